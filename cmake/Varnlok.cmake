@@ -1,0 +1,25 @@
+# vlk_core_library(NAME [DEPS...]): the core library of one folder, from every .cpp in it.
+# A folder without sources yet gives an interface library, so dependants still link.
+function(vlk_core_library name)
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(srcs)
+    add_library(vlk_${name} STATIC ${srcs})
+    target_include_directories(vlk_${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    foreach(dep ${ARGN})
+      target_link_libraries(vlk_${name} PUBLIC vlk_${dep})
+    endforeach()
+  else()
+    add_library(vlk_${name} INTERFACE)
+    target_include_directories(vlk_${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    foreach(dep ${ARGN})
+      target_link_libraries(vlk_${name} INTERFACE vlk_${dep})
+    endforeach()
+  endif()
+endfunction()
+
+# vlk_program(NAME SOURCE LIBS...): one program of the system, built into bin/.
+function(vlk_program name source)
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE ${ARGN})
+  install(TARGETS ${name} RUNTIME DESTINATION bin)
+endfunction()
