@@ -1,0 +1,45 @@
+// mem.h - tagged memory: every heap block of the core is taken and released here.
+//
+// Each call names its caller in the last argument (by convention the calling function's
+// own name); the tag appears in the trace and in the out-of-memory message, a null tag
+// prints as "??". Running out of memory is never reported to the caller: the process
+// ends (exitAbort). Callers see a null block only for size 0, a null text, or a resize
+// to size 0.
+//
+// By default every block comes from the C library's allocator. The debug options of
+// module mem (verify, trace, stats, allocsys/sysalloc, freecheck) and sysmem:trace switch
+// on the verifier, the trace and the size-class allocator; they are read once, on the
+// first call of any operation, so they must be recorded (debugArgs) before it.
+#ifndef VLK_RUNTIME_MEM_H
+#define VLK_RUNTIME_MEM_H
+
+#include <cstddef>
+
+void *memAlloc(size_t size, const char *tag);
+void *memCalloc(size_t size, const char *tag);
+void *memDup(const void *source, size_t size, const char *tag);
+char *memStr(const char *text, const char *tag);
+char *memStrN(const char *text, size_t n, const char *tag);
+char *memLong(long value, const char *tag);
+char *memULong(unsigned long value, const char *tag);
+char *memFloat(double value, int precision, const char *tag);
+void *memRealloc(void *block, size_t size, const char *tag);
+void memFree(void *block, const char *tag);
+void memFreeAny(void *block, const char *tag);
+
+void memZero(void *block, size_t size);
+void memSet(void *block, int byte, size_t size);
+int memCmp(const void *a, const void *b, size_t size);
+void memMove(void *destination, const void *source, size_t size);
+
+// Prints the statistics line when mem:stats is on.
+void memStats(void);
+
+// The size-class allocator itself (no tags). sysmemFree's maybeForeign flag lets a block
+// it does not know go to the C library's free instead of aborting.
+void *sysmemAlloc(size_t size);
+void *sysmemRealloc(void *block, size_t size);
+void sysmemFree(void *block, int maybeForeign);
+void sysmemStats(void);
+
+#endif
