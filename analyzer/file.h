@@ -1,0 +1,29 @@
+// file.h - source file loading: a whole source text read into memory and normalised once.
+//
+// fileRead loads the regular file at path into one NUL-terminated buffer that the caller
+// owns and releases with memFree (tag "fileRead" is the allocating tag). Loading
+// normalises in place: text after the first NUL byte of the file is dropped, a non-empty
+// text always ends in LF, CR-LF becomes LF (a lone CR stays), and the nine trigraphs are
+// replaced once, left to right (so "???=" becomes "?#").
+// Only regular files are loaded: a directory, FIFO, device or socket yields null at once,
+// without being opened, so naming one never blocks a run. A file that cannot be sized,
+// opened or read yields null; nothing is reported here. A short read keeps the bytes read.
+// No state is kept between calls.
+#ifndef VLK_ANALYZER_FILE_H
+#define VLK_ANALYZER_FILE_H
+
+#include <cstddef>
+
+// The loaded text, or null. When length is given it receives the text's length.
+char *fileRead(const char *path, size_t *length = nullptr);
+
+// As fileRead; looksCpp (optional) becomes 1 when the normalised text holds "::",
+// "class " or "inline " anywhere (comments and literals included), else 0.
+char *fileReadCheckCpp(const char *path, int *looksCpp);
+
+// The normalisation alone, in place over a NUL-terminated buffer of text length n whose
+// capacity is at least n + 2; returns the new length. Exposed for the loader's tests and
+// for callers that hold a text in memory.
+size_t fileNormalise(char *text, size_t n);
+
+#endif

@@ -1,0 +1,21 @@
+// msg.h - diagnostic printers of the analyzer: errors, syntax errors and warnings.
+//
+// They write to the stream set by msgInit (standard output) and flush after every message
+// except msgWhere. A syntax error is followed by the location of the current token:
+// "    in file '<name>', line <n>" and an empty line. The formats are the caller's own
+// constant texts, never outside input.
+#ifndef VLK_ANALYZER_MSG_H
+#define VLK_ANALYZER_MSG_H
+
+void msgInit(void);
+void msgError(const char *format);
+void msgError1(const char *format, int a);
+void msgSyntaxError(const char *format);
+void msgSyntaxError1(const char *format, int a);
+void msgSyntaxError2(const char *format, int a, int b);
+void msgWarning(const char *format);
+void msgWarning1(const char *format, char c);
+void msgWhere(void);
+void msgLocation(void);
+
+#endif
