@@ -1,0 +1,142 @@
+// decl.h - the declaration model: what the parser and the preprocessor find in one source
+// file, resolved by scope as far as one file allows and handed to the database writer when
+// the file's context is left.
+//
+// Ownership: every identifier list (id.h) passed to an operation here becomes the model's
+// property, whatever the outcome. Entities and references belong to the model; the
+// pointers it hands out stay valid until the file's context is left, which writes the file
+// and frees all of its state. Texts passed to decl_cache are copied.
+//
+// Contexts: declContextEnter pushes, declContextExit pops, always in reverse order. With
+// no context, entity operations create nothing (and return null). Names that do not start
+// with a letter, `_`, `$` or `~` create nothing.
+//
+// Preprocessor references (macro definitions and uses, includes, inactive uses, assembler
+// names) are queued by decl_cache with their position and attributed, oldest first, to
+// the context that is current when the parser reaches that position.
+#ifndef VLK_ANALYZER_DECL_H
+#define VLK_ANALYZER_DECL_H
+
+#include "analyzer/id.h"
+
+// Declaration entity kinds.
+enum {
+    DECL_CLASS = 1, DECL_ENUM = 2, DECL_ENUMERATOR = 3, DECL_FILE = 4, DECL_FUNCTION = 5,
+    DECL_LOCALVARIABLE = 6, DECL_MACRO = 7, DECL_MEMBER = 8, DECL_PARAMETER = 9,
+    DECL_STRUCT = 10, DECL_TYPEDEF = 11, DECL_UNION = 12, DECL_VARIABLE = 13
+};
+
+// Declaration reference kinds.
+enum {
+    DECL_REF_ASM = 50, DECL_REF_DECLARATION = 51, DECL_REF_DEFINITION = 52,
+    DECL_REF_FRIEND = 53, DECL_REF_INACTIVE = 54, DECL_REF_INCLUDE = 55,
+    DECL_REF_UNKNOWNINCLUDE = 56, DECL_REF_INVOCATION = 57, DECL_REF_MODIFY = 58,
+    DECL_REF_OFTYPE = 59, DECL_REF_SET = 60, DECL_REF_SYSINCLUDE = 61,
+    DECL_REF_UNKNOWNSYSINCLUDE = 62, DECL_REF_USE = 63, DECL_REF_PRIVATEBASE = 64,
+    DECL_REF_PROTECTEDBASE = 65, DECL_REF_PUBLICBASE = 66, DECL_REF_VIRTUALPRIVATEBASE = 67,
+    DECL_REF_VIRTUALPROTECTEDBASE = 68, DECL_REF_VIRTUALPUBLICBASE = 69
+};
+
+// Entity flags.
+enum {
+    DECL_F_UNRESOLVED = 0x001, DECL_F_MEMBER = 0x002, DECL_F_PRIVATE = 0x004,
+    DECL_F_PROTECTED = 0x008, DECL_F_PUBLIC = 0x00C, DECL_F_ACCESS = 0x00C,
+    DECL_F_CONST = 0x010, DECL_F_PURE = 0x020, DECL_F_ABSTRACT = 0x040,
+    DECL_F_INACTIVEMACRO = 0x080, DECL_F_INCLASS = 0x100, DECL_F_UNKNOWN = 0x200
+};
+
+struct DeclEntity;
+struct VdbwEntity;
+
+struct DeclReference {
+    int kind;               // DECL_REF_*
+    DeclEntity *target;
+    int line;
+    int column;
+    DeclReference *next;    // next reference made by the same entity
+};
+
+struct DeclEntity {
+    unsigned long serial;   // counts on over the whole analysis, from 1
+    int kind;               // DECL_*
+    int flags;              // DECL_F_*
+    DeclEntity *parent;     // or null
+    DeclEntity *scope;      // where an entity without parent is registered, or null
+    char *name;             // owned strings, each may be null
+    char *longName;
+    char *type;
+    char *params;
+    DeclReference *refs;    // references this entity makes, in order
+    DeclReference *refsLast;
+    unsigned long metric;   // metric record, 0 for none
+    void *names;            // name table of the entities registered here (model-private)
+    VdbwEntity *vdb;        // writer entity once mapped
+    DeclEntity *nextInFile; // creation order
+};
+
+void declInit(void);
+// Frees all state and restores the four options to 1.
+void declReset(void);
+
+// Creates the File entity of a source file (no context is entered).
+DeclEntity *declFile(const char *path);
+void declContextEnter(DeclEntity *entity);
+// access: 1 private, 2 protected, 3 public.
+void declAccessSet(int access);
+// Flushes pending references up to the line, writes the file when a File context ends,
+// then pops the context.
+void declContextExit(int line);
+// The entity of the current context, or null.
+DeclEntity *declContextEntity(void);
+
+// Creating or finding entities. refKind is DECL_REF_DECLARATION, _DEFINITION or _FRIEND.
+DeclEntity *declEntityClass(IdPart *name, int refKind, int defined);
+DeclEntity *declEntityStruct(IdPart *name, int refKind, int defined);
+DeclEntity *declEntityUnion(IdPart *name, int refKind, int defined);
+DeclEntity *declEntityEnum(IdPart *name, int flags, int refKind);
+DeclEntity *declEntityEnumerator(IdPart *name, int flags, int refKind);
+// params: the parameter text such as "(int,char *)", or null; it is copied.
+DeclEntity *declEntityFunction(IdPart *name, IdPart *type, int flags, int refKind,
+                               const char *params);
+DeclEntity *declEntityParameter(IdPart *name, IdPart *type, int flags, int refKind);
+DeclEntity *declEntityTypedef(IdPart *name, IdPart *type, int flags, int refKind,
+                              DeclEntity *typeEntity);
+DeclEntity *declEntityVariable(IdPart *name, IdPart *type, int flags, int refKind,
+                               int initialised);
+
+// Adds a reference of refKind from the current context's entity to the named entity,
+// looked up from scope (or the current context) with lookupKind (0: by the reference
+// kind, DECL_CLASS, DECL_MEMBER). Returns the entity found or created, or null.
+DeclEntity *decl_refKind(int refKind, IdPart *name, int lookupKind, DeclEntity *scope);
+
+// Queues a preprocessor reference at (line, column): refKind to an entity of entityKind
+// (0: by the reference kind) named name; or, with define set, the definition of the macro
+// name with the value text value (which may be null).
+void decl_cache(int refKind, int entityKind, const char *name, const char *value,
+                int line, int column, int define);
+// Adds an inactive region, merged with the previous one when they overlap.
+void declInactive(int first, int last);
+// Computes the metrics of a function body from first to last line.
+void declFunctionMetrics(DeclEntity *function, int first, int last);
+// Options 0 to 3 (see the driver): keep Define/other references to local objects, keep
+// Define/other references to parameters.
+void declSetOption(int option, int value);
+
+// Database kinds of an entity and a reference (0 when none is written).
+int decl_vdbEntity(const DeclEntity *entity);
+int decl_vdbReference(const DeclReference *reference);
+
+// The writer a file is handed to on leaving its context. The default is the database
+// writer (vdbw.h); a test may put its own in place, and null restores the default.
+struct DeclWriter {
+    VdbwEntity *(*fileBegin)(const char *path, int kind);
+    VdbwEntity *(*entityAdd)(const char *name, const char *longName, const char *type,
+                             int kind, VdbwEntity *parent, unsigned long metric);
+    void (*referenceAdd)(VdbwEntity *source, int kind, int reverseKind, VdbwEntity *target,
+                         unsigned long line, unsigned long column);
+    void (*inactive)(unsigned long first, unsigned long last);
+    void (*writeFile)(unsigned long metric);
+};
+void declWriterSet(const DeclWriter *writer);
+
+#endif

@@ -1,0 +1,22 @@
+// pars.h - the tolerant C/C++ parser: reads the token stream of one preprocessed file and
+// tells the declaration model what is declared, defined and referenced where.
+//
+// It never reports a syntax error: unknown constructs are skipped to the next `;`, `{` or
+// `}`. Nesting (classes, linkage blocks, declarators, braces, parentheses) is bounded:
+// beyond PARS_MAX_DEPTH levels the rest of a construct is skipped as a balanced run
+// without recursion, so hostile input cannot exhaust the stack.
+// The parser keeps no state between files apart from free lists of its parse nodes.
+#ifndef VLK_ANALYZER_PARS_H
+#define VLK_ANALYZER_PARS_H
+
+enum { PARS_MAX_DEPTH = 200 };
+
+// Registers the debug option pars:expr (prints each expression's node list).
+void parsInit(void);
+// Parses external declarations until the end of input; called inside the file's
+// declaration context.
+void parsFile(void);
+// Frees the node free lists.
+void parsReset(void);
+
+#endif
