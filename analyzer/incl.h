@@ -1,0 +1,50 @@
+// incl.h - include search and the include cache.
+//
+// An #include is never parsed as part of the including file: inclDo finds the file and
+// applies to the file macro table (macro.h) the definitions and removals it would make.
+// To learn them it pre-scans the file's directives once, nested includes included, and
+// keeps the result in the include cache: one entry per resolved path and per set of
+// outside conditions (the #if lines and #ifdef names that depended on macros from outside
+// the file). A later #include of the same path, in this or another file of the run,
+// reuses the first entry whose conditions hold; only when none does is the file scanned
+// again. The cache lives from inclBegin to inclEnd (one run). With the cache switched off
+// every #include scans its file afresh.
+//
+// Paths compare case-sensitively; a '\' in an include name is a separator; a candidate
+// exists when it is a regular file. The pre-scan ends on every input: an include of a
+// file already being pre-scanned is skipped, nesting has a depth cap, and a file with
+// "#pragma once" is scanned at most once into an entry.
+//
+// Lists and the cache own copies of every string given to them.
+#ifndef VLK_ANALYZER_INCL_H
+#define VLK_ANALYZER_INCL_H
+
+// Registers the debug options incl:cache, cond, file and line.
+void inclInit(void);
+
+// Creates the empty project-file, project-directory and system-directory lists.
+void inclBegin(void);
+// Frees the per-file list, empties the include cache and frees the three lists.
+void inclEnd(void);
+void inclReset(void);
+
+// The per-file directory list around one analysed file.
+void inclFileBegin(void);
+void inclFileEnd(void);
+
+// Each appends a copy; ignored when its list does not exist.
+void inclProjectAddPath(const char *dir);
+void inclSystemAddPath(const char *dir);
+void inclFileAddPath(const char *dir);
+void inclProjectAddFile(const char *path);
+
+// The cache switch (on at start-up).
+void inclSetCache(int on);
+
+// Resolves name as included from the file including (systemFlag 1 for <name>) and
+// applies its macro effects. 0 when applied; 1 when not found or not readable.
+// *resolved (optional) receives a new string with the found path (also when the file
+// could not be read) or null; the caller frees it with memFree.
+int inclDo(const char *including, const char *name, int systemFlag, char **resolved);
+
+#endif

@@ -1,0 +1,100 @@
+// macro.h - macro tables and macro expansion for the preprocessor, conditional lines and
+// the include pre-scan.
+//
+// Tables, keyed by name with case-sensitive byte comparison, each owning its definitions:
+//   compiler table  - macroCompilerDefine; never emptied before the process ends
+//   global list     - macroGlobalDefine, in order, repeats kept; macroGlobalBegin..End
+//   file table      - one analysed file: macroFileBegin seeds it with every global
+//                     definition (a later one of a name replaces an earlier one);
+//                     macroFileDefine / macroFileUndefine / macroTableApply change it;
+//                     macroFileEnd discards it. Without a global list there is none.
+//   MacroTable      - one per include-cache entry, owned by whoever created it.
+// A name is looked up in the file table (or the MacroTable standing in for it), then the
+// compiler table, then among the predefined names (__LINE__, __FILE__, __DATE__,
+// __TIME__, and __STDC__ in mode 0 or __cplusplus in mode 1).
+//
+// Definition texts: NAME, NAME value, NAME(a,b) value. The global form (compiler,
+// project) also takes NAME=value and NAME(a,b)=value; the in-file form (#define lines
+// and the include pre-scan) takes the "=" as part of the value. An empty text defines
+// nothing and yields null.
+//
+// Expansion never runs without bound: a macro is not expanded again inside its own
+// expansion, nested argument pre-expansion has a depth cap, and one invocation's work
+// and result have a size cap past which the rest is left unexpanded (the result is then
+// truncated, never an error). Variadic macros take "..." with __VA_ARGS__ or the named
+// form "args..."; ", ## __VA_ARGS__" drops the comma when the variable part is empty.
+//
+// Returned texts are new heap strings (runtime/mem.h) that the caller frees with
+// memFree; definitions returned are owned by their table and valid until it changes.
+#ifndef VLK_ANALYZER_MACRO_H
+#define VLK_ANALYZER_MACRO_H
+
+struct MacroDefine;
+struct MacroTable;
+
+// Called with each name an invocation or a conditional line uses; may be null.
+typedef void (*MacroRecorder)(const char *name);
+
+// Registers the debug options macro:check, define, expandline, expand, expand2, expand3
+// and ref.
+void macroInit(void);
+
+// Mode of the predefined macros: 0 ANSI C (__STDC__), 1 C++ (__cplusplus).
+void macroSetMode(int mode);
+
+void macroCompilerDefine(const char *text);
+
+void macroGlobalBegin(void);
+MacroDefine *macroGlobalDefine(const char *text);
+void macroGlobalEnd(void);
+
+// The parts of a definition (each output optional, read-only): name, the parameter
+// text without blanks (null for an object-like macro) and the value (null only when the
+// parameter list has no ")"). A null definition gives nulls.
+void macroDefineParts(const MacroDefine *definition, const char **name,
+                      const char **parameters, const char **value);
+
+void macroFileBegin(void);
+void macroFileDefine(const char *text);
+// Takes the first word of text (leading blanks and tabs skipped) as the name.
+void macroFileUndefine(const char *text);
+void macroFileEnd(void);
+
+// Discards the file table and the global list; the mode becomes 1.
+void macroReset(void);
+
+int macroCheckDefined(const char *name);
+int macroCheckUndefined(const char *name);
+
+// *cursor points at an identifier in a NUL-terminated text. When it names a macro that
+// expands, the invocation is expanded (a function-like one takes its arguments from the
+// text after the cursor, across newlines), *cursor moves past the invocation and the
+// expansion is returned ("" when empty); the recorder hears every macro the invocation
+// names. Otherwise null, with *cursor unchanged.
+char *macroExpand(const char **cursor, MacroRecorder recorder);
+
+// A conditional line with "defined X", "defined(X)" and "sizeof" replaced and its macros
+// expanded; always a new text. With definedFlag 0 an operand that is not defined is left
+// as written. The recorder hears every identifier of the line.
+char *macroExpandLine(const char *text, MacroRecorder recorder, int definedFlag);
+// The names macroExpandLine would record, without the expansion.
+void macroRefLine(const char *text, MacroRecorder recorder);
+
+// Tables of the include cache. macroTableDefine parses text in the in-file form, as the
+// #define line it came from. A name removed by macroTableUndefine counts as undefined in
+// macroTableExpandLine (also where an outside macro has it) until it is defined again.
+MacroTable *macroTableCreate(void);
+MacroDefine *macroTableDefine(MacroTable *table, const char *text);
+void macroTableDestroy(MacroTable *table);
+int macroTableHas(const MacroTable *table, const char *name);
+void macroTableUndefine(MacroTable *table, const char *name);
+// Puts a copy of each of the table's definitions into the file table.
+void macroTableApply(const MacroTable *table);
+// macroExpandLine with the table standing in for the file table.
+char *macroTableExpandLine(const MacroTable *table, const char *text, MacroRecorder recorder,
+                           int definedFlag);
+// Calls fn with the source text of each definition, in name order (for traces).
+void macroTableWalk(const MacroTable *table, void (*fn)(const char *sourceText, void *data),
+                    void *data);
+
+#endif
