@@ -1,0 +1,119 @@
+// qy.h - query layer: the one interface through which browsing, reports and the GUI read
+// the open database: kinds, entities, references, relations, attributes and metrics.
+//
+// Entity handles are the reader's records (VdbfEntity, vdbr.h), always the canonical
+// member of their same-entity ring; they stay valid until the database is closed, are
+// compared by identity and are never freed by callers.
+//
+// Kinds are named through a fixed table of 255 slots indexed by kind number, built by the
+// first qyInit: reference kinds 1..42, entity kinds 50..55, 57..124, 126..142, 144..148
+// (127 has a record without a name) and attribute kinds 250..253. Kind handles (QyKind)
+// are compared by address and owned by the table; any other number yields no kind.
+//
+// Ownership: lists (LsList) made here have no release callback and belong to the caller,
+// who also frees the QyReference and QyRelation records in them (qyReferenceListDestroy,
+// qyRelationListDestroy). Operations named ...Info, qyEntityFilename, qyAttribLookup and
+// qyReferenceInfo hand out new strings (free with memFree); the plain accessors return
+// the reader's own strings. Null outputs are skipped. A kind list given as filter may be
+// null (every kind passes); an empty list lets none pass.
+//
+// Statuses of qyDbOpen: QY_OK 0, QY_BAD_FORMAT 6 (not a database of the supported
+// version, or damaged), QY_CANNOT_OPEN 8 (locked by a writer, missing or unreadable).
+// On a closed database entity operations answer null, 0 or empty lists.
+#ifndef VLK_DATABASE_QY_H
+#define VLK_DATABASE_QY_H
+
+#include <cstdint>
+
+#include "database/qyclass.h"
+#include "database/qyloc.h"
+#include "database/vdbr.h"
+
+struct LsList;
+
+enum { QY_OK = 0, QY_BAD_FORMAT = 6, QY_CANNOT_OPEN = 8 };
+
+// Language code reported by qyDbOpen (1 Ada83, 2 Ada95, 3 ASIS, 4 C, 5 C++, 6 Fortran 77).
+enum { QY_LANGUAGE_C = 4 };
+
+// Attribute kinds.
+enum { QY_ATTRIB_FULLNAME = 250, QY_ATTRIB_KIND = 251, QY_ATTRIB_NAME = 252, QY_ATTRIB_TYPE = 253 };
+
+struct QyKind {
+  uint32_t kind;
+};
+
+struct QyReference {
+  QyKind *kind;               // reference kind 1..42
+  VdbfEntity *entity;         // the entity asked about
+  VdbfEntity *referenced;     // canonical entity at the other end
+  VdbfEntity *file;           // canonical File entity of the file where it stands
+  int line;
+  int column;
+};
+
+struct QyRelation {
+  QyKind *kind;               // kind of the first reference that produced it
+  VdbfEntity *entity;         // the entity asked about
+  VdbfEntity *related;        // canonical entity at the other end
+};
+
+typedef void (*QyProgressHook)(void);
+
+// Module and database.
+void qyInit(void);
+void qyFinish(void);
+int qyDbOpen(const char *name, int *language, char **path, void *reserved, QyProgressHook progress);
+void qyDbClose(void);
+void qyDbInfo(char **textReport, int *number, char **htmlReport);
+void qyProjectMetrics(int *classes, int *files, int *functions, int *lines);
+void qyLibraryList(LsList **list);
+void qyLibraryInfo(void *library, char **name, int *enabled);
+
+// Kinds.
+QyKind *qyKindLookup(long number);
+const char *qyKindName(const QyKind *kind);
+const char *qyKindGroupName(const QyKind *kind);
+void qyEntitykindList(LsList **list);
+void qyRelationkindList(LsList **list);
+void qyAttribkindList(LsList **list);
+char *qyEntitykindInfo(const QyKind *kind, char **name);
+char *qyRelationkindInfo(const QyKind *kind, char **name);
+char *qyAttribkindInfo(const QyKind *kind, char **name);
+
+// Entities.
+void qyEntityList(LsList *kinds, void *ignored, LsList **list);
+void qyEntityLookup(const char *name, const char *file, long line, long column, int exact,
+                    VdbfEntity **entity, long *foundLine);
+const char *qyEntityName(VdbfEntity *entity, const char **name);
+const char *qyEntityShortname(VdbfEntity *entity);
+const char *qyEntityLongname(VdbfEntity *entity);
+const char *qyEntityTypetext(VdbfEntity *entity);
+char *qyEntityTypeInfo(VdbfEntity *entity, char **type, int *flag);
+QyKind *qyEntityKind(VdbfEntity *entity);
+QyKind *qyEntityInfo(VdbfEntity *entity, QyKind **kind, void **reserved);
+int qyEntityKindIn(LsList *kinds, VdbfEntity *entity);
+long qyEntityId(VdbfEntity *entity);
+VdbfEntity *qyEntityParent(VdbfEntity *entity);   // canonical
+VdbfEntity *qyEntityFile(VdbfEntity *entity);     // canonical File entity holding it
+void qyEntityFilename(VdbfEntity *entity, char **name, long *line);
+int qyFileLineActive(VdbfEntity *file, long line);
+char *qyAttribLookup(VdbfEntity *entity, const QyKind *attribute, char **value);
+int qyEntityIsUsed(VdbfEntity *entity);
+int qyEntityHasRelation(VdbfEntity *entity, LsList *referenceKinds, int reverse);
+void qy_entityDeclarationLocation(VdbfEntity *entity, VdbfEntity **file, long *line);
+void qy_entityDefinitionLocation(VdbfEntity *entity, VdbfEntity **file, long *line);
+
+// References and relations.
+void qyReferenceList(VdbfEntity *entity, LsList *referenceKinds, LsList *entityKinds, LsList **list);
+void qyReferenceInfo(QyReference *reference, QyKind **kind, char **fileName, long *line,
+                     VdbfEntity **entity, VdbfEntity **referenced);
+VdbfEntity *qyReferenceFile(QyReference *reference);
+void qyReferenceDestroy(QyReference *reference);
+void qyReferenceListDestroy(LsList *list);
+void qyRelationList(VdbfEntity *entity, LsList *referenceKinds, LsList *entityKinds, LsList **list);
+void qyRelationInfo(QyRelation *relation, QyKind **kind, VdbfEntity **entity, VdbfEntity **related);
+void qyRelationDestroy(QyRelation *relation);
+void qyRelationListDestroy(LsList *list);
+
+#endif

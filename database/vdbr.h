@@ -1,0 +1,176 @@
+// vdbr.h - database reader: opens a database file read-only, decodes its entities and
+// answers questions about entities, references, metrics and inactive lines.
+//
+// The reader owns everything it hands out except reference lists: entity records, their
+// strings and the files stay valid until the database is closed (vdbrReset, or a new
+// vdbrSetInput). A reference list from vdbrListReference belongs to the caller and is
+// released with vdbrFreeReference.
+//
+// One database is open at a time. Entity blocks are decoded at open; every count, width,
+// offset, kind and entity number read from the file is checked against its block before
+// use, and a damaged entity block fails the open with VDBR_BAD_FORMAT. A damaged
+// reference, metric, inactive or project block reads as absent. Reference blocks, metric
+// records and inactive regions are decoded on first use and cached until close.
+//
+// Front (vdbr...): every operation answers 0 or null when no database is open, and those
+// that take an entity or reference also when it is null. Operations that look at
+// same-entity rings or canonical entities run cross-file resolution (res.h) first, so
+// answers never depend on the order of calls.
+//
+// Statuses of vdbrSetInput:
+//   VDBR_OK 0, VDBR_LOCKED 1 (a writer holds the file, or another failure),
+//   VDBR_BAD_FORMAT 2 (bad header, block list or entity block), VDBR_MISSING 3,
+//   VDBR_CANNOT_OPEN 4.
+#ifndef VLK_DATABASE_VDBR_H
+#define VLK_DATABASE_VDBR_H
+
+#include <cstdint>
+
+#include "database/vdbkind.h"
+
+enum {
+  VDBR_OK = 0,
+  VDBR_LOCKED = 1,
+  VDBR_BAD_FORMAT = 2,
+  VDBR_MISSING = 3,
+  VDBR_CANNOT_OPEN = 4
+};
+
+struct VdbfFile;
+struct VdbfEntity;
+struct VdbfFileDetail;
+
+// One source file of the database (one entity block). Files are chained in the order of
+// their first entity block; the reader owns them.
+struct VdbfFile {
+  char *path;               // the entity block's name
+  uint32_t count;           // entity count n, at least 1
+  VdbfEntity *entities;     // n records; entities[0] is the File entity
+  VdbfFile *next;           // next file in load order, null after the last
+  VdbfFileDetail *detail;   // blocks, widths and caches (private to the reader)
+};
+
+// One entity record of one file; also the entity handle every query returns. Handles
+// handed out by the query layer are always canonical (canonical == itself).
+struct VdbfEntity {
+  VdbKind kind;            // entity kind
+  uint32_t flags;          // VdbEntityFlags
+  const char *name;        // into the file's string copy, or null
+  const char *longname;
+  const char *type;
+  VdbfEntity *parent;      // an entity of the same file, or null
+  uint32_t refOffset;      // start of its references in the file's reference block
+  uint32_t serial;         // 1-based over all files in load order
+  VdbfFile *file;
+  VdbfEntity *ring;        // next member of the same-entity ring (itself when alone)
+  VdbfEntity *canonical;   // chosen member of the ring; null until resolution
+};
+
+// One reference as stored: target is an entity of `file` as stored (not canonical).
+struct VdbfReference {
+  VdbfFile *file;
+  VdbKind kind;
+  VdbfEntity *target;
+  uint32_t line;
+  uint32_t column;
+};
+
+// A reference list from vdbrListReference.
+struct VdbrRefList;
+
+// Module start: registers the debug options of the reader and the writer's model.
+void vdbrInit(void);
+
+// Opens the database `name` (closing any open one); null closes and returns 0.
+int vdbrSetInput(const char *name);
+// Closes the database and forgets the input name.
+void vdbrReset(void);
+
+// Canonical entities, numbered 1..count in resolution order.
+long vdbrEntityCount(long *count);
+VdbfEntity *vdbrEntity(long index);
+
+VdbKind vdbrEntityKind(const VdbfEntity *entity);   // 0 for null or no database
+const char *vdbrEntityName(const VdbfEntity *entity);
+const char *vdbrEntityLongname(const VdbfEntity *entity);
+const char *vdbrEntityType(const VdbfEntity *entity);
+VdbfEntity *vdbrEntityParent(const VdbfEntity *entity);   // as stored
+long vdbrEntityId(const VdbfEntity *entity);              // serial
+uint32_t vdbrEntityFlags(const VdbfEntity *entity);
+// The canonical entity of the entity's same-entity ring.
+VdbfEntity *vdbrEntityCanonical(const VdbfEntity *entity);
+
+// 1 when some member of the entity's ring carries the flag named by code:
+// 1 has a base, 2 calls, 3 is called, 5 has a derived class, 6 includes,
+// 7 is included, 8 is referenced; code 4 asks whether the entity's own kind is resolved.
+int vdbrEntityHas(const VdbfEntity *entity, int code);
+
+// The File entity (first entity) of the entity's file, when the entity's kind is resolved.
+VdbfEntity *vdbrFileEntity(const VdbfEntity *entity);
+// The File entity of the entity's file, whatever the entity's kind.
+VdbfEntity *vdbrEntityFileEntity(const VdbfEntity *entity);
+
+// File metric of a file entity (53, 59) or function metric of a function entity (57, 95);
+// 0 otherwise or when not stored.
+unsigned long vdbrMetric(const VdbfEntity *entity, int metricKind);
+unsigned long vdbrProjectMetric(int metricKind);
+
+// 0 when the line lies in an inactive region of the entity's file, else 1.
+int vdbrLineActive(const VdbfEntity *entity, long line);
+
+// All references stored on the entity's same-entity ring, ring member by member, each
+// member's in stored order. Returns 0; the list may be empty. Free with vdbrFreeReference.
+int vdbrListReference(const VdbfEntity *entity, VdbrRefList **list, long *count);
+// Record n (1-based), null past the count.
+const VdbfReference *vdbrListItem(const VdbrRefList *list, long n);
+void vdbrFreeReference(VdbrRefList *list);
+
+VdbKind vdbrRefKind(const VdbfReference *ref);
+long vdbrRefLine(const VdbfReference *ref);
+long vdbrRefColumn(const VdbfReference *ref);
+VdbfEntity *vdbrRefEntity(const VdbfReference *ref);  // canonical target
+VdbfEntity *vdbrRefFile(const VdbfReference *ref);    // canonical File entity where it stands
+
+// A File entity by path or name: exact long name or name, last path component equal to
+// the name, then the same without regard to case. Null when none.
+VdbfEntity *vdbrFileLookup(const char *name);
+
+// The canonical entity named `name` referenced in the entity's file nearest to the
+// position; *foundLine receives the chosen reference's line (0 when none or line 0).
+VdbfEntity *vdbrEntityAt(const VdbfEntity *entity, const char *name, long line, long column,
+                         long *foundLine);
+
+// Kind tests on an entity handle (vdbkind.h lists the kinds); each reads the kind through
+// vdbrEntityKind, so a null entity or a closed database tests kind 0.
+int vdbrKindIsClass(const VdbfEntity *entity);
+int vdbrKindIsAbstract(const VdbfEntity *entity);
+int vdbrKindIsFile(const VdbfEntity *entity);
+int vdbrKindIsFunction(const VdbfEntity *entity);
+int vdbrKindIsGlobalFunction(const VdbfEntity *entity);
+int vdbrKindIsMember(const VdbfEntity *entity);
+int vdbrKindIsMemberFunction(const VdbfEntity *entity);
+int vdbrKindIsConst(const VdbfEntity *entity);
+int vdbrKindIsPure(const VdbfEntity *entity);
+int vdbrKindIsPrivate(const VdbfEntity *entity);
+int vdbrKindIsProtected(const VdbfEntity *entity);
+int vdbrKindIsPublic(const VdbfEntity *entity);
+int vdbrKindIsNamed(const VdbfEntity *entity);
+int vdbrKindIsObject(const VdbfEntity *entity);
+int vdbrKindIsResolved(const VdbfEntity *entity);
+int vdbrKindIsType(const VdbfEntity *entity);
+int vdbrKindIsUnknown(const VdbfEntity *entity);
+int vdbrKindIsGlobalObject(const VdbfEntity *entity);
+
+// A number that changes whenever a database is opened or closed, for callers that cache
+// answers per database.
+unsigned long vdbrGeneration(void);
+
+// The first file of the open database in load order (null when none is open).
+VdbfFile *vdbrFiles(void);
+
+// Decoding layer, named as the front forwards to it.
+void vdbfReadInit(void);
+int vdbfReadInput(const char *name);
+void vdbfReadReset(void);
+
+#endif
