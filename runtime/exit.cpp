@@ -1,0 +1,70 @@
+// exit.cpp - process-ending calls and their optional hooks.
+#include "runtime/exit.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+static void (*exit_abortHook)(void) = nullptr;
+static void (*exit_atExitFn)(void) = nullptr;
+static bool exit_atExitRegistered = false;
+static void (*volatile exit_interruptFn)(void) = nullptr;
+
+void exitAbort(void)
+{
+    if (exit_abortHook)
+        exit_abortHook();
+    // The fatal messages that lead here go to standard output; abort does not flush it.
+    std::fflush(nullptr);
+    std::abort();
+}
+
+void exitSetAbortHook(void (*hook)(void))
+{
+    exit_abortHook = hook;
+}
+
+void exitSuccess(void)
+{
+    std::exit(0);
+}
+
+void exitFailure(void)
+{
+    std::exit(1);
+}
+
+static void exit_runAtExit(void)
+{
+    if (exit_atExitFn)
+        exit_atExitFn();
+}
+
+void exitSetAtExit(void (*fn)(void))
+{
+    exit_atExitFn = fn;
+    // One wrapper is registered, by the first non-null function; later calls only replace it.
+    if (fn && !exit_atExitRegistered) {
+        exit_atExitRegistered = true;
+        std::atexit(exit_runAtExit);
+    }
+}
+
+static void exit_onInterrupt(int)
+{
+    if (exit_interruptFn)
+        exit_interruptFn();
+    // An interrupted run did not succeed. The signal may have arrived anywhere (inside
+    // stdio or malloc), so the process ends without running the at-exit work.
+    _exit(130);
+}
+
+void exitSetInterrupt(void (*fn)(void))
+{
+    exit_interruptFn = fn;
+    struct sigaction action {};
+    action.sa_handler = exit_onInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+}
