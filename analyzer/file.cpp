@@ -1,0 +1,110 @@
+// file.cpp - source file loading: one read per file, normalised in place.
+#include "analyzer/file.h"
+
+#include "runtime/mem.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static char file_trigraph(char c)
+{
+  switch (c) {
+  case '=': return '#';
+  case '(': return '[';
+  case '/': return '\\';
+  case ')': return ']';
+  case '\'': return '^';
+  case '<': return '{';
+  case '!': return '|';
+  case '>': return '}';
+  case '-': return '~';
+  default: return 0;
+  }
+}
+
+size_t fileNormalise(char *text, size_t n)
+{
+  // The final newline goes in before the line ends are joined, so a text ending in a lone
+  // CR ends in CR LF here and in LF below.
+  if (n > 0 && text[n - 1] != '\n')
+    text[n++] = '\n';
+  text[n] = '\0';
+
+  // CR LF -> LF, up to the first NUL: what follows a NUL byte of the file is dropped.
+  size_t r = 0, w = 0;
+  while (r < n && text[r] != '\0') {
+    if (text[r] == '\r' && text[r + 1] == '\n') {
+      r++;
+      continue;
+    }
+    text[w++] = text[r++];
+  }
+  n = w;
+  text[n] = '\0';
+
+  // Trigraphs, once, left to right.
+  r = w = 0;
+  while (r < n) {
+    char c;
+    if (text[r] == '?' && r + 2 < n && text[r + 1] == '?' && (c = file_trigraph(text[r + 2]))) {
+      text[w++] = c;
+      r += 3;
+    } else {
+      text[w++] = text[r++];
+    }
+  }
+  text[w] = '\0';
+  return w;
+}
+
+char *fileRead(const char *path, size_t *length)
+{
+  if (length)
+    *length = 0;
+  if (!path)
+    return nullptr;
+  // Only regular files: a FIFO or a device named as a source must never block the run.
+  // O_NONBLOCK keeps the open itself from waiting should the name change under us; the
+  // descriptor is checked again before anything is read.
+  struct stat st;
+  if (stat(path, &st) != 0 || !S_ISREG(st.st_mode))
+    return nullptr;
+  int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    return nullptr;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+    close(fd);
+    return nullptr;
+  }
+  size_t size = (size_t)st.st_size;
+  if (size > (size_t)-1 - 2) {
+    close(fd);
+    return nullptr;
+  }
+  char *text = (char *)memAlloc(size + 2, "fileRead");
+  size_t got = 0;
+  while (got < size) {
+    ssize_t k = read(fd, text + got, size - got);
+    if (k < 0 && errno == EINTR)
+      continue;
+    if (k <= 0)
+      break;
+    got += (size_t)k;
+  }
+  close(fd);
+  size_t n = fileNormalise(text, got);
+  if (length)
+    *length = n;
+  return text;
+}
+
+char *fileReadCheckCpp(const char *path, int *looksCpp)
+{
+  char *text = fileRead(path);
+  if (looksCpp)
+    *looksCpp = text && (strstr(text, "::") || strstr(text, "class ") || strstr(text, "inline "));
+  return text;
+}
