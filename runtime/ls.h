@@ -28,7 +28,7 @@
 // Status: every operation that returns an int status also keeps it as the module's
 // last status (lsStatus); plain queries (lsCount, lsIsEmpty, lsHasCurrent,
 // lsCurrentIndex, lsContains) leave it alone. A failed operation leaves the list
-// unchanged (but see LS_DUPLICATE above).
+// unchanged (but see LS_DUPLICATE above). A null list counts as an empty one.
 //
 // Use count: starts at 1, so the module works without lsInit. lsInit/lsFinish count up
 // and down (the first lsInit from 0 starts the symbol-table module, the matching last

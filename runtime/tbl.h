@@ -106,11 +106,12 @@ void tblForEachData(TblTable *table, TblVisitDataFn visit, void *value);
 
 // Moves every pair of the table with fewer keys into the other (tblInsert); a refused
 // duplicate goes to the smaller table's destroy. The smaller table is then released
-// without destroying pairs; *out is the larger table (with equal counts, b).
+// without destroying pairs; *out is the larger table (with equal counts, b). A null
+// table counts as an empty one.
 int tblMerge(TblTable *a, TblTable *b, TblTable **out);
 // Deletes from the table with fewer keys (with its destroy) every key the larger does
 // not hold, destroys the larger table (with its destroy); *out is the smaller (with
-// equal counts, a).
+// equal counts, a). With a null table the other is destroyed and *out is null.
 int tblIntersect(TblTable *a, TblTable *b, TblTable **out);
 
 void tblInit(void);
