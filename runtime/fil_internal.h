@@ -1,0 +1,20 @@
+// fil_internal.h - what the parts of module fil (files, path names, temporary names,
+// directory listing) share; not for other modules.
+#ifndef VLK_RUNTIME_FIL_INTERNAL_H
+#define VLK_RUNTIME_FIL_INTERNAL_H
+
+#include <string>
+
+// Prints the use-count misuse message of module (code 1 not initialized, 2 initialized
+// too many times) on standard output and ends the process with abort(), without the
+// abort hook.
+[[noreturn]] void fil_abort(const char *module, int code);
+
+// Whether c separates directories in the current naming style.
+bool fil_is_separator(char c);
+
+// The char ** convention of fil.h: copies text into *out when it is set, else makes a
+// new text (tag), stores it in *out when out is not null and returns it.
+char *fil_out(const std::string &text, char **out, const char *tag);
+
+#endif
