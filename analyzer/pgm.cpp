@@ -1,0 +1,199 @@
+// pgm.cpp - the analysis driver: calls the analysis modules and the writer in run order.
+#include "analyzer/pgm.h"
+
+#include "analyzer/asm.h"
+#include "analyzer/comp.h"
+#include "analyzer/decl.h"
+#include "analyzer/eval.h"
+#include "analyzer/incl.h"
+#include "analyzer/lex.h"
+#include "analyzer/macro.h"
+#include "analyzer/msg.h"
+#include "analyzer/pars.h"
+#include "analyzer/pp.h"
+#include "analyzer/s.h"
+#include "analyzer/type.h"
+#include "database/met.h"
+#include "database/qy.h"
+#include "database/qyclass.h"
+#include "database/vdbfw.h"
+#include "database/vdbr.h"
+#include "database/vdbw.h"
+#include "runtime/fil.h"
+#include "runtime/mem.h"
+#include "runtime/str.h"
+
+// Reference options of the declaration model.
+enum { PGM_LOCALOBJ = 0, PGM_LOCALOBJ_ALT = 1, PGM_PARAMETER_ALT = 2, PGM_PARAMETER = 3 };
+
+void pgmInit(void)
+{
+    asmInit();
+    declInit();
+    qyInit();
+    msgInit();
+    evalInit();
+    inclInit();
+    lexInit();
+    macroInit();
+    metInit();
+    parsInit();
+    ppInit();
+    compInit();
+    sInit();
+    typeInit();
+    vdbrInit();
+    vdbfInit();
+}
+
+void pgmReset(void)
+{
+    declReset();
+    qyclassReset();
+    inclReset();
+    lexReset();
+    macroReset();
+    metReset();
+    parsReset();
+    ppReset();
+    sReset();
+    vdbwReset();
+}
+
+void pgmAbort(void)
+{
+    pgmReset();
+}
+
+int pgmSetOutput(const char *name)
+{
+    if (!name)
+        return vdbwSetOutput(nullptr);
+    // proj and proj.db both become proj.vdb.
+    char *database = filName(nullptr, name, "vdb", nullptr);
+    int status = vdbwSetOutput(database);
+    memFree(database, "pgmSetOutput");
+    return status;
+}
+
+void pgmBegin(int lines, PgmProgressFn callback)
+{
+    ppSetProgress(lines, callback);
+    inclBegin();
+    macroGlobalBegin();
+    metBegin();
+}
+
+void pgmCompilerSet(const char *compiler)
+{
+    compApply(compiler);
+}
+
+void pgmIncludeCacheSet(int on)
+{
+    inclSetCache(on);
+}
+
+void pgmLocalobjSet(int keep)
+{
+    declSetOption(PGM_LOCALOBJ, keep);
+}
+
+void pgmLocalobjAltSet(int keep)
+{
+    declSetOption(PGM_LOCALOBJ_ALT, keep);
+}
+
+void pgmParameterAltSet(int keep)
+{
+    declSetOption(PGM_PARAMETER_ALT, keep);
+}
+
+void pgmParameterSet(int keep)
+{
+    declSetOption(PGM_PARAMETER, keep);
+}
+
+void pgmLanguageExt(const char *cList, const char *cppList)
+{
+    ppSetLanguageExt(cList, cppList);
+}
+
+void pgmDefineBegin(void)
+{
+    vdbwMacroListBegin();
+}
+
+void pgmDefine(const char *definition)
+{
+    MacroDefine *macro = macroGlobalDefine(definition);
+    const char *name = nullptr;
+    const char *parameters = nullptr;
+    const char *value = nullptr;
+    macroDefineParts(macro, &name, &parameters, &value);
+    vdbwMacroDefine(name, parameters, value);
+}
+
+void pgmDefineEnd(void)
+{
+    vdbwMacroListEnd();
+}
+
+void pgmIncludePath(const char *directory)
+{
+    if (!directory)
+        return;
+    if (filNameIsAbs(directory)) {
+        inclProjectAddPath(directory);
+        return;
+    }
+    // The current directory is read at whatever length it has.
+    char *cwd = filCwd(nullptr, 0);
+    if (!cwd)
+        return;
+    size_t length = strLen(cwd) + 1 + strLen(directory) + 1;
+    char *joined = static_cast<char *>(memAlloc(length, "pgmIncludePath"));
+    strCpy(joined, cwd);
+    strCat(joined, "/");
+    strCat(joined, directory);
+    char *path = filNameStd(joined, 0, nullptr);
+    inclProjectAddPath(path);
+    memFree(path, "pgmIncludePath");
+    memFree(joined, "pgmIncludePath");
+    memFree(cwd, "pgmIncludePath");
+}
+
+void pgmProjectAddFile(const char *path)
+{
+    inclProjectAddFile(path);
+}
+
+void pgmAnalyzeFile(const char *path)
+{
+    inclFileBegin();
+    macroFileBegin();
+    // A file that cannot be read, or that the progress callback refused, is skipped, but
+    // the per-file lists and the token stream are still cleared.
+    if (ppFile(path) == 0) {
+        DeclEntity *file = declFile(path);
+        declContextEnter(file);
+        parsFile();
+        declContextExit(0);
+    }
+    inclFileEnd();
+    macroFileEnd();
+    sReset();
+}
+
+void pgmEnd(void)
+{
+    inclEnd();
+    macroGlobalEnd();
+    metEnd();
+    vdbwClose();
+}
+
+int pgmStatus(void)
+{
+    return vdbwStatus();
+}
