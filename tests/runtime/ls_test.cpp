@@ -267,6 +267,50 @@ TEST(Ls, CursorMovesAndWalks)
     lsDestroy(list);
 }
 
+TEST(Ls, LongListsByIndex)
+{
+    // Stepping by index reuses the cursor, so these walks stay linear on a long list.
+    const int n = 100000;
+    LsList *list = lsNew();
+    for (long i = 1; i <= n; ++i)
+        lsAdd(list, i, reinterpret_cast<void *>(i));
+    void *e;
+    for (long i = 1; i <= n; ++i) {
+        ASSERT_EQ(lsGet(list, static_cast<int>(i), &e), LS_OK);
+        ASSERT_EQ(e, reinterpret_cast<void *>(i));
+    }
+    for (long i = n; i >= 1; --i) {
+        ASSERT_EQ(lsGet(list, static_cast<int>(i), &e), LS_OK);
+        ASSERT_EQ(e, reinterpret_cast<void *>(i));
+    }
+    // Keep the odd numbers: each removal after the cursor keeps the cursor.
+    for (int i = 1; i <= n / 2; ++i) {
+        ASSERT_EQ(lsGet(list, i, &e), LS_OK);
+        ASSERT_EQ(lsDelete(list, LS_NEXT), LS_OK);
+    }
+    EXPECT_EQ(lsCount(list), n / 2);
+    EXPECT_EQ(lsGet(list, n / 4, &e), LS_OK);
+    EXPECT_EQ(e, reinterpret_cast<void *>(n / 2 - 1));
+    EXPECT_EQ(lsGet(list, LS_LAST, &e), LS_OK);
+    EXPECT_EQ(e, reinterpret_cast<void *>(n - 1));
+    lsDestroy(list);
+}
+
+TEST(Ls, ForEachLeavesTheCursor)
+{
+    LsList *list = lsNew();
+    for (const char *t : {"x", "y", "z"})
+        lsAdd(list, LS_LAST, memStr(t, "test"));
+    lsSetPos(list, 2);
+    std::string seen;
+    lsForEachData(list, appendText, &seen);
+    EXPECT_EQ(seen, "x,y,z");
+    EXPECT_EQ(lsCurrentIndex(list), 2);
+    // The callback may release its element.
+    lsForEach(list, lsCBFree);
+    lsCBDestroy(list, nullptr);
+}
+
 TEST(Ls, IndexedListsRefuseDuplicates)
 {
     LsList *list = makeTexts({"b", "a"});

@@ -145,6 +145,10 @@ TEST(Sym, ReleaseCallbacks)
     EXPECT_EQ(symCBDelete(table, "k2", nullptr), SYM_OK);
     EXPECT_TRUE(released.empty());
     symInsert(table, k2, v2);
+    released.clear();
+    symForEach(table, recordRelease);
+    EXPECT_EQ(released, (std::vector<std::string>{"k1=v3", "k2=v2"}));
+    released.clear();
     symDestroy(table);
     EXPECT_EQ(released, (std::vector<std::string>{"k1=v3", "k2=v2"}));
 

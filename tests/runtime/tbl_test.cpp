@@ -89,6 +89,9 @@ TEST(Tbl, WalkAndCursorCodes)
         &visited);
     EXPECT_EQ(visited, "abc");
     EXPECT_EQ(currentKey(table), "(none)");
+    released.clear();
+    tblForEach(table, recordDestroy);
+    EXPECT_EQ(released, (std::vector<std::string>{"a=-", "b=-", "c=-"}));
     tblDestroy(table);
 
     TblTable *empty = tblCreateStr();
