@@ -5,7 +5,18 @@
 #include <cstdio>
 #include <cstring>
 
+#include <functional>
+#include <string>
+
 #include "runtime/mem.h"
+
+// Whether text lies inside the block of size bytes at block: such a text must be copied
+// before the block grows, which may move or release it.
+static bool allocstr_inside(const char *text, const char *block, size_t size)
+{
+    std::less<const char *> before;
+    return text && block && !before(text, block) && before(text, block + size);
+}
 
 // The capacity that holds need bytes under the growth rule.
 static int allocstr_capacity(int need)
@@ -27,6 +38,10 @@ static void allocstr_grow(AllocstrBuf *buf, size_t added, const char *tag)
 
 static int allocstr_append(AllocstrBuf *buf, const char *text, size_t n, const char *tag)
 {
+    if (allocstr_inside(text, buf->text, buf->capacity)) {
+        std::string copy(text, n);
+        return allocstr_append(buf, copy.data(), n, tag);
+    }
     allocstr_grow(buf, n, tag);
     if (n)
         std::memcpy(buf->text + buf->length, text, n);
@@ -36,6 +51,10 @@ static int allocstr_append(AllocstrBuf *buf, const char *text, size_t n, const c
 
 static int allocstr_prepend(AllocstrBuf *buf, const char *text, size_t n, const char *tag)
 {
+    if (allocstr_inside(text, buf->text, buf->capacity)) {
+        std::string copy(text, n);
+        return allocstr_prepend(buf, copy.data(), n, tag);
+    }
     int need = buf->length + static_cast<int>(n) + 1;
     if (buf->capacity < need) {
         int capacity = allocstr_capacity(need);
@@ -123,6 +142,10 @@ char *allocstrDecode(AllocstrBuf *buf)
 static char *allocstr_text_append(char **text, const char *more, size_t n, const char *tag)
 {
     size_t old = *text ? std::strlen(*text) : 0;
+    if (allocstr_inside(more, *text, old + 1)) {
+        std::string copy(more, n);
+        return allocstr_text_append(text, copy.data(), n, tag);
+    }
     char *grown = static_cast<char *>(memRealloc(*text, old + n + 1, tag));
     if (n)
         std::memcpy(grown + old, more, n);

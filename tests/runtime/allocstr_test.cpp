@@ -67,6 +67,15 @@ TEST(Allocstr, AppendsAndPrepends)
     allocstrAppend(other, "-tail");
     EXPECT_EQ(allocstrAppendBuf(buf, other), 47);
     EXPECT_EQ(take(allocstrDecode(buf)), longText + ">abcde-42xyq-tail");
+
+    // Parts of the record's own text may be appended and prepended while it grows.
+    AllocstrBuf *self = allocstrNew();
+    allocstrAppend(self, "0123456789");
+    allocstrAppendN(self, self->text, 10);  // grows from 10 to 21 bytes
+    allocstrAppendN(self, self->text, 3);   // grows again
+    allocstrPrepend(self, "");
+    EXPECT_EQ(self->length, 23);
+    EXPECT_EQ(take(allocstrDecode(self)), "01234567890123456789012");
 }
 
 TEST(Allocstr, PlainTexts)
@@ -79,6 +88,12 @@ TEST(Allocstr, PlainTexts)
     allocstrTextPrepend(&text, ">>");
     allocstrTextAppend(&text, nullptr);
     EXPECT_EQ(take(text), ">>abc!dez");
+
+    // A text may be appended to itself: it is read before the block moves.
+    char *twice = memStr("abcdefgh", "test");
+    allocstrTextAppend(&twice, twice);
+    allocstrTextAppendN(&twice, twice + 2, 3);
+    EXPECT_EQ(take(twice), "abcdefghabcdefghcde");
 
     char *empty = nullptr;
     allocstrTextPrepend(&empty, "x");

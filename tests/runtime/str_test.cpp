@@ -141,7 +141,10 @@ TEST(Str, SkipSqueezeAndHasChar)
     const char *nl = "\n";
     EXPECT_EQ(strSkip(nl, " \t"), nl);
     EXPECT_EQ(strSkip(nullptr, " "), nullptr);
-    EXPECT_EQ(strSkip("ab", nullptr), strSkip("ab", ""));
+    const char *ab = "ab";
+    EXPECT_EQ(strSkip(ab, nullptr), ab);
+    EXPECT_EQ(strSkip(ab, ""), ab);
+    EXPECT_EQ(strSkip("", " "), nullptr);
 
     EXPECT_TRUE(strHasChar('b', "abc"));
     EXPECT_FALSE(strHasChar('x', "abc"));
