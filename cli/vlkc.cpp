@@ -1,0 +1,241 @@
+// vlkc.cpp - the command-line analyzer: C and C++ sources into a database file, either
+// named on the command line and in a list file (direct mode) or taken from a project
+// file (project mode, -vdc).
+#include "analyzer/pgm.h"
+#include "runtime/debug.h"
+#include "runtime/exit.h"
+#include "runtime/fil.h"
+#include "runtime/kvrhome.h"
+#include "runtime/ls.h"
+#include "runtime/mem.h"
+#include "runtime/str.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+static const char *const main_version = "1.2.7";
+
+// The parsed command line. Lists hold owned texts and are created on first use.
+static LsList *main_defines = nullptr;
+static LsList *main_includes = nullptr;
+static LsList *main_sources = nullptr; // absolute paths, in the order given
+static char *main_listFile = nullptr;
+static char *main_outputDb = nullptr;
+static char *main_projectDb = nullptr;
+static char *main_projectFile = nullptr;
+static int main_quiet = 0;
+static int main_noLocalObjs = 0;
+static int main_includeCache = 1;
+static int main_percent = 0; // accepted for compatibility; changes nothing
+
+static void main_Usage(void)
+{
+    std::printf("vlkc v%s\n", main_version);
+    std::printf("\n");
+    std::printf("usage:\n");
+    std::printf("  vlkc [-db name] [-d macro] [-f listfile] [-i incdir] [-q] sources...\n");
+    std::printf("  vlkc -vdc vdcfile [-q]\n");
+    std::printf("\n");
+}
+
+static void main_Append(LsList **list, const char *text)
+{
+    if (!*list)
+        *list = lsCBNew(lsCBFree);
+    lsAdd(*list, LS_LAST, memStr(text, "main_ParseArgs"));
+}
+
+// A later value replaces an earlier one; a missing value (null) counts as not given.
+static void main_SetText(char **slot, const char *value)
+{
+    memFree(*slot, "main_ParseArgs");
+    *slot = value ? memStr(value, "main_ParseArgs") : nullptr;
+}
+
+// The path made absolute against the current directory and standardised, a new text.
+static char *main_AbsPath(const char *path)
+{
+    if (filNameIsAbs(path))
+        return memStr(path, "main_AbsPath");
+    char *cwd = filCwd(nullptr, 0);
+    if (!cwd)
+        return memStr(path, "main_AbsPath");
+    size_t length = strLen(cwd) + 1 + strLen(path) + 1;
+    char *joined = static_cast<char *>(memAlloc(length, "main_AbsPath"));
+    strCpy(joined, cwd);
+    strCat(joined, "/");
+    strCat(joined, path);
+    char *absolute = filNameStd(joined, 1, nullptr);
+    memFree(joined, "main_AbsPath");
+    memFree(cwd, "main_AbsPath");
+    return absolute;
+}
+
+static void main_AddSource(const char *path)
+{
+    char *absolute = main_AbsPath(path);
+    main_Append(&main_sources, absolute);
+    memFree(absolute, "main_AddSource");
+}
+
+static bool main_Is(const char *arg, const char *option)
+{
+    return strICmp(arg, option) == 0;
+}
+
+static void main_ParseArgs(int argc, char **argv)
+{
+    for (int i = 1; i < argc; i++) {
+        const char *arg = argv[i];
+        // A value option takes the next argument whatever it is, even one that begins
+        // with '-'; as the last argument it has no value.
+        const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (main_Is(arg, "-d")) {
+            if (value)
+                main_Append(&main_defines, value);
+            i++;
+        } else if (main_Is(arg, "-db")) {
+            main_SetText(&main_outputDb, value);
+            i++;
+        } else if (main_Is(arg, "-i") || main_Is(arg, "-include")) {
+            if (value)
+                main_Append(&main_includes, value);
+            i++;
+        } else if (main_Is(arg, "-f")) {
+            main_SetText(&main_listFile, value);
+            i++;
+        } else if (main_Is(arg, "-vdb")) {
+            main_SetText(&main_projectDb, value);
+            i++;
+        } else if (main_Is(arg, "-vdc")) {
+            main_SetText(&main_projectFile, value);
+            i++;
+        } else if (main_Is(arg, "-h") || main_Is(arg, "-help")) {
+            main_Usage();
+            exitSuccess();
+        } else if (main_Is(arg, "-includecache")) {
+            main_includeCache = 1;
+        } else if (main_Is(arg, "-noincludecache")) {
+            main_includeCache = 0;
+        } else if (main_Is(arg, "-q")) {
+            main_quiet = 1;
+        } else if (main_Is(arg, "-nolocalobjs")) {
+            main_noLocalObjs = 1;
+        } else if (main_Is(arg, "-percent")) {
+            main_percent = 1;
+        } else if (arg[0] == '-') {
+            std::printf("error: unrecognized option '%s'\n\n", arg);
+            main_Usage();
+            exitFailure();
+        } else {
+            main_AddSource(arg);
+        }
+    }
+}
+
+// Appends the list file's entries to the sources: one word per line, leading blanks and
+// tabs skipped; empty and blank lines and lines starting with '!' or '#' are skipped. A
+// list file that cannot be read contributes nothing.
+static void main_ReadListfile(const char *name)
+{
+    if (!name || !*name)
+        return;
+    FILE *file = std::fopen(name, "r");
+    if (!file)
+        return;
+    char *line = nullptr;
+    size_t capacity = 0;
+    while (getline(&line, &capacity, file) >= 0) {
+        char *word = strSkip(line, " \t");
+        if (!word || *word == '\n' || *word == '\r' || *word == '!' || *word == '#')
+            continue;
+        // A list written with CR-LF line ends gives the same words.
+        if (char *end = strPbrk(word, " \t\r\n"))
+            *end = '\0';
+        main_AddSource(word);
+    }
+    std::free(line);
+    std::fclose(file);
+}
+
+static void main_Each(LsList *list, void (*use)(const char *))
+{
+    for (int i = 1; i <= lsCount(list); i++) {
+        void *element = nullptr;
+        lsGet(list, i, &element);
+        use(static_cast<const char *>(element));
+    }
+}
+
+static void main_AnalyzeDirect(void)
+{
+    pgmInit();
+    if (pgmSetOutput(main_outputDb) != 0) {
+        std::printf("Error: unable to create '%s'\n", main_outputDb);
+        exitFailure();
+    }
+    pgmBegin(0, nullptr);
+    if (main_noLocalObjs) {
+        pgmLocalobjSet(0);
+        pgmLocalobjAltSet(0);
+        pgmParameterSet(0);
+    }
+    pgmDefineBegin();
+    main_Each(main_defines, pgmDefine);
+    pgmDefineEnd();
+    lsDestroy(main_defines);
+    main_defines = nullptr;
+    main_Each(main_includes, pgmIncludePath);
+    main_ReadListfile(main_listFile);
+    main_Each(main_sources, pgmProjectAddFile);
+    // Command-line order and duplicates are kept.
+    while (lsCount(main_sources) > 0) {
+        void *element = nullptr;
+        lsGet(main_sources, LS_FIRST, &element);
+        const char *path = static_cast<const char *>(element);
+        if (!main_quiet) {
+            std::printf("Analyze %s\n", filNameLeaf(path));
+            std::fflush(stdout);
+        }
+        pgmAnalyzeFile(path);
+        lsDelete(main_sources, LS_FIRST);
+    }
+    pgmEnd();
+    if (main_outputDb && pgmStatus() != 0) {
+        std::printf("Error: unable to write '%s'\n", main_outputDb);
+        exitFailure();
+    }
+}
+
+// Project mode: the sources and every setting come from the project file, and the run
+// goes through project control. That layer joins the build later; until then the mode
+// is refused rather than half done.
+static void main_AnalyzeProject(void)
+{
+    std::printf("Error: project mode is not available in this build ('-vdc %s')\n",
+                main_projectFile);
+    exitFailure();
+}
+
+int main(int argc, char **argv)
+{
+    debugArgs(&argc, argv);
+    kvrhomeInit(argv[0]);
+    main_ParseArgs(argc, argv);
+    pgmIncludeCacheSet(main_includeCache);
+    if (main_projectFile)
+        main_AnalyzeProject();
+    else
+        main_AnalyzeDirect();
+
+    lsDestroy(main_sources);
+    main_sources = nullptr;
+    pgmReset();
+    memStats();
+    lsDestroy(main_includes);
+    main_includes = nullptr;
+    const char *texts[] = {main_listFile, main_outputDb, main_projectDb, main_projectFile};
+    for (const char *text : texts)
+        memFree(const_cast<char *>(text), "main");
+    return 0;
+}

@@ -1,0 +1,321 @@
+// vlkc end to end: the program is run as a user runs it and its output, exit code and
+// files are compared.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string vlkc = std::string(VLK_BIN_DIR) + "/vlkc";
+
+const std::string usage = "vlkc v1.2.7\n"
+                          "\n"
+                          "usage:\n"
+                          "  vlkc [-db name] [-d macro] [-f listfile] [-i incdir] [-q] sources...\n"
+                          "  vlkc -vdc vdcfile [-q]\n"
+                          "\n";
+
+struct Result {
+    int code;
+    std::string out;
+};
+
+struct RunOptions {
+    std::string cwd;                                           // empty: the test's own
+    std::map<std::string, std::optional<std::string>> env;     // nullopt removes the variable
+    std::string input;                                         // standard input
+    std::string program = vlkc;
+};
+
+// Runs the program without a shell; standard output is captured, standard error passes.
+Result run(const std::vector<std::string> &args, const RunOptions &options = {})
+{
+    int out[2];
+    if (pipe(out) != 0)
+        return {-1, ""};
+    fs::path inputFile = fs::temp_directory_path() / ("vlkc_in_" + std::to_string(getpid()));
+    std::ofstream(inputFile) << options.input;
+    pid_t pid = fork();
+    if (pid == 0) {
+        int in = open(inputFile.c_str(), O_RDONLY);
+        dup2(in, 0);
+        dup2(out[1], 1);
+        close(out[0]);
+        if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0)
+            _exit(126);
+        for (const auto &[name, value] : options.env) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+        std::vector<char *> argv{const_cast<char *>(options.program.c_str())};
+        for (const std::string &a : args)
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(options.program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(out[0], buffer, sizeof buffer)) > 0)
+        text.append(buffer, (size_t)n);
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    fs::remove(inputFile);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), text};
+}
+
+// A scratch folder with a few sources, removed afterwards.
+class Vlkc : public ::testing::Test {
+protected:
+    fs::path dir;
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/vlkc_test_XXXXXX";
+        dir = mkdtemp(pattern);
+        fs::create_directories(dir / "src");
+        std::ofstream(dir / "a.c") << "int a(void) { return 1; }\n";
+        std::ofstream(dir / "src/b.c") << "int b(void) { return 2; }\n";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    RunOptions here() const
+    {
+        RunOptions o;
+        o.cwd = dir.string();
+        return o;
+    }
+    void write(const std::string &name, const std::string &text) const
+    {
+        std::ofstream(dir / name) << text;
+    }
+};
+
+TEST_F(Vlkc, UsageAndUnknownOptions)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{"-h"}, 0, usage},
+        {{"-HELP"}, 0, usage},
+        {{"a.c", "-h", "-bogus"}, 0, usage},
+        {{"-q", "-Help"}, 0, usage},
+        {{"-bogus", "a.c"}, 1, "error: unrecognized option '-bogus'\n\n" + usage},
+        {{"a.c", "-"}, 1, "error: unrecognized option '-'\n\n" + usage},
+        {{"-dbx", "out"}, 1, "error: unrecognized option '-dbx'\n\n" + usage},
+        // A value option takes the next argument, even one that looks like an option.
+        {{"-d", "-h", "-bogus"}, 1, "error: unrecognized option '-bogus'\n\n" + usage},
+        {{"-i", "-bogus", "-h"}, 0, usage},
+        // The debug switches and their operands are gone before the options are read.
+        {{"-DEBUG", "-bogus", "-h"}, 0, usage},
+    };
+    for (const Case &c : cases) {
+        Result r = run(c.args, here());
+        EXPECT_EQ(r.code, c.code) << c.args[0];
+        EXPECT_EQ(r.out, c.out) << c.args[0];
+    }
+}
+
+TEST_F(Vlkc, AnalyzeLines)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{"a.c", "src/b.c", "a.c"}, "Analyze a.c\nAnalyze b.c\nAnalyze a.c\n"},
+        {{"-q", "a.c", "src/b.c", "a.c"}, ""},
+        {{"a.c", "-Q"}, ""},
+        {{"-percent", "src/b.c"}, "Analyze b.c\n"},
+        {{(fs::path(".") / "src" / ".." / "a.c").string()}, "Analyze a.c\n"},
+        // A source that cannot be read is named and skipped; the run goes on.
+        {{"missing.c", "a.c"}, "Analyze missing.c\nAnalyze a.c\n"},
+        {{}, ""},
+        // Options that take no part here are accepted.
+        {{"-d", "X=1", "-D", "Y", "-i", "inc", "-INCLUDE", "/usr/include", "-nolocalobjs",
+          "-noincludecache", "-includecache", "a.c"},
+         "Analyze a.c\n"},
+    };
+    for (const Case &c : cases) {
+        Result r = run(c.args, here());
+        EXPECT_EQ(r.code, 0) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(r.out, c.out) << ::testing::PrintToString(c.args);
+    }
+}
+
+TEST_F(Vlkc, ListFile)
+{
+    write("files.lst", "   # old.c\n"
+                       "!skip.c\n"
+                       "  src/b.c  and more words\n"
+                       "\n"
+                       " \t \n"
+                       "a.c\r\n"
+                       "\tsrc/b.c\n"
+                       "   ");
+    Result r = run({"a.c", "-f", "files.lst"}, here());
+    EXPECT_EQ(r.code, 0);
+    // Command-line sources come first, then the list's entries in order.
+    EXPECT_EQ(r.out, "Analyze a.c\nAnalyze b.c\nAnalyze a.c\nAnalyze b.c\n");
+
+    // A later -f replaces an earlier one; a list that cannot be read adds nothing.
+    EXPECT_EQ(run({"-f", "files.lst", "-F", "none.lst", "a.c"}, here()).out, "Analyze a.c\n");
+    // -f as the last argument has no value and counts as not given.
+    EXPECT_EQ(run({"-f", "files.lst", "-f"}, here()).out, "");
+}
+
+TEST_F(Vlkc, ExampleProject)
+{
+    RunOptions o;
+    o.cwd = std::string(VLK_SOURCE_DIR) + "/examples";
+    Result r = run({"-f", "example.lst"}, o);
+    EXPECT_EQ(r.code, 0);
+    std::string expected;
+    std::ifstream list(o.cwd + "/example.lst");
+    for (std::string line; std::getline(list, line);)
+        if (!line.empty() && line[0] != '#' && line[0] != '!')
+            expected += "Analyze " + fs::path(line).filename().string() + "\n";
+    EXPECT_EQ(r.out, expected);
+}
+
+// Whether text, from pos on, is exactly one statistics line of seven counters.
+bool isStatsLine(const std::string &text, size_t pos = 0)
+{
+    long long v[7];
+    int used = 0;
+    if (std::sscanf(text.c_str() + pos, "MEM: A=%lld F=%lld R=%lld  MA=%lld CA=%lld  RA=%lld RF=%lld%n",
+                    &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &used) != 7)
+        return false;
+    char line[256];
+    std::snprintf(line, sizeof line, "MEM: A=%lld F=%lld R=%lld  MA=%lld CA=%lld  RA=%lld RF=%lld\n",
+                  v[0], v[1], v[2], v[3], v[4], v[5], v[6]);
+    return text.substr(pos) == line;
+}
+
+TEST_F(Vlkc, MemoryStatisticsLine)
+{
+    Result r = run({"-DEBUG", "mem:stats", "-q", "a.c", "src/b.c"}, here());
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(isStatsLine(r.out)) << r.out;
+
+    r = run({"a.c", "-kvrdebug", "MEM:STATS=yes"}, here());
+    EXPECT_EQ(r.code, 0);
+    const std::string analyze = "Analyze a.c\n";
+    EXPECT_EQ(r.out.substr(0, analyze.size()), analyze);
+    EXPECT_TRUE(isStatsLine(r.out, analyze.size())) << r.out;
+
+    EXPECT_EQ(run({"-DEBUG", "mem:stats=off", "-q", "a.c"}, here()).out, "");
+}
+
+TEST_F(Vlkc, MemoryTrace)
+{
+    // At the end of input the trace goes to standard output.
+    Result r = run({"-DEBUG", "mem:trace", "-q", "a.c"}, here());
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out.rfind("Output File for MEM? ", 0), 0u) << r.out;
+    // The absolute path of the source, copied by the command-line parser.
+    EXPECT_NE(r.out.find("/a.c] -- main_ParseArgs\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("ALLOC_STR: x"), std::string::npos);
+    EXPECT_NE(r.out.find("FREE:    x"), std::string::npos);
+
+    // A name answered on the console: only the newline is dropped.
+    RunOptions o = here();
+    o.input = "mem trace.txt \n";
+    r = run({"-DEBUG", "mem:trace", "-q", "a.c"}, o);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "Output File for MEM? ");
+    std::ifstream trace(dir / "mem trace.txt ");
+    ASSERT_TRUE(trace.good());
+    std::string first;
+    std::getline(trace, first);
+    EXPECT_EQ(first.rfind("ALLOC", 0), 0u) << first;
+
+    // A name that cannot be created ends the run abnormally.
+    o.input = "no/such/dir/trace.txt\n";
+    r = run({"-DEBUG", "mem:trace", "a.c"}, o);
+    EXPECT_NE(r.code, 0);
+    EXPECT_NE(r.out.find("Unable to open file 'no/such/dir/trace.txt' for MEM output\n"),
+              std::string::npos)
+        << r.out;
+}
+
+// The installation home as the program finds it, from its kvrhome trace line.
+std::string homeOf(const RunOptions &options)
+{
+    Result r = run({"-DEBUG", "kvrhome:trace", "-h"}, options);
+    size_t home = r.out.find("  KVRHOME=");
+    size_t arch = r.out.find("  ARCH=");
+    if (r.out.rfind("ARGV0=", 0) != 0 || home == std::string::npos || arch == std::string::npos)
+        return "no trace line in: " + r.out;
+    home += 10;
+    return r.out.substr(home, arch - home);
+}
+
+TEST_F(Vlkc, InstallationHome)
+{
+    char real[PATH_MAX];
+    ASSERT_NE(realpath(VLK_BUILD_DIR, real), nullptr);
+    const std::string buildHome = std::string(real) + "/";
+
+    // A copy of the program installed elsewhere, and a link to the build's program.
+    fs::create_directories(dir / "inst/bin");
+    fs::copy_file(vlkc, dir / "inst/bin/vlkc");
+    fs::permissions(dir / "inst/bin/vlkc", fs::perms::owner_all);
+    fs::create_directories(dir / "links");
+    fs::create_symlink(vlkc, dir / "links/vlkc");
+    char instReal[PATH_MAX];
+    ASSERT_NE(realpath((dir / "inst").c_str(), instReal), nullptr);
+    const std::string instHome = std::string(instReal) + "/";
+
+    struct Case {
+        const char *what;
+        std::string program;
+        std::string cwd;
+        std::optional<std::string> kvrhome;
+        std::string home;
+    };
+    const Case cases[] = {
+        {"KVRHOME wins", vlkc, "", "/opt/kvr-test", "/opt/kvr-test"},
+        {"KVRHOME wins over the program", (dir / "inst/bin/vlkc").string(), "", "/x/y/", "/x/y/"},
+        {"two levels above the program", vlkc, "", std::nullopt, buildHome},
+        {"empty KVRHOME counts as unset", vlkc, "", "", buildHome},
+        {"an installed copy", (dir / "inst/bin/vlkc").string(), "/", std::nullopt, instHome},
+        {"a link reaches the real program", (dir / "links/vlkc").string(), "", std::nullopt, buildHome},
+        // A program file in the current directory's bin/ never decides the home.
+        {"never the current directory", vlkc, (dir / "inst").string(), std::nullopt, buildHome},
+    };
+    for (const Case &c : cases) {
+        RunOptions o;
+        o.program = c.program;
+        o.cwd = c.cwd;
+        o.env["KVRHOME"] = c.kvrhome;
+        EXPECT_EQ(homeOf(o), c.home) << c.what;
+    }
+}
+
+TEST_F(Vlkc, ProjectModeIsRefusedForNow)
+{
+    Result r = run({"-vdc", "p.vdc"}, here());
+    EXPECT_EQ(r.code, 1);
+}
+
+} // namespace
