@@ -11,9 +11,10 @@
 // Nothing is left half-done on failure, except filCopy, which leaves a partial
 // destination after a short write or a read error.
 //
-// Use count: the module starts initialised (count 1). filInit counts up (starting the
-// temporary-name module and the lists when the count was 0), filFinish counts down
-// (finishing them when it reaches 0). While the count is 0, filOpen, filRead, filWrite,
+// Use count: the module starts initialised (count 1). filInit counts up, starting the
+// temporary-name module and the lists when the count was 0; filFinish counts down and,
+// when it reaches 0, finishes what that filInit started (nothing when the count falls
+// from its initial 1, which started nothing). While the count is 0, filOpen, filRead, filWrite,
 // filSeek, filSeekBy, filTell, filClose, filCreate, filCopy, filRemove and filMaxOpen
 // stop the process, as do filFinish at 0 and a filInit that wraps the count: they print
 // "Aborting in module FIL on internal error '%d'\n" and "<FIL not initialized>\n" (1) or
