@@ -51,14 +51,15 @@ static void s_clear(ScanToken *n)
 }
 
 // Moves the head node to the end of the queue as a spare.
-static void s_recycleHead(void)
+static int s_recycleHead(void)
 {
   ScanToken *n = s_head;
   if (!n || n == s_current || n == s_last)
-    return;
+    return 0;
   s_head = n->next;
   s_clear(n);
   s_append(n);
+  return 1;
 }
 
 static int s_hasText(int kind)
@@ -205,8 +206,8 @@ void sPopIgnore(void)
   if (s_optTrace)
     printf("Scan: PopIgnore\n");
   if (s_marks.empty())
-    while (s_head != s_current)
-      s_recycleHead();
+    while (s_head != s_current && s_recycleHead()) {
+    }
 }
 
 unsigned long sSerial(void)

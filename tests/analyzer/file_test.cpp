@@ -1,0 +1,103 @@
+// Tests of source file loading: normalisation, the C++ check, and what is not loaded.
+#include "analyzer/file.h"
+#include "runtime/mem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string tempDir()
+{
+  static std::string dir;
+  if (dir.empty()) {
+    char tmpl[] = "/tmp/vlk_file_XXXXXX";
+    dir = mkdtemp(tmpl);
+  }
+  return dir;
+}
+
+std::string writeFile(const std::string &leaf, const std::string &bytes)
+{
+  std::string path = tempDir() + "/" + leaf;
+  FILE *f = fopen(path.c_str(), "wb");
+  fwrite(bytes.data(), 1, bytes.size(), f);
+  fclose(f);
+  return path;
+}
+
+TEST(FileRead, NormalisesLineEndsTrigraphsAndNul)
+{
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+    {"", ""},
+    {"a\r\nb", "a\nb\n"},
+    {"a\rb", "a\rb\n"},
+    {"x\r", "x\n"},
+    {"??=define X ??/\n1\n", "#define X \\\n1\n"},
+    {"???-\n", "?~\n"},
+    {"??x\n", "??x\n"},
+    {"???=\n", "?#\n"},
+    {"??(??)??<??>??!??'??-\n", "[]{}|^~\n"},
+    {std::string("ab\0cd\n", 6), "ab"},
+  };
+  int i = 0;
+  for (const Case &c : cases) {
+    std::string path = writeFile("n" + std::to_string(i++) + ".c", c.in);
+    size_t length = 99;
+    char *text = fileRead(path.c_str(), &length);
+    ASSERT_NE(text, nullptr) << path;
+    EXPECT_EQ(std::string(text), c.out) << "case " << i;
+    EXPECT_EQ(length, c.out.size());
+    memFree(text, "test");
+  }
+}
+
+TEST(FileRead, LoadsOnlyRegularFiles)
+{
+  std::string fifo = tempDir() + "/pipe.c";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // A FIFO with no writer would block an open for reading: it must be refused at once.
+  EXPECT_EQ(fileRead(fifo.c_str()), nullptr);
+  EXPECT_EQ(fileRead(tempDir().c_str()), nullptr);
+  EXPECT_EQ(fileRead((tempDir() + "/missing.c").c_str()), nullptr);
+  EXPECT_EQ(fileRead("/dev/zero"), nullptr);
+  EXPECT_EQ(fileRead(nullptr), nullptr);
+  unlink(fifo.c_str());
+}
+
+TEST(FileRead, CheckCppLooksEverywhere)
+{
+  struct Case {
+    const char *text;
+    int looksCpp;
+  };
+  const Case cases[] = {
+    {"/* a class here */ int x;\n", 1},
+    {"int a::b;\n", 1},
+    {"static inline int f(void);\n", 1},
+    {"int classic;\n", 0},
+    {"int x;\n", 0},
+  };
+  for (const Case &c : cases) {
+    std::string path = writeFile("cpp.c", c.text);
+    int looks = -1;
+    char *text = fileReadCheckCpp(path.c_str(), &looks);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(looks, c.looksCpp) << c.text;
+    memFree(text, "test");
+  }
+  int looks = -1;
+  EXPECT_EQ(fileReadCheckCpp((tempDir() + "/none.c").c_str(), &looks), nullptr);
+  EXPECT_EQ(looks, 0);
+}
+
+} // namespace
