@@ -1,0 +1,61 @@
+// diag.h - diagram dispatch: every diagram the browser shows is opened here. diagNew
+// records an open diagram (Diag) with its own copy of the options and hands it to the
+// builder of the view's kind (declaration, tree, text or alias).
+//
+// Ownership: the open-diagram list owns its Diag records. It exists while a database is
+// open (diagSignalDbOpen makes it, diagSignalDbClose destroys it). A record owns its own
+// options; its kind diagram (TextDiag, DeclDiag or TreeDiag) belongs to the kind's module,
+// which keeps it in its list of open diagrams until it is closed.
+//
+// Destroying a record (diagDestroy, or every record at database close) destroys its kind
+// diagram too: the kind's module frees it and empties its slot in its list of open
+// diagrams, so a later close of that diagram number does nothing and nothing can read a
+// configuration or entity of a closed database.
+//
+// The configuration and entity of a record are not owned; they belong to the view table
+// (view.h) and the query layer (qy.h).
+#ifndef VLK_BROWSE_DIAG_H
+#define VLK_BROWSE_DIAG_H
+
+struct OptionList;
+struct VdbfEntity;
+struct ViewConfig;
+
+// Modes, which are also display targets (target.h).
+enum { DIAG_SCREEN = 1, DIAG_POSTSCRIPT = 2, DIAG_STANDALONE = 3 };
+
+struct Diag {
+  ViewConfig *configuration;  // the start configuration it was opened for
+  int kind;                   // VIEW_* of view.h
+  OptionList *options;        // own copy, owned
+  OptionList *given;          // options it was opened with (or the configuration's), not owned
+  VdbfEntity *entity;
+  int mode;                   // DIAG_*
+  void *kindDiagram;          // TextDiag, DeclDiag or TreeDiag, or null
+};
+
+// Starts the list module; diagFinish ends it.
+void diagInit(void);
+void diagFinish(void);
+// A new empty open-diagram list (the flag has no further effect) / destroys the list with
+// every record and its kind diagram.
+void diagSignalDbOpen(int flag);
+void diagSignalDbClose(void);
+
+// Opens the configuration's diagram for the entity in the mode; options may be null (the
+// configuration's are used). Returns the view kind (VIEW_ALIAS: the kind returned by the
+// alias resolution). Without an open database (no open-diagram list), or for a null
+// configuration or entity, returns 0 and builds nothing. The record must not be used after
+// the call: a printed (mode 2) or alias diagram is already destroyed.
+int diagNew(ViewConfig *configuration, VdbfEntity *entity, int mode, OptionList *options);
+// Destroys a record of the open-diagram list with its kind diagram; anything else is left
+// alone.
+void diagDestroy(Diag *diagram);
+// Builds the stand-alone (mode 3) diagram of the configuration (aliases resolved) for the
+// entity and destroys it at once; it is never listed nor made current.
+void stDiagram(ViewConfig *configuration, VdbfEntity *entity, OptionList *options);
+
+// Number of records in the open-diagram list (0 without one).
+int diagOpenCount(void);
+
+#endif

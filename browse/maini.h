@@ -1,0 +1,133 @@
+// maini.h - the browser interface layer: the only door between the GUI and the browsing
+// core. The GUI never holds a database entity; it names entities by their number in the
+// entity history (from 1) and asks here for names, file positions, popups of views,
+// locator lists and diagrams.
+//
+// The history: appending never removes or reorders entries; the same entity may stand in
+// it many times; entry N names the same entity for the rest of the process. Operations
+// marked "appends" add exactly one entry when they succeed and none when they fail;
+// no other operation adds any. mainiHistoryCount gives the number of entries, so the GUI
+// learns the number of a new entry from the core. Entries appended while a database was
+// open are not used after it is closed.
+//
+// Texts: "new copy" results are the caller's (memFree); "read-only" ones belong to the
+// core (query layer, view table, module buffers). An in/out text parameter is freed first
+// (memFree) and then replaced.
+//
+// Numbers: view numbers are 1-based positions in the view table (view order); main-view
+// numbers 1-based positions among the views whose Main is true; locator kind groups,
+// files of the all-files list, libraries and entities of the current entity list count
+// from 1. Numbers out of range give false, 0, -1 or no text as each operation says, and
+// change nothing. Lists that were never loaded behave as empty ones.
+#ifndef VLK_BROWSE_MAINI_H
+#define VLK_BROWSE_MAINI_H
+
+struct OptionList;
+struct VdbfEntity;
+
+// A popup of views: count entries of view texts ("View <name>", new copies), checked flags
+// and view numbers. The operations that fill one overwrite it (pass an empty one); the
+// caller frees it with mainiPopupFree.
+struct ViewPopup {
+  int count;
+  char **texts;
+  unsigned char *checked;
+  int *views;
+};
+void mainiPopupFree(ViewPopup *popup);
+
+// Start and reset.
+void mainiInit(void);
+// mainDbClose, then drops the all-entities and current entity lists.
+void mainiReset(void);
+
+// History.
+int mainiHistoryCount(void);
+int mainiHistoryAdd(VdbfEntity *entity);                        // appends; list status
+int mainiHistoryRevisit(int n);                                 // appends entry n's entity
+int mainiHistoryGet(int n, VdbfEntity **entity);                // list status
+bool mainiHistoryName(int n, char **text);                      // "[name]", new copy
+const char *mainiHistoryShortName(int n);                       // read-only or null
+void mainiHistoryFilename(int n, char **text);                  // new copy or null
+long getEntityFilenameFromHistoryEntity(int n, char **text);    // in/out text; line
+long mainiHistoryFileLine(int n, char **text);                  // new copy and line
+long mainiHistoryFileAndLine(int n, char **text);               // as above, -1 when invalid
+bool mainiHistoryHasFile(int n);
+unsigned char mainiHistoryQuery(int n, long line);              // 0 inactive line of a file
+bool mainiHistoryAddByName(const char *name, const char *file, long line, long column,
+                           int exact);                          // appends when found
+bool mainiHistoryViewPopup(int n, ViewPopup *popup);
+void mainiGetViewPopup(int n, ViewPopup *popup);
+// The popup of views for an entity (used by the diagram modules for their nodes).
+void mainiEntityViewPopup(VdbfEntity *entity, ViewPopup *popup);
+
+// Views.
+int mainwx_getViewCount(void);                                  // main views
+void mainwx_getViewString(int m, char **text);                  // in/out; main view m's name
+int mainiViewFind(const char *name);                            // case-blind; 0 when absent
+bool mainiViewApplies(int n, int view);
+// Opens view number view for entry n; returns the view kind, 0 when no configuration of
+// the view starts at the entity.
+int mainiOpenView(int view, int n, int reserved, OptionList *options);
+void mainiPrintView(int view, int n, OptionList *options);
+
+// Locator lists.
+int mainiLocatorKindsLoad(void);                                // number of titles
+bool mainiLocatorKindTitle(int n, const char **text);           // read-only
+int mainiLocatorKindCount(int n);
+// Fills names[0 .. count-1] with the kind names of group n (read-only texts).
+bool mainiLocatorKindNames(int n, const char **names);
+int mainiLocatorFilesLoad(void);
+void mainiLocatorFileKindNames(const char **names);
+void mainiAllFilesLoad(void);
+void mainiAllFilesEnsure(void);
+int mainiAllFilesCount(void);
+// Long name of file n (read-only); n + 1, or -1 when n is the last file, beyond it or no
+// list exists (the name is still given for the last file).
+int mainiAllFilesNext(const char **longName, int n);
+int get_FileEntityIndex(const char *path);                      // -1 when absent
+bool mainiFileToHistory(int n);                                 // appends
+bool mainiFileViewPopup(int n, ViewPopup *popup);               // appends
+unsigned char mainiFileQuery(const char *longName, long line);
+int mainiAllEntitiesLoad(const int *libraries, int count);
+
+// Libraries (always empty with this database layer).
+void mainiLibrariesLoad(void);
+int mainiLibraryCount(void);
+int mainiLibraryGet(int n, void **library);
+void mainwx_getLibraryNameString(int n, char **text);
+int mainiLibraryFind(const char *name);
+// For languages 1 and 2 the Ada library directory under the installation home (module
+// text); null otherwise.
+const char *mainiGetLibrarySrcDir(void);
+
+// Paths: new texts the caller frees, or null.
+char *mainiGetHtmlDir(const char *directory, const char *name);
+char *mainiGetHtmlIndex(const char *directory);
+char *mainiGetManualIndex(const char *name);
+char *mainiGetManualPdf(const char *name);
+char *mainiGetQuickstartIndex(const char *name);
+char *mainiGetSamplePath(const char *project, const char *file, const char *program);
+char *mainiGetSampleHtmlIndex(const char *project, const char *program);
+
+// Older locator interface: the current entity list.
+int mainiEntityListBuild(const int *libraries, int count, int group);
+int mainiViewLoadEntities(const int *libraries, int count, int mainFlag, int mainView);
+int mainiEntityListCount(void);
+void mainiEntityListGet(int n, VdbfEntity **entity);
+// 0-based index into positions of the first position whose entity is the one found by
+// name; 0 when absent.
+int mainiEntityListFind(const int *positions, int count, const char *name, const char *file,
+                        long line, long column, int exact);
+bool get_anEntityname(int n, char **text, int longName);        // in/out
+bool get_anEntitysKind(int n, char **text);                     // in/out
+bool get_anEntitysDeclaredIn(int n, char **text, int longName); // in/out
+long maini_get_Entity_Filename(int n, char **text);             // new copy and line
+bool mainiEntityListViewPopup(int n, ViewPopup *popup);         // appends when n is valid
+int mainiEntityListOpenView(int view, int n, OptionList *options);
+void get_anEntitysFilename(int n, char **text);                 // in/out
+void mainiEntityListDeclaredIn(int n, char **text);             // new copy
+int mainiViewEntityCount(int library, int mainView, int mainFlag);
+int mainiViewEntityOpen(int library, int mainView, int k, int mainFlag);
+
+#endif
