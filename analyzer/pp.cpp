@@ -651,8 +651,9 @@ static int pp_listHas(const char *list, const char *ext, size_t extLength)
 }
 
 // Closes the open file: open groups are popped (their regions reach the current line),
-// the state becomes Nofile and everything the record holds is released.
-static void pp_fileDestroy(void)
+// the state becomes Nofile and everything the record holds is released. A reset passes
+// record 0: the declaration model has already been emptied and must not hear of the file.
+static void pp_fileDestroy(int record = 1)
 {
   PpSourceFile *f = pp_file;
   if (!f)
@@ -660,10 +661,12 @@ static void pp_fileDestroy(void)
   pp_unclosed = (int)f->stack.size();
   pp_unmatched = pp_unmatchedNow;
   pp_recLine = f->line;
-  while (!f->stack.empty())
-    pp_pop(f->line);
-  if (pp_hasCode || pp_hasComment)
-    pp_lineEnd(f->line);
+  if (record) {
+    while (!f->stack.empty())
+      pp_pop(f->line);
+    if (pp_hasCode || pp_hasComment)
+      pp_lineEnd(f->line);
+  }
   f->state = PP_NOFILE;
   memFree(f->name, "pp_fileDestroy");
   memFree(f->text, "pp_fileDestroy");
@@ -751,7 +754,7 @@ void ppSetLanguageExt(const char *cList, const char *cppList)
 
 void ppReset(void)
 {
-  pp_fileDestroy();
+  pp_fileDestroy(0);
   memFree(pp_cList, "ppReset");
   memFree(pp_cppList, "ppReset");
   pp_cList = pp_cppList = nullptr;
