@@ -1,0 +1,48 @@
+// kind.h - kind words: the words of the database's kind names ("Public", "Member",
+// "Function", "Call", ...) name sets of entity and reference kinds.
+//
+// The kind-word table exists while a database is open (kindSignalDbOpen builds it from
+// the names of every entity kind and of reference kinds 1 to 42, split at blanks and
+// tabs; kindSignalDbClose drops it). Words are compared without regard to case; a word
+// matches whole words only ("Call" is not "Callby"). Entity and reference kinds share the
+// table.
+//
+// A kind set is an LsList of QyKind handles without duplicates, ascending by kind
+// number, with no release callback: free it with lsDestroy. Every operation making a set
+// returns a new one (possibly empty); "none" (null) stays distinct from an empty set where
+// the callers need it (an unset property).
+//
+// Element lists are those of prop.h (elements of PropItem words; nested items are
+// ignored here). Unknown words make their element empty; nothing reports an error.
+#ifndef VLK_BROWSE_KIND_H
+#define VLK_BROWSE_KIND_H
+
+struct LsList;
+struct QyKind;
+struct ViewConfig;
+struct OptionList;
+
+void kindInit(void);
+void kindFinish(void);
+void kindSignalDbOpen(void);
+void kindSignalDbClose(void);
+
+// Each element is an intersection of its words' kinds less the "~word" kinds; the set is
+// the union of the elements. The element list stays the caller's.
+void kindListResolve(LsList *elements, LsList **set);
+// The kinds of set not in exclusion, in set's order; set is freed. A null set gives
+// null; a null exclusion takes nothing out.
+void kindListExclude(LsList *set, LsList *exclusion, LsList **out);
+// For each element of keyNames (an element list), its first word names a property key
+// whose kind set (looked up for configuration and options, no kind) is taken out of set
+// as by kindListExclude; set is freed.
+void kindListExcludeList(LsList *set, LsList *keyNames, ViewConfig *configuration,
+                         OptionList *options, LsList **out);
+// Membership; false for a null set or kind.
+bool kindListContains(const QyKind *kind, LsList *set);
+// The text split at commas into elements and at blanks and tabs into words, resolved.
+void kindParse(const char *text, LsList **set);
+// Frees a list of kind sets with its sets.
+void kindSetListDestroy(LsList *list);
+
+#endif
