@@ -1,0 +1,117 @@
+// cpars.h - the settings of the one open project and its project file (".vdc").
+//
+// The settings are process-wide and always complete: cparsInit and cparsProjectClose
+// set every default, cparsProjectOpen reads a file over them (a key that is absent keeps
+// its default; unknown keys are ignored), cparsProjectSave writes every setting in a fixed
+// order. Line format: proj.h.
+//
+// Ownership: text getters hand out the module's own text (valid until the setting
+// changes); text setters store a copy. List getters hand out an array made anew on each
+// call, owned by the module and released by the next call of the same getter; its texts
+// are the list's own. List setters copy the array's texts.
+//
+// Flags are stored as bytes 0 or 1 (a setter stores the low byte). cparsSepSet with a
+// non-zero value also clears Text, and cparsTextSet with a non-zero value clears Sep.
+#ifndef VLK_PROJECT_CPARS_H
+#define VLK_PROJECT_CPARS_H
+
+// One report option of the project: key, title, kind (0 flag, 1 integer), value, default.
+struct CparsReportOption {
+    const char *key;
+    const char *title;
+    int kind;
+    int value;
+    int defaultValue;
+};
+
+enum { CPARS_REPORT_OPTIONS = 14 };
+
+// Once per process (later calls do nothing): keeps a copy of the program version and
+// initialises the analysis and report modules.
+void cparsInit(const char *version);
+// 0 when the project was read; 1 when the file cannot be opened (settings at defaults).
+int cparsProjectOpen(const char *file);
+// 0 when the project was written; 1 when the file cannot be created or written.
+int cparsProjectSave(const char *file);
+// Releases every text and list and restores the defaults; report options keep values.
+void cparsProjectClose(void);
+
+void cparsAnalyzeIncludecacheGet(unsigned int *out);
+void cparsAnalyzeIncludecacheSet(int value);
+void cparsAnalyzeLocalobjGet(unsigned int *out);
+void cparsAnalyzeLocalobjSet(int value);
+void cparsAnalyzeParameterGet(unsigned int *out);
+void cparsAnalyzeParameterSet(int value);
+void cparsHtmlGet(unsigned int *out);
+void cparsHtmlSet(int value);
+void cparsMemoryGet(unsigned int *out);
+void cparsMemorySet(int value);
+void cparsMetricsTitlesGet(unsigned int *out);
+void cparsMetricsTitlesSet(int value);
+void cparsReportGet(unsigned int *out);
+void cparsReportSet(int value);
+void cparsSepGet(unsigned int *out);
+void cparsSepSet(int value);
+void cparsTextGet(unsigned int *out);
+void cparsTextSet(int value);
+
+void cparsHtmlOptionGet(int *out);
+void cparsHtmlOptionSet(int value);
+void cparsHtmlOptionSplitsizeGet(int *out);
+void cparsHtmlOptionSplitsizeSet(int value);
+void cparsLanguageGet(int *out);
+void cparsLanguageSet(int value);
+
+void cparsDefinelistGet(char ***items, int *count);
+void cparsDefinelistSet(char **items, int count);
+void cparsDirectoriesDisabledlistGet(char ***items, int *count);
+void cparsDirectoriesDisabledlistSet(char **items, int count);
+void cparsDirectoriesEnabledlistGet(char ***items, int *count);
+void cparsDirectoriesEnabledlistSet(char **items, int count);
+void cparsIncludelistGet(char ***items, int *count);
+void cparsIncludelistSet(char **items, int count);
+void cparsSearchlistGet(char ***items, int *count);
+void cparsSearchlistSet(char **items, int count);
+void cparsSourcelistGet(char ***items, int *count);
+void cparsSourcelistSet(char **items, int count);
+// Appends a copy of path to Sources; the list's status.
+int cparsSourcelistAdd(const char *path);
+void cparsSourcelistDisabledGet(char ***items, int *count);
+void cparsSourcelistDisabledSet(char **items, int count);
+
+void cparsCompilerGet(char **out);
+void cparsCompilerSet(const char *value);
+void cparsDbFilenameGet(char **out);
+void cparsDbFilenameSet(const char *value);
+void cparsHtmlDirnameGet(char **out);
+void cparsHtmlDirnameSet(const char *value);
+void cparsLanguageExtensionsCGet(char **out);
+void cparsLanguageExtensionsCSet(const char *value);
+void cparsLanguageExtensionsCppGet(char **out);
+void cparsLanguageExtensionsCppSet(const char *value);
+void cparsMetricsFilenameGet(char **out);
+void cparsMetricsFilenameSet(const char *value);
+void cparsSepPrefixGet(char **out);
+void cparsSepPrefixSet(const char *value);
+void cparsSourceListfileGet(char **out);
+void cparsSourceListfileSet(const char *value);
+void cparsTextFilenameGet(char **out);
+void cparsTextFilenameSet(const char *value);
+// Sets Version to "1.2.4" first when it is none.
+void cparsVersionGet(char **out);
+void cparsVersionSet(const char *value);
+void cparsWildCardsGet(char **out);
+void cparsWildCardsSet(const char *value);
+
+// The names of the installed compiler definitions (compList).
+void cparsCompilerList(char ***names, int *count);
+
+// The 14 report options in table order (key none, title, kind, current value); the
+// array belongs to the module until the next call.
+void cparsReportListGet(CparsReportOption **items, int *count);
+// Copies each record's value back into the table, by position.
+void cparsReportListSet(const CparsReportOption *items);
+// No further report options: no array, count 0.
+void cparsReportOptionsGet(CparsReportOption **items, int *count);
+
+#endif

@@ -1,0 +1,134 @@
+// Key:value file store: line parsing, typed reads and written line forms.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "analyzer/proj.h"
+#include "runtime/mem.h"
+
+namespace {
+
+std::string writeTemp(const std::string &name, const std::string &text)
+{
+    std::string path = ::testing::TempDir() + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+std::string readAll(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+} // namespace
+
+TEST(Proj, LineParsingAndTypedReads)
+{
+    std::string path = writeTemp("kv1.vdc",
+        "Text:False\r\nText:True\r\n"
+        "Html: True\n"
+        "Html :True\n"
+        "Language;1\n"
+        "#Comment:True\n!Bang:True\n #Hash:True\n"
+        "\n"
+        "no separator here\n"
+        "HtmlOption:2abc\n"
+        "Neg:-5\n"
+        "Sources:a.c\nSources:b.c\nSources:c.c\n"
+        "Url:http://x:80/y\n");
+    ASSERT_EQ(0, projOpen(path.c_str()));
+
+    struct BoolCase { const char *key; int present; int value; };
+    const BoolCase bools[] = {
+        {"Text", 1, 1},        // the last value wins, line ends stripped
+        {"Html", 1, 0},        // the blank belongs to the value
+        {"Html ", 1, 1},       // and to the key
+        {"#Comment", 0, 0}, {"!Bang", 0, 0},
+        {" #Hash", 1, 1},      // not a comment: the line starts with a blank
+        {"no separator here", 0, 0},
+    };
+    for (const BoolCase &c : bools) {
+        int v = -1;
+        EXPECT_EQ(c.present, projValueBoolRead(c.key, &v)) << c.key;
+        if (c.present)
+            EXPECT_EQ(c.value, v) << c.key;
+        else
+            EXPECT_EQ(-1, v) << c.key;
+    }
+
+    struct IntCase { const char *key; int value; };
+    const IntCase ints[] = {{"Language", 1}, {"HtmlOption", 2}, {"Neg", 0}};
+    for (const IntCase &c : ints) {
+        int v = -1;
+        EXPECT_EQ(1, projValueIntRead(c.key, &v)) << c.key;
+        EXPECT_EQ(c.value, v) << c.key;
+    }
+
+    char *url = nullptr;
+    ASSERT_EQ(1, projValueStringRead("Url", &url));
+    EXPECT_STREQ("http://x:80/y", url); // split at the first separator only
+    memFree(url, "test");
+
+    LsList *sources = nullptr;
+    ASSERT_EQ(1, projValueListStringRead("Sources", &sources));
+    ASSERT_EQ(3, lsCount(sources));
+    const char *expected[] = {"a.c", "b.c", "c.c"};
+    for (int i = 0; i < 3; i++) {
+        void *e = nullptr;
+        lsGet(sources, i + 1, &e);
+        EXPECT_STREQ(expected[i], static_cast<const char *>(e));
+    }
+    lsDestroy(sources);
+    EXPECT_EQ(0, projValueListStringRead("Absent", &sources));
+    projClose();
+
+    int v = -1;
+    EXPECT_EQ(0, projValueBoolRead("Text", &v)) << "closing empties the table";
+}
+
+TEST(Proj, LongLinesAreReadWhole)
+{
+    std::string value(5000, 'x');
+    value += "=tail";
+    std::string path = writeTemp("kv2.vdc", "Defines:" + value + "\nAfter:1\n");
+    ASSERT_EQ(0, projOpen(path.c_str()));
+    char *got = nullptr;
+    ASSERT_EQ(1, projValueStringRead("Defines", &got));
+    EXPECT_EQ(value, got);
+    memFree(got, "test");
+    int after = 0;
+    EXPECT_EQ(1, projValueIntRead("After", &after));
+    EXPECT_EQ(1, after);
+    projClose();
+}
+
+TEST(Proj, WrittenLineForms)
+{
+    std::string path = ::testing::TempDir() + "kv3.vdc";
+    ASSERT_EQ(0, projCreate(path.c_str()));
+    projValueBoolWrite("A", 7);
+    projValueBoolWrite("B", 0);
+    projValueIntWrite("C", -12);
+    projValueStringWrite("D", "x y");
+    LsList *l = lsCBNew(lsCBFree);
+    lsAdd(l, LS_LAST, memStr("1", "test"));
+    lsAdd(l, LS_LAST, memStr("2", "test"));
+    projValueListStringWrite("E", l);
+    projValueListStringWrite("F", nullptr);
+    lsDestroy(l);
+    EXPECT_EQ(0, projClose());
+    EXPECT_EQ("A:True\nB:False\nC:-12\nD:x y\nE:1\nE:2\n", readAll(path));
+}
+
+TEST(Proj, OpenAndCreateFailures)
+{
+    EXPECT_EQ(1, projOpen("/nonexistent/dir/p.vdc"));
+    EXPECT_EQ(1, projCreate("/nonexistent/dir/p.vdc"));
+    EXPECT_EQ(0, projClose());
+}

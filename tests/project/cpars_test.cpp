@@ -1,0 +1,211 @@
+// Project settings and the project file: defaults, the saved line order, reading rules
+// and round trips.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "project/cpars.h"
+
+namespace {
+
+std::string tempPath(const std::string &name)
+{
+    return ::testing::TempDir() + name;
+}
+
+std::string readAll(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeFile(const std::string &path, const std::string &text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<std::string> listOf(void (*get)(char ***, int *))
+{
+    char **items = nullptr;
+    int count = -1;
+    get(&items, &count);
+    std::vector<std::string> out;
+    for (int i = 0; i < count; i++)
+        out.push_back(items[i]);
+    return out;
+}
+
+unsigned flag(void (*get)(unsigned int *))
+{
+    unsigned v = 99;
+    get(&v);
+    return v;
+}
+
+std::string text(void (*get)(char **))
+{
+    char *v = nullptr;
+    get(&v);
+    return v ? v : "<none>";
+}
+
+class Cpars : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        cparsInit("1.2.7");
+        cparsProjectClose();
+    }
+};
+
+} // namespace
+
+TEST_F(Cpars, NewProjectSavesThirtyLines)
+{
+    EXPECT_EQ(1, cparsProjectOpen("/nonexistent/p.vdc"));
+    std::string path = tempPath("new.vdc");
+    ASSERT_EQ(0, cparsProjectSave(path.c_str()));
+    EXPECT_EQ("AnalyzeIncludecache:True\nAnalyzeLocalobj:True\nAnalyzeParameter:True\n"
+              "Html:True\nHtmlOption:1\nHtmlOptionSplitsize:250\nLanguage:2\nMemory:False\n"
+              "MetricsTitles:True\nReport:False\nSep:False\nText:True\n"
+              "Compiler:Microsoft Visual C++\nLanguageExtC:c\nLanguageExtCpp:cpp cxx cc C\n"
+              "Version:1.2.7\n"
+              "RepLstDatad:True\nRepLstObj:True\nRepLstTyp:True\nRepLstFunc:True\n"
+              "RepLstMacro:True\nRepLstInc:True\nRepLstInv:True\nRepFuncCplx:True\n"
+              "RepFuncMet:True\nRepFileMet:True\nRepFileAvgMet:True\nRepProjMet:True\n"
+              "RepUnusedFunc:True\nRepUnusedObj:True\n",
+              readAll(path));
+}
+
+TEST_F(Cpars, ReadingRules)
+{
+    std::string path = tempPath("rules.vdc");
+    writeFile(path, "Html:yes\nHtmlOption:2abc\nReport:False\nReport:true\n"
+                    "Sources:a.c\nSources:b.c\nSources:c.c\n"
+                    "Sep:True\nText:True\nUnknownKey:1\n# Memory:True\n");
+    ASSERT_EQ(0, cparsProjectOpen(path.c_str()));
+    EXPECT_EQ(0u, flag(cparsHtmlGet));
+    int option = 0;
+    cparsHtmlOptionGet(&option);
+    EXPECT_EQ(2, option);
+    EXPECT_EQ(1u, flag(cparsReportGet)); // the second value counts
+    EXPECT_EQ((std::vector<std::string>{"a.c", "b.c", "c.c"}), listOf(cparsSourcelistGet));
+    EXPECT_EQ(1u, flag(cparsTextGet)); // Text is read after Sep
+    EXPECT_EQ(0u, flag(cparsSepGet));
+    EXPECT_EQ(0u, flag(cparsMemoryGet));
+
+    writeFile(path, "Sep:True\nText:False\n");
+    ASSERT_EQ(0, cparsProjectOpen(path.c_str()));
+    EXPECT_EQ(1u, flag(cparsSepGet));
+    EXPECT_EQ(0u, flag(cparsTextGet));
+}
+
+TEST_F(Cpars, SetterCouplingAndVersion)
+{
+    cparsTextSet(1);
+    cparsSepSet(1);
+    EXPECT_EQ(1u, flag(cparsSepGet));
+    EXPECT_EQ(0u, flag(cparsTextGet));
+    cparsTextSet(0);
+    EXPECT_EQ(1u, flag(cparsSepGet)); // clearing Text leaves Sep
+    cparsHtmlSet(0x102);
+    EXPECT_EQ(2u, flag(cparsHtmlGet)); // the low byte is stored
+
+    cparsVersionSet(nullptr);
+    EXPECT_EQ("1.2.4", text(cparsVersionGet));
+}
+
+TEST_F(Cpars, RoundTripOfEverySetting)
+{
+    std::string longValue = "BIG=" + std::string(5000, 'v');
+    char *defines[] = {const_cast<char *>("A"), const_cast<char *>("B=2"),
+                       const_cast<char *>(longValue.c_str())};
+    cparsDefinelistSet(defines, 3);
+    char *dirs[] = {const_cast<char *>("inc"), const_cast<char *>("/usr/include")};
+    cparsIncludelistSet(dirs, 2);
+    cparsDirectoriesDisabledlistSet(dirs, 1);
+    cparsDirectoriesEnabledlistSet(dirs + 1, 1);
+    cparsSearchlistSet(dirs, 2);
+    cparsSourcelistAdd("src/x.c");
+    cparsSourcelistDisabledSet(dirs, 1);
+    cparsAnalyzeIncludecacheSet(0);
+    cparsAnalyzeLocalobjSet(0);
+    cparsAnalyzeParameterSet(0);
+    cparsMemorySet(1);
+    cparsMetricsTitlesSet(0);
+    cparsReportSet(1);
+    cparsSepSet(1);
+    cparsHtmlOptionSet(2);
+    cparsHtmlOptionSplitsizeSet(17);
+    cparsLanguageSet(1);
+    cparsCompilerSet("GCC Linux x86-64");
+    cparsDbFilenameSet("db/p.vdb");
+    cparsHtmlDirnameSet("html");
+    cparsLanguageExtensionsCSet("c h");
+    cparsLanguageExtensionsCppSet("cpp hpp");
+    cparsMetricsFilenameSet("m.csv");
+    cparsSepPrefixSet("rep/p");
+    cparsSourceListfileSet("files.lst");
+    cparsTextFilenameSet("p.txt");
+    cparsWildCardsSet("*.c *.h");
+    CparsReportOption *reports = nullptr;
+    int n = 0;
+    cparsReportListGet(&reports, &n);
+    ASSERT_EQ(14, n);
+    EXPECT_STREQ("Data Dictionary", reports[0].title);
+    reports[3].value = 0;
+    cparsReportListSet(reports);
+
+    std::string path = tempPath("all.vdc");
+    ASSERT_EQ(0, cparsProjectSave(path.c_str()));
+    std::string first = readAll(path);
+    cparsProjectClose();
+    ASSERT_EQ(0, cparsProjectOpen(path.c_str()));
+
+    EXPECT_EQ((std::vector<std::string>{"A", "B=2", longValue}), listOf(cparsDefinelistGet));
+    EXPECT_EQ((std::vector<std::string>{"inc", "/usr/include"}), listOf(cparsIncludelistGet));
+    EXPECT_EQ((std::vector<std::string>{"src/x.c"}), listOf(cparsSourcelistGet));
+    EXPECT_EQ(0u, flag(cparsAnalyzeIncludecacheGet));
+    EXPECT_EQ(1u, flag(cparsSepGet));
+    EXPECT_EQ(0u, flag(cparsTextGet));
+    int v = 0;
+    cparsHtmlOptionSplitsizeGet(&v);
+    EXPECT_EQ(17, v);
+    EXPECT_EQ("GCC Linux x86-64", text(cparsCompilerGet));
+    EXPECT_EQ("*.c *.h", text(cparsWildCardsGet));
+    cparsReportListGet(&reports, &n);
+    EXPECT_EQ(0, reports[3].value);
+    EXPECT_EQ(1, reports[4].value);
+
+    std::string again = tempPath("all2.vdc");
+    ASSERT_EQ(0, cparsProjectSave(again.c_str()));
+    EXPECT_EQ(first, readAll(again)) << "a saved project reads back to the same file";
+    reports[3].value = 1;
+    cparsReportListSet(reports);
+}
+
+TEST_F(Cpars, OpeningAnotherProjectKeepsNothingOfTheFirst)
+{
+    std::string a = tempPath("a.vdc"), b = tempPath("b.vdc");
+    writeFile(a, "SourceListfile:a.lst\nSources:a.c\nHtml:False\nDbFilename:a.vdb\n");
+    writeFile(b, "Sources:b.c\n");
+    ASSERT_EQ(0, cparsProjectOpen(a.c_str()));
+    EXPECT_EQ("a.lst", text(cparsSourceListfileGet));
+    ASSERT_EQ(0, cparsProjectOpen(b.c_str()));
+    EXPECT_EQ("<none>", text(cparsSourceListfileGet));
+    EXPECT_EQ("<none>", text(cparsDbFilenameGet));
+    EXPECT_EQ(1u, flag(cparsHtmlGet));
+    EXPECT_EQ((std::vector<std::string>{"b.c"}), listOf(cparsSourcelistGet));
+}
+
+TEST_F(Cpars, SaveFailures)
+{
+    EXPECT_EQ(1, cparsProjectSave("/nonexistent/dir/p.vdc"));
+    // A full device: the project cannot be written completely.
+    EXPECT_EQ(1, cparsProjectSave("/dev/full"));
+}
