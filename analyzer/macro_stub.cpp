@@ -28,3 +28,4 @@ char *macroExpand(const char **, MacroRecorder) { return nullptr; }
 // The line as it is: nothing is a macro yet.
 char *macroExpandLine(const char *text, MacroRecorder, int) { return memStr(text ? text : "", "macroExpandLine"); }
 void macroRefLine(const char *, MacroRecorder) {}
+void macroCompilerDefine(const char *) {}
