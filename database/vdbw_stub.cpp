@@ -8,3 +8,12 @@ int vdbwStatus(void) { return 0; }
 void vdbwMacroListBegin(void) {}
 void vdbwMacroDefine(const char *, const char *, const char *) {}
 void vdbwMacroListEnd(void) {}
+VdbwEntity *vdbwFileBegin(const char *, int) { return nullptr; }
+VdbwEntity *vdbwEntityAdd(const char *, const char *, const char *, int, VdbwEntity *,
+                          unsigned long)
+{
+    return nullptr;
+}
+void vdbwReferenceAdd(VdbwEntity *, int, int, VdbwEntity *, unsigned long, unsigned long) {}
+void vdbwInactive(unsigned long, unsigned long) {}
+void vdbwWriteFile(unsigned long) {}

@@ -1,0 +1,992 @@
+// decl.cpp - the declaration model: contexts, entities, name lookup by scope, pending
+// preprocessor references, and the hand-over of one file to the database writer.
+#include "analyzer/decl.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "analyzer/type.h"
+#include "database/met.h"
+#include "database/vdbkind.h"
+#include "database/vdbw.h"
+#include "runtime/debug.h"
+#include "runtime/mem.h"
+
+namespace {
+
+typedef std::unordered_map<std::string, std::vector<DeclEntity *>> NameTable;
+
+struct Context {
+    DeclEntity *entity;
+    int access;
+};
+
+struct Pending {
+    int entityKind;
+    int refKind;
+    std::string name;
+    std::string value;
+    bool hasValue;
+    int line;
+    int column;
+    bool define;
+};
+
+struct Region {
+    int first;
+    int last;
+};
+
+}  // namespace
+
+static unsigned long decl_serial;
+static std::vector<Context> decl_contexts;
+static DeclEntity *decl_first;      // the file's entities in creation order
+static DeclEntity *decl_last;
+static std::deque<Pending> decl_pending;
+static std::vector<Region> decl_regions;
+static int decl_options[4] = {1, 1, 1, 1};
+
+static int decl_trContext, decl_trEntity, decl_trHandle, decl_trLine, decl_trParent,
+    decl_trRef, decl_trType, decl_trVdb;
+
+static const DeclWriter decl_defaultWriter = {vdbwFileBegin, vdbwEntityAdd, vdbwReferenceAdd,
+                                              vdbwInactive, vdbwWriteFile};
+static DeclWriter decl_writer = decl_defaultWriter;
+
+static const char *const decl_kindNames[] = {
+    "",          "Class",  "Enum",  "Enumerator", "File",     "Function", "LocalVariable",
+    "Macro",     "Member", "Parameter", "Struct", "Typedef", "Union",    "Variable"};
+static const char *const decl_refNames[] = {
+    "Asm",        "Declaration",       "Definition",  "Friend",
+    "Inactive",   "Include",           "UnknownInclude", "Invocation",
+    "Modify",     "Oftype",            "Set",         "Sysinclude",
+    "UnknownSysinclude", "Use",        "PrivateBase", "ProtectedBase",
+    "PublicBase", "VirtualPrivateBase", "VirtualProtectedBase", "VirtualPublicBase"};
+
+static const char *decl_kindName(int kind)
+{
+    if (kind >= 1 && kind <= 13)
+        return decl_kindNames[kind];
+    if (kind >= 50 && kind <= 69)
+        return decl_refNames[kind - 50];
+    return "";
+}
+
+static const char *decl_nameOf(const DeclEntity *e)
+{
+    return e && e->name && *e->name ? e->name : "[unnamed]";
+}
+
+static bool decl_isClassKind(int kind)
+{
+    return kind == DECL_CLASS || kind == DECL_STRUCT || kind == DECL_UNION;
+}
+
+// ---------------------------------------------------------------- init, reset, options
+
+void declInit(void)
+{
+    debugFlag("decl", "context", 1, &decl_trContext);
+    debugFlag("decl", "entity", 1, &decl_trEntity);
+    debugFlag("decl", "handle", 1, &decl_trHandle);
+    debugFlag("decl", "line", 1, &decl_trLine);
+    debugFlag("decl", "parent", 1, &decl_trParent);
+    debugFlag("decl", "ref", 1, &decl_trRef);
+    debugFlag("decl", "type", 1, &decl_trType);
+    debugFlag("decl", "vdb", 1, &decl_trVdb);
+}
+
+static void decl_entityFree(DeclEntity *e)
+{
+    for (DeclReference *r = e->refs; r;) {
+        DeclReference *next = r->next;
+        memFree(r, "decl_entityFree");
+        r = next;
+    }
+    memFree(e->name, "decl_entityFree");
+    memFree(e->longName, "decl_entityFree");
+    memFree(e->type, "decl_entityFree");
+    memFree(e->params, "decl_entityFree");
+    delete static_cast<NameTable *>(e->names);
+    memFree(e, "decl_entityFree");
+}
+
+static void decl_fileFree(void)
+{
+    for (DeclEntity *e = decl_first; e;) {
+        DeclEntity *next = e->nextInFile;
+        decl_entityFree(e);
+        e = next;
+    }
+    decl_first = decl_last = nullptr;
+    decl_pending.clear();
+    decl_regions.clear();
+}
+
+void declReset(void)
+{
+    decl_fileFree();
+    decl_contexts.clear();
+    decl_contexts.shrink_to_fit();
+    decl_serial = 0;
+    for (int &o : decl_options)
+        o = 1;
+}
+
+void declSetOption(int option, int value)
+{
+    if (option >= 0 && option < 4)
+        decl_options[option] = value ? 1 : 0;
+}
+
+void declWriterSet(const DeclWriter *writer)
+{
+    decl_writer = writer ? *writer : decl_defaultWriter;
+}
+
+// ---------------------------------------------------------------- entities and tables
+
+static DeclEntity *decl_entityNew(int kind, const char *name, int flags)
+{
+    DeclEntity *e = static_cast<DeclEntity *>(memCalloc(sizeof(DeclEntity), "decl_entityNew"));
+    e->serial = ++decl_serial;
+    e->kind = kind;
+    e->flags = flags;
+    e->name = name ? memStr(name, "decl_entityNew") : nullptr;
+    if (decl_last)
+        decl_last->nextInFile = e;
+    else
+        decl_first = e;
+    decl_last = e;
+    return e;
+}
+
+static void decl_register(DeclEntity *scope, const std::string &key, DeclEntity *e)
+{
+    if (!scope)
+        return;
+    if (!scope->names)
+        scope->names = new NameTable();
+    (*static_cast<NameTable *>(scope->names))[key].push_back(e);
+}
+
+static void decl_setText(char **field, const char *text)
+{
+    memFree(*field, "decl_setText");
+    *field = text ? memStr(text, "decl_setText") : nullptr;
+}
+
+static void decl_refAdd(DeclEntity *from, int kind, DeclEntity *to, int line, int column)
+{
+    if (!from || !to)
+        return;
+    DeclReference *r =
+        static_cast<DeclReference *>(memCalloc(sizeof(DeclReference), "decl_refAdd"));
+    r->kind = kind;
+    r->target = to;
+    r->line = line;
+    r->column = column;
+    if (from->refsLast)
+        from->refsLast->next = r;
+    else
+        from->refs = r;
+    from->refsLast = r;
+    if (decl_trRef) {
+        std::printf("Decl: Ref %s '%s' -> '%s'", decl_kindName(kind), decl_nameOf(from),
+                    decl_nameOf(to));
+        if (decl_trLine)
+            std::printf("  [%d,%d]", line, column);
+        std::printf("\n");
+    }
+}
+
+static DeclEntity *decl_current(void)
+{
+    return decl_contexts.empty() ? nullptr : decl_contexts.back().entity;
+}
+
+DeclEntity *declContextEntity(void)
+{
+    return decl_current();
+}
+
+// Is an entity of kind `have` an acceptable answer to a lookup for kind `want`?
+static bool decl_compatible(int want, int have)
+{
+    if (want == 0 || want == have)
+        return true;
+    switch (want) {
+    case DECL_CLASS:
+    case DECL_STRUCT:
+    case DECL_UNION:
+        // A scope or base written with any class key may be any of the three.
+        return decl_isClassKind(have) || have == DECL_TYPEDEF;
+    case DECL_ENUMERATOR:
+        return have == DECL_VARIABLE;
+    case DECL_FUNCTION:
+        return have == DECL_VARIABLE || have == DECL_LOCALVARIABLE || have == DECL_PARAMETER;
+    case DECL_LOCALVARIABLE:
+    case DECL_PARAMETER:
+    case DECL_VARIABLE:
+        // Data members too: a member function's body names its class's members plainly.
+        return have == DECL_VARIABLE || have == DECL_LOCALVARIABLE ||
+               have == DECL_ENUMERATOR || have == DECL_PARAMETER || have == DECL_FUNCTION ||
+               have == DECL_MEMBER;
+    case DECL_TYPEDEF:
+        return decl_isClassKind(have) || have == DECL_VARIABLE || have == DECL_LOCALVARIABLE;
+    case DECL_MEMBER:
+        // Member functions are reached through `.` and `->` as well as data members.
+        return have == DECL_FUNCTION;
+    default:
+        return false;
+    }
+}
+
+static DeclEntity *decl_tableFind(const DeclEntity *scope, const std::string &key, int want)
+{
+    if (!scope || !scope->names)
+        return nullptr;
+    const NameTable *t = static_cast<const NameTable *>(scope->names);
+    auto it = t->find(key);
+    if (it == t->end())
+        return nullptr;
+    for (DeclEntity *e : it->second)
+        if (decl_compatible(want, e->kind))
+            return e;
+    return nullptr;
+}
+
+static DeclEntity *decl_enclosingFile(DeclEntity *scope)
+{
+    // Parents first, then the registration scope of an entity without parent; bounded
+    // because both chains only point at entities created earlier.
+    for (int guard = 0; scope && guard < 100000; ++guard) {
+        if (scope->kind == DECL_FILE)
+            return scope;
+        scope = scope->parent ? scope->parent : scope->scope;
+    }
+    return nullptr;
+}
+
+static std::string decl_leaf(const std::string &path)
+{
+    size_t cut = path.find_last_of("/\\:");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+static int decl_lookupKindOf(int refKind)
+{
+    switch (refKind) {
+    case DECL_REF_ASM:
+    case DECL_REF_INVOCATION:
+        return DECL_FUNCTION;
+    case DECL_REF_INCLUDE:
+    case DECL_REF_SYSINCLUDE:
+    case DECL_REF_UNKNOWNINCLUDE:
+    case DECL_REF_UNKNOWNSYSINCLUDE:
+        return DECL_FILE;
+    case DECL_REF_MODIFY:
+    case DECL_REF_SET:
+    case DECL_REF_USE:
+        return DECL_VARIABLE;
+    case DECL_REF_OFTYPE:
+        return DECL_TYPEDEF;
+    case DECL_REF_PRIVATEBASE:
+    case DECL_REF_PROTECTEDBASE:
+    case DECL_REF_PUBLICBASE:
+    case DECL_REF_VIRTUALPRIVATEBASE:
+    case DECL_REF_VIRTUALPROTECTEDBASE:
+    case DECL_REF_VIRTUALPUBLICBASE:
+        return DECL_CLASS;
+    default:
+        return 0;
+    }
+}
+
+// Finds name from scope outwards (or creates it when a kind is known).
+static DeclEntity *decl_entityLookupCreate(DeclEntity *scope, int lookupKind, int refKind,
+                                           const std::string &name)
+{
+    int want = lookupKind ? lookupKind : decl_lookupKindOf(refKind);
+    DeclEntity *start = scope ? scope : decl_current();
+    int guard = 0;
+    for (DeclEntity *s = start; s && guard < 100000; ++guard) {
+        DeclEntity *found = decl_tableFind(s, name, want);
+        if (found) {
+            if (want == DECL_TYPEDEF && found->kind == DECL_VARIABLE &&
+                (found->flags & DECL_F_UNRESOLVED))
+                found->kind = DECL_TYPEDEF;
+            return found;
+        }
+        if (s->flags & DECL_F_UNRESOLVED) {
+            // The walk stops at an unresolved scope, but what was made for the name
+            // earlier lives in the File: find it there rather than make another.
+            DeclEntity *file = decl_enclosingFile(s);
+            found = file && file != s ? decl_tableFind(file, name, want) : nullptr;
+            if (found)
+                return found;
+            break;
+        }
+        s = s->parent;
+    }
+    if (!want)
+        return nullptr;
+    DeclEntity *home = scope ? decl_enclosingFile(scope) : nullptr;
+    if (!home)
+        home = scope ? scope : decl_current();
+    DeclEntity *e;
+    if (want == DECL_FILE) {
+        int flags = (refKind == DECL_REF_INCLUDE || refKind == DECL_REF_SYSINCLUDE)
+                        ? DECL_F_UNRESOLVED
+                        : DECL_F_UNKNOWN | DECL_F_UNRESOLVED;
+        e = decl_entityNew(DECL_FILE, decl_leaf(name).c_str(), flags);
+        e->longName = memStr(name.c_str(), "decl_entityLookupCreate");
+    } else {
+        e = decl_entityNew(want, name.c_str(), DECL_F_UNKNOWN | DECL_F_UNRESOLVED);
+        e->longName = memStr(name.c_str(), "decl_entityLookupCreate");
+    }
+    e->scope = home;
+    decl_register(home, name, e);
+    if (decl_trEntity)
+        std::printf("Decl: Entity Unknown %s '%s'\n", decl_kindName(want), decl_nameOf(e));
+    return e;
+}
+
+// ---------------------------------------------------------------- pending references
+
+static bool decl_before(const Pending &p, int line, int column)
+{
+    return p.line < line || (p.line == line && p.column < column);
+}
+
+static DeclEntity *decl_fileContext(void)
+{
+    for (size_t i = decl_contexts.size(); i-- > 0;)
+        if (decl_contexts[i].entity->kind == DECL_FILE)
+            return decl_contexts[i].entity;
+    return nullptr;
+}
+
+static void decl_pendingApply(const Pending &p)
+{
+    DeclEntity *ctx = decl_current();
+    if (!ctx)
+        return;
+    if (p.define) {
+        DeclEntity *file = decl_fileContext();
+        DeclEntity *m = decl_entityNew(DECL_MACRO, p.name.c_str(), 0);
+        m->longName = memStr(p.name.c_str(), "decl_pendingApply");
+        if (p.hasValue)
+            m->type = memStr(p.value.c_str(), "decl_pendingApply");
+        m->parent = file;
+        decl_register(file, p.name, m);
+        if (decl_trEntity)
+            std::printf("Decl: Entity Macro '%s'\n", decl_nameOf(m));
+        decl_refAdd(file, DECL_REF_DEFINITION, m, p.line, p.column);
+        return;
+    }
+    DeclEntity *target = decl_entityLookupCreate(nullptr, p.entityKind, p.refKind, p.name);
+    decl_refAdd(ctx, p.refKind, target, p.line, p.column);
+}
+
+static void decl_flush(int line, int column, bool all)
+{
+    while (!decl_pending.empty() && (all || decl_before(decl_pending.front(), line, column))) {
+        Pending p = decl_pending.front();
+        decl_pending.pop_front();
+        decl_pendingApply(p);
+    }
+}
+
+void decl_cache(int refKind, int entityKind, const char *name, const char *value, int line,
+                int column, int define)
+{
+    if (!name || !*name)
+        return;
+    Pending p;
+    p.entityKind = entityKind;
+    p.refKind = refKind;
+    p.name = name;
+    p.hasValue = value != nullptr;
+    p.value = value ? value : "";
+    p.line = line;
+    p.column = column;
+    p.define = define != 0;
+    decl_pending.push_back(p);
+}
+
+void declInactive(int first, int last)
+{
+    if (!decl_regions.empty()) {
+        Region &r = decl_regions.back();
+        if (first <= r.last && last >= r.first) {
+            if (first < r.first)
+                r.first = first;
+            if (last > r.last)
+                r.last = last;
+            return;
+        }
+    }
+    decl_regions.push_back({first, last});
+}
+
+// ---------------------------------------------------------------- contexts
+
+DeclEntity *declFile(const char *path)
+{
+    std::string p = path ? path : "";
+    DeclEntity *e = decl_entityNew(DECL_FILE, decl_leaf(p).c_str(), 0);
+    e->longName = memStr(p.c_str(), "declFile");
+    return e;
+}
+
+void declContextEnter(DeclEntity *entity)
+{
+    if (!entity)
+        return;
+    if (decl_trContext) {
+        if (decl_current())
+            std::printf("Decl: ContextEnter '%s'\n", decl_nameOf(entity));
+        else
+            std::printf("Decl: ContextEnter\n");
+    }
+    decl_contexts.push_back({entity, 0});
+    entity->flags &= ~DECL_F_UNRESOLVED;
+    if (decl_isClassKind(entity->kind))
+        metClass(decl_nameOf(entity));
+    else if (entity->kind == DECL_FILE)
+        entity->metric = metFileBegin();
+}
+
+void declAccessSet(int access)
+{
+    if (!decl_contexts.empty())
+        decl_contexts.back().access = access;
+}
+
+static void decl_writeFile(DeclEntity *file);
+
+void declContextExit(int line)
+{
+    if (decl_contexts.empty())
+        return;
+    DeclEntity *e = decl_contexts.back().entity;
+    decl_flush(line, 0, false);
+    if (e->kind == DECL_FILE) {
+        decl_flush(0, 0, true);
+        metFileEnd(e->name);
+        decl_writeFile(e);
+    }
+    decl_contexts.pop_back();
+    if (decl_trContext) {
+        DeclEntity *to = decl_current();
+        if (to)
+            std::printf("Decl: ContextExit '%s' -> '%s'\n", decl_nameOf(e), decl_nameOf(to));
+        else
+            std::printf("Decl: ContextExit\n");
+    }
+    if (e->kind == DECL_FILE && decl_fileContext() == nullptr)
+        decl_fileFree();
+}
+
+void declFunctionMetrics(DeclEntity *function, int first, int last)
+{
+    if (!function)
+        return;
+    if (first < 1)
+        first = 1;
+    if (last < first)
+        last = first;
+    function->metric = metFunction(static_cast<unsigned long>(first),
+                                   static_cast<unsigned long>(last), decl_nameOf(function));
+}
+
+// ---------------------------------------------------------------- creating entities
+
+// Splits a qualified name into its scope and last part; each qualifier is looked up (or
+// created) as a class starting from the previous one.
+static bool decl_idDecode(IdPart *list, DeclEntity *scope, std::string &name,
+                          DeclEntity **outScope)
+{
+    name.clear();
+    *outScope = scope ? scope : decl_current();
+    char *text = idText(list);
+    if (!text)
+        return false;
+    std::string full = text;
+    memFree(text, "decl_idDecode");
+    size_t start = 0;
+    DeclEntity *s = *outScope;
+    bool qualified = false;
+    for (;;) {
+        size_t cut = full.find("::", start);
+        if (cut == std::string::npos)
+            break;
+        std::string part = full.substr(start, cut - start);
+        while (!part.empty() && part.back() == ' ')
+            part.pop_back();
+        while (!part.empty() && part.front() == ' ')
+            part.erase(0, 1);
+        if (!part.empty()) {
+            DeclEntity *c = decl_entityLookupCreate(s, DECL_CLASS, 0, part);
+            if (c)
+                s = c;
+            qualified = true;
+        }
+        start = cut + 2;
+    }
+    name = full.substr(start);
+    if (qualified)
+        *outScope = s;
+    return true;
+}
+
+static bool decl_validName(const std::string &name)
+{
+    if (name.empty())
+        return false;
+    unsigned char c = static_cast<unsigned char>(name[0]);
+    return std::isalpha(c) || c == '_' || c == '$' || c == '~';
+}
+
+static void decl_traceEntity(const DeclEntity *e)
+{
+    if (!decl_trEntity)
+        return;
+    std::string words;
+    if (e->flags & DECL_F_UNKNOWN)
+        words += "Unknown ";
+    else if (e->flags & DECL_F_UNRESOLVED)
+        words += "Unresolved ";
+    if (e->flags & DECL_F_MEMBER)
+        words += "Member ";
+    switch (e->flags & DECL_F_ACCESS) {
+    case DECL_F_PRIVATE: words += "Private "; break;
+    case DECL_F_PROTECTED: words += "Protected "; break;
+    case DECL_F_PUBLIC: words += "Public "; break;
+    }
+    if (e->flags & DECL_F_PURE)
+        words += "Pure ";
+    if (e->flags & DECL_F_ABSTRACT)
+        words += "Abstract ";
+    std::printf("Decl: Entity %s%s '%s'", words.c_str(), decl_kindName(e->kind), decl_nameOf(e));
+    if (decl_trType && e->type)
+        std::printf(" '%s'", e->type);
+    if (decl_trHandle)
+        std::printf(" [%lu]", e->serial);
+    if (decl_trParent)
+        std::printf(" (%s)", e->parent ? decl_nameOf(e->parent) : "");
+    std::printf("\n");
+}
+
+namespace {
+struct Create {
+    int kind;
+    IdPart *name;
+    IdPart *type;
+    int flags;
+    int refKind;
+    int defined;          // -1 when not given
+    const char *params;
+    DeclEntity *typeEntity;
+    bool hasTypeEntity;
+    int initialised;
+};
+}  // namespace
+
+static void decl_typeRefs(DeclEntity *e, const IdPart *type)
+{
+    if (!type)
+        return;
+    int keyKind = DECL_TYPEDEF;
+    const IdPart *p = type->next;
+    do {
+        switch (p->kind) {
+        case 65: keyKind = DECL_CLASS; break;   // class
+        case 75: keyKind = DECL_ENUM; break;    // enum
+        case 103: keyKind = DECL_STRUCT; break; // struct
+        case 113: keyKind = DECL_UNION; break;  // union
+        case 4:
+            if (p->text && decl_validName(p->text)) {
+                DeclEntity *t = decl_entityLookupCreate(nullptr, keyKind, DECL_REF_OFTYPE, p->text);
+                decl_refAdd(e, DECL_REF_OFTYPE, t, p->line, p->column);
+            }
+            break;
+        }
+        p = p->next;
+    } while (p != type->next);
+}
+
+static DeclEntity *decl_create(Create c)
+{
+    DeclEntity *ctx = decl_current();
+    std::string name;
+    DeclEntity *scope = nullptr;
+    DeclEntity *result = nullptr;
+    if (!ctx)
+        goto done;
+    {
+        bool hasName = decl_idDecode(c.name, nullptr, name, &scope);
+        int line = idLine(c.name), column = idColumn(c.name);
+        decl_flush(line, column, false);
+
+        int kind = c.kind, refKind = c.refKind, flags = c.flags, defined = c.defined;
+        int ctxAccess = decl_contexts.back().access;
+        if (decl_isClassKind(ctx->kind) && refKind != DECL_REF_FRIEND) {
+            if (kind == DECL_FUNCTION) {
+                defined = refKind != DECL_REF_DECLARATION;
+            } else if (kind == DECL_VARIABLE && type_isStatic(c.type)) {
+                refKind = DECL_REF_DECLARATION;
+                defined = 0;
+            } else {
+                refKind = DECL_REF_DEFINITION;
+                defined = 1;
+            }
+            flags |= DECL_F_INCLASS;
+        } else if (defined < 0) {
+            defined = refKind == DECL_REF_DEFINITION;
+        }
+        if (scope && decl_isClassKind(scope->kind) && refKind != DECL_REF_FRIEND) {
+            if (kind == DECL_VARIABLE || kind == DECL_LOCALVARIABLE)
+                kind = DECL_MEMBER;
+            if (kind == DECL_FUNCTION && (flags & DECL_F_PURE))
+                ctx->flags |= DECL_F_ABSTRACT;
+            flags |= DECL_F_MEMBER;
+            static const int accessBits[4] = {0, DECL_F_PRIVATE, DECL_F_PROTECTED, DECL_F_PUBLIC};
+            flags &= ~DECL_F_ACCESS;
+            if (ctxAccess >= 1 && ctxAccess <= 3)
+                flags |= accessBits[ctxAccess];
+        }
+        if (kind == DECL_VARIABLE && (!scope || scope->kind != DECL_FILE))
+            kind = DECL_LOCALVARIABLE;
+        if (!defined)
+            flags |= DECL_F_UNRESOLVED;
+
+        bool unnamed = !hasName || name.empty();
+        if (unnamed && !(decl_isClassKind(kind) || kind == DECL_ENUM))
+            goto done;
+        if (!unnamed && !decl_validName(name))
+            goto done;
+
+        char *typeText = idText(c.type);
+        std::string longName = name;
+        if (c.params && kind == DECL_FUNCTION)
+            longName += c.params;
+        DeclEntity *e = nullptr;
+        if (!unnamed && !(scope && decl_isClassKind(scope->kind)))
+            e = decl_tableFind(scope, name, kind);
+        if (e) {
+            if (refKind == DECL_REF_DEFINITION) {
+                e->kind = kind;
+                e->flags = flags;
+                e->parent = scope;
+                decl_setText(&e->type, typeText);
+                decl_setText(&e->params, c.params);
+                decl_setText(&e->longName, longName.c_str());
+            }
+        } else {
+            e = decl_entityNew(kind, unnamed ? nullptr : name.c_str(), flags);
+            if (!unnamed)
+                e->longName = memStr(longName.c_str(), "decl_create");
+            e->type = typeText ? memStr(typeText, "decl_create") : nullptr;
+            e->params = c.params ? memStr(c.params, "decl_create") : nullptr;
+            e->parent = scope;
+            if (!unnamed) {
+                DeclEntity *home = scope;
+                if (kind == DECL_ENUMERATOR && scope && scope->kind == DECL_ENUM && scope->parent)
+                    home = scope->parent;
+                decl_register(home, name, e);
+            }
+        }
+        memFree(typeText, "decl_create");
+        decl_traceEntity(e);
+        decl_refAdd(scope, refKind, e, line, column);
+        if (c.hasTypeEntity) {
+            if (c.typeEntity)
+                decl_refAdd(e, DECL_REF_OFTYPE, c.typeEntity, idLine(c.type), idColumn(c.type));
+            else
+                decl_typeRefs(e, c.type);
+        } else {
+            decl_typeRefs(e, c.type);
+        }
+        if (c.initialised)
+            decl_refAdd(ctx, DECL_REF_SET, e, line, column);
+        result = e;
+    }
+done:
+    idFree(c.name);
+    idFree(c.type);
+    return result;
+}
+
+static Create decl_args(int kind, IdPart *name, IdPart *type, int flags, int refKind,
+                        int defined)
+{
+    Create c;
+    c.kind = kind;
+    c.name = name;
+    c.type = type;
+    c.flags = flags;
+    c.refKind = refKind;
+    c.defined = defined;
+    c.params = nullptr;
+    c.typeEntity = nullptr;
+    c.hasTypeEntity = false;
+    c.initialised = 0;
+    return c;
+}
+
+DeclEntity *declEntityClass(IdPart *name, int refKind, int defined)
+{
+    return decl_create(decl_args(DECL_CLASS, name, nullptr, 0, refKind, defined ? 1 : 0));
+}
+
+DeclEntity *declEntityStruct(IdPart *name, int refKind, int defined)
+{
+    return decl_create(decl_args(DECL_STRUCT, name, nullptr, 0, refKind, defined ? 1 : 0));
+}
+
+DeclEntity *declEntityUnion(IdPart *name, int refKind, int defined)
+{
+    return decl_create(decl_args(DECL_UNION, name, nullptr, 0, refKind, defined ? 1 : 0));
+}
+
+DeclEntity *declEntityEnum(IdPart *name, int flags, int refKind)
+{
+    return decl_create(decl_args(DECL_ENUM, name, nullptr, flags, refKind, -1));
+}
+
+DeclEntity *declEntityEnumerator(IdPart *name, int flags, int refKind)
+{
+    return decl_create(decl_args(DECL_ENUMERATOR, name, nullptr, flags, refKind, -1));
+}
+
+DeclEntity *declEntityFunction(IdPart *name, IdPart *type, int flags, int refKind,
+                               const char *params)
+{
+    Create c = decl_args(DECL_FUNCTION, name, type, flags, refKind, -1);
+    c.params = params;
+    return decl_create(c);
+}
+
+DeclEntity *declEntityParameter(IdPart *name, IdPart *type, int flags, int refKind)
+{
+    return decl_create(decl_args(DECL_PARAMETER, name, type, flags, refKind, -1));
+}
+
+DeclEntity *declEntityTypedef(IdPart *name, IdPart *type, int flags, int refKind,
+                              DeclEntity *typeEntity)
+{
+    Create c = decl_args(DECL_TYPEDEF, name, type, flags, refKind, -1);
+    c.typeEntity = typeEntity;
+    c.hasTypeEntity = typeEntity != nullptr;
+    return decl_create(c);
+}
+
+DeclEntity *declEntityVariable(IdPart *name, IdPart *type, int flags, int refKind,
+                               int initialised)
+{
+    Create c = decl_args(DECL_VARIABLE, name, type, flags, refKind, -1);
+    c.initialised = initialised;
+    return decl_create(c);
+}
+
+DeclEntity *decl_refKind(int refKind, IdPart *name, int lookupKind, DeclEntity *scope)
+{
+    DeclEntity *result = nullptr;
+    std::string n;
+    DeclEntity *s = nullptr;
+    if (decl_current() && decl_idDecode(name, scope, n, &s) && decl_validName(n)) {
+        decl_flush(idLine(name), idColumn(name), false);
+        result = decl_entityLookupCreate(s, lookupKind, refKind, n);
+        decl_refAdd(decl_current(), refKind, result, idLine(name), idColumn(name));
+    }
+    idFree(name);
+    return result;
+}
+
+// ---------------------------------------------------------------- mapping and writing
+
+int decl_vdbEntity(const DeclEntity *e)
+{
+    int f = e->flags;
+    bool U = f & DECL_F_UNRESOLVED, K = f & DECL_F_UNKNOWN, M = f & DECL_F_MEMBER;
+    bool N = !e->name || !*e->name;
+    int access = f & DECL_F_ACCESS;
+    auto byAccess = [access](int p, int q, int b, int other) {
+        return access == DECL_F_PRIVATE ? p
+             : access == DECL_F_PROTECTED ? q
+             : access == DECL_F_PUBLIC ? b : other;
+    };
+    switch (e->kind) {
+    case DECL_CLASS:
+        if (U)
+            return N ? 109 : K ? 99 : 126;
+        if (M && N)
+            return byAccess(111, 115, 119, 52);
+        if (!M)
+            return N ? 109 : (f & DECL_F_ABSTRACT) ? 50 : 52;
+        return byAccess(64, 75, 85, 52);
+    case DECL_ENUM:
+        if (M && N)
+            return byAccess(112, 116, 120, 54);
+        if (!M)
+            return N ? 110 : K ? 100 : U ? 127 : 54;
+        return byAccess(67, 78, 88, 54);
+    case DECL_ENUMERATOR:
+        return 55;
+    case DECL_FILE:
+        return K ? 101 : U ? 129 : 0;
+    case DECL_FUNCTION: {
+        if (!M) {
+            if (K)
+                return 102;
+            if (U)
+                return 128;
+            if (e->type && std::strstr(e->type, "static"))
+                return 95;
+            return 57;
+        }
+        if (K)
+            return 104;
+        if (!access)
+            return 89;
+        bool c = f & DECL_F_CONST, p = f & DECL_F_PURE;
+        // Rows: (const, pure, unresolved); columns: private, protected, public.
+        static const int table[8][3] = {
+            {68, 79, 89},   {133, 138, 144}, {69, 80, 90},   {134, 139, 145},
+            {65, 76, 86},   {131, 136, 141}, {66, 77, 87},   {132, 137, 142}};
+        int row = (c ? 4 : 0) + (p ? 2 : 0) + (U ? 1 : 0);
+        int col = access == DECL_F_PRIVATE ? 0 : access == DECL_F_PROTECTED ? 1 : 2;
+        return table[row][col];
+    }
+    case DECL_LOCALVARIABLE:
+        return 61;
+    case DECL_MACRO:
+        if (f & DECL_F_INACTIVEMACRO)
+            return 60;
+        return (K || U) ? 103 : 62;
+    case DECL_MEMBER:
+        if (!U)
+            return byAccess(70, 81, 91, 91);
+        if (K)
+            return 104;
+        return byAccess(135, 140, 146, 146);
+    case DECL_PARAMETER:
+        return 63;
+    case DECL_STRUCT:
+        if (U)
+            return K ? 106 : 147;
+        if (M && N)
+            return byAccess(113, 117, 121, 96);
+        if (!M)
+            return N ? 123 : (f & DECL_F_ABSTRACT) ? 51 : 96;
+        return byAccess(71, 82, 92, 96);
+    case DECL_TYPEDEF:
+        if (!M)
+            return U ? 107 : 97;
+        return byAccess(72, 83, 93, 97);
+    case DECL_UNION:
+        if (U)
+            return K ? 108 : 148;
+        if (M && N)
+            return byAccess(114, 118, 122, 98);
+        if (!M)
+            return N ? 124 : 98;
+        return byAccess(73, 84, 94, 98);
+    case DECL_VARIABLE:
+        return K ? 105 : U ? 130 : 58;
+    default:
+        return 0;
+    }
+}
+
+int decl_vdbReference(const DeclReference *r)
+{
+    const DeclEntity *t = r->target;
+    int kind;
+    switch (r->kind) {
+    case DECL_REF_ASM: kind = t->kind == DECL_FUNCTION ? 1 : 3; break;
+    case DECL_REF_DECLARATION: kind = 11; break;
+    case DECL_REF_DEFINITION: kind = 13; break;
+    case DECL_REF_FRIEND: kind = 15; break;
+    case DECL_REF_INACTIVE: kind = t->kind == DECL_FUNCTION ? 17 : 19; break;
+    case DECL_REF_INCLUDE:
+    case DECL_REF_UNKNOWNINCLUDE:
+    case DECL_REF_SYSINCLUDE:
+    case DECL_REF_UNKNOWNSYSINCLUDE: kind = 21; break;
+    case DECL_REF_INVOCATION: kind = 5; break;
+    case DECL_REF_MODIFY: kind = 23; break;
+    case DECL_REF_OFTYPE: kind = 33; break;
+    case DECL_REF_SET: kind = 31; break;
+    case DECL_REF_USE: kind = 35; break;
+    case DECL_REF_PRIVATEBASE: kind = 25; break;
+    case DECL_REF_PROTECTEDBASE: kind = 27; break;
+    case DECL_REF_PUBLICBASE: kind = 29; break;
+    case DECL_REF_VIRTUALPRIVATEBASE: kind = 37; break;
+    case DECL_REF_VIRTUALPROTECTEDBASE: kind = 39; break;
+    case DECL_REF_VIRTUALPUBLICBASE: kind = 41; break;
+    default: return 0;
+    }
+    bool define = kind == 13;
+    if (t->kind == DECL_LOCALVARIABLE && !decl_options[define ? 0 : 1])
+        return 0;
+    if (t->kind == DECL_PARAMETER && !decl_options[define ? 2 : 3])
+        return 0;
+    if (t->flags & DECL_F_INCLASS) {
+        if (kind == 11)
+            kind = 7;
+        else if (kind == 13)
+            kind = 9;
+    }
+    return kind;
+}
+
+// Creates the writer entity of e, its parent's first so parents precede children.
+static void decl_vdbMap(DeclEntity *e, int depth)
+{
+    if (e->vdb || depth > 1000)
+        return;
+    int kind = decl_vdbEntity(e);
+    if (!kind)
+        return;
+    if (e->parent && !e->parent->vdb && e->parent != e)
+        decl_vdbMap(e->parent, depth + 1);
+    const char *name = e->name && *e->name ? e->name : "[unnamed]";
+    e->vdb = decl_writer.entityAdd(name, e->longName, e->type, kind,
+                                   e->parent ? e->parent->vdb : nullptr, e->metric);
+    if (decl_trVdb)
+        std::printf("Decl: VDB %s '%s'\n", vdbrKindName(kind), name);
+}
+
+static void decl_writeFile(DeclEntity *file)
+{
+    file->vdb = decl_writer.fileBegin(file->longName ? file->longName : "", 53);
+    for (DeclEntity *e = decl_first; e; e = e->nextInFile)
+        if (e != file)
+            decl_vdbMap(e, 0);
+    for (DeclEntity *e = decl_first; e; e = e->nextInFile) {
+        if (!e->vdb)
+            continue;
+        for (DeclReference *r = e->refs; r; r = r->next) {
+            int kind = decl_vdbReference(r);
+            if (!kind || !r->target->vdb)
+                continue;
+            if (decl_trVdb)
+                std::printf("Decl: VDB %s '%s'\n", vdbrKindName(kind), decl_nameOf(r->target));
+            decl_writer.referenceAdd(e->vdb, kind, vdbrRefKindReverse(kind), r->target->vdb,
+                                     static_cast<unsigned long>(r->line < 0 ? 0 : r->line),
+                                     static_cast<unsigned long>(r->column < 0 ? 0 : r->column));
+        }
+    }
+    for (const Region &r : decl_regions)
+        decl_writer.inactive(static_cast<unsigned long>(r.first),
+                             static_cast<unsigned long>(r.last));
+    decl_writer.writeFile(file->metric);
+}

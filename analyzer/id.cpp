@@ -1,0 +1,176 @@
+// id.cpp - identifier lists: rings of token parts and their rendering as text.
+#include "analyzer/id.h"
+
+#include <cstring>
+#include <string>
+
+#include "analyzer/s.h"
+#include "analyzer/tok.h"
+#include "runtime/mem.h"
+
+static IdPart *id_append(IdPart *list, IdPart *part)
+{
+    if (!list) {
+        part->next = part;
+        return part;
+    }
+    part->next = list->next;
+    list->next = part;
+    return part;
+}
+
+static IdPart *id_new(const char *text, int kind, int line, int column)
+{
+    IdPart *part = static_cast<IdPart *>(memAlloc(sizeof(IdPart), "id_new"));
+    part->text = text ? memStr(text, "id_new") : nullptr;
+    part->kind = kind;
+    part->line = line;
+    part->column = column;
+    part->next = nullptr;
+    return part;
+}
+
+IdPart *id_Alloc(const char *text, int kind, int line, int column, IdPart *list)
+{
+    return id_append(list, id_new(text, kind, line, column));
+}
+
+IdPart *idAppendToken(IdPart *list)
+{
+    int kind = sToken();
+    unsigned long line = 0, column = 0;
+    sPosition(nullptr, &line, &column);
+    return id_Alloc(sLiteral(), kind, static_cast<int>(line), static_cast<int>(column), list);
+}
+
+IdPart *idAppendMarker(IdPart *list)
+{
+    unsigned long line = 0, column = 0;
+    sPosition(nullptr, &line, &column);
+    return id_Alloc(nullptr, 0, static_cast<int>(line), static_cast<int>(column), list);
+}
+
+IdPart *idAppendKind(int kind, IdPart *list)
+{
+    return id_Alloc(nullptr, kind, 0, 0, list);
+}
+
+IdPart *idPrependKind(int kind, IdPart *list)
+{
+    if (!list)
+        return idAppendKind(kind, nullptr);
+    IdPart *part = id_new(nullptr, kind, 0, 0);
+    part->next = list->next;
+    list->next = part;
+    return list;  // the holder (last part) is unchanged
+}
+
+IdPart *idJoin(IdPart *first, IdPart *second)
+{
+    if (!first)
+        return second;
+    if (!second)
+        return first;
+    IdPart *head1 = first->next;
+    first->next = second->next;
+    second->next = head1;
+    return second;
+}
+
+IdPart *idCopy(const IdPart *list)
+{
+    IdPart *copy = nullptr;
+    if (!list)
+        return nullptr;
+    const IdPart *p = list->next;
+    do {
+        copy = id_Alloc(p->text, p->kind, p->line, p->column, copy);
+        p = p->next;
+    } while (p != list->next);
+    return copy;
+}
+
+static void id_Free(IdPart *part)
+{
+    memFree(part->text, "id_Free");
+    memFree(part, "id_Free");
+}
+
+void idFree(IdPart *list)
+{
+    if (!list)
+        return;
+    IdPart *p = list->next;
+    list->next = nullptr;
+    while (p) {
+        IdPart *next = p->next;
+        id_Free(p);
+        p = next;
+    }
+}
+
+IdPart *idFirst(const IdPart *list)
+{
+    return list ? list->next : nullptr;
+}
+
+int idLine(const IdPart *list)
+{
+    if (!list)
+        return 0;
+    const IdPart *p = list->next;
+    do {
+        if (p->line)
+            return p->line;
+        p = p->next;
+    } while (p != list->next);
+    return 0;
+}
+
+int idColumn(const IdPart *list)
+{
+    if (!list)
+        return 0;
+    const IdPart *p = list->next;
+    do {
+        if (p->line)
+            return p->column;
+        p = p->next;
+    } while (p != list->next);
+    return 0;
+}
+
+static const char *id_partText(const IdPart *p)
+{
+    if (p->text)
+        return p->text;
+    if (p->kind == 0)
+        return "";
+    return tokName(p->kind);
+}
+
+char *idText(const IdPart *list)
+{
+    if (!list)
+        return nullptr;
+    std::string out;
+    const IdPart *first = list->next;
+    const IdPart *p = first;
+    if (p->kind == 0 && !p->text) {
+        if (p == list)
+            return nullptr;  // a lone position marker renders as nothing
+        p = p->next;
+    }
+    for (;;) {
+        out += id_partText(p);
+        if (p == list)
+            break;
+        const IdPart *n = p->next;
+        bool glue = p->kind == TOK_COLONCOLON || n->kind == TOK_COLONCOLON ||
+                    (p->kind == TOK_OPERATOR && n->kind != TOK_IDENT);
+        if (!glue)
+            out += ' ';
+        p = n;
+    }
+    return memStr(out.c_str(), "idText");
+}

@@ -1,0 +1,1134 @@
+// pars.cpp - the parser's declaration half: external declarations, declarators, class,
+// struct, union and enum specifiers, typedefs, and the token skipping both halves share.
+#include "analyzer/pars.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analyzer/decl.h"
+#include "analyzer/id.h"
+#include "analyzer/pars_local.h"
+#include "analyzer/s.h"
+#include "analyzer/tok.h"
+#include "runtime/mem.h"
+
+int pars_depth;
+
+// ---------------------------------------------------------------- parse nodes
+
+struct ParsDecl;
+
+struct ParsSpec {
+    int externFlag = 0;
+    int friendFlag = 0;
+    ParsId type;
+    DeclEntity *entity = nullptr;
+};
+
+struct ParsParam {
+    ParsSpec spec;
+    std::vector<ParsDecl> decls;
+};
+
+struct ParsDeclarator {
+    ParsId ptr;
+    ParsId id;
+    bool hasParams = false;
+    std::vector<ParsParam> params;
+    ParsId array;
+    std::unique_ptr<ParsDeclarator> nested;
+};
+
+struct ParsDecl {
+    ParsId name;
+    ParsId type;
+    bool hasParams = false;
+    std::vector<ParsParam> params;
+    bool hasInit = false;
+    std::vector<ParsExprList> init;
+};
+
+void parsInit(void)
+{
+    pars_exprInit();
+}
+
+void parsReset(void)
+{
+    pars_depth = 0;
+}
+
+// ---------------------------------------------------------------- skipping
+
+bool pars_tooDeep(void)
+{
+    return pars_depth > PARS_MAX_DEPTH;
+}
+
+static int pars_closerOf(int opener)
+{
+    return opener == TOK_LPAREN ? TOK_RPAREN : opener == TOK_LBRACKET ? TOK_RBRACKET : TOK_RBRACE;
+}
+
+static bool pars_isOpener(int t)
+{
+    return t == TOK_LPAREN || t == TOK_LBRACKET || t == TOK_LBRACE;
+}
+
+static bool pars_isCloser(int t)
+{
+    return t == TOK_RPAREN || t == TOK_RBRACKET || t == TOK_RBRACE;
+}
+
+static int pars_stopBit(int t)
+{
+    switch (t) {
+    case TOK_SEMI: return PARS_S_SEMI;
+    case TOK_LBRACE: return PARS_S_LBRACE;
+    case TOK_RBRACE: return PARS_S_RBRACE;
+    case TOK_RPAREN: return PARS_S_RPAREN;
+    case TOK_RBRACKET: return PARS_S_RBRACKET;
+    case TOK_COLON: return PARS_S_COLON;
+    case TOK_COMMA: return PARS_S_COMMA;
+    case TOK_LPAREN: return PARS_S_LPAREN;
+    case TOK_ELLIPSIS: return PARS_S_ELLIPSIS;
+    case TOK_WHILE: return PARS_S_WHILE;
+    case TOK_CATCH: return PARS_S_CATCH;
+    case TOK_ASSIGN: return PARS_S_ASSIGN;
+    case TOK_CONST: return PARS_S_CONST;
+    default: return 0;
+    }
+}
+
+int pars_skipTo(int stops)
+{
+    std::vector<int> open;  // expected closers of the groups being skipped
+    for (;;) {
+        int t = sToken();
+        if (t == TOK_EOF)
+            return t;
+        if (open.empty()) {
+            if (pars_stopBit(t) & stops)
+                return t;
+            if (pars_isCloser(t))
+                return t;  // closes an enclosing group: never eaten here
+        }
+        if (pars_isOpener(t)) {
+            open.push_back(pars_closerOf(t));
+        } else if (pars_isCloser(t) && !open.empty()) {
+            // Pop to the matching opener; a closer that matches none is dropped.
+            for (size_t i = open.size(); i-- > 0;) {
+                if (open[i] == t) {
+                    open.resize(i);
+                    break;
+                }
+            }
+        }
+        sNext();
+    }
+}
+
+void pars_skipGroup(void)
+{
+    int t = sToken();
+    if (!pars_isOpener(t)) {
+        if (t != TOK_EOF)
+            sNext();
+        return;
+    }
+    int closer = pars_closerOf(t);
+    sNext();
+    pars_skipTo(0);
+    if (sToken() == closer)
+        sNext();
+}
+
+void pars_skipRun(void)
+{
+    pars_skipTo(0);
+}
+
+void pars_progress(unsigned long serialBefore)
+{
+    if (sToken() != TOK_EOF && sSerial() == serialBefore)
+        sNext();
+}
+
+bool pars_isTypeWord(int t)
+{
+    switch (t) {
+    case TOK_AUTO: case TOK_BOOL: case TOK_KCHAR: case TOK_CLASS: case TOK_CONST:
+    case TOK_DOUBLE: case TOK_ENUM: case TOK_EXPLICIT: case TOK_EXTERN: case TOK_KFLOAT:
+    case TOK_FRIEND: case TOK_INLINE: case TOK_KINT: case TOK_LONG: case TOK_MUTABLE:
+    case TOK_REGISTER: case TOK_SHORT: case TOK_SIGNED: case TOK_STATIC: case TOK_STRUCT:
+    case TOK_TYPENAME: case TOK_UNION: case TOK_UNSIGNED: case TOK_VIRTUAL: case TOK_VOID:
+    case TOK_VOLATILE: case TOK_WCHAR_T: case TOK_EXTTYPE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Words that the specifiers append to the type text as they are.
+static bool pars_isSpecWord(int t)
+{
+    switch (t) {
+    case TOK_AUTO: case TOK_BOOL: case TOK_KCHAR: case TOK_CONST: case TOK_DOUBLE:
+    case TOK_EXPLICIT: case TOK_KFLOAT: case TOK_INLINE: case TOK_KINT: case TOK_LONG:
+    case TOK_MUTABLE: case TOK_REGISTER: case TOK_SHORT: case TOK_SIGNED: case TOK_STATIC:
+    case TOK_UNSIGNED: case TOK_VIRTUAL: case TOK_VOID: case TOK_VOLATILE: case TOK_WCHAR_T:
+    case TOK_EXTTYPE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Template argument list at `<`: kept when a matching `>` comes before `{`, `}` or `;`
+// (`>>` closes two levels), otherwise it was a comparison and the position is restored.
+bool pars_skipTemplateArgs(void)
+{
+    if (sToken() != TOK_LT)
+        return false;
+    sPush();
+    int count = 0;
+    for (;;) {
+        int t = sToken();
+        if (t == TOK_EOF || t == TOK_LBRACE || t == TOK_RBRACE || t == TOK_SEMI) {
+            sPop();
+            return false;
+        }
+        if (t == TOK_LT)
+            ++count;
+        else if (t == TOK_GT)
+            --count;
+        else if (t == TOK_SHR)
+            count -= 2;
+        sNext();
+        if (count <= 0) {
+            sPopIgnore();
+            return true;
+        }
+    }
+}
+
+// A bare `<` ... `>` group after `template`, counted by `<` and `>`.
+static void pars_skipAngles(void)
+{
+    if (sToken() != TOK_LT)
+        return;
+    int count = 0;
+    for (;;) {
+        int t = sToken();
+        if (t == TOK_EOF || t == TOK_LBRACE || t == TOK_RBRACE || t == TOK_SEMI)
+            return;
+        if (t == TOK_LT)
+            ++count;
+        else if (t == TOK_GT)
+            --count;
+        else if (t == TOK_SHR)
+            count -= 2;
+        sNext();
+        if (count <= 0)
+            return;
+    }
+}
+
+// ---------------------------------------------------------------- qualified names
+
+static void pars_specifiers(ParsSpec &spec, unsigned long bound);
+static void pars_ptrOperators(ParsId &ptr);
+
+static bool pars_isOperatorToken(int t)
+{
+    switch (t) {
+    case TOK_AMP: case TOK_ANDAND: case TOK_AMPEQ: case TOK_ARROW: case TOK_ARROWSTAR:
+    case TOK_BAR: case TOK_OROR: case TOK_BAREQ: case TOK_CARET: case TOK_CARETEQ:
+    case TOK_COMMA: case TOK_ASSIGN: case TOK_EQEQ: case TOK_NOT: case TOK_GT: case TOK_GE:
+    case TOK_SHR: case TOK_SHREQ: case TOK_LT: case TOK_LE: case TOK_SHL: case TOK_SHLEQ:
+    case TOK_MINUS: case TOK_MINUSEQ: case TOK_MINUSMINUS: case TOK_NE: case TOK_PERCENT:
+    case TOK_PERCENTEQ: case TOK_PLUS: case TOK_PLUSEQ: case TOK_PLUSPLUS: case TOK_SLASH:
+    case TOK_SLASHEQ: case TOK_STAR: case TOK_STAREQ: case TOK_TILDE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// After `operator`: the operator token, new/delete [ ], ( ), [ ] or a conversion type.
+static IdPart *pars_operatorId(IdPart *list)
+{
+    int t = sToken();
+    if (pars_isOperatorToken(t)) {
+        list = idAppendToken(list);
+        sNext();
+    } else if (t == TOK_NEW || t == TOK_DELETE) {
+        list = idAppendToken(list);
+        sNext();
+        if (sToken() == TOK_LBRACKET && sToken2() == TOK_RBRACKET) {
+            list = idAppendToken(list);
+            sNext();
+            list = idAppendToken(list);
+            sNext();
+        }
+    } else if ((t == TOK_LPAREN && sToken2() == TOK_RPAREN) ||
+               (t == TOK_LBRACKET && sToken2() == TOK_RBRACKET)) {
+        list = idAppendToken(list);
+        sNext();
+        list = idAppendToken(list);
+        sNext();
+    } else if (!pars_tooDeep()) {
+        ParsDepth depth;
+        ParsSpec conv;
+        pars_specifiers(conv, 0);
+        ParsId ptr;
+        pars_ptrOperators(ptr);
+        list = idJoin(list, conv.type.take());
+        list = idJoin(list, ptr.take());
+    }
+    return list;
+}
+
+static bool pars_boundReached(unsigned long bound)
+{
+    return bound && sToken() != TOK_EOF && sSerial() >= bound;
+}
+
+IdPart *pars_qualifiedId(unsigned long bound, bool skipTemplates)
+{
+    IdPart *list = nullptr;
+    if (sToken() == TOK_COLONCOLON && !pars_boundReached(bound)) {
+        list = idAppendToken(list);
+        sNext();
+    }
+    for (int guard = 0; guard < 10000; ++guard) {
+        if (pars_boundReached(bound))
+            break;
+        int t = sToken();
+        if (t == TOK_IDENT) {
+            list = idAppendToken(list);
+            sNext();
+            if (skipTemplates && sToken() == TOK_LT)
+                pars_skipTemplateArgs();
+            if (sToken() == TOK_COLONCOLON) {
+                int t2 = sToken2();
+                if (t2 == TOK_IDENT || t2 == TOK_OPERATOR || t2 == TOK_TILDE || t2 == TOK_TEMPLATE) {
+                    list = idAppendToken(list);
+                    sNext();
+                    continue;
+                }
+            }
+            break;
+        }
+        if (t == TOK_TEMPLATE) {
+            sNext();
+            continue;
+        }
+        if (t == TOK_OPERATOR) {
+            list = idAppendToken(list);
+            sNext();
+            list = pars_operatorId(list);
+            break;
+        }
+        if (t == TOK_TILDE) {
+            // A destructor name is one part "~Name", so that it renders without a blank.
+            unsigned long line = 0, column = 0;
+            sPosition(nullptr, &line, &column);
+            sNext();
+            std::string text = "~";
+            if (sToken() == TOK_IDENT) {
+                const char *lit = sLiteral();
+                text += lit ? lit : "";
+                sNext();
+            }
+            list = id_Alloc(text.c_str(), TOK_TILDE, static_cast<int>(line),
+                            static_cast<int>(column), list);
+            break;
+        }
+        break;
+    }
+    return list;
+}
+
+// ---------------------------------------------------------------- prescan
+
+// Finds where the declared name starts: returns its serial, or 0 when there is none.
+static unsigned long pars_declaratorStart(int skip)
+{
+    sPush();
+    for (int i = 0; i < skip; ++i)
+        sNext();
+    unsigned long remembered = 0;
+    unsigned long result = 0;
+    bool done = false;
+    int t = TOK_EOF;
+    while (!done) {
+        t = sToken();
+        switch (t) {
+        case TOK_EOF: case TOK_AMP: case TOK_COLON: case TOK_COMMA: case TOK_ASSIGN:
+        case TOK_LBRACE: case TOK_LPAREN: case TOK_LBRACKET: case TOK_RPAREN: case TOK_SEMI:
+        case TOK_STAR: case TOK_TILDE: case TOK_OPERATOR: case TOK_TRY: case TOK_RBRACE:
+        case TOK_RBRACKET:
+            done = true;
+            break;
+        case TOK_IDENT:
+            remembered = sSerial();
+            for (int guard = 0; guard < 10000; ++guard) {
+                sNext();
+                if (sToken() == TOK_LT)
+                    pars_skipTemplateArgs();
+                if (sToken() == TOK_COLONCOLON && sToken2() == TOK_IDENT) {
+                    sNext();
+                    continue;
+                }
+                break;
+            }
+            break;
+        case TOK_COLONCOLON:
+            if (sToken2() == TOK_IDENT) {
+                remembered = sSerial();
+                sNext();
+                for (int guard = 0; guard < 10000; ++guard) {
+                    sNext();
+                    if (sToken() == TOK_LT)
+                        pars_skipTemplateArgs();
+                    if (sToken() == TOK_COLONCOLON && sToken2() == TOK_IDENT) {
+                        sNext();
+                        continue;
+                    }
+                    break;
+                }
+            } else {
+                sNext();
+                if (sToken() == TOK_TEMPLATE)
+                    sNext();
+                int n = sToken();
+                if (n == TOK_OPERATOR || n == TOK_TILDE) {
+                    result = remembered;
+                    done = true;
+                }
+            }
+            break;
+        case TOK_CLASS: case TOK_STRUCT: case TOK_UNION:
+            sNext();
+            if (sToken() == TOK_IDENT)
+                sNext();
+            break;
+        default:
+            sNext();
+            break;
+        }
+    }
+    if (!result) {
+        if (t == TOK_AMP || t == TOK_STAR || t == TOK_TILDE || t == TOK_OPERATOR)
+            result = sSerial();
+        else if (remembered)
+            result = remembered;
+        else if (t == TOK_LPAREN)
+            result = sSerial();
+    }
+    sPop();
+    return result;
+}
+
+// ---------------------------------------------------------------- specifiers
+
+static void pars_classSpecifier(ParsSpec &spec);
+static void pars_enumSpecifier(ParsSpec &spec);
+
+static void pars_specifiers(ParsSpec &spec, unsigned long bound)
+{
+    for (int guard = 0; guard < 100000; ++guard) {
+        if (pars_boundReached(bound))
+            return;
+        int t = sToken();
+        if (t == TOK_IDENT || t == TOK_COLONCOLON) {
+            unsigned long before = sSerial();
+            spec.type.p = idJoin(spec.type.p, pars_qualifiedId(bound, true));
+            pars_progress(before);
+            if (!bound)
+                return;
+        } else if (pars_isSpecWord(t)) {
+            spec.type.p = idAppendToken(spec.type.p);
+            sNext();
+        } else if (t == TOK_EXTERN) {
+            spec.type.p = idAppendToken(spec.type.p);
+            spec.externFlag = 1;
+            sNext();
+        } else if (t == TOK_FRIEND) {
+            spec.friendFlag = 1;
+            sNext();
+        } else if (t == TOK_TYPENAME) {
+            sNext();
+            if (sToken() == TOK_IDENT || sToken() == TOK_COLONCOLON)
+                spec.type.p = idJoin(spec.type.p, pars_qualifiedId(0, true));
+        } else if (t == TOK_CLASS || t == TOK_STRUCT || t == TOK_UNION) {
+            pars_classSpecifier(spec);
+            return;
+        } else if (t == TOK_ENUM) {
+            pars_enumSpecifier(spec);
+            return;
+        } else {
+            return;
+        }
+    }
+}
+
+// Members of a class body, or skipped whole when no entity was made for it.
+static void pars_classBody(ParsSpec &spec, int key, bool entered)
+{
+    // At `{`.
+    sNext();
+    if (!entered || pars_tooDeep()) {
+        pars_skipTo(0);
+        if (sToken() == TOK_RBRACE)
+            sNext();
+        return;
+    }
+    ParsDepth depth;
+    (void)key;
+    for (;;) {
+        int t = sToken();
+        if (t == TOK_EOF || t == TOK_RBRACE)
+            break;
+        unsigned long before = sSerial();
+        if ((t == TOK_PRIVATE || t == TOK_PROTECTED || t == TOK_PUBLIC)) {
+            declAccessSet(t == TOK_PRIVATE ? 1 : t == TOK_PROTECTED ? 2 : 3);
+            sNext();
+            if (sToken() == TOK_COLON)
+                sNext();
+        } else {
+            pars_externalDecl(nullptr);
+        }
+        pars_progress(before);
+    }
+}
+
+static int pars_baseKind(int access, bool isVirtual)
+{
+    if (isVirtual)
+        return access == 1 ? DECL_REF_VIRTUALPRIVATEBASE
+             : access == 2 ? DECL_REF_VIRTUALPROTECTEDBASE : DECL_REF_VIRTUALPUBLICBASE;
+    return access == 1 ? DECL_REF_PRIVATEBASE
+         : access == 2 ? DECL_REF_PROTECTEDBASE : DECL_REF_PUBLICBASE;
+}
+
+static void pars_classSpecifier(ParsSpec &spec)
+{
+    int key = sToken();
+    IdPart *keyPart = idAppendToken(nullptr);
+    sNext();
+    ParsId pos(idAppendMarker(nullptr));
+    ParsId name;
+    int t = sToken();
+    if (t != TOK_COLON && t != TOK_LBRACE)
+        name.p = pars_qualifiedId(0, true);
+    t = sToken();
+    int refKind = spec.friendFlag ? DECL_REF_FRIEND : DECL_REF_DECLARATION;
+    DeclEntity *(*make)(IdPart *, int, int) =
+        key == TOK_CLASS ? declEntityClass : key == TOK_STRUCT ? declEntityStruct : declEntityUnion;
+    if (t == TOK_SEMI && name.p) {
+        idFree(keyPart);
+        spec.entity = make(idJoin(pos.take(), name.take()), refKind, 0);
+        return;
+    }
+    if (t == TOK_COLON || t == TOK_LBRACE) {
+        idFree(keyPart);
+        spec.type.p = idJoin(spec.type.p, pos.copy());
+        spec.type.p = idJoin(spec.type.p, name.copy());
+        DeclEntity *e = make(idJoin(pos.take(), name.take()), refKind, 1);
+        spec.entity = e;
+        if (e) {
+            declContextEnter(e);
+            declAccessSet(key == TOK_CLASS ? 1 : 3);
+        }
+        if (sToken() == TOK_COLON) {
+            sNext();
+            for (int guard = 0; guard < 100000; ++guard) {
+                int access = 3;
+                bool isVirtual = false;
+                for (;;) {
+                    int w = sToken();
+                    if (w == TOK_PRIVATE) access = 1;
+                    else if (w == TOK_PROTECTED) access = 2;
+                    else if (w == TOK_PUBLIC) access = 3;
+                    else if (w == TOK_VIRTUAL) isVirtual = true;
+                    else break;
+                    sNext();
+                }
+                unsigned long before = sSerial();
+                if (sToken() == TOK_IDENT || sToken() == TOK_COLONCOLON) {
+                    IdPart *base = pars_qualifiedId(0, true);
+                    if (e)
+                        decl_refKind(pars_baseKind(access, isVirtual), base, DECL_CLASS, nullptr);
+                    else
+                        idFree(base);
+                }
+                if (sToken() == TOK_COMMA) {
+                    sNext();
+                    continue;
+                }
+                if (sToken() == TOK_LBRACE || sToken() == TOK_EOF || sToken() == TOK_SEMI)
+                    break;
+                pars_progress(before);
+                if (sToken() == TOK_LBRACE)
+                    break;
+            }
+            pars_skipTo(PARS_S_LBRACE | PARS_S_SEMI);
+        }
+        if (sToken() == TOK_LBRACE) {
+            pars_classBody(spec, key, e != nullptr);
+            if (sToken() == TOK_RBRACE)
+                sNext();
+        }
+        if (e)
+            declContextExit(static_cast<int>(sLine()));
+        return;
+    }
+    // An elaborated type: `struct X` as part of the type text.
+    spec.type.p = idJoin(spec.type.p, keyPart);
+    spec.type.p = idJoin(spec.type.p, pos.take());
+    spec.type.p = idJoin(spec.type.p, name.take());
+}
+
+static void pars_enumSpecifier(ParsSpec &spec)
+{
+    IdPart *keyPart = idAppendToken(nullptr);
+    sNext();
+    ParsId pos(idAppendMarker(nullptr));
+    ParsId name;
+    if (sToken() == TOK_IDENT || sToken() == TOK_COLONCOLON)
+        name.p = pars_qualifiedId(0, true);
+    spec.type.p = idJoin(spec.type.p, keyPart);
+    spec.type.p = idJoin(spec.type.p, pos.copy());
+    spec.type.p = idJoin(spec.type.p, name.copy());
+    if (sToken() != TOK_LBRACE)
+        return;
+    DeclEntity *e = declEntityEnum(idJoin(pos.take(), name.take()), 0, DECL_REF_DEFINITION);
+    spec.entity = e;
+    sNext();
+    if (!e || pars_tooDeep()) {
+        // No entity to hold the enumerators: skip the body whole.
+        pars_skipTo(0);
+        if (sToken() == TOK_RBRACE)
+            sNext();
+        return;
+    }
+    ParsDepth depth;
+    declContextEnter(e);
+    for (;;) {
+        int t = sToken();
+        if (t == TOK_EOF || t == TOK_RBRACE)
+            break;
+        unsigned long before = sSerial();
+        if (t == TOK_IDENT) {
+            ParsId enumerator(idAppendToken(nullptr));
+            sNext();
+            if (sToken() == TOK_ASSIGN) {
+                sNext();
+                ParsExprList value;
+                pars_expression(value);
+                pars_exprRef(value);
+            }
+            declEntityEnumerator(enumerator.take(), 0, DECL_REF_DEFINITION);
+        }
+        pars_skipTo(PARS_S_COMMA | PARS_S_RBRACE);
+        if (sToken() == TOK_COMMA)
+            sNext();
+        pars_progress(before);
+    }
+    if (sToken() == TOK_RBRACE)
+        sNext();
+    declContextExit(static_cast<int>(sLine()));
+}
+
+// ---------------------------------------------------------------- declarators
+
+static void pars_declarator(ParsDeclarator &d);
+
+static void pars_ptrOperators(ParsId &ptr)
+{
+    for (int guard = 0; guard < 100000; ++guard) {
+        int t = sToken();
+        if (t == TOK_AMP) {
+            ptr.p = idAppendToken(ptr.p);
+            sNext();
+        } else if (t == TOK_STAR) {
+            ptr.p = idAppendToken(ptr.p);
+            sNext();
+            while (sToken() == TOK_CONST || sToken() == TOK_VOLATILE) {
+                ptr.p = idAppendToken(ptr.p);
+                sNext();
+            }
+        } else if (t == TOK_IDENT || t == TOK_COLONCOLON) {
+            // A pointer to member `C::*`?
+            sPush();
+            IdPart *q = pars_qualifiedId(0, true);
+            if (q && sToken() == TOK_COLONCOLON && sToken2() == TOK_STAR) {
+                sPopIgnore();
+                ptr.p = idJoin(ptr.p, q);
+                ptr.p = idAppendToken(ptr.p);
+                sNext();
+                ptr.p = idAppendToken(ptr.p);
+                sNext();
+            } else {
+                idFree(q);
+                sPop();
+                return;
+            }
+        } else {
+            return;
+        }
+    }
+}
+
+static void pars_parameterList(std::vector<ParsParam> &params);
+
+static void pars_arrayDims(ParsId &array)
+{
+    while (sToken() == TOK_LBRACKET) {
+        array.p = idAppendToken(array.p);
+        sNext();
+        pars_expressionList(nullptr);
+        pars_skipTo(PARS_S_RBRACKET);
+        if (sToken() == TOK_RBRACKET) {
+            array.p = idAppendToken(array.p);
+            sNext();
+        } else {
+            array.p = idAppendKind(TOK_RBRACKET, array.p);
+            return;
+        }
+    }
+}
+
+static void pars_declarator(ParsDeclarator &d)
+{
+    if (pars_tooDeep()) {
+        pars_skipRun();
+        return;
+    }
+    ParsDepth depth;
+    pars_ptrOperators(d.ptr);
+    int t = sToken();
+    if (t == TOK_IDENT || t == TOK_COLONCOLON || t == TOK_TILDE || t == TOK_OPERATOR) {
+        d.id.p = pars_qualifiedId(0, true);
+    } else if (t == TOK_LPAREN) {
+        sNext();
+        d.nested.reset(new ParsDeclarator());
+        pars_declarator(*d.nested);
+        pars_skipTo(PARS_S_RPAREN);
+        if (sToken() == TOK_RPAREN)
+            sNext();
+    }
+    for (int guard = 0; guard < 100000; ++guard) {
+        t = sToken();
+        if (t == TOK_LPAREN && !d.hasParams) {
+            d.hasParams = true;
+            pars_parameterList(d.params);
+        } else if (t == TOK_LPAREN) {
+            // A second parameter list (a function returning a function): skip it.
+            pars_skipGroup();
+        } else if (t == TOK_LBRACKET) {
+            pars_arrayDims(d.array);
+        } else {
+            break;
+        }
+    }
+}
+
+// The declaration node of a declarator: name, parameter list and type text.
+static IdPart *pars_suffix(ParsDeclarator &d, const ParsDeclarator *funcLevel)
+{
+    IdPart *s = d.ptr.copy();
+    if (d.nested) {
+        IdPart *inner = pars_suffix(*d.nested, funcLevel);
+        if (inner && (d.hasParams || d.array.p)) {
+            inner = idPrependKind(TOK_LPAREN, inner);
+            inner = idAppendKind(TOK_RPAREN, inner);
+        }
+        s = idJoin(s, inner);
+    }
+    if (d.hasParams && &d != funcLevel) {
+        s = idAppendKind(TOK_LPAREN, s);
+        s = idAppendKind(TOK_RPAREN, s);
+    }
+    s = idJoin(s, d.array.copy());
+    return s;
+}
+
+static void pars_fillDecl(ParsDecl &decl, ParsDeclarator &d, const ParsSpec &spec)
+{
+    ParsDeclarator *remembered = nullptr;
+    ParsDeclarator *named = nullptr;
+    for (ParsDeclarator *l = &d; l; l = l->nested.get()) {
+        if (l->ptr.p)
+            remembered = nullptr;
+        if (l->hasParams)
+            remembered = l;
+        if (l->id.p) {
+            named = l;
+            break;
+        }
+    }
+    if (named)
+        decl.name.p = named->id.take();
+    if (named && remembered) {
+        decl.hasParams = true;
+        decl.params = std::move(remembered->params);
+    }
+    IdPart *type = spec.type.copy();
+    decl.type.p = idJoin(type, pars_suffix(d, named ? remembered : nullptr));
+}
+
+static void pars_parameter(ParsParam &param)
+{
+    unsigned long bound = pars_declaratorStart(0);
+    pars_specifiers(param.spec, bound);
+    ParsDeclarator d;
+    pars_declarator(d);
+    ParsDecl decl;
+    pars_fillDecl(decl, d, param.spec);
+    if (sToken() == TOK_ASSIGN) {
+        // Default arguments are parsed and dropped without references.
+        sNext();
+        ParsExprList dropped;
+        pars_expression(dropped);
+    }
+    param.decls.push_back(std::move(decl));
+}
+
+static void pars_parameterList(std::vector<ParsParam> &params)
+{
+    // At `(`.
+    sNext();
+    if (sToken() == TOK_RPAREN) {
+        sNext();
+        return;
+    }
+    if (pars_tooDeep()) {
+        pars_skipTo(0);
+        if (sToken() == TOK_RPAREN)
+            sNext();
+        return;
+    }
+    ParsDepth depth;
+    for (int guard = 0; guard < 100000; ++guard) {
+        int t = sToken();
+        if (t == TOK_EOF || t == TOK_RPAREN)
+            break;
+        unsigned long before = sSerial();
+        if (t == TOK_ELLIPSIS) {
+            ParsParam p;
+            ParsDecl decl;
+            decl.name.p = idAppendToken(nullptr);
+            sNext();
+            p.decls.push_back(std::move(decl));
+            params.push_back(std::move(p));
+            continue;
+        }
+        if (t == TOK_COMMA) {
+            sNext();
+            continue;
+        }
+        if (pars_isCloser(t) || t == TOK_SEMI || t == TOK_LBRACE)
+            break;
+        ParsParam p;
+        pars_parameter(p);
+        params.push_back(std::move(p));
+        pars_skipTo(PARS_S_COMMA | PARS_S_RPAREN | PARS_S_ELLIPSIS | PARS_S_SEMI | PARS_S_LBRACE);
+        pars_progress(before);
+    }
+    pars_skipTo(PARS_S_RPAREN | PARS_S_SEMI | PARS_S_LBRACE);
+    if (sToken() == TOK_RPAREN)
+        sNext();
+}
+
+// "(" type "," type ... ")" over the parameters that have a declaration; null if none.
+static char *pars_argsText(const std::vector<ParsParam> &params)
+{
+    std::string text;
+    bool any = false;
+    for (const ParsParam &p : params) {
+        if (p.decls.empty())
+            continue;
+        text += any ? "," : "(";
+        any = true;
+        char *t = idText(p.decls.front().type.p);
+        if (t) {
+            text += t;
+            memFree(t, "pars_argsText");
+        }
+    }
+    if (!any)
+        return nullptr;
+    text += ")";
+    return memStr(text.c_str(), "pars_argsText");
+}
+
+static void pars_initDeclarators(const ParsSpec &spec, std::vector<ParsDecl> &decls)
+{
+    for (int guard = 0; guard < 100000; ++guard) {
+        unsigned long before = sSerial();
+        ParsDeclarator d;
+        pars_declarator(d);
+        ParsDecl decl;
+        pars_fillDecl(decl, d, spec);
+        if (sToken() == TOK_ASSIGN) {
+            sNext();
+            decl.hasInit = true;
+            pars_initializer(decl.init);
+        }
+        bool moved = sSerial() != before;
+        decls.push_back(std::move(decl));
+        if (sToken() == TOK_COMMA && moved) {
+            sNext();
+            continue;
+        }
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- declarations
+
+static void pars_reportInit(std::vector<ParsExprList> &init)
+{
+    for (ParsExprList &l : init)
+        pars_exprRef(l);
+    init.clear();
+}
+
+static bool pars_oldStyle(const ParsDecl &decl)
+{
+    if (!decl.hasParams)
+        return false;
+    for (const ParsParam &p : decl.params)
+        for (const ParsDecl &d : p.decls)
+            if (d.name.p && d.name.p->kind == TOK_IDENT && !d.type.p)
+                return true;
+    return false;
+}
+
+static void pars_functionBody(ParsDecl &decl, int flags)
+{
+    char *args = pars_argsText(decl.params);
+    int nameLine = idLine(decl.name.p);
+    DeclEntity *f = declEntityFunction(decl.name.take(), decl.type.take(), flags,
+                                       DECL_REF_DEFINITION, args);
+    memFree(args, "pars_functionBody");
+    if (!f || pars_tooDeep()) {
+        pars_skipGroup();
+        return;
+    }
+    ParsDepth depth;
+    declContextEnter(f);
+    for (ParsParam &p : decl.params)
+        for (ParsDecl &d : p.decls)
+            if (d.name.p)
+                declEntityParameter(d.name.take(), d.type.take(), flags, DECL_REF_DEFINITION);
+    int last = pars_compound();
+    // Handlers of a function try block.
+    while (sToken() == TOK_CATCH) {
+        sNext();
+        pars_skipTo(PARS_S_LBRACE | PARS_S_SEMI);
+        if (sToken() != TOK_LBRACE)
+            break;
+        last = pars_compound();
+    }
+    declFunctionMetrics(f, nameLine, last);
+    declContextExit(last);
+}
+
+static void pars_declaration(const ParsSpec *inherited, bool isTypedef)
+{
+    if (sToken() == TOK_SEMI)
+        return;
+    ParsSpec spec;
+    if (inherited)
+        spec.externFlag = inherited->externFlag;
+    unsigned long bound = pars_declaratorStart(isTypedef ? 1 : 0);
+    if (isTypedef)
+        sNext();
+    pars_specifiers(spec, bound);
+    std::vector<ParsDecl> decls;
+    pars_initDeclarators(spec, decls);
+
+    if (isTypedef) {
+        for (ParsDecl &d : decls) {
+            pars_reportInit(d.init);
+            if (d.name.p)
+                declEntityTypedef(d.name.take(), d.type.take(), 0, DECL_REF_DEFINITION,
+                                  spec.entity);
+        }
+        return;
+    }
+
+    int flags = 0;
+    ParsDecl *last = decls.empty() ? nullptr : &decls.back();
+    if (last && pars_oldStyle(*last) && sToken() != TOK_SEMI) {
+        for (int guard = 0; guard < 100000; ++guard) {
+            int t = sToken();
+            if (t == TOK_EOF || t == TOK_LBRACE || pars_isCloser(t))
+                break;
+            unsigned long before = sSerial();
+            ParsParam p;
+            unsigned long b = pars_declaratorStart(0);
+            pars_specifiers(p.spec, b);
+            std::vector<ParsDecl> extra;
+            pars_initDeclarators(p.spec, extra);
+            // Each declarator of `int a, b;` is a parameter of its own.
+            for (ParsDecl &d : extra) {
+                ParsParam one;
+                one.decls.push_back(std::move(d));
+                last->params.push_back(std::move(one));
+            }
+            pars_skipTo(PARS_S_SEMI | PARS_S_LBRACE);
+            if (sToken() == TOK_SEMI)
+                sNext();
+            pars_progress(before);
+        }
+    } else {
+        for (int guard = 0; guard < 100000; ++guard) {
+            int t = pars_skipTo(PARS_S_SEMI | PARS_S_LBRACE | PARS_S_ASSIGN | PARS_S_CONST);
+            if (t == TOK_ASSIGN) {
+                sNext();
+                if (last) {
+                    last->init.clear();
+                    last->hasInit = true;
+                    pars_initializer(last->init);
+                } else {
+                    std::vector<ParsExprList> dropped;
+                    pars_initializer(dropped);
+                }
+                continue;
+            }
+            if (t == TOK_CONST) {
+                flags |= DECL_F_CONST;
+                sNext();
+                continue;
+            }
+            break;
+        }
+    }
+
+    size_t count = decls.size();
+    if (sToken() == TOK_LBRACE) {
+        if (last && last->name.p) {
+            int fflags = flags;
+            if (last->hasInit) {
+                fflags |= DECL_F_PURE;
+                pars_reportInit(last->init);
+            }
+            pars_functionBody(*last, fflags);
+        } else {
+            // No entity is made for this body: skip it whole.
+            pars_skipGroup();
+        }
+        --count;
+    }
+    int refKind = spec.friendFlag ? DECL_REF_FRIEND
+                : spec.externFlag ? DECL_REF_DECLARATION : DECL_REF_DEFINITION;
+    for (size_t i = 0; i < count; ++i) {
+        ParsDecl &d = decls[i];
+        if (!d.name.p) {
+            pars_reportInit(d.init);
+            continue;
+        }
+        if (d.hasParams) {
+            int fflags = flags;
+            if (d.hasInit) {
+                fflags |= DECL_F_PURE;
+                pars_reportInit(d.init);
+            }
+            char *args = pars_argsText(d.params);
+            int kind = refKind == DECL_REF_DEFINITION ? DECL_REF_DECLARATION : refKind;
+            declEntityFunction(d.name.take(), d.type.take(), fflags, kind, args);
+            memFree(args, "pars_declaration");
+        } else if (refKind == DECL_REF_FRIEND) {
+            declEntityClass(d.name.take(), DECL_REF_FRIEND, 0);
+        } else {
+            bool initialised = d.hasInit;
+            pars_reportInit(d.init);
+            declEntityVariable(d.name.take(), d.type.take(), 0, refKind, initialised ? 1 : 0);
+        }
+    }
+}
+
+void pars_externalDecl(const ParsSpec *inherited)
+{
+    if (pars_tooDeep()) {
+        pars_skipRun();
+        return;
+    }
+    ParsDepth depth;
+    for (int guard = 0; guard < 100000; ++guard) {
+        int t = sToken();
+        if (t == TOK_TEMPLATE || (t == TOK_EXPORT && sToken2() == TOK_TEMPLATE)) {
+            if (t == TOK_EXPORT)
+                sNext();
+            sNext();
+            pars_skipAngles();
+            continue;
+        }
+        break;
+    }
+    int t = sToken();
+    if (t == TOK_EXTERN && sToken2() == TOK_STRING) {
+        sNext2();
+        ParsSpec spec;
+        spec.externFlag = 1;
+        if (sToken() != TOK_LBRACE) {
+            pars_externalDecl(&spec);
+            return;
+        }
+        sNext();
+        for (;;) {
+            int k = sToken();
+            if (k == TOK_EOF || k == TOK_RBRACE)
+                break;
+            unsigned long before = sSerial();
+            ParsSpec copy;
+            copy.externFlag = spec.externFlag;
+            pars_externalDecl(&copy);
+            pars_progress(before);
+        }
+        if (sToken() == TOK_RBRACE)
+            sNext();
+        return;
+    }
+    if (t == TOK_NAMESPACE) {
+        sNext();
+        int k = pars_skipTo(PARS_S_SEMI | PARS_S_LBRACE);
+        if (k == TOK_LBRACE)
+            pars_skipGroup();
+        else if (k == TOK_SEMI)
+            sNext();
+        return;
+    }
+    if (t == TOK_USING) {
+        pars_skipTo(PARS_S_SEMI);
+        if (sToken() == TOK_SEMI)
+            sNext();
+        return;
+    }
+    pars_declaration(inherited, t == TOK_TYPEDEF);
+    if (sToken() == TOK_SEMI)
+        sNext();
+}
+
+void parsFile(void)
+{
+    pars_depth = 0;
+    for (;;) {
+        int t = sToken();
+        if (t == TOK_EOF)
+            break;
+        unsigned long before = sSerial();
+        if (t == TOK_RBRACE || t == TOK_RPAREN || t == TOK_RBRACKET) {
+            sNext();  // a stray closer at file level
+            continue;
+        }
+        pars_externalDecl(nullptr);
+        pars_progress(before);
+    }
+}

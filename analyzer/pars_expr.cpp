@@ -1,0 +1,705 @@
+// pars_expr.cpp - the parser's statement and expression half: function bodies are read
+// only as far as needed to find local declarations and the names that expressions use,
+// set, modify and call.
+#include <cstdio>
+#include <string>
+
+#include "analyzer/decl.h"
+#include "analyzer/id.h"
+#include "analyzer/pars.h"
+#include "analyzer/pars_local.h"
+#include "analyzer/s.h"
+#include "analyzer/tok.h"
+#include "runtime/debug.h"
+#include "runtime/mem.h"
+
+static int pars_trExpr;
+
+void pars_exprInit(void)
+{
+    debugFlag("pars", "expr", 1, &pars_trExpr);
+}
+
+// ---------------------------------------------------------------- expressions
+
+static bool pars_isBinary(int t)
+{
+    if (t < TOK_ANDAND || t > TOK_STAREQ)
+        return false;
+    switch (t) {
+    case TOK_ARROW: case TOK_COLONCOLON: case TOK_DOT: case TOK_ELLIPSIS: case TOK_NOT:
+    case TOK_LBRACE: case TOK_UNUSED34: case TOK_LPAREN: case TOK_LBRACKET: case TOK_MINUS:
+    case TOK_MINUSMINUS: case TOK_PLUS: case TOK_PLUSPLUS: case TOK_STAR:
+        return false;
+    default:
+        return true;
+    }
+}
+
+static bool pars_isModify(int t)
+{
+    switch (t) {
+    case TOK_AMPEQ: case TOK_BAREQ: case TOK_CARETEQ: case TOK_SHREQ: case TOK_SHLEQ:
+    case TOK_MINUSEQ: case TOK_PERCENTEQ: case TOK_PLUSEQ: case TOK_SLASHEQ: case TOK_STAREQ:
+        return true;
+    default:
+        return false;
+    }
+}
+
+static bool pars_endsExpression(int t)
+{
+    return t == TOK_EOF || t == TOK_SEMI || t == TOK_COLON || t == TOK_COMMA ||
+           t == TOK_RPAREN || t == TOK_RBRACKET || t == TOK_RBRACE;
+}
+
+static void pars_addOp(ParsExprList &list, int token)
+{
+    ParsExpr n;
+    n.kind = PARS_E_OPERATOR;
+    n.token = token;
+    list.push_back(std::move(n));
+}
+
+static void pars_addKind(ParsExprList &list, int kind)
+{
+    ParsExpr n;
+    n.kind = kind;
+    list.push_back(std::move(n));
+}
+
+// Skips the closer of a group the caller opened, balanced.
+static void pars_closeGroup(int closer, int stops)
+{
+    pars_skipTo(stops);
+    if (sToken() == closer)
+        sNext();
+}
+
+// A brace group met inside an expression (a compound literal's initializer, or a GNU
+// statement expression's body when `braceIsBlock`): consumed whole, its references
+// reported on their own.
+static void pars_braceInExpression(bool braceIsBlock)
+{
+    if (pars_tooDeep()) {
+        pars_skipGroup();
+        return;
+    }
+    ParsDepth depth;
+    if (braceIsBlock) {
+        pars_compound();
+        return;
+    }
+    std::vector<ParsExprList> elements;
+    pars_initializer(elements);
+    for (ParsExprList &l : elements)
+        pars_exprRef(l);
+}
+
+static void pars_nameChain(ParsExprList &list)
+{
+    for (int guard = 0; guard < 100000; ++guard) {
+        unsigned long before = sSerial();
+        IdPart *name = pars_qualifiedId(0, false);
+        if (!name) {
+            pars_progress(before);
+            return;
+        }
+        ParsExpr n;
+        n.kind = PARS_E_NAME;
+        n.name.p = name;
+        list.push_back(std::move(n));
+        int t = sToken();
+        if (t == TOK_DOT || t == TOK_ARROW) {
+            int t2 = sToken2();
+            if (t2 == TOK_IDENT || t2 == TOK_COLONCOLON || t2 == TOK_OPERATOR || t2 == TOK_TILDE) {
+                pars_addKind(list, PARS_E_MEMBER);
+                sNext();
+                continue;
+            }
+        }
+        break;
+    }
+    if (sToken() == TOK_TEMPLATE)
+        sNext();
+}
+
+static void pars_primary(ParsExprList &list);
+
+static void pars_newExpression(ParsExprList &list)
+{
+    pars_addOp(list, TOK_NEW);
+    if (sToken() == TOK_COLONCOLON)
+        sNext();
+    if (sToken() == TOK_NEW)
+        sNext();
+    int parens = 0;
+    for (int guard = 0; guard < 100000; ++guard) {
+        int t = sToken();
+        if (t == TOK_EOF)
+            break;
+        if (t == TOK_LPAREN) {
+            ++parens;
+            sNext();
+            continue;
+        }
+        if (t == TOK_RPAREN) {
+            if (parens == 0)
+                break;
+            --parens;
+            sNext();
+            continue;
+        }
+        if (parens == 0 && pars_isBinary(t))
+            break;
+        if (t == TOK_RBRACE || t == TOK_SEMI)
+            break;
+        unsigned long before = sSerial();
+        pars_expressionList(&list);
+        pars_progress(before);
+    }
+}
+
+static void pars_primary(ParsExprList &list)
+{
+    if (pars_tooDeep()) {
+        pars_skipRun();
+        return;
+    }
+    ParsDepth depth;
+    for (int guard = 0; guard < 100000; ++guard) {
+        int t = sToken();
+        if (t == TOK_EOF || pars_isBinary(t))
+            return;
+        unsigned long before = sSerial();
+        switch (t) {
+        case TOK_NEW:
+            pars_newExpression(list);
+            return;
+        case TOK_DELETE: {
+            pars_addOp(list, TOK_DELETE);
+            sNext();
+            if (sToken() == TOK_LBRACKET) {
+                sNext();
+                pars_closeGroup(TOK_RBRACKET, PARS_S_RBRACKET);
+            }
+            ParsExprList operand;
+            pars_primary(operand);
+            pars_exprRef(operand);
+            return;
+        }
+        case TOK_COLONCOLON:
+            if (sToken2() == TOK_NEW) {
+                sNext();
+                pars_newExpression(list);
+                return;
+            }
+            if (sToken2() == TOK_DELETE) {
+                sNext();
+                continue;  // `delete` next round
+            }
+            pars_nameChain(list);
+            break;
+        case TOK_IDENT:
+        case TOK_OPERATOR:
+            pars_nameChain(list);
+            break;
+        case TOK_AMP: case TOK_NOT: case TOK_MINUS: case TOK_MINUSMINUS: case TOK_PLUS:
+        case TOK_PLUSPLUS: case TOK_STAR: case TOK_TILDE:
+            pars_addOp(list, t);
+            sNext();
+            break;
+        case TOK_DOT:
+        case TOK_ARROW:
+            pars_addKind(list, PARS_E_MEMBER);
+            sNext();
+            break;
+        case TOK_LPAREN: {
+            sNext();
+            int n = sToken();
+            if (n == TOK_LBRACE) {
+                pars_braceInExpression(true);
+                pars_closeGroup(TOK_RPAREN, PARS_S_RPAREN);
+            } else if (pars_isTypeWord(n)) {
+                pars_closeGroup(TOK_RPAREN, PARS_S_RPAREN);  // a cast
+            } else {
+                ParsExpr node;
+                node.kind = PARS_E_PARENS;
+                pars_expressionList(&node.sub);
+                list.push_back(std::move(node));
+                pars_closeGroup(TOK_RPAREN, PARS_S_RPAREN);
+            }
+            break;
+        }
+        case TOK_LBRACKET: {
+            sNext();
+            ParsExpr node;
+            node.kind = PARS_E_INDEX;
+            pars_expressionList(&node.sub);
+            list.push_back(std::move(node));
+            pars_closeGroup(TOK_RBRACKET, PARS_S_RBRACKET);
+            break;
+        }
+        case TOK_LBRACE:
+            pars_braceInExpression(false);
+            break;
+        case TOK_CONST_CAST: case TOK_DYNAMIC_CAST: case TOK_REINTERPRET_CAST:
+        case TOK_STATIC_CAST:
+            pars_addOp(list, t);
+            sNext();
+            if (sToken() == TOK_LT)
+                pars_skipTemplateArgs();
+            if (sToken() == TOK_LPAREN)
+                pars_skipGroup();
+            break;
+        case TOK_SIZEOF:
+            pars_addOp(list, t);
+            sNext();
+            if (sToken() == TOK_LPAREN) {
+                sNext();
+                ParsExpr node;
+                node.kind = PARS_E_PARENS;
+                pars_expressionList(&node.sub);
+                list.push_back(std::move(node));
+                pars_closeGroup(TOK_RPAREN, PARS_S_RPAREN);
+                return;
+            }
+            break;
+        case TOK_TYPEID:
+            pars_addOp(list, t);
+            sNext();
+            if (sToken() == TOK_LPAREN)
+                pars_skipGroup();
+            break;
+        default:
+            if (t == TOK_RPAREN || t == TOK_RBRACKET || t == TOK_RBRACE)
+                return;  // never step over a closer that is not ours
+            sNext();
+            break;
+        }
+        pars_progress(before);
+    }
+}
+
+void pars_expression(ParsExprList &list)
+{
+    if (pars_tooDeep()) {
+        pars_skipRun();
+        return;
+    }
+    ParsDepth depth;
+    while (sToken() == TOK_THROW)
+        sNext();
+    for (int guard = 0; guard < 1000000; ++guard) {
+        int t = sToken();
+        if (pars_endsExpression(t))
+            return;
+        unsigned long before = sSerial();
+        pars_primary(list);
+        t = sToken();
+        if (pars_isModify(t)) {
+            pars_addKind(list, PARS_E_MODIFY);
+            sNext();
+        } else if (t == TOK_ASSIGN) {
+            pars_addKind(list, PARS_E_SET);
+            sNext();
+        } else if (t == TOK_QUESTION) {
+            pars_addOp(list, TOK_QUESTION);
+            sNext();
+            pars_expressionList(&list);
+            pars_addOp(list, TOK_COLON);
+            if (pars_skipTo(PARS_S_COLON | PARS_S_SEMI) == TOK_COLON)
+                sNext();
+        } else if (pars_endsExpression(t)) {
+            return;
+        } else if (t >= TOK_AMP && t <= TOK_STAREQ) {
+            switch (t) {
+            case TOK_ARROW: case TOK_COLONCOLON: case TOK_DOT: case TOK_ELLIPSIS: case TOK_NOT:
+            case TOK_LBRACE: case TOK_LPAREN: case TOK_LBRACKET: case TOK_MINUSMINUS:
+            case TOK_PLUSPLUS: case TOK_UNUSED34:
+                break;
+            default:
+                pars_addOp(list, t);
+                sNext();
+                break;
+            }
+        }
+        pars_progress(before);
+    }
+}
+
+void pars_expressionList(ParsExprList *holder)
+{
+    ParsExprList local;
+    ParsExprList &list = holder ? *holder : local;
+    for (int guard = 0; guard < 1000000; ++guard) {
+        unsigned long before = sSerial();
+        pars_expression(list);
+        if (sToken() != TOK_COMMA)
+            break;
+        pars_addKind(list, PARS_E_COMMA);
+        sNext();
+        (void)before;
+    }
+    if (!holder)
+        pars_exprRef(local);
+}
+
+void pars_initializer(std::vector<ParsExprList> &elements)
+{
+    if (sToken() != TOK_LBRACE) {
+        ParsExprList one;
+        pars_expression(one);
+        if (one.empty())
+            pars_addKind(one, PARS_E_EMPTY);
+        elements.push_back(std::move(one));
+        return;
+    }
+    if (pars_tooDeep()) {
+        pars_skipGroup();
+        return;
+    }
+    ParsDepth depth;
+    sNext();
+    for (int guard = 0; guard < 1000000; ++guard) {
+        int t = sToken();
+        if (t == TOK_EOF || t == TOK_RBRACE)
+            break;
+        unsigned long before = sSerial();
+        if (t == TOK_LBRACE) {
+            pars_initializer(elements);  // a nested group: `{ {1, 2}, {3, 4} }`
+        } else if (t != TOK_COMMA) {
+            ParsExprList one;
+            pars_expression(one);
+            elements.push_back(std::move(one));
+        }
+        t = pars_skipTo(PARS_S_COMMA | PARS_S_RBRACE);
+        if (t == TOK_COMMA)
+            sNext();
+        else if (t != TOK_RBRACE)
+            break;  // an unmatched `)` or `]`: leave it to the caller
+        pars_progress(before);
+    }
+    if (sToken() == TOK_RBRACE)
+        sNext();
+}
+
+// ---------------------------------------------------------------- references
+
+static void pars_traceList(const ParsExprList &list)
+{
+    for (const ParsExpr &n : list) {
+        switch (n.kind) {
+        case PARS_E_INDEX: std::printf("[] "); break;
+        case PARS_E_COMMA: std::printf(", "); break;
+        case PARS_E_MEMBER: std::printf(". "); break;
+        case PARS_E_NAME: {
+            char *t = idText(n.name.p);
+            std::printf("'%s' ", t ? t : "");
+            memFree(t, "pars_traceList");
+            break;
+        }
+        case PARS_E_MODIFY: std::printf("Modify "); break;
+        case PARS_E_OPERATOR: std::printf("%s ", sTokenName(n.token)); break;
+        case PARS_E_PARENS: std::printf("() "); break;
+        case PARS_E_SET: std::printf("Set "); break;
+        default: break;
+        }
+    }
+    std::printf("\n");
+}
+
+static void pars_report(ParsExprList &list, size_t begin, size_t end);
+
+static DeclEntity *pars_ref(int kind, IdPart *name, bool member, DeclEntity *scope)
+{
+    return decl_refKind(kind, name, member ? DECL_MEMBER : 0, scope);
+}
+
+static void pars_walk(ParsExprList &list, size_t begin, size_t end, int kind)
+{
+    bool member = false, incr = false;
+    DeclEntity *scope = nullptr;
+    for (size_t i = begin; i < end; ++i) {
+        ParsExpr &n = list[i];
+        bool last = i + 1 == end;
+        switch (n.kind) {
+        case PARS_E_INDEX:
+        case PARS_E_PARENS:
+            pars_report(n.sub, 0, n.sub.size());
+            incr = false;
+            break;
+        case PARS_E_COMMA:
+            scope = nullptr;
+            incr = false;
+            break;
+        case PARS_E_MEMBER:
+            member = true;
+            incr = false;
+            break;
+        case PARS_E_OPERATOR:
+            incr = n.token == TOK_PLUSPLUS || n.token == TOK_MINUSMINUS;
+            scope = nullptr;
+            break;
+        case PARS_E_NAME: {
+            if (!last && list[i + 1].kind == PARS_E_PARENS) {
+                scope = pars_ref(DECL_REF_INVOCATION, n.name.take(), member, scope);
+                member = false;
+                break;
+            }
+            bool nextIsMember = !last && list[i + 1].kind == PARS_E_MEMBER;
+            bool remembered = false;
+            if (incr && (last || !nextIsMember))
+                pars_ref(DECL_REF_MODIFY, n.name.copy(), false, scope);
+            else if (!last && list[i + 1].kind == PARS_E_OPERATOR &&
+                     (list[i + 1].token == TOK_PLUSPLUS || list[i + 1].token == TOK_MINUSMINUS))
+                remembered = true;
+            IdPart *again = remembered ? n.name.copy() : nullptr;
+            DeclEntity *lookupScope = scope;
+            bool lookupMember = member;
+            scope = pars_ref(kind, n.name.take(), member, scope);
+            if (remembered) {
+                pars_ref(DECL_REF_MODIFY, again, lookupMember, lookupScope);
+                ++i;  // the `++` or `--` is passed over
+            }
+            member = false;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+static void pars_report(ParsExprList &list, size_t begin, size_t end)
+{
+    for (size_t i = begin; i < end; ++i) {
+        int k = list[i].kind;
+        if (k == PARS_E_SET || k == PARS_E_MODIFY) {
+            pars_report(list, i + 1, end);
+            pars_walk(list, begin, i, k == PARS_E_SET ? DECL_REF_SET : DECL_REF_MODIFY);
+            return;
+        }
+    }
+    pars_walk(list, begin, end, DECL_REF_USE);
+}
+
+void pars_exprRef(ParsExprList &list)
+{
+    if (pars_trExpr && !list.empty())
+        pars_traceList(list);
+    pars_report(list, 0, list.size());
+    list.clear();
+}
+
+// ---------------------------------------------------------------- statements
+
+static bool pars_startsStatement(int t)
+{
+    switch (t) {
+    case TOK_LBRACE: case TOK_BREAK: case TOK_CASE: case TOK_CONTINUE: case TOK_DEFAULT:
+    case TOK_DO: case TOK_FOR: case TOK_GOTO: case TOK_IF: case TOK_RETURN: case TOK_SWITCH:
+    case TOK_TRY: case TOK_WHILE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+static bool pars_startsDeclaration(void)
+{
+    int t = sToken();
+    if (t == TOK_IDENT) {
+        int t2 = sToken2();
+        return t2 == TOK_IDENT || t2 == TOK_STAR;
+    }
+    switch (t) {
+    case TOK_EXPORT: case TOK_EXTERN: case TOK_NAMESPACE: case TOK_TEMPLATE: case TOK_TYPEDEF:
+    case TOK_USING:
+        return true;
+    default:
+        return pars_isTypeWord(t);
+    }
+}
+
+static void pars_skipPastSemi(void)
+{
+    if (pars_skipTo(PARS_S_SEMI) == TOK_SEMI)
+        sNext();
+}
+
+// `(` condition `)`: a declaration when it starts with a type word, else expressions.
+static void pars_condition(void)
+{
+    if (pars_isTypeWord(sToken()))
+        pars_externalDecl(nullptr);
+    else
+        pars_expressionList(nullptr);
+}
+
+static void pars_parenthesisedCondition(void)
+{
+    if (pars_skipTo(PARS_S_LPAREN | PARS_S_SEMI) != TOK_LPAREN)
+        return;
+    sNext();
+    pars_condition();
+    pars_skipTo(PARS_S_RPAREN);
+    if (sToken() == TOK_RPAREN) {
+        sNext();
+        pars_statement();
+    }
+}
+
+int pars_compound(void)
+{
+    int line = 0;
+    if (sToken() != TOK_LBRACE)
+        return static_cast<int>(sLine());
+    if (pars_tooDeep()) {
+        sNext();
+        pars_skipTo(0);
+        line = static_cast<int>(sLine());
+        if (sToken() == TOK_RBRACE)
+            sNext();
+        return line;
+    }
+    ParsDepth depth;
+    sNext();
+    for (;;) {
+        int t = sToken();
+        if (t == TOK_EOF || t == TOK_RBRACE)
+            break;
+        unsigned long before = sSerial();
+        if (t == TOK_RPAREN || t == TOK_RBRACKET)
+            sNext();  // a stray closer inside a block
+        else
+            pars_statement();
+        pars_progress(before);
+    }
+    line = static_cast<int>(sLine());
+    if (sToken() == TOK_RBRACE)
+        sNext();
+    return line;
+}
+
+void pars_statement(void)
+{
+    if (pars_tooDeep()) {
+        pars_skipRun();
+        return;
+    }
+    ParsDepth depth;
+    int t = sToken();
+    if (t == TOK_IDENT && sToken2() == TOK_COLON) {
+        sNext2();
+        pars_statement();
+        return;
+    }
+    switch (t) {
+    case TOK_EOF:
+        return;
+    case TOK_SEMI:
+        sNext();
+        return;
+    case TOK_LBRACE:
+        pars_compound();
+        return;
+    case TOK_BREAK:
+    case TOK_CONTINUE:
+    case TOK_GOTO:
+        pars_skipPastSemi();
+        return;
+    case TOK_CASE:
+        sNext();
+        pars_expressionList(nullptr);
+        if (pars_skipTo(PARS_S_COLON | PARS_S_SEMI) == TOK_COLON) {
+            sNext();
+            pars_statement();
+        }
+        return;
+    case TOK_DEFAULT:
+        if (pars_skipTo(PARS_S_COLON | PARS_S_SEMI) == TOK_COLON) {
+            sNext();
+            pars_statement();
+        }
+        return;
+    case TOK_DO:
+        sNext();
+        pars_statement();
+        if (pars_skipTo(PARS_S_WHILE | PARS_S_SEMI) != TOK_WHILE)
+            return;
+        if (pars_skipTo(PARS_S_LPAREN | PARS_S_SEMI) == TOK_LPAREN) {
+            sNext();
+            pars_expressionList(nullptr);
+            pars_skipTo(PARS_S_RPAREN);
+            if (sToken() == TOK_RPAREN)
+                sNext();
+        }
+        pars_skipPastSemi();
+        return;
+    case TOK_FOR:
+        if (pars_skipTo(PARS_S_LPAREN | PARS_S_SEMI) != TOK_LPAREN)
+            return;
+        sNext();
+        pars_statement();  // the init part consumes its `;`
+        if (sToken() != TOK_SEMI && sToken() != TOK_RPAREN)
+            pars_condition();
+        for (int guard = 0; guard < 100000; ++guard) {
+            int k = pars_skipTo(PARS_S_SEMI | PARS_S_RPAREN);
+            if (k != TOK_SEMI)
+                break;
+            sNext();
+            pars_expressionList(nullptr);
+        }
+        if (sToken() == TOK_RPAREN) {
+            sNext();
+            pars_statement();
+        }
+        return;
+    case TOK_IF:
+        pars_parenthesisedCondition();
+        if (sToken() == TOK_ELSE) {
+            sNext();
+            pars_statement();
+        }
+        return;
+    case TOK_SWITCH:
+    case TOK_WHILE:
+        pars_parenthesisedCondition();
+        return;
+    case TOK_RETURN:
+        sNext();
+        pars_expressionList(nullptr);
+        pars_skipPastSemi();
+        return;
+    case TOK_TRY:
+        sNext();
+        pars_compound();
+        pars_skipTo(PARS_S_CATCH | PARS_S_SEMI);
+        while (sToken() == TOK_CATCH) {
+            sNext();
+            if (pars_skipTo(PARS_S_LBRACE | PARS_S_SEMI) != TOK_LBRACE)
+                break;
+            pars_compound();
+        }
+        return;
+    default:
+        break;
+    }
+    if (pars_startsDeclaration()) {
+        pars_externalDecl(nullptr);
+        return;
+    }
+    pars_expressionList(nullptr);
+    t = sToken();
+    if (pars_startsStatement(t) && t != TOK_LBRACE) {
+        pars_statement();
+        return;
+    }
+    if (t == TOK_LBRACE) {
+        pars_statement();
+        return;
+    }
+    if (pars_skipTo(PARS_S_SEMI) == TOK_SEMI)
+        sNext();
+}

@@ -1,0 +1,171 @@
+// analyze_util.h - runs the analyzer over a source text and records what the declaration
+// model hands to the writer, for the parser and declaration model tests.
+#ifndef VLK_TESTS_ANALYZER_ANALYZE_UTIL_H
+#define VLK_TESTS_ANALYZER_ANALYZE_UTIL_H
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "analyzer/decl.h"
+#include "analyzer/pgm.h"
+#include "database/vdbw.h"
+
+namespace vlktest {
+
+struct Ent {
+    int kind;
+    std::string name, longName, type, parent;
+};
+
+struct Ref {
+    int kind;
+    std::string from, to;
+    unsigned long line, column;
+};
+
+struct Result {
+    std::vector<Ent> ents;
+    std::vector<Ref> refs;
+    std::vector<std::pair<unsigned long, unsigned long>> inactive;
+
+    // The first entity of that name (and kind, when given), or null.
+    const Ent *ent(const std::string &name, int kind = 0) const
+    {
+        for (const Ent &e : ents)
+            if (e.name == name && (!kind || e.kind == kind))
+                return &e;
+        return nullptr;
+    }
+    int count(const std::string &name) const
+    {
+        int n = 0;
+        for (const Ent &e : ents)
+            n += e.name == name;
+        return n;
+    }
+    bool has(int kind, const std::string &from, const std::string &to) const
+    {
+        for (const Ref &r : refs)
+            if (r.kind == kind && r.from == from && r.to == to)
+                return true;
+        return false;
+    }
+    // References of the kinds of interest from `from`, in order, as "kind:target".
+    std::vector<std::string> seq(const std::string &from) const
+    {
+        std::vector<std::string> out;
+        for (const Ref &r : refs)
+            if (r.from == from && (r.kind == 5 || r.kind == 23 || r.kind == 31 || r.kind == 35))
+                out.push_back(std::to_string(r.kind) + ":" + r.to);
+        return out;
+    }
+};
+
+struct Recorder {
+    std::vector<std::unique_ptr<VdbwEntity>> pool;
+    std::map<const VdbwEntity *, std::string> names;
+    Result result;
+};
+
+inline Recorder *&recorder()
+{
+    static Recorder *r = nullptr;
+    return r;
+}
+
+inline VdbwEntity *recNew(const std::string &name)
+{
+    Recorder *r = recorder();
+    r->pool.emplace_back(new VdbwEntity());
+    r->names[r->pool.back().get()] = name;
+    return r->pool.back().get();
+}
+
+inline VdbwEntity *recFileBegin(const char *path, int)
+{
+    return recNew("<file>");
+}
+
+inline VdbwEntity *recEntityAdd(const char *name, const char *longName, const char *type,
+                                int kind, VdbwEntity *parent, unsigned long)
+{
+    Recorder *r = recorder();
+    r->result.ents.push_back({kind, name ? name : "", longName ? longName : "", type ? type : "",
+                              parent ? r->names[parent] : ""});
+    return recNew(name ? name : "");
+}
+
+inline void recReferenceAdd(VdbwEntity *source, int kind, int, VdbwEntity *target,
+                            unsigned long line, unsigned long column)
+{
+    Recorder *r = recorder();
+    r->result.refs.push_back({kind, r->names[source], r->names[target], line, column});
+}
+
+inline void recInactive(unsigned long first, unsigned long last)
+{
+    recorder()->result.inactive.push_back({first, last});
+}
+
+inline void recWriteFile(unsigned long) {}
+
+inline std::string tempPath(const std::string &leaf)
+{
+    std::string dir = std::string(VLK_BUILD_DIR) + "/tests/analyzer_tmp";
+    std::string cmd = "mkdir -p '" + dir + "'";
+    if (std::system(cmd.c_str()) != 0)
+        return leaf;
+    return dir + "/" + leaf;
+}
+
+// Analyses one file through the driver with the recording writer.
+inline Result analyzeFile(const std::string &path, void (*setup)(void) = nullptr)
+{
+    static bool initialised = false;
+    if (!initialised) {
+        pgmInit();
+        initialised = true;
+    }
+    Recorder rec;
+    recorder() = &rec;
+    static const DeclWriter writer = {recFileBegin, recEntityAdd, recReferenceAdd, recInactive,
+                                      recWriteFile};
+    declWriterSet(&writer);
+    pgmReset();
+    pgmSetOutput(nullptr);
+    pgmBegin(0, nullptr);
+    if (setup)
+        setup();
+    pgmAnalyzeFile(path.c_str());
+    pgmEnd();
+    pgmReset();
+    declWriterSet(nullptr);
+    recorder() = nullptr;
+    return rec.result;
+}
+
+// Writes the text to a scratch file with the given extension and analyses it.
+inline Result analyze(const std::string &text, const char *ext = "c",
+                      void (*setup)(void) = nullptr)
+{
+    static int n = 0;
+    // Test programs run in parallel: the process id keeps their scratch files apart.
+    std::string path = tempPath("src" + std::to_string(getpid()) + "_" + std::to_string(++n) + "." + ext);
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << text;
+    }
+    Result r = analyzeFile(path, setup);
+    std::remove(path.c_str());
+    return r;
+}
+
+}  // namespace vlktest
+
+#endif

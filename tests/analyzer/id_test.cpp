@@ -1,0 +1,85 @@
+// id_test.cpp - rendering and joining identifier lists.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "analyzer/id.h"
+#include "analyzer/tok.h"
+#include "analyzer/type.h"
+#include "runtime/mem.h"
+
+namespace {
+
+struct Part {
+    const char *text;
+    int kind;
+};
+
+std::string render(const std::vector<Part> &parts)
+{
+    IdPart *l = nullptr;
+    for (const Part &p : parts)
+        l = id_Alloc(p.text, p.kind, 0, 0, l);
+    char *t = idText(l);
+    std::string s = t ? t : "<none>";
+    memFree(t, "render");
+    idFree(l);
+    return s;
+}
+
+TEST(IdList, Rendering)
+{
+    struct Case {
+        std::vector<Part> parts;
+        const char *text;
+    };
+    const Case cases[] = {
+        {{{"std", TOK_IDENT}, {nullptr, TOK_COLONCOLON}, {"string", TOK_IDENT}}, "std::string"},
+        {{{nullptr, TOK_UNSIGNED}, {nullptr, TOK_KINT}}, "unsigned int"},
+        {{{nullptr, TOK_OPERATOR}, {nullptr, TOK_LPAREN}, {nullptr, TOK_RPAREN}}, "operator( )"},
+        {{{nullptr, TOK_OPERATOR}, {nullptr, TOK_PLUS}}, "operator+"},
+        {{{nullptr, TOK_OPERATOR}, {"Foo", TOK_IDENT}}, "operator Foo"},
+        {{{nullptr, TOK_OPERATOR}, {nullptr, TOK_NEW}}, "operatornew"},
+        {{{nullptr, TOK_KCHAR}, {nullptr, TOK_STAR}, {nullptr, TOK_STAR}}, "char * *"},
+        {{{nullptr, TOK_KINT}, {nullptr, TOK_LBRACKET}, {nullptr, TOK_RBRACKET}}, "int [ ]"},
+        {{{nullptr, TOK_STRUCT}, {nullptr, 0}, {"X", TOK_IDENT}}, "struct  X"},
+        {{{nullptr, 0}, {"X", TOK_IDENT}}, "X"},
+        {{{nullptr, 0}}, "<none>"},
+        {{}, "<none>"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(render(c.parts), c.text);
+}
+
+TEST(IdList, JoinCopyAndPositions)
+{
+    IdPart *a = id_Alloc("a", TOK_IDENT, 3, 7, nullptr);
+    EXPECT_EQ(idJoin(nullptr, a), a);
+    EXPECT_EQ(idJoin(a, nullptr), a);
+
+    IdPart *k = idAppendKind(TOK_LPAREN, nullptr);
+    k = idAppendKind(TOK_RPAREN, k);
+    EXPECT_EQ(idLine(k), 0);
+    k = idPrependKind(TOK_KINT, k);
+    IdPart *j = idJoin(a, k);
+    EXPECT_EQ(idLine(j), 3);
+    EXPECT_EQ(idColumn(j), 7);
+    IdPart *c = idCopy(j);
+    char *t1 = idText(j);
+    char *t2 = idText(c);
+    EXPECT_STREQ(t1, "a int ( )");
+    EXPECT_STREQ(t2, t1);
+    memFree(t1, "test");
+    memFree(t2, "test");
+    idFree(j);
+    idFree(c);
+
+    IdPart *s = id_Alloc(nullptr, TOK_STATIC, 0, 0, nullptr);
+    s = id_Alloc(nullptr, TOK_KINT, 0, 0, s);
+    EXPECT_TRUE(type_isStatic(s));
+    EXPECT_FALSE(type_isStatic(nullptr));
+    idFree(s);
+}
+
+}  // namespace
