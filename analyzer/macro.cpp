@@ -1,0 +1,1060 @@
+// macro.cpp - macro tables and macro expansion over a stream of lexical nodes.
+#include "analyzer/macro.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <new>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "analyzer/pp.h"
+#include "runtime/debug.h"
+#include "runtime/mem.h"
+
+namespace {
+
+// Node classes of the expansion stream.
+enum {
+    MC_PLACEMARKER = 0,  // an empty argument next to "##"; never rendered
+    MC_PASTE = 1,        // "##"
+    MC_HASH = 2,         // "#"
+    MC_CHAR = 3,         // character literal
+    MC_COMMA = 4,
+    MC_IDENT = 5,
+    MC_LPAREN = 6,
+    MC_OTHER = 7,        // numbers, operators, anything else
+    MC_RPAREN = 8,
+    MC_STRING = 9,       // string literal
+    MC_BLANK = 10        // blanks, newlines, comments
+};
+
+// Limits that keep hostile input from exploding or recursing without bound. Past the
+// work or result limit the rest of an invocation is left unexpanded (and the result cut).
+const size_t MACRO_WORK_CAP = 200000;       // nodes made by one top-level expansion
+const size_t MACRO_NODE_CAP = 1u << 15;     // nodes of one replacement or result
+const size_t MACRO_RESULT_CAP = 1u << 20;   // characters of one expansion's result
+const int MACRO_DEPTH_CAP = 64;             // nesting of argument pre-expansion
+const size_t MACRO_SOURCE_CAP = 1u << 20;   // characters read ahead for arguments
+
+}  // namespace
+
+struct MacroDefine {
+    int refs;
+    std::string source;
+    std::string name;
+    std::string value;
+    bool hasValue;
+    bool functionLike;
+    bool variadic;
+    std::string parameterText;
+    std::vector<std::string> parameters;
+};
+
+namespace {
+
+// A used list: the definitions whose expansion produced a node, as a chain of cells
+// shared between nodes. Cells live in the arena of one top-level expansion.
+struct MacroUsed {
+    const MacroDefine *def;
+    const MacroUsed *next;
+};
+
+struct MacroNode {
+    int cls;
+    std::string text;
+    const MacroUsed *used;
+};
+
+struct MacroHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+};
+
+typedef std::unordered_map<std::string, MacroDefine *, MacroHash, std::equal_to<>> MacroMap;
+
+}  // namespace
+
+void macro_release(MacroDefine *d);
+
+struct MacroTable {
+    ~MacroTable()
+    {
+        for (auto &e : defs) macro_release(e.second);
+    }
+    MacroMap defs;
+    // Names removed from this table since their last definition here.
+    std::unordered_set<std::string, MacroHash, std::equal_to<>> removed;
+};
+
+namespace {
+
+int macro_dbgCheck, macro_dbgDefine, macro_dbgExpandLine, macro_dbgExpand, macro_dbgExpand2,
+    macro_dbgExpand3, macro_dbgRef;
+
+int macro_mode = 1;
+MacroTable macro_compiler;
+MacroTable *macro_file;
+std::vector<MacroDefine *> *macro_global;
+// The table standing in for the file table during macroTableExpandLine, else null.
+const MacroTable *macro_scope;
+
+bool macro_expand3() { return macro_dbgExpand3 != 0; }
+bool macro_expand2() { return macro_dbgExpand2 || macro_expand3(); }
+bool macro_expand1() { return macro_dbgExpand || macro_expand2(); }
+
+// ---- Definitions ----
+
+}  // namespace
+
+void macro_release(MacroDefine *d)
+{
+    if (d && --d->refs == 0) {
+        d->~MacroDefine();
+        memFree(d, "macro_release");
+    }
+}
+
+namespace {
+
+bool macro_isIdentStart(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$';
+}
+
+bool macro_isIdentChar(char c) { return macro_isIdentStart(c) || (c >= '0' && c <= '9'); }
+
+// Parses a definition text; null when it names nothing (an empty text).
+MacroDefine *macro_parse(const char *text, bool globalForm)
+{
+    if (!text) return nullptr;
+    std::string src;
+    for (const char *p = text; *p; p++) {
+        char c = *p;
+        if (c == '\\' && p[1] == '\n') {
+            p++;
+            continue;
+        }
+        if (c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') c = ' ';
+        if (c == ' ' && !src.empty() && src.back() == ' ') continue;
+        src.push_back(c);
+    }
+    size_t i = 0;
+    if (i < src.size() && src[i] == ' ') i++;
+    if (i >= src.size() || src[i] == ' ') return nullptr;
+    size_t nameStart = i++;
+    while (i < src.size() && macro_isIdentChar(src[i])) i++;
+    void *mem = memAlloc(sizeof(MacroDefine), "macro_parse");
+    MacroDefine *d = new (mem) MacroDefine();
+    d->refs = 1;
+    d->source = src;
+    d->name = src.substr(nameStart, i - nameStart);
+    d->hasValue = true;
+    d->functionLike = false;
+    d->variadic = false;
+    if (i < src.size() && src[i] == '(') {
+        d->functionLike = true;
+        size_t close = src.find(')', i);
+        std::string params = src.substr(i + 1, close == std::string::npos ? std::string::npos : close - i - 1);
+        params.erase(std::remove(params.begin(), params.end(), ' '), params.end());
+        d->parameterText = params;
+        if (close == std::string::npos) {
+            d->hasValue = false;
+            i = src.size();
+        } else {
+            i = close + 1;
+        }
+        size_t start = 0;
+        for (;;) {
+            size_t comma = params.find(',', start);
+            d->parameters.push_back(params.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+            if (comma == std::string::npos) break;
+            start = comma + 1;
+        }
+        std::string &last = d->parameters.back();
+        if (last.size() >= 3 && last.compare(last.size() - 3, 3, "...") == 0) {
+            d->variadic = true;
+            last.resize(last.size() - 3);
+            if (last.empty()) last = "__VA_ARGS__";
+        }
+    }
+    if (d->hasValue) {
+        if (i < src.size() && src[i] == ' ') i++;
+        if (globalForm && i < src.size() && src[i] == '=') {
+            i++;
+            if (i < src.size() && src[i] == ' ') i++;
+        }
+        d->value = src.substr(std::min(i, src.size()));
+    }
+    return d;
+}
+
+void macro_put(MacroTable *t, MacroDefine *d)
+{
+    auto it = t->defs.find(std::string_view(d->name));
+    if (it != t->defs.end()) {
+        macro_release(it->second);
+        it->second = d;
+    } else {
+        t->defs.emplace(d->name, d);
+    }
+    t->removed.erase(d->name);
+}
+
+void macro_clear(MacroTable *t)
+{
+    for (auto &e : t->defs) macro_release(e.second);
+    t->defs.clear();
+    t->removed.clear();
+}
+
+void macro_traceDefine(const char *what, const MacroDefine *d, bool global)
+{
+    if (!macro_dbgDefine || !d) return;
+    printf("Macro: %s '%s'", what, d->name.c_str());
+    if (d->functionLike) printf(" (%s)", d->parameterText.c_str());
+    if (d->hasValue) printf(global ? " = %s" : " = '%s'", d->value.c_str());
+    printf("\n");
+}
+
+// ---- Lookup ----
+
+std::string macro_predefinedValue(std::string_view name)
+{
+    if (name.size() < 2 || name[0] != '_' || name[1] != '_') return std::string();
+    if (name == "__LINE__") {
+        unsigned long line = 0;
+        ppPosition(nullptr, &line, nullptr);
+        return std::to_string(line);
+    }
+    if (name == "__FILE__") {
+        const char *file = nullptr;
+        ppPosition(&file, nullptr, nullptr);
+        std::string s = "\"";
+        for (const char *p = file ? file : ""; *p; p++) {
+            if (*p == '\\' || *p == '"') s.push_back('\\');
+            s.push_back(*p);
+        }
+        return s + "\"";
+    }
+    if (name == "__DATE__" || name == "__TIME__") {
+        time_t now = time(nullptr);
+        struct tm tmv;
+        localtime_r(&now, &tmv);
+        static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+        char buf[64];
+        if (name == "__DATE__")
+            snprintf(buf, sizeof buf, "\"%s %2d %04d\"", months[tmv.tm_mon % 12], tmv.tm_mday, tmv.tm_year + 1900);
+        else
+            snprintf(buf, sizeof buf, "\"%02d:%02d:%02d\"", tmv.tm_hour, tmv.tm_min, tmv.tm_sec);
+        return buf;
+    }
+    if (name == "__STDC__" && macro_mode == 0) return "1";
+    if (name == "__cplusplus" && macro_mode == 1) return "1";
+    return std::string();
+}
+
+bool macro_isPredefined(std::string_view name) { return !macro_predefinedValue(name).empty(); }
+
+MacroDefine *macro_find(const MacroTable *t, std::string_view name)
+{
+    if (!t || t->defs.empty()) return nullptr;
+    auto it = t->defs.find(name);
+    return it == t->defs.end() ? nullptr : it->second;
+}
+
+// The definition in force for a name: the file table (or the table standing in for it),
+// then the compiler table. A name removed by the standing-in table skips the file table.
+MacroDefine *macro_lookup(std::string_view name)
+{
+    if (macro_scope) {
+        if (MacroDefine *d = macro_find(macro_scope, name)) return d;
+    } else if (MacroDefine *d = macro_find(macro_file, name)) {
+        return d;
+    }
+    return macro_find(&macro_compiler, name);
+}
+
+bool macro_defined(std::string_view name)
+{
+    return macro_lookup(name) != nullptr || macro_isPredefined(name);
+}
+
+bool macro_removedInScope(std::string_view name)
+{
+    return macro_scope && macro_scope->removed.find(name) != macro_scope->removed.end();
+}
+
+// ---- Nodes ----
+
+// Reads one node at p (NUL-terminated text); returns the position after it. Literals end
+// at their closing quote, at an unescaped newline or at the end of the text; comments
+// count as blanks.
+const char *macro_lexOne(const char *p, MacroNode &n)
+{
+    const char *s = p;
+    char c = *p;
+    n.used = nullptr;
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' ||
+        (c == '\\' && p[1] == '\n') || (c == '/' && (p[1] == '*' || p[1] == '/'))) {
+        for (;;) {
+            c = *p;
+            if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
+                p++;
+            } else if (c == '\\' && p[1] == '\n') {
+                p += 2;
+            } else if (c == '/' && p[1] == '*') {
+                const char *e = strstr(p + 2, "*/");
+                p = e ? e + 2 : p + strlen(p);
+            } else if (c == '/' && p[1] == '/') {
+                p += 2;
+                while (*p && !(*p == '\n' && p[-1] != '\\')) p++;
+            } else {
+                break;
+            }
+        }
+        n.cls = MC_BLANK;
+        n.text = " ";
+        return p;
+    }
+    if (c == '#') {
+        if (p[1] == '#') {
+            n.cls = MC_PASTE;
+            n.text = "##";
+            return p + 2;
+        }
+        n.cls = MC_HASH;
+        n.text = "#";
+        return p + 1;
+    }
+    bool wide = c == 'L' && (p[1] == '\'' || p[1] == '"');
+    if (c == '\'' || c == '"' || wide) {
+        char quote = wide ? p[1] : c;
+        p += wide ? 2 : 1;
+        while (*p && *p != quote && *p != '\n') {
+            if (*p == '\\' && p[1] && p[1] != '\n') p++;
+            else if (*p == '\\' && p[1] == '\n') p++;
+            p++;
+        }
+        if (*p == quote) p++;
+        n.cls = quote == '"' ? MC_STRING : MC_CHAR;
+        n.text.assign(s, (size_t)(p - s));
+        return p;
+    }
+    if (macro_isIdentStart(c)) {
+        while (macro_isIdentChar(*p)) p++;
+        n.cls = MC_IDENT;
+        n.text.assign(s, (size_t)(p - s));
+        return p;
+    }
+    if ((c >= '0' && c <= '9') || (c == '.' && p[1] >= '0' && p[1] <= '9')) {
+        // A preprocessing number: digits, letters, "_", "." and a sign after an exponent.
+        p++;
+        while (macro_isIdentChar(*p) || *p == '.' ||
+               ((*p == '+' || *p == '-') && (p[-1] == 'e' || p[-1] == 'E' || p[-1] == 'p' || p[-1] == 'P')))
+            p++;
+        n.cls = MC_OTHER;
+        n.text.assign(s, (size_t)(p - s));
+        return p;
+    }
+    n.cls = c == ',' ? MC_COMMA : c == '(' ? MC_LPAREN : c == ')' ? MC_RPAREN : MC_OTHER;
+    n.text.assign(1, c);
+    return p + 1;
+}
+
+// Appends a node, merging runs of "other" nodes and of blanks.
+void macro_append(std::vector<MacroNode> &v, MacroNode &&n)
+{
+    if (!v.empty() && v.back().cls == n.cls && (n.cls == MC_OTHER || n.cls == MC_BLANK)) {
+        if (n.cls == MC_OTHER) v.back().text += n.text;
+        return;
+    }
+    v.push_back(std::move(n));
+}
+
+std::vector<MacroNode> macro_nodes(const char *text)
+{
+    std::vector<MacroNode> v;
+    MacroNode n;
+    for (const char *p = text; p && *p;) {
+        p = macro_lexOne(p, n);
+        macro_append(v, std::move(n));
+    }
+    return v;
+}
+
+std::string macro_render(const std::vector<MacroNode> &v)
+{
+    std::string s;
+    for (const MacroNode &n : v)
+        if (n.cls != MC_PLACEMARKER) s += n.text;
+    return s;
+}
+
+char *macro_heapString(const std::string &s) { return memStrN(s.data(), s.size(), "macro_heapString"); }
+
+// ---- Expansion ----
+
+struct MacroSource {
+    const char *pos;    // next character to read
+    const char *start;  // where reading began (for the read-ahead limit)
+};
+
+class MacroExpander {
+public:
+    bool expanded = false;
+    bool exhausted = false;
+    size_t work = 0;
+
+    // Expands the nodes; a function-like invocation at the end may take further nodes
+    // from src (top level only).
+    std::vector<MacroNode> expand(std::vector<MacroNode> input, MacroSource *src, int depth);
+
+private:
+    std::deque<MacroUsed> arena;
+
+    const MacroUsed *cons(const MacroDefine *d, const MacroUsed *next)
+    {
+        arena.push_back(MacroUsed{d, next});
+        return &arena.back();
+    }
+    static bool isUsed(const MacroUsed *u, const MacroDefine *d)
+    {
+        for (; u; u = u->next)
+            if (u->def == d) return true;
+        return false;
+    }
+    // own's definitions in front of base.
+    const MacroUsed *merge(const MacroUsed *own, const MacroUsed *base)
+    {
+        if (!own) return base;
+        std::vector<const MacroDefine *> defs;
+        for (const MacroUsed *u = own; u; u = u->next)
+            if (!isUsed(base, u->def)) defs.push_back(u->def);
+        for (size_t i = defs.size(); i-- > 0;) base = cons(defs[i], base);
+        return base;
+    }
+    void charge(size_t n)
+    {
+        work += n;
+        if (work > MACRO_WORK_CAP) exhausted = true;
+    }
+
+    bool invocation(const MacroDefine *d, std::vector<MacroNode> &stack, MacroSource *src,
+                    std::vector<std::vector<MacroNode>> &args, bool &fromSource);
+    std::vector<MacroNode> substitute(const MacroDefine *d, const std::vector<std::vector<MacroNode>> &args,
+                                      const MacroUsed *used, int depth);
+};
+
+void macro_trim(std::vector<MacroNode> &v)
+{
+    while (!v.empty() && v.back().cls == MC_BLANK) v.pop_back();
+    size_t i = 0;
+    while (i < v.size() && v[i].cls == MC_BLANK) i++;
+    v.erase(v.begin(), v.begin() + (long)i);
+}
+
+// Finds the arguments of a function-like invocation whose name was just taken from the
+// stack (its top is the next node). On success the invocation's nodes are consumed.
+bool MacroExpander::invocation(const MacroDefine *d, std::vector<MacroNode> &stack, MacroSource *src,
+                               std::vector<std::vector<MacroNode>> &args, bool &fromSource)
+{
+    std::vector<MacroNode> ahead;  // nodes read from the source text
+    const char *srcPos = src ? src->pos : nullptr;
+    size_t k = 0;  // index of the next node to look at, past the stack into ahead
+    auto peek = [&](size_t i) -> MacroNode * {
+        if (i < stack.size()) return &stack[stack.size() - 1 - i];
+        i -= stack.size();
+        while (i >= ahead.size()) {
+            if (!src || !*srcPos || (size_t)(srcPos - src->start) > MACRO_SOURCE_CAP) return nullptr;
+            MacroNode n;
+            srcPos = macro_lexOne(srcPos, n);
+            ahead.push_back(std::move(n));
+        }
+        return &ahead[i];
+    };
+    MacroNode *n = peek(k);
+    while (n && n->cls == MC_BLANK) n = peek(++k);
+    if (!n || n->cls != MC_LPAREN) return false;
+    int level = 1;
+    std::vector<MacroNode> current;
+    std::vector<std::vector<MacroNode>> all;
+    for (;;) {
+        n = peek(++k);
+        if (!n) return false;  // unmatched "(": nothing consumed
+        if (n->cls == MC_LPAREN) level++;
+        if (n->cls == MC_RPAREN && --level == 0) break;
+        if (n->cls == MC_COMMA && level == 1) {
+            all.push_back(std::move(current));
+            current.clear();
+        } else {
+            current.push_back(*n);
+        }
+    }
+    all.push_back(std::move(current));
+    // Consume: k + 1 nodes, first from the stack, then from the read-ahead.
+    size_t take = k + 1;
+    size_t fromStack = std::min(take, stack.size());
+    stack.resize(stack.size() - fromStack);
+    fromSource = take > fromStack;
+    if (fromSource) src->pos = srcPos;
+
+    size_t count = d->parameters.size();
+    args.assign(count, std::vector<MacroNode>());
+    for (size_t i = 0; i < count && i < all.size(); i++) {
+        if (d->variadic && i + 1 == count) {
+            // The variable part: every remaining argument with its commas.
+            for (size_t j = i; j < all.size(); j++) {
+                if (j > i) args[i].push_back(MacroNode{MC_COMMA, ",", nullptr});
+                for (MacroNode &m : all[j]) args[i].push_back(std::move(m));
+            }
+        } else {
+            args[i] = std::move(all[i]);
+        }
+        macro_trim(args[i]);
+    }
+    return true;
+}
+
+std::string macro_stringize(const std::vector<MacroNode> &arg)
+{
+    std::string s = "\"";
+    for (const MacroNode &n : arg) {
+        if (n.cls == MC_BLANK) {
+            s += ' ';
+        } else if (n.cls == MC_CHAR || n.cls == MC_STRING) {
+            for (char c : n.text) {
+                if (c == '\\' || c == '"' || c == '\'') s += '\\';
+                s += c;
+            }
+        } else {
+            s += n.text;
+        }
+    }
+    return s + "\"";
+}
+
+int macro_paramIndex(const MacroDefine *d, const std::string &name)
+{
+    for (size_t i = 0; i < d->parameters.size(); i++)
+        if (d->parameters[i] == name) return (int)i;
+    return -1;
+}
+
+std::vector<MacroNode> MacroExpander::substitute(const MacroDefine *d, const std::vector<std::vector<MacroNode>> &args,
+                                                 const MacroUsed *used, int depth)
+{
+    std::vector<MacroNode> value = macro_nodes(d->value.c_str());
+    std::vector<std::vector<MacroNode>> expandedArgs(args.size());
+    std::vector<bool> haveExpanded(args.size(), false);
+    auto nextSignificant = [&](size_t i) {
+        while (i < value.size() && value[i].cls == MC_BLANK) i++;
+        return i;
+    };
+    std::vector<MacroNode> res;
+    auto lastSignificant = [&]() -> int {
+        for (size_t i = res.size(); i-- > 0;)
+            if (res[i].cls != MC_BLANK) return (int)i;
+        return -1;
+    };
+    bool prevPaste = false;  // the previous significant value node was "##"
+    for (size_t i = 0; i < value.size(); i++) {
+        MacroNode &v = value[i];
+        if (v.cls == MC_BLANK) {
+            res.push_back(v);
+            continue;
+        }
+        if (v.cls == MC_HASH) {
+            size_t j = nextSignificant(i + 1);
+            int p = j < value.size() && value[j].cls == MC_IDENT ? macro_paramIndex(d, value[j].text) : -1;
+            if (p >= 0) {
+                res.push_back(MacroNode{MC_STRING, macro_stringize(args[(size_t)p]), nullptr});
+                i = j;
+            }
+            prevPaste = false;  // a "#" without a parameter is dropped
+            continue;
+        }
+        if (v.cls == MC_PASTE) {
+            while (!res.empty() && res.back().cls == MC_BLANK) res.pop_back();
+            res.push_back(v);
+            i = nextSignificant(i + 1) - 1;
+            prevPaste = true;
+            continue;
+        }
+        int p = v.cls == MC_IDENT ? macro_paramIndex(d, v.text) : -1;
+        if (p < 0) {
+            res.push_back(v);
+            prevPaste = false;
+            continue;
+        }
+        size_t j = nextSignificant(i + 1);
+        bool nextPaste = j < value.size() && value[j].cls == MC_PASTE;
+        const std::vector<MacroNode> &arg = args[(size_t)p];
+        if (prevPaste || nextPaste) {
+            if (prevPaste && arg.empty() && d->variadic && (size_t)p + 1 == args.size()) {
+                // ", ## __VA_ARGS__" with no variable arguments drops the comma.
+                int ls = lastSignificant();  // the "##"
+                res.resize((size_t)ls);
+                int comma = lastSignificant();
+                if (comma >= 0 && res[(size_t)comma].cls == MC_COMMA) {
+                    res.resize((size_t)comma);
+                    prevPaste = false;
+                    continue;
+                }
+                res.push_back(MacroNode{MC_PASTE, "##", nullptr});
+            }
+            if (arg.empty()) res.push_back(MacroNode{MC_PLACEMARKER, "", nullptr});
+            for (const MacroNode &m : arg) res.push_back(m);
+        } else {
+            if (!haveExpanded[(size_t)p]) {
+                haveExpanded[(size_t)p] = true;
+                if (depth < MACRO_DEPTH_CAP && !exhausted)
+                    expandedArgs[(size_t)p] = expand(arg, nullptr, depth + 1);
+                else
+                    expandedArgs[(size_t)p] = arg;
+            }
+            if (exhausted) break;  // cut: the rest of the value is dropped
+            for (const MacroNode &m : expandedArgs[(size_t)p]) res.push_back(m);
+        }
+        prevPaste = false;
+        if (res.size() > MACRO_NODE_CAP) {
+            exhausted = true;
+            res.resize(MACRO_NODE_CAP);
+            break;
+        }
+    }
+    // Joins around "##": the texts of the nodes on both sides, read again as nodes.
+    std::vector<MacroNode> out;
+    for (size_t i = 0; i < res.size(); i++) {
+        if (res[i].cls != MC_PASTE) {
+            out.push_back(std::move(res[i]));
+            continue;
+        }
+        if (i + 1 >= res.size()) break;  // a "##" at the end is dropped
+        MacroNode right = std::move(res[++i]);
+        if (out.empty() || out.back().cls == MC_PLACEMARKER) {
+            if (!out.empty()) out.pop_back();
+            out.push_back(std::move(right));
+            continue;
+        }
+        if (right.cls == MC_PLACEMARKER) continue;
+        std::string joined = out.back().text + right.text;
+        out.pop_back();
+        for (MacroNode &m : macro_nodes(joined.c_str())) out.push_back(std::move(m));
+    }
+    std::vector<MacroNode> result;
+    result.reserve(out.size());
+    std::unordered_map<const MacroUsed *, const MacroUsed *> merged;
+    const MacroUsed *base = cons(d, used);
+    for (MacroNode &m : out) {
+        if (m.cls == MC_PLACEMARKER) continue;
+        if (m.cls == MC_IDENT) {
+            auto it = merged.find(m.used);
+            if (it == merged.end()) it = merged.emplace(m.used, merge(m.used, base)).first;
+            m.used = it->second;
+        }
+        macro_append(result, std::move(m));
+    }
+    return result;
+}
+
+std::vector<MacroNode> MacroExpander::expand(std::vector<MacroNode> input, MacroSource *src, int depth)
+{
+    std::vector<MacroNode> stack(std::make_move_iterator(input.rbegin()), std::make_move_iterator(input.rend()));
+    std::vector<MacroNode> out;
+    size_t outSize = 0;
+    charge(stack.size());
+    while (!stack.empty()) {
+        if (outSize > MACRO_RESULT_CAP || out.size() > MACRO_NODE_CAP || (exhausted && depth > 0)) {
+            exhausted = true;
+            break;  // the rest is cut
+        }
+        MacroNode n = std::move(stack.back());
+        stack.pop_back();
+        const MacroDefine *d = nullptr;
+        if (n.cls == MC_IDENT && !exhausted) {
+            d = macro_lookup(n.text);
+            if (!d) {
+                std::string pre = macro_removedInScope(n.text) ? std::string() : macro_predefinedValue(n.text);
+                if (!pre.empty()) {
+                    expanded = true;
+                    std::vector<MacroNode> v = macro_nodes(pre.c_str());
+                    for (size_t i = v.size(); i-- > 0;) stack.push_back(std::move(v[i]));
+                    continue;
+                }
+            } else if (isUsed(n.used, d)) {
+                d = nullptr;
+            }
+            if (!d && macro_expand3()) printf("Macro: Expand3 FAIL '%s'\n", n.text.c_str());
+        }
+        if (!d) {
+            outSize += n.text.size();
+            macro_append(out, std::move(n));
+            continue;
+        }
+        std::vector<MacroNode> repl;
+        if (!d->functionLike) {
+            repl = macro_nodes(d->value.c_str());
+            const MacroUsed *u = cons(d, n.used);
+            for (MacroNode &m : repl)
+                if (m.cls == MC_IDENT) m.used = u;
+            if (macro_expand2()) printf("Macro: Expand2 '%s'\n", d->source.c_str());
+        } else {
+            std::vector<std::vector<MacroNode>> args;
+            bool fromSource = false;
+            if (!invocation(d, stack, src, args, fromSource)) {
+                if (macro_expand3()) printf("Macro: Expand3 FAIL '%s'\n", d->source.c_str());
+                outSize += n.text.size();
+                macro_append(out, std::move(n));
+                continue;
+            }
+            // An invocation that ends in the source text ends outside the expansion that
+            // produced its name.
+            repl = substitute(d, args, fromSource ? nullptr : n.used, depth);
+            if (macro_expand2()) printf("Macro: Expand2 '%s()'\n", d->source.c_str());
+        }
+        expanded = true;
+        charge(repl.size() + 1);
+        for (size_t i = repl.size(); i-- > 0;) stack.push_back(std::move(repl[i]));
+    }
+    return out;
+}
+
+// Reports the identifiers of a text; with the macro test only names that are macros.
+void macro_report(const char *text, MacroRecorder recorder, bool macroTest)
+{
+    if (!recorder || !text) return;
+    std::vector<MacroNode> v = macro_nodes(text);
+    for (size_t i = 0; i < v.size(); i++) {
+        const MacroNode &n = v[i];
+        if (n.cls != MC_IDENT || n.text == "defined" || n.text == "sizeof") continue;
+        if (macroTest) {
+            const MacroDefine *d = macro_lookup(n.text);
+            if (!d && !macro_isPredefined(n.text)) continue;
+            if (d && d->functionLike) {
+                size_t j = i + 1;
+                while (j < v.size() && v[j].cls == MC_BLANK) j++;
+                if (j >= v.size() || v[j].cls != MC_LPAREN) continue;
+            }
+        }
+        if (macro_dbgRef) printf("Macro: Ref '%s'\n", n.text.c_str());
+        recorder(n.text.c_str());
+    }
+}
+
+// Replaces "defined" and "sizeof" with their operands; true when anything changed.
+bool macro_replaceOperators(std::vector<MacroNode> &v, int definedFlag)
+{
+    bool changed = false;
+    std::vector<MacroNode> out;
+    for (size_t i = 0; i < v.size(); i++) {
+        MacroNode &n = v[i];
+        if (n.cls == MC_IDENT && n.text == "defined") {
+            size_t j = i + 1;
+            while (j < v.size() && v[j].cls == MC_BLANK) j++;
+            bool paren = j < v.size() && v[j].cls == MC_LPAREN;
+            if (paren) {
+                j++;
+                while (j < v.size() && v[j].cls == MC_BLANK) j++;
+            }
+            bool isDefined = false;
+            size_t last = j;  // the last node replaced
+            if (j < v.size() && v[j].cls == MC_IDENT) {
+                const std::string &name = v[j].text;
+                if (macro_scope && macro_scope->removed.count(name))
+                    isDefined = macro_find(&macro_compiler, name) || macro_isPredefined(name);
+                else
+                    isDefined = macro_defined(name);
+                if (macro_dbgCheck) printf("Macro: CheckDefined '%s' -> %s\n", name.c_str(), isDefined ? "True" : "False");
+                if (!isDefined && definedFlag == 0 && !(macro_scope && macro_scope->removed.count(name))) {
+                    out.push_back(std::move(n));  // left standing as written
+                    continue;
+                }
+                if (paren) {
+                    size_t k = j + 1;
+                    while (k < v.size() && v[k].cls == MC_BLANK) k++;
+                    if (k < v.size() && v[k].cls == MC_RPAREN) last = k;
+                }
+            } else if (j >= v.size()) {
+                last = v.size() - 1;
+            } else if (v[j].cls != MC_RPAREN || !paren) {
+                last = j - 1;  // keep the odd node
+            }
+            out.push_back(MacroNode{MC_OTHER, isDefined ? "1" : "0", nullptr});
+            i = last;
+            changed = true;
+            continue;
+        }
+        if (n.cls == MC_IDENT && n.text == "sizeof") {
+            size_t j = i + 1;
+            if (j < v.size() && v[j].cls == MC_BLANK) j++;
+            if (j < v.size() && v[j].cls == MC_LPAREN) {
+                int level = 0;
+                for (; j < v.size(); j++) {
+                    if (v[j].cls == MC_LPAREN) level++;
+                    if (v[j].cls == MC_RPAREN && --level == 0) break;
+                }
+                i = std::min(j, v.size() - 1);
+            } else if (j < v.size() && v[j].cls == MC_IDENT) {
+                i = v.size() - 1;
+            } else {
+                i = std::min(i + 1, v.size() - 1);
+            }
+            out.push_back(MacroNode{MC_OTHER, "1", nullptr});
+            changed = true;
+            continue;
+        }
+        out.push_back(std::move(n));
+    }
+    v.swap(out);
+    return changed;
+}
+
+char *macro_expandLine(const char *text, MacroRecorder recorder, int definedFlag)
+{
+    if (!text) text = "";
+    std::vector<MacroNode> v = macro_nodes(text);
+    bool changed = macro_replaceOperators(v, definedFlag);
+    MacroExpander ex;
+    std::vector<MacroNode> out = ex.expand(std::move(v), nullptr, 0);
+    changed = changed || ex.expanded;
+    if (macro_scope && !macro_scope->removed.empty()) {
+        // Names this file removed must not meet the includer's definitions later on.
+        for (MacroNode &n : out) {
+            if (n.cls == MC_IDENT && macro_scope->removed.count(n.text)) {
+                n.cls = MC_OTHER;
+                n.text = "0";
+                changed = true;
+            }
+        }
+    }
+    std::string result = changed ? macro_render(out) : std::string(text);
+    if (result.size() > MACRO_RESULT_CAP) result.resize(MACRO_RESULT_CAP);
+    macro_report(text, recorder, false);
+    if (macro_dbgExpandLine) {
+        if (changed) printf("Macro: ExpandLine '%s' -> '%s'\n", text, result.c_str());
+        else printf("Macro: ExpandLine '%s' [NONE]\n", text);
+    }
+    return macro_heapString(result);
+}
+
+}  // namespace
+
+// ---- Interface ----
+
+void macroInit(void)
+{
+    debugFlag("macro", "check", 1, &macro_dbgCheck);
+    debugFlag("macro", "define", 1, &macro_dbgDefine);
+    debugFlag("macro", "expandline", 1, &macro_dbgExpandLine);
+    debugFlag("macro", "expand", 1, &macro_dbgExpand);
+    debugFlag("macro", "expand2", 1, &macro_dbgExpand2);
+    debugFlag("macro", "expand3", 1, &macro_dbgExpand3);
+    debugFlag("macro", "ref", 1, &macro_dbgRef);
+}
+
+void macroSetMode(int mode) { macro_mode = mode; }
+
+void macroCompilerDefine(const char *text)
+{
+    if (MacroDefine *d = macro_parse(text, true)) macro_put(&macro_compiler, d);
+}
+
+void macroGlobalBegin(void)
+{
+    if (macro_global) macroReset();
+    void *mem = memAlloc(sizeof(std::vector<MacroDefine *>), "macroGlobalBegin");
+    macro_global = new (mem) std::vector<MacroDefine *>();
+}
+
+MacroDefine *macroGlobalDefine(const char *text)
+{
+    MacroDefine *d = macro_parse(text, true);
+    if (!d) return nullptr;
+    macro_traceDefine("GlobalDefine", d, true);
+    if (!macro_global) {
+        macro_release(d);
+        return nullptr;
+    }
+    macro_global->push_back(d);
+    return d;
+}
+
+void macroGlobalEnd(void) { macroReset(); }
+
+void macroDefineParts(const MacroDefine *definition, const char **name, const char **parameters,
+                      const char **value)
+{
+    if (name) *name = definition ? definition->name.c_str() : nullptr;
+    if (parameters) *parameters = definition && definition->functionLike ? definition->parameterText.c_str() : nullptr;
+    if (value) *value = definition && definition->hasValue ? definition->value.c_str() : nullptr;
+}
+
+void macroFileBegin(void)
+{
+    macroFileEnd();
+    if (!macro_global) return;
+    macro_file = macroTableCreate();
+    for (MacroDefine *d : *macro_global) {
+        d->refs++;
+        macro_put(macro_file, d);
+    }
+}
+
+void macroFileDefine(const char *text)
+{
+    MacroDefine *d = macro_parse(text, false);
+    if (!d) return;
+    macro_traceDefine("FileDefine", d, false);
+    if (macro_file) macro_put(macro_file, d);
+    else macro_release(d);
+}
+
+void macroFileUndefine(const char *text)
+{
+    if (!text) return;
+    while (*text == ' ' || *text == '\t') text++;
+    size_t n = strcspn(text, " \t");
+    std::string name(text, n);
+    if (macro_dbgDefine) printf("Macro: FileUndefine '%s'\n", name.c_str());
+    if (macro_file) macroTableUndefine(macro_file, name.c_str());
+}
+
+void macroFileEnd(void)
+{
+    if (macro_file) macroTableDestroy(macro_file);
+    macro_file = nullptr;
+}
+
+void macroReset(void)
+{
+    macroFileEnd();
+    if (macro_global) {
+        for (MacroDefine *d : *macro_global) macro_release(d);
+        macro_global->~vector();
+        memFree(macro_global, "macroReset");
+        macro_global = nullptr;
+    }
+    macro_mode = 1;
+}
+
+int macroCheckDefined(const char *name)
+{
+    int r = name && macro_defined(name) ? 1 : 0;
+    if (macro_dbgCheck) printf("Macro: CheckDefined '%s' -> %s\n", name ? name : "", r ? "True" : "False");
+    return r;
+}
+
+int macroCheckUndefined(const char *name)
+{
+    int r = name && macro_defined(name) ? 0 : 1;
+    if (macro_dbgCheck) printf("Macro: CheckUndefined '%s' -> %s\n", name ? name : "", r ? "True" : "False");
+    return r;
+}
+
+char *macroExpand(const char **cursor, MacroRecorder recorder)
+{
+    if (!cursor || !*cursor) return nullptr;
+    const char *start = *cursor;
+    if (!macro_isIdentStart(*start) || ((*start == 'L') && (start[1] == '\'' || start[1] == '"'))) return nullptr;
+    const char *p = start;
+    while (macro_isIdentChar(*p)) p++;
+    std::string_view name(start, (size_t)(p - start));
+    // The common case, a name that is no macro, costs one lookup and no allocation.
+    if (!macro_lookup(name) && (name.size() < 2 || name[0] != '_' || name[1] != '_' || !macro_isPredefined(name)))
+        return nullptr;
+    MacroSource src{p, p};
+    MacroExpander ex;
+    std::vector<MacroNode> in;
+    in.push_back(MacroNode{MC_IDENT, std::string(name), nullptr});
+    std::vector<MacroNode> out = ex.expand(std::move(in), &src, 0);
+    if (!ex.expanded) return nullptr;
+    std::string result = macro_render(out);
+    if (result.size() > MACRO_RESULT_CAP) result.resize(MACRO_RESULT_CAP);
+    *cursor = src.pos;
+    std::string consumed(start, (size_t)(src.pos - start));
+    macro_report(consumed.c_str(), recorder, true);
+    if (macro_expand1()) printf("Macro: Expand '%s' -> '%s'\n", consumed.c_str(), result.c_str());
+    return macro_heapString(result);
+}
+
+char *macroExpandLine(const char *text, MacroRecorder recorder, int definedFlag)
+{
+    return macro_expandLine(text, recorder, definedFlag);
+}
+
+void macroRefLine(const char *text, MacroRecorder recorder) { macro_report(text, recorder, false); }
+
+MacroTable *macroTableCreate(void)
+{
+    void *mem = memAlloc(sizeof(MacroTable), "macroTableCreate");
+    return new (mem) MacroTable();
+}
+
+MacroDefine *macroTableDefine(MacroTable *table, const char *text)
+{
+    if (!table) return nullptr;
+    MacroDefine *d = macro_parse(text, false);
+    if (!d) return nullptr;
+    macro_traceDefine("TableDefine", d, false);
+    macro_put(table, d);
+    return d;
+}
+
+void macroTableDestroy(MacroTable *table)
+{
+    if (!table) return;
+    macro_clear(table);
+    table->~MacroTable();
+    memFree(table, "macroTableDestroy");
+}
+
+int macroTableHas(const MacroTable *table, const char *name)
+{
+    return table && name && macro_find(table, name) ? 1 : 0;
+}
+
+void macroTableUndefine(MacroTable *table, const char *name)
+{
+    if (!table || !name) return;
+    auto it = table->defs.find(std::string_view(name));
+    if (it != table->defs.end()) {
+        macro_release(it->second);
+        table->defs.erase(it);
+    }
+    table->removed.insert(name);
+}
+
+void macroTableApply(const MacroTable *table)
+{
+    if (!table || !macro_file) return;
+    for (const auto &e : table->defs) {
+        e.second->refs++;
+        macro_put(macro_file, e.second);
+    }
+}
+
+char *macroTableExpandLine(const MacroTable *table, const char *text, MacroRecorder recorder, int definedFlag)
+{
+    static MacroTable empty;
+    const MacroTable *saved = macro_scope;
+    macro_scope = table ? table : &empty;
+    char *r = macro_expandLine(text, recorder, definedFlag);
+    macro_scope = saved;
+    return r;
+}
+
+void macroTableWalk(const MacroTable *table, void (*fn)(const char *sourceText, void *data), void *data)
+{
+    if (!table || !fn) return;
+    std::vector<const MacroDefine *> defs;
+    for (const auto &e : table->defs) defs.push_back(e.second);
+    std::sort(defs.begin(), defs.end(), [](const MacroDefine *a, const MacroDefine *b) { return a->name < b->name; });
+    for (const MacroDefine *d : defs) fn(d->source.c_str(), data);
+}

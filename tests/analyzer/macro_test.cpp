@@ -1,0 +1,261 @@
+// Macro definitions, tables and expansion.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "analyzer/macro.h"
+#include "runtime/mem.h"
+
+namespace {
+
+std::vector<std::string> recorded;
+void record(const char *name) { recorded.push_back(name); }
+
+// A file with the given project (global form) and #define (in-file form) definitions.
+class MacroFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        macroReset();
+        macroGlobalBegin();
+        recorded.clear();
+    }
+    void TearDown() override { macroReset(); }
+    void begin(std::initializer_list<const char *> global, std::initializer_list<const char *> file)
+    {
+        for (const char *g : global) macroGlobalDefine(g);
+        macroFileBegin();
+        for (const char *f : file) macroFileDefine(f);
+    }
+    // The expansion of text from its start, or "<none>"; rest receives what is left.
+    static std::string expand(const char *text, std::string *rest = nullptr)
+    {
+        const char *cursor = text;
+        char *r = macroExpand(&cursor, record);
+        if (rest) *rest = cursor;
+        if (!r) {
+            EXPECT_EQ(cursor, text);
+            return "<none>";
+        }
+        std::string s = r;
+        memFree(r, "test");
+        return s;
+    }
+    static std::string line(const char *text, int definedFlag = 1)
+    {
+        char *r = macroExpandLine(text, record, definedFlag);
+        std::string s = r;
+        memFree(r, "test");
+        return s;
+    }
+};
+
+TEST_F(MacroFile, DefinitionParts)
+{
+    struct Case {
+        const char *text;
+        bool global;
+        const char *name, *params, *value;
+    };
+    const Case cases[] = {
+        {"DEBUG", true, "DEBUG", nullptr, ""},
+        {"VERSION=3", true, "VERSION", nullptr, "3"},
+        {"VERSION=3", false, "VERSION", nullptr, "=3"},
+        {"VERSION =3", false, "VERSION", nullptr, "=3"},
+        {"MAX(a, b) ((a)>(b)?(a):(b))", false, "MAX", "a,b", "((a)>(b)?(a):(b))"},
+        {"F(a)=a+1", true, "F", "a", "a+1"},
+        {"F() x", false, "F", "", "x"},
+        {"G(a, b", false, "G", "a,b", nullptr},
+        {"  X\t\t1 \\\n 2", false, "X", nullptr, "1 2"},
+    };
+    for (const Case &c : cases) {
+        MacroTable *t = macroTableCreate();
+        const MacroDefine *d = c.global ? macroGlobalDefine(c.text) : macroTableDefine(t, c.text);
+        const char *name, *params, *value;
+        macroDefineParts(d, &name, &params, &value);
+        ASSERT_NE(d, nullptr) << c.text;
+        EXPECT_STREQ(name, c.name) << c.text;
+        if (c.params) EXPECT_STREQ(params, c.params) << c.text;
+        else EXPECT_EQ(params, nullptr) << c.text;
+        if (c.value) EXPECT_STREQ(value, c.value) << c.text;
+        else EXPECT_EQ(value, nullptr) << c.text;
+        macroTableDestroy(t);
+    }
+    // An empty definition defines nothing.
+    EXPECT_EQ(macroGlobalDefine(""), nullptr);
+    EXPECT_EQ(macroGlobalDefine(" "), nullptr);
+    const char *name = "x";
+    macroDefineParts(nullptr, &name, nullptr, nullptr);
+    EXPECT_EQ(name, nullptr);
+}
+
+TEST_F(MacroFile, Expansions)
+{
+    begin({"VERSION=3", "CAT(a,b)=a##b"},
+          {"F(x) #x", "G(x) x", "FG G", "SELF SELF+1", "OBJ 42", "ID(x) x", "TWICE(x) x x",
+           "CONCAT(x, y) x ## y", "E(fmt, ...) f(fmt, ## __VA_ARGS__)", "P(...) g(__VA_ARGS__)",
+           "N(args...) h(args)", "NIL() nil", "EMPTY", "H(x) [x]", "x should_not_appear",
+           "STR(x) # x", "XSTR(x) STR(x)", "IND ID", "REC(x) REC(x)+x", "A B", "B A",
+           "PASTE3(a,b,c) a ## b ## c", "VA(a, ...) a __VA_ARGS__"});
+    struct Case {
+        const char *text;
+        const char *result;
+        const char *rest;
+    };
+    const Case cases[] = {
+        {"F(a \"b\")", "\"a \\\"b\\\"\"", ""},
+        {"CAT(x,1)", "x1", ""},
+        {"FG(1) tail", "1", " tail"},  // the arguments come from the text after FG
+        {"SELF", "SELF+1", ""},
+        {"VERSION", "3", ""},
+        {"ID(OBJ)", "42", ""},
+        {"ID((a,b),c)", "(a,b)", ""},
+        {"ID(',' \")\")", "',' \")\"", ""},
+        {"ID(/* ) */ 1)", "1", ""},
+        {"ID\n  (7)", "7", ""},  // the "(" on the next line
+        {"ID", "<none>", "ID"},  // a function-like name without "("
+        {"ID + 1", "<none>", "ID + 1"},
+        {"ID(1", "<none>", "ID(1"},  // unmatched: nothing consumed
+        {"NIL()", "nil", ""},
+        {"EMPTY;", "", ";"},
+        {"TWICE(OBJ)", "42 42", ""},
+        {"CONCAT(a, b)", "ab", ""},
+        {"E(\"x\")", "f(\"x\")", ""},
+        {"E(\"x\", 1, 2)", "f(\"x\",1, 2)", ""},
+        {"P(1, 2)", "g(1, 2)", ""},
+        {"P()", "g()", ""},
+        {"N(a, b)", "h(a, b)", ""},
+        {"H()", "[]", ""},
+        {"STR(a + b)", "\"a + b\"", ""},
+        {"XSTR(OBJ)", "\"42\"", ""},
+        {"IND(5)", "5", ""},
+        {"REC(1)", "REC(1)+1", ""},
+        {"A", "A", ""},  // mutual recursion ends
+        {"PASTE3(x, y, z)", "xyz", ""},
+        {"VA(1)", "1 ", ""},
+        {"__LINE__", "0", ""},  // no file open
+        {"__FILE__", "\"\"", ""},
+        {"__cplusplus", "1", ""},
+        {"__STDC__", "<none>", "__STDC__"},
+        {"notamacro(1)", "<none>", "notamacro(1)"},
+    };
+    for (const Case &c : cases) {
+        std::string rest;
+        EXPECT_EQ(expand(c.text, &rest), c.result) << c.text;
+        if (std::string(c.result) != "<none>") EXPECT_EQ(rest, c.rest) << c.text;
+    }
+    macroSetMode(0);
+    EXPECT_EQ(expand("__STDC__"), "1");
+    EXPECT_EQ(expand("__cplusplus"), "<none>");
+}
+
+TEST_F(MacroFile, InvocationReportsItsMacroNames)
+{
+    begin({}, {"F(x) x", "A 1", "G(y) y"});
+    EXPECT_EQ(expand("F(A G + zz)"), "1 G + zz");
+    EXPECT_EQ(recorded, (std::vector<std::string>{"F", "A"}));
+}
+
+TEST_F(MacroFile, TablesAndLookupOrder)
+{
+    macroCompilerDefine("COMP=1");
+    macroCompilerDefine("BOTH=compiler");
+    begin({"BOTH=project", "GONE"}, {"LOCAL 5"});
+    EXPECT_EQ(expand("BOTH"), "project");
+    EXPECT_EQ(expand("COMP"), "1");
+    EXPECT_EQ(macroCheckDefined("LOCAL"), 1);
+    EXPECT_EQ(macroCheckDefined("GONE"), 1);
+    macroFileUndefine("  GONE trailing");
+    EXPECT_EQ(macroCheckUndefined("GONE"), 1);
+    macroFileUndefine("COMP");  // a compiler macro cannot be removed
+    EXPECT_EQ(macroCheckDefined("COMP"), 1);
+    EXPECT_EQ(macroCheckDefined("__FILE__"), 1);
+    macroFileEnd();
+    // A new file starts from the global list again.
+    macroFileBegin();
+    EXPECT_EQ(macroCheckDefined("GONE"), 1);
+    EXPECT_EQ(macroCheckDefined("LOCAL"), 0);
+    // Without a global list there is no file table.
+    macroReset();
+    macroFileBegin();
+    macroFileDefine("KEPT 1");
+    EXPECT_EQ(macroCheckDefined("KEPT"), 0);
+    EXPECT_EQ(macroCheckDefined("COMP"), 1);
+}
+
+TEST_F(MacroFile, ConditionalLines)
+{
+    begin({"VERSION=3", "A"}, {"TWO 2", "FN(x) (x+1)"});
+    struct Case {
+        const char *text;
+        int definedFlag;
+        const char *result;
+    };
+    const Case cases[] = {
+        {"VERSION > 2", 1, "3 > 2"},
+        {"defined(A) && !defined B", 1, "1 && !0"},
+        {"defined ( A )", 1, "1"},
+        {"defined(B) || TWO", 0, "defined(B) || 2"},
+        {"sizeof(int) == 4", 1, "1 == 4"},
+        {"FN(TWO)", 1, "(2+1)"},
+        {"FN", 1, "FN"},
+        {"plain", 1, "plain"},
+        {"", 1, ""},
+    };
+    for (const Case &c : cases) EXPECT_EQ(line(c.text, c.definedFlag), c.result) << c.text;
+    recorded.clear();
+    line("defined(A) && X > sizeof(y)");
+    EXPECT_EQ(recorded, (std::vector<std::string>{"A", "X", "y"}));
+    recorded.clear();
+    macroRefLine("VERSION + Q", record);
+    EXPECT_EQ(recorded, (std::vector<std::string>{"VERSION", "Q"}));
+}
+
+TEST_F(MacroFile, IncludeCacheTable)
+{
+    begin({"OUT=9", "GONE=1"}, {});
+    MacroTable *t = macroTableCreate();
+    macroTableDefine(t, "IN 4");
+    macroTableUndefine(t, "GONE");
+    EXPECT_EQ(macroTableHas(t, "IN"), 1);
+    EXPECT_EQ(macroTableHas(t, "OUT"), 0);
+    auto tline = [&](const char *text, int flag) {
+        char *r = macroTableExpandLine(t, text, nullptr, flag);
+        std::string s = r;
+        memFree(r, "test");
+        return s;
+    };
+    // Outside macros stay for the second expansion; a removed name is settled here.
+    EXPECT_EQ(tline("IN + OUT", 0), "4 + OUT");
+    EXPECT_EQ(tline("defined(OUT) && defined IN", 0), "defined(OUT) && 1");
+    EXPECT_EQ(tline("GONE || defined(GONE)", 0), "0 || 0");
+    macroTableApply(t);
+    EXPECT_EQ(expand("IN"), "4");
+    macroTableDestroy(t);
+    EXPECT_EQ(expand("IN"), "4");  // the file table holds its own reference
+}
+
+// Hostile input ends with a cut result instead of exhausting memory; ordinary nesting
+// is expanded in full.
+TEST_F(MacroFile, ExpansionIsBounded)
+{
+    begin({}, {"D(x) x x", "E E E", "LOOP(x) LOOP(x) LOOP(x)"});
+    auto nested = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; i++) text += "D(";
+        text += "1";
+        for (int i = 0; i < depth; i++) text += ")";
+        return text;
+    };
+    std::string r = expand(nested(30).c_str());
+    EXPECT_NE(r, "<none>");
+    EXPECT_LE(r.size(), 1u << 20);
+    r = expand(nested(10).c_str());
+    EXPECT_EQ(std::count(r.begin(), r.end(), '1'), 1024);
+    EXPECT_EQ(expand("E"), "E E");
+    EXPECT_EQ(expand("LOOP(1)"), "LOOP(1) LOOP(1)");
+}
+
+}  // namespace
