@@ -183,6 +183,28 @@ TEST_F(Vlkc, ListFile)
     EXPECT_EQ(run({"-f", "files.lst", "-f"}, here()).out, "");
 }
 
+TEST_F(Vlkc, PathsOfAnyLength)
+{
+    // A working directory far longer than any fixed buffer, and a source below it.
+    fs::path deep = dir;
+    for (int i = 0; i < 12; i++)
+        deep /= std::string(100, (char)('a' + i));
+    fs::create_directories(deep / "sub");
+    std::ofstream(deep / "sub/long.c") << "int x;\n";
+    std::ofstream(deep / "files.lst") << "sub/long.c\n" << std::string(3000, 'z') << ".c\n";
+    RunOptions o;
+    o.cwd = deep.string();
+    Result r = run({"-DEBUG", "mem:trace", "-f", "files.lst"}, o);
+    EXPECT_EQ(r.code, 0);
+    char real[PATH_MAX];
+    ASSERT_NE(realpath(deep.c_str(), real), nullptr);
+    EXPECT_NE(r.out.find("[" + std::string(real) + "/sub/long.c] -- main_ParseArgs\n"),
+              std::string::npos);
+    size_t first = r.out.find("Analyze long.c\n");
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_NE(r.out.find("Analyze " + std::string(3000, 'z') + ".c\n", first), std::string::npos);
+}
+
 TEST_F(Vlkc, ExampleProject)
 {
     RunOptions o;
