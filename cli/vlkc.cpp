@@ -2,6 +2,7 @@
 // named on the command line and in a list file (direct mode) or taken from a project
 // file (project mode, -vdc).
 #include "analyzer/pgm.h"
+#include "project/cpars.h"
 #include "runtime/debug.h"
 #include "runtime/exit.h"
 #include "runtime/fil.h"
@@ -207,14 +208,59 @@ static void main_AnalyzeDirect(void)
     }
 }
 
-// Project mode: the sources and every setting come from the project file, and the run
-// goes through project control. That layer joins the build later; until then the mode
-// is refused rather than half done.
+// Progress of a project run: each file the run starts reading, printed once per change.
+static char *main_lastPrinted = nullptr;
+
+static int main_Progress(void)
+{
+    int state = 0;
+    const char *current = nullptr, *log = nullptr;
+    float fraction = 0;
+    cparsAnalyzeStatus(&state, &current, &log, &fraction);
+    if (!main_quiet && current && strCmp(current, main_lastPrinted ? main_lastPrinted : "") != 0) {
+        memFree(main_lastPrinted, "main_Progress");
+        main_lastPrinted = memStr(current, "main_Progress");
+        std::printf("%s\n", current);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+// Project mode: the sources and every setting come from the project file, which is
+// created first when it does not exist yet.
 static void main_AnalyzeProject(void)
 {
-    std::printf("Error: project mode is not available in this build ('-vdc %s')\n",
-                main_projectFile);
-    exitFailure();
+    cparsInit(main_version);
+    if (cparsProjectOpen(main_projectFile) != 0) {
+        if (!main_projectDb) {
+            std::printf("Error: '-vdb' must be specified when vdc file '%s' is being created\n",
+                        main_projectFile);
+            exitFailure();
+        }
+        cparsDbFilenameSet(main_projectDb);
+        if (main_listFile)
+            cparsSourceListfileSet(main_listFile);
+        if (cparsProjectSave(main_projectFile) != 0) {
+            std::printf("Error: unable to create vdc file '%s'\n", main_projectFile);
+            exitFailure();
+        }
+        if (cparsProjectOpen(main_projectFile) != 0) {
+            std::printf("Error: unable to open vdc file '%s'\n", main_projectFile);
+            exitFailure();
+        }
+    }
+    cparsAnalyze(main_Progress);
+    int result = cparsAnalyzeResult();
+    if (result != 0) {
+        // The run's database could not be created, or a block could not be written.
+        char *db = nullptr;
+        cparsDbFilenameGet(&db);
+        std::printf("Error: unable to create '%s'\n", db ? db : "");
+        exitFailure();
+    }
+    cparsProjectClose();
+    memFree(main_lastPrinted, "main_Progress");
+    main_lastPrinted = nullptr;
 }
 
 int main(int argc, char **argv)

@@ -114,4 +114,34 @@ void cparsReportListSet(const CparsReportOption *items);
 // No further report options: no array, count 0.
 void cparsReportOptionsGet(CparsReportOption **items, int *count);
 
+// ---- Analysis runs ----
+
+// The status of the analysis run, polled by the caller's callback.
+struct AnalysisStatus {
+    int state;           // 0 until the first run; 2 once a run's file loop started
+    const char *current; // file being analysed, or none; cleared by each read
+    const char *log;     // "Analyze <leaf>", or none; cleared by each read
+    float fraction;      // files done / files in the run
+};
+
+// Called at each file start, every 1000 source lines and for each log line; non-zero
+// cancels the run.
+typedef int (*CparsAnalyzeFn)(void);
+
+// Analyses every source file of the project (Sources and the lines of SourceListfile,
+// sorted byte-wise, duplicates and blank or comment lines dropped) into DbFilename.
+// 0 after a complete run, -1 after a cancel (every analysis module is then reset).
+int cparsAnalyze(CparsAnalyzeFn callback);
+// Copies the status, then clears current and log. Texts belong to the run.
+void cparsAnalyzeStatus(int *state, const char **current, const char **log, float *fraction);
+// Whether the last run's database was written: 0, CPARS_DB_CREATE when it could not be
+// created, CPARS_DB_WRITE when writing it failed.
+int cparsAnalyzeResult(void);
+// Resets the analysis modules.
+void cparsAnalyzeAbort(void);
+// The browser's "-build" start option: does nothing.
+void cparsBuild(const char *projectFile);
+
+enum { CPARS_DB_CREATE = 1, CPARS_DB_WRITE = 2 };
+
 #endif

@@ -1,0 +1,210 @@
+// cparsrun.cpp - analysis runs over the open project's files.
+#include "project/cpars.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "analyzer/pgm.h"
+#include "runtime/fil.h"
+#include "runtime/mem.h"
+#include "runtime/str.h"
+
+namespace {
+
+AnalysisStatus cpars_status = {0, nullptr, nullptr, 0.0f};
+CparsAnalyzeFn cpars_callback = nullptr;
+bool cpars_cancel = false;
+int cpars_result = 0;
+std::string cpars_logText;
+
+int cpars_call()
+{
+    if (cpars_callback && cpars_callback() != 0) {
+        cpars_cancel = true;
+        return 1;
+    }
+    return 0;
+}
+
+// Handed to the preprocessor: the file it reads is the current one.
+int cpars_progress(const char *fileName)
+{
+    cpars_status.current = fileName;
+    cpars_status.log = nullptr;
+    return cpars_call();
+}
+
+int cpars_currentCall(const char *path)
+{
+    cpars_status.current = path;
+    int r = cpars_call();
+    cpars_status.current = nullptr;
+    return r;
+}
+
+int cpars_logCall(const char *text)
+{
+    cpars_logText = text;
+    cpars_status.log = cpars_logText.c_str();
+    int r = cpars_call();
+    cpars_status.log = nullptr;
+    return r;
+}
+
+// The list file's entries: one word a line, leading blanks and tabs skipped; empty and
+// comment lines ('!' or '#') give nothing.
+void cpars_readListFile(const char *listFile, std::set<std::string> &files)
+{
+    if (!listFile || !*listFile)
+        return;
+    FILE *f = fopen(listFile, "r");
+    if (!f)
+        return;
+    char *line = nullptr;
+    size_t cap = 0;
+    while (getline(&line, &cap, f) >= 0) {
+        const char *word = line;
+        while (*word == ' ' || *word == '\t')
+            word++;
+        size_t n = 0;
+        while (word[n] && word[n] != ' ' && word[n] != '\t' && word[n] != '\n' && word[n] != '\r')
+            n++;
+        if (n == 0 || word[0] == '!' || word[0] == '#')
+            continue;
+        files.insert(std::string(word, n));
+    }
+    free(line);
+    fclose(f);
+}
+
+} // namespace
+
+int cparsAnalyze(CparsAnalyzeFn callback)
+{
+    pgmReset();
+    cpars_cancel = false;
+    cpars_callback = callback;
+    cpars_result = 0;
+
+    cpars_status.state = 2;
+    cpars_status.fraction = 0.0f;
+
+    char *db = nullptr;
+    cparsDbFilenameGet(&db);
+    if (pgmSetOutput(db) != 0)
+        cpars_result = CPARS_DB_CREATE;
+    pgmBegin(1000, cpars_progress);
+
+    char *compiler = nullptr;
+    cparsCompilerGet(&compiler);
+    pgmCompilerSet(compiler);
+    unsigned includeCache = 1, localobj = 1, parameter = 1;
+    cparsAnalyzeIncludecacheGet(&includeCache);
+    cparsAnalyzeLocalobjGet(&localobj);
+    cparsAnalyzeParameterGet(&parameter);
+    pgmIncludeCacheSet(static_cast<int>(includeCache));
+    pgmLocalobjSet(static_cast<int>(localobj));
+    pgmLocalobjAltSet(static_cast<int>(localobj));
+    pgmParameterSet(static_cast<int>(parameter));
+
+    int language = 2;
+    cparsLanguageGet(&language);
+    if (language == 0) {
+        pgmLanguageExt("", "*");
+    } else if (language == 1) {
+        pgmLanguageExt("*", "");
+    } else if (language == 2) {
+        char *extC = nullptr, *extCpp = nullptr;
+        cparsLanguageExtensionsCGet(&extC);
+        cparsLanguageExtensionsCppGet(&extCpp);
+        pgmLanguageExt(extC ? extC : "", extCpp ? extCpp : "");
+    }
+
+    char **items = nullptr;
+    int count = 0;
+    pgmDefineBegin();
+    cparsDefinelistGet(&items, &count);
+    for (int i = 0; i < count; i++)
+        pgmDefine(items[i]);
+    pgmDefineEnd();
+    cparsIncludelistGet(&items, &count);
+    for (int i = 0; i < count; i++)
+        pgmIncludePath(items[i]);
+
+    // The run's files in byte order, each once.
+    std::set<std::string> files;
+    char *listFile = nullptr;
+    cparsSourceListfileGet(&listFile);
+    cpars_readListFile(listFile, files);
+    cparsSourcelistGet(&items, &count);
+    for (int i = 0; i < count; i++) {
+        if (items[i] && *items[i])
+            files.insert(items[i]);
+    }
+    for (const std::string &f : files)
+        pgmProjectAddFile(f.c_str());
+
+    // The fraction counts the files the run analyses, whichever list they came from.
+    const size_t total = files.size();
+    size_t done = 0;
+    bool cancelledBetweenFiles = false;
+    for (const std::string &f : files) {
+        if (cpars_cancel)
+            break;
+        cpars_status.fraction = total ? static_cast<float>(done) / static_cast<float>(total) : 0.0f;
+        if (cpars_currentCall(f.c_str())) {
+            cancelledBetweenFiles = true;
+            break;
+        }
+        std::string log = "Analyze ";
+        log += filNameLeaf(f.c_str());
+        if (cpars_logCall(log.c_str())) {
+            cancelledBetweenFiles = true;
+            break;
+        }
+        pgmAnalyzeFile(f.c_str());
+        done++;
+    }
+    if (!cancelledBetweenFiles) {
+        pgmEnd();
+        if (cpars_result == 0 && pgmStatus() != 0)
+            cpars_result = CPARS_DB_WRITE;
+    }
+    cpars_status.current = nullptr;
+    cpars_callback = nullptr;
+    if (cpars_cancel) {
+        pgmAbort();
+        return -1;
+    }
+    return 0;
+}
+
+void cparsAnalyzeStatus(int *state, const char **current, const char **log, float *fraction)
+{
+    if (state)
+        *state = cpars_status.state;
+    if (current)
+        *current = cpars_status.current;
+    if (log)
+        *log = cpars_status.log;
+    if (fraction)
+        *fraction = cpars_status.fraction;
+    cpars_status.current = nullptr;
+    cpars_status.log = nullptr;
+}
+
+int cparsAnalyzeResult(void)
+{
+    return cpars_result;
+}
+
+void cparsAnalyzeAbort(void)
+{
+    pgmAbort();
+}
+
+void cparsBuild(const char *)
+{
+}
