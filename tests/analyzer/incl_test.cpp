@@ -1,0 +1,268 @@
+// Include search, the include cache and its directive pre-scan.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "analyzer/eval.h"
+#include "analyzer/incl.h"
+#include "analyzer/macro.h"
+#include "runtime/debug.h"
+#include "runtime/mem.h"
+
+namespace {
+
+void setDebug(const char *setting)
+{
+    char prog[] = "t", sw[] = "-DEBUG";
+    std::string s = setting;
+    std::vector<char> arg(s.begin(), s.end());
+    arg.push_back('\0');
+    char *argv[] = {prog, sw, arg.data(), nullptr};
+    int argc = 3;
+    debugArgs(&argc, argv);
+}
+
+class Incl : public ::testing::Test {
+protected:
+    std::string root;
+
+    void SetUp() override
+    {
+        static int n = 0;
+        root = ::testing::TempDir() + "incl_" + std::to_string(getpid()) + "_" + std::to_string(n++);
+        mkdir(root.c_str(), 0755);
+        evalInit();
+        inclInit();
+        macroInit();
+        macroReset();
+        inclReset();
+        inclSetCache(1);
+        macroGlobalBegin();
+        inclBegin();
+    }
+    void TearDown() override
+    {
+        inclEnd();
+        macroReset();
+        inclSetCache(1);
+    }
+    // Writes root/rel, making its directories.
+    std::string write(const std::string &rel, const std::string &text)
+    {
+        std::string path = root + "/" + rel;
+        for (size_t i = root.size() + 1; i < path.size(); i++) {
+            if (path[i] == '/') mkdir(path.substr(0, i).c_str(), 0755);
+        }
+        std::ofstream(path) << text;
+        return path;
+    }
+    // inclDo from root/main.c; the resolved path or "" when not applied.
+    std::string include(const std::string &name, int system = 0, const std::string &from = "main.c")
+    {
+        char *resolved = nullptr;
+        int rc = inclDo((root + "/" + from).c_str(), name.c_str(), system, &resolved);
+        std::string r = rc == 0 && resolved ? resolved : "";
+        memFree(resolved, "test");
+        return r;
+    }
+    static bool defined(const char *name) { return macroCheckDefined(name) != 0; }
+    static std::string value(const char *name)
+    {
+        char *r = macroExpandLine(name, nullptr, 1);
+        std::string s = r;
+        memFree(r, "test");
+        return s;
+    }
+};
+
+TEST_F(Incl, SearchRules)
+{
+    write("d/inc.h", "#define FROM_DIR 1\n");
+    write("d2/sub/x.h", "#define FROM_PROJECT 1\n");
+    write("local.h", "#define LOCAL 1\n");
+    write("sys/local.h", "#define SYS 1\n");
+    write("back/slash.h", "#define BACKSLASH 1\n");
+    inclProjectAddPath((root + "/d").c_str());
+    inclProjectAddPath((root + "/sys").c_str());
+    inclProjectAddFile((root + "/d2/sub/x.h").c_str());
+    macroFileBegin();
+    inclFileBegin();
+    struct Case {
+        const char *name;
+        int system;
+        const char *found;  // relative to root, "" when not found
+    };
+    const Case cases[] = {
+        {"inc.h", 0, "d/inc.h"},
+        {"local.h", 0, "local.h"},      // next to the including file first
+        {"local.h", 1, "sys/local.h"},  // a system name is not searched there
+        {"sub/x.h", 0, "d2/sub/x.h"},   // through the project file list
+        {"x.h", 1, "d2/sub/x.h"},
+        {"ub/x.h", 0, ""},              // a project file matches only after a separator
+        {"back\\slash.h", 0, "back/slash.h"},
+        {"./d/../local.h", 0, "local.h"},
+        {"missing.h", 0, ""},
+        {"d", 0, ""},                   // a directory is no include file
+    };
+    for (const Case &c : cases) {
+        std::string expect = *c.found ? root + "/" + c.found : "";
+        EXPECT_EQ(include(c.name, c.system), expect) << c.name;
+    }
+    EXPECT_EQ(include(root + "/d/inc.h"), root + "/d/inc.h");  // absolute
+    EXPECT_TRUE(defined("FROM_DIR") && defined("FROM_PROJECT") && defined("LOCAL") && defined("SYS") &&
+                defined("BACKSLASH"));
+    char sentinel = 0;
+    char *resolved = &sentinel;
+    EXPECT_EQ(inclDo((root + "/main.c").c_str(), "missing.h", 0, &resolved), 1);
+    EXPECT_EQ(resolved, nullptr);
+    inclFileEnd();
+}
+
+TEST_F(Incl, GuardedHeaderAndRemovals)
+{
+    write("g.h", "#ifndef G_H\n#define G_H\n#define V 1\n#undef OLD\n#endif\n");
+    write("defundef.h", "#define X 1\n#undef X\n#undef Y\n#define Y 2\n");
+    macroGlobalDefine("OLD=1");
+    macroFileBegin();
+    EXPECT_TRUE(defined("OLD"));
+    EXPECT_NE(include("g.h"), "");
+    EXPECT_TRUE(defined("G_H") && defined("V"));
+    EXPECT_FALSE(defined("OLD"));
+    macroFileDefine("OLD 2");
+    EXPECT_NE(include("g.h"), "");  // the guard holds: nothing changes this time
+    EXPECT_EQ(value("OLD"), "2");
+    EXPECT_NE(include("defundef.h"), "");
+    EXPECT_FALSE(defined("X"));
+    EXPECT_EQ(value("Y"), "2");
+}
+
+// An entry is reused only where its outside conditions hold, also when a condition's
+// names were not macros at the first use.
+TEST_F(Incl, OutsideConditions)
+{
+    write("feat.h",
+          "#if ENABLE_FOO\n#define FOO_ON 1\n#endif\n"
+          "#ifdef DEBUG\n#define DBG 1\n#else\n#define DBG 0\n#endif\n"
+          "#if LEVEL > 2\n#define HIGH\n#elif LEVEL > 1\n#define MID\n#endif\n");
+    struct Case {
+        std::vector<const char *> defines;
+        bool fooOn;
+        const char *dbg;
+        bool high, mid;
+    };
+    const Case cases[] = {
+        {{}, false, "0", false, false},
+        {{"ENABLE_FOO 1"}, true, "0", false, false},
+        {{"DEBUG"}, false, "1", false, false},
+        {{"LEVEL 3"}, false, "0", true, false},
+        {{"LEVEL 2", "DEBUG"}, false, "1", false, true},
+        {{}, false, "0", false, false},
+    };
+    for (int cacheOn = 1; cacheOn >= 0; cacheOn--) {
+        inclSetCache(cacheOn);
+        for (const Case &c : cases) {
+            macroFileBegin();
+            for (const char *d : c.defines) macroFileDefine(d);
+            EXPECT_NE(include("feat.h"), "");
+            EXPECT_EQ(defined("FOO_ON"), c.fooOn) << cacheOn;
+            EXPECT_EQ(value("DBG"), c.dbg) << cacheOn;
+            EXPECT_EQ(defined("HIGH"), c.high) << cacheOn;
+            EXPECT_EQ(defined("MID"), c.mid) << cacheOn;
+            macroFileEnd();
+        }
+    }
+}
+
+TEST_F(Incl, PreScanReadsDirectivesAsThePreprocessorDoes)
+{
+    write("lit.h",
+          "#if 0\nit's prose, doesn't end\n#else\n#define AFTER_QUOTE 1\n#endif\n"
+          "#define START \"/*\"\n#define AFTER_COMMENT_MARK 1\n"
+          "#if!defined(NOPE)\n#define NO_BLANK 1\n#endif\n"
+          "# /* c */ define SPACED /* x */ 1\n"
+          "#define CONT 1 \\\n  + 2\n"
+          "const char *s = \"#define IN_STRING\";\n"
+          "#if 1\n#if 0\n#define NESTED_OFF\n#else\n#define NESTED_ON\n#endif\n#endif\n"
+          "#if 1\n#define UNCLOSED\n");
+    write("after.h", "#define AFTER_UNCLOSED 1\n");
+    macroFileBegin();
+    EXPECT_NE(include("lit.h"), "");
+    EXPECT_NE(include("after.h"), "");
+    for (const char *name : {"AFTER_QUOTE", "AFTER_COMMENT_MARK", "NO_BLANK", "SPACED", "NESTED_ON", "UNCLOSED",
+                             "AFTER_UNCLOSED"})
+        EXPECT_TRUE(defined(name)) << name;
+    EXPECT_FALSE(defined("IN_STRING"));
+    EXPECT_FALSE(defined("NESTED_OFF"));
+    EXPECT_EQ(value("CONT"), "1 + 2");
+    EXPECT_EQ(value("START"), "\"/*\"");
+}
+
+TEST_F(Incl, CyclesEnd)
+{
+    write("a.h", "#define IN_A 1\n#include \"b.h\"\n");
+    write("b.h", "#define IN_B 1\n#include \"a.h\"\n#include \"b.h\"\n");
+    write("self.h", "#include \"self.h\"\n#define SELF 1\n");
+    macroFileBegin();
+    EXPECT_NE(include("a.h"), "");
+    EXPECT_TRUE(defined("IN_A") && defined("IN_B"));
+    EXPECT_NE(include("self.h"), "");
+    EXPECT_TRUE(defined("SELF"));
+}
+
+// Each level includes two headers that both include the next level: 2^25 paths, but
+// every header is scanned once.
+TEST_F(Incl, PragmaOnceDiamond)
+{
+    const int depth = 25;
+    for (int i = 0; i < depth; i++) {
+        std::string next = i + 1 < depth ? "#include \"l" + std::to_string(i + 1) + ".h\"\n" : "";
+        write("l" + std::to_string(i) + ".h",
+              "#pragma once\n#include \"a" + std::to_string(i) + ".h\"\n#include \"b" + std::to_string(i) + ".h\"\n");
+        write("a" + std::to_string(i) + ".h", "#pragma once\n" + next + "#define A" + std::to_string(i) + "\n");
+        write("b" + std::to_string(i) + ".h", "#pragma once\n" + next + "#define B" + std::to_string(i) + "\n");
+    }
+    macroFileBegin();
+    EXPECT_NE(include("l0.h"), "");
+    EXPECT_TRUE(defined("A24") && defined("B24") && defined("A0"));
+}
+
+// Files of a run with the same outside state share one entry; the trace names the
+// entries made and reused.
+TEST_F(Incl, EntriesAreSharedPerOutsideState)
+{
+    write("dbg.h", "#ifdef DEBUG\n#define D 1\n#endif\n");
+    setDebug("incl:cache");
+    inclInit();
+    testing::internal::CaptureStdout();
+    for (const char *debug : {"", "DEBUG", "", "DEBUG"}) {
+        macroFileBegin();
+        if (*debug) macroFileDefine(debug);
+        include("dbg.h");
+        macroFileEnd();
+    }
+    std::string out = testing::internal::GetCapturedStdout();
+    setDebug("incl:cache=off");
+    auto count = [&](const std::string &what) {
+        size_t n = 0;
+        for (size_t i = out.find(what); i != std::string::npos; i = out.find(what, i + 1)) n++;
+        return n;
+    };
+    EXPECT_EQ(count("Incl: Cache DEFN"), 2u) << out;
+    EXPECT_EQ(count("Incl: Cache '"), 2u) << out;
+    EXPECT_EQ(count("  cond ifdef '!DEBUG'"), 1u) << out;
+    EXPECT_EQ(count("  action define 'D 1'"), 1u) << out;
+}
+
+TEST_F(Incl, UnreadableOrEmptyFiles)
+{
+    write("empty.h", "");
+    macroFileBegin();
+    EXPECT_NE(include("empty.h"), "");
+    EXPECT_EQ(include(""), "");
+}
+
+}  // namespace
