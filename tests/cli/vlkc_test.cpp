@@ -334,10 +334,12 @@ TEST_F(Vlkc, InstallationHome)
     }
 }
 
-TEST_F(Vlkc, ProjectModeIsRefusedForNow)
+TEST_F(Vlkc, NewProjectNeedsItsDatabaseName)
 {
-    Result r = run({"-vdc", "p.vdc"}, here());
+    Result r = run({"-VDC", "p.vdc", "a.c"}, here());
     EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "Error: '-vdb' must be specified when vdc file 'p.vdc' is being created\n");
+    EXPECT_FALSE(fs::exists(dir / "p.vdc"));
 }
 
 } // namespace
