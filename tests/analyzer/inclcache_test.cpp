@@ -1,0 +1,116 @@
+// The include cache must not change what the analyzer finds: a run over real headers
+// with the cache on records the same entities, references and inactive regions as the
+// same run with every #include scanned afresh.
+#include <gtest/gtest.h>
+
+#include <glob.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "analyze_util.h"
+#include "analyzer/pgm.h"
+
+namespace {
+
+std::vector<std::string> gccMacros()
+{
+    std::vector<std::string> macros;
+    std::ifstream in(std::string(VLK_SOURCE_DIR) + "/conf/varnlok/compilers/gcc-linux.cfg");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.compare(0, 6, "Macro:") == 0) macros.push_back(line.substr(6));
+    return macros;
+}
+
+// One run over the files, every file analysed on its own, includes served by one cache.
+vlktest::Result runProject(const std::vector<std::string> &files, int cacheOn)
+{
+    static bool initialised = false;
+    if (!initialised) {
+        pgmInit();
+        initialised = true;
+    }
+    vlktest::Recorder rec;
+    vlktest::recorder() = &rec;
+    static const DeclWriter writer = {vlktest::recFileBegin, vlktest::recEntityAdd, vlktest::recReferenceAdd,
+                                      vlktest::recInactive, vlktest::recWriteFile};
+    declWriterSet(&writer);
+    pgmReset();
+    pgmSetOutput(nullptr);
+    pgmBegin(0, nullptr);
+    pgmIncludeCacheSet(cacheOn);
+    pgmDefineBegin();
+    for (const std::string &m : gccMacros()) pgmDefine(m.c_str());
+    pgmDefineEnd();
+    pgmIncludePath("/usr/include/x86_64-linux-gnu");
+    pgmIncludePath("/usr/include");
+    for (const std::string &f : files) pgmProjectAddFile(f.c_str());
+    for (const std::string &f : files) pgmAnalyzeFile(f.c_str());
+    pgmEnd();
+    pgmReset();
+    pgmIncludeCacheSet(1);
+    declWriterSet(nullptr);
+    vlktest::recorder() = nullptr;
+    return rec.result;
+}
+
+void expectSame(const vlktest::Result &on, const vlktest::Result &off)
+{
+    ASSERT_EQ(on.ents.size(), off.ents.size());
+    for (size_t i = 0; i < on.ents.size(); i++) {
+        const vlktest::Ent &a = on.ents[i], &b = off.ents[i];
+        ASSERT_TRUE(a.kind == b.kind && a.name == b.name && a.longName == b.longName && a.type == b.type &&
+                    a.parent == b.parent)
+            << i << ": " << a.longName << " / " << b.longName;
+    }
+    ASSERT_EQ(on.refs.size(), off.refs.size());
+    for (size_t i = 0; i < on.refs.size(); i++) {
+        const vlktest::Ref &a = on.refs[i], &b = off.refs[i];
+        ASSERT_TRUE(a.kind == b.kind && a.from == b.from && a.to == b.to && a.line == b.line && a.column == b.column)
+            << i << ": " << a.from << " " << a.kind << " " << a.to << " at " << a.line << " / " << b.from << " "
+            << b.kind << " " << b.to << " at " << b.line;
+    }
+    EXPECT_EQ(on.inactive, off.inactive);
+}
+
+std::vector<std::string> globAll(const std::vector<std::string> &patterns)
+{
+    std::vector<std::string> files;
+    for (const std::string &p : patterns) {
+        glob_t g;
+        if (glob(p.c_str(), 0, nullptr, &g) == 0)
+            for (size_t i = 0; i < g.gl_pathc; i++) files.push_back(g.gl_pathv[i]);
+        globfree(&g);
+    }
+    return files;
+}
+
+TEST(InclCache, SameResultsOnSystemHeaders)
+{
+    std::vector<std::string> files;
+    for (const char *leaf : {"stdio.h", "stdlib.h", "string.h", "errno.h", "limits.h", "signal.h", "time.h",
+                             "unistd.h", "fcntl.h", "pthread.h", "wchar.h", "locale.h", "math.h", "sys/socket.h",
+                             "sys/stat.h", "sys/types.h", "netinet/in.h", "stdint.h", "inttypes.h", "ctype.h"}) {
+        std::string path = std::string("/usr/include/") + leaf;
+        if (std::ifstream(path)) files.push_back(path);
+    }
+    if (files.empty()) GTEST_SKIP() << "no system headers";
+    vlktest::Result on = runProject(files, 1);
+    vlktest::Result off = runProject(files, 0);
+    EXPECT_GT(on.ents.size(), 500u);  // the headers were really analysed
+    expectSame(on, off);
+}
+
+// The whole of /usr/include's top two levels: minutes under the sanitizers, so only
+// when VLK_SOAK is set.
+TEST(InclCache, SameResultsOnAllSystemHeaders)
+{
+    if (!std::getenv("VLK_SOAK")) GTEST_SKIP() << "set VLK_SOAK=1 to run";
+    std::vector<std::string> files = globAll({"/usr/include/*.h", "/usr/include/*/*.h"});
+    expectSame(runProject(files, 1), runProject(files, 0));
+}
+
+}  // namespace
