@@ -1,0 +1,318 @@
+// vdbfw.cpp - serialising writer files into entity, reference, metric, inactive and
+// project metric blocks.
+#include "database/vdbfw.h"
+
+#include <cstring>
+
+#include "database/met.h"
+#include "database/vdbrf.h"
+#include "runtime/mem.h"
+
+static VdbrfFile *vdbf_output = nullptr;
+
+// Metric kinds stored per file, per function and per project, indexed by metric kind.
+static int vdbf_perFile[METRIC_KIND_COUNT];
+static int vdbf_perFunction[METRIC_KIND_COUNT];
+static int vdbf_perProject[METRIC_KIND_COUNT];
+static int vdbf_ready = 0;
+
+void vdbfInit(void) {
+  static const int fileKinds[] = {0, 1, 2, 3, 4, 5, 6, 9, 13, 14, 15, 16};
+  static const int functionKinds[] = {10, 11, 12, 13, 14, 15, 16};
+  static const int projectKinds[] = {7, 8, 9, 13};
+  memset(vdbf_perFile, 0, sizeof vdbf_perFile);
+  memset(vdbf_perFunction, 0, sizeof vdbf_perFunction);
+  memset(vdbf_perProject, 0, sizeof vdbf_perProject);
+  for (int k : fileKinds) vdbf_perFile[k] = 1;
+  for (int k : functionKinds) vdbf_perFunction[k] = 1;
+  for (int k : projectKinds) vdbf_perProject[k] = 1;
+  vdbf_ready = 1;
+}
+
+// The kind sets are constant; a writer used before vdbfInit still gets them.
+static void vdbf_ensureInit(void) {
+  if (!vdbf_ready) vdbfInit();
+}
+
+// a * b + c in 64 bits, saturating instead of wrapping.
+static uint64_t vdbf_mulAdd(uint64_t a, uint64_t b, uint64_t c) {
+  uint64_t product, sum;
+  if (__builtin_mul_overflow(a, b, &product) || __builtin_add_overflow(product, c, &sum))
+    return UINT64_MAX;
+  return sum;
+}
+
+VdbfSizes vdbf_sizesCompute(uint64_t n, uint64_t r, uint64_t s, uint32_t maxLine,
+                            uint32_t maxColumn) {
+  VdbfSizes z;
+  z.wKind = 1;
+  z.wFlags = 1;
+  z.wEnt = vdbr_intWidth(n);
+  z.wStr = vdbr_intWidth(s);
+  z.wLine = vdbr_intWidth(maxLine);
+  z.wCol = vdbr_intWidth(maxColumn);
+  z.wMk = vdbr_intWidth(METRIC_KIND_COUNT);
+  z.referenceRecord = (uint64_t)(z.wKind + z.wEnt + z.wLine + z.wCol);
+  z.referenceLength = vdbf_mulAdd(r, z.referenceRecord, n);
+  z.wRef = vdbr_intWidth(z.referenceLength);
+  z.entityRecord = (uint64_t)(z.wKind + z.wFlags + 3 * z.wStr + z.wEnt + z.wRef);
+  z.entityLength = vdbf_mulAdd(n, z.entityRecord, 13);
+  z.entityLength = vdbf_mulAdd(1, z.entityLength, s);
+  return z;
+}
+
+// Appends one block; 0, or 5 when it does not fit its length field or cannot be written.
+static int vdbf_append(uint64_t length, uint32_t kind, const char *name,
+                       const unsigned char *data) {
+  if (length > UINT32_MAX) return VDBF_FAILED;
+  return vdbrfBlockCreate(vdbf_output, length, kind, 1, name, data, nullptr) == 0
+             ? VDBF_OK
+             : VDBF_FAILED;
+}
+
+static const char *vdbf_blockName(const VdbwFile *file) {
+  const char *name = file->fileEntity ? file->fileEntity->longName : nullptr;
+  return name ? name : "";
+}
+
+// Copies a present string with its NUL into the string area; returns its offset + 1,
+// or 0 for an absent string.
+static uint32_t vdbf_putString(unsigned char *area, uint64_t size, uint64_t *used,
+                               const char *text) {
+  if (!text) return 0;
+  uint64_t n = (uint64_t)strlen(text) + 1;
+  if (n > size - *used) return 0;  // cannot happen while the model counts its strings
+  memcpy(area + *used, text, (size_t)n);
+  uint32_t offset = (uint32_t)(*used + 1);
+  *used += n;
+  return offset;
+}
+
+static int vdbf_blockEntity(const VdbwFile *file, const VdbfSizes &z) {
+  if (z.entityLength > UINT32_MAX) return VDBF_FAILED;
+  unsigned char *data = (unsigned char *)memCalloc((size_t)z.entityLength, "vdbf_blockEntity");
+  vdbrf_intPut(data, (uint32_t)file->entityCount, 4);
+  data[4] = (unsigned char)z.wKind;
+  data[5] = (unsigned char)z.wFlags;
+  data[6] = (unsigned char)z.wRef;
+  data[7] = (unsigned char)z.wLine;
+  data[8] = (unsigned char)z.wCol;
+  vdbrf_intPut(data + 9, (uint32_t)file->stringBytes, 4);
+  unsigned char *p = data + 13;
+  unsigned char *area = data + 13 + file->entityCount * z.entityRecord;
+  uint64_t used = 0;
+  uint64_t refOffset = 0;
+  for (const VdbwEntity *e = file->entities; e; e = e->next) {
+    vdbrf_intPut(p, (uint32_t)e->kind, z.wKind);
+    p += z.wKind;
+    vdbrf_intPut(p, e->flags, z.wFlags);
+    p += z.wFlags;
+    const char *strings[3] = {e->name, e->longName, e->type};
+    for (const char *text : strings) {
+      vdbrf_intPut(p, vdbf_putString(area, file->stringBytes, &used, text), z.wStr);
+      p += z.wStr;
+    }
+    vdbrf_intPut(p, e->parent ? e->parent->number : 0, z.wEnt);
+    p += z.wEnt;
+    vdbrf_intPut(p, (uint32_t)refOffset, z.wRef);
+    p += z.wRef;
+    refOffset += e->refCount * z.referenceRecord + 1;
+  }
+  int status = vdbf_append(z.entityLength, VDB_BLOCK_ENTITY, vdbf_blockName(file), data);
+  memFree(data, "vdbf_blockEntity");
+  return status;
+}
+
+static int vdbf_blockReference(const VdbwFile *file, const VdbfSizes &z) {
+  if (z.referenceLength > UINT32_MAX) return VDBF_FAILED;
+  unsigned char *data =
+      (unsigned char *)memCalloc((size_t)z.referenceLength, "vdbf_blockReference");
+  unsigned char *p = data;
+  for (const VdbwEntity *e = file->entities; e; e = e->next) {
+    for (const VdbwReference *r = e->refs; r; r = r->next) {
+      vdbrf_intPut(p, (uint32_t)r->kind, z.wKind);
+      p += z.wKind;
+      vdbrf_intPut(p, r->target->number, z.wEnt);
+      p += z.wEnt;
+      vdbrf_intPut(p, r->line, z.wLine);
+      p += z.wLine;
+      vdbrf_intPut(p, r->column, z.wCol);
+      p += z.wCol;
+    }
+    *p++ = 0;
+  }
+  int status = vdbf_append(z.referenceLength, VDB_BLOCK_REFERENCE, vdbf_blockName(file), data);
+  memFree(data, "vdbf_blockReference");
+  return status;
+}
+
+// Function entities of the metric block: only these two kinds; member functions have no
+// function record there.
+static int vdbf_isFunction(const VdbwEntity *e) {
+  return e->kind == VDB_KIND_FUNCTION || e->kind == VDB_KIND_STATIC_FUNCTION;
+}
+
+static int vdbf_blockMetric(const VdbwFile *file, const VdbfSizes &z) {
+  unsigned long record = file->fileEntity->metric;
+  uint64_t nfunc = 0;
+  for (const VdbwEntity *e = file->entities; e; e = e->next)
+    if (vdbf_isFunction(e)) nfunc++;
+  // Each function kind's width comes from the file's maximum record; a function whose
+  // value is larger still (a record the maximum did not see) widens it rather than
+  // being cut.
+  int width[METRIC_KIND_COUNT];
+  int f = 0, g = 0, widthSum = 0;
+  for (int k = 0; k < METRIC_KIND_COUNT; k++) {
+    uint32_t largest = metMaxValue(record, k);
+    if (vdbf_perFunction[k])
+      for (const VdbwEntity *e = file->entities; e; e = e->next)
+        if (vdbf_isFunction(e) && metValue(e->metric, k) > largest) largest = metValue(e->metric, k);
+    width[k] = vdbr_intWidth(largest);
+    if (vdbf_perFile[k]) f++;
+    if (vdbf_perFunction[k]) {
+      g++;
+      widthSum += width[k];
+    }
+  }
+  uint64_t length = (uint64_t)(z.wEnt + 2 * z.wMk + (z.wMk + 4) * f + (z.wMk + 1) * g + 2);
+  length = vdbf_mulAdd(nfunc, (uint64_t)(z.wEnt + widthSum), length);
+  if (length > UINT32_MAX) return VDBF_FAILED;
+  unsigned char *data = (unsigned char *)memCalloc((size_t)length, "vdbf_blockMetric");
+  unsigned char *p = data;
+  *p++ = (unsigned char)z.wMk;
+  *p++ = (unsigned char)z.wEnt;
+  vdbrf_intPut(p, (uint32_t)nfunc, z.wEnt);
+  p += z.wEnt;
+  vdbrf_intPut(p, (uint32_t)f, z.wMk);
+  p += z.wMk;
+  vdbrf_intPut(p, (uint32_t)g, z.wMk);
+  p += z.wMk;
+  for (int k = 0; k < METRIC_KIND_COUNT; k++) {
+    if (!vdbf_perFile[k]) continue;
+    vdbrf_intPut(p, (uint32_t)k, z.wMk);
+    p += z.wMk;
+    vdbrf_intPut(p, metValue(record, k), 4);
+    p += 4;
+  }
+  for (int k = 0; k < METRIC_KIND_COUNT; k++) {
+    if (!vdbf_perFunction[k]) continue;
+    vdbrf_intPut(p, (uint32_t)k, z.wMk);
+    p += z.wMk;
+    *p++ = (unsigned char)width[k];
+  }
+  for (const VdbwEntity *e = file->entities; e; e = e->next) {
+    if (!vdbf_isFunction(e)) continue;
+    vdbrf_intPut(p, e->number, z.wEnt);
+    p += z.wEnt;
+    for (int k = 0; k < METRIC_KIND_COUNT; k++) {
+      if (!vdbf_perFunction[k]) continue;
+      vdbrf_intPut(p, metValue(e->metric, k), width[k]);
+      p += width[k];
+    }
+  }
+  int status = vdbf_append(length, VDB_BLOCK_METRIC, vdbf_blockName(file), data);
+  memFree(data, "vdbf_blockMetric");
+  return status;
+}
+
+static int vdbf_blockInactive(const VdbwFile *file) {
+  // The width covers the largest line of any region, so regions handed over out of
+  // order are still stored whole.
+  uint32_t largest = 0;
+  for (const VdbwRegion *r = file->regions; r; r = r->next) {
+    if (r->first > largest) largest = r->first;
+    if (r->last > largest) largest = r->last;
+  }
+  int w = vdbr_intWidth(largest);
+  if (file->regionCount > UINT32_MAX) return VDBF_FAILED;
+  uint64_t length = vdbf_mulAdd(file->regionCount, 2 * (uint64_t)w, 5);
+  if (length > UINT32_MAX) return VDBF_FAILED;
+  unsigned char *data = (unsigned char *)memAlloc((size_t)length, "vdbf_blockInactive");
+  unsigned char *p = data;
+  *p++ = (unsigned char)w;
+  vdbrf_intPut(p, (uint32_t)file->regionCount, 4);
+  p += 4;
+  for (const VdbwRegion *r = file->regions; r; r = r->next) {
+    vdbrf_intPut(p, r->first, w);
+    p += w;
+    vdbrf_intPut(p, r->last, w);
+    p += w;
+  }
+  int status = vdbf_append(length, VDB_BLOCK_INACTIVE, vdbf_blockName(file), data);
+  memFree(data, "vdbf_blockInactive");
+  return status;
+}
+
+static int vdbf_blockMetricProject(void) {
+  int wMk = vdbr_intWidth(METRIC_KIND_COUNT);
+  int count = 0;
+  for (int k = 0; k < METRIC_KIND_COUNT; k++)
+    if (vdbf_perProject[k]) count++;
+  uint64_t length = (uint64_t)(1 + wMk + count * (wMk + 4));
+  unsigned char *data = (unsigned char *)memAlloc((size_t)length, "vdbf_blockMetricProject");
+  unsigned char *p = data;
+  *p++ = (unsigned char)wMk;
+  vdbrf_intPut(p, (uint32_t)count, wMk);
+  p += wMk;
+  for (int k = 0; k < METRIC_KIND_COUNT; k++) {
+    if (!vdbf_perProject[k]) continue;
+    vdbrf_intPut(p, (uint32_t)k, wMk);
+    p += wMk;
+    vdbrf_intPut(p, metProjectValue(k), 4);
+    p += 4;
+  }
+  int status = vdbf_output ? vdbf_append(length, VDB_BLOCK_PROJECT, "", data) : VDBF_OK;
+  memFree(data, "vdbf_blockMetricProject");
+  return status;
+}
+
+int vdbf_outputOpen(const char *path) {
+  vdbf_ensureInit();
+  if (vdbf_output) {
+    vdbrfFileClose(vdbf_output);
+    vdbf_output = nullptr;
+  }
+  int status = vdbrfFileCreate(path);
+  if (status == VDBRF_LOCKED) return VDBF_LOCKED;
+  if (status != VDBRF_OK) return VDBF_FAILED;
+  VdbrfFile *file = nullptr;
+  status = vdbrfFileOpen(path, &file, 0);
+  if (status == VDBRF_OK) {
+    vdbf_output = file;
+    return VDBF_OK;
+  }
+  // A read-only open still made a file record; a writer cannot use it.
+  vdbrfFileClose(file);
+  return status == VDBRF_CANNOT_OPEN ? VDBF_CANNOT_OPEN : VDBF_LOCKED;
+}
+
+int vdbfWrite(VdbwFile *file) {
+  vdbf_ensureInit();
+  if (!file || !file->fileEntity) return VDBF_FAILED;
+  VdbfSizes z = vdbf_sizesCompute(file->entityCount, file->refCount, file->stringBytes,
+                                  file->maxLine, file->maxColumn);
+  // Fields of 4 bytes hold every count and length: a file too large for them is not
+  // written at all rather than written with wrapped values.
+  if (z.entityLength > UINT32_MAX || z.referenceLength > UINT32_MAX) return VDBF_FAILED;
+  uint32_t number = 0;
+  for (VdbwEntity *e = file->entities; e; e = e->next) e->number = ++number;
+  int status = vdbf_blockEntity(file, z);
+  if (status == VDBF_OK) status = vdbf_blockReference(file, z);
+  if (status == VDBF_OK && file->fileEntity->metric != 0) status = vdbf_blockMetric(file, z);
+  if (status == VDBF_OK && file->regionCount > 0) status = vdbf_blockInactive(file);
+  return status;
+}
+
+int vdbf_outputClose(void) {
+  vdbf_ensureInit();
+  int status = vdbf_blockMetricProject();
+  if (vdbf_output) {
+    if (vdbrfFileClose(vdbf_output) != VDBRF_OK) status = VDBF_FAILED;
+    vdbf_output = nullptr;
+  }
+  return status;
+}
+
+int vdbfClose(void) { return vdbf_outputClose(); }
+
+int vdbfOutputIsOpen(void) { return vdbf_output != nullptr; }

@@ -1,4 +1,0 @@
-// vdbfw_stub.cpp - placeholder definitions until the module's own code arrives.
-#include "database/vdbfw.h"
-
-void vdbfInit(void) {}

@@ -1,0 +1,379 @@
+// vdbrf.cpp - the database file's header, lock and blocks on top of file descriptors.
+#include "database/vdbrf.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "runtime/mem.h"
+
+struct VdbrfFile {
+  int fd;
+  int readOnly;
+  uint64_t end;        // where the next block goes: the end of the last whole block
+  VdbrfBlock *first;   // descriptors in file order
+  VdbrfBlock *last;
+  long count;
+};
+
+struct VdbrfBlocklist {
+  long count;
+  VdbrfBlock **items;
+};
+
+static const unsigned char vdbrf_magic[8] = {'v', 'd', 'b', 0, 0, 0, 2, 0};
+
+int vdbr_intWidth(uint64_t value) {
+  if (value < 0x100) return 1;
+  if (value < 0x10000) return 2;
+  if (value < 0x1000000) return 3;
+  return 4;
+}
+
+void vdbrf_intPut(unsigned char *p, uint32_t value, int width) {
+  if (width < 1 || width > 4) return;
+  for (int i = width - 1; i >= 0; i--) {
+    p[i] = (unsigned char)(value & 0xff);
+    value >>= 8;
+  }
+}
+
+uint32_t vdbrf_intGet(const unsigned char *p, int width) {
+  if (width < 1 || width > 4) return 0;
+  uint32_t value = 0;
+  for (int i = 0; i < width; i++) value = (value << 8) | p[i];
+  return value;
+}
+
+// Writes all n bytes at offset, going on after partial writes and interruptions.
+static int vdbrf_writeAt(int fd, const void *data, size_t n, uint64_t offset) {
+  const unsigned char *p = (const unsigned char *)data;
+  while (n > 0) {
+    ssize_t done = pwrite(fd, p, n, (off_t)offset);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return -1;
+    p += done;
+    n -= (size_t)done;
+    offset += (uint64_t)done;
+  }
+  return 0;
+}
+
+// Reads exactly n bytes at offset; -1 on an error or a short read.
+static int vdbrf_readAt(int fd, void *buffer, size_t n, uint64_t offset) {
+  unsigned char *p = (unsigned char *)buffer;
+  while (n > 0) {
+    ssize_t done = pread(fd, p, n, (off_t)offset);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return -1;
+    p += done;
+    n -= (size_t)done;
+    offset += (uint64_t)done;
+  }
+  return 0;
+}
+
+static int vdbrf_sync(int fd) {
+  while (fsync(fd) != 0) {
+    if (errno != EINTR) return -1;
+  }
+  return 0;
+}
+
+// Takes the writer's advisory lock without waiting: 0 taken, 1 a live process holds it.
+// A file system without advisory locks leaves only the lock byte to guard the file.
+static int vdbrf_flock(int fd) {
+  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    return errno == EWOULDBLOCK ? 1 : 0;
+  }
+  return 0;
+}
+
+int vdbrfFileCreate(const char *path) {
+  if (!path || !*path) return VDBRF_WRITE_FAILED;
+  // An existing file may be a database that a live analysis is writing: its advisory
+  // lock says so, and then the file is left alone. Otherwise (also when its lock byte
+  // was left at 1 by a killed run) it is removed while the lock is held, so that no
+  // writer can start on the old file in between.
+  int fd = open(path, O_RDWR | O_CLOEXEC);
+  if (fd < 0 && errno != ENOENT) fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    if (vdbrf_flock(fd)) {
+      close(fd);
+      return VDBRF_LOCKED;
+    }
+    int removed = unlink(path) == 0 || errno == ENOENT;
+    close(fd);
+    if (!removed) return VDBRF_WRITE_FAILED;
+  } else if (errno != ENOENT) {
+    if (unlink(path) != 0 && errno != ENOENT) return VDBRF_WRITE_FAILED;
+  }
+  // Exclusive creation: a file that appeared meanwhile belongs to another analysis.
+  fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return errno == EEXIST ? VDBRF_LOCKED : VDBRF_WRITE_FAILED;
+  unsigned char header[VDBRF_HEADER_SIZE];
+  memcpy(header, vdbrf_magic, sizeof vdbrf_magic);
+  header[VDBRF_LOCK_OFFSET] = 0;
+  int failed = vdbrf_writeAt(fd, header, sizeof header, 0) != 0;
+  if (close(fd) != 0) failed = 1;
+  if (failed) {
+    unlink(path);
+    return VDBRF_WRITE_FAILED;
+  }
+  return VDBRF_OK;
+}
+
+// Opens and checks the file; see the statuses in the header. On 0 and 6 *fd is open;
+// on 0 the advisory lock is held and the lock byte is 1 on disk.
+static int vdbrf_fileLock(const char *path, int *fd, int readOnly) {
+  struct stat byPath;
+  *fd = -1;
+  if (!path || stat(path, &byPath) != 0) return VDBRF_MISSING;
+  int status = VDBRF_OK;
+  int d = -1;
+  if (!readOnly) d = open(path, O_RDWR | O_CLOEXEC);
+  if (d < 0) {
+    d = open(path, O_RDONLY | O_CLOEXEC);
+    if (d < 0) return VDBRF_CANNOT_OPEN;
+    status = VDBRF_READ_ONLY;
+  }
+  if (status == VDBRF_OK) {
+    struct stat byFd;
+    if (vdbrf_flock(d)) {
+      close(d);
+      return VDBRF_LOCKED;
+    }
+    // The path may have been replaced by another analysis between the open and the
+    // lock; a lock on the old file would guard nothing.
+    if (fstat(d, &byFd) != 0 || stat(path, &byPath) != 0 || byFd.st_ino != byPath.st_ino ||
+        byFd.st_dev != byPath.st_dev) {
+      close(d);
+      return VDBRF_LOCKED;
+    }
+  }
+  unsigned char header[VDBRF_HEADER_SIZE];
+  if (vdbrf_readAt(d, header, sizeof header, 0) != 0 ||
+      memcmp(header, vdbrf_magic, sizeof vdbrf_magic) != 0) {
+    close(d);
+    return VDBRF_BAD_FORMAT;
+  }
+  if (header[VDBRF_LOCK_OFFSET] != 0) {
+    close(d);
+    return VDBRF_LOCKED;
+  }
+  if (status == VDBRF_OK) {
+    // The lock byte must be on disk before any block is: a crash then leaves a file
+    // that is marked incomplete rather than one that looks whole.
+    unsigned char one = 1;
+    if (vdbrf_writeAt(d, &one, 1, VDBRF_LOCK_OFFSET) != 0 || vdbrf_sync(d) != 0) {
+      close(d);
+      return VDBRF_LOCK_FAILED;
+    }
+  }
+  *fd = d;
+  return status;
+}
+
+static void vdbrf_freeBlocks(VdbrfFile *file) {
+  VdbrfBlock *b = file->first;
+  while (b) {
+    VdbrfBlock *next = b->next;
+    memFree(b->name, "vdbrfFileClose");
+    memFree(b, "vdbrfFileClose");
+    b = next;
+  }
+  file->first = file->last = nullptr;
+  file->count = 0;
+}
+
+static void vdbrf_append(VdbrfFile *file, VdbrfBlock *block) {
+  block->next = nullptr;
+  if (file->last)
+    file->last->next = block;
+  else
+    file->first = block;
+  file->last = block;
+  file->count++;
+}
+
+// Reads every block's head and name from offset 9 to the end of the file.
+static int vdbrf_readBlocks(VdbrfFile *file, uint64_t length) {
+  uint64_t offset = VDBRF_HEADER_SIZE;
+  while (offset < length) {
+    unsigned char head[VDBRF_HEAD_SIZE];
+    if (length - offset < VDBRF_HEAD_SIZE || vdbrf_readAt(file->fd, head, sizeof head, offset))
+      return VDBRF_BAD_FORMAT;
+    uint32_t nameLength = vdbrf_intGet(head + 12, 4);
+    // A name must fit the file; checked before anything is allocated for it.
+    if (nameLength == 0 || nameLength > length - offset - VDBRF_HEAD_SIZE)
+      return VDBRF_BAD_FORMAT;
+    char *name = (char *)memAlloc((size_t)nameLength + 1, "vdbrfFileOpen");
+    if (vdbrf_readAt(file->fd, name, nameLength, offset + VDBRF_HEAD_SIZE)) {
+      memFree(name, "vdbrfFileOpen");
+      return VDBRF_BAD_FORMAT;
+    }
+    name[nameLength] = 0;
+    VdbrfBlock *block = (VdbrfBlock *)memCalloc(sizeof(VdbrfBlock), "vdbrfFileOpen");
+    block->name = memStr(name, "vdbrfFileOpen");
+    memFree(name, "vdbrfFileOpen");
+    block->offset = offset + VDBRF_HEAD_SIZE + nameLength;
+    block->length = vdbrf_intGet(head, 4);
+    block->kind = vdbrf_intGet(head + 4, 4);
+    block->version = vdbrf_intGet(head + 8, 4);
+    vdbrf_append(file, block);
+    offset = block->offset + block->length;
+  }
+  file->end = offset;
+  return VDBRF_OK;
+}
+
+int vdbrfFileOpen(const char *path, VdbrfFile **file, int readOnly) {
+  int fd;
+  *file = nullptr;
+  int status = vdbrf_fileLock(path, &fd, readOnly);
+  if (status != VDBRF_OK && status != VDBRF_READ_ONLY) return status;
+  VdbrfFile *f = (VdbrfFile *)memCalloc(sizeof(VdbrfFile), "vdbrfFileOpen");
+  f->fd = fd;
+  f->readOnly = status == VDBRF_READ_ONLY;
+  struct stat st;
+  int bad = fstat(fd, &st) != 0;
+  if (!bad) {
+    // Until the block list is read, the whole file counts as written: a failed open
+    // must not cut anything off when it closes.
+    f->end = (uint64_t)st.st_size;
+    bad = vdbrf_readBlocks(f, (uint64_t)st.st_size) != VDBRF_OK;
+  }
+  if (bad) {
+    vdbrfFileClose(f);
+    return VDBRF_BAD_FORMAT;
+  }
+  *file = f;
+  return status;
+}
+
+int vdbrfFileClose(VdbrfFile *file) {
+  if (!file) return VDBRF_OK;
+  int failed = 0;
+  if (!file->readOnly) {
+    // Cut off anything past the last whole block (a torn append whose truncation
+    // failed), then clear the lock byte only once every block is on disk.
+    struct stat st;
+    if (fstat(file->fd, &st) != 0 ||
+        ((uint64_t)st.st_size > file->end && ftruncate(file->fd, (off_t)file->end) != 0))
+      failed = 1;
+    if (!failed && vdbrf_sync(file->fd) != 0) failed = 1;
+    unsigned char zero = 0;
+    if (!failed && (vdbrf_writeAt(file->fd, &zero, 1, VDBRF_LOCK_OFFSET) != 0 ||
+                    vdbrf_sync(file->fd) != 0))
+      failed = 1;
+  }
+  if (close(file->fd) != 0 && !file->readOnly) failed = 1;
+  vdbrf_freeBlocks(file);
+  memFree(file, "vdbrfFileClose");
+  return failed ? VDBRF_WRITE_FAILED : VDBRF_OK;
+}
+
+int vdbrfFileReadOnly(const VdbrfFile *file) { return file ? file->readOnly : 0; }
+
+int vdbrfBlockCreate(VdbrfFile *file, uint64_t length, uint32_t kind, uint32_t version,
+                     const char *name, const void *data, VdbrfBlock **block) {
+  if (block) *block = nullptr;
+  if (!file) return VDBRF_NULL_FILE;
+  if (file->readOnly) return VDBRF_WRITE_FAILED;
+  if (!name) name = "";
+  uint64_t nameLength = (uint64_t)strlen(name) + 1;
+  if (length > UINT32_MAX || nameLength > UINT32_MAX || (length > 0 && !data))
+    return VDBRF_WRITE_FAILED;
+  // Head, name and data go out in one write, so a block is either whole or cut off.
+  uint64_t total = VDBRF_HEAD_SIZE + nameLength + length;
+  unsigned char *buffer = (unsigned char *)memAlloc((size_t)total, "vdbrfBlockCreate");
+  vdbrf_intPut(buffer, (uint32_t)length, 4);
+  vdbrf_intPut(buffer + 4, kind, 4);
+  vdbrf_intPut(buffer + 8, version, 4);
+  vdbrf_intPut(buffer + 12, (uint32_t)nameLength, 4);
+  memcpy(buffer + VDBRF_HEAD_SIZE, name, (size_t)nameLength);
+  if (length > 0) memcpy(buffer + VDBRF_HEAD_SIZE + nameLength, data, (size_t)length);
+  uint64_t offset = file->end;
+  int failed = vdbrf_writeAt(file->fd, buffer, (size_t)total, offset) != 0;
+  memFree(buffer, "vdbrfBlockCreate");
+  if (failed) {
+    // Nothing of a failed block may stay for later blocks to follow. Should the cut
+    // fail as well, the next block still starts here and close cuts again.
+    int saved = errno;
+    if (ftruncate(file->fd, (off_t)offset) != 0) errno = saved;
+    return VDBRF_WRITE_FAILED;
+  }
+  VdbrfBlock *b = (VdbrfBlock *)memCalloc(sizeof(VdbrfBlock), "vdbrfBlockCreate");
+  b->offset = offset + VDBRF_HEAD_SIZE + nameLength;
+  b->length = (uint32_t)length;
+  b->kind = kind;
+  b->version = version;
+  b->name = memStr(name, "vdbrfBlockCreate");
+  vdbrf_append(file, b);
+  file->end = b->offset + length;
+  if (block) *block = b;
+  return VDBRF_OK;
+}
+
+void vdbrfBlocklist(VdbrfFile *file, VdbrfBlocklist **list, long *count) {
+  VdbrfBlocklist *l = (VdbrfBlocklist *)memCalloc(sizeof(VdbrfBlocklist), "vdbrfBlocklist");
+  if (file && file->count > 0) {
+    l->items = (VdbrfBlock **)memAlloc(sizeof(VdbrfBlock *) * (size_t)file->count,
+                                        "vdbrfBlocklist");
+    for (VdbrfBlock *b = file->first; b; b = b->next) l->items[l->count++] = b;
+  }
+  if (count) *count = l->count;
+  if (list)
+    *list = l;
+  else
+    vdbrfBlocklistRelease(l);
+}
+
+VdbrfBlock *vdbrfBlocklistItem(const VdbrfBlocklist *list, long n) {
+  if (!list || n < 1 || n > list->count) return nullptr;
+  return list->items[n - 1];
+}
+
+void vdbrfBlocklistRelease(VdbrfBlocklist *list) {
+  if (!list) return;
+  memFree(list->items, "vdbrfBlocklistRelease");
+  memFree(list, "vdbrfBlocklistRelease");
+}
+
+void vdbrfBlockInfo(const VdbrfBlock *block, uint32_t *length, uint32_t *kind,
+                    uint32_t *version, const char **name) {
+  if (!block) return;
+  if (length) *length = block->length;
+  if (kind) *kind = block->kind;
+  if (version) *version = block->version;
+  if (name) *name = block->name;
+}
+
+int vdbrfBlockRead(VdbrfFile *file, const VdbrfBlock *block, unsigned char **data) {
+  if (!block) return VDBRF_OK;
+  *data = nullptr;
+  if (!file) return VDBRF_BAD_FORMAT;
+  // A length that runs past the end of the file is refused before anything is
+  // allocated for it.
+  struct stat st;
+  if (fstat(file->fd, &st) != 0 || block->offset > (uint64_t)st.st_size ||
+      block->length > (uint64_t)st.st_size - block->offset)
+    return VDBRF_BAD_FORMAT;
+  unsigned char *buffer = (unsigned char *)memAlloc(block->length ? block->length : 1,
+                                                    "vdbrfBlockRead");
+  if (vdbrf_readAt(file->fd, buffer, block->length, block->offset) != 0) {
+    memFree(buffer, "vdbrfBlockRead");
+    return VDBRF_BAD_FORMAT;
+  }
+  *data = buffer;
+  return VDBRF_OK;
+}
+
+void vdbrfBlockReadRelease(VdbrfFile *file, unsigned char *data) {
+  memFree(data, "vdbrfBlockReadRelease");
+}

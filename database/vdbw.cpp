@@ -1,0 +1,183 @@
+// vdbw.cpp - the current writer file: entities, doubled references, inactive regions,
+// and the hand-over to the database writer.
+#include "database/vdbw.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "database/vdbfw.h"
+#include "runtime/debug.h"
+#include "runtime/fil.h"
+#include "runtime/mem.h"
+
+static VdbwFile *vdbw_file = nullptr;
+static char *vdbw_output = nullptr;
+static int vdbw_trace = 0;
+static int vdbw_status = VDBW_OK;
+
+void vdbwInit(void) { debugFlag("vdbw", "trace", DEBUG_TYPE_BOOL, &vdbw_trace); }
+
+// Line and column numbers are stored in at most 4 bytes; larger ones are held at the
+// largest storable value rather than wrapped.
+static uint32_t vdbw_clamp(unsigned long value) {
+  return value > UINT32_MAX ? UINT32_MAX : (uint32_t)value;
+}
+
+static uint64_t vdbw_stringBytes(const char *text) {
+  return text ? (uint64_t)strlen(text) + 1 : 0;
+}
+
+static VdbwEntity *vdbw_entityNew(const char *name, const char *longName, const char *type,
+                                  int kind, VdbwEntity *parent, unsigned long metric) {
+  VdbwEntity *e = (VdbwEntity *)memCalloc(sizeof(VdbwEntity), "vdbwEntityAdd");
+  e->name = memStr(name, "vdbwEntityAdd");
+  e->longName = memStr(longName, "vdbwEntityAdd");
+  e->type = memStr(type, "vdbwEntityAdd");
+  e->kind = kind;
+  e->parent = parent;
+  e->metric = metric;
+  VdbwFile *f = vdbw_file;
+  if (f->entitiesLast)
+    f->entitiesLast->next = e;
+  else
+    f->entities = e;
+  f->entitiesLast = e;
+  f->entityCount++;
+  f->stringBytes += vdbw_stringBytes(name) + vdbw_stringBytes(longName) + vdbw_stringBytes(type);
+  return e;
+}
+
+static void vdbw_fileFree(VdbwFile *f) {
+  if (!f) return;
+  VdbwEntity *e = f->entities;
+  while (e) {
+    VdbwEntity *nextEntity = e->next;
+    VdbwReference *r = e->refs;
+    while (r) {
+      VdbwReference *nextRef = r->next;
+      memFree(r, "vdbw_fileFree");
+      r = nextRef;
+    }
+    memFree(e->name, "vdbw_fileFree");
+    memFree(e->longName, "vdbw_fileFree");
+    memFree(e->type, "vdbw_fileFree");
+    memFree(e, "vdbw_fileFree");
+    e = nextEntity;
+  }
+  VdbwRegion *g = f->regions;
+  while (g) {
+    VdbwRegion *next = g->next;
+    memFree(g, "vdbw_fileFree");
+    g = next;
+  }
+  memFree(f, "vdbw_fileFree");
+}
+
+static void vdbw_latch(int status) {
+  if (status != 0 && vdbw_status == VDBW_OK) vdbw_status = VDBW_WRITE_FAILED;
+}
+
+int vdbwSetOutput(const char *name) {
+  vdbwReset();
+  vdbw_status = VDBW_OK;
+  if (!name) return 0;
+  vdbw_output = memStr(name, "vdbwSetOutput");
+  return vdbf_outputOpen(name);
+}
+
+VdbwEntity *vdbwFileBegin(const char *path, int kind) {
+  if (vdbw_file) return nullptr;
+  vdbw_file = (VdbwFile *)memCalloc(sizeof(VdbwFile), "vdbwFileBegin");
+  const char *leaf = path ? filNameLeaf(path) : nullptr;
+  VdbwEntity *e = vdbw_entityNew(leaf, path, nullptr, kind, nullptr, 0);
+  vdbw_file->fileEntity = e;
+  return e;
+}
+
+VdbwEntity *vdbwEntityAdd(const char *name, const char *longName, const char *type,
+                          int kind, VdbwEntity *parent, unsigned long metric) {
+  if (!vdbw_file) return nullptr;
+  return vdbw_entityNew(name, longName, type, kind, parent, metric);
+}
+
+static void vdbw_refAppend(VdbwEntity *holder, int kind, VdbwEntity *target, uint32_t line,
+                           uint32_t column) {
+  VdbwReference *r = (VdbwReference *)memCalloc(sizeof(VdbwReference), "vdbwReferenceAdd");
+  r->kind = kind;
+  r->target = target;
+  r->line = line;
+  r->column = column;
+  if (holder->refsLast)
+    holder->refsLast->next = r;
+  else
+    holder->refs = r;
+  holder->refsLast = r;
+  holder->refCount++;
+  holder->flags |= vdbRefKindFlags(kind);
+}
+
+void vdbwReferenceAdd(VdbwEntity *source, int kind, int reverseKind, VdbwEntity *target,
+                      unsigned long line, unsigned long column) {
+  if (!vdbw_file || !source || !target) return;
+  // A stored kind of 0 would end the holder's reference list early for every reader,
+  // so a kind outside 1 to 42 is not stored.
+  if (kind < 1 || kind > 42 || reverseKind < 1 || reverseKind > 42) return;
+  uint32_t l = vdbw_clamp(line), c = vdbw_clamp(column);
+  vdbw_refAppend(source, kind, target, l, c);
+  vdbw_refAppend(target, reverseKind, source, l, c);
+  vdbw_file->refCount += 2;
+  if (l > vdbw_file->maxLine) vdbw_file->maxLine = l;
+  if (c > vdbw_file->maxColumn) vdbw_file->maxColumn = c;
+}
+
+void vdbwInactive(unsigned long first, unsigned long last) {
+  if (!vdbw_file) return;
+  VdbwRegion *g = (VdbwRegion *)memCalloc(sizeof(VdbwRegion), "vdbwInactive");
+  g->first = vdbw_clamp(first);
+  g->last = vdbw_clamp(last);
+  if (vdbw_file->regionsLast)
+    vdbw_file->regionsLast->next = g;
+  else
+    vdbw_file->regions = g;
+  vdbw_file->regionsLast = g;
+  vdbw_file->regionCount++;
+}
+
+void vdbwWriteFile(unsigned long metric) {
+  if (!vdbw_file) return;
+  if (vdbw_trace) {
+    printf("Vdbw: ents=%lu  refs=%lu  aux=%lu\n", (unsigned long)vdbw_file->entityCount,
+           (unsigned long)vdbw_file->refCount, (unsigned long)vdbw_file->stringBytes);
+    fflush(stdout);
+  }
+  vdbw_file->fileEntity->metric = metric;
+  // Without an output database (none asked for, or its creation failed) the file is
+  // dropped; that is not a write failure.
+  if (vdbfOutputIsOpen()) vdbw_latch(vdbfWrite(vdbw_file));
+  vdbw_fileFree(vdbw_file);
+  vdbw_file = nullptr;
+}
+
+void vdbwClose(void) {
+  if (vdbw_output) vdbw_latch(vdbf_outputClose());
+}
+
+void vdbwReset(void) {
+  vdbw_fileFree(vdbw_file);
+  vdbw_file = nullptr;
+  memFree(vdbw_output, "vdbwReset");
+  vdbw_output = nullptr;
+  vdbw_latch(vdbfClose());
+}
+
+int vdbwStatus(void) { return vdbw_status; }
+
+const char *vdbwOutputName(void) { return vdbw_output; }
+
+const VdbwFile *vdbwCurrentFile(void) { return vdbw_file; }
+
+void vdbwMacroListBegin(void) {}
+
+void vdbwMacroDefine(const char *name, const char *parameters, const char *value) {}
+
+void vdbwMacroListEnd(void) {}
