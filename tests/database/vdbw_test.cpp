@@ -12,6 +12,7 @@
 #include <string>
 
 #include "database/met.h"
+#include "runtime/debug.h"
 #include "database/vdbfw.h"
 #include "database/vdbrf.h"
 #include "database/vdbw.h"
@@ -457,4 +458,48 @@ TEST_F(WriterFixture, ReadOnlyDatabaseRefused) {
   EXPECT_FALSE(vdbfOutputIsOpen());
   chmod(path.c_str(), 0644);
   unlink(path.c_str());
+}
+
+namespace {
+void setDebug(const char *setting) {
+  char prog[] = "test", flag[] = "-DEBUG";
+  std::string value = setting;
+  char *argv[] = {prog, flag, value.data(), nullptr};
+  int argc = 3;
+  debugArgs(&argc, argv);
+}
+}  // namespace
+
+TEST_F(WriterFixture, TraceLines) {
+  vdbwInit();
+  metInit();
+  setDebug("vdbw:trace");
+  setDebug("met:function");
+  setDebug("met:file");
+  setDebug("met:class");
+  testing::internal::CaptureStdout();
+  unsigned long rec = metFileBegin();
+  metLine(3, 1, 1);
+  metControl(3, MET_IF);
+  metClass("S");
+  metFunction(2, 4, "f");
+  metFileEnd("t.c");
+  vdbwFileBegin("t.c", 53);
+  vdbwEntityAdd("f", "f", nullptr, 57, nullptr, 0);
+  vdbwWriteFile(rec);
+  std::string out = testing::internal::GetCapturedStdout();
+  setDebug("vdbw:trace=off");
+  setDebug("met:function=off");
+  setDebug("met:file=off");
+  setDebug("met:class=off");
+  EXPECT_EQ(out,
+            "Met: Class 'S'\n"
+            "Met: Function 'f' (2-4)\n"
+            "Met:   Lines=3,1,1\n"
+            "Met:   Cyclo=2,2,2\n"
+            "Met: File 't.c'\n"
+            "Met:   Lines=4\n"
+            "Met:   Avg Lines=3,1,1\n"
+            "Met:   Avg Cyclo=2,2,2\n"
+            "Vdbw: ents=2  refs=0  aux=12\n");
 }
