@@ -205,6 +205,41 @@ TEST_F(Vlkc, PathsOfAnyLength)
     EXPECT_NE(r.out.find("Analyze " + std::string(3000, 'z') + ".c\n", first), std::string::npos);
 }
 
+TEST_F(Vlkc, DatabaseFile)
+{
+    // The extension is always vdb; options match without regard to case.
+    struct Case {
+        std::vector<std::string> args;
+        const char *written;
+    };
+    const Case cases[] = {
+        {{"-DB", "out", "a.c"}, "out.vdb"},
+        {{"-db", "proj.db", "-q", "a.c"}, "proj.vdb"},
+        {{"-db", "src/x.vdb", "a.c", "src/b.c"}, "src/x.vdb"},
+        {{"-db", "first", "-db", "second", "a.c"}, "second.vdb"},
+    };
+    for (const Case &c : cases) {
+        Result r = run(c.args, here());
+        EXPECT_EQ(r.code, 0) << c.written << r.out;
+        EXPECT_TRUE(fs::is_regular_file(dir / c.written)) << c.written;
+    }
+    EXPECT_FALSE(fs::exists(dir / "out"));
+    EXPECT_FALSE(fs::exists(dir / "first.vdb"));
+
+    // Without -db (or with -db as the last argument) nothing is written.
+    fs::remove_all(dir / "written");
+    fs::create_directories(dir / "written");
+    RunOptions o = here();
+    o.cwd = (dir / "written").string();
+    EXPECT_EQ(run({"../a.c", "-db"}, o).out, "Analyze a.c\n");
+    EXPECT_TRUE(fs::is_empty(dir / "written"));
+
+    // A database that cannot be created: the name as given, nothing analysed.
+    Result r = run({"-db", "no/such/dir/x.db", "a.c"}, here());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "Error: unable to create 'no/such/dir/x.db'\n");
+}
+
 TEST_F(Vlkc, ExampleProject)
 {
     RunOptions o;
