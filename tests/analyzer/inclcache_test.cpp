@@ -3,9 +3,12 @@
 // same run with every #include scanned afresh.
 #include <gtest/gtest.h>
 
+#include <ftw.h>
 #include <glob.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -111,6 +114,31 @@ TEST(InclCache, SameResultsOnAllSystemHeaders)
     if (!std::getenv("VLK_SOAK")) GTEST_SKIP() << "set VLK_SOAK=1 to run";
     std::vector<std::string> files = globAll({"/usr/include/*.h", "/usr/include/*/*.h"});
     expectSame(runProject(files, 1), runProject(files, 0));
+}
+
+std::vector<std::string> corpusFiles;
+
+int collectSource(const char *path, const struct stat *, int type, struct FTW *)
+{
+    std::string p = path;
+    for (const char *ext : {".c", ".cc", ".cpp", ".h", ".hpp"}) {
+        size_t n = strlen(ext);
+        if (type == FTW_F && p.size() > n && p.compare(p.size() - n, n, ext) == 0) corpusFiles.push_back(p);
+    }
+    return 0;
+}
+
+// Every C and C++ file under the folder named by VLK_SOAK_CORPUS (a real project fetched
+// outside the repository) as one project.
+TEST(InclCache, SameResultsOnACorpus)
+{
+    const char *dir = std::getenv("VLK_SOAK_CORPUS");
+    if (!dir) GTEST_SKIP() << "set VLK_SOAK_CORPUS to a source folder to run";
+    corpusFiles.clear();
+    nftw(dir, collectSource, 16, FTW_PHYS);
+    std::sort(corpusFiles.begin(), corpusFiles.end());
+    ASSERT_FALSE(corpusFiles.empty());
+    expectSame(runProject(corpusFiles, 1), runProject(corpusFiles, 0));
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "analyze_util.h"
 #include "analyzer/macro.h"
+#include "analyzer/pgm.h"
+#include "database/vdbkind.h"
 #include "runtime/mem.h"
 
 namespace {
@@ -256,6 +259,36 @@ TEST_F(MacroFile, ExpansionIsBounded)
     EXPECT_EQ(std::count(r.begin(), r.end(), '1'), 1024);
     EXPECT_EQ(expand("E"), "E E");
     EXPECT_EQ(expand("LOOP(1)"), "LOOP(1) LOOP(1)");
+}
+
+// Invocations as the preprocessor meets them in a file: the arguments may follow on later
+// lines, and what follows an expansion keeps its line.
+TEST(MacroInFile, InvocationsAcrossLines)
+{
+    struct Case {
+        const char *text;
+        std::vector<const char *> variables;  // file-level variables found
+        const char *last;                     // a variable and the line it is defined on
+        unsigned long line;
+    };
+    const Case cases[] = {
+        {"#define F(x) int x;\nF\n(a)\nint b;\n", {"a", "b"}, "b", 4},
+        {"#define F(x, y) int x, y;\nF(p,\n  q)\nint r;\n", {"p", "q", "r"}, "r", 4},
+        {"#define G(x) x\nint G;\nint h;\n", {"G", "h"}, "h", 3},  // no "(": no invocation
+        {"#define V(fmt, ...) int fmt __VA_ARGS__;\nV(a, , b)\nV(c)\n", {"a", "b", "c"}, "c", 3},
+        {"#define E(a, ...) int a , ## __VA_ARGS__;\nE(x)\nE(y, z)\n", {"x", "y", "z"}, "z", 3},
+        {"#define C(a, b) a ## b\nint C(va, r1);\nint C(var, 2);\n", {"var1", "var2"}, "var2", 3},
+        {"#define H(x) x\nint c;\nint d = H(1;\n", {"c"}, "c", 2},  // unmatched "(" to the end
+    };
+    for (const Case &c : cases) {
+        vlktest::Result r = vlktest::analyze(c.text);
+        for (const char *v : c.variables) EXPECT_NE(r.ent(v), nullptr) << c.text << " / " << v;
+        EXPECT_EQ(r.ent("__VA_ARGS__"), nullptr) << c.text;
+        bool found = false;
+        for (const vlktest::Ref &ref : r.refs)
+            if (ref.to == c.last && ref.kind == VDB_REF_DEFINE) found = ref.line == c.line;
+        EXPECT_TRUE(found) << c.text;
+    }
 }
 
 }  // namespace
