@@ -55,7 +55,8 @@ void diagDestroy(Diag *diagram);
 // entity and destroys it at once; it is never listed nor made current.
 void stDiagram(ViewConfig *configuration, VdbfEntity *entity, OptionList *options);
 
-// Number of records in the open-diagram list (0 without one).
+// Number of records in the open-diagram list (0 without one), and whether a record is in it.
 int diagOpenCount(void);
+bool diagIsListed(const Diag *diagram);
 
 #endif

@@ -40,6 +40,9 @@ void mainiPopupFree(ViewPopup *popup);
 void mainiInit(void);
 // mainDbClose, then drops the all-entities and current entity lists.
 void mainiReset(void);
+// Part of the close broadcast (main.h): drops the lists that hold entities of the closing
+// database (all files, all entities, the current entity list).
+void mainiSignalDbClose(void);
 
 // History.
 int mainiHistoryCount(void);

@@ -1,0 +1,129 @@
+// diag.cpp - diagram dispatch: open diagrams (Diag) handed to the builder of their kind.
+#include "browse/diag.h"
+
+#include "browse/alias.h"
+#include "browse/decl.h"
+#include "browse/option.h"
+#include "browse/textdiag.h"
+#include "browse/tree.h"
+#include "browse/view.h"
+#include "runtime/ls.h"
+#include "runtime/mem.h"
+
+static LsList *diag_open = nullptr;   // Diag records of the open database
+
+void diagInit(void) { lsInit(); }
+
+void diagFinish(void) { lsFinish(); }
+
+// Frees the kind diagram of a record through its module, which empties its slot.
+static void diag_freeKind(Diag *diagram) {
+  switch (diagram->kind) {
+    case VIEW_DECL: decl_diagFree(diagram); break;
+    case VIEW_TREE: tree_diagFree(diagram); break;
+    case VIEW_TEXT:
+      if (diagram->kindDiagram) text_diagDestroy(static_cast<TextDiag *>(diagram->kindDiagram));
+      break;
+    default: break;
+  }
+  diagram->kindDiagram = nullptr;
+}
+
+static void diag_free(Diag *diagram) {
+  diag_freeKind(diagram);
+  optionListDestroy(diagram->options);
+  memFree(diagram, "diag_free");
+}
+
+// 1-based index of the record in the open-diagram list, 0 when absent.
+static int diag_index(const Diag *diagram) {
+  if (!diag_open || !diagram) return 0;
+  int index = 0;
+  lsSetPos(diag_open, LS_FIRST);
+  while (lsHasCurrent(diag_open)) {
+    void *element = nullptr;
+    lsGet(diag_open, LS_CURRENT, &element);
+    index++;
+    if (element == diagram) return index;
+    lsSetPos(diag_open, LS_NEXT);
+  }
+  return 0;
+}
+
+void diagSignalDbOpen(int flag) {
+  (void)flag;
+  diagSignalDbClose();
+  diag_open = lsNew();
+}
+
+void diagSignalDbClose(void) {
+  if (!diag_open) return;
+  LsList *list = diag_open;
+  // Kind modules may look for their record while it is freed; the list is gone by then.
+  diag_open = nullptr;
+  lsCBDestroy(list, [](void *element) { diag_free(static_cast<Diag *>(element)); });
+}
+
+// A record for the configuration and entity with its own copy of the options.
+static Diag *diag_make(ViewConfig *configuration, VdbfEntity *entity, int mode, OptionList *options) {
+  Diag *diagram = static_cast<Diag *>(memCalloc(sizeof(Diag), "diag_make"));
+  diagram->configuration = configuration;
+  diagram->entity = entity;
+  diagram->mode = mode;
+  OptionList *configOptions = nullptr;
+  viewConfigInfo(configuration, &diagram->kind, &configOptions);
+  diagram->given = options ? options : configOptions;
+  optionListDuplicate(diagram->given, &diagram->options);
+  return diagram;
+}
+
+int diagNew(ViewConfig *configuration, VdbfEntity *entity, int mode, OptionList *options) {
+  if (!diag_open || !configuration || !entity) return 0;
+  Diag *diagram = diag_make(configuration, entity, mode, options);
+  lsAdd(diag_open, LS_LAST, diagram);
+  int kind = diagram->kind;
+  // After a builder the record may be gone (printed, or an alias replaced by its targets).
+  switch (kind) {
+    case VIEW_ALIAS: return diagAliasOpen(diagram);
+    case VIEW_DECL: decl_diagOpen(diagram); break;
+    case VIEW_TEXT: text_diagOpen(diagram); break;
+    case VIEW_TREE: tree_diagOpen(diagram); break;
+    default: break;   // Class, List and System views have no drawing to build
+  }
+  return kind;
+}
+
+void diagDestroy(Diag *diagram) {
+  int index = diag_index(diagram);
+  if (!index) return;
+  lsDelete(diag_open, index);
+  diag_free(diagram);
+}
+
+bool diagIsListed(const Diag *diagram) { return diag_index(diagram) != 0; }
+
+void stDiagram(ViewConfig *configuration, VdbfEntity *entity, OptionList *options) {
+  if (!configuration || !entity) return;
+  int kind = 0;
+  OptionList *unused = nullptr;
+  viewConfigInfo(configuration, &kind, &unused);
+  for (int depth = 0; configuration && kind == VIEW_ALIAS; depth++) {
+    if (depth > ALIAS_DEPTH_MAX) return;
+    VdbfEntity *related = nullptr;
+    configuration = viewAliasResolve(configuration, entity, options, &related);
+    entity = related;
+    kind = 0;
+    if (configuration) viewConfigInfo(configuration, &kind, &unused);
+  }
+  if (!configuration || !entity) return;
+  if (kind != VIEW_DECL && kind != VIEW_TEXT && kind != VIEW_TREE) return;
+  Diag *diagram = diag_make(configuration, entity, DIAG_STANDALONE, options);
+  switch (kind) {
+    case VIEW_DECL: decl_diagBuild(diagram); break;
+    case VIEW_TEXT: text_diagBuild(diagram); break;
+    case VIEW_TREE: tree_diagBuild(diagram); break;
+  }
+  diag_free(diagram);
+}
+
+int diagOpenCount(void) { return diag_open ? lsCount(diag_open) : 0; }

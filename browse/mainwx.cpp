@@ -1,0 +1,9 @@
+// mainwx.cpp - hooks of the interface layer for the GUI; they only start the list module.
+#include "browse/mainwx.h"
+
+#include "runtime/ls.h"
+
+void mainwxInit(void) { lsInit(); }
+void mainwxProgress(void) {}
+void mainwxDbOpenError(int, const char *) {}
+const char *mainwxTest(void) { return "test for wx"; }
