@@ -5,11 +5,14 @@
 
 #include <ftw.h>
 #include <glob.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -114,6 +117,76 @@ TEST(InclCache, SameResultsOnAllSystemHeaders)
     if (!std::getenv("VLK_SOAK")) GTEST_SKIP() << "set VLK_SOAK=1 to run";
     std::vector<std::string> files = globAll({"/usr/include/*.h", "/usr/include/*/*.h"});
     expectSame(runProject(files, 1), runProject(files, 0));
+}
+
+extern "C" char **environ;
+
+// Runs vlkc with the arguments (no shell); its exit status, or -1.
+int runVlkc(const std::vector<std::string> &args)
+{
+    std::vector<std::string> all = {std::string(VLK_BIN_DIR) + "/vlkc"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (std::string &a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+std::string readAll(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Through the real program: the databases written with the cache on and off are the
+// same file, byte for byte.
+TEST(InclCache, SameDatabaseThroughVlkc)
+{
+    std::string dir = vlktest::tempPath("inclcache_" + std::to_string(getpid()));
+    std::vector<std::string> sources;
+    for (const char *leaf : {"stdio.h", "stdlib.h", "string.h", "signal.h", "pthread.h", "wchar.h", "math.h",
+                             "netinet/in.h", "inttypes.h"}) {
+        std::string path = std::string("/usr/include/") + leaf;
+        if (std::ifstream(path)) sources.push_back(path);
+    }
+    if (sources.empty()) GTEST_SKIP() << "no system headers";
+    // Files of our own that include the same headers under different macros.
+    const char *const texts[] = {
+        "#include <stdio.h>\n#include <assert.h>\nint fa(void) { assert(1); return EOF + BUFSIZ; }\n",
+        "#define NDEBUG\n#include <assert.h>\n#include <stdio.h>\nint fb(void) { assert(0); return BUFSIZ; }\n",
+        "#define _GNU_SOURCE\n#include <string.h>\n#include <fcntl.h>\nint fc(void) { return O_DIRECT; }\n",
+        "#include <fcntl.h>\n#include <string.h>\nint fd(void) { return O_DIRECT + O_RDONLY; }\n",
+        "#define _FILE_OFFSET_BITS 64\n#include <stdio.h>\nvoid fe(FILE *f) { fseeko(f, 0, 0); }\n",
+        "#include <stdio.h>\n#include <stdio.h>\nvoid ff(FILE *f) { fseeko(f, 0, 0); }\n",
+    };
+    for (size_t i = 0; i < sizeof texts / sizeof *texts; i++) {
+        std::string path = dir + "_" + std::to_string(i) + ".c";
+        std::ofstream(path) << texts[i];
+        sources.push_back(path);
+    }
+    std::string on = dir + "_on.vdb", off = dir + "_off.vdb";
+    std::vector<std::string> common = {"-q", "-i", "/usr/include/x86_64-linux-gnu", "-i", "/usr/include"};
+    for (const std::string &m : gccMacros()) {
+        common.push_back("-d");
+        common.push_back(m);
+    }
+    std::vector<std::string> argsOn = common, argsOff = common;
+    argsOn.insert(argsOn.end(), {"-includecache", "-db", on});
+    argsOff.insert(argsOff.end(), {"-noincludecache", "-db", off});
+    argsOn.insert(argsOn.end(), sources.begin(), sources.end());
+    argsOff.insert(argsOff.end(), sources.begin(), sources.end());
+    ASSERT_EQ(runVlkc(argsOn), 0);
+    ASSERT_EQ(runVlkc(argsOff), 0);
+    std::string a = readAll(on), b = readAll(off);
+    EXPECT_GT(a.size(), 10000u);
+    EXPECT_TRUE(a == b) << "the databases differ";
+    std::remove(on.c_str());
+    std::remove(off.c_str());
+    for (size_t i = 0; i < sizeof texts / sizeof *texts; i++) std::remove((dir + "_" + std::to_string(i) + ".c").c_str());
 }
 
 std::vector<std::string> corpusFiles;
