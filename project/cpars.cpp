@@ -9,6 +9,7 @@
 #include "runtime/ls.h"
 #include "runtime/mem.h"
 #include "runtime/str.h"
+#include "reports/report.h"
 
 namespace {
 
@@ -160,6 +161,7 @@ void cparsInit(const char *version)
     cpars_initialised = true;
     cpars_programVersion = memStr(version ? version : cpars_defaultVersion, "cparsInit");
     pgmInit();
+    reportInit();
     cpars_defaults();
 }
 
@@ -367,6 +369,15 @@ void cparsReportListSet(const CparsReportOption *items)
         return;
     for (int i = 0; i < CPARS_REPORT_OPTIONS; i++)
         cpars_reports[i].value = items[i].value;
+}
+
+void cparsReportListApply(void)
+{
+    reportSelectList(0, nullptr);
+    for (const CparsReportOption &r : cpars_reports) {
+        if (r.value)
+            reportSelect(r.title);
+    }
 }
 
 void cparsReportOptionsGet(CparsReportOption **items, int *count)

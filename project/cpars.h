@@ -15,6 +15,8 @@
 #ifndef VLK_PROJECT_CPARS_H
 #define VLK_PROJECT_CPARS_H
 
+#include "reports/report.h"
+
 // One report option of the project: key, title, kind (0 flag, 1 integer), value, default.
 struct CparsReportOption {
     const char *key;
@@ -143,5 +145,16 @@ void cparsAnalyzeAbort(void);
 void cparsBuild(const char *projectFile);
 
 enum { CPARS_DB_CREATE = 1, CPARS_DB_WRITE = 2 };
+
+// ---- Report runs (on an open database) ----
+
+// The report selection follows the project's 14 report options.
+void cparsReportListApply(void);
+// Selects the project's reports and outputs (HTML when Html is set; with Report set, the
+// separate text files of SepPrefix when Sep is set, else the TextFilename when Text is
+// set) and generates them.
+void cparsGenerateReport(ReportProgressFn callback);
+// Writes MetricsFilename; the result of metricsExport.
+int cparsGenerateMetrics(ReportProgressFn callback);
 
 #endif

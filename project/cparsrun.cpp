@@ -10,6 +10,7 @@
 #include "runtime/fil.h"
 #include "runtime/mem.h"
 #include "runtime/str.h"
+#include "reports/metrics.h"
 
 namespace {
 
@@ -203,6 +204,47 @@ int cparsAnalyzeResult(void)
 void cparsAnalyzeAbort(void)
 {
     pgmAbort();
+}
+
+void cparsGenerateReport(ReportProgressFn callback)
+{
+    cparsReportListApply();
+    unsigned html = 0, report = 0, sep = 0, text = 0;
+    cparsHtmlGet(&html);
+    cparsReportGet(&report);
+    cparsSepGet(&sep);
+    cparsTextGet(&text);
+    if (html) {
+        char *dir = nullptr;
+        int option = 0, split = 0;
+        cparsHtmlDirnameGet(&dir);
+        cparsHtmlOptionGet(&option);
+        cparsHtmlOptionSplitsizeGet(&split);
+        reportSetHtml(dir && *dir ? dir : ".", option >= 0 && option <= 2 ? option : 0, split);
+    }
+    if (report && sep) {
+        char *prefix = nullptr, *dir = nullptr, *part = nullptr;
+        cparsSepPrefixGet(&prefix);
+        filNameSplit(prefix ? prefix : "", &dir, &part);
+        reportSetSeparate(dir && *dir ? dir : ".", part ? part : "");
+        memFree(dir, "cparsGenerateReport");
+        memFree(part, "cparsGenerateReport");
+    }
+    if (report && text) {
+        char *file = nullptr;
+        cparsTextFilenameGet(&file);
+        reportSetText(file);
+    }
+    reportGenerate(100, callback);
+}
+
+int cparsGenerateMetrics(ReportProgressFn callback)
+{
+    char *file = nullptr;
+    unsigned titles = 1;
+    cparsMetricsFilenameGet(&file);
+    cparsMetricsTitlesGet(&titles);
+    return metricsExport(file, static_cast<int>(titles), 100, callback);
 }
 
 void cparsBuild(const char *)

@@ -1,0 +1,337 @@
+// vlkdoc.cpp - the command-line report generator: the HTML and text reports and the
+// metrics file of an analysed database, named directly (-db, -vdb) or through a project
+// file (-vdc).
+#include "browse/config.h"
+#include "browse/main.h"
+#include "database/qy.h"
+#include "project/cpars.h"
+#include "reports/metrics.h"
+#include "reports/report.h"
+#include "runtime/debug.h"
+#include "runtime/exit.h"
+#include "runtime/fil.h"
+#include "runtime/kvrhome.h"
+#include "runtime/mem.h"
+#include "runtime/str.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+// The program's own names stay apart from the browsing layer's command line.
+namespace vlkdoc {
+
+static const char *const main_version = "1.2.7";
+
+// The parsed command line; texts are owned copies.
+static char *main_database = nullptr;
+static char *main_projectFile = nullptr;
+static char *main_htmlDir = nullptr;
+static int main_htmlAll = 0;
+static int main_htmlAlpha = 0;
+static int main_htmlSplit = 0;
+static char *main_metricFile = nullptr;
+static char *main_textFile = nullptr;
+static char *main_prefix = nullptr;
+static int main_quiet = 0;
+static int main_verbose = 0;
+static int main_bannerPrinted = 0;
+
+static void main_Banner(void)
+{
+    if (main_bannerPrinted)
+        return;
+    main_bannerPrinted = 1;
+    std::printf("vlkdoc v%s\n", main_version);
+    std::printf("\n");
+}
+
+static void main_Usage(void)
+{
+    main_Banner();
+    std::printf("usage: vlkdoc -vdb vdbfile | -vdc vdcfile\n");
+    std::printf("    -html dir            directory to create Html reports in\n");
+    std::printf("    -htmlall             indicate one Html report per file\n");
+    std::printf("    -htmlalpha           indicate Html reports are split alphabetically\n");
+    std::printf("    -htmlsplit num       indicate Html reports are split by number of entities\n");
+    std::printf("    -metric file         file to create Metrics in\n");
+    std::printf("    -prefix pref         filename prefix for separate Text reports\n");
+    std::printf("    -quiet               generate reports quietly\n");
+    std::printf("    -text file           file to create Text reports in\n");
+    std::printf("\n");
+}
+
+[[noreturn]] static void main_Error(const char *text)
+{
+    main_Banner();
+    std::printf("Error: %s\n", text);
+    main_Usage();
+    std::fflush(stdout);
+    exitFailure();
+}
+
+static void main_SetText(char **slot, const char *value, const char *tag)
+{
+    memFree(*slot, tag);
+    *slot = value ? memStr(value, tag) : nullptr;
+}
+
+static bool main_Is(const char *arg, const char *option)
+{
+    return strICmp(arg, option) == 0;
+}
+
+// The value after a value option: present and not itself an option, else the error.
+static const char *main_Value(int argc, char **argv, int *i, const char *missing)
+{
+    if (*i + 1 >= argc || argv[*i + 1][0] == '-')
+        main_Error(missing);
+    return argv[++*i];
+}
+
+static void main_ParseArgs(int argc, char **argv)
+{
+    for (int i = 1; i < argc; i++) {
+        const char *arg = argv[i];
+        if (main_Is(arg, "-db")) {
+            main_SetText(&main_database, main_Value(argc, argv, &i, "missing database file specification after -db"), "main_ParseArgs");
+        } else if (main_Is(arg, "-vdb")) {
+            main_SetText(&main_database, main_Value(argc, argv, &i, "missing database file specification after -vdb"), "main_ParseArgs");
+        } else if (main_Is(arg, "-vdc")) {
+            main_SetText(&main_projectFile, main_Value(argc, argv, &i, "missing project file specification after -vdc"), "main_ParseArgs");
+        } else if (main_Is(arg, "-h") || main_Is(arg, "-help")) {
+            main_Usage();
+            std::fflush(stdout);
+            exitSuccess();
+        } else if (main_Is(arg, "-html")) {
+            main_SetText(&main_htmlDir, main_Value(argc, argv, &i, "missing Html directory specification after -html"), "main_ParseArgs");
+        } else if (main_Is(arg, "-htmlall")) {
+            main_htmlAll = 1;
+        } else if (main_Is(arg, "-htmlalpha")) {
+            main_htmlAlpha = 1;
+        } else if (main_Is(arg, "-htmlsplit")) {
+            const char *v = main_Value(argc, argv, &i, "missing Html split value specification after -htmlsplit");
+            main_htmlSplit = strAtoi(v);
+            if (main_htmlSplit == 0)
+                main_Error("incorrect Html split value specified after -htmlsplit");
+        } else if (main_Is(arg, "-metric")) {
+            main_SetText(&main_metricFile, main_Value(argc, argv, &i, "missing Metric file specification after -metric"), "main_ParseArgs");
+        } else if (main_Is(arg, "-prefix")) {
+            main_SetText(&main_prefix, main_Value(argc, argv, &i, "missing prefix specification after -prefix"), "main_ParseArgs");
+        } else if (main_Is(arg, "-q") || main_Is(arg, "-quiet")) {
+            main_quiet = 1;
+        } else if (main_Is(arg, "-text")) {
+            main_SetText(&main_textFile, main_Value(argc, argv, &i, "missing Text filename specification after -text"), "main_ParseArgs");
+        } else {
+            main_Banner();
+            if (arg[0] == '-')
+                std::printf("error: unrecognized option '%s'\n\n", arg);
+            else
+                std::printf("error: unexpected argument '%s'\n\n", arg);
+            main_Usage();
+            std::fflush(stdout);
+            exitFailure();
+        }
+    }
+
+    if (!main_quiet)
+        main_Banner();
+    if (!main_database && !main_projectFile)
+        main_Error("missing database specification (use -vdb or -vdc)");
+    if (main_database && main_projectFile)
+        main_Error("cannot specify -vdb and -vdc options together");
+    if (!main_htmlDir && main_htmlAll)
+        main_Error("must specify -html with -htmlall");
+    if (!main_htmlDir && main_htmlAlpha)
+        main_Error("must specify -html with -htmlalpha");
+    if (!main_htmlDir && main_htmlSplit)
+        main_Error("must specify -html with -htmlsplit");
+    if (main_htmlAll && main_htmlAlpha)
+        main_Error("cannot specify -htmlall and -htmlalpha");
+    if (main_htmlAll && main_htmlSplit)
+        main_Error("cannot specify -htmlall and -htmlsplit");
+    if (main_htmlAlpha && main_htmlSplit)
+        main_Error("cannot specify -htmlalpha and -htmlsplit");
+    if (main_textFile && main_prefix)
+        main_Error("cannot specify -text and -prefix");
+}
+
+// Outputs and selection from the project, unless the command line names any output.
+static void main_ReadProject(void)
+{
+    cparsInit(main_version);
+    if (cparsProjectOpen(main_projectFile) != 0)
+        main_Error("unable to open specified project file");
+    char *db = nullptr;
+    cparsDbFilenameGet(&db);
+    if (!db)
+        main_Error("no database specified in project file");
+    main_SetText(&main_database, db, "main");
+
+    bool outputGiven = main_htmlDir || main_htmlAll || main_htmlAlpha || main_htmlSplit ||
+                       main_metricFile || main_textFile || main_prefix;
+    if (!outputGiven) {
+        cparsReportListApply();
+        unsigned html = 0, text = 0, sep = 0;
+        cparsHtmlGet(&html);
+        cparsTextGet(&text);
+        cparsSepGet(&sep);
+        if (html) {
+            char *dir = nullptr;
+            int option = 0, split = 0;
+            cparsHtmlDirnameGet(&dir);
+            cparsHtmlOptionGet(&option);
+            cparsHtmlOptionSplitsizeGet(&split);
+            // A project without a directory writes into the current one.
+            main_SetText(&main_htmlDir, dir && *dir ? dir : ".", "main");
+            if (option == 0)
+                main_htmlAll = 1;
+            else if (option == 1)
+                main_htmlAlpha = 1;
+            else if (option == 2)
+                main_htmlSplit = split > 0 ? split : 1000;
+        }
+        // A project asking for separate text files has Sep set and Text clear (each
+        // setter clears the other), so Sep alone selects them.
+        if (sep) {
+            char *prefix = nullptr;
+            cparsSepPrefixGet(&prefix);
+            if (prefix)
+                main_SetText(&main_prefix, prefix, "main");
+        } else if (text) {
+            char *file = nullptr;
+            cparsTextFilenameGet(&file);
+            if (file)
+                main_SetText(&main_textFile, file, "main");
+        }
+    }
+    memFree(main_projectFile, "main");
+    main_projectFile = nullptr;
+    cparsProjectClose();
+}
+
+static int main_ProgressLog(const char *title, const char *log, unsigned long lines, float fraction)
+{
+    if (log)
+        std::printf("%s\n", log);
+    return 0;
+}
+
+static int main_ProgressVerbose(const char *title, const char *log, unsigned long lines, float fraction)
+{
+    if (title)
+        std::printf("Title: %s\n", title);
+    if (log)
+        std::printf("Log: %s\n", log);
+    std::printf("Line: %lu   Percent: %g\n", lines, static_cast<double>(fraction));
+    return 0;
+}
+
+// The first output that could not be written, or null.
+static const char *main_failedPath = nullptr;
+
+static void main_Generate(void)
+{
+    int language = 0;
+    char *path = nullptr;
+    int status = qyDbOpen(main_database, &language, &path, nullptr, nullptr);
+    memFree(path, "main_Generate");
+    if (status == 1 || status == 4 || status == 6)
+        main_Error("database has a bad version or format");
+    if (status != 0)
+        main_Error("unable to open database");
+    mainSignalDbOpen(main_database, 0, 0, MAIN_LANG_C);
+    const char *error = nullptr;
+    configAnalyze("c.cfg", &error);
+
+    if (main_htmlDir) {
+        if (main_htmlAll)
+            reportSetHtml(main_htmlDir, 0, 0);
+        else if (main_htmlAlpha)
+            reportSetHtml(main_htmlDir, 1, 0);
+        else
+            reportSetHtml(main_htmlDir, 2, main_htmlSplit);
+    }
+    if (main_textFile) {
+        reportSetText(main_textFile);
+    } else if (main_prefix) {
+        char *dir = nullptr, *part = nullptr;
+        filNameSplit(main_prefix, &dir, &part);
+        // An empty directory part is the current directory.
+        reportSetSeparate(dir && *dir ? dir : ".", part ? part : "");
+        memFree(dir, "main_Generate");
+        memFree(part, "main_Generate");
+    }
+    if (main_htmlDir || main_textFile || main_prefix) {
+        if (main_quiet)
+            reportGenerate(0, nullptr);
+        else
+            reportGenerate(100, main_verbose ? main_ProgressVerbose : main_ProgressLog);
+        if (reportFailedPath())
+            main_failedPath = memStr(reportFailedPath(), "main_Generate");
+    }
+    if (main_metricFile) {
+        if (metricsExport(main_metricFile, 1, 0, nullptr) != 0 && !main_failedPath)
+            main_failedPath = memStr(main_metricFile, "main_Generate");
+    }
+    mainSignalDbClose();
+    qyDbClose();
+}
+
+} // namespace vlkdoc
+
+int main(int argc, char **argv)
+{
+    using namespace vlkdoc;
+    debugArgs(&argc, argv);
+    kvrhomeInit(argv[0]);
+    reportInit();
+    qyInit();
+    mainInit();
+    vlkdoc::main_ParseArgs(argc, argv);
+    debugFlag("rep", "update", 1, &main_verbose);
+
+    int count = 0;
+    const char **titles = nullptr;
+    reportList(&count, &titles);
+    reportSelectList(count, titles);
+
+    if (main_projectFile)
+        main_ReadProject();
+    if (!main_textFile && !main_prefix && !main_htmlDir && !main_metricFile)
+        main_SetText(&main_htmlDir, "html", "main");
+    if (main_htmlDir && !main_htmlAll && !main_htmlAlpha && !main_htmlSplit)
+        main_htmlAlpha = 1;
+
+    if (!main_quiet) {
+        if (main_htmlDir) {
+            if (main_htmlAlpha)
+                std::printf("Generating Alphabetic Html to directory:\n  %s\n", main_htmlDir);
+            else if (main_htmlSplit)
+                std::printf("Generating Split (%d) Html to directory:\n  %s\n", main_htmlSplit, main_htmlDir);
+            else
+                std::printf("Generating Html to directory:\n  %s\n", main_htmlDir);
+        }
+        if (main_textFile)
+            std::printf("Generating Text to file:\n  %s\n", main_textFile);
+        else if (main_prefix)
+            std::printf("Generating Separate Text with prefix:\n  %s\n", main_prefix);
+        if (main_metricFile)
+            std::printf("Generating Metric file:\n  %s\n", main_metricFile);
+        std::printf("\n");
+    }
+    std::fflush(stdout);
+
+    main_Generate();
+
+    char *texts[] = {main_database, main_projectFile, main_htmlDir, main_metricFile,
+                     main_textFile, main_prefix};
+    for (char *text : texts)
+        memFree(text, "main");
+    if (main_failedPath) {
+        std::printf("Error: unable to create '%s'\n", main_failedPath);
+        memFree(const_cast<char *>(main_failedPath), "main");
+        std::fflush(stdout);
+        exitFailure();
+    }
+    return 0;
+}

@@ -1,0 +1,16 @@
+// metrics.h - the metrics of the open database as a file of comma-separated values.
+//
+// One row per function, per code file and per header file (in that order), with the
+// kind, the name and fifteen metric columns; an optional title row first. A field that
+// holds a comma, a double quote or a line break is quoted the standard CSV way.
+#ifndef VLK_REPORTS_METRICS_H
+#define VLK_REPORTS_METRICS_H
+
+#include "reports/report.h"
+
+// 0 when the file was written completely; 1 when it cannot be created or written, or
+// when the callback asked to stop (the rows written so far are kept). rowsPerStep 0
+// means no progress calls; the callback may be null.
+int metricsExport(const char *file, int titles, int rowsPerStep, ReportProgressFn callback);
+
+#endif

@@ -1,0 +1,49 @@
+// report.h - the registry of the fifteen reports and report generation.
+//
+// The registry holds the reports in a fixed order ("Data Dictionary" .. "Unused
+// Objects"); after reportInit every report is selected and no output is set. A caller
+// sets the outputs (reportSetHtml, reportSetText or reportSetSeparate) and the selection,
+// then calls reportGenerate on an open database (query layer). A generation writes the
+// selected reports in registry order and then resets everything: every report
+// deselected, no output set, so a second generation without new settings writes nothing.
+//
+// Progress: the callback hears (title or null, log text or null, lines written, fraction
+// 0..1) at each report's start, every `lines` written lines and once at the end with 1.0;
+// a non-zero answer cancels (the report in hand is ended, no later one starts).
+//
+// Failures: a page or file that cannot be written does not stop the generation; the
+// first path that failed is kept and reportFailedPath gives it until the next generation.
+#ifndef VLK_REPORTS_REPORT_H
+#define VLK_REPORTS_REPORT_H
+
+#include "runtime/ls.h"
+
+typedef int (*ReportProgressFn)(const char *title, const char *log, unsigned long lines,
+                                float fraction);
+
+enum { REPORT_COUNT = 15 };
+
+// Counted; only the first call works (starts the list module, the report data module
+// and fills the registry).
+void reportInit(void);
+// Count 15 and the module's title array, in registry order (not to be freed).
+void reportList(int *count, const char ***titles);
+// Selects every report whose title equals the text; other flags are not touched.
+void reportSelect(const char *title);
+// Deselects all reports, then selects those whose titles are given.
+void reportSelectList(int count, const char *const *titles);
+// HTML output into directory (created with its path) with mode 0 one page per report,
+// 1 alphabetic pages, 2 pages of splitSize entities; null switches HTML off.
+void reportSetHtml(const char *directory, int mode, int splitSize);
+// One text file (its directories created); drops separate files. Null clears the name.
+void reportSetText(const char *file);
+// One text file per report in directory, named from prefix; drops the single file.
+void reportSetSeparate(const char *directory, const char *prefix);
+// The entity list of the report with the 0-based index during a generation.
+void reportEntityList(int index, LsList **list);
+// Runs a generation; the callback may be null, otherwise lines must be at least 1.
+void reportGenerate(int lines, ReportProgressFn callback);
+// The first page or file path the last generation could not write, or null.
+const char *reportFailedPath(void);
+
+#endif
