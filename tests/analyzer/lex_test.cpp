@@ -95,4 +95,13 @@ TEST(LexToken, DropsAndNumbers)
   }
 }
 
+TEST(LexToken, AssemblyKeywordUsesASerial)
+{
+  setup();
+  Session s("__asm nop;\nint x;\n", "t.c");
+  unsigned long serial = 0;
+  EXPECT_EQ(lexToken(nullptr, nullptr, &serial, nullptr, nullptr), TOK_KINT);
+  EXPECT_EQ(serial, 2u);
+}
+
 } // namespace

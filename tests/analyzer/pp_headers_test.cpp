@@ -1,6 +1,6 @@
 // The preprocessor over real system headers: no crash, no hang, and every conditional
 // group closed where the header closes it. A short list runs always; the whole of
-// /usr/include runs when VLK_HEADER_SWEEP is set (ctest label "slow").
+// /usr/include runs when VLK_HEADER_SWEEP is set (scripts/sweep-headers, ctest label "slow").
 #include "front_fixture.h"
 
 #include <dirent.h>
@@ -72,34 +72,73 @@ std::string readAll(const std::string &path)
   return s.str();
 }
 
-// Preprocesses one header; returns false with a message when it ends unbalanced although
-// its own text is balanced.
-bool preprocess(const std::string &path, std::string *why)
+std::vector<std::string> matching(const std::string &dir, const std::string &tail)
 {
-  setup();
-  macroGlobalBegin();
-  inclBegin();
-  inclFileBegin();
-  macroFileBegin();
-  int unclosed = 0, unmatched = 0;
-  if (ppFile(path.c_str()) == 0) {
-    long guard = 0;
-    while (ppToken(nullptr, nullptr, nullptr, nullptr) != 0 && ++guard < 50000000) {
-    }
-    ppBalance(&unclosed, &unmatched);
+  std::vector<std::string> out;
+  DIR *d = opendir(dir.c_str());
+  if (!d)
+    return out;
+  while (dirent *e = readdir(d)) {
+    std::string p = dir + "/" + e->d_name + tail;
+    struct stat st;
+    if (e->d_name[0] != '.' && stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+      out.push_back(p);
   }
-  inclFileEnd();
-  macroFileEnd();
-  inclEnd();
-  macroGlobalEnd();
-  declReset();
-  if ((unclosed || unmatched) && groupBalance(readAll(path)) == 0) {
-    *why = path + ": unclosed " + std::to_string(unclosed) + ", unmatched " +
-           std::to_string(unmatched);
-    return false;
-  }
-  return true;
+  closedir(d);
+  return out;
 }
+
+// One analysis run over system headers, with the compiler's include directories as the
+// system search list, so that nested includes are pre-scanned as in a real run.
+struct HeaderRun {
+  HeaderRun()
+  {
+    setup();
+    macroGlobalBegin();
+    inclBegin();
+    std::vector<std::string> dirs;
+    for (const std::string &d : matching("/usr/include/c++", ""))
+      dirs.push_back(d);
+    for (const std::string &d : matching("/usr/include/x86_64-linux-gnu/c++", ""))
+      dirs.push_back(d);
+    for (const std::string &d : matching("/usr/lib/gcc/x86_64-linux-gnu", "/include"))
+      dirs.push_back(d);
+    dirs.push_back("/usr/include/x86_64-linux-gnu");
+    dirs.push_back("/usr/include");
+    for (const std::string &d : dirs)
+      inclSystemAddPath(d.c_str());
+  }
+  ~HeaderRun()
+  {
+    inclEnd();
+    macroGlobalEnd();
+    declReset();
+  }
+
+  // Preprocesses one header; false with a message when it ends unbalanced although its
+  // own text is balanced.
+  bool preprocess(const std::string &path, std::string *why)
+  {
+    inclFileBegin();
+    macroFileBegin();
+    int unclosed = 0, unmatched = 0;
+    if (ppFile(path.c_str()) == 0) {
+      long guard = 0;
+      while (ppToken(nullptr, nullptr, nullptr, nullptr) != 0 && ++guard < 50000000) {
+      }
+      ppBalance(&unclosed, &unmatched);
+    }
+    inclFileEnd();
+    macroFileEnd();
+    declReset();
+    if ((unclosed || unmatched) && groupBalance(readAll(path)) == 0) {
+      *why = path + ": unclosed " + std::to_string(unclosed) + ", unmatched " +
+             std::to_string(unmatched);
+      return false;
+    }
+    return true;
+  }
+};
 
 std::string findCxxHeader(const char *leaf)
 {
@@ -123,12 +162,13 @@ TEST(PpHeaders, CommonHeadersBalance)
                                     "/usr/include/string.h", "/usr/include/sys/socket.h",
                                     findCxxHeader("vector"), findCxxHeader("bits/stl_vector.h")};
   int done = 0;
+  HeaderRun run;
   for (const std::string &p : paths) {
     struct stat st;
     if (p.empty() || stat(p.c_str(), &st) != 0)
       continue;
     std::string why;
-    EXPECT_TRUE(preprocess(p, &why)) << why;
+    EXPECT_TRUE(run.preprocess(p, &why)) << why;
     done++;
   }
   if (done == 0)
@@ -158,13 +198,14 @@ void walk(const std::string &dir, std::vector<std::string> *files)
 TEST(PpHeaders, EveryHeaderUnderUsrInclude)
 {
   if (!getenv("VLK_HEADER_SWEEP"))
-    GTEST_SKIP() << "set VLK_HEADER_SWEEP=1 (ctest -L slow) to walk /usr/include";
+    GTEST_SKIP() << "set VLK_HEADER_SWEEP=1 (scripts/sweep-headers) to walk /usr/include";
   std::vector<std::string> files;
   walk("/usr/include", &files);
   int failed = 0;
+  HeaderRun run;
   for (const std::string &p : files) {
     std::string why;
-    if (!preprocess(p, &why)) {
+    if (!run.preprocess(p, &why)) {
       ADD_FAILURE() << why;
       if (++failed > 20)
         break;
