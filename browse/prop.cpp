@@ -53,9 +53,20 @@ struct PropContext {
   std::map<std::string, PropDefn, CaseLess> definitions;
 };
 
-std::map<std::string, PropKey> prop_keys;     // exact names
+// Held through pointers, so that what a load leaves stays reachable until propFinish.
+std::map<std::string, PropKey> *prop_keyTable = nullptr;     // exact names
 PropContext *prop_global = nullptr;
-std::unordered_map<ViewConfig *, PropContext *> prop_contexts;
+std::unordered_map<ViewConfig *, PropContext *> *prop_contextTable = nullptr;
+
+std::map<std::string, PropKey> &prop_keysOf() {
+  if (!prop_keyTable) prop_keyTable = new std::map<std::string, PropKey>();
+  return *prop_keyTable;
+}
+
+std::unordered_map<ViewConfig *, PropContext *> &prop_contextsOf() {
+  if (!prop_contextTable) prop_contextTable = new std::unordered_map<ViewConfig *, PropContext *>();
+  return *prop_contextTable;
+}
 PropContext *prop_lastContext = nullptr;     // propDefine's last context
 int prop_useCount = 0;
 
@@ -67,15 +78,15 @@ const int PROP_CHAIN_MAX = 8;
 // ---- Key table ----
 
 static void prop_loadKey(const char *name, int type) {
-  PropKey &key = prop_keys[name];
+  PropKey &key = prop_keysOf()[name];
   key.name = name;
   key.type = type;
 }
 
-static void prop_loadAlt(const char *name, const char *alternate) { prop_keys[name].alternate = alternate; }
+static void prop_loadAlt(const char *name, const char *alternate) { prop_keysOf()[name].alternate = alternate; }
 
 static void prop_loadEnum(const char *name, const char *enumerator, long value, bool isDefault) {
-  PropKey &key = prop_keys[name];
+  PropKey &key = prop_keysOf()[name];
   key.enumerators.push_back({enumerator, value});
   if (isDefault) {
     key.hasDefault = true;
@@ -84,13 +95,13 @@ static void prop_loadEnum(const char *name, const char *enumerator, long value, 
 }
 
 static void prop_loadString(const char *name, const char *text) {
-  PropKey &key = prop_keys[name];
+  PropKey &key = prop_keysOf()[name];
   key.hasDefault = true;
   key.defaultText = text;
 }
 
 static void propLoadInt(const char *name, long value) {
-  PropKey &key = prop_keys[name];
+  PropKey &key = prop_keysOf()[name];
   key.hasDefault = true;
   key.defaultNumber = value;
 }
@@ -224,8 +235,8 @@ static void propLoadKeys(void) {
 
 static const PropKey *prop_key(const char *name) {
   if (!name) return nullptr;
-  auto it = prop_keys.find(name);
-  return it == prop_keys.end() ? nullptr : &it->second;
+  auto it = prop_keysOf().find(name);
+  return it == prop_keysOf().end() ? nullptr : &it->second;
 }
 
 // ---- Element lists ----
@@ -350,7 +361,10 @@ void propFinish(void) {
   propContextsClear();
   prop_contextDestroy(prop_global);
   prop_global = nullptr;
-  prop_keys.clear();
+  delete prop_contextTable;
+  prop_contextTable = nullptr;
+  delete prop_keyTable;
+  prop_keyTable = nullptr;
   symFinish();
   lsFinish();
 }
@@ -362,25 +376,25 @@ static PropContext *prop_global_context(void) {
 
 static PropContext *prop_contextOf(ViewConfig *configuration) {
   if (!configuration) return prop_global_context();
-  auto it = prop_contexts.find(configuration);
-  return it == prop_contexts.end() ? nullptr : it->second;
+  auto it = prop_contextsOf().find(configuration);
+  return it == prop_contextsOf().end() ? nullptr : it->second;
 }
 
 void prop_contextNew(ViewConfig *configuration, ViewConfig *parent) {
   if (!configuration) return;
   PropContext *parentContext = parent ? prop_contextOf(parent) : prop_global_context();
   if (!parentContext) parentContext = prop_global_context();
-  auto it = prop_contexts.find(configuration);
-  if (it != prop_contexts.end()) {
+  auto it = prop_contextsOf().find(configuration);
+  if (it != prop_contextsOf().end()) {
     it->second->parent = parentContext;
     return;
   }
-  prop_contexts[configuration] = new PropContext{configuration, parentContext, {}};
+  prop_contextsOf()[configuration] = new PropContext{configuration, parentContext, {}};
 }
 
 void propContextsClear(void) {
-  for (auto &pair : prop_contexts) prop_contextDestroy(pair.second);
-  prop_contexts.clear();
+  for (auto &pair : prop_contextsOf()) prop_contextDestroy(pair.second);
+  prop_contextsOf().clear();
   prop_lastContext = nullptr;
   if (prop_global) {
     for (auto &pair : prop_global->definitions)
