@@ -104,4 +104,17 @@ TEST(LexToken, AssemblyKeywordUsesASerial)
   EXPECT_EQ(serial, 2u);
 }
 
+TEST(LexToken, ControlKeywordsOfActiveCodeOnly)
+{
+  setup();
+  Session s("void f(void) { if (a && b || c) while (d) ; }\n#if 0\nif (x && y) for (;;) ;\n"
+            "#endif\n",
+            "t.c");
+  while (lexToken(nullptr, nullptr, nullptr, nullptr, nullptr) != 0) {
+  }
+  unsigned long record = metFunction(1, 4, "f");
+  EXPECT_EQ(metValue(record, METRIC_CYCLOMATIC), 3u);
+  EXPECT_EQ(metValue(record, METRIC_CYCLOMATIC_STRICT), 5u);
+}
+
 } // namespace

@@ -283,4 +283,14 @@ TEST(PpProgress, CalledAtStartAndEveryInterval)
   ppSetProgress(0, nullptr);
 }
 
+TEST(PpLineKinds, CodeCommentAndBlankLines)
+{
+  // 1 code, 2 blank, 3 comment, 4 and 5 comment, 5 also code, 6 code only: a "//" inside
+  // a literal is no comment; 7 directive code with a comment.
+  ppTokens("int a;\n\n// c\n/* x\n y */ int b;\nchar *s = \"//\";\n#define X 1 /* c */\n");
+  EXPECT_EQ(metValue(1, METRIC_LINES_CODE), 4u);
+  EXPECT_EQ(metValue(1, METRIC_LINES_COMMENT), 4u);
+  EXPECT_EQ(metValue(1, METRIC_LINES_BLANK), 1u);
+}
+
 } // namespace
