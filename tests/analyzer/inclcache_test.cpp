@@ -63,6 +63,23 @@ vlktest::Result runProject(const std::vector<std::string> &files, int cacheOn)
     return rec.result;
 }
 
+std::vector<std::string> systemHeaders()
+{
+    std::vector<std::string> files;
+    for (const char *leaf : {"stdio.h", "stdlib.h", "string.h", "errno.h", "limits.h", "signal.h", "time.h",
+                             "unistd.h", "fcntl.h", "pthread.h", "wchar.h", "locale.h", "math.h", "sys/socket.h",
+                             "sys/stat.h", "sys/types.h", "netinet/in.h", "stdint.h", "inttypes.h", "ctype.h"}) {
+        for (const char *dir : {"/usr/include/", "/usr/include/x86_64-linux-gnu/"}) {
+            std::string path = dir + std::string(leaf);
+            if (std::ifstream(path)) {
+                files.push_back(path);
+                break;
+            }
+        }
+    }
+    return files;
+}
+
 void expectSame(const vlktest::Result &on, const vlktest::Result &off)
 {
     ASSERT_EQ(on.ents.size(), off.ents.size());
@@ -96,13 +113,7 @@ std::vector<std::string> globAll(const std::vector<std::string> &patterns)
 
 TEST(InclCache, SameResultsOnSystemHeaders)
 {
-    std::vector<std::string> files;
-    for (const char *leaf : {"stdio.h", "stdlib.h", "string.h", "errno.h", "limits.h", "signal.h", "time.h",
-                             "unistd.h", "fcntl.h", "pthread.h", "wchar.h", "locale.h", "math.h", "sys/socket.h",
-                             "sys/stat.h", "sys/types.h", "netinet/in.h", "stdint.h", "inttypes.h", "ctype.h"}) {
-        std::string path = std::string("/usr/include/") + leaf;
-        if (std::ifstream(path)) files.push_back(path);
-    }
+    std::vector<std::string> files = systemHeaders();
     if (files.empty()) GTEST_SKIP() << "no system headers";
     vlktest::Result on = runProject(files, 1);
     vlktest::Result off = runProject(files, 0);
@@ -147,12 +158,7 @@ std::string readAll(const std::string &path)
 TEST(InclCache, SameDatabaseThroughVlkc)
 {
     std::string dir = vlktest::tempPath("inclcache_" + std::to_string(getpid()));
-    std::vector<std::string> sources;
-    for (const char *leaf : {"stdio.h", "stdlib.h", "string.h", "signal.h", "pthread.h", "wchar.h", "math.h",
-                             "netinet/in.h", "inttypes.h"}) {
-        std::string path = std::string("/usr/include/") + leaf;
-        if (std::ifstream(path)) sources.push_back(path);
-    }
+    std::vector<std::string> sources = systemHeaders();
     if (sources.empty()) GTEST_SKIP() << "no system headers";
     // Files of our own that include the same headers under different macros.
     const char *const texts[] = {
