@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "analyzer/decl.h"
@@ -118,9 +119,8 @@ inline void recWriteFile(unsigned long) {}
 inline std::string tempPath(const std::string &leaf)
 {
     std::string dir = std::string(VLK_BUILD_DIR) + "/tests/analyzer_tmp";
-    std::string cmd = "mkdir -p '" + dir + "'";
-    if (std::system(cmd.c_str()) != 0)
-        return leaf;
+    ::mkdir((std::string(VLK_BUILD_DIR) + "/tests").c_str(), 0777);
+    ::mkdir(dir.c_str(), 0777);
     return dir + "/" + leaf;
 }
 
