@@ -262,6 +262,20 @@ static DeclEntity *decl_tableFind(const DeclEntity *scope, const std::string &ke
     return nullptr;
 }
 
+static DeclEntity *decl_tableFindKind(const DeclEntity *scope, const std::string &key, int kind)
+{
+    if (!scope || !scope->names)
+        return nullptr;
+    const NameTable *t = static_cast<const NameTable *>(scope->names);
+    auto it = t->find(key);
+    if (it == t->end())
+        return nullptr;
+    for (DeclEntity *e : it->second)
+        if (e->kind == kind)
+            return e;
+    return nullptr;
+}
+
 static DeclEntity *decl_enclosingFile(DeclEntity *scope)
 {
     // Parents first, then the registration scope of an entity without parent; bounded
@@ -679,8 +693,10 @@ static DeclEntity *decl_create(Create c)
         if (c.params && kind == DECL_FUNCTION)
             longName += c.params;
         DeclEntity *e = nullptr;
+        // A declaration finds only an entity of its own kind: with the looser matching of
+        // references, `typedef struct X {...} X;` would turn the struct into the typedef.
         if (!unnamed && !(scope && decl_isClassKind(scope->kind)))
-            e = decl_tableFind(scope, name, kind);
+            e = decl_tableFindKind(scope, name, kind);
         if (e) {
             if (refKind == DECL_REF_DEFINITION) {
                 e->kind = kind;

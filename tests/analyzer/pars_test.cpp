@@ -125,6 +125,11 @@ TEST(Parser, TypedefsAndTemplates)
     EXPECT_TRUE(r.has(TYPED, "T", "[unnamed]"));
     EXPECT_TRUE(r.has(TYPED, "u", "U"));
 
+    // The struct and the typedef of the same name are two entities.
+    r = analyze("typedef struct Item { int n; struct Item *next; } Item;\nItem *head;\n");
+    ASSERT_TRUE(r.ent("Item", 96) && r.ent("Item", 97));
+    EXPECT_TRUE(r.has(TYPED, "head", "Item"));
+
     r = analyze("List<int> items;\nnamespace N { int hidden; }\nusing namespace std;\n"
                 "template <class T> class Box { T v; };\nint after;\n",
                 "cpp");
@@ -291,6 +296,7 @@ TEST(ParserFaults, MacroUseIsAtTheIdentifier)
 {
     Result r = analyze("#define N 10\nint f(void)\n{\n    return   N;\n}\n");
     ASSERT_TRUE(r.ent("N", 62));
+    EXPECT_EQ(r.count("N"), 1);  // the use reaches the macro itself
     EXPECT_TRUE(r.has(DEFINE, "<file>", "N"));
     bool found = false;
     for (const vlktest::Ref &ref : r.refs) {
