@@ -909,6 +909,26 @@ static bool pars_oldStyle(const ParsDecl &decl)
     return false;
 }
 
+// Is name one of the untyped names of an old-style parameter list?
+static bool pars_isListedName(const ParsDecl &decl, const IdPart *name)
+{
+    if (!name)
+        return false;
+    char *text = idText(name);
+    bool found = false;
+    for (const ParsParam &p : decl.params) {
+        for (const ParsDecl &d : p.decls) {
+            if (found || !d.name.p || d.type.p)
+                continue;
+            char *listed = idText(d.name.p);
+            found = text && listed && std::string(text) == listed;
+            memFree(listed, "pars_isListedName");
+        }
+    }
+    memFree(text, "pars_isListedName");
+    return found;
+}
+
 static void pars_functionBody(ParsDecl &decl, int flags)
 {
     char *args = pars_argsText(decl.params);
@@ -971,11 +991,23 @@ static void pars_declaration(const ParsSpec *inherited, bool isTypedef)
             if (t == TOK_EOF || t == TOK_LBRACE || pars_isCloser(t))
                 break;
             unsigned long before = sSerial();
+            // Each further declaration must declare names of the identifier list; anything
+            // else (an attribute after a prototype such as `int f(size_t) attr(x);`) ends
+            // the old-style part, so it cannot swallow the declarations that follow.
+            sPush();
             ParsParam p;
             unsigned long b = pars_declaratorStart(0);
             pars_specifiers(p.spec, b);
             std::vector<ParsDecl> extra;
             pars_initDeclarators(p.spec, extra);
+            bool belongs = !extra.empty();
+            for (const ParsDecl &d : extra)
+                belongs = belongs && pars_isListedName(*last, d.name.p);
+            if (!belongs) {
+                sPop();
+                break;
+            }
+            sPopIgnore();
             // Each declarator of `int a, b;` is a parameter of its own.
             for (ParsDecl &d : extra) {
                 ParsParam one;
@@ -987,28 +1019,27 @@ static void pars_declaration(const ParsSpec *inherited, bool isTypedef)
                 sNext();
             pars_progress(before);
         }
-    } else {
-        for (int guard = 0; guard < 100000; ++guard) {
-            int t = pars_skipTo(PARS_S_SEMI | PARS_S_LBRACE | PARS_S_ASSIGN | PARS_S_CONST);
-            if (t == TOK_ASSIGN) {
-                sNext();
-                if (last) {
-                    last->init.clear();
-                    last->hasInit = true;
-                    pars_initializer(last->init);
-                } else {
-                    std::vector<ParsExprList> dropped;
-                    pars_initializer(dropped);
-                }
-                continue;
+    }
+    for (int guard = 0; guard < 100000; ++guard) {
+        int t = pars_skipTo(PARS_S_SEMI | PARS_S_LBRACE | PARS_S_ASSIGN | PARS_S_CONST);
+        if (t == TOK_ASSIGN) {
+            sNext();
+            if (last) {
+                last->init.clear();
+                last->hasInit = true;
+                pars_initializer(last->init);
+            } else {
+                std::vector<ParsExprList> dropped;
+                pars_initializer(dropped);
             }
-            if (t == TOK_CONST) {
-                flags |= DECL_F_CONST;
-                sNext();
-                continue;
-            }
-            break;
+            continue;
         }
+        if (t == TOK_CONST) {
+            flags |= DECL_F_CONST;
+            sNext();
+            continue;
+        }
+        break;
     }
 
     size_t count = decls.size();

@@ -59,7 +59,14 @@ TEST(Parser, FunctionsAndParameterTexts)
         EXPECT_EQ(e->longName, c.longName) << c.source;
     }
 
-    Result r = analyze("f(a, b) int a; char *b; { }\n");
+    // Something after a prototype whose parameter is a bare type name is not an
+    // old-style parameter declaration: it must not swallow what follows.
+    Result r = analyze("int g(size_t) attr((x));\nint h(void) { return 1; }\nint after;\n");
+    EXPECT_TRUE(r.ent("g", 128));
+    EXPECT_TRUE(r.ent("h", 57));
+    EXPECT_TRUE(r.ent("after", 58));
+
+    r = analyze("f(a, b) int a; char *b; { }\n");
     ASSERT_TRUE(r.ent("a", 63) && r.ent("b", 63));
     EXPECT_EQ(r.ent("a")->type, "int");
     EXPECT_EQ(r.ent("b")->type, "char *");
