@@ -11,6 +11,10 @@
 // Ownership: the error text and every override text belong to the browsing state; the
 // error text is replaced at the next OpentheDatabase. Callers only read them.
 //
+// A program without a window uses it like this: kvrhomeInit(argv[0]); mainwxInit();
+// mainInit(); OpentheDatabase(name, &error) (1 when open, else error says why); the kind
+// words, attributes and views are then ready; mainFinish() at the end.
+//
 // Open errors (OpentheDatabase's error text): the database layer's code (MAIN_ERR_*)
 // mapped to its message, or the configuration module's message (among them
 // "unable to open config file '%s'").
