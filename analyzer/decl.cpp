@@ -83,6 +83,12 @@ static const char *decl_nameOf(const DeclEntity *e)
     return e && e->name && *e->name ? e->name : "[unnamed]";
 }
 
+// " [serial]" after a name in the traces when decl:handle is on.
+static std::string decl_handle(const DeclEntity *e)
+{
+    return decl_trHandle && e ? " [" + std::to_string(e->serial) + "]" : std::string();
+}
+
 static bool decl_isClassKind(int kind)
 {
     return kind == DECL_CLASS || kind == DECL_STRUCT || kind == DECL_UNION;
@@ -464,12 +470,9 @@ void declContextEnter(DeclEntity *entity)
 {
     if (!entity)
         return;
-    if (decl_trContext) {
-        if (decl_current())
-            std::printf("Decl: ContextEnter '%s'\n", decl_nameOf(entity));
-        else
-            std::printf("Decl: ContextEnter\n");
-    }
+    if (decl_trContext)
+        std::printf("Decl: ContextEnter '%s'%s\n", decl_nameOf(entity),
+                    decl_handle(entity).c_str());
     decl_contexts.push_back({entity, 0});
     entity->flags &= ~DECL_F_UNRESOLVED;
     if (decl_isClassKind(entity->kind))
@@ -501,9 +504,10 @@ void declContextExit(int line)
     if (decl_trContext) {
         DeclEntity *to = decl_current();
         if (to)
-            std::printf("Decl: ContextExit '%s' -> '%s'\n", decl_nameOf(e), decl_nameOf(to));
+            std::printf("Decl: ContextExit '%s'%s -> '%s'%s\n", decl_nameOf(e),
+                        decl_handle(e).c_str(), decl_nameOf(to), decl_handle(to).c_str());
         else
-            std::printf("Decl: ContextExit\n");
+            std::printf("Decl: ContextExit '%s'%s\n", decl_nameOf(e), decl_handle(e).c_str());
     }
     if (e->kind == DECL_FILE && decl_fileContext() == nullptr)
         decl_fileFree();
