@@ -476,7 +476,7 @@ static void pars_specifiers(ParsSpec &spec, unsigned long bound)
 }
 
 // Members of a class body, or skipped whole when no entity was made for it.
-static void pars_classBody(ParsSpec &spec, int key, bool entered)
+static void pars_classBody(bool entered)
 {
     // At `{`.
     sNext();
@@ -487,7 +487,6 @@ static void pars_classBody(ParsSpec &spec, int key, bool entered)
         return;
     }
     ParsDepth depth;
-    (void)key;
     for (;;) {
         int t = sToken();
         if (t == TOK_EOF || t == TOK_RBRACE)
@@ -578,7 +577,7 @@ static void pars_classSpecifier(ParsSpec &spec)
             pars_skipTo(PARS_S_LBRACE | PARS_S_SEMI);
         }
         if (sToken() == TOK_LBRACE) {
-            pars_classBody(spec, key, e != nullptr);
+            pars_classBody(e != nullptr);
             if (sToken() == TOK_RBRACE)
                 sNext();
         }

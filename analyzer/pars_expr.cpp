@@ -333,13 +333,11 @@ void pars_expressionList(ParsExprList *holder)
     ParsExprList local;
     ParsExprList &list = holder ? *holder : local;
     for (int guard = 0; guard < 1000000; ++guard) {
-        unsigned long before = sSerial();
         pars_expression(list);
         if (sToken() != TOK_COMMA)
             break;
         pars_addKind(list, PARS_E_COMMA);
         sNext();
-        (void)before;
     }
     if (!holder)
         pars_exprRef(local);

@@ -213,7 +213,7 @@ TEST(Statements, ConditionDeclaresALocal)
     EXPECT_TRUE(r.has(MODIFY, "t", "n"));
 }
 
-TEST(Statements, UndeclaredCallAndParameterOption)
+TEST(Statements, UndeclaredCallMakesAnUnknownFunction)
 {
     Result r = analyze("void t(void) { g(); }\n");
     ASSERT_TRUE(r.ent("g", 102));
