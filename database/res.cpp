@@ -1,0 +1,373 @@
+// res.cpp - cross-file resolution: two passes over every entity record, known kinds first,
+// matching records through name indexes and joining them into same-entity rings.
+//
+// The name tables keep the first value stored under a key. The function and variable
+// tables are rings of nodes per name: the first node is the head and later nodes follow
+// it newest first, so a search meets the head, then the others from newest to oldest.
+// Instead of walking a ring, each search is answered from indexes that give the same
+// node: the head when it matches, else the newest matching node.
+
+#include "database/res.h"
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "database/vdbkind.h"
+
+namespace {
+
+struct NameRing {
+  VdbfEntity *head = nullptr;
+  bool headMember = false;
+  std::string headMemberKey;        // key of the head's member match, when it is a member
+  VdbfEntity *newestNonMember = nullptr;
+};
+
+struct ResState {
+  bool resolved = false;
+  VdbfFile *files = nullptr;
+  std::vector<VdbfEntity *> canonical;
+  std::unordered_map<std::string, VdbfEntity *> type, macro, typedefs, file, enumerator;
+  std::unordered_map<std::string, NameRing> function, variable;
+  // Newest member node per (name, parent name, long name) for functions and per
+  // (name, parent name) for variables.
+  std::unordered_map<std::string, VdbfEntity *> functionMember, variableMember;
+};
+
+ResState &res() {
+  static ResState *state = new ResState();
+  return *state;
+}
+
+}  // namespace
+
+// Keys keep a missing text apart from every present one, the empty text included.
+static void res_keyAppend(std::string &key, const char *text) {
+  key.push_back('\0');
+  if (!text) {
+    key.push_back('0');
+    return;
+  }
+  key.push_back('1');
+  key.append(text);
+}
+
+static std::string res_key(const char *text) {
+  std::string key;
+  res_keyAppend(key, text);
+  return key;
+}
+
+static std::string res_fileKey(const char *text) {
+  std::string key = res_key(text);
+  for (char &c : key)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return key;
+}
+
+static const char *res_parentName(const VdbfEntity *e) {
+  return e->parent ? e->parent->name : nullptr;
+}
+
+static std::string res_functionMemberKey(const VdbfEntity *e) {
+  std::string key = res_key(e->name);
+  res_keyAppend(key, res_parentName(e));
+  res_keyAppend(key, e->longname);
+  return key;
+}
+
+static std::string res_variableMemberKey(const VdbfEntity *e) {
+  std::string key = res_key(e->name);
+  res_keyAppend(key, res_parentName(e));
+  return key;
+}
+
+static void res_makeCanonical(VdbfEntity *e) {
+  e->ring = e;
+  e->canonical = e;
+  res().canonical.push_back(e);
+}
+
+static void res_join(VdbfEntity *e, VdbfEntity *p) {
+  e->canonical = p;
+  e->ring = p->ring;
+  p->ring = e;
+}
+
+// Adds a node for e to a function or variable ring. The node carries the entity's parent
+// only for members; a member without parent can never match a parent comparison.
+static void res_nodeAdd(std::unordered_map<std::string, NameRing> &rings,
+                        std::unordered_map<std::string, VdbfEntity *> &memberIndex, VdbfEntity *e,
+                        bool member, const std::string &memberKey) {
+  NameRing &ring = rings[res_key(e->name)];
+  bool hasParent = member && e->parent;
+  if (!ring.head) {
+    ring.head = e;
+    ring.headMember = member;
+    if (hasParent) ring.headMemberKey = memberKey;
+  } else {
+    if (!member) ring.newestNonMember = e;
+    if (hasParent) memberIndex[memberKey] = e;
+  }
+}
+
+static VdbfEntity *res_findNonMember(std::unordered_map<std::string, NameRing> &rings,
+                                     const VdbfEntity *e) {
+  auto it = rings.find(res_key(e->name));
+  if (it == rings.end()) return nullptr;
+  if (it->second.head && !it->second.headMember) return it->second.head;
+  return it->second.newestNonMember;
+}
+
+static VdbfEntity *res_findMember(std::unordered_map<std::string, NameRing> &rings,
+                                  std::unordered_map<std::string, VdbfEntity *> &memberIndex,
+                                  const VdbfEntity *e, const std::string &memberKey) {
+  if (!e->parent) return nullptr;
+  auto it = rings.find(res_key(e->name));
+  if (it == rings.end()) return nullptr;
+  const NameRing &ring = it->second;
+  if (ring.head && ring.headMember && !ring.headMemberKey.empty() && ring.headMemberKey == memberKey)
+    return ring.head;
+  auto m = memberIndex.find(memberKey);
+  return m == memberIndex.end() ? nullptr : m->second;
+}
+
+static VdbfEntity *res_lookup(std::unordered_map<std::string, VdbfEntity *> &table,
+                              const std::string &key) {
+  auto it = table.find(key);
+  return it == table.end() ? nullptr : it->second;
+}
+
+enum { CAT_TYPE, CAT_FILE, CAT_ENUMERATOR, CAT_FUNCTION, CAT_MACRO, CAT_TYPEDEF, CAT_OBJECT, CAT_OTHER };
+
+static int res_category(VdbKind kind) {
+  switch (vdbrKindClass(kind)) {
+    case VDB_CLASS_AGGREGATE: return CAT_TYPE;
+    case VDB_CLASS_FILE: return CAT_FILE;
+    case VDB_CLASS_ENUMERATOR: return CAT_ENUMERATOR;
+    case VDB_CLASS_FUNCTION: return CAT_FUNCTION;
+    case VDB_CLASS_MACRO: return CAT_MACRO;
+    case VDB_CLASS_TYPE: return CAT_TYPEDEF;
+    case VDB_CLASS_OBJECT: return CAT_OBJECT;
+    default: return CAT_OTHER;
+  }
+}
+
+static void res_macro(VdbfEntity *e) {
+  ResState &s = res();
+  std::string key = res_key(e->name);
+  if (VdbfEntity *p = res_lookup(s.macro, key)) {
+    res_join(e, p);
+    return;
+  }
+  s.macro.emplace(key, e);
+  res_makeCanonical(e);
+}
+
+static VdbfEntity *res_typedefMatch(const std::string &key) {
+  ResState &s = res();
+  if (VdbfEntity *p = res_lookup(s.typedefs, key)) return p;
+  if (VdbfEntity *p = res_lookup(s.type, key)) return p;
+  return res_lookup(s.macro, key);
+}
+
+static void res_typedef(VdbfEntity *e) {
+  ResState &s = res();
+  std::string key = res_key(e->name);
+  if (VdbfEntity *p = res_typedefMatch(key)) {
+    res_join(e, p);
+    return;
+  }
+  s.typedefs.emplace(key, e);
+  res_makeCanonical(e);
+}
+
+static void res_known(VdbfEntity *e) {
+  ResState &s = res();
+  switch (res_category(e->kind)) {
+    case CAT_TYPE:
+      s.type.emplace(res_key(e->name), e);
+      res_makeCanonical(e);
+      break;
+    case CAT_ENUMERATOR:
+      s.enumerator.emplace(res_key(e->name), e);
+      res_makeCanonical(e);
+      break;
+    case CAT_FILE:
+      e->kind = VDB_KIND_CODE_FILE;
+      s.file.emplace(res_fileKey(e->name), e);
+      s.file.emplace(res_fileKey(e->longname), e);
+      res_makeCanonical(e);
+      break;
+    case CAT_FUNCTION: {
+      bool member = vdbKindIsMemberFunction(e->kind);
+      if (member || e->kind == VDB_KIND_FUNCTION)
+        res_nodeAdd(s.function, s.functionMember, e, member, res_functionMemberKey(e));
+      res_makeCanonical(e);
+      break;
+    }
+    case CAT_MACRO:
+      res_macro(e);
+      break;
+    case CAT_TYPEDEF:
+      if (vdbKindIsNamed(e->kind)) res_typedef(e);
+      else res_makeCanonical(e);
+      break;
+    case CAT_OBJECT: {
+      bool member = vdbKindIsMember(e->kind);
+      if (member || e->kind == VDB_KIND_GLOBAL_OBJECT)
+        res_nodeAdd(s.variable, s.variableMember, e, member, res_variableMemberKey(e));
+      res_makeCanonical(e);
+      break;
+    }
+    default:
+      res_makeCanonical(e);
+      break;
+  }
+}
+
+static VdbfEntity *res_functionMatch(const VdbfEntity *e, bool member) {
+  ResState &s = res();
+  if (member) return res_findMember(s.function, s.functionMember, e, res_functionMemberKey(e));
+  return res_findNonMember(s.function, e);
+}
+
+static void res_unknown(VdbfEntity *e) {
+  ResState &s = res();
+  switch (res_category(e->kind)) {
+    case CAT_TYPE: {
+      std::string key = res_key(e->name);
+      if (VdbfEntity *p = res_lookup(s.type, key)) {
+        res_join(e, p);
+      } else {
+        s.type.emplace(key, e);
+        res_makeCanonical(e);
+      }
+      break;
+    }
+    case CAT_ENUMERATOR: {
+      std::string key = res_key(e->name);
+      if (VdbfEntity *p = res_lookup(s.enumerator, key)) {
+        res_join(e, p);
+      } else {
+        s.enumerator.emplace(key, e);
+        res_makeCanonical(e);
+      }
+      break;
+    }
+    case CAT_FILE: {
+      std::string key = res_fileKey(e->name);
+      if (VdbfEntity *p = res_lookup(s.file, key)) {
+        if (p->kind == VDB_KIND_CODE_FILE) p->kind = VDB_KIND_HEADER_FILE;
+        res_join(e, p);
+      } else {
+        s.file.emplace(key, e);
+        res_makeCanonical(e);
+      }
+      break;
+    }
+    case CAT_FUNCTION: {
+      bool member = vdbKindIsMember(e->kind);
+      VdbfEntity *p = res_functionMatch(e, member);
+      if (p) {
+        if (member) p->kind = vdbrKindResolve(e->kind);
+        res_join(e, p);
+      } else {
+        res_nodeAdd(s.function, s.functionMember, e, member, res_functionMemberKey(e));
+        res_makeCanonical(e);
+      }
+      break;
+    }
+    case CAT_MACRO:
+      res_macro(e);
+      break;
+    case CAT_TYPEDEF:
+      res_typedef(e);
+      break;
+    case CAT_OBJECT: {
+      bool member = vdbKindIsMember(e->kind);
+      std::string key = res_key(e->name);
+      VdbfEntity *p = nullptr;
+      if (member) {
+        p = res_findMember(s.variable, s.variableMember, e, res_variableMemberKey(e));
+        if (p) p->kind = vdbrKindResolve(e->kind);
+      } else {
+        p = res_findNonMember(s.variable, e);
+      }
+      if (!p) p = res_lookup(s.enumerator, key);
+      if (!p) p = res_lookup(s.typedefs, key);
+      if (!p) p = res_functionMatch(e, member);
+      if (p) {
+        res_join(e, p);
+      } else {
+        res_nodeAdd(s.variable, s.variableMember, e, member, res_variableMemberKey(e));
+        res_makeCanonical(e);
+      }
+      break;
+    }
+    default:
+      res_makeCanonical(e);
+      break;
+  }
+}
+
+void resReset(void) {
+  ResState &s = res();
+  s.resolved = false;
+  s.files = nullptr;
+  std::vector<VdbfEntity *>().swap(s.canonical);
+  s.type.clear();
+  s.macro.clear();
+  s.typedefs.clear();
+  s.file.clear();
+  s.enumerator.clear();
+  s.function.clear();
+  s.variable.clear();
+  s.functionMember.clear();
+  s.variableMember.clear();
+}
+
+void resResolve(VdbfFile *files) {
+  resReset();
+  ResState &s = res();
+  s.resolved = true;
+  s.files = files;
+  if (!files) return;
+  // Walk order: the file loaded last, then the others from the first in load order.
+  std::vector<VdbfFile *> order;
+  size_t total = 0;
+  for (VdbfFile *f = files; f; f = f->next) {
+    order.push_back(f);
+    total += f->count;
+  }
+  if (order.size() > 1) {
+    VdbfFile *last = order.back();
+    order.pop_back();
+    order.insert(order.begin(), last);
+  }
+  s.canonical.reserve(total);
+  for (VdbfFile *f : order)
+    for (uint32_t i = 0; i < f->count; i++)
+      if (vdbKindIsResolved(f->entities[i].kind)) res_known(&f->entities[i]);
+  for (VdbfFile *f : order)
+    for (uint32_t i = 0; i < f->count; i++)
+      if (!vdbKindIsResolved(f->entities[i].kind)) res_unknown(&f->entities[i]);
+  s.canonical.shrink_to_fit();
+}
+
+int resIsResolved(VdbfFile *files) {
+  const ResState &s = res();
+  return s.resolved && s.files == files;
+}
+
+long resCount(VdbfFile *files) {
+  if (!resIsResolved(files)) resResolve(files);
+  return static_cast<long>(res().canonical.size());
+}
+
+VdbfEntity *resEntity(VdbfFile *files, long index) {
+  long count = resCount(files);
+  if (index < 1 || index > count) return nullptr;
+  return res().canonical[static_cast<size_t>(index - 1)];
+}

@@ -1,0 +1,882 @@
+// vdbr.cpp - database reader: block indexing, checked decoding of every block kind, the
+// per-file caches and the guarded front.
+
+#include "database/vdbr.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "database/res.h"
+#include "database/vdbrf.h"
+#include "database/vdbw.h"
+#include "runtime/debug.h"
+#include "runtime/mem.h"
+
+namespace {
+
+enum CacheState { CACHE_UNREAD = 0, CACHE_READY = 1, CACHE_ABSENT = 2 };
+
+struct MetricCache {
+  int state = CACHE_UNREAD;
+  uint32_t fileValue[METRIC_KIND_COUNT] = {};
+  uint32_t fileHas = 0;                       // bit k: kind k stored per file
+  std::vector<uint32_t> functionKinds;        // the per-function kinds in stored order
+  std::unordered_map<uint32_t, size_t> functionRecord;  // entity number -> first record
+  std::vector<uint32_t> functionValues;       // record r, kind j at r * kinds + j
+};
+
+struct InactiveCache {
+  int state = CACHE_UNREAD;
+  std::vector<std::pair<uint32_t, uint32_t>> regions;
+};
+
+}  // namespace
+
+struct VdbfFileDetail {
+  VdbrfBlock *entityBlock = nullptr;
+  VdbrfBlock *referenceBlock = nullptr;
+  VdbrfBlock *metricBlock = nullptr;
+  VdbrfBlock *inactiveBlock = nullptr;
+  int wKind = 1, wFlags = 1, wEnt = 1, wStr = 1, wRef = 1, wLine = 1, wCol = 1;
+  uint32_t entitySize = 0, referenceSize = 0;
+  uint32_t stringSize = 0;
+  char *strings = nullptr;
+  uint32_t referenceCount = 0;   // records in the reference block
+
+  // Reference block, checked and kept until close.
+  int referenceState = CACHE_UNREAD;
+  unsigned char *referenceData = nullptr;
+  std::vector<uint32_t> referenceStart;   // per entity: offset of its first record
+  std::vector<uint32_t> referenceCountOf; // per entity: number of its records
+
+  MetricCache metrics;
+  InactiveCache inactive;
+
+  // Entities of this file by name and by long name, built on first use.
+  bool namesBuilt = false;
+  std::unordered_map<std::string, std::vector<uint32_t>> byName;
+};
+
+struct VdbrRefList {
+  long count;
+  VdbfReference *items;
+};
+
+namespace {
+
+struct ProjectCache {
+  int state = CACHE_UNREAD;
+  uint32_t value[METRIC_KIND_COUNT] = {};
+  uint32_t has = 0;
+};
+
+struct FileIndex {
+  bool built = false;
+  std::unordered_map<std::string, size_t> byLong, byName, byLongLower, byNameLower;
+};
+
+struct ReaderState {
+  char *inputName = nullptr;
+  VdbrfFile *blockFile = nullptr;
+  uint64_t fileSize = 0;
+  VdbfFile *files = nullptr;
+  std::vector<VdbfFile *> fileOrder;
+  VdbrfBlock *projectBlock = nullptr;
+  ProjectCache project;
+  FileIndex fileIndex;
+  uint32_t serial = 0;
+  unsigned long generation = 0;
+  int readEntityTrace = 0;
+};
+
+ReaderState &reader() {
+  static ReaderState *state = new ReaderState();
+  return *state;
+}
+
+}  // namespace
+
+// ---- decoding helpers ------------------------------------------------------------------
+
+// A bounded cursor over one block's data: every read checks that it stays inside.
+namespace {
+struct Cursor {
+  const unsigned char *data;
+  uint64_t length;
+  uint64_t pos;
+  bool ok;
+
+  bool need(uint64_t n) {
+    if (!ok || n > length || pos > length - n) ok = false;
+    return ok;
+  }
+  uint32_t get(int width) {
+    if (width < 1 || width > 4 || !need(static_cast<uint64_t>(width))) {
+      ok = false;
+      return 0;
+    }
+    uint32_t v = vdbrf_intGet(data + pos, width);
+    pos += static_cast<uint64_t>(width);
+    return v;
+  }
+};
+}  // namespace
+
+static bool vdbf_widthOk(int w) { return w >= 1 && w <= 4; }
+
+static bool vdbf_entityKindOk(uint32_t kind) {
+  if (kind < 50 || kind > 148) return false;
+  return kind == 127 || vdbrKindName(static_cast<VdbKind>(kind))[0] != '\0';
+}
+
+// Reads a block's data when its length can be trusted to fit the file; null otherwise.
+static unsigned char *vdbf_blockData(VdbrfBlock *block) {
+  ReaderState &r = reader();
+  if (!block || !r.blockFile) return nullptr;
+  uint32_t length = 0;
+  vdbrfBlockInfo(block, &length, nullptr, nullptr, nullptr);
+  if (length == 0 || length > r.fileSize) return nullptr;
+  unsigned char *data = nullptr;
+  if (vdbrfBlockRead(r.blockFile, block, &data) != 0) return nullptr;
+  return data;
+}
+
+static uint32_t vdbf_blockLength(VdbrfBlock *block) {
+  uint32_t length = 0;
+  vdbrfBlockInfo(block, &length, nullptr, nullptr, nullptr);
+  return length;
+}
+
+static void vdbf_fileFree(VdbfFile *file) {
+  if (!file) return;
+  if (file->detail) {
+    VdbfFileDetail *d = file->detail;
+    if (d->referenceData) vdbrfBlockReadRelease(reader().blockFile, d->referenceData);
+    memFree(d->strings, "vdbf_fileFree");
+    d->~VdbfFileDetail();
+    memFree(d, "vdbf_fileFree");
+  }
+  memFree(file->entities, "vdbf_fileFree");
+  memFree(file->path, "vdbf_fileFree");
+  memFree(file, "vdbf_fileFree");
+}
+
+static VdbfFile *vdbf_fileNew(const char *path) {
+  VdbfFile *file = static_cast<VdbfFile *>(memCalloc(sizeof(VdbfFile), "vdbf_fileNew"));
+  file->path = memStr(path ? path : "", "vdbf_fileNew");
+  void *raw = memAlloc(sizeof(VdbfFileDetail), "vdbf_fileNew");
+  file->detail = new (raw) VdbfFileDetail();
+  return file;
+}
+
+// Decodes one file's entity block; false when it is missing, unreadable or damaged.
+static bool vdbf_entityDecode(VdbfFile *file) {
+  ReaderState &r = reader();
+  VdbfFileDetail *d = file->detail;
+  uint32_t length = vdbf_blockLength(d->entityBlock);
+  unsigned char *data = vdbf_blockData(d->entityBlock);
+  if (!data) return false;
+  bool ok = false;
+  do {
+    Cursor c{data, length, 0, true};
+    uint32_t n = c.get(4);
+    d->wKind = static_cast<int>(c.get(1));
+    d->wFlags = static_cast<int>(c.get(1));
+    d->wRef = static_cast<int>(c.get(1));
+    d->wLine = static_cast<int>(c.get(1));
+    d->wCol = static_cast<int>(c.get(1));
+    uint32_t S = c.get(4);
+    if (!c.ok || n == 0) break;
+    if (!vdbf_widthOk(d->wKind) || !vdbf_widthOk(d->wFlags) || !vdbf_widthOk(d->wRef) ||
+        !vdbf_widthOk(d->wLine) || !vdbf_widthOk(d->wCol))
+      break;
+    d->wEnt = vdbr_intWidth(n);
+    d->wStr = vdbr_intWidth(S);
+    d->entitySize = static_cast<uint32_t>(d->wKind + d->wFlags + 3 * d->wStr + d->wEnt + d->wRef);
+    d->referenceSize = static_cast<uint32_t>(d->wKind + d->wEnt + d->wLine + d->wCol);
+    uint64_t expected = 13 + static_cast<uint64_t>(n) * d->entitySize + S;
+    if (expected != length) break;
+    const unsigned char *area = data + 13 + static_cast<uint64_t>(n) * d->entitySize;
+    if (S > 0 && area[S - 1] != '\0') break;  // every string must end inside the area
+    d->stringSize = S;
+    d->strings = S ? static_cast<char *>(memDup(area, S, "vdbf_entityDecode")) : nullptr;
+    file->count = n;
+    file->entities =
+        static_cast<VdbfEntity *>(memCalloc(sizeof(VdbfEntity) * n, "vdbf_entityDecode"));
+    bool good = true;
+    for (uint32_t i = 0; i < n && good; i++) {
+      VdbfEntity *e = &file->entities[i];
+      uint32_t kind = c.get(d->wKind);
+      uint32_t flags = c.get(d->wFlags);
+      uint32_t off[3];
+      for (uint32_t &o : off) o = c.get(d->wStr);
+      uint32_t parent = c.get(d->wEnt);
+      uint32_t refOffset = c.get(d->wRef);
+      if (!c.ok || !vdbf_entityKindOk(kind) || parent > i) {
+        good = false;
+        break;
+      }
+      const char *text[3];
+      for (int k = 0; k < 3; k++) {
+        if (off[k] > S) good = false;
+        text[k] = (off[k] == 0 || !good) ? nullptr : d->strings + off[k] - 1;
+      }
+      e->kind = static_cast<VdbKind>(kind);
+      e->flags = flags;
+      e->name = text[0] ? text[0] : text[1];
+      e->longname = text[1] ? text[1] : text[0];
+      e->type = text[2];
+      e->parent = parent ? &file->entities[parent - 1] : nullptr;
+      e->refOffset = refOffset;
+      e->serial = ++r.serial;
+      e->file = file;
+      e->ring = e;
+      e->canonical = nullptr;
+      if (r.readEntityTrace)
+        printf("Vdbf: entity %lu kind=%u name=%s\n", static_cast<unsigned long>(e->serial),
+               kind, e->name ? e->name : "");
+    }
+    if (!good) break;
+    if (d->referenceBlock) {
+      uint32_t refLength = vdbf_blockLength(d->referenceBlock);
+      d->referenceCount = refLength >= n ? (refLength - n) / d->referenceSize : 0;
+    }
+    ok = true;
+  } while (false);
+  vdbrfBlockReadRelease(r.blockFile, data);
+  return ok;
+}
+
+// Reads and checks a file's reference block once; a damaged block reads as absent.
+static void vdbf_referenceLoad(VdbfFile *file) {
+  VdbfFileDetail *d = file->detail;
+  if (d->referenceState != CACHE_UNREAD) return;
+  d->referenceState = CACHE_ABSENT;
+  uint32_t length = vdbf_blockLength(d->referenceBlock);
+  unsigned char *data = vdbf_blockData(d->referenceBlock);
+  if (!data) return;
+  std::vector<uint32_t> start(file->count), count(file->count);
+  uint64_t pos = 0;
+  bool good = true;
+  const uint64_t size = d->referenceSize;
+  // Lists lie back to back in entity order, each ended by a 0 byte; anything else is damage.
+  for (uint32_t i = 0; i < file->count && good; i++) {
+    if (file->entities[i].refOffset != pos) {
+      good = false;
+      break;
+    }
+    start[i] = static_cast<uint32_t>(pos);
+    uint32_t records = 0;
+    for (;;) {
+      if (pos >= length) {
+        good = false;
+        break;
+      }
+      if (data[pos] == 0) {
+        pos++;
+        break;
+      }
+      if (pos + size > length) {
+        good = false;
+        break;
+      }
+      uint32_t kind = vdbrf_intGet(data + pos, d->wKind);
+      uint32_t target = vdbrf_intGet(data + pos + d->wKind, d->wEnt);
+      if (kind < 1 || kind > 42 || target < 1 || target > file->count) {
+        good = false;
+        break;
+      }
+      pos += size;
+      records++;
+    }
+    count[i] = records;
+  }
+  if (!good || pos != length) {
+    vdbrfBlockReadRelease(reader().blockFile, data);
+    return;
+  }
+  d->referenceData = data;
+  d->referenceStart.swap(start);
+  d->referenceCountOf.swap(count);
+  d->referenceState = CACHE_READY;
+}
+
+static uint32_t vdbf_entityIndex(const VdbfEntity *e) {
+  return static_cast<uint32_t>(e - e->file->entities);
+}
+
+static uint32_t vdbf_referenceCountOf(const VdbfEntity *e) {
+  VdbfFile *file = e->file;
+  vdbf_referenceLoad(file);
+  if (file->detail->referenceState != CACHE_READY) return 0;
+  return file->detail->referenceCountOf[vdbf_entityIndex(e)];
+}
+
+static void vdbf_referenceFill(const VdbfEntity *e, VdbfReference *out) {
+  VdbfFile *file = e->file;
+  VdbfFileDetail *d = file->detail;
+  uint32_t idx = vdbf_entityIndex(e);
+  const unsigned char *p = d->referenceData + d->referenceStart[idx];
+  for (uint32_t k = 0; k < d->referenceCountOf[idx]; k++, p += d->referenceSize) {
+    const unsigned char *q = p;
+    out[k].file = file;
+    out[k].kind = static_cast<VdbKind>(vdbrf_intGet(q, d->wKind));
+    q += d->wKind;
+    out[k].target = &file->entities[vdbrf_intGet(q, d->wEnt) - 1];
+    q += d->wEnt;
+    out[k].line = vdbrf_intGet(q, d->wLine);
+    q += d->wLine;
+    out[k].column = vdbrf_intGet(q, d->wCol);
+  }
+}
+
+static void vdbf_metricLoad(VdbfFile *file) {
+  MetricCache &m = file->detail->metrics;
+  if (m.state != CACHE_UNREAD) return;
+  m.state = CACHE_ABSENT;
+  uint32_t length = vdbf_blockLength(file->detail->metricBlock);
+  unsigned char *data = vdbf_blockData(file->detail->metricBlock);
+  if (!data) return;
+  Cursor c{data, length, 0, true};
+  int wmk = static_cast<int>(c.get(1));
+  int went = static_cast<int>(c.get(1));
+  bool good = c.ok && vdbf_widthOk(wmk) && vdbf_widthOk(went);
+  MetricCache fresh;
+  std::vector<int> widths;
+  if (good) {
+    uint32_t nfunc = c.get(went);
+    uint32_t F = c.get(wmk);
+    uint32_t G = c.get(wmk);
+    good = c.ok && c.need(static_cast<uint64_t>(F) * (wmk + 4)) &&
+           c.need(static_cast<uint64_t>(F) * (wmk + 4) + static_cast<uint64_t>(G) * (wmk + 1));
+    for (uint32_t i = 0; good && i < F; i++) {
+      uint32_t k = c.get(wmk);
+      uint32_t v = c.get(4);
+      if (k < METRIC_KIND_COUNT && !(fresh.fileHas & (1u << k))) {
+        fresh.fileHas |= 1u << k;
+        fresh.fileValue[k] = v;
+      }
+    }
+    uint64_t recordSize = static_cast<uint64_t>(went);
+    for (uint32_t i = 0; good && i < G; i++) {
+      uint32_t k = c.get(wmk);
+      int w = static_cast<int>(c.get(1));
+      if (!vdbf_widthOk(w)) good = false;
+      fresh.functionKinds.push_back(k);
+      widths.push_back(w);
+      recordSize += static_cast<uint64_t>(w);
+    }
+    good = good && c.ok && c.need(recordSize * nfunc);
+    if (good) {
+      fresh.functionValues.reserve(static_cast<size_t>(nfunc) * G);
+      for (uint32_t r = 0; r < nfunc; r++) {
+        uint32_t entity = c.get(went);
+        fresh.functionRecord.emplace(entity, static_cast<size_t>(r));
+        for (uint32_t j = 0; j < G; j++) fresh.functionValues.push_back(c.get(widths[j]));
+      }
+      good = c.ok;
+    }
+  }
+  vdbrfBlockReadRelease(reader().blockFile, data);
+  if (!good) return;
+  fresh.state = CACHE_READY;
+  m = std::move(fresh);
+}
+
+static void vdbf_inactiveLoad(VdbfFile *file) {
+  InactiveCache &ic = file->detail->inactive;
+  if (ic.state != CACHE_UNREAD) return;
+  ic.state = CACHE_ABSENT;
+  uint32_t length = vdbf_blockLength(file->detail->inactiveBlock);
+  unsigned char *data = vdbf_blockData(file->detail->inactiveBlock);
+  if (!data) return;
+  Cursor c{data, length, 0, true};
+  int w = static_cast<int>(c.get(1));
+  uint32_t count = c.get(4);
+  if (c.ok && vdbf_widthOk(w) && c.need(static_cast<uint64_t>(count) * 2 * w)) {
+    std::vector<std::pair<uint32_t, uint32_t>> regions;
+    regions.reserve(count);
+    for (uint32_t i = 0; i < count; i++) {
+      uint32_t first = c.get(w);
+      uint32_t last = c.get(w);
+      regions.emplace_back(first, last);
+    }
+    ic.regions.swap(regions);
+    ic.state = CACHE_READY;
+  }
+  vdbrfBlockReadRelease(reader().blockFile, data);
+}
+
+static void vdbf_projectLoad(void) {
+  ReaderState &r = reader();
+  if (r.project.state != CACHE_UNREAD) return;
+  r.project.state = CACHE_ABSENT;
+  uint32_t length = vdbf_blockLength(r.projectBlock);
+  unsigned char *data = vdbf_blockData(r.projectBlock);
+  if (!data) return;
+  Cursor c{data, length, 0, true};
+  int wmk = static_cast<int>(c.get(1));
+  if (c.ok && vdbf_widthOk(wmk)) {
+    uint32_t count = c.get(wmk);
+    if (c.ok && c.need(static_cast<uint64_t>(count) * (wmk + 4))) {
+      ProjectCache fresh;
+      for (uint32_t i = 0; i < count; i++) {
+        uint32_t k = c.get(wmk);
+        uint32_t v = c.get(4);
+        if (k < METRIC_KIND_COUNT && !(fresh.has & (1u << k))) {
+          fresh.has |= 1u << k;
+          fresh.value[k] = v;
+        }
+      }
+      fresh.state = CACHE_READY;
+      r.project = fresh;
+    }
+  }
+  vdbrfBlockReadRelease(r.blockFile, data);
+}
+
+// ---- decoding layer ---------------------------------------------------------------------
+
+void vdbfReadInit(void) {
+  debugFlag("vdbf", "readentity", DEBUG_TYPE_BOOL, &reader().readEntityTrace);
+}
+
+void vdbfReadReset(void) {
+  ReaderState &r = reader();
+  resReset();
+  for (VdbfFile *f = r.files; f;) {
+    VdbfFile *next = f->next;
+    vdbf_fileFree(f);
+    f = next;
+  }
+  r.files = nullptr;
+  r.fileOrder.clear();
+  r.fileOrder.shrink_to_fit();
+  r.fileIndex = FileIndex();
+  if (r.blockFile) vdbrfFileClose(r.blockFile);
+  r.blockFile = nullptr;
+  r.fileSize = 0;
+  r.projectBlock = nullptr;
+  r.project = ProjectCache();
+  r.serial = 0;
+}
+
+int vdbfReadInput(const char *name) {
+  ReaderState &r = reader();
+  vdbfReadReset();
+  if (!name) return VDBR_OK;
+  VdbrfFile *bf = nullptr;
+  int st = vdbrfFileOpen(name, &bf, 1);
+  if (st != VDBRF_OK && st != VDBRF_READ_ONLY) {
+    if (bf) vdbrfFileClose(bf);
+    switch (st) {
+      case VDBRF_BAD_FORMAT: return VDBR_BAD_FORMAT;
+      case VDBRF_MISSING: return VDBR_MISSING;
+      case VDBRF_CANNOT_OPEN: return VDBR_CANNOT_OPEN;
+      default: return VDBR_LOCKED;
+    }
+  }
+  r.blockFile = bf;
+  struct stat sb;
+  if (stat(name, &sb) != 0) {
+    vdbfReadReset();
+    return VDBR_CANNOT_OPEN;
+  }
+  r.fileSize = static_cast<uint64_t>(sb.st_size);
+
+  VdbrfBlocklist *list = nullptr;
+  long count = 0;
+  vdbrfBlocklist(bf, &list, &count);
+  std::unordered_map<std::string, VdbfFile *> byPath;
+  VdbfFile *last = nullptr;
+  for (int pass = 1; pass <= 2; pass++) {
+    for (long i = 1; i <= count; i++) {
+      VdbrfBlock *b = vdbrfBlocklistItem(list, i);
+      uint32_t kind = 0;
+      const char *bname = nullptr;
+      vdbrfBlockInfo(b, nullptr, &kind, nullptr, &bname);
+      std::string key(bname ? bname : "");
+      if (pass == 1) {
+        if (kind == VDB_BLOCK_ENTITY) {
+          auto it = byPath.find(key);
+          VdbfFile *f;
+          if (it == byPath.end()) {
+            f = vdbf_fileNew(key.c_str());
+            byPath.emplace(key, f);
+            if (last) last->next = f;
+            else r.files = f;
+            last = f;
+            r.fileOrder.push_back(f);
+          } else {
+            f = it->second;
+          }
+          f->detail->entityBlock = b;
+        } else if (kind == VDB_BLOCK_PROJECT) {
+          r.projectBlock = b;
+        }
+      } else if (kind == VDB_BLOCK_REFERENCE || kind == VDB_BLOCK_METRIC ||
+                 kind == VDB_BLOCK_INACTIVE) {
+        auto it = byPath.find(key);
+        if (it == byPath.end()) continue;
+        VdbfFileDetail *d = it->second->detail;
+        if (kind == VDB_BLOCK_REFERENCE) d->referenceBlock = b;
+        else if (kind == VDB_BLOCK_METRIC) d->metricBlock = b;
+        else d->inactiveBlock = b;
+      }
+    }
+  }
+  vdbrfBlocklistRelease(list);
+  for (VdbfFile *f = r.files; f; f = f->next) {
+    if (!vdbf_entityDecode(f)) {
+      vdbfReadReset();
+      return VDBR_BAD_FORMAT;
+    }
+  }
+  return VDBR_OK;
+}
+
+// ---- guarded front -----------------------------------------------------------------------
+
+static bool vdbr_open(void) { return reader().inputName != nullptr; }
+
+// Resolution links rings and chooses canonical entities; every operation that reads them
+// runs it first.
+static void vdbr_resolve(void) {
+  if (vdbr_open()) resCount(reader().files);
+}
+
+static VdbfEntity *vdbr_canonical(const VdbfEntity *e) {
+  if (!e) return nullptr;
+  vdbr_resolve();
+  return e->canonical ? e->canonical : const_cast<VdbfEntity *>(e);
+}
+
+void vdbrInit(void) {
+  if (sizeof(VdbInt1) != 1 || sizeof(VdbInt2) != 2 || sizeof(VdbInt4) != 4) {
+    if (sizeof(VdbInt1) != 1) printf("sizeof VdbInt1 = %d\n", static_cast<int>(sizeof(VdbInt1)));
+    if (sizeof(VdbInt2) != 2) printf("sizeof VdbInt2 = %d\n", static_cast<int>(sizeof(VdbInt2)));
+    if (sizeof(VdbInt4) != 4) printf("sizeof VdbInt4 = %d\n", static_cast<int>(sizeof(VdbInt4)));
+    exit(1);
+  }
+  vdbfReadInit();
+  vdbwInit();
+}
+
+int vdbrSetInput(const char *name) {
+  vdbrReset();
+  if (!name) return VDBR_OK;
+  reader().inputName = memStr(name, "vdbrSetInput");
+  reader().generation++;
+  return vdbfReadInput(name);
+}
+
+unsigned long vdbrGeneration(void) { return reader().generation; }
+
+void vdbrReset(void) {
+  ReaderState &r = reader();
+  r.generation++;
+  memFree(r.inputName, "vdbrReset");
+  r.inputName = nullptr;
+  vdbfReadReset();
+}
+
+VdbfFile *vdbrFiles(void) { return vdbr_open() ? reader().files : nullptr; }
+
+long vdbrEntityCount(long *count) {
+  long n = vdbr_open() ? resCount(reader().files) : 0;
+  if (count) *count = n;
+  return n;
+}
+
+VdbfEntity *vdbrEntity(long index) {
+  return vdbr_open() ? resEntity(reader().files, index) : nullptr;
+}
+
+VdbKind vdbrEntityKind(const VdbfEntity *e) {
+  if (!e || !vdbr_open()) return 0;
+  vdbr_resolve();  // resolution may change kinds
+  return e->kind;
+}
+const char *vdbrEntityName(const VdbfEntity *e) { return e && vdbr_open() ? e->name : nullptr; }
+const char *vdbrEntityLongname(const VdbfEntity *e) {
+  return e && vdbr_open() ? e->longname : nullptr;
+}
+const char *vdbrEntityType(const VdbfEntity *e) { return e && vdbr_open() ? e->type : nullptr; }
+VdbfEntity *vdbrEntityParent(const VdbfEntity *e) {
+  return e && vdbr_open() ? e->parent : nullptr;
+}
+long vdbrEntityId(const VdbfEntity *e) { return e && vdbr_open() ? static_cast<long>(e->serial) : 0; }
+uint32_t vdbrEntityFlags(const VdbfEntity *e) { return e && vdbr_open() ? e->flags : 0; }
+VdbfEntity *vdbrEntityCanonical(const VdbfEntity *e) {
+  return e && vdbr_open() ? vdbr_canonical(e) : nullptr;
+}
+
+// Calls fn on every member of the entity's same-entity ring, starting with the entity.
+template <typename Fn>
+static void vdbr_ringEach(const VdbfEntity *e, Fn fn) {
+  vdbr_resolve();
+  const VdbfEntity *m = e;
+  // Rings never hold more records than the database; the bound guards a broken link.
+  for (uint64_t guard = reader().serial + 1; guard > 0; guard--) {
+    fn(m);
+    const VdbfEntity *next = m->ring;
+    if (!next || next == e || next == m) break;
+    m = next;
+  }
+}
+
+int vdbrEntityHas(const VdbfEntity *e, int code) {
+  if (!e || !vdbr_open()) return 0;
+  uint32_t flag;
+  switch (code) {
+    case 1: flag = VDB_FLAG_HAS_BASE; break;
+    case 2: flag = VDB_FLAG_CALLS; break;
+    case 3: flag = VDB_FLAG_CALLED; break;
+    case 4: return vdbKindIsResolved(vdbrEntityKind(e));
+    case 5: flag = VDB_FLAG_HAS_DERIVED; break;
+    case 6: flag = VDB_FLAG_INCLUDES; break;
+    case 7: flag = VDB_FLAG_INCLUDED; break;
+    case 8: flag = VDB_FLAG_REFERENCED; break;
+    default: return 0;
+  }
+  int has = 0;
+  vdbr_ringEach(e, [&](const VdbfEntity *m) { has |= (m->flags & flag) ? 1 : 0; });
+  return has;
+}
+
+VdbfEntity *vdbrFileEntity(const VdbfEntity *e) {
+  if (!e || !vdbr_open() || !vdbKindIsResolved(vdbrEntityKind(e))) return nullptr;
+  return vdbr_canonical(&e->file->entities[0]);
+}
+
+VdbfEntity *vdbrEntityFileEntity(const VdbfEntity *e) {
+  if (!e || !vdbr_open()) return nullptr;
+  return vdbr_canonical(&e->file->entities[0]);
+}
+
+unsigned long vdbrMetric(const VdbfEntity *e, int metricKind) {
+  if (!e || !vdbr_open() || metricKind < 0 || metricKind >= METRIC_KIND_COUNT) return 0;
+  VdbKind kind = vdbrEntityKind(e);
+  VdbfFile *file = e->file;
+  vdbf_metricLoad(file);
+  const MetricCache &m = file->detail->metrics;
+  if (m.state != CACHE_READY) return 0;
+  if (kind == VDB_KIND_CODE_FILE || kind == VDB_KIND_HEADER_FILE) {
+    return (m.fileHas & (1u << metricKind)) ? m.fileValue[metricKind] : 0;
+  }
+  if (kind != VDB_KIND_FUNCTION && kind != VDB_KIND_STATIC_FUNCTION) return 0;
+  size_t kinds = m.functionKinds.size();
+  size_t j = 0;
+  while (j < kinds && m.functionKinds[j] != static_cast<uint32_t>(metricKind)) j++;
+  if (j == kinds) return 0;
+  auto it = m.functionRecord.find(vdbf_entityIndex(e) + 1);
+  if (it == m.functionRecord.end()) return 0;
+  return m.functionValues[it->second * kinds + j];
+}
+
+unsigned long vdbrProjectMetric(int metricKind) {
+  if (!vdbr_open() || metricKind < 0 || metricKind >= METRIC_KIND_COUNT) return 0;
+  vdbf_projectLoad();
+  const ProjectCache &p = reader().project;
+  if (p.state != CACHE_READY || !(p.has & (1u << metricKind))) return 0;
+  return p.value[metricKind];
+}
+
+int vdbrLineActive(const VdbfEntity *e, long line) {
+  if (!e || !vdbr_open()) return 0;
+  VdbfFile *file = e->file;
+  vdbf_inactiveLoad(file);
+  const InactiveCache &ic = file->detail->inactive;
+  if (ic.state != CACHE_READY) return 1;
+  for (const auto &region : ic.regions) {
+    if (line >= static_cast<long>(region.first) && line <= static_cast<long>(region.second))
+      return 0;
+    if (static_cast<long>(region.second) >= line) break;
+  }
+  return 1;
+}
+
+int vdbrListReference(const VdbfEntity *e, VdbrRefList **list, long *count) {
+  if (list) *list = nullptr;
+  if (count) *count = 0;
+  if (!e || !vdbr_open() || !list) return 0;
+  uint64_t total = 0;
+  vdbr_ringEach(e, [&](const VdbfEntity *m) { total += vdbf_referenceCountOf(m); });
+  VdbrRefList *l = static_cast<VdbrRefList *>(memAlloc(sizeof(VdbrRefList), "vdbrListReference"));
+  l->count = static_cast<long>(total);
+  l->items = total ? static_cast<VdbfReference *>(
+                         memAlloc(sizeof(VdbfReference) * total, "vdbrListReference"))
+                   : nullptr;
+  uint64_t at = 0;
+  vdbr_ringEach(e, [&](const VdbfEntity *m) {
+    uint32_t n = vdbf_referenceCountOf(m);
+    if (n) vdbf_referenceFill(m, l->items + at);
+    at += n;
+  });
+  *list = l;
+  if (count) *count = l->count;
+  return 0;
+}
+
+const VdbfReference *vdbrListItem(const VdbrRefList *list, long n) {
+  if (!list || n < 1 || n > list->count) return nullptr;
+  return &list->items[n - 1];
+}
+
+void vdbrFreeReference(VdbrRefList *list) {
+  if (!list) return;
+  memFree(list->items, "vdbrFreeReference");
+  memFree(list, "vdbrFreeReference");
+}
+
+VdbKind vdbrRefKind(const VdbfReference *ref) { return ref && vdbr_open() ? ref->kind : 0; }
+long vdbrRefLine(const VdbfReference *ref) { return ref && vdbr_open() ? ref->line : 0; }
+long vdbrRefColumn(const VdbfReference *ref) { return ref && vdbr_open() ? ref->column : 0; }
+VdbfEntity *vdbrRefEntity(const VdbfReference *ref) {
+  return ref && vdbr_open() ? vdbr_canonical(ref->target) : nullptr;
+}
+VdbfEntity *vdbrRefFile(const VdbfReference *ref) {
+  return ref && vdbr_open() ? vdbr_canonical(&ref->file->entities[0]) : nullptr;
+}
+
+static std::string vdbr_lower(const char *s) {
+  std::string out(s);
+  for (char &c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+static const char *vdbr_leaf(const char *path) {
+  const char *leaf = path;
+  for (const char *p = path; *p; p++)
+    if (*p == '/' || *p == '\\' || *p == ':') leaf = p + 1;
+  return leaf;
+}
+
+VdbfEntity *vdbrFileLookup(const char *name) {
+  if (!name || !vdbr_open()) return nullptr;
+  vdbr_resolve();
+  ReaderState &r = reader();
+  FileIndex &fi = r.fileIndex;
+  if (!fi.built) {
+    // Each map keeps the first file under a key, so the smallest position over all tests
+    // is the first file in load order that passes any of them.
+    for (size_t i = 0; i < r.fileOrder.size(); i++) {
+      const VdbfEntity *fe = &r.fileOrder[i]->entities[0];
+      if (fe->longname) {
+        fi.byLong.emplace(fe->longname, i);
+        fi.byLongLower.emplace(vdbr_lower(fe->longname), i);
+      }
+      if (fe->name) {
+        fi.byName.emplace(fe->name, i);
+        fi.byNameLower.emplace(vdbr_lower(fe->name), i);
+      }
+    }
+    fi.built = true;
+  }
+  // The tests run in rounds, each over all files: a file whose path is asked for exactly
+  // is found even when an earlier file has the same last component.
+  size_t best = SIZE_MAX;
+  auto take = [&best](const std::unordered_map<std::string, size_t> &m, const std::string &key) {
+    auto it = m.find(key);
+    if (it != m.end() && it->second < best) best = it->second;
+  };
+  std::string exact(name), leaf(vdbr_leaf(name));
+  std::string lower = vdbr_lower(name), leafLower = vdbr_lower(leaf.c_str());
+  take(fi.byLong, exact);
+  take(fi.byName, exact);
+  if (best == SIZE_MAX) take(fi.byName, leaf);
+  if (best == SIZE_MAX) {
+    take(fi.byLongLower, lower);
+    take(fi.byNameLower, lower);
+  }
+  if (best == SIZE_MAX) take(fi.byNameLower, leafLower);
+  if (best == SIZE_MAX) return nullptr;
+  return vdbr_canonical(&r.fileOrder[best]->entities[0]);
+}
+
+static const std::vector<uint32_t> *vdbr_fileNamed(VdbfFile *file, const char *name) {
+  VdbfFileDetail *d = file->detail;
+  if (!d->namesBuilt) {
+    for (uint32_t i = 0; i < file->count; i++) {
+      const VdbfEntity *e = &file->entities[i];
+      if (e->longname) d->byName[e->longname].push_back(i);
+      if (e->name && (!e->longname || strcmp(e->name, e->longname) != 0))
+        d->byName[e->name].push_back(i);
+    }
+    d->namesBuilt = true;
+  }
+  auto it = d->byName.find(name);
+  return it == d->byName.end() ? nullptr : &it->second;
+}
+
+VdbfEntity *vdbrEntityAt(const VdbfEntity *e, const char *name, long line, long column,
+                         long *foundLine) {
+  if (foundLine) *foundLine = 0;
+  if (!e || !name || !vdbr_open()) return nullptr;
+  vdbr_resolve();
+  VdbfFile *file = e->file;
+  const std::vector<uint32_t> *named = vdbr_fileNamed(file, name);
+  if (!named || named->empty()) return nullptr;
+  if (line == 0) return vdbr_canonical(&file->entities[(*named)[0]]);
+  const VdbfEntity *best = nullptr;
+  long bestLine = 0, bestDistance = 0, bestColumnDistance = 0;
+  std::vector<VdbfReference> refs;
+  for (uint32_t idx : *named) {
+    const VdbfEntity *candidate = &file->entities[idx];
+    vdbr_ringEach(candidate, [&](const VdbfEntity *m) {
+      if (m->file != file) return;
+      uint32_t n = vdbf_referenceCountOf(m);
+      if (!n) return;
+      refs.resize(n);
+      vdbf_referenceFill(m, refs.data());
+      for (const VdbfReference &ref : refs) {
+        if (!vdbrRefKindIsReverse(ref.kind)) continue;
+        long distance = labs(static_cast<long>(ref.line) - line);
+        long columnDistance = labs(static_cast<long>(ref.column) - column);
+        if (!best || distance < bestDistance ||
+            (distance == 0 && bestDistance == 0 && columnDistance < bestColumnDistance)) {
+          best = candidate;
+          bestLine = static_cast<long>(ref.line);
+          bestDistance = distance;
+          bestColumnDistance = columnDistance;
+        }
+      }
+    });
+  }
+  if (!best) return nullptr;
+  if (foundLine) *foundLine = bestLine;
+  return vdbr_canonical(best);
+}
+
+// Kind tests on entity handles.
+#define VDBR_KIND_TEST(name)                                          \
+  int vdbrKindIs##name(const VdbfEntity *entity) {                    \
+    return vdbKindIs##name(vdbrEntityKind(entity));                   \
+  }
+VDBR_KIND_TEST(Class)
+VDBR_KIND_TEST(Abstract)
+VDBR_KIND_TEST(File)
+VDBR_KIND_TEST(Function)
+VDBR_KIND_TEST(GlobalFunction)
+VDBR_KIND_TEST(Member)
+VDBR_KIND_TEST(MemberFunction)
+VDBR_KIND_TEST(Const)
+VDBR_KIND_TEST(Pure)
+VDBR_KIND_TEST(Private)
+VDBR_KIND_TEST(Protected)
+VDBR_KIND_TEST(Public)
+VDBR_KIND_TEST(Named)
+VDBR_KIND_TEST(Object)
+VDBR_KIND_TEST(Resolved)
+VDBR_KIND_TEST(Type)
+VDBR_KIND_TEST(Unknown)
+VDBR_KIND_TEST(GlobalObject)
+#undef VDBR_KIND_TEST

@@ -1,0 +1,201 @@
+// Class queries and the location index.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "database/qy.h"
+#include "dbfixture.h"
+#include "runtime/ls.h"
+
+namespace {
+
+class ClassTest : public ::testing::Test {
+ protected:
+  fx::TempDir tmp;
+  void SetUp() override {
+    qyInit();
+    fx::File k{"k.cpp"};
+    k.entities = {
+        {"Shape", "Shape", nullptr, 50, 0},                                  // 2
+        {"Color", "Shape::Color", nullptr, 67, 2},                           // 3
+        {"RED", "RED", nullptr, 55, 3},                                      // 4
+        {"GREEN", "GREEN", nullptr, 55, 3},                                  // 5
+        {"area", "Shape::area(int,char *)", "virtual double", 90, 2},        // 6
+        {"count", "Shape::count", "static inline int", 91, 2},               // 7
+        {"B", "B", nullptr, 52, 0},                                          // 8
+        {"C", "C", nullptr, 52, 0},                                          // 9
+        {"D", "D", nullptr, 52, 0},                                          // 10
+        {"fnp", "fnp(int,int)", "int", 57, 0},                               // 11
+        {"p1", "p1", "int", 63, 11},                                         // 12
+        {"p2", "p2", "int", 63, 11},                                         // 13
+        {"loc", "loc", "int", 61, 11},                                       // 14
+        {"Node", "Node", nullptr, 52, 0},                                    // 15
+        {"Pal", "Pal", nullptr, 52, 0},                                      // 16
+        {nullptr, nullptr, nullptr, 109, 0},                                 // 17
+        {"draw", "Shape::draw()", "virtual void", 86, 2},                    // 18
+    };
+    k.refs = {{2, VDB_REF_CLASS_DEFINE, 3, 3, 3},  {3, VDB_REF_DEFINE, 4, 3, 10},
+              {3, VDB_REF_DEFINE, 5, 3, 15},       {2, VDB_REF_CLASS_DECLARE, 6, 5, 3},
+              {2, VDB_REF_CLASS_DEFINE, 7, 6, 3},  {2, VDB_REF_FRIEND, 16, 7, 3},
+              {2, VDB_REF_FRIEND, 16, 8, 3},       {2, VDB_REF_CLASS_DECLARE, 18, 9, 3},
+              {10, VDB_REF_PUBLIC_BASE, 8, 20, 1}, {10, VDB_REF_VIRTUAL_PRIVATE_BASE, 9, 20, 5},
+              {11, VDB_REF_DEFINE, 12, 30, 9},     {11, VDB_REF_DEFINE, 13, 30, 16},
+              {11, VDB_REF_DEFINE, 14, 31, 5},     {1, VDB_REF_CLASS_DEFINE, 2, 2, 1},
+              {1, VDB_REF_DEFINE, 11, 30, 1}};
+    fx::File l{"l.cpp"};
+    l.entities = {{"node", "node", nullptr, 52, 0}};
+    ASSERT_TRUE(fx::writeDb(tmp.path("c.vdb"), {k, l}));
+    ASSERT_EQ(qyDbOpen(tmp.path("c.vdb").c_str(), nullptr, nullptr, nullptr, nullptr), QY_OK);
+  }
+  void TearDown() override { qyDbClose(); }
+
+  static VdbfEntity *e(const char *name) {
+    VdbfEntity *found = nullptr;
+    qyEntityLookup(name, nullptr, 0, 0, 0, &found, nullptr);
+    return found;
+  }
+  static std::vector<std::string> names(long count, VdbfEntity **array) {
+    std::vector<std::string> out;
+    for (long i = 0; i < count; i++) out.push_back(qyEntityShortname(array[i]));
+    return out;
+  }
+  using Names = std::vector<std::string>;
+};
+
+TEST_F(ClassTest, Lists) {
+  long count = 0;
+  VdbfEntity **array = nullptr;
+  qyclassList(&count, &array);
+  // Named classes by name without case; of Node and node only one stays.
+  Names list = names(count, array);
+  ASSERT_EQ(list.size(), 6u);
+  EXPECT_EQ(list[0], "B");
+  EXPECT_EQ(list[3].size(), 4u);
+  EXPECT_EQ(list[5], "Shape");
+  VdbfEntity **again = nullptr;
+  qyclassList(&count, &again);
+  EXPECT_EQ(again, array);  // cached
+
+  qyclassMembers(e("Shape"), &count, &array);
+  EXPECT_EQ(names(count, array), (Names{"Color", "RED", "GREEN", "area", "count", "draw"}));
+  qyclassFriends(e("Shape"), &count, &array);
+  EXPECT_EQ(names(count, array), (Names{"Pal"}));
+  int *access = nullptr, *virtuals = nullptr;
+  qyclassSupers(e("D"), &count, &array, &access, &virtuals);
+  ASSERT_EQ(names(count, array), (Names{"B", "C"}));
+  EXPECT_EQ(access[0], QYCLASS_PUBLIC);
+  EXPECT_EQ(virtuals[0], QYCLASS_NOT_VIRTUAL);
+  EXPECT_EQ(access[1], QYCLASS_PRIVATE);
+  EXPECT_EQ(virtuals[1], QYCLASS_VIRTUAL);
+  qyclassInfoParameters(e("fnp(int,int)"), &count, &array);
+  EXPECT_EQ(names(count, array), (Names{"p1", "p2"}));
+  qyclassMembers(e("fnp(int,int)"), &count, &array);
+  EXPECT_EQ(count, 0);
+  qyclassMembers(nullptr, &count, &array);
+  EXPECT_EQ(count, 0);
+}
+
+TEST_F(ClassTest, MemberCodes) {
+  struct Case {
+    const char *name;
+    int abstract, access, isConst, kind, isStatic, isVirtual;
+  };
+  const Case cases[] = {
+      {"Shape", 1, 0, 0, QYCLASS_KIND_CLASS, 9, 11},
+      {"B", 2, 0, 0, QYCLASS_KIND_CLASS, 9, 11},
+      {"Shape::Color", 0, 5, 0, QYCLASS_KIND_ENUM, 9, 11},
+      {"RED", 0, 5, 0, QYCLASS_KIND_ENUMERATOR, 9, 11},  // the access of its enum
+      {"Shape::area(int,char *)", 0, 7, 4, QYCLASS_KIND_FUNCTION, 9, 12},
+      {"Shape::count", 0, 7, 0, QYCLASS_KIND_OBJECT, 8, 11},
+      {"Shape::draw()", 0, 7, 3, QYCLASS_KIND_FUNCTION, 9, 10},
+      {"p1", 0, 0, 0, 0, 9, 11},
+      {"loc", 0, 0, 0, QYCLASS_KIND_OBJECT, 9, 11},
+  };
+  for (const Case &c : cases) {
+    VdbfEntity *m = e(c.name);
+    ASSERT_NE(m, nullptr) << c.name;
+    EXPECT_EQ(qyclassInfoAbstract(nullptr, m), c.abstract) << c.name;
+    EXPECT_EQ(qyclassInfoAccess(nullptr, m), c.access) << c.name;
+    EXPECT_EQ(qyclassInfoConst(nullptr, m), c.isConst) << c.name;
+    EXPECT_EQ(qyclassInfoKind(nullptr, m), c.kind) << c.name;
+    EXPECT_EQ(qyclassInfoStatic(nullptr, m), c.isStatic) << c.name;
+    EXPECT_EQ(qyclassInfoVirtual(nullptr, m), c.isVirtual) << c.name;
+  }
+  const char *text = nullptr;
+  VdbfEntity *typeEntity = e("B");
+  qyclassInfoType(nullptr, e("Shape::count"), &text, &typeEntity);
+  EXPECT_STREQ(text, "int");
+  EXPECT_EQ(typeEntity, nullptr);
+  qyclassInfoType(nullptr, e("Shape::draw()"), &text, nullptr);
+  EXPECT_STREQ(text, "void");
+  qyclassInfoParams(nullptr, e("Shape::area(int,char *)"), &text);
+  EXPECT_STREQ(text, "(int,char *)");
+  qyclassInfoParams(nullptr, e("Shape::count"), &text);
+  EXPECT_EQ(text, nullptr);
+  VdbfEntity *parent = nullptr;
+  qyclassParent(e("Shape::count"), &parent);
+  EXPECT_EQ(parent, e("Shape"));
+  qyclassParent(e("p1"), &parent);
+  EXPECT_EQ(parent, nullptr);
+  EXPECT_EQ(qyclassIsMember(e("Shape::count")), 1);
+  EXPECT_EQ(qyclassIsMember(e("Shape")), 0);
+  EXPECT_EQ(qyclassIsComplete(e("B")), 1);
+  VdbfEntity *file = nullptr;
+  long line = 0;
+  qyclassInfoDeclaration(nullptr, e("Shape::area(int,char *)"), &file, &line);
+  EXPECT_EQ(line, 5);
+  EXPECT_STREQ(qyEntityShortname(file), "k.cpp");
+  qyclassInfoDefinition(nullptr, e("Shape::area(int,char *)"), &file, &line);
+  EXPECT_EQ(file, nullptr);
+}
+
+struct LocCase {
+  int primary, caseSensitive;
+  std::vector<std::string> order;  // names, or "name@parent" where a parent matters
+};
+
+TEST(LocationIndex, Orders) {
+  qyInit();
+  fx::TempDir tmp;
+  fx::File z{"z.c"};
+  z.entities = {{"beta", "beta", nullptr, 57, 0},   {"Alpha", "Alpha", nullptr, 57, 0},
+                {"alpha", "alpha", nullptr, 57, 0}, {"Zed", "Zed", nullptr, 58, 0},
+                {"apple", "apple", nullptr, 58, 0}, {"S", "S", nullptr, 52, 0},
+                {"m", "S::m", nullptr, 70, 7}};
+  ASSERT_TRUE(fx::writeDb(tmp.path("z.vdb"), {z}));
+  ASSERT_EQ(qyDbOpen(tmp.path("z.vdb").c_str(), nullptr, nullptr, nullptr, nullptr), QY_OK);
+  LsList *kinds = lsNew();
+  for (long k : {57, 58, 70}) lsAdd(kinds, LS_LAST, qyKindLookup(k));
+  const LocCase cases[] = {
+      {1, 0, {"Alpha", "alpha", "apple", "beta", "m", "Zed"}},
+      {1, 1, {"Alpha", "Zed", "alpha", "apple", "beta", "m"}},
+      {0, 0, {"Alpha", "alpha", "apple", "beta", "Zed", "m"}},  // no parent first
+      {3, 0, {"Alpha", "alpha", "beta", "apple", "Zed", "m"}},  // by kind group
+      {7, 0, {"Alpha", "alpha", "beta", "apple", "Zed", "m"}},
+  };
+  for (const LocCase &c : cases) {
+    long count = -1;
+    VdbfEntity **array = nullptr;
+    qyLocIndexBuildByKind(c.primary, 0, 0, 0, c.caseSensitive, kinds, nullptr, &count, &array);
+    std::vector<std::string> got;
+    for (long i = 0; i < count; i++) got.push_back(qyEntityShortname(array[i]));
+    EXPECT_EQ(got, c.order) << c.primary << " " << c.caseSensitive;
+    qyLocIndexFree(&array);
+    EXPECT_EQ(array, nullptr);
+  }
+  long count = -1;
+  VdbfEntity **array = reinterpret_cast<VdbfEntity **>(1);
+  qyLocIndexBuild(1, 0, 0, 0, 0, nullptr, [](VdbfEntity *) { return 0; }, &count, &array);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(array, nullptr);
+  qyLocIndexBuild(1, 0, 0, 0, 0, nullptr, nullptr, &count, &array);
+  EXPECT_EQ(count, 8);  // every canonical entity, the file included
+  qyLocIndexFree(&array);
+  lsDestroy(kinds);
+  qyDbClose();
+}
+
+}  // namespace

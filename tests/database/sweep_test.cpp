@@ -1,0 +1,124 @@
+// Damaged databases: every truncation and byte flips across every block either fail the
+// open with a status or leave a database whose every query stays inside its buffers.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "database/qy.h"
+#include "dbfixture.h"
+#include "runtime/ls.h"
+#include "runtime/mem.h"
+
+namespace {
+
+std::vector<fx::File> sample() {
+  fx::File a{"/w/a.c", {}, {}, {{5, 6}, {300, 301}}, 12};
+  a.entities = {{"b.h", "/w/b.h", nullptr, 129, 0},        // 2
+                {"S", "S", nullptr, 52, 0},                // 3
+                {"m", "S::m(int)", "virtual int", 89, 3, 2, 4},  // 4
+                {"f", "f(void)", "int", 57, 0, 7, 11},     // 5
+                {"g", "g", nullptr, 128, 0},               // 6
+                {"E", "E", nullptr, 54, 0},                // 7
+                {"E1", "E1", nullptr, 55, 7},              // 8
+                {"p", "p", "int", 63, 5},                  // 9
+                {"M", "M", "1", 62, 0}};                   // 10
+  a.refs = {{1, VDB_REF_INCLUDE, 2, 1, 1},     {1, VDB_REF_CLASS_DEFINE, 3, 2, 1},
+            {3, VDB_REF_CLASS_DECLARE, 4, 3, 5}, {1, VDB_REF_DEFINE, 5, 7, 1},
+            {5, VDB_REF_CALL, 6, 8, 300},      {5, VDB_REF_USE, 10, 9, 70000},
+            {7, VDB_REF_DEFINE, 8, 10, 2},     {5, VDB_REF_DEFINE, 9, 7, 9},
+            {3, VDB_REF_FRIEND, 5, 4, 1},      {3, VDB_REF_PUBLIC_BASE, 7, 2, 3}};
+  fx::File b{"/w/b.h"};
+  b.entities = {{"g", "g", "void", 57, 0}, {"M", "M", "2", 62, 0}, {"T", "T", "int", 97, 0}};
+  b.refs = {{1, VDB_REF_DEFINE, 2, 3, 1}, {1, VDB_REF_DEFINE, 3, 1, 9}, {1, VDB_REF_DEFINE, 4, 2, 1}};
+  return {a, b};
+}
+
+// Asks everything a browser or a report would ask about every entity.
+void exercise() {
+  LsList *calls = lsNew(), *sets = lsNew();
+  lsAdd(calls, LS_LAST, qyKindLookup(VDB_REF_CALL));
+  lsAdd(sets, LS_LAST, qyKindLookup(VDB_REF_SET));
+  long n = vdbrEntityCount(nullptr);
+  for (long i = 0; i <= n + 1; i++) {
+    VdbfEntity *e = vdbrEntity(i);
+    (void)qyEntityShortname(e);
+    (void)qyEntityLongname(e);
+    (void)qyEntityTypetext(e);
+    (void)qyEntityParent(e);
+    (void)qyEntityFile(e);
+    char *name = nullptr;
+    long line = 0;
+    qyEntityFilename(e, &name, &line);
+    memFree(name, "exercise");
+    LsList *list = nullptr;
+    qyReferenceList(e, nullptr, nullptr, &list);
+    qyReferenceListDestroy(list);
+    qyRelationList(e, nullptr, nullptr, &list);
+    qyRelationListDestroy(list);
+    (void)qyEntityHasRelation(e, calls, 1);
+    (void)qyEntityHasRelation(e, sets, 0);
+    for (int k = 0; k < METRIC_KIND_COUNT; k++) (void)vdbrMetric(e, k);
+    for (long l = 0; l < 8; l++) (void)vdbrLineActive(e, l * 50);
+    long count = 0;
+    VdbfEntity **array = nullptr;
+    qyclassMembers(e, &count, &array);
+    int *access = nullptr, *virtuals = nullptr;
+    qyclassSupers(e, &count, &array, &access, &virtuals);
+    qyclassFriends(e, &count, &array);
+    qyclassInfoParameters(e, &count, &array);
+    const char *text = nullptr;
+    qyclassInfoType(nullptr, e, &text, nullptr);
+    (void)qyclassInfoKind(nullptr, e);
+    (void)qyclassInfoAccess(nullptr, e);
+    VdbfEntity *found = nullptr;
+    qyEntityLookup(qyEntityShortname(e), "a.c", 8, 3, 0, &found, &line);
+    (void)vdbrEntityAt(vdbrFileLookup("b.h"), qyEntityShortname(e), 2, 1, &line);
+  }
+  long count = 0;
+  VdbfEntity **array = nullptr;
+  qyclassList(&count, &array);
+  qyLocIndexBuild(2, 1, 1, 1, 0, nullptr, nullptr, &count, &array);
+  qyLocIndexFree(&array);
+  int values[4];
+  qyProjectMetrics(&values[0], &values[1], &values[2], &values[3]);
+  lsDestroy(calls);
+  lsDestroy(sets);
+}
+
+TEST(Sweep, DamagedDatabasesStayInsideTheirBuffers) {
+  qyInit();
+  fx::TempDir tmp;
+  std::string good = tmp.path("good.vdb"), bad = tmp.path("bad.vdb");
+  ASSERT_TRUE(fx::writeDb(good, sample()));
+  const std::vector<unsigned char> bytes = fx::readBytes(good);
+
+  ASSERT_EQ(qyDbOpen(good.c_str(), nullptr, nullptr, nullptr, nullptr), QY_OK);
+  ASSERT_EQ(vdbrEntityCount(nullptr), 11);
+  exercise();
+
+  auto attempt = [&](const std::vector<unsigned char> &data) {
+    fx::writeBytes(bad, data);
+    int st = qyDbOpen(bad.c_str(), nullptr, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(st == QY_OK || st == QY_BAD_FORMAT || st == QY_CANNOT_OPEN);
+    if (st == QY_OK) exercise();
+    else EXPECT_EQ(vdbrEntityCount(nullptr), 0);
+  };
+  int opened = 0;
+  for (size_t cut = 0; cut < bytes.size(); cut++) {
+    attempt(std::vector<unsigned char>(bytes.begin(), bytes.begin() + static_cast<long>(cut)));
+    opened += vdbrEntityCount(nullptr) > 0;
+  }
+  EXPECT_GT(opened, 0);  // cuts inside the last blocks leave the entity blocks readable
+  for (size_t at = 0; at < bytes.size(); at++) {
+    for (unsigned char flip : {0xFF, 0x01, 0x80}) {
+      std::vector<unsigned char> data = bytes;
+      data[at] ^= flip;
+      attempt(data);
+    }
+  }
+  qyDbClose();
+}
+
+}  // namespace
