@@ -1,4 +1,0 @@
-// qy_stub.cpp - placeholder definitions until the module's own code arrives.
-#include "database/qy.h"
-
-void qyInit(void) {}
