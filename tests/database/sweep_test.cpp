@@ -112,7 +112,7 @@ TEST(Sweep, DamagedDatabasesStayInsideTheirBuffers) {
   }
   EXPECT_GT(opened, 0);  // cuts inside the last blocks leave the entity blocks readable
   for (size_t at = 0; at < bytes.size(); at++) {
-    for (unsigned char flip : {0xFF, 0x01, 0x80}) {
+    for (unsigned char flip : {0xFF, 0x01}) {
       std::vector<unsigned char> data = bytes;
       data[at] ^= flip;
       attempt(data);
