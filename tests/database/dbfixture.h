@@ -2,6 +2,7 @@
 #ifndef VLK_TESTS_DATABASE_DBFIXTURE_H
 #define VLK_TESTS_DATABASE_DBFIXTURE_H
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -105,6 +106,24 @@ inline std::vector<unsigned char> readBytes(const std::string &path) {
 inline void writeBytes(const std::string &path, const std::vector<unsigned char> &bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Runs vlkc in cwd without a shell, its output dropped; its exit code, -1 when it died.
+inline int runVlkc(const std::vector<std::string> &args, const std::string &cwd) {
+  std::string program = std::string(VLK_BIN_DIR) + "/vlkc";
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    if (!freopen("/dev/null", "w", stdout)) _exit(126);
+    std::vector<char *> argv{const_cast<char *>(program.c_str())};
+    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace fx

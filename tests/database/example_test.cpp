@@ -2,9 +2,6 @@
 // sources declare.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <set>
 #include <string>
@@ -15,23 +12,6 @@
 #include "runtime/ls.h"
 
 namespace {
-
-int runVlkc(const std::vector<std::string> &args, const std::string &cwd) {
-  std::string program = std::string(VLK_BIN_DIR) + "/vlkc";
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(cwd.c_str()) != 0) _exit(126);
-    if (!freopen("/dev/null", "w", stdout)) _exit(126);
-    std::vector<char *> argv{const_cast<char *>(program.c_str())};
-    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 VdbfEntity *named(const char *name, int kind) {
   long n = vdbrEntityCount(nullptr);
@@ -50,7 +30,7 @@ TEST(Example, VlkcDatabaseReadsBack) {
   qyInit();
   fx::TempDir tmp;
   std::string db = tmp.path("example.vdb");
-  ASSERT_EQ(runVlkc({"-q", "-db", db, "-i", "include", "-f", "example.lst"},
+  ASSERT_EQ(fx::runVlkc({"-q", "-db", db, "-i", "include", "-f", "example.lst"},
                     std::string(VLK_SOURCE_DIR) + "/examples"),
             0);
   ASSERT_EQ(qyDbOpen(db.c_str(), nullptr, nullptr, nullptr, nullptr), QY_OK);

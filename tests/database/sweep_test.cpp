@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,32 @@ TEST(Sweep, DamagedDatabasesStayInsideTheirBuffers) {
       data[at] ^= flip;
       attempt(data);
     }
+  }
+  qyDbClose();
+}
+
+// The same on a database the analyzer wrote for the example project, every few bytes.
+TEST(Sweep, DamagedExampleDatabase) {
+  if (!std::filesystem::exists(std::string(VLK_BIN_DIR) + "/vlkc")) GTEST_SKIP() << "no vlkc";
+  qyInit();
+  fx::TempDir tmp;
+  std::string good = tmp.path("ex.vdb"), bad = tmp.path("bad.vdb");
+  ASSERT_EQ(fx::runVlkc({"-q", "-db", good, "-i", "include", "-f", "example.lst"},
+                        std::string(VLK_SOURCE_DIR) + "/examples"),
+            0);
+  const std::vector<unsigned char> bytes = fx::readBytes(good);
+  auto attempt = [&](const std::vector<unsigned char> &data) {
+    fx::writeBytes(bad, data);
+    int st = qyDbOpen(bad.c_str(), nullptr, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(st == QY_OK || st == QY_BAD_FORMAT || st == QY_CANNOT_OPEN);
+    if (st == QY_OK) exercise();
+  };
+  for (size_t cut = 0; cut < bytes.size(); cut += 61)
+    attempt(std::vector<unsigned char>(bytes.begin(), bytes.begin() + static_cast<long>(cut)));
+  for (size_t at = 0; at < bytes.size(); at += 53) {
+    std::vector<unsigned char> data = bytes;
+    data[at] ^= 0xFF;
+    attempt(data);
   }
   qyDbClose();
 }
