@@ -1,0 +1,141 @@
+// Opening databases for browsing: errors, configuration loading, one open at a time, and
+// the diagram-printing command line.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "browse/diag.h"
+#include "browse/main.h"
+#include "browse/maini.h"
+#include "browse/mainwx.h"
+#include "browse/mainx.h"
+#include "browse/textdiag.h"
+#include "browse/view.h"
+#include "browsefixture.h"
+#include "database/qy.h"
+#include "runtime/mem.h"
+
+namespace {
+
+class Open : public ::testing::Test {
+ protected:
+  bfx::TempDir tmp;
+  std::string db;
+  void SetUp() override {
+    bfx::start();
+    db = tmp.path("small.vdb");
+    ASSERT_TRUE(bfx::writeDb(db, bfx::smallProject()));
+    mainSetConfigOverride(bfx::dataFile("views.cfg").c_str());
+  }
+  void TearDown() override {
+    mainiReset();
+    mainSetConfigOverride(nullptr);
+  }
+};
+
+TEST_F(Open, ErrorTextsOfFailedOpens) {
+  std::string bad = tmp.write("bad.vdb", "this is not a database at all, not even close\n");
+  struct Case {
+    std::string file;
+    const char *message;
+  };
+  const Case cases[] = {
+      {tmp.path("missing.vdb"), "Unable to open database.\nDatabase does not exist or is unreadable."},
+      {bad, "Unable to open database.\nDatabase has unsupported old format."},
+  };
+  for (const Case &c : cases) {
+    const char *error = nullptr;
+    EXPECT_EQ(OpentheDatabase(c.file.c_str(), &error), 0);
+    ASSERT_NE(error, nullptr);
+    EXPECT_STREQ(error, c.message);
+    EXPECT_EQ(mainIsOpen(), 0);
+    EXPECT_EQ(mainGetLanguage(), 0);
+  }
+  const char *error = nullptr;
+  EXPECT_EQ(OpentheDatabase(db.c_str(), &error), 1);
+  EXPECT_EQ(error, nullptr);   // the last error is cleared by the next open
+}
+
+TEST_F(Open, NameTakesTheDatabaseExtension) {
+  const char *error = nullptr;
+  std::string other = tmp.path("small.txt");
+  EXPECT_EQ(OpentheDatabase(other.c_str(), &error), 1);
+  EXPECT_EQ(mainGetLanguage(), MAIN_LANG_C);
+  EXPECT_STREQ(mainiGetLanguageName(), "C");
+}
+
+TEST_F(Open, NoFileNameChangesNothing) {
+  const char *error = nullptr;
+  ASSERT_EQ(OpentheDatabase(db.c_str(), &error), 1);
+  const char *untouched = "untouched";
+  error = untouched;
+  EXPECT_EQ(OpentheDatabase(nullptr, &error), 0);
+  EXPECT_EQ(error, untouched);
+  EXPECT_EQ(mainIsOpen(), 1);   // the open database stays open and usable
+  EXPECT_TRUE(mainiHistoryAddByName("main", nullptr, 0, 0, 0));
+}
+
+TEST_F(Open, ConfigurationErrorsCloseTheDatabaseAgain) {
+  struct Case {
+    std::string config;
+    std::string message;
+  };
+  // A name that is no file is looked up in the configuration folder under the home.
+  std::string missing = "nowhere.cfg";
+  std::string missingPath = std::string(VLK_BUILD_DIR) + "/conf/varnlok/configs/nowhere.cfg";
+  std::string broken = bfx::dataFile("broken.cfg");
+  const Case cases[] = {
+      {missing, "unable to open config file '" + missingPath + "'"},
+      {broken, "Syntax Error in config file '" + broken + "' at line 4 at token '}'"},
+  };
+  for (const Case &c : cases) {
+    mainSetConfigOverride(c.config.c_str());
+    const char *error = nullptr;
+    EXPECT_EQ(OpentheDatabase(db.c_str(), &error), 0) << c.config;
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(std::string(error), c.message);
+    EXPECT_EQ(mainIsOpen(), 0);
+    EXPECT_EQ(diagOpenCount(), 0);
+    // The database layer was closed too: nothing can be found any more.
+    EXPECT_FALSE(mainiHistoryAddByName("main", nullptr, 0, 0, 0));
+  }
+  // The next open starts clean and works.
+  mainSetConfigOverride(bfx::dataFile("views.cfg").c_str());
+  const char *error = nullptr;
+  ASSERT_EQ(OpentheDatabase(db.c_str(), &error), 1);
+  EXPECT_TRUE(mainiHistoryAddByName("main", nullptr, 0, 0, 0));
+  ViewPopup popup;
+  ASSERT_TRUE(mainiHistoryViewPopup(mainiHistoryCount(), &popup));
+  EXPECT_EQ(popup.count, 7);
+  mainiPopupFree(&popup);
+}
+
+TEST_F(Open, SecondOpenClosesTheFirst) {
+  std::string second = tmp.path("second.vdb");
+  ASSERT_TRUE(bfx::writeDb(second, {{"/other/z.c", VDB_KIND_CODE_FILE, {{"zeta", "zeta", "int", VDB_KIND_FUNCTION, 0}}, {}, {}}}));
+  const char *error = nullptr;
+  ASSERT_EQ(OpentheDatabase(db.c_str(), &error), 1);
+  ASSERT_TRUE(mainiHistoryAddByName("main", nullptr, 0, 0, 0));
+  int n = mainiHistoryCount();
+  ASSERT_EQ(mainiOpenView(mainiViewFind("Calls"), n, 0, nullptr), VIEW_TEXT);
+  int number = text_diagListCount();
+  ASSERT_EQ(OpentheDatabase(second.c_str(), &error), 1);
+  // The first database's diagrams went with its close.
+  TextDiag *slot = nullptr;
+  text_diagListGet(number, &slot);
+  EXPECT_EQ(slot, nullptr);
+  EXPECT_EQ(text_diagCurrent(), nullptr);
+  EXPECT_EQ(diagOpenCount(), 0);
+  EXPECT_FALSE(mainiHistoryAddByName("main", nullptr, 0, 0, 0));
+  EXPECT_TRUE(mainiHistoryAddByName("zeta", nullptr, 0, 0, 0));
+  // Opening the same database again is as good as the first time.
+  ASSERT_EQ(OpentheDatabase(db.c_str(), &error), 1);
+  EXPECT_TRUE(mainiHistoryAddByName("main", nullptr, 0, 0, 0));
+}
+
+}  // namespace
