@@ -1,0 +1,77 @@
+// metrics.cpp - the metrics export as comma-separated values.
+#include "reports/metrics.h"
+
+#include <cstdio>
+#include <string>
+
+#include "reports/reportdb.h"
+#include "runtime/fil.h"
+
+namespace {
+
+const int metrics_columns[] = {0, 1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13, 14, 15, 16};
+
+// A field with a comma, a double quote or a line break is quoted, its quotes doubled.
+std::string metrics_field(const char *text)
+{
+    std::string s = text ? text : "";
+    if (s.find_first_of(",\"\r\n") == std::string::npos)
+        return s;
+    std::string q = "\"";
+    for (char c : s) {
+        if (c == '"')
+            q += '"';
+        q += c;
+    }
+    return q + "\"";
+}
+
+} // namespace
+
+int metricsExport(const char *file, int titles, int rowsPerStep, ReportProgressFn callback)
+{
+    FILE *out = file ? fopen(file, "w") : nullptr;
+    if (!out)
+        return 1;
+    reportdbBegin();
+    LsList *lists[3] = {nullptr, nullptr, nullptr};
+    reportdbMetricLists(&lists[0], &lists[1], &lists[2]);
+    const char *kinds[3] = {"Function", "CodeFile", "HeaderFile"};
+    unsigned long total = lsCount(lists[0]) + lsCount(lists[1]) + lsCount(lists[2]) + (titles ? 1 : 0);
+    unsigned long row = titles ? 1 : 0;
+    unsigned long reported = 0;
+    bool stopped = false;
+    if (titles) {
+        fputs("Kind,Name,AvgCyclomatic,AvgCyclomaticModified,AvgCyclomaticStrict,AvgLines,"
+              "AvgLinesBlank,AvgLinesCode,AvgLinesComment,CountFunctions,Cyclomatic,"
+              "CyclomaticModified,CyclomaticStrict,Lines,LinesBlank,LinesCode,LinesComment\n", out);
+    }
+    for (int g = 0; g < 3 && !stopped; g++) {
+        lsSetPos(lists[g], LS_FIRST);
+        while (!stopped && lsHasCurrent(lists[g])) {
+            void *item = nullptr;
+            lsGet(lists[g], LS_CURRENT, &item);
+            lsSetPos(lists[g], LS_NEXT);
+            VdbfEntity *e = static_cast<VdbfEntity *>(item);
+            const char *name = g == 0 ? reportdbEntityName(e) : filNameLeaf(reportdbEntityName(e));
+            fprintf(out, "%s,%s", kinds[g], metrics_field(name).c_str());
+            for (int m : metrics_columns)
+                fprintf(out, ",%lu", reportdbMetric(e, m));
+            fputs("\n", out);
+            row++;
+            if (rowsPerStep > 0 && row >= reported + static_cast<unsigned long>(rowsPerStep)) {
+                reported += rowsPerStep;
+                if (callback && callback(nullptr, nullptr, reported,
+                                         static_cast<float>(reported) / static_cast<float>(total)) != 0)
+                    stopped = true;
+            }
+        }
+    }
+    for (LsList *l : lists)
+        lsDestroy(l);
+    reportdbEnd();
+    bool failed = ferror(out) != 0;
+    if (fclose(out) != 0)
+        failed = true;
+    return stopped || failed ? 1 : 0;
+}

@@ -1,0 +1,546 @@
+// report.cpp - the registry of the fifteen reports and report generation.
+#include "reports/report.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "reports/reportdb.h"
+#include "reports/reporthtml.h"
+#include "reports/reporttext.h"
+#include "runtime/fil.h"
+#include "runtime/mem.h"
+#include "runtime/str.h"
+
+namespace {
+
+struct ReportEntry {
+    const char *title;
+    const char *log;
+    LsList *(*collect)(void);
+    int selected;
+    LsList *entities;
+};
+
+ReportEntry report_registry[REPORT_COUNT] = {
+    {"Data Dictionary", "Generate Data Dictionary Report", reportdbDictionaryList, 1, nullptr},
+    {"Object Cross Reference", "Generate Object Cross Reference Report", reportdbObjectList, 1, nullptr},
+    {"Type Cross Reference", "Generate Type Cross Reference Report", reportdbTypeList, 1, nullptr},
+    {"Function Cross Reference", "Generate Function Cross Reference Report", reportdbFunctionXrefList, 1, nullptr},
+    {"Macro Cross Reference", "Generate Macro Cross Reference Report", reportdbMacroList, 1, nullptr},
+    {"Include File Cross Reference", "Generate Include File Cross Reference Report", reportdbHeaderList, 1, nullptr},
+    {"Invocation Tree", "Generate Invocation Tree Report", reportdbFunctionList, 1, nullptr},
+    {"Function Complexity", "Generate Function Complexity Report", reportdbFunctionList, 1, nullptr},
+    {"Function High Complexity", "Generate Function High Complexity Report", reportdbFunctionList, 1, nullptr},
+    {"Function Metrics", "Generate Function Metrics Report", reportdbFunctionList, 1, nullptr},
+    {"File Metrics", "Generate File Metrics Report", reportdbFileList, 1, nullptr},
+    {"File Average Metrics", "Generate File Average Metrics Report", reportdbFileList, 1, nullptr},
+    {"Project Metrics", "Generate Project Metrics Report", reportdbEmptyList, 1, nullptr},
+    {"Unused Functions", "Generate Unused Functions Report", reportdbUnusedFunctionList, 1, nullptr},
+    {"Unused Objects", "Generate Unused Objects Report", reportdbUnusedObjectList, 1, nullptr},
+};
+const char *report_titles[REPORT_COUNT];
+int report_initCount = 0;
+
+// Outputs.
+bool report_html = false;
+char *report_htmlDir = nullptr;
+int report_htmlMode = 0;
+int report_splitSize = 1000;
+bool report_text = false;
+char *report_textFile = nullptr;
+char *report_sepDir = nullptr;
+char *report_sepPrefix = nullptr;
+
+// The current generation.
+int report_lines = 0;
+ReportProgressFn report_callback = nullptr;
+bool report_cancel = false;
+size_t report_widthFile = 0, report_widthFunction = 0, report_widthUnusedFunction = 0,
+       report_widthUnusedObject = 0;
+ReportWriter *report_textWriter = nullptr;
+ReportWriter *report_htmlWriter = nullptr;
+ReportWriter *report_fakeText = nullptr;
+ReportWriter *report_fakeHtml = nullptr;
+std::string report_failed;
+
+int report_call(const char *title, const char *log, unsigned long lines, float fraction)
+{
+    if (report_cancel || !report_callback)
+        return report_cancel;
+    if (report_callback(title, log, lines, fraction) != 0)
+        report_cancel = true;
+    return report_cancel;
+}
+
+template <typename F> int report_both(F f)
+{
+    int n = 0;
+    if (report_textWriter)
+        n += f(report_textWriter, true);
+    if (report_htmlWriter)
+        n += f(report_htmlWriter, false);
+    return n;
+}
+
+std::vector<VdbfEntity *> report_vector(LsList *list)
+{
+    std::vector<VdbfEntity *> v;
+    lsSetPos(list, LS_FIRST);
+    while (lsHasCurrent(list)) {
+        void *e = nullptr;
+        lsGet(list, LS_CURRENT, &e);
+        lsSetPos(list, LS_NEXT);
+        v.push_back(static_cast<VdbfEntity *>(e));
+    }
+    return v;
+}
+
+size_t report_widest(LsList *list, bool fileBase)
+{
+    size_t w = 0;
+    for (VdbfEntity *e : report_vector(list)) {
+        const char *name = reportdbEntityName(e);
+        w = std::max(w, strlen(fileBase ? filNameLeaf(name) : name));
+    }
+    lsDestroy(list);
+    return w;
+}
+
+const char *report_fileBase(VdbfEntity *e)
+{
+    return filNameLeaf(reportdbEntityName(e));
+}
+
+// Progress within one report: every N lines, with the fraction of its entities done.
+struct Progress {
+    float f0;
+    int total;
+    unsigned long lines = 0;
+    unsigned long reported = 0;
+    void step(int done)
+    {
+        if (report_lines > 0 && lines > reported + static_cast<unsigned long>(report_lines)) {
+            reported = lines - lines % report_lines;
+            float steps = report_htmlWriter || report_html ? 16.0f : 15.0f;
+            report_call(nullptr, nullptr, reported, f0 + (total ? static_cast<float>(done) / total : 0.0f) / steps);
+        }
+    }
+};
+
+int report_steps()
+{
+    return report_html ? 16 : 15;
+}
+
+void report_xref(int index, const Progress &base, LsList *(*refs)(VdbfEntity *), bool withKind)
+{
+    Progress p = base;
+    std::vector<VdbfEntity *> list = report_vector(report_registry[index].entities);
+    p.total = static_cast<int>(list.size());
+    int padBase = static_cast<int>(std::min<size_t>(report_widthFile + 6, 25));
+    int done = 0;
+    for (VdbfEntity *e : list) {
+        if (report_cancel)
+            break;
+        const char *name = index == REP_INCLUDE_XREF ? report_fileBase(e) : reportdbEntityName(e);
+        std::string nameCopy = name;
+        const char *kind = withKind ? reportdbEntityKindName(e) : nullptr;
+        const char *type = index == REP_INCLUDE_XREF ? nullptr : reportdbEntityType(e);
+        p.lines += report_both([&](ReportWriter *w, bool) {
+            return w->xrefEntity(index, e, nameCopy.c_str(), kind, type);
+        });
+        LsList *r = refs(e);
+        for (void *item : std::vector<void *>([&] {
+                 std::vector<void *> v;
+                 lsSetPos(r, LS_FIRST);
+                 while (lsHasCurrent(r)) {
+                     void *x = nullptr;
+                     lsGet(r, LS_CURRENT, &x);
+                     lsSetPos(r, LS_NEXT);
+                     v.push_back(x);
+                 }
+                 return v;
+             }())) {
+            QyReference *ref = static_cast<QyReference *>(item);
+            std::string label = reportdbRefLabel(ref);
+            std::string fileBase = filNameLeaf(reportdbRefFile(ref));
+            std::string line = reportdbRefLine(ref);
+            VdbfEntity *target = nullptr;
+            const char *targetName = reportdbRefEntityName(ref, &target);
+            int pad = padBase - static_cast<int>(fileBase.size() + line.size());
+            if (pad < 0)
+                pad = 0;
+            p.lines += report_both([&](ReportWriter *w, bool) {
+                return w->xrefRef(index, label.c_str(), ref->file, fileBase.c_str(), line.c_str(),
+                                  target, targetName, pad);
+            });
+        }
+        lsDestroy(r);
+        p.lines += report_both([&](ReportWriter *w, bool) { return w->xrefEntityEnd(index); });
+        p.step(++done);
+    }
+}
+
+void report_metricTable(int index, const Progress &base, std::initializer_list<int> metrics, bool files)
+{
+    Progress p = base;
+    std::vector<VdbfEntity *> list = report_vector(report_registry[index].entities);
+    p.total = static_cast<int>(list.size());
+    size_t widest = files ? report_widthFile : report_widthFunction;
+    int done = 0;
+    for (VdbfEntity *e : list) {
+        if (report_cancel)
+            break;
+        std::string name = files ? report_fileBase(e) : reportdbEntityName(e);
+        std::string padded = name;
+        if (padded.size() < widest)
+            padded.append(widest - padded.size(), ' ');
+        // The text column is at most 25 wide; a longer name column marks the cut with '!'.
+        std::string cut = padded.substr(0, std::min<size_t>(padded.size(), 25));
+        if (widest > 25 && cut.size() == 25 && cut[24] != ' ')
+            cut[24] = '!';
+        std::vector<unsigned long> values;
+        for (int m : metrics)
+            values.push_back(reportdbMetric(e, m));
+        p.lines += report_both([&](ReportWriter *w, bool text) {
+            return w->metricRow(index, e, text ? cut.c_str() : padded.c_str(), values.data(),
+                                static_cast<int>(values.size()));
+        });
+        p.step(++done);
+    }
+}
+
+void report_invocation(const Progress &base)
+{
+    Progress p = base;
+    std::vector<VdbfEntity *> list = report_vector(report_registry[REP_INVOCATION].entities);
+    p.total = static_cast<int>(list.size());
+    int done = 0;
+    for (VdbfEntity *e : list) {
+        if (report_cancel)
+            break;
+        std::string name = reportdbEntityName(e);
+        p.lines += report_both([&](ReportWriter *w, bool) { return w->invocation(0, e, name.c_str()); });
+        LsList *called = nullptr;
+        reportdbCalledList(e, &called);
+        for (VdbfEntity *c : report_vector(called)) {
+            std::string cname = reportdbEntityName(c);
+            p.lines += report_both([&](ReportWriter *w, bool) { return w->invocation(1, c, cname.c_str()); });
+        }
+        lsDestroy(called);
+        p.lines += report_both([&](ReportWriter *w, bool) { return w->invocationEnd(); });
+        p.step(++done);
+    }
+}
+
+void report_unused(int index, const Progress &base, size_t widest)
+{
+    Progress p = base;
+    std::vector<VdbfEntity *> list = report_vector(report_registry[index].entities);
+    // Grouped by holding file, files ordered by display name (exact compare).
+    std::map<std::string, std::pair<VdbfEntity *, std::vector<VdbfEntity *>>> groups;
+    for (VdbfEntity *e : list) {
+        VdbfEntity *file = reportdbEntityFile(e);
+        if (!file)
+            continue;
+        auto &g = groups[std::string(reportdbEntityName(file)) + '\0' + reportdbEntityId(file)];
+        g.first = file;
+        g.second.push_back(e);
+    }
+    p.total = 0;
+    for (auto &g : groups)
+        p.total += static_cast<int>(g.second.second.size());
+    int padBase = static_cast<int>(std::min<size_t>(widest + 6, 70));
+    int done = 0;
+    for (auto &g : groups) {
+        VdbfEntity *file = g.second.first;
+        std::string base = report_fileBase(file);
+        p.lines += report_both([&](ReportWriter *w, bool) { return w->unusedFile(index, file, base.c_str()); });
+        for (VdbfEntity *e : g.second.second) {
+            if (report_cancel)
+                break;
+            std::string name = reportdbEntityName(e);
+            std::string line = reportdbEntityLine(e);
+            int pad = padBase - static_cast<int>(name.size() + line.size());
+            if (pad < 0)
+                pad = 0;
+            p.lines += report_both([&](ReportWriter *w, bool) {
+                return w->unusedEntry(index, e, name.c_str(), line.c_str(), pad);
+            });
+            p.step(++done);
+        }
+        p.lines += report_both([&](ReportWriter *w, bool) { return w->unusedFileEnd(index); });
+    }
+}
+
+void report_generateOne(int index, int step, int steps)
+{
+    const ReportEntry &r = report_registry[index];
+    Progress p;
+    p.f0 = static_cast<float>(step - 1) / static_cast<float>(steps);
+    report_call(r.title, r.log, 0, p.f0);
+    if (index == REP_FUNC_HIGH_COMPLEXITY)
+        return;
+    int nameWidth = 0;
+    if (index == REP_FUNC_COMPLEXITY || index == REP_FUNC_METRICS)
+        nameWidth = static_cast<int>(std::min<size_t>(report_widthFunction, 25));
+    else if (index == REP_FILE_METRICS || index == REP_FILE_AVG_METRICS)
+        nameWidth = static_cast<int>(std::min<size_t>(report_widthFile, 25));
+    p.lines = report_both([&](ReportWriter *w, bool) { return w->begin(index, nameWidth); });
+
+    switch (index) {
+    case REP_DICTIONARY: {
+        std::vector<VdbfEntity *> list = report_vector(r.entities);
+        p.total = static_cast<int>(list.size());
+        int done = 0;
+        for (VdbfEntity *e : list) {
+            if (report_cancel)
+                break;
+            std::string name = reportdbEntityName(e), kind = reportdbEntityKindName(e);
+            VdbfEntity *file = reportdbEntityFile(e);
+            const char *fileName = file ? reportdbEntityName(file) : nullptr;
+            std::string fileCopy = fileName ? fileName : "";
+            std::string line = reportdbEntityLine(e);
+            p.lines += report_both([&](ReportWriter *w, bool) {
+                return w->dictionary(e, name.c_str(), kind.c_str(), fileName ? fileCopy.c_str() : nullptr,
+                                     line.c_str(), file);
+            });
+            p.step(++done);
+        }
+        break;
+    }
+    case REP_OBJECT_XREF: report_xref(index, p, reportdbObjectRefs, true); break;
+    case REP_TYPE_XREF: report_xref(index, p, reportdbTypeRefs, true); break;
+    case REP_FUNCTION_XREF: report_xref(index, p, reportdbFunctionRefs, true); break;
+    case REP_MACRO_XREF: report_xref(index, p, reportdbMacroRefs, false); break;
+    case REP_INCLUDE_XREF: report_xref(index, p, reportdbIncludeRefs, false); break;
+    case REP_INVOCATION: report_invocation(p); break;
+    case REP_FUNC_COMPLEXITY: report_metricTable(index, p, {10, 11, 12}, false); break;
+    case REP_FUNC_METRICS: report_metricTable(index, p, {13, 15, 16, 14}, false); break;
+    case REP_FILE_METRICS: report_metricTable(index, p, {13, 15, 16, 14, 9}, true); break;
+    case REP_FILE_AVG_METRICS: report_metricTable(index, p, {0, 1, 2, 3, 5, 6, 4}, true); break;
+    case REP_PROJECT_METRICS: {
+        unsigned long c = reportdbProjectMetric(7), f = reportdbProjectMetric(8),
+                      fn = reportdbProjectMetric(9), l = reportdbProjectMetric(13);
+        report_both([&](ReportWriter *w, bool) { return w->projectMetrics(c, f, fn, l); });
+        if (report_lines > 0 && p.lines > static_cast<unsigned long>(report_lines))
+            report_call(nullptr, nullptr, p.lines, p.f0);
+        break;
+    }
+    case REP_UNUSED_FUNCTIONS: report_unused(index, p, report_widthUnusedFunction); break;
+    case REP_UNUSED_OBJECTS: report_unused(index, p, report_widthUnusedObject); break;
+    default: break;
+    }
+    report_both([&](ReportWriter *w, bool) { return w->end(index); });
+}
+
+void report_annotate()
+{
+    report_call("Annotate Source Files", "Annotate Source Files", 0, 0.0f);
+    LsList *files = reportdbFileList();
+    std::vector<VdbfEntity *> list = report_vector(files);
+    lsDestroy(files);
+    unsigned long total = 0;
+    size_t done = 0;
+    for (VdbfEntity *f : list) {
+        if (report_cancel)
+            break;
+        total += reporthtmlSourceAnnotate(f);
+        done++;
+        unsigned long shown = report_lines > 0 ? total - total % report_lines : total;
+        report_call(nullptr, nullptr, shown,
+                    (static_cast<float>(done) / static_cast<float>(list.size())) / 16.0f);
+    }
+}
+
+void report_setText(char **slot, const char *value, const char *tag)
+{
+    memFree(*slot, tag);
+    *slot = value ? memStr(value, tag) : nullptr;
+}
+
+void report_reset()
+{
+    report_lines = 0;
+    report_callback = nullptr;
+    report_widthFile = report_widthFunction = report_widthUnusedFunction = report_widthUnusedObject = 0;
+    for (ReportEntry &r : report_registry) {
+        lsDestroy(r.entities);
+        r.entities = nullptr;
+        r.selected = 0;
+    }
+    report_setText(&report_htmlDir, nullptr, "reportGenerate");
+    report_setText(&report_textFile, nullptr, "reportGenerate");
+    report_setText(&report_sepDir, nullptr, "reportGenerate");
+    report_setText(&report_sepPrefix, nullptr, "reportGenerate");
+    report_htmlMode = 0;
+    report_splitSize = 1000;
+    report_html = false;
+    report_text = false;
+}
+
+void report_noteFailure(const char *path)
+{
+    if (path && report_failed.empty())
+        report_failed = path;
+}
+
+} // namespace
+
+void reportSetWriters(ReportWriter *text, ReportWriter *html)
+{
+    report_fakeText = text;
+    report_fakeHtml = html;
+}
+
+void reportInit(void)
+{
+    if (report_initCount++ > 0)
+        return;
+    lsInit();
+    reportdbInit();
+    for (int i = 0; i < REPORT_COUNT; i++) {
+        report_registry[i].selected = 1;
+        report_registry[i].entities = nullptr;
+        report_titles[i] = report_registry[i].title;
+    }
+}
+
+void reportList(int *count, const char ***titles)
+{
+    *count = REPORT_COUNT;
+    *titles = report_titles;
+}
+
+void reportSelect(const char *title)
+{
+    for (ReportEntry &r : report_registry) {
+        if (title && strcmp(r.title, title) == 0)
+            r.selected = 1;
+    }
+}
+
+void reportSelectList(int count, const char *const *titles)
+{
+    for (ReportEntry &r : report_registry)
+        r.selected = 0;
+    for (int i = 0; i < count; i++)
+        reportSelect(titles[i]);
+}
+
+void reportSetHtml(const char *directory, int mode, int splitSize)
+{
+    report_setText(&report_htmlDir, directory, "reportSetHtml");
+    report_htmlMode = mode;
+    report_splitSize = splitSize;
+    report_html = directory != nullptr;
+    if (directory)
+        filCreateDirPath(directory);
+}
+
+void reportSetText(const char *file)
+{
+    report_setText(&report_textFile, file, "reportSetText");
+    if (file) {
+        report_text = true;
+        report_setText(&report_sepDir, nullptr, "reportSetText");
+        report_setText(&report_sepPrefix, nullptr, "reportSetText");
+        char *dir = nullptr;
+        filNameSplit(file, &dir, nullptr);
+        if (dir && *dir)
+            filCreateDirPath(dir);
+        memFree(dir, "reportSetText");
+    }
+}
+
+void reportSetSeparate(const char *directory, const char *prefix)
+{
+    report_setText(&report_sepDir, directory, "reportSetSeparate");
+    report_setText(&report_sepPrefix, directory ? prefix : nullptr, "reportSetSeparate");
+    if (directory) {
+        report_text = true;
+        report_setText(&report_textFile, nullptr, "reportSetSeparate");
+        filCreateDirPath(directory);
+    }
+}
+
+void reportEntityList(int index, LsList **list)
+{
+    *list = index >= 0 && index < REPORT_COUNT ? report_registry[index].entities : nullptr;
+}
+
+void reportGenerate(int lines, ReportProgressFn callback)
+{
+    report_lines = callback && lines < 1 ? 1 : lines;
+    report_callback = callback;
+    report_cancel = false;
+    report_failed.clear();
+
+    reportdbBegin();
+    report_widthFile = report_widest(reportdbFileList(), true);
+    report_widthFunction = report_widest(reportdbFunctionXrefList(), false);
+    report_widthUnusedFunction = report_widest(reportdbUnusedFunctionList(), false);
+    report_widthUnusedObject = report_widest(reportdbUnusedObjectList(), false);
+    if (report_html && !filDirExists(report_htmlDir))
+        filCreateDirPath(report_htmlDir);
+
+    for (ReportEntry &r : report_registry) {
+        if (report_cancel)
+            break;
+        r.entities = r.selected ? r.collect() : lsNew();
+    }
+
+    report_textWriter = nullptr;
+    report_htmlWriter = nullptr;
+    bool textOpened = false, htmlOpened = false;
+    if (report_text) {
+        report_textWriter = report_fakeText ? report_fakeText
+                                            : reporttextBegin(report_textFile, report_sepDir, report_sepPrefix);
+        textOpened = !report_fakeText;
+    }
+    if (report_html) {
+        // A split size below 1 would put no entity on a page.
+        int split = report_splitSize < 1 ? 1000 : report_splitSize;
+        report_htmlWriter = report_fakeHtml ? report_fakeHtml
+                                            : reporthtmlBegin(report_htmlDir, report_htmlMode, split);
+        htmlOpened = !report_fakeHtml;
+    }
+
+    int steps = report_steps();
+    int step = 1;
+    if (report_html && !report_cancel) {
+        if (report_htmlWriter && !report_fakeHtml)
+            report_annotate();
+        else
+            report_call("Annotate Source Files", "Annotate Source Files", 0, 0.0f);
+        step = 2;
+    }
+    for (int i = 0; i < REPORT_COUNT && !report_cancel; i++) {
+        if (report_registry[i].selected)
+            report_generateOne(i, step++, steps);
+    }
+    if (!report_cancel && report_callback)
+        report_callback(nullptr, nullptr, 0, 1.0f);
+
+    reportdbEnd();
+    if (textOpened) {
+        report_noteFailure(reporttextFailedPath());
+        reporttextEnd();
+        report_noteFailure(reporttextFailedPath());
+    }
+    if (htmlOpened) {
+        reporthtmlEnd();
+        report_noteFailure(reporthtmlFailedPath());
+    }
+    report_textWriter = nullptr;
+    report_htmlWriter = nullptr;
+    report_reset();
+}
+
+const char *reportFailedPath(void)
+{
+    return report_failed.empty() ? nullptr : report_failed.c_str();
+}

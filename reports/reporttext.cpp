@@ -1,0 +1,313 @@
+// reporttext.cpp - the text writer.
+#include "reports/reporttext.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "runtime/fil.h"
+#include "runtime/mem.h"
+
+namespace {
+
+const int reporttext_width = 80;
+const int reporttext_height = 60;
+
+struct TextReportInfo {
+    const char *title;
+    const char *subtitle;
+    const char *extension;
+};
+
+// Per registry index; High Complexity writes nothing.
+const TextReportInfo reporttext_info[15] = {
+    {"Data Dictionary Summary Report", nullptr, "dic"},
+    {"Object Cross Reference Report", nullptr, "obx"},
+    {"Type Cross Reference Report", nullptr, "tyx"},
+    {"Function Cross Reference Report", nullptr, "pux"},
+    {"Macro Cross Reference Report", nullptr, "max"},
+    {"Include File Cross Reference Report", nullptr, "inc"},
+    {"Invocation Tree Report", nullptr, "inv"},
+    {"Function Complexity Report", "Cyclomatic  Modified  Strict", "puc"},
+    {nullptr, nullptr, nullptr},
+    {"Function Metrics Report", "Lines   Code  Comment  Blank", "pme"},
+    {"File Metrics Report", "Lines   Code  Comment  Blank  Functions", "fme"},
+    {"File Average Metrics Report", "Cyclomatic  Modified  Strict  Lines   Code  Comment  Blank", "fam"},
+    {"Project Metrics Summary Report", nullptr, "jme"},
+    {"Unused Functions Report", nullptr, "ufu"},
+    {"Unused Objects Report", nullptr, "uob"},
+};
+
+class TextWriter : public ReportWriter {
+public:
+    FILE *out = nullptr;
+    bool separate = false;
+    std::string directory, prefix, singleFile;
+    int page = 0;
+    int lines = 0;
+    const char *title = nullptr;
+    std::string subtitle;
+    std::string failed;
+
+    void fail(const std::string &path)
+    {
+        if (failed.empty())
+            failed = path;
+    }
+
+    void fileOpen(int report)
+    {
+        if (!separate)
+            return;
+        char *path = nullptr;
+        std::string raw = directory + "/" + prefix + "." + reporttext_info[report].extension;
+        filNameStd(raw.c_str(), 1, &path);
+        out = fopen(path, "w");
+        if (!out)
+            fail(path);
+        memFree(path, "reporttext_FileOpen");
+    }
+
+    void fileClose()
+    {
+        if (!separate || !out)
+            return;
+        if (ferror(out) || fclose(out) != 0)
+            fail(directory + "/" + prefix);
+        out = nullptr;
+    }
+
+    void pageHeader()
+    {
+        if (!out)
+            return;
+        int written = 0;
+        if (!separate) {
+            page++;
+            if (page > 1)
+                fputc('\f', out);
+            fprintf(out, "%*s %d\n", reporttext_width - 7, "Page", page);
+            written++;
+        }
+        int len = static_cast<int>(strlen(title));
+        fprintf(out, "%*s\n", (reporttext_width - len) / 2 + len, title);
+        fprintf(out, "%s\n", std::string(reporttext_width - 1, '=').c_str());
+        written += 2;
+        if (!subtitle.empty()) {
+            fprintf(out, "%s\n", subtitle.c_str());
+            written++;
+        }
+        lines = written + 1;
+    }
+
+    void pageCheck(int n)
+    {
+        if (!separate && lines + n > reporttext_height)
+            pageHeader();
+    }
+
+    int add(int n)
+    {
+        lines += n;
+        return n;
+    }
+
+    int begin(int report, int nameWidth) override
+    {
+        if (!reporttext_info[report].title)
+            return 0;
+        fileOpen(report);
+        title = reporttext_info[report].title;
+        subtitle.clear();
+        if (reporttext_info[report].subtitle) {
+            char buf[256];
+            snprintf(buf, sizeof buf, "%*s %s", nameWidth, "", reporttext_info[report].subtitle);
+            subtitle = buf;
+        }
+        pageHeader();
+        return lines - 1;
+    }
+
+    int end(int report) override
+    {
+        if (reporttext_info[report].title)
+            fileClose();
+        return 0;
+    }
+
+    int dictionary(VdbfEntity *, const char *name, const char *kind, const char *file,
+                   const char *line, VdbfEntity *) override
+    {
+        if (!out)
+            return 0;
+        int n = file ? 3 : 2;
+        pageCheck(n);
+        fprintf(out, "\n%s   (%s)\n", name, kind);
+        if (file)
+            fprintf(out, "   [%s, %s]\n", filNameLeaf(file), line);
+        return add(n);
+    }
+
+    int declaredAs(const char *type)
+    {
+        if (!type || !*type)
+            return 0;
+        if (static_cast<int>(strlen(type)) < reporttext_width - 16)
+            fprintf(out, "  Declared as: %s\n", type);
+        else
+            fprintf(out, "  Declared as: %.*s...\n", reporttext_width - 19, type);
+        return 1;
+    }
+
+    int xrefEntity(int report, VdbfEntity *, const char *name, const char *kind,
+                   const char *type) override
+    {
+        if (!out)
+            return 0;
+        pageCheck(3);
+        int n = 2;
+        if (report == REP_INCLUDE_XREF) {
+            fprintf(out, "\n%s\n", name);
+            return add(n);
+        }
+        if (kind)
+            fprintf(out, "\n%s   (%s)\n", name, kind);
+        else
+            fprintf(out, "\n%s\n", name);
+        n += declaredAs(type);
+        return add(n);
+    }
+
+    int xrefRef(int, const char *label, VdbfEntity *, const char *fileBase, const char *line,
+                VdbfEntity *, const char *name, int pad) override
+    {
+        if (!out)
+            return 0;
+        pageCheck(1);
+        fprintf(out, "    %s [%s, %s]   %*s%s\n", label, fileBase, line, pad, "", name ? name : "");
+        return add(1);
+    }
+
+    int xrefEntityEnd(int) override { return 0; }
+
+    int invocation(int level, VdbfEntity *, const char *name) override
+    {
+        if (!out)
+            return 0;
+        int n = level == 0 ? 2 : 1;
+        pageCheck(n);
+        if (level == 0)
+            fputs("\n", out);
+        else
+            fputs("| ", out);
+        fprintf(out, "%s\n", name);
+        return add(n);
+    }
+
+    int invocationEnd() override { return 0; }
+
+    int metricRow(int report, VdbfEntity *, const char *nameColumn, const unsigned long *v,
+                  int count) override
+    {
+        if (!out)
+            return 0;
+        pageCheck(1);
+        switch (report) {
+        case REP_FUNC_COMPLEXITY:
+            fprintf(out, "%s %5lu %9lu %9lu\n", nameColumn, v[0], v[1], v[2]);
+            break;
+        case REP_FUNC_METRICS:
+            fprintf(out, "%s %5lu %6lu %6lu %6lu\n", nameColumn, v[0], v[1], v[2], v[3]);
+            break;
+        case REP_FILE_METRICS:
+            fprintf(out, "%s %5lu %6lu %6lu %6lu %6lu\n", nameColumn, v[0], v[1], v[2], v[3], v[4]);
+            break;
+        case REP_FILE_AVG_METRICS:
+            fprintf(out, "%s %5lu %9lu %9lu %9lu %6lu %6lu %6lu\n", nameColumn, v[0], v[1], v[2],
+                    v[3], v[4], v[5], v[6]);
+            break;
+        default:
+            return 0;
+        }
+        return add(1);
+    }
+
+    int projectMetrics(unsigned long classes, unsigned long files, unsigned long functions,
+                       unsigned long lineCount) override
+    {
+        if (!out)
+            return 0;
+        pageCheck(4);
+        fprintf(out, "Classes:   %lu\n", classes);
+        fprintf(out, "Files:     %lu\n", files);
+        fprintf(out, "Functions: %lu\n", functions);
+        fprintf(out, "Lines:     %lu\n", lineCount);
+        return add(4);
+    }
+
+    int unusedFile(int, VdbfEntity *, const char *base) override
+    {
+        if (!out)
+            return 0;
+        pageCheck(3);
+        fprintf(out, "\n%s\n", base);
+        return add(2);
+    }
+
+    int unusedEntry(int, VdbfEntity *, const char *name, const char *line, int pad) override
+    {
+        if (!out)
+            return 0;
+        pageCheck(1);
+        fprintf(out, "    %s%*s %s\n", name, pad, "", line);
+        return add(1);
+    }
+
+    int unusedFileEnd(int) override { return 0; }
+};
+
+TextWriter *reporttext_writer = nullptr;
+std::string reporttext_failed;
+
+} // namespace
+
+ReportWriter *reporttextBegin(const char *file, const char *directory, const char *prefix)
+{
+    reporttextEnd();
+    reporttext_failed.clear();
+    reporttext_writer = new TextWriter();
+    if (file) {
+        reporttext_writer->singleFile = file;
+        reporttext_writer->out = fopen(file, "w");
+        if (!reporttext_writer->out)
+            reporttext_writer->fail(file);
+        reporttext_writer->page = 0;
+    } else if (directory) {
+        reporttext_writer->separate = true;
+        reporttext_writer->directory = directory;
+        reporttext_writer->prefix = prefix ? prefix : "";
+    }
+    return reporttext_writer;
+}
+
+void reporttextEnd(void)
+{
+    if (!reporttext_writer)
+        return;
+    if (!reporttext_writer->separate && reporttext_writer->out) {
+        if (ferror(reporttext_writer->out) || fclose(reporttext_writer->out) != 0)
+            reporttext_writer->fail(reporttext_writer->singleFile);
+        reporttext_writer->out = nullptr;
+    }
+    if (reporttext_failed.empty())
+        reporttext_failed = reporttext_writer->failed;
+    delete reporttext_writer;
+    reporttext_writer = nullptr;
+}
+
+const char *reporttextFailedPath(void)
+{
+    if (reporttext_writer && !reporttext_writer->failed.empty())
+        return reporttext_writer->failed.c_str();
+    return reporttext_failed.empty() ? nullptr : reporttext_failed.c_str();
+}

@@ -1,0 +1,20 @@
+// reporttext.h - the text writer: reports as plain text, either all in one file cut into
+// numbered pages of 80 columns and 60 lines (every report starts a new page, a page
+// break repeats the report's title and column header), or one file per report
+// ("<directory>/<prefix>.<extension>") without page breaks.
+//
+// A file that cannot be created loses its output; its path is recorded
+// (reporttextFailedPath) so the caller can report it.
+#ifndef VLK_REPORTS_REPORTTEXT_H
+#define VLK_REPORTS_REPORTTEXT_H
+
+#include "reports/reportw.h"
+
+// Single-file mode with a file name, else separate-file mode with directory and prefix.
+// Returns the writer, valid until reporttextEnd.
+ReportWriter *reporttextBegin(const char *file, const char *directory, const char *prefix);
+void reporttextEnd(void);
+// The first path the writer could not create or write since reporttextBegin, or null.
+const char *reporttextFailedPath(void);
+
+#endif
