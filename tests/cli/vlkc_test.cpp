@@ -2,6 +2,8 @@
 // files are compared.
 #include <gtest/gtest.h>
 
+#include "tests/cli/run.h"
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,58 +30,15 @@ const std::string usage = "vlkc v1.2.7\n"
                           "  vlkc -vdc vdcfile [-q]\n"
                           "\n";
 
-struct Result {
-    int code;
-    std::string out;
+using vlktest::Result;
+
+struct RunOptions : vlktest::RunOptions {
+    RunOptions() { program = vlkc; }
 };
 
-struct RunOptions {
-    std::string cwd;                                           // empty: the test's own
-    std::map<std::string, std::optional<std::string>> env;     // nullopt removes the variable
-    std::string input;                                         // standard input
-    std::string program = vlkc;
-};
-
-// Runs the program without a shell; standard output is captured, standard error passes.
 Result run(const std::vector<std::string> &args, const RunOptions &options = {})
 {
-    int out[2];
-    if (pipe(out) != 0)
-        return {-1, ""};
-    fs::path inputFile = fs::temp_directory_path() / ("vlkc_in_" + std::to_string(getpid()));
-    std::ofstream(inputFile) << options.input;
-    pid_t pid = fork();
-    if (pid == 0) {
-        int in = open(inputFile.c_str(), O_RDONLY);
-        dup2(in, 0);
-        dup2(out[1], 1);
-        close(out[0]);
-        if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0)
-            _exit(126);
-        for (const auto &[name, value] : options.env) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
-        std::vector<char *> argv{const_cast<char *>(options.program.c_str())};
-        for (const std::string &a : args)
-            argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(options.program.c_str(), argv.data());
-        _exit(127);
-    }
-    close(out[1]);
-    std::string text;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(out[0], buffer, sizeof buffer)) > 0)
-        text.append(buffer, (size_t)n);
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    fs::remove(inputFile);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), text};
+    return vlktest::run(args, options);
 }
 
 // A scratch folder with a few sources, removed afterwards.

@@ -1,0 +1,185 @@
+// vlkdoc end to end: a database of the example project, written by the real vlkc, turned
+// into reports as a user does it; outputs, messages and exit codes are compared.
+#include <gtest/gtest.h>
+
+#include "tests/cli/run.h"
+
+#include <sstream>
+
+namespace fs = std::filesystem;
+using vlktest::Result;
+
+namespace {
+
+const std::string vlkc = std::string(VLK_BIN_DIR) + "/vlkc";
+const std::string vlkdoc = std::string(VLK_BIN_DIR) + "/vlkdoc";
+const std::string examples = std::string(VLK_SOURCE_DIR) + "/examples";
+
+const std::string banner = "vlkdoc v1.2.7\n\n";
+const std::string usage = "usage: vlkdoc -vdb vdbfile | -vdc vdcfile\n"
+                          "    -html dir            directory to create Html reports in\n"
+                          "    -htmlall             indicate one Html report per file\n"
+                          "    -htmlalpha           indicate Html reports are split alphabetically\n"
+                          "    -htmlsplit num       indicate Html reports are split by number of entities\n"
+                          "    -metric file         file to create Metrics in\n"
+                          "    -prefix pref         filename prefix for separate Text reports\n"
+                          "    -quiet               generate reports quietly\n"
+                          "    -text file           file to create Text reports in\n"
+                          "\n";
+
+std::string readAll(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class Vlkdoc : public ::testing::Test {
+protected:
+    static fs::path dir;
+    static void SetUpTestSuite()
+    {
+        char pattern[] = "/tmp/vlkdoc_test_XXXXXX";
+        dir = mkdtemp(pattern);
+        vlktest::RunOptions o;
+        o.program = vlkc;
+        o.cwd = examples;
+        Result r = vlktest::run({"-q", "-db", (dir / "ex.vdb").string(), "-f", "example.lst"}, o);
+        ASSERT_EQ(0, r.code) << r.out;
+    }
+    static void TearDownTestSuite() { fs::remove_all(dir); }
+
+    Result doc(const std::vector<std::string> &args) const
+    {
+        vlktest::RunOptions o;
+        o.program = vlkdoc;
+        o.cwd = dir.string();
+        return vlktest::run(args, o);
+    }
+};
+
+fs::path Vlkdoc::dir;
+
+} // namespace
+
+TEST_F(Vlkdoc, ArgumentErrors)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"-q"}, "missing database specification (use -vdb or -vdc)"},
+        {{"-db", "x", "-vdc", "p.vdc"}, "cannot specify -vdb and -vdc options together"},
+        {{"-vdb", "-html", "out"}, "missing database file specification after -vdb"},
+        {{"-vdb", "x", "-htmlsplit", "0"}, "incorrect Html split value specified after -htmlsplit"},
+        {{"-vdb", "x", "-htmlsplit"}, "missing Html split value specification after -htmlsplit"},
+        {{"-vdb", "x", "-htmlall"}, "must specify -html with -htmlall"},
+        {{"-vdb", "x", "-html", "h", "-htmlall", "-htmlalpha"}, "cannot specify -htmlall and -htmlalpha"},
+        {{"-vdb", "x", "-html", "h", "-htmlalpha", "-htmlsplit", "5"}, "cannot specify -htmlalpha and -htmlsplit"},
+        {{"-vdb", "x", "-text", "t", "-prefix", "p"}, "cannot specify -text and -prefix"},
+        {{"-vdc"}, "missing project file specification after -vdc"},
+        {{"-vdb", "missing.vdb"}, "unable to open database"},
+    };
+    for (const Case &c : cases) {
+        Result r = doc(c.args);
+        EXPECT_EQ(1, r.code) << c.message;
+        EXPECT_NE(std::string::npos, r.out.find("Error: " + c.message + "\n" + usage)) << r.out;
+        EXPECT_EQ(0u, r.out.rfind(banner, 0)) << "the banner comes first: " << r.out;
+    }
+
+    Result bad = doc({"-vdb", "x", "-bogus"});
+    EXPECT_EQ(1, bad.code);
+    EXPECT_EQ(banner + "error: unrecognized option '-bogus'\n\n" + usage, bad.out);
+    Result extra = doc({"-vdb", "x", "stray"});
+    EXPECT_EQ(banner + "error: unexpected argument 'stray'\n\n" + usage, extra.out);
+    Result help = doc({"-h", "-bogus"});
+    EXPECT_EQ(0, help.code);
+    EXPECT_EQ(banner + usage, help.out);
+
+    std::ofstream(dir / "junk.vdb") << "this is no database";
+    Result junk = doc({"-vdb", "junk.vdb"});
+    EXPECT_EQ(1, junk.code);
+    EXPECT_NE(std::string::npos, junk.out.find("Error: database has a bad version or format\n"));
+}
+
+TEST_F(Vlkdoc, DefaultsToAlphabeticHtml)
+{
+    Result r = doc({"-vdb", "ex.vdb"});
+    ASSERT_EQ(0, r.code) << r.out;
+    EXPECT_EQ(0u, r.out.find(banner + "Generating Alphabetic Html to directory:\n  html\n\n")) << r.out;
+
+    Result quiet = doc({"-vdb", "ex.vdb", "-q", "-html", "quiet_html"});
+    EXPECT_EQ(0, quiet.code);
+    EXPECT_EQ("", quiet.out);
+}
+
+TEST_F(Vlkdoc, TextAndMetrics)
+{
+    Result r = doc({"-vdb", "ex.vdb", "-text", "out/rep.txt", "-metric", "m.csv"});
+    ASSERT_EQ(0, r.code) << r.out;
+    EXPECT_NE(std::string::npos,
+              r.out.find("Generating Text to file:\n  out/rep.txt\nGenerating Metric file:\n  m.csv\n\n"));
+    std::string text = readAll(dir / "out/rep.txt");
+    EXPECT_NE(std::string::npos, text.find("Data Dictionary Summary Report"));
+    EXPECT_NE(std::string::npos, text.find("inv_add   (Function)"));
+    EXPECT_NE(std::string::npos, text.find("Unused Objects Report"));
+    std::string csv = readAll(dir / "m.csv");
+    EXPECT_EQ(0u, csv.find("Kind,Name,AvgCyclomatic,"));
+    EXPECT_NE(std::string::npos, csv.find("\nFunction,inv_add,"));
+    EXPECT_NE(std::string::npos, csv.find("\nCodeFile,inventory.c,"));
+
+    // Separate files: one per report, named from the prefix.
+    Result sep = doc({"-vdb", "ex.vdb", "-q", "-prefix", "sep/ex"});
+    ASSERT_EQ(0, sep.code) << sep.out;
+    EXPECT_TRUE(fs::exists(dir / "sep/ex.dic"));
+    EXPECT_TRUE(fs::exists(dir / "sep/ex.uob"));
+    EXPECT_EQ(std::string::npos, readAll(dir / "sep/ex.dic").find("Page"));
+}
+
+TEST_F(Vlkdoc, UnwritableOutputFails)
+{
+    std::ofstream(dir / "plainfile") << "x";
+    Result r = doc({"-vdb", "ex.vdb", "-q", "-text", "plainfile/rep.txt"});
+    EXPECT_EQ(1, r.code);
+    EXPECT_EQ("Error: unable to create 'plainfile/rep.txt'\n", r.out);
+    Result m = doc({"-vdb", "ex.vdb", "-q", "-metric", "plainfile/m.csv"});
+    EXPECT_EQ(1, m.code);
+    EXPECT_EQ("Error: unable to create 'plainfile/m.csv'\n", m.out);
+}
+
+TEST_F(Vlkdoc, ProjectMode)
+{
+    // vlkc creates the project and its database; vlkdoc takes the outputs from it.
+    vlktest::RunOptions o;
+    o.program = vlkc;
+    o.cwd = examples;
+    fs::path project = dir / "ex.vdc";
+    Result made = vlktest::run({"-q", "-vdc", project.string(), "-vdb", (dir / "proj").string(), "-f",
+                                "example.lst"}, o);
+    ASSERT_EQ(0, made.code) << made.out;
+    ASSERT_TRUE(fs::exists(dir / "proj.vdb"));
+    std::string text = readAll(project);
+    EXPECT_NE(std::string::npos, text.find("DbFilename:" + (dir / "proj").string() + "\n"));
+    EXPECT_NE(std::string::npos, text.find("SourceListfile:example.lst\n"));
+    EXPECT_NE(std::string::npos, text.find("Version:1.2.7\n"));
+
+    // The project names the database without its extension; Html and Text are on.
+    std::ofstream(project, std::ios::app) << "DbFilename:" << (dir / "proj.vdb").string()
+                                          << "\nHtmlDirname:phtml\nTextFilename:p.txt\n";
+    Result r = doc({"-vdc", project.string()});
+    ASSERT_EQ(0, r.code) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("Generating Alphabetic Html to directory:\n  phtml\n"
+                                            "Generating Text to file:\n  p.txt\n\n"));
+    EXPECT_TRUE(fs::exists(dir / "p.txt"));
+
+    // An output option on the command line replaces the project's outputs.
+    Result m = doc({"-vdc", project.string(), "-q", "-metric", "pm.csv"});
+    EXPECT_EQ(0, m.code);
+    EXPECT_TRUE(fs::exists(dir / "pm.csv"));
+
+    Result missing = doc({"-vdc", "nope.vdc"});
+    EXPECT_EQ(1, missing.code);
+    EXPECT_NE(std::string::npos, missing.out.find("Error: unable to open specified project file\n"));
+}
