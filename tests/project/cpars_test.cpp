@@ -209,3 +209,13 @@ TEST_F(Cpars, SaveFailures)
     // A full device: the project cannot be written completely.
     EXPECT_EQ(1, cparsProjectSave("/dev/full"));
 }
+
+TEST_F(Cpars, ShippedCompilerDefinitionsAreListed)
+{
+    // The test program runs from the build tree, whose home holds the shipped definitions.
+    char **names = nullptr;
+    int count = 0;
+    cparsCompilerList(&names, &count);
+    std::vector<std::string> got(names, names + count);
+    EXPECT_EQ((std::vector<std::string>{"GCC Linux x86-64", "Microsoft Visual C++"}), got);
+}
