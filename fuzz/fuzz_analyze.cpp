@@ -1,0 +1,50 @@
+// fuzz_analyze.cpp - libFuzzer target: the input bytes are one source file, preprocessed,
+// parsed and written to a database the way vlkc does. The first byte picks C or C++.
+#include "analyzer/pgm.h"
+#include "runtime/kvrhome.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+static std::string fuzz_dir;
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    kvrhomeInit((*argv)[0]);
+    char pattern[] = "/tmp/vlkfuzzXXXXXX";
+    if (!mkdtemp(pattern))
+        std::abort();
+    fuzz_dir = pattern;
+    pgmInit();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    bool cpp = size > 0 && (data[0] & 1);
+    std::string source = fuzz_dir + (cpp ? "/input.cpp" : "/input.c");
+    std::string db = fuzz_dir + "/out.vdb";
+    FILE *file = std::fopen(source.c_str(), "wb");
+    if (!file)
+        return 0;
+    if (size > 1)
+        std::fwrite(data + 1, 1, size - 1, file);
+    std::fclose(file);
+    if (pgmSetOutput(db.c_str()) == 0) {
+        pgmBegin(0, nullptr);
+        pgmDefineBegin();
+        pgmDefine("FUZZ=1");
+        pgmDefineEnd();
+        pgmIncludePath(fuzz_dir.c_str());
+        pgmProjectAddFile(source.c_str());
+        pgmAnalyzeFile(source.c_str());
+        pgmEnd();
+    }
+    pgmReset();
+    unlink(source.c_str());
+    unlink(db.c_str());
+    return 0;
+}
