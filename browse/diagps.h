@@ -1,5 +1,10 @@
-// diagps.h - diagram PostScript output: a diagram built in mode 2 is printed and then
-// destroyed (diagDestroy). The printing module itself fills this header out.
+// diagps.h - diagram PostScript output: a diagram built in mode 2 is printed as one
+// PostScript document and then destroyed (diagDestroy).
+//
+// Each print entry point opens the document on the print settings' output file (standard
+// output when none is set), writes it with the PostScript driver (drvps.h) and closes the
+// file. An output file that cannot be opened gets a message on standard error and prints
+// nothing; the diagram is destroyed all the same.
 #ifndef VLK_BROWSE_DIAGPS_H
 #define VLK_BROWSE_DIAGPS_H
 
@@ -7,5 +12,7 @@ struct TextDiag;
 
 // Prints the text diagram, then destroys its diagram.
 void text_diagPrint(TextDiag *text);
+// The document of a text diagram on the open document (drvpsBegin already called).
+void text_diagDisplayPS(TextDiag *text);
 
 #endif

@@ -1,0 +1,91 @@
+// diagps.cpp - diagram PostScript output: opens the document on the print settings'
+// output file and draws a diagram with the PostScript driver.
+#include "browse/diagps.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "browse/diag.h"
+#include "browse/drvps.h"
+#include "browse/print.h"
+#include "browse/textdiag.h"
+
+// Opens the output stream and starts a document on it; null when the file cannot be
+// opened (reported).
+static FILE *diagps_open(Diag *diagram) {
+  const char *name = nullptr;
+  printGetOutfile(&name);
+  FILE *stream = stdout;
+  if (name && *name) {
+    stream = std::fopen(name, "w");
+    if (!stream) {
+      std::fprintf(stderr, "Cannot open '%s' for writing: %s\n", name, std::strerror(errno));
+      return nullptr;
+    }
+  }
+  drvpsBegin(stream, diagram ? diagram->configuration : nullptr,
+             diagram ? diagram->options : nullptr);
+  return stream;
+}
+
+static void diagps_close(FILE *stream) {
+  if (!stream) return;
+  if (stream == stdout) std::fflush(stream);
+  else std::fclose(stream);
+}
+
+void text_diagDisplayPS(TextDiag *text) {
+  std::vector<std::string> lines;
+  if (text->intro) {
+    const char *p = text->intro;
+    for (;;) {
+      const char *end = std::strchr(p, '\n');
+      if (!end) {
+        if (*p || p == text->intro) lines.emplace_back(p);
+        break;
+      }
+      lines.emplace_back(p, end - p);
+      p = end + 1;
+      if (!*p) break;
+    }
+  }
+  for (long i = 0; i < text->lineCount; i++)
+    lines.emplace_back(text->lines[i].text ? text->lines[i].text : "");
+
+  // An empty line measures 0 high; it still takes one line of the font.
+  int lineHeight = 0;
+  drvpsTextSize("x", nullptr, &lineHeight);
+  int widest = 0, total = 0;
+  std::vector<int> heights;
+  for (const std::string &line : lines) {
+    int w = 0, h = 0;
+    drvpsTextSize(line.c_str(), &w, &h);
+    if (h == 0) h = lineHeight;
+    if (w > widest) widest = w;
+    total += h;
+    heights.push_back(h);
+  }
+  drvpsSetSheetLabels(0);
+  drvpsPageBegin();
+  int y = 0;
+  for (size_t i = 0; i < lines.size(); i++) {
+    drvpsDrawText(lines[i].c_str(), DRVPS_LEFT, DRVPS_TOP, 0, y, widest, total);
+    y += heights[i];
+  }
+  drvpsPageEnd(widest, total);
+  drvpsFinishDocument();
+}
+
+void text_diagPrint(TextDiag *text) {
+  if (!text) return;
+  Diag *diagram = text->diagram;
+  FILE *stream = diagps_open(diagram);
+  if (stream) {
+    text_diagDisplayPS(text);
+    diagps_close(stream);
+  }
+  diagDestroy(diagram);
+}
