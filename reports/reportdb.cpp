@@ -13,6 +13,12 @@
 
 namespace {
 
+// Entity kinds of the four cross-reference reports.
+const std::initializer_list<int> reportdb_objectKinds = {58, 61, 63, 130};
+const std::initializer_list<int> reportdb_typeKinds = {54, 96, 97, 98, 107, 110, 123, 124};
+const std::initializer_list<int> reportdb_functionKinds = {57, 95, 128};
+const std::initializer_list<int> reportdb_macroKinds = {62, 74};
+
 std::vector<VdbfEntity *> reportdb_set;
 char reportdb_idText[32];
 char reportdb_lineText[32];
@@ -132,10 +138,10 @@ LsList *reportdbDictionaryList(void)
 {
     return reportdb_collect({52, 54, 55, 57, 58, 61, 62, 63, 74, 95, 96, 97, 98});
 }
-LsList *reportdbObjectList(void) { return reportdb_collect({58, 61, 63, 130}); }
-LsList *reportdbTypeList(void) { return reportdb_collect({54, 96, 97, 98, 107, 110, 123, 124}); }
-LsList *reportdbFunctionXrefList(void) { return reportdb_collect({57, 95, 128}); }
-LsList *reportdbMacroList(void) { return reportdb_collect({62, 74}); }
+LsList *reportdbObjectList(void) { return reportdb_collect(reportdb_objectKinds); }
+LsList *reportdbTypeList(void) { return reportdb_collect(reportdb_typeKinds); }
+LsList *reportdbFunctionXrefList(void) { return reportdb_collect(reportdb_functionKinds); }
+LsList *reportdbMacroList(void) { return reportdb_collect(reportdb_macroKinds); }
 LsList *reportdbHeaderList(void) { return reportdb_collect({59, 129}); }
 LsList *reportdbFunctionList(void) { return reportdb_collect({57, 95}); }
 LsList *reportdbFileList(void) { return reportdb_collect({53, 59}); }
@@ -245,20 +251,21 @@ bool reportdbKindInDictionary(VdbfEntity *e)
     }
 }
 
+// From the kind tables the cross-reference collectors use, so an "[xref]" link only
+// names a report that lists the entity's kind.
 int reportdbKindXref(VdbfEntity *e)
 {
-    switch (reportdb_kind(e)) {
-    case 52: case 54: case 96: case 97: case 98: case 107: case 109: case 110: case 123: case 124:
+    int k = reportdb_kind(e);
+    auto in = [k](std::initializer_list<int> kinds) { return std::find(kinds.begin(), kinds.end(), k) != kinds.end(); };
+    if (in(reportdb_typeKinds))
         return 4;
-    case 55: case 58: case 61: case 63: case 130:
+    if (in(reportdb_objectKinds))
         return 3;
-    case 57: case 95: case 128:
+    if (in(reportdb_functionKinds))
         return 1;
-    case 62: case 74:
+    if (in(reportdb_macroKinds))
         return 2;
-    default:
-        return 0;
-    }
+    return 0;
 }
 
 const char *reportdbRefLabel(QyReference *r)

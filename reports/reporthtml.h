@@ -2,20 +2,42 @@
 // title, glossary, table of contents, entity index, one page or a series of split pages
 // per report) and the annotated source pages the reports link to.
 //
+// Pages: "index.html", "title.html", "glossary.html", "table_of_contents.html",
+// "entity_index.html"; "<base>.html" for a report on one page, "<base>_<bucket>.html"
+// (alphabetic mode) or "<base>_<n>.html" (pages of a fixed number of entities) for a split
+// report; "<id>.html" for the annotated source of the file entity with that id. An empty
+// directory means the current one.
+//
+// Links only point at what this run wrote: a name links to its Data Dictionary entry only
+// when the Data Dictionary lists the entity, "[xref]" only when the cross-reference report
+// lists it, a file name or line only into a source page written by reporthtmlSourceAnnotate
+// (a line only when that page numbers it). Anchors are entity ids and line numbers.
+//
 // Every text taken from the analysed code or the database is HTML-escaped. A page that
-// cannot be created loses its output; its path is recorded (reporthtmlFailedPath).
+// cannot be created or written loses its output; the first such path is recorded
+// (reporthtmlFailedPath).
 #ifndef VLK_REPORTS_REPORTHTML_H
 #define VLK_REPORTS_REPORTHTML_H
 
+#include <string>
+
 #include "reports/reportw.h"
 
-// mode 0 one page per report, 1 alphabetic pages, 2 pages of splitSize entities.
-// Returns the writer (null when there is no HTML writer), valid until reporthtmlEnd.
+// mode 0 one page per report, 1 alphabetic pages, 2 pages of splitSize entities (below 1:
+// 1000). Writes the fixed pages and opens the table of contents; needs the reports' entity
+// lists of the generation (reportEntityList). Returns the writer, valid until reporthtmlEnd.
 ReportWriter *reporthtmlBegin(const char *directory, int mode, int splitSize);
+// Writes the entity index, closes the table of contents and frees the writer.
 void reporthtmlEnd(void);
-// Writes the annotated source page of a file entity; the number of lines written.
+// Between reporthtmlBegin and reporthtmlEnd: writes the annotated source page of a file
+// entity (its source is read from the entity's long name). Returns the lines read plus
+// one; 1 when the source cannot be read or the page cannot be created (no page then).
 unsigned long reporthtmlSourceAnnotate(VdbfEntity *file);
 // The first path the writer could not create or write since reporthtmlBegin, or null.
 const char *reporthtmlFailedPath(void);
+
+// The annotated body of a source text (what stands between "<pre>" and "</pre>"): every
+// line numbered from 1 with its anchor, coloured and escaped. Lines end at '\n' only.
+void reporthtmlAnnotateText(const char *text, size_t length, std::string *out);
 
 #endif

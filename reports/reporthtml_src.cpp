@@ -1,0 +1,244 @@
+// reporthtml_src.cpp - the annotated source pages: a file's text with a numbered anchor
+// per line and a simple C/C++ colouring of comments, literals, directives, braces and
+// keywords.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "database/qy.h"
+#include "reports/reporthtml.h"
+#include "reports/reporthtml_internal.h"
+#include "runtime/fil.h"
+
+namespace {
+
+const char *const reporthtml_keywords[] = {
+    // C
+    "auto", "double", "int", "struct", "break", "else", "long", "switch", "case", "enum",
+    "register", "typedef", "char", "extern", "return", "union", "const", "float", "short",
+    "unsigned", "continue", "for", "signed", "void", "default", "goto", "sizeof", "volatile",
+    "do", "if", "static", "while",
+    // C++
+    "bool", "catch", "class", "const_cast", "delete", "dynamic_cast", "explicit", "false",
+    "friend", "inline", "mutable", "namespace", "new", "operator", "private", "protected",
+    "public", "reinterpret_cast", "static_cast", "template", "this", "throw", "true", "try",
+    "typeid", "typename", "using", "virtual", "wchar_t",
+};
+
+// Characters that end a word. The closing parenthesis, brackets, comma, period and the
+// other operator characters belong to words, so "int)" is not a keyword.
+bool reporthtml_isSeparator(char c)
+{
+    return c != '\0' && std::strchr("({};:\\<>\"'\n\r\t*/# ", c) != nullptr;
+}
+
+bool reporthtml_isKeyword(const char *word, size_t n)
+{
+    for (const char *k : reporthtml_keywords) {
+        if (std::strlen(k) == n && std::memcmp(k, word, n) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The colouring state carried from line to line of one file.
+struct Highlighter {
+    bool inComment = false;
+    bool inLineComment = false;
+    bool inString = false;
+    bool inChar = false;
+    bool escape = false; // the previous character in a literal was an unescaped backslash
+
+    void line(std::string &out, const char *t, size_t n, unsigned long number)
+    {
+        if (number == 1)
+            inComment = inLineComment = escape = false;
+        if (inLineComment) {
+            out += "</font>";
+            inLineComment = inComment = false;
+        }
+        // Literals end with their line.
+        if (inString || inChar) {
+            out += "</font>";
+            inString = inChar = false;
+        }
+        char anchor[128];
+        if (inComment)
+            std::snprintf(anchor, sizeof anchor,
+                          "<a name=\"%lu\"><font color= #000000 size=-1>%lu     </font></a>", number, number);
+        else
+            std::snprintf(anchor, sizeof anchor, "<a name=\"%lu\"><font size=-1>%lu     </font></a>", number,
+                          number);
+        out += anchor;
+        bool pending = false, seen = false;
+        size_t i = 0;
+        while (i < n) {
+            char c = t[i];
+            char next = i + 1 < n ? t[i + 1] : '\0';
+            bool literal = inString || inChar;
+            bool wasEscape = escape;
+            escape = false;
+            if (c == '/' && next == '*' && !inComment && !literal) {
+                i += 2;
+                if (i < n && t[i] != '\0' && std::strchr("~%+|", t[i])) {
+                    out += "<font color=red>/*<font color=purple size=+1><b>";
+                    out += t[i];
+                    out += "</b></font>";
+                    i++;
+                } else {
+                    out += "<font color=red>/*";
+                }
+                inComment = true;
+                continue;
+            }
+            if (c == '/' && next == '/' && !inComment && !literal) {
+                out += "<font color=red>//";
+                inComment = inLineComment = true;
+                i += 2;
+                continue;
+            }
+            // Only a block comment is closed here: "*/" elsewhere (as in "int*/**/") would
+            // close a font that was never opened.
+            if (c == '*' && next == '/' && inComment && !inLineComment) {
+                out += "*/</font>";
+                inComment = false;
+                i += 2;
+                continue;
+            }
+            i++;
+            if (c == '<') {
+                out += "&lt;";
+            } else if (c == '>') {
+                out += "&gt;";
+            } else if (c == '{' || c == '}') {
+                out += "<Font size=+2 ><b>";
+                out += c;
+                out += "</b></font>";
+            } else if (c == '#' && !inComment && !literal && !seen) {
+                out += "<font color=green>#";
+                pending = seen = true;
+            } else if (c == '"' && !inComment && !inChar) {
+                if (inString && !wasEscape) {
+                    out += "\"</Font>";
+                    inString = false;
+                } else if (inString) {
+                    out += '"';
+                } else {
+                    out += "<Font color=#dc0dc>\"";
+                    inString = true;
+                }
+            } else if (c == '\'' && !inComment && !inString) {
+                if (inChar && !wasEscape) {
+                    out += "'</Font>";
+                    inChar = false;
+                } else if (inChar) {
+                    out += '\'';
+                } else {
+                    out += "<Font color=#dc0dc>'";
+                    inChar = true;
+                }
+            } else if (reporthtml_isSeparator(c) || inComment) {
+                reporthtml_escape(out, &c, 1);
+                escape = (inString || inChar) && c == '\\' && !wasEscape;
+            } else {
+                size_t start = i - 1;
+                while (i < n && !reporthtml_isSeparator(t[i]))
+                    i++;
+                const char *word = t + start;
+                size_t len = i - start;
+                if (pending) {
+                    reporthtml_escape(out, word, len);
+                    out += "</font>";
+                    pending = false;
+                } else if (!literal && reporthtml_isKeyword(word, len)) {
+                    out += "<b>";
+                    out.append(word, len);
+                    out += "</b>";
+                } else {
+                    reporthtml_escape(out, word, len);
+                }
+            }
+        }
+        // A "#" without a directive word still gets its font closed on its own line.
+        if (pending)
+            out += "</font>";
+    }
+
+    // Closes what is still open at the end of the file.
+    void finish(std::string &out)
+    {
+        if (inComment)
+            out += "</font>";
+        if (inString || inChar)
+            out += "</font>";
+        inComment = inLineComment = inString = inChar = escape = false;
+    }
+};
+
+} // namespace
+
+void reporthtmlAnnotateText(const char *text, size_t length, std::string *out)
+{
+    Highlighter h;
+    unsigned long number = 0;
+    size_t start = 0;
+    while (start < length) {
+        const char *nl = static_cast<const char *>(std::memchr(text + start, '\n', length - start));
+        size_t end = nl ? static_cast<size_t>(nl - text) + 1 : length;
+        h.line(*out, text + start, end - start, ++number);
+        start = end;
+    }
+    h.finish(*out);
+}
+
+unsigned long reporthtmlSourceAnnotate(VdbfEntity *file)
+{
+    if (!file || !reporthtml_isOpen())
+        return 1;
+    const char *source = qyEntityLongname(file);
+    if (!source || !*source)
+        return 1;
+    char id[32];
+    std::snprintf(id, sizeof id, "%lu", static_cast<unsigned long>(qyEntityId(file)));
+    std::string shown = filNameLeaf(source);
+
+    FILE *in = std::fopen(source, "rb");
+    if (!in)
+        return 1;
+    std::string pagePath = reporthtml_pagePath(std::string(id) + ".html");
+    FILE *page = std::fopen(pagePath.c_str(), "w");
+    if (!page) {
+        std::fclose(in);
+        reporthtml_fail(pagePath);
+        return 1;
+    }
+    std::string out = "<html><head><title>";
+    reporthtml_escape(out, shown.c_str());
+    out += "</title></head><body><pre>";
+
+    // Whole lines whatever their length, so the anchors are the database's line numbers.
+    Highlighter h;
+    unsigned long number = 0;
+    char *buffer = nullptr;
+    size_t capacity = 0;
+    ssize_t got;
+    while ((got = getline(&buffer, &capacity, in)) > 0) {
+        h.line(out, buffer, static_cast<size_t>(got), ++number);
+        if (out.size() > 65536) {
+            std::fwrite(out.data(), 1, out.size(), page);
+            out.clear();
+        }
+    }
+    std::free(buffer);
+    h.finish(out);
+    out += "</pre></body></html>";
+    std::fwrite(out.data(), 1, out.size(), page);
+    std::fclose(in);
+    if (std::ferror(page) | (std::fclose(page) != 0)) {
+        reporthtml_fail(pagePath);
+        return number + 1;
+    }
+    reporthtml_sourceWritten(file, number);
+    return number + 1;
+}

@@ -1,0 +1,2 @@
+static int b(void) { return 2; }
+int c(void) { return b(); }

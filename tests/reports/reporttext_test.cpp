@@ -1,0 +1,109 @@
+// The text writer's pages: headers, page breaks, separate files and cut texts, compared
+// with the exact text a user gets.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "reports/reporttext.h"
+#include "reports_util.h"
+
+namespace {
+
+using rtest::fs::path;
+
+const std::string rule = std::string(79, '=') + "\n";
+
+std::string pageLine(int n)
+{
+    return std::string(69, ' ') + "Page " + std::to_string(n) + "\n";
+}
+
+std::string centred(const std::string &title)
+{
+    return std::string((80 - title.size()) / 2, ' ') + title + "\n";
+}
+
+TEST(ReportText, SingleFileTwoReports)
+{
+    path file = rtest::scratch("text") / "all.txt";
+    ReportWriter *w = reporttextBegin(file.c_str(), nullptr, nullptr);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->begin(REP_DICTIONARY, 0), 3);
+    EXPECT_EQ(w->dictionary(nullptr, "alpha", "Function", "/src/a.c", "12", nullptr), 3);
+    EXPECT_EQ(w->dictionary(nullptr, "beta", "Macro", nullptr, "0", nullptr), 2);
+    w->end(REP_DICTIONARY);
+    w->begin(REP_FUNC_METRICS, 6);
+    const unsigned long v[] = {10, 7, 2, 1};
+    EXPECT_EQ(w->metricRow(REP_FUNC_METRICS, nullptr, "alpha ", v, 4), 1);
+    w->end(REP_FUNC_METRICS);
+    reporttextEnd();
+    EXPECT_EQ(reporttextFailedPath(), nullptr);
+
+    std::string expected = pageLine(1) + centred("Data Dictionary Summary Report") + rule +
+                           "\nalpha   (Function)\n   [a.c, 12]\n" + "\nbeta   (Macro)\n" + "\f" + pageLine(2) +
+                           centred("Function Metrics Report") + rule + "       Lines   Code  Comment  Blank\n" +
+                           "alpha     10      7      2      1\n";
+    EXPECT_EQ(rtest::readFile(file), expected);
+}
+
+TEST(ReportText, PageBreakRepeatsTheTitle)
+{
+    path file = rtest::scratch("text") / "dict.txt";
+    ReportWriter *w = reporttextBegin(file.c_str(), nullptr, nullptr);
+    w->begin(REP_DICTIONARY, 0);
+    for (int i = 0; i < 60; i++) {
+        std::string name = "e" + std::to_string(i);
+        w->dictionary(nullptr, name.c_str(), "Function", "a.c", "1", nullptr);
+    }
+    w->end(REP_DICTIONARY);
+    reporttextEnd();
+
+    std::string text = rtest::readFile(file);
+    std::string header2 = "\f" + pageLine(2) + centred("Data Dictionary Summary Report") + rule;
+    // Page 1: the header (3 lines) and 18 entries of 3 lines; the 19th would pass line 60.
+    size_t at = text.find(header2);
+    ASSERT_NE(at, std::string::npos);
+    const std::string last = "\ne17   (Function)\n   [a.c, 1]\n";
+    EXPECT_EQ(text.substr(at - last.size(), last.size()), last);
+    const std::string next = "\ne18   (Function)\n";
+    EXPECT_EQ(text.substr(at + header2.size(), next.size()), next);
+    // Every page holds at most 60 lines.
+    size_t start = 0;
+    int pages = 0;
+    while (start < text.size()) {
+        size_t ff = text.find('\f', start);
+        std::string page = text.substr(start, ff == std::string::npos ? std::string::npos : ff - start);
+        EXPECT_LE(std::count(page.begin(), page.end(), '\n'), 60);
+        pages++;
+        start = ff == std::string::npos ? text.size() : ff + 1;
+    }
+    EXPECT_EQ(pages, 4);
+    EXPECT_NE(text.find(pageLine(4)), std::string::npos);
+}
+
+TEST(ReportText, SeparateFilesAndCutTexts)
+{
+    path dir = rtest::scratch("sep");
+    ReportWriter *w = reporttextBegin(nullptr, dir.c_str(), "rep");
+    w->begin(REP_FUNCTION_XREF, 0);
+    std::string type(70, 't');
+    EXPECT_EQ(w->xrefEntity(REP_FUNCTION_XREF, nullptr, "f", "Function", type.c_str()), 3);
+    EXPECT_EQ(w->xrefRef(REP_FUNCTION_XREF, "Define  ", nullptr, "a.c", "3", nullptr, "a.c", 2), 1);
+    w->end(REP_FUNCTION_XREF);
+    w->begin(REP_FILE_METRICS, 25);
+    const unsigned long v[] = {1, 2, 3, 4, 5};
+    w->metricRow(REP_FILE_METRICS, nullptr, "a_very_long_file_name_th!", v, 5);
+    w->end(REP_FILE_METRICS);
+    reporttextEnd();
+
+    EXPECT_EQ(rtest::readFile(dir / "rep.pux"),
+              centred("Function Cross Reference Report") + rule + "\nf   (Function)\n" + "  Declared as: " +
+                  std::string(61, 't') + "...\n" + "    Define   [a.c, 3]     a.c\n");
+    EXPECT_EQ(rtest::readFile(dir / "rep.fme"),
+              centred("File Metrics Report") + rule + std::string(25, ' ') +
+                  " Lines   Code  Comment  Blank  Functions\n" + "a_very_long_file_name_th!     1      2      3      4      5\n");
+    EXPECT_EQ(rtest::pageNames(dir), (std::set<std::string>{"rep.fme", "rep.pux"}));
+}
+
+} // namespace
