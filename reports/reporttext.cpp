@@ -60,7 +60,9 @@ public:
         if (!separate)
             return;
         char *path = nullptr;
-        std::string raw = directory + "/" + prefix + "." + reporttext_info[report].extension;
+        // An empty directory is the current one, never the file system root.
+        std::string raw = (directory.empty() ? std::string(".") : directory) + "/" + prefix + "." +
+                          reporttext_info[report].extension;
         filNameStd(raw.c_str(), 1, &path);
         out = fopen(path, "w");
         if (!out)

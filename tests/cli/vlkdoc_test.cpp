@@ -109,6 +109,8 @@ TEST_F(Vlkdoc, DefaultsToAlphabeticHtml)
     Result r = doc({"-vdb", "ex.vdb"});
     ASSERT_EQ(0, r.code) << r.out;
     EXPECT_EQ(0u, r.out.find(banner + "Generating Alphabetic Html to directory:\n  html\n\n")) << r.out;
+    EXPECT_TRUE(fs::exists(dir / "html/index.html"));
+    EXPECT_TRUE(fs::exists(dir / "html/table_of_contents.html"));
 
     Result quiet = doc({"-vdb", "ex.vdb", "-q", "-html", "quiet_html"});
     EXPECT_EQ(0, quiet.code);
@@ -173,6 +175,7 @@ TEST_F(Vlkdoc, ProjectMode)
     EXPECT_NE(std::string::npos, r.out.find("Generating Alphabetic Html to directory:\n  phtml\n"
                                             "Generating Text to file:\n  p.txt\n\n"));
     EXPECT_TRUE(fs::exists(dir / "p.txt"));
+    EXPECT_TRUE(fs::exists(dir / "phtml/index.html"));
 
     // An output option on the command line replaces the project's outputs.
     Result m = doc({"-vdc", project.string(), "-q", "-metric", "pm.csv"});
