@@ -2,7 +2,8 @@
 // conditional states, and definitions, on a fixture with the faults real code shows.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
+#include "tests/cli/run.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,40 +16,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Runs vlkc in dir without a shell; returns its standard output.
+// Runs vlkc in dir; returns its standard output.
 std::string runVlkc(const fs::path &dir, const std::vector<std::string> &args, int *code)
 {
-  int out[2];
-  if (pipe(out) != 0)
-    return "";
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], 1);
-    close(out[0]);
-    close(out[1]);
-    if (chdir(dir.c_str()) != 0)
-      _exit(126);
-    std::string program = std::string(VLK_BIN_DIR) + "/vlkc";
-    std::vector<char *> argv;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = args;
-    for (std::string &a : copies)
-      argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  close(out[1]);
-  std::string text;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(out[0], buffer, sizeof buffer)) > 0)
-    text.append(buffer, (size_t)n);
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return text;
+  vlktest::RunOptions options;
+  options.program = std::string(VLK_BIN_DIR) + "/vlkc";
+  options.cwd = dir.string();
+  vlktest::Result r = vlktest::run(args, options);
+  *code = r.code;
+  return r.out;
 }
 
 TEST(VlkcPreprocessor, TracesOfIncludesStatesAndDefinitions)
