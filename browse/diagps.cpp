@@ -13,9 +13,7 @@
 #include "browse/print.h"
 #include "browse/textdiag.h"
 
-// Opens the output stream and starts a document on it; null when the file cannot be
-// opened (reported).
-static FILE *diagps_open(Diag *diagram) {
+FILE *diagpsOpen(Diag *diagram) {
   const char *name = nullptr;
   printGetOutfile(&name);
   FILE *stream = stdout;
@@ -31,7 +29,7 @@ static FILE *diagps_open(Diag *diagram) {
   return stream;
 }
 
-static void diagps_close(FILE *stream) {
+void diagpsClose(FILE *stream) {
   if (!stream) return;
   if (stream == stdout) std::fflush(stream);
   else std::fclose(stream);
@@ -82,10 +80,10 @@ void text_diagDisplayPS(TextDiag *text) {
 void text_diagPrint(TextDiag *text) {
   if (!text) return;
   Diag *diagram = text->diagram;
-  FILE *stream = diagps_open(diagram);
+  FILE *stream = diagpsOpen(diagram);
   if (stream) {
     text_diagDisplayPS(text);
-    diagps_close(stream);
+    diagpsClose(stream);
   }
   diagDestroy(diagram);
 }

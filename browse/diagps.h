@@ -8,7 +8,17 @@
 #ifndef VLK_BROWSE_DIAGPS_H
 #define VLK_BROWSE_DIAGPS_H
 
+#include <cstdio>
+
+struct Diag;
 struct TextDiag;
+
+// Opens the print settings' output file (standard output when none is set) and starts a
+// document on it with the diagram's configuration and options (drvpsBegin). Null when the
+// file cannot be opened (reported on standard error). diagpsClose closes what it opened
+// (standard output is only flushed).
+FILE *diagpsOpen(Diag *diagram);
+void diagpsClose(FILE *stream);
 
 // Prints the text diagram, then destroys its diagram.
 void text_diagPrint(TextDiag *text);

@@ -10,6 +10,7 @@
 #include "browse/prop.h"
 #include "browse/target.h"
 #include "browse/tree.h"
+#include "browse/treeps.h"
 #include "browse/view.h"
 #include "database/qy.h"
 #include "runtime/ls.h"
@@ -183,8 +184,8 @@ void tree_diagBuild(Diag *diagram) {
   tree_diagLoad(tree);
   tree_diagLayout(tree);
   tree_diagRedraw(tree);
-  // Printing a tree diagram is not built yet: a printed diagram is only destroyed.
-  if (diagram->mode == DIAG_POSTSCRIPT) diagDestroy(diagram);
+  // A printed diagram is destroyed once its document is written.
+  if (diagram->mode == DIAG_POSTSCRIPT) treeps_display(tree);
 }
 
 void tree_diagOpen(Diag *diagram) {

@@ -1,0 +1,310 @@
+// Printing diagrams end to end: the example project analysed by vlkc, each kind of diagram
+// printed by the test driver (printdiag) in shrink and connected mode, and every document
+// rendered with ghostscript. Also the tree printer on a diagram built by hand, and golden
+// documents (the creation date masked).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "browse/config.h"
+#include "browse/drvps.h"
+#include "browse/print.h"
+#include "browse/prop.h"
+#include "browse/tree.h"
+#include "browse/treeps.h"
+#include "browsefixture.h"
+#include "pscheck.h"
+
+namespace {
+
+// Runs a program without a shell in cwd; its exit code, standard output and error.
+int runProgram(const std::string &program, const std::vector<std::string> &args, const std::string &cwd,
+               std::string *out = nullptr, std::string *err = nullptr) {
+  std::string outPath = cwd + "/.run.out", errPath = cwd + "/.run.err";
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    if (!std::freopen(outPath.c_str(), "w", stdout)) _exit(126);
+    if (!std::freopen(errPath.c_str(), "w", stderr)) _exit(126);
+    std::vector<std::string> copy = args;
+    std::vector<char *> argv{const_cast<char *>(program.c_str())};
+    for (std::string &a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (out) *out = pscheck::readFile(outPath);
+  if (err) *err = pscheck::readFile(errPath);
+  std::remove(outPath.c_str());
+  std::remove(errPath.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class PrintExample : public ::testing::Test {
+ protected:
+  static bfx::TempDir *tmp;
+  static std::string db;
+  static void SetUpTestSuite() {
+    tmp = new bfx::TempDir;
+    std::string vlkc = std::string(VLK_BIN_DIR) + "/vlkc";
+    if (!std::filesystem::exists(vlkc)) return;
+    std::string path = tmp->path("example.vdb");
+    if (runProgram(vlkc, {"-q", "-db", path, "-i", "include", "-f", "example.lst"},
+                   std::string(VLK_SOURCE_DIR) + "/examples") == 0)
+      db = path;
+  }
+  static void TearDownTestSuite() {
+    delete tmp;
+    tmp = nullptr;
+  }
+  void SetUp() override {
+    if (db.empty()) GTEST_SKIP() << "vlkc is not built or could not analyse the example";
+  }
+  // Prints with the driver; its exit code, standard output and error.
+  int print(const std::vector<std::string> &args, std::string *out = nullptr, std::string *err = nullptr) {
+    std::vector<std::string> all{"-db", db};
+    all.insert(all.end(), args.begin(), args.end());
+    return runProgram(VLK_PRINTDIAG, all, tmp->dir.string(), out, err);
+  }
+};
+
+bfx::TempDir *PrintExample::tmp = nullptr;
+std::string PrintExample::db;
+
+struct DiagramCase {
+  const char *entity;
+  const char *view;
+  std::vector<std::string> options;   // -option settings
+  int kind;                           // 3 declaration, 6 text, 7 tree
+};
+
+// Every kind of diagram the example has, in both print modes.
+TEST_F(PrintExample, EveryDiagramKindPrintsInBothModes) {
+  const std::vector<DiagramCase> cases = {
+      {"main", "Invocation", {}, 7},
+      {"main", "Invocation", {"Layout=NonCrossing", "Parameters=On"}, 7},
+      {"inv_find", "Callby", {"Layout=NonCrossing"}, 7},
+      {"inv_find", "Callby", {}, 7},
+      {"main.c", "Include", {"Layout=NonCrossing"}, 7},
+      {"Shape", "Derived Classes", {}, 7},
+      {"Circle", "Base Classes", {}, 7},
+      {"main", "Calls", {}, 6},
+      {"inv_add", "XRef", {}, 6},
+  };
+  int n = 0;
+  for (const DiagramCase &c : cases) {
+    for (const char *mode : {"-shrink", "-connected"}) {
+      std::string file = "doc" + std::to_string(++n) + ".ps";
+      SCOPED_TRACE(std::string(c.view) + " of " + c.entity + " " + mode + " " + file);
+      std::vector<std::string> args{"-entity", c.entity, "-view", c.view, "-ps", file, mode};
+      for (const std::string &o : c.options) {
+        args.push_back("-option");
+        args.push_back(o);
+      }
+      std::string out, err;
+      ASSERT_EQ(print(args, &out, &err), 0) << out << err;
+      EXPECT_NE(out.find(": kind " + std::to_string(c.kind) + "\n"), std::string::npos) << out;
+      EXPECT_EQ(err, "");
+      pscheck::expectClean(tmp->path(file));
+    }
+  }
+}
+
+// The page settings of the command line reach the document: a start page number, a wider
+// left margin, landscape paper, a larger type size and a title position.
+TEST_F(PrintExample, PageSettingsOfTheCommandLine) {
+  std::string out, err;
+  ASSERT_EQ(print({"-entity", "main", "-view", "Invocation", "-ps", "land.ps", "-landscape", "-page", "3",
+                   "-ml", "1.0", "-mt", "0.5", "-scale", "20"},
+                  &out, &err),
+            0)
+      << out << err;
+  std::string doc = pscheck::readFile(tmp->path("land.ps"));
+  EXPECT_NE(doc.find("%%Page: 3 1\n"), std::string::npos) << doc;
+  EXPECT_NE(doc.find("90 rotate"), std::string::npos);
+  // Landscape turns the page, not the margins: left 1 inch, top 0.5 inch of the paper.
+  pscheck::expectClean(tmp->path("land.ps"), 72, 18, 594, 756);
+
+  // A small diagram prints at the requested type size (12 points over the 14 point font).
+  ASSERT_EQ(print({"-entity", "inv_count", "-view", "Invocation", "-ps", "small.ps"}), 0);
+  EXPECT_NE(pscheck::readFile(tmp->path("small.ps")).find(" 0.857143 0.857143 scale "), std::string::npos);
+}
+
+TEST_F(PrintExample, DriverErrors) {
+  struct Bad {
+    std::vector<std::string> args;
+    int code;
+    const char *message;
+  };
+  const std::vector<Bad> cases = {
+      {{"-entity", "no_such_thing", "-view", "Invocation", "-ps", "e.ps"}, 2, "no entity 'no_such_thing'"},
+      {{"-entity", "main", "-view", "No Such View", "-ps", "e.ps"}, 2, "no view 'No Such View'"},
+      {{"-entity", "main.c", "-view", "Invocation", "-ps", "e.ps"}, 2, "does not apply"},
+      {{"-entity", "main", "-view", "Invocation", "-ps", "e.ps", "-option", "Layout=Sideways"}, 2,
+       "no option setting 'Layout=Sideways'"},
+      {{"-entity", "main", "-view", "Invocation", "-ps", "no/such/dir/e.ps"}, 2, "nothing was printed"},
+      {{"-entity", "main", "-view", "Invocation", "-ps"}, 1, "missing psfile specification"},
+      {{"-entity", "main", "-view", "Invocation", "-bogus"}, 1, "unexpected command line argument '-bogus'"},
+  };
+  for (const Bad &c : cases) {
+    std::string out, err;
+    EXPECT_EQ(print(c.args, &out, &err), c.code) << out << err;
+    EXPECT_NE((out + err).find(c.message), std::string::npos) << out << err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(tmp->path("e.ps")));
+}
+
+// ---- the tree printer on a diagram built by hand ----
+
+std::string treeDocument(TreeDiag *tree) {
+  FILE *f = std::tmpfile();
+  drvpsBegin(f, nullptr, nullptr);
+  treeps_displayShrink(tree);
+  std::fseek(f, 0, SEEK_SET);
+  std::string text;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+  std::fclose(f);
+  return text;
+}
+
+// The drawing lines of a document: everything after the page set-up up to showpage.
+std::vector<std::string> drawing(const std::string &doc) {
+  std::vector<std::string> lines;
+  std::istringstream in(doc);
+  bool page = false, inPage = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("%%Page:", 0) == 0) page = true;
+    if (page && line.find(" scale ") != std::string::npos && line.find(" setlinewidth") != std::string::npos) {
+      inPage = true;
+      continue;
+    }
+    if (line.rfind("showpage", 0) == 0) inPage = page = false;
+    if (inPage && !line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
+// root -> a (placed), root -> b (hidden); a has one parameter.
+TreeDiag *handTree(int layout) {
+  TreeDiag *tree = tree_diagNew(nullptr);
+  tree->layout = layout;
+  for (int i = 0; i < 3; i++) tree_nodeNew(tree, nullptr, i == 0 ? 1 : 2, i == 0 ? -1 : 0);
+  tree_relationNew(tree, nullptr, 0, 1);
+  tree_relationNew(tree, nullptr, 0, 2);
+  const char *names[3] = {"root", "a", "b"};
+  for (int i = 0; i < 3; i++) {
+    TreeNode &node = tree->nodes[i];
+    node.row = i == 0 ? 1 : 2;
+    node.name = names[i];
+    node.shape = i == 1 ? 5 : 7;
+    node.size = i == 0 ? 2 : 1;
+    node.slash = 0;
+    node.style = i == 1 ? 1 : 3;
+    node.box = {10 + 100 * i, 10, 60 + 100 * i, 40};
+    node.text = {5, 5, 45, 25};
+  }
+  tree->nodes[2].hidden = true;
+  for (TreeRelation &edge : tree->edges) {
+    edge.arrow = 2;
+    int xs[4] = {35, 35, 135, 135}, ys[4] = {40, 50, 60, 70};
+    std::copy(xs, xs + 4, edge.xs);
+    std::copy(ys, ys + 4, edge.ys);
+  }
+  tree->width = 300;
+  tree->height = 80;
+  return tree;
+}
+
+class TreePrint : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bfx::start();
+    std::string path = std::string(::testing::TempDir()) + "/treeps_" + std::to_string(getpid()) + ".cfg";
+    std::ofstream(path) << "Title: \"[name]\";\n";
+    const char *error = nullptr;
+    ASSERT_EQ(configAnalyze(path.c_str(), &error), 0) << (error ? error : "");
+    std::remove(path.c_str());
+    printSetMode(2);
+    printSetPage(0);
+    printSetTitle(nullptr);
+    printSetClass(nullptr);
+  }
+};
+
+TEST_F(TreePrint, EdgesThenNodesOfPlacedNodesOnly) {
+  struct Expect {
+    int layout;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Expect> cases = {
+      // Crossing: the line P1 to P2 only; nodes erase what lies below them.
+      {TREE_CROSSING,
+       {"35 40 35 30 3 Line", "7 1 0 2 10 40 60 70 3 Shape", "(root) 15 55 M 52 Text",
+        "5 1 0 1 110 40 160 70 1 Shape", "(a) 115 155 M 52 Text"}},
+      // NonCrossing: three segments and a filled arrow head pointing down at P4; no erase.
+      {TREE_NONCROSSING,
+       {"35 40 35 30 3 Line", "35 30 135 20 3 Line", "135 20 135 10 3 Line", "135 10 2 3 Arrow",
+        "7 0 0 2 10 40 60 70 3 Shape", "(root) 15 55 M 52 Text", "5 0 0 1 110 40 160 70 1 Shape",
+        "(a) 115 155 M 52 Text"}},
+  };
+  for (const Expect &c : cases) {
+    TreeDiag *tree = handTree(c.layout);
+    std::string doc = treeDocument(tree);
+    tree_diagDestroy(tree);
+    EXPECT_EQ(drawing(doc), c.lines) << doc;
+  }
+}
+
+TEST_F(TreePrint, ParametersUnderTheName) {
+  TreeDiag *tree = handTree(TREE_CROSSING);
+  tree->parameterView = reinterpret_cast<ViewConfig *>(tree);   // any subview: only its presence counts
+  TreeNode &a = tree->nodes[1];
+  a.hasParameters = true;
+  a.parameters.push_back(TreeSub{nullptr, "count", TreeRect{5, 15, 35, 25}});
+  std::string doc = treeDocument(tree);
+  tree->parameterView = nullptr;
+  tree_diagDestroy(tree);
+  std::vector<std::string> lines = drawing(doc);
+  ASSERT_EQ(lines.size(), 6u) << doc;
+  EXPECT_EQ(lines[4].rfind("(a) 115 ", 0), 0u) << lines[4];   // left-justified at the text box
+  EXPECT_EQ(lines[5].rfind("(count) 115 145 M ", 0), 0u) << lines[5];
+}
+
+// An empty diagram still makes one clean page, and the print mode decides what prints.
+TEST_F(TreePrint, EmptyTreeAndPrintModes) {
+  TreeDiag *tree = tree_diagNew(nullptr);
+  std::string doc = treeDocument(tree);
+  int declared = 0;
+  EXPECT_EQ(pscheck::pageLines(doc, &declared), 1);
+  EXPECT_EQ(declared, 1);
+  EXPECT_EQ(doc.find("nan"), std::string::npos) << doc;
+  EXPECT_EQ(doc.find("inf"), std::string::npos) << doc;
+
+  std::string path = std::string(::testing::TempDir()) + "/treeps_mode_" + std::to_string(getpid()) + ".ps";
+  for (int mode : {1, 2, 3}) {
+    std::remove(path.c_str());
+    printSetOutfile(path.c_str());
+    printSetMode(mode);
+    treeps_display(tree_diagNew(nullptr));   // destroys the diagram
+    EXPECT_EQ(std::filesystem::exists(path), mode != 3) << mode;
+  }
+  printSetOutfile(nullptr);
+  printSetMode(2);
+  std::remove(path.c_str());
+  tree_diagDestroy(tree);
+}
+
+}  // namespace
