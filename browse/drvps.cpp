@@ -223,6 +223,14 @@ void drvpsBegin(FILE *stream, ViewConfig *configuration, OptionList *options) {
   printGetTitlePosition(&s.titlePosition);
   printGetScale(&s.scale);
   printGetPaper(&s.paperWidth, &s.paperHeight);
+  // A margin that is not a number, or one beyond the paper's size, would turn into an
+  // out-of-range integer on the page: it falls back to the default or the paper's size.
+  for (double &margin : s.margins) {
+    double limit = s.paperWidth > s.paperHeight ? s.paperWidth : s.paperHeight;
+    if (!std::isfinite(margin)) margin = 0.25;
+    else if (margin > limit) margin = limit;
+    else if (margin < -limit) margin = -limit;
+  }
   text = nullptr;
   printGetTitle(&text);
   s.title = text ? text : "";
@@ -584,7 +592,11 @@ void drvpsFinishDocument(void) {
   char *date = timeStrFixed1(&now);
   drvps_out("%%!PS-Adobe-1.0\n");
   drvps_out("%%%%DocumentFonts: %s\n", drvps_font()->name);
-  drvps_out("%%%%Title: %s\n", s.title.c_str());
+  // A line break in the title would end the comment and start a line of its own.
+  std::string titleComment = s.title;
+  for (char &c : titleComment)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
+  drvps_out("%%%%Title: %s\n", titleComment.c_str());
   drvps_out("%%%%Creator: Cartoloom %s\n", "4.0");
   drvps_out("%%%%CreationDate: %s\n", date ? date : "");
   drvps_out("%%%%Pages: (atend)\n");

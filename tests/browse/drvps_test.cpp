@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -429,6 +430,45 @@ TEST_F(Drvps, TextDiagramPrintsItsLines) {
   }
   for (size_t i = 1; i < ys.size(); i++) EXPECT_EQ(ys[i - 1] - ys[i], i == 1 ? 28 : 14) << i;
   expectRenders(doc, 18, 18, 594, 774);
+}
+
+}  // namespace
+
+namespace {
+
+// Settings no printer should see still give a document of finite numbers that renders,
+// and a title cannot break the header comments.
+TEST_F(Drvps, OutlandishSettingsStayFinite) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    double margin, scale;
+  };
+  const Case cases[] = {{inf, 12.0}, {nan, 12.0}, {1e300, 12.0}, {-1e300, 12.0},
+                        {0.25, nan}, {0.25, inf}, {0.25, 0.0}, {0.25, -3.0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.margin) + " " + std::to_string(c.scale));
+    for (int n = 1; n <= 4; n++) printSetMargin(n, c.margin);
+    printSetScale(c.scale);
+    printSetTitle("two\nlines");
+    std::string doc = document([] {
+      drvpsPageBegin();
+      drvpsDrawShape(DRVPS_RECT, 1, 0, 0, 0, 40, 20, 0);
+      drvpsDrawText("x", DRVPS_CENTER, DRVPS_MIDDLE, 0, 0, 40, 20);
+      drvpsPageEnd(40, 20);
+      drvpsPageBegin();
+      drvpsPageEnd(0, 0);
+    });
+    std::vector<std::string> lines = linesOf(doc);
+    ASSERT_GT(lines.size(), 3u);
+    EXPECT_EQ(lines[2], "%%Title: two lines");
+    EXPECT_EQ(std::regex_search(doc, std::regex("nan|inf|[0-9]{10}", std::regex::icase)), false) << doc;
+    if (haveGs()) {
+      std::string report;
+      EXPECT_EQ(runGs(doc, "nullpage", &report), 0) << report << doc;
+    }
+  }
+  resetSettings();
 }
 
 }  // namespace

@@ -307,4 +307,82 @@ TEST_F(TreePrint, EmptyTreeAndPrintModes) {
   tree_diagDestroy(tree);
 }
 
+
+// ---- golden documents ----
+
+std::string masked(const std::string &doc) {
+  return std::regex_replace(doc, std::regex("%%CreationDate: [^\n]*"), "%%CreationDate: (masked)");
+}
+
+// Compares a document with its golden copy in the test data; VLK_UPDATE_GOLDEN=1 rewrites
+// the copy instead (look at a rendering of it before checking it in).
+void expectGolden(const std::string &doc, const char *name) {
+  std::string path = bfx::dataFile((std::string("print/") + name).c_str());
+  if (const char *update = std::getenv("VLK_UPDATE_GOLDEN"); update && *update == '1') {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << masked(doc);
+    return;
+  }
+  ASSERT_TRUE(std::filesystem::exists(path)) << path;
+  EXPECT_EQ(masked(doc), pscheck::readFile(path)) << name;
+}
+
+// A tree of three drawable nodes with a parameter and arrow heads, on a page with a
+// title, class text and a page number.
+TEST_F(TreePrint, GoldenTree) {
+  TreeDiag *tree = handTree(TREE_NONCROSSING);
+  tree->nodes[2].hidden = false;
+  tree->nodes[2].shape = 1;
+  tree->nodes[2].slash = 1;
+  tree->nodes[2].style = 2;
+  tree->nodes[0].box = {110, 10, 160, 40};
+  tree->nodes[1].box = {40, 80, 100, 120};
+  tree->nodes[2].box = {170, 80, 220, 110};
+  int ys[4] = {40, 50, 70, 80};
+  for (int e = 0; e < 2; e++) {
+    TreeRelation &edge = tree->edges[e];
+    edge.xs[0] = edge.xs[1] = e == 0 ? 127 : 143;
+    edge.xs[2] = edge.xs[3] = e == 0 ? 70 : 195;
+    std::copy(ys, ys + 4, edge.ys);
+  }
+  tree->edges[1].arrow = 1;
+  tree->width = 230;
+  tree->height = 130;
+  tree->parameterView = reinterpret_cast<ViewConfig *>(tree);
+  tree->nodes[1].hasParameters = true;
+  tree->nodes[1].parameters.push_back(TreeSub{nullptr, "count", TreeRect{5, 17, 45, 33}});
+  tree->nodes[1].text = {5, 3, 45, 27};
+  tree->nodes[1].shape = 7;
+  printSetTitle("Tree (golden)");
+  printSetClass("Class");
+  printSetPage(7);
+  std::string doc = treeDocument(tree);
+  tree->parameterView = nullptr;
+  tree_diagDestroy(tree);
+  printSetTitle(nullptr);
+  printSetClass(nullptr);
+  printSetPage(0);
+  expectGolden(doc, "tree.ps");
+}
+
+// End to end: a text diagram and a tree of the example, as the driver prints them.
+TEST_F(PrintExample, GoldenExampleDocuments) {
+  struct Golden {
+    const char *name;
+    std::vector<std::string> args;
+  };
+  const std::vector<Golden> cases = {
+      {"calls.ps", {"-entity", "inv_add", "-view", "Calls", "-page", "1"}},
+      {"invocation.ps", {"-entity", "inv_remove", "-view", "Invocation", "-option", "Layout=NonCrossing"}},
+  };
+  for (const Golden &c : cases) {
+    std::vector<std::string> args = c.args;
+    args.push_back("-ps");
+    args.push_back(c.name);
+    ASSERT_EQ(print(args), 0) << c.name;
+    expectGolden(pscheck::readFile(tmp->path(c.name)), c.name);
+    pscheck::expectClean(tmp->path(c.name));
+  }
+}
+
 }  // namespace
