@@ -80,7 +80,10 @@ void text_diagDisplayPS(TextDiag *text) {
 void text_diagPrint(TextDiag *text) {
   if (!text) return;
   Diag *diagram = text->diagram;
-  FILE *stream = diagpsOpen(diagram);
+  int mode = 0;
+  printGetMode(&mode);
+  // Only the two print modes print; any other leaves the output file alone.
+  FILE *stream = mode == 1 || mode == 2 ? diagpsOpen(diagram) : nullptr;
   if (stream) {
     text_diagDisplayPS(text);
     diagpsClose(stream);

@@ -20,7 +20,8 @@ struct TextDiag;
 FILE *diagpsOpen(Diag *diagram);
 void diagpsClose(FILE *stream);
 
-// Prints the text diagram, then destroys its diagram.
+// Prints the text diagram in either print mode (a text has no sheets to connect; any
+// other mode prints nothing), then destroys its diagram.
 void text_diagPrint(TextDiag *text);
 // The document of a text diagram on the open document (drvpsBegin already called).
 void text_diagDisplayPS(TextDiag *text);

@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "browse/config.h"
+#include "browse/diagps.h"
 #include "browse/drvps.h"
+#include "browse/textdiag.h"
 #include "browse/print.h"
 #include "browse/prop.h"
 #include "browse/tree.h"
@@ -283,7 +285,8 @@ TEST_F(TreePrint, ParametersUnderTheName) {
   EXPECT_EQ(lines[5].rfind("(count) 115 145 M ", 0), 0u) << lines[5];
 }
 
-// An empty diagram still makes one clean page, and the print mode decides what prints.
+// An empty diagram still makes one clean page, and the print mode decides what prints
+// (text diagrams alike).
 TEST_F(TreePrint, EmptyTreeAndPrintModes) {
   TreeDiag *tree = tree_diagNew(nullptr);
   std::string doc = treeDocument(tree);
@@ -299,6 +302,10 @@ TEST_F(TreePrint, EmptyTreeAndPrintModes) {
     printSetOutfile(path.c_str());
     printSetMode(mode);
     treeps_display(tree_diagNew(nullptr));   // destroys the diagram
+    EXPECT_EQ(std::filesystem::exists(path), mode != 3) << mode;
+    std::remove(path.c_str());
+    TextDiag text{};
+    text_diagPrint(&text);
     EXPECT_EQ(std::filesystem::exists(path), mode != 3) << mode;
   }
   printSetOutfile(nullptr);
