@@ -4,10 +4,13 @@
 #include "browse/tree.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 #include <unordered_map>
 
 #include "browse/diag.h"   // the Diag record only
+#include "browse/option.h"
+#include "runtime/ls.h"
 #include "runtime/mem.h"
 
 // Open tree diagrams by number - 1; a closed one leaves a null slot. Never destroyed.
@@ -76,74 +79,96 @@ int tree_relationNew(TreeDiag *tree, QyRelation *relation, int from, int to) {
   return index;
 }
 
-// Crossing keeps its edges acyclic. Instead of searching the whole graph for every edge
-// to an existing node, a topological order of the nodes is kept up to date (each new
-// node goes last); an edge that agrees with the order cannot close a cycle, and one that
-// does not is checked and repaired on the affected part of the order only.
+// Crossing keeps its edges acyclic: an edge N -> K to a node that is already there is
+// refused when K reaches N. Instead of a full search for every such edge, each node keeps
+// a level that never decreases along an edge (two-way search of incremental cycle
+// detection): an edge towards a higher level cannot close a cycle; otherwise a backward
+// search from N among the nodes of N's level, bounded by about the square root of the
+// edge count, either finds K, proves there is no cycle, or hands over to a forward search
+// from K that raises the levels below K and stops at an ancestor of N. A refused edge
+// undoes the raised levels, so the answers are exactly those of a plain search. Edges to
+// leaves are not kept here: a leaf has no edges of its own and lies on no path.
 namespace {
-struct TreeOrder {
-  std::vector<int> ord;
-  std::vector<char> mark;
-  std::vector<int> stack, forward, backward;
-  int next = 0;
+struct TreeCycles {
+  std::vector<int> level, seen;
+  std::vector<std::vector<int>> out, in;   // kept edges by node
+  std::vector<int> stack, forward;
+  std::vector<std::pair<int, int>> undo;   // node, old level
+  long arcs = 0;
+  int stamp = 0;
+  int searched = -1;   // the from-node whose ancestors seen marks
+  bool complete = false;
 
-  void add() {
-    ord.push_back(next++);
-    mark.push_back(0);
+  void addNode(int atLevel) {
+    level.push_back(atLevel);
+    seen.push_back(0);
+    out.emplace_back();
+    in.emplace_back();
+  }
+  void addEdge(int from, int to) {
+    out[from].push_back(to);
+    in[to].push_back(from);
+    arcs++;
   }
 
-  // Whether to is reachable from from's side would close a cycle for the edge from -> to.
-  bool closesCycle(const TreeDiag *tree, int from, int to) {
+  // Whether K (to) reaches N (from), so that the edge from -> to would close a cycle.
+  bool closesCycle(int from, int to) {
     if (from == to) return true;
-    if (ord[to] > ord[from]) return false;
-    int upper = ord[from], lower = ord[to];
-    forward.clear();
-    backward.clear();
+    if (level[from] < level[to]) return false;
+    // Backward search over same-level ancestors of from; seen == stamp marks them. The
+    // set is kept for every edge of the same from-node: while one node's edges are
+    // added, its ancestors and their levels do not change (a raise only touches nodes
+    // below a target that does not reach it, and a refused edge undoes its raises).
+    int at = level[from];
+    if (from != searched) {
+      searched = from;
+      stamp++;
+      long budget = static_cast<long>(std::sqrt(static_cast<double>(arcs)) * 2) + 1;
+      long steps = 0;
+      complete = true;
+      stack.assign(1, from);
+      seen[from] = stamp;
+      while (!stack.empty() && complete) {
+        int n = stack.back();
+        stack.pop_back();
+        for (int m : in[n]) {
+          if (++steps > budget) {
+            complete = false;
+            break;
+          }
+          if (level[m] != at || seen[m] == stamp) continue;
+          seen[m] = stamp;
+          stack.push_back(m);
+        }
+      }
+    }
+    if (seen[to] == stamp) return true;
+    if (complete && level[to] == at) return false;
+    // Forward search: raise to's descendants to the new level, stopping at an ancestor.
+    int raised = complete ? at : at + 1;
+    undo.clear();
+    undo.emplace_back(to, level[to]);
+    level[to] = raised;
+    forward.assign(1, to);
     bool cycle = false;
-    stack.assign(1, to);
-    mark[to] = 1;
-    while (!stack.empty() && !cycle) {
-      int n = stack.back();
-      stack.pop_back();
-      forward.push_back(n);
-      for (int e : tree->nodes[n].edges) {
-        const TreeRelation &edge = tree->edges[e];
-        if (edge.from != n) continue;
-        int m = edge.to;
-        if (m == from) { cycle = true; break; }
-        if (!mark[m] && ord[m] < upper) { mark[m] = 1; stack.push_back(m); }
+    while (!forward.empty() && !cycle) {
+      int n = forward.back();
+      forward.pop_back();
+      for (int m : out[n]) {
+        if (seen[m] == stamp) {   // from itself or one of its ancestors
+          cycle = true;
+          break;
+        }
+        if (level[m] < raised) {
+          undo.emplace_back(m, level[m]);
+          level[m] = raised;
+          forward.push_back(m);
+        }
       }
     }
-    for (int n : stack) mark[n] = 0;
-    for (int n : forward) mark[n] = 0;
-    if (cycle) return true;
-    // Reorder: the nodes that reach from go before those reached from to.
-    stack.assign(1, from);
-    mark[from] = 1;
-    while (!stack.empty()) {
-      int n = stack.back();
-      stack.pop_back();
-      backward.push_back(n);
-      for (int e : tree->nodes[n].edges) {
-        const TreeRelation &edge = tree->edges[e];
-        if (edge.to != n) continue;
-        int m = edge.from;
-        if (!mark[m] && ord[m] > lower) { mark[m] = 1; stack.push_back(m); }
-      }
-    }
-    for (int n : backward) mark[n] = 0;
-    auto byOrd = [this](int a, int b) { return ord[a] < ord[b]; };
-    std::sort(forward.begin(), forward.end(), byOrd);
-    std::sort(backward.begin(), backward.end(), byOrd);
-    std::vector<int> pool;
-    pool.reserve(forward.size() + backward.size());
-    for (int n : backward) pool.push_back(ord[n]);
-    for (int n : forward) pool.push_back(ord[n]);
-    std::sort(pool.begin(), pool.end());
-    size_t i = 0;
-    for (int n : backward) ord[n] = pool[i++];
-    for (int n : forward) ord[n] = pool[i++];
-    return false;
+    if (cycle)
+      for (auto it = undo.rbegin(); it != undo.rend(); ++it) level[it->first] = it->second;
+    return cycle;
   }
 };
 }  // namespace
@@ -155,9 +180,9 @@ void tree_diagLoadFrom(TreeDiag *tree, VdbfEntity *root, const TreeSource &sourc
   if (!root || !source.relate || !related) return;
   bool crossing = tree->layout != TREE_NONCROSSING;
   std::unordered_map<VdbfEntity *, int> table;
-  TreeOrder order;
+  TreeCycles cycles;   // kept under Crossing only
   tree_nodeNew(tree, root, 1, -1);
-  order.add();
+  if (crossing) cycles.addNode(0);
   table.emplace(root, 0);
   std::vector<int> queue(1, 0);
   std::vector<QyRelation *> relations;
@@ -172,14 +197,18 @@ void tree_diagLoadFrom(TreeDiag *tree, VdbfEntity *root, const TreeSource &sourc
       int target;
       if (found == table.end()) {
         target = tree_nodeNew(tree, x, depth, n);
-        order.add();
+        if (crossing) {
+          cycles.addNode(cycles.level[n] + 1);
+          cycles.addEdge(n, target);
+        }
         table.emplace(x, target);
         queue.push_back(target);
-      } else if (!crossing || order.closesCycle(tree, n, found->second)) {
+      } else if (!crossing || cycles.closesCycle(n, found->second)) {
         target = tree_nodeNew(tree, x, depth, n);   // a leaf, never expanded
-        order.add();
+        if (crossing) cycles.addNode(cycles.level[n]);
       } else {
         target = found->second;
+        cycles.addEdge(n, target);
       }
       tree_relationNew(tree, relation, n, target);
     }
@@ -322,14 +351,41 @@ static void tree_layoutCrossing(TreeDiag *tree, const TreeDistances &d) {
   }
 }
 
+// The rows' rightmost x under moves of whole subtrees: a move adds to a range of rows, a
+// placed node sets one row. Additions go into a Fenwick tree over the rows, so either
+// costs the logarithm of the number of rows.
+namespace {
+struct TreeRowRight {
+  std::vector<int> base;
+  std::vector<long> added;   // Fenwick tree, index from 1
+  explicit TreeRowRight(int rows) : base(rows + 2, 0), added(rows + 2, 0) {}
+  void add(int row, long delta) {
+    for (size_t i = row; i < added.size(); i += i & (~i + 1)) added[i] += delta;
+  }
+  long offset(int row) const {
+    long sum = 0;
+    for (size_t i = row; i > 0; i -= i & (~i + 1)) sum += added[i];
+    return sum;
+  }
+  int get(int row) const { return static_cast<int>(base[row] + offset(row)); }
+  void set(int row, int x) { base[row] = static_cast<int>(x - offset(row)); }
+  void addRange(int first, int last, int delta) {
+    add(first, delta);
+    add(last + 1, -delta);
+  }
+};
+}  // namespace
+
 // NonCrossing: each subtree is placed before its parent, left to right; a parent is
 // centred over its children, and children that would start left of the parent's place
 // are moved right. Moves are recorded as pending shifts and applied top-down at the end,
-// so a move costs the height of the subtree (for the rows' rightmost x), not its size.
+// and the rows' rightmost x move by range, so a move costs a logarithm, not the size or
+// height of the subtree.
 static void tree_layoutNonCrossing(TreeDiag *tree, const TreeDistances &d, int seg1, int seg3) {
   size_t count = tree->nodes.size();
   int rows = tree->rows;
-  std::vector<int> rowY(rows + 2, 0), rowHeight(rows + 1, 0), rowRight(rows + 1, 0);
+  std::vector<int> rowY(rows + 2, 0), rowHeight(rows + 1, 0);
+  TreeRowRight rowRight(rows);
   std::vector<char> rowHas(rows + 1, 0);
   for (const TreeNode &node : tree->nodes)
     if (tree_placed(node))
@@ -355,7 +411,7 @@ static void tree_layoutNonCrossing(TreeDiag *tree, const TreeDistances &d, int s
   auto enter = [&](int n, int minX, bool first) {
     const TreeNode &node = tree->nodes[n];
     int r = node.row;
-    int x0 = !rowHas[r] ? d.border : rowRight[r] + (first ? d.nonsib : d.sib);
+    int x0 = !rowHas[r] ? d.border : rowRight.get(r) + (first ? d.nonsib : d.sib);
     x0 = std::max(x0, minX);
     Frame frame{n, minX, x0, first, 0, {}};
     childrenOf(n, frame.children);
@@ -384,15 +440,13 @@ static void tree_layoutNonCrossing(TreeDiag *tree, const TreeDistances &d, int s
       if (x < frame.x0) {
         int delta = frame.x0 - x;
         for (int c : frame.children) shift[c] += delta;
-        for (int r = node.row + 1; r <= maxRow[n]; r++) rowRight[r] += delta;
+        if (maxRow[n] > node.row) rowRight.addRange(node.row + 1, maxRow[n], delta);
         x = frame.x0;
       }
     }
     node.box = {x, rowY[node.row], x + w, rowY[node.row] + h};
-    rowRight[node.row] = x + w;
+    rowRight.set(node.row, x + w);
     rowHas[node.row] = 1;
-    int parent = stack.size() > 1 ? stack[stack.size() - 2].node : -1;
-    (void)parent;
     stack.pop_back();
   }
 
@@ -405,7 +459,6 @@ static void tree_layoutNonCrossing(TreeDiag *tree, const TreeDistances &d, int s
     node.box.x2 += shift[n];
   }
   int width = 0, height = 0;
-  std::vector<int> children;
   for (size_t n = 0; n < count; n++) {
     const TreeNode &node = tree->nodes[n];
     if (!tree_placed(node)) continue;
@@ -577,4 +630,97 @@ bool GetParameter(int n, int m, int *x, int *y, char **text) {
 int get_TreeNodeParameterCount(int n) {
   const TreeNode *node = tree_nodeAt(n);
   return node && node->hasParameters ? static_cast<int>(node->parameters.size()) : 0;
+}
+
+// Option menu over the current diagram's own options: per option a header entry, then one
+// entry per value, numbered from 0.
+
+static std::vector<OptionEntry *> tree_options(void) {
+  std::vector<OptionEntry *> options;
+  if (!tree_current || !tree_current->diagram) return options;
+  LsList *items = optionListItems(tree_current->diagram->options);
+  int count = lsCount(items);
+  for (int i = 1; i <= count; i++) {
+    void *element = nullptr;
+    lsGet(items, i, &element);
+    options.push_back(static_cast<OptionEntry *>(element));
+  }
+  return options;
+}
+
+static std::vector<char *> tree_optionValues(OptionEntry *option) {
+  std::vector<char *> values;
+  int count = lsCount(option->values);
+  for (int i = 1; i <= count; i++) {
+    void *element = nullptr;
+    lsGet(option->values, i, &element);
+    values.push_back(static_cast<char *>(element));
+  }
+  return values;
+}
+
+int get_TreeOptionMenuCount(void) {
+  int count = 0;
+  for (OptionEntry *option : tree_options()) count += 1 + lsCount(option->values);
+  return count;
+}
+
+void get_TreeOptionMenu(const char **texts, int *hidden, int *global, int *isValue, int *isCurrent) {
+  int i = 0;
+  for (OptionEntry *option : tree_options()) {
+    if (texts) texts[i] = option->name;
+    if (hidden) hidden[i] = option->hidden;
+    if (global) global[i] = option->global;
+    if (isValue) isValue[i] = 0;
+    i++;
+    for (char *value : tree_optionValues(option)) {
+      if (texts) texts[i] = value;
+      if (isValue) isValue[i] = 1;
+      if (isCurrent) isCurrent[i] = value == option->current ? 1 : 0;
+      i++;
+    }
+  }
+}
+
+bool get_TreeOptionHidden(int n) {
+  std::vector<OptionEntry *> options = tree_options();
+  if (n < 1 || static_cast<size_t>(n) > options.size()) return false;
+  return options[n - 1]->hidden != 0;
+}
+
+void tree_diagSetOption(int n, OptionList **options) {
+  TreeDiag *tree = tree_current;
+  if (!tree || !tree->diagram) return;
+  Diag *diagram = tree->diagram;
+  OptionEntry *chosen = nullptr;
+  const char *value = nullptr;
+  int i = 0;
+  for (OptionEntry *option : tree_options()) {
+    i++;   // the header entry chooses nothing
+    for (char *candidate : tree_optionValues(option)) {
+      if (i == n) {
+        chosen = option;
+        value = candidate;
+      }
+      i++;
+    }
+  }
+  if (chosen) {
+    OptionValue *choice = optionValueNew(chosen, value);
+    bool set = optionListSet(diagram->options, choice);
+    optionValueDestroy(choice);
+    if (set) {
+      switch (chosen->update) {
+        case OPTION_REDRAW: tree_diagRedraw(tree); break;
+        case OPTION_RELAYOUT: tree_diagLayout(tree); break;
+        case OPTION_RELOAD:
+          tree_diagLoad(tree);
+          tree_diagLayout(tree);
+          tree_diagRedraw(tree);
+          break;
+        default: break;
+      }
+    }
+  }
+  if (options) optionListDuplicate(diagram->options, options);
 }

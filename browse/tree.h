@@ -27,6 +27,7 @@
 #include <vector>
 
 struct Diag;
+struct OptionList;
 struct QyRelation;
 struct VdbfEntity;
 struct ViewConfig;
@@ -155,6 +156,19 @@ bool tree_diagNodeToHistory(int n);
 bool get_TreeNodePopup(int reserved, int n, ViewPopup *popup);
 bool tree_diagNodeExpand(int n, bool show);
 void get_TreeDrawingShapeParams(int *arrowLength, int *arrowWidth, int *dbl, int *hex, int *oct, int *para);
+
+// The option menu of the current diagram's own options: per option a header entry (its
+// name), then one entry per value; every text is read-only, owned by the options. Arrays
+// are sized by get_TreeOptionMenuCount; any may be null. Header entries leave isCurrent
+// alone, value entries hidden and global. get_TreeOptionHidden counts options from 1.
+int get_TreeOptionMenuCount(void);
+void get_TreeOptionMenu(const char **texts, int *hidden, int *global, int *isValue, int *isCurrent);
+bool get_TreeOptionHidden(int n);
+// Chooses menu entry n (from 0): a value entry that differs from its option's current
+// value becomes current and the diagram is redrawn, laid out or reloaded as the option's
+// update kind says. *options receives a new copy of the diagram's own options (the caller
+// destroys it); without a current diagram nothing happens and *options is left alone.
+void tree_diagSetOption(int n, OptionList **options);
 
 // Database-backed steps (tree_db.cpp).
 void tree_diagLoad(TreeDiag *tree);

@@ -2,6 +2,7 @@
 // layouts, rows, the two layouts' arithmetic, mirroring, hiding and the accessors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <random>
@@ -133,12 +134,14 @@ TEST(TreeLoad, CyclesBecomeLeavesUnderCrossing) {
 }
 
 TEST(TreeLoad, IncrementalCycleTestAgreesWithPlainSearch) {
+  // Sparse to dense random graphs with self-calls and cycles; the larger ones make the
+  // bounded backward search give up and the forward search decide.
   std::mt19937 random(7);
-  for (int round = 0; round < 40; round++) {
-    int n = 5 + round % 30;
+  for (int round = 0; round < 120; round++) {
+    int n = 5 + round % 36;
     Graph graph(n);
     std::uniform_int_distribution<int> pick(0, n - 1);
-    for (int e = 0; e < n * 3; e++) {
+    for (int e = 0; e < n * (2 + round % 4); e++) {
       int a = pick(random), b = pick(random);
       bool duplicate = false;
       for (int x : graph.out[a]) duplicate |= x == b;
@@ -198,7 +201,9 @@ TEST(TreeLayout, CrossingColumnsDoNotOverlapAndMirror) {
     EXPECT_EQ(tree->height, 3 * 10 + 2 * 12 + 2 * 10);
     for (const TreeNode &a : tree->nodes)
       for (const TreeNode &b : tree->nodes)
-        if (&a != &b && a.row == b.row) EXPECT_TRUE(a.box.y2 <= b.box.y1 || b.box.y2 <= a.box.y1);
+        if (&a != &b && a.row == b.row) {
+          EXPECT_TRUE(a.box.y2 <= b.box.y1 || b.box.y2 <= a.box.y1);
+        }
     for (const TreeRelation &edge : tree->edges) {
       const TreeNode &from = tree->nodes[edge.from], &to = tree->nodes[edge.to];
       if (orientation == TREE_LEFT_TO_RIGHT) {
@@ -210,7 +215,9 @@ TEST(TreeLayout, CrossingColumnsDoNotOverlapAndMirror) {
         EXPECT_EQ(edge.ys[0], (to.box.y1 + to.box.y2) / 2);
       }
     }
-    if (orientation == TREE_RIGHT_TO_LEFT) EXPECT_EQ(tree->nodes[0].box.x2, tree->width - 10);
+    if (orientation == TREE_RIGHT_TO_LEFT) {
+      EXPECT_EQ(tree->nodes[0].box.x2, tree->width - 10);
+    }
     tree_diagDestroy(tree);
   }
 }
@@ -256,6 +263,52 @@ TEST(TreeLayout, WideParentMovesItsWholeSubtreeRight) {
   EXPECT_EQ(c.box.x1, b.box.x1);                          // the grandchild follows
   EXPECT_EQ(tree->edges[1].xs[2], (c.box.x1 + c.box.x2) / 2);
   tree_diagDestroy(tree);
+}
+
+TEST(TreeLayout, NonCrossingInvariantsOnRandomTrees) {
+  // Random call graphs and node widths: parents wider and narrower than their children,
+  // subtrees moved right below rows that later siblings fill. In every row the nodes
+  // keep at least Nonsib apart, and every parent stays centred over its children.
+  std::mt19937 random(11);
+  for (int round = 0; round < 30; round++) {
+    int n = 6 + round % 20;
+    Graph graph(n);
+    std::uniform_int_distribution<int> pick(0, n - 1);
+    for (int e = 0; e < n * 2; e++) graph.edge(pick(random), pick(random));
+    TreeDiag *tree = load(graph, TREE_NONCROSSING);
+    tree->orientation = TREE_TOP_TO_BOTTOM;
+    tree_diagRows(tree, round % 3 == 0 ? 2 : 0);
+    std::map<int, int> widths;
+    std::uniform_int_distribution<int> width(5, 300);
+    for (size_t i = 0; i < tree->nodes.size(); i++) widths[static_cast<int>(i)] = width(random);
+    sizes(tree, widths);
+    tree_diagPlace(tree, kDist);
+    std::map<int, std::vector<const TreeNode *>> rows;
+    for (const TreeNode &node : tree->nodes)
+      if (node.row > 0) rows[node.row].push_back(&node);
+    for (auto &[row, nodes] : rows) {
+      std::sort(nodes.begin(), nodes.end(), [](const TreeNode *a, const TreeNode *b) { return a->box.x1 < b->box.x1; });
+      for (size_t i = 1; i < nodes.size(); i++)
+        EXPECT_GE(nodes[i]->box.x1, nodes[i - 1]->box.x2 + 5) << "round " << round << " row " << row;
+      for (const TreeNode *node : nodes) EXPECT_LE(node->box.x2 + 10, tree->width);
+    }
+    for (size_t p = 0; p < tree->nodes.size(); p++) {
+      const TreeNode &parent = tree->nodes[p];
+      if (parent.row == 0) continue;
+      const TreeNode *first = nullptr, *last = nullptr;
+      for (int e : parent.edges) {
+        const TreeRelation &edge = tree->edges[e];
+        if (edge.from != static_cast<int>(p) || tree->nodes[edge.to].row == 0) continue;
+        if (!first) first = &tree->nodes[edge.to];
+        last = &tree->nodes[edge.to];
+        EXPECT_EQ(edge.ys[3], tree->nodes[edge.to].box.y1);
+      }
+      if (!first) continue;
+      int w = parent.box.x2 - parent.box.x1;
+      EXPECT_EQ(parent.box.x1, first->box.x1 + ((last->box.x2 - first->box.x1) - w) / 2) << "round " << round;
+    }
+    tree_diagDestroy(tree);
+  }
 }
 
 TEST(TreeLayout, BottomUpMirrorsRowsAndReversesPoints) {
