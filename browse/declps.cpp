@@ -3,13 +3,12 @@
 #include "browse/declps.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "browse/decl.h"
 #include "browse/diag.h"
+#include "browse/diagps.h"
 #include "browse/drvps.h"
 #include "browse/print.h"
 #include "browse/target.h"
@@ -408,19 +407,11 @@ void declps_display(DeclDiag *decl) {
   int mode = 0;
   printGetMode(&mode);
   if (mode == 1 || mode == 2) {
-    const char *name = nullptr;
-    printGetOutfile(&name);
-    FILE *stream = stdout;
-    if (name && *name) {
-      stream = std::fopen(name, "w");
-      if (!stream) std::fprintf(stderr, "Cannot open '%s' for writing: %s\n", name, std::strerror(errno));
-    }
+    FILE *stream = diagpsOpen(diagram);
     if (stream) {
-      drvpsBegin(stream, diagram ? diagram->configuration : nullptr, diagram ? diagram->options : nullptr);
       if (mode == 1) declps_displayConnected(decl);
       else declps_displayShrink(decl);
-      if (stream == stdout) std::fflush(stream);
-      else std::fclose(stream);
+      diagpsClose(stream);
     }
   }
   if (diagram && diagIsListed(diagram)) diagDestroy(diagram);
