@@ -2,6 +2,7 @@
 // 100,000 relations and an include chain 10,000 deep, walks and lays each out under both
 // layouts (and mirrored), and prints the times and the peak memory.
 #include <sys/resource.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -32,21 +33,31 @@ double seconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Processor time of the process (user and system), to tell a loaded machine's waits from
+// the work itself.
+double cpuSeconds() {
+  timespec now;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return now.tv_sec + now.tv_nsec / 1e9;
+}
+
 bool run(const char *name, Graph &graph, int layout, int orientation) {
   auto start = std::chrono::steady_clock::now();
+  double cpu = cpuSeconds();
   TreeDiag *tree = tree_diagNew(nullptr);
   tree->layout = layout;
   tree->orientation = orientation;
   tree_diagLoadFrom(tree, ent(0), TreeSource{relate, release, &graph}, related);
-  double load = seconds(start);
+  double load = seconds(start), loadCpu = cpuSeconds() - cpu;
   start = std::chrono::steady_clock::now();
+  cpu = cpuSeconds();
   tree_diagRows(tree, 0);
   for (TreeNode &node : tree->nodes) node.text = {0, 0, 60, 12};
   tree_diagPlace(tree, TreeDistances{10, 3, 4, 4, 20, 40, 10, 6, 8, 6});
-  double place = seconds(start);
-  std::printf("%-34s %-11s nodes %7zu edges %7zu rows %6d  walk %.3f s  layout %.3f s\n", name,
-              layout == TREE_CROSSING ? "Crossing" : "NonCrossing", tree->nodes.size(), tree->edges.size(),
-              tree->rows, load, place);
+  double place = seconds(start), placeCpu = cpuSeconds() - cpu;
+  std::printf("%-30s %-11s nodes %6zu edges %6zu rows %5d  walk %.3f s (cpu %.3f)  layout %.3f s (cpu %.3f)\n",
+              name, layout == TREE_CROSSING ? "Crossing" : "NonCrossing", tree->nodes.size(), tree->edges.size(),
+              tree->rows, load, loadCpu, place, placeCpu);
   tree_diagDestroy(tree);
   return load < 1.0 && place < 1.0;
 }

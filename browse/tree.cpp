@@ -91,7 +91,11 @@ int tree_relationNew(TreeDiag *tree, QyRelation *relation, int from, int to) {
 namespace {
 struct TreeCycles {
   std::vector<int> level, seen;
-  std::vector<std::vector<int>> out, in;   // kept edges by node
+  // Kept edges without an allocation per node: a node's edges out are all added while it
+  // is walked, so they lie together in outTo from outBegin[n] to outEnd[n]; the edges in
+  // are chained through inFrom/inNext from inHead[n] (-1 ends a chain).
+  std::vector<int> outBegin, outEnd, outTo;
+  std::vector<int> inHead, inFrom, inNext;
   std::vector<int> stack, forward;
   std::vector<std::pair<int, int>> undo;   // node, old level
   long arcs = 0;
@@ -102,12 +106,17 @@ struct TreeCycles {
   void addNode(int atLevel) {
     level.push_back(atLevel);
     seen.push_back(0);
-    out.emplace_back();
-    in.emplace_back();
+    outBegin.push_back(0);
+    outEnd.push_back(0);
+    inHead.push_back(-1);
   }
   void addEdge(int from, int to) {
-    out[from].push_back(to);
-    in[to].push_back(from);
+    if (outBegin[from] == outEnd[from]) outBegin[from] = outEnd[from] = static_cast<int>(outTo.size());
+    outTo.push_back(to);
+    outEnd[from]++;
+    inFrom.push_back(from);
+    inNext.push_back(inHead[to]);
+    inHead[to] = static_cast<int>(inFrom.size()) - 1;
     arcs++;
   }
 
@@ -131,7 +140,8 @@ struct TreeCycles {
       while (!stack.empty() && complete) {
         int n = stack.back();
         stack.pop_back();
-        for (int m : in[n]) {
+        for (int a = inHead[n]; a >= 0; a = inNext[a]) {
+          int m = inFrom[a];
           if (++steps > budget) {
             complete = false;
             break;
@@ -154,7 +164,8 @@ struct TreeCycles {
     while (!forward.empty() && !cycle) {
       int n = forward.back();
       forward.pop_back();
-      for (int m : out[n]) {
+      for (int a = outBegin[n]; a < outEnd[n]; a++) {
+        int m = outTo[a];
         if (seen[m] == stamp) {   // from itself or one of its ancestors
           cycle = true;
           break;
@@ -173,15 +184,32 @@ struct TreeCycles {
 };
 }  // namespace
 
+// The walk first records nodes and edges in small records and then makes the diagram's
+// nodes and edges at their final sizes, so that no node record is moved while the
+// vectors grow.
 void tree_diagLoadFrom(TreeDiag *tree, VdbfEntity *root, const TreeSource &source, TreeRelatedFn related) {
   tree_clear(tree);
   tree->source = source;
   tree->related = related;
   if (!root || !source.relate || !related) return;
   bool crossing = tree->layout != TREE_NONCROSSING;
+  struct Made {
+    VdbfEntity *entity;
+    int depth, parent;
+  };
+  struct Link {
+    QyRelation *relation;
+    int from, to;
+  };
+  std::vector<Made> made;
+  std::vector<Link> links;
   std::unordered_map<VdbfEntity *, int> table;
   TreeCycles cycles;   // kept under Crossing only
-  tree_nodeNew(tree, root, 1, -1);
+  auto nodeNew = [&](VdbfEntity *entity, int depth, int parent) {
+    made.push_back(Made{entity, depth, parent});
+    return static_cast<int>(made.size()) - 1;
+  };
+  nodeNew(root, 1, -1);
   if (crossing) cycles.addNode(0);
   table.emplace(root, 0);
   std::vector<int> queue(1, 0);
@@ -189,14 +217,14 @@ void tree_diagLoadFrom(TreeDiag *tree, VdbfEntity *root, const TreeSource &sourc
   for (size_t head = 0; head < queue.size(); head++) {
     int n = queue[head];
     relations.clear();
-    source.relate(source.context, tree->nodes[n].entity, relations);
-    int depth = tree->nodes[n].depth + 1;
+    source.relate(source.context, made[n].entity, relations);
+    int depth = made[n].depth + 1;
     for (QyRelation *relation : relations) {
       VdbfEntity *x = related(relation);
       auto found = table.find(x);
       int target;
       if (found == table.end()) {
-        target = tree_nodeNew(tree, x, depth, n);
+        target = nodeNew(x, depth, n);
         if (crossing) {
           cycles.addNode(cycles.level[n] + 1);
           cycles.addEdge(n, target);
@@ -204,15 +232,28 @@ void tree_diagLoadFrom(TreeDiag *tree, VdbfEntity *root, const TreeSource &sourc
         table.emplace(x, target);
         queue.push_back(target);
       } else if (!crossing || cycles.closesCycle(n, found->second)) {
-        target = tree_nodeNew(tree, x, depth, n);   // a leaf, never expanded
+        target = nodeNew(x, depth, n);   // a leaf, never expanded
         if (crossing) cycles.addNode(cycles.level[n]);
       } else {
         target = found->second;
         cycles.addEdge(n, target);
       }
-      tree_relationNew(tree, relation, n, target);
+      links.push_back(Link{relation, n, target});
     }
   }
+
+  std::vector<int> degree(made.size(), 0);
+  for (const Link &link : links) {
+    degree[link.from]++;
+    if (link.to != link.from) degree[link.to]++;
+  }
+  tree->nodes.reserve(made.size());
+  for (size_t i = 0; i < made.size(); i++) {
+    int index = tree_nodeNew(tree, made[i].entity, made[i].depth, made[i].parent);
+    tree->nodes[index].edges.reserve(degree[i]);
+  }
+  tree->edges.reserve(links.size());
+  for (const Link &link : links) tree_relationNew(tree, link.relation, link.from, link.to);
 }
 
 // Crossing rows: longest path from the root over the edges that the level lets through,
