@@ -178,8 +178,8 @@ TEST_F(TreeDatabase, CallTreesWithDiamondAndCycle) {
   // Reloaded as a true tree: bottom shown under left and again under right.
   EXPECT_EQ(nodeNames(tree), (std::vector<std::string>{"top", "left", "right", "bottom", "bottom"}));
   EXPECT_EQ(get_TreeNodeCount(), 5);
-  int xs[4], ys[4];
-  EXPECT_EQ(get_TreeEdge(1, xs, ys), 4);
+  int edgeXs[4], edgeYs[4];
+  EXPECT_EQ(get_TreeEdge(1, edgeXs, edgeYs), 4);
 
   // The cycle ping -> pong -> ping: the second ping is a leaf.
   tree = open("Invocation", "ping");
@@ -188,6 +188,31 @@ TEST_F(TreeDatabase, CallTreesWithDiamondAndCycle) {
   EXPECT_EQ(tree->edges.size(), 2u);
   EXPECT_EQ(tree->edges[1].from, 1);
   EXPECT_EQ(tree->edges[1].to, 2);
+
+  // Node numbers from 0 in the history, popup and hide operations: out of range gives
+  // false and appends nothing to the history.
+  int history = mainiHistoryCount();
+  ViewPopup popup;
+  for (int n : {-1, 3}) {
+    EXPECT_FALSE(tree_diagNodeToHistory(n)) << n;
+    EXPECT_FALSE(get_TreeNodePopup(0, n, &popup)) << n;
+    EXPECT_EQ(popup.count, 0);
+    EXPECT_FALSE(tree_diagNodeExpand(n, false)) << n;
+  }
+  EXPECT_EQ(mainiHistoryCount(), history);
+  ASSERT_TRUE(get_TreeNodePopup(0, 1, &popup));   // pong
+  EXPECT_GT(popup.count, 0);
+  mainiPopupFree(&popup);
+  EXPECT_EQ(mainiHistoryCount(), history + 1);
+  // Hiding pong drops it and the leaf below it; showing it brings both back.
+  ASSERT_TRUE(tree_diagNodeExpand(1, false));
+  EXPECT_EQ(get_TreeNodeCount(), 1);
+  EXPECT_EQ(get_TreeEdgeCount(), 0);
+  int xs[4], ys[4];
+  EXPECT_EQ(get_TreeEdge(1, xs, ys), -1);
+  ASSERT_TRUE(tree_diagNodeExpand(1, true));
+  EXPECT_EQ(get_TreeNodeCount(), 3);
+  EXPECT_EQ(get_TreeEdge(1, xs, ys), 2);
 
   // Called-by: the callers of bottom, and theirs.
   tree = open("Callby", "bottom");
