@@ -8,7 +8,8 @@
 // -option is the driver's own (taken out before the command line is parsed): it sets an
 // option of the view, as a diagram window's option menu does; an option or value the view
 // does not declare is an error.
-// The entity is the first one of that name to which the view applies. On success one line
+// The entity is the first one of that name to which the view applies; an alias view prints
+// the target view's diagram of the first related entity that has one. On success one line
 // "<view> of <entity>: kind <view kind>" goes to standard output and the exit code is 0;
 // a database that does not open, an unknown entity or view, a view that does not apply,
 // or an output file that was not written gives a message on standard error and exit
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "browse/alias.h"
 #include "browse/diag.h"
 #include "browse/lookup.h"
 #include "browse/main.h"
@@ -83,6 +85,16 @@ int main(int argc, char **argv) {
   int viewKind = 0;
   OptionList *given = nullptr, *options = nullptr;
   viewConfigInfo(configuration, &viewKind, &given);
+  // An alias view opens its targets on the screen; printed, it is the target view's
+  // diagram of the first related entity that has one, as a stand-alone diagram is.
+  if (viewKind == VIEW_ALIAS) {
+    VdbfEntity *related = nullptr;
+    configuration = viewAliasResolve(configuration, entity, given, &related);
+    if (!configuration || !related)
+      return printdiag_fail("printdiag: view '%s' of '%s' leads to no diagram", viewName, entityName);
+    entity = related;
+    viewConfigInfo(configuration, &viewKind, &given);
+  }
   optionListDuplicate(given, &options);
   for (std::string &setting : settings) {
     size_t equals = setting.find('=');

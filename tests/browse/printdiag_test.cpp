@@ -103,6 +103,16 @@ TEST_F(PrintExample, EveryDiagramKindPrintsInBothModes) {
       {"Circle", "Base Classes", {}, 7},
       {"main", "Calls", {}, 6},
       {"inv_add", "XRef", {}, 6},
+      {"main", "Declaration", {}, 3},
+      {"inv_add", "Declaration", {}, 3},
+      {"Circle", "Declaration", {}, 3},
+      {"Shape", "Function Declaration", {}, 3},
+      {"main.c", "Declaration", {}, 3},
+      {"inventory.h", "Declaration", {}, 3},
+      {"Item", "Declaration", {}, 3},
+      {"count", "Declaration", {}, 3},
+      {"INV_MAX_ITEMS", "Declaration", {}, 3},
+      {"inv_find", "Declaring File", {}, 3},
   };
   int n = 0;
   for (const DiagramCase &c : cases) {
@@ -119,6 +129,18 @@ TEST_F(PrintExample, EveryDiagramKindPrintsInBothModes) {
       EXPECT_NE(out.find(": kind " + std::to_string(c.kind) + "\n"), std::string::npos) << out;
       EXPECT_EQ(err, "");
       pscheck::expectClean(tmp->path(file));
+      // Connected declaration sheets are labelled "SHEET p of n"; nothing else is.
+      std::string doc = pscheck::readFile(tmp->path(file));
+      int declared = 0, pages = pscheck::pageLines(doc, &declared);
+      int labels = 0;
+      std::regex sheet("\\(SHEET (\\d+) of (\\d+)\\)");
+      for (std::sregex_iterator it(doc.begin(), doc.end(), sheet), end; it != end; ++it) {
+        labels++;
+        EXPECT_EQ(std::stoi((*it)[1]), labels);
+        EXPECT_EQ(std::stoi((*it)[2]), pages);
+      }
+      bool connectedDecl = c.kind == 3 && std::string(mode) == "-connected";
+      EXPECT_EQ(labels, connectedDecl ? pages : 0);
     }
   }
 }
@@ -141,6 +163,27 @@ TEST_F(PrintExample, PageSettingsOfTheCommandLine) {
   // A small diagram prints at the requested type size (12 points over the 14 point font).
   ASSERT_EQ(print({"-entity", "inv_count", "-view", "Invocation", "-ps", "small.ps"}), 0);
   EXPECT_NE(pscheck::readFile(tmp->path("small.ps")).find(" 0.857143 0.857143 scale "), std::string::npos);
+}
+
+// Sheets with little or no room for a node: connected printing ends, every page it began
+// is a complete page, and the document renders.
+TEST_F(PrintExample, ConnectedPrintingEndsOnSheetsTooSmall) {
+  const std::vector<std::vector<std::string>> margins = {
+      {"-mt", "5.2", "-mb", "5.2"}, {"-mt", "6", "-mb", "6"}, {"-ml", "4.1", "-mr", "4.1"}};
+  for (const std::vector<std::string> &m : margins) {
+    SCOPED_TRACE(m[0] + " " + m[1]);
+    std::vector<std::string> args{"-entity", "inv_add", "-view", "Declaration", "-ps", "tiny.ps", "-connected"};
+    args.insert(args.end(), m.begin(), m.end());
+    std::string out, err;
+    ASSERT_EQ(print(args, &out, &err), 0) << out << err;
+    std::string doc = pscheck::readFile(tmp->path("tiny.ps"));
+    int declared = 0;
+    EXPECT_EQ(pscheck::pageLines(doc, &declared), declared);
+    if (pscheck::haveGs()) {
+      std::string report;
+      EXPECT_EQ(pscheck::runGs(tmp->path("tiny.ps"), "nullpage", &report), 0) << report;
+    }
+  }
 }
 
 TEST_F(PrintExample, DriverErrors) {
