@@ -73,6 +73,9 @@ class PrintExample : public ::testing::Test {
   void SetUp() override {
     if (db.empty()) GTEST_SKIP() << "vlkc is not built or could not analyse the example";
   }
+
+ public:
+  std::string path(const std::string &leaf) const { return tmp->path(leaf); }
   // Prints with the driver; its exit code, standard output and error.
   int print(const std::vector<std::string> &args, std::string *out = nullptr, std::string *err = nullptr) {
     std::vector<std::string> all{"-db", db};
@@ -91,33 +94,12 @@ struct DiagramCase {
   int kind;                           // 3 declaration, 6 text, 7 tree
 };
 
-// Every kind of diagram the example has, in both print modes.
-TEST_F(PrintExample, EveryDiagramKindPrintsInBothModes) {
-  const std::vector<DiagramCase> cases = {
-      {"main", "Invocation", {}, 7},
-      {"main", "Invocation", {"Layout=NonCrossing", "Parameters=On"}, 7},
-      {"inv_find", "Callby", {"Layout=NonCrossing"}, 7},
-      {"inv_find", "Callby", {}, 7},
-      {"main.c", "Include", {"Layout=NonCrossing"}, 7},
-      {"Shape", "Derived Classes", {}, 7},
-      {"Circle", "Base Classes", {}, 7},
-      {"main", "Calls", {}, 6},
-      {"inv_add", "XRef", {}, 6},
-      {"main", "Declaration", {}, 3},
-      {"inv_add", "Declaration", {}, 3},
-      {"Circle", "Declaration", {}, 3},
-      {"Shape", "Function Declaration", {}, 3},
-      {"main.c", "Declaration", {}, 3},
-      {"inventory.h", "Declaration", {}, 3},
-      {"Item", "Declaration", {}, 3},
-      {"count", "Declaration", {}, 3},
-      {"INV_MAX_ITEMS", "Declaration", {}, 3},
-      {"inv_find", "Declaring File", {}, 3},
-  };
+// Prints each case in both print modes and checks every document.
+void printsInBothModes(PrintExample &test, const std::vector<DiagramCase> &cases, const char *prefix) {
   int n = 0;
   for (const DiagramCase &c : cases) {
     for (const char *mode : {"-shrink", "-connected"}) {
-      std::string file = "doc" + std::to_string(++n) + ".ps";
+      std::string file = std::string(prefix) + std::to_string(++n) + ".ps";
       SCOPED_TRACE(std::string(c.view) + " of " + c.entity + " " + mode + " " + file);
       std::vector<std::string> args{"-entity", c.entity, "-view", c.view, "-ps", file, mode};
       for (const std::string &o : c.options) {
@@ -125,12 +107,13 @@ TEST_F(PrintExample, EveryDiagramKindPrintsInBothModes) {
         args.push_back(o);
       }
       std::string out, err;
-      ASSERT_EQ(print(args, &out, &err), 0) << out << err;
+      ASSERT_EQ(test.print(args, &out, &err), 0) << out << err;
       EXPECT_NE(out.find(": kind " + std::to_string(c.kind) + "\n"), std::string::npos) << out;
       EXPECT_EQ(err, "");
-      pscheck::expectClean(tmp->path(file));
+      std::string path = test.path(file);
+      pscheck::expectClean(path);
       // Connected declaration sheets are labelled "SHEET p of n"; nothing else is.
-      std::string doc = pscheck::readFile(tmp->path(file));
+      std::string doc = pscheck::readFile(path);
       int declared = 0, pages = pscheck::pageLines(doc, &declared);
       int labels = 0;
       std::regex sheet("\\(SHEET (\\d+) of (\\d+)\\)");
@@ -143,6 +126,40 @@ TEST_F(PrintExample, EveryDiagramKindPrintsInBothModes) {
       EXPECT_EQ(labels, connectedDecl ? pages : 0);
     }
   }
+}
+
+// Every tree view of the example, in both layouts and with parameters.
+TEST_F(PrintExample, TreeDiagramsPrintInBothModes) {
+  printsInBothModes(*this,
+                    {{"main", "Invocation", {}, 7},
+                     {"main", "Invocation", {"Layout=NonCrossing", "Parameters=On"}, 7},
+                     {"inv_find", "Callby", {"Layout=NonCrossing"}, 7},
+                     {"inv_find", "Callby", {}, 7},
+                     {"main.c", "Include", {"Layout=NonCrossing"}, 7},
+                     {"Shape", "Derived Classes", {}, 7},
+                     {"Circle", "Base Classes", {}, 7}},
+                    "tree");
+}
+
+TEST_F(PrintExample, TextDiagramsPrintInBothModes) {
+  printsInBothModes(*this, {{"main", "Calls", {}, 6}, {"inv_add", "XRef", {}, 6}}, "text");
+}
+
+// Declarations of functions, classes, files, types, objects and macros, and an alias view
+// that leads to a file's declaration.
+TEST_F(PrintExample, DeclarationDiagramsPrintInBothModes) {
+  printsInBothModes(*this,
+                    {{"main", "Declaration", {}, 3},
+                     {"inv_add", "Declaration", {}, 3},
+                     {"Circle", "Declaration", {}, 3},
+                     {"Shape", "Function Declaration", {}, 3},
+                     {"main.c", "Declaration", {}, 3},
+                     {"inventory.h", "Declaration", {}, 3},
+                     {"Item", "Declaration", {}, 3},
+                     {"count", "Declaration", {}, 3},
+                     {"INV_MAX_ITEMS", "Declaration", {}, 3},
+                     {"inv_find", "Declaring File", {}, 3}},
+                    "decl");
 }
 
 // The page settings of the command line reach the document: a start page number, a wider

@@ -76,8 +76,8 @@ inline void expectClean(const std::string &path, double left = 18, double bottom
   EXPECT_EQ(declared, pages) << doc;
   if (!haveGs()) GTEST_SKIP() << "ghostscript (gs) is not installed: rendering not checked";
   std::string report;
-  ASSERT_EQ(runGs(path, "nullpage", &report), 0) << report << doc;
-  ASSERT_EQ(runGs(path, "bbox", &report), 0) << report;
+  // The bbox device interprets the whole document: an error gives a non-zero exit too.
+  ASSERT_EQ(runGs(path, "bbox", &report), 0) << report << doc;
   std::regex box("%%BoundingBox: (-?\\d+) (-?\\d+) (-?\\d+) (-?\\d+)");
   int boxes = 0;
   for (std::sregex_iterator it(report.begin(), report.end(), box), end; it != end; ++it) {
