@@ -432,7 +432,8 @@ TEST_F(TreePrint, GoldenTree) {
   expectGolden(doc, "tree.ps");
 }
 
-// End to end: a text diagram and a tree of the example, as the driver prints them.
+// End to end: a text diagram, a tree and a declaration over two sheets of the example, as
+// the driver prints them.
 TEST_F(PrintExample, GoldenExampleDocuments) {
   struct Golden {
     const char *name;
@@ -441,6 +442,7 @@ TEST_F(PrintExample, GoldenExampleDocuments) {
   const std::vector<Golden> cases = {
       {"calls.ps", {"-entity", "inv_add", "-view", "Calls", "-page", "1"}},
       {"invocation.ps", {"-entity", "inv_remove", "-view", "Invocation", "-option", "Layout=NonCrossing"}},
+      {"declaration.ps", {"-entity", "Item", "-view", "Declaration", "-connected", "-page", "1"}},
   };
   for (const Golden &c : cases) {
     std::vector<std::string> args = c.args;
