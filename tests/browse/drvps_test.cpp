@@ -7,6 +7,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <regex>
@@ -390,7 +391,30 @@ TEST_F(Drvps, NumbersUseCConventions) {
   const char *set = nullptr;
   for (const char *n : names)
     if ((set = std::setlocale(LC_NUMERIC, n))) break;
-  if (!set) GTEST_SKIP() << "no locale with a decimal comma is installed";
+  // None installed: compile one into a temporary folder when the locale sources are there.
+  std::string compiled = tempPath("locales");
+  if (!set && access("/usr/share/i18n/locales/de_DE", R_OK) == 0) {
+    std::filesystem::create_directories(compiled);
+    pid_t pid = fork();
+    if (pid == 0) {
+      if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr)) _exit(127);
+      std::string target = compiled + "/de_DE.UTF-8";
+      execlp("localedef", "localedef", "-i", "de_DE", "-f", "UTF-8", target.c_str(),
+             static_cast<char *>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    setenv("LOCPATH", compiled.c_str(), 1);
+    set = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+  }
+  if (!set) {
+    unsetenv("LOCPATH");
+    GTEST_SKIP() << "no locale with a decimal comma is installed";
+  }
+  char probe[16];
+  std::snprintf(probe, sizeof probe, "%g", 0.5);
+  EXPECT_STREQ(probe, "0,5");   // the locale is really in force
   loadConfig("PsFontSize: \"14.0\";\n");
   std::string doc = document([] {
     drvpsPageBegin();
@@ -398,6 +422,8 @@ TEST_F(Drvps, NumbersUseCConventions) {
     drvpsPageEnd(7, 3);
   });
   std::setlocale(LC_NUMERIC, "C");
+  unsetenv("LOCPATH");
+  std::filesystem::remove_all(compiled);
   EXPECT_NE(doc.find("/Helvetica findfont 14 scalefont"), std::string::npos);
   EXPECT_NE(doc.find("0.857143 0.857143 scale"), std::string::npos) << doc;
 }
