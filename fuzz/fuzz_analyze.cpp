@@ -14,9 +14,13 @@ static std::string fuzz_dir;
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     kvrhomeInit((*argv)[0]);
-    char pattern[] = "/tmp/vlkfuzzXXXXXX";
-    if (!mkdtemp(pattern))
+    // Each input is written to a file and the database writer syncs its output: on a disk
+    // that costs far more than the analysis, so the scratch folder lives in memory when it can.
+    const char *base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    static std::string pattern = std::string(base) + "/vlkfuzzXXXXXX";
+    if (!mkdtemp(pattern.data()))
         std::abort();
+    std::atexit([] { rmdir(pattern.c_str()); });
     fuzz_dir = pattern;
     pgmInit();
     return 0;
