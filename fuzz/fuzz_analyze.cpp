@@ -1,5 +1,7 @@
 // fuzz_analyze.cpp - libFuzzer target: the input bytes are one source file, preprocessed,
-// parsed and written to a database the way vlkc does. The first byte picks C or C++.
+// parsed and written to a database the way vlkc does. The first byte picks the run's
+// settings: bit 0 C++ (else C), bit 1 the GCC compiler definition, bit 2 no references to
+// local objects and parameters.
 #include "analyzer/pgm.h"
 #include "runtime/kvrhome.h"
 
@@ -28,7 +30,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    bool cpp = size > 0 && (data[0] & 1);
+    unsigned settings = size > 0 ? data[0] : 0;
+    bool cpp = settings & 1;
     std::string source = fuzz_dir + (cpp ? "/input.cpp" : "/input.c");
     std::string db = fuzz_dir + "/out.vdb";
     FILE *file = std::fopen(source.c_str(), "wb");
@@ -39,6 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::fclose(file);
     if (pgmSetOutput(db.c_str()) == 0) {
         pgmBegin(0, nullptr);
+        if (settings & 2)
+            pgmCompilerSet("GCC Linux x86-64");
+        if (settings & 4) {
+            pgmLocalobjSet(0);
+            pgmLocalobjAltSet(0);
+            pgmParameterSet(0);
+            pgmParameterAltSet(0);
+        }
         pgmDefineBegin();
         pgmDefine("FUZZ=1");
         pgmDefineEnd();
