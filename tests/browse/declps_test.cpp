@@ -215,6 +215,45 @@ TEST_F(DeclPrint, NothingFitsStopsThePrinting) {
   declfix::release(decl);
 }
 
+// Every outer region, each with another Position, Arrows and Direction: both modes print
+// every region and keep all ink inside the margins (nodes inside a left region's line
+// included).
+const char *kEvery = R"(
+Title: "[name]";
+Name: "[name]";
+Decl VIEW "Every" {
+  StartEntity: Function;
+  SUBVIEW OuterUpperLeft { Title: "Defined in"; Relation: Definein; Entity: File; Direction: Out; Arrows: Many;
+                           Position: InsideLine; }
+  SUBVIEW OuterUpperCenter { Title: "Callers"; Relation: Callby; Entity: Function; Direction: In; Arrows: One;
+                             Position: OverLine; }
+  SUBVIEW OuterUpperRight { Title: "Callers again"; Relation: Callby; Entity: Function; Direction: Out;
+                            Arrows: One; Shape: Hexagon; }
+  SUBVIEW OuterLeft { Title: "Uses"; Relation: Use, Set; Entity: Object ~Local, Macro; Direction: In;
+                      Arrows: None; Position: InsideLine; Size: Double; }
+  SUBVIEW OuterRight { Title: "Calls"; Relation: Call; Entity: Function; Direction: Out; Position: OverLine;
+                       Shape: Parallelogram; Arrow: SolidSingle; }
+  SUBVIEW UpperLeft { Relation: Define; Entity: Parameter; Position: OverLine; Shape: Octagon; }
+  SUBVIEW LowerRight { Relation: Define; Entity: Local Object; Shape: OctaRectangle; Slash: True; }
+}
+)";
+
+TEST_F(DeclPrint, EveryRegionInBothModes) {
+  open(kEvery);
+  DeclDiag *decl = declfix::build("Every", "sum");
+  ASSERT_NE(decl, nullptr);
+  for (int r = 0; r < DECL_OUTER_COUNT; r++) EXPECT_TRUE(decl->regions[r].visible) << r;
+  std::string shrink = print(decl, declps_displayShrink);
+  EXPECT_EQ(pageCount(shrink), 1);
+  keep(shrink, "decl-every-shrink");
+  std::string connected = print(decl, declps_displayConnected);
+  EXPECT_EQ(pageCount(connected), 6);
+  for (const char *title : {"(Defined in)", "(Callers)", "(Callers again)", "(Uses)", "(Calls)"})
+    EXPECT_NE(connected.find(title), std::string::npos) << title;
+  keep(connected, "decl-every-connected");
+  declfix::release(decl);
+}
+
 // The print entry point: a diagram opened for printing is written to the output file and
 // destroyed; an unknown print mode prints nothing.
 TEST_F(DeclPrint, OpenedForPrinting) {
