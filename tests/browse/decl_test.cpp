@@ -315,8 +315,11 @@ TEST_F(DeclOwn, RegionGeometry) {
   EXPECT_EQ(xs[3], decl->regions[4].x);
 
   // A titled region's first node starts RegionTitleY below the title; later ones Sib apart.
+  // total is set and used three times, LIMIT used twice: one node each.
   const DeclRegion &uses = decl->regions[3];
   ASSERT_EQ(uses.nodes.size(), 2u);
+  EXPECT_EQ(uses.nodes[0]->name, "total");
+  EXPECT_EQ(uses.nodes[1]->name, "LIMIT");
   EXPECT_EQ(uses.nodes[0]->box.y1 - uses.titleBox.y2, titleY);
   EXPECT_EQ(uses.nodes[1]->box.y1 - uses.nodes[0]->box.y2, sib);
   // The title of a left-extending region ends at its line.
