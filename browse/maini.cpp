@@ -340,6 +340,8 @@ static LsList *maini_group(int n) {
 
 int mainiLocatorKindCount(int n) { return lsCount(maini_group(n)); }
 
+LsList *mainiLocatorKindSet(int n) { return maini_group(n); }
+
 static int maini_kindNames(LsList *set, const char **names) {
   int i = 0;
   for (QyKind *kind : maini_items<QyKind>(set)) {

@@ -22,6 +22,7 @@
 #ifndef VLK_BROWSE_MAINI_H
 #define VLK_BROWSE_MAINI_H
 
+struct LsList;
 struct OptionList;
 struct VdbfEntity;
 
@@ -78,6 +79,8 @@ void mainiPrintView(int view, int n, OptionList *options);
 int mainiLocatorKindsLoad(void);                                // number of titles
 bool mainiLocatorKindTitle(int n, const char **text);           // read-only
 int mainiLocatorKindCount(int n);
+// The kind set of group n (read-only, the layer's own); null when n is out of range.
+LsList *mainiLocatorKindSet(int n);
 // Fills names[0 .. count-1] with the kind names of group n (read-only texts).
 bool mainiLocatorKindNames(int n, const char **names);
 int mainiLocatorFilesLoad(void);

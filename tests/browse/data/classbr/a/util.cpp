@@ -1,0 +1,4 @@
+// util.cpp - a tidy helper of the first pen.
+static void tidy()
+{
+}

@@ -1,0 +1,4 @@
+// util.cpp - a tidy helper of the second pen.
+static void tidy()
+{
+}
