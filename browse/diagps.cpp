@@ -31,8 +31,16 @@ FILE *diagpsOpen(Diag *diagram) {
 
 void diagpsClose(FILE *stream) {
   if (!stream) return;
-  if (stream == stdout) std::fflush(stream);
-  else std::fclose(stream);
+  // A full disk shows only now: the document is written when it is finished.
+  bool failed = std::ferror(stream) != 0;
+  if (stream == stdout) failed = std::fflush(stream) != 0 || failed;
+  else failed = std::fclose(stream) != 0 || failed;
+  if (failed) {
+    const char *name = nullptr;
+    printGetOutfile(&name);
+    std::fprintf(stderr, "Cannot write '%s': %s\n", stream == stdout || !name ? "standard output" : name,
+                 std::strerror(errno));
+  }
 }
 
 void text_diagDisplayPS(TextDiag *text) {

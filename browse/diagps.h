@@ -16,7 +16,8 @@ struct TextDiag;
 // Opens the print settings' output file (standard output when none is set) and starts a
 // document on it with the diagram's configuration and options (drvpsBegin). Null when the
 // file cannot be opened (reported on standard error). diagpsClose closes what it opened
-// (standard output is only flushed).
+// (standard output is only flushed) and reports on standard error when the document could
+// not be written.
 FILE *diagpsOpen(Diag *diagram);
 void diagpsClose(FILE *stream);
 

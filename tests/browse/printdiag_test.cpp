@@ -216,6 +216,7 @@ TEST_F(PrintExample, DriverErrors) {
       {{"-entity", "main", "-view", "Invocation", "-ps", "e.ps", "-option", "Layout=Sideways"}, 2,
        "no option setting 'Layout=Sideways'"},
       {{"-entity", "main", "-view", "Invocation", "-ps", "no/such/dir/e.ps"}, 2, "nothing was printed"},
+      {{"-entity", "main", "-view", "Invocation", "-ps", "/dev/full"}, 0, "Cannot write '/dev/full': "},
       {{"-entity", "main", "-view", "Invocation", "-ps"}, 1, "missing psfile specification"},
       {{"-entity", "main", "-view", "Invocation", "-bogus"}, 1, "unexpected command line argument '-bogus'"},
   };
