@@ -5,7 +5,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -42,14 +41,25 @@ struct Region {
     int last;
 };
 
+// References come from blocks of many records, all released with the file's entities.
+enum { DECL_BLOCK_REFS = 4096 };
+struct RefBlock {
+    RefBlock *next;
+    size_t used;
+    DeclReference refs[DECL_BLOCK_REFS];
+};
+
 }  // namespace
 
 static unsigned long decl_serial;
 static std::vector<Context> decl_contexts;
 static DeclEntity *decl_first;      // the file's entities in creation order
 static DeclEntity *decl_last;
-static std::deque<Pending> decl_pending;
+// Pending references in arrival order; those before decl_pendingHead are done.
+static std::vector<Pending> decl_pending;
+static size_t decl_pendingHead;
 static std::vector<Region> decl_regions;
+static RefBlock *decl_refBlocks;
 static int decl_options[4] = {1, 1, 1, 1};
 
 static int decl_trContext, decl_trEntity, decl_trHandle, decl_trLine, decl_trParent,
@@ -110,11 +120,6 @@ void declInit(void)
 
 static void decl_entityFree(DeclEntity *e)
 {
-    for (DeclReference *r = e->refs; r;) {
-        DeclReference *next = r->next;
-        memFree(r, "decl_entityFree");
-        r = next;
-    }
     memFree(e->name, "decl_entityFree");
     memFree(e->longName, "decl_entityFree");
     memFree(e->type, "decl_entityFree");
@@ -130,8 +135,14 @@ static void decl_fileFree(void)
         decl_entityFree(e);
         e = next;
     }
+    while (decl_refBlocks) {
+        RefBlock *next = decl_refBlocks->next;
+        memFree(decl_refBlocks, "decl_fileFree");
+        decl_refBlocks = next;
+    }
     decl_first = decl_last = nullptr;
     decl_pending.clear();
+    decl_pendingHead = 0;
     decl_regions.clear();
 }
 
@@ -192,8 +203,15 @@ static void decl_refAdd(DeclEntity *from, int kind, DeclEntity *to, int line, in
 {
     if (!from || !to)
         return;
-    DeclReference *r =
-        static_cast<DeclReference *>(memCalloc(sizeof(DeclReference), "decl_refAdd"));
+    RefBlock *b = decl_refBlocks;
+    if (!b || b->used == DECL_BLOCK_REFS) {
+        b = static_cast<RefBlock *>(memAlloc(sizeof(RefBlock), "decl_refAdd"));
+        b->next = decl_refBlocks;
+        b->used = 0;
+        decl_refBlocks = b;
+    }
+    DeclReference *r = &b->refs[b->used++];
+    r->next = nullptr;
     r->kind = kind;
     r->target = to;
     r->line = line;
@@ -417,10 +435,20 @@ static void decl_pendingApply(const Pending &p)
 
 static void decl_flush(int line, int column, bool all)
 {
-    while (!decl_pending.empty() && (all || decl_before(decl_pending.front(), line, column))) {
-        Pending p = decl_pending.front();
-        decl_pending.pop_front();
+    while (decl_pendingHead < decl_pending.size() &&
+           (all || decl_before(decl_pending[decl_pendingHead], line, column))) {
+        Pending p = std::move(decl_pending[decl_pendingHead++]);
         decl_pendingApply(p);
+    }
+    // The parser reads ahead, so entries often wait behind the head: the done ones are
+    // dropped once they are half of the vector.
+    if (decl_pendingHead == decl_pending.size()) {
+        decl_pending.clear();
+        decl_pendingHead = 0;
+    } else if (decl_pendingHead >= 64 && decl_pendingHead * 2 >= decl_pending.size()) {
+        decl_pending.erase(decl_pending.begin(),
+                           decl_pending.begin() + static_cast<long>(decl_pendingHead));
+        decl_pendingHead = 0;
     }
 }
 
@@ -429,16 +457,16 @@ void decl_cache(int refKind, int entityKind, const char *name, const char *value
 {
     if (!name || !*name)
         return;
-    Pending p;
+    Pending &p = decl_pending.emplace_back();
     p.entityKind = entityKind;
     p.refKind = refKind;
     p.name = name;
     p.hasValue = value != nullptr;
-    p.value = value ? value : "";
+    if (value)
+        p.value = value;
     p.line = line;
     p.column = column;
     p.define = define != 0;
-    decl_pending.push_back(p);
 }
 
 void declInactive(int first, int last)

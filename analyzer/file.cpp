@@ -34,7 +34,11 @@ size_t fileNormalise(char *text, size_t n)
   text[n] = '\0';
 
   // CR LF -> LF, up to the first NUL: what follows a NUL byte of the file is dropped.
-  size_t r = 0, w = 0;
+  // The text before the first CR or NUL stays as it is.
+  size_t r = strlen(text);
+  if (const char *cr = (const char *)memchr(text, '\r', r))
+    r = (size_t)(cr - text);
+  size_t w = r;
   while (r < n && text[r] != '\0') {
     if (text[r] == '\r' && text[r + 1] == '\n') {
       r++;
@@ -45,16 +49,21 @@ size_t fileNormalise(char *text, size_t n)
   n = w;
   text[n] = '\0';
 
-  // Trigraphs, once, left to right.
-  r = w = 0;
+  // Trigraphs, once, left to right; the text between two "??" moves as one stretch.
+  const char *first = (const char *)memmem(text, n, "??", 2);
+  r = w = first ? (size_t)(first - text) : n;
   while (r < n) {
     char c;
     if (text[r] == '?' && r + 2 < n && text[r + 1] == '?' && (c = file_trigraph(text[r + 2]))) {
       text[w++] = c;
       r += 3;
-    } else {
-      text[w++] = text[r++];
+      continue;
     }
+    const char *next = (const char *)memmem(text + r + 1, n - r - 1, "??", 2);
+    size_t stop = next ? (size_t)(next - text) : n;
+    memmove(text + w, text + r, stop - r);
+    w += stop - r;
+    r = stop;
   }
   text[w] = '\0';
   return w;

@@ -60,7 +60,6 @@ MetLine *met_line(unsigned long line) {
 
 unsigned long met_newRecord(void) {
   if (met_records.empty()) met_records.push_back(MetValues{});
-  if (met_records.size() == met_records.capacity()) met_records.reserve(met_records.size() + 100);
   met_records.push_back(MetValues{});
   return met_records.size() - 1;
 }
@@ -142,8 +141,6 @@ void metControl(unsigned long line, int code) {
   if (!l) return;
   if (line > met_highest) met_highest = line;
   if (met_controls.empty()) met_controls.push_back(MetControl{0, 0});
-  if (met_controls.size() == met_controls.capacity())
-    met_controls.reserve(met_controls.size() + 500);
   uint32_t n = (uint32_t)met_controls.size();
   // The line's ring is held by its last occurrence, whose next is the first.
   if (l->lastControl) {

@@ -127,20 +127,33 @@ static int vdbf_blockReference(const VdbwFile *file, const VdbfSizes &z) {
   if (z.referenceLength > UINT32_MAX) return VDBF_FAILED;
   unsigned char *data =
       (unsigned char *)memCalloc((size_t)z.referenceLength, "vdbf_blockReference");
-  unsigned char *p = data;
+  // Where the next record of each holder goes, by entity number: each holder's records
+  // follow those of the entities before it, and a 0 byte (left by the calloc) closes them.
+  uint64_t *at = (uint64_t *)memAlloc((size_t)(file->entityCount + 1) * sizeof(uint64_t),
+                                      "vdbf_blockReference");
+  uint64_t offset = 0;
   for (const VdbwEntity *e = file->entities; e; e = e->next) {
-    for (const VdbwReference *r = e->refs; r; r = r->next) {
-      vdbrf_intPut(p, (uint32_t)r->kind, z.wKind);
-      p += z.wKind;
-      vdbrf_intPut(p, r->target->number, z.wEnt);
-      p += z.wEnt;
-      vdbrf_intPut(p, r->line, z.wLine);
-      p += z.wLine;
-      vdbrf_intPut(p, r->column, z.wCol);
-      p += z.wCol;
-    }
-    *p++ = 0;
+    at[e->number] = offset;
+    offset += e->refCount * z.referenceRecord + 1;
   }
+  for (const VdbwRefBlock *b = file->refBlocks; b; b = b->next)
+    for (uint32_t i = 0; i < b->used; i++) {
+      const VdbwReference *r = &b->refs[i];
+      const VdbwEntity *ends[2][2] = {{r->source, r->target}, {r->target, r->source}};
+      const uint32_t kinds[2] = {(uint32_t)r->kind, (uint32_t)r->reverseKind};
+      for (int side = 0; side < 2; side++) {
+        unsigned char *p = data + at[ends[side][0]->number];
+        at[ends[side][0]->number] += z.referenceRecord;
+        vdbrf_intPut(p, kinds[side], z.wKind);
+        p += z.wKind;
+        vdbrf_intPut(p, ends[side][1]->number, z.wEnt);
+        p += z.wEnt;
+        vdbrf_intPut(p, r->line, z.wLine);
+        p += z.wLine;
+        vdbrf_intPut(p, r->column, z.wCol);
+      }
+    }
+  memFree(at, "vdbf_blockReference");
   int status = vdbf_append(z.referenceLength, VDB_BLOCK_REFERENCE, vdbf_blockName(file), data);
   memFree(data, "vdbf_blockReference");
   return status;

@@ -49,15 +49,14 @@ static VdbwEntity *vdbw_entityNew(const char *name, const char *longName, const 
 
 static void vdbw_fileFree(VdbwFile *f) {
   if (!f) return;
+  for (VdbwRefBlock *b = f->refBlocks; b;) {
+    VdbwRefBlock *next = b->next;
+    memFree(b, "vdbw_fileFree");
+    b = next;
+  }
   VdbwEntity *e = f->entities;
   while (e) {
     VdbwEntity *nextEntity = e->next;
-    VdbwReference *r = e->refs;
-    while (r) {
-      VdbwReference *nextRef = r->next;
-      memFree(r, "vdbw_fileFree");
-      r = nextRef;
-    }
     memFree(e->name, "vdbw_fileFree");
     memFree(e->longName, "vdbw_fileFree");
     memFree(e->type, "vdbw_fileFree");
@@ -100,22 +99,6 @@ VdbwEntity *vdbwEntityAdd(const char *name, const char *longName, const char *ty
   return vdbw_entityNew(name, longName, type, kind, parent, metric);
 }
 
-static void vdbw_refAppend(VdbwEntity *holder, int kind, VdbwEntity *target, uint32_t line,
-                           uint32_t column) {
-  VdbwReference *r = (VdbwReference *)memCalloc(sizeof(VdbwReference), "vdbwReferenceAdd");
-  r->kind = kind;
-  r->target = target;
-  r->line = line;
-  r->column = column;
-  if (holder->refsLast)
-    holder->refsLast->next = r;
-  else
-    holder->refs = r;
-  holder->refsLast = r;
-  holder->refCount++;
-  holder->flags |= vdbRefKindFlags(kind);
-}
-
 void vdbwReferenceAdd(VdbwEntity *source, int kind, int reverseKind, VdbwEntity *target,
                       unsigned long line, unsigned long column) {
   if (!vdbw_file || !source || !target) return;
@@ -123,11 +106,27 @@ void vdbwReferenceAdd(VdbwEntity *source, int kind, int reverseKind, VdbwEntity 
   // so a kind outside 1 to 42 is not stored.
   if (kind < 1 || kind > 42 || reverseKind < 1 || reverseKind > 42) return;
   uint32_t l = vdbw_clamp(line), c = vdbw_clamp(column);
-  vdbw_refAppend(source, kind, target, l, c);
-  vdbw_refAppend(target, reverseKind, source, l, c);
-  vdbw_file->refCount += 2;
-  if (l > vdbw_file->maxLine) vdbw_file->maxLine = l;
-  if (c > vdbw_file->maxColumn) vdbw_file->maxColumn = c;
+  VdbwFile *f = vdbw_file;
+  VdbwRefBlock *b = f->refBlocksLast;
+  if (!b || b->used == VDBW_BLOCK_REFS) {
+    b = (VdbwRefBlock *)memAlloc(sizeof(VdbwRefBlock), "vdbwReferenceAdd");
+    b->next = nullptr;
+    b->used = 0;
+    if (f->refBlocksLast)
+      f->refBlocksLast->next = b;
+    else
+      f->refBlocks = b;
+    f->refBlocksLast = b;
+  }
+  b->refs[b->used++] = VdbwReference{kind, reverseKind, source, target, l, c};
+  f->refsAdded++;
+  source->refCount++;
+  source->flags |= vdbRefKindFlags(kind);
+  target->refCount++;
+  target->flags |= vdbRefKindFlags(reverseKind);
+  f->refCount += 2;
+  if (l > f->maxLine) f->maxLine = l;
+  if (c > f->maxColumn) f->maxColumn = c;
 }
 
 void vdbwInactive(unsigned long first, unsigned long last) {

@@ -9,7 +9,9 @@
 // until vdbwWriteFile or vdbwReset.
 //
 // Every reference is stored twice: forward on its source and reverse on its target, and
-// each holder's flags (VdbEntityFlags, vdbkind.h) are raised from the kind it holds.
+// each holder's flags (VdbEntityFlags, vdbkind.h) are raised from the kind it holds. The
+// model keeps each reference once, in the order added; each holder's records are written
+// in that order (for a reference to itself, the forward record first).
 //
 // Calls without a current file are ignored (vdbwEntityAdd returns null); a second
 // vdbwFileBegin before vdbwWriteFile is refused with null. Allocation failures end the
@@ -30,13 +32,23 @@ enum { VDBW_OK = 0, VDBW_WRITE_FAILED = 5 };
 
 struct VdbwEntity;
 
-// One reference record, owned by the entity that holds it.
+// One reference as added, owned by the file: stored as a record of kind on its source
+// (pointing at the target) and as one of reverseKind on its target (pointing back).
 struct VdbwReference {
   VdbKind kind;           // 1 to 42
-  VdbwEntity *target;     // the entity at the other end
+  VdbKind reverseKind;    // 1 to 42
+  VdbwEntity *source;
+  VdbwEntity *target;
   uint32_t line;
   uint32_t column;
-  VdbwReference *next;    // next reference of the same holder, in the order added
+};
+
+// The references of a file, in blocks taken as needed.
+enum { VDBW_BLOCK_REFS = 4096 };
+struct VdbwRefBlock {
+  VdbwRefBlock *next;     // the next block, in the order added
+  uint32_t used;
+  VdbwReference refs[VDBW_BLOCK_REFS];
 };
 
 // One entity of the current file, owned by the file.
@@ -49,9 +61,7 @@ struct VdbwEntity {
   uint32_t number;        // 1-based position in the file, assigned when written
   VdbwEntity *parent;     // same file, or null
   VdbwEntity *next;       // next entity of the file, in the order added
-  VdbwReference *refs;    // references held, in the order added
-  VdbwReference *refsLast;
-  uint64_t refCount;
+  uint64_t refCount;      // reference records it holds (as source or as target)
   unsigned long metric;   // metric record number (met.h), 0 for none
 };
 
@@ -66,6 +76,9 @@ struct VdbwRegion {
 struct VdbwFile {
   uint64_t entityCount;
   uint64_t refCount;       // reference records; each reference adds 2
+  VdbwRefBlock *refBlocks; // each reference once, in the order added
+  VdbwRefBlock *refBlocksLast;
+  uint64_t refsAdded;
   uint64_t stringBytes;    // sum of (length + 1) over present strings
   uint32_t maxLine;        // largest line and column among its references
   uint32_t maxColumn;

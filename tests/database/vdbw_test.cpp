@@ -155,6 +155,37 @@ TEST_F(WriterFixture, GoldenFile) {
   unlink(path.c_str());
 }
 
+// Each holder's records come in the order the references were added, forward and
+// reverse interleaved; a reference to itself puts its forward record first.
+TEST_F(WriterFixture, ReferenceOrderPerHolder) {
+  std::string path = dbTestPath("order.vdb");
+  ASSERT_EQ(vdbwSetOutput(path.c_str()), 0);
+  VdbwEntity *file = vdbwFileBegin("o.c", 53);
+  ASSERT_NE(file, nullptr);
+  VdbwEntity *a = vdbwEntityAdd("a", "a", nullptr, 57, nullptr, 0);
+  VdbwEntity *b = vdbwEntityAdd("b", "b", nullptr, 57, nullptr, 0);
+  vdbwReferenceAdd(a, 5, 6, b, 1, 1);
+  vdbwReferenceAdd(b, 35, 36, a, 2, 2);
+  vdbwReferenceAdd(a, 35, 36, a, 3, 3);
+  vdbwReferenceAdd(file, 13, 14, b, 4, 4);
+  vdbwWriteFile(0);
+  vdbwClose();
+  EXPECT_EQ(vdbwStatus(), 0);
+  Bytes reference = {
+      13, 3, 4, 4, 0,                                // o.c: Define b
+      5, 3, 1, 1, 36, 3, 2, 2, 35, 2, 3, 3, 36, 2, 3, 3, 0,  // a
+      6, 2, 1, 1, 35, 2, 2, 2, 14, 1, 4, 4, 0,       // b
+  };
+  bool seen = false;
+  for (const Block &block : readBlocks(path))
+    if (block.kind == 2) {
+      EXPECT_EQ(block.data, reference);
+      seen = true;
+    }
+  EXPECT_TRUE(seen);
+  unlink(path.c_str());
+}
+
 TEST_F(WriterFixture, ModelFlagsAndCounts) {
   EXPECT_EQ(vdbwEntityAdd("x", "x", nullptr, 57, nullptr, 0), nullptr);
   VdbwEntity *file = vdbwFileBegin("dir/b.c", 53);
@@ -174,19 +205,22 @@ TEST_F(WriterFixture, ModelFlagsAndCounts) {
   vdbwReferenceAdd(a, 5, 6, b, 10, 4);
   EXPECT_EQ(a->flags, 0x01u);
   EXPECT_EQ(b->flags, 0x42u);
-  ASSERT_NE(a->refs, nullptr);
-  EXPECT_EQ(a->refs->kind, 5);
-  EXPECT_EQ(a->refs->target, b);
-  EXPECT_EQ(b->refs->kind, 6);
-  EXPECT_EQ(b->refs->target, a);
-  EXPECT_EQ(b->refs->line, 10u);
-  EXPECT_EQ(b->refs->column, 4u);
+  ASSERT_EQ(cur->refsAdded, 1u);
+  ASSERT_NE(cur->refBlocks, nullptr);
+  const VdbwReference &first = cur->refBlocks->refs[0];
+  EXPECT_EQ(first.kind, 5);
+  EXPECT_EQ(first.reverseKind, 6);
+  EXPECT_EQ(first.source, a);
+  EXPECT_EQ(first.target, b);
+  EXPECT_EQ(first.line, 10u);
+  EXPECT_EQ(first.column, 4u);
+  EXPECT_EQ(a->refCount, 1u);
+  EXPECT_EQ(b->refCount, 1u);
   EXPECT_EQ(cur->refCount, 2u);
 
-  vdbwReferenceAdd(a, 35, 36, a, 20, 300);  // to itself: forward, then reverse
+  vdbwReferenceAdd(a, 35, 36, a, 20, 300);  // to itself: both records on a
   EXPECT_EQ(a->refCount, 3u);
-  EXPECT_EQ(a->refs->next->kind, 35);
-  EXPECT_EQ(a->refs->next->next->kind, 36);
+  EXPECT_EQ(cur->refsAdded, 2u);
   EXPECT_EQ(a->flags, 0x41u);
   EXPECT_EQ(cur->maxLine, 20u);
   EXPECT_EQ(cur->maxColumn, 300u);
