@@ -1,7 +1,7 @@
 // vdbcount.cpp - prints what a database holds for the benchmark: entity and reference
 // counts, and with a file name given, the functions defined in that file, one per line.
-// With a list of "name line" pairs also given, the names whose line lies in an inactive
-// region of that file.
+// With a list of "name line" pairs also given, each pair's name marked by whether its
+// line lies in an inactive region of that file ("inactive NAME") or not ("active NAME").
 // Usage: vdbcount database [file-leaf [pairs-file]]
 #include "database/vdbr.h"
 #include "runtime/str.h"
@@ -65,8 +65,7 @@ int main(int argc, char **argv)
         char name[512];
         long line = 0;
         while (file && pairs && std::fscanf(pairs, "%511s %ld", name, &line) == 2)
-            if (!vdbrLineActive(file, line))
-                std::printf("inactive %s\n", name);
+            std::printf("%s %s\n", vdbrLineActive(file, line) ? "active" : "inactive", name);
         if (pairs)
             std::fclose(pairs);
     }
