@@ -17,8 +17,17 @@
 #include "database/vdbkind.h"
 #include "database/vdbw.h"
 #include "runtime/kvrhome.h"
+#include "../cli/run.h"
 
 namespace bfx {
+
+// Runs vlkc in cwd without a shell, its output dropped; its exit code.
+inline int runVlkc(const std::vector<std::string> &args, const std::string &cwd) {
+  vlktest::RunOptions options;
+  options.program = std::string(VLK_BIN_DIR) + "/vlkc";
+  options.cwd = cwd;
+  return vlktest::run(args, options).code;
+}
 
 // Starts the browsing modules once per test program, with the build tree as home.
 inline void start() {

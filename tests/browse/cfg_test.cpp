@@ -3,7 +3,6 @@
 // each view applies to the kinds it is meant for, on a written database and on the
 // example project analysed by vlkc.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include "browse/diag.h"
 #include "browse/textdiag.h"
 #include "browse/lookup.h"
+#include "browsefixture.h"
 #include "dbfix.h"
 #include "fixture.h"
 #include "runtime/ls.h"
@@ -326,23 +326,6 @@ TEST(NameLookup, CaseRuleFollowsTheLanguage) {
 
 namespace {
 
-int runVlkc(const std::vector<std::string> &args, const std::string &folder) {
-  std::string program = std::string(VLK_BIN_DIR) + "/vlkc";
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(folder.c_str()) != 0) _exit(126);
-    if (!freopen("/dev/null", "w", stdout)) _exit(126);
-    std::vector<char *> argv{const_cast<char *>(program.c_str())};
-    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // The example project analysed by vlkc: every view the browser names applies to an
 // entity of the kinds it is meant for.
 TEST(ShippedConfigOnExample, NamedViewsApply) {
@@ -351,7 +334,7 @@ TEST(ShippedConfigOnExample, NamedViewsApply) {
   browsetest::startModules();
   qyInit();
   std::string db = browsetest::tempPath("example.vdb");
-  ASSERT_EQ(runVlkc({"-q", "-db", db, "-i", "include", "-f", "example.lst"},
+  ASSERT_EQ(bfx::runVlkc({"-q", "-db", db, "-i", "include", "-f", "example.lst"},
                     std::string(VLK_SOURCE_DIR) + "/examples"),
             0);
   ASSERT_EQ(qyDbOpen(db.c_str(), nullptr, nullptr, nullptr, nullptr), QY_OK);

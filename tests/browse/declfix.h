@@ -5,7 +5,6 @@
 #define VLK_TESTS_BROWSE_DECLFIX_H
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -26,24 +25,6 @@
 
 namespace declfix {
 
-inline int runVlkc(const std::vector<std::string> &args, const std::string &cwd) {
-  std::string program = std::string(VLK_BIN_DIR) + "/vlkc";
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(cwd.c_str()) != 0) _exit(126);
-    if (!freopen("/dev/null", "w", stdout)) _exit(126);
-    std::vector<char *> argv{program.data()};
-    std::vector<std::string> copy = args;
-    for (std::string &a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // The database of data/declfix.c, made once; "" when vlkc is not built or fails.
 inline const std::string &database() {
   static bfx::TempDir dir;
@@ -52,7 +33,7 @@ inline const std::string &database() {
   if (!made) {
     made = true;
     if (std::filesystem::exists(std::string(VLK_BIN_DIR) + "/vlkc") &&
-        runVlkc({"-q", "-db", dir.path("declfix.vdb"), "declfix.c"}, VLK_TEST_DATA) == 0)
+        bfx::runVlkc({"-q", "-db", dir.path("declfix.vdb"), "declfix.c"}, VLK_TEST_DATA) == 0)
       path = dir.path("declfix.vdb");
   }
   return path;

@@ -2,7 +2,6 @@
 // view configuration, every kind of popup built and every view that applies opened.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -24,24 +23,6 @@
 
 namespace {
 
-int runVlkc(const std::vector<std::string> &args, const std::string &cwd) {
-  std::string program = std::string(VLK_BIN_DIR) + "/vlkc";
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(cwd.c_str()) != 0) _exit(126);
-    if (!freopen("/dev/null", "w", stdout)) _exit(126);
-    std::vector<char *> argv{program.data()};
-    std::vector<std::string> copy = args;
-    for (std::string &a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 class ExampleProject : public ::testing::Test {
  protected:
   bfx::TempDir tmp;
@@ -51,7 +32,7 @@ class ExampleProject : public ::testing::Test {
     std::string program = std::string(VLK_BIN_DIR) + "/vlkc";
     if (!std::filesystem::exists(program)) GTEST_SKIP() << "vlkc is not built";
     db = tmp.path("example.vdb");
-    ASSERT_EQ(runVlkc({"-q", "-db", db, "-i", "include", "-f", "example.lst"},
+    ASSERT_EQ(bfx::runVlkc({"-q", "-db", db, "-i", "include", "-f", "example.lst"},
                       std::string(VLK_SOURCE_DIR) + "/examples"),
               0);
     mainSetConfigOverride(nullptr);   // the language's own configuration, c.cfg

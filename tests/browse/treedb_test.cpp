@@ -2,7 +2,6 @@
 // shipped view configuration, and the invocation, called-by, include and class trees
 // built through the views, with a call cycle and diamonds of calls, includes and bases.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,24 +22,6 @@
 #include "runtime/mem.h"
 
 namespace {
-
-int runVlkc(const std::vector<std::string> &args, const std::string &cwd) {
-  std::string program = std::string(VLK_BIN_DIR) + "/vlkc";
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(cwd.c_str()) != 0) _exit(126);
-    if (!freopen("/dev/null", "w", stdout)) _exit(126);
-    std::vector<char *> argv{program.data()};
-    std::vector<std::string> copy = args;
-    for (std::string &a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // The short name of a node's entity (a file's name without its folder).
 std::string nameOf(const TreeNode &node) {
@@ -93,7 +74,7 @@ class TreeDatabase : public ::testing::Test {
               "int main() { top(); ping(); return 0; }\n");
     tmp.write("files.lst", "a.h\nb.h\nc.h\nx.h\ny.h\nmain.cpp\n");
     std::string db = tmp.path("trees.vdb");
-    ASSERT_EQ(runVlkc({"-q", "-db", db, "-f", "files.lst"}, tmp.dir.string()), 0);
+    ASSERT_EQ(bfx::runVlkc({"-q", "-db", db, "-f", "files.lst"}, tmp.dir.string()), 0);
     mainSetConfigOverride(nullptr);
     const char *error = nullptr;
     ASSERT_EQ(OpentheDatabase(db.c_str(), &error), 1) << (error ? error : "");

@@ -4,7 +4,6 @@
 #define VLK_TESTS_BROWSE_ZOOFIXTURE_H
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,24 +17,6 @@
 
 namespace zoo {
 
-// Runs vlkc in folder without a shell; its exit status, -1 when it did not exit.
-inline int runVlkc(const std::vector<std::string> &args, const std::string &folder) {
-  std::string program = std::string(VLK_BIN_DIR) + "/vlkc";
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(folder.c_str()) != 0) _exit(126);
-    if (!freopen("/dev/null", "w", stdout)) _exit(126);
-    std::vector<char *> argv{const_cast<char *>(program.c_str())};
-    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // The database, written on first use; empty when vlkc is missing or failed.
 inline const std::string &database() {
   static bfx::TempDir *tmp = new bfx::TempDir();   // lives to the end of the program
@@ -45,7 +26,7 @@ inline const std::string &database() {
     tried = true;
     std::string db = tmp->path("zoo.vdb");
     if (std::filesystem::exists(std::string(VLK_BIN_DIR) + "/vlkc") &&
-        runVlkc({"-q", "-db", db, "-f", "zoo.lst"}, bfx::dataFile("classbr")) == 0)
+        bfx::runVlkc({"-q", "-db", db, "-f", "zoo.lst"}, bfx::dataFile("classbr")) == 0)
       path = db;
   }
   return path;
