@@ -633,99 +633,46 @@ int get_ViewCount(void) {
 
 // ---- options ---------------------------------------------------------------------------
 
-// The options of the current diagram's own list, in order.
-static std::vector<OptionEntry *> decl_options(void) {
-  std::vector<OptionEntry *> out;
-  if (!decl_current || !decl_current->diagram) return out;
-  LsList *items = optionListItems(decl_current->diagram->options);
-  lsSetPos(items, LS_FIRST);
-  while (lsHasCurrent(items)) {
-    void *element = nullptr;
-    lsGet(items, LS_CURRENT, &element);
-    lsSetPos(items, LS_NEXT);
-    out.push_back(static_cast<OptionEntry *>(element));
-  }
-  return out;
+// The current diagram's own option list, or none.
+static OptionList *decl_optionList(void) {
+  return decl_current && decl_current->diagram ? decl_current->diagram->options : nullptr;
 }
 
-static std::vector<char *> decl_values(OptionEntry *option) {
-  std::vector<char *> out;
-  LsList *values = option->values;
-  lsSetPos(values, LS_FIRST);
-  while (lsHasCurrent(values)) {
-    void *element = nullptr;
-    lsGet(values, LS_CURRENT, &element);
-    lsSetPos(values, LS_NEXT);
-    out.push_back(static_cast<char *>(element));
-  }
-  return out;
-}
-
-int get_DeclOptionMenuCount(void) {
-  int count = 0;
-  for (OptionEntry *option : decl_options()) count += 1 + lsCount(option->values);
-  return count;
-}
+int get_DeclOptionMenuCount(void) { return optionMenuCount(decl_optionList()); }
 
 void get_DeclOptionMenu(char **texts, int *hidden, int *global, int *isValue, int *isCurrent) {
-  int i = 0;
-  for (OptionEntry *option : decl_options()) {
-    if (texts) texts[i] = memStr(option->name, "get_DeclOptionMenu");
-    if (hidden) hidden[i] = option->hidden;
-    if (global) global[i] = option->global;
-    if (isValue) isValue[i] = 0;
-    i++;
-    for (char *value : decl_values(option)) {
-      if (texts) texts[i] = value;
-      if (isValue) isValue[i] = 1;
-      if (isCurrent) isCurrent[i] = value == option->current ? 1 : 0;
-      i++;
-    }
+  OptionList *list = decl_optionList();
+  int count = optionMenuCount(list);
+  std::vector<const char *> shown(static_cast<size_t>(count));
+  std::vector<int> values(static_cast<size_t>(count));
+  optionMenuFill(list, shown.data(), hidden, global, values.data(), isCurrent);
+  for (int i = 0; i < count; i++) {
+    if (isValue) isValue[i] = values[i];
+    // Header names are handed out as copies, values as the list's own texts.
+    if (texts) texts[i] = values[i] ? const_cast<char *>(shown[i]) : memStr(shown[i], "get_DeclOptionMenu");
   }
 }
 
-bool get_DeclOptionHidden(int n) {
-  std::vector<OptionEntry *> options = decl_options();
-  if (n < 1 || static_cast<size_t>(n) > options.size()) return false;
-  return options[n - 1]->hidden != 0;
-}
+bool get_DeclOptionHidden(int n) { return optionMenuHidden(decl_optionList(), n); }
 
 void decl_diagSetOption(int n, OptionList **options) {
   DeclDiag *decl = decl_current;
   if (!decl || !decl->diagram) return;
   Diag *diagram = decl->diagram;
-  OptionEntry *chosen = nullptr;
-  const char *value = nullptr;
-  int i = 0;
-  for (OptionEntry *option : decl_options()) {
-    i++;   // the header entry
-    for (char *candidate : decl_values(option)) {
-      if (i == n) {
-        chosen = option;
-        value = candidate;
-      }
-      i++;
-    }
-  }
-  if (chosen) {
-    OptionValue *choice = optionValueNew(chosen, value);
-    bool set = optionListSet(diagram->options, choice);
-    optionValueDestroy(choice);
-    if (set) {
-      switch (chosen->update) {
-        case OPTION_REDRAW: decl_diagRedraw(decl); break;
-        case OPTION_RELAYOUT: decl_layout(decl); break;
-        case OPTION_RELOAD:
-          for (int r = 0; r < DECL_REGION_COUNT; r++) {
-            decl_regionDestroy(decl->regions[r]);
-            decl_regionInit(decl->regions[r], r);
-          }
-          decl_diagLoad(decl);
-          decl_layout(decl);
-          decl_diagRedraw(decl);
-          break;
-        default: break;
-      }
+  if (OptionEntry *chosen = optionMenuChoose(diagram->options, n)) {
+    switch (chosen->update) {
+      case OPTION_REDRAW: decl_diagRedraw(decl); break;
+      case OPTION_RELAYOUT: decl_layout(decl); break;
+      case OPTION_RELOAD:
+        for (int r = 0; r < DECL_REGION_COUNT; r++) {
+          decl_regionDestroy(decl->regions[r]);
+          decl_regionInit(decl->regions[r], r);
+        }
+        decl_diagLoad(decl);
+        decl_layout(decl);
+        decl_diagRedraw(decl);
+        break;
+      default: break;
     }
   }
   if (options) optionListDuplicate(diagram->options, options);

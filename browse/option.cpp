@@ -2,6 +2,7 @@
 #include "browse/option.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "runtime/ls.h"
 #include "runtime/mem.h"
@@ -228,4 +229,66 @@ bool optionValueMatches(const OptionValue *condition, OptionList *list) {
   optionListFind(list, condition->name, &entry);
   if (!entry) return false;
   return strICmp(entry->current, condition->value) == 0;
+}
+
+// The options of a list, or the values of an option, in order, as a vector to index.
+static std::vector<void *> option_elements(LsList *items) {
+  std::vector<void *> out;
+  int count = items ? lsCount(items) : 0;
+  for (int i = 1; i <= count; i++) {
+    void *element = nullptr;
+    lsGet(items, i, &element);
+    out.push_back(element);
+  }
+  return out;
+}
+
+int optionMenuCount(OptionList *list) {
+  int count = 0;
+  for (void *element : option_elements(optionListItems(list)))
+    count += 1 + lsCount(static_cast<OptionEntry *>(element)->values);
+  return count;
+}
+
+void optionMenuFill(OptionList *list, const char **texts, int *hidden, int *global, int *isValue,
+                    int *isCurrent) {
+  int i = 0;
+  for (void *element : option_elements(optionListItems(list))) {
+    OptionEntry *option = static_cast<OptionEntry *>(element);
+    if (texts) texts[i] = option->name;
+    if (hidden) hidden[i] = option->hidden;
+    if (global) global[i] = option->global;
+    if (isValue) isValue[i] = 0;
+    i++;
+    for (void *value : option_elements(option->values)) {
+      if (texts) texts[i] = static_cast<char *>(value);
+      if (isValue) isValue[i] = 1;
+      if (isCurrent) isCurrent[i] = value == option->current ? 1 : 0;
+      i++;
+    }
+  }
+}
+
+bool optionMenuHidden(OptionList *list, int n) {
+  std::vector<void *> options = option_elements(optionListItems(list));
+  if (n < 1 || static_cast<size_t>(n) > options.size()) return false;
+  return static_cast<OptionEntry *>(options[n - 1])->hidden != 0;
+}
+
+OptionEntry *optionMenuChoose(OptionList *list, int n) {
+  int header = 0;   // the header entry chooses nothing
+  for (void *element : option_elements(optionListItems(list))) {
+    OptionEntry *option = static_cast<OptionEntry *>(element);
+    int count = lsCount(option->values);
+    if (n > header && n <= header + count) {
+      void *value = nullptr;
+      lsGet(option->values, n - header, &value);
+      OptionValue *choice = optionValueNew(option, static_cast<char *>(value));
+      bool set = optionListSet(list, choice);
+      optionValueDestroy(choice);
+      return set ? option : nullptr;
+    }
+    header += count + 1;
+  }
+  return nullptr;
 }

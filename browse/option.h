@@ -74,4 +74,18 @@ void optionValueDestroy(OptionValue *value);
 // decides: its current value equals the condition's value (case-blind).
 bool optionValueMatches(const OptionValue *condition, OptionList *list);
 
+// The option menu of a diagram's own list, as its window shows it: each option is a header
+// entry followed by one entry per value, numbered from 0 in list order (the index into the
+// arrays optionMenuFill fills). No list: no entries.
+int optionMenuCount(OptionList *list);
+// Fills arrays sized by optionMenuCount; any may be null. Texts point into the list. Header
+// entries leave isCurrent alone; value entries leave hidden and global alone.
+void optionMenuFill(OptionList *list, const char **texts, int *hidden, int *global, int *isValue,
+                    int *isCurrent);
+// Whether option n (counting options only, from 1) is hidden; false out of range.
+bool optionMenuHidden(OptionList *list, int n);
+// Makes menu entry n's value current. The option whose value changed, or null for a header
+// entry, a number out of range or a value that was current already.
+OptionEntry *optionMenuChoose(OptionList *list, int n);
+
 #endif

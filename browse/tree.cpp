@@ -673,94 +673,35 @@ int get_TreeNodeParameterCount(int n) {
   return node && node->hasParameters ? static_cast<int>(node->parameters.size()) : 0;
 }
 
-// Option menu over the current diagram's own options: per option a header entry, then one
-// entry per value, numbered from 0.
+// The option menu is the one of the current diagram's own list (see optionMenuCount).
 
-static std::vector<OptionEntry *> tree_options(void) {
-  std::vector<OptionEntry *> options;
-  if (!tree_current || !tree_current->diagram) return options;
-  LsList *items = optionListItems(tree_current->diagram->options);
-  int count = lsCount(items);
-  for (int i = 1; i <= count; i++) {
-    void *element = nullptr;
-    lsGet(items, i, &element);
-    options.push_back(static_cast<OptionEntry *>(element));
-  }
-  return options;
+// The current diagram's own option list, or none.
+static OptionList *tree_optionList(void) {
+  return tree_current && tree_current->diagram ? tree_current->diagram->options : nullptr;
 }
 
-static std::vector<char *> tree_optionValues(OptionEntry *option) {
-  std::vector<char *> values;
-  int count = lsCount(option->values);
-  for (int i = 1; i <= count; i++) {
-    void *element = nullptr;
-    lsGet(option->values, i, &element);
-    values.push_back(static_cast<char *>(element));
-  }
-  return values;
-}
-
-int get_TreeOptionMenuCount(void) {
-  int count = 0;
-  for (OptionEntry *option : tree_options()) count += 1 + lsCount(option->values);
-  return count;
-}
+int get_TreeOptionMenuCount(void) { return optionMenuCount(tree_optionList()); }
 
 void get_TreeOptionMenu(const char **texts, int *hidden, int *global, int *isValue, int *isCurrent) {
-  int i = 0;
-  for (OptionEntry *option : tree_options()) {
-    if (texts) texts[i] = option->name;
-    if (hidden) hidden[i] = option->hidden;
-    if (global) global[i] = option->global;
-    if (isValue) isValue[i] = 0;
-    i++;
-    for (char *value : tree_optionValues(option)) {
-      if (texts) texts[i] = value;
-      if (isValue) isValue[i] = 1;
-      if (isCurrent) isCurrent[i] = value == option->current ? 1 : 0;
-      i++;
-    }
-  }
+  optionMenuFill(tree_optionList(), texts, hidden, global, isValue, isCurrent);
 }
 
-bool get_TreeOptionHidden(int n) {
-  std::vector<OptionEntry *> options = tree_options();
-  if (n < 1 || static_cast<size_t>(n) > options.size()) return false;
-  return options[n - 1]->hidden != 0;
-}
+bool get_TreeOptionHidden(int n) { return optionMenuHidden(tree_optionList(), n); }
 
 void tree_diagSetOption(int n, OptionList **options) {
   TreeDiag *tree = tree_current;
   if (!tree || !tree->diagram) return;
   Diag *diagram = tree->diagram;
-  OptionEntry *chosen = nullptr;
-  const char *value = nullptr;
-  int i = 0;
-  for (OptionEntry *option : tree_options()) {
-    i++;   // the header entry chooses nothing
-    for (char *candidate : tree_optionValues(option)) {
-      if (i == n) {
-        chosen = option;
-        value = candidate;
-      }
-      i++;
-    }
-  }
-  if (chosen) {
-    OptionValue *choice = optionValueNew(chosen, value);
-    bool set = optionListSet(diagram->options, choice);
-    optionValueDestroy(choice);
-    if (set) {
-      switch (chosen->update) {
-        case OPTION_REDRAW: tree_diagRedraw(tree); break;
-        case OPTION_RELAYOUT: tree_diagLayout(tree); break;
-        case OPTION_RELOAD:
-          tree_diagLoad(tree);
-          tree_diagLayout(tree);
-          tree_diagRedraw(tree);
-          break;
-        default: break;
-      }
+  if (OptionEntry *chosen = optionMenuChoose(diagram->options, n)) {
+    switch (chosen->update) {
+      case OPTION_REDRAW: tree_diagRedraw(tree); break;
+      case OPTION_RELAYOUT: tree_diagLayout(tree); break;
+      case OPTION_RELOAD:
+        tree_diagLoad(tree);
+        tree_diagLayout(tree);
+        tree_diagRedraw(tree);
+        break;
+      default: break;
     }
   }
   if (options) optionListDuplicate(diagram->options, options);

@@ -136,10 +136,17 @@ void checkInvariants(DeclDiag *decl, const std::string &what) {
         EXPECT_GE(x1, 0) << where;
         EXPECT_LE(x2, decl->width) << where;
         EXPECT_LE(y2, decl->height) << where;
-        if (r == DECL_OUTER_UPPER_LEFT || r == DECL_OUTER_LEFT) EXPECT_LT(x2, box.x1) << where;
-        if (r == DECL_OUTER_UPPER_RIGHT || r == DECL_OUTER_RIGHT) EXPECT_GT(x1, box.x2) << where;
-        if (r <= DECL_OUTER_UPPER_RIGHT) EXPECT_LT(y2, box.y1) << where;
-        else EXPECT_GT(y1, box.y1) << where;
+        if (r == DECL_OUTER_UPPER_LEFT || r == DECL_OUTER_LEFT) {
+          EXPECT_LT(x2, box.x1) << where;
+        }
+        if (r == DECL_OUTER_UPPER_RIGHT || r == DECL_OUTER_RIGHT) {
+          EXPECT_GT(x1, box.x2) << where;
+        }
+        if (r <= DECL_OUTER_UPPER_RIGHT) {
+          EXPECT_LT(y2, box.y1) << where;
+        } else {
+          EXPECT_GT(y1, box.y1) << where;
+        }
       }
     }
   }
