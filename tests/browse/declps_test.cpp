@@ -17,18 +17,6 @@
 
 namespace {
 
-void resetSettings() {
-  printSetClass(nullptr);
-  for (int n = 1; n <= 4; n++) printSetMargin(n, 0.25);
-  printSetOrientation(2);
-  printSetOutfile(nullptr);
-  printSetPage(0);
-  printSetTitlePosition(2);
-  printSetScale(12.0);
-  printSetMode(2);
-  printSetTitle(nullptr);
-}
-
 int pageCount(const std::string &doc) {
   int declared = 0;
   int count = pscheck::pageLines(doc, &declared);
@@ -54,12 +42,12 @@ class DeclPrint : public ::testing::Test {
     std::string path;
     if (configText) path = tmp.write("print.cfg", configText);
     if (!declfix::open(configText ? path.c_str() : nullptr)) GTEST_SKIP() << "vlkc is not built";
-    resetSettings();
+    pscheck::resetPrintSettings();
   }
   void TearDown() override {
     mainiReset();
     mainSetConfigOverride(nullptr);
-    resetSettings();
+    pscheck::resetPrintSettings();
   }
   // Prints the diagram with print (a display function) into a file; its text. The file is
   // checked: as many pages as declared, rendered cleanly with all ink inside the margins.

@@ -22,6 +22,7 @@
 #include "browse/print.h"
 #include "browse/prop.h"
 #include "browse/textdiag.h"
+#include "pscheck.h"
 
 namespace {
 
@@ -38,18 +39,6 @@ void loadConfig(const std::string &text) {
   std::remove(path.c_str());
 }
 
-void resetSettings() {
-  printSetClass(nullptr);
-  for (int n = 1; n <= 4; n++) printSetMargin(n, 0.25);
-  printSetOrientation(2);
-  printSetOutfile(nullptr);
-  printSetPage(0);
-  printSetTitlePosition(2);
-  printSetScale(12.0);
-  printSetMode(2);
-  printSetTitle(nullptr);
-}
-
 class Drvps : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -59,7 +48,7 @@ class Drvps : public ::testing::Test {
   }
   void SetUp() override {
     loadConfig("Title: \"[name]\";\n");
-    resetSettings();
+    pscheck::resetPrintSettings();
   }
 
   // Runs body between drvpsBegin and drvpsFinishDocument; returns the document.
@@ -69,13 +58,7 @@ class Drvps : public ::testing::Test {
     drvpsBegin(f, nullptr, nullptr);
     body();
     drvpsFinishDocument();
-    std::fseek(f, 0, SEEK_SET);
-    std::string text;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    std::fclose(f);
-    return text;
+    return pscheck::readAndClose(f);
   }
 };
 
@@ -86,35 +69,15 @@ std::vector<std::string> linesOf(const std::string &text) {
   return lines;
 }
 
-bool haveGs() { return std::system("gs --version >/dev/null 2>&1") == 0; }
+using pscheck::haveGs;
 
-// Runs ghostscript on the document; returns its exit status and, for the bbox device,
-// the %%BoundingBox lines it reports (one per page).
+// Runs ghostscript on the document text; its exit status and what it reported.
 int runGs(const std::string &doc, const char *device, std::string *report) {
   std::string path = tempPath("doc.ps");
-  std::string out = tempPath("gs.out");
   std::ofstream(path) << doc;
-  pid_t pid = fork();
-  if (pid == 0) {
-    FILE *o = std::freopen(out.c_str(), "w", stderr);
-    (void)o;
-    if (!std::freopen("/dev/null", "w", stdout)) _exit(127);
-    std::string dev = std::string("-sDEVICE=") + device;
-    execlp("gs", "gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", dev.c_str(), path.c_str(),
-           static_cast<char *>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (report) {
-    std::ifstream in(out);
-    std::stringstream s;
-    s << in.rdbuf();
-    *report = s.str();
-  }
+  int status = pscheck::runGs(path, device, report);
   std::remove(path.c_str());
-  std::remove(out.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return status;
 }
 
 // The document renders without error and all its ink lies inside the margins (in points).
@@ -125,18 +88,7 @@ void expectRenders(const std::string &doc, double left, double bottom, double ri
   std::string report;
   ASSERT_EQ(runGs(doc, "nullpage", &report), 0) << report << doc;
   ASSERT_EQ(runGs(doc, "bbox", &report), 0) << report;
-  std::regex box("%%BoundingBox: (-?\\d+) (-?\\d+) (-?\\d+) (-?\\d+)");
-  int pages = 0;
-  for (std::sregex_iterator it(report.begin(), report.end(), box), end; it != end; ++it) {
-    pages++;
-    int x1 = std::stoi((*it)[1]), y1 = std::stoi((*it)[2]);
-    int x2 = std::stoi((*it)[3]), y2 = std::stoi((*it)[4]);
-    if (x1 == 0 && y1 == 0 && x2 == 0 && y2 == 0) continue;  // a blank page
-    EXPECT_GE(x1, left - 1) << report;
-    EXPECT_GE(y1, bottom - 1) << report;
-    EXPECT_LE(x2, right + 1) << report;
-    EXPECT_LE(y2, top + 1) << report;
-  }
+  int pages = pscheck::expectInkInside(report, left, bottom, right, top);
   EXPECT_GT(pages, 0) << report;
 }
 
@@ -148,7 +100,7 @@ int countPrefix(const std::string &doc, const std::string &prefix) {
 }
 
 TEST(Print, DefaultsAndSetters) {
-  resetSettings();
+  pscheck::resetPrintSettings();
   double w = 0, h = 0, m = 0, scale = 0;
   int value = 0;
   const char *text = "x";
@@ -184,7 +136,7 @@ TEST(Print, DefaultsAndSetters) {
   printSetOutfile("out.ps");
   printGetOutfile(&text);
   EXPECT_STREQ(text, "out.ps");
-  resetSettings();
+  pscheck::resetPrintSettings();
 }
 
 TEST_F(Drvps, HeaderTrailerAndEscaping) {
@@ -231,7 +183,7 @@ TEST_F(Drvps, PrintableArea) {
       {"landscape", 0, 0, nullptr, 0.25, 1, 756, 576},
   };
   for (const Case &c : cases) {
-    resetSettings();
+    pscheck::resetPrintSettings();
     printSetScale(14.0);
     printSetPage(c.page);
     printSetTitlePosition(c.titlePosition);
@@ -253,7 +205,7 @@ TEST_F(Drvps, PrintableArea) {
     std::fclose(f);
   }
   // The default scale 12 with the font size 14 caps the scale at 12 / 14.
-  resetSettings();
+  pscheck::resetPrintSettings();
   double scale = 0;
   std::string doc = document([&] { drvpsScale(10, 10, &scale, nullptr, nullptr); });
   EXPECT_DOUBLE_EQ(scale, 12.0 / 14.0);
@@ -494,7 +446,7 @@ TEST_F(Drvps, OutlandishSettingsStayFinite) {
       EXPECT_EQ(runGs(doc, "nullpage", &report), 0) << report << doc;
     }
   }
-  resetSettings();
+  pscheck::resetPrintSettings();
 }
 
 }  // namespace

@@ -234,13 +234,7 @@ std::string treeDocument(TreeDiag *tree) {
   FILE *f = std::tmpfile();
   drvpsBegin(f, nullptr, nullptr);
   treeps_displayShrink(tree);
-  std::fseek(f, 0, SEEK_SET);
-  std::string text;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-  std::fclose(f);
-  return text;
+  return pscheck::readAndClose(f);
 }
 
 // The drawing lines of a document: everything after the page set-up up to showpage.

@@ -15,7 +15,33 @@
 #include <string>
 #include <vector>
 
+#include "browse/print.h"
+
 namespace pscheck {
+
+// The print settings every printing test starts from.
+inline void resetPrintSettings() {
+  printSetClass(nullptr);
+  for (int n = 1; n <= 4; n++) printSetMargin(n, 0.25);
+  printSetOrientation(2);
+  printSetOutfile(nullptr);
+  printSetPage(0);
+  printSetTitlePosition(2);
+  printSetScale(12.0);
+  printSetMode(2);
+  printSetTitle(nullptr);
+}
+
+// Everything written to a temporary file, which is closed.
+inline std::string readAndClose(FILE *f) {
+  std::fseek(f, 0, SEEK_SET);
+  std::string text;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+  std::fclose(f);
+  return text;
+}
 
 inline std::string readFile(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
@@ -50,6 +76,25 @@ inline int runGs(const std::string &path, const char *device, std::string *repor
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Every page box the bbox device reported lies inside the margins (points, one point of
+// slack); a blank page counts but is not checked. The number of boxes.
+inline int expectInkInside(const std::string &report, double left, double bottom, double right,
+                           double top) {
+  std::regex box("%%BoundingBox: (-?\\d+) (-?\\d+) (-?\\d+) (-?\\d+)");
+  int boxes = 0;
+  for (std::sregex_iterator it(report.begin(), report.end(), box), end; it != end; ++it) {
+    boxes++;
+    int x1 = std::stoi((*it)[1]), y1 = std::stoi((*it)[2]);
+    int x2 = std::stoi((*it)[3]), y2 = std::stoi((*it)[4]);
+    if (x1 == 0 && y1 == 0 && x2 == 0 && y2 == 0) continue;   // a blank page
+    EXPECT_GE(x1, left - 1) << report;
+    EXPECT_GE(y1, bottom - 1) << report;
+    EXPECT_LE(x2, right + 1) << report;
+    EXPECT_LE(y2, top + 1) << report;
+  }
+  return boxes;
+}
+
 // Number of "%%Page:" lines; *declared is the number of the trailer's "%%Pages: N" (-1
 // when there is none).
 inline int pageLines(const std::string &doc, int *declared) {
@@ -78,18 +123,7 @@ inline void expectClean(const std::string &path, double left = 18, double bottom
   std::string report;
   // The bbox device interprets the whole document: an error gives a non-zero exit too.
   ASSERT_EQ(runGs(path, "bbox", &report), 0) << report << doc;
-  std::regex box("%%BoundingBox: (-?\\d+) (-?\\d+) (-?\\d+) (-?\\d+)");
-  int boxes = 0;
-  for (std::sregex_iterator it(report.begin(), report.end(), box), end; it != end; ++it) {
-    boxes++;
-    int x1 = std::stoi((*it)[1]), y1 = std::stoi((*it)[2]);
-    int x2 = std::stoi((*it)[3]), y2 = std::stoi((*it)[4]);
-    if (x1 == 0 && y1 == 0 && x2 == 0 && y2 == 0) continue;   // a blank page
-    EXPECT_GE(x1, left - 1) << report;
-    EXPECT_GE(y1, bottom - 1) << report;
-    EXPECT_LE(x2, right + 1) << report;
-    EXPECT_LE(y2, top + 1) << report;
-  }
+  int boxes = expectInkInside(report, left, bottom, right, top);
   EXPECT_EQ(boxes, pages) << report;
 }
 
