@@ -1,0 +1,514 @@
+// Window tests of the browser, run under Xvfb (xvfb-test): the main frame with its menus,
+// status panel and settings, the About dialog, the colour scheme's toolkit objects, the
+// window helpers, and the real program started and stopped as a user does.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <set>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/cmndata.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/evtloop.h>
+#include <wx/image.h>
+#include <wx/menu.h>
+#include <wx/timer.h>
+
+#include "../cli/run.h"
+#include "gui/about.h"
+#include "gui/app.h"
+#include "gui/inifile.h"
+#include "gui/mainframe.h"
+#include "gui/menuplan.h"
+#include "gui/scheme.h"
+#include "gui/shell.h"
+#include "gui/splash.h"
+#include "gui/statuspanel.h"
+#include "gui/wxhelp.h"
+#include "guitest.h"
+#include "xgrab.h"
+
+namespace {
+
+using guitest::TempDir;
+namespace fs = std::filesystem;
+
+// Lets the toolkit run for ms milliseconds.
+void pump(int ms)
+{
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent &) { loop.Exit(); });
+    timer.StartOnce(ms);
+    loop.Run();
+}
+
+// The screen as it is now, read from the X server (the toolkit's screen context keeps
+// showing its first picture under GTK 3), saved outside the source tree for a person to
+// look at.
+wxImage grabScreen(const wxRect &rect, const std::string &name)
+{
+    std::vector<unsigned char> rgb;
+    if (!xgrabScreen(rect.x, rect.y, rect.width, rect.height, rgb))
+        return wxImage();
+    wxImage image(rect.width, rect.height);
+    memcpy(image.GetData(), rgb.data(), rgb.size());
+    fs::create_directories(fs::path(VLK_BUILD_DIR) / "gui-shots");
+    image.SaveFile((fs::path(VLK_BUILD_DIR) / "gui-shots" / (name + ".png")).string(),
+                   wxBITMAP_TYPE_PNG);
+    return image;
+}
+
+wxColour pixel(const wxImage &image, int x, int y)
+{
+    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+}
+
+// A fresh settings folder for every test, and a main frame built as start-up builds it.
+struct ShellTest : testing::Test {
+    TempDir dir;
+    std::unique_ptr<guitest::EnvGuard> xdg;
+    MainFrame *frame = nullptr;
+
+    void SetUp() override
+    {
+        xdg = std::make_unique<guitest::EnvGuard>("XDG_CONFIG_HOME", (dir.path / "cfg").string());
+        shellStartServices();
+    }
+    MainFrame *makeFrame()
+    {
+        frame = new MainFrame(nullptr, 0, 0, 350, 500, nullptr);
+        theReadyMainFrame = frame;
+        if (frame->locatorLayout.lheight != 0)
+            frame->RestoreLocatorLayout();
+        frame->SendSizeEvent();
+        frame->Show();
+        pump(300);
+        return frame;
+    }
+    void closeFrame()
+    {
+        if (frame) {
+            frame->Close(true);
+            pump(100);
+            frame = nullptr;
+        }
+    }
+    void TearDown() override { closeFrame(); }
+    fs::path settingsFile() const { return dir.path / "cfg" / "varnlok_c" / "varnlok_c.ini"; }
+};
+
+TEST_F(ShellTest, MainFrameMenusDisableExactlyTheCommandsNotBuilt)
+{
+    makeFrame();
+    wxMenuBar *bar = frame->GetMenuBar();
+    std::vector<MenuSpec> plan = menuBarPlan();
+    ASSERT_EQ(bar->GetMenuCount(), plan.size());
+    std::set<int> seen;
+    for (size_t m = 0; m < plan.size(); m++) {
+        EXPECT_EQ(bar->GetMenuLabel(m).utf8_string(), plan[m].title);
+        wxMenu *menu = bar->GetMenu(m);
+        size_t at = 0;
+        for (const MenuItemSpec &spec : plan[m].items) {
+            ASSERT_LT(at, menu->GetMenuItemCount()) << plan[m].title;
+            wxMenuItem *item = menu->FindItemByPosition(at++);
+            if (spec.type == MENU_SEPARATOR) {
+                EXPECT_TRUE(item->IsSeparator());
+                if (spec.id >= 0) {
+                    EXPECT_EQ(item->GetId(), spec.id);
+                }
+                continue;
+            }
+            EXPECT_EQ(item->GetId(), spec.id);
+            EXPECT_EQ(item->GetItemLabel().utf8_string(), spec.label);
+            EXPECT_EQ(item->IsEnabled(), menuCommandBuilt(spec.id)) << spec.label;
+            seen.insert(spec.id);
+        }
+        EXPECT_EQ(at, menu->GetMenuItemCount()) << plan[m].title;
+    }
+    // The View submenu of Options.
+    wxMenuItem *view = bar->FindItem(CMD_VIEW_SUBMENU);
+    ASSERT_TRUE(view && view->GetSubMenu());
+    EXPECT_EQ(view->GetHelp(), "Show/Hide a Column on the Locator");
+    std::vector<std::string> labels;
+    for (wxMenuItem *item : view->GetSubMenu()->GetMenuItems())
+        if (!item->IsSeparator()) {
+            labels.push_back(item->GetItemLabel().utf8_string());
+            EXPECT_FALSE(item->IsEnabled()) << labels.back();
+        }
+    EXPECT_EQ(labels, (std::vector<std::string>{"Show Kinds", "Show Declared In", "Show File",
+                                                "Remove Filter"}));
+    EXPECT_EQ(frame->StatusText(), "");
+    EXPECT_FALSE(frame->statusPanel->databaseLight->IsShown());
+    EXPECT_FALSE(frame->statusPanel->reportLight->IsShown());
+}
+
+TEST_F(ShellTest, FirstStartDefaultsAndSavedLayout)
+{
+    makeFrame();
+    EXPECT_EQ(frame->GetScreenRect(), wxRect(0, 0, 600, 400));
+    wxSize client = frame->GetClientSize();
+    wxRect panel = frame->statusPanel->GetRect();
+    EXPECT_EQ(panel, wxRect(0, client.y - 34, client.x, 34));
+    EXPECT_EQ(frame->statusPanel->databaseLight->GetRect(), wxRect(client.x - 66, 0, 32, 32));
+    EXPECT_EQ(frame->statusPanel->reportLight->GetRect(), wxRect(client.x - 34, 0, 32, 32));
+    frame->SetStatusText("Status text shown");
+    pump(200);
+    wxImage shot = grabScreen(frame->GetScreenRect(), "mainframe");
+    wxPoint locator = frame->locatorArea->GetScreenPosition();
+    EXPECT_EQ(pixel(shot, locator.x + 50, locator.y + 50), *wxWHITE);   // whiteBrush
+    frame->SetSize(120, 80, 640, 480);
+    pump(200);
+    closeFrame();
+    IniFile ini("varnlok_c", (dir.path / "cfg" / "varnlok_c").string(), 1);
+    ASSERT_TRUE(ini.IsLoaded());
+    int v = 0;
+    EXPECT_TRUE(ini.ReadInt("LOCATOR", "posx", v));
+    EXPECT_EQ(v, 120);
+    EXPECT_TRUE(ini.ReadInt("LOCATOR", "lheight", v));
+    EXPECT_EQ(v, 480);
+    EXPECT_TRUE(ini.ReadInt("COLORS", "InActive_G", v));
+    EXPECT_EQ(v, 240);
+    struct stat st;
+    ASSERT_EQ(stat(settingsFile().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(stat(settingsFile().parent_path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    makeFrame();
+    EXPECT_EQ(frame->GetScreenRect(), wxRect(120, 80, 640, 480));
+}
+
+TEST_F(ShellTest, AboutDialogOpensAndClosesWithOk)
+{
+    makeFrame();
+    ddePokeBusy = 1;
+    frame->Disable();
+    AboutDialog about(frame);
+    EXPECT_EQ(about.GetTitle(), "About");
+    EXPECT_EQ(about.GetSize(), wxSize(300, 370));
+    int h = about.panel->GetTextExtent("AaBbCgGy").y;
+    EXPECT_EQ(about.okButton->GetPosition(), wxPoint(120, 4 * h + 240));
+    EXPECT_EQ(about.okButton->GetSize(), wxSize(60, 25));
+    EXPECT_EQ(about.logoRect, wxRect(68, 10, 164, 125));
+    EXPECT_EQ(about.titleRect.y, 150);
+    EXPECT_EQ(about.versionRect.y, 2 * h + 170);
+    ScreenRect centred = centreOnScreen(WxScreenInfo(&about), 300, 370);
+    EXPECT_EQ(about.GetPosition(), wxPoint(centred.x, centred.y));
+    wxImage shot;
+    wxTimer timer;
+    bool wasShown = false;
+    int waited = 0;
+    // A screen grab taken before the dialog's first paint can spoil later ones: wait for it.
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent &) {
+        if (about.paintCount == 0 && ++waited < 100)
+            return;
+        if (waited >= 0 && about.paintCount > 0) {
+            waited = -1;
+            timer.Start(300);   // time for the paint to reach the screen
+            return;
+        }
+        timer.Stop();
+        wasShown = about.IsShown() && about.IsModal();
+        shot = grabScreen(about.GetScreenRect(), "about");
+        wxCommandEvent click(wxEVT_BUTTON, about.okButton->GetId());
+        click.SetEventObject(about.okButton);
+        about.okButton->GetEventHandler()->ProcessEvent(click);
+    });
+    timer.Start(100);
+    EXPECT_EQ(about.ShowModal(), wxID_OK);
+    EXPECT_TRUE(wasShown);
+    EXPECT_FALSE(about.IsShown());
+    EXPECT_EQ(ddePokeBusy, 0);
+    EXPECT_TRUE(frame->IsEnabled());
+    EXPECT_TRUE(frame->IsShown());
+    ASSERT_TRUE(shot.IsOk());
+    // The logo's navy at its centre, the panel's own colour beside it.
+    wxPoint client = about.panel->GetScreenPosition() - about.GetScreenPosition();
+    wxColour logo = pixel(shot, client.x + 68 + 20, client.y + 10 + 20);
+    EXPECT_LT(logo.Red(), 0x20);
+    EXPECT_GT(logo.Blue(), 0x40);
+    // The title's ink lies inside its computed rectangle.
+    bool ink = false;
+    for (int x = about.titleRect.x; x < about.titleRect.GetRight(); x++)
+        ink = ink || pixel(shot, client.x + x, client.y + about.titleRect.y + about.titleRect.height / 2)
+                             .Red() < 0x80;
+    EXPECT_TRUE(ink);
+    wxColour face = pixel(shot, client.x + 10, client.y + 200);
+    EXPECT_EQ(face, about.panel->GetBackgroundColour());
+}
+
+TEST_F(ShellTest, SplashShowsUntilTheMainFrameIsReady)
+{
+    theReadyMainFrame = nullptr;
+    auto *splash = new SplashTimer(100000, "");
+    SplashFrame *window = splash->splashFrame;
+    EXPECT_EQ(window->GetSize(), wxSize(300, 400));
+    ScreenRect centred = centreOnScreen(WxScreenInfo(window), 300, 400);
+    EXPECT_EQ(window->GetPosition(), wxPoint(centred.x, centred.y));
+    // A screen grab taken before the window's first paint can spoil later ones: wait for it.
+    for (int i = 0; i < 100 && splash->splashPanel->paintCount == 0; i++)
+        pump(50);
+    pump(300);
+    wxImage shot = grabScreen(window->GetScreenRect(), "splash");
+    wxColour c = pixel(shot, 68 + 20, 25 + 20);
+    EXPECT_LT(c.Red(), 0x20);
+    EXPECT_GT(c.Blue(), 0x40);
+    // Before the main frame is ready neither the mouse nor the timer hides it.
+    wxMouseEvent move(wxEVT_MOTION);
+    window->GetEventHandler()->ProcessEvent(move);
+    EXPECT_TRUE(window->IsShown());
+    splash->Notify();
+    EXPECT_TRUE(window->IsShown());
+    EXPECT_TRUE(splash->IsRunning());
+    EXPECT_FALSE(splash->IsOneShot());
+    EXPECT_EQ(splash->GetInterval(), 1000);
+    makeFrame();
+    frame->Hide();
+    splash->Notify();
+    EXPECT_FALSE(window->IsShown());
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_FALSE(splash->IsRunning());
+    window->Show();
+    window->GetEventHandler()->ProcessEvent(move);
+    EXPECT_FALSE(window->IsShown());
+    delete splash;
+    window->Destroy();
+    pump(50);
+}
+
+TEST_F(ShellTest, AboutDialogCloseBoxLeavesTheBusyFlag)
+{
+    makeFrame();
+    ddePokeBusy = 1;
+    AboutDialog about(frame);
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent &) { about.Close(); });
+    timer.StartOnce(300);
+    EXPECT_EQ(about.ShowModal(), wxID_CANCEL);
+    EXPECT_EQ(ddePokeBusy, 1);
+    ddePokeBusy = 0;
+}
+
+TEST_F(ShellTest, MenuCommandAboutRunsTheDialog)
+{
+    makeFrame();
+    wxTimer timer;
+    bool seen = false;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent &) {
+        for (wxWindow *w : wxTopLevelWindows)
+            if (auto *about = dynamic_cast<AboutDialog *>(w)) {
+                seen = true;
+                about->Close();
+            }
+    });
+    timer.StartOnce(300);
+    wxCommandEvent menu(wxEVT_MENU, CMD_ABOUT);
+    frame->GetEventHandler()->ProcessEvent(menu);
+    EXPECT_TRUE(seen);
+}
+
+TEST_F(ShellTest, ColourSchemeObjects)
+{
+    fs::create_directories(dir.path / "cfg" / "varnlok_c");
+    guitest::writeFile(settingsFile(), "[COLORS]\nkeywords = NAVY\nbackground = LIGHT GREY\n"
+                                       "InActive_R = 256\n");
+    makeFrame();
+    ColourScheme *s = theColourScheme;
+    ASSERT_TRUE(s);
+    int count;
+    const SchemeSlot *slots = schemeSlots(&count);
+    for (int i = 0; i < count; i++) {
+        const SchemeSlot &slot = slots[i];
+        if (slot.source != SCHEME_FIXED)
+            continue;
+        wxColour expect = wxTheColourDatabase->Find(slot.colourName);
+        ASSERT_TRUE(expect.IsOk()) << slot.colourName;
+        if (slot.kind == SCHEME_COLOUR) {
+            ASSERT_TRUE(s->colourOf(slot.member)) << slot.member;
+            EXPECT_EQ(*s->colourOf(slot.member), expect) << slot.member;
+        } else if (slot.kind == SCHEME_PEN) {
+            ASSERT_TRUE(s->penOf(slot.member)) << slot.member;
+            EXPECT_EQ(s->penOf(slot.member)->GetColour(), expect) << slot.member;
+            EXPECT_EQ(s->penOf(slot.member)->GetWidth(), slot.width) << slot.member;
+        } else {
+            ASSERT_TRUE(s->brushOf(slot.member)) << slot.member;
+            EXPECT_EQ(s->brushOf(slot.member)->GetColour(), expect) << slot.member;
+        }
+    }
+    EXPECT_EQ(s->navyDotPen->GetStyle(), wxPENSTYLE_DOT);
+    EXPECT_EQ(s->hollowBrush->GetStyle(), wxBRUSHSTYLE_TRANSPARENT);
+    EXPECT_EQ(*s->keywordText, wxTheColourDatabase->Find("NAVY"));
+    EXPECT_EQ(*s->sourceText, *wxBLACK);
+    EXPECT_EQ(*s->sourceBackground, wxTheColourDatabase->Find("LIGHT GREY"));
+    EXPECT_EQ(s->sourceBackgroundBrush->GetColour(), wxTheColourDatabase->Find("LIGHT GREY"));
+    EXPECT_EQ(s->sourceBackgroundPen->GetColour(), wxTheColourDatabase->Find("LIGHT GREY"));
+    EXPECT_EQ(*s->inactiveBackground, wxColour(0, 240, 240));
+    // A reload keeps the colour that tokens were coloured with alive and apart.
+    const wxColour *before = s->commentText;
+    s->loadSettings(*frame->settings);
+    EXPECT_NE(s->commentText, before);
+    EXPECT_EQ(*before, *s->commentText);
+}
+
+TEST_F(ShellTest, CloseAllViewsStopsAtAFrameThatRefuses)
+{
+    makeFrame();
+    struct Stubborn : wxFrame, ListedWindow {
+        WindowList *list;
+        bool refuse = true;
+        explicit Stubborn(WindowList *l) : wxFrame(nullptr, wxID_ANY, "Stubborn"), list(l)
+        {
+            list->add(this);
+            Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent &e) {
+                if (refuse && e.CanVeto()) {
+                    e.Veto();
+                    return;
+                }
+                list->remove(this);
+                Destroy();
+            });
+        }
+        std::string listTitle() const override { return "Stubborn & Co"; }
+        void listRaise() override { Raise(); }
+        void listClose() override { Close(false); }
+    };
+    auto *stubborn = new Stubborn(&frame->fileBrowsers);
+    frame->RebuildWindowsMenu();
+    wxMenuItem *entry = frame->windowsMenu->FindItem(CMD_WINDOW_FILE + 1);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->GetItemLabel(), "Stubborn && Co");
+    EXPECT_FALSE(frame->CloseAllViews());
+    EXPECT_FALSE(frame->Close(false));   // the main frame stays, nothing saved yet
+    EXPECT_FALSE(fs::exists(settingsFile()) &&
+                 guitest::readFile(settingsFile()).find("posx") != std::string::npos);
+    stubborn->refuse = false;
+    EXPECT_TRUE(frame->CloseAllViews());
+    frame->RebuildWindowsMenu();
+    EXPECT_FALSE(frame->windowsMenu->FindItem(CMD_WINDOW_FILE + 1));
+}
+
+TEST_F(ShellTest, HelpersAndMeasuring)
+{
+    makeFrame();
+    wxDialog dialog(frame, wxID_ANY, "d", wxDefaultPosition, wxSize(500, 450));
+    CenterOnScreen(&dialog);
+    ScreenRect r = centreOnScreen(WxScreenInfo(&dialog), 500, 450);
+    EXPECT_EQ(dialog.GetRect(), wxRect(r.x, r.y, 500, 450));
+    wxDialog huge(frame, wxID_ANY, "h", wxDefaultPosition, wxSize(5000, 5000));
+    CenterOnScreen(&huge);
+    int uw, uh;
+    GetUsableScreenSize(&uw, &uh);
+    EXPECT_EQ(huge.GetSize(), wxSize(uw, uh));
+    EXPECT_EQ(uw, 1280);   // Xvfb without a window manager: the whole screen
+
+    measureSetFont(wxFont(10, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
+    int w = 0, h = 0;
+    measureTextCallback("abcdefghij", &w, &h);
+    EXPECT_GT(w, 0);
+    EXPECT_GT(h, 0);
+    int pw = 0, ph = 0;
+    printingInProgress = 1;
+    frame->pageMargins.offset = 2.0f;
+    measureTextCallback("abcdefghij", &pw, &ph);
+    printingInProgress = 0;
+    EXPECT_EQ(pw, w * 2);
+    EXPECT_EQ(ph, h * 2);
+    EXPECT_EQ(thePrintData->GetPaperId(), wxPAPER_LETTER);
+}
+
+// ---- The real program ----
+
+struct ProgramTest : testing::Test {
+    TempDir dir;
+    vlktest::RunOptions options(const std::string &cwd = "")
+    {
+        vlktest::RunOptions o;
+        o.program = std::string(VLK_BIN_DIR) + "/varnlok_c";
+        o.env["XDG_CONFIG_HOME"] = (dir.path / "cfg").string();
+        o.cwd = cwd;
+        return o;
+    }
+    std::vector<std::string> testArgs(std::vector<std::string> more = {})
+    {
+        std::vector<std::string> a = {"-DEBUG", "gui:quicksplash", "-DEBUG", "gui:selftest"};
+        a.insert(a.end(), more.begin(), more.end());
+        return a;
+    }
+};
+
+TEST_F(ProgramTest, BuildOptionEndsWithoutAWindow)
+{
+    vlktest::RunOptions o = options();
+    o.env["DISPLAY"] = std::nullopt;   // no window could open
+    o.env["WAYLAND_DISPLAY"] = std::nullopt;
+    EXPECT_EQ(vlktest::run({"-build", "x"}, o).code, 1);
+    EXPECT_EQ(vlktest::run({"a.vdb", "-build", "p.vdc"}, o).code, 1);
+    EXPECT_FALSE(fs::exists(dir.path / "cfg"));
+}
+
+TEST_F(ProgramTest, StartsAtTheDefaultsThenComesBackWhereItWas)
+{
+    vlktest::Result first = vlktest::run(testArgs(), options());
+    ASSERT_EQ(first.code, 0) << first.out;
+    EXPECT_NE(first.out.find("frame 0 0 600 400 shown\n"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("splash hidden\n"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("title Varnlok for C++\n"), std::string::npos);
+    EXPECT_NE(first.out.find("item 302 on &About\n"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("item 221 off Doroz &Evur\n"), std::string::npos) << first.out;
+    fs::path ini = dir.path / "cfg" / "varnlok_c" / "varnlok_c.ini";
+    std::string text = guitest::readFile(ini);
+    EXPECT_NE(text.find("[LOCATOR]\nposx = 0\nposy = 0\nlheight = 400\nlwidth = 600\n"),
+              std::string::npos)
+        << text;
+
+    guitest::writeFile(ini, "[LOCATOR]\nposx = 100\nposy = 50\nlwidth = 700\nlheight = 500\n");
+    vlktest::Result second = vlktest::run(testArgs(), options());
+    ASSERT_EQ(second.code, 0);
+    EXPECT_NE(second.out.find("frame 100 50 700 500 shown\n"), std::string::npos) << second.out;
+    // "-build" as the last argument is ignored.
+    vlktest::Result last = vlktest::run(testArgs({"-build"}), options());
+    EXPECT_EQ(last.code, 0);
+}
+
+TEST_F(ProgramTest, OpensADatabaseNamedRelativeToTheWorkingDirectory)
+{
+    fs::create_directories(dir.path / "w");
+    guitest::writeFile(dir.path / "w" / "one.c", "struct S { int a; };\nint f(void) { return 1; }\n");
+    vlktest::RunOptions vlkc;
+    vlkc.program = std::string(VLK_BIN_DIR) + "/vlkc";
+    vlkc.cwd = (dir.path / "w").string();
+    ASSERT_EQ(vlktest::run({"-q", "-db", "one.vdb", "one.c"}, vlkc).code, 0);
+    vlktest::Result r = vlktest::run(testArgs({"one.vdb"}), options((dir.path / "w").string()));
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("Database: one.vdb\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("status Right Click Over an Entity for More Options\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("item 221 off Doroz &Evur\n"), std::string::npos) << r.out;
+    std::string text = guitest::readFile(dir.path / "cfg" / "varnlok_c" / "varnlok_c.ini");
+    EXPECT_NE(text.find("[PAST_PROJECTS]\n0 = " + (dir.path / "w" / "one.vdb").string() + "\n"),
+              std::string::npos)
+        << text;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    wxApp::SetInstance(new wxApp());
+    if (!wxEntryStart(argc, argv)) {
+        fprintf(stderr, "no display: the window tests run under xvfb-test\n");
+        return 1;
+    }
+    wxTheApp->OnInit();
+    wxInitAllImageHandlers();
+    int result = RUN_ALL_TESTS();
+    wxEntryCleanup();
+    return result;
+}
