@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include <wx/clipbrd.h>
 #include <wx/cmndata.h>
 #include <wx/dcmemory.h>
 #include <wx/menu.h>
@@ -174,6 +175,8 @@ bool BrowserApp::OnInit()
 
 int BrowserApp::OnExit()
 {
+    // Text copied to the clipboard stays there after the browser has gone.
+    wxTheClipboard->Flush();
     delete splashTimer;
     splashTimer = nullptr;
     delete selfTestTimer;
@@ -181,19 +184,23 @@ int BrowserApp::OnExit()
     return wxApp::OnExit();
 }
 
-void BrowserApp::OnCharHook(wxKeyEvent &event)
+bool shellKeyHook(int keyCode, int &busy)
 {
-    if (!theReadyMainFrame) {
-        event.Skip();
-        return;
-    }
-    if (keyHookBusy)
-        return;
-    keyHookBusy = 1;
-    if (event.GetKeyCode() == WXK_TAB && theReadyMainFrame->pendingRepaint) {
+    if (!theReadyMainFrame)
+        return false;
+    if (busy)
+        return true;
+    busy = 1;
+    if (keyCode == WXK_TAB && theReadyMainFrame->pendingRepaint) {
         theReadyMainFrame->pendingRepaint = 0;
         theReadyMainFrame->Refresh(true);
     }
-    keyHookBusy = 0;
-    event.Skip();
+    busy = 0;
+    return false;
+}
+
+void BrowserApp::OnCharHook(wxKeyEvent &event)
+{
+    if (!shellKeyHook(event.GetKeyCode(), keyHookBusy))
+        event.Skip();
 }

@@ -29,6 +29,11 @@ private:
 // without the application object).
 void shellStartServices();
 
+// The key hook's decision for one key: a Tab while the main frame asks for a repaint
+// repaints it. Returns true when the key is swallowed (only while the hook is already
+// running); otherwise the key goes on to its window.
+bool shellKeyHook(int keyCode, int &busy);
+
 // Test options (debug options "gui:quicksplash", "gui:selftest"): a short splash, and a
 // report of the main frame's state on standard output after which the browser closes its
 // main frame as the close box does.

@@ -14,6 +14,7 @@
 #include "browse/maini.h"
 #include "gui/about.h"
 #include "gui/inifile.h"
+#include "gui/runguard.h"
 #include "gui/scheme.h"
 #include "gui/shell.h"
 #include "gui/statuspanel.h"
@@ -269,6 +270,10 @@ void MainFrame::OpenFile(const std::string &path)
     std::string database = path;
     if (database.find(".vdb") == std::string::npos)
         database += ".vdb";
+    if (RunGuard::active()) {
+        SetStatusText(RUNGUARD_REFUSED);
+        return;
+    }
     if (frame_fileExists(project) && !frame_fileExists(database)) {
         // Opening a project needs the project windows, which this build does not have.
         wxMessageBox("Projects cannot be opened by this version of the browser;\n"
@@ -360,6 +365,12 @@ void MainFrame::RunCommand(int id)
 {
     if (!menuCommandBuilt(id) || !menuItemEnabled(id, CurrentMenuState()))
         return;
+    bool replaces = id == CMD_EXIT || id == CMD_CLOSE_ALL || id == CMD_OPEN_DATABASE ||
+                    (id >= CMD_RECENT_FIRST && id <= CMD_RECENT_LAST);
+    if (replaces && RunGuard::active()) {
+        SetStatusText(RUNGUARD_REFUSED);
+        return;
+    }
     if (id == CMD_EXIT) {
         Close(false);
     } else if (id == CMD_CLOSE_ALL) {
@@ -420,6 +431,11 @@ void MainFrame::OnSize(wxSizeEvent &)
 
 void MainFrame::OnClose(wxCloseEvent &event)
 {
+    if (RunGuard::active() && event.CanVeto()) {
+        SetStatusText(RUNGUARD_REFUSED);
+        event.Veto();
+        return;
+    }
     // Views close first: one that refuses keeps the main frame open, with nothing saved
     // twice and nothing lost.
     if (!CloseAllViews() && event.CanVeto()) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/menuplan.h"
+#include "gui/runguard.h"
 #include "gui/startup.h"
 #include "gui/statustext.h"
 #include "gui/winhelp.h"
@@ -228,6 +229,22 @@ TEST(MenuPlan, EnablingFollowsStateAndBuiltCommands)
         EXPECT_TRUE(menuItemEnabled(id, everything)) << id;
     }
     EXPECT_EQ(menuRecentLabel("/a&b/x.vdb"), "/a&&b/x.vdb");
+}
+
+TEST(RunGuard, OneRunAtATime)
+{
+    EXPECT_FALSE(RunGuard::active());
+    {
+        RunGuard run;
+        EXPECT_TRUE(run.acquired());
+        EXPECT_TRUE(RunGuard::active());
+        {
+            RunGuard second;   // a second run is refused and leaves the first one's mark
+            EXPECT_FALSE(second.acquired());
+        }
+        EXPECT_TRUE(RunGuard::active());
+    }
+    EXPECT_FALSE(RunGuard::active());
 }
 
 TEST(Startup, BuildOptionAndFileArgument)

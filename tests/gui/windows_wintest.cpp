@@ -25,6 +25,9 @@
 #include "gui/inifile.h"
 #include "gui/mainframe.h"
 #include "gui/menuplan.h"
+#include "gui/runguard.h"
+#include "browse/maini.h"
+#include "browse/classbr.h"
 #include "gui/scheme.h"
 #include "gui/shell.h"
 #include "gui/splash.h"
@@ -420,6 +423,108 @@ TEST_F(ShellTest, HelpersAndMeasuring)
     EXPECT_EQ(pw, w * 2);
     EXPECT_EQ(ph, h * 2);
     EXPECT_EQ(thePrintData->GetPaperId(), wxPAPER_LETTER);
+}
+
+// A window of a list that only records being raised.
+struct RaisedWindow : ListedWindow {
+    int raised = 0;
+    std::string listTitle() const override { return "class"; }
+    void listRaise() override { raised++; }
+    void listClose() override {}
+};
+
+TEST_F(ShellTest, WindowsMenuRaisesOnlyTheChosenWindow)
+{
+    makeFrame();
+    RaisedWindow browsers[6];
+    for (RaisedWindow &w : browsers)
+        frame->classBrowsers.Add(&w);
+    frame->RebuildWindowsMenu();
+    EXPECT_TRUE(frame->windowsMenu->FindItem(CMD_WINDOW_CLASS + 6));
+    wxCommandEvent menu(wxEVT_MENU, CMD_WINDOW_CLASS + 5);
+    frame->GetEventHandler()->ProcessEvent(menu);
+    for (int i = 0; i < 6; i++)
+        EXPECT_EQ(browsers[i].raised, i == 4 ? 1 : 0) << i;
+    frame->RunCommand(CMD_WINDOW_CLASS + 9);   // fewer windows: nothing
+    for (RaisedWindow &w : browsers)
+        frame->classBrowsers.remove(&w);
+    frame->RebuildWindowsMenu();
+    EXPECT_FALSE(frame->windowsMenu->FindItem(CMD_WINDOW_CLASS + 1));
+}
+
+TEST_F(ShellTest, KeyHookRepaintsOnTabOnlyWhenAsked)
+{
+    makeFrame();
+    int busy = 0;
+    EXPECT_FALSE(shellKeyHook(WXK_TAB, busy));   // nothing pending: the key goes on
+    frame->pendingRepaint = 1;
+    EXPECT_FALSE(shellKeyHook('a', busy));
+    EXPECT_EQ(frame->pendingRepaint, 1);
+    EXPECT_FALSE(shellKeyHook(WXK_TAB, busy));
+    EXPECT_EQ(frame->pendingRepaint, 0);
+    busy = 1;
+    EXPECT_TRUE(shellKeyHook(WXK_TAB, busy));    // swallowed while the hook runs
+    busy = 0;
+    theReadyMainFrame = nullptr;
+    EXPECT_FALSE(shellKeyHook(WXK_TAB, busy));
+    theReadyMainFrame = frame;
+}
+
+TEST_F(ShellTest, StatusPanelIgnoresTheMouseWithoutAProject)
+{
+    makeFrame();
+    frame->SetStatusText("kept");
+    wxMouseEvent move(wxEVT_MOTION);
+    move.m_x = frame->statusPanel->GetClientSize().x - 50;
+    frame->statusPanel->GetEventHandler()->ProcessEvent(move);
+    wxMouseEvent click(wxEVT_LEFT_DOWN);
+    click.m_x = move.m_x;
+    frame->statusPanel->GetEventHandler()->ProcessEvent(click);
+    frame->statusPanel->databaseLight->GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(frame->StatusText(), "kept");
+    EXPECT_EQ(frame->statusPanel->databaseLight->Picture(), PICTURE_BULB_LIT);
+    EXPECT_EQ(frame->statusPanel->reportLight->Picture(), PICTURE_PAGE_LINES);
+}
+
+TEST_F(ShellTest, DatabaseOpensAndTheHistoryCountComesFromTheCore)
+{
+    fs::path db = dir.path / "w" / "one.vdb";
+    fs::create_directories(db.parent_path());
+    guitest::writeFile(db.parent_path() / "one.c", "struct S { int a; };\nint f(void) { return 1; }\n");
+    vlktest::RunOptions vlkc;
+    vlkc.program = std::string(VLK_BIN_DIR) + "/vlkc";
+    vlkc.cwd = db.parent_path().string();
+    ASSERT_EQ(vlktest::run({"-q", "-db", "one.vdb", "one.c"}, vlkc).code, 0);
+    makeFrame();
+    ASSERT_TRUE(frame->OpenDatabase(db.string()));
+    frame->AddRecentFile(db.string());
+    EXPECT_EQ(frame->StatusText(), "Right Click Over an Entity for More Options");
+    EXPECT_TRUE(frame->searchPaths && !frame->searchPaths->empty());
+    EXPECT_GT(frame->databaseTime, 0);
+    // Recent entries stand before the separator 999, newest first.
+    size_t recentAt = 99, separatorAt = 0;
+    frame->fileMenu->FindChildItem(CMD_RECENT_FIRST, &recentAt);
+    frame->fileMenu->FindChildItem(CMD_EXIT_SEPARATOR, &separatorAt);
+    EXPECT_EQ(recentAt + 1, separatorAt);
+    EXPECT_EQ(frame->fileMenu->GetLabel(CMD_RECENT_FIRST).utf8_string(), db.string());
+    // Commands of windows not built stay disabled with a database open.
+    EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(CMD_GREP));
+    EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(CMD_PRINT_ENTITIES));
+    EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(CMD_OPEN_DATABASE));
+    int before = nextHistoryEntry();
+    ASSERT_GT(mainiClassListCount(), 0);
+    EXPECT_FALSE(mainiClassToHistory(-5));       // appends nothing ...
+    EXPECT_EQ(nextHistoryEntry(), before);        // ... so no number is used up
+    EXPECT_TRUE(mainiClassToHistory(0));
+    EXPECT_EQ(nextHistoryEntry(), before + 1);
+    // While a run is in progress the database is neither replaced nor closed.
+    {
+        RunGuard run;
+        frame->RunCommand(CMD_RECENT_FIRST);
+        EXPECT_EQ(frame->StatusText(), RUNGUARD_REFUSED);
+        EXPECT_FALSE(frame->Close(false));
+    }
+    EXPECT_TRUE(frame->databaseOpen);
 }
 
 // ---- The real program ----
