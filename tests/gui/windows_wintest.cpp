@@ -425,6 +425,47 @@ TEST_F(ShellTest, HelpersAndMeasuring)
     EXPECT_EQ(thePrintData->GetPaperId(), wxPAPER_LETTER);
 }
 
+TEST_F(ShellTest, CloseButtonsAndThinSubclasses)
+{
+    makeFrame();
+    struct Holder : wxDialog {
+        int closes = 0;
+        bool refuse = true;
+        wxButton *cancel, *tabCancel;
+        Holder(wxWindow *parent) : wxDialog(parent, wxID_ANY, "holder")
+        {
+            auto *panel = new wxPanel(this);
+            cancel = new wxButton(panel, wxID_ANY, "Cancel");
+            auto *tabs = new ConfigTabPanel(panel, 0, 30, 200, 100);
+            auto *page = new wxPanel(tabs);
+            tabs->AddPage(page, "Page");
+            tabCancel = new wxButton(page, wxID_ANY, "Cancel");
+            Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent &e) {
+                closes++;
+                if (refuse && e.CanVeto())
+                    e.Veto();
+            });
+        }
+    } holder(frame);
+    holder.Show();
+    CloseDialogButton(holder.cancel);
+    EXPECT_EQ(holder.closes, 1);   // the dialog's own close handler decides
+    EXPECT_FALSE(holder.IsShown());
+    holder.Show();
+    CancelTabbedDialog(holder.tabCancel);
+    EXPECT_EQ(holder.closes, 2);
+    EXPECT_FALSE(holder.IsShown());
+    holder.refuse = false;
+
+    auto *grid = new GridWindow(frame->locatorArea, 0, 0, 200, 100);
+    EXPECT_EQ(grid->GetName(), "gridWindow");
+    grid->CreateGrid(2, 2);
+    grid->Destroy();
+    EntityPopupMenu popup;
+    popup.Append(1001, EscapeMenuAmpersands("operator&"));
+    EXPECT_EQ(popup.GetLabel(1001), "operator&&");
+}
+
 // A window of a list that only records being raised.
 struct RaisedWindow : ListedWindow {
     int raised = 0;
