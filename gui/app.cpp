@@ -118,6 +118,7 @@ std::string shellStateReport()
          (f->splashFrame && f->splashFrame->IsShown() ? "shown" : "hidden") + "\n";
     r += "title " + f->GetTitle().utf8_string() + "\n";
     r += "status " + f->StatusText().utf8_string() + "\n";
+    r += "database " + f->locatorTitle + "\n";
     wxMenuBar *bar = f->GetMenuBar();
     for (size_t m = 0; m < bar->GetMenuCount(); m++) {
         r += "menu " + bar->GetMenuLabel(m).utf8_string() + "\n";

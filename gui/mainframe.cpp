@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include <wx/dcbuffer.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
@@ -72,6 +73,8 @@ MainFrame::MainFrame(wxWindow *parent, int x, int y, int width, int height, void
 
     locatorArea = new wxWindow(this, wxID_ANY, wxPoint(0, 0), wxSize(width, height),
                                wxBORDER_NONE, "locator");
+    locatorArea->SetBackgroundStyle(wxBG_STYLE_PAINT);
+    locatorArea->Bind(wxEVT_PAINT, &MainFrame::OnPaintLocatorArea, this);
     statusPanel = new ProjectStatusPanel(this);
 
     theMainFrame = this;
@@ -110,10 +113,10 @@ void MainFrame::BuildMenus()
     menuBar = new wxMenuBar();
     wxMenu **slots[] = {&fileMenu, &searchMenu, &projectMenu, &reportMenu, &optionsMenu,
                         &windowsMenu, &helpMenu};
-    std::vector<MenuSpec> plan = menuBarPlan();
-    MenuSpec view = menuViewPlan(MenuColumns{});
+    std::vector<MenuPlan> plan = menuBarPlan();
+    MenuPlan view = menuViewPlan(MenuColumns{});
     viewMenu = new wxMenu();
-    for (const MenuItemSpec &item : view.items) {
+    for (const MenuEntry &item : view.items) {
         if (item.type == MENU_SEPARATOR)
             viewMenu->AppendSeparator();
         else
@@ -122,7 +125,7 @@ void MainFrame::BuildMenus()
     for (size_t m = 0; m < plan.size(); m++) {
         wxMenu *menu = new wxMenu();
         *slots[m] = menu;
-        for (const MenuItemSpec &item : plan[m].items) {
+        for (const MenuEntry &item : plan[m].items) {
             if (item.type == MENU_SEPARATOR && item.id < 0)
                 menu->AppendSeparator();
             else if (item.type == MENU_SEPARATOR)
@@ -158,11 +161,11 @@ void MainFrame::UpdateMenusAndStatus()
 {
     statusPanel->ShowLights(ProjectOpen());
     MenuState state = CurrentMenuState();
-    for (const MenuSpec &menu : menuBarPlan())
-        for (const MenuItemSpec &item : menu.items)
+    for (const MenuPlan &menu : menuBarPlan())
+        for (const MenuEntry &item : menu.items)
             if (item.type != MENU_SEPARATOR)
                 frame_enable(menuBar, item.id, menuItemEnabled(item.id, state));
-    for (const MenuItemSpec &item : menuViewPlan(MenuColumns{}).items)
+    for (const MenuEntry &item : menuViewPlan(MenuColumns{}).items)
         if (item.type != MENU_SEPARATOR)
             frame_enable(menuBar, item.id, menuItemEnabled(item.id, state));
     for (int id = CMD_RECENT_FIRST; id <= CMD_RECENT_LAST; id++)
@@ -311,6 +314,8 @@ bool MainFrame::OpenDatabase(const std::string &path)
         wxMessageBox(error ? error : "Unable to Open Given Database File", "Database Not Opened",
                      wxOK | wxICON_EXCLAMATION, this);
         loadedEntities = 0;
+        locatorTitle.clear();
+        locatorArea->Refresh();
         UpdateMenusAndStatus();
         return false;
     }
@@ -325,8 +330,12 @@ bool MainFrame::OpenDatabase(const std::string &path)
     struct stat st;
     databaseTime = stat(path.c_str(), &st) == 0 ? st.st_mtime : -1;
     loadedEntities = mainiAllEntitiesLoad(nullptr, 0);
-    SetTitle(wxString(VLK_PRODUCT_TITLE) + " - " + mainLanguageName(mainGetLanguage()) +
-             " Database: " + p.filename().string());
+    std::string name = p.filename().string();
+    size_t vdb = name.find(".vdb");
+    if (vdb != std::string::npos)
+        name.erase(vdb, 4);
+    locatorTitle = std::string(mainLanguageName(mainGetLanguage())) + " Database: " + name;
+    locatorArea->Refresh();
     UpdateMenusAndStatus();
     RebuildWindowsMenu();
     return true;
@@ -420,6 +429,21 @@ void MainFrame::RunCommand(int id)
 }
 
 void MainFrame::OnMenu(wxCommandEvent &event) { RunCommand(event.GetId()); }
+
+void MainFrame::OnPaintLocatorArea(wxPaintEvent &)
+{
+    // Until the entity locator fills this place it shows what is open.
+    wxAutoBufferedPaintDC dc(locatorArea);
+    dc.SetBackground(*theColourScheme->whiteBrush);
+    dc.Clear();
+    if (locatorTitle.empty())
+        return;
+    dc.SetFont(shellPanelFont());
+    dc.SetTextForeground(*theColourScheme->labelText);
+    dc.DrawText(wxString::FromUTF8(locatorTitle), 10, 10);
+    int h = dc.GetCharHeight();
+    dc.DrawText(wxString::Format("%ld entities", loadedEntities), 10, 10 + h + h / 2);
+}
 
 void MainFrame::OnSize(wxSizeEvent &)
 {

@@ -71,6 +71,7 @@ public:
     int sortColumn = -2;
     int databaseOpen = 0;
     long loadedEntities = 0;
+    std::string locatorTitle;                           // "C Database: name" while one is open
     std::vector<int> selectedLibraries;
 
     // State.
@@ -105,6 +106,7 @@ private:
     void OnSize(wxSizeEvent &event);
     void OnClose(wxCloseEvent &event);
     void OnDropFiles(wxDropFilesEvent &event);
+    void OnPaintLocatorArea(wxPaintEvent &event);
     bool ConfirmClose(const char *question, const char *caption);
 };
 

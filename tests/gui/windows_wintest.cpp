@@ -111,27 +111,27 @@ TEST_F(ShellTest, MainFrameMenusDisableExactlyTheCommandsNotBuilt)
 {
     makeFrame();
     wxMenuBar *bar = frame->GetMenuBar();
-    std::vector<MenuSpec> plan = menuBarPlan();
+    std::vector<MenuPlan> plan = menuBarPlan();
     ASSERT_EQ(bar->GetMenuCount(), plan.size());
     std::set<int> seen;
     for (size_t m = 0; m < plan.size(); m++) {
         EXPECT_EQ(bar->GetMenuLabel(m).utf8_string(), plan[m].title);
         wxMenu *menu = bar->GetMenu(m);
         size_t at = 0;
-        for (const MenuItemSpec &spec : plan[m].items) {
+        for (const MenuEntry &want : plan[m].items) {
             ASSERT_LT(at, menu->GetMenuItemCount()) << plan[m].title;
             wxMenuItem *item = menu->FindItemByPosition(at++);
-            if (spec.type == MENU_SEPARATOR) {
+            if (want.type == MENU_SEPARATOR) {
                 EXPECT_TRUE(item->IsSeparator());
-                if (spec.id >= 0) {
-                    EXPECT_EQ(item->GetId(), spec.id);
+                if (want.id >= 0) {
+                    EXPECT_EQ(item->GetId(), want.id);
                 }
                 continue;
             }
-            EXPECT_EQ(item->GetId(), spec.id);
-            EXPECT_EQ(item->GetItemLabel().utf8_string(), spec.label);
-            EXPECT_EQ(item->IsEnabled(), menuCommandBuilt(spec.id)) << spec.label;
-            seen.insert(spec.id);
+            EXPECT_EQ(item->GetId(), want.id);
+            EXPECT_EQ(item->GetItemLabel().utf8_string(), want.label);
+            EXPECT_EQ(item->IsEnabled(), menuCommandBuilt(want.id)) << want.label;
+            seen.insert(want.id);
         }
         EXPECT_EQ(at, menu->GetMenuItemCount()) << plan[m].title;
     }
@@ -540,6 +540,8 @@ TEST_F(ShellTest, DatabaseOpensAndTheHistoryCountComesFromTheCore)
     ASSERT_TRUE(frame->OpenDatabase(db.string()));
     frame->AddRecentFile(db.string());
     EXPECT_EQ(frame->StatusText(), "Right Click Over an Entity for More Options");
+    EXPECT_EQ(frame->locatorTitle, "C Database: one");
+    EXPECT_GT(frame->loadedEntities, 0);
     EXPECT_TRUE(frame->searchPaths && !frame->searchPaths->empty());
     EXPECT_GT(frame->databaseTime, 0);
     // Recent entries stand before the separator 999, newest first.
@@ -632,7 +634,7 @@ TEST_F(ProgramTest, OpensADatabaseNamedRelativeToTheWorkingDirectory)
     ASSERT_EQ(vlktest::run({"-q", "-db", "one.vdb", "one.c"}, vlkc).code, 0);
     vlktest::Result r = vlktest::run(testArgs({"one.vdb"}), options((dir.path / "w").string()));
     ASSERT_EQ(r.code, 0) << r.out;
-    EXPECT_NE(r.out.find("Database: one.vdb\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("database C Database: one\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("status Right Click Over an Entity for More Options\n"), std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("item 221 off Doroz &Evur\n"), std::string::npos) << r.out;
