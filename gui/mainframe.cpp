@@ -9,6 +9,7 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include "browse/classbr.h"
 #include "browse/main.h"
@@ -273,7 +274,9 @@ void MainFrame::OpenFile(const std::string &path)
     std::string database = path;
     if (database.find(".vdb") == std::string::npos)
         database += ".vdb";
-    if (RunGuard::active()) {
+    // Opening yields to the toolkit: the guard keeps the frame from being closed under it.
+    RunGuard run;
+    if (!run.acquired()) {
         SetStatusText(RUNGUARD_REFUSED);
         return;
     }
@@ -289,10 +292,16 @@ void MainFrame::OpenFile(const std::string &path)
                      "File Not found", wxOK | wxICON_EXCLAMATION, this);
         return;
     }
+    wxWeakRef<MainFrame> self(this);
     SetStatusText("Loading Database...");
     wxYieldIfNeeded();
+    if (!self)
+        return;
     wxBusyCursor wait;
-    if (OpenDatabase(database))
+    bool opened = OpenDatabase(database);
+    if (!self)
+        return;
+    if (opened)
         AddRecentFile(database);
     SetStatusText(databaseOpen ? STATUS_RIGHT_CLICK : "");
 }
@@ -305,7 +314,10 @@ bool MainFrame::OpenDatabase(const std::string &path)
         UpdateMenusAndStatus();
         RebuildWindowsMenu();
     }
+    wxWeakRef<MainFrame> self(this);
     wxYieldIfNeeded();
+    if (!self)
+        return false;   // closed meanwhile: nothing of this frame may be touched
     delete searchPaths;
     searchPaths = new std::vector<std::string>();
     const char *error = nullptr;
@@ -396,10 +408,19 @@ void MainFrame::RunCommand(int id)
         if (dialog.ShowModal() != wxID_OK)
             return;
         std::string path = dialog.GetPath().utf8_string();
+        RunGuard run;
+        if (!run.acquired())
+            return;
+        wxWeakRef<MainFrame> self(this);
         wxBusyCursor wait;
         SetStatusText("Loading Database...");
         wxYieldIfNeeded();
-        if (OpenDatabase(path))
+        if (!self)
+            return;
+        bool opened = OpenDatabase(path);
+        if (!self)
+            return;
+        if (opened)
             AddRecentFile(path);
         SetStatusText(databaseOpen ? STATUS_RIGHT_CLICK : "");
     } else if (id == CMD_ABOUT) {
@@ -481,10 +502,8 @@ void MainFrame::OnClose(wxCloseEvent &event)
     shellSettingsSaveOnClose(*settings, s, state);
     delete settings;
     settings = nullptr;
-    if (splashFrame) {
+    if (splashFrame)
         splashFrame->Destroy();
-        splashFrame = nullptr;
-    }
     Destroy();
 }
 

@@ -15,6 +15,7 @@
 
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/weakref.h>
 
 #include "gui/menuplan.h"
 #include "gui/shellset.h"
@@ -41,7 +42,7 @@ public:
     wxMenu *fileMenu, *searchMenu, *projectMenu, *windowsMenu, *optionsMenu, *helpMenu,
         *viewMenu, *reportMenu;
     wxMenuBar *menuBar;
-    wxFrame *splashFrame = nullptr;
+    wxWeakRef<wxFrame> splashFrame;                     // null once it is gone
     IniFile *settings = nullptr;
     std::vector<std::string> *searchPaths = nullptr;   // null when nothing is open
     int sourceFontSize = 12;

@@ -560,6 +560,15 @@ TEST_F(ShellTest, DatabaseOpensAndTheHistoryCountComesFromTheCore)
     EXPECT_EQ(nextHistoryEntry(), before);        // ... so no number is used up
     EXPECT_TRUE(mainiClassToHistory(0));
     EXPECT_EQ(nextHistoryEntry(), before + 1);
+    // A close that arrives while the database opens (the opening yields to the toolkit)
+    // is refused instead of destroying the frame under the opening.
+    frame->GetEventHandler()->QueueEvent(new wxCloseEvent(wxEVT_CLOSE_WINDOW));
+    frame->OpenFile(db.string());
+    EXPECT_TRUE(frame->databaseOpen);
+    EXPECT_EQ(frame->locatorTitle, "C Database: one");
+    EXPECT_FALSE(RunGuard::active());
+    pump(100);
+    EXPECT_TRUE(frame->IsShown());
     // While a run is in progress the database is neither replaced nor closed.
     {
         RunGuard run;
