@@ -206,19 +206,19 @@ TEST_F(ShellTest, AboutDialogOpensAndClosesWithOk)
     wxImage shot;
     wxTimer timer;
     bool wasShown = false;
-    int waited = 0;
-    // A screen grab taken before the dialog's first paint can spoil later ones: wait for it.
+    int ticks = 0;
+    // Grabs until the painted logo has reached the screen (a dark navy corner), at most 10 s.
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent &) {
-        if (about.paintCount == 0 && ++waited < 100)
+        ticks++;
+        if (about.paintCount == 0 && ticks < 100)
             return;
-        if (waited >= 0 && about.paintCount > 0) {
-            waited = -1;
-            timer.Start(300);   // time for the paint to reach the screen
-            return;
-        }
-        timer.Stop();
         wasShown = about.IsShown() && about.IsModal();
         shot = grabScreen(about.GetScreenRect(), "about");
+        wxPoint at = about.panel->GetScreenPosition() - about.GetScreenPosition();
+        wxColour c = pixel(shot, at.x + 68 + 20, at.y + 10 + 20);
+        if (!(c.Red() < 0x20 && c.Blue() > 0x40) && ticks < 100)
+            return;
+        timer.Stop();
         wxCommandEvent click(wxEVT_BUTTON, about.okButton->GetId());
         click.SetEventObject(about.okButton);
         about.okButton->GetEventHandler()->ProcessEvent(click);
@@ -254,11 +254,18 @@ TEST_F(ShellTest, SplashShowsUntilTheMainFrameIsReady)
     EXPECT_EQ(window->GetSize(), wxSize(300, 400));
     ScreenRect centred = centreOnScreen(WxScreenInfo(window), 300, 400);
     EXPECT_EQ(window->GetPosition(), wxPoint(centred.x, centred.y));
-    // A screen grab taken before the window's first paint can spoil later ones: wait for it.
-    for (int i = 0; i < 100 && splash->splashPanel->paintCount == 0; i++)
-        pump(50);
-    pump(300);
-    wxImage shot = grabScreen(window->GetScreenRect(), "splash");
+    // Grabs until the painted picture has reached the screen, at most 10 s.
+    wxImage shot;
+    for (int i = 0; i < 100; i++) {
+        pump(100);
+        if (splash->splashPanel->paintCount == 0)
+            continue;
+        shot = grabScreen(window->GetScreenRect(), "splash");
+        wxColour c = pixel(shot, 68 + 20, 25 + 20);
+        if (c.Red() < 0x20 && c.Blue() > 0x40)
+            break;
+    }
+    ASSERT_TRUE(shot.IsOk());
     wxColour c = pixel(shot, 68 + 20, 25 + 20);
     EXPECT_LT(c.Red(), 0x20);
     EXPECT_GT(c.Blue(), 0x40);
