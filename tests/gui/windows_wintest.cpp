@@ -532,6 +532,25 @@ TEST_F(ShellTest, StatusPanelIgnoresTheMouseWithoutAProject)
     EXPECT_EQ(frame->StatusText(), "kept");
     EXPECT_EQ(frame->statusPanel->databaseLight->Picture(), PICTURE_BULB_LIT);
     EXPECT_EQ(frame->statusPanel->reportLight->Picture(), PICTURE_PAGE_LINES);
+
+    // The lights as a project shows them: a gold bulb and a page outlined in navy.
+    ProjectStatusPanel *panel = frame->statusPanel;
+    panel->ShowLights(true);
+    panel->databaseLight->SetPicture(PICTURE_BULB_QUESTION);
+    panel->reportLight->SetPicture(PICTURE_PAGE_LINES);
+    panel->databaseLight->SetPicture(PICTURE_BULB_LIT);
+    wxImage shot;
+    wxPoint bulb, page;
+    for (int i = 0; i < 50; i++) {
+        pump(100);
+        shot = grabScreen(panel->GetScreenRect(), "statuspanel");
+        bulb = panel->databaseLight->GetPosition() + wxPoint(11, 12);
+        page = panel->reportLight->GetPosition() + wxPoint(7, 5);
+        if (pixel(shot, bulb.x, bulb.y) == wxColour(0xff, 0xd7, 0x00))
+            break;
+    }
+    EXPECT_EQ(pixel(shot, bulb.x, bulb.y), wxColour(0xff, 0xd7, 0x00));
+    EXPECT_EQ(pixel(shot, page.x, page.y), wxColour(0x00, 0x00, 0x84));
 }
 
 TEST_F(ShellTest, DatabaseOpensAndTheHistoryCountComesFromTheCore)
