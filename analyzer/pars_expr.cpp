@@ -414,6 +414,19 @@ static DeclEntity *pars_ref(int kind, IdPart *name, bool member, DeclEntity *sco
     return decl_refKind(kind, name, member ? DECL_MEMBER : 0, scope);
 }
 
+// `(*f)(x)`, `(f)(x)`, `(*s->f)(x)`: a parenthesised group that is called and holds only
+// a name, reached by `*`, `.` and `->`, calls that name.
+static bool pars_isCallee(const ParsExprList &sub)
+{
+    if (sub.empty() || sub.back().kind != PARS_E_NAME)
+        return false;
+    for (const ParsExpr &n : sub)
+        if (n.kind != PARS_E_NAME && n.kind != PARS_E_MEMBER &&
+            !(n.kind == PARS_E_OPERATOR && n.token == TOK_STAR))
+            return false;
+    return true;
+}
+
 static void pars_walk(ParsExprList &list, size_t begin, size_t end, int kind)
 {
     bool member = false, incr = false;
@@ -424,6 +437,12 @@ static void pars_walk(ParsExprList &list, size_t begin, size_t end, int kind)
         switch (n.kind) {
         case PARS_E_INDEX:
         case PARS_E_PARENS:
+            if (n.kind == PARS_E_PARENS && !last && list[i + 1].kind == PARS_E_PARENS &&
+                pars_isCallee(n.sub)) {
+                // An empty argument list after the name makes the walk report a call.
+                n.sub.emplace_back();
+                n.sub.back().kind = PARS_E_PARENS;
+            }
             pars_report(n.sub, 0, n.sub.size());
             incr = false;
             break;
@@ -639,9 +658,19 @@ void pars_statement(void)
         if (pars_skipTo(PARS_S_LPAREN | PARS_S_SEMI) != TOK_LPAREN)
             return;
         sNext();
+        pars_rangeForInit = true;
         pars_statement();  // the init part consumes its `;`
-        if (sToken() != TOK_SEMI && sToken() != TOK_RPAREN)
+        pars_rangeForInit = false;
+        if (sToken() == TOK_COLON) {
+            // `for (int x : range)`: the declaration stopped at `:`; the range may be a
+            // brace list, which the skip passes whole.
+            sNext();
+            if (sToken() != TOK_LBRACE)
+                pars_expressionList(nullptr);
+            pars_skipTo(PARS_S_RPAREN);
+        } else if (sToken() != TOK_SEMI && sToken() != TOK_RPAREN) {
             pars_condition();
+        }
         for (int guard = 0; guard < 100000; ++guard) {
             int k = pars_skipTo(PARS_S_SEMI | PARS_S_RPAREN);
             if (k != TOK_SEMI)

@@ -1,0 +1,10 @@
+int (*handler)(int);
+struct ops { int (*run)(int); } table;
+
+int dispatch(int v)
+{
+    (*handler)(v);
+    handler(v);
+    (table.run)(v);
+    return (*table.run)(v);
+}
