@@ -400,7 +400,8 @@ static DeclEntity *decl_entityLookupCreate(DeclEntity *scope, int lookupKind, in
 
 static bool decl_before(const Pending &p, int line, int column, bool through)
 {
-    return p.line < line || (p.line == line && (p.column < column || (through && p.column == column)));
+    return p.line < line ||
+           (p.line == line && (p.column < column || (through && p.column == column)));
 }
 
 static DeclEntity *decl_fileContext(void)

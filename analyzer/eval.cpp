@@ -305,12 +305,15 @@ intmax_t eval_run(const char *text)
                     EvalValue middle = topIsOperand() ? stack.back().value : EvalValue{0, false};
                     if (topIsOperand()) stack.pop_back();
                     if (!stack.empty() && stack.back().code == EV_QUEST) stack.pop_back();
-                    if (topIsOperand()) stack.back().value = eval_choose(stack.back().value, middle, right);
+                    if (topIsOperand())
+                        stack.back().value = eval_choose(stack.back().value, middle, right);
                     continue;
                 }
                 if (op == EV_QUEST) {
                     // A "?" whose ":" never came: the missing operand counts as 0.
-                    if (topIsOperand()) stack.back().value = eval_choose(stack.back().value, right, EvalValue{0, false});
+                    if (topIsOperand())
+                        stack.back().value =
+                            eval_choose(stack.back().value, right, EvalValue{0, false});
                     continue;
                 }
                 if (topIsOperand()) stack.back().value = eval_combine(op, stack.back().value, right);

@@ -414,20 +414,27 @@ static DeclEntity *pars_ref(int kind, IdPart *name, bool member, DeclEntity *sco
     return decl_refKind(kind, name, member ? DECL_MEMBER : 0, scope);
 }
 
-// `(*f)(x)`, `(f)(x)`, `(*s->f)(x)`: a parenthesised group that is called and holds only
-// a name, reached by `*`, `.` and `->`, calls that name.
+// `(*f)(x)`, `(*s->f)(x)`, `(s.f)(x)`: a parenthesised group that is called and holds
+// only a name, reached by `*`, `.` or `->`, calls that name. A bare `(f)(x)` is left
+// alone: without knowing which names are types it reads as well as the cast `(T)(x)`.
 static bool pars_isCallee(const ParsExprList &sub)
 {
     if (sub.empty() || sub.back().kind != PARS_E_NAME)
         return false;
-    for (const ParsExpr &n : sub)
-        if (n.kind != PARS_E_NAME && n.kind != PARS_E_MEMBER &&
-            !(n.kind == PARS_E_OPERATOR && n.token == TOK_STAR))
+    bool reached = false;
+    for (const ParsExpr &n : sub) {
+        bool star = n.kind == PARS_E_OPERATOR && n.token == TOK_STAR;
+        if (n.kind != PARS_E_NAME && n.kind != PARS_E_MEMBER && !star)
             return false;
-    return true;
+        reached = reached || star || n.kind == PARS_E_MEMBER;
+    }
+    return reached;
 }
 
-static void pars_walk(ParsExprList &list, size_t begin, size_t end, int kind)
+// With callee set, the last name is called through: a Call of the object it names, found
+// as a use of the name would find it.
+static void pars_walk(ParsExprList &list, size_t begin, size_t end, int kind,
+                      bool callee = false)
 {
     bool member = false, incr = false;
     DeclEntity *scope = nullptr;
@@ -438,12 +445,10 @@ static void pars_walk(ParsExprList &list, size_t begin, size_t end, int kind)
         case PARS_E_INDEX:
         case PARS_E_PARENS:
             if (n.kind == PARS_E_PARENS && !last && list[i + 1].kind == PARS_E_PARENS &&
-                pars_isCallee(n.sub)) {
-                // An empty argument list after the name makes the walk report a call.
-                n.sub.emplace_back();
-                n.sub.back().kind = PARS_E_PARENS;
-            }
-            pars_report(n.sub, 0, n.sub.size());
+                pars_isCallee(n.sub))
+                pars_walk(n.sub, 0, n.sub.size(), DECL_REF_USE, true);
+            else
+                pars_report(n.sub, 0, n.sub.size());
             incr = false;
             break;
         case PARS_E_COMMA:
@@ -459,6 +464,11 @@ static void pars_walk(ParsExprList &list, size_t begin, size_t end, int kind)
             scope = nullptr;
             break;
         case PARS_E_NAME: {
+            if (callee && last) {
+                decl_refKind(DECL_REF_INVOCATION, n.name.take(),
+                             member ? DECL_MEMBER : DECL_VARIABLE, scope);
+                break;
+            }
             if (!last && list[i + 1].kind == PARS_E_PARENS) {
                 scope = pars_ref(DECL_REF_INVOCATION, n.name.take(), member, scope);
                 member = false;

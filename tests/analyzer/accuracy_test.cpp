@@ -234,8 +234,8 @@ TEST(Accuracy, FactsReadBackThroughTheQueryLayer)
                 bool at = false;
                 for (const AccRef &r : refs)
                     at = at || (r.line == f.line && r.column == f.column);
-                EXPECT_TRUE(at) << f.item << ": " << f.entity << " " << vdbrKindName(f.refKind) << " "
-                                << f.other << " at " << f.line << ":" << f.column;
+                EXPECT_TRUE(at) << f.item << ": " << f.entity << " " << vdbrKindName(f.refKind)
+                                << " " << f.other << " at " << f.line << ":" << f.column;
             }
         }
         qyDbClose();
