@@ -173,8 +173,9 @@ const AccFact acc_facts[] = {
     {"3 range for", DIRECT, "fill", K_FN, USE, "a", K_LOCAL, 1, 23, 17},
     // 4: a call through a pointer is a call, written `(*f)(x)` or `f(x)`.
     {"4 pointer call", DIRECT, "dispatch", K_FN, CALL, "handler", K_GLOBAL, 2, 6, 6},
-    {"4 pointer call", DIRECT, "dispatch", K_FN, USE, "handler", K_GLOBAL, 0, 0, 0},
-    {"4 member pointer call", DIRECT, "dispatch", K_FN, CALL, "run", K_UMEMBER, 2, 9, 19},
+    {"4 member pointer call", DIRECT, "dispatch", K_FN, CALL, "run", K_UMEMBER, 2, 10, 19},
+    // A bare `(handler)(v)` reads as the cast `(T)(v)` too: it stays a use.
+    {"4 bare parentheses", DIRECT, "dispatch", K_FN, USE, "handler", K_GLOBAL, 1, 9, 5},
     // 5: what an expansion references stands where the invocation starts, also when the
     // invocation runs over two lines.
     {"5 expansion place", DIRECT, "expand", K_FN, CALL, "sink", K_UFN, 2, 9, 12},

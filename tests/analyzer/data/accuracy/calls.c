@@ -6,5 +6,6 @@ int dispatch(int v)
     (*handler)(v);
     handler(v);
     (table.run)(v);
+    (handler)(v);
     return (*table.run)(v);
 }
