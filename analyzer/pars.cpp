@@ -875,6 +875,23 @@ static bool pars_isPureSpecifier(void)
     return text && std::strcmp(text, "0") == 0;
 }
 
+// A class key and a name without a body: `struct EXPORT S {` with EXPORT a macro that is
+// not known reads so, and its `{` is left to the declaration as before, not read as a
+// brace initializer.
+static bool pars_elaboratedOnly(const ParsSpec &spec)
+{
+    if (spec.entity || !spec.type.p)
+        return false;
+    const IdPart *p = spec.type.p->next;
+    do {
+        if (p->kind == TOK_CLASS || p->kind == TOK_STRUCT || p->kind == TOK_UNION ||
+            p->kind == TOK_ENUM)
+            return true;
+        p = p->next;
+    } while (p != spec.type.p->next);
+    return false;
+}
+
 static void pars_initDeclarators(const ParsSpec &spec, std::vector<ParsDecl> &decls)
 {
     for (int guard = 0; guard < 100000; ++guard) {
@@ -888,7 +905,8 @@ static void pars_initDeclarators(const ParsSpec &spec, std::vector<ParsDecl> &de
             decl.hasInit = true;
             decl.pure = pars_isPureSpecifier();
             pars_initializer(decl.init);
-        } else if (sToken() == TOK_LBRACE && !decl.hasParams && decl.name.p) {
+        } else if (sToken() == TOK_LBRACE && !decl.hasParams && decl.name.p &&
+                   !pars_elaboratedOnly(spec)) {
             // `int a[4]{};`: a brace initializer. Only a declarator with a parameter list
             // can start a function body.
             decl.hasInit = true;
