@@ -1,6 +1,7 @@
-// tree.cpp - tree diagrams: the graph model, the breadth-first walk, rows, both layouts,
-// mirroring, the list of open diagrams and the accessors. The steps that read the
-// database and the view configuration are in tree_db.cpp.
+// tree.cpp - tree diagrams: the graph model and its lifecycle (new, the list of open
+// diagrams, destroy), the breadth-first walk, rows, both layouts, mirroring and the
+// accessors. It reads neither the database nor the view configuration: the steps that do,
+// and the operations built on them, are in tree_db.cpp, which calls down into this file.
 #include "browse/tree.h"
 
 #include <algorithm>
@@ -17,7 +18,6 @@
 static std::vector<TreeDiag *> &tree_open = *new std::vector<TreeDiag *>;
 static TreeDiag *tree_current = nullptr;
 
-void tree_diagInit(void) {}
 void tree_diagListCreate(void) {}
 
 TreeDiag *tree_diagNew(Diag *diagram) {
@@ -688,21 +688,3 @@ void get_TreeOptionMenu(const char **texts, int *hidden, int *global, int *isVal
 
 bool get_TreeOptionHidden(int n) { return optionMenuHidden(tree_optionList(), n); }
 
-void tree_diagSetOption(int n, OptionList **options) {
-  TreeDiag *tree = tree_current;
-  if (!tree || !tree->diagram) return;
-  Diag *diagram = tree->diagram;
-  if (OptionEntry *chosen = optionMenuChoose(diagram->options, n)) {
-    switch (chosen->update) {
-      case OPTION_REDRAW: tree_diagRedraw(tree); break;
-      case OPTION_RELAYOUT: tree_diagLayout(tree); break;
-      case OPTION_RELOAD:
-        tree_diagLoad(tree);
-        tree_diagLayout(tree);
-        tree_diagRedraw(tree);
-        break;
-      default: break;
-    }
-  }
-  if (options) optionListDuplicate(diagram->options, options);
-}

@@ -101,13 +101,16 @@ struct TreeDistances {
   int border, dbl, nodeX, nodeY, nonsib, row, sib, seg1, seg2, seg3;
 };
 
-// Module and building.
+// Module and building (tree_db.cpp, except tree_diagListCreate and tree_diagFree).
+// tree_diagInit sets the diagram functions of view kind 7 (diagKindSet): tree_diagOpen,
+// tree_diagBuild and tree_diagFree.
 void tree_diagInit(void);
 void tree_diagListCreate(void);
 // Builder for view kind 7: builds it and, unless it was printed (mode 2), lists it and
 // makes it current.
 void tree_diagOpen(Diag *diagram);
-// Builds without listing (stand-alone and printed diagrams).
+// Builds without listing (stand-alone and printed diagrams); in mode 2 the diagram is
+// then printed (treeps_display) and the caller destroys it.
 void tree_diagBuild(Diag *diagram);
 void tree_diagFree(Diag *diagram);
 // The Diag of the current tree diagram, or null.
@@ -170,7 +173,9 @@ bool get_TreeOptionHidden(int n);
 // destroys it); without a current diagram nothing happens and *options is left alone.
 void tree_diagSetOption(int n, OptionList **options);
 
-// Database-backed steps (tree_db.cpp).
+// Database-backed steps (tree_db.cpp, like tree_diagSetOption, tree_diagClose,
+// tree_diagNodeToHistory, get_TreeNodePopup, tree_diagNodeExpand and
+// get_TreeDrawingShapeParams); the rest of this header is tree.cpp, which never calls them.
 void tree_diagLoad(TreeDiag *tree);
 void tree_diagLayout(TreeDiag *tree);
 void tree_diagRedraw(TreeDiag *tree);

@@ -1,12 +1,14 @@
 // tree_db.cpp - tree diagrams over the open database: the walk through the query layer,
-// the view's properties, the display target's distances and text sizes, and the
-// operations that reach the history and the view popups.
+// the view's properties, the display target's distances and text sizes, building and
+// opening (the diagram functions of view kind 7), and the operations of the current
+// diagram that reload, lay out again or reach the history and the view popups.
 #include <string>
 
 #include "browse/attrib.h"
 #include "browse/diag.h"
 #include "browse/fmt.h"
-#include "browse/maini.h"
+#include "browse/history.h"
+#include "browse/option.h"
 #include "browse/prop.h"
 #include "browse/target.h"
 #include "browse/tree.h"
@@ -178,21 +180,25 @@ void tree_diagRedraw(TreeDiag *tree) {
     edge.arrow = static_cast<int>(tree_number(tree, configuration, edge.relation ? edge.relation->kind : nullptr, "Arrow"));
 }
 
+void tree_diagInit(void) {
+  const DiagKind functions{tree_diagOpen, tree_diagBuild, tree_diagFree};
+  diagKindSet(VIEW_TREE, &functions);
+}
+
 void tree_diagBuild(Diag *diagram) {
   if (!diagram) return;
   TreeDiag *tree = tree_diagNew(diagram);
   tree_diagLoad(tree);
   tree_diagLayout(tree);
   tree_diagRedraw(tree);
-  // A printed diagram is destroyed once its document is written.
-  if (diagram->mode == DIAG_POSTSCRIPT) treeps_display(tree);
+  if (diagram->mode == DIAG_POSTSCRIPT) treeps_display(tree);   // the caller destroys it
 }
 
 void tree_diagOpen(Diag *diagram) {
   if (!diagram) return;
   bool printed = diagram->mode == DIAG_POSTSCRIPT;
   tree_diagBuild(diagram);
-  if (printed) return;   // the diagram no longer exists
+  if (printed) return;   // printed diagrams are never listed
   tree_diagListAdd(static_cast<TreeDiag *>(diagram->kindDiagram));
 }
 
@@ -243,4 +249,23 @@ void get_TreeDrawingShapeParams(int *arrowLength, int *arrowWidth, int *dbl, int
     if (!outs[i]) continue;
     *outs[i] = tree && tree->diagram ? static_cast<int>(tree_number(tree, tree->diagram->configuration, nullptr, keys[i])) : 0;
   }
+}
+
+void tree_diagSetOption(int n, OptionList **options) {
+  TreeDiag *tree = tree_diagCurrent();
+  if (!tree || !tree->diagram) return;
+  Diag *diagram = tree->diagram;
+  if (OptionEntry *chosen = optionMenuChoose(diagram->options, n)) {
+    switch (chosen->update) {
+      case OPTION_REDRAW: tree_diagRedraw(tree); break;
+      case OPTION_RELAYOUT: tree_diagLayout(tree); break;
+      case OPTION_RELOAD:
+        tree_diagLoad(tree);
+        tree_diagLayout(tree);
+        tree_diagRedraw(tree);
+        break;
+      default: break;
+    }
+  }
+  if (options) optionListDuplicate(diagram->options, options);
 }
