@@ -474,7 +474,7 @@ void decl_diagListAdd(DeclDiag *decl) {
 
 DeclDiag *decl_diagCurrent(void) { return decl_current; }
 
-Diag *decl_diagCurrentDiag(void) { return decl_current ? decl_current->diagram : nullptr; }
+Diag *declDiagCurrentDiag(void) { return decl_current ? decl_current->diagram : nullptr; }
 
 int decl_diagListCount(void) { return static_cast<int>(decl_open.size()); }
 

@@ -114,7 +114,7 @@ void decl_diagOpen(Diag *diagram);
 void decl_diagBuild(Diag *diagram);
 void decl_diagFree(Diag *diagram);
 // The Diag of the current declaration diagram, or null.
-Diag *decl_diagCurrentDiag(void);
+Diag *declDiagCurrentDiag(void);
 
 // The steps of a build. decl_diagNew sets diagram->kindDiagram; decl_diagDestroy frees
 // everything and empties the diagram's list slot (it does not touch the Diag).

@@ -224,8 +224,8 @@ static int maini_open(ViewLog *view, VdbfEntity *entity, OptionList *options) {
   if (!configuration) return 0;
   int kind = diagNew(configuration, entity, DIAG_SCREEN, options);
   Diag *opened = nullptr;
-  if (kind == VIEW_DECL) opened = decl_diagCurrentDiag();
-  else if (kind == VIEW_TREE) opened = tree_diagCurrentDiag();
+  if (kind == VIEW_DECL) opened = declDiagCurrentDiag();
+  else if (kind == VIEW_TREE) opened = treeDiagCurrentDiag();
   if (opened) viewApplyOptions(configuration, opened->options, entity);
   return kind;
 }

@@ -187,7 +187,7 @@ struct TreeCycles {
 // The walk first records nodes and edges in small records and then makes the diagram's
 // nodes and edges at their final sizes, so that no node record is moved while the
 // vectors grow.
-void tree_diagLoadFrom(TreeDiag *tree, VdbfEntity *root, const TreeSource &source, TreeRelatedFn related) {
+void treeDiagLoadFrom(TreeDiag *tree, VdbfEntity *root, const TreeSource &source, TreeRelatedFn related) {
   tree_clear(tree);
   tree->source = source;
   tree->related = related;
@@ -299,7 +299,7 @@ static void tree_rowsCrossing(TreeDiag *tree, int level) {
   }
 }
 
-int tree_diagRows(TreeDiag *tree, int level) {
+int treeDiagRows(TreeDiag *tree, int level) {
   tree->level = level;
   tree->rows = 0;
   for (TreeNode &node : tree->nodes) node.row = 0;
@@ -554,7 +554,7 @@ static void tree_layoutNonCrossing(TreeDiag *tree, const TreeDistances &d, int s
   }
 }
 
-void tree_diagPlace(TreeDiag *tree, const TreeDistances &distances) {
+void treeDiagPlace(TreeDiag *tree, const TreeDistances &distances) {
   TreeDistances d = distances;
   int seg1 = d.seg1, seg3 = d.seg3;
   if (tree->arrowDir == TREE_ARROW_UP) std::swap(seg1, seg3);
@@ -577,14 +577,14 @@ void tree_diagPlace(TreeDiag *tree, const TreeDistances &distances) {
 
 // Open list and accessors.
 
-void tree_diagListAdd(TreeDiag *tree) {
+void treeDiagListAdd(TreeDiag *tree) {
   tree_open.push_back(tree);
   tree_current = tree;
 }
 
-TreeDiag *tree_diagCurrent(void) { return tree_current; }
+TreeDiag *treeDiagCurrent(void) { return tree_current; }
 
-Diag *tree_diagCurrentDiag(void) { return tree_current ? tree_current->diagram : nullptr; }
+Diag *treeDiagCurrentDiag(void) { return tree_current ? tree_current->diagram : nullptr; }
 
 void tree_diagSelect(int n) {
   tree_current = (n >= 1 && static_cast<size_t>(n) <= tree_open.size()) ? tree_open[n - 1] : nullptr;

@@ -114,7 +114,7 @@ void tree_diagOpen(Diag *diagram);
 void tree_diagBuild(Diag *diagram);
 void tree_diagFree(Diag *diagram);
 // The Diag of the current tree diagram, or null.
-Diag *tree_diagCurrentDiag(void);
+Diag *treeDiagCurrentDiag(void);
 
 // A new empty tree diagram (diagram may be null for a detached one); with a diagram its
 // kind diagram is set to it. tree_diagDestroy frees it and empties its list slot.
@@ -124,17 +124,17 @@ int tree_nodeNew(TreeDiag *tree, VdbfEntity *entity, int depth, int parent);
 int tree_relationNew(TreeDiag *tree, QyRelation *relation, int from, int to);
 
 // The walk from root over the source under tree->layout (old nodes and edges dropped).
-void tree_diagLoadFrom(TreeDiag *tree, VdbfEntity *root, const TreeSource &source, TreeRelatedFn related);
+void treeDiagLoadFrom(TreeDiag *tree, VdbfEntity *root, const TreeSource &source, TreeRelatedFn related);
 // Rows for level (0 = all); returns the rows count. Then each placed node's size from its
 // text box, and the positions of tree->layout and tree->orientation.
-int tree_diagRows(TreeDiag *tree, int level);
-void tree_diagPlace(TreeDiag *tree, const TreeDistances &distances);
+int treeDiagRows(TreeDiag *tree, int level);
+void treeDiagPlace(TreeDiag *tree, const TreeDistances &distances);
 // The node's full width and height from its text box, shape and size.
 void tree_nodeSize(const TreeNode &node, const TreeDistances &distances, int *width, int *height);
 
 // Open list.
-void tree_diagListAdd(TreeDiag *tree);
-TreeDiag *tree_diagCurrent(void);
+void treeDiagListAdd(TreeDiag *tree);
+TreeDiag *treeDiagCurrent(void);
 void tree_diagSelect(int n);
 void tree_diagClose(int n);
 

@@ -63,7 +63,7 @@ void tree_diagLoad(TreeDiag *tree) {
   viewRelationKinds(configuration, options, &query.relationKinds);
   // Without relation kinds the diagram is the root alone.
   TreeSource source{query.relationKinds ? tree_qyRelate : tree_qyNone, tree_qyRelease, &query};
-  tree_diagLoadFrom(tree, diagram->entity, source, tree_qyRelated);
+  treeDiagLoadFrom(tree, diagram->entity, source, tree_qyRelated);
   tree->source.context = nullptr;
   lsDestroy(query.entityKinds);
   lsDestroy(query.relationKinds);
@@ -164,9 +164,9 @@ void tree_diagLayout(TreeDiag *tree) {
   propGet(configuration, nullptr, "Title", options, &title);
   tree->title = attribExpand(title.text() ? title.text() : "[name]", nullptr, diagram->entity);
   fmtNormalise(tree->title);
-  tree_diagRows(tree, level);
+  treeDiagRows(tree, level);
   tree_diagMeasure(tree, d);
-  tree_diagPlace(tree, d);
+  treeDiagPlace(tree, d);
 }
 
 void tree_diagRedraw(TreeDiag *tree) {
@@ -199,19 +199,19 @@ void tree_diagOpen(Diag *diagram) {
   bool printed = diagram->mode == DIAG_POSTSCRIPT;
   tree_diagBuild(diagram);
   if (printed) return;   // printed diagrams are never listed
-  tree_diagListAdd(static_cast<TreeDiag *>(diagram->kindDiagram));
+  treeDiagListAdd(static_cast<TreeDiag *>(diagram->kindDiagram));
 }
 
 void tree_diagClose(int n) {
   tree_diagSelect(n);
-  TreeDiag *tree = tree_diagCurrent();   // destroying it leaves none current
+  TreeDiag *tree = treeDiagCurrent();   // destroying it leaves none current
   if (!tree) return;
   if (tree->diagram && diagIsListed(tree->diagram)) diagDestroy(tree->diagram);
   else tree_diagDestroy(tree);
 }
 
 static TreeNode *tree_nodeFromZero(int n) {
-  TreeDiag *tree = tree_diagCurrent();
+  TreeDiag *tree = treeDiagCurrent();
   if (!tree || n < 0 || static_cast<size_t>(n) >= tree->nodes.size()) return nullptr;
   return &tree->nodes[n];
 }
@@ -236,13 +236,13 @@ bool tree_diagNodeExpand(int n, bool show) {
   TreeNode *node = tree_nodeFromZero(n);
   if (!node) return false;
   node->hidden = !show;
-  TreeDiag *tree = tree_diagCurrent();
+  TreeDiag *tree = treeDiagCurrent();
   if (tree->diagram) tree_diagLayout(tree);
   return true;
 }
 
 void get_TreeDrawingShapeParams(int *arrowLength, int *arrowWidth, int *dbl, int *hex, int *oct, int *para) {
-  TreeDiag *tree = tree_diagCurrent();
+  TreeDiag *tree = treeDiagCurrent();
   int *outs[6] = {arrowLength, arrowWidth, dbl, hex, oct, para};
   const char *keys[6] = {"DrawArrowLength", "DrawArrowWidth", "DrawDouble", "DrawHex", "DrawOct", "DrawPara"};
   for (int i = 0; i < 6; i++) {
@@ -252,7 +252,7 @@ void get_TreeDrawingShapeParams(int *arrowLength, int *arrowWidth, int *dbl, int
 }
 
 void tree_diagSetOption(int n, OptionList **options) {
-  TreeDiag *tree = tree_diagCurrent();
+  TreeDiag *tree = treeDiagCurrent();
   if (!tree || !tree->diagram) return;
   Diag *diagram = tree->diagram;
   if (OptionEntry *chosen = optionMenuChoose(diagram->options, n)) {
