@@ -30,7 +30,8 @@ int mainiHistoryAdd(VdbfEntity *entity) {
 }
 
 int mainiHistoryGet(int n, VdbfEntity **entity) {
-  VdbfEntity *found = n >= 1 && static_cast<size_t>(n) <= history_entries.size() ? history_entries[n - 1] : nullptr;
+  bool valid = n >= 1 && static_cast<size_t>(n) <= history_entries.size();
+  VdbfEntity *found = valid ? history_entries[n - 1] : nullptr;
   if (entity) *entity = found;
   return found ? LS_OK : LS_BAD_POSITION;
 }
