@@ -147,69 +147,68 @@ enum {
 };
 
 const AccFact acc_facts[] = {
-    // 1: a static function of a header takes the calls of the files that include it; a
+    // A static function of a header takes the calls of the files that include it; a
     // static function of a code file stays local to it.
-    {"1 header static", DIRECT, "clamp_low", K_STATIC, 0, nullptr, 0, 1, 0, 0},
-    {"1 header static", DIRECT, "clamp_low", K_STATIC, CALLBY, "use_helpers", K_FN, 2, 7, 11},
-    {"1 header static", DIRECT, "use_helpers", K_FN, CALL, "clamp_low", K_STATIC, 2, 7, 26},
-    {"1 code static", DIRECT, "own", K_STATIC, CALLBY, "use_helpers", K_FN, 1, 7, 36},
-    {"1 code static", DIRECT, "own", K_STATIC, CALLBY, "other", K_FN, 0, 0, 0},
-    {"1 code static", DIRECT, "other", K_FN, CALL, "own", K_UFN, 1, 6, 11},
-    // 2: only `= 0` is pure; `= default` and `= delete` make no pure function.
-    {"2 pure", DIRECT, "A", K_ABSTRACT, 0, nullptr, 0, 1, 0, 0},
-    {"2 pure", DIRECT, "A", K_PUBFN, 0, nullptr, 0, 2, 0, 0},
-    {"2 pure", DIRECT, "draw", K_PUBFNPURE, 0, nullptr, 0, 1, 0, 0},
-    {"2 pure", DIRECT, "size", K_PUBCONSTFNPURE, 0, nullptr, 0, 1, 0, 0},
-    {"2 default delete", DIRECT, "B", K_CLASS, 0, nullptr, 0, 1, 0, 0},
-    {"2 default delete", DIRECT, "B", K_ABSTRACT, 0, nullptr, 0, 0, 0, 0},
-    {"2 default delete", DIRECT, "B", K_PUBFN, 0, nullptr, 0, 1, 0, 0},
-    {"2 default delete", DIRECT, "run", K_PUBCONSTFN, 0, nullptr, 0, 1, 0, 0},
-    // 3: a brace initializer and the variable of a range-based for are local objects.
-    {"3 brace init", DIRECT, "a", K_FN, 0, nullptr, 0, 0, 0, 0},
-    {"3 brace init", DIRECT, "fill", K_FN, DEFINE, "a", K_LOCAL, 1, 18, 8},
-    {"3 range for", DIRECT, "x", K_FN, 0, nullptr, 0, 0, 0, 0},
-    {"3 range for", DIRECT, "fill", K_FN, DEFINE, "x", K_LOCAL, 1, 20, 13},
-    {"3 range for", DIRECT, "fill", K_FN, USE, "x", K_LOCAL, 1, 21, 17},
-    {"3 range for", DIRECT, "fill", K_FN, USE, "a", K_LOCAL, 1, 23, 17},
-    // 4: a call through a pointer is a call, written `(*f)(x)` or `f(x)`.
-    {"4 pointer call", DIRECT, "dispatch", K_FN, CALL, "handler", K_GLOBAL, 2, 6, 6},
-    {"4 member pointer call", DIRECT, "dispatch", K_FN, CALL, "run", K_UMEMBER, 2, 10, 19},
+    {"header static", DIRECT, "clamp_low", K_STATIC, 0, nullptr, 0, 1, 0, 0},
+    {"header static", DIRECT, "clamp_low", K_STATIC, CALLBY, "use_helpers", K_FN, 2, 7, 11},
+    {"header static", DIRECT, "use_helpers", K_FN, CALL, "clamp_low", K_STATIC, 2, 7, 26},
+    {"code static", DIRECT, "own", K_STATIC, CALLBY, "use_helpers", K_FN, 1, 7, 36},
+    {"code static", DIRECT, "own", K_STATIC, CALLBY, "other", K_FN, 0, 0, 0},
+    {"code static", DIRECT, "other", K_FN, CALL, "own", K_UFN, 1, 6, 11},
+    // Only `= 0` is pure; `= default` and `= delete` make no pure function.
+    {"pure", DIRECT, "A", K_ABSTRACT, 0, nullptr, 0, 1, 0, 0},
+    {"pure", DIRECT, "A", K_PUBFN, 0, nullptr, 0, 2, 0, 0},
+    {"pure", DIRECT, "draw", K_PUBFNPURE, 0, nullptr, 0, 1, 0, 0},
+    {"pure", DIRECT, "size", K_PUBCONSTFNPURE, 0, nullptr, 0, 1, 0, 0},
+    {"default delete", DIRECT, "B", K_CLASS, 0, nullptr, 0, 1, 0, 0},
+    {"default delete", DIRECT, "B", K_ABSTRACT, 0, nullptr, 0, 0, 0, 0},
+    {"default delete", DIRECT, "B", K_PUBFN, 0, nullptr, 0, 1, 0, 0},
+    {"default delete", DIRECT, "run", K_PUBCONSTFN, 0, nullptr, 0, 1, 0, 0},
+    // A brace initializer and the variable of a range-based for are local objects.
+    {"brace init", DIRECT, "a", K_FN, 0, nullptr, 0, 0, 0, 0},
+    {"brace init", DIRECT, "fill", K_FN, DEFINE, "a", K_LOCAL, 1, 18, 8},
+    {"range for", DIRECT, "x", K_FN, 0, nullptr, 0, 0, 0, 0},
+    {"range for", DIRECT, "fill", K_FN, DEFINE, "x", K_LOCAL, 1, 20, 13},
+    {"range for", DIRECT, "fill", K_FN, USE, "x", K_LOCAL, 1, 21, 17},
+    {"range for", DIRECT, "fill", K_FN, USE, "a", K_LOCAL, 1, 23, 17},
+    // A call through a pointer is a call, written `(*f)(x)` or `f(x)`.
+    {"pointer call", DIRECT, "dispatch", K_FN, CALL, "handler", K_GLOBAL, 2, 6, 6},
+    {"member pointer call", DIRECT, "dispatch", K_FN, CALL, "run", K_UMEMBER, 2, 10, 19},
     // A bare `(handler)(v)` reads as the cast `(T)(v)` too: it stays a use.
-    {"4 bare parentheses", DIRECT, "dispatch", K_FN, USE, "handler", K_GLOBAL, 1, 9, 5},
-    // 5: what an expansion references stands where the invocation starts, also when the
+    {"bare parentheses", DIRECT, "dispatch", K_FN, USE, "handler", K_GLOBAL, 1, 9, 5},
+    // What an expansion references stands where the invocation starts, also when the
     // invocation runs over two lines.
-    {"5 expansion place", DIRECT, "expand", K_FN, CALL, "sink", K_UFN, 2, 9, 12},
-    {"5 expansion place", DIRECT, "expand", K_FN, USE, "CALL2", K_MACRO, 1, 9, 12},
-    {"5 expansion place", DIRECT, "expand", K_FN, USE, "v", 0, 4, 11, 15},
-    // 6 (as the macro Part asks): an invocation reports the macros its own text names;
-    // INNER, named only by OUTER's value, is not reported.
-    {"6 macro in macro", DIRECT, "expand", K_FN, USE, "OUTER", K_MACRO, 1, 11, 15},
-    {"6 macro in macro", DIRECT, "expand", K_FN, USE, "INNER", K_MACRO, 0, 0, 0},
-    // 7 (as the preprocessor and declaration Parts ask): a name in inactive code is looked
-    // up by name alone, so `n` of the skipped function meets the member made for `s->n`.
-    {"7 inactive", DIRECT, "inactive.c", K_FILE, INACTIVE_USE, "n", K_UMEMBER, 2, 9, 18},
-    {"7 inactive", DIRECT, "old_count", 0, 0, nullptr, 0, 0, 0, 0},
-    // 8: the parameter types of a prototype are type references of the function.
-    {"8 prototype types", DIRECT, "t_close", K_UFN, TYPED, "T", K_USTRUCT, 1, 4, 19},
-    {"8 prototype types", DIRECT, "t_flush", K_UFN, TYPED, "Tt", K_TYPEDEF, 1, 6, 12},
-    {"8 prototype types", DIRECT, "t_flush", K_UFN, TYPED, "U", K_STRUCT, 1, 6, 26},
-    {"8 prototype types", DIRECT, "t_open", K_UFN, TYPED, "T", K_USTRUCT, 1, 8, 18},
-    // 9 (as the parser Part asks): a struct definition is recorded with Declare; its kind
-    // tells it is defined.
-    {"9 struct definition", DIRECT, "types.c", K_FILE, DECLARE, "U", K_STRUCT, 1, 1, 7},
-    {"9 struct definition", DIRECT, "types.c", K_FILE, DEFINE, "U", 0, 0, 0, 0},
-    // 10: direct mode applies no compiler definition, as specified, so GNU C words are
-    // misread; project mode with the GCC definition reads them right.
-    {"10 direct GNU C", DIRECT, "__attribute__", K_FN, 0, nullptr, 0, 1, 0, 0},
-    {"10 direct GNU C", DIRECT, "slow", K_FN, 0, nullptr, 0, 0, 0, 0},
-    {"10 project GNU C", PROJECT, "slow", K_FN, CALLBY, "fast", K_FN, 1, 13, 11},
-    {"10 project GNU C", PROJECT, "wire", K_STRUCT, 0, nullptr, 0, 1, 0, 0},
-    {"10 project GNU C", PROJECT, "__attribute__", K_FN, 0, nullptr, 0, 0, 0, 0},
-    {"10 project GNU C", PROJECT, "__packed__", 0, 0, nullptr, 0, 0, 0, 0},
-    // 11: `?:` in #if as in C.
-    {"11 conditional", DIRECT, "c_only", K_FN, 0, nullptr, 0, 1, 0, 0},
-    {"11 conditional", DIRECT, "cpp_only", 0, 0, nullptr, 0, 0, 0, 0},
-    {"11 conditional", DIRECT, "chosen", K_FN, 0, nullptr, 0, 1, 0, 0},
+    {"expansion place", DIRECT, "expand", K_FN, CALL, "sink", K_UFN, 2, 9, 12},
+    {"expansion place", DIRECT, "expand", K_FN, USE, "CALL2", K_MACRO, 1, 9, 12},
+    {"expansion place", DIRECT, "expand", K_FN, USE, "v", 0, 4, 11, 15},
+    // An invocation reports the macros its own text names; INNER, named only by OUTER's
+    // value, is not reported.
+    {"macro in macro", DIRECT, "expand", K_FN, USE, "OUTER", K_MACRO, 1, 11, 15},
+    {"macro in macro", DIRECT, "expand", K_FN, USE, "INNER", K_MACRO, 0, 0, 0},
+    // A name in inactive code is looked up by its name alone, so `n` of the skipped
+    // function meets the member made for `s->n`.
+    {"inactive", DIRECT, "inactive.c", K_FILE, INACTIVE_USE, "n", K_UMEMBER, 2, 9, 18},
+    {"inactive", DIRECT, "old_count", 0, 0, nullptr, 0, 0, 0, 0},
+    // The parameter types of a prototype are type references of the function.
+    {"prototype types", DIRECT, "t_close", K_UFN, TYPED, "T", K_USTRUCT, 1, 4, 19},
+    {"prototype types", DIRECT, "t_flush", K_UFN, TYPED, "Tt", K_TYPEDEF, 1, 6, 12},
+    {"prototype types", DIRECT, "t_flush", K_UFN, TYPED, "U", K_STRUCT, 1, 6, 26},
+    {"prototype types", DIRECT, "t_open", K_UFN, TYPED, "T", K_USTRUCT, 1, 8, 18},
+    // A struct definition is recorded with Declare; its kind tells it is defined.
+    {"struct definition", DIRECT, "types.c", K_FILE, DECLARE, "U", K_STRUCT, 1, 1, 7},
+    {"struct definition", DIRECT, "types.c", K_FILE, DEFINE, "U", 0, 0, 0, 0},
+    // Direct mode applies no compiler definition, so GNU C words are misread; project mode
+    // with the GCC definition reads them right.
+    {"direct GNU C", DIRECT, "__attribute__", K_FN, 0, nullptr, 0, 1, 0, 0},
+    {"direct GNU C", DIRECT, "slow", K_FN, 0, nullptr, 0, 0, 0, 0},
+    {"project GNU C", PROJECT, "slow", K_FN, CALLBY, "fast", K_FN, 1, 13, 11},
+    {"project GNU C", PROJECT, "wire", K_STRUCT, 0, nullptr, 0, 1, 0, 0},
+    {"project GNU C", PROJECT, "__attribute__", K_FN, 0, nullptr, 0, 0, 0, 0},
+    {"project GNU C", PROJECT, "__packed__", 0, 0, nullptr, 0, 0, 0, 0},
+    // `?:` in #if as in C.
+    {"conditional", DIRECT, "c_only", K_FN, 0, nullptr, 0, 1, 0, 0},
+    {"conditional", DIRECT, "cpp_only", 0, 0, nullptr, 0, 0, 0, 0},
+    {"conditional", DIRECT, "chosen", K_FN, 0, nullptr, 0, 1, 0, 0},
 };
 
 TEST(Accuracy, FactsReadBackThroughTheQueryLayer)
