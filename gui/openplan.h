@@ -1,0 +1,34 @@
+// openplan.h - what the main frame decides when it opens, replaces or closes a project or a
+// database: the question asked first, the names tried, the recent list's spelling of a path.
+#ifndef VLK_GUI_OPENPLAN_H
+#define VLK_GUI_OPENPLAN_H
+
+#include <string>
+
+// The ways of opening: menu command ids, and a dropped file.
+enum { OPEN_BY_DROP = -1 };
+
+struct OpenQuestion {
+    bool ask = false;
+    const char *message = "";
+    const char *caption = "";
+};
+
+// The OK/Cancel question asked before command (101, 102, 103, 105, 303, 801-808 or
+// OPEN_BY_DROP) replaces what is open; ask is false when nothing needs asking.
+OpenQuestion openQuestion(int command, bool projectOpen, bool databaseOpen);
+
+// The project file tried for a name: ".vdc" appended unless the name holds ".vdc".
+std::string openProjectName(const std::string &path);
+// The database tried for a name: ".vdb" appended unless the name holds ".vdb".
+std::string openDatabaseName(const std::string &path);
+// The recent list's spelling of a path: made absolute and weakly canonical, so one file has
+// one entry whichever way it was named. An empty path stays empty.
+std::string openRecentPath(const std::string &path);
+
+// The example database of the Help menu: "fastgrep.vdb" of the sample "fastgrep".
+constexpr const char *OPEN_SAMPLE_PROJECT = "fastgrep";
+constexpr const char *OPEN_SAMPLE_FILE = "fastgrep.vdb";
+constexpr const char *OPEN_SAMPLE_PROGRAM = "varnlok_c";
+
+#endif
