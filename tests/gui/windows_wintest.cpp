@@ -130,7 +130,7 @@ TEST_F(ShellTest, MainFrameMenusDisableExactlyTheCommandsNotBuilt)
             }
             EXPECT_EQ(item->GetId(), want.id);
             EXPECT_EQ(item->GetItemLabel().utf8_string(), want.label);
-            EXPECT_EQ(item->IsEnabled(), menuCommandBuilt(want.id)) << want.label;
+            EXPECT_EQ(item->IsEnabled(), menuItemEnabled(want.id, MenuState{})) << want.label;
             seen.insert(want.id);
         }
         EXPECT_EQ(at, menu->GetMenuItemCount()) << plan[m].title;
