@@ -224,7 +224,19 @@ TEST_F(OpenTest, ProjectWithChangedSourcesWaitsForTheUpdatedFilesWindow)
     EXPECT_EQ(frame->project->modifiedFiles, std::vector<std::string>{"b.c"});
     EXPECT_EQ(frame->statusPanel->databaseLight->Picture(), PICTURE_BULB_QUESTION);
     EXPECT_TRUE(frame->statusPanel->databaseLight->IsShown());
-    pumpFor(200);
+    pumpFor(400);
+    {
+        // A picture of the window for a person to look at; the list shows the changed file.
+        std::vector<unsigned char> rgb;
+        wxRect r = check->GetScreenRect();
+        if (xgrabScreen(r.x, r.y, r.width, r.height, rgb)) {
+            wxImage shot(r.width, r.height);
+            memcpy(shot.GetData(), rgb.data(), rgb.size());
+            fs::create_directories(fs::path(VLK_BUILD_DIR) / "gui-shots");
+            shot.SaveFile((fs::path(VLK_BUILD_DIR) / "gui-shots" / "updated-files.png").string(),
+                          wxBITMAP_TYPE_PNG);
+        }
+    }
     wxCommandEvent click(wxEVT_BUTTON, check->closeButton->GetId());
     click.SetEventObject(check->closeButton);
     check->closeButton->GetEventHandler()->ProcessEvent(click);
