@@ -189,6 +189,8 @@ void MainFrame::OpenProject(const std::string &path)
     }
     if (ProjectOpen())
         CloseProject();
+    // The opening yields; the guard (held already when OpenFile called) keeps the frame.
+    RunGuard run;
     wxWeakRef<MainFrame> self(this);
     std::unique_ptr<Project> loaded = Project::Load(file, MakeProjectHooks());
     if (!self)
@@ -242,6 +244,7 @@ void MainFrame::OpenProjectDatabase()
 {
     if (!project)
         return;
+    RunGuard run;
     wxWeakRef<MainFrame> self(this);
     SetStatusText("Loading Database...");
     wxYieldIfNeeded();
@@ -434,9 +437,9 @@ bool MainFrame::CollectDatabaseFiles(std::vector<std::string> &files)
 
 void MainFrame::ShowMainViews()
 {
-    // The views it arranges (the locator's search, drawing windows and a File Browser)
-    // open through their own modules; with none of them in this build it only requires a
-    // database.
+    // The views it arranges (the locator's search for "main", the invocation and declaration
+    // drawings and a File Browser, placed by openMainViewsLayout) open through their own
+    // modules; with none of them in this build there is nothing to arrange.
     if (!databaseOpen)
         return;
 }

@@ -65,3 +65,15 @@ std::string openRecentPath(const std::string &path)
     std::filesystem::path c = std::filesystem::weakly_canonical(p, ec);
     return ec ? p.lexically_normal().string() : c.string();
 }
+
+MainViewsLayout openMainViewsLayout(int sw, int sh, bool declarationOpened)
+{
+    MainViewsLayout l;
+    l.declarationRoom = sw >= 1200;
+    bool declaration = l.declarationRoom && declarationOpened;
+    l.invocation = {0, sh / 2, sw, sh / 2};
+    l.declaration = {350 + (sw - 350) / 2, 0, (sw - 350) / 2, sh / 2};
+    l.fileBrowser = {350, 0, declaration ? (sw - 350) / 2 : sw - 350, sh / 2};
+    l.mainFrame = {0, 0, 350, sh / 2};
+    return l;
+}

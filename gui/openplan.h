@@ -26,6 +26,19 @@ std::string openDatabaseName(const std::string &path);
 // one entry whichever way it was named. An empty path stays empty.
 std::string openRecentPath(const std::string &path);
 
+// Where the main views go on a usable screen of sw x sh: the invocation drawing along the
+// lower half, the declaration drawing (only on screens 1200 wide or more, and only when that
+// view applies) in the upper right quarter, the File Browser beside the main frame, and the
+// main frame 350 wide in the upper left. Integer divisions.
+struct OpenRect {
+    int x, y, width, height;
+};
+struct MainViewsLayout {
+    bool declarationRoom;   // the screen is wide enough for the declaration drawing
+    OpenRect invocation, declaration, fileBrowser, mainFrame;
+};
+MainViewsLayout openMainViewsLayout(int sw, int sh, bool declarationOpened);
+
 // The example database of the Help menu: "fastgrep.vdb" of the sample "fastgrep".
 constexpr const char *OPEN_SAMPLE_PROJECT = "fastgrep";
 constexpr const char *OPEN_SAMPLE_FILE = "fastgrep.vdb";

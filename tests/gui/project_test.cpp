@@ -495,4 +495,23 @@ TEST(OpenPlan, NamesAndRecentSpelling)
     fs::current_path(cwd);
 }
 
+TEST(OpenPlan, MainViewsLayout)
+{
+    MainViewsLayout wide = openMainViewsLayout(1280, 1000, true);
+    EXPECT_TRUE(wide.declarationRoom);
+    EXPECT_EQ(wide.invocation.y, 500);
+    EXPECT_EQ(wide.invocation.width, 1280);
+    EXPECT_EQ(wide.declaration.x, 350 + 465);
+    EXPECT_EQ(wide.declaration.width, 465);
+    EXPECT_EQ(wide.fileBrowser.width, 465);
+    EXPECT_EQ(wide.mainFrame.width, 350);
+    EXPECT_EQ(wide.mainFrame.height, 500);
+    // Narrower than 1200: no declaration drawing, the File Browser takes the rest.
+    MainViewsLayout narrow = openMainViewsLayout(1199, 801, true);
+    EXPECT_FALSE(narrow.declarationRoom);
+    EXPECT_EQ(narrow.fileBrowser.width, 849);
+    EXPECT_EQ(narrow.fileBrowser.height, 400);
+    EXPECT_EQ(openMainViewsLayout(1280, 1000, false).fileBrowser.width, 930);
+}
+
 } // namespace
