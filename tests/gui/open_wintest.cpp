@@ -266,6 +266,51 @@ TEST_F(OpenTest, ProjectWithChangedSourcesWaitsForTheUpdatedFilesWindow)
     EXPECT_FALSE(frame->statusPanel->databaseLight->IsShown());
 }
 
+TEST_F(OpenTest, UpdatedFilesWindowGoesWithItsProjectAndRunsFromTheMenu)
+{
+    fs::path p = project();
+    setTime(work / "a.c", time(nullptr));
+    makeFrame();
+    DialogAnswers answers;
+    frame->OpenFile(p.string());
+    ASSERT_TRUE(frame->updatedFrame);
+    UpdatedFilesFrame *check = frame->updatedFrame;
+    // The check box writes the setting at once.
+    check->verifyCheck->SetValue(false);
+    wxCommandEvent toggled(wxEVT_CHECKBOX, check->verifyCheck->GetId());
+    toggled.SetEventObject(check->verifyCheck);
+    check->verifyCheck->GetEventHandler()->ProcessEvent(toggled);
+    int verify = -1;
+    frame->settings->ReadInt("ONPROJECTOPEN", "verify_files", verify);
+    EXPECT_EQ(verify, 0);
+    // Closing the project takes the window with it and gives the other windows back.
+    EXPECT_FALSE(frame->IsEnabled());
+    frame->RunCommand(CMD_CLOSE_PROJECT);
+    pumpFor(200);
+    EXPECT_FALSE(frame->updatedFrame);
+    EXPECT_TRUE(frame->IsEnabled());
+    EXPECT_FALSE(frame->ProjectOpen());
+    EXPECT_FALSE(frame->databaseOpen);
+    EXPECT_EQ(frame->openDatabaseAfterCheck, 0);
+    // With the check off the project opens at once; the menu's check then lists the file
+    // and closing it opens nothing further.
+    frame->OpenFile(p.string());
+    ASSERT_TRUE(frame->databaseOpen);
+    frame->RunCommand(CMD_CHECK_UPDATED);
+    ASSERT_TRUE(frame->updatedFrame);
+    check = frame->updatedFrame;
+    EXPECT_TRUE(check->IsShown());
+    EXPECT_EQ(check->fileList->GetCount(), 1u);
+    EXPECT_FALSE(check->IsChecking());
+    check->Close(false);
+    pumpFor(200);
+    EXPECT_FALSE(frame->updatedFrame);
+    EXPECT_TRUE(frame->IsEnabled());
+    EXPECT_TRUE(frame->databaseOpen);
+    EXPECT_EQ(answers.asked, std::vector<std::string>{
+                                 "Close Project|Close the current project and all associated windows?"});
+}
+
 TEST_F(OpenTest, UnchangedProjectOpensItsDatabaseAtOnce)
 {
     fs::path p = project();
