@@ -520,7 +520,7 @@ void MainFrame::OnSize(wxSizeEvent &)
     wxSize client = GetClientSize();
     int h = client.y - STATUS_PANEL_HEIGHT;
     locatorArea->SetSize(0, 0, client.x, h > 0 ? h : 0);
-    statusPanel->Layout(client.x, client.y);
+    statusPanel->Place(client.x, client.y);
 }
 
 void MainFrame::OnClose(wxCloseEvent &event)
