@@ -276,3 +276,57 @@ TEST_F(Vlkdoc, DamagedDatabaseWritesNothing)
         EXPECT_TRUE(written.empty()) << c.what << ": wrote " << written.front();
     }
 }
+
+// Every page of the example's reports, in each HTML mode, passes the HTML validator (tidy,
+// installed by scripts/deps) without a warning, and so do the pages of sources whose bytes
+// are not UTF-8: such bytes are written as character references.
+TEST_F(Vlkdoc, EveryPageIsValidHtml)
+{
+    const std::string tidy = "/usr/bin/tidy";
+    ASSERT_TRUE(fs::exists(tidy)) << "the HTML validator tidy is not installed: run scripts/deps";
+    fs::path mixed = dir / "mixed";
+    fs::create_directories(mixed);
+    std::ofstream(mixed / "latin1.c", std::ios::binary)
+        << "/* caf\xe9 \x01 */\nint caf\xe9;\nchar *s = \"\xe9t\xe9 <b>\";\n";
+    std::ofstream(mixed / "utf8.c", std::ios::binary) << "/* caf\xc3\xa9 */\nint \xc3\xa9t\xc3\xa9;\n";
+    vlktest::RunOptions o;
+    o.program = vlkc;
+    o.cwd = mixed.string();
+    ASSERT_EQ(0, vlktest::run({"-q", "-db", "mixed", "latin1.c", "utf8.c"}, o).code);
+
+    struct Run {
+        std::string database;
+        std::vector<std::string> mode;
+    };
+    const Run runs[] = {
+        {"ex.vdb", {"-htmlall"}},
+        {"ex.vdb", {"-htmlalpha"}},
+        {"ex.vdb", {"-htmlsplit", "3"}},
+        {"mixed/mixed.vdb", {"-htmlalpha"}},
+    };
+    int pages = 0;
+    for (const Run &run : runs) {
+        fs::path out = dir / "valid";
+        fs::remove_all(out);
+        std::vector<std::string> args{"-q", "-vdb", run.database, "-html", out.string()};
+        args.insert(args.end(), run.mode.begin(), run.mode.end());
+        ASSERT_EQ(0, doc(args).code);
+        for (const auto &entry : fs::directory_iterator(out)) {
+            if (entry.path().extension() != ".html")
+                continue;
+            pages++;
+            std::string page = readAll(entry.path());
+            std::string name = run.database + " " + run.mode[0] + " " + entry.path().filename().string();
+            EXPECT_EQ(0u, page.rfind("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 ", 0)) << name;
+            EXPECT_NE(std::string::npos, page.find("charset=utf-8")) << name;
+            fs::path report = dir / "tidy.txt";
+            vlktest::RunOptions t;
+            t.program = tidy;
+            Result r = vlktest::run({"-q", "-e", "-utf8", "-f", report.string(), entry.path().string()}, t);
+            EXPECT_EQ(0, r.code) << name << "\n" << readAll(report);
+            EXPECT_EQ("", readAll(report)) << name;
+        }
+    }
+    EXPECT_GT(pages, 100);
+    fs::remove_all(dir / "valid");
+}

@@ -26,7 +26,7 @@ std::string commentAnchor(int n)
            "     </font></a>";
 }
 
-const std::string lit = "<Font color=#dc0dc>";
+const std::string lit = "<Font color=#dc0dc0>";
 
 TEST(ReportHtmlSource, Highlighter)
 {
