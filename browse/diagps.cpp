@@ -13,7 +13,7 @@
 #include "browse/print.h"
 #include "browse/textdiag.h"
 
-FILE *diagpsOpen(Diag *diagram) {
+FILE *diagpsOpen(Diag *diagram, const char *title) {
   const char *name = nullptr;
   printGetOutfile(&name);
   FILE *stream = stdout;
@@ -26,6 +26,7 @@ FILE *diagpsOpen(Diag *diagram) {
   }
   drvpsBegin(stream, diagram ? diagram->configuration : nullptr,
              diagram ? diagram->options : nullptr);
+  drvpsTitleDefault(title);
   return stream;
 }
 
@@ -91,7 +92,7 @@ void text_diagPrint(TextDiag *text) {
   int mode = 0;
   printGetMode(&mode);
   // Only the two print modes print; any other leaves the output file alone.
-  FILE *stream = mode == 1 || mode == 2 ? diagpsOpen(diagram) : nullptr;
+  FILE *stream = mode == 1 || mode == 2 ? diagpsOpen(diagram, text->title) : nullptr;
   if (stream) {
     text_diagDisplayPS(text);
     diagpsClose(stream);

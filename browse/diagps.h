@@ -18,7 +18,9 @@ struct TextDiag;
 // file cannot be opened (reported on standard error). diagpsClose closes what it opened
 // (standard output is only flushed) and reports on standard error when the document could
 // not be written.
-FILE *diagpsOpen(Diag *diagram);
+// The print settings' title heads the document; without one, the diagram's own title
+// (title, may be null) does.
+FILE *diagpsOpen(Diag *diagram, const char *title = nullptr);
 void diagpsClose(FILE *stream);
 
 // Prints the text diagram in either print mode (a text has no sheets to connect; any

@@ -182,6 +182,23 @@ TEST_F(PrintExample, PageSettingsOfTheCommandLine) {
   EXPECT_NE(pscheck::readFile(tmp->path("small.ps")).find(" 0.857143 0.857143 scale "), std::string::npos);
 }
 
+// Without a title in the print settings, the diagram's own title heads the document: in
+// its %%Title comment and on the page, so a one-node diagram still says what it shows.
+TEST_F(PrintExample, DiagramTitleReachesThePage) {
+  struct Case {
+    const char *entity, *view, *title;
+  };
+  const Case cases[] = {{"inv_count", "Invocation", "Invocation of inv_count"},
+                        {"inv_add", "Calls", "Calls of inv_add"},
+                        {"Item", "Declaration", "Declaration of Struct Item"}};
+  for (const Case &c : cases) {
+    ASSERT_EQ(print({"-entity", c.entity, "-view", c.view, "-ps", "titled.ps"}), 0) << c.view;
+    std::string doc = pscheck::readFile(tmp->path("titled.ps"));
+    EXPECT_NE(doc.find(std::string("%%Title: ") + c.title + "\n"), std::string::npos) << doc;
+    EXPECT_NE(doc.find(std::string("(") + c.title + ") 0 "), std::string::npos) << doc;
+  }
+}
+
 // Sheets with little or no room for a node: connected printing ends, every page it began
 // is a complete page, and the document renders.
 TEST_F(PrintExample, ConnectedPrintingEndsOnSheetsTooSmall) {
