@@ -76,13 +76,39 @@ void text_diagDisplayPS(TextDiag *text) {
     heights.push_back(h);
   }
   drvpsSetSheetLabels(0);
-  drvpsPageBegin();
-  int y = 0;
-  for (size_t i = 0; i < lines.size(); i++) {
-    drvpsDrawText(lines[i].c_str(), DRVPS_LEFT, DRVPS_TOP, 0, y, widest, total);
-    y += heights[i];
+  int mode = 0;
+  printGetMode(&mode);
+  if (mode != 1) {
+    // Shrink mode: the whole text on one page, scaled to fit.
+    drvpsPageBegin();
+    int y = 0;
+    for (size_t i = 0; i < lines.size(); i++) {
+      drvpsDrawText(lines[i].c_str(), DRVPS_LEFT, DRVPS_TOP, 0, y, widest, total);
+      y += heights[i];
+    }
+    drvpsPageEnd(widest, total);
+    drvpsFinishDocument();
+    return;
   }
-  drvpsPageEnd(widest, total);
+  // Connected mode keeps the print scale (narrowed only to fit the widest line) and goes on
+  // to further pages, so a long cross-reference stays readable instead of shrinking to a
+  // point size no one can read. Every page is as high as a full page, so all share one scale
+  // and start at the top.
+  double scale = 0;
+  int pageWidth = 0, pageHeight = 0;
+  drvpsScale(widest, 0, &scale, &pageWidth, &pageHeight);
+  size_t i = 0;
+  do {
+    drvpsPageBegin();
+    int y = 0;
+    // At least one line a page, however small the page.
+    while (i < lines.size() && (y == 0 || y + heights[i] <= pageHeight)) {
+      drvpsDrawText(lines[i].c_str(), DRVPS_LEFT, DRVPS_TOP, 0, y, widest, pageHeight);
+      y += heights[i];
+      i++;
+    }
+    drvpsPageEnd(widest, y > pageHeight ? y : pageHeight);
+  } while (i < lines.size());
   drvpsFinishDocument();
 }
 

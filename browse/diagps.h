@@ -26,7 +26,9 @@ void diagpsClose(FILE *stream);
 // Prints the text diagram in either print mode (a text has no sheets to connect; any
 // other mode prints nothing), then destroys its diagram.
 void text_diagPrint(TextDiag *text);
-// The document of a text diagram on the open document (drvpsBegin already called).
+// The document of a text diagram on the open document (drvpsBegin already called): in
+// shrink mode one page scaled to fit; in connected mode as many pages as the lines need at
+// the print scale.
 void text_diagDisplayPS(TextDiag *text);
 
 #endif
