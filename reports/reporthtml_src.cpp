@@ -143,9 +143,16 @@ struct Highlighter {
                     out += "<Font color=#dc0dc0>'";
                     inChar = true;
                 }
-            } else if (reporthtml_isSeparator(c) || inComment) {
+            } else if (reporthtml_isSeparator(c)) {
                 reporthtml_escape(out, &c, 1);
                 escape = (inString || inChar) && c == '\\' && !wasEscape;
+            } else if (inComment) {
+                // A comment's words are written whole, so a character of several bytes
+                // (UTF-8) is never cut apart; they are never keywords or directives.
+                size_t start = i - 1;
+                while (i < n && !reporthtml_isSeparator(t[i]))
+                    i++;
+                reporthtml_escape(out, t + start, i - start);
             } else {
                 size_t start = i - 1;
                 while (i < n && !reporthtml_isSeparator(t[i]))

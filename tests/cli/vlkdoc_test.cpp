@@ -328,5 +328,13 @@ TEST_F(Vlkdoc, EveryPageIsValidHtml)
         }
     }
     EXPECT_GT(pages, 100);
+    // The last run was the mixed sources: UTF-8 stays as it is, in comments too, and a
+    // Latin-1 byte becomes its character reference.
+    std::string all;
+    for (const auto &entry : fs::directory_iterator(dir / "valid"))
+        all += readAll(entry.path());
+    EXPECT_NE(std::string::npos, all.find("/* caf\xc3\xa9 */"));
+    EXPECT_NE(std::string::npos, all.find("\xc3\xa9t\xc3\xa9"));
+    EXPECT_NE(std::string::npos, all.find("caf&#233;"));
     fs::remove_all(dir / "valid");
 }
