@@ -96,6 +96,10 @@ static int vdbrf_flock(int fd) {
 
 int vdbrfFileCreate(const char *path) {
   if (!path || !*path) return VDBRF_WRITE_FAILED;
+  // Only a regular file is ever replaced: a FIFO, device or folder of that name is not a
+  // database and stays as it is.
+  struct stat existing;
+  if (stat(path, &existing) == 0 && !S_ISREG(existing.st_mode)) return VDBRF_WRITE_FAILED;
   // An existing file may be a database that a live analysis is writing: its advisory
   // lock says so, and then the file is left alone. Otherwise (also when its lock byte
   // was left at 1 by a killed run) it is removed while the lock is held, so that no

@@ -143,6 +143,8 @@ TEST_F(HostileInputs, RefusedWithAMessage)
         // Databases that are not regular files.
         {vlkdoc, {"-q", "-vdb", "fifo.vdb"}, 1, "Error: unable to open database\n", ""},
         {vlkdoc, {"-q", "-vdb", "zero.vdb"}, 1, "Error: unable to open database\n", ""},
+        // An output database name that is a FIFO is not replaced.
+        {vlkc, {"-q", "-db", "fifo", "a.c"}, 1, "Error: unable to create 'fifo'\n", ""},
         // List files: a FIFO, a device, an endless line, past the size limit, missing.
         {vlkc, {"-q", "-db", "o", "-f", "fifo.lst", "a.c"}, 0, "",
          "Warning: cannot read list file 'fifo.lst': is not a regular file\n"},
@@ -188,10 +190,13 @@ TEST_F(HostileInputs, RefusedWithAMessage)
         EXPECT_NE(std::string::npos, r.err.find(c.err)) << what << "\nerr: " << r.err;
         EXPECT_LT(r.peakKiB, residentLimitKiB) << what;
     }
-    // The project file that could not be read is still a FIFO: it was never replaced.
-    struct stat st;
-    ASSERT_EQ(0, lstat((dir / "fifo.vdc").c_str(), &st));
-    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    // The project file that could not be read and the database named as output are still
+    // FIFOs: neither was replaced.
+    for (const char *leaf : {"fifo.vdc", "fifo.vdb"}) {
+        struct stat st;
+        ASSERT_EQ(0, lstat((dir / leaf).c_str(), &st));
+        EXPECT_TRUE(S_ISFIFO(st.st_mode)) << leaf;
+    }
 }
 
 // Source bytes that used to cut the text short or split names: every declaration after a
