@@ -3,7 +3,9 @@
 
 #include "database/vdbr.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -450,11 +452,13 @@ static void vdbf_projectLoad(void) {
 static int vdbf_headerStatus(const char *name) {
   static const unsigned char magic[8] = {'v', 'd', 'b', 0, 0, 0, 2, 0};
   unsigned char head[8];
-  FILE *in = fopen(name, "rb");
-  if (!in) return VDBR_CANNOT_OPEN;
-  size_t got = fread(head, 1, sizeof head, in);
-  fclose(in);
-  return memcmp(head, magic, got) == 0 ? VDBR_DAMAGED : VDBR_BAD_FORMAT;
+  // Without waiting: the name was a regular file a moment ago, but may not be now.
+  int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return VDBR_CANNOT_OPEN;
+  ssize_t got = read(fd, head, sizeof head);
+  close(fd);
+  if (got < 0) return VDBR_CANNOT_OPEN;
+  return memcmp(head, magic, static_cast<size_t>(got)) == 0 ? VDBR_DAMAGED : VDBR_BAD_FORMAT;
 }
 
 // An analysis appends blocks and writes the project metric block last, so a file that was
