@@ -123,5 +123,4 @@ void text_diagPrint(TextDiag *text) {
     text_diagDisplayPS(text);
     diagpsClose(stream);
   }
-  diagDestroy(diagram);
 }
