@@ -27,7 +27,10 @@ const size_t INCL_DEPTH_CAP = 200;
 // the outside conditions under which that holds.
 struct InclEntry {
     std::string path;
-    std::set<std::string> ifConditions;
+    // Each #if text with the truth it had when recorded. The value is kept beside the
+    // text rather than folded into "!(text)": the evaluator need not treat "!(X)" as the
+    // exact negation of X (an operator it does not know would break that).
+    std::set<std::pair<std::string, bool>> ifConditions;
     std::set<std::string> ifdefConditions;
     MacroTable *table;
     std::set<std::string> undefs;
@@ -174,8 +177,8 @@ bool incl_holds(const InclEntry *e)
     for (const std::string &c : e->ifdefConditions) {
         if (c[0] == '!' ? !macroCheckUndefined(c.c_str() + 1) : !macroCheckDefined(c.c_str())) return false;
     }
-    for (const std::string &c : e->ifConditions) {
-        if (evalExpression(macroExpandLine(c.c_str(), nullptr, 1)) == 0) return false;
+    for (const auto &c : e->ifConditions) {
+        if ((evalExpression(macroExpandLine(c.first.c_str(), nullptr, 1)) != 0) != c.second) return false;
     }
     return true;
 }
@@ -235,9 +238,8 @@ void incl_condition(const std::string &text, bool isElif)
     bool outside = strcmp(full, partial) != 0 || incl_hasIdentifier(partial);
     intmax_t value = evalExpression(full);
     if (outside) {
-        std::string c = value ? std::string(partial) : "!(" + std::string(partial) + ")";
-        if (incl_dbgCond) printf("Incl: Cond If '%s' [%lu]\n", c.c_str(), incl_scan.line);
-        incl_scan.entry->ifConditions.insert(c);
+        if (incl_dbgCond) printf(value ? "Incl: Cond If '%s' [%lu]\n" : "Incl: Cond If '!(%s)' [%lu]\n", partial, incl_scan.line);
+        incl_scan.entry->ifConditions.emplace(partial, value != 0);
     }
     memFree(partial, "incl_condition");
     if (isElif) {
@@ -558,7 +560,8 @@ int inclDo(const char *including, const char *name, int systemFlag, char **resol
         if (isNew) {
             printf("Incl: Cache DEFN '%s' %X\n", path.c_str(), id);
             for (const std::string &c : entry->ifdefConditions) printf("  cond ifdef '%s'\n", c.c_str());
-            for (const std::string &c : entry->ifConditions) printf("  cond if '%s'\n", c.c_str());
+            for (const auto &c : entry->ifConditions)
+                printf(c.second ? "  cond if '%s'\n" : "  cond if '!(%s)'\n", c.first.c_str());
             macroTableWalk(entry->table, incl_traceWalk, nullptr);
             for (const std::string &u : entry->undefs) printf("  action undef '%s'\n", u.c_str());
         } else {

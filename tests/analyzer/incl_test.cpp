@@ -257,6 +257,38 @@ TEST_F(Incl, EntriesAreSharedPerOutsideState)
     EXPECT_EQ(count("  action define 'D 1'"), 1u) << out;
 }
 
+// A recorded #if condition is judged by the value it had, never by evaluating "!(text)":
+// files with the same outside state share one entry whatever the evaluator makes of a
+// negated text (here one with "?" and ":").
+TEST_F(Incl, ConditionsKeepTheirValue)
+{
+    write("sel.h", "#if FOO ? 0 : 1\n#define PICKED 1\n#endif\n#if !(FOO ? 1 : 0)\n#define NOT_PICKED 1\n#endif\n");
+    bool picked[2], notPicked[2];
+    size_t made = 0;
+    for (int cacheOn = 1; cacheOn >= 0; cacheOn--) {
+        inclSetCache(cacheOn);
+        setDebug("incl:cache");
+        inclInit();
+        testing::internal::CaptureStdout();
+        for (int file = 0; file < 3; file++) {
+            macroFileBegin();
+            macroFileDefine("FOO 0");
+            EXPECT_NE(include("sel.h"), "");
+            picked[cacheOn] = defined("PICKED");
+            notPicked[cacheOn] = defined("NOT_PICKED");
+            macroFileEnd();
+        }
+        std::string out = testing::internal::GetCapturedStdout();
+        setDebug("incl:cache=off");
+        size_t n = 0;
+        for (size_t i = out.find("Incl: Cache DEFN"); i != std::string::npos; i = out.find("Incl: Cache DEFN", i + 1)) n++;
+        if (cacheOn) made = n;
+    }
+    EXPECT_EQ(made, 1u);
+    EXPECT_EQ(picked[0], picked[1]);
+    EXPECT_EQ(notPicked[0], notPicked[1]);
+}
+
 TEST_F(Incl, UnreadableOrEmptyFiles)
 {
     write("empty.h", "");
