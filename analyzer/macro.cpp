@@ -104,6 +104,10 @@ std::vector<MacroDefine *> *macro_global;
 // The table standing in for the file table during macroTableExpandLine, else null.
 const MacroTable *macro_scope;
 
+// The watcher of lookups (macroWatch), else null.
+MacroWatch macro_watchFn;
+void *macro_watchData;
+
 bool macro_expand3() { return macro_dbgExpand3 != 0; }
 bool macro_expand2() { return macro_dbgExpand2 || macro_expand3(); }
 bool macro_expand1() { return macro_dbgExpand || macro_expand2(); }
@@ -227,6 +231,9 @@ void macro_traceDefine(const char *what, const MacroDefine *d, bool global)
 std::string macro_predefinedValue(std::string_view name)
 {
     if (name.size() < 2 || name[0] != '_' || name[1] != '_') return std::string();
+    if (macro_watchFn && (name == "__LINE__" || name == "__FILE__" || name == "__DATE__" || name == "__TIME__" ||
+                          name == "__STDC__" || name == "__cplusplus"))
+        macro_watchFn(name.data(), name.size(), nullptr, 1, macro_watchData);
     if (name == "__LINE__") {
         unsigned long line = 0;
         ppPosition(nullptr, &line, nullptr);
@@ -276,9 +283,12 @@ MacroDefine *macro_lookup(std::string_view name)
     if (macro_scope) {
         if (MacroDefine *d = macro_find(macro_scope, name)) return d;
     } else if (MacroDefine *d = macro_find(macro_file, name)) {
+        if (macro_watchFn) macro_watchFn(name.data(), name.size(), d, 0, macro_watchData);
         return d;
     }
-    return macro_find(&macro_compiler, name);
+    MacroDefine *d = macro_find(&macro_compiler, name);
+    if (macro_watchFn && !macro_scope) macro_watchFn(name.data(), name.size(), d, 0, macro_watchData);
+    return d;
 }
 
 bool macro_defined(std::string_view name)
@@ -1057,4 +1067,50 @@ void macroTableWalk(const MacroTable *table, void (*fn)(const char *sourceText, 
     for (const auto &e : table->defs) defs.push_back(e.second);
     std::sort(defs.begin(), defs.end(), [](const MacroDefine *a, const MacroDefine *b) { return a->name < b->name; });
     for (const MacroDefine *d : defs) fn(d->source.c_str(), data);
+}
+
+void macroDefineRetain(MacroDefine *definition)
+{
+    if (definition) definition->refs++;
+}
+
+void macroDefineRelease(MacroDefine *definition) { macro_release(definition); }
+
+const char *macroDefineSource(const MacroDefine *definition) { return definition ? definition->source.c_str() : ""; }
+
+MacroDefine *macroFileSwap(const char *name, MacroDefine *definition)
+{
+    if (!macro_file || !name) {
+        macro_release(definition);
+        return nullptr;
+    }
+    MacroDefine *old = nullptr;
+    auto it = macro_file->defs.find(std::string_view(name));
+    if (it != macro_file->defs.end()) {
+        old = it->second;
+        if (definition) it->second = definition;
+        else macro_file->defs.erase(it);
+    } else if (definition) {
+        macro_file->defs.emplace(definition->name, definition);
+    }
+    return old;
+}
+
+int macroTableRemoved(const MacroTable *table, const char *name)
+{
+    return table && name && table->removed.find(std::string_view(name)) != table->removed.end() ? 1 : 0;
+}
+
+MacroDefine *macroLookup(const char *name)
+{
+    if (!name) return nullptr;
+    std::string_view n(name);
+    if (MacroDefine *d = macro_find(macro_file, n)) return d;
+    return macro_find(&macro_compiler, n);
+}
+
+void macroWatch(MacroWatch fn, void *data)
+{
+    macro_watchFn = fn;
+    macro_watchData = data;
 }
