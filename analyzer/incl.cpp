@@ -25,6 +25,16 @@ namespace {
 // Nested includes deeper than this are skipped in the pre-scan.
 const size_t INCL_DEPTH_CAP = 200;
 
+// A value of a conditional text and the definitions it was computed from.
+struct InclKnown {
+    bool value;
+    int mode;  // the language mode, when the text asked for __STDC__ or __cplusplus, else -1
+    std::vector<std::pair<std::string, MacroDefine *>> deps;
+};
+
+// Most values kept per #if step.
+const size_t INCL_KNOWN_CAP = 16;
+
 // One step of a cache entry, in the order the file's directives made it.
 enum InclStepKind {
     INCL_IFDEF,    // a name the file had not itself set, tested by #ifdef or #ifndef
@@ -41,13 +51,13 @@ struct InclStep {
     bool system;            // INCLUDE: a <name>
     std::string text;       // IFDEF, UNDEF: the name; IF: the condition; INCLUDE: the name
     MacroDefine *def;       // DEFINE: one reference
-    // IF: the value the text had when last evaluated and every name that evaluation
-    // looked up with the definition it found (one reference each, so no other
+    // IF: values the text had in recent evaluations, each with every name that
+    // evaluation looked up and the definition it found (one reference each, so no other
     // definition can take its address). While each name still finds the same definition
-    // the value is the same, and the text need not be expanded again.
-    bool known = false;
-    bool lastValue = false;
-    std::vector<std::pair<std::string, MacroDefine *>> deps;
+    // (or one of the same text) the value is the same, and the text need not be expanded
+    // again. A header included
+    // in several contexts (a stddef.h asked for one type at a time) keeps one per context.
+    std::vector<InclKnown> known;
 };
 
 // Most names a kept #if value may depend on; a text that asks for more is evaluated
@@ -241,11 +251,16 @@ bool incl_hasIdentifier(const char *text)
     return false;
 }
 
+void incl_forget(InclKnown &k)
+{
+    for (auto &d : k.deps) macroDefineRelease(d.second);
+    k.deps.clear();
+}
+
 void incl_forget(InclStep &st)
 {
-    for (auto &d : st.deps) macroDefineRelease(d.second);
-    st.deps.clear();
-    st.known = false;
+    for (InclKnown &k : st.known) incl_forget(k);
+    st.known.clear();
 }
 
 void incl_destroy(InclEntry *e)
@@ -330,14 +345,16 @@ bool incl_enter(const std::string &path);
 
 struct InclWatch {
     std::vector<std::pair<std::string, MacroDefine *>> deps;
+    int mode = -1;
     bool unstable = false;
 };
 
 void incl_watch(const char *name, size_t length, MacroDefine *found, int predefined, void *data)
 {
     InclWatch *w = static_cast<InclWatch *>(data);
-    if (predefined) w->unstable = true;
-    if (w->unstable) return;
+    if (predefined == 2) w->mode = macroGetMode();
+    else if (predefined) w->unstable = true;
+    if (w->unstable || predefined) return;
     std::string_view n(name, length);
     for (const auto &d : w->deps)
         if (d.first == n) return;
@@ -348,32 +365,38 @@ void incl_watch(const char *name, size_t length, MacroDefine *found, int predefi
     w->deps.emplace_back(std::string(n), found);
 }
 
-// The value of a conditional text against the macros in force; kept in st, with what it
-// depended on, when st is given.
-bool incl_evaluate(const char *text, InclStep *st)
+// Keeps a value of st's text with what it was computed from, in place of the oldest.
+void incl_keep(InclStep &st, InclWatch &w, bool value)
 {
-    if (st && st->known) {
+    if (w.unstable) return;
+    for (auto &d : w.deps) macroDefineRetain(d.second);
+    if (st.known.size() >= INCL_KNOWN_CAP) {
+        incl_forget(st.known.front());
+        st.known.erase(st.known.begin());
+    }
+    st.known.push_back(InclKnown{value, w.mode, std::move(w.deps)});
+}
+
+// The value of st's conditional text against the macros in force.
+bool incl_evaluate(InclStep &st)
+{
+    for (const InclKnown &k : st.known) {
+        if (k.mode >= 0 && k.mode != macroGetMode()) continue;
         bool same = true;
-        for (const auto &d : st->deps) {
-            if (macroLookup(d.first.c_str()) != d.second) {
+        for (const auto &d : k.deps) {
+            if (!macroDefineSame(macroLookup(d.first.c_str()), d.second)) {
                 same = false;
                 break;
             }
         }
-        if (same) return st->lastValue;
+        if (same) return k.value;
     }
     InclWatch w;
-    if (st) macroWatch(incl_watch, &w);
-    bool value = evalExpression(macroExpandLine(text, nullptr, 1)) != 0;
-    if (!st) return value;
+    macroWatch(incl_watch, &w);
+    char *full = macroExpandLine(st.text.c_str(), nullptr, 1);
     macroWatch(nullptr, nullptr);
-    incl_forget(*st);
-    if (!w.unstable) {
-        for (auto &d : w.deps) macroDefineRetain(d.second);
-        st->deps = std::move(w.deps);
-        st->known = true;
-        st->lastValue = value;
-    }
+    bool value = evalExpression(full) != 0;
+    incl_keep(st, w, value);
     return value;
 }
 
@@ -403,13 +426,7 @@ void incl_condition(const std::string &text, bool isElif)
     if (outside) {
         if (incl_dbgCond) printf(value ? "Incl: Cond If '%s' [%lu]\n" : "Incl: Cond If '!(%s)' [%lu]\n", partial, s.line);
         s.entry->steps.push_back(InclStep{INCL_IF, value, false, partial, nullptr});
-        if (!w.unstable) {
-            InclStep &st = s.entry->steps.back();
-            for (auto &d : w.deps) macroDefineRetain(d.second);
-            st.deps = std::move(w.deps);
-            st.known = true;
-            st.lastValue = value;
-        }
+        incl_keep(s.entry->steps.back(), w, value);
     }
     memFree(partial, "incl_condition");
     if (isElif) {
@@ -627,7 +644,7 @@ bool incl_replay(InclEntry *e)
             holds = (macroCheckDefined(st.text.c_str()) != 0) == st.value;
             break;
         case INCL_IF:
-            holds = incl_evaluate(st.text.c_str(), &st) == st.value;
+            holds = incl_evaluate(st) == st.value;
             break;
         case INCL_DEFINE: {
             const char *name;

@@ -104,6 +104,8 @@ std::vector<MacroDefine *> *macro_global;
 // The table standing in for the file table during macroTableExpandLine, else null.
 const MacroTable *macro_scope;
 
+// The most definitions a file table of this process has held.
+size_t macro_fileSize;
 // The watcher of lookups (macroWatch), else null.
 MacroWatch macro_watchFn;
 void *macro_watchData;
@@ -231,9 +233,12 @@ void macro_traceDefine(const char *what, const MacroDefine *d, bool global)
 std::string macro_predefinedValue(std::string_view name)
 {
     if (name.size() < 2 || name[0] != '_' || name[1] != '_') return std::string();
-    if (macro_watchFn && (name == "__LINE__" || name == "__FILE__" || name == "__DATE__" || name == "__TIME__" ||
-                          name == "__STDC__" || name == "__cplusplus"))
-        macro_watchFn(name.data(), name.size(), nullptr, 1, macro_watchData);
+    if (macro_watchFn) {
+        if (name == "__STDC__" || name == "__cplusplus")
+            macro_watchFn(name.data(), name.size(), nullptr, 2, macro_watchData);
+        else if (name == "__LINE__" || name == "__FILE__" || name == "__DATE__" || name == "__TIME__")
+            macro_watchFn(name.data(), name.size(), nullptr, 1, macro_watchData);
+    }
     if (name == "__LINE__") {
         unsigned long line = 0;
         ppPosition(nullptr, &line, nullptr);
@@ -871,6 +876,8 @@ void macroInit(void)
 
 void macroSetMode(int mode) { macro_mode = mode; }
 
+int macroGetMode(void) { return macro_mode; }
+
 void macroCompilerDefine(const char *text)
 {
     if (MacroDefine *d = macro_parse(text, true)) macro_put(&macro_compiler, d);
@@ -911,6 +918,9 @@ void macroFileBegin(void)
     macroFileEnd();
     if (!macro_global) return;
     macro_file = macroTableCreate();
+    // Files of one run tend to end with tables of like size (the same headers): room for
+    // the largest so far spares growing the table step by step.
+    macro_file->defs.reserve(macro_fileSize);
     for (MacroDefine *d : *macro_global) {
         d->refs++;
         macro_put(macro_file, d);
@@ -938,6 +948,7 @@ void macroFileUndefine(const char *text)
 
 void macroFileEnd(void)
 {
+    if (macro_file) macro_fileSize = std::max(macro_fileSize, macro_file->defs.size());
     if (macro_file) macroTableDestroy(macro_file);
     macro_file = nullptr;
 }
@@ -1077,6 +1088,12 @@ void macroDefineRetain(MacroDefine *definition)
 void macroDefineRelease(MacroDefine *definition) { macro_release(definition); }
 
 const char *macroDefineSource(const MacroDefine *definition) { return definition ? definition->source.c_str() : ""; }
+
+int macroDefineSame(const MacroDefine *a, const MacroDefine *b)
+{
+    if (a == b) return 1;
+    return a && b && a->source == b->source ? 1 : 0;
+}
 
 MacroDefine *macroFileSwap(const char *name, MacroDefine *definition)
 {

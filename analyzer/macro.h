@@ -43,6 +43,7 @@ void macroInit(void);
 
 // Mode of the predefined macros: 0 ANSI C (__STDC__), 1 C++ (__cplusplus).
 void macroSetMode(int mode);
+int macroGetMode(void);
 
 void macroCompilerDefine(const char *text);
 
@@ -102,6 +103,8 @@ char *macroTableExpandLine(const MacroTable *table, const char *text, MacroRecor
 void macroDefineRetain(MacroDefine *definition);
 void macroDefineRelease(MacroDefine *definition);
 const char *macroDefineSource(const MacroDefine *definition);
+// 1 when both are null, the same definition, or definitions of the same text.
+int macroDefineSame(const MacroDefine *a, const MacroDefine *b);
 // Puts definition (a reference the file table takes over; null removes the name) under
 // name in the file table and returns the definition it had (a reference the caller now
 // holds, null when none), so a change can be undone by swapping the old one back. Without
@@ -113,7 +116,7 @@ MacroDefine *macroLookup(const char *name);
 // Watches lookups: while set, fn hears every name a lookup in the file and compiler
 // tables asks for, with the definition found (null when none), and with predefined 1
 // where the answer came from a predefined name whose value may change (__LINE__ and the
-// like). A conditional line's value depends on nothing else, so it can be kept for as
+// like), 2 where it came from one that depends only on the mode (__STDC__, __cplusplus). A conditional line's value depends on nothing else, so it can be kept for as
 // long as each name it asked for still has the same definition. Null stops watching.
 typedef void (*MacroWatch)(const char *name, size_t length, MacroDefine *found, int predefined, void *data);
 void macroWatch(MacroWatch fn, void *data);
