@@ -71,7 +71,7 @@ const size_t INCL_DEPS_CAP = 64;
 // file that includes it.
 struct InclEntry {
     std::string path;
-    std::deque<InclStep> steps;  // a deque: names in steps stay put while it grows
+    std::vector<InclStep> steps;
 };
 
 struct InclList {
@@ -108,10 +108,11 @@ InclScan *incl_scan;
 std::vector<const std::string *> incl_active;
 
 // Changes made to the file table during one top-level #include, so a replay that meets
-// a condition that no longer holds can be taken back: the name and the definition it
-// had before (a reference).
+// a condition that no longer holds can be taken back: the definition put (null for a
+// removal) and the one the name had before (a reference, null when none). Either names
+// the macro, and a removal of a name that had no definition changed nothing.
 struct InclUndo {
-    const char *name;
+    const MacroDefine *put;
     MacroDefine *old;
 };
 std::vector<InclUndo> incl_undo;
@@ -282,12 +283,16 @@ void incl_cacheEmpty()
 
 // ---- Changes to the file table ----
 
-// Puts definition (one reference, or null to remove the name) under name and remembers
-// the definition it replaces. name stays valid until the change is kept or taken back:
-// it lies in a definition or a step of a cached entry.
-void incl_set(const char *name, MacroDefine *definition)
+// Puts a definition (one reference) and remembers the one it replaces.
+void incl_put(MacroDefine *definition)
 {
-    incl_undo.push_back(InclUndo{name, macroFileSwap(name, definition)});
+    incl_undo.push_back(InclUndo{definition, macroFilePut(definition)});
+}
+
+// Removes name and remembers its definition.
+void incl_remove(const char *name)
+{
+    incl_undo.push_back(InclUndo{nullptr, macroFileRemove(name)});
 }
 
 // Takes back every change after the marks, newest first.
@@ -296,7 +301,13 @@ void incl_rollback(size_t mark, size_t onceMark)
     while (incl_undo.size() > mark) {
         InclUndo u = incl_undo.back();
         incl_undo.pop_back();
-        macroDefineRelease(macroFileSwap(u.name, u.old));
+        if (u.old) {
+            macroDefineRelease(macroFilePut(u.old));
+        } else if (u.put) {
+            const char *name;
+            macroDefineParts(u.put, &name, nullptr, nullptr);
+            macroDefineRelease(macroFileRemove(name));
+        }
     }
     incl_once.resize(onceMark);
 }
@@ -384,7 +395,7 @@ bool incl_evaluate(InclStep &st)
         if (k.mode >= 0 && k.mode != macroGetMode()) continue;
         bool same = true;
         for (const auto &d : k.deps) {
-            if (!macroDefineSame(macroLookup(d.first.c_str()), d.second)) {
+            if (!macroDefineSame(macroLookup(d.first.data(), d.first.size()), d.second)) {
                 same = false;
                 break;
             }
@@ -520,19 +531,17 @@ void incl_directive(const std::string &d)
         return;
     } else if (word == "define") {
         if (MacroDefine *def = macroTableDefine(s.own, rest.c_str())) {
-            const char *name;
-            macroDefineParts(def, &name, nullptr, nullptr);
             macroDefineRetain(def);  // the step's reference
             s.entry->steps.push_back(InclStep{INCL_DEFINE, false, false, std::string(), def});
             macroDefineRetain(def);  // the file table's reference
-            incl_set(name, def);
+            incl_put(def);
         }
     } else if (word == "undef") {
         std::string name = rest.substr(0, rest.find_first_of(" \t"));
         if (!name.empty()) {
             macroTableUndefine(s.own, name.c_str());
             s.entry->steps.push_back(InclStep{INCL_UNDEF, false, false, name, nullptr});
-            incl_set(s.entry->steps.back().text.c_str(), nullptr);
+            incl_remove(name.c_str());
         }
     } else if (word == "include") {
         incl_nestedInclude(rest);
@@ -646,15 +655,12 @@ bool incl_replay(InclEntry *e)
         case INCL_IF:
             holds = incl_evaluate(st) == st.value;
             break;
-        case INCL_DEFINE: {
-            const char *name;
-            macroDefineParts(st.def, &name, nullptr, nullptr);
+        case INCL_DEFINE:
             macroDefineRetain(st.def);
-            incl_set(name, st.def);
+            incl_put(st.def);
             break;
-        }
         case INCL_UNDEF:
-            incl_set(st.text.c_str(), nullptr);
+            incl_remove(st.text.c_str());
             break;
         case INCL_INCLUDE:
             incl_includeStep(e->path, st, false, 0);

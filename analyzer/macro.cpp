@@ -1180,13 +1180,18 @@ int macroDefineSame(const MacroDefine *a, const MacroDefine *b)
     return a && b && a->source == b->source ? 1 : 0;
 }
 
-MacroDefine *macroFileSwap(const char *name, MacroDefine *definition)
+MacroDefine *macroFilePut(MacroDefine *definition)
 {
-    if (!macro_file || !name) {
+    if (!macro_file || !definition) {
         macro_release(definition);
         return nullptr;
     }
-    return definition ? macro_file->defs.put(definition) : macro_file->defs.remove(name);
+    return macro_file->defs.put(definition);
+}
+
+MacroDefine *macroFileRemove(const char *name)
+{
+    return macro_file && name ? macro_file->defs.remove(name) : nullptr;
 }
 
 int macroTableRemoved(const MacroTable *table, const char *name)
@@ -1194,10 +1199,10 @@ int macroTableRemoved(const MacroTable *table, const char *name)
     return table && name && table->removed.find(std::string_view(name)) != table->removed.end() ? 1 : 0;
 }
 
-MacroDefine *macroLookup(const char *name)
+MacroDefine *macroLookup(const char *name, size_t length)
 {
     if (!name) return nullptr;
-    std::string_view n(name);
+    std::string_view n(name, length);
     if (MacroDefine *d = macro_find(macro_file, n)) return d;
     return macro_find(&macro_compiler, n);
 }

@@ -105,14 +105,16 @@ void macroDefineRelease(MacroDefine *definition);
 const char *macroDefineSource(const MacroDefine *definition);
 // 1 when both are null, the same definition, or definitions of the same text.
 int macroDefineSame(const MacroDefine *a, const MacroDefine *b);
-// Puts definition (a reference the file table takes over; null removes the name) under
-// name in the file table and returns the definition it had (a reference the caller now
-// holds, null when none), so a change can be undone by swapping the old one back. Without
-// a file table nothing changes: the definition is released and null returned.
-MacroDefine *macroFileSwap(const char *name, MacroDefine *definition);
+// Puts definition (a reference the file table takes over) into the file table under its
+// own name, or removes name, and returns the definition the name had (a reference the
+// caller now holds, null when none), so a change can be undone by putting the old one
+// back. Without a file table nothing changes: the definition is released and null
+// returned.
+MacroDefine *macroFilePut(MacroDefine *definition);
+MacroDefine *macroFileRemove(const char *name);
 // The definition in force for name in the file table, then the compiler table (null
 // when none): what a conditional line expanded without a standing-in table finds.
-MacroDefine *macroLookup(const char *name);
+MacroDefine *macroLookup(const char *name, size_t length);
 // Watches lookups: while set, fn hears every name a lookup in the file and compiler
 // tables asks for, with the definition found (null when none), and with predefined 1
 // where the answer came from a predefined name whose value may change (__LINE__ and the
