@@ -51,6 +51,9 @@ struct InclStep {
     bool system;            // INCLUDE: a <name>
     std::string text;       // IFDEF, UNDEF: the name; IF: the condition; INCLUDE: the name
     MacroDefine *def;       // DEFINE: one reference
+    // INCLUDE: the search's answer kept for the run (the file searched from is always
+    // the entry's), or null when not asked yet or not kept.
+    const std::string *found = nullptr;
     // IF: values the text had in recent evaluations, each with every name that
     // evaluation looked up and the definition it found (one reference each, so no other
     // definition can take its address). While each name still finds the same definition
@@ -211,19 +214,23 @@ std::string incl_locateUncached(const std::string &including, const std::string 
 // The same answer, asked once per run for each including folder, name and kind; an
 // existing file. The answer depends on the per-file folders too, so it is not kept
 // while that list holds any.
-std::string incl_locate(const std::string &including, const std::string &rawName, bool system)
+// The kept answer, or null while per-file folders are set.
+const std::string *incl_locateKept(const std::string &including, const std::string &rawName, bool system)
 {
-    if (!incl_fileDirs.items.empty()) {
-        std::string found = incl_locateUncached(including, rawName, system);
-        return incl_isFile(found) ? found : std::string();
-    }
+    if (!incl_fileDirs.items.empty()) return nullptr;
     std::string key = (system ? std::string() : incl_dirOf(including)) + '\0' + rawName + (system ? "\1" : "\0");
     auto it = incl_searchMemo.find(key);
-    if (it != incl_searchMemo.end()) return it->second;
+    if (it != incl_searchMemo.end()) return &it->second;
     std::string found = incl_locateUncached(including, rawName, system);
     if (!incl_isFile(found)) found.clear();
-    incl_searchMemo.emplace(std::move(key), found);
-    return found;
+    return &incl_searchMemo.emplace(std::move(key), std::move(found)).first->second;
+}
+
+std::string incl_locate(const std::string &including, const std::string &rawName, bool system)
+{
+    if (const std::string *kept = incl_locateKept(including, rawName, system)) return *kept;
+    std::string found = incl_locateUncached(including, rawName, system);
+    return incl_isFile(found) ? found : std::string();
 }
 
 // ---- Conditions ----
@@ -412,9 +419,12 @@ bool incl_evaluate(InclStep &st)
 }
 
 // Follows a nested #include step from the file at from.
-void incl_includeStep(const std::string &from, const InclStep &st, bool trace, unsigned long line)
+void incl_includeStep(const std::string &from, InclStep &st, bool trace, unsigned long line)
 {
-    std::string found = incl_locate(from, st.text, st.system);
+    if (!st.found || !incl_fileDirs.items.empty()) st.found = incl_locateKept(from, st.text, st.system);
+    std::string searched;
+    if (!st.found) searched = incl_locate(from, st.text, st.system);
+    const std::string &found = st.found ? *st.found : searched;
     if (found.empty()) {
         if (trace) printf("Incl: File '%s' -Not Found- [%lu]\n", st.text.c_str(), line);
         return;
