@@ -200,8 +200,10 @@ std::vector<MacroDefine *> *macro_global;
 // The table standing in for the file table during macroTableExpandLine, else null.
 const MacroTable *macro_scope;
 
-// The most definitions a file table of this process has held.
+// The most definitions a file table of this process has held, and the most a new file
+// table makes room for (one odd file must not make every later table large).
 size_t macro_fileSize;
+const size_t MACRO_FILE_RESERVE_CAP = 1u << 16;
 // The watcher of lookups (macroWatch), else null.
 MacroWatch macro_watchFn;
 void *macro_watchData;
@@ -1011,7 +1013,7 @@ void macroFileBegin(void)
     macro_file = macroTableCreate();
     // Files of one run tend to end with tables of like size (the same headers): room for
     // the largest so far spares growing the table step by step.
-    macro_file->defs.reserve(macro_fileSize);
+    macro_file->defs.reserve(std::min(macro_fileSize, MACRO_FILE_RESERVE_CAP));
     for (MacroDefine *d : *macro_global) {
         d->refs++;
         macro_put(macro_file, d);
