@@ -121,6 +121,12 @@ public:
     void ReloadSettings();
     ProjectHooks MakeProjectHooks();
     void SetSelectedLibraries(const int *numbers, int count);
+    // Appends the source files recorded in the open database; 1 when one of them exists.
+    int CollectDatabaseFiles(std::vector<std::string> &list);
+    // The path itself when the file exists, else the first file of its name along
+    // searchPaths, else one the user picks (its folder then joins searchPaths); 0 and
+    // found emptied when there is none.
+    int LocateSourceFile(const std::string &path, std::string &found);
     void ShowAnalyzeFrame();
     void ShowReportsFrame();
 

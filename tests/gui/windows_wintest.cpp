@@ -580,6 +580,16 @@ TEST_F(ShellTest, DatabaseOpensAndTheHistoryCountComesFromTheCore)
     EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(CMD_GREP));
     EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(CMD_PRINT_ENTITIES));
     EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(CMD_OPEN_DATABASE));
+    std::vector<std::string> files;
+    EXPECT_EQ(frame->CollectDatabaseFiles(files), 1);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(fs::path(files[0]).filename(), "one.c");
+    std::string found;
+    EXPECT_EQ(frame->LocateSourceFile(files[0], found), 1);
+    EXPECT_EQ(found, files[0]);
+    // A file moved away is found by its name along the search paths (the database's folder).
+    EXPECT_EQ(frame->LocateSourceFile("/nowhere/else/one.c", found), 1);
+    EXPECT_EQ(found, (db.parent_path() / "one.c").string());
     int before = nextHistoryEntry();
     ASSERT_GT(mainiClassListCount(), 0);
     EXPECT_FALSE(mainiClassToHistory(-5));       // appends nothing ...
