@@ -287,55 +287,6 @@ void MainFrame::SetSelectedLibraries(const int *numbers, int count)
     selectedLibraries.assign(numbers, numbers + (count > 0 ? count : 0));
 }
 
-int MainFrame::CollectDatabaseFiles(std::vector<std::string> &list)
-{
-    if (!databaseOpen)
-        return 0;
-    mainiLocatorFilesLoad();   // the file kinds of the view configuration
-    mainiAllFilesLoad();
-    int count = mainiAllFilesCount();
-    int any = 0;
-    for (int n = 1; n >= 1 && n <= count;) {
-        const char *name = nullptr;
-        int next = mainiAllFilesNext(&name, n);
-        if (name) {
-            list.push_back(name);
-            any = any || frame_fileExists(name);
-        }
-        n = next;
-    }
-    return any;
-}
-
-int MainFrame::LocateSourceFile(const std::string &path, std::string &found)
-{
-    found.clear();
-    if (path.empty())
-        return 0;
-    if (frame_fileExists(path)) {
-        found = path;
-        return 1;
-    }
-    std::string base = std::filesystem::path(path).filename().string();
-    if (searchPaths && !base.empty())
-        for (const std::string &dir : *searchPaths) {
-            std::string candidate = dir + "/" + base;
-            if (frame_fileExists(candidate)) {
-                found = candidate;
-                return 1;
-            }
-        }
-    wxFileDialog dialog(this, "Looking for File not in set in current paths", "", base, "*",
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (dialog.ShowModal() != wxID_OK)
-        return 0;
-    found = dialog.GetPath().utf8_string();
-    if (!searchPaths)
-        searchPaths = new std::vector<std::string>();
-    searchPaths->push_back(std::filesystem::path(found).parent_path().string());
-    return 1;
-}
-
 void MainFrame::ShowAnalyzeFrame()
 {
     // The analysis frame registers itself in theAnalyzeFrame; it is only shown again here.

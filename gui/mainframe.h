@@ -112,10 +112,6 @@ public:
     void CloseProject();
     // Closes the project, the database and every view (the first step of every opening).
     void CloseWhatIsOpen();
-    // Finds a source file: as named, by name along searchPaths, or by asking the user.
-    bool LocateSourceFile(const std::string &path, std::string &found);
-    // Appends the open database's files; true when one of them exists on disk.
-    bool CollectDatabaseFiles(std::vector<std::string> &files);
     void ShowMainViews();
     void ShowUpdatedFiles();
     void ReloadSettings();
@@ -124,8 +120,8 @@ public:
     // Appends the source files recorded in the open database; 1 when one of them exists.
     int CollectDatabaseFiles(std::vector<std::string> &list);
     // The path itself when the file exists, else the first file of its name along
-    // searchPaths, else one the user picks (its folder then joins searchPaths); 0 and
-    // found emptied when there is none.
+    // searchPaths, else one the user picks (its folder then joins the open project's search
+    // list, which is saved, or searchPaths); 0 and found emptied when there is none.
     int LocateSourceFile(const std::string &path, std::string &found);
     void ShowAnalyzeFrame();
     void ShowReportsFrame();

@@ -378,26 +378,27 @@ int MainFrame::NewProject(int openConfiguration)
     return 1;
 }
 
-bool MainFrame::LocateSourceFile(const std::string &path, std::string &found)
+int MainFrame::LocateSourceFile(const std::string &path, std::string &found)
 {
     found.clear();
     if (path.empty())
-        return false;
+        return 0;
     if (open_fileExists(path)) {
         found = path;
-        return true;
+        return 1;
     }
     std::string leaf = fs::path(path).filename().string();
     if (searchPaths && !leaf.empty())
         for (const std::string &dir : *searchPaths)
             if (open_fileExists(dir + "/" + leaf)) {
                 found = dir + "/" + leaf;
-                return true;
+                return 1;
             }
     wxFileDialog dialog(nullptr, "Looking for File not in set in current paths",
-                        fs::path(path).parent_path().string(), leaf, leaf, wxFD_OPEN);
+                        fs::path(path).parent_path().string(), leaf, leaf,
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK)
-        return false;
+        return 0;
     found = dialog.GetPath().utf8_string();
     std::string dir = fs::path(found).parent_path().string();
     if (project) {
@@ -414,23 +415,24 @@ bool MainFrame::LocateSourceFile(const std::string &path, std::string &found)
         if (!have)
             searchPaths->push_back(dir);
     }
-    return true;
+    return 1;
 }
 
-bool MainFrame::CollectDatabaseFiles(std::vector<std::string> &files)
+int MainFrame::CollectDatabaseFiles(std::vector<std::string> &files)
 {
     if (!databaseOpen)
-        return false;
-    mainiAllFilesEnsure();
+        return 0;
+    mainiLocatorFilesLoad();   // the file kinds of the view configuration
+    mainiAllFilesLoad();
     int count = mainiAllFilesCount();
-    bool any = false;
+    int any = 0;
     for (int n = 1; n <= count; n++) {
         const char *name = nullptr;
         mainiAllFilesNext(&name, n);
         if (!name)
             continue;
         files.push_back(name);
-        any = any || open_fileExists(name);
+        any = (any || open_fileExists(name)) ? 1 : 0;
     }
     return any;
 }
