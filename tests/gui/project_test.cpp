@@ -208,6 +208,16 @@ TEST_F(ProjectTest, OldVersionsAreWrittenBackAndNumbersCompareAsNumbers)
         EXPECT_EQ(p->savedWrites, c.writes) << c.version;
         cparsProjectClose();
     }
+    // An old file says what it does in the status text.
+    std::vector<std::string> status;
+    hooks.status = [&](const std::string &text) { status.push_back(text); };
+    writeFile(file("old.vdr.vdc"), std::string(full) + "Version:1.2.4\n");
+    auto old = Project::Load(file("old.vdr.vdc").string(), hooks);
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->name, "old");   // a further ".vdr" is cut from the name only
+    EXPECT_EQ(status, (std::vector<std::string>{"Verifying Project Files....", "Loading Database...."}));
+    EXPECT_NE(readFile(file("old.vdr.vdc")).find("Version:1.2.7"), std::string::npos);
+    cparsProjectClose();
     EXPECT_GT(projectVersionCompare("1.2.10", "1.2.4"), 0);
     EXPECT_LT(projectVersionCompare("1.2", "1.2.4"), 0);
     EXPECT_EQ(projectVersionCompare("1.02.4", "1.2.4"), 0);
