@@ -18,6 +18,7 @@
 #include "gui/inifile.h"
 #include "gui/openplan.h"
 #include "gui/project.h"
+#include "gui/runframes.h"
 #include "gui/runguard.h"
 #include "gui/scheme.h"
 #include "gui/shell.h"
@@ -290,6 +291,8 @@ void MainFrame::SetSelectedLibraries(const int *numbers, int count)
 void MainFrame::ShowAnalyzeFrame()
 {
     // The analysis frame registers itself in theAnalyzeFrame; it is only shown again here.
+    if (!theAnalyzeFrame && project)
+        new AnalyzeFrame(this, project->name);
     if (theAnalyzeFrame) {
         ::CenterOnScreen(theAnalyzeFrame);
         theAnalyzeFrame->Show();
@@ -299,6 +302,10 @@ void MainFrame::ShowAnalyzeFrame()
 
 void MainFrame::ShowReportsFrame()
 {
+    if (!theReportsFrame && project && !RunGuard::active()) {
+        new ReportsFrame(this);
+        return;
+    }
     if (theReportsFrame) {
         theReportsFrame->Show();
         theReportsFrame->Raise();
@@ -321,6 +328,21 @@ void MainFrame::RunCommand(int id)
     } else if (id == CMD_CLOSE_ALL) {
         CloseAllViews();
         RebuildWindowsMenu();
+    } else if (id == CMD_ANALYZE || id == CMD_GENERATE || id == CMD_REPORT_CONFIGURE ||
+               id == CMD_EXPORT_METRICS) {
+        // A run window is not a run, but none opens over one: the run owns the database.
+        if (RunGuard::active())
+            SetStatusText(RUNGUARD_REFUSED);
+        else if (id == CMD_ANALYZE)
+            ShowAnalyzeFrame();
+        else if (id == CMD_GENERATE)
+            ShowReportsFrame();
+        else if (id == CMD_REPORT_CONFIGURE)
+            ShowReportConfigDialog(this, this);
+        else if (theMetricsFrame)
+            theMetricsFrame->Raise();
+        else
+            new MetricsFrame(this);
     } else if (id == CMD_ABOUT) {
         AboutDialog about(this);
         about.ShowModal();

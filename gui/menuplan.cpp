@@ -88,6 +88,10 @@ bool menuCommandBuilt(int id)
     case CMD_CLOSE_PROJECT:
     case CMD_METRICS_SUMMARY:
     case CMD_CHECK_UPDATED:
+    case CMD_ANALYZE:
+    case CMD_GENERATE:
+    case CMD_REPORT_CONFIGURE:
+    case CMD_EXPORT_METRICS:
     case CMD_EXAMPLE_DATABASE:
     case CMD_ABOUT:
     case CMD_VIEW_SUBMENU:

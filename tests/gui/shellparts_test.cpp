@@ -207,7 +207,8 @@ TEST(MenuPlan, EveryMenuAndItem)
 
 TEST(MenuPlan, EnablingFollowsStateAndBuiltCommands)
 {
-    const std::set<int> built = {0, 11, 101, 102, 103, 105, 107, 110, 210, 302, 303};
+    const std::set<int> built = {0,   11,  101, 102, 103, 104, 105, 107,
+                                 110, 113, 114, 115, 210, 302, 303};
     for (int id = 0; id < 1000; id++)
         if (id < CMD_RECENT_FIRST || id > CMD_RECENT_LAST) {
             EXPECT_EQ(menuCommandBuilt(id), built.count(id) == 1) << id;
@@ -219,8 +220,8 @@ TEST(MenuPlan, EnablingFollowsStateAndBuiltCommands)
     everything.projectOpen = everything.databaseOpen = true;
     everything.classCount = 3;
     everything.textReportExists = everything.htmlReportExists = everything.filterActive = true;
-    for (int id : {1, 2, 3, 104, 106, 111, 112, 113, 114, 115, 202, 205, 206, 211, 212, 213, 221,
-                   223, 301, 304, 305, 307, 402}) {
+    for (int id : {1, 2, 3, 106, 111, 112, 202, 205, 206, 211, 212, 213, 221, 223, 301, 304,
+                   305, 307, 402}) {
         EXPECT_FALSE(menuItemEnabled(id, nothing)) << id;
         EXPECT_FALSE(menuItemEnabled(id, everything)) << id;
     }
@@ -233,13 +234,15 @@ TEST(MenuPlan, EnablingFollowsStateAndBuiltCommands)
     projectOnly.projectOpen = true;
     MenuState databaseOnly;
     databaseOnly.databaseOpen = true;
-    for (int id : {103, 110}) {
+    for (int id : {103, 104, 110, 113, 114}) {
         EXPECT_FALSE(menuItemEnabled(id, nothing)) << id;
         EXPECT_TRUE(menuItemEnabled(id, projectOnly)) << id;
         EXPECT_FALSE(menuItemEnabled(id, databaseOnly)) << id;
     }
     EXPECT_FALSE(menuItemEnabled(107, projectOnly));
     EXPECT_TRUE(menuItemEnabled(107, databaseOnly));
+    EXPECT_FALSE(menuItemEnabled(115, projectOnly));
+    EXPECT_TRUE(menuItemEnabled(115, databaseOnly));
     for (int id : {101, 102, 103, 105, 107, 110, 303, 801, 808})
         EXPECT_TRUE(menuOpenCommand(id)) << id;
     for (int id : {0, 11, 104, 302, 809})

@@ -1,0 +1,970 @@
+// runframes.cpp - the run windows and the report options dialogs (see runframes.h).
+#include "gui/runframes.h"
+
+#include <cstring>
+#include <filesystem>
+
+#include <wx/dcbuffer.h>
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+#include <wx/weakref.h>
+
+#include "browse/maini.h"
+#include "gui/dirhelp.h"
+#include "gui/mainframe.h"
+#include "gui/project.h"
+#include "gui/runguard.h"
+#include "gui/scheme.h"
+#include "gui/shell.h"
+#include "gui/wxhelp.h"
+#include "project/cpars.h"
+#include "runtime/mem.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+wxString runU8(const std::string &s) { return wxString::FromUTF8(s.c_str()); }
+std::string runStd(const wxString &s) { return std::string(s.utf8_str()); }
+
+// The lines show one line each: the time texts end with a newline.
+wxString runLine(const std::string &s)
+{
+    std::string t = s;
+    while (!t.empty() && t.back() == '\n')
+        t.pop_back();
+    return runU8(t);
+}
+
+void runMenuEnable(MainFrame *main, int id, bool enable)
+{
+    if (main && main->menuBar && main->menuBar->FindItem(id))
+        main->menuBar->Enable(id, enable);
+}
+
+// The report paths the View Text and View Html commands open, when the files exist.
+void runReportPaths(MainFrame *main)
+{
+    if (!main || !main->project)
+        return;
+    Project &p = *main->project;
+    std::string text = p.Resolve(p.textReportFile);
+    time_t t;
+    main->textReportPath = !p.textReportFile.empty() && fileModTime(text, t) ? text : "";
+    main->htmlReportPath = !p.htmlIndex.empty() && fileModTime(p.htmlIndex, t) ? p.htmlIndex : "";
+}
+
+const long FRAME_STYLE = wxCAPTION | wxRESIZE_BORDER;
+
+}  // namespace
+
+// ---- ButtonBarPanel ----
+
+ButtonBarPanel::ButtonBarPanel(wxFrame *frame, RunBarKind k)
+    : wxPanel(frame, wxID_ANY, wxDefaultPosition,
+              k == RUNBAR_ANALYZE ? wxDefaultSize : wxSize(500, 300)),
+      kind(k)
+{
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    labelFont = wxFont(12, wxFONTFAMILY_ROMAN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
+    buttonFont = wxFont(12, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
+    SetFont(labelFont);
+    progressRect = {15, kind == RUNBAR_ANALYZE ? 30 : 10, 465, 35};
+    int y = 250 - GetCharHeight();
+    auto button = [&](const char *label, int x) {
+        wxButton *b = new wxButton(this, wxID_ANY, label, wxPoint(x, y));
+        b->SetFont(buttonFont);
+        return b;
+    };
+    long logStyle = wxTE_MULTILINE | wxTE_READONLY | wxHSCROLL;
+    if (kind == RUNBAR_ANALYZE) {
+        ShowDatabaseStatus();
+        logWindow = new wxTextCtrl(this, wxID_ANY, "", wxPoint(10, 100), wxSize(480, 100), logStyle);
+        configButton = button("Configuration", 10);
+        filesStatusButton = button("Files Status", 120);
+        runButton = button("Analyze", 230);
+        abortButton = button("Abort", 320);
+        closeButton = button("Close", 420);
+    } else if (kind == RUNBAR_REPORTS) {
+        ShowReportStatus();
+        logWindow = new wxTextCtrl(this, wxID_ANY, "", wxPoint(10, 100), wxSize(480, 100), logStyle);
+        closeButton = button("Close", 420);
+        abortButton = button("Abort", 320);
+        runButton = button("Generate", 230);
+        configButton = button("Options", 10);
+        runButton->Enable(theMainFrame && theMainFrame->databaseTime >= 0);
+    } else {
+        new wxStaticText(this, wxID_ANY, "Save As:", wxPoint(10, 78));
+        fileText = new wxTextCtrl(this, wxID_ANY, "", wxPoint(80, 75), wxSize(310, -1));
+        browseButton = button("Browse", 400);
+        browseButton->SetSize(wxSize(80, -1));
+        browseButton->Move(400, 75);
+        titlesCheckBox = new wxCheckBox(this, wxID_ANY, "Write Column Titles", wxPoint(10, 110));
+        logWindow = new wxTextCtrl(this, wxID_ANY, "", wxPoint(10, 140), wxSize(480, 80), logStyle);
+        closeButton = button("Close", 420);
+        abortButton = button("Abort", 320);
+        runButton = button("Generate", 230);
+        bool open = theMainFrame && theMainFrame->ProjectOpen();
+        char *file = nullptr;
+        unsigned titles = 1;
+        if (open) {
+            cparsMetricsFilenameGet(&file);
+            cparsMetricsTitlesGet(&titles);
+        }
+        std::string cwd;
+        std::error_code ec;
+        cwd = fs::current_path(ec).string();
+        fileText->SetValue(runU8(metricsDefaultFile(
+            file, open ? theMainFrame->project->projectFile : "", open, cwd)));
+        titlesCheckBox->SetValue(titles != 0);
+    }
+    logWindow->SetFont(labelFont);
+    abortButton->Disable();
+    Bind(wxEVT_PAINT, &ButtonBarPanel::OnPaint, this);
+}
+
+void ButtonBarPanel::LayoutBar(int width, int height)
+{
+    wxClientDC dc(this);
+    dc.SetFont(GetFont());
+    BarMeasures m;
+    wxSize s = dc.GetTextExtent("Configuration");
+    m.hConfiguration = s.y;
+    m.wConfiguration = s.x;
+    m.wFilesStatus = dc.GetTextExtent("Files Status").x;
+    m.wAnalyze = dc.GetTextExtent("Analyze").x;
+    m.wClose = dc.GetTextExtent("Close").x;
+    BarLayout l = runBarLayout(kind, width, height, m, closeButton->GetPosition().x);
+    auto place = [](wxWindow *w, const BarRect &r) {
+        if (w)
+            w->SetSize(r.x, r.y, r.w, -1);
+    };
+    place(configButton, l.config);
+    place(filesStatusButton, l.filesStatus);
+    place(runButton, l.run);
+    place(abortButton, l.abort);
+    place(closeButton, l.close);
+    logWindow->SetSize(l.log.x, l.log.y, l.log.w, l.log.h);
+    logWindow->Show(l.log.h > 0 && l.log.w > 0);
+}
+
+void ButtonBarPanel::ShowLines(const StatusLines &lines)
+{
+    int c = GetCharHeight();
+    for (int i = 0; i < 3; i++) {
+        delete statusLines[i];
+        statusLines[i] = new wxStaticText(this, wxID_ANY, runLine(lines.line[i]),
+                                          wxPoint(progressRect.x - 5, progressRect.y + i * (c + 2)));
+    }
+}
+
+void ButtonBarPanel::ShowDatabaseStatus()
+{
+    MainFrame *main = theMainFrame;
+    if (!main || !main->project)
+        return;
+    ShowLines(databaseStatusLines(main->project->databaseFile, main->databaseTime,
+                                  main->project->projectFileTime));
+}
+
+void ButtonBarPanel::ShowReportStatus()
+{
+    MainFrame *main = theMainFrame;
+    if (!main || !main->project)
+        return;
+    const Project &p = *main->project;
+    ReportStatusInput in;
+    in.report = p.report != 0;
+    in.html = p.html != 0;
+    in.text = p.text != 0;
+    in.sep = p.sep != 0;
+    in.htmlIndex = p.htmlIndex;
+    in.sepPrefix = p.Resolve(p.sepPrefix);
+    in.textReportFile = p.Resolve(p.textReportFile);
+    in.databaseTime = main->databaseTime;
+    ShowLines(reportStatusLines(in, [](const std::string &path, time_t &t) {
+        return fileModTime(path, t) != 0;
+    }));
+}
+
+void ButtonBarPanel::ClearStatus()
+{
+    for (wxStaticText *&line : statusLines) {
+        if (line) {
+            line->SetLabel("");
+            line->Destroy();
+            line = nullptr;
+        }
+    }
+    Refresh(true);
+}
+
+void ButtonBarPanel::RepaintProgress()
+{
+    const BarRect &r = progressRect;
+    RefreshRect(wxRect(r.x - 1, r.y - 1, r.w + 2, r.h + 2), false);
+}
+
+void ButtonBarPanel::OnPaint(wxPaintEvent &)
+{
+    wxAutoBufferedPaintDC dc(this);
+    dc.SetBackground(wxBrush(GetBackgroundColour()));
+    dc.Clear();
+    if (!progressShown)
+        return;
+    const ColourScheme &cs = *theColourScheme;
+    ProgressParts parts = runProgressParts(progressRect, fraction);
+    dc.SetPen(wxPen(*wxBLACK, 2));
+    dc.SetBrush(*cs.progressBackgroundBrush);
+    dc.DrawRectangle(parts.rest.x, parts.rest.y, parts.rest.w, parts.rest.h);
+    dc.SetBrush(*cs.navyBrush);
+    if (parts.done.w > 0)
+        dc.DrawRectangle(parts.done.x, parts.done.y, parts.done.w, parts.done.h);
+    wxString text = runProgressText(fraction);
+    dc.SetFont(labelFont);
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    dc.SetTextForeground(*wxWHITE);
+    wxSize ts = dc.GetTextExtent(text);
+    dc.DrawText(text, progressRect.x + progressRect.w / 2 - ts.x / 2,
+                progressRect.y + (progressRect.h - ts.y) / 2);
+}
+
+// ---- AnalyzeFrame ----
+
+enum { ID_SAVE_LOG = 1001 };
+
+AnalyzeFrame::AnalyzeFrame(MainFrame *main, const std::string &projectName)
+    : wxFrame(nullptr, wxID_ANY, runU8("Analyze Project: " + projectName), wxPoint(300, 300),
+              wxSize(500, 320), FRAME_STYLE),
+      mainFrame(main)
+{
+    bar = new ButtonBarPanel(this, RUNBAR_ANALYZE);
+    titleLine = new wxStaticText(bar, wxID_ANY, "", wxPoint(15, 70), wxSize(470, -1),
+                                 wxST_NO_AUTORESIZE);
+    statusLine = new wxStaticText(bar, wxID_ANY, RUN_READY_TO_BUILD, wxPoint(15, 2),
+                                  wxSize(470, -1), wxST_NO_AUTORESIZE);
+    titleLine->SetFont(bar->labelFont);
+    statusLine->SetFont(bar->labelFont);
+    wxMenu *log = new wxMenu;
+    log->Append(ID_SAVE_LOG, "Save as");
+    wxMenuBar *menus = new wxMenuBar;
+    menus->Append(log, "&Log");
+    SetMenuBar(menus);
+    Bind(wxEVT_MENU, [this](wxCommandEvent &) { SaveLog(); }, ID_SAVE_LOG);
+    Bind(wxEVT_SIZE, &AnalyzeFrame::OnSize, this);
+    Bind(wxEVT_CLOSE_WINDOW, &AnalyzeFrame::OnClose, this);
+    bar->runButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { Build(); });
+    bar->abortButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { AbortBuild(); });
+    bar->closeButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { CloseRun(); });
+    bar->configButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) {
+        bar->runButton->Enable();
+        if (theProjectConfigFrame) {
+            theProjectConfigFrame->Show();
+            theProjectConfigFrame->Raise();
+        }
+    });
+    bar->filesStatusButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) {
+        if (mainFrame && !RunGuard::active())
+            mainFrame->ShowUpdatedFiles();
+    });
+    theAnalyzeFrame = this;
+    wxSize c = GetClientSize();
+    bar->SetSize(c);
+    bar->LayoutBar(c.x, c.y);
+}
+
+void AnalyzeFrame::OnSize(wxSizeEvent &)
+{
+    wxSize c = GetClientSize();
+    bar->SetSize(0, 0, c.x, c.y);
+    bar->LayoutBar(c.x, c.y);
+}
+
+void AnalyzeFrame::OnClose(wxCloseEvent &event)
+{
+    if (destroying)
+        return;
+    if (!notBuilding && event.CanVeto()) {
+        event.Veto();
+        return;
+    }
+    destroying = true;
+    if (theAnalyzeFrame == this)
+        theAnalyzeFrame = nullptr;
+    if (mainFrame)
+        mainFrame->Show();
+    Destroy();
+}
+
+void AnalyzeFrame::Source::Read(int *state, const char **title, const char **log, float *fraction)
+{
+    cparsAnalyzeStatus(state, title, log, fraction);
+}
+
+void AnalyzeFrame::View::AppendLog(const std::string &line)
+{
+    frame->bar->logWindow->AppendText(runU8(line));
+}
+
+void AnalyzeFrame::View::ShowTitle(const std::string &title) { frame->titleLine->SetLabel(runLine(title)); }
+
+void AnalyzeFrame::View::ShowStatus(const std::string &status) { frame->statusLine->SetLabel(runU8(status)); }
+
+void AnalyzeFrame::View::RepaintProgress(float fraction)
+{
+    frame->bar->fraction = fraction;
+    frame->bar->RepaintProgress();
+}
+
+void AnalyzeFrame::View::Yield() { wxYieldIfNeeded(); }
+
+int AnalyzeFrame::PollProgress()
+{
+    int r = monitor.Poll();
+    bar->fraction = runProgressFraction(monitor.fraction);
+    return r;
+}
+
+int analyzeProgressCallback(void)
+{
+    AnalyzeFrame *frame = dynamic_cast<AnalyzeFrame *>(theAnalyzeFrame);
+    return frame ? frame->PollProgress() : 1;
+}
+
+void AnalyzeFrame::Build()
+{
+    if (!notBuilding)
+        return;
+    if (RunGuard::active() || !mainFrame || !mainFrame->project) {
+        statusLine->SetLabel(RUNGUARD_REFUSED);
+        return;
+    }
+    notBuilding = 0;
+    bar->closeButton->Disable();
+    mainFrame->CloseAllViews();   // this window refuses: notBuilding is already 0
+    if (mainFrame->databaseOpen) {
+        mainFrame->SetStatusText("");
+        mainiReset();
+        mainFrame->databaseOpen = 0;
+        mainFrame->loadedEntities = 0;
+        mainFrame->locatorTitle.clear();
+        if (mainFrame->locatorArea)
+            mainFrame->locatorArea->Refresh();
+        mainFrame->UpdateMenusAndStatus();
+        mainFrame->RebuildWindowsMenu();
+    }
+    bar->ClearStatus();
+    bar->progressShown = 1;
+    bar->logWindow->Clear();
+    bar->configButton->Disable();
+    bar->filesStatusButton->Disable();
+    bar->abortButton->Enable();
+    bar->runButton->Disable();
+    runMenuEnable(mainFrame, CMD_CONFIGURE, false);
+    RunBuild();
+    notBuilding = 1;
+    bar->progressShown = 0;
+    bar->configButton->Enable();
+    bar->abortButton->Disable();
+    bar->runButton->Enable(monitor.lastState == -1);
+    runMenuEnable(mainFrame, CMD_CONFIGURE, true);
+    if (mainFrame->project)
+        mainFrame->project->modifiedFiles.clear();
+    bar->runDone = 1;
+    bar->closeButton->Enable();
+    bar->filesStatusButton->Enable();
+    bar->Refresh(true);
+    wxYieldIfNeeded();
+}
+
+void AnalyzeFrame::RunBuild()
+{
+    bar->ClearStatus();
+    {
+        // The analysis rewrites the database: nothing may open, close or run meanwhile.
+        RunGuard run;
+        wxWindowDisabler modal(this);
+        monitor.lastState = cparsAnalyze(analyzeProgressCallback);
+    }
+    titleLine->SetLabel("");
+    monitor.lastTitle.clear();
+    if (monitor.lastState == 0) {
+        statusLine->SetLabel(RUN_BUILD_DONE);
+        bar->closeButton->Enable();
+    } else {
+        statusLine->SetLabel(RUN_BUILD_ABORTED);
+    }
+    monitor.abortRequested = 0;
+}
+
+void AnalyzeFrame::AbortBuild()
+{
+    if (wxMessageBox("Abort Current Build?\nDatabase Will Be Left Only Partially Updated.",
+                     "Abort Build", wxYES_NO | wxICON_QUESTION, this) != wxYES)
+        return;
+    monitor.abortRequested = 1;
+    bar->abortButton->Disable();
+    bar->closeButton->Enable();
+}
+
+void AnalyzeFrame::SaveLog()
+{
+    wxFileDialog dialog(this, "Save Log as...", "", "", "*.*", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    bar->logWindow->SaveFile(dialog.GetPath());
+}
+
+void AnalyzeFrame::CloseRun()
+{
+    bar->closeButton->Disable();
+    Hide();
+    if (!notBuilding) {
+        // The build is still winding down: the database must not reopen before cparsAnalyze
+        // has returned. The window comes back from the menu.
+        bar->closeButton->Enable();
+        return;
+    }
+    wxWeakRef<AnalyzeFrame> self(this);
+    wxYieldIfNeeded();
+    if (!self)
+        return;
+    if (bar->runDone && mainFrame && mainFrame->project) {
+        bool load = monitor.lastState == 0;
+        if (monitor.lastState == -1)
+            load = wxMessageBox("Current Database is Only Partially Updated\nLoad Anyways?",
+                                "Warning", wxYES_NO | wxICON_QUESTION, this) == wxYES;
+        if (!self)
+            return;
+        if (load) {
+            notBuilding = 0;   // the database opening closes the views: this one stays
+            mainFrame->OpenProjectDatabase();
+            if (!self)
+                return;
+            notBuilding = 1;
+            if (mainFrame->project) {
+                time_t t = -1;
+                if (!fileModTime(mainFrame->project->Resolve(mainFrame->project->databaseFile), t))
+                    t = -1;
+                mainFrame->databaseTime = t;
+                mainFrame->project->CheckModifiedFiles(0);
+                mainFrame->project->CheckReports();
+            }
+            mainFrame->RebuildWindowsMenu();
+            mainFrame->UpdateMenusAndStatus();
+        }
+    }
+    Close(false);
+}
+
+// ---- ReportsFrame ----
+
+ReportsFrame::ReportsFrame(MainFrame *main)
+    : wxFrame(nullptr, wxID_ANY, "Generate Report Files", wxPoint(300, 300), wxSize(500, 320),
+              FRAME_STYLE),
+      mainFrame(main)
+{
+    bar = new ButtonBarPanel(this, RUNBAR_REPORTS);
+    Bind(wxEVT_SIZE, &ReportsFrame::OnSize, this);
+    Bind(wxEVT_CLOSE_WINDOW, &ReportsFrame::OnClose, this);
+    bar->runButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) {
+        bar->closeButton->Disable();
+        bar->configButton->Disable();
+        wxWeakRef<ReportsFrame> self(this);
+        Generate();
+        if (!self)
+            return;
+        bar->closeButton->Enable();
+        bar->configButton->Enable();
+    });
+    bar->abortButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { AbortGenerate(); });
+    bar->closeButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { CloseWindow(); });
+    bar->configButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) {
+        if (!running)
+            ShowReportConfigDialog(this, mainFrame);
+    });
+    theReportsFrame = this;
+    wxSize c = GetClientSize();
+    bar->SetSize(c);
+    bar->LayoutBar(c.x, c.y);
+    ::CenterOnScreen(this);
+    Show();
+}
+
+void ReportsFrame::OnSize(wxSizeEvent &)
+{
+    wxSize c = GetClientSize();
+    bar->SetSize(0, 0, c.x, c.y);
+    bar->LayoutBar(c.x, c.y);
+}
+
+void ReportsFrame::OnClose(wxCloseEvent &event)
+{
+    if (destroying)
+        return;
+    if (running && event.CanVeto()) {
+        event.Veto();
+        return;
+    }
+    destroying = true;
+    Hide();
+    if (theReportsFrame == this)
+        theReportsFrame = nullptr;
+    Destroy();
+}
+
+int reportProgressCallback(const char *title, const char *log, unsigned long line, float fraction)
+{
+    ReportsFrame *frame = dynamic_cast<ReportsFrame *>(theReportsFrame);
+    return frame ? frame->OnProgress(title, log, line, fraction) : 1;
+}
+
+void ReportsFrame::Generate()
+{
+    if (running)
+        return;
+    // Reports read the database: with none open (between an analysis and its reload) they
+    // would be rewritten from empty queries.
+    if (RunGuard::active() || !mainFrame || !mainFrame->databaseOpen) {
+        if (!resultLabel)
+            resultLabel = new wxStaticText(bar, wxID_ANY, "", wxPoint(15, 10 + 35 + 5));
+        resultLabel->SetLabel(RunGuard::active() ? RUNGUARD_REFUSED : RUN_NEEDS_DATABASE);
+        return;
+    }
+    bar->abortButton->Enable();
+    bar->runButton->Disable();
+    bar->progressShown = 1;
+    bar->fraction = 0;
+    bar->ClearStatus();
+    bar->logWindow->Clear();
+    if (resultLabel)
+        resultLabel->Destroy();
+    int y0 = 10, c = bar->GetCharHeight();
+    int w = bar->GetTextExtent("Report: ").x;
+    resultLabel = new wxStaticText(bar, wxID_ANY, "Report:", wxPoint(15, y0 + 35 + 5));
+    lineLabel = new wxStaticText(bar, wxID_ANY, "Line:", wxPoint(15, y0 + 35 + c + 5));
+    nameLine = new wxStaticText(bar, wxID_ANY, "", wxPoint(15 + w, y0 + 35 + 5), wxSize(400, -1),
+                                wxST_NO_AUTORESIZE);
+    lineLine = new wxStaticText(bar, wxID_ANY, "", wxPoint(15 + w, y0 + 35 + c + 5),
+                                wxSize(200, -1), wxST_NO_AUTORESIZE);
+    lastName = "none";
+    running = 1;
+    {
+        RunGuard run;
+        wxWindowDisabler modal(this);
+        cparsGenerateReport(reportProgressCallback);
+    }
+    running = 0;
+    bar->progressShown = 0;
+    if (abortRequested) {
+        resultLabel->SetLabel(RUN_REPORTS_ABORTED);
+        abortRequested = 0;
+    } else {
+        resultLabel->SetLabel(RUN_REPORTS_DONE);
+    }
+    lineLabel->Destroy();
+    nameLine->Destroy();
+    lineLine->Destroy();
+    lineLabel = nameLine = lineLine = nullptr;
+    bar->abortButton->Disable();
+    bar->runButton->Enable();
+    bar->closeButton->Enable();
+    bar->Refresh(true);
+}
+
+int ReportsFrame::OnProgress(const char *title, const char *log, unsigned long line, float fraction)
+{
+    bar->fraction = runProgressFraction(fraction);
+    if (title && lastName != title) {
+        lastName = title;
+        if (nameLine)
+            nameLine->SetLabel(runU8(lastName));
+    }
+    if (lineLine)
+        lineLine->SetLabel(wxString::Format("%lu", line));
+    if (log)
+        bar->logWindow->AppendText(runU8(std::string(log) + "\n"));
+    if (reportProgressTicker.Update(fraction))
+        bar->RepaintProgress();
+    wxYieldIfNeeded();
+    return abortRequested;
+}
+
+void ReportsFrame::AbortGenerate()
+{
+    if (wxMessageBox("Abort Current Report Build?\nReports Will be Left Partially Updated ",
+                     "Abort Build", wxYES_NO | wxICON_QUESTION, this) != wxYES)
+        return;
+    abortRequested = 1;
+    bar->abortButton->Disable();
+    bar->closeButton->Enable();
+}
+
+void ReportsFrame::CloseWindow()
+{
+    if (running) {
+        Hide();   // it closes once the run has returned; the menu shows it again
+        return;
+    }
+    bar->closeButton->Disable();
+    if (mainFrame && mainFrame->project) {
+        mainFrame->project->CheckReports();
+        runReportPaths(mainFrame);
+        runMenuEnable(mainFrame, CMD_VIEW_TEXT, !mainFrame->textReportPath.empty());
+        runMenuEnable(mainFrame, CMD_VIEW_HTML, !mainFrame->htmlReportPath.empty());
+    }
+    Close(false);
+}
+
+// ---- MetricsFrame ----
+
+MetricsFrame::MetricsFrame(MainFrame *main)
+    : wxFrame(nullptr, wxID_ANY, "Generate Metric Files", wxPoint(300, 300), wxSize(500, 320),
+              FRAME_STYLE),
+      mainFrame(main)
+{
+    bar = new ButtonBarPanel(this, RUNBAR_METRICS);
+    resultLabel = new wxStaticText(bar, wxID_ANY, "", wxPoint(15, 50), wxSize(60, -1));
+    lineLine = new wxStaticText(bar, wxID_ANY, "",
+                                wxPoint(15 + bar->GetTextExtent("Report: ").x, 50),
+                                wxSize(200, -1), wxST_NO_AUTORESIZE);
+    Bind(wxEVT_SIZE, &MetricsFrame::OnSize, this);
+    Bind(wxEVT_CLOSE_WINDOW, &MetricsFrame::OnClose, this);
+    bar->runButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) {
+        bar->closeButton->Disable();
+        wxWeakRef<MetricsFrame> self(this);
+        Generate();
+        if (self)
+            bar->closeButton->Enable();
+    });
+    bar->abortButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { AbortGenerate(); });
+    bar->closeButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { CloseWindow(); });
+    bar->browseButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { Browse(); });
+    theMetricsFrame = this;
+    wxSize c = GetClientSize();
+    bar->SetSize(c);
+    bar->LayoutBar(c.x, c.y);
+    ::CenterOnScreen(this);
+    Show();
+}
+
+void MetricsFrame::OnSize(wxSizeEvent &)
+{
+    wxSize c = GetClientSize();
+    bar->SetSize(0, 0, c.x, c.y);
+    bar->LayoutBar(c.x, c.y);
+}
+
+void MetricsFrame::OnClose(wxCloseEvent &event)
+{
+    if (destroying)
+        return;
+    if (running && event.CanVeto()) {
+        event.Veto();
+        return;
+    }
+    destroying = true;
+    Hide();
+    if (theMetricsFrame == this)
+        theMetricsFrame = nullptr;
+    Destroy();
+}
+
+int metricsProgressCallback(const char *title, const char *log, unsigned long line, float fraction)
+{
+    MetricsFrame *frame = dynamic_cast<MetricsFrame *>(theMetricsFrame);
+    return frame ? frame->OnProgress(title, log, line, fraction) : 1;
+}
+
+void MetricsFrame::Generate()
+{
+    if (running)
+        return;
+    if (RunGuard::active() || !mainFrame || !mainFrame->databaseOpen) {
+        resultLabel->SetSize(wxSize(470, -1));
+        resultLabel->SetLabel(RunGuard::active() ? RUNGUARD_REFUSED : RUN_NEEDS_DATABASE);
+        return;
+    }
+    bar->abortButton->Enable();
+    bar->runButton->Disable();
+    bar->progressShown = 1;
+    bar->fraction = 0;
+    bar->logWindow->Clear();
+    std::string file = runStd(bar->fileText->GetValue());
+    cparsMetricsFilenameSet(file.c_str());
+    cparsMetricsTitlesSet(bar->titlesCheckBox->GetValue() ? 1 : 0);
+    resultLabel->SetSize(wxSize(60, -1));
+    resultLabel->SetLabel("Line:");
+    running = 1;
+    int result;
+    {
+        RunGuard run;
+        wxWindowDisabler modal(this);
+        result = cparsGenerateMetrics(metricsProgressCallback);
+    }
+    running = 0;
+    bar->progressShown = 0;
+    resultLabel->SetSize(wxSize(470, -1));
+    if (abortRequested) {
+        resultLabel->SetLabel(RUN_METRICS_ABORTED);
+        abortRequested = 0;
+    } else if (result != 0) {
+        // The file could not be created or written: say so, never announce success.
+        lineLine->SetLabel("");
+        resultLabel->SetLabel(RUN_METRICS_FAILED);
+        bar->logWindow->AppendText(runU8(std::string(RUN_METRICS_FAILED) + ": " + file + "\n"));
+    } else {
+        lineLine->SetLabel("");
+        resultLabel->SetLabel(RUN_METRICS_DONE);
+    }
+    bar->abortButton->Disable();
+    bar->runButton->Enable();
+    bar->closeButton->Enable();
+    bar->Refresh(true);
+}
+
+int MetricsFrame::OnProgress(const char *, const char *log, unsigned long line, float fraction)
+{
+    bar->fraction = runProgressFraction(fraction);
+    lineLine->SetLabel(wxString::Format("%lu", line));
+    if (log)
+        bar->logWindow->AppendText(runU8(std::string(log) + "\n"));
+    wxYieldIfNeeded();
+    if (metricsProgressTicker.Update(fraction))
+        bar->RepaintProgress();
+    return abortRequested;
+}
+
+void MetricsFrame::AbortGenerate()
+{
+    if (wxMessageBox("Abort Metrics File Generation?\nMetrics File Will be Incomplete ", "Abort",
+                     wxYES_NO | wxICON_QUESTION, this) != wxYES)
+        return;
+    abortRequested = 1;
+    bar->abortButton->Disable();
+    bar->closeButton->Enable();
+}
+
+void MetricsFrame::Browse()
+{
+    std::string current = runStd(bar->fileText->GetValue());
+    wxFileDialog dialog(this, "Select a Text Report Output File",
+                        runU8(reportDirectoryPart(current)), "", "*.txt",
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() == wxID_OK)
+        bar->fileText->SetValue(dialog.GetPath());
+}
+
+void MetricsFrame::CloseWindow()
+{
+    if (running) {
+        Hide();
+        return;
+    }
+    bar->closeButton->Disable();
+    Close(false);
+}
+
+// ---- Report options ----
+
+ReportConfigDialog::ReportConfigDialog(wxWindow *parent, MainFrame *main)
+    : wxDialog(parent, wxID_ANY, "Report Configuration", wxPoint(300, 300), wxSize(600, 300),
+               wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU),
+      mainFrame(main)
+{
+    const int W = 600;
+    wxPanel *panel = new wxPanel(this);
+    wxFont font(12, wxFONTFAMILY_ROMAN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
+    panel->SetFont(font);
+    Project &p = *main->project;
+    htmlCheck = new wxCheckBox(panel, wxID_ANY, "Generate Html       Save in:", wxPoint(10, 10));
+    wxSize cb = htmlCheck->GetSize();
+    wxButton *htmlBrowse = new wxButton(panel, wxID_ANY, "Browse");
+    wxSize b = htmlBrowse->GetSize();
+    htmlBrowse->Move(W - b.x - 15, 10);
+    htmlDirText = new wxTextCtrl(panel, wxID_ANY, runU8(p.htmlDir), wxPoint(cb.x + 20, 10),
+                                 wxSize(W - cb.x - b.x - 50, -1));
+    wxString splits[] = {"Single", "Alphabetic", "Every n Entities"};
+    htmlSplitRadio = new wxRadioBox(panel, wxID_ANY, "", wxPoint(50, cb.y + 15), wxDefaultSize,
+                                    3, splits, 1, wxRA_SPECIFY_ROWS);
+    wxSize r = htmlSplitRadio->GetSize();
+    new wxStaticText(panel, wxID_ANY, "n=", wxPoint(r.x + 55, cb.y + 33));
+    splitText = new wxTextCtrl(panel, wxID_ANY, wxString::Format("%d", p.htmlOptionSplitsize),
+                               wxPoint(r.x + 80, cb.y + 30), wxSize(std::max(40, W - r.x - 95), -1));
+    textCheck = new wxCheckBox(panel, wxID_ANY, "Generate Text:", wxPoint(10, cb.y + 80));
+    wxSize t = textCheck->GetSize();
+    wxString modes[] = {"File: ", "Separate: "};
+    textModeRadio = new wxRadioBox(panel, wxID_ANY, "", wxPoint(t.x + 10, cb.y + 65),
+                                   wxDefaultSize, 2, modes, 1, wxRA_SPECIFY_COLS);
+    wxSize tr = textModeRadio->GetSize();
+    int textW = std::max(60, W - t.x - tr.x - b.x - 50);
+    textFileText = new wxTextCtrl(panel, wxID_ANY, runU8(p.textReportFile),
+                                  wxPoint(t.x + tr.x + 20, cb.y + 80), wxSize(textW, -1));
+    prefixText = new wxTextCtrl(panel, wxID_ANY, runU8(p.sepPrefix),
+                                wxPoint(t.x + tr.x + 20, cb.y + t.y + 90), wxSize(textW, -1));
+    wxButton *textBrowse = new wxButton(panel, wxID_ANY, "Browse", wxPoint(W - b.x - 15, cb.y + 80));
+    wxButton *prefixBrowse =
+        new wxButton(panel, wxID_ANY, "Browse", wxPoint(W - b.x - 15, cb.y + t.y + 90));
+    int rowY = std::max(cb.y + t.y + 150, cb.y + 65 + tr.y + 10);
+    CparsReportOption *items = nullptr;
+    int count = 0;
+    cparsReportListGet(&items, &count);
+    if (count > 0)
+        chooseReports = new wxButton(panel, wxID_ANY, "Choose Reports", wxPoint(130, rowY),
+                                     wxSize(150, -1));
+    int wc = panel->GetTextExtent("Cancel").x;
+    okayButton = new wxButton(panel, wxID_OK, "Okay", wxPoint(W - 2 * (wc + 20) - 30, rowY),
+                              wxSize(wc + 30, -1));
+    cancelButton = new wxButton(panel, wxID_CANCEL, "Cancel", wxPoint(W - (wc + 20) - 10, rowY),
+                                wxSize(wc + 10, -1));
+    htmlCheck->SetValue(p.html != 0);
+    htmlSplitRadio->SetSelection(p.htmlOption >= 0 && p.htmlOption <= 2 ? p.htmlOption : 0);
+    textCheck->SetValue(p.report != 0);
+    textModeRadio->SetSelection(p.text ? 0 : 1);
+    SetClientSize(W, rowY + okayButton->GetSize().y + 15);
+    htmlBrowse->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { BrowseHtml(); });
+    textBrowse->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { BrowseText(); });
+    prefixBrowse->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { BrowsePrefix(); });
+    if (chooseReports)
+        chooseReports->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) {
+            OptionListDialog list(this, "Report Generation Options");
+            if (list.ShowModal() == wxID_OK)
+                list.Apply();
+        });
+    okayButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) {
+        if (Save()) {
+            if (mainFrame && mainFrame->project)
+                mainFrame->project->CheckReports();
+            EndModal(wxID_OK);
+        }
+    });
+    cancelButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { EndModal(wxID_CANCEL); });
+    Bind(wxEVT_CLOSE_WINDOW, &ReportConfigDialog::OnClose, this);
+    Centre();
+}
+
+void ReportConfigDialog::OnClose(wxCloseEvent &) { EndModal(wxID_CANCEL); }
+
+int ReportConfigDialog::Save()
+{
+    if (!mainFrame || !mainFrame->project)
+        return 0;
+    ReportOptionsForm form;
+    form.html = htmlCheck->GetValue();
+    form.htmlDir = runStd(htmlDirText->GetValue());
+    form.splitMode = htmlSplitRadio->GetSelection();
+    form.splitText = runStd(splitText->GetValue());
+    form.report = textCheck->GetValue();
+    form.separate = textModeRadio->GetSelection() == 1;
+    form.textFile = runStd(textFileText->GetValue());
+    form.prefix = runStd(prefixText->GetValue());
+    ReportOptionsValues v;
+    std::string message;
+    if (!reportOptionsMap(form, v, message)) {
+        wxMessageBox(runU8(message), "Warning", wxOK | wxICON_INFORMATION, this);
+        return 0;
+    }
+    std::string folders[3];
+    reportOptionFolders(form, folders);
+    DirAskFn ask = [this](DirQuestion q, const std::string &text) {
+        if (q == DIRQ_READ_ONLY)
+            return wxMessageBox(runU8(text), "Warning", wxYES_NO | wxICON_INFORMATION, this) == wxYES;
+        if (q == DIRQ_CREATE)
+            return wxMessageBox(runU8(text), "Create Directory", wxYES_NO | wxICON_QUESTION, this) ==
+                   wxYES;
+        wxMessageBox(runU8(text), "Warning, could not create directory", wxOK | wxICON_INFORMATION,
+                     this);
+        return false;
+    };
+    for (const std::string &dir : folders)
+        if (!reportCheckDirectory(dir, realDirProbe(), ask))
+            return 0;
+    Project &p = *mainFrame->project;
+    p.textReportFile = v.textReportFile;
+    p.htmlDir = v.htmlDir;
+    p.sepPrefix = v.sepPrefix;
+    char *index = mainiGetHtmlIndex(p.htmlDir.c_str());
+    p.htmlIndex = index ? index : "";
+    if (index)
+        memFree(index, "ReportConfigDialog");
+    p.htmlOption = v.htmlOption;
+    p.htmlOptionSplitsize = v.splitSize;
+    p.report = v.report;
+    p.text = v.text;
+    p.sep = v.sep;
+    p.html = v.html;
+    p.Save();
+    return 1;
+}
+
+void ReportConfigDialog::BrowseHtml()
+{
+    wxDirDialog dialog(this, "Select Directory to Output Html Files", htmlDirText->GetValue());
+    if (dialog.ShowModal() == wxID_OK)
+        htmlDirText->SetValue(dialog.GetPath());
+}
+
+void ReportConfigDialog::BrowseText()
+{
+    wxFileDialog dialog(this, "Select a Text Report Output File",
+                        runU8(reportDirectoryPart(runStd(textFileText->GetValue()))), "", "*.txt",
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() == wxID_OK)
+        textFileText->SetValue(dialog.GetPath());
+}
+
+void ReportConfigDialog::BrowsePrefix()
+{
+    wxFileDialog dialog(this, "Select a Directory with Prefix",
+                        runU8(reportDirectoryPart(runStd(prefixText->GetValue()))), "", "*.*",
+                        wxFD_SAVE);
+    if (dialog.ShowModal() == wxID_OK)
+        prefixText->SetValue(dialog.GetPath());
+}
+
+OptionListDialog::OptionListDialog(wxWindow *parent, const wxString &title)
+    : wxDialog(parent, wxID_ANY, title, wxPoint(300, 300), wxSize(500, 400),
+               wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU)
+{
+    wxPanel *panel = new wxPanel(this);
+    panel->SetFont(wxFont(12, wxFONTFAMILY_ROMAN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
+    CparsReportOption *items = nullptr;
+    int count = 0;
+    cparsReportListGet(&items, &count);
+    int y = 30;
+    for (int i = 0; i < count; i++) {
+        wxCheckBox *box = new wxCheckBox(panel, wxID_ANY, runU8(items[i].title), wxPoint(10, y));
+        box->SetValue(items[i].value != 0);
+        checks.push_back(box);
+        y += box->GetSize().y;
+    }
+    wxButton *okay = new wxButton(panel, wxID_OK, "Okay", wxPoint(300, y), wxSize(80, -1));
+    new wxButton(panel, wxID_CANCEL, "Cancel", wxPoint(400, y), wxSize(80, -1));
+    SetClientSize(500, y + okay->GetSize().y + 20);
+    Centre();
+}
+
+void OptionListDialog::Apply()
+{
+    CparsReportOption *items = nullptr;
+    int count = 0;
+    cparsReportListGet(&items, &count);
+    for (int i = 0; i < count && i < (int)checks.size(); i++)
+        items[i].value = checks[i]->GetValue() ? 1 : 0;
+    cparsReportListSet(items);
+}
+
+void ShowReportConfigDialog(wxWindow *parent, MainFrame *main)
+{
+    if (!main || !main->project || RunGuard::active())
+        return;
+    ReportConfigDialog dialog(parent, main);
+    dialog.ShowModal();
+    if (ReportsFrame *reports = dynamic_cast<ReportsFrame *>(theReportsFrame)) {
+        reports->bar->ClearStatus();
+        reports->bar->ShowReportStatus();
+    }
+}
