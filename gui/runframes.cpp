@@ -59,6 +59,21 @@ void runReportPaths(MainFrame *main)
 
 const long FRAME_STYLE = wxCAPTION | wxRESIZE_BORDER;
 
+// Lays the bar out once and widens the frame where its row of buttons needs more room.
+void runFitBar(wxFrame *frame, ButtonBarPanel *bar)
+{
+    wxSize c = frame->GetClientSize();
+    bar->SetSize(c);
+    bar->LayoutBar(c.x, c.y);
+    if (c.x < bar->minWidth) {
+        frame->SetClientSize(bar->minWidth, c.y);
+        frame->SetMinClientSize(wxSize(bar->minWidth, 200));
+        c = frame->GetClientSize();
+        bar->SetSize(c);
+        bar->LayoutBar(c.x, c.y);
+    }
+}
+
 }  // namespace
 
 // ---- ButtonBarPanel ----
@@ -74,6 +89,11 @@ ButtonBarPanel::ButtonBarPanel(wxFrame *frame, RunBarKind k)
     SetFont(labelFont);
     progressRect = {15, kind == RUNBAR_ANALYZE ? 30 : 10, 465, 35};
     int y = 250 - GetCharHeight();
+    auto closeWidth = [&] {
+        wxClientDC dc(this);
+        dc.SetFont(buttonFont);
+        return dc.GetTextExtent("Close").x;
+    };
     auto button = [&](const char *label, int x) {
         wxButton *b = new wxButton(this, wxID_ANY, label, wxPoint(x, y));
         b->SetFont(buttonFont);
@@ -87,7 +107,7 @@ ButtonBarPanel::ButtonBarPanel(wxFrame *frame, RunBarKind k)
         filesStatusButton = button("Files Status", 120);
         runButton = button("Analyze", 230);
         abortButton = button("Abort", 320);
-        closeButton = button("Close", 420);
+        closeButton = button("Close", 490 - closeWidth());
     } else if (kind == RUNBAR_REPORTS) {
         ShowReportStatus();
         logWindow = new wxTextCtrl(this, wxID_ANY, "", wxPoint(10, 100), wxSize(480, 100), logStyle);
@@ -128,8 +148,10 @@ ButtonBarPanel::ButtonBarPanel(wxFrame *frame, RunBarKind k)
 
 void ButtonBarPanel::LayoutBar(int width, int height)
 {
+    // The buttons' labels are drawn in the button font: measured in the panel's font they
+    // would be cut off.
     wxClientDC dc(this);
-    dc.SetFont(GetFont());
+    dc.SetFont(buttonFont);
     BarMeasures m;
     wxSize s = dc.GetTextExtent("Configuration");
     m.hConfiguration = s.y;
@@ -137,6 +159,7 @@ void ButtonBarPanel::LayoutBar(int width, int height)
     m.wFilesStatus = dc.GetTextExtent("Files Status").x;
     m.wAnalyze = dc.GetTextExtent("Analyze").x;
     m.wClose = dc.GetTextExtent("Close").x;
+    minWidth = runBarMinWidth(m);
     BarLayout l = runBarLayout(kind, width, height, m, closeButton->GetPosition().x);
     auto place = [](wxWindow *w, const BarRect &r) {
         if (w)
@@ -271,9 +294,7 @@ AnalyzeFrame::AnalyzeFrame(MainFrame *main, const std::string &projectName)
             mainFrame->ShowUpdatedFiles();
     });
     theAnalyzeFrame = this;
-    wxSize c = GetClientSize();
-    bar->SetSize(c);
-    bar->LayoutBar(c.x, c.y);
+    runFitBar(this, bar);
 }
 
 void AnalyzeFrame::OnSize(wxSizeEvent &)
@@ -487,9 +508,7 @@ ReportsFrame::ReportsFrame(MainFrame *main)
             ShowReportConfigDialog(this, mainFrame);
     });
     theReportsFrame = this;
-    wxSize c = GetClientSize();
-    bar->SetSize(c);
-    bar->LayoutBar(c.x, c.y);
+    runFitBar(this, bar);
     ::CenterOnScreen(this);
     Show();
 }
@@ -644,9 +663,7 @@ MetricsFrame::MetricsFrame(MainFrame *main)
     bar->closeButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { CloseWindow(); });
     bar->browseButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { Browse(); });
     theMetricsFrame = this;
-    wxSize c = GetClientSize();
-    bar->SetSize(c);
-    bar->LayoutBar(c.x, c.y);
+    runFitBar(this, bar);
     ::CenterOnScreen(this);
     Show();
 }

@@ -39,6 +39,7 @@ public:
     wxStaticText *statusLines[3] = {nullptr, nullptr, nullptr};
     int progressShown = 0;
     int runDone = 0;
+    int minWidth = 0;   // the narrowest client width for the row of buttons
 
     // Places buttons and log for a client size (the frames call it on every size event).
     void LayoutBar(int width, int height);

@@ -180,6 +180,12 @@ BarLayout runBarLayout(RunBarKind kind, int width, int height, const BarMeasures
     return out;
 }
 
+int runBarMinWidth(const BarMeasures &m)
+{
+    int x2 = 10 + m.wConfiguration + 20 + m.wFilesStatus + 10 + 40 + m.wAnalyze + 20;
+    return x2 + m.wAnalyze + 30 + m.wClose + 20 + 1;
+}
+
 ProgressParts runProgressParts(const BarRect &bar, float fraction)
 {
     float f = runProgressFraction(fraction);

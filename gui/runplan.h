@@ -132,6 +132,10 @@ struct BarLayout {
 // negative is 0 high.
 BarLayout runBarLayout(RunBarKind kind, int width, int height, const BarMeasures &m, int closeX);
 
+// The narrowest client width whose row of buttons leaves Close room at the right edge, so
+// no button covers another (the monospaced button font is wider than the panel's).
+int runBarMinWidth(const BarMeasures &m);
+
 // The progress bar's painted parts for a fraction: the navy part from x, the grey rest.
 struct ProgressParts {
     BarRect done, rest;

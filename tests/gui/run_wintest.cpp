@@ -137,7 +137,7 @@ TEST_F(RunTest, AnalysisToSuccessRefusesWhatWouldDisturbIt)
     // During the run's first yield: the window refuses to close, a guarded command and a
     // second run are refused, and the database is closed.
     bool during = false, closed = true, guarded = false, second = false;
-    bool databaseClosed = false, runMarked = false;
+    bool databaseClosed = false, runMarked = false, buttons = false;
     frame->CallAfter([&] {
         during = true;
         runMarked = RunGuard::active();
@@ -147,6 +147,12 @@ TEST_F(RunTest, AnalysisToSuccessRefusesWhatWouldDisturbIt)
         frame->RunCommand(CMD_GENERATE);
         second = !theReportsFrame;
         databaseClosed = !frame->databaseOpen;
+        buttons = analyze->bar->abortButton->IsEnabled() && !analyze->bar->runButton->IsEnabled() &&
+                  !analyze->bar->closeButton->IsEnabled() && !frame->IsEnabled();
+        analyze->Refresh();
+        analyze->Update();
+        wxYieldIfNeeded();
+        analyze->bar->Update();
         runShot(analyze, "analyze-running.png");
     });
     analyze->Build();
@@ -156,6 +162,7 @@ TEST_F(RunTest, AnalysisToSuccessRefusesWhatWouldDisturbIt)
     EXPECT_TRUE(guarded);
     EXPECT_TRUE(second);
     EXPECT_TRUE(databaseClosed);
+    EXPECT_TRUE(buttons);   // only Abort, and the main frame disabled for the run
     EXPECT_FALSE(RunGuard::active());
     EXPECT_EQ(analyze->LastState(), 0);
     EXPECT_EQ(analyze->statusLine->GetLabel(), RUN_BUILD_DONE);

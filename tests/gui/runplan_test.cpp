@@ -241,7 +241,7 @@ TEST(RunBarLayout, ButtonsLogAndCloseRule)
     EXPECT_EQ(a.run.x, x1);
     EXPECT_EQ(a.abort.x, x1 + 80);
     EXPECT_EQ(a.abort.w, 70);
-    // x2 + wA + 30 = 400 is below 500 - 40 - 20 = 440: Close moves to the right edge.
+    // x2 + wA + 30 = 420 is below 500 - 40 - 20 = 440: Close moves to the right edge.
     EXPECT_EQ(a.close.x, 500 - 40 - 30);
     EXPECT_EQ(a.close.w, 50);
     EXPECT_EQ(a.log.x, 10);
@@ -249,10 +249,16 @@ TEST(RunBarLayout, ButtonsLogAndCloseRule)
     EXPECT_EQ(a.log.w, 480);
     EXPECT_EQ(a.log.h, 300 - 15 - 130);
 
-    // At 460 wide, 400 is not below 400: Close keeps its x, only y follows.
+    // At 460 wide, 420 is not below 400: Close keeps its x, only y follows.
     BarLayout n = runBarLayout(RUNBAR_ANALYZE, 460, 300, m, 333);
     EXPECT_EQ(n.close.x, 333);
     EXPECT_EQ(n.close.y, 265);
+
+    // The narrowest width that moves Close to the edge.
+    int least = runBarMinWidth(m);
+    EXPECT_EQ(least, 481);
+    EXPECT_EQ(runBarLayout(RUNBAR_ANALYZE, least, 300, m, 7).close.x, least - 40 - 30);
+    EXPECT_EQ(runBarLayout(RUNBAR_ANALYZE, least - 1, 300, m, 7).close.x, 7);
 
     // Metrics: no configuration buttons; the log is 40 shorter and starts at 140, and a
     // negative log height is 0 before the 40 are taken (so it stays 0).
