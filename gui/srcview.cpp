@@ -52,6 +52,22 @@ TokenHit srcHitToken(const SourceMetrics &m, const TokenLine &line, int x)
     return hit;
 }
 
+bool srcParseLineNumber(const std::string &text, long *line)
+{
+    size_t b = text.find_first_not_of(" \t");
+    size_t e = text.find_last_not_of(" \t");
+    if (b == std::string::npos)
+        return false;
+    std::string digits = text.substr(b, e - b + 1);
+    if (digits.empty() || digits.size() > 9)
+        return false;
+    for (char c : digits)
+        if (c < '0' || c > '9')
+            return false;
+    *line = std::stol(digits);
+    return true;
+}
+
 namespace {
 
 // Byte offset in line of the first character whose display column is at least col; the

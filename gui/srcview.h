@@ -37,6 +37,10 @@ long srcRowsForHeight(const SourceMetrics &m, int h, int s);
 // The top line that centres line in a window of height h (at least 1).
 long srcCentredTop(long line, int h, int lineHeight);
 
+// The Go To Line dialog's text: digits only (blanks around them allowed), at most 9 of
+// them; false for anything else, so a non-number moves nowhere.
+bool srcParseLineNumber(const std::string &text, long *line);
+
 struct TokenHit {
     bool onToken = false;   // false beyond the last token
     size_t token = 0;       // 0-based index of the token under the pointer
