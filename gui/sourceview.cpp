@@ -185,7 +185,9 @@ void SourceTextCanvas::layout()
     const int w = size.x, h = size.y, s = thickness, l = metrics.labelHeight;
     labelBar->SetSize(0, 0, w, l);
     // The path starts after "File:" in the bar's own font, however wide that is.
-    const int nameX = std::max(7 * metrics.charWidth + 2, labelBar->fileLabel->GetRect().GetRight() + 8);
+    const wxSize label = labelBar->fileLabel->GetBestSize();
+    labelBar->fileLabel->SetSize(10, 0, label.x, std::min(label.y, l));
+    const int nameX = std::max(7 * metrics.charWidth + 2, 10 + label.x + 8);
     labelBar->nameLabel->SetSize(nameX, 0, std::max(1, w - nameX - 2), l);
     vScrollBar->SetSize(w - s - 1, l, s, std::max(1, h - 1 - l - s));
     hScrollPanel->SetSize(0, h - s - 1, std::max(1, w - s - 1), s);
