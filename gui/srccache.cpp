@@ -2,12 +2,13 @@
 // block-comment index.
 #include "gui/srccache.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 #include "gui/srctoken.h"
 
@@ -88,6 +89,8 @@ void SourceFile::buildCommentIndex() const
 
 bool SourceFile::startsInComment(size_t n) const
 {
+    if (n <= 1)
+        return false;   // a file starts outside comments: no index needed yet
     std::call_once(indexOnce, [this] { buildCommentIndex(); });
     return n >= 1 && n < commentIndex.size() && commentIndex[n];
 }
@@ -145,25 +148,27 @@ std::shared_ptr<const SourceFile> SourceLineCache::acquire(const std::string &pa
                        " MiB):" + path;
         return nullptr;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         if (message)
             *message = "Could not Open File:" + path;
         return nullptr;
     }
     std::string bytes;
-    bytes.reserve(size_t(st.st_size));
-    char buffer[1 << 16];
-    // A file that grows while it is read is cut at the limit.
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        bytes.append(buffer, size_t(in.gcount()));
-        if (bytes.size() > maxBytes) {
-            if (message)
-                *message = "File too large to show (more than " +
-                           std::to_string(maxBytes >> 20) + " MiB):" + path;
-            return nullptr;
-        }
+    bytes.resize(size_t(st.st_size));
+    size_t got = 0;
+    // A file that grows while it is read is cut at its size when opened; a read error ends
+    // the file at what was read.
+    while (got < bytes.size()) {
+        ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += size_t(n);
     }
+    close(fd);
+    bytes.resize(got);
     makeRoom();
     loadCount++;
     entries.push_back({std::make_shared<const SourceFile>(path, std::move(bytes), tabs), 1});
