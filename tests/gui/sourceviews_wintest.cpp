@@ -8,6 +8,7 @@
 #include <wx/dcmemory.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
+#include <wx/modalhook.h>
 #include <wx/timer.h>
 
 #include "../cli/run.h"
@@ -302,6 +303,67 @@ TEST_F(SourceViewTest, ClosingTheOnlySyncedBrowserClearsTheSelection)
     EXPECT_EQ(other->view->highlightLine, -1);
     EXPECT_EQ(frame->fileBrowsers.count(), 1);
     EXPECT_EQ(sourceLineCache().useCount(source.string()), 1);
+}
+
+// Answers every modal dialog at once: the Go To Line dialog with a text, message boxes with
+// OK; counts them.
+struct AnswerDialogs : wxModalDialogHook {
+    std::string lineText;
+    int messages = 0, goTos = 0;
+    AnswerDialogs() { Register(); }
+    ~AnswerDialogs() override { Unregister(); }
+    int Enter(wxDialog *dialog) override
+    {
+        if (auto *g = dynamic_cast<GoToLineDialog *>(dialog)) {
+            goTos++;
+            g->lineText->ChangeValue(lineText);
+            return wxID_OK;
+        }
+        messages++;
+        return wxID_OK;
+    }
+    void Exit(wxDialog *) override {}
+};
+
+TEST_F(SourceViewTest, GoToLineTakesDigitsOnlyAndAFailedOpenKeepsTheFile)
+{
+    std::string more;
+    for (int i = 15; i <= 200; i++)
+        more += "int v" + std::to_string(i) + ";\n";
+    openDatabase(more);
+    FileBrowserFrame *b = browser(1);
+    SourceTextCanvas *v = b->view;
+    AnswerDialogs answers;
+    auto goTo = [&](const std::string &text) {
+        answers.lineText = text;
+        wxCommandEvent menu(wxEVT_MENU, FB_GOTO);
+        b->GetEventHandler()->ProcessEvent(menu);
+    };
+    goTo("150");
+    EXPECT_EQ(v->model.topLine(), srcCentredTop(150, v->GetClientSize().y, v->metrics.lineHeight));
+    const long top = v->model.topLine();
+    goTo("abc");
+    EXPECT_EQ(v->model.topLine(), top);
+    goTo("");
+    EXPECT_EQ(v->model.topLine(), top);
+    EXPECT_EQ(answers.goTos, 3);
+    // A file that cannot be read: a message, and the view keeps its file and its place.
+    EXPECT_FALSE(v->openFile((dir.path / "missing.c").string()));
+    EXPECT_EQ(answers.messages, 1);
+    EXPECT_EQ(v->fileName(), source.string());
+    EXPECT_EQ(v->model.topLine(), top);
+    EXPECT_EQ(sourceLineCache().useCount(source.string()), 1);
+    EXPECT_FALSE(b->loadFile((dir.path / "missing.c").string()));
+    EXPECT_EQ(b->GetTitle().utf8_string(), "File: " + source.string());
+    // Page Down at the end stays on the last page.
+    v->goToLine(200, false);
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = WXK_PAGEDOWN;
+    v->GetEventHandler()->ProcessEvent(key);
+    EXPECT_EQ(v->model.topLine(), v->model.maxTop());
+    key.m_keyCode = WXK_PAGEUP;
+    v->GetEventHandler()->ProcessEvent(key);
+    EXPECT_EQ(v->model.topLine(), v->model.maxTop() - v->model.rows());
 }
 
 TEST_F(SourceViewTest, ScreenshotOfAFileBrowserOnARealSourceFile)
