@@ -13,6 +13,7 @@
 #include "browse/maini.h"
 #include "browse/mainwx.h"
 #include "gui/mainframe.h"
+#include "gui/runguard.h"
 #include "gui/shell.h"
 #include "gui/splash.h"
 #include "gui/startup.h"
@@ -118,6 +119,7 @@ std::string shellStateReport()
          (f->splashFrame && f->splashFrame->IsShown() ? "shown" : "hidden") + "\n";
     r += "title " + f->GetTitle().utf8_string() + "\n";
     r += "status " + f->StatusText().utf8_string() + "\n";
+    r += "database " + f->locatorTitle + "\n";
     wxMenuBar *bar = f->GetMenuBar();
     for (size_t m = 0; m < bar->GetMenuCount(); m++) {
         r += "menu " + bar->GetMenuLabel(m).utf8_string() + "\n";
@@ -143,17 +145,18 @@ bool BrowserApp::OnInit()
     if (argc > 1 && argv[1] != "-build")
         file = argv[1].utf8_string();
     splashTimer = new SplashTimer(startupSplashPeriod(app_quickSplash != 0), file);
-    SetTopWindow(splashTimer->splashFrame);
+    SetTopWindow(splashTimer->splashFrame.get());
 
     MainFrame *frame = new MainFrame(nullptr, 0, 0, 350, usableHeight / 2, nullptr);
     theReadyMainFrame = frame;
     if (frame->locatorLayout.lheight != 0)
         frame->RestoreLocatorLayout();
     frame->SendSizeEvent();
-    frame->splashFrame = splashTimer->splashFrame;
+    frame->splashFrame = splashTimer->splashFrame.get();
     wxYieldIfNeeded();
     declarationDrawingCount = textDrawingCount = treeDrawingCount = 0;
-    theCommandServer = createCommandServer(frame->serviceName);
+    if (theReadyMainFrame)
+        theCommandServer = createCommandServer(theReadyMainFrame->serviceName);
 
     Bind(wxEVT_CHAR_HOOK, &BrowserApp::OnCharHook, this);
     if (app_selfTest) {
@@ -161,7 +164,7 @@ bool BrowserApp::OnInit()
         selfTestTimer = new wxTimer();
         wxTimer *report = selfTestTimer;
         report->Bind(wxEVT_TIMER, [report](wxTimerEvent &) {
-            if (!theReadyMainFrame || !theReadyMainFrame->IsShown())
+            if (!theReadyMainFrame || !theReadyMainFrame->IsShown() || RunGuard::active())
                 return;
             report->Stop();
             fputs(shellStateReport().c_str(), stdout);

@@ -5,9 +5,11 @@
 
 #include <filesystem>
 
+#include <wx/dcbuffer.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include "browse/classbr.h"
 #include "browse/main.h"
@@ -72,6 +74,8 @@ MainFrame::MainFrame(wxWindow *parent, int x, int y, int width, int height, void
 
     locatorArea = new wxWindow(this, wxID_ANY, wxPoint(0, 0), wxSize(width, height),
                                wxBORDER_NONE, "locator");
+    locatorArea->SetBackgroundStyle(wxBG_STYLE_PAINT);
+    locatorArea->Bind(wxEVT_PAINT, &MainFrame::OnPaintLocatorArea, this);
     statusPanel = new ProjectStatusPanel(this);
 
     theMainFrame = this;
@@ -110,10 +114,10 @@ void MainFrame::BuildMenus()
     menuBar = new wxMenuBar();
     wxMenu **slots[] = {&fileMenu, &searchMenu, &projectMenu, &reportMenu, &optionsMenu,
                         &windowsMenu, &helpMenu};
-    std::vector<MenuSpec> plan = menuBarPlan();
-    MenuSpec view = menuViewPlan(MenuColumns{});
+    std::vector<MenuPlan> plan = menuBarPlan();
+    MenuPlan view = menuViewPlan(MenuColumns{});
     viewMenu = new wxMenu();
-    for (const MenuItemSpec &item : view.items) {
+    for (const MenuEntry &item : view.items) {
         if (item.type == MENU_SEPARATOR)
             viewMenu->AppendSeparator();
         else
@@ -122,7 +126,7 @@ void MainFrame::BuildMenus()
     for (size_t m = 0; m < plan.size(); m++) {
         wxMenu *menu = new wxMenu();
         *slots[m] = menu;
-        for (const MenuItemSpec &item : plan[m].items) {
+        for (const MenuEntry &item : plan[m].items) {
             if (item.type == MENU_SEPARATOR && item.id < 0)
                 menu->AppendSeparator();
             else if (item.type == MENU_SEPARATOR)
@@ -158,11 +162,11 @@ void MainFrame::UpdateMenusAndStatus()
 {
     statusPanel->ShowLights(ProjectOpen());
     MenuState state = CurrentMenuState();
-    for (const MenuSpec &menu : menuBarPlan())
-        for (const MenuItemSpec &item : menu.items)
+    for (const MenuPlan &menu : menuBarPlan())
+        for (const MenuEntry &item : menu.items)
             if (item.type != MENU_SEPARATOR)
                 frame_enable(menuBar, item.id, menuItemEnabled(item.id, state));
-    for (const MenuItemSpec &item : menuViewPlan(MenuColumns{}).items)
+    for (const MenuEntry &item : menuViewPlan(MenuColumns{}).items)
         if (item.type != MENU_SEPARATOR)
             frame_enable(menuBar, item.id, menuItemEnabled(item.id, state));
     for (int id = CMD_RECENT_FIRST; id <= CMD_RECENT_LAST; id++)
@@ -270,7 +274,9 @@ void MainFrame::OpenFile(const std::string &path)
     std::string database = path;
     if (database.find(".vdb") == std::string::npos)
         database += ".vdb";
-    if (RunGuard::active()) {
+    // Opening yields to the toolkit: the guard keeps the frame from being closed under it.
+    RunGuard run;
+    if (!run.acquired()) {
         SetStatusText(RUNGUARD_REFUSED);
         return;
     }
@@ -286,10 +292,16 @@ void MainFrame::OpenFile(const std::string &path)
                      "File Not found", wxOK | wxICON_EXCLAMATION, this);
         return;
     }
+    wxWeakRef<MainFrame> self(this);
     SetStatusText("Loading Database...");
     wxYieldIfNeeded();
+    if (!self)
+        return;
     wxBusyCursor wait;
-    if (OpenDatabase(database))
+    bool opened = OpenDatabase(database);
+    if (!self)
+        return;
+    if (opened)
         AddRecentFile(database);
     SetStatusText(databaseOpen ? STATUS_RIGHT_CLICK : "");
 }
@@ -302,7 +314,10 @@ bool MainFrame::OpenDatabase(const std::string &path)
         UpdateMenusAndStatus();
         RebuildWindowsMenu();
     }
+    wxWeakRef<MainFrame> self(this);
     wxYieldIfNeeded();
+    if (!self)
+        return false;   // closed meanwhile: nothing of this frame may be touched
     delete searchPaths;
     searchPaths = new std::vector<std::string>();
     const char *error = nullptr;
@@ -311,6 +326,8 @@ bool MainFrame::OpenDatabase(const std::string &path)
         wxMessageBox(error ? error : "Unable to Open Given Database File", "Database Not Opened",
                      wxOK | wxICON_EXCLAMATION, this);
         loadedEntities = 0;
+        locatorTitle.clear();
+        locatorArea->Refresh();
         UpdateMenusAndStatus();
         return false;
     }
@@ -325,8 +342,12 @@ bool MainFrame::OpenDatabase(const std::string &path)
     struct stat st;
     databaseTime = stat(path.c_str(), &st) == 0 ? st.st_mtime : -1;
     loadedEntities = mainiAllEntitiesLoad(nullptr, 0);
-    SetTitle(wxString(VLK_PRODUCT_TITLE) + " - " + mainLanguageName(mainGetLanguage()) +
-             " Database: " + p.filename().string());
+    std::string name = p.filename().string();
+    size_t vdb = name.find(".vdb");
+    if (vdb != std::string::npos)
+        name.erase(vdb, 4);
+    locatorTitle = std::string(mainLanguageName(mainGetLanguage())) + " Database: " + name;
+    locatorArea->Refresh();
     UpdateMenusAndStatus();
     RebuildWindowsMenu();
     return true;
@@ -341,6 +362,55 @@ void MainFrame::ReloadSettings()
 void MainFrame::SetSelectedLibraries(const int *numbers, int count)
 {
     selectedLibraries.assign(numbers, numbers + (count > 0 ? count : 0));
+}
+
+int MainFrame::CollectDatabaseFiles(std::vector<std::string> &list)
+{
+    if (!databaseOpen)
+        return 0;
+    mainiLocatorFilesLoad();   // the file kinds of the view configuration
+    mainiAllFilesLoad();
+    int count = mainiAllFilesCount();
+    int any = 0;
+    for (int n = 1; n >= 1 && n <= count;) {
+        const char *name = nullptr;
+        int next = mainiAllFilesNext(&name, n);
+        if (name) {
+            list.push_back(name);
+            any = any || frame_fileExists(name);
+        }
+        n = next;
+    }
+    return any;
+}
+
+int MainFrame::LocateSourceFile(const std::string &path, std::string &found)
+{
+    found.clear();
+    if (path.empty())
+        return 0;
+    if (frame_fileExists(path)) {
+        found = path;
+        return 1;
+    }
+    std::string base = std::filesystem::path(path).filename().string();
+    if (searchPaths && !base.empty())
+        for (const std::string &dir : *searchPaths) {
+            std::string candidate = dir + "/" + base;
+            if (frame_fileExists(candidate)) {
+                found = candidate;
+                return 1;
+            }
+        }
+    wxFileDialog dialog(this, "Looking for File not in set in current paths", "", base, "*",
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK)
+        return 0;
+    found = dialog.GetPath().utf8_string();
+    if (!searchPaths)
+        searchPaths = new std::vector<std::string>();
+    searchPaths->push_back(std::filesystem::path(found).parent_path().string());
+    return 1;
 }
 
 void MainFrame::ShowAnalyzeFrame()
@@ -387,10 +457,19 @@ void MainFrame::RunCommand(int id)
         if (dialog.ShowModal() != wxID_OK)
             return;
         std::string path = dialog.GetPath().utf8_string();
+        RunGuard run;
+        if (!run.acquired())
+            return;
+        wxWeakRef<MainFrame> self(this);
         wxBusyCursor wait;
         SetStatusText("Loading Database...");
         wxYieldIfNeeded();
-        if (OpenDatabase(path))
+        if (!self)
+            return;
+        bool opened = OpenDatabase(path);
+        if (!self)
+            return;
+        if (opened)
             AddRecentFile(path);
         SetStatusText(databaseOpen ? STATUS_RIGHT_CLICK : "");
     } else if (id == CMD_ABOUT) {
@@ -421,12 +500,27 @@ void MainFrame::RunCommand(int id)
 
 void MainFrame::OnMenu(wxCommandEvent &event) { RunCommand(event.GetId()); }
 
+void MainFrame::OnPaintLocatorArea(wxPaintEvent &)
+{
+    // Until the entity locator fills this place it shows what is open.
+    wxAutoBufferedPaintDC dc(locatorArea);
+    dc.SetBackground(*theColourScheme->whiteBrush);
+    dc.Clear();
+    if (locatorTitle.empty())
+        return;
+    dc.SetFont(shellPanelFont());
+    dc.SetTextForeground(*theColourScheme->labelText);
+    dc.DrawText(wxString::FromUTF8(locatorTitle), 10, 10);
+    int h = dc.GetCharHeight();
+    dc.DrawText(wxString::Format("%ld entities", loadedEntities), 10, 10 + h + h / 2);
+}
+
 void MainFrame::OnSize(wxSizeEvent &)
 {
     wxSize client = GetClientSize();
     int h = client.y - STATUS_PANEL_HEIGHT;
     locatorArea->SetSize(0, 0, client.x, h > 0 ? h : 0);
-    statusPanel->Layout(client.x, client.y);
+    statusPanel->Place(client.x, client.y);
 }
 
 void MainFrame::OnClose(wxCloseEvent &event)
@@ -457,10 +551,8 @@ void MainFrame::OnClose(wxCloseEvent &event)
     shellSettingsSaveOnClose(*settings, s, state);
     delete settings;
     settings = nullptr;
-    if (splashFrame) {
+    if (splashFrame)
         splashFrame->Destroy();
-        splashFrame = nullptr;
-    }
     Destroy();
 }
 

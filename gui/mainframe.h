@@ -15,6 +15,7 @@
 
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/weakref.h>
 
 #include "gui/menuplan.h"
 #include "gui/shellset.h"
@@ -41,7 +42,7 @@ public:
     wxMenu *fileMenu, *searchMenu, *projectMenu, *windowsMenu, *optionsMenu, *helpMenu,
         *viewMenu, *reportMenu;
     wxMenuBar *menuBar;
-    wxFrame *splashFrame = nullptr;
+    wxWeakRef<wxFrame> splashFrame;                     // null once it is gone
     IniFile *settings = nullptr;
     std::vector<std::string> *searchPaths = nullptr;   // null when nothing is open
     int sourceFontSize = 12;
@@ -71,6 +72,7 @@ public:
     int sortColumn = -2;
     int databaseOpen = 0;
     long loadedEntities = 0;
+    std::string locatorTitle;                           // "C Database: name" while one is open
     std::vector<int> selectedLibraries;
 
     // State.
@@ -92,6 +94,12 @@ public:
     bool OpenDatabase(const std::string &path);
     void ReloadSettings();
     void SetSelectedLibraries(const int *numbers, int count);
+    // Appends the source files recorded in the open database; 1 when one of them exists.
+    int CollectDatabaseFiles(std::vector<std::string> &list);
+    // The path itself when the file exists, else the first file of its name along
+    // searchPaths, else one the user picks (its folder then joins searchPaths); 0 and
+    // found emptied when there is none.
+    int LocateSourceFile(const std::string &path, std::string &found);
     void ShowAnalyzeFrame();
     void ShowReportsFrame();
 
@@ -105,6 +113,7 @@ private:
     void OnSize(wxSizeEvent &event);
     void OnClose(wxCloseEvent &event);
     void OnDropFiles(wxDropFilesEvent &event);
+    void OnPaintLocatorArea(wxPaintEvent &event);
     bool ConfirmClose(const char *question, const char *caption);
 };
 

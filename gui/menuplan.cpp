@@ -5,16 +5,16 @@
 
 namespace {
 
-MenuItemSpec menu_item(int id, const char *label, const char *help = "")
+MenuEntry menu_item(int id, const char *label, const char *help = "")
 {
     return {id, label, MENU_ITEM, help};
 }
 
-MenuItemSpec menu_separator(int id = -1) { return {id, "", MENU_SEPARATOR, ""}; }
+MenuEntry menu_separator(int id = -1) { return {id, "", MENU_SEPARATOR, ""}; }
 
 } // namespace
 
-std::vector<MenuSpec> menuBarPlan()
+std::vector<MenuPlan> menuBarPlan()
 {
     return {
         {"&File",
@@ -52,7 +52,7 @@ std::vector<MenuSpec> menuBarPlan()
     };
 }
 
-MenuSpec menuViewPlan(const MenuColumns &c)
+MenuPlan menuViewPlan(const MenuColumns &c)
 {
     return {"&View",
             {menu_item(CMD_TOGGLE_KIND, c.kind ? "Hide Kinds" : "Show Kinds"),

@@ -11,16 +11,16 @@
 
 enum MenuItemType { MENU_ITEM, MENU_SEPARATOR, MENU_SUBMENU };
 
-struct MenuItemSpec {
+struct MenuEntry {
     int id;               // -1 for a separator without id
     std::string label;
     MenuItemType type;
     std::string help;
 };
 
-struct MenuSpec {
+struct MenuPlan {
     std::string title;
-    std::vector<MenuItemSpec> items;
+    std::vector<MenuEntry> items;
 };
 
 // Command ids of the main frame.
@@ -48,9 +48,9 @@ struct MenuColumns {
 
 // The menus in menu bar order ("&File" ... "&Help"), without the recent-file entries (the
 // main frame inserts them before the separator 999) and the Windows menu's window entries.
-std::vector<MenuSpec> menuBarPlan();
+std::vector<MenuPlan> menuBarPlan();
 // The Options menu's "&View" submenu.
-MenuSpec menuViewPlan(const MenuColumns &columns);
+MenuPlan menuViewPlan(const MenuColumns &columns);
 
 // The state the enabling follows.
 struct MenuState {

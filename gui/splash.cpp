@@ -88,8 +88,13 @@ void SplashTimer::Notify()
         return;
     }
     Stop();
+    // Every yield may run a close of the main frame, which destroys the splash window too:
+    // both are looked up again after each one.
     wxYieldIfNeeded();
-    splashFrame->Hide();
+    if (splashFrame)
+        splashFrame->Hide();
+    if (!theReadyMainFrame)
+        return;
     theReadyMainFrame->Show();
     ddePokeBusy = 0;
     if (!fileArgument.empty()) {
@@ -100,7 +105,8 @@ void SplashTimer::Notify()
             cwd = here;
             free(here);
         }
-        theReadyMainFrame->OpenFile(startupFilePath(fileArgument, cwd));
+        if (theReadyMainFrame)
+            theReadyMainFrame->OpenFile(startupFilePath(fileArgument, cwd));
     }
     wxYieldIfNeeded();
 }

@@ -9,6 +9,7 @@
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
 class SplashFrame : public wxFrame {
 public:
@@ -39,7 +40,7 @@ public:
     void Notify() override;
 
     int period;
-    SplashFrame *splashFrame;
+    wxWeakRef<SplashFrame> splashFrame;   // the main frame destroys it when it closes
     SplashPanel *splashPanel;
     wxFont splashFont;
 

@@ -71,7 +71,7 @@ ProjectStatusPanel::ProjectStatusPanel(wxWindow *parent)
         Bind(t, &ProjectStatusPanel::OnEvent, this);
 }
 
-void ProjectStatusPanel::Layout(int clientWidth, int clientHeight)
+void ProjectStatusPanel::Place(int clientWidth, int clientHeight)
 {
     int h = statusMessage->GetTextExtent("AaBbCgGy").y;
     StatusLayout l = statusLayout(clientWidth, clientHeight, h);

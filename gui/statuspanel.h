@@ -49,7 +49,7 @@ public:
     wxStaticText *statusMessage;
 
     // Places the panel and its parts for the main frame's client size.
-    void Layout(int clientWidth, int clientHeight);
+    void Place(int clientWidth, int clientHeight);
     void ShowLights(bool show);
     void SetMessage(const wxString &text);
 

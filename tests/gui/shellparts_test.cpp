@@ -179,15 +179,15 @@ TEST(WindowLists, CloseAllStopsAtAWindowThatRefuses)
 
 TEST(MenuPlan, EveryMenuAndItem)
 {
-    std::vector<MenuSpec> plan = menuBarPlan();
+    std::vector<MenuPlan> plan = menuBarPlan();
     std::vector<std::string> titles;
-    for (const MenuSpec &m : plan)
+    for (const MenuPlan &m : plan)
         titles.push_back(m.title);
     EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Search", "&Project", "&Report",
                                                 "&Options", "&Windows", "&Help"}));
     std::set<int> ids;
-    for (const MenuSpec &m : plan)
-        for (const MenuItemSpec &i : m.items)
+    for (const MenuPlan &m : plan)
+        for (const MenuEntry &i : m.items)
             if (i.id >= 0) {
                 EXPECT_TRUE(ids.insert(i.id).second) << i.id;
             }
@@ -196,8 +196,8 @@ TEST(MenuPlan, EveryMenuAndItem)
                                   303, 304, 305, 307, 999}));
     EXPECT_EQ(plan[0].items.back().label, "E&xit");
     EXPECT_EQ(plan[0].items[plan[0].items.size() - 2].id, CMD_EXIT_SEPARATOR);
-    MenuSpec shown = menuViewPlan({true, true, true});
-    MenuSpec hidden = menuViewPlan({});
+    MenuPlan shown = menuViewPlan({true, true, true});
+    MenuPlan hidden = menuViewPlan({});
     EXPECT_EQ(shown.items[0].label, "Hide Kinds");
     EXPECT_EQ(hidden.items[0].label, "Show Kinds");
     EXPECT_EQ(shown.items[1].label, "Hide Declared In");

@@ -111,27 +111,27 @@ TEST_F(ShellTest, MainFrameMenusDisableExactlyTheCommandsNotBuilt)
 {
     makeFrame();
     wxMenuBar *bar = frame->GetMenuBar();
-    std::vector<MenuSpec> plan = menuBarPlan();
+    std::vector<MenuPlan> plan = menuBarPlan();
     ASSERT_EQ(bar->GetMenuCount(), plan.size());
     std::set<int> seen;
     for (size_t m = 0; m < plan.size(); m++) {
         EXPECT_EQ(bar->GetMenuLabel(m).utf8_string(), plan[m].title);
         wxMenu *menu = bar->GetMenu(m);
         size_t at = 0;
-        for (const MenuItemSpec &spec : plan[m].items) {
+        for (const MenuEntry &want : plan[m].items) {
             ASSERT_LT(at, menu->GetMenuItemCount()) << plan[m].title;
             wxMenuItem *item = menu->FindItemByPosition(at++);
-            if (spec.type == MENU_SEPARATOR) {
+            if (want.type == MENU_SEPARATOR) {
                 EXPECT_TRUE(item->IsSeparator());
-                if (spec.id >= 0) {
-                    EXPECT_EQ(item->GetId(), spec.id);
+                if (want.id >= 0) {
+                    EXPECT_EQ(item->GetId(), want.id);
                 }
                 continue;
             }
-            EXPECT_EQ(item->GetId(), spec.id);
-            EXPECT_EQ(item->GetItemLabel().utf8_string(), spec.label);
-            EXPECT_EQ(item->IsEnabled(), menuCommandBuilt(spec.id)) << spec.label;
-            seen.insert(spec.id);
+            EXPECT_EQ(item->GetId(), want.id);
+            EXPECT_EQ(item->GetItemLabel().utf8_string(), want.label);
+            EXPECT_EQ(item->IsEnabled(), menuCommandBuilt(want.id)) << want.label;
+            seen.insert(want.id);
         }
         EXPECT_EQ(at, menu->GetMenuItemCount()) << plan[m].title;
     }
@@ -206,19 +206,19 @@ TEST_F(ShellTest, AboutDialogOpensAndClosesWithOk)
     wxImage shot;
     wxTimer timer;
     bool wasShown = false;
-    int waited = 0;
-    // A screen grab taken before the dialog's first paint can spoil later ones: wait for it.
+    int ticks = 0;
+    // Grabs until the painted logo has reached the screen (a dark navy corner), at most 10 s.
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent &) {
-        if (about.paintCount == 0 && ++waited < 100)
+        ticks++;
+        if (about.paintCount == 0 && ticks < 100)
             return;
-        if (waited >= 0 && about.paintCount > 0) {
-            waited = -1;
-            timer.Start(300);   // time for the paint to reach the screen
-            return;
-        }
-        timer.Stop();
         wasShown = about.IsShown() && about.IsModal();
         shot = grabScreen(about.GetScreenRect(), "about");
+        wxPoint at = about.panel->GetScreenPosition() - about.GetScreenPosition();
+        wxColour c = pixel(shot, at.x + 68 + 20, at.y + 10 + 20);
+        if (!(c.Red() < 0x20 && c.Blue() > 0x40) && ticks < 100)
+            return;
+        timer.Stop();
         wxCommandEvent click(wxEVT_BUTTON, about.okButton->GetId());
         click.SetEventObject(about.okButton);
         about.okButton->GetEventHandler()->ProcessEvent(click);
@@ -254,11 +254,18 @@ TEST_F(ShellTest, SplashShowsUntilTheMainFrameIsReady)
     EXPECT_EQ(window->GetSize(), wxSize(300, 400));
     ScreenRect centred = centreOnScreen(WxScreenInfo(window), 300, 400);
     EXPECT_EQ(window->GetPosition(), wxPoint(centred.x, centred.y));
-    // A screen grab taken before the window's first paint can spoil later ones: wait for it.
-    for (int i = 0; i < 100 && splash->splashPanel->paintCount == 0; i++)
-        pump(50);
-    pump(300);
-    wxImage shot = grabScreen(window->GetScreenRect(), "splash");
+    // Grabs until the painted picture has reached the screen, at most 10 s.
+    wxImage shot;
+    for (int i = 0; i < 100; i++) {
+        pump(100);
+        if (splash->splashPanel->paintCount == 0)
+            continue;
+        shot = grabScreen(window->GetScreenRect(), "splash");
+        wxColour c = pixel(shot, 68 + 20, 25 + 20);
+        if (c.Red() < 0x20 && c.Blue() > 0x40)
+            break;
+    }
+    ASSERT_TRUE(shot.IsOk());
     wxColour c = pixel(shot, 68 + 20, 25 + 20);
     EXPECT_LT(c.Red(), 0x20);
     EXPECT_GT(c.Blue(), 0x40);
@@ -525,6 +532,25 @@ TEST_F(ShellTest, StatusPanelIgnoresTheMouseWithoutAProject)
     EXPECT_EQ(frame->StatusText(), "kept");
     EXPECT_EQ(frame->statusPanel->databaseLight->Picture(), PICTURE_BULB_LIT);
     EXPECT_EQ(frame->statusPanel->reportLight->Picture(), PICTURE_PAGE_LINES);
+
+    // The lights as a project shows them: a gold bulb and a page outlined in navy.
+    ProjectStatusPanel *panel = frame->statusPanel;
+    panel->ShowLights(true);
+    panel->databaseLight->SetPicture(PICTURE_BULB_QUESTION);
+    panel->reportLight->SetPicture(PICTURE_PAGE_LINES);
+    panel->databaseLight->SetPicture(PICTURE_BULB_LIT);
+    wxImage shot;
+    wxPoint bulb, page;
+    for (int i = 0; i < 50; i++) {
+        pump(100);
+        shot = grabScreen(panel->GetScreenRect(), "statuspanel");
+        bulb = panel->databaseLight->GetPosition() + wxPoint(11, 12);
+        page = panel->reportLight->GetPosition() + wxPoint(7, 5);
+        if (pixel(shot, bulb.x, bulb.y) == wxColour(0xff, 0xd7, 0x00))
+            break;
+    }
+    EXPECT_EQ(pixel(shot, bulb.x, bulb.y), wxColour(0xff, 0xd7, 0x00));
+    EXPECT_EQ(pixel(shot, page.x, page.y), wxColour(0x00, 0x00, 0x84));
 }
 
 TEST_F(ShellTest, DatabaseOpensAndTheHistoryCountComesFromTheCore)
@@ -540,6 +566,8 @@ TEST_F(ShellTest, DatabaseOpensAndTheHistoryCountComesFromTheCore)
     ASSERT_TRUE(frame->OpenDatabase(db.string()));
     frame->AddRecentFile(db.string());
     EXPECT_EQ(frame->StatusText(), "Right Click Over an Entity for More Options");
+    EXPECT_EQ(frame->locatorTitle, "C Database: one");
+    EXPECT_GT(frame->loadedEntities, 0);
     EXPECT_TRUE(frame->searchPaths && !frame->searchPaths->empty());
     EXPECT_GT(frame->databaseTime, 0);
     // Recent entries stand before the separator 999, newest first.
@@ -552,12 +580,31 @@ TEST_F(ShellTest, DatabaseOpensAndTheHistoryCountComesFromTheCore)
     EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(CMD_GREP));
     EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(CMD_PRINT_ENTITIES));
     EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(CMD_OPEN_DATABASE));
+    std::vector<std::string> files;
+    EXPECT_EQ(frame->CollectDatabaseFiles(files), 1);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(fs::path(files[0]).filename(), "one.c");
+    std::string found;
+    EXPECT_EQ(frame->LocateSourceFile(files[0], found), 1);
+    EXPECT_EQ(found, files[0]);
+    // A file moved away is found by its name along the search paths (the database's folder).
+    EXPECT_EQ(frame->LocateSourceFile("/nowhere/else/one.c", found), 1);
+    EXPECT_EQ(found, (db.parent_path() / "one.c").string());
     int before = nextHistoryEntry();
     ASSERT_GT(mainiClassListCount(), 0);
     EXPECT_FALSE(mainiClassToHistory(-5));       // appends nothing ...
     EXPECT_EQ(nextHistoryEntry(), before);        // ... so no number is used up
     EXPECT_TRUE(mainiClassToHistory(0));
     EXPECT_EQ(nextHistoryEntry(), before + 1);
+    // A close that arrives while the database opens (the opening yields to the toolkit)
+    // is refused instead of destroying the frame under the opening.
+    frame->GetEventHandler()->QueueEvent(new wxCloseEvent(wxEVT_CLOSE_WINDOW));
+    frame->OpenFile(db.string());
+    EXPECT_TRUE(frame->databaseOpen);
+    EXPECT_EQ(frame->locatorTitle, "C Database: one");
+    EXPECT_FALSE(RunGuard::active());
+    pump(100);
+    EXPECT_TRUE(frame->IsShown());
     // While a run is in progress the database is neither replaced nor closed.
     {
         RunGuard run;
@@ -632,7 +679,7 @@ TEST_F(ProgramTest, OpensADatabaseNamedRelativeToTheWorkingDirectory)
     ASSERT_EQ(vlktest::run({"-q", "-db", "one.vdb", "one.c"}, vlkc).code, 0);
     vlktest::Result r = vlktest::run(testArgs({"one.vdb"}), options((dir.path / "w").string()));
     ASSERT_EQ(r.code, 0) << r.out;
-    EXPECT_NE(r.out.find("Database: one.vdb\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("database C Database: one\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("status Right Click Over an Entity for More Options\n"), std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("item 221 off Doroz &Evur\n"), std::string::npos) << r.out;
