@@ -4,8 +4,6 @@
 
 #include <sys/stat.h>
 
-#include <filesystem>
-
 #include <wx/bitmap.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -359,14 +357,9 @@ std::string locateSourceFile(const std::string &path)
 {
     if (fb_isFile(path))
         return path;
-    if (!theMainFrame || !theMainFrame->searchPaths || path.empty())
-        return "";
-    const std::string base = std::filesystem::path(path).filename().string();
-    for (const std::string &dir : *theMainFrame->searchPaths) {
-        std::string candidate = dir + "/" + base;
-        if (fb_isFile(candidate))
-            return candidate;
-    }
+    std::string found;
+    if (theMainFrame && theMainFrame->LocateSourceFile(path, found) && fb_isFile(found))
+        return found;
     return "";
 }
 

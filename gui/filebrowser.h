@@ -90,7 +90,8 @@ FileBrowserFrame *fileBrowserAt(int n);
 void fileBrowsersFollowEntity(int entry);
 // Clears the current-entity highlight of every view window.
 void resetViewSelection();
-// Looks for a file that is not where it is named: its base name along the search paths.
+// Looks for a file that is not where it is named (MainFrame::LocateSourceFile: along the
+// search paths, else the user picks it); empty when there is none.
 std::string locateSourceFile(const std::string &path);
 // Starts a user tool: the command's words and the arguments, without a shell.
 bool runExternalTool(const std::string &command, const std::vector<std::string> &arguments);
