@@ -1,5 +1,6 @@
 // Window tests of the source views and the File Browser, run under Xvfb (xvfb-test), on a
 // database that vlkc writes from a small fixture with an inactive region.
+#include <algorithm>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "gui/scheme.h"
 #include "gui/shell.h"
 #include "gui/sourceview.h"
+#include "gui/srcpopup.h"
 #include "guitest.h"
 #include "xgrab.h"
 
@@ -364,6 +366,70 @@ TEST_F(SourceViewTest, GoToLineTakesDigitsOnlyAndAFailedOpenKeepsTheFile)
     key.m_keyCode = WXK_PAGEUP;
     v->GetEventHandler()->ProcessEvent(key);
     EXPECT_EQ(v->model.topLine(), v->model.maxTop() - v->model.rows());
+}
+
+// The popup's items as "id:label" with "(off)" for disabled ones, and the id to choose.
+std::vector<std::string> popupItems;
+int popupAnswer = wxID_NONE;
+int choosePopup(wxWindow *, wxMenu &menu, int, int)
+{
+    popupItems.clear();
+    for (wxMenuItem *item : menu.GetMenuItems())
+        if (!item->IsSeparator())
+            popupItems.push_back(std::to_string(item->GetId()) + ":" + item->GetItemLabelText().utf8_string() +
+                                 (item->IsEnabled() ? "" : "(off)"));
+    return popupAnswer;
+}
+
+TEST_F(SourceViewTest, RightClickOnANameOpensTheEntityPopupAndViewSourceFile)
+{
+    openDatabase();
+    FileBrowserFrame *b = browser(13);
+    SourceTextCanvas *v = b->view;
+    v->scrollToLine(1);
+    auto *person = SourceTextCanvas::popupChooser;
+    SourceTextCanvas::popupChooser = choosePopup;
+    popupAnswer = POPUP_VIEW_SOURCE;
+    wxPoint p = tokenPoint(v, 13, 6);   // "helper"
+    v->mouseRightDown(p.x, p.y);
+    SourceTextCanvas::popupChooser = person;
+    ASSERT_FALSE(popupItems.empty());
+    EXPECT_NE(std::find(popupItems.begin(), popupItems.end(), "8000:View Source File"), popupItems.end());
+    EXPECT_NE(std::find(popupItems.begin(), popupItems.end(), "8003:Doroz Evur for \"helper\"(off)"),
+              popupItems.end());
+    EXPECT_EQ(popupItems.back(), "3000:Copy");
+    EXPECT_EQ(v->buildSelectionText(), "helper");   // the clicked name is the named range
+    pump(200);
+    ASSERT_EQ(frame->fileBrowsers.count(), 2);
+    FileBrowserFrame *opened = fileBrowserAt(2);
+    EXPECT_EQ(opened->view->model.namedLine, 3);
+    EXPECT_EQ(opened->view->buildSelectionText(), "helper");
+}
+
+TEST_F(SourceViewTest, AUserToolRunsWithoutAShellAndKeepsAPathWithBlanksWhole)
+{
+    makeFrame();
+    fs::path folder = dir.path / "a b; c";
+    fs::create_directories(folder);
+    source = folder / "t.c";
+    guitest::writeFile(source, "int x;\n");
+    frame->settings->WriteString("TOOL_MENU", "1", "Mark");
+    frame->settings->WriteInt("POPUP_TOOL_MENU", "1", 1);
+    frame->settings->WriteString("TOOL_COMMAND", "1", "touch");
+    frame->settings->WriteString("TOOL_PARAMETER", "1", "$CurFile.$CurLine");
+    FileBrowserFrame *b = browser(1);
+    SourceTextCanvas *v = b->view;
+    auto *person = SourceTextCanvas::popupChooser;
+    SourceTextCanvas::popupChooser = choosePopup;
+    popupAnswer = POPUP_COPY + 1;
+    wxPoint p = tokenPoint(v, 1, 0);
+    v->mouseRightDown(p.x, p.y);
+    SourceTextCanvas::popupChooser = person;
+    EXPECT_NE(std::find(popupItems.begin(), popupItems.end(), "3001:Mark"), popupItems.end());
+    fs::path made = folder / "t.c.1";
+    for (int i = 0; i < 50 && !fs::exists(made); i++)
+        pump(20);
+    EXPECT_TRUE(fs::exists(made));
 }
 
 TEST_F(SourceViewTest, ScreenshotOfAFileBrowserOnARealSourceFile)
