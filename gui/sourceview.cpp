@@ -156,6 +156,7 @@ SourceTextCanvas::SourceTextCanvas(wxWindow *parent, int x, int y, int width, in
     Bind(wxEVT_RIGHT_DOWN, &SourceTextCanvas::OnMouse, this);
     Bind(wxEVT_MOTION, &SourceTextCanvas::OnMouse, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &SourceTextCanvas::OnCaptureLost, this);
+    Bind(wxEVT_MOUSEWHEEL, &SourceTextCanvas::OnWheel, this);
     layout();
 }
 
@@ -737,6 +738,17 @@ void SourceTextCanvas::OnMouse(wxMouseEvent &event)
         mouseDrag(p.x, p.y);
     else
         event.Skip();
+}
+
+void SourceTextCanvas::OnWheel(wxMouseEvent &event)
+{
+    if (!model.file() || event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL || event.GetWheelDelta() == 0)
+        return;
+    const long notches = -long(event.GetWheelRotation()) / event.GetWheelDelta();
+    const long lines = notches * std::max(1, event.GetLinesPerAction());
+    long top = std::clamp(model.topLine() + lines, 1L, model.maxTop());
+    if (top != model.topLine())
+        scrollToLine(top);
 }
 
 void SourceTextCanvas::OnCaptureLost(wxMouseCaptureLostEvent &)

@@ -107,6 +107,7 @@ private:
     void OnKey(wxKeyEvent &event);
     void OnMouse(wxMouseEvent &event);
     void OnCaptureLost(wxMouseCaptureLostEvent &event);
+    void OnWheel(wxMouseEvent &event);
     void showPopup(const std::vector<struct PopupItem> &items, int x, int y);
     friend class SourceTextPanel;
 

@@ -366,6 +366,14 @@ TEST_F(SourceViewTest, GoToLineTakesDigitsOnlyAndAFailedOpenKeepsTheFile)
     key.m_keyCode = WXK_PAGEUP;
     v->GetEventHandler()->ProcessEvent(key);
     EXPECT_EQ(v->model.topLine(), v->model.maxTop() - v->model.rows());
+    // The wheel scrolls by its lines per notch.
+    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+    wheel.m_wheelRotation = 120;
+    wheel.m_wheelDelta = 120;
+    wheel.m_linesPerAction = 3;
+    const long before = v->model.topLine();
+    v->GetEventHandler()->ProcessEvent(wheel);
+    EXPECT_EQ(v->model.topLine(), before - 3);
 }
 
 // The popup's items as "id:label" with "(off)" for disabled ones, and the id to choose.
