@@ -384,7 +384,9 @@ TEST(ShippedConfigOnExample, NamedViewsApply) {
     bool applies = false, checked = false;
     viewStartTest(start, e, &applies, &checked);
     EXPECT_TRUE(applies) << c.view << " for " << c.entity;
-    if (!onlyFiles) EXPECT_EQ(checked, c.checked) << c.view << " for " << c.entity;
+    if (!onlyFiles) {
+      EXPECT_EQ(checked, c.checked) << c.view << " for " << c.entity;
+    }
   }
   attribSignalDbClose();
   kindSignalDbClose();

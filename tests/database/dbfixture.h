@@ -41,9 +41,9 @@ struct Ref {
 
 struct File {
   std::string path;
-  std::vector<Entity> entities;
-  std::vector<Ref> refs;
-  std::vector<std::pair<unsigned long, unsigned long>> inactive;
+  std::vector<Entity> entities{};
+  std::vector<Ref> refs{};
+  std::vector<std::pair<unsigned long, unsigned long>> inactive{};
   unsigned long lines = 0;  // with lines > 0 the file gets a metric record
   int kind = VDB_KIND_CODE_FILE;
 };
