@@ -125,7 +125,8 @@ TEST(InclCache, SameResultsOnSystemHeaders)
 // when VLK_SOAK is set.
 TEST(InclCache, SameResultsOnAllSystemHeaders)
 {
-    if (!std::getenv("VLK_SOAK")) GTEST_SKIP() << "set VLK_SOAK=1 to run";
+    if (!std::getenv("VLK_SOAK")) GTEST_SKIP() << "minutes long; to run: VLK_SOAK=1 build/tests/test_analyzer "
+                                             "--gtest_filter=InclCache.SameResultsOnAllSystemHeaders";
     std::vector<std::string> files = globAll({"/usr/include/*.h", "/usr/include/*/*.h"});
     expectSame(runProject(files, 1), runProject(files, 0));
 }
@@ -212,7 +213,10 @@ int collectSource(const char *path, const struct stat *, int type, struct FTW *)
 TEST(InclCache, SameResultsOnACorpus)
 {
     const char *dir = std::getenv("VLK_SOAK_CORPUS");
-    if (!dir) GTEST_SKIP() << "set VLK_SOAK_CORPUS to a source folder to run";
+    if (!dir)
+        GTEST_SKIP() << "needs a source folder; to run: VLK_SOAK_CORPUS=<folder, e.g. a corpus "
+                        "bench/analyze fetched into ~/.cache/varnlok-corpora> build/tests/test_analyzer "
+                        "--gtest_filter=InclCache.SameResultsOnACorpus";
     corpusFiles.clear();
     nftw(dir, collectSource, 16, FTW_PHYS);
     std::sort(corpusFiles.begin(), corpusFiles.end());

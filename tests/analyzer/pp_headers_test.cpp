@@ -198,7 +198,8 @@ void walk(const std::string &dir, std::vector<std::string> *files)
 TEST(PpHeaders, EveryHeaderUnderUsrInclude)
 {
   if (!getenv("VLK_HEADER_SWEEP"))
-    GTEST_SKIP() << "set VLK_HEADER_SWEEP=1 (scripts/sweep-headers) to walk /usr/include";
+    GTEST_SKIP() << "minutes long; to run: scripts/sweep-headers (or VLK_HEADER_SWEEP=1 ctest -L slow "
+                    "in the build folder)";
   std::vector<std::string> files;
   walk("/usr/include", &files);
   int failed = 0;
