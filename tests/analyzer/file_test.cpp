@@ -1,6 +1,7 @@
 // Tests of source file loading: normalisation, the C++ check, and what is not loaded.
 #include "analyzer/file.h"
 #include "runtime/mem.h"
+#include "tests/common/testcommon.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,8 @@ namespace {
 
 std::string tempDir()
 {
-  static std::string dir;
-  if (dir.empty()) {
-    char tmpl[] = "/tmp/vlk_file_XXXXXX";
-    dir = mkdtemp(tmpl);
-  }
-  return dir;
+  static const vlktest::TempDir dir("vlk_file_");
+  return dir.dir.string();
 }
 
 std::string writeFile(const std::string &leaf, const std::string &bytes)

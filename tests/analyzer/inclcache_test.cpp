@@ -5,7 +5,6 @@
 
 #include <ftw.h>
 #include <glob.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -18,6 +17,8 @@
 
 #include "analyze_util.h"
 #include "analyzer/pgm.h"
+
+#include "tests/common/testcommon.h"
 
 namespace {
 
@@ -131,28 +132,13 @@ TEST(InclCache, SameResultsOnAllSystemHeaders)
     expectSame(runProject(files, 1), runProject(files, 0));
 }
 
-extern "C" char **environ;
-
-// Runs vlkc with the arguments (no shell); its exit status, or -1.
+// Runs vlkc with the arguments (no shell); its exit status.
 int runVlkc(const std::vector<std::string> &args)
 {
-    std::vector<std::string> all = {std::string(VLK_BIN_DIR) + "/vlkc"};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char *> argv;
-    for (std::string &a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    return vlktest::runVlkc(args).code;
 }
 
-std::string readAll(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using vlktest::readFile;
 
 // Through the real program: the databases written with the cache on and off are the
 // same file, byte for byte.
@@ -188,7 +174,7 @@ TEST(InclCache, SameDatabaseThroughVlkc)
     argsOff.insert(argsOff.end(), sources.begin(), sources.end());
     ASSERT_EQ(runVlkc(argsOn), 0);
     ASSERT_EQ(runVlkc(argsOff), 0);
-    std::string a = readAll(on), b = readAll(off);
+    std::string a = readFile(on), b = readFile(off);
     EXPECT_GT(a.size(), 10000u);
     EXPECT_TRUE(a == b) << "the databases differ";
     std::remove(on.c_str());

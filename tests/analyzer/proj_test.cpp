@@ -9,6 +9,8 @@
 #include "analyzer/proj.h"
 #include "runtime/mem.h"
 
+#include "tests/common/testcommon.h"
+
 namespace {
 
 std::string writeTemp(const std::string &name, const std::string &text)
@@ -18,13 +20,7 @@ std::string writeTemp(const std::string &name, const std::string &text)
     return path;
 }
 
-std::string readAll(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using vlktest::readFile;
 
 } // namespace
 
@@ -123,7 +119,7 @@ TEST(Proj, WrittenLineForms)
     projValueListStringWrite("F", nullptr);
     lsDestroy(l);
     EXPECT_EQ(0, projClose());
-    EXPECT_EQ("A:True\nB:False\nC:-12\nD:x y\nE:1\nE:2\n", readAll(path));
+    EXPECT_EQ("A:True\nB:False\nC:-12\nD:x y\nE:1\nE:2\n", readFile(path));
 }
 
 TEST(Proj, OpenAndCreateFailures)
