@@ -13,9 +13,15 @@
 
 namespace {
 
+std::string tempPath(const std::string &name)
+{
+    static const vlktest::TempDir dir("proj_");
+    return dir.path(name);
+}
+
 std::string writeTemp(const std::string &name, const std::string &text)
 {
-    std::string path = ::testing::TempDir() + name;
+    std::string path = tempPath(name);
     std::ofstream(path, std::ios::binary) << text;
     return path;
 }
@@ -106,7 +112,7 @@ TEST(Proj, LongLinesAreReadWhole)
 
 TEST(Proj, WrittenLineForms)
 {
-    std::string path = ::testing::TempDir() + "kv3.vdc";
+    std::string path = tempPath("kv3.vdc");
     ASSERT_EQ(0, projCreate(path.c_str()));
     projValueBoolWrite("A", 7);
     projValueBoolWrite("B", 0);

@@ -274,7 +274,8 @@ class TreePrint : public ::testing::Test {
  protected:
   void SetUp() override {
     bfx::start();
-    std::string path = std::string(::testing::TempDir()) + "/treeps_" + std::to_string(getpid()) + ".cfg";
+    vlktest::TempDir scratch("treeps_");
+    std::string path = scratch.path("title.cfg");
     std::ofstream(path) << "Title: \"[name]\";\n";
     const char *error = nullptr;
     ASSERT_EQ(configAnalyze(path.c_str(), &error), 0) << (error ? error : "");
@@ -336,7 +337,8 @@ TEST_F(TreePrint, EmptyTreeAndPrintModes) {
   EXPECT_EQ(doc.find("nan"), std::string::npos) << doc;
   EXPECT_EQ(doc.find("inf"), std::string::npos) << doc;
 
-  std::string path = std::string(::testing::TempDir()) + "/treeps_mode_" + std::to_string(getpid()) + ".ps";
+  vlktest::TempDir scratch("treeps_mode_");
+  std::string path = scratch.path("mode.ps");
   for (int mode : {1, 2, 3}) {
     std::remove(path.c_str());
     printSetOutfile(path.c_str());

@@ -15,7 +15,8 @@ namespace {
 
 std::string tempPath(const std::string &name)
 {
-    return ::testing::TempDir() + name;
+    static const vlktest::TempDir dir("cpars_");
+    return dir.path(name);
 }
 
 using vlktest::readFile;
