@@ -407,14 +407,11 @@ void declps_display(DeclDiag *decl) {
   int mode = 0;
   printGetMode(&mode);
   if (mode == 1 || mode == 2) {
-    FILE *stream = diagpsOpen(diagram);
+    FILE *stream = diagpsOpen(diagram, decl->title.c_str());
     if (stream) {
       if (mode == 1) declps_displayConnected(decl);
       else declps_displayShrink(decl);
       diagpsClose(stream);
     }
   }
-  if (diagram && diagIsListed(diagram)) diagDestroy(diagram);
-  else if (diagram) decl_diagFree(diagram);
-  else decl_diagDestroy(decl);
 }
