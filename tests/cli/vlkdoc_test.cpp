@@ -211,7 +211,7 @@ static std::vector<DbBlock> dbBlocks(const std::string &bytes)
 
 TEST_F(Vlkdoc, DamagedDatabaseWritesNothing)
 {
-    const std::string good = readAll(dir / "ex.vdb");
+    const std::string good = vlktest::readFile(dir / "ex.vdb");
     const std::vector<DbBlock> blocks = dbBlocks(good);
     ASSERT_GT(blocks.size(), 6u);
     ASSERT_EQ(4u, blocks.back().kind);  // the project metric block closes the file
@@ -313,7 +313,7 @@ TEST_F(Vlkdoc, EveryPageIsValidHtml)
             if (entry.path().extension() != ".html")
                 continue;
             pages++;
-            std::string page = readAll(entry.path());
+            std::string page = vlktest::readFile(entry.path());
             std::string name = run.database + " " + run.mode[0] + " " + entry.path().filename().string();
             EXPECT_EQ(0u, page.rfind("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 ", 0)) << name;
             EXPECT_NE(std::string::npos, page.find("charset=utf-8")) << name;
@@ -321,8 +321,8 @@ TEST_F(Vlkdoc, EveryPageIsValidHtml)
             vlktest::RunOptions t;
             t.program = tidy;
             Result r = vlktest::run({"-q", "-e", "-utf8", "-f", report.string(), entry.path().string()}, t);
-            EXPECT_EQ(0, r.code) << name << "\n" << readAll(report);
-            EXPECT_EQ("", readAll(report)) << name;
+            EXPECT_EQ(0, r.code) << name << "\n" << vlktest::readFile(report);
+            EXPECT_EQ("", vlktest::readFile(report)) << name;
         }
     }
     EXPECT_GT(pages, 100);
@@ -330,7 +330,7 @@ TEST_F(Vlkdoc, EveryPageIsValidHtml)
     // Latin-1 byte becomes its character reference.
     std::string all;
     for (const auto &entry : fs::directory_iterator(dir / "valid"))
-        all += readAll(entry.path());
+        all += vlktest::readFile(entry.path());
     EXPECT_NE(std::string::npos, all.find("/* caf\xc3\xa9 */"));
     EXPECT_NE(std::string::npos, all.find("\xc3\xa9t\xc3\xa9"));
     EXPECT_NE(std::string::npos, all.find("caf&#233;"));
