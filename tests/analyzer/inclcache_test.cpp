@@ -244,11 +244,11 @@ TEST(InclCache, SameDatabaseOnNestedHeaders)
         ASSERT_EQ(runVlkc({"-q", "-vdc", project + ".vdc"}), 0);
         dbs.push_back(project + ".vdb");
     }
-    std::string directOn = readAll(dbs[0]), projectOn = readAll(dbs[1]);
+    std::string directOn = readFile(dbs[0]), projectOn = readFile(dbs[1]);
     EXPECT_GT(directOn.size(), 1000u);
     EXPECT_GT(projectOn.size(), 1000u);
-    EXPECT_TRUE(directOn == readAll(dbs[2])) << "direct mode: the databases differ";
-    EXPECT_TRUE(projectOn == readAll(dbs[3])) << "project mode: the databases differ";
+    EXPECT_TRUE(directOn == readFile(dbs[2])) << "direct mode: the databases differ";
+    EXPECT_TRUE(projectOn == readFile(dbs[3])) << "project mode: the databases differ";
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 }
