@@ -704,7 +704,7 @@ TEST_F(ProgramTest, OpensAProjectWhosePathsAreRelativeToItsFolder)
     vlkc.cwd = (dir.path / "proj").string();
     ASSERT_EQ(vlktest::run({"-q", "-vdc", "p.vdc"}, vlkc).code, 0);
     ASSERT_TRUE(fs::exists(dir.path / "out" / "p.vdb"));
-    vlktest::Result r = vlktest::run(testArgs({"proj/p.vdc"}), options(dir.path.string()));
+    vlktest::Outcome r = vlktest::run(testArgs({"proj/p.vdc"}), options(dir.path.string()));
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("database C Database: p\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("item 103 on &Close Project\n"), std::string::npos) << r.out;
@@ -712,7 +712,7 @@ TEST_F(ProgramTest, OpensAProjectWhosePathsAreRelativeToItsFolder)
     EXPECT_NE(text.find("0 = " + (dir.path / "proj" / "p.vdc").string() + "\n"), std::string::npos)
         << text;
     // The recent list survives a restart.
-    vlktest::Result again = vlktest::run(testArgs(), options(dir.path.string()));
+    vlktest::Outcome again = vlktest::run(testArgs(), options(dir.path.string()));
     ASSERT_EQ(again.code, 0) << again.out;
     EXPECT_NE(again.out.find("item 801 on " + (dir.path / "proj" / "p.vdc").string() + "\n"),
               std::string::npos)
