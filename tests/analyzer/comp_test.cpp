@@ -12,13 +12,15 @@
 #include "analyzer/macro.h"
 #include "analyzer/tok.h"
 #include "runtime/kvrhome.h"
+#include "tests/common/testcommon.h"
 
 namespace {
 
 // A home of our own with three definition files, one of them without a name.
 std::string makeHome()
 {
-    std::string home = ::testing::TempDir() + "comphome";
+    static const vlktest::TempDir base("comphome_");
+    std::string home = base.path("home");
     std::string dir = home + "/conf/varnlok/compilers";
     mkdir(home.c_str(), 0755);
     mkdir((home + "/conf").c_str(), 0755);

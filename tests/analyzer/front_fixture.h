@@ -15,6 +15,7 @@
 #include "analyzer/s.h"
 #include "database/met.h"
 #include "runtime/debug.h"
+#include "tests/common/testcommon.h"
 
 #include <gtest/gtest.h>
 
@@ -28,12 +29,8 @@ namespace front {
 
 inline std::string tempDir()
 {
-  static std::string dir;
-  if (dir.empty()) {
-    char tmpl[] = "/tmp/vlk_front_XXXXXX";
-    dir = mkdtemp(tmpl);
-  }
-  return dir;
+  static const vlktest::TempDir dir("vlk_front_");
+  return dir.dir.string();
 }
 
 inline std::string writeFile(const std::string &leaf, const std::string &bytes)
