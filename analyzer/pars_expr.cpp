@@ -411,7 +411,7 @@ static void pars_report(ParsExprList &list, size_t begin, size_t end);
 
 static DeclEntity *pars_ref(int kind, IdPart *name, bool member, DeclEntity *scope)
 {
-    return decl_refKind(kind, name, member ? DECL_MEMBER : 0, scope);
+    return declRefKind(kind, name, member ? DECL_MEMBER : 0, scope);
 }
 
 static void pars_walk(ParsExprList &list, size_t begin, size_t end, int kind)
