@@ -4,9 +4,10 @@
 // (lexSetMode(1), which the driver sets for each file), "_asm", "__asm" and "__asm__" as
 // TOK_ASM in every mode, then the compiler's type words (TOK_EXTTYPE) and ignore words
 // (TOK_IGNORE, dropped). Comments and characters that start no token are dropped too; an
-// assembly keyword hands its region back to the preprocessor (ppAsmRegion). Every delivered token gets the next serial number (from 1,
-// counting on across the files of a run until lexReset). Control keywords ("&&", case,
-// do, for, if, "||", switch, while) are counted per line in the metrics.
+// assembly keyword hands its region back to the preprocessor (ppAsmRegion). Every
+// delivered token gets the next serial number (from 1, counting on across the files of a
+// run until lexReset). Control keywords ("&&", case, do, for, if, "||", switch, while) are
+// counted per line in the metrics.
 // The module owns copies of the extension words; lexReset frees them.
 #ifndef VLK_ANALYZER_LEX_H
 #define VLK_ANALYZER_LEX_H

@@ -9,9 +9,9 @@
 // (ppSetOutputs); it knows no reader of them. It tells the metrics which lines hold code
 // and which comments, and calls the progress callback every N lines.
 //
-// Token texts and file names handed out lie in the file text, in the current expansion
-// text or in the open file's record: they are never copies and stay valid until the next
-// call of ppToken (a file name until its file is closed, which the end of the file does).
+// Token texts handed out lie in the file text or in the current expansion text: they are
+// never copies and stay valid until the next call of ppToken. A file name handed out stays
+// valid until its file is closed (at its end, or by ppFile or ppReset).
 // Every scan stops at the end of its text; literals and comments that are not closed end
 // there, character and string literals also at the next unescaped newline. Conditional
 // groups still open at the end of the file are closed there and their regions recorded.
