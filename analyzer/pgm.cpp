@@ -223,13 +223,14 @@ void pgmProjectAddFile(const char *path)
     inclProjectAddFile(path);
 }
 
-void pgmAnalyzeFile(const char *path)
+int pgmAnalyzeFile(const char *path)
 {
     inclFileBegin();
     macroFileBegin();
     // A file that cannot be read, or that the progress callback refused, is skipped, but
     // the per-file lists and the token stream are still cleared.
-    if (ppFile(path) == 0) {
+    int skipped = ppFile(path) != 0;
+    if (!skipped) {
         lexSetMode(ppLanguage());
         DeclEntity *file = declFile(path);
         declContextEnter(file);
@@ -239,6 +240,7 @@ void pgmAnalyzeFile(const char *path)
     inclFileEnd();
     macroFileEnd();
     sReset();
+    return skipped;
 }
 
 void pgmEnd(void)
