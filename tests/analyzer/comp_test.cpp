@@ -51,7 +51,7 @@ TEST(Comp, ListsNamesSortedOnceAndAppliesOne)
 
     lexReset();
     macroReset();
-    EXPECT_EQ(TOK_IDENT, lex_keyword("__beta_type", 11));
+    EXPECT_EQ(TOK_IDENT, lexKeyword("__beta_type", 11));
     compApply("No Such Compiler");
     EXPECT_EQ(0, macroCheckDefined("BETA_ONLY"));
 
@@ -59,7 +59,7 @@ TEST(Comp, ListsNamesSortedOnceAndAppliesOne)
     EXPECT_NE(0, macroCheckDefined("BETA_ONLY"));
     EXPECT_NE(0, macroCheckDefined("BETA_F"));
     EXPECT_EQ(0, macroCheckDefined("ALPHA_ONLY"));
-    EXPECT_EQ(TOK_EXTTYPE, lex_keyword("__beta_type", 11));
-    EXPECT_EQ(TOK_IGNORE, lex_keyword("__beta_ignored", 14));
+    EXPECT_EQ(TOK_EXTTYPE, lexKeyword("__beta_type", 11));
+    EXPECT_EQ(TOK_IGNORE, lexKeyword("__beta_ignored", 14));
     lexReset();
 }

@@ -120,7 +120,7 @@ struct HeaderRun {
     int unclosed = 0, unmatched = 0;
     if (ppFile(path.c_str()) == 0) {
       long guard = 0;
-      while (ppToken(nullptr, nullptr, nullptr, nullptr) != 0 && ++guard < 50000000) {
+      while (ppToken(nullptr, nullptr, nullptr, nullptr, nullptr) != 0 && ++guard < 50000000) {
       }
       ppBalance(&unclosed, &unmatched);
     }
