@@ -23,7 +23,7 @@ fetch() { # package@version -> unpacked folder
 }
 
 cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVLK_TESTS=OFF >/dev/null
-cmake --build "$out" --target vlkc vlk_guicore vlk_conf >/dev/null
+cmake --build "$out" -j4 --target vlkc vlk_guicore vlk_conf >/dev/null
 ${CXX:-c++} -std=c++20 -O2 -I"$root" "$root/bench/locator.cpp" "$out/lib/libvlk_guicore.a" \
   "$out/lib/libvlk_browse.a" "$out/lib/libvlk_database.a" "$out/lib/libvlk_runtime.a" -o "$out/bench_locator"
 

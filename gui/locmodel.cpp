@@ -620,6 +620,26 @@ std::vector<MenuItem> LocatorModel::entityPopup(int row, int gridColumn, const U
     return items;
 }
 
+int LocatorModel::cellClick(int row, int gridColumn, bool anySynced)
+{
+    LocColumn c;
+    highlightRow = -1;
+    if (position(row) < 0 || !columnAt(gridColumn, &c))
+        return 0;
+    selectedRow = row;
+    selectedColumn = gridColumn < 0 ? 0 : gridColumn;
+    if (!anySynced || c == LOC_KIND)
+        return 0;
+    highlightRow = row;
+    std::vector<ViewItem> views;
+    int entry = 0;
+    if (!source.viewPopup(position(row), c, views, &entry)) {
+        selectedRow = highlightRow = -1;
+        return 0;
+    }
+    return entry;
+}
+
 std::vector<MenuItem> LocatorModel::columnMenu(int gridColumn) const
 {
     std::vector<MenuItem> items;

@@ -226,6 +226,13 @@ public:
     // The width that fits a column's shown texts: 20 more than the widest (at least 10).
     int fitWidth(int gridColumn, const std::function<int(const std::string &)> &measure) const;
 
+    // A left click on a cell selects it. With a synchronised view open (anySynced), a click
+    // on the Entity, Declared In or File column also highlights the cell and records the
+    // entity the cell names in the entity history; the result is its entry, which the
+    // synchronised views then follow. 0 when the click only selects (or the cell names no
+    // entity: the selection is then dropped).
+    int cellClick(int row, int gridColumn, bool anySynced);
+
     // Selection and highlight (indexes into the shown rows, -1 none); every search clears them.
     int selectedRow = -1;
     int selectedColumn = -1;

@@ -597,8 +597,9 @@ TEST_F(Locator, PopupEntriesOffUntilTheirWindowsExist)
     none.drawings = none.fileBrowser = none.grep = none.classBrowser = none.tools = false;
     auto items = model.entityPopup(rowOf("Alpha"), 0, tools(), none, nullptr);
     for (const MenuItem &i : items) {
-        if (i.id && i.id != LOC_CMD_REMOVE_FILTER)
+        if (i.id && i.id != LOC_CMD_REMOVE_FILTER) {
             EXPECT_FALSE(i.enabled) << i.label;
+        }
     }
     EXPECT_TRUE(model.entityPopup(-1, 0, tools(), none, nullptr).empty());
     EXPECT_TRUE(model.entityPopup(model.shownCount(), 0, tools(), none, nullptr).empty());
@@ -648,6 +649,40 @@ TEST_F(Locator, ModesGroupsAndReset)
     EXPECT_TRUE(model.sortAscending());
     EXPECT_FALSE(model.isDatabaseOpen());
     EXPECT_EQ(model.loadKinds({}), LOC_NO_DATABASE);
+}
+
+TEST_F(Locator, CellClicksSelectAndSyncOnlyWithASyncedView)
+{
+    struct Case {
+        const char *row;
+        int column;
+        bool synced;
+        bool recorded;
+        int selected;   // -1: the selection dropped; 1: the row stays selected
+        int highlighted;
+    };
+    const int kind = 1, declaredIn = 2, file = 3;
+    const Case cases[] = {
+        {"main", 0, false, false, 1, -1},          // no Sync box: only selects
+        {"main", file, false, false, 1, -1},
+        {"main", kind, true, false, 1, -1},        // a Kind cell never syncs
+        {"main", 0, true, true, 1, 1},
+        {"x", declaredIn, true, true, 1, 1},
+        {"main", declaredIn, true, false, -1, -1}, // names no entity
+        {"\xe9t\xe9", file, true, false, -1, -1},
+    };
+    for (const Case &c : cases) {
+        int row = rowOf(c.row);
+        int before = source.history;
+        int entry = model.cellClick(row, c.column, c.synced);
+        EXPECT_EQ(entry, c.recorded ? source.history : 0) << c.row << " " << c.column;
+        EXPECT_EQ(source.history, before + (c.recorded ? 1 : 0)) << c.row << " " << c.column;
+        EXPECT_EQ(model.selectedRow, c.selected < 0 ? -1 : row) << c.row << " " << c.column;
+        EXPECT_EQ(model.highlightRow, c.highlighted < 0 ? -1 : row) << c.row << " " << c.column;
+    }
+    model.runSearch();   // every search clears the selection
+    EXPECT_EQ(model.selectedRow, -1);
+    EXPECT_EQ(model.cellClick(model.shownCount(), 0, true), 0);
 }
 
 TEST_F(Locator, FitWidth)
