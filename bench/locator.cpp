@@ -91,6 +91,17 @@ int main(int argc, char **argv)
         timed(what.c_str(), none, [&] { model.labelClick(column); }, counts);
     }
     model.sort(0, true);
+    // The browsing services' part of a sort: the array rebuilt by each key alone.
+    for (int key : {1, 3, 0, 2}) {
+        EntityArrayRequest request;
+        request.sortKey = key;
+        request.group = 1;
+        int count = 0;
+        std::string what = "array build by key " + std::to_string(key) + " (browsing services)";
+        timed(what.c_str(), none, [&] { count = source.build(request); },
+              [&] { return std::to_string(count) + " rows"; });
+    }
+    model.setGroup(0);
 
     struct Search {
         LocSearchMode mode;
