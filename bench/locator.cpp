@@ -101,6 +101,8 @@ int main(int argc, char **argv)
         timed(what.c_str(), none, [&] { count = source.build(request); },
               [&] { return std::to_string(count) + " rows"; });
     }
+    timed("all-files list (browsing services)", none, [&] { source.allFilesLoad(); },
+          [] { return std::string(); });
     model.setGroup(0);
 
     struct Search {

@@ -91,6 +91,47 @@ std::string patternTranslate(const std::string &text, bool foldCase)
     return out;
 }
 
+namespace {
+
+bool pattern_byteMatches(unsigned char p, unsigned char c, bool fold)
+{
+    if (p == '?')
+        return c != '\n';
+    if (fold) {
+        if (p >= 'A' && p <= 'Z')
+            p = (unsigned char)(p - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z')
+            c = (unsigned char)(c - 'A' + 'a');
+    }
+    return p == c;
+}
+
+}  // namespace
+
+bool patternGlobMatch(const std::string &text, bool foldCase, const char *name, size_t length)
+{
+    const size_t none = (size_t)-1;
+    size_t i = 0, j = 0, star = none, mark = 0;
+    while (j < length) {
+        if (i < text.size() && text[i] == '*') {
+            star = i++;
+            mark = j;
+        } else if (i < text.size() && pattern_byteMatches((unsigned char)text[i], (unsigned char)name[j], foldCase)) {
+            i++;
+            j++;
+        } else if (star != none && name[mark] != '\n') {
+            // The last star takes one more byte and the rest is tried again after it.
+            i = star + 1;
+            j = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (i < text.size() && text[i] == '*')
+        i++;
+    return i == text.size();
+}
+
 std::string patternPlace(const std::string &translated, int placement, bool exact)
 {
     if (exact)
@@ -253,6 +294,8 @@ int NameFilter::compile(const char *text)
 {
     if (take(text) != PATTERN_OK)
         return PATTERN_NULL;
+    plain = false;
+    translated.clear();
     return regex.compile(typed);
 }
 
@@ -260,7 +303,11 @@ int NameFilter::fromText(const char *text, bool foldCase)
 {
     if (take(text) != PATTERN_OK)
         return PATTERN_NULL;
-    return regex.compile(patternTranslate(typed, foldCase));
+    regex = Regex();
+    plain = true;
+    fold = foldCase;
+    translated = patternTranslate(typed, foldCase);
+    return PATTERN_OK;
 }
 
 bool NameFilter::match(const char *name) const
@@ -272,6 +319,8 @@ bool NameFilter::match(const char *name, size_t length) const
 {
     if (!name)
         return !textSet || typed.empty();
+    if (plain)
+        return patternGlobMatch(typed, fold, name, length);
     long matched = regex.matchAtStart(name, length);
     return matched >= 0 && (size_t)matched == length;
 }

@@ -10,8 +10,8 @@
 // newline). Texts are bytes; bytes above 127 are single characters, whatever locale the
 // toolkit set.
 //
-// Refused at compile time (PATTERN_* below, with a message for the status text): a
-// pattern the library rejects (the library's own message), a back-reference "\1" to "\9"
+// Refused when a regular expression is compiled (PATTERN_* below, with a message for the
+// status text): a pattern the library rejects (the library's own message), a back-reference "\1" to "\9"
 // (reported even inside a bracket expression, where it would be two plain characters),
 // and a pattern longer than PATTERN_MAX_BYTES; glibc's matcher takes exponential time or
 // unbounded stack on the last two. A refused compile leaves the object without a pattern:
@@ -108,13 +108,21 @@ private:
     Regex regex;
 };
 
+// Whole-name match of typed plain text without the regex library: "*" any run of bytes,
+// "?" any one byte, every other byte itself (ASCII letters in either case when folding);
+// like the library's "." neither wildcard matches a newline. The same answer as the
+// translated pattern, in time linear in the name for each star of the text, and with no
+// limit on the text's length.
+bool patternGlobMatch(const std::string &text, bool foldCase, const char *name, size_t length);
+
 // The locator's name filter: a name passes when the pattern matches the whole name.
 class NameFilter {
 public:
     // The text as typed is the regular expression. A null text forgets the filter text and
     // keeps the pattern (PATTERN_NULL).
     int compile(const char *text);
-    // The translation of the text (no placement).
+    // Typed plain text, matched as its translation (no placement) would match; pattern()
+    // gives that translation. Matched by patternGlobMatch, so never refused for its length.
     int fromText(const char *text, bool foldCase);
     // A null name (an entity without that column's text) passes only while the filter text
     // is null or empty.
@@ -123,12 +131,15 @@ public:
     bool hasText() const { return textSet; }
     const std::string &text() const { return typed; }
     const std::string &message() const { return regex.message(); }
-    const std::string &pattern() const { return regex.pattern(); }
+    const std::string &pattern() const { return plain ? translated : regex.pattern(); }
 
 private:
     Regex regex;
     bool textSet = false;
     std::string typed;
+    bool plain = false;       // fromText: typed is matched as plain text
+    bool fold = false;
+    std::string translated;
 
     int take(const char *text);
 };

@@ -135,8 +135,9 @@ TEST(Patterns, Refusals)
         {"\\\\1", true, PATTERN_OK, ""},
         {std::string(PATTERN_MAX_BYTES, 'a'), true, PATTERN_OK, ""},
         {std::string(PATTERN_MAX_BYTES + 1, 'a'), true, PATTERN_TOO_LONG, "longer than 1000 bytes"},
-        // The limit holds for the pattern compiled: 300 letters fold to 1,200 bytes.
-        {std::string(300, 'a'), false, PATTERN_TOO_LONG, "longer than 1000 bytes"},
+        // Plain text never reaches the regex library: 300 letters (1,200 bytes translated
+        // with folding) are accepted.
+        {std::string(300, 'a'), false, PATTERN_OK, ""},
     };
     for (const Case &c : cases) {
         NameFilter f;
@@ -147,6 +148,31 @@ TEST(Patterns, Refusals)
             // A refused pattern matches nothing, not even an empty name.
             EXPECT_FALSE(f.match(""));
             EXPECT_FALSE(f.match("a"));
+        }
+    }
+}
+
+// Plain text is matched without the library, with the answers its translation gives.
+TEST(NameFilter, PlainTextAgreesWithItsTranslation)
+{
+    const char *texts[] = {"", "*", "**", "?", "a", "A*", "*a", "a*b", "*a*b*", "a?c", "?*?", "x[i]", "a.b", "a\\b",
+                           "^a$", "a+", "f(x)", "*\xe9*", "a\nb", "*\n*", "\n", "ab*ab", "*ab*ab*"};
+    const std::string names[] = {"", "a", "A", "ab", "aB", "abc", "acb", "ac", "axbyb", "x[i]", "xi", "a.b", "axb",
+                                 "a\\b", "^a$", "a+", "aa", "f(x)", "\xe9t\xe9", "a\nb", "\n", "ab\nab",
+                                 "abab", "abxab", std::string("a\0b", 3), "abcabcab"};
+    for (const char *text : texts) {
+        for (bool fold : {false, true}) {
+            NameFilter plain;
+            Regex translated;
+            ASSERT_EQ(plain.fromText(text, fold), PATTERN_OK);
+            ASSERT_EQ(translated.compile(patternTranslate(text, fold)), PATTERN_OK) << text;
+            EXPECT_EQ(plain.pattern(), patternTranslate(text, fold));
+            for (const std::string &name : names) {
+                long m = translated.matchAtStart(name.data(), name.size());
+                bool whole = m >= 0 && (size_t)m == name.size();
+                EXPECT_EQ(plain.match(name.data(), name.size()), whole)
+                    << "text '" << text << "' fold " << fold << " name '" << name << "'";
+            }
         }
     }
 }
