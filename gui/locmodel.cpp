@@ -307,6 +307,7 @@ void LocatorModel::endFilter()
 {
     filtering = false;
     filterBase.clear();
+    filterBaseStale = false;
     filterValue.clear();
     filterShort.clear();
     filterLong.clear();
@@ -368,6 +369,7 @@ void LocatorModel::fill()
         entities = std::max(0, source.build(r));
         source.allFilesLoad();
     }
+    filterBaseStale = filtering;
     shown.resize((size_t)entities);
     for (int i = 0; i < entities; i++)
         shown[(size_t)i] = i;
@@ -398,49 +400,63 @@ int LocatorModel::search(const std::string *text, int column)
     return searchIn(text, c);
 }
 
+// The array positions whose column text equals text (a missing text equals only ""):
+// the filter's cell text taken whole, never a pattern, so "operator+" or a path holding
+// "c++" selects exactly the rows that show it, in every mode.
+std::vector<int> LocatorModel::literalMatches(const std::string &text, LocColumn column) const
+{
+    bool fold = currentSearchMode == LOC_SEARCH_NO_CASE;
+    std::vector<int> out;
+    for (int p = 0; p < entities; p++) {
+        const char *t = source.text(p, column, longFlag(column));
+        if (!t ? text.empty() : (fold ? loc_equalNoCase(t, text) : text == t))
+            out.push_back(p);
+    }
+    return out;
+}
+
 int LocatorModel::searchIn(const std::string *text, LocColumn column)
 {
     selectedRow = selectedColumn = highlightRow = -1;
     const std::string pattern = text ? *text : searchTextValue;
-    bool fold = currentSearchMode == LOC_SEARCH_NO_CASE;
-    // The filter's text is a cell's text taken whole, never a pattern: "operator+" or a
-    // path holding "c++" must select exactly the rows that show it, in every mode.
-    bool literal = column != LOC_ENTITY;
-    NameFilter filter;
-    if (!literal) {
-        int status = currentSearchMode == LOC_SEARCH_REGEX ? filter.compile(pattern.c_str())
-                                                           : filter.fromText(pattern.c_str(), fold);
-        if (status != PATTERN_OK) {
-            statusText = "Search refused: " + filter.message();
-            return LOC_BAD_PATTERN;
+    if (column != LOC_ENTITY) {
+        std::vector<int> matches = literalMatches(pattern, column);
+        if (filtering) {
+            // The matches become the filter base; the search text then narrows their names.
+            filterBase = std::move(matches);
+            filterBaseStale = false;
+            return searchIn(nullptr, LOC_ENTITY);
         }
+        if (!ascending)
+            std::reverse(matches.begin(), matches.end());
+        shown = std::move(matches);
+        statusText = STATUS_READY;
+        return LOC_OK;
     }
-    bool useBase = filtering && !literal;
+    NameFilter filter;
+    int status = currentSearchMode == LOC_SEARCH_REGEX
+                     ? filter.compile(pattern.c_str())
+                     : filter.fromText(pattern.c_str(), currentSearchMode == LOC_SEARCH_NO_CASE);
+    if (status != PATTERN_OK) {
+        statusText = "Search refused: " + filter.message();
+        return LOC_BAD_PATTERN;
+    }
+    if (filtering && filterBaseStale) {   // positions of an older array: take the filter again
+        filterBase = literalMatches(filterValue, filterBy);
+        filterBaseStale = false;
+    }
     std::vector<int> out;
     auto consider = [&](int p) {
-        const char *t = source.text(p, column, longFlag(column));
-        bool pass;
-        if (!literal)
-            pass = filter.match(t);
-        else if (!t)
-            pass = pattern.empty();
-        else
-            pass = fold ? loc_equalNoCase(t, pattern) : pattern == t;
-        if (pass)
+        if (filter.match(source.text(p, LOC_ENTITY, fullNames)))
             out.push_back(p);
     };
-    if (useBase) {
+    if (filtering) {
         for (int p : filterBase)
             consider(p);
     } else {
         out.reserve((size_t)entities);
         for (int p = 0; p < entities; p++)
             consider(p);
-    }
-    if (filtering && literal) {
-        // The matches become the filter base; the search text then narrows their names.
-        filterBase = std::move(out);
-        return searchIn(nullptr, LOC_ENTITY);
     }
     if (!ascending)
         std::reverse(out.begin(), out.end());

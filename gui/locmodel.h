@@ -255,6 +255,7 @@ private:
     int entities = 0;
     std::vector<int> shown;
     std::vector<int> filterBase;
+    bool filterBaseStale = false;   // the array was rebuilt since the base was taken
     bool filtering = false;
     std::string filterValue;
     std::string filterShort, filterLong;   // the selected cell's two forms
@@ -268,6 +269,7 @@ private:
     void loadGroups();
     void endFilter();
     int searchIn(const std::string *text, LocColumn column);
+    std::vector<int> literalMatches(const std::string &text, LocColumn column) const;
     int searchAgain();
 };
 

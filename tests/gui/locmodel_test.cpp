@@ -335,6 +335,23 @@ TEST_F(Locator, FilterThenName)
     EXPECT_EQ(shown(), (Names{"alpha", "beta", "Alpha"}));   // still in File order
 }
 
+// A rebuild that is not followed by a search (an empty search text refuses it) leaves the
+// filter's base stale; the next search takes the filter again instead of reading it.
+TEST_F(Locator, FilterAfterARebuildIsTakenAgain)
+{
+    model.filterBySelection(rowOf("Alpha"), model.columns().file);
+    model.setSearchText("");
+    EXPECT_EQ(model.setSearchMode(LOC_SEARCH_NO_CASE), LOC_NO_TEXT);
+    source.all.pop_back();   // the next build has fewer entities
+    source.all.pop_back();
+    model.fill();
+    const std::string star = "*";
+    EXPECT_EQ(model.search(&star, 0), LOC_OK);
+    EXPECT_EQ(shown(), (Names{"Alpha"}));
+    for (int p : model.shownRows())
+        EXPECT_LT(p, model.entityCount());
+}
+
 TEST_F(Locator, MissingDeclaredInMatchesOnlyTheEmptyText)
 {
     int declaredIn = model.columns().declaredIn;
