@@ -23,6 +23,34 @@ int locGridRows(int listed, int fit)
     return listed < fit ? listed : fit;
 }
 
+std::vector<int> locColumnWidths(const LocatorColumns &columns, const LocatorWidths &saved)
+{
+    std::vector<int> widths((size_t)columns.count(), 80);
+    widths[0] = saved.entity;
+    const std::pair<int, int> optional[] = {
+        {columns.kind, saved.kind}, {columns.declaredIn, saved.declaredIn}, {columns.file, saved.file}};
+    for (const auto &[position, width] : optional)
+        if (position > 0 && position < (int)widths.size())
+            widths[(size_t)position] = width;
+    return widths;
+}
+
+LocatorWidths locSavedWidths(const LocatorColumns &columns, const std::vector<int> &gridWidths,
+                             const LocatorWidths &saved)
+{
+    auto take = [&](int position, int keep) {
+        if (position < 0 || position >= (int)gridWidths.size() || gridWidths[(size_t)position] < 1)
+            return keep;
+        return gridWidths[(size_t)position];
+    };
+    LocatorWidths out;
+    out.entity = take(0, saved.entity);
+    out.kind = take(columns.kind, saved.kind);
+    out.declaredIn = take(columns.declaredIn, saved.declaredIn);
+    out.file = take(columns.file, saved.file);
+    return out;
+}
+
 namespace {
 
 // One line: every column but the last filled with blanks to its width.

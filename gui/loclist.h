@@ -4,8 +4,22 @@
 #define VLK_GUI_LOCLIST_H
 
 #include <string>
+#include <vector>
 
 class LocatorModel;
+struct LocatorColumns;
+
+// Saved widths of the locator's columns (LOCATOR viewentw, viewtypew, viewdeclaredinw,
+// viewfilew; 80 each by default).
+struct LocatorWidths {
+    int entity = 80, kind = 80, declaredIn = 80, file = 80;
+};
+// The width of each grid column, by grid position, from the saved widths.
+std::vector<int> locColumnWidths(const LocatorColumns &columns, const LocatorWidths &saved);
+// The widths to save from the grid's widths by position: a shown column gives its grid
+// width, a hidden one keeps its saved width; a width below 1 keeps the saved one too.
+LocatorWidths locSavedWidths(const LocatorColumns &columns, const std::vector<int> &gridWidths,
+                             const LocatorWidths &saved);
 
 // Rows that fit the list rectangle: (gridHeight - labelHeight - scrollBarHeight) / rowHeight,
 // at least 1 and at most the row total (itself at least 1); 1 without an open database.

@@ -743,6 +743,24 @@ TEST_F(Locator, EntityListText)
     EXPECT_EQ(locEntityListWrite("/nonexistent-dir/x.txt", "x"), 0);
 }
 
+TEST(LocatorRows, ColumnWidthsByPosition)
+{
+    LocatorWidths saved;
+    saved.entity = 200;
+    saved.kind = 60;
+    saved.declaredIn = 120;
+    saved.file = 150;
+    LocatorColumns cols = LocatorColumns::fromStored(3, -1, 1);   // File 1, Kind 2
+    EXPECT_EQ(locColumnWidths(cols, saved), (std::vector<int>{200, 150, 60}));
+    LocatorWidths back = locSavedWidths(cols, {210, 155, 0}, saved);
+    EXPECT_EQ(back.entity, 210);
+    EXPECT_EQ(back.file, 155);
+    EXPECT_EQ(back.kind, 60);          // a width of 0 keeps the saved one
+    EXPECT_EQ(back.declaredIn, 120);   // hidden: kept
+    back = locSavedWidths(cols, {}, saved);
+    EXPECT_EQ(back.entity, 200);
+}
+
 TEST(LocatorRows, VisibleAndGridRows)
 {
     struct Case {
