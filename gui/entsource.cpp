@@ -78,6 +78,12 @@ bool BrowseEntitySource::viewPopup(int pos, LocColumn column, std::vector<ViewIt
     return recorded;
 }
 
+int BrowseEntitySource::find(const std::vector<int> &rows, const char *name, const char *file, long line,
+                             long column)
+{
+    return mainiEntityArrayFind(rows.data(), (int)rows.size(), name, file, line, column, 0);
+}
+
 bool BrowseEntitySource::isClass(int entry) { return mainiIsClass(entry); }
 bool BrowseEntitySource::isBrowsableClass(int entry) { return mainiIsBrowsableClass(entry); }
 bool BrowseEntitySource::isClassMember(int entry) { return mainiIsClassMember(entry); }

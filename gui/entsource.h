@@ -61,6 +61,11 @@ public:
     // false, nothing appended, when there is no such entity or the column is Kind.
     virtual bool viewPopup(int pos, LocColumn column, std::vector<ViewItem> &views, int *entry) = 0;
 
+    // The index in rows[0 .. count-1] of the first row holding the entity looked up by name
+    // (through its file, line and column when file is given); 0 when none.
+    virtual int find(const std::vector<int> &rows, const char *name, const char *file, long line,
+                     long column) = 0;
+
     // Questions on a history entry.
     virtual bool isClass(int entry) = 0;
     virtual bool isBrowsableClass(int entry) = 0;
@@ -84,6 +89,7 @@ public:
     void allFilesLoad() override;
     const char *text(int pos, LocColumn column, bool longName) override;
     bool viewPopup(int pos, LocColumn column, std::vector<ViewItem> &views, int *entry) override;
+    int find(const std::vector<int> &rows, const char *name, const char *file, long line, long column) override;
     bool isClass(int entry) override;
     bool isBrowsableClass(int entry) override;
     bool isClassMember(int entry) override;

@@ -472,6 +472,14 @@ int LocatorModel::position(int row) const
     return shown[(size_t)row];
 }
 
+int LocatorModel::findRow(const std::string &name, const std::string *file, long line, long column) const
+{
+    if (shown.empty() || name.empty())
+        return 0;
+    int row = source.find(shown, name.c_str(), file ? file->c_str() : nullptr, line, column);
+    return row >= 0 && row < (int)shown.size() ? row : 0;
+}
+
 std::string LocatorModel::cellText(int row, int gridColumn) const
 {
     LocColumn c;

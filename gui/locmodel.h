@@ -181,6 +181,9 @@ public:
     const std::vector<int> &shownRows() const { return shown; }
     // Entity array position of a shown row, -1 out of range.
     int position(int row) const;
+    // The shown row of the entity the browsing services find by name (with its file, line
+    // and column when file is given), for the editor client's selection; 0 when none.
+    int findRow(const std::string &name, const std::string *file, long line, long column) const;
     // The text a cell shows (long or short form by the column's flag); "" when none.
     std::string cellText(int row, int gridColumn) const;
 

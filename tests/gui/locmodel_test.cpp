@@ -160,6 +160,13 @@ public:
         *entry = history;
         return true;
     }
+    int find(const std::vector<int> &listed, const char *name, const char *, long, long) override
+    {
+        for (size_t k = 0; k < listed.size(); k++)
+            if (std::strcmp(text(listed[k], LOC_ENTITY, false), name) == 0)
+                return (int)k;
+        return 0;
+    }
     bool isClass(int n) override { return entries[n].isClass; }
     bool isBrowsableClass(int n) override { return entries[n].browsable; }
     bool isClassMember(int n) override { return entries[n].member; }
@@ -700,6 +707,14 @@ TEST_F(Locator, CellClicksSelectAndSyncOnlyWithASyncedView)
     model.runSearch();   // every search clears the selection
     EXPECT_EQ(model.selectedRow, -1);
     EXPECT_EQ(model.cellClick(model.shownCount(), 0, true), 0);
+}
+
+TEST_F(Locator, FindRowByName)
+{
+    EXPECT_EQ(model.findRow("beta", nullptr, 0, 0), 3);
+    EXPECT_EQ(model.findRow("nothing", nullptr, 0, 0), 0);
+    model.labelClick(0);   // reversed: the same entity, another row
+    EXPECT_EQ(model.findRow("beta", nullptr, 0, 0), 5);
 }
 
 TEST_F(Locator, FitWidth)

@@ -89,6 +89,9 @@ TEST_F(LocatorDatabase, FillsAndSearches)
     group("Functions");
     EXPECT_EQ(shown(), (Names{"countShapes", "main"}));
     EXPECT_EQ(model.entityCount(), 2);
+    EXPECT_EQ(model.findRow("main", nullptr, 0, 0), 1);
+    const std::string file = "main.cpp";
+    EXPECT_EQ(model.findRow("main", &file, 3, 5), 1);
     model.setSearchText("c*");
     EXPECT_EQ(model.runSearch(), LOC_OK);
     EXPECT_EQ(shown(), (Names{"countShapes"}));
