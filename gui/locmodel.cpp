@@ -345,10 +345,11 @@ int LocatorModel::setGroup(int selection)
 
 int LocatorModel::setSearchMode(LocSearchMode mode)
 {
+    // Assigned as whole strings: GCC 12 warns falsely (-Wrestrict) on assigning these literals.
     if (currentSearchMode == LOC_SEARCH_REGEX && mode != LOC_SEARCH_REGEX)
-        searchTextValue = "*";
+        searchTextValue = std::string(1, '*');
     else if (currentSearchMode != LOC_SEARCH_REGEX && mode == LOC_SEARCH_REGEX)
-        searchTextValue = ".*";
+        searchTextValue = std::string(".*");
     currentSearchMode = mode;
     fill();   // the sort's case rule follows the search mode
     return runSearch();
