@@ -19,10 +19,11 @@
 // after a reversal shows the reversed order, as the sort mark says).
 //
 // Patterns: every search compiles its own (pattern.h). A typed pattern that cannot be
-// compiled is refused: the status text gives the reason and the list stays as it was.
+// compiled is refused: the status text gives the reason and the list stays as it was. A
+// filter by selection compares the selected cell's text whole and as it is (ASCII letters
+// folded in No Case mode), never as a pattern.
 //
-// Status codes: LOC_OK, LOC_NO_TEXT (empty search text), LOC_BAD_PATTERN, LOC_BUSY,
-// LOC_NO_DATABASE.
+// Status codes: LOC_OK, LOC_NO_TEXT (empty search text), LOC_BAD_PATTERN, LOC_NO_DATABASE.
 #ifndef VLK_GUI_LOCMODEL_H
 #define VLK_GUI_LOCMODEL_H
 
@@ -34,7 +35,7 @@
 
 #include "gui/entsource.h"
 
-enum { LOC_OK = 0, LOC_NO_TEXT = 1, LOC_BAD_PATTERN = 2, LOC_BUSY = 3, LOC_NO_DATABASE = 4 };
+enum { LOC_OK = 0, LOC_NO_TEXT = 1, LOC_BAD_PATTERN = 2, LOC_NO_DATABASE = 4 };
 
 enum LocSearchMode { LOC_SEARCH_CASE = 0, LOC_SEARCH_NO_CASE = 1, LOC_SEARCH_REGEX = 2 };
 
