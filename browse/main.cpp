@@ -116,6 +116,7 @@ static const char *main_openMessage(int code) {
     case 6: return "Unable to open database.\nDatabase has unsupported old format.";
     case 7: return "Unable to create database file.";
     case 8: return "Unable to open database.\nDatabase does not exist or is unreadable.";
+    case 9: return "Unable to open database.\nDatabase is locked by a running analysis.";
     default: return nullptr;
   }
 }

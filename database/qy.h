@@ -17,8 +17,11 @@
 // the reader's own strings. Null outputs are skipped. A kind list given as filter may be
 // null (every kind passes); an empty list lets none pass.
 //
-// Statuses of qyDbOpen: QY_OK 0, QY_BAD_FORMAT 6 (not a database of the supported
-// version, or damaged), QY_CANNOT_OPEN 8 (locked by a writer, missing or unreadable).
+// Statuses of qyDbOpen: QY_OK 0, QY_DAMAGED 1 (a database cut short or damaged: its
+// blocks do not reach the closing project block), QY_BAD_FORMAT 6 (not a database of the
+// supported version), QY_CANNOT_OPEN 8 (missing or unreadable), QY_LOCKED 9 (a writer
+// holds it: an analysis is running, or one ended without closing it).
+// qyDbCheck after an open decodes every block and answers QY_DAMAGED or QY_OK.
 // On a closed database entity operations answer null, 0 or empty lists.
 #ifndef VLK_DATABASE_QY_H
 #define VLK_DATABASE_QY_H
@@ -31,7 +34,7 @@
 
 struct LsList;
 
-enum { QY_OK = 0, QY_BAD_FORMAT = 6, QY_CANNOT_OPEN = 8 };
+enum { QY_OK = 0, QY_DAMAGED = 1, QY_BAD_FORMAT = 6, QY_CANNOT_OPEN = 8, QY_LOCKED = 9 };
 
 // Language code reported by qyDbOpen (1 Ada83, 2 Ada95, 3 ASIS, 4 C, 5 C++, 6 Fortran 77).
 enum { QY_LANGUAGE_C = 4 };
@@ -64,6 +67,7 @@ typedef void (*QyProgressHook)(void);
 void qyInit(void);
 void qyFinish(void);
 int qyDbOpen(const char *name, int *language, char **path, void *reserved, QyProgressHook progress);
+int qyDbCheck(void);
 void qyDbClose(void);
 void qyDbInfo(char **textReport, int *number, char **htmlReport);
 void qyProjectMetrics(int *classes, int *files, int *functions, int *lines);
