@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -52,6 +53,74 @@ bool pattern_hasBackref(const std::string &p)
         i++;
     }
     return false;
+}
+
+// The size of the library's compiled tree, estimated over the default syntax: an atom (a
+// character, an escaped pair, a bracket expression) counts 1, a group or an alternative
+// adds 1, "*" and "?" add 1 to their element and "+" doubles it. "*", "+" and "?" with no
+// element before them (at the start, after "\(" or "\|") are ordinary characters.
+double pattern_nodes(const std::string &p)
+{
+    struct Level {
+        double sum = 0;    // the alternatives and sequence so far
+        double last = 0;   // the element a postfix operator applies to; 0 none
+        bool repeated = false;   // that element ends in "*", "+" or "?"
+    };
+    std::vector<Level> stack(1);
+    auto add = [&](double n) {
+        Level &l = stack.back();
+        l.sum += n;
+        l.last = n;
+        l.repeated = false;
+    };
+    for (size_t i = 0; i < p.size(); i++) {
+        char c = p[i];
+        Level &l = stack.back();
+        if (c == '\\' && i + 1 < p.size()) {
+            char d = p[++i];
+            if (d == '(') {
+                stack.emplace_back();
+            } else if (d == ')' && stack.size() > 1) {
+                double inner = stack.back().sum + 1;
+                stack.pop_back();
+                add(inner);
+            } else if (d == '|') {
+                l.sum += 1;
+                l.last = 0;
+                l.repeated = false;
+            } else {
+                add(1);
+            }
+        } else if ((c == '*' || c == '+' || c == '?') && l.last > 0) {
+            // A repetition of a repetition ("a**", "a+?") adds nothing a user needs, and
+            // chains of them make the library's closure computation explode: refused.
+            if (l.repeated)
+                return 1e12;
+            double grown = c == '+' ? 2 * l.last + 1 : l.last + 1;
+            l.sum += grown - l.last;
+            l.last = grown;
+            l.repeated = true;
+        } else if (c == '[') {
+            // One atom up to the closing bracket; "]" first (after an optional "^") is a member.
+            size_t j = i + 1;
+            if (j < p.size() && p[j] == '^')
+                j++;
+            if (j < p.size() && p[j] == ']')
+                j++;
+            while (j < p.size() && p[j] != ']')
+                j++;
+            i = j;
+            add(1);
+        } else {
+            add(1);
+        }
+        if (stack.back().sum > 1e12)
+            return 1e12;
+    }
+    double total = 0;
+    for (const Level &l : stack)
+        total += l.sum;
+    return total;
 }
 
 // The library takes int lengths; longer texts are matched over their first INT_MAX bytes.
@@ -194,6 +263,10 @@ int Regex::compile(const std::string &pattern)
     if (pattern_hasBackref(pattern)) {
         error = "Back-references (\\1 to \\9) are not supported";
         return PATTERN_BACKREF;
+    }
+    if (pattern_nodes(pattern) > PATTERN_MAX_NODES) {
+        error = "Pattern too complex: repeated repetitions or too many nested \"+\"";
+        return PATTERN_TOO_COMPLEX;
     }
     pattern_CLocaleScope scope;
     buffer.fastmap = static_cast<char *>(std::malloc(256));

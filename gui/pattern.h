@@ -13,8 +13,9 @@
 // Refused when a regular expression is compiled (PATTERN_* below, with a message for the
 // status text): a pattern the library rejects (the library's own message), a back-reference "\1" to "\9"
 // (reported even inside a bracket expression, where it would be two plain characters),
-// and a pattern longer than PATTERN_MAX_BYTES; glibc's matcher takes exponential time or
-// unbounded stack on the last two. A refused compile leaves the object without a pattern:
+// a pattern longer than PATTERN_MAX_BYTES, a repetition operator applied to a repetition
+// ("a**", "a+?"), and one whose nested "+" would make its compiled form exponentially large
+// (PATTERN_MAX_NODES); glibc takes exponential time, memory or unbounded stack on these. A refused compile leaves the object without a pattern:
 // it then matches nothing.
 //
 // Typed plain text (Case and No Case modes) is translated so that "*" is any run of
@@ -36,9 +37,16 @@ enum {
     PATTERN_BAD = 2,        // the library rejected the pattern; message() has its text
     PATTERN_BACKREF = 3,    // "\1" to "\9"
     PATTERN_TOO_LONG = 4,   // more than PATTERN_MAX_BYTES bytes
+    PATTERN_TOO_COMPLEX = 5,  // its compiled form would exceed PATTERN_MAX_NODES
 };
 
 constexpr size_t PATTERN_MAX_BYTES = 1000;
+// The library compiles "x+" as "x" followed by a copy of it starred, so each "+" on an
+// element that already holds one doubles it: "a+++...+" grows as 2 to the power of its
+// "+" signs and exhausts memory at a few dozen. Patterns are measured before they reach the
+// library (atoms count 1, a "+" doubles its element) and refused above this size; a
+// repetition of a repetition ("a**", "a?+") is refused whatever its size.
+constexpr double PATTERN_MAX_NODES = 4000;
 
 // Placements of a search pattern around the translated text T.
 enum {

@@ -135,6 +135,23 @@ TEST(Patterns, Refusals)
         {"\\\\1", true, PATTERN_OK, ""},
         {std::string(PATTERN_MAX_BYTES, 'a'), true, PATTERN_OK, ""},
         {std::string(PATTERN_MAX_BYTES + 1, 'a'), true, PATTERN_TOO_LONG, "longer than 1000 bytes"},
+        // "+" doubles its element when compiled: stacked or deeply nested ones are refused,
+        // as is any repetition of a repetition; independent ones are fine.
+        {"a++", true, PATTERN_TOO_COMPLEX, "too complex"},
+        {"a**", true, PATTERN_TOO_COMPLEX, "too complex"},
+        {"x?+", true, PATTERN_TOO_COMPLEX, "too complex"},
+        {"za'\xb4\xb4\xb4\xba" + std::string(25, '+'), true, PATTERN_TOO_COMPLEX, "too complex"},
+        {std::string(12, '(') + "a" + std::string(12, ')'), true, PATTERN_OK, ""},
+        {[] {
+             std::string p = "a";
+             for (int i = 0; i < 12; i++)
+                 p = "\\(" + p + "+\\)";
+             return p;
+         }(),
+         true, PATTERN_TOO_COMPLEX, "too complex"},
+        {"a+b+c+d+e+f+g+h+i+j+k+l+", true, PATTERN_OK, ""},
+        {"+a\\(*b\\|?c\\)", true, PATTERN_OK, ""},   // operators with nothing before them are characters
+        {"[+*?]+x", true, PATTERN_OK, ""},
         // Plain text never reaches the regex library: 300 letters (1,200 bytes translated
         // with folding) are accepted.
         {std::string(300, 'a'), false, PATTERN_OK, ""},
