@@ -141,7 +141,7 @@ TEST(Patterns, Refusals)
         {"a**", true, PATTERN_TOO_COMPLEX, "too complex"},
         {"x?+", true, PATTERN_TOO_COMPLEX, "too complex"},
         {"za'\xb4\xb4\xb4\xba" + std::string(25, '+'), true, PATTERN_TOO_COMPLEX, "too complex"},
-        {"W*`???+++++++^+++++?W", true, PATTERN_TOO_COMPLEX, "too complex"},   // took minutes
+        {"W*`???+++++++^+++++?W", true, PATTERN_TOO_COMPLEX, "too complex"},   // over 10 s to compile
         {std::string(12, '(') + "a" + std::string(12, ')'), true, PATTERN_OK, ""},
         {[] {
              std::string p = "a";
