@@ -328,6 +328,8 @@ int LocatorModel::loadKinds(const std::vector<int> &libraries)
 
 int LocatorModel::setMode(LocMode mode)
 {
+    if (mode < LOC_MODE_KIND || mode > LOC_MODE_TOP)
+        return LOC_OK;   // no such mode: nothing changes
     endFilter();
     currentMode = mode;
     loadGroups();
@@ -345,6 +347,8 @@ int LocatorModel::setGroup(int selection)
 
 int LocatorModel::setSearchMode(LocSearchMode mode)
 {
+    if (mode < LOC_SEARCH_CASE || mode > LOC_SEARCH_REGEX)
+        return LOC_OK;   // no such mode: nothing changes
     // Assigned as whole strings: GCC 12 warns falsely (-Wrestrict) on assigning these literals.
     if (currentSearchMode == LOC_SEARCH_REGEX && mode != LOC_SEARCH_REGEX)
         searchTextValue = std::string(1, '*');
