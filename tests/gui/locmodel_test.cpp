@@ -663,8 +663,8 @@ TEST_F(Locator, ModesGroupsAndReset)
     EXPECT_EQ(shown(), (Names{"beta", "main", "operator&", "operator+"}));
     model.setMode(LOC_MODE_KIND);
     EXPECT_EQ(model.groupSelection(), 1);   // the selection last used in mode Kind
-    model.setMode((LocMode)7);              // no such mode, no such search mode: ignored
-    model.setSearchMode((LocSearchMode)-1);
+    model.setMode((LocMode)3);              // no such mode, no such search mode: ignored
+    model.setSearchMode((LocSearchMode)3);
     EXPECT_EQ(model.mode(), LOC_MODE_KIND);
     EXPECT_EQ(model.searchMode(), LOC_SEARCH_CASE);
     model.sort(model.columns().kind, false);
