@@ -27,9 +27,9 @@ double cpuSeconds()
     return now.tv_sec + now.tv_nsec / 1e9;
 }
 
-// Median wall and processor milliseconds of five runs of work.
-void timed(const char *what, const std::function<void()> &prepare, const std::function<void()> &work,
-           const std::function<std::string()> &result)
+// Median wall and processor milliseconds of five runs of work; the median wall time.
+double timed(const char *what, const std::function<void()> &prepare, const std::function<void()> &work,
+             const std::function<std::string()> &result)
 {
     std::vector<double> wall, cpu;
     for (int i = 0; i < 5; i++) {
@@ -43,6 +43,7 @@ void timed(const char *what, const std::function<void()> &prepare, const std::fu
     std::sort(wall.begin(), wall.end());
     std::sort(cpu.begin(), cpu.end());
     std::printf("%-44s %9.1f ms (cpu %8.1f ms)  %s\n", what, wall[2], cpu[2], result().c_str());
+    return wall[2];
 }
 
 }  // namespace
@@ -83,10 +84,12 @@ int main(int argc, char **argv)
     model.setGroup(0);
 
     const char *names[] = {"Entity", "Kind", "Declared In", "File"};
+    double slowestSort = 0, slowestRegex = 0;
     for (int column : {1, 2, 3, 0}) {
         std::string what = std::string("sort by ") + names[column] + " (rebuild and search)";
         int other = column == 0 ? 1 : 0;
-        timed(what.c_str(), [&] { model.sort(other, true); }, [&] { model.sort(column, true); }, counts);
+        slowestSort = std::max(slowestSort, timed(what.c_str(), [&] { model.sort(other, true); },
+                                                  [&] { model.sort(column, true); }, counts));
         what = std::string("reverse by ") + names[column] + " (label click)";
         timed(what.c_str(), none, [&] { model.labelClick(column); }, counts);
     }
@@ -124,7 +127,9 @@ int main(int argc, char **argv)
             model.setSearchMode(s.mode);
         model.setSearchText(s.text);
         std::string what = std::string("search ") + modes[s.mode] + " \"" + s.text + "\"";
-        timed(what.c_str(), none, [&] { model.runSearch(); }, counts);
+        double t = timed(what.c_str(), none, [&] { model.runSearch(); }, counts);
+        if (s.mode == LOC_SEARCH_REGEX)
+            slowestRegex = std::max(slowestRegex, t);
     }
     // A filter by selection on the File column, then a name search inside it.
     model.setSearchMode(LOC_SEARCH_CASE);
@@ -133,5 +138,9 @@ int main(int argc, char **argv)
     int file = model.columns().file;
     timed("filter by selection (File), search \"*\"", [&] { model.removeFilter(); },
           [&] { model.filterBySelection(0, file); }, counts);
+    model.removeFilter();
+    std::printf("slowest sort %.1f ms, slowest regular-expression search %.1f ms over %d rows "
+                "(targets at 100,000 rows: each under 100 ms)\n",
+                slowestSort, slowestRegex, model.entityCount());
     return 0;
 }
