@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "gui/inifile.h"
 #include "gui/pattern.h"
 
 const char *const LOC_SETTINGS_SECTION = "LOCATOR";
@@ -111,6 +112,19 @@ std::vector<std::pair<std::string, int>> locatorSettingsPairs(const LocatorSetti
             {"viewfile", s.viewfile},       {"fullnames", s.fullnames},
             {"fulldeclarednames", s.fulldeclarednames}, {"fullpaths", s.fullpaths},
             {"searchoption", s.searchoption}};
+}
+
+SettingsLookup locIniLookup(const IniFile &ini)
+{
+    return [&ini](const std::string &section, const std::string &key, std::string &value) {
+        return ini.ReadString(section, key, value) != 0;
+    };
+}
+
+void locatorSettingsWrite(IniFile &ini, const LocatorSettings &settings)
+{
+    for (const auto &[key, value] : locatorSettingsPairs(settings))
+        ini.WriteInt(LOC_SETTINGS_SECTION, key, value);
 }
 
 UserTools userToolsRead(const SettingsLookup &lookup)

@@ -79,6 +79,10 @@ using SettingsLookup = std::function<bool(const std::string &section, const std:
 // Integer value by the C library's rules (leading digits, else 0), as the settings file reads it.
 int locSettingInt(const std::string &text);
 
+class IniFile;
+// A lookup over the browser's settings file.
+SettingsLookup locIniLookup(const IniFile &ini);
+
 // Section LOCATOR: the locator's own keys.
 struct LocatorSettings {
     int viewtype = 1;            // grid positions as stored; 0 or less is hidden
@@ -94,6 +98,8 @@ extern const char *const LOC_SETTINGS_SECTION;  // "LOCATOR"
 LocatorSettings locatorSettingsRead(const SettingsLookup &lookup);
 // Key and value pairs to write back, in the order above.
 std::vector<std::pair<std::string, int>> locatorSettingsPairs(const LocatorSettings &settings);
+// Writes them into section LOCATOR of the settings file.
+void locatorSettingsWrite(IniFile &ini, const LocatorSettings &settings);
 
 // The user tools of the popups: TOOL_MENU "1", "2", ... give tool N's label (read until a
 // key is missing), POPUP_TOOL_MENU "1", "2", ... the tool numbers listed in popups,

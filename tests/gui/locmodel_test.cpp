@@ -11,8 +11,10 @@
 #include <strings.h>
 #include <vector>
 
+#include "gui/inifile.h"
 #include "gui/loclist.h"
 #include "gui/locmodel.h"
+#include "guitest.h"
 
 namespace {
 
@@ -521,6 +523,36 @@ TEST(LocatorSettings, ReadAndWrite)
     model.applySettings(locatorSettingsRead(lookup));
     EXPECT_EQ(model.searchMode(), LOC_SEARCH_REGEX);
     EXPECT_EQ(model.searchText(), ".*");
+}
+
+// The settings through the browser's settings file: read, changed, written and read again.
+TEST(LocatorSettings, ThroughTheSettingsFile)
+{
+    guitest::TempDir dir;
+    guitest::writeFile(dir.path / "varnlok_c.ini",
+                       "[LOCATOR]\nviewtype = 0\nviewfile = 2\nsearchoption = 1\n"
+                       "[TOOL_MENU]\n1 = Edit\n[POPUP_TOOL_MENU]\n1 = 1\n");
+    {
+        IniFile ini("varnlok_c", dir.path.string(), 1);
+        LocatorSettings s = locatorSettingsRead(locIniLookup(ini));
+        EXPECT_EQ(s.viewtype, 0);
+        EXPECT_EQ(s.viewfile, 2);
+        EXPECT_EQ(s.searchoption, 1);
+        UserTools tools = userToolsRead(locIniLookup(ini));
+        EXPECT_EQ(tools.labels[1], "Edit");
+        EXPECT_EQ(tools.popup, (std::vector<int>{1}));
+        FakeSource source;
+        LocatorModel model(source);
+        model.applySettings(s);
+        model.toggleColumn(LOC_KIND);   // shown again, at the right end
+        locatorSettingsWrite(ini, model.settings());
+    }
+    IniFile again("varnlok_c", dir.path.string(), 1);
+    LocatorSettings s = locatorSettingsRead(locIniLookup(again));
+    EXPECT_EQ(s.viewdeclaredin, 1);
+    EXPECT_EQ(s.viewfile, 2);
+    EXPECT_EQ(s.viewtype, 3);
+    EXPECT_EQ(s.searchoption, 1);
 }
 
 UserTools tools()
