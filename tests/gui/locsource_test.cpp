@@ -108,6 +108,26 @@ TEST_F(LocatorDatabase, FillsAndSearches)
     EXPECT_EQ(shown(model.columns().file), (Names{"shapes.h"}));
 }
 
+TEST_F(LocatorDatabase, MainViewsAndTheirTopEntities)
+{
+    ASSERT_EQ(model.setMode(LOC_MODE_VIEW), LOC_OK);
+    ASSERT_FALSE(model.groups().empty());
+    int listed = 0;
+    for (int g = 0; g < (int)model.groups().size(); g++) {
+        model.setMode(LOC_MODE_VIEW);
+        model.setGroup(g);
+        int all = model.entityCount();
+        listed += all;
+        model.setMode(LOC_MODE_TOP);
+        EXPECT_EQ(model.groupSelection(), g > 0 ? g - 1 : 0);   // Top keeps its own selection
+        model.setGroup(g);
+        EXPECT_LE(model.entityCount(), all) << model.groups()[(size_t)g];
+    }
+    EXPECT_GT(listed, 0);
+    model.setMode(LOC_MODE_KIND);
+    EXPECT_EQ(model.groups().front(), "Files");
+}
+
 TEST_F(LocatorDatabase, SortsByFileAndFiltersByKind)
 {
     group("Objects");
