@@ -456,8 +456,8 @@ static void decl_flush(int line, int column, bool all, bool through = false)
     }
 }
 
-void decl_cache(int refKind, int entityKind, const char *name, const char *value, int line,
-                int column, int define)
+void declCache(int refKind, int entityKind, const char *name, const char *value, int line,
+               int column, int define)
 {
     if (!name || !*name)
         return;
@@ -691,7 +691,7 @@ static DeclEntity *decl_create(Create c)
         if (decl_isClassKind(ctx->kind) && refKind != DECL_REF_FRIEND) {
             if (kind == DECL_FUNCTION) {
                 defined = refKind != DECL_REF_DECLARATION;
-            } else if (kind == DECL_VARIABLE && type_isStatic(c.type)) {
+            } else if (kind == DECL_VARIABLE && typeIsStatic(c.type)) {
                 refKind = DECL_REF_DECLARATION;
                 defined = 0;
             } else {
@@ -856,7 +856,7 @@ void declParameterTypes(DeclEntity *function, IdPart *type)
     idFree(type);
 }
 
-DeclEntity *decl_refKind(int refKind, IdPart *name, int lookupKind, DeclEntity *scope)
+DeclEntity *declRefKind(int refKind, IdPart *name, int lookupKind, DeclEntity *scope)
 {
     DeclEntity *result = nullptr;
     std::string n;

@@ -11,7 +11,7 @@
 #include "database/qy.h"
 #include "database/vdbkind.h"
 #include "runtime/ls.h"
-#include "tests/cli/run.h"
+#include "tests/common/testcommon.h"
 
 namespace fs = std::filesystem;
 
@@ -24,15 +24,14 @@ const char *const acc_sources[] = {"helpers.h", "user.c", "other.c", "members.cp
 enum { DIRECT, PROJECT };
 
 struct AccDatabases {
-    fs::path dir;
+    vlktest::TempDir tmp{"vlk_accuracy_"};
+    fs::path dir = tmp.dir;
     std::string db[2];
     bool built = false;
     std::string failure;
 
     AccDatabases()
     {
-        char pattern[] = "/tmp/vlk_accuracy_XXXXXX";
-        dir = mkdtemp(pattern);
         std::string data = std::string(VLK_TEST_DATA) + "/accuracy";
         vlktest::RunOptions o;
         o.program = std::string(VLK_BIN_DIR) + "/vlkc";
@@ -40,7 +39,7 @@ struct AccDatabases {
         db[DIRECT] = (dir / "direct.vdb").string();
         std::vector<std::string> args{"-q", "-db", db[DIRECT]};
         args.insert(args.end(), std::begin(acc_sources), std::end(acc_sources));
-        vlktest::Result r = vlktest::run(args, o);
+        vlktest::Outcome r = vlktest::run(args, o);
         if (r.code != 0) {
             failure = "direct mode: " + r.out;
             return;
@@ -57,11 +56,6 @@ struct AccDatabases {
             return;
         }
         built = true;
-    }
-    ~AccDatabases()
-    {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 };
 

@@ -66,10 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Files, ShippedConfig, testing::ValuesIn(shippedFiles));
 // Every word of a kind list (after a kind key, or before "=" as a selector) names kinds: a
 // misspelt word would silently empty its element.
 TEST_P(ShippedConfig, KindWordsAreKnown) {
-  std::ifstream in(shipped(GetParam()));
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  std::string text = std::regex_replace(buffer.str(), std::regex("#[^\n]*"), "");
+  std::string text = std::regex_replace(vlktest::readFile(shipped(GetParam())), std::regex("#[^\n]*"), "");
   text = std::regex_replace(text, std::regex("\"[^\"]*\""), "\"\"");
   const std::regex kindKey(
       "\\b(Entity|ExcludeEntity|StartEntity|MainEntity|Relation|StartRelation|MainRelation|"
@@ -384,7 +381,9 @@ TEST(ShippedConfigOnExample, NamedViewsApply) {
     bool applies = false, checked = false;
     viewStartTest(start, e, &applies, &checked);
     EXPECT_TRUE(applies) << c.view << " for " << c.entity;
-    if (!onlyFiles) EXPECT_EQ(checked, c.checked) << c.view << " for " << c.entity;
+    if (!onlyFiles) {
+      EXPECT_EQ(checked, c.checked) << c.view << " for " << c.entity;
+    }
   }
   attribSignalDbClose();
   kindSignalDbClose();

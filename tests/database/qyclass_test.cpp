@@ -199,3 +199,32 @@ TEST(LocationIndex, Orders) {
 }
 
 }  // namespace
+
+// The name ranks kept between builds belong to one open database: a database opened later
+// (whose names may even sit where the old ones were) is ranked afresh.
+TEST(LocationIndex, RanksFollowTheOpenDatabase) {
+  qyInit();
+  fx::TempDir tmp;
+  const std::vector<std::vector<const char *>> databases = {{"beta", "alpha", "gamma"}, {"zeta", "eta", "Theta"}};
+  const std::vector<std::vector<std::string>> orders = {{"alpha", "beta", "gamma"}, {"eta", "Theta", "zeta"}};
+  for (size_t d = 0; d < databases.size(); d++) {
+    fx::File f{"f" + std::to_string(d) + ".c"};
+    for (const char *name : databases[d]) f.entities.push_back({name, name, nullptr, 57, 0});
+    std::string path = tmp.path("r" + std::to_string(d) + ".vdb");
+    ASSERT_TRUE(fx::writeDb(path, {f}));
+    ASSERT_EQ(qyDbOpen(path.c_str(), nullptr, nullptr, nullptr, nullptr), QY_OK);
+    LsList *kinds = lsNew();
+    lsAdd(kinds, LS_LAST, qyKindLookup(57));
+    for (int round = 0; round < 2; round++) {
+      long count = -1;
+      VdbfEntity **array = nullptr;
+      qyLocIndexBuildByKind(1, 0, 0, 0, 0, kinds, nullptr, &count, &array);
+      std::vector<std::string> got;
+      for (long i = 0; i < count; i++) got.push_back(qyEntityShortname(array[i]));
+      EXPECT_EQ(got, orders[d]) << "database " << d << " round " << round;
+      qyLocIndexFree(&array);
+    }
+    lsDestroy(kinds);
+    qyDbClose();
+  }
+}

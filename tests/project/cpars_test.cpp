@@ -9,20 +9,17 @@
 
 #include "project/cpars.h"
 
+#include "tests/common/testcommon.h"
+
 namespace {
 
 std::string tempPath(const std::string &name)
 {
-    return ::testing::TempDir() + name;
+    static const vlktest::TempDir dir("cpars_");
+    return dir.path(name);
 }
 
-std::string readAll(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using vlktest::readFile;
 
 void writeFile(const std::string &path, const std::string &text)
 {
@@ -79,7 +76,7 @@ TEST_F(Cpars, NewProjectSavesThirtyLines)
               "RepLstMacro:True\nRepLstInc:True\nRepLstInv:True\nRepFuncCplx:True\n"
               "RepFuncMet:True\nRepFileMet:True\nRepFileAvgMet:True\nRepProjMet:True\n"
               "RepUnusedFunc:True\nRepUnusedObj:True\n",
-              readAll(path));
+              readFile(path));
 }
 
 TEST_F(Cpars, ReadingRules)
@@ -163,7 +160,7 @@ TEST_F(Cpars, RoundTripOfEverySetting)
 
     std::string path = tempPath("all.vdc");
     ASSERT_EQ(0, cparsProjectSave(path.c_str()));
-    std::string first = readAll(path);
+    std::string first = readFile(path);
     cparsProjectClose();
     ASSERT_EQ(0, cparsProjectOpen(path.c_str()));
 
@@ -184,7 +181,7 @@ TEST_F(Cpars, RoundTripOfEverySetting)
 
     std::string again = tempPath("all2.vdc");
     ASSERT_EQ(0, cparsProjectSave(again.c_str()));
-    EXPECT_EQ(first, readAll(again)) << "a saved project reads back to the same file";
+    EXPECT_EQ(first, readFile(again)) << "a saved project reads back to the same file";
     reports[3].value = 1;
     cparsReportListSet(reports);
 }
