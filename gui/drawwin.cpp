@@ -404,6 +404,8 @@ DrawingFrame::DrawingFrame() : wxFrame(nullptr, wxID_ANY, "Title to be set", wxD
   toolBar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT | wxTB_TEXT | wxTB_NOICONS);
   toolBar->AddTool(DRAW_TOOL_BACK, "Back", wxNullBitmap, "Show the previous drawing in the history list");
   toolBar->AddTool(DRAW_TOOL_FORWARD, "Forward", wxNullBitmap, "Show the next drawing in the history list");
+  // Sync comes early so that narrow frames still show it.
+  toolBar->AddCheckTool(DRAW_TOOL_SYNC, "Sync", wxNullBitmap, wxNullBitmap, "Follow the entity selected elsewhere");
   toolBar->AddCheckTool(DRAW_TOOL_NEW_WINDOW, "New Window", wxNullBitmap, wxNullBitmap,
                         "Toggle to Create Drawing in the  Current Window or a New Window");
   toolBar->AddCheckTool(DRAW_TOOL_ZOOM, "Zoom", wxNullBitmap, wxNullBitmap,
@@ -411,7 +413,6 @@ DrawingFrame::DrawingFrame() : wxFrame(nullptr, wxID_ANY, "Title to be set", wxD
   toolBar->AddTool(DRAW_TOOL_SAVE, "Save", wxNullBitmap, "Save to a Bitmap file");
   toolBar->AddTool(DRAW_TOOL_COPY, "Copy", wxNullBitmap, "Copy the Currently Displayed Drawing to the Clipboard");
   toolBar->AddTool(DRAW_TOOL_PRINT, "Print", wxNullBitmap, "Print the Currently Displayed Drawing");
-  toolBar->AddCheckTool(DRAW_TOOL_SYNC, "Sync", wxNullBitmap, wxNullBitmap, "Follow the entity selected elsewhere");
   toolBar->EnableTool(DRAW_TOOL_PRINT, false);   // printing comes later
   toolBar->Realize();
   CreateStatusBar(1);
@@ -742,7 +743,7 @@ void DrawingFrame::RunCommand(int id) {
     SetStatusText("Saving to File....");
     canvas->SaveAsBitmap(path);
     SetStatusText("");
-  } else if (id > DRAW_HISTORY_BASE && id <= DRAW_HISTORY_BASE + DRAWING_HISTORY_CAP + 1) {
+  } else if (id > DRAW_HISTORY_BASE && id <= int(DRAW_HISTORY_BASE) + int(DRAWING_HISTORY_CAP) + 1) {
     GoToHistoryEntry(id - DRAW_HISTORY_BASE);
     UpdateNavigation();
   } else if (id >= DRAW_OPTION_ID_BASE && id < scale.scaleIdBase && canvas) {

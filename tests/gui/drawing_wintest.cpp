@@ -112,14 +112,18 @@ TEST_F(DrawingTest, OpensEachDiagramKind) {
   ASSERT_FALSE(m.tree.nodes.empty());
   const DrawNode &n = m.tree.nodes[0];
   EXPECT_EQ(at(image, n.left + 2, n.top + 1), wxColour(255, 255, 255));
-  if (n.shape == 7) EXPECT_EQ(at(image, n.left, (n.top + n.bottom) / 2), theColourScheme->navyPen->GetColour());
+  if (n.shape == 7) {
+    EXPECT_EQ(at(image, n.left, (n.top + n.bottom) / 2), theColourScheme->navyPen->GetColour());
+  }
   bool firebrick = false;
   for (const DrawEdge &e : m.tree.edges)
     if (e.points.size() >= 2) {
       DrawPoint p = e.points[0], q = e.points[1];
       firebrick |= at(image, (p.x + q.x) / 2, (p.y + q.y) / 2) == theColourScheme->firebrickPen->GetColour();
     }
-  if (!m.tree.edges.empty()) EXPECT_TRUE(firebrick);
+  if (!m.tree.edges.empty()) {
+    EXPECT_TRUE(firebrick);
+  }
 
   DrawingFrame *decl = open("Declaration", "Circle");
   ASSERT_NE(decl, nullptr);
@@ -186,6 +190,36 @@ TEST_F(DrawingTest, SaveWritesABitmap) {
   const DrawingModel &m = f->canvas->model;
   EXPECT_EQ(at(image, m.mainLeft, (m.mainTop + m.mainBottom) / 2), theColourScheme->navyPen->GetColour());
   EXPECT_EQ(at(image, m.mainLeft + 2, m.mainBottom - 2), wxColour(255, 255, 255));
+}
+
+TEST(DrawingBitmap, AreaAndSideCaps) {
+  struct Case {
+    int w, h;
+    bool fits;
+  } cases[] = {{1, 1, true}, {10000, 10000, true}, {31999, 31999, false}, {32001, 1, false},
+               {0, 10, false}, {32000, 3125, true}, {32000, 3126, false}};
+  for (const Case &c : cases) EXPECT_EQ(drawBitmapFits(c.w, c.h), c.fits) << c.w << " x " << c.h;
+  EXPECT_EQ(drawBitmapPath("/t/a"), "/t/a.bmp");
+  EXPECT_EQ(drawBitmapPath("/t/a.bmp.old"), "/t/a.bmp.old");
+}
+
+TEST_F(DrawingTest, ClosingThePopupFrameForgetsIt) {
+  DrawingFrame *f = open("Invocation", "main");
+  ASSERT_NE(f, nullptr);
+  DrawingFrame *other = open("Invocation", "top");
+  ASSERT_NE(other, nullptr);
+  other->toolBar->ToggleTool(DRAW_TOOL_SYNC, true);
+  drawingPopupFrame = f;
+  f->Close(true);
+  pump(100);
+  EXPECT_EQ(drawingPopupFrame, nullptr);
+  EXPECT_EQ(drawingFramesOpen().size(), 1u);
+  EXPECT_EQ(main->drawingWindows.count(), 1);
+  // A view opened from a popup with the frame gone goes to a new window.
+  DrawingFrame *next = ShowDrawingWindow(false, mainiViewFind("Invocation"), entry("leaf"));
+  pump(100);
+  EXPECT_NE(next, nullptr);
+  EXPECT_NE(next, other);
 }
 
 TEST_F(DrawingTest, ExampleProjectScreens) {
