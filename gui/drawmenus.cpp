@@ -108,3 +108,20 @@ FitResult drawFitToScreen(const FitInput &in, const ScreenArea &screen) {
   }
   return out;
 }
+
+std::vector<DrawMenuItem> drawPopupTools(const std::vector<std::string> &labels, const std::vector<int> &popupTools,
+                                         const std::vector<std::string> &parameters, bool hasFile,
+                                         std::vector<bool> &enabled) {
+  std::vector<DrawMenuItem> items;
+  enabled.clear();
+  for (int w : popupTools) {
+    if (w < 1 || static_cast<size_t>(w) > labels.size()) continue;   // names no label
+    const std::string parameter = static_cast<size_t>(w) <= parameters.size() ? parameters[static_cast<size_t>(w - 1)] : "";
+    bool on = true;
+    if (parameter.find("$c") != std::string::npos || parameter.find("$C") != std::string::npos) on = false;
+    else if (parameter.find("$d") != std::string::npos || parameter.find("$D") != std::string::npos) on = hasFile;
+    items.push_back({3000 + w, labels[static_cast<size_t>(w - 1)], false});
+    enabled.push_back(on);
+  }
+  return items;
+}

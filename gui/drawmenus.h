@@ -83,3 +83,12 @@ struct FitResult {
 FitResult drawFitToScreen(const FitInput &input, const ScreenArea &screen);
 
 #endif
+
+// The user tools of an entity popup: "TOOL_MENU" labels by number (from 1) and the
+// "POPUP_TOOL_MENU" tool numbers; parameters[w - 1] is tool w's "TOOL_PARAMETER" text.
+// A tool number outside the labels names no tool and is skipped. A tool that needs a
+// source position ("$c") is disabled; one that needs a declaration file ("$d") is enabled
+// only when the entity has one. Ids are 3000 + tool number.
+std::vector<DrawMenuItem> drawPopupTools(const std::vector<std::string> &labels, const std::vector<int> &popupTools,
+                                         const std::vector<std::string> &parameters, bool hasFile,
+                                         std::vector<bool> &enabled);

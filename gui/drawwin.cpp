@@ -837,3 +837,19 @@ bool drawingsFollowEntity(int entry, const std::vector<int> &views) {
   followRunning = false;
   return true;
 }
+
+int drawingsRefreshForEntity(int entry) {
+  if (drawingFramesSynced() == 0 || entry < 1) return 0;
+  for (DrawingFrame *f : drawingFramesOpen()) f->listClearSelection();
+  ViewPopup views{};
+  if (!mainiHistoryViewPopup(entry, &views)) {
+    mainiPopupFree(&views);
+    return 0;
+  }
+  std::vector<int> list;
+  for (int i = 0; i < views.count; i++)
+    if (views.checked[i]) list.push_back(views.views[i]);
+  mainiPopupFree(&views);
+  drawingsFollowEntity(entry, list);
+  return 1;
+}

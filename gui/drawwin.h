@@ -129,6 +129,10 @@ DrawingFrame *ShowDrawingWindow(bool newWindow, int view, int entry);
 // views show it, the others say their view does not apply. Iterates a snapshot and skips
 // frames closed meanwhile; a second call while one runs is refused (returns false).
 bool drawingsFollowEntity(int entry, const std::vector<int> &views);
+// The main frame's view synchronisation for a history entry: the entry's enabled views
+// (mainiHistoryViewPopup) go to drawingsFollowEntity. 1 when a synced drawing frame was
+// found, 0 when there is none, the entry is below 1 or its views cannot be listed.
+int drawingsRefreshForEntity(int entry);
 // The drawing frames open now, in the order they opened.
 std::vector<DrawingFrame *> drawingFramesOpen();
 int drawingFramesSynced();

@@ -477,3 +477,19 @@ TEST(DrawFit, PlacesWithinTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DrawMenus, PopupToolsSkipNumbersBeyondTheLabels) {
+  std::vector<bool> enabled;
+  auto items = drawPopupTools({"Edit", "Grep", "Lint"}, {2, 7, 0, 1, 3}, {"$c x", "DeclFile $d", "plain"}, false,
+                              enabled);
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].id, 3002);
+  EXPECT_EQ(items[0].label, "Grep");
+  EXPECT_EQ(enabled, (std::vector<bool>{false, false, true}));   // $d without a file, $c, plain
+  drawPopupTools({"Edit", "Grep"}, {2}, {"", "$D"}, true, enabled);
+  EXPECT_EQ(enabled, (std::vector<bool>{true}));
+}
+
+}  // namespace

@@ -175,6 +175,20 @@ TEST_F(DrawingTest, NotApplicableInASyncedFrameAndBack) {
   EXPECT_EQ(f->history.Count(), before + 1);
 }
 
+TEST_F(DrawingTest, RefreshForAnEntryFollowsOnlySyncedFrames) {
+  DrawingFrame *synced = open("Invocation", "main");
+  DrawingFrame *still = open("Invocation", "main");
+  ASSERT_TRUE(synced && still);
+  EXPECT_EQ(drawingsRefreshForEntity(entry("top")), 0);   // nothing synced yet
+  synced->toolBar->ToggleTool(DRAW_TOOL_SYNC, true);
+  EXPECT_EQ(drawingsRefreshForEntity(entry("top")), 1);
+  EXPECT_EQ(synced->history.Count(), 2);
+  EXPECT_EQ(still->history.Count(), 1);
+  EXPECT_EQ(drawingsRefreshForEntity(entry("Circle")), 1);   // a class has no invocation tree
+  EXPECT_NE(synced->GetTitle().Find(": Not Applicable For Selected Entity"), wxNOT_FOUND);
+  EXPECT_EQ(drawingsRefreshForEntity(0), 0);
+}
+
 TEST_F(DrawingTest, SaveWritesABitmap) {
   DrawingFrame *f = open("Declaration", "Circle");
   ASSERT_NE(f, nullptr);
