@@ -142,6 +142,20 @@ DrawingCanvas::DrawingCanvas(DrawingFrame *owner, wxWindow *parent, DrawingModel
   Bind(wxEVT_LEFT_DCLICK, &DrawingCanvas::OnMouse, this);
 }
 
+DrawingCanvas::~DrawingCanvas() { delete ownHistory; }
+
+DrawingCanvas *DrawingCanvas::StandAlone(wxWindow *parent, int entry, int view, OptionList *options) {
+  measureSetFont(drawingFontOf(12));
+  int cw = measureDC ? measureDC->GetCharWidth() : 8, ch = measureDC ? measureDC->GetCharHeight() : 14;
+  int kind = mainiOpenView(view, entry, 1, options);
+  DrawingModel model;
+  drawingCopy(kind, model, cw, ch, measureWidth);
+  DrawingCanvas *canvas = new DrawingCanvas(nullptr, parent, std::move(model), 12);
+  canvas->ownHistory = new DrawingHistory();
+  canvas->ownHistory->Add(1, kind, entry, view, "class drawing");
+  return canvas;
+}
+
 int DrawingCanvas::scrollX() const {
   int x = 0, y = 0, ux = 0, uy = 0;
   GetViewStart(&x, &y);
@@ -301,6 +315,7 @@ void DrawingCanvas::OnMouse(wxMouseEvent &event) {
 void DrawingCanvas::popup(int X, int Y, const wxPoint &at) {
   drawingPopupFrame = frame;
   if (frame) frame->history.Select(frame->historyPos);
+  else if (ownHistory) ownHistory->Select(1);
   ViewPopup views{};
   bool hit = false;
   if (model.viewKind == DRAW_KIND_TREE) {

@@ -47,8 +47,13 @@ class DrawingCanvas : public wxScrolledWindow {
  public:
   // A frame's canvas over the copied model; fontSize in points.
   DrawingCanvas(DrawingFrame *frame, wxWindow *parent, DrawingModel &&model, int fontSize);
+  // A stand-alone canvas (printouts, class browser pages): 12-point fonts, the hand
+  // cursor, and a one-entry history of its own that owns its diagram.
+  static DrawingCanvas *StandAlone(wxWindow *parent, int entry, int view, OptionList *options);
+  ~DrawingCanvas() override;
   DrawingModel model;
   DrawingFrame *frame;
+  DrawingHistory *ownHistory = nullptr;
   int scaleIndex = 2;
   int fontSize;
   bool busy = false;

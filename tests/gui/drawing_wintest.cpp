@@ -189,6 +189,21 @@ TEST_F(DrawingTest, RefreshForAnEntryFollowsOnlySyncedFrames) {
   EXPECT_EQ(drawingsRefreshForEntity(0), 0);
 }
 
+TEST_F(DrawingTest, StandAloneCanvasOwnsItsDiagram) {
+  wxFrame *holder = new wxFrame(nullptr, wxID_ANY, "holder", wxDefaultPosition, wxSize(400, 300));
+  DrawingCanvas *c = DrawingCanvas::StandAlone(holder, entry("Circle"), mainiViewFind("Base Classes"), nullptr);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->model.viewKind, DRAW_KIND_TREE);
+  EXPECT_EQ(c->fontSize, 12);
+  ASSERT_NE(c->ownHistory, nullptr);
+  EXPECT_EQ(c->ownHistory->Count(), 1);
+  EXPECT_STREQ(c->ownHistory->GetTitle(1), "class drawing");
+  holder->Show();
+  pump(200);
+  holder->Destroy();
+  pump(100);
+}
+
 TEST_F(DrawingTest, SaveWritesABitmap) {
   DrawingFrame *f = open("Declaration", "Circle");
   ASSERT_NE(f, nullptr);
