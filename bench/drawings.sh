@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Drawing window benchmark: the Callby tree of a function with hundreds of callers and the
-# include tree of a central header, opened, copied and painted as the drawing windows do,
+# include tree of a file (the generated central header, the SQLite amalgamation), opened, copied and painted as the drawing windows do,
 # on SQLite (fetched with `npm pack` into the corpus cache of bench/analyze) and on a
 # generated project. Copy and paint should each stay under 200 ms.
 # Usage: bench/drawings.sh [build folder, default build-bench]
@@ -37,7 +37,7 @@ if command -v npm >/dev/null; then
   sq=$dir/package/deps/sqlite3
   (cd "$sq" && "$build/bin/vlkc" -q -db "$work/sqlite.vdb" sqlite3.c)
   echo "== sqlite3.c"
-  "$work/bench_drawings" "$work/sqlite.vdb" Callby sqlite3DbFree Callby sqlite3_free Includeby sqlite3.h
+  "$work/bench_drawings" "$work/sqlite.vdb" Callby sqlite3DbFree Callby sqlite3_free Include sqlite3.c
 else
   echo "npm is missing: SQLite skipped (scripts/deps npm)"
 fi
