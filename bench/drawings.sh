@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Drawing window benchmark: the Callby tree of a function with hundreds of callers and the
-# include tree of a file (the generated central header, the SQLite amalgamation), opened, copied and painted as the drawing windows do,
-# on SQLite (fetched with `npm pack` into the corpus cache of bench/analyze) and on a
-# generated project. Copy and paint should each stay under 200 ms.
+# include tree of a file (the generated central header; the SQLite amalgamation, fetched
+# with `npm pack` into the corpus cache of bench/analyze), opened, copied and painted as
+# the drawing windows do. Copy and paint should each stay under 200 ms.
 # Usage: bench/drawings.sh [build folder, default build-bench]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
