@@ -140,6 +140,24 @@ DrawingCanvas::DrawingCanvas(DrawingFrame *owner, wxWindow *parent, DrawingModel
   Bind(wxEVT_MOTION, &DrawingCanvas::OnMouse, this);
   Bind(wxEVT_LEAVE_WINDOW, &DrawingCanvas::OnMouse, this);
   Bind(wxEVT_LEFT_DCLICK, &DrawingCanvas::OnMouse, this);
+  // The history entry keeps the scroll position, so going back to it restores the view.
+  auto remember = [this](wxScrollWinEvent &e) {
+    e.Skip();
+    CallAfter([this] {
+      if (!frame) return;
+      int x = 0, y = 0;
+      GetViewStart(&x, &y);
+      frame->history.SetScroll(frame->historyPos, x, y);
+    });
+  };
+  Bind(wxEVT_SCROLLWIN_THUMBTRACK, remember);
+  Bind(wxEVT_SCROLLWIN_THUMBRELEASE, remember);
+  Bind(wxEVT_SCROLLWIN_LINEUP, remember);
+  Bind(wxEVT_SCROLLWIN_LINEDOWN, remember);
+  Bind(wxEVT_SCROLLWIN_PAGEUP, remember);
+  Bind(wxEVT_SCROLLWIN_PAGEDOWN, remember);
+  Bind(wxEVT_SCROLLWIN_TOP, remember);
+  Bind(wxEVT_SCROLLWIN_BOTTOM, remember);
 }
 
 DrawingCanvas::~DrawingCanvas() { delete ownHistory; }

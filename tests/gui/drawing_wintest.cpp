@@ -204,6 +204,32 @@ TEST_F(DrawingTest, StandAloneCanvasOwnsItsDiagram) {
   pump(100);
 }
 
+TEST_F(DrawingTest, SelectedNameIsMagentaAndScrollIsKeptPerEntry) {
+  DrawingFrame *f = open("Declaration", "Circle");
+  ASSERT_NE(f, nullptr);
+  DrawingModel &m = f->canvas->model;
+  int region = -1;
+  for (int r = 0; r < DRAW_REGIONS && region < 0; r++)
+    if (!m.regions[r].nodes.empty()) region = r;
+  ASSERT_GE(region, 0);
+  const DrawNode &n = m.regions[region].nodes[0];
+  m.regions[region].selected = 0;
+  wxImage image = picture(f);
+  ASSERT_TRUE(image.IsOk());
+  wxColour magenta = *theColourScheme->highlightText;
+  bool found = false;
+  for (int y = n.top + 1; y < n.bottom && !found; y++)
+    for (int x = n.left + 1; x < n.right && !found; x++) found = at(image, x, y) == magenta;
+  EXPECT_TRUE(found) << "no magenta in the selected node " << n.name;
+  // Scroll positions stay with their history entry.
+  f->history.SetScroll(1, 0, 2);
+  ASSERT_TRUE(f->ShowInFrame(mainiViewFind("Declaration"), entry("Shape")));
+  ASSERT_EQ(f->GoToHistoryEntry(1), 1);
+  int x = -1, y = -1;
+  f->history.GetScroll(1, &x, &y);
+  EXPECT_EQ(y, 2);
+}
+
 TEST_F(DrawingTest, SaveWritesABitmap) {
   DrawingFrame *f = open("Declaration", "Circle");
   ASSERT_NE(f, nullptr);
