@@ -10,6 +10,7 @@
 #include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/timer.h>
+#include <wx/statusbr.h>
 #include <wx/toolbar.h>
 
 #include "../cli/run.h"
@@ -228,6 +229,44 @@ TEST_F(DrawingTest, SelectedNameIsMagentaAndScrollIsKeptPerEntry) {
   int x = -1, y = -1;
   f->history.GetScroll(1, &x, &y);
   EXPECT_EQ(y, 2);
+}
+
+void click(DrawingCanvas *canvas, wxEventType type, int x, int y) {
+  wxMouseEvent event(type);
+  event.SetEventObject(canvas);
+  event.m_x = x - canvas->scrollX();
+  event.m_y = y - canvas->scrollY();
+  event.m_leftDown = type == wxEVT_LEFT_DOWN;
+  event.m_rightDown = type == wxEVT_RIGHT_DOWN;
+  canvas->GetEventHandler()->ProcessEvent(event);
+}
+
+TEST_F(DrawingTest, LabelClickJumpsAndFileNameClickDoesNot) {
+  DrawingFrame *f = open("Calls", "top");
+  ASSERT_NE(f, nullptr);
+  DrawingModel &m = f->canvas->model;
+  ASSERT_GE(m.text.lines.size(), 2u);
+  const DrawTextLine &second = m.text.lines[1];
+  click(f->canvas, wxEVT_LEFT_DOWN, second.fileLeft + 1, second.top + 2);   // the file name
+  EXPECT_EQ(m.text.markerLine, 0);
+  click(f->canvas, wxEVT_MOTION, second.fileLeft + 1, second.top + 2);
+  EXPECT_TRUE(f->GetStatusBar()->GetStatusText().StartsWith("File: ")) << f->GetStatusBar()->GetStatusText();
+  click(f->canvas, wxEVT_LEFT_DOWN, second.fileRight + 2, second.top + 2);   // its line number
+  EXPECT_EQ(m.text.markerLine, 1);
+  EXPECT_EQ(m.currentLine, second.line);
+  EXPECT_EQ(drawingPopupFrame, f);
+}
+
+TEST_F(DrawingTest, ZoomWithoutScaleEntriesKeepsTheCanvas) {
+  DrawingFrame *f = open("Invocation", "main");
+  ASSERT_NE(f, nullptr);
+  f->toolBar->ToggleTool(DRAW_TOOL_ZOOM, true);
+  DrawingCanvas *before = f->canvas;
+  click(before, wxEVT_RIGHT_DOWN, 5, 5);
+  pump(100);
+  EXPECT_EQ(f->canvas, before);
+  EXPECT_EQ(f->GetStatusBar()->GetStatusText(),
+            "Left Click to Magnify, Right Click to Shrink, to be centered over point");
 }
 
 TEST_F(DrawingTest, SaveWritesABitmap) {
