@@ -125,3 +125,9 @@ std::vector<DrawMenuItem> drawPopupTools(const std::vector<std::string> &labels,
   }
   return items;
 }
+
+int drawCentredScroll(int centre, int oldLength, int newLength, int visible, int unit) {
+  if (oldLength <= 0 || unit <= 0) return 0;
+  long long moved = static_cast<long long>(centre) * newLength / oldLength - visible / 2;
+  return static_cast<int>(std::max(0LL, moved / unit));
+}

@@ -64,6 +64,11 @@ int drawScaleCommandIndex(const DrawScaleState &scale, int id);
 // The option position that chooses Scale index.
 int drawScaleOptionPosition(const DrawScaleState &scale, int index);
 
+// After a change of scale: the scroll position (in units of unit pixels, at least 0) that
+// puts drawing point centre of the old drawing (oldLength long) in the middle of a window
+// visible pixels long over the new drawing (newLength long).
+int drawCentredScroll(int centre, int oldLength, int newLength, int visible, int unit);
+
 // Where a drawing window goes: the usable screen area (task bar excluded) behind an
 // interface, so the arithmetic is tested with made-up screens.
 class ScreenArea {

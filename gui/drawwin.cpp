@@ -668,9 +668,8 @@ void DrawingFrame::SetScale(int index, int centreX, int centreY) {
   history.SetScale(historyPos, canvas->scaleIndex);
   // Keep the drawing point in the middle of the window.
   wxSize client = canvas->GetClientSize();
-  int x = static_cast<int>(static_cast<long long>(centreX) * canvas->model.width / oldW) - client.x / 2;
-  int y = static_cast<int>(static_cast<long long>(centreY) * canvas->model.height / oldH) - client.y / 2;
-  canvas->Scroll(std::max(0, x / 30), std::max(0, y / 30));
+  canvas->Scroll(drawCentredScroll(centreX, oldW, canvas->model.width, client.x, 30),
+                 drawCentredScroll(centreY, oldH, canvas->model.height, client.y, 30));
   UpdateMenus();
 }
 

@@ -3,6 +3,7 @@
 // drawing history; the option and scale menus; window placement over made-up screens.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -490,6 +491,24 @@ TEST(DrawMenus, PopupToolsSkipNumbersBeyondTheLabels) {
   EXPECT_EQ(enabled, (std::vector<bool>{false, false, true}));   // $d without a file, $c, plain
   drawPopupTools({"Edit", "Grep"}, {2}, {"", "$D"}, true, enabled);
   EXPECT_EQ(enabled, (std::vector<bool>{true}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DrawZoom, CentreStaysInTheMiddle) {
+  // Point 600 of a 1200 drawing, magnified to 2400 in a 300 window: 1200 - 150 = 1050, 35 units.
+  EXPECT_EQ(drawCentredScroll(600, 1200, 2400, 300, 30), 35);
+  // Shrinking near the start never scrolls before 0.
+  EXPECT_EQ(drawCentredScroll(100, 1200, 600, 300, 30), 0);
+  EXPECT_EQ(drawCentredScroll(100, 0, 600, 300, 30), 0);
+  // The middle of the window after the scroll lies within one unit of the scaled point.
+  for (int centre : {300, 777, 1500}) {
+    int units = drawCentredScroll(centre, 1600, 2000, 400, 30);
+    int middle = units * 30 + 200;
+    EXPECT_LE(std::abs(middle - centre * 2000 / 1600), 30) << centre;
+  }
 }
 
 }  // namespace
