@@ -418,7 +418,7 @@ int qyEntityHasRelation(VdbfEntity *entity, LsList *referenceKinds, int reverse)
   return 0;
 }
 
-void qy_entityDeclarationLocation(VdbfEntity *entity, VdbfEntity **file, long *line) {
+void qyEntityDeclarationLocation(VdbfEntity *entity, VdbfEntity **file, long *line) {
   if (file) *file = nullptr;
   if (line) *line = 0;
   if (!entity) return;
@@ -438,7 +438,7 @@ void qy_entityDeclarationLocation(VdbfEntity *entity, VdbfEntity **file, long *l
   vdbrFreeReference(refs);
 }
 
-void qy_entityDefinitionLocation(VdbfEntity *entity, VdbfEntity **file, long *line) {
+void qyEntityDefinitionLocation(VdbfEntity *entity, VdbfEntity **file, long *line) {
   if (file) *file = nullptr;
   if (line) *line = 0;
   if (!entity) return;

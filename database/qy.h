@@ -19,6 +19,9 @@
 //
 // Statuses of qyDbOpen: QY_OK 0, QY_BAD_FORMAT 6 (not a database of the supported
 // version, or damaged), QY_CANNOT_OPEN 8 (locked by a writer, missing or unreadable).
+// The other codes of the enum belong to the interface's database and library creation,
+// which this layer does not offer; they are never returned, but callers that word every
+// status (the browser's open message) name them.
 // On a closed database entity operations answer null, 0 or empty lists.
 #ifndef VLK_DATABASE_QY_H
 #define VLK_DATABASE_QY_H
@@ -31,7 +34,16 @@
 
 struct LsList;
 
-enum { QY_OK = 0, QY_BAD_FORMAT = 6, QY_CANNOT_OPEN = 8 };
+enum {
+  QY_OK = 0,
+  QY_CORRUPT = 1,
+  QY_LIBRARY_EXISTS = 2,
+  QY_DB_EXISTS = 3,
+  QY_NEWER_FORMAT = 4,
+  QY_BAD_FORMAT = 6,
+  QY_CANNOT_CREATE = 7,
+  QY_CANNOT_OPEN = 8
+};
 
 // Language code reported by qyDbOpen (1 Ada83, 2 Ada95, 3 ASIS, 4 C, 5 C++, 6 Fortran 77).
 enum { QY_LANGUAGE_C = 4 };
@@ -101,8 +113,8 @@ int qyFileLineActive(VdbfEntity *file, long line);
 char *qyAttribLookup(VdbfEntity *entity, const QyKind *attribute, char **value);
 int qyEntityIsUsed(VdbfEntity *entity);
 int qyEntityHasRelation(VdbfEntity *entity, LsList *referenceKinds, int reverse);
-void qy_entityDeclarationLocation(VdbfEntity *entity, VdbfEntity **file, long *line);
-void qy_entityDefinitionLocation(VdbfEntity *entity, VdbfEntity **file, long *line);
+void qyEntityDeclarationLocation(VdbfEntity *entity, VdbfEntity **file, long *line);
+void qyEntityDefinitionLocation(VdbfEntity *entity, VdbfEntity **file, long *line);
 
 // References and relations.
 void qyReferenceList(VdbfEntity *entity, LsList *referenceKinds, LsList *entityKinds, LsList **list);

@@ -84,7 +84,7 @@ std::string reporthtml_id(VdbfEntity *e)
 std::string reporthtml_text(const char *text)
 {
     std::string s;
-    reporthtml_escape(s, text ? text : "");
+    reporthtmlEscape(s, text ? text : "");
     return s;
 }
 
@@ -131,7 +131,7 @@ public:
 
     FILE *create(const std::string &name, std::string *path)
     {
-        *path = reporthtml_pagePath(name);
+        *path = reporthtmlPagePath(name);
         FILE *f = std::fopen(path->c_str(), "w");
         if (!f)
             fail(*path);
@@ -702,7 +702,7 @@ std::string reporthtml_failed;
 
 } // namespace
 
-void reporthtml_escape(std::string &out, const char *text, size_t length)
+void reporthtmlEscape(std::string &out, const char *text, size_t length)
 {
     for (size_t i = 0; i < length; i++) {
         char c = text[i];
@@ -716,34 +716,34 @@ void reporthtml_escape(std::string &out, const char *text, size_t length)
     }
 }
 
-void reporthtml_escape(std::string &out, const char *text)
+void reporthtmlEscape(std::string &out, const char *text)
 {
-    reporthtml_escape(out, text, std::strlen(text));
+    reporthtmlEscape(out, text, std::strlen(text));
 }
 
-bool reporthtml_isOpen(void)
+bool reporthtmlIsOpen(void)
 {
     return reporthtml_writer != nullptr;
 }
 
-std::string reporthtml_pagePath(const std::string &name)
+std::string reporthtmlPagePath(const std::string &name)
 {
     std::string dir = reporthtml_writer ? reporthtml_writer->directory : std::string(".");
     std::string raw = dir + "/" + name;
     char *path = nullptr;
     filNameStd(raw.c_str(), 1, &path);
     std::string result = path ? path : raw;
-    memFree(path, "reporthtml_pagePath");
+    memFree(path, "reporthtmlPagePath");
     return result;
 }
 
-void reporthtml_fail(const std::string &path)
+void reporthtmlFail(const std::string &path)
 {
     if (reporthtml_writer)
         reporthtml_writer->fail(path);
 }
 
-void reporthtml_sourceWritten(VdbfEntity *file, unsigned long lines)
+void reporthtmlSourceWritten(VdbfEntity *file, unsigned long lines)
 {
     if (reporthtml_writer && file)
         reporthtml_writer->sources[file] = lines;
@@ -789,7 +789,7 @@ void reporthtmlEnd(void)
     w->writeEntityIndex();
     if (w->toc) {
         std::fputs("</body></html>\n", w->toc);
-        w->close(w->toc, reporthtml_pagePath("table_of_contents.html"));
+        w->close(w->toc, reporthtmlPagePath("table_of_contents.html"));
     }
     reporthtml_failed = w->failed;
     reporthtml_writer = nullptr;

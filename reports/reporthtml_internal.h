@@ -10,16 +10,16 @@
 struct VdbfEntity;
 
 // Appends text with '&', '<' and '>' replaced by their entities (a NUL byte by U+FFFD).
-void reporthtml_escape(std::string &out, const char *text, size_t length);
-void reporthtml_escape(std::string &out, const char *text);
+void reporthtmlEscape(std::string &out, const char *text, size_t length);
+void reporthtmlEscape(std::string &out, const char *text);
 // Whether a writer is open (between reporthtmlBegin and reporthtmlEnd).
-bool reporthtml_isOpen(void);
+bool reporthtmlIsOpen(void);
 // The standard path of a page of the output directory.
-std::string reporthtml_pagePath(const std::string &name);
+std::string reporthtmlPagePath(const std::string &name);
 // Keeps the first path that could not be created or written.
-void reporthtml_fail(const std::string &path);
+void reporthtmlFail(const std::string &path);
 // Records that the source page of a file entity was written with its lines numbered
 // 1..lines.
-void reporthtml_sourceWritten(VdbfEntity *file, unsigned long lines);
+void reporthtmlSourceWritten(VdbfEntity *file, unsigned long lines);
 
 #endif

@@ -139,7 +139,7 @@ struct Highlighter {
                     inChar = true;
                 }
             } else if (reporthtml_isSeparator(c) || inComment) {
-                reporthtml_escape(out, &c, 1);
+                reporthtmlEscape(out, &c, 1);
                 escape = (inString || inChar) && c == '\\' && !wasEscape;
             } else {
                 size_t start = i - 1;
@@ -148,7 +148,7 @@ struct Highlighter {
                 const char *word = t + start;
                 size_t len = i - start;
                 if (pending) {
-                    reporthtml_escape(out, word, len);
+                    reporthtmlEscape(out, word, len);
                     out += "</font>";
                     pending = false;
                 } else if (!literal && reporthtml_isKeyword(word, len)) {
@@ -156,7 +156,7 @@ struct Highlighter {
                     out.append(word, len);
                     out += "</b>";
                 } else {
-                    reporthtml_escape(out, word, len);
+                    reporthtmlEscape(out, word, len);
                 }
             }
         }
@@ -194,7 +194,7 @@ void reporthtmlAnnotateText(const char *text, size_t length, std::string *out)
 
 unsigned long reporthtmlSourceAnnotate(VdbfEntity *file)
 {
-    if (!file || !reporthtml_isOpen())
+    if (!file || !reporthtmlIsOpen())
         return 1;
     const char *source = qyEntityLongname(file);
     if (!source || !*source)
@@ -206,15 +206,15 @@ unsigned long reporthtmlSourceAnnotate(VdbfEntity *file)
     FILE *in = std::fopen(source, "rb");
     if (!in)
         return 1;
-    std::string pagePath = reporthtml_pagePath(std::string(id) + ".html");
+    std::string pagePath = reporthtmlPagePath(std::string(id) + ".html");
     FILE *page = std::fopen(pagePath.c_str(), "w");
     if (!page) {
         std::fclose(in);
-        reporthtml_fail(pagePath);
+        reporthtmlFail(pagePath);
         return 1;
     }
     std::string out = "<html><head><title>";
-    reporthtml_escape(out, shown.c_str());
+    reporthtmlEscape(out, shown.c_str());
     out += "</title></head><body><pre>";
 
     // Whole lines whatever their length, so the anchors are the database's line numbers.
@@ -236,9 +236,9 @@ unsigned long reporthtmlSourceAnnotate(VdbfEntity *file)
     std::fwrite(out.data(), 1, out.size(), page);
     std::fclose(in);
     if (std::ferror(page) | (std::fclose(page) != 0)) {
-        reporthtml_fail(pagePath);
+        reporthtmlFail(pagePath);
         return number + 1;
     }
-    reporthtml_sourceWritten(file, number);
+    reporthtmlSourceWritten(file, number);
     return number + 1;
 }

@@ -56,12 +56,12 @@ TEST(Qy, KindTable) {
     EXPECT_EQ(qyKindLookup(k)->kind, static_cast<uint32_t>(k));
   }
   for (long k : absent) EXPECT_EQ(qyKindLookup(k), nullptr) << k;
-  EXPECT_EQ(qyKindLookup(57), qyKindLookup(57));
-  EXPECT_STREQ(qyKindName(qyKindLookup(33)), "Typed");
-  EXPECT_STREQ(qyKindGroupName(qyKindLookup(34)), "Type");
-  EXPECT_STREQ(qyKindName(qyKindLookup(127)), "");
+  EXPECT_EQ(qyKindLookup(VDB_KIND_FUNCTION), qyKindLookup(VDB_KIND_FUNCTION));
+  EXPECT_STREQ(qyKindName(qyKindLookup(VDB_REF_TYPED)), "Typed");
+  EXPECT_STREQ(qyKindGroupName(qyKindLookup(VDB_REF_TYPEDBY)), "Type");
+  EXPECT_STREQ(qyKindName(qyKindLookup(VDB_KIND_UNRESOLVED_ENUM_TYPE)), "");
   char *name = nullptr;
-  char *copy = qyEntitykindInfo(qyKindLookup(59), &name);
+  char *copy = qyEntitykindInfo(qyKindLookup(VDB_KIND_HEADER_FILE), &name);
   EXPECT_EQ(copy, name);
   EXPECT_STREQ(name, "Header File");
   memFree(name, "test");
@@ -73,7 +73,7 @@ TEST(QyDeathTest, FinishLeavesNoTable) {
       {
         qyFinish();
         qyInit();  // counted: does not rebuild
-        exit(qyKindLookup(57) == nullptr ? 0 : 1);
+        exit(qyKindLookup(VDB_KIND_FUNCTION) == nullptr ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }
@@ -87,9 +87,11 @@ class QyTest : public ::testing::Test {
   void SetUp() override {
     qyInit();
     fx::File c{"/s/c.c"};
-    c.entities = {{"f", "f", "void", 57, 0},  {"g", "g", "int", 57, 0},
-                  {"x", "x", "int", 58, 0},   {"fn", "fn(int)", "int", 57, 0},
-                  {"h.h", "/s/h.h", nullptr, 129, 0}};
+    c.entities = {{"f", "f", "void", VDB_KIND_FUNCTION, 0},
+                  {"g", "g", "int", VDB_KIND_FUNCTION, 0},
+                  {"x", "x", "int", VDB_KIND_GLOBAL_OBJECT, 0},
+                  {"fn", "fn(int)", "int", VDB_KIND_FUNCTION, 0},
+                  {"h.h", "/s/h.h", nullptr, VDB_KIND_UNRESOLVED_HEADER_FILE, 0}};
     c.refs = {{2, VDB_REF_CALL, 3, 3, 4},    {2, VDB_REF_USE, 3, 4, 2},
               {2, VDB_REF_SET, 4, 5, 1},     {1, VDB_REF_DECLARE, 5, 2, 5},
               {1, VDB_REF_DEFINE, 5, 10, 5}, {1, VDB_REF_INCLUDE, 6, 1, 1}};
@@ -179,14 +181,14 @@ TEST_F(QyTest, HasRelation) {
     int reverse, expected;
   };
   const Case cases[] = {
-      {&g, {VDB_REF_CALL}, 1, 1},          // is-called flag
+      {&g, {VDB_REF_CALL}, 1, 1},  // is-called flag
       {&f, {VDB_REF_CALL}, 1, 0},
       {&f, {VDB_REF_CALL}, 0, 1},
-      {&f, {VDB_REF_SET}, 0, 1},           // walks the references
+      {&f, {VDB_REF_SET}, 0, 1},  // walks the references
       {&x, {VDB_REF_SET}, 1, 1},
       {&x, {VDB_REF_SET}, 0, 0},
       {&f, {}, 0, 0},
-      {&f, {VDB_REF_DEFINEIN}, 0, 1},      // resolved kind
+      {&f, {VDB_REF_DEFINEIN}, 0, 1},  // resolved kind
       {&header, {VDB_REF_INCLUDEBY}, 0, 1},
       {&cfile, {VDB_REF_INCLUDE}, 0, 1},
       {&g, {VDB_REF_PUBLIC_BASE, VDB_REF_PUBLIC_DERIVE}, 0, 0},
@@ -220,12 +222,12 @@ TEST_F(QyTest, EntityQuestions) {
   EXPECT_STREQ(name, "/s/c.c");
   memFree(name, "test");
   VdbfEntity *file = nullptr;
-  qy_entityDeclarationLocation(fn, &file, &line);
+  qyEntityDeclarationLocation(fn, &file, &line);
   EXPECT_EQ(file, cfile);
   EXPECT_EQ(line, 2);
-  qy_entityDefinitionLocation(fn, &file, &line);
+  qyEntityDefinitionLocation(fn, &file, &line);
   EXPECT_EQ(line, 10);
-  qy_entityDefinitionLocation(x, &file, &line);
+  qyEntityDefinitionLocation(x, &file, &line);
   EXPECT_EQ(file, nullptr);
   EXPECT_EQ(line, 0);
 
@@ -264,9 +266,9 @@ TEST_F(QyTest, LookupByPosition) {
     long foundLine;
   };
   const Case cases[] = {
-      {"g", "c.c", 4, 0, &g, 4},    // nearest Callby/Useby
-      {"g", "c.c", 3, 1, &g, 3},    // exact and found there
-      {"g", "c.c", 7, 1, &g, 0},    // exact, elsewhere: name scan, line 0
+      {"g", "c.c", 4, 0, &g, 4},  // nearest Callby/Useby
+      {"g", "c.c", 3, 1, &g, 3},  // exact and found there
+      {"g", "c.c", 7, 1, &g, 0},  // exact, elsewhere: name scan, line 0
       {"g", nullptr, 3, 1, nullptr, 0},
       {"g", "nofile.c", 3, 0, &g, 0},
       {"fn(int)", nullptr, 0, 0, &fn, 0},

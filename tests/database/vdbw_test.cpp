@@ -280,8 +280,8 @@ TEST_F(WriterFixture, WidthsAt255And256Entities) {
     EXPECT_EQ(e[6], wRef) << n;
     EXPECT_EQ(e.size(), 13 + n * record + 8) << n;
     const unsigned char *last = &e[13 + (n - 1) * record];
-    EXPECT_EQ(vdbrf_intGet(last + 5, wEnt), 1u) << n;           // parent
-    EXPECT_EQ(vdbrf_intGet(last + 5 + wEnt, wRef), n - 1u) << n;  // reference offset
+    EXPECT_EQ(vdbrfIntGet(last + 5, wEnt), 1u) << n;           // parent
+    EXPECT_EQ(vdbrfIntGet(last + 5 + wEnt, wRef), n - 1u) << n;  // reference offset
     EXPECT_EQ(blocks[1].data, Bytes(n, 0));
   }
   unlink(path.c_str());
@@ -297,7 +297,7 @@ TEST_F(WriterFixture, SizeRules) {
       {10, 40000, 30, 1, 1, 1, 1, 3, 13 + 10 * 9 + 30},     // 4 * 40000 + 10 needs 3 bytes
   };
   for (const Case &c : cases) {
-    VdbfSizes z = vdbf_sizesCompute(c.n, c.r, c.s, c.line, c.col);
+    VdbfSizes z = vdbfSizesCompute(c.n, c.r, c.s, c.line, c.col);
     EXPECT_EQ(z.wEnt, c.wEnt);
     EXPECT_EQ(z.wStr, c.wStr);
     EXPECT_EQ(z.wRef, c.wRef) << c.r;
@@ -305,7 +305,7 @@ TEST_F(WriterFixture, SizeRules) {
     EXPECT_EQ(z.referenceLength, c.r * z.referenceRecord + c.n);
   }
   // Lengths are computed in 64 bits: far past what a 4-byte field holds, not wrapped.
-  VdbfSizes z = vdbf_sizesCompute(700000000ull, 2000000000ull, 100, 1, 1);
+  VdbfSizes z = vdbfSizesCompute(700000000ull, 2000000000ull, 100, 1, 1);
   EXPECT_GT(z.entityLength, 4294967295ull);
   EXPECT_GT(z.referenceLength, 4294967295ull);
 }
@@ -316,7 +316,7 @@ TEST_F(WriterFixture, OversizedFileIsRefused) {
   std::string path = dbTestPath("oversized.vdb");
   ASSERT_EQ(vdbwSetOutput(path.c_str()), 0);
   VdbwEntity fileEntity = {};
-  fileEntity.kind = 53;
+  fileEntity.kind = VDB_KIND_CODE_FILE;
   VdbwFile huge = {};
   huge.entityCount = 700000000ull;  // counts only: the blocks are never built
   huge.fileEntity = &fileEntity;
@@ -428,7 +428,7 @@ TEST_F(WriterFixture, SecondWriterRefused) {
   vdbwWriteFile(0);
   pid_t child = fork();
   ASSERT_GE(child, 0);
-  if (child == 0) _exit(vdbf_outputOpen(path.c_str()) == VDBF_LOCKED ? 0 : 1);
+  if (child == 0) _exit(vdbfOutputOpen(path.c_str()) == VDBF_LOCKED ? 0 : 1);
   int st = 0;
   waitpid(child, &st, 0);
   EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
