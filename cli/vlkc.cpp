@@ -134,29 +134,11 @@ static void main_ParseArgs(int argc, char **argv)
     }
 }
 
-// Appends the list file's entries to the sources: one word per line, leading blanks and
-// tabs skipped; empty and blank lines and lines starting with '!' or '#' are skipped. A
-// list file that cannot be read contributes nothing.
+// Appends the list file's entries to the sources, in file order with duplicates kept (the
+// reader is the project's, cparsListfileRead).
 static void main_ReadListfile(const char *name)
 {
-    if (!name || !*name)
-        return;
-    FILE *file = std::fopen(name, "r");
-    if (!file)
-        return;
-    char *line = nullptr;
-    size_t capacity = 0;
-    while (getline(&line, &capacity, file) >= 0) {
-        char *word = strSkip(line, " \t");
-        if (!word || *word == '\n' || *word == '\r' || *word == '!' || *word == '#')
-            continue;
-        // A list written with CR-LF line ends gives the same words.
-        if (char *end = strPbrk(word, " \t\r\n"))
-            *end = '\0';
-        main_AddSource(word);
-    }
-    std::free(line);
-    std::fclose(file);
+    cparsListfileRead(name, [](const char *entry, void *) { main_AddSource(entry); }, nullptr);
 }
 
 static void main_Each(LsList *list, void (*use)(const char *))

@@ -130,6 +130,13 @@ struct AnalysisStatus {
 // cancels the run.
 typedef int (*CparsAnalyzeFn)(void);
 
+// Reads a list file of source names: one word a line (leading blanks and tabs skipped, the
+// word ending at a blank, tab or line end); empty and blank lines and lines starting with
+// '!' or '#' give nothing. Calls add with each word in file order, duplicates included;
+// the word is valid during the call only. No name, or a file that cannot be read, gives
+// nothing. Order and duplicates are the caller's to keep or drop.
+void cparsListfileRead(const char *name, void (*add)(const char *entry, void *data), void *data);
+
 // Analyses every source file of the project (Sources and the lines of SourceListfile,
 // sorted byte-wise, duplicates and blank or comment lines dropped) into DbFilename.
 // 0 after a complete run, -1 after a cancel (every analysis module is then reset).
@@ -150,6 +157,22 @@ enum { CPARS_DB_CREATE = 1, CPARS_DB_WRITE = 2 };
 
 // The report selection follows the project's 14 report options.
 void cparsReportListApply(void);
+
+// The project's report outputs, read in one place for cparsGenerateReport and the
+// command-line report generator, which apply them by their own rules. Texts belong to the
+// module and stay valid until the setting changes.
+struct CparsReportOutputs {
+    bool html;              // Html
+    const char *htmlDir;    // HtmlDirname; "." when it is none or empty
+    int htmlMode;           // HtmlOption 0 (a file each), 1 (alphabetic) or 2 (split); else -1
+    int htmlSplit;          // HtmlOptionSplitsize as stored
+    bool report;            // Report
+    bool sep;               // Sep (never together with Text)
+    const char *sepPrefix;  // SepPrefix, or null
+    bool text;              // Text
+    const char *textFile;   // TextFilename, or null
+};
+void cparsReportOutputsGet(CparsReportOutputs *out);
 // Selects the project's reports and outputs (HTML when Html is set; with Report set, the
 // separate text files of SepPrefix when Sep is set, else the TextFilename when Text is
 // set) and generates them.

@@ -54,19 +54,19 @@ int cpars_logCall(const char *text)
     return r;
 }
 
-// The list file's entries: one word a line, leading blanks and tabs skipped; empty and
-// comment lines ('!' or '#') give nothing.
-void cpars_readListFile(const char *listFile, std::set<std::string> &files)
+} // namespace
+
+void cparsListfileRead(const char *name, void (*add)(const char *entry, void *data), void *data)
 {
-    if (!listFile || !*listFile)
+    if (!name || !*name)
         return;
-    FILE *f = fopen(listFile, "r");
+    FILE *f = fopen(name, "r");
     if (!f)
         return;
     char *line = nullptr;
     size_t cap = 0;
     while (getline(&line, &cap, f) >= 0) {
-        const char *word = line;
+        char *word = line;
         while (*word == ' ' || *word == '\t')
             word++;
         size_t n = 0;
@@ -74,13 +74,13 @@ void cpars_readListFile(const char *listFile, std::set<std::string> &files)
             n++;
         if (n == 0 || word[0] == '!' || word[0] == '#')
             continue;
-        files.insert(std::string(word, n));
+        // A list written with CR-LF line ends gives the same words.
+        word[n] = '\0';
+        add(word, data);
     }
     free(line);
     fclose(f);
 }
-
-} // namespace
 
 int cparsAnalyze(CparsAnalyzeFn callback)
 {
@@ -138,7 +138,10 @@ int cparsAnalyze(CparsAnalyzeFn callback)
     std::set<std::string> files;
     char *listFile = nullptr;
     cparsSourceListfileGet(&listFile);
-    cpars_readListFile(listFile, files);
+    cparsListfileRead(
+        listFile,
+        [](const char *entry, void *set) { static_cast<std::set<std::string> *>(set)->insert(entry); },
+        &files);
     cparsSourcelistGet(&items, &count);
     for (int i = 0; i < count; i++) {
         if (items[i] && *items[i])
@@ -206,35 +209,48 @@ void cparsAnalyzeAbort(void)
     pgmAbort();
 }
 
-void cparsGenerateReport(ReportProgressFn callback)
+void cparsReportOutputsGet(CparsReportOutputs *out)
 {
-    cparsReportListApply();
     unsigned html = 0, report = 0, sep = 0, text = 0;
     cparsHtmlGet(&html);
     cparsReportGet(&report);
     cparsSepGet(&sep);
     cparsTextGet(&text);
-    if (html) {
-        char *dir = nullptr;
-        int option = 0, split = 0;
-        cparsHtmlDirnameGet(&dir);
-        cparsHtmlOptionGet(&option);
-        cparsHtmlOptionSplitsizeGet(&split);
-        reportSetHtml(dir && *dir ? dir : ".", option >= 0 && option <= 2 ? option : 0, split);
-    }
-    if (report && sep) {
-        char *prefix = nullptr, *dir = nullptr, *part = nullptr;
-        cparsSepPrefixGet(&prefix);
-        filNameSplit(prefix ? prefix : "", &dir, &part);
+    char *dir = nullptr, *prefix = nullptr, *file = nullptr;
+    int option = 0;
+    cparsHtmlDirnameGet(&dir);
+    cparsHtmlOptionGet(&option);
+    cparsHtmlOptionSplitsizeGet(&out->htmlSplit);
+    cparsSepPrefixGet(&prefix);
+    cparsTextFilenameGet(&file);
+    out->html = html != 0;
+    // A project without a directory writes into the current one.
+    out->htmlDir = dir && *dir ? dir : ".";
+    out->htmlMode = option >= 0 && option <= 2 ? option : -1;
+    out->report = report != 0;
+    out->sep = sep != 0;
+    out->sepPrefix = prefix;
+    out->text = text != 0;
+    out->textFile = file;
+}
+
+void cparsGenerateReport(ReportProgressFn callback)
+{
+    cparsReportListApply();
+    CparsReportOutputs outputs;
+    cparsReportOutputsGet(&outputs);
+    if (outputs.html)
+        reportSetHtml(outputs.htmlDir, outputs.htmlMode >= 0 ? outputs.htmlMode : 0,
+                      outputs.htmlSplit);
+    if (outputs.report && outputs.sep) {
+        char *dir = nullptr, *part = nullptr;
+        filNameSplit(outputs.sepPrefix ? outputs.sepPrefix : "", &dir, &part);
         reportSetSeparate(dir && *dir ? dir : ".", part ? part : "");
         memFree(dir, "cparsGenerateReport");
         memFree(part, "cparsGenerateReport");
     }
-    if (report && text) {
-        char *file = nullptr;
-        cparsTextFilenameGet(&file);
-        reportSetText(file);
-    }
+    if (outputs.report && outputs.text)
+        reportSetText(outputs.textFile);
     reportGenerate(100, callback);
 }
 

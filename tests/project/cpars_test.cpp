@@ -219,3 +219,54 @@ TEST_F(Cpars, ShippedCompilerDefinitionsAreListed)
     std::vector<std::string> got(names, names + count);
     EXPECT_EQ((std::vector<std::string>{"GCC Linux x86-64", "Microsoft Visual C++"}), got);
 }
+
+TEST_F(Cpars, ListfileReaderKeepsOrderAndDuplicates)
+{
+    std::string list = tempPath("cpars_list.lst");
+    writeFile(list, "b.c\n  \ta.c trailing words\r\n\n   \n! bang\n# hash\nb.c\r\n\tc.c\nlast.c");
+    auto add = [](const char *entry, void *data) {
+        static_cast<std::vector<std::string> *>(data)->push_back(entry);
+    };
+    std::vector<std::string> got;
+    cparsListfileRead(list.c_str(), add, &got);
+    EXPECT_EQ((std::vector<std::string>{"b.c", "a.c", "b.c", "c.c", "last.c"}), got);
+    got.clear();
+    cparsListfileRead("/nonexistent/x.lst", add, &got);
+    cparsListfileRead("", add, &got);
+    cparsListfileRead(nullptr, add, &got);
+    EXPECT_TRUE(got.empty());
+}
+
+TEST_F(Cpars, ReportOutputsAsStored)
+{
+    struct Case {
+        int option;
+        int expectedMode;
+    };
+    const Case cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, -1}, {-1, -1}, {7, -1}};
+    for (const Case &c : cases) {
+        cparsHtmlOptionSet(c.option);
+        CparsReportOutputs o;
+        cparsReportOutputsGet(&o);
+        EXPECT_EQ(c.expectedMode, o.htmlMode) << c.option;
+    }
+    cparsHtmlDirnameSet("");
+    cparsHtmlOptionSplitsizeSet(-5);
+    cparsSepSet(1);
+    cparsSepPrefixSet("out/p_");
+    CparsReportOutputs o;
+    cparsReportOutputsGet(&o);
+    EXPECT_STREQ(".", o.htmlDir);
+    EXPECT_EQ(-5, o.htmlSplit);
+    EXPECT_TRUE(o.sep);
+    EXPECT_FALSE(o.text);
+    EXPECT_STREQ("out/p_", o.sepPrefix);
+    cparsTextSet(1);
+    cparsTextFilenameSet("r.txt");
+    cparsHtmlDirnameSet("h");
+    cparsReportOutputsGet(&o);
+    EXPECT_FALSE(o.sep);
+    EXPECT_TRUE(o.text);
+    EXPECT_STREQ("r.txt", o.textFile);
+    EXPECT_STREQ("h", o.htmlDir);
+}
