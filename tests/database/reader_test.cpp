@@ -117,7 +117,7 @@ TEST_F(ReaderTest, ResolutionJoinsRecordsAcrossFiles) {
 
   // The duplicated macro is one canonical entity, the record of the last-loaded file.
   EXPECT_EQ(countNamed("MAX_ITEMS"), 1);
-  VdbfEntity *macro = find("MAX_ITEMS", 62);
+  VdbfEntity *macro = find("MAX_ITEMS", VDB_KIND_MACRO);
   ASSERT_NE(macro, nullptr);
   EXPECT_EQ(macro->file, fileAt(4));
 
@@ -167,7 +167,7 @@ TEST_F(ReaderTest, AnswersDoNotDependOnCallOrder) {
 
 TEST_F(ReaderTest, ReferencesOfTheWholeRing) {
   ASSERT_EQ(vdbrSetInput(db.c_str()), VDBR_OK);
-  VdbfEntity *macro = find("MAX_ITEMS", 62);
+  VdbfEntity *macro = find("MAX_ITEMS", VDB_KIND_MACRO);
   VdbrRefList *list = nullptr;
   long count = 0;
   vdbrListReference(macro, &list, &count);
@@ -189,9 +189,9 @@ TEST_F(ReaderTest, ReferencesOfTheWholeRing) {
   EXPECT_EQ(vdbrListItem(list, count + 1), nullptr);
   vdbrFreeReference(list);
   // Flags over the ring: referenced (from main.c's record), not calling.
-  EXPECT_EQ(vdbrEntityHas(macro, 8), 1);
-  EXPECT_EQ(vdbrEntityHas(macro, 2), 0);
-  EXPECT_EQ(vdbrEntityHas(find("main", 57), 2), 1);
+  EXPECT_EQ(vdbrEntityHas(macro, VDBR_HAS_REFERENCED), 1);
+  EXPECT_EQ(vdbrEntityHas(macro, VDBR_HAS_CALLS), 0);
+  EXPECT_EQ(vdbrEntityHas(find("main", VDB_KIND_FUNCTION), VDBR_HAS_CALLS), 1);
 }
 
 TEST_F(ReaderTest, EntityAtNearestReference) {
@@ -204,7 +204,7 @@ TEST_F(ReaderTest, EntityAtNearestReference) {
   for (const Case &c : cases) {
     long found = -1;
     VdbfEntity *e = vdbrEntityAt(mainFile, "MAX_ITEMS", c.line, c.column, &found);
-    EXPECT_EQ(e, find("MAX_ITEMS", 62)) << c.line;
+    EXPECT_EQ(e, find("MAX_ITEMS", VDB_KIND_MACRO)) << c.line;
     EXPECT_EQ(found, c.found) << c.line;
   }
   long found = -1;
@@ -218,10 +218,11 @@ TEST_F(ReaderTest, MetricsAndInactiveLines) {
   VdbfEntity *configFile = vdbrFileLookup("config.h");
   EXPECT_EQ(vdbrMetric(mainFile, METRIC_LINES), 20u);
   EXPECT_EQ(vdbrMetric(mainFile, METRIC_COUNT_FUNCTIONS), 1u);
-  EXPECT_EQ(vdbrMetric(find("main", 57), METRIC_LINES), 8u);
-  EXPECT_EQ(vdbrMetric(find("helper", 57), METRIC_LINES), 5u);
-  EXPECT_EQ(vdbrMetric(find("main", 57), METRIC_COUNT_FILES), 0u);  // not a function kind
-  EXPECT_EQ(vdbrMetric(find("area", 89), METRIC_LINES), 0u);        // member function
+  EXPECT_EQ(vdbrMetric(find("main", VDB_KIND_FUNCTION), METRIC_LINES), 8u);
+  EXPECT_EQ(vdbrMetric(find("helper", VDB_KIND_FUNCTION), METRIC_LINES), 5u);
+  // A metric the entity's kind does not have, and a member function's lines.
+  EXPECT_EQ(vdbrMetric(find("main", VDB_KIND_FUNCTION), METRIC_COUNT_FILES), 0u);
+  EXPECT_EQ(vdbrMetric(find("area", VDB_KIND_PUBLIC_MEMBER_FUNCTION), METRIC_LINES), 0u);
   EXPECT_EQ(vdbrMetric(vdbrFileLookup("other.c"), METRIC_LINES), 0u);  // no metric block
   EXPECT_EQ(vdbrMetric(mainFile, 99), 0u);
   EXPECT_EQ(vdbrProjectMetric(METRIC_COUNT_FILES), 2u);
@@ -374,7 +375,7 @@ TEST(Reader, EmptyReaderAnswersNothing) {
   EXPECT_EQ(vdbrLineActive(nullptr, 3), 0);
   EXPECT_EQ(vdbrEntityKind(nullptr), 0);
   EXPECT_EQ(vdbrEntityName(nullptr), nullptr);
-  EXPECT_EQ(vdbrEntityHas(nullptr, 8), 0);
+  EXPECT_EQ(vdbrEntityHas(nullptr, VDBR_HAS_REFERENCED), 0);
   EXPECT_EQ(vdbrFileEntity(nullptr), nullptr);
   VdbrRefList *list = nullptr;
   EXPECT_EQ(vdbrListReference(nullptr, &list, &count), 0);
