@@ -45,8 +45,15 @@ enum {
   QY_CANNOT_OPEN = 8
 };
 
-// Language code reported by qyDbOpen (1 Ada83, 2 Ada95, 3 ASIS, 4 C, 5 C++, 6 Fortran 77).
-enum { QY_LANGUAGE_C = 4 };
+// Language codes; qyDbOpen always reports C.
+enum {
+  QY_LANGUAGE_ADA83 = 1,
+  QY_LANGUAGE_ADA95 = 2,
+  QY_LANGUAGE_ASIS = 3,
+  QY_LANGUAGE_C = 4,
+  QY_LANGUAGE_CPP = 5,
+  QY_LANGUAGE_FORTRAN = 6
+};
 
 // Attribute kinds.
 enum { QY_ATTRIB_FULLNAME = 250, QY_ATTRIB_KIND = 251, QY_ATTRIB_NAME = 252, QY_ATTRIB_TYPE = 253 };
