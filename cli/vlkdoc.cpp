@@ -175,11 +175,11 @@ static void main_ReadProject(void)
         // leaves the mode to the alphabetic default below.
         if (outputs.html) {
             main_SetText(&main_htmlDir, outputs.htmlDir, "main");
-            if (outputs.htmlMode == 0)
+            if (outputs.htmlMode == REPORT_HTML_PER_REPORT)
                 main_htmlAll = 1;
-            else if (outputs.htmlMode == 1)
+            else if (outputs.htmlMode == REPORT_HTML_ALPHABETIC)
                 main_htmlAlpha = 1;
-            else if (outputs.htmlMode == 2)
+            else if (outputs.htmlMode == REPORT_HTML_SPLIT)
                 main_htmlSplit = outputs.htmlSplit > 0 ? outputs.htmlSplit : 1000;
         }
         // A project asking for separate text files has Sep set and Text clear (each
@@ -230,11 +230,11 @@ static void main_Generate(void)
 
     if (main_htmlDir) {
         if (main_htmlAll)
-            reportSetHtml(main_htmlDir, 0, 0);
+            reportSetHtml(main_htmlDir, REPORT_HTML_PER_REPORT, 0);
         else if (main_htmlAlpha)
-            reportSetHtml(main_htmlDir, 1, 0);
+            reportSetHtml(main_htmlDir, REPORT_HTML_ALPHABETIC, 0);
         else
-            reportSetHtml(main_htmlDir, 2, main_htmlSplit);
+            reportSetHtml(main_htmlDir, REPORT_HTML_SPLIT, main_htmlSplit);
     }
     if (main_textFile) {
         reportSetText(main_textFile);

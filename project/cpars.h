@@ -61,6 +61,8 @@ void cparsHtmlOptionGet(int *out);
 void cparsHtmlOptionSet(int value);
 void cparsHtmlOptionSplitsizeGet(int *out);
 void cparsHtmlOptionSplitsizeSet(int value);
+// Language: every source file C++, every one C, or by the extension lists.
+enum { CPARS_LANGUAGE_ALL_CPP = 0, CPARS_LANGUAGE_ALL_C = 1, CPARS_LANGUAGE_BY_EXTENSION = 2 };
 void cparsLanguageGet(int *out);
 void cparsLanguageSet(int value);
 
@@ -164,7 +166,7 @@ void cparsReportListApply(void);
 struct CparsReportOutputs {
     bool html;              // Html
     const char *htmlDir;    // HtmlDirname; "." when it is none or empty
-    int htmlMode;           // HtmlOption 0 (a file each), 1 (alphabetic) or 2 (split); else -1
+    int htmlMode;           // HtmlOption when it is a REPORT_HTML_* mode (report.h), else -1
     int htmlSplit;          // HtmlOptionSplitsize as stored
     bool report;            // Report
     bool sep;               // Sep (never together with Text)

@@ -110,13 +110,13 @@ int cparsAnalyze(CparsAnalyzeFn callback)
     pgmLocalobjAltSet(static_cast<int>(localobj));
     pgmParameterSet(static_cast<int>(parameter));
 
-    int language = 2;
+    int language = CPARS_LANGUAGE_BY_EXTENSION;
     cparsLanguageGet(&language);
-    if (language == 0) {
+    if (language == CPARS_LANGUAGE_ALL_CPP) {
         pgmLanguageExt("", "*");
-    } else if (language == 1) {
+    } else if (language == CPARS_LANGUAGE_ALL_C) {
         pgmLanguageExt("*", "");
-    } else if (language == 2) {
+    } else if (language == CPARS_LANGUAGE_BY_EXTENSION) {
         char *extC = nullptr, *extCpp = nullptr;
         cparsLanguageExtensionsCGet(&extC);
         cparsLanguageExtensionsCppGet(&extCpp);
@@ -226,7 +226,7 @@ void cparsReportOutputsGet(CparsReportOutputs *out)
     out->html = html != 0;
     // A project without a directory writes into the current one.
     out->htmlDir = dir && *dir ? dir : ".";
-    out->htmlMode = option >= 0 && option <= 2 ? option : -1;
+    out->htmlMode = option >= REPORT_HTML_PER_REPORT && option <= REPORT_HTML_SPLIT ? option : -1;
     out->report = report != 0;
     out->sep = sep != 0;
     out->sepPrefix = prefix;
@@ -240,7 +240,8 @@ void cparsGenerateReport(ReportProgressFn callback)
     CparsReportOutputs outputs;
     cparsReportOutputsGet(&outputs);
     if (outputs.html)
-        reportSetHtml(outputs.htmlDir, outputs.htmlMode >= 0 ? outputs.htmlMode : 0,
+        reportSetHtml(outputs.htmlDir,
+                      outputs.htmlMode >= 0 ? outputs.htmlMode : REPORT_HTML_PER_REPORT,
                       outputs.htmlSplit);
     if (outputs.report && outputs.sep) {
         char *dir = nullptr, *part = nullptr;

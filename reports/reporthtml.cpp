@@ -103,7 +103,7 @@ int reporthtml_xrefReport(int which)
 class HtmlWriter : public ReportWriter {
 public:
     std::string directory;
-    int mode = 0;
+    int mode = REPORT_HTML_PER_REPORT;
     int splitSize = 1000;
     std::string failed;
     FILE *toc = nullptr;
@@ -176,7 +176,7 @@ public:
 
     bool isSplit(int r) const
     {
-        return mode != 0 && r >= 0 && reporthtml_info[r].splittable;
+        return mode != REPORT_HTML_PER_REPORT && r >= 0 && reporthtml_info[r].splittable;
     }
 
     std::string splitName(int r, VdbfEntity *e) const
@@ -203,7 +203,7 @@ public:
     // is case-blind at most the name (the first page for a smaller name).
     int pageOf(int r, const std::string &name) const
     {
-        if (mode == 1)
+        if (mode == REPORT_HTML_ALPHABETIC)
             return bucketOf(name);
         const std::vector<std::string> &s = starts[r];
         auto it = std::upper_bound(s.begin(), s.end(), name, [](const std::string &a, const std::string &b) {
@@ -215,13 +215,14 @@ public:
 
     int pageCount(int r) const
     {
-        return mode == 1 ? reporthtml_bucketCount : static_cast<int>(starts[r].size());
+        return mode == REPORT_HTML_ALPHABETIC ? reporthtml_bucketCount
+                                              : static_cast<int>(starts[r].size());
     }
 
     std::string pageFile(int r, int p) const
     {
         std::string name = reporthtml_info[r].base;
-        if (mode == 1)
+        if (mode == REPORT_HTML_ALPHABETIC)
             name += std::string("_") + reporthtml_buckets[p];
         else
             name += "_" + std::to_string(p);
@@ -267,7 +268,7 @@ public:
     {
         std::string s = "<table BORDER CELLPADDING=4><tr>";
         const char *base = reporthtml_info[r].base;
-        if (mode == 1) {
+        if (mode == REPORT_HTML_ALPHABETIC) {
             for (int b = 0; b < reporthtml_bucketCount; b++) {
                 if (used[b])
                     s += std::string("<td><a href=\"") + base + "_" + reporthtml_buckets[b] + ".html\">" +
@@ -320,7 +321,8 @@ public:
     {
         page = p;
         out = create(pageFile(report, p), &outPath);
-        std::string start = mode == 1 ? reporthtml_buckets[p] : starts[report][p];
+        std::string start =
+            mode == REPORT_HTML_ALPHABETIC ? reporthtml_buckets[p] : starts[report][p];
         const char *title = reporthtml_info[report].title;
         std::string s = std::string("<html><head><title>") + title + " [" + reporthtml_text(start.c_str()) +
                         "]</title></head><body bgcolor=\"#ffffff\" TEXT=\"#000000\"><h2>" + title + "</h2><hr>\n";
@@ -550,7 +552,7 @@ public:
             return emit(s);
         }
         std::vector<VdbfEntity *> list = reporthtml_entities(r);
-        if (mode == 1) {
+        if (mode == REPORT_HTML_ALPHABETIC) {
             for (VdbfEntity *e : list) {
                 int b = bucketOf(splitName(r, e));
                 used[b] = true;
@@ -561,7 +563,7 @@ public:
         // A report without entities has no page to link to.
         if (list.empty()) {
             tocEntry(std::string(), info.title);
-        } else if (mode == 1) {
+        } else if (mode == REPORT_HTML_ALPHABETIC) {
             int first = reporthtml_bucketCount - 1;
             for (int b = 0; b < reporthtml_bucketCount - 1; b++) {
                 if (used[b]) {
@@ -757,11 +759,12 @@ ReportWriter *reporthtmlBegin(const char *directory, int mode, int splitSize)
     reporthtml_writer = w;
     // An empty or absent directory is the current one, never the file system root.
     w->directory = directory && *directory ? directory : ".";
-    w->mode = mode == 1 || mode == 2 ? mode : 0;
+    w->mode = mode == REPORT_HTML_ALPHABETIC || mode == REPORT_HTML_SPLIT ? mode
+                                                                          : REPORT_HTML_PER_REPORT;
     w->splitSize = splitSize < 1 ? 1000 : splitSize;
 
     w->writeFixedPages();
-    if (w->mode == 2) {
+    if (w->mode == REPORT_HTML_SPLIT) {
         for (int r = 0; r < REPORT_COUNT; r++) {
             if (w->isSplit(r))
                 w->buildStarts(r);

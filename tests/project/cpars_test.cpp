@@ -140,9 +140,9 @@ TEST_F(Cpars, RoundTripOfEverySetting)
     cparsMetricsTitlesSet(0);
     cparsReportSet(1);
     cparsSepSet(1);
-    cparsHtmlOptionSet(2);
+    cparsHtmlOptionSet(REPORT_HTML_SPLIT);
     cparsHtmlOptionSplitsizeSet(17);
-    cparsLanguageSet(1);
+    cparsLanguageSet(CPARS_LANGUAGE_ALL_C);
     cparsCompilerSet("GCC Linux x86-64");
     cparsDbFilenameSet("db/p.vdb");
     cparsHtmlDirnameSet("html");
@@ -243,7 +243,10 @@ TEST_F(Cpars, ReportOutputsAsStored)
         int option;
         int expectedMode;
     };
-    const Case cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, -1}, {-1, -1}, {7, -1}};
+    const Case cases[] = {{REPORT_HTML_PER_REPORT, REPORT_HTML_PER_REPORT},
+                          {REPORT_HTML_ALPHABETIC, REPORT_HTML_ALPHABETIC},
+                          {REPORT_HTML_SPLIT, REPORT_HTML_SPLIT},
+                          {3, -1}, {-1, -1}, {7, -1}};
     for (const Case &c : cases) {
         cparsHtmlOptionSet(c.option);
         CparsReportOutputs o;
