@@ -38,15 +38,16 @@ TEST(Qy, KindTable) {
   qyEntitykindList(&list);
   std::vector<long> entityKinds = kindNumbers(list);
   EXPECT_EQ(entityKinds.size(), 95u);
-  for (long k : entityKinds) EXPECT_NE(k, 127);
-  EXPECT_EQ(entityKinds.front(), 50);
-  EXPECT_EQ(entityKinds.back(), 148);
+  for (long k : entityKinds) EXPECT_NE(k, VDB_KIND_UNRESOLVED_ENUM_TYPE);
+  EXPECT_EQ(entityKinds.front(), VDB_KIND_ABSTRACT_CLASS_TYPE);
+  EXPECT_EQ(entityKinds.back(), VDB_KIND_UNRESOLVED_UNION_TYPE);
   lsDestroy(list);
   qyRelationkindList(&list);
   EXPECT_EQ(kindNumbers(list).size(), 42u);
   lsDestroy(list);
   qyAttribkindList(&list);
-  EXPECT_EQ(kindNumbers(list), (std::vector<long>{250, 251, 252, 253}));
+  EXPECT_EQ(kindNumbers(list), (std::vector<long>{QY_ATTRIB_FULLNAME, QY_ATTRIB_KIND,
+                                                  QY_ATTRIB_NAME, QY_ATTRIB_TYPE}));
   lsDestroy(list);
 
   const long present[] = {1, 42, 50, 55, 57, 124, 126, 127, 142, 144, 148, 250, 253};
@@ -144,8 +145,8 @@ TEST_F(QyTest, ReferenceAndRelationLists) {
       {{-1}, {-1}, 3, 2},
       {{}, {-1}, 0, 0},
       {{VDB_REF_CALL, VDB_REF_USE}, {-1}, 2, 1},
-      {{-1}, {58}, 1, 1},
-      {{VDB_REF_CALL}, {58}, 0, 0},
+      {{-1}, {VDB_KIND_GLOBAL_OBJECT}, 1, 1},
+      {{VDB_REF_CALL}, {VDB_KIND_GLOBAL_OBJECT}, 0, 0},
   };
   auto make = [](const std::vector<long> &v) -> LsList * {
     if (v.size() == 1 && v[0] == -1) return nullptr;
@@ -236,14 +237,18 @@ TEST_F(QyTest, EntityQuestions) {
   const struct {
     long attribute;
     const char *value;
-  } attributes[] = {{250, "fn(int)"}, {251, "Function"}, {252, "fn"}, {253, "int"}, {57, nullptr}};
+  } attributes[] = {{QY_ATTRIB_FULLNAME, "fn(int)"},
+                    {QY_ATTRIB_KIND, "Function"},
+                    {QY_ATTRIB_NAME, "fn"},
+                    {QY_ATTRIB_TYPE, "int"},
+                    {VDB_KIND_FUNCTION, nullptr}};
   for (const auto &a : attributes) {
     char *v = qyAttribLookup(fn, qyKindLookup(a.attribute), nullptr);
     if (a.value) EXPECT_STREQ(v, a.value);
     else EXPECT_EQ(v, nullptr);
     memFree(v, "test");
   }
-  LsList *functions = kinds({57});
+  LsList *functions = kinds({VDB_KIND_FUNCTION});
   LsList *list = nullptr;
   qyEntityList(functions, nullptr, &list);
   EXPECT_EQ(lsCount(list), 3);

@@ -172,7 +172,8 @@ TEST(LocationIndex, Orders) {
   ASSERT_TRUE(fx::writeDb(tmp.path("z.vdb"), {z}));
   ASSERT_EQ(qyDbOpen(tmp.path("z.vdb").c_str(), nullptr, nullptr, nullptr, nullptr), QY_OK);
   LsList *kinds = lsNew();
-  for (long k : {57, 58, 70}) lsAdd(kinds, LS_LAST, qyKindLookup(k));
+  for (long k : {VDB_KIND_FUNCTION, VDB_KIND_GLOBAL_OBJECT, VDB_KIND_PRIVATE_MEMBER_OBJECT})
+    lsAdd(kinds, LS_LAST, qyKindLookup(k));
   const LocCase cases[] = {
       {1, 0, {"Alpha", "alpha", "apple", "beta", "m", "Zed"}},
       {1, 1, {"Alpha", "Zed", "alpha", "apple", "beta", "m"}},

@@ -407,7 +407,7 @@ TEST_F(WriterFixture, BlockOrderAndCancelledRun) {
   for (const char *name : {"a.c", "b.c"}) {
     unsigned long rec = metFileBegin();
     metFileEnd(name);
-    vdbwFileBegin(name, 53);
+    vdbwFileBegin(name, VDB_KIND_CODE_FILE);
     vdbwInactive(1, 2);
     vdbwWriteFile(rec);
   }
