@@ -152,7 +152,8 @@ TEST(Kind, SelectorsChooseElements) {
     int kind;
     long shape;
   };
-  const Case cases[] = {{52, 7}, {57, 1}, {62, 5}, {0, 5}};
+  const Case cases[] = {
+      {VDB_KIND_CLASS_TYPE, 7}, {VDB_KIND_FUNCTION, 1}, {VDB_KIND_MACRO, 5}, {0, 5}};
   for (const Case &k : cases) {
     PropValue shape;
     propGet(c, k.kind ? qyKindLookup(k.kind) : nullptr, "Shape", nullptr, &shape);
