@@ -47,13 +47,13 @@ bool run(const char *name, Graph &graph, int layout, int orientation) {
   TreeDiag *tree = tree_diagNew(nullptr);
   tree->layout = layout;
   tree->orientation = orientation;
-  tree_diagLoadFrom(tree, ent(0), TreeSource{relate, release, &graph}, related);
+  treeDiagLoadFrom(tree, ent(0), TreeSource{relate, release, &graph}, related);
   double load = seconds(start), loadCpu = cpuSeconds() - cpu;
   start = std::chrono::steady_clock::now();
   cpu = cpuSeconds();
-  tree_diagRows(tree, 0);
+  treeDiagRows(tree, 0);
   for (TreeNode &node : tree->nodes) node.text = {0, 0, 60, 12};
-  tree_diagPlace(tree, TreeDistances{10, 3, 4, 4, 20, 40, 10, 6, 8, 6});
+  treeDiagPlace(tree, TreeDistances{10, 3, 4, 4, 20, 40, 10, 6, 8, 6});
   double place = seconds(start), placeCpu = cpuSeconds() - cpu;
   std::printf("%-30s %-11s nodes %6zu edges %6zu rows %5d  walk %.3f s (cpu %.3f)  layout %.3f s (cpu %.3f)\n",
               name, layout == TREE_CROSSING ? "Crossing" : "NonCrossing", tree->nodes.size(), tree->edges.size(),

@@ -1,7 +1,6 @@
 // alias.cpp - resolution of alias views to the target view's configuration for a related
-// entity.
+// entity, and the targets an alias diagram opens.
 #include "browse/alias.h"
-#include "browse/alias_internal.h"
 
 #include "browse/prop.h"
 #include "browse/view.h"
@@ -10,8 +9,11 @@
 
 void aliasInit(void) { lsInit(); }
 
-void alias_relationsOf(ViewConfig *alias, VdbfEntity *entity, OptionList *options, ViewLog **target,
-                       LsList **relations) {
+// The alias's target view (null when AliasView names none) and the entity's relations of
+// the alias's Relation kinds to entities of its Entity kinds (null without Relation; the
+// caller frees them with qyRelationListDestroy).
+static void alias_relationsOf(ViewConfig *alias, VdbfEntity *entity, OptionList *options, ViewLog **target,
+                              LsList **relations) {
   *relations = nullptr;
   *target = nullptr;
   PropValue name;
@@ -30,8 +32,9 @@ void alias_relationsOf(ViewConfig *alias, VdbfEntity *entity, OptionList *option
   lsDestroy(relationKinds);
 }
 
-ViewConfig *alias_resolve(ViewConfig *alias, VdbfEntity *entity, OptionList *options,
-                          VdbfEntity **related, int depth) {
+// viewAliasResolve at a nesting depth; ALIAS_DEPTH_MAX or more gives none.
+static ViewConfig *alias_resolve(ViewConfig *alias, VdbfEntity *entity, OptionList *options,
+                                 VdbfEntity **related, int depth) {
   *related = nullptr;
   // Aliases of aliases are followed a bounded number of times, so cycles end.
   if (!alias || depth >= ALIAS_DEPTH_MAX) return nullptr;
@@ -65,4 +68,30 @@ ViewConfig *viewAliasResolve(ViewConfig *alias, VdbfEntity *entity, OptionList *
   ViewConfig *result = alias_resolve(alias, entity, options, &found, 0);
   if (related) *related = found;
   return result;
+}
+
+void aliasForEachTarget(ViewConfig *alias, VdbfEntity *entity, OptionList *options, AliasOpenFn open,
+                        void *context) {
+  ViewLog *view = nullptr;
+  LsList *relations = nullptr;
+  alias_relationsOf(alias, entity, options, &view, &relations);
+  int count = lsCount(relations);
+  for (int n = 1; n <= count; ++n) {
+    void *element;
+    lsGet(relations, n, &element);
+    VdbfEntity *related = static_cast<QyRelation *>(element)->related;
+    ViewConfig *start = nullptr;
+    viewStartConfig(view, related, &start);
+    if (!start) continue;
+    // A target that is again an alias opens what it resolves to, never another alias
+    // diagram, so cyclic aliases cannot recurse.
+    if (start->kind == VIEW_ALIAS) {
+      VdbfEntity *target = nullptr;
+      start = alias_resolve(start, related, options, &target, 1);
+      related = target;
+      if (!start || !related) continue;
+    }
+    open(context, start, related);
+  }
+  qyRelationListDestroy(relations);
 }

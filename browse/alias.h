@@ -7,7 +7,6 @@
 #ifndef VLK_BROWSE_ALIAS_H
 #define VLK_BROWSE_ALIAS_H
 
-struct Diag;
 struct VdbfEntity;
 struct ViewConfig;
 struct OptionList;
@@ -20,9 +19,13 @@ void aliasInit(void);
 // alias is resolved in turn for the related entity.
 ViewConfig *viewAliasResolve(ViewConfig *alias, VdbfEntity *entity, OptionList *options,
                              VdbfEntity **related);
-// The builder of alias diagrams: opens the target view's diagram (diagNew, mode 1, no
-// options) for every related entity that has a start configuration, then destroys the
-// alias diagram record. Returns the kind of the last diagram opened, 0 when none.
-int diagAliasOpen(Diag *diagram);
+// What an alias diagram opens: calls open(context, start, related) for every entity
+// related to the given one (Relation, Entity) that has a start configuration of the
+// target view, in relation order. A start configuration that is again an alias is
+// resolved for that entity first and the entity is skipped when that gives none, so
+// cyclic aliases never reach open.
+typedef void (*AliasOpenFn)(void *context, ViewConfig *start, VdbfEntity *related);
+void aliasForEachTarget(ViewConfig *alias, VdbfEntity *entity, OptionList *options, AliasOpenFn open,
+                        void *context);
 
 #endif

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "browse/diag.h"
-#include "browse/maini.h"
+#include "browse/history.h"
 #include "browse/view.h"
 #include "database/qy.h"
 #include "database/vdbr.h"

@@ -10,7 +10,7 @@
 #include "browse/declps.h"
 #include "browse/diag.h"
 #include "browse/fmt.h"
-#include "browse/maini.h"
+#include "browse/history.h"
 #include "browse/option.h"
 #include "browse/prop.h"
 #include "browse/target.h"
@@ -40,7 +40,10 @@ const char *decl_regionName(int r) {
   return r >= 0 && r < DECL_REGION_COUNT ? decl_regionTable[r].name : nullptr;
 }
 
-void decl_diagInit(void) {}
+void decl_diagInit(void) {
+  const DiagKind functions{decl_diagOpen, decl_diagBuild, decl_diagFree};
+  diagKindSet(VIEW_DECL, &functions);
+}
 
 void decl_diagListCreate(void) {
   decl_open.clear();
@@ -452,14 +455,14 @@ void decl_diagBuild(Diag *diagram) {
   decl_diagLoad(decl);
   decl_layout(decl);
   decl_diagRedraw(decl);
-  if (diagram->mode == DIAG_POSTSCRIPT) declps_display(decl);
+  if (diagram->mode == DIAG_POSTSCRIPT) declps_display(decl);   // the caller destroys it
 }
 
 void decl_diagOpen(Diag *diagram) {
   if (!diagram) return;
   bool printed = diagram->mode == DIAG_POSTSCRIPT;
   decl_diagBuild(diagram);
-  if (printed) return;   // the diagram no longer exists
+  if (printed) return;   // printed diagrams are never listed
   decl_diagListAdd(static_cast<DeclDiag *>(diagram->kindDiagram));
 }
 
@@ -471,7 +474,7 @@ void decl_diagListAdd(DeclDiag *decl) {
 
 DeclDiag *decl_diagCurrent(void) { return decl_current; }
 
-Diag *decl_diagCurrentDiag(void) { return decl_current ? decl_current->diagram : nullptr; }
+Diag *declDiagCurrentDiag(void) { return decl_current ? decl_current->diagram : nullptr; }
 
 int decl_diagListCount(void) { return static_cast<int>(decl_open.size()); }
 

@@ -102,18 +102,19 @@ struct DeclDiag {
 // The subview name of region r (0..10), or null.
 const char *decl_regionName(int r);
 
-// Module and building.
+// Module and building. decl_diagInit sets the diagram functions of view kind 3
+// (diagKindSet): decl_diagOpen, decl_diagBuild and decl_diagFree.
 void decl_diagInit(void);
 void decl_diagListCreate(void);
 // Builder for view kind 3: builds it and, unless it was printed (mode 2), lists it and
 // makes it current.
 void decl_diagOpen(Diag *diagram);
 // Builds without listing (stand-alone and printed diagrams): new, load, layout, redraw;
-// in mode 2 the diagram is then printed and destroyed.
+// in mode 2 the diagram is then printed (declps_display); the caller destroys it.
 void decl_diagBuild(Diag *diagram);
 void decl_diagFree(Diag *diagram);
 // The Diag of the current declaration diagram, or null.
-Diag *decl_diagCurrentDiag(void);
+Diag *declDiagCurrentDiag(void);
 
 // The steps of a build. decl_diagNew sets diagram->kindDiagram; decl_diagDestroy frees
 // everything and empties the diagram's list slot (it does not touch the Diag).

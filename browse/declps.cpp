@@ -414,7 +414,4 @@ void declps_display(DeclDiag *decl) {
       diagpsClose(stream);
     }
   }
-  if (diagram && diagIsListed(diagram)) diagDestroy(diagram);
-  else if (diagram) decl_diagFree(diagram);
-  else decl_diagDestroy(decl);
 }

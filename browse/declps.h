@@ -4,8 +4,8 @@
 // own sheets with a corner of the main box.
 //
 // declps_display opens the document on the print settings' output file (standard output
-// when none is set), prints by the print mode and then destroys the diagram (diagDestroy,
-// or decl_diagFree for a diagram that is not in the open-diagram list). The other entry
+// when none is set) and prints by the print mode; the diagram stays as it was (its Diag's
+// owner destroys it: diagNew for a printed diagram). The other entry
 // points draw on a document already begun with drvpsBegin; the display functions finish
 // it. An output file that cannot be opened gets a message on standard error and nothing
 // is printed.

@@ -2,15 +2,26 @@
 #include "browse/diag.h"
 
 #include "browse/alias.h"
-#include "browse/decl.h"
 #include "browse/option.h"
-#include "browse/textdiag.h"
-#include "browse/tree.h"
 #include "browse/view.h"
 #include "runtime/ls.h"
 #include "runtime/mem.h"
 
 static LsList *diag_open = nullptr;   // Diag records of the open database
+
+// Functions by view kind (VIEW_*); all null for a kind without drawing.
+static DiagKind diag_kinds[VIEW_TREE + 1];
+
+void diagKindSet(int kind, const DiagKind *functions) {
+  if (kind < 0 || kind > VIEW_TREE) return;
+  diag_kinds[kind] = functions ? *functions : DiagKind{};
+}
+
+// The functions of a kind that has a drawing, or null.
+static const DiagKind *diag_kind(int kind) {
+  if (kind < 0 || kind > VIEW_TREE || !diag_kinds[kind].open) return nullptr;
+  return &diag_kinds[kind];
+}
 
 void diagInit(void) { lsInit(); }
 
@@ -18,14 +29,8 @@ void diagFinish(void) { lsFinish(); }
 
 // Frees the kind diagram of a record through its module, which empties its slot.
 static void diag_freeKind(Diag *diagram) {
-  switch (diagram->kind) {
-    case VIEW_DECL: decl_diagFree(diagram); break;
-    case VIEW_TREE: tree_diagFree(diagram); break;
-    case VIEW_TEXT:
-      if (diagram->kindDiagram) text_diagDestroy(static_cast<TextDiag *>(diagram->kindDiagram));
-      break;
-    default: break;
-  }
+  const DiagKind *functions = diag_kind(diagram->kind);
+  if (functions && functions->release) functions->release(diagram);
   diagram->kindDiagram = nullptr;
 }
 
@@ -82,15 +87,27 @@ int diagNew(ViewConfig *configuration, VdbfEntity *entity, int mode, OptionList 
   Diag *diagram = diag_make(configuration, entity, mode, options);
   lsAdd(diag_open, LS_LAST, diagram);
   int kind = diagram->kind;
-  // After a builder the record may be gone (printed, or an alias replaced by its targets).
-  switch (kind) {
-    case VIEW_ALIAS: return diagAliasOpen(diagram);
-    case VIEW_DECL: decl_diagOpen(diagram); break;
-    case VIEW_TEXT: text_diagOpen(diagram); break;
-    case VIEW_TREE: tree_diagOpen(diagram); break;
-    default: break;   // Class, List and System views have no drawing to build
-  }
+  if (kind == VIEW_ALIAS) return diagAliasOpen(diagram);
+  // Class, List and System views have no drawing to build; their records stay listed.
+  const DiagKind *functions = diag_kind(kind);
+  if (!functions) return kind;
+  functions->open(diagram);
+  // A printed diagram is done once its document is written.
+  if (mode == DIAG_POSTSCRIPT) diagDestroy(diagram);
   return kind;
+}
+
+int diagAliasOpen(Diag *diagram) {
+  if (!diagram) return 0;
+  int opened = 0;
+  aliasForEachTarget(
+      diagram->configuration, diagram->entity, diagram->options,
+      [](void *context, ViewConfig *start, VdbfEntity *related) {
+        *static_cast<int *>(context) = diagNew(start, related, DIAG_SCREEN, nullptr);
+      },
+      &opened);
+  diagDestroy(diagram);
+  return opened;
 }
 
 void diagDestroy(Diag *diagram) {
@@ -116,13 +133,10 @@ void stDiagram(ViewConfig *configuration, VdbfEntity *entity, OptionList *option
     if (configuration) viewConfigInfo(configuration, &kind, &unused);
   }
   if (!configuration || !entity) return;
-  if (kind != VIEW_DECL && kind != VIEW_TEXT && kind != VIEW_TREE) return;
+  const DiagKind *functions = diag_kind(kind);
+  if (!functions || !functions->build) return;
   Diag *diagram = diag_make(configuration, entity, DIAG_STANDALONE, options);
-  switch (kind) {
-    case VIEW_DECL: decl_diagBuild(diagram); break;
-    case VIEW_TEXT: text_diagBuild(diagram); break;
-    case VIEW_TREE: tree_diagBuild(diagram); break;
-  }
+  functions->build(diagram);
   diag_free(diagram);
 }
 

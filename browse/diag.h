@@ -1,6 +1,7 @@
 // diag.h - diagram dispatch: every diagram the browser shows is opened here. diagNew
 // records an open diagram (Diag) with its own copy of the options and hands it to the
-// builder of the view's kind (declaration, tree, text or alias).
+// functions of the view's kind (DiagKind), which each kind module sets when it starts;
+// an alias opens the diagrams it stands for (alias.h).
 //
 // Ownership: the open-diagram list owns its Diag records. It exists while a database is
 // open (diagSignalDbOpen makes it, diagSignalDbClose destroys it). A record owns its own
@@ -10,7 +11,8 @@
 // Destroying a record (diagDestroy, or every record at database close) destroys its kind
 // diagram too: the kind's module frees it and empties its slot in its list of open
 // diagrams, so a later close of that diagram number does nothing and nothing can read a
-// configuration or entity of a closed database.
+// configuration or entity of a closed database. A printed (mode 2) diagram is destroyed
+// here once its kind has built and printed it; the printers never destroy.
 //
 // The configuration and entity of a record are not owned; they belong to the view table
 // (view.h) and the query layer (qy.h).
@@ -34,6 +36,20 @@ struct Diag {
   void *kindDiagram;          // TextDiag, DeclDiag or TreeDiag, or null
 };
 
+// The functions of one diagram kind. open builds the record's diagram and, unless it was
+// printed (mode 2), lists it in the kind's module and makes it current; build builds it
+// without listing (stand-alone diagrams, mode 3); release frees the record's kind diagram,
+// empties its slot and sets kindDiagram to null (nothing when there is none).
+struct DiagKind {
+  void (*open)(Diag *diagram);
+  void (*build)(Diag *diagram);
+  void (*release)(Diag *diagram);
+};
+// Sets the functions of a view kind (a copy is kept; null removes them). A kind without
+// functions (Class, List, System) has no drawing: its records are listed and nothing is
+// built.
+void diagKindSet(int kind, const DiagKind *functions);
+
 // Starts the list module; diagFinish ends it.
 void diagInit(void);
 void diagFinish(void);
@@ -51,6 +67,10 @@ int diagNew(ViewConfig *configuration, VdbfEntity *entity, int mode, OptionList 
 // Destroys a record of the open-diagram list with its kind diagram; anything else is left
 // alone.
 void diagDestroy(Diag *diagram);
+// Opens the diagrams an alias record stands for (diagNew, mode 1, no options; see
+// aliasForEachTarget), then destroys the alias record. Returns the kind of the last
+// diagram opened, 0 when none.
+int diagAliasOpen(Diag *diagram);
 // Builds the stand-alone (mode 3) diagram of the configuration (aliases resolved) for the
 // entity and destroys it at once; it is never listed nor made current.
 void stDiagram(ViewConfig *configuration, VdbfEntity *entity, OptionList *options);

@@ -96,5 +96,4 @@ void text_diagPrint(TextDiag *text) {
     text_diagDisplayPS(text);
     diagpsClose(stream);
   }
-  diagDestroy(diagram);
 }

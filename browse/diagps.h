@@ -1,10 +1,11 @@
 // diagps.h - diagram PostScript output: a diagram built in mode 2 is printed as one
-// PostScript document and then destroyed (diagDestroy).
+// PostScript document; the printers leave it as it was (diagNew destroys a printed
+// diagram once it is written).
 //
 // Each print entry point opens the document on the print settings' output file (standard
 // output when none is set), writes it with the PostScript driver (drvps.h) and closes the
 // file. An output file that cannot be opened gets a message on standard error and prints
-// nothing; the diagram is destroyed all the same.
+// nothing.
 #ifndef VLK_BROWSE_DIAGPS_H
 #define VLK_BROWSE_DIAGPS_H
 
@@ -22,7 +23,7 @@ FILE *diagpsOpen(Diag *diagram);
 void diagpsClose(FILE *stream);
 
 // Prints the text diagram in either print mode (a text has no sheets to connect; any
-// other mode prints nothing), then destroys its diagram.
+// other mode prints nothing).
 void text_diagPrint(TextDiag *text);
 // The document of a text diagram on the open document (drvpsBegin already called).
 void text_diagDisplayPS(TextDiag *text);

@@ -30,7 +30,6 @@ static T &maini_forever() {
   return *new T;
 }
 
-static std::vector<VdbfEntity *> &maini_history = maini_forever<std::vector<VdbfEntity *>>();
 static std::vector<void *> &maini_libraries = maini_forever<std::vector<void *>>();
 static std::vector<std::string> &maini_kindTitles = maini_forever<std::vector<std::string>>();
 static std::vector<LsList *> &maini_kindGroups = maini_forever<std::vector<LsList *>>();  // kind sets, owned
@@ -57,15 +56,6 @@ static std::vector<T *> maini_items(LsList *list) {
 }
 
 static char *maini_copy(const std::string &text, const char *tag) { return memStr(text.c_str(), tag); }
-
-void mainiPopupFree(ViewPopup *popup) {
-  if (!popup) return;
-  for (int i = 0; i < popup->count; i++) memFree(popup->texts[i], "mainiPopupFree");
-  memFree(popup->texts, "mainiPopupFree");
-  memFree(popup->checked, "mainiPopupFree");
-  memFree(popup->views, "mainiPopupFree");
-  *popup = ViewPopup{};
-}
 
 // ---- start and reset -------------------------------------------------------------------
 
@@ -95,28 +85,15 @@ void mainiSignalDbClose(void) {
 // ---- history ---------------------------------------------------------------------------
 
 static VdbfEntity *maini_entry(int n) {
-  if (n < 1 || static_cast<size_t>(n) > maini_history.size()) return nullptr;
-  return maini_history[n - 1];
-}
-
-int mainiHistoryCount(void) { return static_cast<int>(maini_history.size()); }
-
-int mainiHistoryAdd(VdbfEntity *entity) {
-  if (!entity) return LS_BAD_POSITION;
-  maini_history.push_back(entity);
-  return LS_OK;
+  VdbfEntity *entity = nullptr;
+  mainiHistoryGet(n, &entity);
+  return entity;
 }
 
 int mainiHistoryRevisit(int n) {
   VdbfEntity *entity = maini_entry(n);
   if (!entity) return LS_BAD_POSITION;
   return mainiHistoryAdd(entity);
-}
-
-int mainiHistoryGet(int n, VdbfEntity **entity) {
-  VdbfEntity *found = maini_entry(n);
-  if (entity) *entity = found;
-  return found ? LS_OK : LS_BAD_POSITION;
 }
 
 bool mainiHistoryName(int n, char **text) {
@@ -192,42 +169,6 @@ bool mainiHistoryAddByName(const char *name, const char *file, long line, long c
 
 // ---- popups and views ------------------------------------------------------------------
 
-// Whether the view applies to the entity, and is checked for it.
-static void maini_viewTest(ViewLog *view, VdbfEntity *entity, bool *applies, bool *checked) {
-  *applies = false;
-  *checked = false;
-  ViewConfig *configuration = nullptr;
-  viewStartConfig(view, entity, &configuration);
-  if (!configuration) return;
-  viewStartTest(configuration, entity, applies, checked);
-  if (!*applies) *checked = false;
-}
-
-void mainiEntityViewPopup(VdbfEntity *entity, ViewPopup *popup) {
-  if (!popup) return;
-  *popup = ViewPopup{};
-  if (!entity) return;
-  LsList *views = nullptr;
-  viewList(&views);
-  std::vector<ViewLog *> all = maini_items<ViewLog>(views);
-  lsDestroy(views);
-  if (all.empty()) return;
-  popup->texts = static_cast<char **>(memCalloc(sizeof(char *) * all.size(), "mainiEntityViewPopup"));
-  popup->checked = static_cast<unsigned char *>(memCalloc(all.size(), "mainiEntityViewPopup"));
-  popup->views = static_cast<int *>(memCalloc(sizeof(int) * all.size(), "mainiEntityViewPopup"));
-  for (size_t i = 0; i < all.size(); i++) {
-    const char *name = viewName(all[i]);
-    if (!name) continue;
-    bool applies = false, checked = false;
-    maini_viewTest(all[i], entity, &applies, &checked);
-    if (!applies) continue;
-    popup->texts[popup->count] = maini_copy(std::string("View ") + name, "mainiEntityViewPopup");
-    popup->checked[popup->count] = checked ? 1 : 0;
-    popup->views[popup->count] = static_cast<int>(i + 1);
-    popup->count++;
-  }
-}
-
 bool mainiHistoryViewPopup(int n, ViewPopup *popup) {
   VdbfEntity *entity = maini_entry(n);
   if (popup) *popup = ViewPopup{};
@@ -270,7 +211,7 @@ bool mainiViewApplies(int n, int view) {
   ViewLog *log = viewByNumber(view);
   if (!entity || !log || !viewName(log)) return false;
   bool applies = false, checked = false;
-  maini_viewTest(log, entity, &applies, &checked);
+  historyViewTest(log, entity, &applies, &checked);
   return applies && checked;
 }
 
@@ -283,8 +224,8 @@ static int maini_open(ViewLog *view, VdbfEntity *entity, OptionList *options) {
   if (!configuration) return 0;
   int kind = diagNew(configuration, entity, DIAG_SCREEN, options);
   Diag *opened = nullptr;
-  if (kind == VIEW_DECL) opened = decl_diagCurrentDiag();
-  else if (kind == VIEW_TREE) opened = tree_diagCurrentDiag();
+  if (kind == VIEW_DECL) opened = declDiagCurrentDiag();
+  else if (kind == VIEW_TREE) opened = treeDiagCurrentDiag();
   if (opened) viewApplyOptions(configuration, opened->options, entity);
   return kind;
 }

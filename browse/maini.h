@@ -22,20 +22,14 @@
 #ifndef VLK_BROWSE_MAINI_H
 #define VLK_BROWSE_MAINI_H
 
+// The history itself and the popups of views (ViewPopup, mainiPopupFree,
+// mainiHistoryCount, mainiHistoryAdd, mainiHistoryGet, mainiEntityViewPopup) are in the
+// module below the diagrams, which reach them from there.
+#include "browse/history.h"
+
 struct LsList;
 struct OptionList;
 struct VdbfEntity;
-
-// A popup of views: count entries of view texts ("View <name>", new copies), checked flags
-// and view numbers. The operations that fill one overwrite it (pass an empty one); the
-// caller frees it with mainiPopupFree.
-struct ViewPopup {
-  int count;
-  char **texts;
-  unsigned char *checked;
-  int *views;
-};
-void mainiPopupFree(ViewPopup *popup);
 
 // Start and reset.
 void mainiInit(void);
@@ -46,10 +40,7 @@ void mainiReset(void);
 void mainiSignalDbClose(void);
 
 // History.
-int mainiHistoryCount(void);
-int mainiHistoryAdd(VdbfEntity *entity);                        // appends; list status
 int mainiHistoryRevisit(int n);                                 // appends entry n's entity
-int mainiHistoryGet(int n, VdbfEntity **entity);                // list status
 bool mainiHistoryName(int n, char **text);                      // "[name]", new copy
 const char *mainiHistoryShortName(int n);                       // read-only or null
 void mainiHistoryFilename(int n, char **text);                  // new copy or null
@@ -62,8 +53,6 @@ bool mainiHistoryAddByName(const char *name, const char *file, long line, long c
                            int exact);                          // appends when found
 bool mainiHistoryViewPopup(int n, ViewPopup *popup);
 void mainiGetViewPopup(int n, ViewPopup *popup);
-// The popup of views for an entity (used by the diagram modules for their nodes).
-void mainiEntityViewPopup(VdbfEntity *entity, ViewPopup *popup);
 
 // Views.
 int mainwx_getViewCount(void);                                  // main views

@@ -9,7 +9,7 @@
 #include "browse/diag.h"
 #include "browse/diagps.h"
 #include "browse/fmt.h"
-#include "browse/maini.h"
+#include "browse/history.h"
 #include "browse/prop.h"
 #include "browse/view.h"
 #include "database/qy.h"
@@ -23,7 +23,16 @@ static std::vector<TextDiag *> &text_open = *new std::vector<TextDiag *>;
 static bool text_listMade = false;
 static TextDiag *text_current = nullptr;
 
-void text_diagInit(void) {}
+// The kind diagram of a record, freed through its Diag (diagDestroy).
+static void text_diagRelease(Diag *diagram) {
+  if (diagram->kindDiagram) text_diagDestroy(static_cast<TextDiag *>(diagram->kindDiagram));
+}
+
+void text_diagInit(void) {
+  const DiagKind functions{text_diagOpen, text_diagBuild, text_diagRelease};
+  diagKindSet(VIEW_TEXT, &functions);
+}
+
 void text_diagFinish(void) {}
 
 void text_diagListCreate(void) { text_listMade = true; }
@@ -111,13 +120,13 @@ void text_diagBuild(Diag *diagram) {
   TextDiag *text = text_diagNew(diagram);
   text_diagLoad(text);
   text_diagLayout(text);
-  if (diagram->mode == DIAG_POSTSCRIPT) text_diagPrint(text);
+  if (diagram->mode == DIAG_POSTSCRIPT) text_diagPrint(text);   // the caller destroys it
 }
 
 void text_diagOpen(Diag *diagram) {
   bool printed = diagram->mode == DIAG_POSTSCRIPT;
   text_diagBuild(diagram);
-  if (printed) return;   // the diagram no longer exists
+  if (printed) return;   // printed diagrams are never listed
   TextDiag *text = static_cast<TextDiag *>(diagram->kindDiagram);
   text_diagListAdd(text);
   text_current = text;

@@ -36,6 +36,8 @@ struct TextDiag {
   long lineCount;
 };
 
+// Sets the diagram functions of view kind 6 (diagKindSet): text_diagOpen, text_diagBuild
+// and the release of a record's text diagram.
 void text_diagInit(void);
 void text_diagFinish(void);
 // Creates the list of open text diagrams (mainiInit); a second call keeps the list.
@@ -44,7 +46,8 @@ void text_diagListCreate(void);
 // The builder for view kind 6 (diagNew): text_diagBuild, then unless it was printed
 // (mode 2) the diagram is appended to the open list and made current.
 void text_diagOpen(Diag *diagram);
-// text_diagNew, text_diagLoad, text_diagLayout; in mode 2 printed and destroyed.
+// text_diagNew, text_diagLoad, text_diagLayout; in mode 2 printed (text_diagPrint); the
+// caller destroys it.
 void text_diagBuild(Diag *diagram);
 // An empty text diagram for the diagram, which points to it.
 TextDiag *text_diagNew(Diag *diagram);

@@ -1,6 +1,7 @@
-// tree.cpp - tree diagrams: the graph model, the breadth-first walk, rows, both layouts,
-// mirroring, the list of open diagrams and the accessors. The steps that read the
-// database and the view configuration are in tree_db.cpp.
+// tree.cpp - tree diagrams: the graph model and its lifecycle (new, the list of open
+// diagrams, destroy), the breadth-first walk, rows, both layouts, mirroring and the
+// accessors. It reads neither the database nor the view configuration: the steps that do,
+// and the operations built on them, are in tree_db.cpp, which calls down into this file.
 #include "browse/tree.h"
 
 #include <algorithm>
@@ -17,7 +18,6 @@
 static std::vector<TreeDiag *> &tree_open = *new std::vector<TreeDiag *>;
 static TreeDiag *tree_current = nullptr;
 
-void tree_diagInit(void) {}
 void tree_diagListCreate(void) {}
 
 TreeDiag *tree_diagNew(Diag *diagram) {
@@ -187,7 +187,7 @@ struct TreeCycles {
 // The walk first records nodes and edges in small records and then makes the diagram's
 // nodes and edges at their final sizes, so that no node record is moved while the
 // vectors grow.
-void tree_diagLoadFrom(TreeDiag *tree, VdbfEntity *root, const TreeSource &source, TreeRelatedFn related) {
+void treeDiagLoadFrom(TreeDiag *tree, VdbfEntity *root, const TreeSource &source, TreeRelatedFn related) {
   tree_clear(tree);
   tree->source = source;
   tree->related = related;
@@ -299,7 +299,7 @@ static void tree_rowsCrossing(TreeDiag *tree, int level) {
   }
 }
 
-int tree_diagRows(TreeDiag *tree, int level) {
+int treeDiagRows(TreeDiag *tree, int level) {
   tree->level = level;
   tree->rows = 0;
   for (TreeNode &node : tree->nodes) node.row = 0;
@@ -554,7 +554,7 @@ static void tree_layoutNonCrossing(TreeDiag *tree, const TreeDistances &d, int s
   }
 }
 
-void tree_diagPlace(TreeDiag *tree, const TreeDistances &distances) {
+void treeDiagPlace(TreeDiag *tree, const TreeDistances &distances) {
   TreeDistances d = distances;
   int seg1 = d.seg1, seg3 = d.seg3;
   if (tree->arrowDir == TREE_ARROW_UP) std::swap(seg1, seg3);
@@ -577,14 +577,14 @@ void tree_diagPlace(TreeDiag *tree, const TreeDistances &distances) {
 
 // Open list and accessors.
 
-void tree_diagListAdd(TreeDiag *tree) {
+void treeDiagListAdd(TreeDiag *tree) {
   tree_open.push_back(tree);
   tree_current = tree;
 }
 
-TreeDiag *tree_diagCurrent(void) { return tree_current; }
+TreeDiag *treeDiagCurrent(void) { return tree_current; }
 
-Diag *tree_diagCurrentDiag(void) { return tree_current ? tree_current->diagram : nullptr; }
+Diag *treeDiagCurrentDiag(void) { return tree_current ? tree_current->diagram : nullptr; }
 
 void tree_diagSelect(int n) {
   tree_current = (n >= 1 && static_cast<size_t>(n) <= tree_open.size()) ? tree_open[n - 1] : nullptr;
@@ -688,21 +688,3 @@ void get_TreeOptionMenu(const char **texts, int *hidden, int *global, int *isVal
 
 bool get_TreeOptionHidden(int n) { return optionMenuHidden(tree_optionList(), n); }
 
-void tree_diagSetOption(int n, OptionList **options) {
-  TreeDiag *tree = tree_current;
-  if (!tree || !tree->diagram) return;
-  Diag *diagram = tree->diagram;
-  if (OptionEntry *chosen = optionMenuChoose(diagram->options, n)) {
-    switch (chosen->update) {
-      case OPTION_REDRAW: tree_diagRedraw(tree); break;
-      case OPTION_RELAYOUT: tree_diagLayout(tree); break;
-      case OPTION_RELOAD:
-        tree_diagLoad(tree);
-        tree_diagLayout(tree);
-        tree_diagRedraw(tree);
-        break;
-      default: break;
-    }
-  }
-  if (options) optionListDuplicate(diagram->options, options);
-}

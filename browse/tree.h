@@ -101,17 +101,20 @@ struct TreeDistances {
   int border, dbl, nodeX, nodeY, nonsib, row, sib, seg1, seg2, seg3;
 };
 
-// Module and building.
+// Module and building (tree_db.cpp, except tree_diagListCreate and tree_diagFree).
+// tree_diagInit sets the diagram functions of view kind 7 (diagKindSet): tree_diagOpen,
+// tree_diagBuild and tree_diagFree.
 void tree_diagInit(void);
 void tree_diagListCreate(void);
 // Builder for view kind 7: builds it and, unless it was printed (mode 2), lists it and
 // makes it current.
 void tree_diagOpen(Diag *diagram);
-// Builds without listing (stand-alone and printed diagrams).
+// Builds without listing (stand-alone and printed diagrams); in mode 2 the diagram is
+// then printed (treeps_display) and the caller destroys it.
 void tree_diagBuild(Diag *diagram);
 void tree_diagFree(Diag *diagram);
 // The Diag of the current tree diagram, or null.
-Diag *tree_diagCurrentDiag(void);
+Diag *treeDiagCurrentDiag(void);
 
 // A new empty tree diagram (diagram may be null for a detached one); with a diagram its
 // kind diagram is set to it. tree_diagDestroy frees it and empties its list slot.
@@ -121,17 +124,17 @@ int tree_nodeNew(TreeDiag *tree, VdbfEntity *entity, int depth, int parent);
 int tree_relationNew(TreeDiag *tree, QyRelation *relation, int from, int to);
 
 // The walk from root over the source under tree->layout (old nodes and edges dropped).
-void tree_diagLoadFrom(TreeDiag *tree, VdbfEntity *root, const TreeSource &source, TreeRelatedFn related);
+void treeDiagLoadFrom(TreeDiag *tree, VdbfEntity *root, const TreeSource &source, TreeRelatedFn related);
 // Rows for level (0 = all); returns the rows count. Then each placed node's size from its
 // text box, and the positions of tree->layout and tree->orientation.
-int tree_diagRows(TreeDiag *tree, int level);
-void tree_diagPlace(TreeDiag *tree, const TreeDistances &distances);
+int treeDiagRows(TreeDiag *tree, int level);
+void treeDiagPlace(TreeDiag *tree, const TreeDistances &distances);
 // The node's full width and height from its text box, shape and size.
 void tree_nodeSize(const TreeNode &node, const TreeDistances &distances, int *width, int *height);
 
 // Open list.
-void tree_diagListAdd(TreeDiag *tree);
-TreeDiag *tree_diagCurrent(void);
+void treeDiagListAdd(TreeDiag *tree);
+TreeDiag *treeDiagCurrent(void);
 void tree_diagSelect(int n);
 void tree_diagClose(int n);
 
@@ -170,7 +173,9 @@ bool get_TreeOptionHidden(int n);
 // destroys it); without a current diagram nothing happens and *options is left alone.
 void tree_diagSetOption(int n, OptionList **options);
 
-// Database-backed steps (tree_db.cpp).
+// Database-backed steps (tree_db.cpp, like tree_diagSetOption, tree_diagClose,
+// tree_diagNodeToHistory, get_TreeNodePopup, tree_diagNodeExpand and
+// get_TreeDrawingShapeParams); the rest of this header is tree.cpp, which never calls them.
 void tree_diagLoad(TreeDiag *tree);
 void tree_diagLayout(TreeDiag *tree);
 void tree_diagRedraw(TreeDiag *tree);

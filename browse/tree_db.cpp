@@ -1,12 +1,14 @@
 // tree_db.cpp - tree diagrams over the open database: the walk through the query layer,
-// the view's properties, the display target's distances and text sizes, and the
-// operations that reach the history and the view popups.
+// the view's properties, the display target's distances and text sizes, building and
+// opening (the diagram functions of view kind 7), and the operations of the current
+// diagram that reload, lay out again or reach the history and the view popups.
 #include <string>
 
 #include "browse/attrib.h"
 #include "browse/diag.h"
 #include "browse/fmt.h"
-#include "browse/maini.h"
+#include "browse/history.h"
+#include "browse/option.h"
 #include "browse/prop.h"
 #include "browse/target.h"
 #include "browse/tree.h"
@@ -61,7 +63,7 @@ void tree_diagLoad(TreeDiag *tree) {
   viewRelationKinds(configuration, options, &query.relationKinds);
   // Without relation kinds the diagram is the root alone.
   TreeSource source{query.relationKinds ? tree_qyRelate : tree_qyNone, tree_qyRelease, &query};
-  tree_diagLoadFrom(tree, diagram->entity, source, tree_qyRelated);
+  treeDiagLoadFrom(tree, diagram->entity, source, tree_qyRelated);
   tree->source.context = nullptr;
   lsDestroy(query.entityKinds);
   lsDestroy(query.relationKinds);
@@ -162,9 +164,9 @@ void tree_diagLayout(TreeDiag *tree) {
   propGet(configuration, nullptr, "Title", options, &title);
   tree->title = attribExpand(title.text() ? title.text() : "[name]", nullptr, diagram->entity);
   fmtNormalise(tree->title);
-  tree_diagRows(tree, level);
+  treeDiagRows(tree, level);
   tree_diagMeasure(tree, d);
-  tree_diagPlace(tree, d);
+  treeDiagPlace(tree, d);
 }
 
 void tree_diagRedraw(TreeDiag *tree) {
@@ -178,34 +180,38 @@ void tree_diagRedraw(TreeDiag *tree) {
     edge.arrow = static_cast<int>(tree_number(tree, configuration, edge.relation ? edge.relation->kind : nullptr, "Arrow"));
 }
 
+void tree_diagInit(void) {
+  const DiagKind functions{tree_diagOpen, tree_diagBuild, tree_diagFree};
+  diagKindSet(VIEW_TREE, &functions);
+}
+
 void tree_diagBuild(Diag *diagram) {
   if (!diagram) return;
   TreeDiag *tree = tree_diagNew(diagram);
   tree_diagLoad(tree);
   tree_diagLayout(tree);
   tree_diagRedraw(tree);
-  // A printed diagram is destroyed once its document is written.
-  if (diagram->mode == DIAG_POSTSCRIPT) treeps_display(tree);
+  if (diagram->mode == DIAG_POSTSCRIPT) treeps_display(tree);   // the caller destroys it
 }
 
 void tree_diagOpen(Diag *diagram) {
   if (!diagram) return;
   bool printed = diagram->mode == DIAG_POSTSCRIPT;
   tree_diagBuild(diagram);
-  if (printed) return;   // the diagram no longer exists
-  tree_diagListAdd(static_cast<TreeDiag *>(diagram->kindDiagram));
+  if (printed) return;   // printed diagrams are never listed
+  treeDiagListAdd(static_cast<TreeDiag *>(diagram->kindDiagram));
 }
 
 void tree_diagClose(int n) {
   tree_diagSelect(n);
-  TreeDiag *tree = tree_diagCurrent();   // destroying it leaves none current
+  TreeDiag *tree = treeDiagCurrent();   // destroying it leaves none current
   if (!tree) return;
   if (tree->diagram && diagIsListed(tree->diagram)) diagDestroy(tree->diagram);
   else tree_diagDestroy(tree);
 }
 
 static TreeNode *tree_nodeFromZero(int n) {
-  TreeDiag *tree = tree_diagCurrent();
+  TreeDiag *tree = treeDiagCurrent();
   if (!tree || n < 0 || static_cast<size_t>(n) >= tree->nodes.size()) return nullptr;
   return &tree->nodes[n];
 }
@@ -230,17 +236,36 @@ bool tree_diagNodeExpand(int n, bool show) {
   TreeNode *node = tree_nodeFromZero(n);
   if (!node) return false;
   node->hidden = !show;
-  TreeDiag *tree = tree_diagCurrent();
+  TreeDiag *tree = treeDiagCurrent();
   if (tree->diagram) tree_diagLayout(tree);
   return true;
 }
 
 void get_TreeDrawingShapeParams(int *arrowLength, int *arrowWidth, int *dbl, int *hex, int *oct, int *para) {
-  TreeDiag *tree = tree_diagCurrent();
+  TreeDiag *tree = treeDiagCurrent();
   int *outs[6] = {arrowLength, arrowWidth, dbl, hex, oct, para};
   const char *keys[6] = {"DrawArrowLength", "DrawArrowWidth", "DrawDouble", "DrawHex", "DrawOct", "DrawPara"};
   for (int i = 0; i < 6; i++) {
     if (!outs[i]) continue;
     *outs[i] = tree && tree->diagram ? static_cast<int>(tree_number(tree, tree->diagram->configuration, nullptr, keys[i])) : 0;
   }
+}
+
+void tree_diagSetOption(int n, OptionList **options) {
+  TreeDiag *tree = treeDiagCurrent();
+  if (!tree || !tree->diagram) return;
+  Diag *diagram = tree->diagram;
+  if (OptionEntry *chosen = optionMenuChoose(diagram->options, n)) {
+    switch (chosen->update) {
+      case OPTION_REDRAW: tree_diagRedraw(tree); break;
+      case OPTION_RELAYOUT: tree_diagLayout(tree); break;
+      case OPTION_RELOAD:
+        tree_diagLoad(tree);
+        tree_diagLayout(tree);
+        tree_diagRedraw(tree);
+        break;
+      default: break;
+    }
+  }
+  if (options) optionListDuplicate(diagram->options, options);
 }

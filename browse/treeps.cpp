@@ -56,6 +56,4 @@ void treeps_display(TreeDiag *tree) {
       diagpsClose(stream);
     }
   }
-  if (diagram) diagDestroy(diagram);
-  else tree_diagDestroy(tree);
 }

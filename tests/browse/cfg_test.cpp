@@ -404,6 +404,7 @@ namespace {
 TEST(AliasOpen, OneDiagramPerRelatedEntity) {
   browsetest::startModules();
   diagInit();
+  text_diagInit();
   text_diagListCreate();
   std::string db = browsetest::tempPath("aliasopen.vdb");
   browsetest::DbFile f{"/s/fan.c", VDB_KIND_CODE_FILE,

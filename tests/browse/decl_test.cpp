@@ -448,7 +448,7 @@ TEST_F(DeclOwn, CloseKeepsNumbers) {
   int base = decl_diagListCount();
   for (int i = 0; i < 3; i++) ASSERT_EQ(mainiOpenView(viewNumber(log), n, 0, nullptr), VIEW_DECL);
   ASSERT_EQ(decl_diagListCount(), base + 3);
-  Diag *third = decl_diagCurrentDiag();
+  Diag *third = declDiagCurrentDiag();
   int opened = diagOpenCount();
   decl_diagClose(base + 2);
   EXPECT_EQ(decl_diagCurrent(), nullptr);
@@ -456,7 +456,7 @@ TEST_F(DeclOwn, CloseKeepsNumbers) {
   decl_diagSelect(base + 2);
   EXPECT_EQ(decl_diagCurrent(), nullptr);
   decl_diagSelect(base + 3);
-  EXPECT_EQ(decl_diagCurrentDiag(), third);
+  EXPECT_EQ(declDiagCurrentDiag(), third);
   EXPECT_EQ(get_DeclRegionNodeCount(DECL_MIDDLE_LEFT), 2);
   // The database closing takes the others with it.
   mainiReset();

@@ -356,7 +356,9 @@ TEST_F(TreePrint, EmptyTreeAndPrintModes) {
     std::remove(path.c_str());
     printSetOutfile(path.c_str());
     printSetMode(mode);
-    treeps_display(tree_diagNew(nullptr));   // destroys the diagram
+    TreeDiag *printed = tree_diagNew(nullptr);
+    treeps_display(printed);   // prints only; the diagram stays the caller's
+    tree_diagDestroy(printed);
     EXPECT_EQ(std::filesystem::exists(path), mode != 3) << mode;
     std::remove(path.c_str());
     TextDiag text{};

@@ -34,7 +34,7 @@ VdbfEntity *related(QyRelation *relation) { return relation->related; }
 TreeDiag *load(Graph &graph, int layout, int root = 0) {
   TreeDiag *tree = tree_diagNew(nullptr);
   tree->layout = layout;
-  tree_diagLoadFrom(tree, ent(root), TreeSource{relate, release, &graph}, related);
+  treeDiagLoadFrom(tree, ent(root), TreeSource{relate, release, &graph}, related);
   return tree;
 }
 
@@ -108,7 +108,7 @@ TEST(TreeLoad, DiamondUnderBothLayouts) {
   TreeDiag *crossing = load(graph, TREE_CROSSING);
   EXPECT_EQ(nodeEntities(crossing), (std::vector<int>{0, 1, 2, 3, 4}));
   EXPECT_EQ(crossing->edges.size(), 5u);
-  EXPECT_EQ(tree_diagRows(crossing, 0), 4);
+  EXPECT_EQ(treeDiagRows(crossing, 0), 4);
   EXPECT_EQ(crossing->nodes[3].row, 3);
   tree_diagDestroy(crossing);
 
@@ -127,7 +127,7 @@ TEST(TreeLoad, CyclesBecomeLeavesUnderCrossing) {
   TreeDiag *tree = load(graph, TREE_CROSSING);
   // B's call of A, B's call of itself and C's call of B each make a new leaf.
   EXPECT_EQ(nodeEntities(tree), (std::vector<int>{0, 1, 0, 1, 2, 1}));
-  tree_diagRows(tree, 0);
+  treeDiagRows(tree, 0);
   for (const TreeRelation &edge : tree->edges)
     EXPECT_LT(tree->nodes[edge.from].row, tree->nodes[edge.to].row);
   tree_diagDestroy(tree);
@@ -176,13 +176,13 @@ TEST(TreeRows, LongestPathAndLevel) {
       {2, 4, {1, 2, 3, 4}},
   };
   for (const Case &c : cases) {
-    EXPECT_EQ(tree_diagRows(tree, c.level), c.rows) << c.level;
+    EXPECT_EQ(treeDiagRows(tree, c.level), c.rows) << c.level;
     for (size_t i = 0; i < c.row.size(); i++) EXPECT_EQ(tree->nodes[i].row, c.row[i]) << c.level << " " << i;
   }
   tree_diagDestroy(tree);
 
   TreeDiag *nc = load(graph, TREE_NONCROSSING);
-  EXPECT_EQ(tree_diagRows(nc, 1), 2);
+  EXPECT_EQ(treeDiagRows(nc, 1), 2);
   for (const TreeNode &node : nc->nodes) EXPECT_EQ(node.row, node.depth <= 2 ? node.depth : 0);
   tree_diagDestroy(nc);
 }
@@ -193,9 +193,9 @@ TEST(TreeLayout, CrossingColumnsDoNotOverlapAndMirror) {
   for (int orientation : {TREE_LEFT_TO_RIGHT, TREE_RIGHT_TO_LEFT}) {
     TreeDiag *tree = load(graph, TREE_CROSSING);
     tree->orientation = orientation;
-    tree_diagRows(tree, 0);
+    treeDiagRows(tree, 0);
     sizes(tree, {{2, 70}});
-    tree_diagPlace(tree, kDist);
+    treeDiagPlace(tree, kDist);
     // Widths: 40 + 70 + 40, two gaps of Row, two borders; height: three nodes and two Sib.
     EXPECT_EQ(tree->width, 40 + 70 + 40 + 2 * 20 + 2 * 10);
     EXPECT_EQ(tree->height, 3 * 10 + 2 * 12 + 2 * 10);
@@ -227,9 +227,9 @@ TEST(TreeLayout, NonCrossingCentresParentOverChildren) {
   graph.edge(0, 1), graph.edge(0, 2), graph.edge(0, 3);
   TreeDiag *tree = load(graph, TREE_NONCROSSING);
   tree->orientation = TREE_TOP_TO_BOTTOM;
-  tree_diagRows(tree, 0);
+  treeDiagRows(tree, 0);
   sizes(tree, {{0, 20}, {1, 50}, {2, 50}, {3, 50}});
-  tree_diagPlace(tree, kDist);
+  treeDiagPlace(tree, kDist);
   EXPECT_EQ(tree->nodes[1].box.x1, 10);
   EXPECT_EQ(tree->nodes[2].box.x1, 72);
   EXPECT_EQ(tree->nodes[3].box.x1, 134);
@@ -254,9 +254,9 @@ TEST(TreeLayout, WideParentMovesItsWholeSubtreeRight) {
   graph.edge(0, 1), graph.edge(1, 2);
   TreeDiag *tree = load(graph, TREE_NONCROSSING);
   tree->orientation = TREE_TOP_TO_BOTTOM;
-  tree_diagRows(tree, 0);
+  treeDiagRows(tree, 0);
   sizes(tree, {{0, 300}, {1, 50}, {2, 50}});
-  tree_diagPlace(tree, kDist);
+  treeDiagPlace(tree, kDist);
   const TreeNode &a = tree->nodes[0], &b = tree->nodes[1], &c = tree->nodes[2];
   EXPECT_EQ(a.box.x1, 10);
   EXPECT_EQ(b.box.x1 + b.box.x2, a.box.x1 + a.box.x2);   // centred under the parent
@@ -277,12 +277,12 @@ TEST(TreeLayout, NonCrossingInvariantsOnRandomTrees) {
     for (int e = 0; e < n * 2; e++) graph.edge(pick(random), pick(random));
     TreeDiag *tree = load(graph, TREE_NONCROSSING);
     tree->orientation = TREE_TOP_TO_BOTTOM;
-    tree_diagRows(tree, round % 3 == 0 ? 2 : 0);
+    treeDiagRows(tree, round % 3 == 0 ? 2 : 0);
     std::map<int, int> widths;
     std::uniform_int_distribution<int> width(5, 300);
     for (size_t i = 0; i < tree->nodes.size(); i++) widths[static_cast<int>(i)] = width(random);
     sizes(tree, widths);
-    tree_diagPlace(tree, kDist);
+    treeDiagPlace(tree, kDist);
     std::map<int, std::vector<const TreeNode *>> rows;
     for (const TreeNode &node : tree->nodes)
       if (node.row > 0) rows[node.row].push_back(&node);
@@ -318,9 +318,9 @@ TEST(TreeLayout, BottomUpMirrorsRowsAndReversesPoints) {
     TreeDiag *tree = load(graph, TREE_NONCROSSING);
     tree->orientation = TREE_RIGHT_TO_LEFT;
     tree->arrowDir = arrow;
-    tree_diagRows(tree, 0);
+    treeDiagRows(tree, 0);
     sizes(tree);
-    tree_diagPlace(tree, kDist);
+    treeDiagPlace(tree, kDist);
     const TreeNode &root = tree->nodes[0], &child = tree->nodes[1];
     EXPECT_EQ(root.box.y2, tree->height - 10);   // the tree grows upward
     EXPECT_LT(child.box.y2, root.box.y1);
@@ -339,10 +339,10 @@ TEST(TreeAccessors, HidingCountsAndNumbers) {
   graph.edge(0, 1), graph.edge(1, 2), graph.edge(0, 3);   // nodes: A, B, D, C
   for (int layout : {TREE_CROSSING, TREE_NONCROSSING}) {
     TreeDiag *tree = load(graph, layout);
-    tree_diagListAdd(tree);
-    tree_diagRows(tree, 0);
+    treeDiagListAdd(tree);
+    treeDiagRows(tree, 0);
     sizes(tree);
-    tree_diagPlace(tree, kDist);
+    treeDiagPlace(tree, kDist);
     EXPECT_EQ(get_TreeNodeCount(), 4);
     EXPECT_EQ(get_TreeEdgeCount(), 3);
     int xs[4], ys[4];
@@ -352,8 +352,8 @@ TEST(TreeAccessors, HidingCountsAndNumbers) {
 
     // Hide B (node 2): B, its edges and the node below it are no longer drawn.
     tree->nodes[1].hidden = true;
-    tree_diagRows(tree, 0);
-    tree_diagPlace(tree, kDist);
+    treeDiagRows(tree, 0);
+    treeDiagPlace(tree, kDist);
     EXPECT_EQ(get_TreeNodeCount(), 2);
     EXPECT_EQ(get_TreeEdgeCount(), 1);
     EXPECT_EQ(get_TreeNodeTotal(), 4);
@@ -370,8 +370,8 @@ TEST(TreeAccessors, HidingCountsAndNumbers) {
     EXPECT_EQ(drawable, get_TreeNodeCount());
 
     tree->nodes[1].hidden = false;
-    tree_diagRows(tree, 0);
-    tree_diagPlace(tree, kDist);
+    treeDiagRows(tree, 0);
+    treeDiagPlace(tree, kDist);
     EXPECT_EQ(get_TreeNodeCount(), 4);
     int x1, y1, x2, y2;
     EXPECT_TRUE(get_TreeRootNodeRect(&x1, &y1, &x2, &y2));
@@ -379,7 +379,7 @@ TEST(TreeAccessors, HidingCountsAndNumbers) {
     EXPECT_FALSE(GetParameter(1, 1, nullptr, nullptr, nullptr));
     EXPECT_EQ(get_TreeNodeParameterCount(9), 0);
     tree_diagDestroy(tree);
-    EXPECT_EQ(tree_diagCurrent(), nullptr);
+    EXPECT_EQ(treeDiagCurrent(), nullptr);
     EXPECT_EQ(get_TreeNodeCount(), 0);
   }
 }

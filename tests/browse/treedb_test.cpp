@@ -85,7 +85,7 @@ class TreeDatabase : public ::testing::Test {
   TreeDiag *open(const char *view, const char *entity) {
     if (!mainiHistoryAddByName(entity, nullptr, 0, 0, 0)) return nullptr;
     if (mainiOpenView(mainiViewFind(view), mainiHistoryCount(), 0, nullptr) != VIEW_TREE) return nullptr;
-    return tree_diagCurrent();
+    return treeDiagCurrent();
   }
 
   // The menu entry of an option's value, or -1.
@@ -130,7 +130,7 @@ TEST_F(TreeDatabase, CallTreesWithDiamondAndCycle) {
   tree_diagSetOption(level1, &copy);
   ASSERT_NE(copy, nullptr);
   optionListDestroy(copy);
-  EXPECT_EQ(tree_diagCurrent(), tree);
+  EXPECT_EQ(treeDiagCurrent(), tree);
   EXPECT_EQ(get_TreeNodeCount(), 3);   // top and its direct calls
   {
     int count = get_TreeOptionMenuCount();
