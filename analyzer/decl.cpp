@@ -399,9 +399,10 @@ static DeclEntity *decl_entityLookupCreate(DeclEntity *scope, int lookupKind, in
 
 // ---------------------------------------------------------------- pending references
 
-static bool decl_before(const Pending &p, int line, int column)
+static bool decl_before(const Pending &p, int line, int column, bool through)
 {
-    return p.line < line || (p.line == line && p.column < column);
+    return p.line < line ||
+           (p.line == line && (p.column < column || (through && p.column == column)));
 }
 
 static DeclEntity *decl_fileContext(void)
@@ -434,10 +435,13 @@ static void decl_pendingApply(const Pending &p)
     decl_refAdd(ctx, p.refKind, target, p.line, p.column);
 }
 
-static void decl_flush(int line, int column, bool all)
+// Flushes the pending references before (line, column); with through set also those at
+// that very position: a macro's use stands where its invocation starts, and so does every
+// token of its expansion, so the use comes first.
+static void decl_flush(int line, int column, bool all, bool through = false)
 {
     while (decl_pendingHead < decl_pending.size() &&
-           (all || decl_before(decl_pending[decl_pendingHead], line, column))) {
+           (all || decl_before(decl_pending[decl_pendingHead], line, column, through))) {
         Pending p = std::move(decl_pending[decl_pendingHead++]);
         decl_pendingApply(p);
     }
@@ -681,7 +685,7 @@ static DeclEntity *decl_create(Create c)
     {
         bool hasName = decl_idDecode(c.name, nullptr, name, &scope);
         int line = idLine(c.name), column = idColumn(c.name);
-        decl_flush(line, column, false);
+        decl_flush(line, column, false, true);
 
         int kind = c.kind, refKind = c.refKind, flags = c.flags, defined = c.defined;
         int ctxAccess = decl_contexts.back().access;
@@ -846,13 +850,20 @@ DeclEntity *declEntityVariable(IdPart *name, IdPart *type, int flags, int refKin
     return decl_create(c);
 }
 
+void declParameterTypes(DeclEntity *function, IdPart *type)
+{
+    if (function && decl_current())
+        decl_typeRefs(function, type);
+    idFree(type);
+}
+
 DeclEntity *decl_refKind(int refKind, IdPart *name, int lookupKind, DeclEntity *scope)
 {
     DeclEntity *result = nullptr;
     std::string n;
     DeclEntity *s = nullptr;
     if (decl_current() && decl_idDecode(name, scope, n, &s) && decl_validName(n)) {
-        decl_flush(idLine(name), idColumn(name), false);
+        decl_flush(idLine(name), idColumn(name), false, true);
         result = decl_entityLookupCreate(s, lookupKind, refKind, n);
         decl_refAdd(decl_current(), refKind, result, idLine(name), idColumn(name));
     }

@@ -104,6 +104,11 @@ DeclEntity *declEntityTypedef(IdPart *name, IdPart *type, int flags, int refKind
 DeclEntity *declEntityVariable(IdPart *name, IdPart *type, int flags, int refKind,
                                int initialised);
 
+// Adds a Typed (Oftype) reference from function to every type name of a parameter's type
+// list, for the parameters that get no entity of their own (those of a prototype and the
+// unnamed ones of a definition). The list becomes the model's.
+void declParameterTypes(DeclEntity *function, IdPart *type);
+
 // Adds a reference of refKind from the current context's entity to the named entity,
 // looked up from scope (or the current context) with lookupKind (0: by the reference
 // kind, DECL_CLASS, DECL_MEMBER). Returns the entity found or created, or null.

@@ -15,7 +15,7 @@ enum {
     EV_LOR = 9, EV_XOR = 10, EV_EQ = 11, EV_NOT = 12, EV_GT = 13, EV_GE = 14, EV_SHR = 15,
     EV_LPAREN = 16, EV_LT = 17, EV_LE = 18, EV_SHL = 19, EV_MINUS = 20, EV_NE = 21,
     EV_MOD = 22, EV_PLUS = 23, EV_RPAREN = 24, EV_DIV = 25, EV_MUL = 26, EV_COMPL = 27,
-    EV_CODES = 29
+    EV_QUEST = 28, EV_COLON = 29, EV_CODES = 30
 };
 
 // A value of the widest integer type, with its signedness.
@@ -190,7 +190,9 @@ int eval_token(EvalReader &r)
         case '/': return EV_DIV;
         case '*': return EV_MUL;
         case '~': return EV_COMPL;
-        default: break;  // blanks, "?", ":" and anything else are skipped
+        case '?': return EV_QUEST;
+        case ':': return EV_COLON;
+        default: break;  // blanks and anything else are skipped
         }
     }
 }
@@ -242,11 +244,33 @@ EvalValue eval_unary(int code, EvalValue v)
     }
 }
 
+// The value of "cond ? a : b": the chosen operand's value, unsigned when either operand
+// is (the usual arithmetic conversions of the two result operands).
+EvalValue eval_choose(EvalValue cond, EvalValue a, EvalValue b)
+{
+    EvalValue chosen = cond.bits != 0 ? a : b;
+    return EvalValue{chosen.bits, a.isUnsigned || b.isUnsigned};
+}
+
 intmax_t eval_run(const char *text)
 {
     EvalReader r{text ? text : "", EvalValue{0, false}};
     std::vector<EvalNode> stack;
     auto topIsOperand = [&] { return !stack.empty() && stack.back().code == EV_NUMBER; };
+    // The operator directly beneath the operand on top (0 when there is none).
+    auto beneath = [&] { return stack.size() >= 2 ? stack[stack.size() - 2].code : 0; };
+    // Whether the operand on top is reduced before an operator of the given code and
+    // precedence. "?" and ":" share the precedence 3 of ")", which is never kept on the
+    // stack, so an operand bound with 3 is the middle operand of a "?" or the last one of a
+    // ":". A new "?" leaves both standing (right-associative: it starts the last operand);
+    // a ":" completes the inner conditionals but keeps the middle operand of its own "?".
+    auto reduces = [&](int code, int p) {
+        if (!topIsOperand()) return false;
+        int bound = -stack.back().precedence;
+        if (code == EV_QUEST) return bound > p;
+        if (code == EV_COLON) return bound > p || (bound == p && beneath() == EV_COLON);
+        return bound >= p;
+    };
     for (;;) {
         int code = eval_token(r);
         int p = eval_precedence[code];
@@ -261,16 +285,37 @@ intmax_t eval_run(const char *text)
             else if (code == EV_PLUS) stack.push_back({EV_POS, eval_precedence[EV_POS], {}});
             else if (code == EV_NOT || code == EV_COMPL || code == EV_LPAREN)
                 stack.push_back({code, p, {}});
+            else if (code == EV_COLON && !stack.empty() && stack.back().code == EV_QUEST) {
+                // "cond ?: b" leaves out the middle operand: it is the condition itself.
+                stack.push_back({EV_NUMBER, -p, stack[stack.size() - 2].value});
+                stack.push_back({EV_COLON, p, {}});
+            }
             continue;
         }
         if (p > 0) {
-            while (topIsOperand() && -stack.back().precedence >= p) {
+            while (reduces(code, p)) {
                 EvalValue right = stack.back().value;
                 stack.pop_back();
                 if (stack.empty()) break;
                 int op = stack.back().code;
                 stack.pop_back();
                 if (op == EV_LPAREN) continue;  // unclosed "(": drops its operand
+                if (op == EV_COLON) {
+                    // Beneath the ":" lie the middle operand, its "?" and the condition.
+                    EvalValue middle = topIsOperand() ? stack.back().value : EvalValue{0, false};
+                    if (topIsOperand()) stack.pop_back();
+                    if (!stack.empty() && stack.back().code == EV_QUEST) stack.pop_back();
+                    if (topIsOperand())
+                        stack.back().value = eval_choose(stack.back().value, middle, right);
+                    continue;
+                }
+                if (op == EV_QUEST) {
+                    // A "?" whose ":" never came: the missing operand counts as 0.
+                    if (topIsOperand())
+                        stack.back().value =
+                            eval_choose(stack.back().value, right, EvalValue{0, false});
+                    continue;
+                }
                 if (topIsOperand()) stack.back().value = eval_combine(op, stack.back().value, right);
             }
             if (code == EV_RPAREN) {
@@ -281,6 +326,8 @@ intmax_t eval_run(const char *text)
                 // falls through to the operand step with the value of the group
             } else if (code == EV_END) {
                 break;
+            } else if (code == EV_COLON && !(topIsOperand() && beneath() == EV_QUEST)) {
+                continue;  // a ":" without its "?" is skipped
             } else {
                 stack.push_back({code, p, {}});
                 continue;
@@ -314,7 +361,7 @@ void evalInit(void)
     if (eval_initialised++) return;
     debugFlag("eval", "trace", 1, &eval_trace);
     static const int table[EV_CODES] = {0, 1, 0, 0, 14, 14, 8, 5, 6, 4, 7, 9, 14, 10, 10,
-                                        11, 2, 10, 10, 11, 12, 9, 13, 12, 3, 13, 13, 14, 0};
+                                        11, 2, 10, 10, 11, 12, 9, 13, 12, 3, 13, 13, 14, 3, 3};
     for (int i = 0; i < EV_CODES; i++) eval_precedence[i] = table[i];
 }
 

@@ -4,10 +4,13 @@
 // Arithmetic follows the preprocessor's rules of C: every value is of the widest integer
 // type, signed (intmax_t) unless a "u"/"U" suffix, a constant too large for intmax_t or
 // an unsigned operand makes it unsigned (uintmax_t). Identifiers still standing count as
-// 0. Nothing is ever reported: malformed text yields a value by tolerant rules (an
-// operator with no operand before it is ignored, an unclosed "(" or a trailing operator
-// gives 0, "?" and ":" are skipped). Division and remainder by zero leave the left
-// operand; the most negative value divided by -1 stays itself (remainder 0).
+// 0. "c ? a : b" is C's conditional: lowest precedence, right-associative, the value of
+// the chosen operand (unsigned when either operand is); "c ?: b" is c when c is non-zero.
+// Nothing is ever reported: malformed text yields a value by tolerant rules (an operator
+// with no operand before it is ignored, an unclosed "(" or a trailing operator gives 0, a
+// ":" without its "?" is skipped, a "?" without its ":" takes 0 for the missing operand).
+// Division and remainder by zero leave the left operand; the most negative value divided
+// by -1 stays itself (remainder 0).
 #ifndef VLK_ANALYZER_EVAL_H
 #define VLK_ANALYZER_EVAL_H
 

@@ -2,6 +2,7 @@
 // struct, union and enum specifiers, typedefs, and the token skipping both halves share.
 #include "analyzer/pars.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,7 @@ struct ParsDecl {
     std::vector<ParsParam> params;
     bool hasInit = false;
     std::vector<ParsExprList> init;
+    bool pure = false;      // the initializer is `= 0`, the pure-specifier of a function
 };
 
 void parsInit(void)
@@ -865,6 +867,31 @@ static char *pars_argsText(const std::vector<ParsParam> &params)
     return memStr(text.c_str(), "pars_argsText");
 }
 
+// At the first token after `=`: only `= 0` makes a function pure; `= default` and
+// `= delete` do not.
+static bool pars_isPureSpecifier(void)
+{
+    const char *text = sToken() == TOK_INT ? sLiteral() : nullptr;
+    return text && std::strcmp(text, "0") == 0;
+}
+
+// A class key and a name without a body: `struct EXPORT S {` with EXPORT a macro that is
+// not known reads so, and its `{` is left to the declaration as before, not read as a
+// brace initializer.
+static bool pars_elaboratedOnly(const ParsSpec &spec)
+{
+    if (spec.entity || !spec.type.p)
+        return false;
+    const IdPart *p = spec.type.p->next;
+    do {
+        if (p->kind == TOK_CLASS || p->kind == TOK_STRUCT || p->kind == TOK_UNION ||
+            p->kind == TOK_ENUM)
+            return true;
+        p = p->next;
+    } while (p != spec.type.p->next);
+    return false;
+}
+
 static void pars_initDeclarators(const ParsSpec &spec, std::vector<ParsDecl> &decls)
 {
     for (int guard = 0; guard < 100000; ++guard) {
@@ -875,6 +902,13 @@ static void pars_initDeclarators(const ParsSpec &spec, std::vector<ParsDecl> &de
         pars_fillDecl(decl, d, spec);
         if (sToken() == TOK_ASSIGN) {
             sNext();
+            decl.hasInit = true;
+            decl.pure = pars_isPureSpecifier();
+            pars_initializer(decl.init);
+        } else if (sToken() == TOK_LBRACE && !decl.hasParams && decl.name.p &&
+                   !pars_elaboratedOnly(spec)) {
+            // `int a[4]{};`: a brace initializer. Only a declarator with a parameter list
+            // can start a function body.
             decl.hasInit = true;
             pars_initializer(decl.init);
         }
@@ -945,6 +979,8 @@ static void pars_functionBody(ParsDecl &decl, int flags)
         for (ParsDecl &d : p.decls)
             if (d.name.p)
                 declEntityParameter(d.name.take(), d.type.take(), flags, DECL_REF_DEFINITION);
+            else if (d.type.p)
+                declParameterTypes(f, d.type.take());
     int last = pars_compound();
     // Handlers of a function try block.
     while (sToken() == TOK_CATCH) {
@@ -958,8 +994,12 @@ static void pars_functionBody(ParsDecl &decl, int flags)
     declContextExit(last);
 }
 
+bool pars_rangeForInit;
+
 static void pars_declaration(const ParsSpec *inherited, bool isTypedef)
 {
+    bool rangeFor = pars_rangeForInit;
+    pars_rangeForInit = false;
     if (sToken() == TOK_SEMI)
         return;
     ParsSpec spec;
@@ -982,6 +1022,13 @@ static void pars_declaration(const ParsSpec *inherited, bool isTypedef)
         return;
     }
 
+    if (rangeFor && sToken() == TOK_COLON) {
+        // The loop variable of a range-based for; the caller reads the range.
+        for (ParsDecl &d : decls)
+            if (d.name.p && !d.hasParams)
+                declEntityVariable(d.name.take(), d.type.take(), 0, DECL_REF_DEFINITION, 0);
+        return;
+    }
     int flags = 0;
     ParsDecl *last = decls.empty() ? nullptr : &decls.back();
     if (last && pars_oldStyle(*last) && sToken() != TOK_SEMI) {
@@ -1026,6 +1073,7 @@ static void pars_declaration(const ParsSpec *inherited, bool isTypedef)
             if (last) {
                 last->init.clear();
                 last->hasInit = true;
+                last->pure = pars_isPureSpecifier();
                 pars_initializer(last->init);
             } else {
                 std::vector<ParsExprList> dropped;
@@ -1046,7 +1094,8 @@ static void pars_declaration(const ParsSpec *inherited, bool isTypedef)
         if (last && last->name.p) {
             int fflags = flags;
             if (last->hasInit) {
-                fflags |= DECL_F_PURE;
+                if (last->pure)
+                    fflags |= DECL_F_PURE;
                 pars_reportInit(last->init);
             }
             pars_functionBody(*last, fflags);
@@ -1067,13 +1116,18 @@ static void pars_declaration(const ParsSpec *inherited, bool isTypedef)
         if (d.hasParams) {
             int fflags = flags;
             if (d.hasInit) {
-                fflags |= DECL_F_PURE;
+                if (d.pure)
+                    fflags |= DECL_F_PURE;
                 pars_reportInit(d.init);
             }
             char *args = pars_argsText(d.params);
             int kind = refKind == DECL_REF_DEFINITION ? DECL_REF_DECLARATION : refKind;
-            declEntityFunction(d.name.take(), d.type.take(), fflags, kind, args);
+            DeclEntity *f = declEntityFunction(d.name.take(), d.type.take(), fflags, kind, args);
             memFree(args, "pars_declaration");
+            for (ParsParam &p : d.params)
+                for (ParsDecl &pd : p.decls)
+                    if (pd.type.p)
+                        declParameterTypes(f, pd.type.take());
         } else if (refKind == DECL_REF_FRIEND) {
             declEntityClass(d.name.take(), DECL_REF_FRIEND, 0);
         } else {

@@ -414,7 +414,27 @@ static DeclEntity *pars_ref(int kind, IdPart *name, bool member, DeclEntity *sco
     return decl_refKind(kind, name, member ? DECL_MEMBER : 0, scope);
 }
 
-static void pars_walk(ParsExprList &list, size_t begin, size_t end, int kind)
+// `(*f)(x)`, `(*s->f)(x)`, `(s.f)(x)`: a parenthesised group that is called and holds
+// only a name, reached by `*`, `.` or `->`, calls that name. A bare `(f)(x)` is left
+// alone: without knowing which names are types it reads as well as the cast `(T)(x)`.
+static bool pars_isCallee(const ParsExprList &sub)
+{
+    if (sub.empty() || sub.back().kind != PARS_E_NAME)
+        return false;
+    bool reached = false;
+    for (const ParsExpr &n : sub) {
+        bool star = n.kind == PARS_E_OPERATOR && n.token == TOK_STAR;
+        if (n.kind != PARS_E_NAME && n.kind != PARS_E_MEMBER && !star)
+            return false;
+        reached = reached || star || n.kind == PARS_E_MEMBER;
+    }
+    return reached;
+}
+
+// With callee set, the last name is called through: a Call of the object it names, found
+// as a use of the name would find it.
+static void pars_walk(ParsExprList &list, size_t begin, size_t end, int kind,
+                      bool callee = false)
 {
     bool member = false, incr = false;
     DeclEntity *scope = nullptr;
@@ -424,7 +444,11 @@ static void pars_walk(ParsExprList &list, size_t begin, size_t end, int kind)
         switch (n.kind) {
         case PARS_E_INDEX:
         case PARS_E_PARENS:
-            pars_report(n.sub, 0, n.sub.size());
+            if (n.kind == PARS_E_PARENS && !last && list[i + 1].kind == PARS_E_PARENS &&
+                pars_isCallee(n.sub))
+                pars_walk(n.sub, 0, n.sub.size(), DECL_REF_USE, true);
+            else
+                pars_report(n.sub, 0, n.sub.size());
             incr = false;
             break;
         case PARS_E_COMMA:
@@ -440,6 +464,11 @@ static void pars_walk(ParsExprList &list, size_t begin, size_t end, int kind)
             scope = nullptr;
             break;
         case PARS_E_NAME: {
+            if (callee && last) {
+                decl_refKind(DECL_REF_INVOCATION, n.name.take(),
+                             member ? DECL_MEMBER : DECL_VARIABLE, scope);
+                break;
+            }
             if (!last && list[i + 1].kind == PARS_E_PARENS) {
                 scope = pars_ref(DECL_REF_INVOCATION, n.name.take(), member, scope);
                 member = false;
@@ -639,9 +668,19 @@ void pars_statement(void)
         if (pars_skipTo(PARS_S_LPAREN | PARS_S_SEMI) != TOK_LPAREN)
             return;
         sNext();
+        pars_rangeForInit = true;
         pars_statement();  // the init part consumes its `;`
-        if (sToken() != TOK_SEMI && sToken() != TOK_RPAREN)
+        pars_rangeForInit = false;
+        if (sToken() == TOK_COLON) {
+            // `for (int x : range)`: the declaration stopped at `:`; the range may be a
+            // brace list, which the skip passes whole.
+            sNext();
+            if (sToken() != TOK_LBRACE)
+                pars_expressionList(nullptr);
+            pars_skipTo(PARS_S_RPAREN);
+        } else if (sToken() != TOK_SEMI && sToken() != TOK_RPAREN) {
             pars_condition();
+        }
         for (int guard = 0; guard < 100000; ++guard) {
             int k = pars_skipTo(PARS_S_SEMI | PARS_S_RPAREN);
             if (k != TOK_SEMI)

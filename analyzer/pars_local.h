@@ -84,6 +84,9 @@ bool pars_isTypeWord(int kind);
 
 // Declarations (pars.cpp).
 struct ParsSpec;
+// Set by a `for` statement around its init part: the declaration there stops at the `:`
+// of a range-based for and declares its variables. Cleared by the first declaration.
+extern bool pars_rangeForInit;
 void pars_externalDecl(const ParsSpec *inherited);
 IdPart *pars_qualifiedId(unsigned long bound, bool skipTemplates);
 bool pars_skipTemplateArgs(void);

@@ -24,6 +24,8 @@ struct PpSourceFile {
   const char *cursor;       // next character, in text or in expansion
   char *expansion;          // text of the expansion being read, or null
   const char *saved;        // where reading resumes in text after the expansion
+  unsigned long expLine;    // where the invocation being read starts: every token of its
+  unsigned long expColumn;  // expansion stands there
   int mode;                 // 1 ANSI C, 2 C++
   unsigned long line;
   unsigned long column;
@@ -967,7 +969,8 @@ int pp_Token(int *kind, unsigned long *lineOut, unsigned long *columnOut, const 
       pp_account(skip, p);
     f->cursor = p;
 
-    unsigned long line = f->line, column = f->column;
+    unsigned long line = inExpansion ? f->expLine : f->line;
+    unsigned long column = inExpansion ? f->expColumn : f->column;
     const char *start = p;
     unsigned char c = (unsigned char)*p;
     int cls, k = 0;
@@ -1054,6 +1057,8 @@ int pp_Token(int *kind, unsigned long *lineOut, unsigned long *columnOut, const 
         if (expansion && after > start) {
           pp_account(start, after);
           f->saved = after;
+          f->expLine = line;
+          f->expColumn = column;
           f->expansion = expansion;
           f->cursor = expansion;
           continue;

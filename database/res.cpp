@@ -11,6 +11,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "database/vdbkind.h"
@@ -33,6 +34,8 @@ struct ResState {
   // Newest member node per (name, parent name, long name) for functions and per
   // (name, parent name) for variables.
   std::unordered_map<std::string, VdbfEntity *> functionMember, variableMember;
+  // Keys of the file names that some analysed file includes: those files are headers.
+  std::unordered_set<std::string> included;
 };
 
 ResState &res() {
@@ -183,6 +186,15 @@ static void res_typedef(VdbfEntity *e) {
   res_makeCanonical(e);
 }
 
+// A static function defined in a header belongs to every file that includes the header,
+// so the calls made there must find it; a static function of a code file stays local.
+static bool res_inHeader(const VdbfEntity *e) {
+  if (e->kind != VDB_KIND_STATIC_FUNCTION || !e->file || !e->file->count) return false;
+  const VdbfEntity &file = e->file->entities[0];
+  const ResState &s = res();
+  return s.included.count(res_fileKey(file.name)) || s.included.count(res_fileKey(file.longname));
+}
+
 static void res_known(VdbfEntity *e) {
   ResState &s = res();
   switch (res_category(e->kind)) {
@@ -202,7 +214,7 @@ static void res_known(VdbfEntity *e) {
       break;
     case CAT_FUNCTION: {
       bool member = vdbKindIsMemberFunction(e->kind);
-      if (member || e->kind == VDB_KIND_FUNCTION)
+      if (member || e->kind == VDB_KIND_FUNCTION || res_inHeader(e))
         res_nodeAdd(s.function, s.functionMember, e, member, res_functionMemberKey(e));
       res_makeCanonical(e);
       break;
@@ -326,6 +338,7 @@ void resReset(void) {
   s.variable.clear();
   s.functionMember.clear();
   s.variableMember.clear();
+  s.included.clear();
 }
 
 void resResolve(VdbfFile *files) {
@@ -347,6 +360,12 @@ void resResolve(VdbfFile *files) {
     order.insert(order.begin(), last);
   }
   s.canonical.reserve(total);
+  // Which files are headers is settled in pass 2, but pass 1 must already know it for the
+  // static functions they define: the includes are the unresolved file records.
+  for (VdbfFile *f : order)
+    for (uint32_t i = 0; i < f->count; i++)
+      if (!vdbKindIsResolved(f->entities[i].kind) && res_category(f->entities[i].kind) == CAT_FILE)
+        s.included.insert(res_fileKey(f->entities[i].name));
   for (VdbfFile *f : order)
     for (uint32_t i = 0; i < f->count; i++)
       if (vdbKindIsResolved(f->entities[i].kind)) res_known(&f->entities[i]);

@@ -76,12 +76,24 @@ TEST(PpTokens, NumbersAndOperatorsAreOneToken)
   }
 }
 
-TEST(PpTokens, ExpansionTokensCarryThePositionAfterTheInvocation)
+// Every token of an expansion stands where the invocation starts, also when the
+// invocation spans lines; the text after it keeps its own position.
+TEST(PpTokens, ExpansionTokensCarryThePositionOfTheInvocation)
 {
   std::vector<Tok> t = ppTokens("#define V 42\nint a = V;\n");
   ASSERT_EQ(texts(t), "int a = 42 ;");
   EXPECT_EQ(t[3].line, 2u);
-  EXPECT_EQ(t[3].column, 9u);
+  EXPECT_EQ(t[3].column, 8u);
+  t = ppTokens("#define F(a, b) g(a, b)\n  x = F(1,\n        2); y\n");
+  ASSERT_EQ(texts(t), "x = g ( 1 , 2 ) ; y");
+  for (size_t i = 2; i <= 7; i++) {
+    EXPECT_EQ(t[i].line, 2u) << i;
+    EXPECT_EQ(t[i].column, 6u) << i;
+  }
+  EXPECT_EQ(t[8].line, 3u);
+  EXPECT_EQ(t[8].column, 10u);
+  EXPECT_EQ(t[9].line, 3u);
+  EXPECT_EQ(t[9].column, 12u);
 }
 
 struct CondCase {

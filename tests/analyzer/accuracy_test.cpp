@@ -1,0 +1,265 @@
+// Accuracy on small sources written the way real code is: vlkc analyses the fixtures of
+// data/accuracy, and the query layer reads back what a report or a view would show (the
+// entities of a name and kind, and the references between them with their places).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "database/qy.h"
+#include "database/vdbkind.h"
+#include "runtime/ls.h"
+#include "tests/cli/run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What the two databases are made from: the fixtures analysed in direct mode, and the
+// GNU C fixture analysed in project mode with the GCC compiler definition.
+const char *const acc_sources[] = {"helpers.h", "user.c", "other.c", "members.cpp", "calls.c",
+                                   "macros.c", "inactive.c", "types.c", "gnu.c", "cond.c"};
+enum { DIRECT, PROJECT };
+
+struct AccDatabases {
+    fs::path dir;
+    std::string db[2];
+    bool built = false;
+    std::string failure;
+
+    AccDatabases()
+    {
+        char pattern[] = "/tmp/vlk_accuracy_XXXXXX";
+        dir = mkdtemp(pattern);
+        std::string data = std::string(VLK_TEST_DATA) + "/accuracy";
+        vlktest::RunOptions o;
+        o.program = std::string(VLK_BIN_DIR) + "/vlkc";
+        o.cwd = data;
+        db[DIRECT] = (dir / "direct.vdb").string();
+        std::vector<std::string> args{"-q", "-db", db[DIRECT]};
+        args.insert(args.end(), std::begin(acc_sources), std::end(acc_sources));
+        vlktest::Result r = vlktest::run(args, o);
+        if (r.code != 0) {
+            failure = "direct mode: " + r.out;
+            return;
+        }
+        // The project file of the README's "Analyzing your own sources".
+        db[PROJECT] = (dir / "project.vdb").string();
+        std::ofstream(dir / "gnu.vdc") << "Compiler:GCC Linux x86-64\nLanguage:2\n"
+                                          "LanguageExtC:c h\nLanguageExtCpp:cpp cxx cc C hpp\n"
+                                          "Sources:" << data << "/gnu.c\nDbFilename:" << db[PROJECT]
+                                       << "\nAnalyzeIncludecache:True\n";
+        r = vlktest::run({"-q", "-vdc", (dir / "gnu.vdc").string()}, o);
+        if (r.code != 0) {
+            failure = "project mode: " + r.out;
+            return;
+        }
+        built = true;
+    }
+    ~AccDatabases()
+    {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+AccDatabases &acc_databases()
+{
+    static AccDatabases d;
+    return d;
+}
+
+// The canonical entities of a name (and kind, unless 0) as the query layer lists them.
+std::vector<VdbfEntity *> acc_entities(const std::string &name, int kind)
+{
+    std::vector<VdbfEntity *> out;
+    LsList *list = nullptr;
+    qyEntityList(nullptr, nullptr, &list);
+    lsSetPos(list, LS_FIRST);
+    while (lsHasCurrent(list)) {
+        void *e = nullptr;
+        lsGet(list, LS_CURRENT, &e);
+        lsSetPos(list, LS_NEXT);
+        VdbfEntity *entity = static_cast<VdbfEntity *>(e);
+        const char *n = qyEntityShortname(entity);
+        if (n && name == n && (!kind || (int)qyEntityKind(entity)->kind == kind))
+            out.push_back(entity);
+    }
+    lsDestroy(list);
+    return out;
+}
+
+struct AccRef {
+    int line, column;
+};
+
+// The references of one kind from entity to the entities of a name (and kind, unless 0).
+std::vector<AccRef> acc_references(VdbfEntity *entity, int refKind, const std::string &other,
+                                   int otherKind)
+{
+    std::vector<AccRef> out;
+    LsList *kinds = lsNew();
+    lsAdd(kinds, LS_LAST, qyKindLookup(refKind));
+    LsList *list = nullptr;
+    qyReferenceList(entity, kinds, nullptr, &list);
+    lsSetPos(list, LS_FIRST);
+    while (lsHasCurrent(list)) {
+        void *p = nullptr;
+        lsGet(list, LS_CURRENT, &p);
+        lsSetPos(list, LS_NEXT);
+        QyReference *r = static_cast<QyReference *>(p);
+        const char *n = qyEntityShortname(r->referenced);
+        if (n && other == n && (!otherKind || (int)qyEntityKind(r->referenced)->kind == otherKind))
+            out.push_back({r->line, r->column});
+    }
+    qyReferenceListDestroy(list);
+    lsDestroy(kinds);
+    return out;
+}
+
+// One fact of a database. With refKind 0: `count` canonical entities named entity of
+// kind entityKind exist. Otherwise the one entity named entity (of entityKind) has `count`
+// references of refKind to entities named other (of otherKind, unless 0), and when line
+// is given, one of them stands at line:column.
+struct AccFact {
+    const char *item;
+    int db;
+    const char *entity;
+    int entityKind;
+    int refKind;
+    const char *other;
+    int otherKind;
+    int count;
+    int line, column;
+};
+
+enum {
+    K_ABSTRACT = 50, K_CLASS = 52, K_FILE = VDB_KIND_CODE_FILE, K_FN = VDB_KIND_FUNCTION,
+    K_GLOBAL = VDB_KIND_GLOBAL_OBJECT, K_HEADER = VDB_KIND_HEADER_FILE, K_LOCAL = 61,
+    K_MACRO = 62, K_PUBCONSTFN = 141, K_PUBCONSTFNPURE = 142, K_PUBFN = 144, K_PUBFNPURE = 145,
+    K_STATIC = VDB_KIND_STATIC_FUNCTION, K_STRUCT = 96, K_TYPEDEF = 97,
+    K_UMEMBER = VDB_KIND_UNKNOWN_MEMBER, K_UFN = 128, K_USTRUCT = 147,
+    CALL = VDB_REF_CALL, CALLBY = VDB_REF_CALLBY, DECLARE = VDB_REF_DECLARE,
+    DEFINE = VDB_REF_DEFINE, INACTIVE_USE = VDB_REF_INACTIVE_USE, TYPED = VDB_REF_TYPED,
+    USE = VDB_REF_USE
+};
+
+const AccFact acc_facts[] = {
+    // A static function of a header takes the calls of the files that include it; a
+    // static function of a code file stays local to it.
+    {"header static", DIRECT, "clamp_low", K_STATIC, 0, nullptr, 0, 1, 0, 0},
+    {"header static", DIRECT, "clamp_low", K_STATIC, CALLBY, "use_helpers", K_FN, 2, 7, 11},
+    {"header static", DIRECT, "use_helpers", K_FN, CALL, "clamp_low", K_STATIC, 2, 7, 26},
+    {"code static", DIRECT, "own", K_STATIC, CALLBY, "use_helpers", K_FN, 1, 7, 36},
+    {"code static", DIRECT, "own", K_STATIC, CALLBY, "other", K_FN, 0, 0, 0},
+    {"code static", DIRECT, "other", K_FN, CALL, "own", K_UFN, 1, 6, 11},
+    // Only `= 0` is pure; `= default` and `= delete` make no pure function.
+    {"pure", DIRECT, "A", K_ABSTRACT, 0, nullptr, 0, 1, 0, 0},
+    {"pure", DIRECT, "A", K_PUBFN, 0, nullptr, 0, 2, 0, 0},
+    {"pure", DIRECT, "draw", K_PUBFNPURE, 0, nullptr, 0, 1, 0, 0},
+    {"pure", DIRECT, "size", K_PUBCONSTFNPURE, 0, nullptr, 0, 1, 0, 0},
+    {"default delete", DIRECT, "B", K_CLASS, 0, nullptr, 0, 1, 0, 0},
+    {"default delete", DIRECT, "B", K_ABSTRACT, 0, nullptr, 0, 0, 0, 0},
+    {"default delete", DIRECT, "B", K_PUBFN, 0, nullptr, 0, 1, 0, 0},
+    {"default delete", DIRECT, "run", K_PUBCONSTFN, 0, nullptr, 0, 1, 0, 0},
+    // A brace initializer and the variable of a range-based for are local objects.
+    {"brace init", DIRECT, "a", K_FN, 0, nullptr, 0, 0, 0, 0},
+    {"brace init", DIRECT, "fill", K_FN, DEFINE, "a", K_LOCAL, 1, 18, 8},
+    {"range for", DIRECT, "x", K_FN, 0, nullptr, 0, 0, 0, 0},
+    {"range for", DIRECT, "fill", K_FN, DEFINE, "x", K_LOCAL, 1, 20, 13},
+    {"range for", DIRECT, "fill", K_FN, USE, "x", K_LOCAL, 1, 21, 17},
+    {"range for", DIRECT, "fill", K_FN, USE, "a", K_LOCAL, 1, 23, 17},
+    // A call through a pointer is a call, written `(*f)(x)` or `f(x)`.
+    {"pointer call", DIRECT, "dispatch", K_FN, CALL, "handler", K_GLOBAL, 2, 6, 6},
+    {"member pointer call", DIRECT, "dispatch", K_FN, CALL, "run", K_UMEMBER, 2, 10, 19},
+    // A bare `(handler)(v)` reads as the cast `(T)(v)` too: it stays a use.
+    {"bare parentheses", DIRECT, "dispatch", K_FN, USE, "handler", K_GLOBAL, 1, 9, 5},
+    // What an expansion references stands where the invocation starts, also when the
+    // invocation runs over two lines.
+    {"expansion place", DIRECT, "expand", K_FN, CALL, "sink", K_UFN, 2, 9, 12},
+    {"expansion place", DIRECT, "expand", K_FN, USE, "CALL2", K_MACRO, 1, 9, 12},
+    {"expansion place", DIRECT, "expand", K_FN, USE, "v", 0, 4, 11, 15},
+    // An invocation reports the macros its own text names; INNER, named only by OUTER's
+    // value, is not reported.
+    {"macro in macro", DIRECT, "expand", K_FN, USE, "OUTER", K_MACRO, 1, 11, 15},
+    {"macro in macro", DIRECT, "expand", K_FN, USE, "INNER", K_MACRO, 0, 0, 0},
+    // A name in inactive code is looked up by its name alone, so `n` of the skipped
+    // function meets the member made for `s->n`.
+    {"inactive", DIRECT, "inactive.c", K_FILE, INACTIVE_USE, "n", K_UMEMBER, 2, 9, 18},
+    {"inactive", DIRECT, "old_count", 0, 0, nullptr, 0, 0, 0, 0},
+    // The parameter types of a prototype are type references of the function.
+    {"prototype types", DIRECT, "t_close", K_UFN, TYPED, "T", K_USTRUCT, 1, 4, 19},
+    {"prototype types", DIRECT, "t_flush", K_UFN, TYPED, "Tt", K_TYPEDEF, 1, 6, 12},
+    {"prototype types", DIRECT, "t_flush", K_UFN, TYPED, "U", K_STRUCT, 1, 6, 26},
+    {"prototype types", DIRECT, "t_open", K_UFN, TYPED, "T", K_USTRUCT, 1, 8, 18},
+    // A struct definition is recorded with Declare; its kind tells it is defined.
+    {"struct definition", DIRECT, "types.c", K_FILE, DECLARE, "U", K_STRUCT, 1, 1, 7},
+    {"struct definition", DIRECT, "types.c", K_FILE, DEFINE, "U", 0, 0, 0, 0},
+    // Direct mode applies no compiler definition, so GNU C words are misread; project mode
+    // with the GCC definition reads them right.
+    {"direct GNU C", DIRECT, "__attribute__", K_FN, 0, nullptr, 0, 1, 0, 0},
+    {"direct GNU C", DIRECT, "slow", K_FN, 0, nullptr, 0, 0, 0, 0},
+    {"project GNU C", PROJECT, "slow", K_FN, CALLBY, "fast", K_FN, 1, 13, 11},
+    {"project GNU C", PROJECT, "wire", K_STRUCT, 0, nullptr, 0, 1, 0, 0},
+    {"project GNU C", PROJECT, "__attribute__", K_FN, 0, nullptr, 0, 0, 0, 0},
+    {"project GNU C", PROJECT, "__packed__", 0, 0, nullptr, 0, 0, 0, 0},
+    // `?:` in #if as in C.
+    {"conditional", DIRECT, "c_only", K_FN, 0, nullptr, 0, 1, 0, 0},
+    {"conditional", DIRECT, "cpp_only", 0, 0, nullptr, 0, 0, 0, 0},
+    {"conditional", DIRECT, "chosen", K_FN, 0, nullptr, 0, 1, 0, 0},
+};
+
+TEST(Accuracy, FactsReadBackThroughTheQueryLayer)
+{
+    AccDatabases &d = acc_databases();
+    ASSERT_TRUE(d.built) << d.failure;
+    qyInit();
+    for (int db : {DIRECT, PROJECT}) {
+        ASSERT_EQ(qyDbOpen(d.db[db].c_str(), nullptr, nullptr, nullptr, nullptr), QY_OK);
+        for (const AccFact &f : acc_facts) {
+            if (f.db != db)
+                continue;
+            std::vector<VdbfEntity *> found = acc_entities(f.entity, f.entityKind);
+            if (!f.refKind) {
+                EXPECT_EQ((int)found.size(), f.count) << f.item << ": " << f.entity;
+                continue;
+            }
+            ASSERT_EQ(found.size(), 1u) << f.item << ": " << f.entity;
+            std::vector<AccRef> refs = acc_references(found[0], f.refKind, f.other, f.otherKind);
+            EXPECT_EQ((int)refs.size(), f.count)
+                << f.item << ": " << f.entity << " " << vdbrKindName(f.refKind) << " " << f.other;
+            if (f.line) {
+                bool at = false;
+                for (const AccRef &r : refs)
+                    at = at || (r.line == f.line && r.column == f.column);
+                EXPECT_TRUE(at) << f.item << ": " << f.entity << " " << vdbrKindName(f.refKind)
+                                << " " << f.other << " at " << f.line << ":" << f.column;
+            }
+        }
+        qyDbClose();
+    }
+}
+
+// What a view shows for the header's static function: it is called, and its callers.
+TEST(Accuracy, HeaderStaticFunctionShowsItsCallers)
+{
+    AccDatabases &d = acc_databases();
+    ASSERT_TRUE(d.built) << d.failure;
+    qyInit();
+    ASSERT_EQ(qyDbOpen(d.db[DIRECT].c_str(), nullptr, nullptr, nullptr, nullptr), QY_OK);
+    std::vector<VdbfEntity *> helper = acc_entities("clamp_low", K_STATIC);
+    ASSERT_EQ(helper.size(), 1u);
+    EXPECT_EQ((int)qyEntityKind(qyEntityFile(helper[0]))->kind, K_HEADER);
+    LsList *calls = lsNew();
+    lsAdd(calls, LS_LAST, qyKindLookup(CALL));
+    EXPECT_TRUE(qyEntityHasRelation(helper[0], calls, 1));
+    EXPECT_TRUE(qyEntityIsUsed(helper[0]));
+    lsDestroy(calls);
+    // The code file's own static function is not joined with the other file's `own`.
+    EXPECT_EQ(acc_entities("own", 0).size(), 2u);
+    qyDbClose();
+}
+
+}  // namespace
