@@ -1,12 +1,16 @@
 // Project settings and the project file: defaults, the saved line order, reading rules
-// and round trips.
+// and round trips; the list-file reader, the report outputs and report runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "database/qy.h"
 #include "project/cpars.h"
 
 namespace {
@@ -272,4 +276,87 @@ TEST_F(Cpars, ReportOutputsAsStored)
     EXPECT_TRUE(o.text);
     EXPECT_STREQ("r.txt", o.textFile);
     EXPECT_STREQ("h", o.htmlDir);
+}
+
+// Report runs of the project: the outputs follow Html, Report, Sep and Text as the
+// project's report window sets them, on a database analysed in process.
+class CparsReports : public Cpars {
+protected:
+    std::string dir;
+    void SetUp() override
+    {
+        Cpars::SetUp();
+        char pattern[] = "/tmp/vlk_cpars_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        writeFile(dir + "/a.c", "int used(void) { return 1; }\nint main(void) { return used(); }\n");
+        std::string source = dir + "/a.c";
+        char *sources[] = {source.data()};
+        cparsSourcelistSet(sources, 1);
+        cparsDbFilenameSet((dir + "/a.vdb").c_str());
+        ASSERT_EQ(0, cparsAnalyze(nullptr));
+        ASSERT_EQ(QY_OK, qyDbOpen((dir + "/a.vdb").c_str(), nullptr, nullptr, nullptr, nullptr));
+        cparsHtmlSet(0);
+        cparsReportSet(0);
+    }
+    void TearDown() override
+    {
+        qyDbClose();
+        std::filesystem::remove_all(dir);
+    }
+    std::vector<std::string> files(const std::string &sub)
+    {
+        std::vector<std::string> out;
+        if (std::filesystem::exists(dir + "/" + sub))
+            for (const auto &e : std::filesystem::directory_iterator(dir + "/" + sub))
+                out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+TEST_F(CparsReports, HtmlOptionOutsideTheModesIsOnePagePerReport)
+{
+    cparsHtmlSet(1);
+    const struct {
+        int option;
+        const char *sub;
+    } runs[] = {{REPORT_HTML_PER_REPORT, "h0"}, {7, "h7"}, {REPORT_HTML_ALPHABETIC, "h1"}};
+    for (const auto &r : runs) {
+        cparsHtmlOptionSet(r.option);
+        cparsHtmlDirnameSet((dir + "/" + r.sub).c_str());
+        cparsGenerateReport(nullptr);
+    }
+    EXPECT_FALSE(files("h0").empty());
+    EXPECT_EQ(files("h0"), files("h7"));
+    EXPECT_NE(files("h0"), files("h1"));
+}
+
+TEST_F(CparsReports, TextOutputsOnlyWithReport)
+{
+    struct Case {
+        int report, sep, text;
+        bool textFile, sepFiles;
+    };
+    const Case cases[] = {
+        {1, 0, 1, true, false}, {0, 0, 1, false, false}, {1, 1, 0, false, true},
+        {0, 1, 0, false, false}, {1, 0, 0, false, false},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        std::string sub = "t" + std::to_string(n++);
+        std::filesystem::create_directories(dir + "/" + sub);
+        cparsReportSet(c.report);
+        cparsSepSet(0);
+        cparsTextSet(0);
+        if (c.sep)
+            cparsSepSet(1);
+        if (c.text)
+            cparsTextSet(1);
+        cparsTextFilenameSet((dir + "/" + sub + "/r.txt").c_str());
+        cparsSepPrefixSet((dir + "/" + sub + "/sep/p_").c_str());
+        cparsGenerateReport(nullptr);
+        EXPECT_EQ(c.textFile, std::filesystem::exists(dir + "/" + sub + "/r.txt")) << sub;
+        EXPECT_EQ(c.sepFiles, !files(sub + "/sep").empty()) << sub;
+    }
 }
