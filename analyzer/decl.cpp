@@ -603,7 +603,7 @@ static bool decl_validName(const std::string &name)
     if (name.empty())
         return false;
     unsigned char c = static_cast<unsigned char>(name[0]);
-    return std::isalpha(c) || c == '_' || c == '$' || c == '~';
+    return std::isalpha(c) || c == '_' || c == '$' || c == '~' || c >= 0x80;  // UTF-8 names
 }
 
 static void decl_traceEntity(const DeclEntity *e)

@@ -33,18 +33,24 @@ size_t fileNormalise(char *text, size_t n)
     text[n++] = '\n';
   text[n] = '\0';
 
-  // CR LF -> LF, up to the first NUL: what follows a NUL byte of the file is dropped.
-  // The text before the first CR or NUL stays as it is.
+  // Line ends and NUL bytes, in one forward pass: CR LF and a lone CR (old Macintosh line
+  // ends) become LF, and a NUL byte becomes a blank, as compilers read them; a NUL must
+  // not end the text, nor a lone CR join a directive or a // comment to the rest of the
+  // file. The text before the first CR or NUL stays as it is.
   size_t r = strlen(text);
   if (const char *cr = (const char *)memchr(text, '\r', r))
     r = (size_t)(cr - text);
   size_t w = r;
-  while (r < n && text[r] != '\0') {
-    if (text[r] == '\r' && text[r + 1] == '\n') {
-      r++;
-      continue;
+  while (r < n) {
+    char c = text[r++];
+    if (c == '\r') {
+      if (text[r] == '\n')
+        continue;
+      c = '\n';
+    } else if (c == '\0') {
+      c = ' ';
     }
-    text[w++] = text[r++];
+    text[w++] = c;
   }
   n = w;
   text[n] = '\0';

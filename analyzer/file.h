@@ -2,8 +2,8 @@
 //
 // fileRead loads the regular file at path into one NUL-terminated buffer that the caller
 // owns and releases with memFree (tag "fileRead" is the allocating tag). Loading
-// normalises in place: text after the first NUL byte of the file is dropped, a non-empty
-// text always ends in LF, CR-LF becomes LF (a lone CR stays), and the nine trigraphs are
+// normalises in place: a non-empty text always ends in LF, CR-LF and a lone CR become LF,
+// a NUL byte becomes a blank (nothing of the file is dropped), and the nine trigraphs are
 // replaced once, left to right (so "???=" becomes "?#").
 // Only regular files are loaded: a directory, FIFO, device or socket yields null at once,
 // without being opened, so naming one never blocks a run. A file that cannot be sized,

@@ -122,9 +122,11 @@ void macro_release(MacroDefine *d)
 
 namespace {
 
+// Bytes above 127 belong to names as in the preprocessor (UTF-8 identifiers).
 bool macro_isIdentStart(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$' ||
+           static_cast<unsigned char>(c) >= 0x80;
 }
 
 bool macro_isIdentChar(char c) { return macro_isIdentStart(c) || (c >= '0' && c <= '9'); }

@@ -168,13 +168,14 @@ void pgmProjectAddFile(const char *path)
     inclProjectAddFile(path);
 }
 
-void pgmAnalyzeFile(const char *path)
+int pgmAnalyzeFile(const char *path)
 {
     inclFileBegin();
     macroFileBegin();
     // A file that cannot be read, or that the progress callback refused, is skipped, but
     // the per-file lists and the token stream are still cleared.
-    if (ppFile(path) == 0) {
+    int skipped = ppFile(path) != 0;
+    if (!skipped) {
         DeclEntity *file = declFile(path);
         declContextEnter(file);
         parsFile();
@@ -183,6 +184,7 @@ void pgmAnalyzeFile(const char *path)
     inclFileEnd();
     macroFileEnd();
     sReset();
+    return skipped;
 }
 
 void pgmEnd(void)

@@ -60,7 +60,9 @@ void pgmIncludePath(const char *directory);
 // Registers a source file of the run with the include search.
 void pgmProjectAddFile(const char *path);
 // Analyses one source file and hands its results to the writer.
-void pgmAnalyzeFile(const char *path);
+// 0 when the file was read and analysed, 1 when it could not be read (or the progress
+// callback refused it) and was skipped.
+int pgmAnalyzeFile(const char *path);
 // Ends the run and closes the database.
 void pgmEnd(void);
 

@@ -63,9 +63,11 @@ static int pp_optDefine, pp_optInclude, pp_optMode, pp_optState, pp_optTrace;
 
 static const char *const pp_stateNames[] = {"Active", "False", "Inactive", "Nofile"};
 
+// Bytes above 127 are identifier characters, so that UTF-8 names (int café;) stay whole
+// as the compilers read them.
 static inline int pp_isIdStart(unsigned char c)
 {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$' || c >= 0x80;
 }
 
 static inline int pp_isIdChar(unsigned char c)

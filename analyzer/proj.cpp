@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 
+#include "runtime/fil.h"
 #include "runtime/mem.h"
 #include "runtime/str.h"
 #include "runtime/sym.h"
@@ -76,9 +78,16 @@ int projOpen(const char *file)
 {
     if (proj_file)
         projClose();
-    FILE *f = file ? fopen(file, "r") : nullptr;
+    FILE *f = file ? filOpenText(file, nullptr) : nullptr;
     if (!f)
         return 1;
+    // A line is read whole, so the size is checked before the first one; the count below
+    // catches a file that grows while it is read.
+    struct stat st;
+    if (fstat(fileno(f), &st) != 0 || st.st_size > PROJ_SIZE_MAX) {
+        fclose(f);
+        return 1;
+    }
     symDestroy(proj_table);
     proj_table = symCBNew(proj_dbCBsymDestroy);
     proj_file = f;
@@ -87,7 +96,14 @@ int projOpen(const char *file)
     char *line = nullptr;
     size_t cap = 0;
     ssize_t n;
+    size_t total = 0;
     while ((n = getline(&line, &cap, f)) >= 0) {
+        total += static_cast<size_t>(n);
+        if (total > PROJ_SIZE_MAX) {
+            free(line);
+            projClose();
+            return 1;
+        }
         if (n == 0 || line[0] == '!' || line[0] == '#' || line[0] == '\n')
             continue;
         while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r'))

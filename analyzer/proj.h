@@ -5,6 +5,8 @@
 // first ':' or ';', the value everything after it (nothing is trimmed). A line without
 // either separator is ignored. Lines of any length are read whole. A key may appear on
 // any number of lines; its values are kept in file order and scalar reads take the last.
+// Only a regular file of at most PROJ_SIZE_MAX bytes is read: projOpen refuses a FIFO or
+// device (which could block or never end) and a larger file with 1.
 //
 // One file is handled at a time: projOpen reads a file whole into the key table (reads
 // work until projClose); projCreate opens a new file for the Write operations. The
@@ -14,6 +16,8 @@
 #define VLK_ANALYZER_PROJ_H
 
 #include "runtime/ls.h"
+
+enum { PROJ_SIZE_MAX = 16 << 20 };
 
 // A key with its values (owned texts, file order).
 struct ProjSymbol {

@@ -407,7 +407,7 @@ void declps_display(DeclDiag *decl) {
   int mode = 0;
   printGetMode(&mode);
   if (mode == 1 || mode == 2) {
-    FILE *stream = diagpsOpen(diagram);
+    FILE *stream = diagpsOpen(diagram, decl->title.c_str());
     if (stream) {
       if (mode == 1) declps_displayConnected(decl);
       else declps_displayShrink(decl);

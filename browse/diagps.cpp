@@ -13,7 +13,7 @@
 #include "browse/print.h"
 #include "browse/textdiag.h"
 
-FILE *diagpsOpen(Diag *diagram) {
+FILE *diagpsOpen(Diag *diagram, const char *title) {
   const char *name = nullptr;
   printGetOutfile(&name);
   FILE *stream = stdout;
@@ -26,6 +26,7 @@ FILE *diagpsOpen(Diag *diagram) {
   }
   drvpsBegin(stream, diagram ? diagram->configuration : nullptr,
              diagram ? diagram->options : nullptr);
+  drvpsTitleDefault(title);
   return stream;
 }
 
@@ -75,13 +76,39 @@ void text_diagDisplayPS(TextDiag *text) {
     heights.push_back(h);
   }
   drvpsSetSheetLabels(0);
-  drvpsPageBegin();
-  int y = 0;
-  for (size_t i = 0; i < lines.size(); i++) {
-    drvpsDrawText(lines[i].c_str(), DRVPS_LEFT, DRVPS_TOP, 0, y, widest, total);
-    y += heights[i];
+  int mode = 0;
+  printGetMode(&mode);
+  if (mode != 1) {
+    // Shrink mode: the whole text on one page, scaled to fit.
+    drvpsPageBegin();
+    int y = 0;
+    for (size_t i = 0; i < lines.size(); i++) {
+      drvpsDrawText(lines[i].c_str(), DRVPS_LEFT, DRVPS_TOP, 0, y, widest, total);
+      y += heights[i];
+    }
+    drvpsPageEnd(widest, total);
+    drvpsFinishDocument();
+    return;
   }
-  drvpsPageEnd(widest, total);
+  // Connected mode keeps the print scale (narrowed only to fit the widest line) and goes on
+  // to further pages, so a long cross-reference stays readable instead of shrinking to a
+  // point size no one can read. Every page is as high as a full page, so all share one scale
+  // and start at the top.
+  double scale = 0;
+  int pageWidth = 0, pageHeight = 0;
+  drvpsScale(widest, 0, &scale, &pageWidth, &pageHeight);
+  size_t i = 0;
+  do {
+    drvpsPageBegin();
+    int y = 0;
+    // At least one line a page, however small the page.
+    while (i < lines.size() && (y == 0 || y + heights[i] <= pageHeight)) {
+      drvpsDrawText(lines[i].c_str(), DRVPS_LEFT, DRVPS_TOP, 0, y, widest, pageHeight);
+      y += heights[i];
+      i++;
+    }
+    drvpsPageEnd(widest, y > pageHeight ? y : pageHeight);
+  } while (i < lines.size());
   drvpsFinishDocument();
 }
 
@@ -91,7 +118,7 @@ void text_diagPrint(TextDiag *text) {
   int mode = 0;
   printGetMode(&mode);
   // Only the two print modes print; any other leaves the output file alone.
-  FILE *stream = mode == 1 || mode == 2 ? diagpsOpen(diagram) : nullptr;
+  FILE *stream = mode == 1 || mode == 2 ? diagpsOpen(diagram, text->title) : nullptr;
   if (stream) {
     text_diagDisplayPS(text);
     diagpsClose(stream);

@@ -19,13 +19,17 @@ struct TextDiag;
 // file cannot be opened (reported on standard error). diagpsClose closes what it opened
 // (standard output is only flushed) and reports on standard error when the document could
 // not be written.
-FILE *diagpsOpen(Diag *diagram);
+// The print settings' title heads the document; without one, the diagram's own title
+// (title, may be null) does.
+FILE *diagpsOpen(Diag *diagram, const char *title = nullptr);
 void diagpsClose(FILE *stream);
 
 // Prints the text diagram in either print mode (a text has no sheets to connect; any
 // other mode prints nothing).
 void text_diagPrint(TextDiag *text);
-// The document of a text diagram on the open document (drvpsBegin already called).
+// The document of a text diagram on the open document (drvpsBegin already called): in
+// shrink mode one page scaled to fit; in connected mode as many pages as the lines need at
+// the print scale.
 void text_diagDisplayPS(TextDiag *text);
 
 #endif

@@ -246,6 +246,10 @@ void drvpsBegin(FILE *stream, ViewConfig *configuration, OptionList *options) {
   s.sheetLabels = false;
 }
 
+void drvpsTitleDefault(const char *title) {
+  if (drvps_state.title.empty() && title) drvps_state.title = title;
+}
+
 // Printable width and height in points, before the page furniture.
 static void drvps_printable(int *width, int *height) {
   const DrvpsState &s = drvps_state;

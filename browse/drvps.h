@@ -49,6 +49,9 @@ DrvpsText *drvps_textAnalyze(const char *text);
 void textDestroy(DrvpsText *text);
 
 void drvpsBegin(FILE *stream, ViewConfig *configuration, OptionList *options);
+// The document's title (every sheet and its %%Title comment) when the print settings give
+// none: a diagram's own title, so that a print says what it shows. Call after drvpsBegin.
+void drvpsTitleDefault(const char *title);
 // Fitting scale and the printable area in drawing units for a drawing of w x h (0 = any).
 void drvpsScale(int width, int height, double *scale, int *pageWidth, int *pageHeight);
 void drvpsPageBegin(void);

@@ -109,7 +109,7 @@ unsigned char OpentheDatabase(const char *fileName, const char **error) {
 
 static const char *main_openMessage(int code) {
   switch (code) {
-    case QY_CORRUPT: return "Unable to open database.\nDatabase is corrupt";
+    case QY_DAMAGED: return "Unable to open database.\nDatabase is corrupt";
     case QY_LIBRARY_EXISTS: return "Library already exists";
     case QY_DB_EXISTS: return "Unable to Create Database because it already exists";
     case QY_NEWER_FORMAT:
@@ -118,6 +118,7 @@ static const char *main_openMessage(int code) {
     case QY_CANNOT_CREATE: return "Unable to create database file.";
     case QY_CANNOT_OPEN:
       return "Unable to open database.\nDatabase does not exist or is unreadable.";
+    case QY_LOCKED: return "Unable to open database.\nDatabase is locked by a running analysis.";
     default: return nullptr;
   }
 }

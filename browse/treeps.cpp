@@ -50,7 +50,7 @@ void treeps_display(TreeDiag *tree) {
   int mode = 0;
   printGetMode(&mode);
   if (mode == 1 || mode == 2) {
-    FILE *stream = diagpsOpen(diagram);
+    FILE *stream = diagpsOpen(diagram, tree->title.c_str());
     if (stream) {
       treeps_displayShrink(tree);
       diagpsClose(stream);

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 static const char *const main_version = "1.2.7";
 
@@ -134,11 +135,21 @@ static void main_ParseArgs(int argc, char **argv)
     }
 }
 
+// Inputs that could not be read: each is said on standard error as it is met; a run that
+// could read none of its sources ends with exit code 1.
+static int main_unreadable = 0;
+static int main_sourcesRead = 0;
+
 // Appends the list file's entries to the sources, in file order with duplicates kept (the
-// reader is the project's, cparsListfileRead).
+// reader is the project's, cparsListfileRead). A list past its limits ends the run before
+// anything is written.
 static void main_ReadListfile(const char *name)
 {
-    cparsListfileRead(name, [](const char *entry, void *) { main_AddSource(entry); }, nullptr);
+    int status = cparsListfileRead(name, [](const char *entry, void *) { main_AddSource(entry); }, nullptr);
+    if (status == CPARS_LIST_TOO_LARGE)
+        exitFailure();
+    if (status == CPARS_LIST_UNREADABLE)
+        main_unreadable++;
 }
 
 static void main_Each(LsList *list, void (*use)(const char *))
@@ -152,6 +163,8 @@ static void main_Each(LsList *list, void (*use)(const char *))
 
 static void main_AnalyzeDirect(void)
 {
+    // The list file is read first, so that a list past its limits leaves no database.
+    main_ReadListfile(main_listFile);
     pgmInit();
     if (pgmSetOutput(main_outputDb) != 0) {
         std::printf("Error: unable to create '%s'\n", main_outputDb);
@@ -169,7 +182,6 @@ static void main_AnalyzeDirect(void)
     lsDestroy(main_defines);
     main_defines = nullptr;
     main_Each(main_includes, pgmIncludePath);
-    main_ReadListfile(main_listFile);
     main_Each(main_sources, pgmProjectAddFile);
     // Command-line order and duplicates are kept.
     while (lsCount(main_sources) > 0) {
@@ -180,7 +192,14 @@ static void main_AnalyzeDirect(void)
             std::printf("Analyze %s\n", filNameLeaf(path));
             std::fflush(stdout);
         }
-        pgmAnalyzeFile(path);
+        if (pgmAnalyzeFile(path) == 0) {
+            main_sourcesRead++;
+        } else {
+            const char *problem = filReadProblem(path);
+            std::fprintf(stderr, "Warning: cannot read source '%s': %s\n", path,
+                         problem ? problem : "cannot be read");
+            main_unreadable++;
+        }
         lsDelete(main_sources, LS_FIRST);
     }
     pgmEnd();
@@ -213,7 +232,18 @@ static int main_Progress(void)
 static void main_AnalyzeProject(void)
 {
     cparsInit(main_version);
-    if (cparsProjectOpen(main_projectFile) != 0) {
+    // Only a project file that does not exist yet is created: one that exists but cannot
+    // be read (a folder, a FIFO, no permission, past the size limit) is never replaced.
+    const char *problem = filReadProblem(main_projectFile);
+    if (problem && std::strcmp(problem, "does not exist") != 0) {
+        std::printf("Error: unable to open vdc file '%s': %s\n", main_projectFile, problem);
+        exitFailure();
+    }
+    if (cparsProjectOpen(main_projectFile) != 0 && !problem) {
+        std::printf("Error: unable to open vdc file '%s'\n", main_projectFile);
+        exitFailure();
+    }
+    if (problem) {
         if (!main_projectDb) {
             std::printf("Error: '-vdb' must be specified when vdc file '%s' is being created\n",
                         main_projectFile);
@@ -233,6 +263,9 @@ static void main_AnalyzeProject(void)
     }
     cparsAnalyze(main_Progress);
     int result = cparsAnalyzeResult();
+    cparsAnalyzeInputs(&main_sourcesRead, &main_unreadable);
+    if (result == CPARS_LIST_FILE)
+        exitFailure();  // the list reader has said why
     if (result != 0) {
         // The run's database could not be created, or a block could not be written.
         char *db = nullptr;
@@ -265,5 +298,9 @@ int main(int argc, char **argv)
     const char *texts[] = {main_listFile, main_outputDb, main_projectDb, main_projectFile};
     for (const char *text : texts)
         memFree(const_cast<char *>(text), "main");
+    if (main_sourcesRead == 0 && main_unreadable > 0) {
+        std::fprintf(stderr, "Error: not one source could be read\n");
+        return 1;
+    }
     return 0;
 }

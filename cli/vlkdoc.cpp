@@ -223,7 +223,17 @@ static void main_Generate(void)
     char *path = nullptr;
     int status = qyDbOpen(main_database, &language, &path, nullptr, nullptr);
     memFree(path, "main_Generate");
-    if (status == QY_CORRUPT || status == QY_NEWER_FORMAT || status == QY_BAD_FORMAT)
+    // Every block is decoded before any output is opened: a damaged database writes
+    // nothing rather than reports that silently miss part of it.
+    if (status == QY_OK && qyDbCheck() != QY_OK)
+        status = QY_DAMAGED;
+    if (status == QY_DAMAGED) {
+        qyDbClose();
+        main_Error("damaged or incomplete database");
+    }
+    if (status == QY_LOCKED)
+        main_Error("database is locked by a running analysis");
+    if (status == QY_NEWER_FORMAT || status == QY_BAD_FORMAT)
         main_Error("database has a bad version or format");
     if (status != QY_OK)
         main_Error("unable to open database");

@@ -100,13 +100,17 @@ int qyDbOpen(const char *name, int *language, char **path, void *reserved,
   int st = vdbrSetInput(full);
   if (st != VDBR_OK) {
     memFree(full, "qyDbOpen");
-    return st == VDBR_BAD_FORMAT ? QY_BAD_FORMAT : QY_CANNOT_OPEN;
+    if (st == VDBR_BAD_FORMAT) return QY_BAD_FORMAT;
+    if (st == VDBR_DAMAGED) return QY_DAMAGED;
+    return st == VDBR_LOCKED ? QY_LOCKED : QY_CANNOT_OPEN;
   }
   if (language) *language = QY_LANGUAGE_C;
   if (path) *path = full;
   else memFree(full, "qyDbOpen");
   return QY_OK;
 }
+
+int qyDbCheck(void) { return vdbrCheck() == VDBR_OK ? QY_OK : QY_DAMAGED; }
 
 void qyDbClose(void) {
   vdbrReset();

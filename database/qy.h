@@ -17,8 +17,11 @@
 // the reader's own strings. Null outputs are skipped. A kind list given as filter may be
 // null (every kind passes); an empty list lets none pass.
 //
-// Statuses of qyDbOpen: QY_OK 0, QY_BAD_FORMAT 6 (not a database of the supported
-// version, or damaged), QY_CANNOT_OPEN 8 (locked by a writer, missing or unreadable).
+// Statuses of qyDbOpen: QY_OK 0, QY_DAMAGED 1 (a database cut short or damaged: its
+// blocks do not reach the closing project block), QY_BAD_FORMAT 6 (not a database of the
+// supported version), QY_CANNOT_OPEN 8 (missing or unreadable), QY_LOCKED 9 (a writer
+// holds it: an analysis is running, or one ended without closing it).
+// qyDbCheck after an open decodes every block and answers QY_DAMAGED or QY_OK.
 // The other codes of the enum belong to the interface's database and library creation,
 // which this layer does not offer; they are never returned, but callers that word every
 // status (the browser's open message) name them.
@@ -36,13 +39,14 @@ struct LsList;
 
 enum {
   QY_OK = 0,
-  QY_CORRUPT = 1,
+  QY_DAMAGED = 1,
   QY_LIBRARY_EXISTS = 2,
   QY_DB_EXISTS = 3,
   QY_NEWER_FORMAT = 4,
   QY_BAD_FORMAT = 6,
   QY_CANNOT_CREATE = 7,
-  QY_CANNOT_OPEN = 8
+  QY_CANNOT_OPEN = 8,
+  QY_LOCKED = 9
 };
 
 // Language codes; qyDbOpen always reports C.
@@ -83,6 +87,7 @@ typedef void (*QyProgressHook)(void);
 void qyInit(void);
 void qyFinish(void);
 int qyDbOpen(const char *name, int *language, char **path, void *reserved, QyProgressHook progress);
+int qyDbCheck(void);
 void qyDbClose(void);
 void qyDbInfo(char **textReport, int *number, char **htmlReport);
 void qyProjectMetrics(int *classes, int *files, int *functions, int *lines);

@@ -3,7 +3,9 @@
 
 #include "database/vdbr.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -444,6 +446,44 @@ static void vdbf_projectLoad(void) {
 
 // ---- decoding layer ---------------------------------------------------------------------
 
+// Why the block file refused a file: a header of another kind or version is a bad format;
+// a database header (or the start of one, in a file cut inside it) over blocks that do not
+// read is a damaged database.
+static int vdbf_headerStatus(const char *name) {
+  static const unsigned char magic[8] = {'v', 'd', 'b', 0, 0, 0, 2, 0};
+  unsigned char head[8];
+  // Without waiting: the name was a regular file a moment ago, but may not be now.
+  int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return VDBR_CANNOT_OPEN;
+  ssize_t got = read(fd, head, sizeof head);
+  close(fd);
+  if (got < 0) return VDBR_CANNOT_OPEN;
+  return memcmp(head, magic, static_cast<size_t>(got)) == 0 ? VDBR_DAMAGED : VDBR_BAD_FORMAT;
+}
+
+// An analysis appends blocks and writes the project metric block last, so a file that was
+// cut short, or whose block lengths were damaged, shows itself here: a block whose data
+// runs past the end of the file, or a last block that is not the project block.
+static bool vdbf_blocksComplete(VdbrfBlocklist *list, long count) {
+  const uint64_t size = reader().fileSize;
+  if (count < 1) return false;
+  for (long i = 1; i <= count; i++) {
+    VdbrfBlock *b = vdbrfBlocklistItem(list, i);
+    if (b->offset > size || b->length > size - b->offset) return false;
+  }
+  uint32_t kind = 0;
+  vdbrfBlockInfo(vdbrfBlocklistItem(list, count), nullptr, &kind, nullptr, nullptr);
+  return kind == VDB_BLOCK_PROJECT;
+}
+
+// Every analysed file has a reference block: one 0 byte per entity after whole records.
+static bool vdbf_referenceFits(const VdbfFile *file) {
+  const VdbfFileDetail *d = file->detail;
+  if (!d->referenceBlock) return false;
+  uint32_t length = vdbf_blockLength(d->referenceBlock);
+  return length >= file->count && (length - file->count) % d->referenceSize == 0;
+}
+
 void vdbfReadInit(void) {
   debugFlag("vdbf", "readentity", DEBUG_TYPE_BOOL, &reader().readEntityTrace);
 }
@@ -477,7 +517,7 @@ int vdbfReadInput(const char *name) {
   if (st != VDBRF_OK && st != VDBRF_READ_ONLY) {
     if (bf) vdbrfFileClose(bf);
     switch (st) {
-      case VDBRF_BAD_FORMAT: return VDBR_BAD_FORMAT;
+      case VDBRF_BAD_FORMAT: return vdbf_headerStatus(name);
       case VDBRF_MISSING: return VDBR_MISSING;
       case VDBRF_CANNOT_OPEN: return VDBR_CANNOT_OPEN;
       default: return VDBR_LOCKED;
@@ -532,15 +572,21 @@ int vdbfReadInput(const char *name) {
       }
     }
   }
+  bool complete = vdbf_blocksComplete(list, count);
   vdbrfBlocklistRelease(list);
-  for (VdbfFile *f = r.files; f; f = f->next) {
-    if (!vdbf_entityDecode(f)) {
-      vdbfReadReset();
-      return VDBR_BAD_FORMAT;
-    }
+  for (VdbfFile *f = r.files; f && complete; f = f->next)
+    complete = vdbf_entityDecode(f) && vdbf_referenceFits(f);
+  if (complete) {
+    vdbf_projectLoad();
+    complete = r.project.state == CACHE_READY;
+  }
+  if (!complete) {
+    vdbfReadReset();
+    return VDBR_DAMAGED;
   }
   return VDBR_OK;
 }
+
 
 // ---- guarded front -----------------------------------------------------------------------
 
@@ -585,6 +631,24 @@ void vdbrReset(void) {
   memFree(r.inputName, "vdbrReset");
   r.inputName = nullptr;
   vdbfReadReset();
+}
+
+int vdbrCheck(void) {
+  if (!vdbr_open()) return VDBR_OK;
+  for (VdbfFile *f = reader().files; f; f = f->next) {
+    VdbfFileDetail *d = f->detail;
+    vdbf_referenceLoad(f);
+    if (d->referenceState != CACHE_READY) return VDBR_DAMAGED;
+    if (d->metricBlock) {
+      vdbf_metricLoad(f);
+      if (d->metrics.state != CACHE_READY) return VDBR_DAMAGED;
+    }
+    if (d->inactiveBlock) {
+      vdbf_inactiveLoad(f);
+      if (d->inactive.state != CACHE_READY) return VDBR_DAMAGED;
+    }
+  }
+  return VDBR_OK;
 }
 
 VdbfFile *vdbrFiles(void) { return vdbr_open() ? reader().files : nullptr; }

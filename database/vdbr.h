@@ -8,9 +8,13 @@
 //
 // One database is open at a time. Entity blocks are decoded at open; every count, width,
 // offset, kind and entity number read from the file is checked against its block before
-// use, and a damaged entity block fails the open with VDBR_BAD_FORMAT. A damaged
-// reference, metric, inactive or project block reads as absent. Reference blocks, metric
-// records and inactive regions are decoded on first use and cached until close.
+// use. The open also checks that the file is complete: every block lies inside the file,
+// every file has a reference block of a length that fits its entity block, and a
+// readable project metric block closes the file (an analysis writes it last). A damaged
+// entity block or an incomplete file fails the open with VDBR_DAMAGED. Reference blocks,
+// metric records and inactive regions are decoded on first use and cached until close;
+// one found damaged then reads as absent. vdbrCheck decodes them all at once, for callers
+// (the report generator) that must refuse a damaged database before writing anything.
 //
 // Front (vdbr...): every operation answers 0 or null when no database is open, and those
 // that take an entity or reference also when it is null. Operations that look at
@@ -18,9 +22,10 @@
 // answers never depend on the order of calls.
 //
 // Statuses of vdbrSetInput:
-//   VDBR_OK 0, VDBR_LOCKED 1 (a writer holds the file, or another failure),
-//   VDBR_BAD_FORMAT 2 (bad header, block list or entity block), VDBR_MISSING 3,
-//   VDBR_CANNOT_OPEN 4.
+//   VDBR_OK 0, VDBR_LOCKED 1 (a writer holds the file: an analysis still running, or one
+//   that ended without closing it), VDBR_BAD_FORMAT 2 (not a database header of the
+//   supported version), VDBR_MISSING 3, VDBR_CANNOT_OPEN 4, VDBR_DAMAGED 5 (a database
+//   header, but the blocks are cut short, damaged or lack the closing project block).
 #ifndef VLK_DATABASE_VDBR_H
 #define VLK_DATABASE_VDBR_H
 
@@ -33,7 +38,8 @@ enum {
   VDBR_LOCKED = 1,
   VDBR_BAD_FORMAT = 2,
   VDBR_MISSING = 3,
-  VDBR_CANNOT_OPEN = 4
+  VDBR_CANNOT_OPEN = 4,
+  VDBR_DAMAGED = 5
 };
 
 struct VdbfFile;
@@ -85,6 +91,9 @@ void vdbrInit(void);
 int vdbrSetInput(const char *name);
 // Closes the database and forgets the input name.
 void vdbrReset(void);
+// Decodes every reference, metric and inactive block of the open database (they stay
+// cached): VDBR_DAMAGED when one of them is damaged, else 0 (also with no database).
+int vdbrCheck(void);
 
 // Canonical entities, numbered 1..count in resolution order.
 long vdbrEntityCount(long *count);

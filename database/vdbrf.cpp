@@ -96,12 +96,16 @@ static int vdbrf_flock(int fd) {
 
 int vdbrfFileCreate(const char *path) {
   if (!path || !*path) return VDBRF_WRITE_FAILED;
+  // Only a regular file is ever replaced: a FIFO, device or folder of that name is not a
+  // database and stays as it is.
+  struct stat existing;
+  if (stat(path, &existing) == 0 && !S_ISREG(existing.st_mode)) return VDBRF_WRITE_FAILED;
   // An existing file may be a database that a live analysis is writing: its advisory
   // lock says so, and then the file is left alone. Otherwise (also when its lock byte
   // was left at 1 by a killed run) it is removed while the lock is held, so that no
   // writer can start on the old file in between.
-  int fd = open(path, O_RDWR | O_CLOEXEC);
-  if (fd < 0 && errno != ENOENT) fd = open(path, O_RDONLY | O_CLOEXEC);
+  int fd = open(path, O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0 && errno != ENOENT) fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd >= 0) {
     if (vdbrf_flock(fd)) {
       close(fd);
@@ -134,13 +138,22 @@ static int vdbrf_fileLock(const char *path, int *fd, int readOnly) {
   struct stat byPath;
   *fd = -1;
   if (!path || stat(path, &byPath) != 0) return VDBRF_MISSING;
+  // Only a regular file is a database: a FIFO would block the open and a device would
+  // never end. O_NONBLOCK keeps the open from waiting should the name change meanwhile;
+  // the descriptor is checked again below.
+  if (!S_ISREG(byPath.st_mode)) return VDBRF_CANNOT_OPEN;
   int status = VDBRF_OK;
   int d = -1;
-  if (!readOnly) d = open(path, O_RDWR | O_CLOEXEC);
+  if (!readOnly) d = open(path, O_RDWR | O_NONBLOCK | O_CLOEXEC);
   if (d < 0) {
-    d = open(path, O_RDONLY | O_CLOEXEC);
+    d = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (d < 0) return VDBRF_CANNOT_OPEN;
     status = VDBRF_READ_ONLY;
+  }
+  struct stat opened;
+  if (fstat(d, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    close(d);
+    return VDBRF_CANNOT_OPEN;
   }
   if (status == VDBRF_OK) {
     struct stat byFd;

@@ -23,7 +23,8 @@
 // Statuses of vdbrfFileOpen (VDBRF_*):
 //   0 opened read-write, lock taken     1 the lock byte is set, or a live writer holds it
 //   3 short, unreadable or wrong header or block list   4 the file does not exist
-//   5 the file cannot be opened         6 opened read-only   7 the lock byte could not be written
+//   5 the file cannot be opened, or is not a regular file (a FIFO or device)
+//   6 opened read-only   7 the lock byte could not be written
 // vdbrfFileCreate: 0, 1 (a live writer holds the file) or 6 (cannot create or write).
 // vdbrfBlockCreate: 0, 2 (null file) or 6 (write failed or block too large).
 // vdbrfBlockRead: 0 or 3.

@@ -67,6 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     int language = 0;
     char *path = nullptr;
     if (qyDbOpen(fuzz_path.c_str(), &language, &path, nullptr, nullptr) == QY_OK) {
+        // The report generator's full check decodes every block; the queries below then
+        // run on what it cached, whatever it answered.
+        qyDbCheck();
         LsList *attributes = nullptr;
         qyAttribkindList(&attributes);
         LsList *entities = nullptr;

@@ -132,13 +132,6 @@ struct AnalysisStatus {
 // cancels the run.
 typedef int (*CparsAnalyzeFn)(void);
 
-// Reads a list file of source names: one word a line (leading blanks and tabs skipped, the
-// word ending at a blank, tab or line end); empty and blank lines and lines starting with
-// '!' or '#' give nothing. Calls add with each word in file order, duplicates included;
-// the word is valid during the call only. No name, or a file that cannot be read, gives
-// nothing. Order and duplicates are the caller's to keep or drop.
-void cparsListfileRead(const char *name, void (*add)(const char *entry, void *data), void *data);
-
 // Analyses every source file of the project (Sources and the lines of SourceListfile,
 // sorted byte-wise, duplicates and blank or comment lines dropped) into DbFilename.
 // 0 after a complete run, -1 after a cancel (every analysis module is then reset).
@@ -146,14 +139,30 @@ int cparsAnalyze(CparsAnalyzeFn callback);
 // Copies the status, then clears current and log. Texts belong to the run.
 void cparsAnalyzeStatus(int *state, const char **current, const char **log, float *fraction);
 // Whether the last run's database was written: 0, CPARS_DB_CREATE when it could not be
-// created, CPARS_DB_WRITE when writing it failed.
+// created, CPARS_DB_WRITE when writing it failed, CPARS_LIST_FILE when the list file
+// passed a limit of cparsListfileRead (nothing was analysed, no database written).
 int cparsAnalyzeResult(void);
+// Inputs of the last run: sources analysed, and sources or list file that could not be
+// read (each said on standard error and skipped).
+void cparsAnalyzeInputs(int *read, int *unreadable);
+
+// Reads a list file of source names: one word a line (leading blanks and tabs skipped, the
+// word ending at a blank, tab or line end); empty and blank lines and lines starting with
+// '!' or '#' give nothing. Calls add with each word in file order, duplicates included;
+// the word is valid during the call only. No name gives nothing and 0.
+// Only a regular file is read: CPARS_LIST_UNREADABLE when the file is missing, a folder,
+// a FIFO or a device, or cannot be read. A line longer than CPARS_LIST_LINE_MAX or a file
+// larger than CPARS_LIST_SIZE_MAX stops the reading: CPARS_LIST_TOO_LARGE. Both are said
+// on standard error.
+int cparsListfileRead(const char *name, void (*add)(const char *entry, void *data), void *data);
+enum { CPARS_LIST_UNREADABLE = 1, CPARS_LIST_TOO_LARGE = 2 };
+enum { CPARS_LIST_LINE_MAX = 4096, CPARS_LIST_SIZE_MAX = 16 << 20 };
 // Resets the analysis modules.
 void cparsAnalyzeAbort(void);
 // The browser's "-build" start option: does nothing.
 void cparsBuild(const char *projectFile);
 
-enum { CPARS_DB_CREATE = 1, CPARS_DB_WRITE = 2 };
+enum { CPARS_DB_CREATE = 1, CPARS_DB_WRITE = 2, CPARS_LIST_FILE = 3 };
 
 // ---- Report runs (on an open database) ----
 

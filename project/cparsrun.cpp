@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -54,32 +55,69 @@ int cpars_logCall(const char *text)
     return r;
 }
 
+int cpars_sourcesRead = 0;
+int cpars_unreadable = 0;
+
 } // namespace
 
-void cparsListfileRead(const char *name, void (*add)(const char *entry, void *data), void *data)
+int cparsListfileRead(const char *name, void (*add)(const char *entry, void *data), void *data)
 {
     if (!name || !*name)
-        return;
-    FILE *f = fopen(name, "r");
-    if (!f)
-        return;
-    char *line = nullptr;
-    size_t cap = 0;
-    while (getline(&line, &cap, f) >= 0) {
-        char *word = line;
+        return 0;
+    const char *problem = nullptr;
+    FILE *f = filOpenText(name, &problem);
+    if (!f) {
+        fprintf(stderr, "Warning: cannot read list file '%s': %s\n", name, problem);
+        return CPARS_LIST_UNREADABLE;
+    }
+    // Lines are read by the character up to the limits, so that an endless line or file
+    // (a runaway generator, a huge file of zeros) stops at a limit instead of filling
+    // memory; NUL bytes count like any other.
+    int status = 0;
+    std::string line;
+    long lineNumber = 0;
+    size_t total = 0;
+    int c = 0;
+    while (c != EOF) {
+        line.clear();
+        while ((c = getc_unlocked(f)) != EOF && c != '\n' && line.size() <= CPARS_LIST_LINE_MAX)
+            line.push_back(static_cast<char>(c));
+        total += line.size() + (c == '\n');
+        lineNumber++;
+        if (line.size() > CPARS_LIST_LINE_MAX) {
+            fprintf(stderr, "Error: line %ld of list file '%s' is longer than %d characters\n",
+                    lineNumber, name, CPARS_LIST_LINE_MAX);
+            status = CPARS_LIST_TOO_LARGE;
+            break;
+        }
+        if (total > CPARS_LIST_SIZE_MAX) {
+            fprintf(stderr, "Error: list file '%s' is larger than %d MiB\n", name,
+                    CPARS_LIST_SIZE_MAX >> 20);
+            status = CPARS_LIST_TOO_LARGE;
+            break;
+        }
+        const char *word = line.c_str();
         while (*word == ' ' || *word == '\t')
             word++;
         size_t n = 0;
-        while (word[n] && word[n] != ' ' && word[n] != '\t' && word[n] != '\n' && word[n] != '\r')
+        while (word[n] && word[n] != ' ' && word[n] != '\t' && word[n] != '\r')
             n++;
         if (n == 0 || word[0] == '!' || word[0] == '#')
             continue;
         // A list written with CR-LF line ends gives the same words.
-        word[n] = '\0';
-        add(word, data);
+        std::string entry(word, n);
+        add(entry.c_str(), data);
     }
-    free(line);
     fclose(f);
+    return status;
+}
+
+void cparsAnalyzeInputs(int *read, int *unreadable)
+{
+    if (read)
+        *read = cpars_sourcesRead;
+    if (unreadable)
+        *unreadable = cpars_unreadable;
 }
 
 int cparsAnalyze(CparsAnalyzeFn callback)
@@ -88,6 +126,25 @@ int cparsAnalyze(CparsAnalyzeFn callback)
     cpars_cancel = false;
     cpars_callback = callback;
     cpars_result = 0;
+    cpars_sourcesRead = 0;
+    cpars_unreadable = 0;
+
+    // The list file is read before the database is touched: a list past its limits stops
+    // the run with the previous database left as it was.
+    std::set<std::string> files;
+    char *listFile = nullptr;
+    cparsSourceListfileGet(&listFile);
+    int listStatus = cparsListfileRead(
+        listFile,
+        [](const char *entry, void *set) { static_cast<std::set<std::string> *>(set)->insert(entry); },
+        &files);
+    if (listStatus == CPARS_LIST_TOO_LARGE) {
+        cpars_result = CPARS_LIST_FILE;
+        cpars_callback = nullptr;
+        return 0;
+    }
+    if (listStatus == CPARS_LIST_UNREADABLE)
+        cpars_unreadable++;
 
     cpars_status.state = 2;
     cpars_status.fraction = 0.0f;
@@ -135,13 +192,6 @@ int cparsAnalyze(CparsAnalyzeFn callback)
         pgmIncludePath(items[i]);
 
     // The run's files in byte order, each once.
-    std::set<std::string> files;
-    char *listFile = nullptr;
-    cparsSourceListfileGet(&listFile);
-    cparsListfileRead(
-        listFile,
-        [](const char *entry, void *set) { static_cast<std::set<std::string> *>(set)->insert(entry); },
-        &files);
     cparsSourcelistGet(&items, &count);
     for (int i = 0; i < count; i++) {
         if (items[i] && *items[i])
@@ -168,7 +218,14 @@ int cparsAnalyze(CparsAnalyzeFn callback)
             cancelledBetweenFiles = true;
             break;
         }
-        pgmAnalyzeFile(f.c_str());
+        if (pgmAnalyzeFile(f.c_str()) == 0) {
+            cpars_sourcesRead++;
+        } else if (!cpars_cancel) {
+            const char *problem = filReadProblem(f.c_str());
+            fprintf(stderr, "Warning: cannot read source '%s': %s\n", f.c_str(),
+                    problem ? problem : "cannot be read");
+            cpars_unreadable++;
+        }
         done++;
     }
     if (!cancelledBetweenFiles) {

@@ -266,7 +266,7 @@ public:
 
     std::string navigation(int r) const
     {
-        std::string s = "<table BORDER CELLPADDING=4><tr>";
+        std::string s = "<table BORDER CELLPADDING=4 summary=\"\"><tr>";
         const char *base = reporthtml_info[r].base;
         if (mode == REPORT_HTML_ALPHABETIC) {
             for (int b = 0; b < reporthtml_bucketCount; b++) {
@@ -284,6 +284,9 @@ public:
                      reporthtml_text(label.c_str()) + "</a></td>";
             }
         }
+        // A table needs a cell: a report on one page has no navigation.
+        if (s.size() < 60)
+            return std::string();
         return s + "</tr></table>";
     }
 
@@ -293,8 +296,8 @@ public:
             return std::string("<td><a href=\"glossary.html#") + anchor + "\">" + label + "</a></td>";
         };
         std::string s = reporthtml_info[r].table == TABLE_FILE
-                            ? "</pre><p><table BORDER CELLPADDING=4 ><tr><td>File</td>"
-                            : "</pre><p><table BORDER CELLPADDING=4><tr><td>Function</td>";
+                            ? "<table BORDER CELLPADDING=4 summary=\"\"><tr><td>File</td>"
+                            : "<table BORDER CELLPADDING=4 summary=\"\"><tr><td>Function</td>";
         switch (r) {
         case REP_FUNC_COMPLEXITY:
             s += cell("Cyclomatic", "Cyclomatic") + cell("Modified", "Modified") + cell("Strict", "Strict");
@@ -324,12 +327,11 @@ public:
         std::string start =
             mode == REPORT_HTML_ALPHABETIC ? reporthtml_buckets[p] : starts[report][p];
         const char *title = reporthtml_info[report].title;
-        std::string s = std::string("<html><head><title>") + title + " [" + reporthtml_text(start.c_str()) +
-                        "]</title></head><body bgcolor=\"#ffffff\" TEXT=\"#000000\"><h2>" + title + "</h2><hr>\n";
+        std::string s = reporthtmlPageHead(std::string(title) + " [" + reporthtml_text(start.c_str()) + "]") +
+                        "</head><body bgcolor=\"#ffffff\" TEXT=\"#000000\"><h2>" + title + "</h2><hr>\n";
         s += navigation(report);
-        s += "<pre>\n";
-        if (table)
-            s += tableHead(report);
+        // A table report holds its table in place of the preformatted text.
+        s += table ? tableHead(report) : "<pre>\n";
         emit(s);
     }
 
@@ -337,8 +339,8 @@ public:
     {
         if (page < 0)
             return 0;
-        int n = emit(std::string(table ? "</table><p><hr>\n" : "</pre><hr>\n") + navigation(report) +
-                     "</body></html>");
+        int n = emit(std::string(table ? "</table><hr>\n" : "</pre><hr>\n") + navigation(report) +
+                     "</body></html>\n");
         close(out, outPath);
         return n;
     }
@@ -389,7 +391,7 @@ public:
         int r = reporthtml_xrefReport(reportdbKindXref(e));
         if (r < 0 || !lists(r, e))
             return "\n";
-        return "<a href=\"" + pageHref(r, e) + "#" + reporthtml_id(e) + "\">[xref]</a>\n";
+        return " <a href=\"" + pageHref(r, e) + "#" + reporthtml_id(e) + "\">[xref]</a>\n";
     }
 
     // Lines numbered by the source page of a file, or -1 when it has none.
@@ -446,37 +448,38 @@ public:
 
     void writeFixedPages()
     {
-        std::string p = std::string("<html><head><title>") + reporthtml_product + " Results</title></head>" +
-                        "<FRAMESET COLS=\"30%,*\"><NOFRAME>You don't seem to have frames capability, go to" +
-                        "<a href= \"table_of_contents.html\">" + reporthtml_product + " Table of Contents</a>" +
-                        "</NOFRAME><FRAME SRC=\"table_of_contents.html\" SCROLLING=\"auto\" NAME=\"contents\" >" +
-                        "<FRAME SRC=\"title.html\" SCROLLLING=\"auto\" NAME=\"kvr\" ></FRAMESET></html>" +
-                        "</pre></body></html>";
+        std::string p = reporthtmlPageHead(std::string(reporthtml_product) + " Results", true) + "</head>" +
+                        "<FRAMESET COLS=\"30%,*\">" +
+                        "<FRAME SRC=\"table_of_contents.html\" SCROLLING=\"auto\" NAME=\"contents\">" +
+                        "<FRAME SRC=\"title.html\" SCROLLING=\"auto\" NAME=\"kvr\">" +
+                        "<NOFRAMES><body>You don't seem to have frames capability, go to " +
+                        "<a href=\"table_of_contents.html\">" + reporthtml_product + " Table of Contents</a>" +
+                        "</body></NOFRAMES></FRAMESET></html>\n";
         writeFile("index.html", p);
 
         int classes = 0, files = 0, functions = 0, lines = 0;
         qyProjectMetrics(&classes, &files, &functions, &lines);
         char metrics[512];
         std::snprintf(metrics, sizeof metrics,
-                      "<table><tr><td colspan=2><B>Project Metrics<B></td></tr><tr><td >Classes:</td><td "
-                      "align=right>%lu</td></tr><tr><td>Files:</td><td align=right>%lu</td><tr><td>Functions:</td><td "
-                      "align=right>%lu</td><tr><td>Lines:</td><td align=right>%lu</td></tr></table><p>",
+                      "<table summary=\"\"><tr><td colspan=2><B>Project Metrics</B></td></tr><tr><td >Classes:</td><td "
+                      "align=right>%lu</td></tr><tr><td>Files:</td><td align=right>%lu</td></tr><tr><td>Functions:</td><td "
+                      "align=right>%lu</td></tr><tr><td>Lines:</td><td align=right>%lu</td></tr></table><p>",
                       static_cast<unsigned long>(classes), static_cast<unsigned long>(files),
                       static_cast<unsigned long>(functions), static_cast<unsigned long>(lines));
-        p = std::string("<html><head><title>") + reporthtml_product +
-            " Html output</title></head><body bgcolor=\"#ffffff\" TEXT=\"#000000\">" +
-            "<center><table height=\"10%\" width=\"100%\"> <tr><TD BGCOLOR=\"#ffffff\"></TD></TABLE>" +
-            "<table height=\"20%\" width=\"37%\" border=2>" +
-            "<tr><TD BGCOLOR=\"#0000aa\"><center><font size=7 color=white ><strong><i>KVR</i><strong></font>\n" +
-            "<p><font  color=white size=5><i>Varnlok your software...</font></center>" +
-            "</TD></TABLE><p><table height=\"5%\" width=\"100%\"> <tr><TD BGCOLOR=\"#ffffff\"></TD></TABLE>" +
+        p = reporthtmlPageHead(std::string(reporthtml_product) + " Html output") +
+            "</head><body bgcolor=\"#ffffff\" TEXT=\"#000000\">" +
+            "<center><table style=\"height:10%\" width=\"100%\" summary=\"\"><tr><TD BGCOLOR=\"#ffffff\"></TD></tr></TABLE>" +
+            "<table style=\"height:20%\" width=\"37%\" border=2 summary=\"\">" +
+            "<tr><TD BGCOLOR=\"#0000aa\"><center><font size=7 color=white ><strong><i>KVR</i></strong></font>\n" +
+            "<p><font  color=white size=5><i>Varnlok your software...</i></font></center>" +
+            "</TD></tr></TABLE><table style=\"height:5%\" width=\"100%\" summary=\"\"><tr><TD BGCOLOR=\"#ffffff\"></TD></tr></TABLE>" +
             metrics + "<font size=5><b>Brenvale Softcraft, Inc.</b></font><br><font size=3>" +
             "<a href=\"mailto:" + reporthtml_supportMail + "\"><b>" + reporthtml_supportMail + "</b></a><br>" +
-            "<a href=\"" + reporthtml_webSite + "\">" + reporthtml_webSite + "</a>" +
-            "</center></body></html>" + "</pre></body></html>";
+            "<a href=\"" + reporthtml_webSite + "\">" + reporthtml_webSite + "</a></font>" +
+            "</center></body></html>\n";
         writeFile("title.html", p);
 
-        p = std::string("<html><head><title>Metrics Glossary</title></head>") +
+        p = reporthtmlPageHead("Metrics Glossary") + "</head>" +
             "<body bgcolor=\"#ffffff\" TEXT=\"#000000\"><h2>Metrics Glossary</h2><hr>" +
             "<p><a name=\"Cyclomatic\"><Strong>Cyclomatic</Strong></a>:" +
             "The measure of the complexity of a function's decision " + "structure. The cyclomatic complexity is also the " +
@@ -494,14 +497,13 @@ public:
             "counted;" +
             "the entire switch counts as 1 " +
             "<p><a name=\"Strict\" ><strong>Strict</Strong></a>: cyclomatic except &amp;&amp; and || also count as 1" +
-            "<p>Note, code+comment+blank != lines, as some lines might " + " have both code and comment</html></body>" +
-            "</pre></body></html>";
+            "<p>Note, code+comment+blank != lines, as some lines might " + " have both code and comment</body></html>\n";
         writeFile("glossary.html", p);
     }
 
     void writeEntityIndex()
     {
-        std::string p = "<html><head><title>Entity Index</title></head><body>"
+        std::string p = reporthtmlPageHead("Entity Index") + "</head><body>" +
                         "<h3>List of all Report Entities</h3><hr>";
         std::string previous;
         bool any = false;
@@ -513,7 +515,7 @@ public:
             any = true;
             p += dictionaryLink(e, name) + "<br>\n";
         }
-        p += "</body></html>";
+        p += "</body></html>\n";
         writeFile("entity_index.html", p);
     }
 
@@ -545,10 +547,9 @@ public:
         if (!split) {
             out = create(std::string(info.base) + ".html", &outPath);
             tocEntry(info.base, info.title);
-            std::string s = std::string("<html><head><title>") + info.title + "</title></head>\n" +
-                            "<body bgcolor=\"#ffffff\" TEXT=\"#000000\"><h2>" + info.title + "</h2><hr><pre>\n";
-            if (table)
-                s += tableHead(r);
+            std::string s = reporthtmlPageHead(info.title) + "</head>\n" +
+                            "<body bgcolor=\"#ffffff\" TEXT=\"#000000\"><h2>" + info.title + "</h2><hr>" +
+                            (table ? tableHead(r) : std::string("<pre>\n"));
             return emit(s);
         }
         std::vector<VdbfEntity *> list = reporthtml_entities(r);
@@ -586,7 +587,7 @@ public:
         if (split)
             n = endSplitPage();
         else
-            n = emit(table ? "</table></body></html>" : "</pre></body></html>");
+            n = emit(table ? "</table></body></html>\n" : "</pre></body></html>\n");
         close(out, outPath);
         report = -1;
         page = -1;
@@ -674,8 +675,8 @@ public:
     {
         char buf[256];
         std::snprintf(buf, sizeof buf,
-                      "<pre><b>Classes:</b>   %lu\n<b>Files:</b>     %lu\n<b>Functions:</b> %lu\n<b>Lines:</b>     "
-                      "%lu\n</pre>",
+                      "<b>Classes:</b>   %lu\n<b>Files:</b>     %lu\n<b>Functions:</b> %lu\n<b>Lines:</b>     "
+                      "%lu\n",
                       classes, files, functions, lines);
         return emit(buf);
     }
@@ -704,18 +705,71 @@ std::string reporthtml_failed;
 
 } // namespace
 
+// Length of the well-formed UTF-8 sequence at p (at most n bytes), 0 when there is none.
+static size_t reporthtml_utf8(const unsigned char *p, size_t n)
+{
+    unsigned char c = p[0];
+    size_t len;
+    unsigned lowest = 0x80, highest = 0xBF;  // allowed range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+        len = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3;
+        if (c == 0xE0) lowest = 0xA0;        // no overlong forms
+        if (c == 0xED) highest = 0x9F;       // no surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4;
+        if (c == 0xF0) lowest = 0x90;
+        if (c == 0xF4) highest = 0x8F;
+    } else {
+        return 0;
+    }
+    if (n < len || p[1] < lowest || p[1] > highest)
+        return 0;
+    for (size_t i = 2; i < len; i++)
+        if (p[i] < 0x80 || p[i] > 0xBF)
+            return 0;
+    return len;
+}
+
+// Pages declare UTF-8. Source texts are written as they are when they are UTF-8; any other
+// byte above 127 is read as Latin-1 and written as a character reference, and control
+// characters (never valid in a page) as U+FFFD, so every page is valid whatever the
+// sources' encoding.
 void reporthtmlEscape(std::string &out, const char *text, size_t length)
 {
+    const unsigned char *t = reinterpret_cast<const unsigned char *>(text);
     for (size_t i = 0; i < length; i++) {
-        char c = text[i];
+        unsigned char c = t[i];
         switch (c) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
-        case '\0': out += "&#65533;"; break;
-        default: out += c; break;
+        case '\t': case '\n': case '\r': out += static_cast<char>(c); break;
+        default:
+            if (c < 0x20 || c == 0x7F) {
+                out += "&#65533;";
+            } else if (c < 0x80) {
+                out += static_cast<char>(c);
+            } else if (size_t n = reporthtml_utf8(t + i, length - i)) {
+                out.append(text + i, n);
+                i += n - 1;
+            } else {
+                out += "&#" + std::to_string(c) + ";";
+            }
+            break;
         }
     }
+}
+
+std::string reporthtmlPageHead(const std::string &title, bool frameset)
+{
+    std::string s = frameset ? "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Frameset//EN\" "
+                               "\"http://www.w3.org/TR/html4/frameset.dtd\">\n"
+                             : "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
+                               "\"http://www.w3.org/TR/html4/loose.dtd\">\n";
+    return s + "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"><title>" +
+           title + "</title>";
 }
 
 void reporthtmlEscape(std::string &out, const char *text)
@@ -773,10 +827,10 @@ ReportWriter *reporthtmlBegin(const char *directory, int mode, int splitSize)
     std::string tocPath;
     w->toc = w->create("table_of_contents.html", &tocPath);
     if (w->toc) {
-        std::string s = std::string("<html><head><title>") + reporthtml_product +
-                        " Table of Contents</title></head><body bgcolor=\"#ffffff\"><center><h1>" + reporthtml_product +
-                        "</h1><p><h2>Table of Contents</h2><font size=-1> <a TARGET=\"kvr\" "
-                        "href=\"entity_index.html\">(Index)</a></font></center><hr><p>\n";
+        std::string s = reporthtmlPageHead(std::string(reporthtml_product) + " Table of Contents") +
+                        "</head><body bgcolor=\"#ffffff\"><center><h1>" + reporthtml_product +
+                        "</h1><h2>Table of Contents</h2><font size=-1> <a TARGET=\"kvr\" "
+                        "href=\"entity_index.html\">(Index)</a></font></center><hr>\n";
         std::fwrite(s.data(), 1, s.size(), w->toc);
     }
     return w;

@@ -9,9 +9,16 @@
 
 struct VdbfEntity;
 
-// Appends text with '&', '<' and '>' replaced by their entities (a NUL byte by U+FFFD).
+// Appends text with '&', '<' and '>' replaced by their entities. Well-formed UTF-8 stays
+// as it is; other bytes above 127 become Latin-1 character references and control
+// characters other than tab and line ends (a NUL byte too) U+FFFD, so a page is valid
+// UTF-8 whatever the encoding of the sources.
 void reporthtmlEscape(std::string &out, const char *text, size_t length);
 void reporthtmlEscape(std::string &out, const char *text);
+// The start of every page up to its title (already escaped) inside an open head: the
+// HTML 4.01 document type (Frameset for the frame page, else Transitional) and the
+// character set, UTF-8. The caller closes the head.
+std::string reporthtmlPageHead(const std::string &title, bool frameset = false);
 // Whether a writer is open (between reporthtmlBegin and reporthtmlEnd).
 bool reporthtmlIsOpen(void);
 // The standard path of a page of the output directory.

@@ -50,6 +50,10 @@ struct Highlighter {
     bool inChar = false;
     bool escape = false; // the previous character in a literal was an unescaped backslash
 
+    // Width of the line numbers of the page: every number takes it, so the code of every
+    // line starts in the same column (0: the number's own width).
+    int numberWidth = 0;
+
     void line(std::string &out, const char *t, size_t n, unsigned long number)
     {
         if (number == 1)
@@ -66,10 +70,11 @@ struct Highlighter {
         char anchor[128];
         if (inComment)
             std::snprintf(anchor, sizeof anchor,
-                          "<a name=\"%lu\"><font color= #000000 size=-1>%lu     </font></a>", number, number);
+                          "<a name=\"%lu\"><font color= #000000 size=-1>%*lu     </font></a>", number,
+                          numberWidth, number);
         else
-            std::snprintf(anchor, sizeof anchor, "<a name=\"%lu\"><font size=-1>%lu     </font></a>", number,
-                          number);
+            std::snprintf(anchor, sizeof anchor, "<a name=\"%lu\"><font size=-1>%*lu     </font></a>", number,
+                          numberWidth, number);
         out += anchor;
         bool pending = false, seen = false;
         size_t i = 0;
@@ -125,7 +130,7 @@ struct Highlighter {
                 } else if (inString) {
                     out += '"';
                 } else {
-                    out += "<Font color=#dc0dc>\"";
+                    out += "<Font color=#dc0dc0>\"";
                     inString = true;
                 }
             } else if (c == '\'' && !inComment && !inString) {
@@ -135,12 +140,19 @@ struct Highlighter {
                 } else if (inChar) {
                     out += '\'';
                 } else {
-                    out += "<Font color=#dc0dc>'";
+                    out += "<Font color=#dc0dc0>'";
                     inChar = true;
                 }
-            } else if (reporthtml_isSeparator(c) || inComment) {
+            } else if (reporthtml_isSeparator(c)) {
                 reporthtmlEscape(out, &c, 1);
                 escape = (inString || inChar) && c == '\\' && !wasEscape;
+            } else if (inComment) {
+                // A comment's words are written whole, so a character of several bytes
+                // (UTF-8) is never cut apart; they are never keywords or directives.
+                size_t start = i - 1;
+                while (i < n && !reporthtml_isSeparator(t[i]))
+                    i++;
+                reporthtmlEscape(out, t + start, i - start);
             } else {
                 size_t start = i - 1;
                 while (i < n && !reporthtml_isSeparator(t[i]))
@@ -178,18 +190,67 @@ struct Highlighter {
 
 } // namespace
 
-void reporthtmlAnnotateText(const char *text, size_t length, std::string *out)
+// The line with its tabs expanded to the stops of every 8 columns of the source line
+// itself (the line number written before it must not move them). A column is a character:
+// UTF-8 continuation bytes take none.
+static const char *reporthtml_expandTabs(const char *t, size_t n, std::string &buffer, size_t *length)
 {
-    Highlighter h;
+    if (!std::memchr(t, '\t', n)) {
+        *length = n;
+        return t;
+    }
+    buffer.clear();
+    size_t column = 0;
+    for (size_t i = 0; i < n; i++) {
+        unsigned char c = static_cast<unsigned char>(t[i]);
+        if (c == '\t') {
+            size_t blanks = 8 - column % 8;
+            buffer.append(blanks, ' ');
+            column += blanks;
+            continue;
+        }
+        buffer += static_cast<char>(c);
+        if ((c & 0xC0) != 0x80)
+            column++;
+    }
+    *length = buffer.size();
+    return buffer.data();
+}
+
+// Writes the lines of text to out, numbered from 1 with numbers of width digits.
+static void reporthtml_annotate(Highlighter &h, const char *text, size_t length, std::string &out,
+                                unsigned long *lines, FILE *page)
+{
+    unsigned long count = 0;
+    for (size_t i = 0; i < length; i++)
+        count += text[i] == '\n';
+    if (length > 0 && text[length - 1] != '\n')
+        count++;
+    h.numberWidth = static_cast<int>(std::to_string(count ? count : 1).size());
+    std::string expanded;
     unsigned long number = 0;
     size_t start = 0;
     while (start < length) {
         const char *nl = static_cast<const char *>(std::memchr(text + start, '\n', length - start));
         size_t end = nl ? static_cast<size_t>(nl - text) + 1 : length;
-        h.line(*out, text + start, end - start, ++number);
+        size_t n = 0;
+        const char *line = reporthtml_expandTabs(text + start, end - start, expanded, &n);
+        h.line(out, line, n, ++number);
+        if (page && out.size() > 65536) {
+            std::fwrite(out.data(), 1, out.size(), page);
+            out.clear();
+        }
         start = end;
     }
-    h.finish(*out);
+    h.finish(out);
+    *lines = number;
+}
+
+void reporthtmlAnnotateText(const char *text, size_t length, std::string *out)
+{
+    Highlighter h;
+    unsigned long lines = 0;
+    reporthtml_annotate(h, text, length, *out, &lines, nullptr);
 }
 
 unsigned long reporthtmlSourceAnnotate(VdbfEntity *file)
@@ -203,38 +264,37 @@ unsigned long reporthtmlSourceAnnotate(VdbfEntity *file)
     std::snprintf(id, sizeof id, "%lu", static_cast<unsigned long>(qyEntityId(file)));
     std::string shown = filNameLeaf(source);
 
-    FILE *in = std::fopen(source, "rb");
+    // Only a regular file: a source replaced by a FIFO since the analysis must not block.
+    FILE *in = filOpenText(source, nullptr);
     if (!in)
         return 1;
+    // The whole text first: the width of the line numbers depends on the line count.
+    std::string text;
+    char chunk[65536];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0)
+        text.append(chunk, got);
+    std::fclose(in);
     std::string pagePath = reporthtmlPagePath(std::string(id) + ".html");
     FILE *page = std::fopen(pagePath.c_str(), "w");
     if (!page) {
-        std::fclose(in);
         reporthtmlFail(pagePath);
         return 1;
     }
-    std::string out = "<html><head><title>";
-    reporthtmlEscape(out, shown.c_str());
-    out += "</title></head><body><pre>";
+    std::string title;
+    reporthtmlEscape(title, shown.c_str());
+    // Every line keeps the height of the text: the larger braces and the smaller line
+    // numbers take no height of their own.
+    std::string out = reporthtmlPageHead(title) +
+                      "<style type=\"text/css\">pre { line-height: 1.25em } pre font { line-height: 0 }</style>"
+                      "</head><body><pre>";
 
     // Whole lines whatever their length, so the anchors are the database's line numbers.
     Highlighter h;
     unsigned long number = 0;
-    char *buffer = nullptr;
-    size_t capacity = 0;
-    ssize_t got;
-    while ((got = getline(&buffer, &capacity, in)) > 0) {
-        h.line(out, buffer, static_cast<size_t>(got), ++number);
-        if (out.size() > 65536) {
-            std::fwrite(out.data(), 1, out.size(), page);
-            out.clear();
-        }
-    }
-    std::free(buffer);
-    h.finish(out);
-    out += "</pre></body></html>";
+    reporthtml_annotate(h, text.data(), text.size(), out, &number, page);
+    out += "</pre></body></html>\n";
     std::fwrite(out.data(), 1, out.size(), page);
-    std::fclose(in);
     if (std::ferror(page) | (std::fclose(page) != 0)) {
         reporthtmlFail(pagePath);
         return number + 1;

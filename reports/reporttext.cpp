@@ -1,6 +1,7 @@
 // reporttext.cpp - the text writer.
 #include "reports/reporttext.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,6 +12,23 @@
 namespace {
 
 const int reporttext_width = 80;
+
+// The File Average Metrics table: its heading is 58 columns, so the name column is cut to
+// 20 for the lines to stay within the page's 79 columns (the other tables fit with 25).
+const int reporttext_avgNameWidth = 20;
+
+std::string reporttext_avgName(const char *nameColumn)
+{
+    std::string name = nameColumn ? nameColumn : "";
+    if (name.size() <= static_cast<size_t>(reporttext_avgNameWidth))
+        return name;
+    // A cut name is marked with '!' in its last column, as the 25-column cut is.
+    bool cut = name.find_first_not_of(' ', reporttext_avgNameWidth) != std::string::npos;
+    name.resize(reporttext_avgNameWidth);
+    if (cut && name.back() != ' ')
+        name.back() = '!';
+    return name;
+}
 const int reporttext_height = 60;
 
 struct TextReportInfo {
@@ -123,7 +141,8 @@ public:
         subtitle.clear();
         if (reporttext_info[report].subtitle) {
             char buf[256];
-            snprintf(buf, sizeof buf, "%*s %s", nameWidth, "", reporttext_info[report].subtitle);
+            int width = report == REP_FILE_AVG_METRICS ? std::min(nameWidth, reporttext_avgNameWidth) : nameWidth;
+            snprintf(buf, sizeof buf, "%*s %s", width, "", reporttext_info[report].subtitle);
             subtitle = buf;
         }
         pageHeader();
@@ -224,10 +243,14 @@ public:
         case REP_FILE_METRICS:
             fprintf(out, "%s %5lu %6lu %6lu %6lu %6lu\n", nameColumn, v[0], v[1], v[2], v[3], v[4]);
             break;
-        case REP_FILE_AVG_METRICS:
-            fprintf(out, "%s %5lu %9lu %9lu %9lu %6lu %6lu %6lu\n", nameColumn, v[0], v[1], v[2],
-                    v[3], v[4], v[5], v[6]);
+        case REP_FILE_AVG_METRICS: {
+            // Seven columns fit the page only with a narrower name column; each value ends
+            // under the end of its heading.
+            std::string name = reporttext_avgName(nameColumn);
+            fprintf(out, "%s %10lu  %8lu  %6lu  %5lu   %4lu  %7lu  %5lu\n", name.c_str(), v[0], v[1],
+                    v[2], v[3], v[4], v[5], v[6]);
             break;
+        }
         default:
             return 0;
         }

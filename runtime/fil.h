@@ -40,6 +40,7 @@
 #define VLK_RUNTIME_FIL_H
 
 #include <cstddef>
+#include <cstdio>
 
 #include "runtime/dir.h"
 #include "runtime/sysfile.h"
@@ -120,6 +121,15 @@ bool filExists(const char *path);
 bool filDirExists(const char *path);
 // Whether path, or path with ".exe" appended, is a readable regular file.
 bool filProgramExists(const char *path);
+
+// Inputs named by a user (list files, project files): only regular files are read, and a
+// FIFO or device is refused before anything waits on it. filOpenText opens one for
+// reading as a stdio stream, or answers null with *problem (optional) set to the reason
+// as a short text ("does not exist", "is a directory", "is not a regular file", "cannot
+// be read"). filReadProblem gives the same reason for a path without opening it, null
+// when it is a readable regular file.
+std::FILE *filOpenText(const char *path, const char **problem);
+const char *filReadProblem(const char *path);
 // The file's size in bytes into *size; FIL_STAT.
 int filSize(const char *path, long *size);
 // The file's mode bits (low 16 bits of st_mode) into *mode; FIL_STAT.

@@ -40,7 +40,9 @@ TEST(FileRead, NormalisesLineEndsTrigraphsAndNul)
   const Case cases[] = {
     {"", ""},
     {"a\r\nb", "a\nb\n"},
-    {"a\rb", "a\rb\n"},
+    {"a\rb", "a\nb\n"},
+    {"#define A 1\r// c\rint x;\r", "#define A 1\n// c\nint x;\n"},
+    {"a\r\r\nb\n", "a\n\nb\n"},
     {"x\r", "x\n"},
     {"??=define X ??/\n1\n", "#define X \\\n1\n"},
     {"???-\n", "?~\n"},
@@ -49,7 +51,8 @@ TEST(FileRead, NormalisesLineEndsTrigraphsAndNul)
     {"??(??)??<??>??!??'??-\n", "[]{}|^~\n"},
     {"int a;\r\nx ??= y ?? z ??)\r\nw?\r\n", "int a;\nx # y ?? z ]\nw?\n"},
     {"a??", "a??\n"},
-    {std::string("ab\0cd\n", 6), "ab"},
+    {std::string("ab\0cd\n", 6), "ab cd\n"},
+    {std::string("\0\0int x;\r\0", 10), "  int x;\n \n"},
   };
   int i = 0;
   for (const Case &c : cases) {

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,13 @@ class Open : public ::testing::Test {
 
 TEST_F(Open, ErrorTextsOfFailedOpens) {
   std::string bad = tmp.write("bad.vdb", "this is not a database at all, not even close\n");
+  std::ifstream in(db, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 10u);
+  std::string cut = tmp.write("cut.vdb", bytes.substr(0, bytes.size() - 1));
+  std::string lockedBytes = bytes;
+  lockedBytes[8] = 1;  // the lock byte of a writer that has not closed the file
+  std::string locked = tmp.write("locked.vdb", lockedBytes);
   struct Case {
     std::string file;
     const char *message;
@@ -47,6 +56,8 @@ TEST_F(Open, ErrorTextsOfFailedOpens) {
   const Case cases[] = {
       {tmp.path("missing.vdb"), "Unable to open database.\nDatabase does not exist or is unreadable."},
       {bad, "Unable to open database.\nDatabase has unsupported old format."},
+      {cut, "Unable to open database.\nDatabase is corrupt"},
+      {locked, "Unable to open database.\nDatabase is locked by a running analysis."},
   };
   for (const Case &c : cases) {
     const char *error = nullptr;

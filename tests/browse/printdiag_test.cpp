@@ -182,6 +182,69 @@ TEST_F(PrintExample, PageSettingsOfTheCommandLine) {
   EXPECT_NE(pscheck::readFile(tmp->path("small.ps")).find(" 0.857143 0.857143 scale "), std::string::npos);
 }
 
+// Without a title in the print settings, the diagram's own title heads the document: in
+// its %%Title comment and on the page, so a one-node diagram still says what it shows.
+TEST_F(PrintExample, DiagramTitleReachesThePage) {
+  struct Case {
+    const char *entity, *view, *title;
+  };
+  const Case cases[] = {{"inv_count", "Invocation", "Invocation of inv_count"},
+                        {"inv_add", "Calls", "Calls of inv_add"},
+                        {"Item", "Declaration", "Declaration of Struct Item"}};
+  for (const Case &c : cases) {
+    ASSERT_EQ(print({"-entity", c.entity, "-view", c.view, "-ps", "titled.ps"}), 0) << c.view;
+    std::string doc = pscheck::readFile(tmp->path("titled.ps"));
+    EXPECT_NE(doc.find(std::string("%%Title: ") + c.title + "\n"), std::string::npos) << doc;
+    EXPECT_NE(doc.find(std::string("(") + c.title + ") 0 "), std::string::npos) << doc;
+  }
+}
+
+// A long cross-reference (300 uses of one type): shrink mode puts it on one page scaled
+// to fit, as the print modes say; connected mode prints it over pages at the print scale,
+// every line once, all pages at one readable scale.
+TEST_F(PrintExample, LongTextDiagramOverPages) {
+  std::string dir = tmp->path("long");
+  std::filesystem::create_directories(dir);
+  {
+    std::ofstream src(dir + "/long.c");
+    src << "struct state { int n; };\n";
+    for (int i = 0; i < 300; i++) src << "struct state s" << i << ";\n";
+  }
+  std::string longDb = dir + "/long.vdb";
+  ASSERT_EQ(runProgram(std::string(VLK_BIN_DIR) + "/vlkc", {"-q", "-db", longDb, "long.c"}, dir), 0);
+  auto scales = [](const std::string &doc) {
+    std::vector<double> found;
+    std::regex scale(" ([0-9.]+) [0-9.]+ scale ");
+    for (std::sregex_iterator it(doc.begin(), doc.end(), scale), end; it != end; ++it)
+      found.push_back(std::stod((*it)[1]));
+    return found;
+  };
+  for (const char *mode : {"-shrink", "-connected"}) {
+    SCOPED_TRACE(mode);
+    std::string out, err;
+    ASSERT_EQ(runProgram(VLK_PRINTDIAG, {"-db", longDb, "-entity", "state", "-view", "XRef", "-ps", "long.ps", mode},
+                         tmp->dir.string(), &out, &err),
+              0)
+        << out << err;
+    pscheck::expectClean(tmp->path("long.ps"));
+    std::string doc = pscheck::readFile(tmp->path("long.ps"));
+    int declared = 0, pages = pscheck::pageLines(doc, &declared);
+    std::vector<double> s = scales(doc);
+    ASSERT_EQ(s.size(), static_cast<size_t>(pages));
+    size_t uses = 0;
+    for (size_t at = doc.find("LINE: "); at != std::string::npos; at = doc.find("LINE: ", at + 1)) uses++;
+    EXPECT_GE(uses, 300u);
+    if (std::string(mode) == "-shrink") {
+      EXPECT_EQ(pages, 1);
+      EXPECT_LT(s[0], 0.3);
+    } else {
+      EXPECT_GT(pages, 5);
+      for (double v : s) EXPECT_DOUBLE_EQ(v, s[0]);
+      EXPECT_GT(s[0], 0.5);  // 12 points over the 14 point font
+    }
+  }
+}
+
 // Sheets with little or no room for a node: connected printing ends, every page it began
 // is a complete page, and the document renders.
 TEST_F(PrintExample, ConnectedPrintingEndsOnSheetsTooSmall) {

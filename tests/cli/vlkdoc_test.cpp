@@ -186,3 +186,155 @@ TEST_F(Vlkdoc, ProjectMode)
     EXPECT_EQ(1, missing.code);
     EXPECT_NE(std::string::npos, missing.out.find("Error: unable to open specified project file\n"));
 }
+
+// Blocks of a database file as laid out on disk: where each head starts, its data length
+// and kind (big-endian 4-byte fields after the 9-byte header).
+struct DbBlock {
+    size_t head, data, length;
+    unsigned kind;
+};
+
+static unsigned be32(const std::string &b, size_t at)
+{
+    return (unsigned)(unsigned char)b[at] << 24 | (unsigned)(unsigned char)b[at + 1] << 16 |
+           (unsigned)(unsigned char)b[at + 2] << 8 | (unsigned)(unsigned char)b[at + 3];
+}
+
+static std::vector<DbBlock> dbBlocks(const std::string &bytes)
+{
+    std::vector<DbBlock> blocks;
+    for (size_t at = 9; at + 16 <= bytes.size();) {
+        DbBlock b{at, at + 16 + be32(bytes, at + 12), be32(bytes, at), be32(bytes, at + 4)};
+        blocks.push_back(b);
+        at = b.data + b.length;
+    }
+    return blocks;
+}
+
+TEST_F(Vlkdoc, DamagedDatabaseWritesNothing)
+{
+    const std::string good = readAll(dir / "ex.vdb");
+    const std::vector<DbBlock> blocks = dbBlocks(good);
+    ASSERT_GT(blocks.size(), 6u);
+    ASSERT_EQ(4u, blocks.back().kind);  // the project metric block closes the file
+    ASSERT_EQ(good.size(), blocks.back().data + blocks.back().length);
+    const DbBlock &refs = blocks[1];
+    ASSERT_EQ(2u, refs.kind);
+
+    auto cut = [&](size_t n) { return good.substr(0, n); };
+    auto zero = [&](size_t from, size_t n) {
+        std::string b = good;
+        b.replace(from, n, n, '\0');
+        return b;
+    };
+    auto lengthPastEnd = [&](const DbBlock &blk) {
+        std::string b = good;
+        unsigned length = (unsigned)(good.size() - blk.data + 1);
+        for (int i = 0; i < 4; i++)
+            b[blk.head + i] = (char)(length >> (24 - 8 * i));
+        return b;
+    };
+    std::string locked = good;
+    locked[8] = 1;
+
+    const std::string damaged = "Error: damaged or incomplete database\n";
+    struct Case {
+        const char *what;
+        std::string bytes;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"cut inside the header", cut(5), damaged},
+        {"only the header", cut(9), damaged},
+        {"cut inside the first block", cut(blocks[0].data + 3), damaged},
+        {"cut at a third", cut(good.size() / 3), damaged},
+        {"cut at two thirds", cut(good.size() * 2 / 3), damaged},
+        {"cut one byte short", cut(good.size() - 1), damaged},
+        {"cut before the project block", cut(blocks.back().head), damaged},
+        {"a block length past the end", lengthPastEnd(blocks[2]), damaged},
+        {"the last file's block length past the end", lengthPastEnd(blocks[blocks.size() - 2]), damaged},
+        {"a zeroed reference block", zero(refs.data, refs.length), damaged},
+        {"a zeroed run over block heads", zero(blocks[3].head - 100, 400), damaged},
+        {"a zeroed entity block", zero(blocks[0].data, blocks[0].length), damaged},
+        {"a locked database", locked, "Error: database is locked by a running analysis\n"},
+    };
+    for (const Case &c : cases) {
+        fs::path work = dir / "damaged";
+        fs::remove_all(work);
+        fs::create_directories(work);
+        std::ofstream(work / "bad.vdb", std::ios::binary) << c.bytes;
+        vlktest::RunOptions o;
+        o.program = vlkdoc;
+        o.cwd = work.string();
+        Result r = vlktest::run({"-vdb", "bad.vdb", "-html", "html", "-text", "rep.txt", "-metric", "m.csv"}, o);
+        EXPECT_EQ(1, r.code) << c.what << "\n" << r.out;
+        EXPECT_NE(std::string::npos, r.out.find(c.message)) << c.what << "\n" << r.out;
+        std::vector<std::string> written;
+        for (const auto &entry : fs::directory_iterator(work))
+            if (entry.path().filename() != "bad.vdb")
+                written.push_back(entry.path().filename().string());
+        EXPECT_TRUE(written.empty()) << c.what << ": wrote " << written.front();
+    }
+}
+
+// Every page of the example's reports, in each HTML mode, passes the HTML validator (tidy,
+// installed by scripts/deps) without a warning, and so do the pages of sources whose bytes
+// are not UTF-8: such bytes are written as character references.
+TEST_F(Vlkdoc, EveryPageIsValidHtml)
+{
+    const std::string tidy = "/usr/bin/tidy";
+    ASSERT_TRUE(fs::exists(tidy)) << "the HTML validator tidy is not installed: run scripts/deps";
+    fs::path mixed = dir / "mixed";
+    fs::create_directories(mixed);
+    std::ofstream(mixed / "latin1.c", std::ios::binary)
+        << "/* caf\xe9 \x01 */\nint caf\xe9;\nchar *s = \"\xe9t\xe9 <b>\";\n";
+    std::ofstream(mixed / "utf8.c", std::ios::binary) << "/* caf\xc3\xa9 */\nint \xc3\xa9t\xc3\xa9;\n";
+    vlktest::RunOptions o;
+    o.program = vlkc;
+    o.cwd = mixed.string();
+    ASSERT_EQ(0, vlktest::run({"-q", "-db", "mixed", "latin1.c", "utf8.c"}, o).code);
+
+    struct Run {
+        std::string database;
+        std::vector<std::string> mode;
+    };
+    const Run runs[] = {
+        {"ex.vdb", {"-htmlall"}},
+        {"ex.vdb", {"-htmlalpha"}},
+        {"ex.vdb", {"-htmlsplit", "3"}},
+        {"mixed/mixed.vdb", {"-htmlalpha"}},
+    };
+    int pages = 0;
+    for (const Run &run : runs) {
+        fs::path out = dir / "valid";
+        fs::remove_all(out);
+        std::vector<std::string> args{"-q", "-vdb", run.database, "-html", out.string()};
+        args.insert(args.end(), run.mode.begin(), run.mode.end());
+        ASSERT_EQ(0, doc(args).code);
+        for (const auto &entry : fs::directory_iterator(out)) {
+            if (entry.path().extension() != ".html")
+                continue;
+            pages++;
+            std::string page = readAll(entry.path());
+            std::string name = run.database + " " + run.mode[0] + " " + entry.path().filename().string();
+            EXPECT_EQ(0u, page.rfind("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 ", 0)) << name;
+            EXPECT_NE(std::string::npos, page.find("charset=utf-8")) << name;
+            fs::path report = dir / "tidy.txt";
+            vlktest::RunOptions t;
+            t.program = tidy;
+            Result r = vlktest::run({"-q", "-e", "-utf8", "-f", report.string(), entry.path().string()}, t);
+            EXPECT_EQ(0, r.code) << name << "\n" << readAll(report);
+            EXPECT_EQ("", readAll(report)) << name;
+        }
+    }
+    EXPECT_GT(pages, 100);
+    // The last run was the mixed sources: UTF-8 stays as it is, in comments too, and a
+    // Latin-1 byte becomes its character reference.
+    std::string all;
+    for (const auto &entry : fs::directory_iterator(dir / "valid"))
+        all += readAll(entry.path());
+    EXPECT_NE(std::string::npos, all.find("/* caf\xc3\xa9 */"));
+    EXPECT_NE(std::string::npos, all.find("\xc3\xa9t\xc3\xa9"));
+    EXPECT_NE(std::string::npos, all.find("caf&#233;"));
+    fs::remove_all(dir / "valid");
+}

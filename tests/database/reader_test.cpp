@@ -325,6 +325,10 @@ TEST(Reader, OpenStatuses) {
   fx::writeBytes(locked, b);
   fx::writeBytes(noPerm, bytes);
   chmod(noPerm.c_str(), 0);
+  // Cut one byte short, and cut down to the header: neither reaches the project block.
+  std::string cut = tmp.path("c.vdb"), headerOnly = tmp.path("h.vdb");
+  fx::writeBytes(cut, std::vector<unsigned char>(bytes.begin(), bytes.end() - 1));
+  fx::writeBytes(headerOnly, std::vector<unsigned char>(bytes.begin(), bytes.begin() + 9));
   bool root = geteuid() == 0;
 
   struct Case {
@@ -336,7 +340,9 @@ TEST(Reader, OpenStatuses) {
       {tmp.path("absent.vdb"), VDBR_MISSING, QY_CANNOT_OPEN},
       {badMagic, VDBR_BAD_FORMAT, QY_BAD_FORMAT},
       {badVersion, VDBR_BAD_FORMAT, QY_BAD_FORMAT},
-      {locked, VDBR_LOCKED, QY_CANNOT_OPEN},
+      {locked, VDBR_LOCKED, QY_LOCKED},
+      {cut, VDBR_DAMAGED, QY_DAMAGED},
+      {headerOnly, VDBR_DAMAGED, QY_DAMAGED},
       {noPerm, root ? VDBR_OK : VDBR_CANNOT_OPEN, root ? QY_OK : QY_CANNOT_OPEN},
   };
   qyInit();

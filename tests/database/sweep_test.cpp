@@ -104,7 +104,7 @@ TEST(Sweep, DamagedDatabasesStayInsideTheirBuffers) {
   auto attempt = [&](const std::vector<unsigned char> &data) {
     fx::writeBytes(bad, data);
     int st = qyDbOpen(bad.c_str(), nullptr, nullptr, nullptr, nullptr);
-    EXPECT_TRUE(st == QY_OK || st == QY_BAD_FORMAT || st == QY_CANNOT_OPEN);
+    EXPECT_TRUE(st == QY_OK || st == QY_BAD_FORMAT || st == QY_DAMAGED || st == QY_LOCKED);
     if (st == QY_OK) exercise();
     else EXPECT_EQ(vdbrEntityCount(nullptr), 0);
   };
@@ -113,7 +113,7 @@ TEST(Sweep, DamagedDatabasesStayInsideTheirBuffers) {
     attempt(std::vector<unsigned char>(bytes.begin(), bytes.begin() + static_cast<long>(cut)));
     opened += vdbrEntityCount(nullptr) > 0;
   }
-  EXPECT_GT(opened, 0);  // cuts inside the last blocks leave the entity blocks readable
+  EXPECT_EQ(opened, 0);  // no cut reaches the closing project block
   for (size_t at = 0; at < bytes.size(); at++) {
     for (unsigned char flip : {0xFF, 0x01}) {
       std::vector<unsigned char> data = bytes;
@@ -137,11 +137,13 @@ TEST(Sweep, DamagedExampleDatabase) {
   auto attempt = [&](const std::vector<unsigned char> &data) {
     fx::writeBytes(bad, data);
     int st = qyDbOpen(bad.c_str(), nullptr, nullptr, nullptr, nullptr);
-    EXPECT_TRUE(st == QY_OK || st == QY_BAD_FORMAT || st == QY_CANNOT_OPEN);
+    EXPECT_TRUE(st == QY_OK || st == QY_BAD_FORMAT || st == QY_DAMAGED || st == QY_LOCKED);
     if (st == QY_OK) exercise();
   };
-  for (size_t cut = 0; cut < bytes.size(); cut += 61)
+  for (size_t cut = 0; cut < bytes.size(); cut += 61) {
     attempt(std::vector<unsigned char>(bytes.begin(), bytes.begin() + static_cast<long>(cut)));
+    EXPECT_EQ(vdbrEntityCount(nullptr), 0) << "cut at " << cut;
+  }
   for (size_t at = 0; at < bytes.size(); at += 53) {
     std::vector<unsigned char> data = bytes;
     data[at] ^= 0xFF;

@@ -2,7 +2,9 @@
 // keywords and escaping.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "reports/reporthtml.h"
 
@@ -26,7 +28,7 @@ std::string commentAnchor(int n)
            "     </font></a>";
 }
 
-const std::string lit = "<Font color=#dc0dc>";
+const std::string lit = "<Font color=#dc0dc0>";
 
 TEST(ReportHtmlSource, Highlighter)
 {
@@ -83,3 +85,66 @@ TEST(ReportHtmlSource, LongLinesKeepTheirNumbers)
 }
 
 } // namespace
+
+// The page as a reader sees it: markup dropped, entities read back.
+static std::string rendered(const std::string &html)
+{
+    std::string text;
+    for (size_t i = 0; i < html.size(); i++) {
+        if (html[i] == '<') {
+            i = html.find('>', i);
+            continue;
+        }
+        if (html[i] == '&') {
+            size_t end = html.find(';', i);
+            std::string entity = html.substr(i, end - i + 1);
+            text += entity == "&lt;" ? "<" : entity == "&gt;" ? ">" : entity == "&amp;" ? "&" : "?";
+            i = end;
+            continue;
+        }
+        text += html[i];
+    }
+    return text;
+}
+
+// Tab-indented code after 9, 10 and 100 lines: every line number takes the width of the
+// largest, and tabs reach the 8-column stops of the source line, so each character of the
+// code is in the same column of the page on every line.
+TEST(ReportHtmlSource, CodeKeepsItsColumns)
+{
+    std::vector<std::string> lines;
+    for (int n = 1; n <= 120; n++) {
+        switch (n % 4) {
+        case 0: lines.push_back("\tint a;\t/* x */"); break;
+        case 1: lines.push_back("ab\tc {\t}"); break;
+        case 2: lines.push_back("\t\tif (x < 1)\treturn;"); break;
+        default: lines.push_back("caf\xc3\xa9\t\"s\";"); break;  // a two-byte character is one column
+        }
+    }
+    // Expected columns of the source line, tabs expanded by hand.
+    auto expand = [](int n) -> std::string {
+        switch (n % 4) {
+        case 0: return "        int a;  /* x */";
+        case 1: return "ab      c {     }";
+        case 2: return "                if (x < 1)      return;";
+        default: return "caf\xc3\xa9    \"s\";";
+        }
+    };
+    std::string source;
+    for (const std::string &l : lines)
+        source += l + "\n";
+    std::string page = rendered(annotate(source));
+    std::vector<std::string> shown;
+    size_t start = 0;
+    for (size_t nl; (nl = page.find('\n', start)) != std::string::npos; start = nl + 1)
+        shown.push_back(page.substr(start, nl - start));
+    ASSERT_EQ(shown.size(), 120u);
+    for (int n : {1, 8, 9, 10, 11, 99, 100, 101, 120}) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%3d     ", n);
+        EXPECT_EQ(shown[n - 1], number + expand(n)) << "line " << n;
+    }
+    // Column by column: the code of every line begins in column 8 of the page.
+    for (int n = 1; n <= 120; n++)
+        EXPECT_EQ(shown[n - 1].substr(8), expand(n)) << "line " << n;
+}

@@ -70,12 +70,13 @@ TEST(ReportHtml, AlphabeticPagesAndNavigation)
     EXPECT_EQ(reportPages(dir),
               (std::set<std::string>{"dictionary_Non-Alpha.html", "dictionary_A.html", "dictionary_B.html"}));
     std::string a = rtest::readFile(dir / "dictionary_A.html");
-    EXPECT_EQ(a.rfind("<html><head><title>Data Dictionary Summary Report [A]</title></head>", 0), 0u);
+    EXPECT_EQ(a.rfind("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"", 0), 0u);
+    EXPECT_NE(a.find("<title>Data Dictionary Summary Report [A]</title></head>"), std::string::npos);
     EXPECT_NE(a.find("<b>a</b></a>   (Function)"), std::string::npos);
     EXPECT_NE(rtest::readFile(dir / "dictionary_B.html").find("<b>B</b></a>"), std::string::npos);
     EXPECT_NE(rtest::readFile(dir / "dictionary_Non-Alpha.html").find("<b>_</b></a>"), std::string::npos);
     // All 27 buckets in the bar, only the three used ones linked.
-    std::string bar = between(a, "<table BORDER CELLPADDING=4><tr>", "</tr></table>");
+    std::string bar = between(a, "<table BORDER CELLPADDING=4 summary=\"\"><tr>", "</tr></table>");
     size_t cells = 0, linked = 0;
     for (size_t at = bar.find("<td>"); at != std::string::npos; at = bar.find("<td>", at + 1))
         cells++;
@@ -102,7 +103,7 @@ TEST(ReportHtml, PagesOfAFixedNumberOfEntities)
     std::string p1 = rtest::readFile(dir / "dictionary_1.html");
     EXPECT_EQ(std::count(p0.begin(), p0.end(), '('), 3) << p0; // a, b, b
     EXPECT_NE(p1.find("<b>c</b>"), std::string::npos);
-    EXPECT_EQ(p1.rfind("<html><head><title>Data Dictionary Summary Report [c]</title>", 0), 0u);
+    EXPECT_NE(p1.find("<title>Data Dictionary Summary Report [c]</title>"), std::string::npos);
     // One-character start names label their cells with one character.
     EXPECT_NE(p0.find("<td><a href=\"dictionary_0.html\">a</a></td><td><a href=\"dictionary_1.html\">c</a></td>"),
               std::string::npos);
@@ -163,8 +164,13 @@ TEST(ReportHtml, SourcePagesNumberTheRealLines)
     bool found = false;
     for (const std::string &name : rtest::pageNames(dir)) {
         std::string page = rtest::readFile(dir / name);
-        if (page.rfind("<html><head><title>main.c</title></head><body><pre>", 0) != 0)
+        if (page.find("<title>main.c</title>") == std::string::npos)
             continue;
+        EXPECT_NE(page.find("</head><body><pre>"), std::string::npos);
+        // Larger braces and smaller line numbers take no height of their own: every line
+        // of the page is as high as the text.
+        EXPECT_NE(page.find("<style type=\"text/css\">pre { line-height: 1.25em } pre font { line-height: 0 }</style>"),
+                  std::string::npos);
         found = true;
         EXPECT_NE(page.find("<a name=\"21\">"), std::string::npos);
         EXPECT_EQ(page.find("<a name=\"22\">"), std::string::npos);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 #include <string>
 
 #include "reports/reporttext.h"
@@ -104,6 +106,39 @@ TEST(ReportText, SeparateFilesAndCutTexts)
               centred("File Metrics Report") + rule + std::string(25, ' ') +
                   " Lines   Code  Comment  Blank  Functions\n" + "a_very_long_file_name_th!     1      2      3      4      5\n");
     EXPECT_EQ(rtest::pageNames(dir), (std::set<std::string>{"rep.fme", "rep.pux"}));
+}
+
+// File Average Metrics: seven columns and the name column fit the 80-column page (no line
+// past column 79), and each value ends under the end of its heading.
+TEST(ReportText, FileAverageMetricsFitThePage)
+{
+    path dir = rtest::scratch("fam");
+    ReportWriter *w = reporttextBegin(nullptr, dir.c_str(), "rep");
+    w->begin(REP_FILE_AVG_METRICS, 25);
+    const unsigned long v[] = {1234567890, 12345678, 123456, 12345, 1234, 1234567, 12345};
+    w->metricRow(REP_FILE_AVG_METRICS, nullptr, "a_very_long_file_name_th!", v, 7);
+    const unsigned long small[] = {1, 2, 3, 4, 5, 6, 7};
+    w->metricRow(REP_FILE_AVG_METRICS, nullptr, "short.c                  ", small, 7);
+    w->end(REP_FILE_AVG_METRICS);
+    reporttextEnd();
+    std::string text = rtest::readFile(dir / "rep.fam");
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
+        lines.push_back(text.substr(start, nl - start));
+    ASSERT_EQ(lines.size(), 5u);
+    const std::string &head = lines[2];
+    EXPECT_EQ(head, std::string(20, ' ') + " Cyclomatic  Modified  Strict  Lines   Code  Comment  Blank");
+    EXPECT_EQ(lines[3], "a_very_long_file_na! 1234567890  12345678  123456  12345   1234  1234567  12345");
+    EXPECT_EQ(lines[4], "short.c                       1         2       3      4      5        6      7");
+    for (const std::string &l : lines)
+        EXPECT_LE(l.size(), 79u) << l;
+    // Each value's last digit stands under its heading's last letter.
+    for (const char *heading : {"Cyclomatic", "Modified", "Strict", "Lines", "Code", "Comment", "Blank"}) {
+        size_t last = head.find(heading) + std::strlen(heading) - 1;
+        EXPECT_NE(lines[4][last], ' ') << heading;
+        EXPECT_TRUE(last + 1 == lines[4].size() || lines[4][last + 1] == ' ') << heading;
+    }
 }
 
 } // namespace
