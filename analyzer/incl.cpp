@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -23,15 +25,56 @@ namespace {
 // Nested includes deeper than this are skipped in the pre-scan.
 const size_t INCL_DEPTH_CAP = 200;
 
-// One cache entry: what a file (with what it includes) leaves defined and removed, and
-// the outside conditions under which that holds.
+// A value of a conditional text and the definitions it was computed from.
+struct InclKnown {
+    bool value;
+    int mode;  // the language mode, when the text asked for __STDC__ or __cplusplus, else -1
+    std::vector<std::pair<std::string, MacroDefine *>> deps;
+};
+
+// Most values kept per #if step.
+const size_t INCL_KNOWN_CAP = 16;
+
+// One step of a cache entry, in the order the file's directives made it.
+enum InclStepKind {
+    INCL_IFDEF,    // a name the file had not itself set, tested by #ifdef or #ifndef
+    INCL_IF,       // an #if or #elif text that depended on macros from outside the file
+    INCL_DEFINE,   // a #define (the definition shared, never copied)
+    INCL_UNDEF,    // an #undef
+    INCL_INCLUDE,  // a nested #include, replayed through the cache in its own context
+    INCL_ONCE,     // "#pragma once"
+};
+
+struct InclStep {
+    InclStepKind kind;
+    bool value;             // IFDEF: defined; IF: true
+    bool system;            // INCLUDE: a <name>
+    std::string text;       // IFDEF, UNDEF: the name; IF: the condition; INCLUDE: the name
+    MacroDefine *def;       // DEFINE: one reference
+    // INCLUDE: the search's answer kept for the run (the file searched from is always
+    // the entry's), or null when not asked yet or not kept.
+    const std::string *found = nullptr;
+    // IF: values the text had in recent evaluations, each with every name that
+    // evaluation looked up and the definition it found (one reference each, so no other
+    // definition can take its address). While each name still finds the same definition
+    // (or one of the same text) the value is the same, and the text need not be expanded
+    // again. A header included
+    // in several contexts (a stddef.h asked for one type at a time) keeps one per context.
+    std::vector<InclKnown> known;
+};
+
+// Most names a kept #if value may depend on; a text that asks for more is evaluated
+// every time.
+const size_t INCL_DEPS_CAP = 64;
+
+// One cache entry: what one file does to the macros in force, as the steps its
+// directives took for one set of answers to its outside conditions. A nested include is
+// a step of its own, so each header is cached once per distinct context at its own
+// level, and the conditions of a header it pulls in never multiply the entries of the
+// file that includes it.
 struct InclEntry {
     std::string path;
-    std::set<std::string> ifConditions;
-    std::set<std::string> ifdefConditions;
-    MacroTable *table;
-    std::set<std::string> undefs;
-    std::set<std::string> onceFiles;  // files with "#pragma once" scanned into this entry
+    std::vector<InclStep> steps;
 };
 
 struct InclList {
@@ -46,18 +89,38 @@ InclList incl_fileDirs, incl_projectDirs, incl_systemDirs, incl_projectFiles;
 // Leaf name of each project file -> its indexes in incl_projectFiles, in order.
 std::unordered_map<std::string, std::vector<size_t>> incl_projectLeaves;
 std::unordered_map<std::string, std::vector<InclEntry *>> incl_cache;
+// What each include search and each existence test answered in this run, so a project
+// with many include folders probes every candidate once.
+std::unordered_map<std::string, std::string> incl_searchMemo;
+std::unordered_map<std::string, bool> incl_fileMemo;
 
-// Pre-scan state: the file being scanned, its line, its conditional state (0 active,
-// 1 false, 2 inactive) with the saved states, and the files being scanned.
+// Pre-scan state of one file: the entry it fills, its path, its line, its conditional
+// state (0 active, 1 false, 2 inactive) with the saved states, and the definitions and
+// removals the file itself made since its last nested include (those answer its own
+// conditions without asking outside).
 struct InclScan {
     InclEntry *entry = nullptr;
     std::string path;
     unsigned long line = 0;
     int state = 0;
     std::vector<int> stack;
+    MacroTable *own = nullptr;
 };
-InclScan incl_scan;
-std::vector<std::string> incl_active;
+InclScan *incl_scan;
+// The files being scanned or replayed, innermost last.
+std::vector<const std::string *> incl_active;
+
+// Changes made to the file table during one top-level #include, so a replay that meets
+// a condition that no longer holds can be taken back: the definition put (null for a
+// removal) and the one the name had before (a reference, null when none). Either names
+// the macro, and a removal of a name that had no definition changed nothing.
+struct InclUndo {
+    const MacroDefine *put;
+    MacroDefine *old;
+};
+std::vector<InclUndo> incl_undo;
+// Files with "#pragma once" met during one top-level #include, in order.
+std::vector<const std::string *> incl_once;
 
 // ---- Paths ----
 
@@ -93,8 +156,13 @@ std::string incl_std(const std::string &path)
 
 bool incl_isFile(const std::string &path)
 {
+    if (path.empty()) return false;
+    auto it = incl_fileMemo.find(path);
+    if (it != incl_fileMemo.end()) return it->second;
     struct stat st;
-    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    bool found = stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    incl_fileMemo.emplace(path, found);
+    return found;
 }
 
 std::string incl_dirOf(const std::string &path)
@@ -116,7 +184,7 @@ std::string incl_leaf(const std::string &path)
 }
 
 // The file an include names, or "" when no rule yields one.
-std::string incl_locate(const std::string &including, const std::string &rawName, bool system)
+std::string incl_locateUncached(const std::string &including, const std::string &rawName, bool system)
 {
     std::string name = incl_std(rawName);
     if (name.empty()) return std::string();
@@ -141,6 +209,28 @@ std::string incl_locate(const std::string &including, const std::string &rawName
         }
     }
     return std::string();
+}
+
+// The same answer, asked once per run for each including folder, name and kind; an
+// existing file. The answer depends on the per-file folders too, so it is not kept
+// while that list holds any.
+// The kept answer, or null while per-file folders are set.
+const std::string *incl_locateKept(const std::string &including, const std::string &rawName, bool system)
+{
+    if (!incl_fileDirs.items.empty()) return nullptr;
+    std::string key = (system ? std::string() : incl_dirOf(including)) + '\0' + rawName + (system ? "\1" : "\0");
+    auto it = incl_searchMemo.find(key);
+    if (it != incl_searchMemo.end()) return &it->second;
+    std::string found = incl_locateUncached(including, rawName, system);
+    if (!incl_isFile(found)) found.clear();
+    return &incl_searchMemo.emplace(std::move(key), std::move(found)).first->second;
+}
+
+std::string incl_locate(const std::string &including, const std::string &rawName, bool system)
+{
+    if (const std::string *kept = incl_locateKept(including, rawName, system)) return *kept;
+    std::string found = incl_locateUncached(including, rawName, system);
+    return incl_isFile(found) ? found : std::string();
 }
 
 // ---- Conditions ----
@@ -169,20 +259,24 @@ bool incl_hasIdentifier(const char *text)
     return false;
 }
 
-bool incl_holds(const InclEntry *e)
+void incl_forget(InclKnown &k)
 {
-    for (const std::string &c : e->ifdefConditions) {
-        if (c[0] == '!' ? !macroCheckUndefined(c.c_str() + 1) : !macroCheckDefined(c.c_str())) return false;
-    }
-    for (const std::string &c : e->ifConditions) {
-        if (evalExpression(macroExpandLine(c.c_str(), nullptr, 1)) == 0) return false;
-    }
-    return true;
+    for (auto &d : k.deps) macroDefineRelease(d.second);
+    k.deps.clear();
+}
+
+void incl_forget(InclStep &st)
+{
+    for (InclKnown &k : st.known) incl_forget(k);
+    st.known.clear();
 }
 
 void incl_destroy(InclEntry *e)
 {
-    macroTableDestroy(e->table);
+    for (InclStep &st : e->steps) {
+        macroDefineRelease(st.def);
+        incl_forget(st);
+    }
     e->~InclEntry();
     memFree(e, "incl_destroy");
 }
@@ -192,6 +286,45 @@ void incl_cacheEmpty()
     for (auto &chain : incl_cache)
         for (InclEntry *e : chain.second) incl_destroy(e);
     incl_cache.clear();
+}
+
+// ---- Changes to the file table ----
+
+// Puts a definition (one reference) and remembers the one it replaces.
+void incl_put(MacroDefine *definition)
+{
+    incl_undo.push_back(InclUndo{definition, macroFilePut(definition)});
+}
+
+// Removes name and remembers its definition.
+void incl_remove(const char *name)
+{
+    incl_undo.push_back(InclUndo{nullptr, macroFileRemove(name)});
+}
+
+// Takes back every change after the marks, newest first.
+void incl_rollback(size_t mark, size_t onceMark)
+{
+    while (incl_undo.size() > mark) {
+        InclUndo u = incl_undo.back();
+        incl_undo.pop_back();
+        if (u.old) {
+            macroDefineRelease(macroFilePut(u.old));
+        } else if (u.put) {
+            const char *name;
+            macroDefineParts(u.put, &name, nullptr, nullptr);
+            macroDefineRelease(macroFileRemove(name));
+        }
+    }
+    incl_once.resize(onceMark);
+}
+
+// Keeps every change of the top-level #include.
+void incl_commit()
+{
+    for (InclUndo &u : incl_undo) macroDefineRelease(u.old);
+    incl_undo.clear();
+    incl_once.clear();
 }
 
 // ---- Pre-scan ----
@@ -226,48 +359,125 @@ const char *incl_skipBlockComment(const char *p, unsigned long *lines)
     return *p ? p + 2 : p;
 }
 
-bool incl_fileParse(const std::string &path);
+bool incl_enter(const std::string &path);
+
+struct InclWatch {
+    std::vector<std::pair<std::string, MacroDefine *>> deps;
+    int mode = -1;
+    bool unstable = false;
+};
+
+void incl_watch(const char *name, size_t length, MacroDefine *found, int predefined, void *data)
+{
+    InclWatch *w = static_cast<InclWatch *>(data);
+    if (predefined == 2) w->mode = macroGetMode();
+    else if (predefined) w->unstable = true;
+    if (w->unstable || predefined) return;
+    std::string_view n(name, length);
+    for (const auto &d : w->deps)
+        if (d.first == n) return;
+    if (w->deps.size() >= INCL_DEPS_CAP) {
+        w->unstable = true;
+        return;
+    }
+    w->deps.emplace_back(std::string(n), found);
+}
+
+// Keeps a value of st's text with what it was computed from, in place of the oldest.
+void incl_keep(InclStep &st, InclWatch &w, bool value)
+{
+    if (w.unstable) return;
+    for (auto &d : w.deps) macroDefineRetain(d.second);
+    if (st.known.size() >= INCL_KNOWN_CAP) {
+        incl_forget(st.known.front());
+        st.known.erase(st.known.begin());
+    }
+    st.known.push_back(InclKnown{value, w.mode, std::move(w.deps)});
+}
+
+// The value of st's conditional text against the macros in force.
+bool incl_evaluate(InclStep &st)
+{
+    for (const InclKnown &k : st.known) {
+        if (k.mode >= 0 && k.mode != macroGetMode()) continue;
+        bool same = true;
+        for (const auto &d : k.deps) {
+            if (!macroDefineSame(macroLookup(d.first.data(), d.first.size()), d.second)) {
+                same = false;
+                break;
+            }
+        }
+        if (same) return k.value;
+    }
+    InclWatch w;
+    macroWatch(incl_watch, &w);
+    char *full = macroExpandLine(st.text.c_str(), nullptr, 1);
+    macroWatch(nullptr, nullptr);
+    bool value = evalExpression(full) != 0;
+    incl_keep(st, w, value);
+    return value;
+}
+
+// Follows a nested #include step from the file at from.
+void incl_includeStep(const std::string &from, InclStep &st, bool trace, unsigned long line)
+{
+    if (!st.found || !incl_fileDirs.items.empty()) st.found = incl_locateKept(from, st.text, st.system);
+    std::string searched;
+    if (!st.found) searched = incl_locate(from, st.text, st.system);
+    const std::string &found = st.found ? *st.found : searched;
+    if (found.empty()) {
+        if (trace) printf("Incl: File '%s' -Not Found- [%lu]\n", st.text.c_str(), line);
+        return;
+    }
+    if (trace) printf("Incl: File '%s' [%lu]\n", found.c_str(), line);
+    incl_enter(found);
+    if (trace) printf("Incl: EndFile '%s' [%lu]\n", found.c_str(), line);
+}
 
 void incl_condition(const std::string &text, bool isElif)
 {
-    char *partial = macroTableExpandLine(incl_scan.entry->table, text.c_str(), nullptr, 0);
+    InclScan &s = *incl_scan;
+    char *partial = macroTableExpandLine(s.own, text.c_str(), nullptr, 0);
+    InclWatch w;
+    macroWatch(incl_watch, &w);
     char *full = macroExpandLine(partial, nullptr, 1);
+    macroWatch(nullptr, nullptr);
     bool outside = strcmp(full, partial) != 0 || incl_hasIdentifier(partial);
-    intmax_t value = evalExpression(full);
+    bool value = evalExpression(full) != 0;
     if (outside) {
-        std::string c = value ? std::string(partial) : "!(" + std::string(partial) + ")";
-        if (incl_dbgCond) printf("Incl: Cond If '%s' [%lu]\n", c.c_str(), incl_scan.line);
-        incl_scan.entry->ifConditions.insert(c);
+        if (incl_dbgCond) printf(value ? "Incl: Cond If '%s' [%lu]\n" : "Incl: Cond If '!(%s)' [%lu]\n", partial, s.line);
+        s.entry->steps.push_back(InclStep{INCL_IF, value, false, partial, nullptr});
+        incl_keep(s.entry->steps.back(), w, value);
     }
     memFree(partial, "incl_condition");
     if (isElif) {
-        if (value) incl_scan.state = 0;
+        if (value) s.state = 0;
     } else {
-        incl_scan.stack.push_back(incl_scan.state);
-        incl_scan.state = value ? 0 : 1;
+        s.stack.push_back(s.state);
+        s.state = value ? 0 : 1;
     }
 }
 
 void incl_ifdef(const std::string &name, bool negate)
 {
-    InclEntry *e = incl_scan.entry;
+    InclScan &s = *incl_scan;
     bool defined;
-    if (macroTableHas(e->table, name.c_str())) {
+    if (macroTableHas(s.own, name.c_str())) {
         defined = true;
-    } else if (e->undefs.count(name)) {
+    } else if (macroTableRemoved(s.own, name.c_str())) {
         defined = false;
     } else {
         defined = macroCheckDefined(name.c_str()) != 0;
-        std::string c = defined ? name : "!" + name;
-        if (incl_dbgCond) printf("Incl: Cond Ifdef '%s' [%lu]\n", c.c_str(), incl_scan.line);
-        e->ifdefConditions.insert(c);
+        if (incl_dbgCond) printf(defined ? "Incl: Cond Ifdef '%s' [%lu]\n" : "Incl: Cond Ifdef '!%s' [%lu]\n", name.c_str(), s.line);
+        s.entry->steps.push_back(InclStep{INCL_IFDEF, defined, false, name, nullptr});
     }
-    incl_scan.stack.push_back(incl_scan.state);
-    incl_scan.state = (defined != negate) ? 0 : 1;
+    s.stack.push_back(s.state);
+    s.state = (defined != negate) ? 0 : 1;
 }
 
 void incl_nestedInclude(const std::string &rest)
 {
+    InclScan &s = *incl_scan;
     std::string name;
     bool system;
     if (!rest.empty() && rest[0] == '"') {
@@ -281,30 +491,29 @@ void incl_nestedInclude(const std::string &rest)
     } else {
         return;  // a name given by a macro is not followed here
     }
-    std::string found = incl_locate(incl_scan.path, name, system);
-    if (found.empty() || !incl_isFile(found)) {
-        if (incl_dbgFile) printf("Incl: File '%s' -Not Found- [%lu]\n", name.c_str(), incl_scan.line);
-        return;
-    }
-    if (incl_dbgFile) printf("Incl: File '%s' [%lu]\n", found.c_str(), incl_scan.line);
-    incl_fileParse(found);
-    if (incl_dbgFile) printf("Incl: EndFile '%s' [%lu]\n", found.c_str(), incl_scan.line);
+    s.entry->steps.push_back(InclStep{INCL_INCLUDE, false, system, name, nullptr});
+    // What the nested file leaves in force may differ from one replay to the next, so
+    // from here on the file's own earlier definitions no longer answer its conditions.
+    macroTableDestroy(s.own);
+    s.own = macroTableCreate();
+    incl_includeStep(s.entry->path, s.entry->steps.back(), incl_dbgFile != 0, s.line);
 }
 
 void incl_directive(const std::string &d)
 {
+    InclScan &s = *incl_scan;
     size_t w = 0;
     while (w < d.size() && incl_isIdentChar(d[w])) w++;
     std::string word = d.substr(0, w);
     size_t r = w;
     while (r < d.size() && d[r] == ' ') r++;
     std::string rest = d.substr(r);
-    int &state = incl_scan.state;
+    int &state = s.state;
     if (word == "if") {
         if (state == 0) {
             incl_condition(rest, false);
         } else {
-            incl_scan.stack.push_back(state);
+            s.stack.push_back(state);
             state = 2;
         }
     } else if (word == "ifdef" || word == "ifndef") {
@@ -312,7 +521,7 @@ void incl_directive(const std::string &d)
         if (state == 0) {
             incl_ifdef(name, word == "ifndef");
         } else {
-            incl_scan.stack.push_back(state);
+            s.stack.push_back(state);
             state = 2;
         }
     } else if (word == "elif") {
@@ -322,30 +531,33 @@ void incl_directive(const std::string &d)
         if (state == 0) state = 2;
         else if (state == 1) state = 0;
     } else if (word == "endif") {
-        if (incl_scan.stack.empty()) {
+        if (s.stack.empty()) {
             state = 0;
         } else {
-            state = incl_scan.stack.back();
-            incl_scan.stack.pop_back();
+            state = s.stack.back();
+            s.stack.pop_back();
         }
     } else if (state != 0) {
         return;
     } else if (word == "define") {
-        if (const MacroDefine *def = macroTableDefine(incl_scan.entry->table, rest.c_str())) {
-            const char *name;
-            macroDefineParts(def, &name, nullptr, nullptr);
-            incl_scan.entry->undefs.erase(name);
+        if (MacroDefine *def = macroTableDefine(s.own, rest.c_str())) {
+            macroDefineRetain(def);  // the step's reference
+            s.entry->steps.push_back(InclStep{INCL_DEFINE, false, false, std::string(), def});
+            macroDefineRetain(def);  // the file table's reference
+            incl_put(def);
         }
     } else if (word == "undef") {
         std::string name = rest.substr(0, rest.find_first_of(" \t"));
         if (!name.empty()) {
-            macroTableUndefine(incl_scan.entry->table, name.c_str());
-            incl_scan.entry->undefs.insert(name);
+            macroTableUndefine(s.own, name.c_str());
+            s.entry->steps.push_back(InclStep{INCL_UNDEF, false, false, name, nullptr});
+            incl_remove(name.c_str());
         }
     } else if (word == "include") {
         incl_nestedInclude(rest);
     } else if (word == "pragma" && rest.compare(0, 4, "once") == 0 && (rest.size() == 4 || rest[4] == ' ')) {
-        incl_scan.entry->onceFiles.insert(incl_scan.path);
+        s.entry->steps.push_back(InclStep{INCL_ONCE, false, false, std::string(), nullptr});
+        incl_once.push_back(&s.entry->path);
     }
 }
 
@@ -384,66 +596,153 @@ const char *incl_scanDirective(const char *p)
         }
     }
     if (!d.empty() && d.back() == ' ') d.pop_back();
-    if (incl_dbgLine) printf("Incl: Line #%lu\n", incl_scan.line);
+    if (incl_dbgLine) printf("Incl: Line #%lu\n", incl_scan->line);
     incl_directive(d);
-    incl_scan.line += lines;
+    incl_scan->line += lines;
     return p;
 }
 
-// Pre-scans path into the current entry; false when the file could not be read.
-bool incl_fileParse(const std::string &path)
+// Pre-scans the file's text into its new entry, bringing what it does into the file
+// table as it goes.
+void incl_scanText(InclEntry *e, const char *text)
 {
-    InclEntry *e = incl_scan.entry;
-    if (e->onceFiles.count(path)) return true;
-    for (const std::string &a : incl_active)
-        if (a == path) return true;  // an include cycle
-    if (incl_active.size() >= INCL_DEPTH_CAP) return true;
-    char *text = fileRead(path.c_str());
-    if (!text) return false;
-    InclScan saved = incl_scan;
-    incl_scan.path = path;
-    incl_scan.line = 1;
-    incl_scan.state = 0;
-    incl_scan.stack.clear();
-    incl_active.push_back(path);
+    InclScan scan;
+    scan.entry = e;
+    scan.line = 1;
+    scan.own = macroTableCreate();
+    InclScan *saved = incl_scan;
+    incl_scan = &scan;
+    incl_active.push_back(&e->path);
     const char *p = text;
     bool lineStart = true;
     while (*p) {
         char c = *p;
         if (c == '\n') {
-            incl_scan.line++;
+            scan.line++;
             lineStart = true;
             p++;
         } else if (c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\r') {
             p++;
         } else if (c == '\\' && p[1] == '\n') {
-            incl_scan.line++;
+            scan.line++;
             p += 2;
         } else if (c == '/' && p[1] == '*') {
-            p = incl_skipBlockComment(p, &incl_scan.line);
+            p = incl_skipBlockComment(p, &scan.line);
         } else if (c == '/' && p[1] == '/') {
             while (*p && !(*p == '\n' && p[-1] != '\\')) {
-                if (*p == '\n') incl_scan.line++;
+                if (*p == '\n') scan.line++;
                 p++;
             }
         } else if (c == '#' && lineStart) {
             p = incl_scanDirective(p + 1);
         } else if (c == '\'' || c == '"') {
             lineStart = false;
-            p = incl_skipLiteral(p, &incl_scan.line);
+            p = incl_skipLiteral(p, &scan.line);
         } else {
             lineStart = false;
             p++;
         }
     }
     incl_active.pop_back();
-    saved.entry = incl_scan.entry;
     incl_scan = saved;
-    memFree(text, "incl_fileParse");
-    return true;
+    macroTableDestroy(scan.own);
 }
 
-void incl_traceWalk(const char *source, void *) { printf("  action define '%s'\n", source); }
+// Replays an entry against the macros in force: every recorded answer is asked again
+// where the file asked it, so what a nested include brought in is judged as the file
+// saw it. False, with every change of the replay taken back, at the first answer that
+// no longer holds.
+bool incl_replay(InclEntry *e)
+{
+    size_t mark = incl_undo.size(), onceMark = incl_once.size();
+    incl_active.push_back(&e->path);
+    bool holds = true;
+    for (InclStep &st : e->steps) {
+        switch (st.kind) {
+        case INCL_IFDEF:
+            holds = (macroCheckDefined(st.text.c_str()) != 0) == st.value;
+            break;
+        case INCL_IF:
+            holds = incl_evaluate(st) == st.value;
+            break;
+        case INCL_DEFINE:
+            macroDefineRetain(st.def);
+            incl_put(st.def);
+            break;
+        case INCL_UNDEF:
+            incl_remove(st.text.c_str());
+            break;
+        case INCL_INCLUDE:
+            incl_includeStep(e->path, st, false, 0);
+            break;
+        case INCL_ONCE:
+            incl_once.push_back(&e->path);
+            break;
+        }
+        if (!holds) break;
+    }
+    incl_active.pop_back();
+    if (!holds) incl_rollback(mark, onceMark);
+    return holds;
+}
+
+void incl_trace(const InclEntry *e, bool isNew)
+{
+    unsigned id = (unsigned)(uintptr_t)e;
+    if (!isNew) {
+        printf("Incl: Cache '%s' %X\n", e->path.c_str(), id);
+        return;
+    }
+    printf("Incl: Cache DEFN '%s' %X\n", e->path.c_str(), id);
+    for (const InclStep &st : e->steps)
+        if (st.kind == INCL_IFDEF) printf(st.value ? "  cond ifdef '%s'\n" : "  cond ifdef '!%s'\n", st.text.c_str());
+    for (const InclStep &st : e->steps)
+        if (st.kind == INCL_IF) printf(st.value ? "  cond if '%s'\n" : "  cond if '!(%s)'\n", st.text.c_str());
+    for (const InclStep &st : e->steps) {
+        if (st.kind == INCL_DEFINE) printf("  action define '%s'\n", macroDefineSource(st.def));
+        else if (st.kind == INCL_UNDEF) printf("  action undef '%s'\n", st.text.c_str());
+        else if (st.kind == INCL_INCLUDE) printf(st.system ? "  action include <%s>\n" : "  action include \"%s\"\n", st.text.c_str());
+    }
+}
+
+// Brings what the file at path (found and existing) does into the file table: through
+// the first cached entry of the path that replays, else by pre-scanning the file into a
+// new entry. A file with "#pragma once" already met, a file being scanned (a cycle) and
+// nesting past the cap bring nothing. False when the file could not be read.
+bool incl_enter(const std::string &path)
+{
+    for (const std::string *o : incl_once)
+        if (*o == path) return true;
+    for (const std::string *a : incl_active)
+        if (*a == path) return true;
+    if (incl_active.size() >= INCL_DEPTH_CAP) return true;
+    if (incl_cacheOn) {
+        auto it = incl_cache.find(path);
+        if (it != incl_cache.end()) {
+            // Replays may add entries to other paths' chains, never to this one: the path
+            // is active meanwhile.
+            for (InclEntry *e : it->second) {
+                if (incl_replay(e)) {
+                    if (incl_dbgCache) incl_trace(e, false);
+                    return true;
+                }
+            }
+        }
+    }
+    char *text = fileRead(path.c_str());
+    if (!text) return false;
+    void *mem = memAlloc(sizeof(InclEntry), "incl_enter");
+    InclEntry *entry = new (mem) InclEntry();
+    entry->path = path;
+    incl_scanText(entry, text);
+    memFree(text, "incl_enter");
+    // Without the cache the entry still lives to the end of the top-level #include: its
+    // steps name what the undo log holds.
+    std::vector<InclEntry *> &chain = incl_cache[path];
+    chain.insert(chain.empty() ? chain.end() : chain.begin() + 1, entry);
+    if (incl_dbgCache) incl_trace(entry, true);
+    return true;
+}
 
 }  // namespace
 
@@ -471,6 +770,8 @@ void inclEnd(void)
         l->exists = false;
     }
     incl_projectLeaves.clear();
+    incl_searchMemo.clear();
+    incl_fileMemo.clear();
 }
 
 void inclReset(void) { inclEnd(); }
@@ -515,56 +816,16 @@ int inclDo(const char *including, const char *name, int systemFlag, char **resol
 {
     if (resolved) *resolved = nullptr;
     std::string path = incl_locate(including ? including : "", name ? name : "", systemFlag != 0);
-    if (!path.empty() && !incl_isFile(path)) path.clear();
     if (path.empty()) {
         if (incl_dbgFile) printf("Incl: File '%s' [NOT FOUND]\n", name ? name : "");
         return 1;
     }
     if (incl_dbgFile) printf("Incl: File '%s' -> '%s'\n", name, path.c_str());
     if (resolved) *resolved = memStr(path.c_str(), "inclDo");
-
-    InclEntry *entry = nullptr;
-    bool isNew = false;
-    std::vector<InclEntry *> &chain = incl_cache[path];
-    for (InclEntry *e : chain) {
-        if (incl_holds(e)) {
-            entry = e;
-            break;
-        }
-    }
-    if (!entry) {
-        void *mem = memAlloc(sizeof(InclEntry), "inclDo");
-        entry = new (mem) InclEntry();
-        entry->path = path;
-        entry->table = macroTableCreate();
-        InclScan saved = incl_scan;
-        incl_scan = InclScan();
-        incl_scan.entry = entry;
-        bool read = incl_fileParse(path);
-        incl_scan = saved;
-        if (!read) {
-            incl_destroy(entry);
-            if (chain.empty()) incl_cache.erase(path);
-            return 1;
-        }
-        chain.insert(chain.empty() ? chain.end() : chain.begin() + 1, entry);
-        isNew = true;
-    }
-    macroTableApply(entry->table);
-    for (const std::string &u : entry->undefs) macroFileUndefine(u.c_str());
-    if (incl_dbgFile) printf("Incl: EndFile '%s'\n", path.c_str());
-    if (incl_dbgCache) {
-        unsigned id = (unsigned)(uintptr_t)entry;
-        if (isNew) {
-            printf("Incl: Cache DEFN '%s' %X\n", path.c_str(), id);
-            for (const std::string &c : entry->ifdefConditions) printf("  cond ifdef '%s'\n", c.c_str());
-            for (const std::string &c : entry->ifConditions) printf("  cond if '%s'\n", c.c_str());
-            macroTableWalk(entry->table, incl_traceWalk, nullptr);
-            for (const std::string &u : entry->undefs) printf("  action undef '%s'\n", u.c_str());
-        } else {
-            printf("Incl: Cache '%s' %X\n", path.c_str(), id);
-        }
-    }
+    bool read = incl_enter(path);
+    incl_commit();
     if (!incl_cacheOn) incl_cacheEmpty();
+    if (!read) return 1;
+    if (incl_dbgFile) printf("Incl: EndFile '%s'\n", path.c_str());
     return 0;
 }

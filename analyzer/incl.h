@@ -2,13 +2,17 @@
 //
 // An #include is never parsed as part of the including file: inclDo finds the file and
 // applies to the file macro table (macro.h) the definitions and removals it would make.
-// To learn them it pre-scans the file's directives once, nested includes included, and
-// keeps the result in the include cache: one entry per resolved path and per set of
-// outside conditions (the #if lines and #ifdef names that depended on macros from outside
-// the file). A later #include of the same path, in this or another file of the run,
-// reuses the first entry whose conditions hold; only when none does is the file scanned
-// again. The cache lives from inclBegin to inclEnd (one run). With the cache switched off
-// every #include scans its file afresh.
+// To learn them it pre-scans the file's directives once and keeps the result in the
+// include cache: one entry per resolved path and per set of outside conditions (the #if
+// lines and #ifdef names that depended on macros from outside the file), at every
+// nesting level. An entry holds the file's steps in order - conditions with the answers
+// they had, definitions (shared, never copied), removals and nested includes - and is
+// reused by replaying it: each condition is asked again where the file asked it, and a
+// nested include goes through the cache in its own context. A replay whose condition no
+// longer holds is taken back and the next entry tried; only when none holds is the file
+// scanned again. The cache lives from inclBegin to inclEnd (one run), as do the answers
+// of the include search. With the cache switched off every #include scans its file, and
+// the files it includes, afresh.
 //
 // Paths compare case-sensitively; a '\' in an include name is a separator; a candidate
 // exists when it is a regular file. The pre-scan ends on every input: an include of a

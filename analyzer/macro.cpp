@@ -46,6 +46,7 @@ const size_t MACRO_SOURCE_CAP = 1u << 20;   // characters read ahead for argumen
 
 struct MacroDefine {
     int refs;
+    size_t hash;  // of name (macro_hash)
     std::string source;
     std::string name;
     std::string value;
@@ -76,16 +77,111 @@ struct MacroHash {
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
 };
 
-typedef std::unordered_map<std::string, MacroDefine *, MacroHash, std::equal_to<>> MacroMap;
+size_t macro_hash(std::string_view name)
+{
+    size_t h = 1469598103934665603ull;  // FNV-1a
+    for (unsigned char c : name) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
 
 }  // namespace
+
+// Definitions keyed by their own names: open addressing over definition pointers (linear
+// probing, removal by shifting back), each definition carrying the hash of its name. The
+// table keeps no copies of names, so filling a file table with thousands of definitions
+// from the include cache allocates nothing per definition. It owns no references; its
+// table does.
+class MacroMap {
+public:
+    MacroDefine *find(std::string_view name) const
+    {
+        if (count == 0) return nullptr;
+        size_t h = macro_hash(name), mask = slots.size() - 1;
+        for (size_t i = h & mask; slots[i]; i = (i + 1) & mask)
+            if (slots[i]->hash == h && slots[i]->name == name) return slots[i];
+        return nullptr;
+    }
+    // Puts d in place of the definition of the same name; returns that one or null.
+    MacroDefine *put(MacroDefine *d)
+    {
+        if ((count + 1) * 2 > slots.size()) grow(count + 1);
+        size_t mask = slots.size() - 1, i = d->hash & mask;
+        for (; slots[i]; i = (i + 1) & mask) {
+            if (slots[i]->hash == d->hash && slots[i]->name == d->name) {
+                MacroDefine *old = slots[i];
+                slots[i] = d;
+                return old;
+            }
+        }
+        slots[i] = d;
+        count++;
+        return nullptr;
+    }
+    // Takes out the definition of name; returns it or null.
+    MacroDefine *remove(std::string_view name)
+    {
+        if (count == 0) return nullptr;
+        size_t h = macro_hash(name), mask = slots.size() - 1, i = h & mask;
+        for (; slots[i]; i = (i + 1) & mask)
+            if (slots[i]->hash == h && slots[i]->name == name) break;
+        MacroDefine *old = slots[i];
+        if (!old) return nullptr;
+        // Moves back each later entry of the run that may not stay behind the gap.
+        for (size_t j = (i + 1) & mask; slots[j]; j = (j + 1) & mask) {
+            size_t home = slots[j]->hash & mask;
+            bool between = i <= j ? (home > i && home <= j) : (home > i || home <= j);
+            if (!between) {
+                slots[i] = slots[j];
+                i = j;
+            }
+        }
+        slots[i] = nullptr;
+        count--;
+        return old;
+    }
+    size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    void reserve(size_t n)
+    {
+        if (n * 2 > slots.size()) grow(n);
+    }
+    template <class F>
+    void each(F f) const
+    {
+        for (MacroDefine *d : slots)
+            if (d) f(d);
+    }
+    void clear()
+    {
+        slots.clear();
+        count = 0;
+    }
+
+private:
+    void grow(size_t n)
+    {
+        size_t size = 16;
+        while (size < n * 2) size *= 2;
+        std::vector<MacroDefine *> old;
+        old.swap(slots);
+        slots.assign(size, nullptr);
+        for (MacroDefine *d : old) {
+            if (!d) continue;
+            size_t i = d->hash & (size - 1);
+            while (slots[i]) i = (i + 1) & (size - 1);
+            slots[i] = d;
+        }
+    }
+    std::vector<MacroDefine *> slots;
+    size_t count = 0;
+};
 
 void macro_release(MacroDefine *d);
 
 struct MacroTable {
     ~MacroTable()
     {
-        for (auto &e : defs) macro_release(e.second);
+        defs.each(macro_release);
     }
     MacroMap defs;
     // Names removed from this table since their last definition here.
@@ -103,6 +199,14 @@ MacroTable *macro_file;
 std::vector<MacroDefine *> *macro_global;
 // The table standing in for the file table during macroTableExpandLine, else null.
 const MacroTable *macro_scope;
+
+// The most definitions a file table of this process has held, and the most a new file
+// table makes room for (one odd file must not make every later table large).
+size_t macro_fileSize;
+const size_t MACRO_FILE_RESERVE_CAP = 1u << 16;
+// The watcher of lookups (macroWatch), else null.
+MacroWatch macro_watchFn;
+void *macro_watchData;
 
 bool macro_expand3() { return macro_dbgExpand3 != 0; }
 bool macro_expand2() { return macro_dbgExpand2 || macro_expand3(); }
@@ -156,6 +260,7 @@ MacroDefine *macro_parse(const char *text, bool globalForm)
     d->refs = 1;
     d->source = src;
     d->name = src.substr(nameStart, i - nameStart);
+    d->hash = macro_hash(d->name);
     d->hasValue = true;
     d->functionLike = false;
     d->variadic = false;
@@ -198,19 +303,13 @@ MacroDefine *macro_parse(const char *text, bool globalForm)
 
 void macro_put(MacroTable *t, MacroDefine *d)
 {
-    auto it = t->defs.find(std::string_view(d->name));
-    if (it != t->defs.end()) {
-        macro_release(it->second);
-        it->second = d;
-    } else {
-        t->defs.emplace(d->name, d);
-    }
-    t->removed.erase(d->name);
+    macro_release(t->defs.put(d));
+    if (!t->removed.empty()) t->removed.erase(d->name);
 }
 
 void macro_clear(MacroTable *t)
 {
-    for (auto &e : t->defs) macro_release(e.second);
+    t->defs.each(macro_release);
     t->defs.clear();
     t->removed.clear();
 }
@@ -229,6 +328,12 @@ void macro_traceDefine(const char *what, const MacroDefine *d, bool global)
 std::string macro_predefinedValue(std::string_view name)
 {
     if (name.size() < 2 || name[0] != '_' || name[1] != '_') return std::string();
+    if (macro_watchFn) {
+        if (name == "__STDC__" || name == "__cplusplus")
+            macro_watchFn(name.data(), name.size(), nullptr, 2, macro_watchData);
+        else if (name == "__LINE__" || name == "__FILE__" || name == "__DATE__" || name == "__TIME__")
+            macro_watchFn(name.data(), name.size(), nullptr, 1, macro_watchData);
+    }
     if (name == "__LINE__") {
         unsigned long line = 0;
         ppPosition(nullptr, &line, nullptr);
@@ -266,9 +371,7 @@ bool macro_isPredefined(std::string_view name) { return !macro_predefinedValue(n
 
 MacroDefine *macro_find(const MacroTable *t, std::string_view name)
 {
-    if (!t || t->defs.empty()) return nullptr;
-    auto it = t->defs.find(name);
-    return it == t->defs.end() ? nullptr : it->second;
+    return t ? t->defs.find(name) : nullptr;
 }
 
 // The definition in force for a name: the file table (or the table standing in for it),
@@ -278,9 +381,12 @@ MacroDefine *macro_lookup(std::string_view name)
     if (macro_scope) {
         if (MacroDefine *d = macro_find(macro_scope, name)) return d;
     } else if (MacroDefine *d = macro_find(macro_file, name)) {
+        if (macro_watchFn) macro_watchFn(name.data(), name.size(), d, 0, macro_watchData);
         return d;
     }
-    return macro_find(&macro_compiler, name);
+    MacroDefine *d = macro_find(&macro_compiler, name);
+    if (macro_watchFn && !macro_scope) macro_watchFn(name.data(), name.size(), d, 0, macro_watchData);
+    return d;
 }
 
 bool macro_defined(std::string_view name)
@@ -863,6 +969,8 @@ void macroInit(void)
 
 void macroSetMode(int mode) { macro_mode = mode; }
 
+int macroGetMode(void) { return macro_mode; }
+
 void macroCompilerDefine(const char *text)
 {
     if (MacroDefine *d = macro_parse(text, true)) macro_put(&macro_compiler, d);
@@ -903,6 +1011,9 @@ void macroFileBegin(void)
     macroFileEnd();
     if (!macro_global) return;
     macro_file = macroTableCreate();
+    // Files of one run tend to end with tables of like size (the same headers): room for
+    // the largest so far spares growing the table step by step.
+    macro_file->defs.reserve(std::min(macro_fileSize, MACRO_FILE_RESERVE_CAP));
     for (MacroDefine *d : *macro_global) {
         d->refs++;
         macro_put(macro_file, d);
@@ -930,6 +1041,7 @@ void macroFileUndefine(const char *text)
 
 void macroFileEnd(void)
 {
+    if (macro_file) macro_fileSize = std::max(macro_fileSize, macro_file->defs.size());
     if (macro_file) macroTableDestroy(macro_file);
     macro_file = nullptr;
 }
@@ -1025,21 +1137,17 @@ int macroTableHas(const MacroTable *table, const char *name)
 void macroTableUndefine(MacroTable *table, const char *name)
 {
     if (!table || !name) return;
-    auto it = table->defs.find(std::string_view(name));
-    if (it != table->defs.end()) {
-        macro_release(it->second);
-        table->defs.erase(it);
-    }
+    macro_release(table->defs.remove(name));
     table->removed.insert(name);
 }
 
 void macroTableApply(const MacroTable *table)
 {
     if (!table || !macro_file) return;
-    for (const auto &e : table->defs) {
-        e.second->refs++;
-        macro_put(macro_file, e.second);
-    }
+    table->defs.each([](MacroDefine *d) {
+        d->refs++;
+        macro_put(macro_file, d);
+    });
 }
 
 char *macroTableExpandLine(const MacroTable *table, const char *text, MacroRecorder recorder, int definedFlag)
@@ -1056,7 +1164,55 @@ void macroTableWalk(const MacroTable *table, void (*fn)(const char *sourceText, 
 {
     if (!table || !fn) return;
     std::vector<const MacroDefine *> defs;
-    for (const auto &e : table->defs) defs.push_back(e.second);
+    table->defs.each([&defs](MacroDefine *d) { defs.push_back(d); });
     std::sort(defs.begin(), defs.end(), [](const MacroDefine *a, const MacroDefine *b) { return a->name < b->name; });
     for (const MacroDefine *d : defs) fn(d->source.c_str(), data);
+}
+
+void macroDefineRetain(MacroDefine *definition)
+{
+    if (definition) definition->refs++;
+}
+
+void macroDefineRelease(MacroDefine *definition) { macro_release(definition); }
+
+const char *macroDefineSource(const MacroDefine *definition) { return definition ? definition->source.c_str() : ""; }
+
+int macroDefineSame(const MacroDefine *a, const MacroDefine *b)
+{
+    if (a == b) return 1;
+    return a && b && a->source == b->source ? 1 : 0;
+}
+
+MacroDefine *macroFilePut(MacroDefine *definition)
+{
+    if (!macro_file || !definition) {
+        macro_release(definition);
+        return nullptr;
+    }
+    return macro_file->defs.put(definition);
+}
+
+MacroDefine *macroFileRemove(const char *name)
+{
+    return macro_file && name ? macro_file->defs.remove(name) : nullptr;
+}
+
+int macroTableRemoved(const MacroTable *table, const char *name)
+{
+    return table && name && table->removed.find(std::string_view(name)) != table->removed.end() ? 1 : 0;
+}
+
+MacroDefine *macroLookup(const char *name, size_t length)
+{
+    if (!name) return nullptr;
+    std::string_view n(name, length);
+    if (MacroDefine *d = macro_find(macro_file, n)) return d;
+    return macro_find(&macro_compiler, n);
+}
+
+void macroWatch(MacroWatch fn, void *data)
+{
+    macro_watchFn = fn;
+    macro_watchData = data;
 }

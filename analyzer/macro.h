@@ -29,6 +29,8 @@
 #ifndef VLK_ANALYZER_MACRO_H
 #define VLK_ANALYZER_MACRO_H
 
+#include <cstddef>
+
 struct MacroDefine;
 struct MacroTable;
 
@@ -41,6 +43,7 @@ void macroInit(void);
 
 // Mode of the predefined macros: 0 ANSI C (__STDC__), 1 C++ (__cplusplus).
 void macroSetMode(int mode);
+int macroGetMode(void);
 
 void macroCompilerDefine(const char *text);
 
@@ -93,6 +96,34 @@ void macroTableApply(const MacroTable *table);
 // macroExpandLine with the table standing in for the file table.
 char *macroTableExpandLine(const MacroTable *table, const char *text, MacroRecorder recorder,
                            int definedFlag);
+// Shared definitions. A definition never changes once parsed, so the include cache keeps
+// one reference and puts the same definition into every file table it applies to.
+// macroDefineRetain adds a reference, macroDefineRelease drops one (freeing the last);
+// both accept null. macroDefineSource is the normalised definition text.
+void macroDefineRetain(MacroDefine *definition);
+void macroDefineRelease(MacroDefine *definition);
+const char *macroDefineSource(const MacroDefine *definition);
+// 1 when both are null, the same definition, or definitions of the same text.
+int macroDefineSame(const MacroDefine *a, const MacroDefine *b);
+// Puts definition (a reference the file table takes over) into the file table under its
+// own name, or removes name, and returns the definition the name had (a reference the
+// caller now holds, null when none), so a change can be undone by putting the old one
+// back. Without a file table nothing changes: the definition is released and null
+// returned.
+MacroDefine *macroFilePut(MacroDefine *definition);
+MacroDefine *macroFileRemove(const char *name);
+// The definition in force for name in the file table, then the compiler table (null
+// when none): what a conditional line expanded without a standing-in table finds.
+MacroDefine *macroLookup(const char *name, size_t length);
+// Watches lookups: while set, fn hears every name a lookup in the file and compiler
+// tables asks for, with the definition found (null when none), and with predefined 1
+// where the answer came from a predefined name whose value may change (__LINE__ and the
+// like), 2 where it came from one that depends only on the mode (__STDC__, __cplusplus). A conditional line's value depends on nothing else, so it can be kept for as
+// long as each name it asked for still has the same definition. Null stops watching.
+typedef void (*MacroWatch)(const char *name, size_t length, MacroDefine *found, int predefined, void *data);
+void macroWatch(MacroWatch fn, void *data);
+// The names removed from table since their last definition in it.
+int macroTableRemoved(const MacroTable *table, const char *name);
 // Calls fn with the source text of each definition, in name order (for traces).
 void macroTableWalk(const MacroTable *table, void (*fn)(const char *sourceText, void *data),
                     void *data);

@@ -257,6 +257,71 @@ TEST_F(Incl, EntriesAreSharedPerOutsideState)
     EXPECT_EQ(count("  action define 'D 1'"), 1u) << out;
 }
 
+// A recorded #if condition is judged by the value it had, never by evaluating "!(text)":
+// files with the same outside state share one entry whatever the evaluator makes of a
+// negated text (here one with "?" and ":").
+TEST_F(Incl, ConditionsKeepTheirValue)
+{
+    write("sel.h", "#if FOO ? 0 : 1\n#define PICKED 1\n#endif\n#if !(FOO ? 1 : 0)\n#define NOT_PICKED 1\n#endif\n");
+    bool picked[2], notPicked[2];
+    size_t made = 0;
+    for (int cacheOn = 1; cacheOn >= 0; cacheOn--) {
+        inclSetCache(cacheOn);
+        setDebug("incl:cache");
+        inclInit();
+        testing::internal::CaptureStdout();
+        for (int file = 0; file < 3; file++) {
+            macroFileBegin();
+            macroFileDefine("FOO 0");
+            EXPECT_NE(include("sel.h"), "");
+            picked[cacheOn] = defined("PICKED");
+            notPicked[cacheOn] = defined("NOT_PICKED");
+            macroFileEnd();
+        }
+        std::string out = testing::internal::GetCapturedStdout();
+        setDebug("incl:cache=off");
+        size_t n = 0;
+        for (size_t i = out.find("Incl: Cache DEFN"); i != std::string::npos; i = out.find("Incl: Cache DEFN", i + 1)) n++;
+        if (cacheOn) made = n;
+    }
+    EXPECT_EQ(made, 1u);
+    EXPECT_EQ(picked[0], picked[1]);
+    EXPECT_EQ(notPicked[0], notPicked[1]);
+}
+
+// A nested header is cached on its own: the entry of a header that includes it does not
+// depend on whether the nested one was already in force, so the order in which files
+// include the two makes no new entries of the outer header.
+TEST_F(Incl, NestedHeadersAreCachedOnTheirOwn)
+{
+    write("common.h", "#ifndef COMMON_H\n#define COMMON_H\n#define COMMON 1\n#endif\n");
+    write("x.h", "#ifndef X_H\n#define X_H\n#include \"common.h\"\n#ifdef COMMON\n#define X_SEES_COMMON 1\n#endif\n#endif\n");
+    write("y.h", "#ifndef Y_H\n#define Y_H\n#include \"common.h\"\n#define Y 1\n#endif\n");
+    setDebug("incl:cache");
+    inclInit();
+    testing::internal::CaptureStdout();
+    const std::vector<std::vector<const char *>> orders = {{"x.h", "y.h"}, {"y.h", "x.h"}, {"x.h"}, {"y.h", "x.h"}};
+    for (const auto &order : orders) {
+        macroFileBegin();
+        for (const char *h : order) EXPECT_NE(include(h), "");
+        EXPECT_TRUE(defined("COMMON") && defined("X_SEES_COMMON"));
+        EXPECT_EQ(defined("Y"), order.size() == 2);
+        macroFileEnd();
+    }
+    std::string out = testing::internal::GetCapturedStdout();
+    setDebug("incl:cache=off");
+    auto count = [&](const std::string &what) {
+        size_t n = 0;
+        for (size_t i = out.find(what); i != std::string::npos; i = out.find(what, i + 1)) n++;
+        return n;
+    };
+    EXPECT_EQ(count("Incl: Cache DEFN '" + root + "/x.h'"), 1u) << out;
+    EXPECT_EQ(count("Incl: Cache DEFN '" + root + "/y.h'"), 1u) << out;
+    // common.h: once where it brings its definitions, once where its guard is already set.
+    EXPECT_EQ(count("Incl: Cache DEFN '" + root + "/common.h'"), 2u) << out;
+    EXPECT_EQ(count("  action include \"common.h\""), 2u) << out;
+}
+
 TEST_F(Incl, UnreadableOrEmptyFiles)
 {
     write("empty.h", "");

@@ -6,11 +6,13 @@
 #include <ftw.h>
 #include <glob.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -193,6 +195,75 @@ TEST(InclCache, SameDatabaseThroughVlkc)
     std::remove(on.c_str());
     std::remove(off.c_str());
     for (size_t i = 0; i < sizeof texts / sizeof *texts; i++) std::remove((dir + "_" + std::to_string(i) + ".c").c_str());
+}
+
+// A small project whose headers nest, are guarded (by #ifndef and by #pragma once), are
+// included in differing orders and contexts, define macros under conditions that depend
+// on what their includers defined, remove macros, and include each other in a cycle.
+// Analysed in both modes with the cache on and off, the databases are byte-identical.
+TEST(InclCache, SameDatabaseOnNestedHeaders)
+{
+    std::string dir = vlktest::tempPath("inclnest_" + std::to_string(getpid()));
+    mkdir(dir.c_str(), 0755);
+    mkdir((dir + "/inc").c_str(), 0755);
+    const std::pair<const char *, const char *> files[] = {
+        {"inc/cfg.h", "#ifndef CFG_H\n#define CFG_H\n#ifdef WIDE\n#define WIDTH 64\n#else\n#define WIDTH 32\n#endif\n"
+                      "#define SEL(a, b) ((WIDTH) > 40 ? (a) : (b))\n#endif\n"},
+        {"inc/need.h", "#if defined(NEED_SIZE) || !defined(NEED_ANY)\n#ifndef SIZE_DONE\n#define SIZE_DONE 1\n"
+                       "#define size_type unsigned long\n#endif\n#endif\n#undef NEED_SIZE\n"
+                       "#if !defined(NEED_ONLY)\n#define NEED_ANY 1\n#endif\n#undef NEED_ONLY\n"},
+        {"inc/a.h", "#ifndef A_H\n#define A_H\n#include \"cfg.h\"\n#if WIDTH > 40\n#define A_KIND 2\n#else\n"
+                    "#define A_KIND 1\n#endif\n#define NEED_SIZE\n#include \"need.h\"\n#endif\n"},
+        {"inc/b.h", "#pragma once\n#include \"a.h\"\n#include \"cfg.h\"\n#ifdef A_KIND\n#define B_KIND (A_KIND + 10)\n"
+                    "#endif\n#undef TEMP\n#define TEMP b_temp\n"},
+        {"inc/c.h", "#ifndef C_H\n#define C_H\n#include \"b.h\"\n#include <d.h>\n#if B_KIND > 11\n#define C_WIDE 1\n"
+                    "#endif\n#endif\n"},
+        {"inc/d.h", "#ifndef D_H\n#define D_H\n#if defined(MODE) && MODE == 2\n#include \"a.h\"\n#define D_MODE d_two\n"
+                    "#elif defined MODE\n#define D_MODE d_other\n#else\n#define D_MODE d_none\n#endif\n"
+                    "#if MODE ? 1 : 0\n#define D_TERN 1\n#else\n#define D_TERN 0\n#endif\n#endif\n"},
+        {"inc/cycle1.h", "#define CYC1 1\n#include \"cycle2.h\"\n"},
+        {"inc/cycle2.h", "#define CYC2 CYC1\n#include \"cycle1.h\"\n"},
+        {"s1.c", "#include \"c.h\"\nint f1(void) { return WIDTH + A_KIND + B_KIND + SEL(1, 2) + C_WIDE; }\n"
+                 "size_type g1; int t1 = TEMP;\n"},
+        {"s2.c", "#define WIDE\n#include \"b.h\"\n#include \"c.h\"\nint f2(void) { return WIDTH + A_KIND + B_KIND + C_WIDE; }\n"},
+        {"s3.c", "#define MODE 2\n#include <d.h>\n#include \"c.h\"\nint f3(void) { return D_MODE + A_KIND + D_TERN; }\n"},
+        {"s4.c", "#define MODE 0\n#include \"d.h\"\n#define WIDE\n#include \"a.h\"\n#undef WIDE\n#include \"b.h\"\n"
+                 "int f4(void) { return WIDTH + D_TERN + D_MODE + B_KIND; }\n"},
+        {"s5.c", "#include \"cycle1.h\"\n#include \"need.h\"\n#define NEED_ONLY\n#include \"need.h\"\n"
+                 "int f5(void) { return CYC1 + CYC2 + NEED_ANY + SIZE_DONE; }\n"},
+        {"s6.c", "#include \"c.h\"\n#include \"c.h\"\n#define TEMP s6\n#include \"b.h\"\n"
+                 "int f6(void) { return TEMP + WIDTH + D_TERN; }\n"},
+    };
+    std::string list = dir + "/files.lst";
+    {
+        std::ofstream lst(list);
+        for (const auto &f : files) {
+            std::ofstream(dir + "/" + f.first) << f.second;
+            if (std::string(f.first).find(".c") != std::string::npos) lst << dir << "/" << f.first << "\n";
+        }
+    }
+    std::vector<std::string> dbs;
+    for (int cacheOn = 1; cacheOn >= 0; cacheOn--) {
+        std::string direct = dir + "/direct" + std::to_string(cacheOn) + ".vdb";
+        ASSERT_EQ(runVlkc({"-q", cacheOn ? "-includecache" : "-noincludecache", "-i", dir + "/inc", "-db", direct,
+                           "-f", list}),
+                  0);
+        dbs.push_back(direct);
+        std::string project = dir + "/project" + std::to_string(cacheOn);
+        std::ofstream(project + ".vdc") << "AnalyzeIncludecache:" << (cacheOn ? "True" : "False")
+                                        << "\nCompiler:GCC Linux x86-64\nIncludes:" << dir << "/inc\nDbFilename:"
+                                        << project << ".vdb\nSourceListfile:" << list
+                                        << "\nHtml:False\nText:False\nReport:False\n";
+        ASSERT_EQ(runVlkc({"-q", "-vdc", project + ".vdc"}), 0);
+        dbs.push_back(project + ".vdb");
+    }
+    std::string directOn = readAll(dbs[0]), projectOn = readAll(dbs[1]);
+    EXPECT_GT(directOn.size(), 1000u);
+    EXPECT_GT(projectOn.size(), 1000u);
+    EXPECT_TRUE(directOn == readAll(dbs[2])) << "direct mode: the databases differ";
+    EXPECT_TRUE(projectOn == readAll(dbs[3])) << "project mode: the databases differ";
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
 std::vector<std::string> corpusFiles;

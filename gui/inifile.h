@@ -1,0 +1,116 @@
+// inifile.h - the browser's settings file: sections of "key = value" lines held in memory,
+// read whole when the object is made and written whole when it is committed or destroyed.
+//
+// Two text forms: the ini form ("[SECTION]" lines, then "key = value" lines) that the
+// browser uses, and the resource form ("SECTION.key: value", one line per entry, in a file
+// named with a leading dot). Lines of any length are read.
+//
+// Ini form rules on reading: the section is the whole header line (text after "]" stays
+// part of it); a header without "]" makes the lines up to the next valid header belong to
+// no section; lines before the first section are dropped. A line beginning with ";", a
+// blank or empty is a comment entry (its key is the whole line with its line end, its
+// value empty) written back unchanged at its place. The key is the text before the first
+// "=" less the blanks just before it; when the character after "=" is a blank all blanks
+// are skipped; a line with no "=" or nothing after it is no entry. Repeated keys keep the
+// last value; repeated section headers merge into the first.
+//
+// Sections and keys are found by exact, case-sensitive comparison. Callers pass section
+// names without brackets; the ini form adds them. Reads that find nothing leave the
+// caller's variable untouched and return 0. Numbers are written and read in the C locale
+// whatever locale the toolkit set ("%d", "%ld", "%.3f").
+//
+// Writing: Commit (and the destructor, when something changed) writes to a temporary file
+// in the same folder, flushes it to disk and renames it over the old file, mode 0600. A
+// failed write is reported on standard error, the old file stays whole and the object
+// stays dirty, so a later commit tries again.
+#ifndef VLK_GUI_INIFILE_H
+#define VLK_GUI_INIFILE_H
+
+#include <string>
+#include <utility>
+#include <vector>
+
+struct IniEntry {
+    std::string key;
+    std::string value;
+};
+
+class IniFile {
+public:
+    // name "base.ext" or "base" (extension ".ini"); ini form: directory/base.ext, or
+    // base.ext when directory is empty; resource form: directory/.base, or .base.
+    IniFile(const std::string &name, const std::string &directory, int iniMode);
+    ~IniFile();
+    IniFile(const IniFile &) = delete;
+    IniFile &operator=(const IniFile &) = delete;
+
+    int IsLoaded() const { return loaded; }
+    int IsDirty() const { return dirty; }
+    const std::string &Path() const { return path; }
+
+    // 0 when written or nothing changed; -1 when the file could not be written (reported).
+    int Commit();
+
+    void WriteString(const std::string &section, const std::string &key, const std::string &text);
+    void WriteInt(const std::string &section, const std::string &key, int value);
+    void WriteLong(const std::string &section, const std::string &key, long value);
+    void WriteFloat(const std::string &section, const std::string &key, float value);
+    // Stores value with the given number of decimals ("%1.2f" for 2).
+    void WriteFixed(const std::string &section, const std::string &key, double value, int decimals);
+
+    // 1 found (out replaced), 0 not (out untouched).
+    int ReadString(const std::string &section, const std::string &key, std::string &out) const;
+    // A stored text that is no number converts by the C library's rules (leading digits,
+    // else 0). ReadFloat rounds a value it leaves in place to three decimals, as the
+    // format-then-read-over scheme of the file always did.
+    int ReadInt(const std::string &section, const std::string &key, int &value) const;
+    int ReadLong(const std::string &section, const std::string &key, long &value) const;
+    int ReadFloat(const std::string &section, const std::string &key, float &value) const;
+
+    // Removes the entry when it exists (sets dirty); sections are never removed.
+    void DeleteEntry(const std::string &section, const std::string &key);
+    // Entries that are no comment entries; -1 when the section does not exist.
+    int CountEntries(const std::string &section) const;
+    // Iteration over the non-comment entries of one section; null at the end.
+    const IniEntry *FirstEntry(const std::string &section);
+    const IniEntry *NextEntry();
+
+    // The text of the whole file as Commit writes it.
+    std::string Text() const;
+
+private:
+    struct Section {
+        std::string name;
+        std::vector<IniEntry> entries;
+    };
+
+    std::string path;
+    int iniMode;
+    int loaded = 0;
+    int dirty = 0;
+    std::vector<Section> sections;
+    int cursorSection = -1;
+    size_t cursorEntry = 0;
+
+    std::string StoredName(const std::string &section) const;
+    const Section *Find(const std::string &section) const;
+    Section *Find(const std::string &section);
+    const IniEntry *FindEntry(const std::string &section, const std::string &key) const;
+    int LoadIni();
+    int LoadResource();
+};
+
+// True for a comment entry's key: it begins with ";", a blank, a line end or "#".
+bool iniIsComment(const std::string &key);
+
+// The folder of the browser's settings: $XDG_CONFIG_HOME/varnlok_c, or ~/.config/varnlok_c
+// when XDG_CONFIG_HOME is unset, empty or relative. Creates missing folders with mode 0700
+// (a failure is reported on standard error; the settings then live in memory only).
+std::string iniSettingsDirectory();
+
+// Conversions by the C library's rules, independent of the process locale.
+long iniToLong(const std::string &text);
+double iniToDouble(const std::string &text);
+std::string iniFormatFixed(double value, int decimals);
+
+#endif

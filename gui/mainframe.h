@@ -1,0 +1,120 @@
+// mainframe.h - the browser's main window: menu bar, the locator's place, the status panel;
+// it owns the settings file, the colour scheme, the recent-files list and the lists of open
+// view windows, and carries out the menu commands.
+//
+// Commands whose windows are not part of this build (menuCommandBuilt) stay disabled; the
+// windows that come later register in the lists and the single-window globals (shell.h)
+// and the main frame closes them through those.
+#ifndef VLK_GUI_MAINFRAME_H
+#define VLK_GUI_MAINFRAME_H
+
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/weakref.h>
+
+#include "gui/menuplan.h"
+#include "gui/shellset.h"
+#include "gui/winlist.h"
+
+class IniFile;
+class LocatorPanel;
+class Project;
+class ProjectStatusPanel;
+class SourceLineCache;
+
+// What the status panel's lights read of the open project.
+struct ProjectState {
+    int databaseUpToDate = 0;
+    int reportsUpToDate = 0;
+    size_t modifiedFiles = 0;
+};
+
+class MainFrame : public wxFrame {
+public:
+    MainFrame(wxWindow *parent, int x, int y, int width, int height, void *locatorExtra);
+    ~MainFrame() override;
+
+    wxMenu *fileMenu, *searchMenu, *projectMenu, *windowsMenu, *optionsMenu, *helpMenu,
+        *viewMenu, *reportMenu;
+    wxMenuBar *menuBar;
+    wxWeakRef<wxFrame> splashFrame;                     // null once it is gone
+    IniFile *settings = nullptr;
+    std::vector<std::string> *searchPaths = nullptr;   // null when nothing is open
+    int sourceFontSize = 12;
+    std::string htmlBrowser, textBrowser, pdfBrowser, sourceEditor;
+    std::string footerBanner, headerBanner;
+    int useFooterBanner = 0, useHeaderBanner = 0;
+    PageMargins pageMargins;
+    std::string textReportPath, htmlReportPath;
+    std::string serviceName = "4242";
+    int showMainViewsOnOpen = 0;
+    std::vector<std::string> recentFiles;               // oldest first
+    wxFrame *sourcePrefsFrame = nullptr;
+    Project *project = nullptr;
+    LocatorPanel *locator = nullptr;                    // the entity locator, when built
+    wxWindow *locatorArea = nullptr;                    // the place the locator fills
+    ProjectStatusPanel *statusPanel = nullptr;
+    int pendingRepaint = 0;
+    DrawingWindowList drawingWindows;
+    FileBrowserList fileBrowsers;
+    GrepWindowList grepWindows;
+    ClassBrowserList classBrowsers;
+    SourceLineCache *lineCache = nullptr;               // created by the source views' module
+    int tabSpace = 2;                                   // "SOURCEFILE" "tabspace"
+    std::string databasePath;
+    time_t databaseTime = -1;
+    LocatorLayout locatorLayout;
+    int sortColumn = -2;
+    int databaseOpen = 0;
+    long loadedEntities = 0;
+    std::string locatorTitle;                           // "C Database: name" while one is open
+    std::vector<int> selectedLibraries;
+
+    // State.
+    bool ProjectOpen() const { return project != nullptr; }
+    ProjectState CurrentProjectState() const;
+    MenuState CurrentMenuState() const;
+
+    void UpdateMenusAndStatus();
+    void RebuildWindowsMenu();
+    void RestoreLocatorLayout();
+    void SetStatusText(const wxString &text, int field = 0) override;
+    wxString StatusText() const;
+
+    // Closes every view window and single tool frame; false when one refused to close.
+    bool CloseAllViews();
+    void AddRecentFile(const std::string &path);
+    // A project or database named on the command line, by a recent entry or a drop.
+    void OpenFile(const std::string &path);
+    bool OpenDatabase(const std::string &path);
+    void ReloadSettings();
+    void SetSelectedLibraries(const int *numbers, int count);
+    // Appends the source files recorded in the open database; 1 when one of them exists.
+    int CollectDatabaseFiles(std::vector<std::string> &list);
+    // The path itself when the file exists, else the first file of its name along
+    // searchPaths, else one the user picks (its folder then joins searchPaths); 0 and
+    // found emptied when there is none.
+    int LocateSourceFile(const std::string &path, std::string &found);
+    void ShowAnalyzeFrame();
+    void ShowReportsFrame();
+
+    // Carries out a command as the menu does (disabled commands do nothing).
+    void RunCommand(int id);
+
+private:
+    void BuildMenus();
+    void RebuildRecentMenu();
+    void OnMenu(wxCommandEvent &event);
+    void OnSize(wxSizeEvent &event);
+    void OnClose(wxCloseEvent &event);
+    void OnDropFiles(wxDropFilesEvent &event);
+    void OnPaintLocatorArea(wxPaintEvent &event);
+    bool ConfirmClose(const char *question, const char *caption);
+};
+
+#endif

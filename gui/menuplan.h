@@ -1,0 +1,73 @@
+// menuplan.h - the main frame's menu bar as data: every menu with its items, ids and
+// labels, which commands this build carries out, and when each item is enabled.
+//
+// A command whose window is not part of this build is present and disabled: it never
+// pretends to work. menuCommandBuilt says which commands are carried out.
+#ifndef VLK_GUI_MENUPLAN_H
+#define VLK_GUI_MENUPLAN_H
+
+#include <string>
+#include <vector>
+
+enum MenuItemType { MENU_ITEM, MENU_SEPARATOR, MENU_SUBMENU };
+
+struct MenuEntry {
+    int id;               // -1 for a separator without id
+    std::string label;
+    MenuItemType type;
+    std::string help;
+};
+
+struct MenuPlan {
+    std::string title;
+    std::vector<MenuEntry> items;
+};
+
+// Command ids of the main frame.
+enum {
+    CMD_EXIT = 0, CMD_PRINT_ENTITIES = 1, CMD_PRINT_TEXT = 2, CMD_BANNER_PREFS = 3,
+    CMD_CLOSE_ALL = 11,
+    CMD_OPEN_PROJECT = 101, CMD_NEW_PROJECT = 102, CMD_CLOSE_PROJECT = 103, CMD_ANALYZE = 104,
+    CMD_OPEN_DATABASE = 105, CMD_CONFIGURE = 106, CMD_METRICS_SUMMARY = 107,
+    CMD_CHECK_UPDATED = 110, CMD_VIEW_HTML = 111, CMD_VIEW_TEXT = 112, CMD_GENERATE = 113,
+    CMD_REPORT_CONFIGURE = 114, CMD_EXPORT_METRICS = 115,
+    CMD_SOFTWARE_PREFS = 202, CMD_CONFIGURATIONS = 205, CMD_SOURCE_PREFS = 206,
+    CMD_VIEW_SUBMENU = 210, CMD_TOGGLE_KIND = 211, CMD_TOGGLE_DECLARED_IN = 212,
+    CMD_TOGGLE_FILE = 213, CMD_GREP = 221, CMD_GREP_CLIENT = 222, CMD_FIND_CLASS = 223,
+    CMD_MANUAL = 301, CMD_ABOUT = 302, CMD_EXAMPLE_DATABASE = 303, CMD_EXAMPLE_TEXT = 304,
+    CMD_EXAMPLE_HTML = 305, CMD_WEB_SITE = 307, CMD_REMOVE_FILTER = 402,
+    CMD_RECENT_FIRST = 801, CMD_RECENT_LAST = 808, CMD_EXIT_SEPARATOR = 999,
+    CMD_WINDOW_DRAWING = 1000, CMD_WINDOW_FILE = 1100, CMD_WINDOW_GREP = 1200,
+    CMD_WINDOW_CLASS = 1300, CMD_WINDOW_LAST = 1999
+};
+
+// Which locator columns are shown, for the View submenu's labels.
+struct MenuColumns {
+    bool kind = false, declaredIn = false, file = false;
+};
+
+// The menus in menu bar order ("&File" ... "&Help"), without the recent-file entries (the
+// main frame inserts them before the separator 999) and the Windows menu's window entries.
+std::vector<MenuPlan> menuBarPlan();
+// The Options menu's "&View" submenu.
+MenuPlan menuViewPlan(const MenuColumns &columns);
+
+// The state the enabling follows.
+struct MenuState {
+    bool projectOpen = false;
+    bool databaseOpen = false;
+    int classCount = 0;
+    bool textReportExists = false;
+    bool htmlReportExists = false;
+    bool filterActive = false;
+};
+
+// Whether this build carries out the command.
+bool menuCommandBuilt(int id);
+// Whether the item is enabled in that state (never for a command not built).
+bool menuItemEnabled(int id, const MenuState &state);
+
+// A recent-file entry's label: the path with "&" doubled.
+std::string menuRecentLabel(const std::string &path);
+
+#endif

@@ -1,0 +1,123 @@
+// shellset.cpp - the main frame's settings: defaults, start-up read, checks, close write.
+#include "gui/shellset.h"
+
+#include <cmath>
+
+#include "gui/inifile.h"
+
+namespace {
+
+void shell_readText(const IniFile &ini, const char *section, const char *key, std::string &out)
+{
+    ini.ReadString(section, key, out);
+}
+
+} // namespace
+
+void shellSettingsLoad(const IniFile &ini, ShellSettings &s,
+                       const std::function<bool(const std::string &)> &fileExists)
+{
+    s.recentFiles.clear();
+    for (int i = 0; i < SHELL_RECENT_MAX; i++) {
+        std::string path;
+        if (ini.ReadString("PAST_PROJECTS", std::to_string(i), path) && !path.empty() &&
+            fileExists(path))
+            s.recentFiles.push_back(path);
+    }
+    shell_readText(ini, "TEXT_BROWSER", "text_browser", s.textBrowser);
+    shell_readText(ini, "PDF_BROWSER", "pdf_browser", s.pdfBrowser);
+    shell_readText(ini, "BANNER_TEXT", "header", s.headerBanner);
+    shell_readText(ini, "BANNER_TEXT", "footer", s.footerBanner);
+    ini.ReadInt("USE_BANNER", "footer", s.useFooterBanner);
+    ini.ReadInt("USE_BANNER", "header", s.useHeaderBanner);
+    shell_readText(ini, "SOURCE_EDITOR", "source_editor", s.sourceEditor);
+    ini.ReadInt("SOURCE_FONT", "source_font", s.sourceFontSize);
+    shell_readText(ini, "HTML_BROWSER", "browser", s.htmlBrowser);
+    ini.ReadInt("MAIN_VIEWS_ONOPEN", "show", s.showMainViewsOnOpen);
+    ini.ReadFloat("PRINT_BOX_OFFSET", "offset", s.pageMargins.offset);
+
+    PageMargins m = s.pageMargins;
+    ini.ReadFloat("MARGIN", "lr", m.lr);
+    ini.ReadFloat("MARGIN", "tb", m.tb);
+    PageMargins checked = s.pageMargins;
+    checked.lr = m.lr;
+    if (shellMarginsCheck(checked) == SHELL_OK)
+        s.pageMargins.lr = m.lr;
+    checked = s.pageMargins;
+    checked.tb = m.tb;
+    if (shellMarginsCheck(checked) == SHELL_OK)
+        s.pageMargins.tb = m.tb;
+    ini.ReadInt("MARGIN", "cut", s.pageMargins.cut);
+    ini.ReadInt("MARGIN", "title", s.pageMargins.title);
+
+    LocatorLayout &l = s.locatorLayout;
+    ini.ReadInt("LOCATOR", "posx", l.posx);
+    ini.ReadInt("LOCATOR", "posy", l.posy);
+    ini.ReadInt("LOCATOR", "lheight", l.lheight);
+    ini.ReadInt("LOCATOR", "lwidth", l.lwidth);
+    ini.ReadInt("LOCATOR", "viewtypew", l.viewtypew);
+    ini.ReadInt("LOCATOR", "viewfilew", l.viewfilew);
+    ini.ReadInt("LOCATOR", "viewentw", l.viewentw);
+    ini.ReadInt("LOCATOR", "viewdeclaredinw", l.viewdeclaredinw);
+    ini.ReadInt("SOURCEFILE", "tabspace", s.tabSpace);
+}
+
+int shellMarginsCheck(const PageMargins &m)
+{
+    auto ok = [](double v, double paper) { return std::isfinite(v) && v >= 0 && v < paper / 2; };
+    if (!ok(m.lr, SHELL_PAPER_WIDTH) || !ok(m.tb, SHELL_PAPER_HEIGHT))
+        return SHELL_BAD_MARGIN;
+    if ((m.cut != 0 && m.cut != 1) || (m.title != 0 && m.title != 1))
+        return SHELL_BAD_FLAG;
+    return SHELL_OK;
+}
+
+int shellMarginsSave(IniFile &ini, const PageMargins &m)
+{
+    int status = shellMarginsCheck(m);
+    if (status != SHELL_OK)
+        return status;
+    ini.WriteFixed("MARGIN", "lr", m.lr, 2);
+    ini.WriteFixed("MARGIN", "tb", m.tb, 2);
+    ini.WriteInt("MARGIN", "cut", m.cut);
+    ini.WriteInt("MARGIN", "title", m.title);
+    return SHELL_OK;
+}
+
+void shellRecentAdd(std::vector<std::string> &recent, const std::string &path)
+{
+    if (path.empty())
+        return;
+    for (size_t i = 0; i < recent.size(); i++)
+        if (recent[i] == path) {
+            recent.erase(recent.begin() + (long)i);
+            break;
+        }
+    recent.push_back(path);
+    while (recent.size() > SHELL_RECENT_MAX)
+        recent.erase(recent.begin());
+}
+
+void shellRecentSave(IniFile &ini, const std::vector<std::string> &recent)
+{
+    for (int i = 0; i < SHELL_RECENT_MAX; i++) {
+        if ((size_t)i < recent.size())
+            ini.WriteString("PAST_PROJECTS", std::to_string(i), recent[(size_t)i]);
+        else
+            ini.DeleteEntry("PAST_PROJECTS", std::to_string(i));
+    }
+}
+
+void shellSettingsSaveOnClose(IniFile &ini, const ShellSettings &s, const ShellCloseState &state)
+{
+    ini.WriteFloat("PRINT_BOX_OFFSET", "offset", s.pageMargins.offset);
+    shellRecentSave(ini, s.recentFiles);
+    if (state.iconised)
+        return;
+    ini.WriteInt("LOCATOR", "posx", state.posx);
+    ini.WriteInt("LOCATOR", "posy", state.posy);
+    if (state.height > 0)
+        ini.WriteInt("LOCATOR", "lheight", state.height);
+    if (state.width > 0)
+        ini.WriteInt("LOCATOR", "lwidth", state.width);
+}

@@ -1,0 +1,74 @@
+// shellset.h - the main frame's own settings: what it reads from the settings file at
+// start-up (with every default), the recent-files list, the page margins with their
+// checks, and what it writes back when it closes.
+//
+// Paper is Letter (8.5 x 11 inches). A margin is refused when it is negative, not a number,
+// or half the paper's width (left/right) or height (top/bottom) or more: such a margin
+// leaves nothing to print on. A stored margin that is refused keeps its default at start-up.
+#ifndef VLK_GUI_SHELLSET_H
+#define VLK_GUI_SHELLSET_H
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class IniFile;
+
+enum { SHELL_RECENT_MAX = 8 };
+enum { SHELL_OK = 0, SHELL_BAD_MARGIN = 1, SHELL_BAD_FLAG = 2 };
+
+constexpr double SHELL_PAPER_WIDTH = 8.5;   // inches, Letter
+constexpr double SHELL_PAPER_HEIGHT = 11.0;
+
+struct PageMargins {
+    float lr = 0.5f;      // inches
+    float tb = 0.5f;      // inches
+    float offset = 1.1f;  // print box factor ("PRINT_BOX_OFFSET" "offset")
+    int cut = 1;
+    int title = 1;
+};
+
+struct LocatorLayout {
+    int posx = 0, posy = 0, lwidth = 600, lheight = 400;
+    int viewtypew = 80, viewentw = 80, viewfilew = 80, viewdeclaredinw = 80;
+};
+
+struct ShellSettings {
+    std::vector<std::string> recentFiles;  // oldest first
+    std::string textBrowser, pdfBrowser, htmlBrowser, sourceEditor;
+    std::string headerBanner, footerBanner;
+    int useHeaderBanner = 0, useFooterBanner = 0;
+    int sourceFontSize = 12;
+    int showMainViewsOnOpen = 0;
+    int tabSpace = 2;                      // "SOURCEFILE" "tabspace"
+    PageMargins pageMargins;
+    LocatorLayout locatorLayout;
+};
+
+// Reads every setting in the main frame's order; a missing or unreadable key keeps its
+// default. Recent files that fileExists rejects are dropped.
+void shellSettingsLoad(const IniFile &ini, ShellSettings &settings,
+                       const std::function<bool(const std::string &)> &fileExists);
+
+// SHELL_OK, or SHELL_BAD_MARGIN / SHELL_BAD_FLAG for values that are refused.
+int shellMarginsCheck(const PageMargins &margins);
+// Checks, then writes "MARGIN" "lr" and "tb" ("%1.2f", C locale), "cut" and "title";
+// a refused set writes nothing.
+int shellMarginsSave(IniFile &ini, const PageMargins &margins);
+
+// Puts path at the newest end of the list (moving it there when present), keeping at most
+// SHELL_RECENT_MAX; an empty path changes nothing.
+void shellRecentAdd(std::vector<std::string> &recent, const std::string &path);
+// "PAST_PROJECTS" "0".. hold the list oldest first; keys beyond it are deleted.
+void shellRecentSave(IniFile &ini, const std::vector<std::string> &recent);
+
+// What the main frame writes when it closes: the print box factor, the recent files and,
+// unless it is iconised, its position and the positive sizes.
+struct ShellCloseState {
+    bool iconised = false;
+    int posx = 0, posy = 0, width = 0, height = 0;
+};
+void shellSettingsSaveOnClose(IniFile &ini, const ShellSettings &settings,
+                              const ShellCloseState &state);
+
+#endif

@@ -1,0 +1,34 @@
+// winhelp.h - window arithmetic shared by every window of the browser, without the
+// toolkit: the usable screen area behind a small interface (so it is tested with made-up
+// screens), centring, centred texts, and menu labels that show "&" literally.
+#ifndef VLK_GUI_WINHELP_H
+#define VLK_GUI_WINHELP_H
+
+#include <string>
+
+struct ScreenRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// A screen: its whole area and its work area (what panels and docks leave free).
+class ScreenInfo {
+public:
+    virtual ~ScreenInfo() = default;
+    virtual ScreenRect fullArea() const = 0;
+    // An empty rectangle when the desktop gives no work area.
+    virtual ScreenRect clientArea() const = 0;
+};
+
+// The work area, or the whole screen when the desktop gives none.
+ScreenRect usableScreenArea(const ScreenInfo &screen);
+void usableScreenSize(const ScreenInfo &screen, int *width, int *height);
+// The rectangle of a window of size w x h centred on the usable area, shrunk to it where it
+// is larger (integer division rounds toward zero).
+ScreenRect centreOnScreen(const ScreenInfo &screen, int w, int h);
+// x of a text of the given width centred in a window of width total.
+inline int centredX(int total, int width) { return (total - width) / 2; }
+
+// Every "&" doubled, so that a name shown as a menu label is displayed literally.
+std::string EscapeMenuAmpersands(const std::string &text);
+
+#endif

@@ -1,0 +1,67 @@
+// winlist.cpp - lists of open view windows.
+#include "gui/winlist.h"
+
+#include <algorithm>
+
+void WindowList::add(ListedWindow *window)
+{
+    if (window && std::find(windows.begin(), windows.end(), window) == windows.end())
+        windows.push_back(window);
+}
+
+void WindowList::remove(ListedWindow *window)
+{
+    auto it = std::find(windows.begin(), windows.end(), window);
+    if (it != windows.end())
+        windows.erase(it);
+}
+
+ListedWindow *WindowList::at(int n) const
+{
+    if (n < 1 || n > (int)windows.size())
+        return nullptr;
+    return windows[(size_t)n - 1];
+}
+
+int WindowList::titleAt(int n, std::string &out) const
+{
+    ListedWindow *w = at(n);
+    if (!w)
+        return 0;
+    out = w->listTitle();
+    return 1;
+}
+
+void WindowList::raiseAt(int n)
+{
+    if (ListedWindow *w = at(n))
+        w->listRaise();
+}
+
+int WindowList::closeAll()
+{
+    while (!windows.empty()) {
+        size_t before = windows.size();
+        windows.front()->listClose();
+        if (windows.size() >= before)
+            return 0;
+    }
+    return 1;
+}
+
+void WindowList::clearSelectionAll()
+{
+    // A snapshot: a window's handler may close windows of this list.
+    std::vector<ListedWindow *> snapshot = windows;
+    for (ListedWindow *w : snapshot)
+        if (std::find(windows.begin(), windows.end(), w) != windows.end())
+            w->listClearSelection();
+}
+
+void WindowList::reloadSettingsAll()
+{
+    std::vector<ListedWindow *> snapshot = windows;
+    for (ListedWindow *w : snapshot)
+        if (std::find(windows.begin(), windows.end(), w) != windows.end())
+            w->listReloadSettings();
+}

@@ -1,0 +1,67 @@
+// wxhelp.cpp - window helpers over the toolkit.
+#include "gui/wxhelp.h"
+
+#include <wx/display.h>
+#include <wx/toplevel.h>
+
+namespace {
+
+ScreenRect help_rect(const wxRect &r) { return {r.x, r.y, r.width, r.height}; }
+
+wxWindow *help_topOf(wxWindow *w)
+{
+    while (w && !w->IsTopLevel())
+        w = w->GetParent();
+    return w;
+}
+
+} // namespace
+
+WxScreenInfo::WxScreenInfo(const wxWindow *window)
+{
+    int index = window ? wxDisplay::GetFromWindow(window) : wxNOT_FOUND;
+    wxDisplay display(index == wxNOT_FOUND ? 0u : (unsigned)index);
+    full = help_rect(display.GetGeometry());
+    client = help_rect(display.GetClientArea());
+}
+
+void GetUsableScreenSize(int *width, int *height)
+{
+    usableScreenSize(WxScreenInfo(), width, height);
+}
+
+void CenterOnScreen(wxWindow *window)
+{
+    if (!window)
+        return;
+    wxSize size = window->GetSize();
+    ScreenRect r = centreOnScreen(WxScreenInfo(window), size.x, size.y);
+    window->SetSize(r.x, r.y, r.width, r.height);
+}
+
+wxFont shellPanelFont()
+{
+    return wxFont(12, wxFONTFAMILY_ROMAN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
+}
+
+void CloseDialogButton(wxButton *button)
+{
+    if (!button || !button->GetParent())
+        return;
+    wxWindow *holder = button->GetParent()->GetParent();
+    if (!holder)
+        holder = help_topOf(button);
+    if (!holder)
+        return;
+    holder->Hide();
+    holder->Close(false);
+}
+
+void CancelTabbedDialog(wxButton *button)
+{
+    wxWindow *holder = help_topOf(button);
+    if (!holder)
+        return;
+    holder->Hide();
+    holder->Close(false);
+}

@@ -1,0 +1,59 @@
+// wxhelp.h - window helpers over the toolkit: the screen's work area, centring, the shared
+// Close/Cancel button callbacks and the thin subclasses later windows build on.
+#ifndef VLK_GUI_WXHELP_H
+#define VLK_GUI_WXHELP_H
+
+#include <wx/button.h>
+#include <wx/grid.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+
+#include "gui/winhelp.h"
+
+// The work area of the display that holds the window (the primary display without one).
+class WxScreenInfo : public ScreenInfo {
+public:
+    explicit WxScreenInfo(const wxWindow *window = nullptr);
+    ScreenRect fullArea() const override { return full; }
+    ScreenRect clientArea() const override { return client; }
+
+private:
+    ScreenRect full, client;
+};
+
+void GetUsableScreenSize(int *width, int *height);
+// Shrinks the window to the usable screen where it is larger and centres it there.
+void CenterOnScreen(wxWindow *window);
+// The 12-point roman font of the browser's dialogs and panels.
+wxFont shellPanelFont();
+
+// Close and Cancel buttons on a panel inside a dialog or frame: hide the window that holds
+// the panel and ask it to close, so its close handler decides whether it is destroyed.
+void CloseDialogButton(wxButton *button);
+// The Cancel button of the tabbed dialogs: the same for the dialog that holds the button.
+void CancelTabbedDialog(wxButton *button);
+
+class GridWindow : public wxGrid {
+public:
+    GridWindow(wxWindow *parent, int x, int y, int width, int height, long style = 0,
+               const wxString &name = "gridWindow")
+        : wxGrid(parent, wxID_ANY, wxPoint(x, y), wxSize(width, height),
+                 style | wxWANTS_CHARS, name)
+    {
+    }
+};
+
+class EntityPopupMenu : public wxMenu {
+public:
+    explicit EntityPopupMenu(const wxString &title = wxEmptyString) : wxMenu(title) {}
+};
+
+class ConfigTabPanel : public wxNotebook {
+public:
+    ConfigTabPanel(wxWindow *parent, int x, int y, int width, int height)
+        : wxNotebook(parent, wxID_ANY, wxPoint(x, y), wxSize(width, height), 0, "panel")
+    {
+    }
+};
+
+#endif

@@ -1,0 +1,70 @@
+// guitest.h - temporary folders, files and environment for the browser's tests.
+#ifndef VLK_TESTS_GUI_GUITEST_H
+#define VLK_TESTS_GUI_GUITEST_H
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+namespace guitest {
+
+struct TempDir {
+    std::filesystem::path path;
+    TempDir()
+    {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "vlkgui_XXXXXX").string();
+        char *made = mkdtemp(pattern.data());
+        path = made ? made : pattern;
+    }
+    ~TempDir()
+    {
+        std::error_code ec;
+        for (auto &e : std::filesystem::recursive_directory_iterator(path, ec))
+            chmod(e.path().c_str(), 0700);
+        chmod(path.c_str(), 0700);
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+inline void writeFile(const std::filesystem::path &p, const std::string &text)
+{
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+inline std::string readFile(const std::filesystem::path &p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Sets a variable for the life of the guard and restores it afterwards.
+struct EnvGuard {
+    std::string name;
+    std::optional<std::string> old;
+    EnvGuard(const std::string &n, const std::string &value) : name(n)
+    {
+        if (const char *v = getenv(n.c_str()))
+            old = v;
+        setenv(n.c_str(), value.c_str(), 1);
+    }
+    ~EnvGuard()
+    {
+        if (old)
+            setenv(name.c_str(), old->c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
+};
+
+} // namespace guitest
+
+#endif

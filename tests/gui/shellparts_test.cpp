@@ -1,0 +1,278 @@
+// Status panel texts, window arithmetic over made-up screens, window lists, the menu plan
+// and the command-line decisions.
+#include <cstdlib>
+#include <ctime>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "gui/menuplan.h"
+#include "gui/runguard.h"
+#include "gui/startup.h"
+#include "gui/statustext.h"
+#include "gui/winhelp.h"
+#include "gui/winlist.h"
+#include "guitest.h"
+
+namespace {
+
+TEST(StatusTexts, DatabaseAndReportLights)
+{
+    guitest::EnvGuard tz("TZ", "UTC");
+    tzset();
+    time_t t = 86400 * 365;   // 1971-01-01 00:00:00 UTC, a Friday
+    struct Case {
+        int upToDate;
+        time_t time;
+        size_t modified;
+        const char *text;
+    };
+    const Case db[] = {{1, t, 3, "Database Last Updated: Fri Jan  1 00:00:00 1971\n"},
+                       {0, -1, 3, "Project Database has not been built"},
+                       {0, t, 3, "Project Not up to Date, 3 Source Files have been changed"},
+                       {0, t, 0, "Project is newer than database"}};
+    for (const Case &c : db)
+        EXPECT_EQ(statusDatabaseText(c.upToDate, c.time, c.modified), c.text);
+    EXPECT_EQ(statusReportText(1, -1), "Selected Reports are up to date");
+    EXPECT_EQ(statusReportText(0, -1), "Project Database has not been built");
+    EXPECT_EQ(statusReportText(0, t), "Not all Selected Reports are up to date");
+    EXPECT_EQ(statusMenuText(false, 10), "");
+    EXPECT_EQ(statusMenuText(true, 0), "Database does not yet contain any parsed information");
+    EXPECT_EQ(statusMenuText(true, 5), "Right Click Over an Entity for More Options");
+}
+
+TEST(StatusTexts, HitZonesAndLayout)
+{
+    const int w = 600;
+    struct Case {
+        int x;
+        StatusRegion region;
+    };
+    const Case cases[] = {{0, STATUS_ELSEWHERE},          {532, STATUS_ELSEWHERE},
+                          {533, STATUS_DATABASE_LIGHT},   {564, STATUS_DATABASE_LIGHT},
+                          {565, STATUS_ELSEWHERE},        {566, STATUS_ELSEWHERE},
+                          {567, STATUS_REPORT_LIGHT},     {598, STATUS_REPORT_LIGHT},
+                          {599, STATUS_ELSEWHERE}};
+    for (const Case &c : cases)
+        EXPECT_EQ(statusPanelRegion(c.x, w), c.region) << c.x;
+    StatusLayout l = statusLayout(600, 354, 18);
+    EXPECT_EQ(l.panel.y, 320);
+    EXPECT_EQ(l.panel.height, 34);
+    EXPECT_EQ(l.panel.width, 600);
+    EXPECT_EQ(l.message.x, 5);
+    EXPECT_EQ(l.message.width, 515);
+    EXPECT_EQ(l.message.height, 18);
+    EXPECT_EQ(l.databaseLight.x, 534);
+    EXPECT_EQ(l.reportLight.x, 566);
+    EXPECT_EQ(l.reportLight.width, 32);
+}
+
+struct FakeScreen : ScreenInfo {
+    ScreenRect full, client;
+    FakeScreen(ScreenRect f, ScreenRect c) : full(f), client(c) {}
+    ScreenRect fullArea() const override { return full; }
+    ScreenRect clientArea() const override { return client; }
+};
+
+TEST(WindowHelpers, UsableSizeAndCentring)
+{
+    struct Case {
+        ScreenRect full, client;
+        int w, h;           // window
+        int uw, uh;         // usable size
+        ScreenRect placed;  // centred window
+    };
+    const Case cases[] = {
+        // a 28-pixel panel along the bottom
+        {{0, 0, 1024, 768}, {0, 0, 1024, 740}, 500, 450, 1024, 740, {262, 145, 500, 450}},
+        // a 60-pixel panel along the left edge: the work area starts after it
+        {{0, 0, 1024, 768}, {60, 0, 964, 768}, 500, 450, 964, 768, {292, 159, 500, 450}},
+        // larger than the usable area: shrunk to it
+        {{0, 0, 1024, 768}, {0, 0, 1024, 740}, 2000, 900, 1024, 740, {0, 0, 1024, 740}},
+        // no work area from the desktop: the whole screen
+        {{0, 0, 1280, 1024}, {0, 0, 0, 0}, 300, 370, 1280, 1024, {490, 327, 300, 370}},
+        // a top panel
+        {{0, 0, 1280, 1024}, {0, 24, 1280, 1000}, 301, 371, 1280, 1000, {489, 338, 301, 371}},
+    };
+    for (const Case &c : cases) {
+        FakeScreen screen(c.full, c.client);
+        int uw, uh;
+        usableScreenSize(screen, &uw, &uh);
+        EXPECT_EQ(uw, c.uw);
+        EXPECT_EQ(uh, c.uh);
+        ScreenRect r = centreOnScreen(screen, c.w, c.h);
+        EXPECT_EQ(r.x, c.placed.x) << c.w;
+        EXPECT_EQ(r.y, c.placed.y) << c.w;
+        EXPECT_EQ(r.width, c.placed.width);
+        EXPECT_EQ(r.height, c.placed.height);
+    }
+    EXPECT_EQ(centredX(300, 164), 68);
+    EXPECT_EQ(centredX(300, 101), 99);
+}
+
+TEST(WindowHelpers, MenuAmpersands)
+{
+    struct Case {
+        const char *in, *out;
+    };
+    const Case cases[] = {{"operator&", "operator&&"}, {"operator&&", "operator&&&&"},
+                          {"plain", "plain"},          {"", ""},
+                          {"a&b&c", "a&&b&&c"}};
+    for (const Case &c : cases)
+        EXPECT_EQ(EscapeMenuAmpersands(c.in), c.out);
+}
+
+// A window that records what its list asks of it; a vetoing one refuses to close.
+struct FakeWindow : ListedWindow {
+    WindowList *list;
+    std::string title;
+    bool veto = false;
+    int raised = 0, cleared = 0, reloaded = 0, closeRequests = 0;
+    FakeWindow(WindowList *l, std::string t, bool v = false) : list(l), title(std::move(t)), veto(v)
+    {
+        list->add(this);
+    }
+    std::string listTitle() const override { return title; }
+    void listRaise() override { raised++; }
+    void listClose() override
+    {
+        closeRequests++;
+        if (!veto)
+            list->remove(this);
+    }
+    void listClearSelection() override { cleared++; }
+    void listReloadSettings() override { reloaded++; }
+};
+
+TEST(WindowLists, TitlesRaiseAndClose)
+{
+    FileBrowserList list;
+    FakeWindow a(&list, "a.c"), b(&list, "b.c");
+    std::string t = "untouched";
+    EXPECT_EQ(list.titleAt(2, t), 1);
+    EXPECT_EQ(t, "b.c");
+    EXPECT_EQ(list.titleAt(3, t), 0);
+    EXPECT_EQ(list.titleAt(0, t), 0);
+    list.raiseAt(2);
+    list.raiseAt(5);
+    EXPECT_EQ(b.raised, 1);
+    EXPECT_EQ(a.raised, 0);
+    list.clearSelectionAll();
+    list.reloadSettingsAll();
+    EXPECT_EQ(a.cleared + b.cleared, 2);
+    EXPECT_EQ(a.reloaded + b.reloaded, 2);
+    EXPECT_EQ(list.closeAll(), 1);
+    EXPECT_EQ(list.count(), 0);
+}
+
+TEST(WindowLists, CloseAllStopsAtAWindowThatRefuses)
+{
+    ClassBrowserList list;
+    FakeWindow stubborn(&list, "stubborn", true), other(&list, "other");
+    EXPECT_EQ(list.CloseAll(), 0);   // returns instead of asking forever
+    EXPECT_EQ(stubborn.closeRequests, 1);
+    EXPECT_EQ(list.count(), 2);
+    stubborn.veto = false;
+    EXPECT_EQ(list.CloseAll(), 1);
+    EXPECT_EQ(list.count(), 0);
+}
+
+TEST(MenuPlan, EveryMenuAndItem)
+{
+    std::vector<MenuPlan> plan = menuBarPlan();
+    std::vector<std::string> titles;
+    for (const MenuPlan &m : plan)
+        titles.push_back(m.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Search", "&Project", "&Report",
+                                                "&Options", "&Windows", "&Help"}));
+    std::set<int> ids;
+    for (const MenuPlan &m : plan)
+        for (const MenuEntry &i : m.items)
+            if (i.id >= 0) {
+                EXPECT_TRUE(ids.insert(i.id).second) << i.id;
+            }
+    EXPECT_EQ(ids, (std::set<int>{0, 1, 2, 3, 11, 101, 102, 103, 104, 105, 106, 107, 110, 111,
+                                  112, 113, 114, 115, 202, 205, 206, 210, 221, 223, 301, 302,
+                                  303, 304, 305, 307, 999}));
+    EXPECT_EQ(plan[0].items.back().label, "E&xit");
+    EXPECT_EQ(plan[0].items[plan[0].items.size() - 2].id, CMD_EXIT_SEPARATOR);
+    MenuPlan shown = menuViewPlan({true, true, true});
+    MenuPlan hidden = menuViewPlan({});
+    EXPECT_EQ(shown.items[0].label, "Hide Kinds");
+    EXPECT_EQ(hidden.items[0].label, "Show Kinds");
+    EXPECT_EQ(shown.items[1].label, "Hide Declared In");
+    EXPECT_EQ(hidden.items[2].label, "Show File");
+    EXPECT_EQ(hidden.items[4].id, CMD_REMOVE_FILTER);
+}
+
+TEST(MenuPlan, EnablingFollowsStateAndBuiltCommands)
+{
+    const std::set<int> built = {0, 11, 105, 210, 302};
+    for (int id = 0; id < 1000; id++)
+        if (id < CMD_RECENT_FIRST || id > CMD_RECENT_LAST) {
+            EXPECT_EQ(menuCommandBuilt(id), built.count(id) == 1) << id;
+        }
+    EXPECT_TRUE(menuCommandBuilt(801));
+    EXPECT_TRUE(menuCommandBuilt(1305));
+    MenuState nothing;
+    MenuState everything;
+    everything.projectOpen = everything.databaseOpen = true;
+    everything.classCount = 3;
+    everything.textReportExists = everything.htmlReportExists = everything.filterActive = true;
+    for (int id : {1, 2, 3, 101, 102, 103, 104, 106, 107, 110, 111, 112, 113, 114, 115, 202, 205,
+                   206, 211, 212, 213, 221, 223, 301, 303, 304, 305, 307, 402}) {
+        EXPECT_FALSE(menuItemEnabled(id, nothing)) << id;
+        EXPECT_FALSE(menuItemEnabled(id, everything)) << id;
+    }
+    for (int id : {0, 11, 105, 302, 801, 1001}) {
+        EXPECT_TRUE(menuItemEnabled(id, nothing)) << id;
+        EXPECT_TRUE(menuItemEnabled(id, everything)) << id;
+    }
+    EXPECT_EQ(menuRecentLabel("/a&b/x.vdb"), "/a&&b/x.vdb");
+}
+
+TEST(RunGuard, OneRunAtATime)
+{
+    EXPECT_FALSE(RunGuard::active());
+    {
+        RunGuard run;
+        EXPECT_TRUE(run.acquired());
+        EXPECT_TRUE(RunGuard::active());
+        {
+            RunGuard second;   // a second run is refused and leaves the first one's mark
+            EXPECT_FALSE(second.acquired());
+        }
+        EXPECT_TRUE(RunGuard::active());
+    }
+    EXPECT_FALSE(RunGuard::active());
+}
+
+TEST(Startup, BuildOptionAndFileArgument)
+{
+    struct Case {
+        std::vector<const char *> args;
+        bool build;
+        const char *project;
+    };
+    const Case cases[] = {{{"varnlok_c", "-build", "x"}, true, "x"},
+                          {{"varnlok_c", "a.vdb", "-build", "p.vdc", "-build", "q"}, true, "p.vdc"},
+                          {{"varnlok_c", "-build"}, false, ""},
+                          {{"varnlok_c", "-BUILD", "x"}, false, ""},
+                          {{"varnlok_c"}, false, ""}};
+    for (const Case &c : cases) {
+        std::string project;
+        std::vector<char *> argv;
+        for (const char *a : c.args)
+            argv.push_back(const_cast<char *>(a));
+        EXPECT_EQ(startupBuildRequested((int)argv.size(), argv.data(), &project), c.build);
+        EXPECT_EQ(project, c.project);
+    }
+    EXPECT_EQ(startupFilePath("/abs/x.vdb", "/home/u"), "/abs/x.vdb");
+    EXPECT_EQ(startupFilePath("out/x.vdb", "/home/u"), "/home/u/out/x.vdb");
+    EXPECT_EQ(startupFilePath("x.vdb", "/"), "/x.vdb");
+    EXPECT_EQ(startupFilePath("C:\\x.vdb", "/w"), "/w/C:\\x.vdb");
+    EXPECT_EQ(startupSplashPeriod(false), 3000);
+    EXPECT_LT(startupSplashPeriod(true), 3000);
+}
+
+} // namespace

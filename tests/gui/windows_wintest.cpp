@@ -1,0 +1,707 @@
+// Window tests of the browser, run under Xvfb (xvfb-test): the main frame with its menus,
+// status panel and settings, the About dialog, the colour scheme's toolkit objects, the
+// window helpers, and the real program started and stopped as a user does.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <set>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/cmndata.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/evtloop.h>
+#include <wx/image.h>
+#include <wx/menu.h>
+#include <wx/timer.h>
+
+#include "../cli/run.h"
+#include "gui/about.h"
+#include "gui/app.h"
+#include "gui/inifile.h"
+#include "gui/mainframe.h"
+#include "gui/menuplan.h"
+#include "gui/runguard.h"
+#include "browse/maini.h"
+#include "browse/classbr.h"
+#include "gui/scheme.h"
+#include "gui/shell.h"
+#include "gui/splash.h"
+#include "gui/statuspanel.h"
+#include "gui/wxhelp.h"
+#include "guitest.h"
+#include "xgrab.h"
+
+namespace {
+
+using guitest::TempDir;
+namespace fs = std::filesystem;
+
+// Lets the toolkit run for ms milliseconds.
+void pump(int ms)
+{
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent &) { loop.Exit(); });
+    timer.StartOnce(ms);
+    loop.Run();
+}
+
+// The screen as it is now, read from the X server (the toolkit's screen context keeps
+// showing its first picture under GTK 3), saved outside the source tree for a person to
+// look at.
+wxImage grabScreen(const wxRect &rect, const std::string &name)
+{
+    std::vector<unsigned char> rgb;
+    if (!xgrabScreen(rect.x, rect.y, rect.width, rect.height, rgb))
+        return wxImage();
+    wxImage image(rect.width, rect.height);
+    memcpy(image.GetData(), rgb.data(), rgb.size());
+    fs::create_directories(fs::path(VLK_BUILD_DIR) / "gui-shots");
+    image.SaveFile((fs::path(VLK_BUILD_DIR) / "gui-shots" / (name + ".png")).string(),
+                   wxBITMAP_TYPE_PNG);
+    return image;
+}
+
+wxColour pixel(const wxImage &image, int x, int y)
+{
+    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+}
+
+// A fresh settings folder for every test, and a main frame built as start-up builds it.
+struct ShellTest : testing::Test {
+    TempDir dir;
+    std::unique_ptr<guitest::EnvGuard> xdg;
+    MainFrame *frame = nullptr;
+
+    void SetUp() override
+    {
+        xdg = std::make_unique<guitest::EnvGuard>("XDG_CONFIG_HOME", (dir.path / "cfg").string());
+        shellStartServices();
+    }
+    MainFrame *makeFrame()
+    {
+        frame = new MainFrame(nullptr, 0, 0, 350, 500, nullptr);
+        theReadyMainFrame = frame;
+        if (frame->locatorLayout.lheight != 0)
+            frame->RestoreLocatorLayout();
+        frame->SendSizeEvent();
+        frame->Show();
+        pump(300);
+        return frame;
+    }
+    void closeFrame()
+    {
+        if (frame) {
+            frame->Close(true);
+            pump(100);
+            frame = nullptr;
+        }
+    }
+    void TearDown() override { closeFrame(); }
+    fs::path settingsFile() const { return dir.path / "cfg" / "varnlok_c" / "varnlok_c.ini"; }
+};
+
+TEST_F(ShellTest, MainFrameMenusDisableExactlyTheCommandsNotBuilt)
+{
+    makeFrame();
+    wxMenuBar *bar = frame->GetMenuBar();
+    std::vector<MenuPlan> plan = menuBarPlan();
+    ASSERT_EQ(bar->GetMenuCount(), plan.size());
+    std::set<int> seen;
+    for (size_t m = 0; m < plan.size(); m++) {
+        EXPECT_EQ(bar->GetMenuLabel(m).utf8_string(), plan[m].title);
+        wxMenu *menu = bar->GetMenu(m);
+        size_t at = 0;
+        for (const MenuEntry &want : plan[m].items) {
+            ASSERT_LT(at, menu->GetMenuItemCount()) << plan[m].title;
+            wxMenuItem *item = menu->FindItemByPosition(at++);
+            if (want.type == MENU_SEPARATOR) {
+                EXPECT_TRUE(item->IsSeparator());
+                if (want.id >= 0) {
+                    EXPECT_EQ(item->GetId(), want.id);
+                }
+                continue;
+            }
+            EXPECT_EQ(item->GetId(), want.id);
+            EXPECT_EQ(item->GetItemLabel().utf8_string(), want.label);
+            EXPECT_EQ(item->IsEnabled(), menuCommandBuilt(want.id)) << want.label;
+            seen.insert(want.id);
+        }
+        EXPECT_EQ(at, menu->GetMenuItemCount()) << plan[m].title;
+    }
+    // The View submenu of Options.
+    wxMenuItem *view = bar->FindItem(CMD_VIEW_SUBMENU);
+    ASSERT_TRUE(view && view->GetSubMenu());
+    EXPECT_EQ(view->GetHelp(), "Show/Hide a Column on the Locator");
+    std::vector<std::string> labels;
+    for (wxMenuItem *item : view->GetSubMenu()->GetMenuItems())
+        if (!item->IsSeparator()) {
+            labels.push_back(item->GetItemLabel().utf8_string());
+            EXPECT_FALSE(item->IsEnabled()) << labels.back();
+        }
+    EXPECT_EQ(labels, (std::vector<std::string>{"Show Kinds", "Show Declared In", "Show File",
+                                                "Remove Filter"}));
+    EXPECT_EQ(frame->StatusText(), "");
+    EXPECT_FALSE(frame->statusPanel->databaseLight->IsShown());
+    EXPECT_FALSE(frame->statusPanel->reportLight->IsShown());
+}
+
+TEST_F(ShellTest, FirstStartDefaultsAndSavedLayout)
+{
+    makeFrame();
+    EXPECT_EQ(frame->GetScreenRect(), wxRect(0, 0, 600, 400));
+    wxSize client = frame->GetClientSize();
+    wxRect panel = frame->statusPanel->GetRect();
+    EXPECT_EQ(panel, wxRect(0, client.y - 34, client.x, 34));
+    EXPECT_EQ(frame->statusPanel->databaseLight->GetRect(), wxRect(client.x - 66, 0, 32, 32));
+    EXPECT_EQ(frame->statusPanel->reportLight->GetRect(), wxRect(client.x - 34, 0, 32, 32));
+    frame->SetStatusText("Status text shown");
+    pump(200);
+    wxImage shot = grabScreen(frame->GetScreenRect(), "mainframe");
+    wxPoint locator = frame->locatorArea->GetScreenPosition();
+    EXPECT_EQ(pixel(shot, locator.x + 50, locator.y + 50), *wxWHITE);   // whiteBrush
+    frame->SetSize(120, 80, 640, 480);
+    pump(200);
+    closeFrame();
+    IniFile ini("varnlok_c", (dir.path / "cfg" / "varnlok_c").string(), 1);
+    ASSERT_TRUE(ini.IsLoaded());
+    int v = 0;
+    EXPECT_TRUE(ini.ReadInt("LOCATOR", "posx", v));
+    EXPECT_EQ(v, 120);
+    EXPECT_TRUE(ini.ReadInt("LOCATOR", "lheight", v));
+    EXPECT_EQ(v, 480);
+    EXPECT_TRUE(ini.ReadInt("COLORS", "InActive_G", v));
+    EXPECT_EQ(v, 240);
+    struct stat st;
+    ASSERT_EQ(stat(settingsFile().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(stat(settingsFile().parent_path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    makeFrame();
+    EXPECT_EQ(frame->GetScreenRect(), wxRect(120, 80, 640, 480));
+}
+
+TEST_F(ShellTest, AboutDialogOpensAndClosesWithOk)
+{
+    makeFrame();
+    ddePokeBusy = 1;
+    frame->Disable();
+    AboutDialog about(frame);
+    EXPECT_EQ(about.GetTitle(), "About");
+    EXPECT_EQ(about.GetSize(), wxSize(300, 370));
+    int h = about.panel->GetTextExtent("AaBbCgGy").y;
+    EXPECT_EQ(about.okButton->GetPosition(), wxPoint(120, 4 * h + 240));
+    EXPECT_EQ(about.okButton->GetSize(), wxSize(60, 25));
+    EXPECT_EQ(about.logoRect, wxRect(68, 10, 164, 125));
+    EXPECT_EQ(about.titleRect.y, 150);
+    EXPECT_EQ(about.versionRect.y, 2 * h + 170);
+    ScreenRect centred = centreOnScreen(WxScreenInfo(&about), 300, 370);
+    EXPECT_EQ(about.GetPosition(), wxPoint(centred.x, centred.y));
+    wxImage shot;
+    wxTimer timer;
+    bool wasShown = false;
+    int ticks = 0;
+    // Grabs until the painted logo has reached the screen (a dark navy corner), at most 10 s.
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent &) {
+        ticks++;
+        if (about.paintCount == 0 && ticks < 100)
+            return;
+        wasShown = about.IsShown() && about.IsModal();
+        shot = grabScreen(about.GetScreenRect(), "about");
+        wxPoint at = about.panel->GetScreenPosition() - about.GetScreenPosition();
+        wxColour c = pixel(shot, at.x + 68 + 20, at.y + 10 + 20);
+        if (!(c.Red() < 0x20 && c.Blue() > 0x40) && ticks < 100)
+            return;
+        timer.Stop();
+        wxCommandEvent click(wxEVT_BUTTON, about.okButton->GetId());
+        click.SetEventObject(about.okButton);
+        about.okButton->GetEventHandler()->ProcessEvent(click);
+    });
+    timer.Start(100);
+    EXPECT_EQ(about.ShowModal(), wxID_OK);
+    EXPECT_TRUE(wasShown);
+    EXPECT_FALSE(about.IsShown());
+    EXPECT_EQ(ddePokeBusy, 0);
+    EXPECT_TRUE(frame->IsEnabled());
+    EXPECT_TRUE(frame->IsShown());
+    ASSERT_TRUE(shot.IsOk());
+    // The logo's navy at its centre, the panel's own colour beside it.
+    wxPoint client = about.panel->GetScreenPosition() - about.GetScreenPosition();
+    wxColour logo = pixel(shot, client.x + 68 + 20, client.y + 10 + 20);
+    EXPECT_LT(logo.Red(), 0x20);
+    EXPECT_GT(logo.Blue(), 0x40);
+    // The title's ink lies inside its computed rectangle.
+    bool ink = false;
+    for (int x = about.titleRect.x; x < about.titleRect.GetRight(); x++)
+        ink = ink || pixel(shot, client.x + x, client.y + about.titleRect.y + about.titleRect.height / 2)
+                             .Red() < 0x80;
+    EXPECT_TRUE(ink);
+    wxColour face = pixel(shot, client.x + 10, client.y + 200);
+    EXPECT_EQ(face, about.panel->GetBackgroundColour());
+}
+
+TEST_F(ShellTest, SplashShowsUntilTheMainFrameIsReady)
+{
+    theReadyMainFrame = nullptr;
+    auto *splash = new SplashTimer(100000, "");
+    SplashFrame *window = splash->splashFrame;
+    EXPECT_EQ(window->GetSize(), wxSize(300, 400));
+    ScreenRect centred = centreOnScreen(WxScreenInfo(window), 300, 400);
+    EXPECT_EQ(window->GetPosition(), wxPoint(centred.x, centred.y));
+    // Grabs until the painted picture has reached the screen, at most 10 s.
+    wxImage shot;
+    for (int i = 0; i < 100; i++) {
+        pump(100);
+        if (splash->splashPanel->paintCount == 0)
+            continue;
+        shot = grabScreen(window->GetScreenRect(), "splash");
+        wxColour c = pixel(shot, 68 + 20, 25 + 20);
+        if (c.Red() < 0x20 && c.Blue() > 0x40)
+            break;
+    }
+    ASSERT_TRUE(shot.IsOk());
+    wxColour c = pixel(shot, 68 + 20, 25 + 20);
+    EXPECT_LT(c.Red(), 0x20);
+    EXPECT_GT(c.Blue(), 0x40);
+    // Before the main frame is ready neither the mouse nor the timer hides it.
+    wxMouseEvent move(wxEVT_MOTION);
+    window->GetEventHandler()->ProcessEvent(move);
+    EXPECT_TRUE(window->IsShown());
+    splash->Notify();
+    EXPECT_TRUE(window->IsShown());
+    EXPECT_TRUE(splash->IsRunning());
+    EXPECT_FALSE(splash->IsOneShot());
+    EXPECT_EQ(splash->GetInterval(), 1000);
+    makeFrame();
+    frame->Hide();
+    splash->Notify();
+    EXPECT_FALSE(window->IsShown());
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_FALSE(splash->IsRunning());
+    window->Show();
+    window->GetEventHandler()->ProcessEvent(move);
+    EXPECT_FALSE(window->IsShown());
+    delete splash;
+    window->Destroy();
+    pump(50);
+}
+
+TEST_F(ShellTest, AboutDialogCloseBoxLeavesTheBusyFlag)
+{
+    makeFrame();
+    ddePokeBusy = 1;
+    AboutDialog about(frame);
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent &) { about.Close(); });
+    timer.StartOnce(300);
+    EXPECT_EQ(about.ShowModal(), wxID_CANCEL);
+    EXPECT_EQ(ddePokeBusy, 1);
+    ddePokeBusy = 0;
+}
+
+TEST_F(ShellTest, MenuCommandAboutRunsTheDialog)
+{
+    makeFrame();
+    wxTimer timer;
+    bool seen = false;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent &) {
+        for (wxWindow *w : wxTopLevelWindows)
+            if (auto *about = dynamic_cast<AboutDialog *>(w)) {
+                seen = true;
+                about->Close();
+            }
+    });
+    timer.StartOnce(300);
+    wxCommandEvent menu(wxEVT_MENU, CMD_ABOUT);
+    frame->GetEventHandler()->ProcessEvent(menu);
+    EXPECT_TRUE(seen);
+}
+
+TEST_F(ShellTest, ColourSchemeObjects)
+{
+    fs::create_directories(dir.path / "cfg" / "varnlok_c");
+    guitest::writeFile(settingsFile(), "[COLORS]\nkeywords = NAVY\nbackground = LIGHT GREY\n"
+                                       "InActive_R = 256\n");
+    makeFrame();
+    ColourScheme *s = theColourScheme;
+    ASSERT_TRUE(s);
+    int count;
+    const SchemeSlot *slots = schemeSlots(&count);
+    for (int i = 0; i < count; i++) {
+        const SchemeSlot &slot = slots[i];
+        if (slot.source != SCHEME_FIXED)
+            continue;
+        wxColour expect = wxTheColourDatabase->Find(slot.colourName);
+        ASSERT_TRUE(expect.IsOk()) << slot.colourName;
+        if (slot.kind == SCHEME_COLOUR) {
+            ASSERT_TRUE(s->colourOf(slot.member)) << slot.member;
+            EXPECT_EQ(*s->colourOf(slot.member), expect) << slot.member;
+        } else if (slot.kind == SCHEME_PEN) {
+            ASSERT_TRUE(s->penOf(slot.member)) << slot.member;
+            EXPECT_EQ(s->penOf(slot.member)->GetColour(), expect) << slot.member;
+            EXPECT_EQ(s->penOf(slot.member)->GetWidth(), slot.width) << slot.member;
+        } else {
+            ASSERT_TRUE(s->brushOf(slot.member)) << slot.member;
+            EXPECT_EQ(s->brushOf(slot.member)->GetColour(), expect) << slot.member;
+        }
+    }
+    EXPECT_EQ(s->navyDotPen->GetStyle(), wxPENSTYLE_DOT);
+    EXPECT_EQ(s->hollowBrush->GetStyle(), wxBRUSHSTYLE_TRANSPARENT);
+    EXPECT_EQ(*s->keywordText, wxTheColourDatabase->Find("NAVY"));
+    EXPECT_EQ(*s->sourceText, *wxBLACK);
+    EXPECT_EQ(*s->sourceBackground, wxTheColourDatabase->Find("LIGHT GREY"));
+    EXPECT_EQ(s->sourceBackgroundBrush->GetColour(), wxTheColourDatabase->Find("LIGHT GREY"));
+    EXPECT_EQ(s->sourceBackgroundPen->GetColour(), wxTheColourDatabase->Find("LIGHT GREY"));
+    EXPECT_EQ(*s->inactiveBackground, wxColour(0, 240, 240));
+    // A reload keeps the colour that tokens were coloured with alive and apart.
+    const wxColour *before = s->commentText;
+    s->loadSettings(*frame->settings);
+    EXPECT_NE(s->commentText, before);
+    EXPECT_EQ(*before, *s->commentText);
+}
+
+TEST_F(ShellTest, CloseAllViewsStopsAtAFrameThatRefuses)
+{
+    makeFrame();
+    struct Stubborn : wxFrame, ListedWindow {
+        WindowList *list;
+        bool refuse = true;
+        explicit Stubborn(WindowList *l) : wxFrame(nullptr, wxID_ANY, "Stubborn"), list(l)
+        {
+            list->add(this);
+            Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent &e) {
+                if (refuse && e.CanVeto()) {
+                    e.Veto();
+                    return;
+                }
+                list->remove(this);
+                Destroy();
+            });
+        }
+        std::string listTitle() const override { return "Stubborn & Co"; }
+        void listRaise() override { Raise(); }
+        void listClose() override { Close(false); }
+    };
+    auto *stubborn = new Stubborn(&frame->fileBrowsers);
+    frame->RebuildWindowsMenu();
+    wxMenuItem *entry = frame->windowsMenu->FindItem(CMD_WINDOW_FILE + 1);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->GetItemLabel(), "Stubborn && Co");
+    EXPECT_FALSE(frame->CloseAllViews());
+    EXPECT_FALSE(frame->Close(false));   // the main frame stays, nothing saved yet
+    EXPECT_FALSE(fs::exists(settingsFile()) &&
+                 guitest::readFile(settingsFile()).find("posx") != std::string::npos);
+    stubborn->refuse = false;
+    EXPECT_TRUE(frame->CloseAllViews());
+    frame->RebuildWindowsMenu();
+    EXPECT_FALSE(frame->windowsMenu->FindItem(CMD_WINDOW_FILE + 1));
+}
+
+TEST_F(ShellTest, HelpersAndMeasuring)
+{
+    makeFrame();
+    wxDialog dialog(frame, wxID_ANY, "d", wxDefaultPosition, wxSize(500, 450));
+    CenterOnScreen(&dialog);
+    ScreenRect r = centreOnScreen(WxScreenInfo(&dialog), 500, 450);
+    EXPECT_EQ(dialog.GetRect(), wxRect(r.x, r.y, 500, 450));
+    wxDialog huge(frame, wxID_ANY, "h", wxDefaultPosition, wxSize(5000, 5000));
+    CenterOnScreen(&huge);
+    int uw, uh;
+    GetUsableScreenSize(&uw, &uh);
+    EXPECT_EQ(huge.GetSize(), wxSize(uw, uh));
+    EXPECT_EQ(uw, 1280);   // Xvfb without a window manager: the whole screen
+
+    measureSetFont(wxFont(10, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
+    int w = 0, h = 0;
+    measureTextCallback("abcdefghij", &w, &h);
+    EXPECT_GT(w, 0);
+    EXPECT_GT(h, 0);
+    int pw = 0, ph = 0;
+    printingInProgress = 1;
+    frame->pageMargins.offset = 2.0f;
+    measureTextCallback("abcdefghij", &pw, &ph);
+    printingInProgress = 0;
+    EXPECT_EQ(pw, w * 2);
+    EXPECT_EQ(ph, h * 2);
+    EXPECT_EQ(thePrintData->GetPaperId(), wxPAPER_LETTER);
+}
+
+TEST_F(ShellTest, CloseButtonsAndThinSubclasses)
+{
+    makeFrame();
+    struct Holder : wxDialog {
+        int closes = 0;
+        bool refuse = true;
+        wxButton *cancel, *tabCancel;
+        Holder(wxWindow *parent) : wxDialog(parent, wxID_ANY, "holder")
+        {
+            auto *panel = new wxPanel(this);
+            cancel = new wxButton(panel, wxID_ANY, "Cancel");
+            auto *tabs = new ConfigTabPanel(panel, 0, 30, 200, 100);
+            auto *page = new wxPanel(tabs);
+            tabs->AddPage(page, "Page");
+            tabCancel = new wxButton(page, wxID_ANY, "Cancel");
+            Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent &e) {
+                closes++;
+                if (refuse && e.CanVeto())
+                    e.Veto();
+            });
+        }
+    } holder(frame);
+    holder.Show();
+    CloseDialogButton(holder.cancel);
+    EXPECT_EQ(holder.closes, 1);   // the dialog's own close handler decides
+    EXPECT_FALSE(holder.IsShown());
+    holder.Show();
+    CancelTabbedDialog(holder.tabCancel);
+    EXPECT_EQ(holder.closes, 2);
+    EXPECT_FALSE(holder.IsShown());
+    holder.refuse = false;
+
+    auto *grid = new GridWindow(frame->locatorArea, 0, 0, 200, 100);
+    EXPECT_EQ(grid->GetName(), "gridWindow");
+    grid->CreateGrid(2, 2);
+    grid->Destroy();
+    EntityPopupMenu popup;
+    popup.Append(1001, EscapeMenuAmpersands("operator&"));
+    EXPECT_EQ(popup.GetLabel(1001), "operator&&");
+}
+
+// A window of a list that only records being raised.
+struct RaisedWindow : ListedWindow {
+    int raised = 0;
+    std::string listTitle() const override { return "class"; }
+    void listRaise() override { raised++; }
+    void listClose() override {}
+};
+
+TEST_F(ShellTest, WindowsMenuRaisesOnlyTheChosenWindow)
+{
+    makeFrame();
+    RaisedWindow browsers[6];
+    for (RaisedWindow &w : browsers)
+        frame->classBrowsers.Add(&w);
+    frame->RebuildWindowsMenu();
+    EXPECT_TRUE(frame->windowsMenu->FindItem(CMD_WINDOW_CLASS + 6));
+    wxCommandEvent menu(wxEVT_MENU, CMD_WINDOW_CLASS + 5);
+    frame->GetEventHandler()->ProcessEvent(menu);
+    for (int i = 0; i < 6; i++)
+        EXPECT_EQ(browsers[i].raised, i == 4 ? 1 : 0) << i;
+    frame->RunCommand(CMD_WINDOW_CLASS + 9);   // fewer windows: nothing
+    for (RaisedWindow &w : browsers)
+        frame->classBrowsers.remove(&w);
+    frame->RebuildWindowsMenu();
+    EXPECT_FALSE(frame->windowsMenu->FindItem(CMD_WINDOW_CLASS + 1));
+}
+
+TEST_F(ShellTest, KeyHookRepaintsOnTabOnlyWhenAsked)
+{
+    makeFrame();
+    int busy = 0;
+    EXPECT_FALSE(shellKeyHook(WXK_TAB, busy));   // nothing pending: the key goes on
+    frame->pendingRepaint = 1;
+    EXPECT_FALSE(shellKeyHook('a', busy));
+    EXPECT_EQ(frame->pendingRepaint, 1);
+    EXPECT_FALSE(shellKeyHook(WXK_TAB, busy));
+    EXPECT_EQ(frame->pendingRepaint, 0);
+    busy = 1;
+    EXPECT_TRUE(shellKeyHook(WXK_TAB, busy));    // swallowed while the hook runs
+    busy = 0;
+    theReadyMainFrame = nullptr;
+    EXPECT_FALSE(shellKeyHook(WXK_TAB, busy));
+    theReadyMainFrame = frame;
+}
+
+TEST_F(ShellTest, StatusPanelIgnoresTheMouseWithoutAProject)
+{
+    makeFrame();
+    frame->SetStatusText("kept");
+    wxMouseEvent move(wxEVT_MOTION);
+    move.m_x = frame->statusPanel->GetClientSize().x - 50;
+    frame->statusPanel->GetEventHandler()->ProcessEvent(move);
+    wxMouseEvent click(wxEVT_LEFT_DOWN);
+    click.m_x = move.m_x;
+    frame->statusPanel->GetEventHandler()->ProcessEvent(click);
+    frame->statusPanel->databaseLight->GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(frame->StatusText(), "kept");
+    EXPECT_EQ(frame->statusPanel->databaseLight->Picture(), PICTURE_BULB_LIT);
+    EXPECT_EQ(frame->statusPanel->reportLight->Picture(), PICTURE_PAGE_LINES);
+
+    // The lights as a project shows them: a gold bulb and a page outlined in navy.
+    ProjectStatusPanel *panel = frame->statusPanel;
+    panel->ShowLights(true);
+    panel->databaseLight->SetPicture(PICTURE_BULB_QUESTION);
+    panel->reportLight->SetPicture(PICTURE_PAGE_LINES);
+    panel->databaseLight->SetPicture(PICTURE_BULB_LIT);
+    wxImage shot;
+    wxPoint bulb, page;
+    for (int i = 0; i < 50; i++) {
+        pump(100);
+        shot = grabScreen(panel->GetScreenRect(), "statuspanel");
+        bulb = panel->databaseLight->GetPosition() + wxPoint(11, 12);
+        page = panel->reportLight->GetPosition() + wxPoint(7, 5);
+        if (pixel(shot, bulb.x, bulb.y) == wxColour(0xff, 0xd7, 0x00))
+            break;
+    }
+    EXPECT_EQ(pixel(shot, bulb.x, bulb.y), wxColour(0xff, 0xd7, 0x00));
+    EXPECT_EQ(pixel(shot, page.x, page.y), wxColour(0x00, 0x00, 0x84));
+}
+
+TEST_F(ShellTest, DatabaseOpensAndTheHistoryCountComesFromTheCore)
+{
+    fs::path db = dir.path / "w" / "one.vdb";
+    fs::create_directories(db.parent_path());
+    guitest::writeFile(db.parent_path() / "one.c", "struct S { int a; };\nint f(void) { return 1; }\n");
+    vlktest::RunOptions vlkc;
+    vlkc.program = std::string(VLK_BIN_DIR) + "/vlkc";
+    vlkc.cwd = db.parent_path().string();
+    ASSERT_EQ(vlktest::run({"-q", "-db", "one.vdb", "one.c"}, vlkc).code, 0);
+    makeFrame();
+    ASSERT_TRUE(frame->OpenDatabase(db.string()));
+    frame->AddRecentFile(db.string());
+    EXPECT_EQ(frame->StatusText(), "Right Click Over an Entity for More Options");
+    EXPECT_EQ(frame->locatorTitle, "C Database: one");
+    EXPECT_GT(frame->loadedEntities, 0);
+    EXPECT_TRUE(frame->searchPaths && !frame->searchPaths->empty());
+    EXPECT_GT(frame->databaseTime, 0);
+    // Recent entries stand before the separator 999, newest first.
+    size_t recentAt = 99, separatorAt = 0;
+    frame->fileMenu->FindChildItem(CMD_RECENT_FIRST, &recentAt);
+    frame->fileMenu->FindChildItem(CMD_EXIT_SEPARATOR, &separatorAt);
+    EXPECT_EQ(recentAt + 1, separatorAt);
+    EXPECT_EQ(frame->fileMenu->GetLabel(CMD_RECENT_FIRST).utf8_string(), db.string());
+    // Commands of windows not built stay disabled with a database open.
+    EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(CMD_GREP));
+    EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(CMD_PRINT_ENTITIES));
+    EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(CMD_OPEN_DATABASE));
+    std::vector<std::string> files;
+    EXPECT_EQ(frame->CollectDatabaseFiles(files), 1);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(fs::path(files[0]).filename(), "one.c");
+    std::string found;
+    EXPECT_EQ(frame->LocateSourceFile(files[0], found), 1);
+    EXPECT_EQ(found, files[0]);
+    // A file moved away is found by its name along the search paths (the database's folder).
+    EXPECT_EQ(frame->LocateSourceFile("/nowhere/else/one.c", found), 1);
+    EXPECT_EQ(found, (db.parent_path() / "one.c").string());
+    int before = nextHistoryEntry();
+    ASSERT_GT(mainiClassListCount(), 0);
+    EXPECT_FALSE(mainiClassToHistory(-5));       // appends nothing ...
+    EXPECT_EQ(nextHistoryEntry(), before);        // ... so no number is used up
+    EXPECT_TRUE(mainiClassToHistory(0));
+    EXPECT_EQ(nextHistoryEntry(), before + 1);
+    // A close that arrives while the database opens (the opening yields to the toolkit)
+    // is refused instead of destroying the frame under the opening.
+    frame->GetEventHandler()->QueueEvent(new wxCloseEvent(wxEVT_CLOSE_WINDOW));
+    frame->OpenFile(db.string());
+    EXPECT_TRUE(frame->databaseOpen);
+    EXPECT_EQ(frame->locatorTitle, "C Database: one");
+    EXPECT_FALSE(RunGuard::active());
+    pump(100);
+    EXPECT_TRUE(frame->IsShown());
+    // While a run is in progress the database is neither replaced nor closed.
+    {
+        RunGuard run;
+        frame->RunCommand(CMD_RECENT_FIRST);
+        EXPECT_EQ(frame->StatusText(), RUNGUARD_REFUSED);
+        EXPECT_FALSE(frame->Close(false));
+    }
+    EXPECT_TRUE(frame->databaseOpen);
+}
+
+// ---- The real program ----
+
+struct ProgramTest : testing::Test {
+    TempDir dir;
+    vlktest::RunOptions options(const std::string &cwd = "")
+    {
+        vlktest::RunOptions o;
+        o.program = std::string(VLK_BIN_DIR) + "/varnlok_c";
+        o.env["XDG_CONFIG_HOME"] = (dir.path / "cfg").string();
+        o.cwd = cwd;
+        return o;
+    }
+    std::vector<std::string> testArgs(std::vector<std::string> more = {})
+    {
+        std::vector<std::string> a = {"-DEBUG", "gui:quicksplash", "-DEBUG", "gui:selftest"};
+        a.insert(a.end(), more.begin(), more.end());
+        return a;
+    }
+};
+
+TEST_F(ProgramTest, BuildOptionEndsWithoutAWindow)
+{
+    vlktest::RunOptions o = options();
+    o.env["DISPLAY"] = std::nullopt;   // no window could open
+    o.env["WAYLAND_DISPLAY"] = std::nullopt;
+    EXPECT_EQ(vlktest::run({"-build", "x"}, o).code, 1);
+    EXPECT_EQ(vlktest::run({"a.vdb", "-build", "p.vdc"}, o).code, 1);
+    EXPECT_FALSE(fs::exists(dir.path / "cfg"));
+}
+
+TEST_F(ProgramTest, StartsAtTheDefaultsThenComesBackWhereItWas)
+{
+    vlktest::Result first = vlktest::run(testArgs(), options());
+    ASSERT_EQ(first.code, 0) << first.out;
+    EXPECT_NE(first.out.find("frame 0 0 600 400 shown\n"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("splash hidden\n"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("title Varnlok for C++\n"), std::string::npos);
+    EXPECT_NE(first.out.find("item 302 on &About\n"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("item 221 off Doroz &Evur\n"), std::string::npos) << first.out;
+    fs::path ini = dir.path / "cfg" / "varnlok_c" / "varnlok_c.ini";
+    std::string text = guitest::readFile(ini);
+    EXPECT_NE(text.find("[LOCATOR]\nposx = 0\nposy = 0\nlheight = 400\nlwidth = 600\n"),
+              std::string::npos)
+        << text;
+
+    guitest::writeFile(ini, "[LOCATOR]\nposx = 100\nposy = 50\nlwidth = 700\nlheight = 500\n");
+    vlktest::Result second = vlktest::run(testArgs(), options());
+    ASSERT_EQ(second.code, 0);
+    EXPECT_NE(second.out.find("frame 100 50 700 500 shown\n"), std::string::npos) << second.out;
+    // "-build" as the last argument is ignored.
+    vlktest::Result last = vlktest::run(testArgs({"-build"}), options());
+    EXPECT_EQ(last.code, 0);
+}
+
+TEST_F(ProgramTest, OpensADatabaseNamedRelativeToTheWorkingDirectory)
+{
+    fs::create_directories(dir.path / "w");
+    guitest::writeFile(dir.path / "w" / "one.c", "struct S { int a; };\nint f(void) { return 1; }\n");
+    vlktest::RunOptions vlkc;
+    vlkc.program = std::string(VLK_BIN_DIR) + "/vlkc";
+    vlkc.cwd = (dir.path / "w").string();
+    ASSERT_EQ(vlktest::run({"-q", "-db", "one.vdb", "one.c"}, vlkc).code, 0);
+    vlktest::Result r = vlktest::run(testArgs({"one.vdb"}), options((dir.path / "w").string()));
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("database C Database: one\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("status Right Click Over an Entity for More Options\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("item 221 off Doroz &Evur\n"), std::string::npos) << r.out;
+    std::string text = guitest::readFile(dir.path / "cfg" / "varnlok_c" / "varnlok_c.ini");
+    EXPECT_NE(text.find("[PAST_PROJECTS]\n0 = " + (dir.path / "w" / "one.vdb").string() + "\n"),
+              std::string::npos)
+        << text;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    wxApp::SetInstance(new wxApp());
+    if (!wxEntryStart(argc, argv)) {
+        fprintf(stderr, "no display: the window tests run under xvfb-test\n");
+        return 1;
+    }
+    wxTheApp->OnInit();
+    wxInitAllImageHandlers();
+    int result = RUN_ALL_TESTS();
+    wxEntryCleanup();
+    return result;
+}

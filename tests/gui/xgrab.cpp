@@ -1,0 +1,46 @@
+// xgrab.cpp - reads the X screen (kept apart: Xlib's macros clash with the test framework).
+#include "xgrab.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+int xgrab_shift(unsigned long mask)
+{
+    int shift = 0;
+    while (mask && !(mask & 1)) {
+        mask >>= 1;
+        shift++;
+    }
+    return shift;
+}
+
+} // namespace
+
+bool xgrabScreen(int x, int y, int width, int height, std::vector<unsigned char> &rgb)
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    XSync(display, False);
+    XImage *image = XGetImage(display, DefaultRootWindow(display), x, y, (unsigned)width,
+                              (unsigned)height, AllPlanes, ZPixmap);
+    bool ok = image != nullptr;
+    if (image) {
+        rgb.resize((size_t)width * (size_t)height * 3);
+        int rs = xgrab_shift(image->red_mask), gs = xgrab_shift(image->green_mask),
+            bs = xgrab_shift(image->blue_mask);
+        size_t at = 0;
+        for (int py = 0; py < height; py++)
+            for (int px = 0; px < width; px++) {
+                unsigned long v = XGetPixel(image, px, py);
+                rgb[at++] = (unsigned char)((v & image->red_mask) >> rs);
+                rgb[at++] = (unsigned char)((v & image->green_mask) >> gs);
+                rgb[at++] = (unsigned char)((v & image->blue_mask) >> bs);
+            }
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return ok;
+}

@@ -1,0 +1,11 @@
+// xgrab.h - reads a rectangle of the X screen as RGB bytes, for the window tests (the
+// toolkit's screen context keeps showing its first picture under GTK 3).
+#ifndef VLK_TESTS_GUI_XGRAB_H
+#define VLK_TESTS_GUI_XGRAB_H
+
+#include <vector>
+
+// Row by row, three bytes a pixel; false when the display cannot be read.
+bool xgrabScreen(int x, int y, int width, int height, std::vector<unsigned char> &rgb);
+
+#endif
