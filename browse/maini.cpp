@@ -626,3 +626,8 @@ int mainiViewEntityOpen(int library, int mainView, int k, int mainFlag) {
   if (!configuration) return 0;
   return diagNew(configuration, found[k - 1], DIAG_SCREEN, nullptr);
 }
+
+void mainiProjectMetrics(int *classes, int *files, int *functions, int *lines) {
+  *classes = *files = *functions = *lines = 0;
+  if (mainIsOpen()) qyProjectMetrics(classes, files, functions, lines);
+}

@@ -125,4 +125,8 @@ void mainiEntityListDeclaredIn(int n, char **text);             // new copy
 int mainiViewEntityCount(int library, int mainView, int mainFlag);
 int mainiViewEntityOpen(int library, int mainView, int k, int mainFlag);
 
+// The open database's totals of classes, files, functions and source lines (all 0 without
+// one).
+void mainiProjectMetrics(int *classes, int *files, int *functions, int *lines);
+
 #endif

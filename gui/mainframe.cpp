@@ -16,10 +16,13 @@
 #include "browse/maini.h"
 #include "gui/about.h"
 #include "gui/inifile.h"
+#include "gui/openplan.h"
+#include "gui/project.h"
 #include "gui/runguard.h"
 #include "gui/scheme.h"
 #include "gui/shell.h"
 #include "gui/statuspanel.h"
+#include "gui/updframe.h"
 #include "gui/statustext.h"
 #include "gui/startup.h"
 #include "gui/wxhelp.h"
@@ -105,8 +108,17 @@ MainFrame::~MainFrame()
         theMainFrame = nullptr;
     if (theReadyMainFrame == this)
         theReadyMainFrame = nullptr;
+    if (updatedFrame) {
+        updatedFrame->EndModal();
+        updatedFrame->Destroy();
+        updatedFrame = nullptr;
+    }
+    if (project) {
+        cparsProjectClose();
+        delete project;
+        project = nullptr;
+    }
     delete settings;
-    delete searchPaths;
 }
 
 void MainFrame::BuildMenus()
@@ -142,8 +154,13 @@ void MainFrame::BuildMenus()
 
 ProjectState MainFrame::CurrentProjectState() const
 {
-    // The project model reports its checks here once projects can be opened.
-    return ProjectState{};
+    ProjectState state;
+    if (project) {
+        state.databaseUpToDate = project->databaseUpToDate;
+        state.reportsUpToDate = project->reportsUpToDate;
+        state.modifiedFiles = project->modifiedFiles.size();
+    }
+    return state;
 }
 
 MenuState MainFrame::CurrentMenuState() const
@@ -253,104 +270,10 @@ void MainFrame::RebuildRecentMenu()
 
 void MainFrame::AddRecentFile(const std::string &path)
 {
-    shellRecentAdd(recentFiles, path);
+    shellRecentAdd(recentFiles, openRecentPath(path));
     RebuildRecentMenu();
     shellRecentSave(*settings, recentFiles);
     settings->Commit();
-}
-
-bool MainFrame::ConfirmClose(const char *question, const char *caption)
-{
-    if (!databaseOpen && !ProjectOpen())
-        return true;
-    return wxMessageBox(question, caption, wxOK | wxCANCEL | wxICON_QUESTION, this) == wxOK;
-}
-
-void MainFrame::OpenFile(const std::string &path)
-{
-    std::string project = path;
-    if (project.find(".vdc") == std::string::npos)
-        project += ".vdc";
-    std::string database = path;
-    if (database.find(".vdb") == std::string::npos)
-        database += ".vdb";
-    // Opening yields to the toolkit: the guard keeps the frame from being closed under it.
-    RunGuard run;
-    if (!run.acquired()) {
-        SetStatusText(RUNGUARD_REFUSED);
-        return;
-    }
-    if (frame_fileExists(project) && !frame_fileExists(database)) {
-        // Opening a project needs the project windows, which this build does not have.
-        wxMessageBox("Projects cannot be opened by this version of the browser;\n"
-                     "open the project's database instead.",
-                     "Project Not Opened", wxOK | wxICON_EXCLAMATION, this);
-        return;
-    }
-    if (!frame_fileExists(database)) {
-        wxMessageBox("Unable to Find Given File\n or File is not a Valid database or Project File",
-                     "File Not found", wxOK | wxICON_EXCLAMATION, this);
-        return;
-    }
-    wxWeakRef<MainFrame> self(this);
-    SetStatusText("Loading Database...");
-    wxYieldIfNeeded();
-    if (!self)
-        return;
-    wxBusyCursor wait;
-    bool opened = OpenDatabase(database);
-    if (!self)
-        return;
-    if (opened)
-        AddRecentFile(database);
-    SetStatusText(databaseOpen ? STATUS_RIGHT_CLICK : "");
-}
-
-bool MainFrame::OpenDatabase(const std::string &path)
-{
-    if (databaseOpen || ProjectOpen()) {
-        CloseAllViews();
-        databaseOpen = 0;
-        UpdateMenusAndStatus();
-        RebuildWindowsMenu();
-    }
-    wxWeakRef<MainFrame> self(this);
-    wxYieldIfNeeded();
-    if (!self)
-        return false;   // closed meanwhile: nothing of this frame may be touched
-    delete searchPaths;
-    searchPaths = new std::vector<std::string>();
-    const char *error = nullptr;
-    databaseOpen = OpentheDatabase(path.c_str(), &error);
-    if (!databaseOpen) {
-        wxMessageBox(error ? error : "Unable to Open Given Database File", "Database Not Opened",
-                     wxOK | wxICON_EXCLAMATION, this);
-        loadedEntities = 0;
-        locatorTitle.clear();
-        locatorArea->Refresh();
-        UpdateMenusAndStatus();
-        return false;
-    }
-    mainiClassListLoad();
-    derivedClassesView = mainiViewFind("Derived Classes");
-    baseClassesView = mainiViewFind("Base Classes");
-    textReportPath.clear();
-    htmlReportPath.clear();
-    std::filesystem::path p(path);
-    searchPaths->push_back(p.parent_path().string());
-    databasePath = path;
-    struct stat st;
-    databaseTime = stat(path.c_str(), &st) == 0 ? st.st_mtime : -1;
-    loadedEntities = mainiAllEntitiesLoad(nullptr, 0);
-    std::string name = p.filename().string();
-    size_t vdb = name.find(".vdb");
-    if (vdb != std::string::npos)
-        name.erase(vdb, 4);
-    locatorTitle = std::string(mainLanguageName(mainGetLanguage())) + " Database: " + name;
-    locatorArea->Refresh();
-    UpdateMenusAndStatus();
-    RebuildWindowsMenu();
-    return true;
 }
 
 void MainFrame::ReloadSettings()
@@ -362,55 +285,6 @@ void MainFrame::ReloadSettings()
 void MainFrame::SetSelectedLibraries(const int *numbers, int count)
 {
     selectedLibraries.assign(numbers, numbers + (count > 0 ? count : 0));
-}
-
-int MainFrame::CollectDatabaseFiles(std::vector<std::string> &list)
-{
-    if (!databaseOpen)
-        return 0;
-    mainiLocatorFilesLoad();   // the file kinds of the view configuration
-    mainiAllFilesLoad();
-    int count = mainiAllFilesCount();
-    int any = 0;
-    for (int n = 1; n >= 1 && n <= count;) {
-        const char *name = nullptr;
-        int next = mainiAllFilesNext(&name, n);
-        if (name) {
-            list.push_back(name);
-            any = any || frame_fileExists(name);
-        }
-        n = next;
-    }
-    return any;
-}
-
-int MainFrame::LocateSourceFile(const std::string &path, std::string &found)
-{
-    found.clear();
-    if (path.empty())
-        return 0;
-    if (frame_fileExists(path)) {
-        found = path;
-        return 1;
-    }
-    std::string base = std::filesystem::path(path).filename().string();
-    if (searchPaths && !base.empty())
-        for (const std::string &dir : *searchPaths) {
-            std::string candidate = dir + "/" + base;
-            if (frame_fileExists(candidate)) {
-                found = candidate;
-                return 1;
-            }
-        }
-    wxFileDialog dialog(this, "Looking for File not in set in current paths", "", base, "*",
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (dialog.ShowModal() != wxID_OK)
-        return 0;
-    found = dialog.GetPath().utf8_string();
-    if (!searchPaths)
-        searchPaths = new std::vector<std::string>();
-    searchPaths->push_back(std::filesystem::path(found).parent_path().string());
-    return 1;
 }
 
 void MainFrame::ShowAnalyzeFrame()
@@ -435,58 +309,21 @@ void MainFrame::RunCommand(int id)
 {
     if (!menuCommandBuilt(id) || !menuItemEnabled(id, CurrentMenuState()))
         return;
-    bool replaces = id == CMD_EXIT || id == CMD_CLOSE_ALL || id == CMD_OPEN_DATABASE ||
-                    (id >= CMD_RECENT_FIRST && id <= CMD_RECENT_LAST);
+    bool replaces = id == CMD_EXIT || id == CMD_CLOSE_ALL || menuOpenCommand(id);
     if (replaces && RunGuard::active()) {
         SetStatusText(RUNGUARD_REFUSED);
         return;
     }
-    if (id == CMD_EXIT) {
+    if (menuOpenCommand(id)) {
+        RunOpenCommand(id);
+    } else if (id == CMD_EXIT) {
         Close(false);
     } else if (id == CMD_CLOSE_ALL) {
         CloseAllViews();
         RebuildWindowsMenu();
-    } else if (id == CMD_OPEN_DATABASE) {
-        if (databaseOpen && wxMessageBox("Close the database and all Associated Windows?",
-                                         "Open New Database", wxOK | wxCANCEL | wxICON_QUESTION,
-                                         this) != wxOK)
-            return;
-        wxPoint at = GetPosition() + wxPoint(25, 25);
-        wxFileDialog dialog(this, "Choose a DataBase to open", "", "", "*.vdb",
-                            wxFD_OPEN | wxFD_FILE_MUST_EXIST, at);
-        if (dialog.ShowModal() != wxID_OK)
-            return;
-        std::string path = dialog.GetPath().utf8_string();
-        RunGuard run;
-        if (!run.acquired())
-            return;
-        wxWeakRef<MainFrame> self(this);
-        wxBusyCursor wait;
-        SetStatusText("Loading Database...");
-        wxYieldIfNeeded();
-        if (!self)
-            return;
-        bool opened = OpenDatabase(path);
-        if (!self)
-            return;
-        if (opened)
-            AddRecentFile(path);
-        SetStatusText(databaseOpen ? STATUS_RIGHT_CLICK : "");
     } else if (id == CMD_ABOUT) {
         AboutDialog about(this);
         about.ShowModal();
-    } else if (id >= CMD_RECENT_FIRST && id <= CMD_RECENT_LAST) {
-        size_t n = (size_t)(id - CMD_RECENT_FIRST);
-        if (n >= recentFiles.size())
-            return;
-        if (!ConfirmClose(ProjectOpen() ? "Close the current project and all associated windows?"
-                                        : "Close the current database and all associated windows?",
-                          ProjectOpen() ? "Open File" : "Open"))
-            return;
-        std::string path = recentFiles[n];
-        OpenFile(path);
-        UpdateMenusAndStatus();
-        RebuildWindowsMenu();
     } else if (id > CMD_WINDOW_CLASS) {
         classBrowsers.Raise(id - CMD_WINDOW_CLASS);
     } else if (id > CMD_WINDOW_GREP) {
@@ -554,18 +391,4 @@ void MainFrame::OnClose(wxCloseEvent &event)
     if (splashFrame)
         splashFrame->Destroy();
     Destroy();
-}
-
-void MainFrame::OnDropFiles(wxDropFilesEvent &event)
-{
-    Show();
-    if (event.GetNumberOfFiles() < 1)
-        return;
-    if (event.GetNumberOfFiles() > 1)
-        wxMessageBox("Can Open only 1 File at Once", "", wxOK | wxICON_EXCLAMATION, this);
-    if (!ConfirmClose(ProjectOpen() ? "Close the current Project and all associated windows?"
-                                    : "Close the database and all associated windows?",
-                      ProjectOpen() ? "Open Project" : "Open new Project or Database"))
-        return;
-    OpenFile(event.GetFiles()[0].utf8_string());
 }

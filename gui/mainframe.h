@@ -26,6 +26,8 @@ class LocatorPanel;
 class Project;
 class ProjectStatusPanel;
 class SourceLineCache;
+class UpdatedFilesFrame;
+struct ProjectHooks;
 
 // What the status panel's lights read of the open project.
 struct ProjectState {
@@ -44,7 +46,10 @@ public:
     wxMenuBar *menuBar;
     wxWeakRef<wxFrame> splashFrame;                     // null once it is gone
     IniFile *settings = nullptr;
-    std::vector<std::string> *searchPaths = nullptr;   // null when nothing is open
+    // Folders searched for source files by name: the project's search list while a project
+    // is open, else databaseSearchPaths; null when nothing is open.
+    std::vector<std::string> *searchPaths = nullptr;
+    std::vector<std::string> databaseSearchPaths;
     int sourceFontSize = 12;
     std::string htmlBrowser, textBrowser, pdfBrowser, sourceEditor;
     std::string footerBanner, headerBanner;
@@ -55,7 +60,9 @@ public:
     int showMainViewsOnOpen = 0;
     std::vector<std::string> recentFiles;               // oldest first
     wxFrame *sourcePrefsFrame = nullptr;
-    Project *project = nullptr;
+    Project *project = nullptr;                         // owned
+    UpdatedFilesFrame *updatedFrame = nullptr;          // the updated-files window, if any
+    int openDatabaseAfterCheck = 0;                     // that window opens the database
     LocatorPanel *locator = nullptr;                    // the entity locator, when built
     wxWindow *locatorArea = nullptr;                    // the place the locator fills
     ProjectStatusPanel *statusPanel = nullptr;
@@ -88,17 +95,33 @@ public:
 
     // Closes every view window and single tool frame; false when one refused to close.
     bool CloseAllViews();
+    // Records a path (weakly canonical) as the newest recent file, rebuilds the File menu's
+    // entries and writes the settings file; an empty path only rebuilds and writes.
     void AddRecentFile(const std::string &path);
-    // A project or database named on the command line, by a recent entry or a drop.
+    // A project or database named on the command line, by a recent entry or a drop: the
+    // project of that name when its ".vdc" exists, else the database.
     void OpenFile(const std::string &path);
+    // Opens a project file; with its sources changed since the analysis (and the check on),
+    // the updated-files window shows them and opens the database when it closes.
+    void OpenProject(const std::string &path);
+    void OpenProjectDialog();
+    // 0 when the file selector was cancelled, else 1.
+    int NewProject(int openConfiguration);
     bool OpenDatabase(const std::string &path);
+    void OpenProjectDatabase();
+    void CloseProject();
+    // Closes the project, the database and every view (the first step of every opening).
+    void CloseWhatIsOpen();
+    void ShowMainViews();
+    void ShowUpdatedFiles();
     void ReloadSettings();
+    ProjectHooks MakeProjectHooks();
     void SetSelectedLibraries(const int *numbers, int count);
     // Appends the source files recorded in the open database; 1 when one of them exists.
     int CollectDatabaseFiles(std::vector<std::string> &list);
     // The path itself when the file exists, else the first file of its name along
-    // searchPaths, else one the user picks (its folder then joins searchPaths); 0 and
-    // found emptied when there is none.
+    // searchPaths, else one the user picks (its folder then joins the open project's search
+    // list, which is saved, or searchPaths); 0 and found emptied when there is none.
     int LocateSourceFile(const std::string &path, std::string &found);
     void ShowAnalyzeFrame();
     void ShowReportsFrame();
@@ -114,7 +137,10 @@ private:
     void OnClose(wxCloseEvent &event);
     void OnDropFiles(wxDropFilesEvent &event);
     void OnPaintLocatorArea(wxPaintEvent &event);
-    bool ConfirmClose(const char *question, const char *caption);
+    // The File, Project and Help menu commands that open, close or replace what is open.
+    void RunOpenCommand(int id);
+    // Asks the question of command before it replaces what is open; true to go on.
+    bool ConfirmReplace(int command);
 };
 
 #endif

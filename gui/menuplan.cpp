@@ -61,12 +61,34 @@ MenuPlan menuViewPlan(const MenuColumns &c)
              menu_item(CMD_REMOVE_FILTER, "Remove Filter")}};
 }
 
+bool menuOpenCommand(int id)
+{
+    switch (id) {
+    case CMD_OPEN_PROJECT:
+    case CMD_NEW_PROJECT:
+    case CMD_CLOSE_PROJECT:
+    case CMD_OPEN_DATABASE:
+    case CMD_EXAMPLE_DATABASE:
+    case CMD_CHECK_UPDATED:
+    case CMD_METRICS_SUMMARY:
+        return true;
+    default:
+        return id >= CMD_RECENT_FIRST && id <= CMD_RECENT_LAST;
+    }
+}
+
 bool menuCommandBuilt(int id)
 {
     switch (id) {
     case CMD_EXIT:
     case CMD_CLOSE_ALL:
     case CMD_OPEN_DATABASE:
+    case CMD_OPEN_PROJECT:
+    case CMD_NEW_PROJECT:
+    case CMD_CLOSE_PROJECT:
+    case CMD_METRICS_SUMMARY:
+    case CMD_CHECK_UPDATED:
+    case CMD_EXAMPLE_DATABASE:
     case CMD_ABOUT:
     case CMD_VIEW_SUBMENU:
         return true;

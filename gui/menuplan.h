@@ -63,6 +63,9 @@ struct MenuState {
 };
 
 // Whether this build carries out the command.
+// The commands that open, close or replace the project or database (the run guard refuses
+// them while a run is in progress).
+bool menuOpenCommand(int id);
 bool menuCommandBuilt(int id);
 // Whether the item is enabled in that state (never for a command not built).
 bool menuItemEnabled(int id, const MenuState &state);

@@ -207,7 +207,7 @@ TEST(MenuPlan, EveryMenuAndItem)
 
 TEST(MenuPlan, EnablingFollowsStateAndBuiltCommands)
 {
-    const std::set<int> built = {0, 11, 105, 210, 302};
+    const std::set<int> built = {0, 11, 101, 102, 103, 105, 107, 110, 210, 302, 303};
     for (int id = 0; id < 1000; id++)
         if (id < CMD_RECENT_FIRST || id > CMD_RECENT_LAST) {
             EXPECT_EQ(menuCommandBuilt(id), built.count(id) == 1) << id;
@@ -219,15 +219,31 @@ TEST(MenuPlan, EnablingFollowsStateAndBuiltCommands)
     everything.projectOpen = everything.databaseOpen = true;
     everything.classCount = 3;
     everything.textReportExists = everything.htmlReportExists = everything.filterActive = true;
-    for (int id : {1, 2, 3, 101, 102, 103, 104, 106, 107, 110, 111, 112, 113, 114, 115, 202, 205,
-                   206, 211, 212, 213, 221, 223, 301, 303, 304, 305, 307, 402}) {
+    for (int id : {1, 2, 3, 104, 106, 111, 112, 113, 114, 115, 202, 205, 206, 211, 212, 213, 221,
+                   223, 301, 304, 305, 307, 402}) {
         EXPECT_FALSE(menuItemEnabled(id, nothing)) << id;
         EXPECT_FALSE(menuItemEnabled(id, everything)) << id;
     }
-    for (int id : {0, 11, 105, 302, 801, 1001}) {
+    for (int id : {0, 11, 101, 102, 105, 302, 303, 801, 1001}) {
         EXPECT_TRUE(menuItemEnabled(id, nothing)) << id;
         EXPECT_TRUE(menuItemEnabled(id, everything)) << id;
     }
+    // Closing a project and checking its files need a project; the summary a database.
+    MenuState projectOnly;
+    projectOnly.projectOpen = true;
+    MenuState databaseOnly;
+    databaseOnly.databaseOpen = true;
+    for (int id : {103, 110}) {
+        EXPECT_FALSE(menuItemEnabled(id, nothing)) << id;
+        EXPECT_TRUE(menuItemEnabled(id, projectOnly)) << id;
+        EXPECT_FALSE(menuItemEnabled(id, databaseOnly)) << id;
+    }
+    EXPECT_FALSE(menuItemEnabled(107, projectOnly));
+    EXPECT_TRUE(menuItemEnabled(107, databaseOnly));
+    for (int id : {101, 102, 103, 105, 107, 110, 303, 801, 808})
+        EXPECT_TRUE(menuOpenCommand(id)) << id;
+    for (int id : {0, 11, 104, 302, 809})
+        EXPECT_FALSE(menuOpenCommand(id)) << id;
     EXPECT_EQ(menuRecentLabel("/a&b/x.vdb"), "/a&&b/x.vdb");
 }
 

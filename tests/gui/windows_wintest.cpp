@@ -130,7 +130,7 @@ TEST_F(ShellTest, MainFrameMenusDisableExactlyTheCommandsNotBuilt)
             }
             EXPECT_EQ(item->GetId(), want.id);
             EXPECT_EQ(item->GetItemLabel().utf8_string(), want.label);
-            EXPECT_EQ(item->IsEnabled(), menuCommandBuilt(want.id)) << want.label;
+            EXPECT_EQ(item->IsEnabled(), menuItemEnabled(want.id, MenuState{})) << want.label;
             seen.insert(want.id);
         }
         EXPECT_EQ(at, menu->GetMenuItemCount()) << plan[m].title;
@@ -687,6 +687,36 @@ TEST_F(ProgramTest, OpensADatabaseNamedRelativeToTheWorkingDirectory)
     EXPECT_NE(text.find("[PAST_PROJECTS]\n0 = " + (dir.path / "w" / "one.vdb").string() + "\n"),
               std::string::npos)
         << text;
+}
+
+TEST_F(ProgramTest, OpensAProjectWhosePathsAreRelativeToItsFolder)
+{
+    // As the example project: the sources and the database named from the project's folder.
+    fs::create_directories(dir.path / "proj" / "src");
+    fs::create_directories(dir.path / "out");
+    guitest::writeFile(dir.path / "proj" / "src" / "one.c", "int one(void) { return 1; }\n");
+    guitest::writeFile(dir.path / "proj" / "files.lst", "src/one.c\n");
+    guitest::writeFile(dir.path / "proj" / "p.vdc", "SourceListfile:files.lst\nDbFilename:../out/p.vdb\n"
+                                                    "TextFilename:../out/p.txt\nHtmlDirname:../out/html\n"
+                                                    "SepPrefix:../out/p\nVersion:1.2.7\n");
+    vlktest::RunOptions vlkc;
+    vlkc.program = std::string(VLK_BIN_DIR) + "/vlkc";
+    vlkc.cwd = (dir.path / "proj").string();
+    ASSERT_EQ(vlktest::run({"-q", "-vdc", "p.vdc"}, vlkc).code, 0);
+    ASSERT_TRUE(fs::exists(dir.path / "out" / "p.vdb"));
+    vlktest::Result r = vlktest::run(testArgs({"proj/p.vdc"}), options(dir.path.string()));
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("database C Database: p\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("item 103 on &Close Project\n"), std::string::npos) << r.out;
+    std::string text = guitest::readFile(dir.path / "cfg" / "varnlok_c" / "varnlok_c.ini");
+    EXPECT_NE(text.find("0 = " + (dir.path / "proj" / "p.vdc").string() + "\n"), std::string::npos)
+        << text;
+    // The recent list survives a restart.
+    vlktest::Result again = vlktest::run(testArgs(), options(dir.path.string()));
+    ASSERT_EQ(again.code, 0) << again.out;
+    EXPECT_NE(again.out.find("item 801 on " + (dir.path / "proj" / "p.vdc").string() + "\n"),
+              std::string::npos)
+        << again.out;
 }
 
 } // namespace

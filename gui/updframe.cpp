@@ -1,0 +1,179 @@
+// updframe.cpp - the updated-files window and the project summary dialog.
+#include "gui/updframe.h"
+
+#include <wx/panel.h>
+#include <wx/sizer.h>
+
+#include "browse/maini.h"
+#include "gui/inifile.h"
+#include "gui/mainframe.h"
+#include "gui/project.h"
+#include "gui/runguard.h"
+#include "gui/shell.h"
+#include "gui/updcheck.h"
+#include "gui/wxhelp.h"
+
+namespace {
+
+wxFont upd_labelFont() { return wxFont(wxFontInfo(12).Family(wxFONTFAMILY_ROMAN)); }
+wxFont upd_textFont() { return wxFont(wxFontInfo(12).Family(wxFONTFAMILY_MODERN)); }
+
+} // namespace
+
+UpdatedFilesFrame::UpdatedFilesFrame(wxFrame *parent)
+    : wxFrame(nullptr, wxID_ANY, "Updated Project Source Files", wxPoint(300, 300),
+              wxSize(500, 300), wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU | wxCLOSE_BOX),
+      parentFrame(parent)
+{
+    disabler = std::make_unique<wxWindowDisabler>(this);
+    wxPanel *panel = new wxPanel(this);
+    panel->SetFont(upd_textFont());
+    wxBoxSizer *column = new wxBoxSizer(wxVERTICAL);
+    MainFrame *main = theMainFrame;
+    if (main && main->project) {
+        databaseLine = new wxStaticText(panel, wxID_ANY,
+                                        wxString::FromUTF8(updatedDatabaseLine(main->databaseTime)
+                                                               .c_str()));
+        // The C library's time text ends with a line end that would make the label two lines.
+        wxString s = databaseLine->GetLabel();
+        s.Trim();
+        databaseLine->SetLabel(s);
+        column->Add(databaseLine, 0, wxALL, 10);
+    }
+    listLabel = new wxStaticText(panel, wxID_ANY, "Checking Files.....");
+    listLabel->SetFont(upd_labelFont());
+    column->Add(listLabel, 0, wxLEFT | wxRIGHT, 10);
+    fileList = new wxListBox(panel, wxID_ANY, wxDefaultPosition, wxSize(450, 160), 0, nullptr,
+                             wxLB_SINGLE);
+    column->Add(fileList, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    verifyCheck = new wxCheckBox(panel, wxID_ANY, "Perform Source File Check on Project Open");
+    if (main && main->settings)
+        main->settings->ReadInt("ONPROJECTOPEN", "verify_files", verifyOnOpen);
+    verifyCheck->SetValue(verifyOnOpen != 0);
+    column->Add(verifyCheck, 0, wxLEFT | wxRIGHT, 10);
+    wxBoxSizer *buttons = new wxBoxSizer(wxHORIZONTAL);
+    analyzeButton = new wxButton(panel, wxID_ANY, "Analyze", wxDefaultPosition, wxSize(80, 25));
+    closeButton = new wxButton(panel, wxID_ANY, "Close", wxDefaultPosition, wxSize(80, 25));
+    analyzeButton->Disable();
+    buttons->Add(analyzeButton, 0, wxRIGHT, 20);
+    buttons->Add(closeButton, 0);
+    column->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 8);
+    panel->SetSizer(column);
+
+    verifyCheck->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent &) {
+        verifyOnOpen = verifyCheck->GetValue() ? 1 : 0;
+        if (theMainFrame && theMainFrame->settings)
+            theMainFrame->settings->WriteInt("ONPROJECTOPEN", "verify_files", verifyOnOpen);
+    });
+    closeButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { Close(false); });
+    analyzeButton->Bind(wxEVT_BUTTON, &UpdatedFilesFrame::OnAnalyze, this);
+    Bind(wxEVT_CLOSE_WINDOW, &UpdatedFilesFrame::OnClose, this);
+}
+
+UpdatedFilesFrame::~UpdatedFilesFrame()
+{
+    disabler.reset();
+    if (theMainFrame && theMainFrame->updatedFrame == this)
+        theMainFrame->updatedFrame = nullptr;
+}
+
+void UpdatedFilesFrame::EndModal() { disabler.reset(); }
+
+void UpdatedFilesFrame::Check()
+{
+    MainFrame *main = theMainFrame;
+    if (!main || !main->project || checking)
+        return;
+    // Inside an opening the opener already holds the guard; from the menu this takes it.
+    RunGuard run;
+    wxWeakRef<UpdatedFilesFrame> self(this);
+    checking = 1;
+    closeButton->Disable();
+    wxBusyCursor busy;
+    UpdatedCheckHooks hooks;
+    hooks.label = [self](const std::string &text) {
+        if (self)
+            self->listLabel->SetLabel(wxString::FromUTF8(text.c_str()));
+    };
+    hooks.added = [self](const std::string &file) {
+        if (self)
+            self->fileList->Append(wxString::FromUTF8(file.c_str()));
+    };
+    hooks.yield = []() { wxYieldIfNeeded(); };
+    bool analyze = updatedFilesRun(*main->project, hooks);
+    if (!self)
+        return;
+    if (analyze)
+        analyzeButton->Enable();
+    closeButton->Enable();
+    checking = 0;
+}
+
+void UpdatedFilesFrame::OnClose(wxCloseEvent &event)
+{
+    if (checking && event.CanVeto()) {
+        event.Veto();
+        return;
+    }
+    EndModal();
+    Hide();
+    if (parentFrame && parentFrame != this)
+        parentFrame->Show();
+    Destroy();
+    MainFrame *main = theMainFrame;
+    if (main && main->updatedFrame == this)
+        main->updatedFrame = nullptr;
+    // However it is closed, a project that waited for this check gets its database.
+    if (main && main->openDatabaseAfterCheck) {
+        main->openDatabaseAfterCheck = 0;
+        main->CallAfter(&MainFrame::OpenProjectDatabase);
+    }
+}
+
+void UpdatedFilesFrame::OnAnalyze(wxCommandEvent &)
+{
+    MainFrame *main = theMainFrame;
+    if (main)
+        main->openDatabaseAfterCheck = 0;
+    Close(false);
+    if (main)
+        main->CallAfter(&MainFrame::ShowAnalyzeFrame);
+}
+
+ProjectSummaryDialog::ProjectSummaryDialog(wxWindow *parent)
+    : wxDialog(parent, wxID_ANY, "Project Summary", wxPoint(300, 300), wxSize(500, 300),
+               wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU)
+{
+    MainFrame *main = theMainFrame;
+    wxPanel *panel = new wxPanel(this);
+    panel->SetFont(upd_textFont());
+    wxBoxSizer *column = new wxBoxSizer(wxVERTICAL);
+    auto line = [&](const wxString &text) {
+        wxStaticText *t = new wxStaticText(panel, wxID_ANY, text);
+        column->Add(t, 0, wxLEFT | wxRIGHT | wxTOP, 6);
+        return t;
+    };
+    int classes = 0, files = 0, functions = 0, lines = 0;
+    mainiProjectMetrics(&classes, &files, &functions, &lines);
+    if (main && main->project) {
+        line(wxString::Format("Project: %s", wxString::FromUTF8(main->project->name.c_str())));
+        line(wxString::Format("Database: %s",
+                              wxString::FromUTF8(main->project->databaseFile.c_str())));
+        wxString when = wxString::FromUTF8(updatedDatabaseLine(main->databaseTime).c_str());
+        when.Trim();
+        line(when);
+    } else if (main) {
+        line(wxString::Format("Database: %s", wxString::FromUTF8(main->databasePath.c_str())));
+    }
+    column->AddSpacer(10);
+    line(wxString::Format("Classes:   %6lu", (unsigned long)classes));
+    line(wxString::Format("Files:     %6lu", (unsigned long)files));
+    line(wxString::Format("Functions: %6lu", (unsigned long)functions));
+    line(wxString::Format("Lines:     %6lu", (unsigned long)lines));
+    wxButton *close = new wxButton(panel, wxID_CANCEL, "Close", wxDefaultPosition, wxSize(80, 25));
+    column->AddStretchSpacer();
+    column->Add(close, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 10);
+    panel->SetSizer(column);
+    SetEscapeId(wxID_CANCEL);
+    ::CenterOnScreen(this);
+}

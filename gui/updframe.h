@@ -1,0 +1,56 @@
+// updframe.h - the "Updated Project Source Files" window, which lists the project's sources
+// changed since the last analysis and offers to analyse again, and the "Project Summary"
+// dialog.
+//
+// While the updated-files window exists every other top-level window is disabled: it owns
+// the wxWindowDisabler that does so and lets it go when it closes or is destroyed, also
+// when it was never shown. It refuses to close while its check runs. When the main frame
+// opened it while opening a project (MainFrame::openDatabaseAfterCheck), closing it opens
+// the project's database.
+#ifndef VLK_GUI_UPDFRAME_H
+#define VLK_GUI_UPDFRAME_H
+
+#include <memory>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/dialog.h>
+#include <wx/frame.h>
+#include <wx/listbox.h>
+#include <wx/stattext.h>
+#include <wx/utils.h>
+#include <wx/weakref.h>
+
+class UpdatedFilesFrame : public wxFrame {
+public:
+    explicit UpdatedFilesFrame(wxFrame *parentFrame);
+    ~UpdatedFilesFrame() override;
+
+    // Runs the check on the open project (none open: nothing happens).
+    void Check();
+    // Lets the other windows be used again.
+    void EndModal();
+    bool IsChecking() const { return checking != 0; }
+
+    wxWeakRef<wxFrame> parentFrame;
+    wxStaticText *databaseLine = nullptr;
+    wxStaticText *listLabel = nullptr;
+    wxListBox *fileList = nullptr;
+    wxButton *closeButton = nullptr;
+    wxButton *analyzeButton = nullptr;
+    wxCheckBox *verifyCheck = nullptr;
+    int verifyOnOpen = 1;
+
+private:
+    std::unique_ptr<wxWindowDisabler> disabler;
+    int checking = 0;
+    void OnClose(wxCloseEvent &event);
+    void OnAnalyze(wxCommandEvent &event);
+};
+
+class ProjectSummaryDialog : public wxDialog {
+public:
+    explicit ProjectSummaryDialog(wxWindow *parent);
+};
+
+#endif
