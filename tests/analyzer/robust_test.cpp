@@ -85,7 +85,7 @@ TEST(Robustness, WholeRealHeaders)
         EXPECT_FALSE(r.refs.empty()) << h;
     }
     vlktest::Result r = vlktest::analyze(readFile("/usr/include/stdio.h"));
-    const vlktest::Ent *f = r.ent("fopen", 128);
+    const vlktest::Ent *f = r.ent("fopen", VDB_KIND_UNRESOLVED_FUNCTION);
     ASSERT_TRUE(f);
     EXPECT_EQ(f->longName, "fopen(const char *,const char *)");
 }

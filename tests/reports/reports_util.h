@@ -18,8 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include "browse/config.h"
-#include "browse/main.h"
 #include "database/qy.h"
 #include "reports/report.h"
 #include "runtime/kvrhome.h"
@@ -60,11 +58,9 @@ inline bool openDb(const fs::path &db)
         kvrhomeSet(VLK_SOURCE_DIR);
         reportInit();
         qyInit();
-        mainInit();
         started = true;
     }
     if (open) {
-        mainSignalDbClose();
         qyDbClose();
         open = false;
     }
@@ -75,9 +71,7 @@ inline bool openDb(const fs::path &db)
     if (status != QY_OK)
         return false;
     open = true;
-    mainSignalDbOpen(db.c_str(), 0, 0, MAIN_LANG_C);
-    const char *error = nullptr;
-    return configAnalyze("c.cfg", &error) == 0;
+    return true;
 }
 
 // The example project's database, written once per test program.
