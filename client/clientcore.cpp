@@ -106,6 +106,9 @@ int clientRun(const ClientArgs &args, ClientTransport &t, long long deadlineMs) 
     if (!s.send)
       continue;
     if (!client_pokeUntil(t, s.item, *s.data, deadline)) {
+      // "exit" ends the browser, which may close the conversation before it answers.
+      if (s.data == &args.action && !t.connected() && client_equalNoCase(args.action, "exit"))
+        return 0;
       t.error(t.connected() ? std::string("The browser refused \"") + s.item + "\"."
                             : "The browser closed the connection.");
       return 1;

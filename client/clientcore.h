@@ -16,7 +16,8 @@
 // The run never waits longer than its deadline (30 s by default) and sleeps 50 ms between
 // attempts; it stops early when a browser it started has exited or the connection is
 // lost. Exit codes: 0 when everything was accepted (or nothing was to be sent), 1 when no
-// browser answered, a poke was still refused at the deadline, or the connection was lost.
+// browser answered, a poke was still refused at the deadline, or the connection was lost
+// (except by the browser that the action "exit" ends).
 #ifndef VLK_CLIENTCORE_H
 #define VLK_CLIENTCORE_H
 

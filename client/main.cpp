@@ -7,11 +7,14 @@
 
 #include <wx/app.h>
 #include <wx/ipc.h>
+#include <wx/socket.h>
 #include <wx/utils.h>
 
 #include <chrono>
 #include <climits>
+#include <cerrno>
 #include <cstdio>
+#include <sys/socket.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -31,6 +34,15 @@ public:
   bool OnDisconnect() override {
     lost = true;
     return true;
+  }
+  // The event loop never runs here, so OnDisconnect may not come: a peer that has closed
+  // its end is seen directly on the socket.
+  bool peerClosed() {
+    if (!m_sock)
+      return true;
+    char c;
+    ssize_t n = recv(m_sock->GetSocket(), &c, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
   }
 };
 
@@ -71,14 +83,15 @@ public:
   bool poke(const std::string &item, const std::string &data) override {
     if (!connected())
       return false;
-    // "clear" goes with size 0; other texts with their terminating NUL.
-    bool sent = data.empty() && item == "clear"
-                    ? conn_->Poke(item, "", 0, wxIPC_TEXT)
-                    : conn_->Poke(item, data.c_str(), data.size() + 1, wxIPC_TEXT);
+    // Every text goes with its terminating NUL, "clear" too: the toolkit's socket IPC
+    // cannot carry zero-length data (its reader fails an assertion on it).
+    bool sent = conn_->Poke(item, data.c_str(), data.size() + 1, wxIPC_TEXT);
     if (!sent || !connected())
       return false;
     size_t size = 0;
     const void *answer = conn_->Request(clientStatusItem, &size, wxIPC_TEXT);
+    if (!answer && conn_->peerClosed())
+      conn_->lost = true;
     return answer && size >= 1 && static_cast<const char *>(answer)[0] == '1';
   }
   bool startBrowser() override {

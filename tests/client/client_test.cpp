@@ -209,6 +209,24 @@ TEST(ClientRun, LostConnectionExitsOne) {
   EXPECT_EQ(t.sleeps, 0);   // no retry on a closed connection
 }
 
+TEST(ClientRun, ExitMayCloseBeforeAnswering) {
+  struct Refuser : FakeTransport {
+    bool poke(const std::string &item, const std::string &data) override {
+      if (item == "action") {   // the browser ends before it answers
+        log.push_back(item + "=" + data);
+        up = false;
+        return false;
+      }
+      return FakeTransport::poke(item, data);
+    }
+  };
+  Refuser t;
+  EXPECT_EQ(clientRun(clientParseArgs(words({"-a", "exit"})), t), 0);
+  EXPECT_EQ(t.log, words({"clear=", "action=exit"}));
+  Refuser u;
+  EXPECT_EQ(clientRun(clientParseArgs(words({"-a", "open"})), u), 1);
+}
+
 TEST(ChanPath, Paths) {
   EXPECT_EQ(chanSocketPath("/run/user/1000", 1000), "/run/user/1000/varnlok_c/4242");
   EXPECT_EQ(chanSocketPath(nullptr, 1000), "/tmp/varnlok_c-1000/4242");
