@@ -84,7 +84,7 @@ public:
     {
         if (!peerAllowed() || size > CHAN_MAX_DATA || !theReadyMainFrame)
             return false;
-        std::string text(static_cast<const char *>(data), size);
+        std::string text = data ? std::string(static_cast<const char *>(data), size) : std::string();
         text.resize(std::strlen(text.c_str()));
         if (text.size() > 280)
             text.resize(280);
