@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "analyzer/decl.h"
 #include "analyzer/pp.h"
 #include "runtime/debug.h"
 
@@ -18,11 +17,12 @@ bool asm_isWordChar(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
 }
 
-void asm_queue(const char *name, size_t length, unsigned long line, unsigned long column)
+void asm_queue(const AsmSource *source, const char *name, size_t length, unsigned long line,
+               unsigned long column)
 {
     if (length == 0) return;
     std::string n(name, length);
-    decl_cache(DECL_REF_ASM, 0, n.c_str(), nullptr, (int)line, (int)column, 0);
+    source->name(n.c_str(), line, column);
 }
 
 bool asm_startsWith(const char *text, size_t length, const char *prefix)
@@ -33,29 +33,54 @@ bool asm_startsWith(const char *text, size_t length, const char *prefix)
 
 bool asm_isChar(const char *text, size_t length, char c) { return length == 1 && text && text[0] == c; }
 
-void asm_record(int cls, const char *text, size_t length, unsigned long line, unsigned long column)
+// The name of an identifier that starts with "_" (without that underscore).
+void asm_refId(const AsmSource *source, const char *text, size_t length, unsigned long line,
+               unsigned long column)
 {
-    if (cls == PP_IDENT) asm_refId(text, length, line, column);
-    else if (cls == PP_STRING) asm_refString(text, length, line, column);
+    if (text && length > 1 && text[0] == '_') asm_queue(source, text + 1, length - 1, line, column);
+}
+
+// Each word of a string literal that starts with "_" (without that underscore).
+void asm_refString(const AsmSource *source, const char *text, size_t length, unsigned long line,
+                   unsigned long column)
+{
+    if (!text) return;
+    size_t i = 0;
+    while (i < length) {
+        if (!asm_isWordChar(text[i])) {
+            i++;
+            continue;
+        }
+        size_t start = i;
+        while (i < length && asm_isWordChar(text[i])) i++;
+        if (text[start] == '_') asm_queue(source, text + start + 1, i - start - 1, line, column);
+    }
+}
+
+void asm_record(const AsmSource *source, int cls, const char *text, size_t length,
+                unsigned long line, unsigned long column)
+{
+    if (cls == PP_IDENT) asm_refId(source, text, length, line, column);
+    else if (cls == PP_STRING) asm_refString(source, text, length, line, column);
 }
 
 // #asm ... #endasm and #pragma asm ... #pragma endasm.
-void asm_directiveForm(const char *end)
+void asm_directiveForm(const AsmSource *source, const char *end)
 {
     for (;;) {
         int kind = 0;
         unsigned long line = 0, column = 0;
         const char *text = nullptr;
         size_t length = 0;
-        int cls = pp_Token(&kind, &line, &column, &text, &length);
+        int cls = source->token(&kind, &line, &column, &text, &length);
         if (cls == PP_END) return;
         if (cls == PP_DIRECTIVE && asm_startsWith(text, length, end)) return;
         if (asm_trace && text && length) printf("Asm: '%.*s <%lu, %lu>'\n", (int)length, text, line, column);
-        asm_record(cls, text, length, line, column);
+        asm_record(source, cls, text, length, line, column);
     }
 }
 
-void asm_keywordForm()
+void asm_keywordForm(const AsmSource *source)
 {
     int parens = 0, braces = 0;
     for (;;) {
@@ -63,16 +88,16 @@ void asm_keywordForm()
         unsigned long line = 0, column = 0;
         const char *text = nullptr;
         size_t length = 0;
-        int cls = pp_Token(&kind, &line, &column, &text, &length);
+        int cls = source->token(&kind, &line, &column, &text, &length);
         if (cls == PP_END) return;
         bool open = parens > 0 || braces > 0;
         if (!open && cls == PP_OPERATOR && (asm_isChar(text, length, ')') || asm_isChar(text, length, '}'))) {
             // The close of the enclosing C construct: left for the lexer.
-            ppPushBack(cls, kind, line, column, text, length);
+            source->pushBack(cls, kind, line, column, text, length);
             return;
         }
         if (asm_trace && text && length) printf("Asm: '%.*s' <%lu,%lu>\n", (int)length, text, line, column);
-        asm_record(cls, text, length, line, column);
+        asm_record(source, cls, text, length, line, column);
         if (cls != PP_OPERATOR) continue;
         if (asm_isChar(text, length, '(')) {
             parens++;
@@ -94,29 +119,9 @@ void asm_keywordForm()
 
 void asmInit(void) { debugFlag("asm", "trace", 1, &asm_trace); }
 
-void asmBlock(const char *text, size_t length)
+void asmBlock(const char *text, size_t length, const AsmSource *source)
 {
-    if (text && asm_startsWith(text, length, "#asm")) asm_directiveForm("#endasm");
-    else if (text && asm_startsWith(text, length, "#pragma asm")) asm_directiveForm("#pragma endasm");
-    else asm_keywordForm();
-}
-
-void asm_refId(const char *text, size_t length, unsigned long line, unsigned long column)
-{
-    if (text && length > 1 && text[0] == '_') asm_queue(text + 1, length - 1, line, column);
-}
-
-void asm_refString(const char *text, size_t length, unsigned long line, unsigned long column)
-{
-    if (!text) return;
-    size_t i = 0;
-    while (i < length) {
-        if (!asm_isWordChar(text[i])) {
-            i++;
-            continue;
-        }
-        size_t start = i;
-        while (i < length && asm_isWordChar(text[i])) i++;
-        if (text[start] == '_') asm_queue(text + start + 1, i - start - 1, line, column);
-    }
+    if (text && asm_startsWith(text, length, "#asm")) asm_directiveForm(source, "#endasm");
+    else if (text && asm_startsWith(text, length, "#pragma asm")) asm_directiveForm(source, "#pragma endasm");
+    else asm_keywordForm(source);
 }

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "analyzer/tok.h"
 #include "analyzer/type.h"
 #include "database/met.h"
 #include "database/vdbkind.h"
@@ -81,10 +82,10 @@ static const char *const decl_refNames[] = {
 
 static const char *decl_kindName(int kind)
 {
-    if (kind >= 1 && kind <= 13)
+    if (kind >= DECL_CLASS && kind <= DECL_VARIABLE)
         return decl_kindNames[kind];
-    if (kind >= 50 && kind <= 69)
-        return decl_refNames[kind - 50];
+    if (kind >= DECL_REF_ASM && kind <= DECL_REF_VIRTUALPUBLICBASE)
+        return decl_refNames[kind - DECL_REF_ASM];
     return "";
 }
 
@@ -456,8 +457,8 @@ static void decl_flush(int line, int column, bool all, bool through = false)
     }
 }
 
-void decl_cache(int refKind, int entityKind, const char *name, const char *value, int line,
-                int column, int define)
+void declCache(int refKind, int entityKind, const char *name, const char *value, int line,
+               int column, int define)
 {
     if (!name || !*name)
         return;
@@ -658,11 +659,11 @@ static void decl_typeRefs(DeclEntity *e, const IdPart *type)
     const IdPart *p = type->next;
     do {
         switch (p->kind) {
-        case 65: keyKind = DECL_CLASS; break;   // class
-        case 75: keyKind = DECL_ENUM; break;    // enum
-        case 103: keyKind = DECL_STRUCT; break; // struct
-        case 113: keyKind = DECL_UNION; break;  // union
-        case 4:
+        case TOK_CLASS: keyKind = DECL_CLASS; break;
+        case TOK_ENUM: keyKind = DECL_ENUM; break;
+        case TOK_STRUCT: keyKind = DECL_STRUCT; break;
+        case TOK_UNION: keyKind = DECL_UNION; break;
+        case TOK_IDENT:
             if (p->text && decl_validName(p->text)) {
                 DeclEntity *t = decl_entityLookupCreate(nullptr, keyKind, DECL_REF_OFTYPE, p->text);
                 decl_refAdd(e, DECL_REF_OFTYPE, t, p->line, p->column);
@@ -691,7 +692,7 @@ static DeclEntity *decl_create(Create c)
         if (decl_isClassKind(ctx->kind) && refKind != DECL_REF_FRIEND) {
             if (kind == DECL_FUNCTION) {
                 defined = refKind != DECL_REF_DECLARATION;
-            } else if (kind == DECL_VARIABLE && type_isStatic(c.type)) {
+            } else if (kind == DECL_VARIABLE && typeIsStatic(c.type)) {
                 refKind = DECL_REF_DECLARATION;
                 defined = 0;
             } else {
@@ -856,7 +857,7 @@ void declParameterTypes(DeclEntity *function, IdPart *type)
     idFree(type);
 }
 
-DeclEntity *decl_refKind(int refKind, IdPart *name, int lookupKind, DeclEntity *scope)
+DeclEntity *declRefKind(int refKind, IdPart *name, int lookupKind, DeclEntity *scope)
 {
     DeclEntity *result = nullptr;
     std::string n;
@@ -886,81 +887,132 @@ int decl_vdbEntity(const DeclEntity *e)
     switch (e->kind) {
     case DECL_CLASS:
         if (U)
-            return N ? 109 : K ? 99 : 126;
+            return N ? VDB_KIND_UNNAMED_CLASS_TYPE
+                   : K ? VDB_KIND_UNKNOWN_CLASS_TYPE
+                   : VDB_KIND_UNRESOLVED_CLASS_TYPE;
         if (M && N)
-            return byAccess(111, 115, 119, 52);
+            return byAccess(VDB_KIND_UNNAMED_PRIVATE_MEMBER_CLASS_TYPE,
+                            VDB_KIND_UNNAMED_PROTECTED_MEMBER_CLASS_TYPE,
+                            VDB_KIND_UNNAMED_PUBLIC_MEMBER_CLASS_TYPE, VDB_KIND_CLASS_TYPE);
         if (!M)
-            return N ? 109 : (f & DECL_F_ABSTRACT) ? 50 : 52;
-        return byAccess(64, 75, 85, 52);
+            return N ? VDB_KIND_UNNAMED_CLASS_TYPE
+                   : (f & DECL_F_ABSTRACT) ? VDB_KIND_ABSTRACT_CLASS_TYPE
+                   : VDB_KIND_CLASS_TYPE;
+        return byAccess(VDB_KIND_PRIVATE_MEMBER_CLASS_TYPE, VDB_KIND_PROTECTED_MEMBER_CLASS_TYPE,
+                        VDB_KIND_PUBLIC_MEMBER_CLASS_TYPE, VDB_KIND_CLASS_TYPE);
     case DECL_ENUM:
         if (M && N)
-            return byAccess(112, 116, 120, 54);
+            return byAccess(VDB_KIND_UNNAMED_PRIVATE_MEMBER_ENUM_TYPE,
+                            VDB_KIND_UNNAMED_PROTECTED_MEMBER_ENUM_TYPE,
+                            VDB_KIND_UNNAMED_PUBLIC_MEMBER_ENUM_TYPE, VDB_KIND_ENUM_TYPE);
         if (!M)
-            return N ? 110 : K ? 100 : U ? 127 : 54;
-        return byAccess(67, 78, 88, 54);
+            return N ? VDB_KIND_UNNAMED_ENUM_TYPE
+                   : K ? VDB_KIND_UNKNOWN_ENUM_TYPE
+                   : U ? VDB_KIND_UNRESOLVED_ENUM_TYPE
+                   : VDB_KIND_ENUM_TYPE;
+        return byAccess(VDB_KIND_PRIVATE_MEMBER_ENUM_TYPE, VDB_KIND_PROTECTED_MEMBER_ENUM_TYPE,
+                        VDB_KIND_PUBLIC_MEMBER_ENUM_TYPE, VDB_KIND_ENUM_TYPE);
     case DECL_ENUMERATOR:
-        return 55;
+        return VDB_KIND_ENUMERATOR_OBJECT;
     case DECL_FILE:
-        return K ? 101 : U ? 129 : 0;
+        return K ? VDB_KIND_UNKNOWN_FILE : U ? VDB_KIND_UNRESOLVED_HEADER_FILE : 0;
     case DECL_FUNCTION: {
         if (!M) {
             if (K)
-                return 102;
+                return VDB_KIND_UNKNOWN_FUNCTION;
             if (U)
-                return 128;
+                return VDB_KIND_UNRESOLVED_FUNCTION;
             if (e->type && std::strstr(e->type, "static"))
-                return 95;
-            return 57;
+                return VDB_KIND_STATIC_FUNCTION;
+            return VDB_KIND_FUNCTION;
         }
         if (K)
-            return 104;
+            return VDB_KIND_UNKNOWN_MEMBER;
         if (!access)
-            return 89;
+            return VDB_KIND_PUBLIC_MEMBER_FUNCTION;
         bool c = f & DECL_F_CONST, p = f & DECL_F_PURE;
         // Rows: (const, pure, unresolved); columns: private, protected, public.
         static const int table[8][3] = {
-            {68, 79, 89},   {133, 138, 144}, {69, 80, 90},   {134, 139, 145},
-            {65, 76, 86},   {131, 136, 141}, {66, 77, 87},   {132, 137, 142}};
+            {VDB_KIND_PRIVATE_MEMBER_FUNCTION,
+             VDB_KIND_PROTECTED_MEMBER_FUNCTION,
+             VDB_KIND_PUBLIC_MEMBER_FUNCTION},
+            {VDB_KIND_UNRESOLVED_PRIVATE_MEMBER_FUNCTION,
+             VDB_KIND_UNRESOLVED_PROTECTED_MEMBER_FUNCTION,
+             VDB_KIND_UNRESOLVED_PUBLIC_MEMBER_FUNCTION},
+            {VDB_KIND_PRIVATE_MEMBER_FUNCTION_PURE,
+             VDB_KIND_PROTECTED_MEMBER_FUNCTION_PURE,
+             VDB_KIND_PUBLIC_MEMBER_FUNCTION_PURE},
+            {VDB_KIND_UNRESOLVED_PRIVATE_MEMBER_FUNCTION_PURE,
+             VDB_KIND_UNRESOLVED_PROTECTED_MEMBER_FUNCTION_PURE,
+             VDB_KIND_UNRESOLVED_PUBLIC_MEMBER_FUNCTION_PURE},
+            {VDB_KIND_PRIVATE_MEMBER_CONST_FUNCTION,
+             VDB_KIND_PROTECTED_MEMBER_CONST_FUNCTION,
+             VDB_KIND_PUBLIC_MEMBER_CONST_FUNCTION},
+            {VDB_KIND_UNRESOLVED_PRIVATE_MEMBER_CONST_FUNCTION,
+             VDB_KIND_UNRESOLVED_PROTECTED_MEMBER_CONST_FUNCTION,
+             VDB_KIND_UNRESOLVED_PUBLIC_MEMBER_CONST_FUNCTION},
+            {VDB_KIND_PRIVATE_MEMBER_CONST_FUNCTION_PURE,
+             VDB_KIND_PROTECTED_MEMBER_CONST_FUNCTION_PURE,
+             VDB_KIND_PUBLIC_MEMBER_CONST_FUNCTION_PURE},
+            {VDB_KIND_UNRESOLVED_PRIVATE_MEMBER_CONST_FUNCTION_PURE,
+             VDB_KIND_UNRESOLVED_PROTECTED_MEMBER_CONST_FUNCTION_PURE,
+             VDB_KIND_UNRESOLVED_PUBLIC_MEMBER_CONST_FUNCTION_PURE}};
         int row = (c ? 4 : 0) + (p ? 2 : 0) + (U ? 1 : 0);
         int col = access == DECL_F_PRIVATE ? 0 : access == DECL_F_PROTECTED ? 1 : 2;
         return table[row][col];
     }
     case DECL_LOCALVARIABLE:
-        return 61;
+        return VDB_KIND_LOCAL_OBJECT;
     case DECL_MACRO:
         if (f & DECL_F_INACTIVEMACRO)
-            return 60;
-        return (K || U) ? 103 : 62;
+            return VDB_KIND_INACTIVE_MACRO;
+        return (K || U) ? VDB_KIND_UNKNOWN_MACRO : VDB_KIND_MACRO;
     case DECL_MEMBER:
         if (!U)
-            return byAccess(70, 81, 91, 91);
+            return byAccess(VDB_KIND_PRIVATE_MEMBER_OBJECT, VDB_KIND_PROTECTED_MEMBER_OBJECT,
+                            VDB_KIND_PUBLIC_MEMBER_OBJECT, VDB_KIND_PUBLIC_MEMBER_OBJECT);
         if (K)
-            return 104;
-        return byAccess(135, 140, 146, 146);
+            return VDB_KIND_UNKNOWN_MEMBER;
+        return byAccess(VDB_KIND_UNRESOLVED_PRIVATE_MEMBER_OBJECT,
+                        VDB_KIND_UNRESOLVED_PROTECTED_MEMBER_OBJECT,
+                        VDB_KIND_UNRESOLVED_PUBLIC_MEMBER_OBJECT,
+                        VDB_KIND_UNRESOLVED_PUBLIC_MEMBER_OBJECT);
     case DECL_PARAMETER:
-        return 63;
+        return VDB_KIND_PARAMETER;
     case DECL_STRUCT:
         if (U)
-            return K ? 106 : 147;
+            return K ? VDB_KIND_UNKNOWN_STRUCT_TYPE : VDB_KIND_UNRESOLVED_STRUCT_TYPE;
         if (M && N)
-            return byAccess(113, 117, 121, 96);
+            return byAccess(VDB_KIND_UNNAMED_PRIVATE_MEMBER_STRUCT_TYPE,
+                            VDB_KIND_UNNAMED_PROTECTED_MEMBER_STRUCT_TYPE,
+                            VDB_KIND_UNNAMED_PUBLIC_MEMBER_STRUCT_TYPE, VDB_KIND_STRUCT_TYPE);
         if (!M)
-            return N ? 123 : (f & DECL_F_ABSTRACT) ? 51 : 96;
-        return byAccess(71, 82, 92, 96);
+            return N ? VDB_KIND_UNNAMED_STRUCT_TYPE
+                   : (f & DECL_F_ABSTRACT) ? VDB_KIND_ABSTRACT_STRUCT_TYPE
+                   : VDB_KIND_STRUCT_TYPE;
+        return byAccess(VDB_KIND_PRIVATE_MEMBER_STRUCT_TYPE, VDB_KIND_PROTECTED_MEMBER_STRUCT_TYPE,
+                        VDB_KIND_PUBLIC_MEMBER_STRUCT_TYPE, VDB_KIND_STRUCT_TYPE);
     case DECL_TYPEDEF:
         if (!M)
-            return U ? 107 : 97;
-        return byAccess(72, 83, 93, 97);
+            return U ? VDB_KIND_UNKNOWN_TYPE : VDB_KIND_TYPEDEF_TYPE;
+        return byAccess(VDB_KIND_PRIVATE_MEMBER_TYPEDEF_TYPE,
+                        VDB_KIND_PROTECTED_MEMBER_TYPEDEF_TYPE, VDB_KIND_PUBLIC_MEMBER_TYPEDEF_TYPE,
+                        VDB_KIND_TYPEDEF_TYPE);
     case DECL_UNION:
         if (U)
-            return K ? 108 : 148;
+            return K ? VDB_KIND_UNKNOWN_UNION_TYPE : VDB_KIND_UNRESOLVED_UNION_TYPE;
         if (M && N)
-            return byAccess(114, 118, 122, 98);
+            return byAccess(VDB_KIND_UNNAMED_PRIVATE_MEMBER_UNION_TYPE,
+                            VDB_KIND_UNNAMED_PROTECTED_MEMBER_UNION_TYPE,
+                            VDB_KIND_UNNAMED_PUBLIC_MEMBER_UNION_TYPE, VDB_KIND_UNION_TYPE);
         if (!M)
-            return N ? 124 : 98;
-        return byAccess(73, 84, 94, 98);
+            return N ? VDB_KIND_UNNAMED_UNION_TYPE : VDB_KIND_UNION_TYPE;
+        return byAccess(VDB_KIND_PRIVATE_MEMBER_UNION_TYPE, VDB_KIND_PROTECTED_MEMBER_UNION_TYPE,
+                        VDB_KIND_PUBLIC_MEMBER_UNION_TYPE, VDB_KIND_UNION_TYPE);
     case DECL_VARIABLE:
-        return K ? 105 : U ? 130 : 58;
+        return K ? VDB_KIND_UNKNOWN_OBJECT
+               : U ? VDB_KIND_UNRESOLVED_OBJECT
+               : VDB_KIND_GLOBAL_OBJECT;
     default:
         return 0;
     }
@@ -971,38 +1023,39 @@ int decl_vdbReference(const DeclReference *r)
     const DeclEntity *t = r->target;
     int kind;
     switch (r->kind) {
-    case DECL_REF_ASM: kind = t->kind == DECL_FUNCTION ? 1 : 3; break;
-    case DECL_REF_DECLARATION: kind = 11; break;
-    case DECL_REF_DEFINITION: kind = 13; break;
-    case DECL_REF_FRIEND: kind = 15; break;
-    case DECL_REF_INACTIVE: kind = t->kind == DECL_FUNCTION ? 17 : 19; break;
+    case DECL_REF_ASM: kind = t->kind == DECL_FUNCTION ? VDB_REF_ASM_CALL : VDB_REF_ASM_USE; break;
+    case DECL_REF_DECLARATION: kind = VDB_REF_DECLARE; break;
+    case DECL_REF_DEFINITION: kind = VDB_REF_DEFINE; break;
+    case DECL_REF_FRIEND: kind = VDB_REF_FRIEND; break;
+    case DECL_REF_INACTIVE:
+        kind = t->kind == DECL_FUNCTION ? VDB_REF_INACTIVE_CALL : VDB_REF_INACTIVE_USE; break;
     case DECL_REF_INCLUDE:
     case DECL_REF_UNKNOWNINCLUDE:
     case DECL_REF_SYSINCLUDE:
-    case DECL_REF_UNKNOWNSYSINCLUDE: kind = 21; break;
-    case DECL_REF_INVOCATION: kind = 5; break;
-    case DECL_REF_MODIFY: kind = 23; break;
-    case DECL_REF_OFTYPE: kind = 33; break;
-    case DECL_REF_SET: kind = 31; break;
-    case DECL_REF_USE: kind = 35; break;
-    case DECL_REF_PRIVATEBASE: kind = 25; break;
-    case DECL_REF_PROTECTEDBASE: kind = 27; break;
-    case DECL_REF_PUBLICBASE: kind = 29; break;
-    case DECL_REF_VIRTUALPRIVATEBASE: kind = 37; break;
-    case DECL_REF_VIRTUALPROTECTEDBASE: kind = 39; break;
-    case DECL_REF_VIRTUALPUBLICBASE: kind = 41; break;
+    case DECL_REF_UNKNOWNSYSINCLUDE: kind = VDB_REF_INCLUDE; break;
+    case DECL_REF_INVOCATION: kind = VDB_REF_CALL; break;
+    case DECL_REF_MODIFY: kind = VDB_REF_MODIFY; break;
+    case DECL_REF_OFTYPE: kind = VDB_REF_TYPED; break;
+    case DECL_REF_SET: kind = VDB_REF_SET; break;
+    case DECL_REF_USE: kind = VDB_REF_USE; break;
+    case DECL_REF_PRIVATEBASE: kind = VDB_REF_PRIVATE_BASE; break;
+    case DECL_REF_PROTECTEDBASE: kind = VDB_REF_PROTECTED_BASE; break;
+    case DECL_REF_PUBLICBASE: kind = VDB_REF_PUBLIC_BASE; break;
+    case DECL_REF_VIRTUALPRIVATEBASE: kind = VDB_REF_VIRTUAL_PRIVATE_BASE; break;
+    case DECL_REF_VIRTUALPROTECTEDBASE: kind = VDB_REF_VIRTUAL_PROTECTED_BASE; break;
+    case DECL_REF_VIRTUALPUBLICBASE: kind = VDB_REF_VIRTUAL_PUBLIC_BASE; break;
     default: return 0;
     }
-    bool define = kind == 13;
+    bool define = kind == VDB_REF_DEFINE;
     if (t->kind == DECL_LOCALVARIABLE && !decl_options[define ? 0 : 1])
         return 0;
     if (t->kind == DECL_PARAMETER && !decl_options[define ? 2 : 3])
         return 0;
     if (t->flags & DECL_F_INCLASS) {
-        if (kind == 11)
-            kind = 7;
-        else if (kind == 13)
-            kind = 9;
+        if (kind == VDB_REF_DECLARE)
+            kind = VDB_REF_CLASS_DECLARE;
+        else if (kind == VDB_REF_DEFINE)
+            kind = VDB_REF_CLASS_DEFINE;
     }
     return kind;
 }
@@ -1026,7 +1079,7 @@ static void decl_vdbMap(DeclEntity *e, int depth)
 
 static void decl_writeFile(DeclEntity *file)
 {
-    file->vdb = decl_writer.fileBegin(file->longName ? file->longName : "", 53);
+    file->vdb = decl_writer.fileBegin(file->longName ? file->longName : "", VDB_KIND_CODE_FILE);
     for (DeclEntity *e = decl_first; e; e = e->nextInFile)
         if (e != file)
             decl_vdbMap(e, 0);

@@ -5,15 +5,16 @@
 // Ownership: every identifier list (id.h) passed to an operation here becomes the model's
 // property, whatever the outcome. Entities and references belong to the model; the
 // pointers it hands out stay valid until the file's context is left, which writes the file
-// and frees all of its state. Texts passed to decl_cache are copied.
+// and frees all of its state. Texts passed to declCache are copied.
 //
 // Contexts: declContextEnter pushes, declContextExit pops, always in reverse order. With
 // no context, entity operations create nothing (and return null). Names that do not start
 // with a letter, `_`, `$` or `~` create nothing.
 //
 // Preprocessor references (macro definitions and uses, includes, inactive uses, assembler
-// names) are queued by decl_cache with their position and attributed, oldest first, to
-// the context that is current when the parser reaches that position.
+// names), which the driver passes on from the preprocessor's side outputs, are queued by
+// declCache with their position and attributed, oldest first, to the context that is
+// current when the parser reaches that position.
 #ifndef VLK_ANALYZER_DECL_H
 #define VLK_ANALYZER_DECL_H
 
@@ -112,13 +113,13 @@ void declParameterTypes(DeclEntity *function, IdPart *type);
 // Adds a reference of refKind from the current context's entity to the named entity,
 // looked up from scope (or the current context) with lookupKind (0: by the reference
 // kind, DECL_CLASS, DECL_MEMBER). Returns the entity found or created, or null.
-DeclEntity *decl_refKind(int refKind, IdPart *name, int lookupKind, DeclEntity *scope);
+DeclEntity *declRefKind(int refKind, IdPart *name, int lookupKind, DeclEntity *scope);
 
 // Queues a preprocessor reference at (line, column): refKind to an entity of entityKind
 // (0: by the reference kind) named name; or, with define set, the definition of the macro
 // name with the value text value (which may be null).
-void decl_cache(int refKind, int entityKind, const char *name, const char *value,
-                int line, int column, int define);
+void declCache(int refKind, int entityKind, const char *name, const char *value,
+               int line, int column, int define);
 // Adds an inactive region, merged with the previous one when they overlap.
 void declInactive(int first, int last);
 // Computes the metrics of a function body from first to last line.

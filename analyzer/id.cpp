@@ -30,7 +30,7 @@ static IdPart *id_new(const char *text, int kind, int line, int column)
     return part;
 }
 
-IdPart *id_Alloc(const char *text, int kind, int line, int column, IdPart *list)
+IdPart *idAlloc(const char *text, int kind, int line, int column, IdPart *list)
 {
     return id_append(list, id_new(text, kind, line, column));
 }
@@ -40,19 +40,19 @@ IdPart *idAppendToken(IdPart *list)
     int kind = sToken();
     unsigned long line = 0, column = 0;
     sPosition(nullptr, &line, &column);
-    return id_Alloc(sLiteral(), kind, static_cast<int>(line), static_cast<int>(column), list);
+    return idAlloc(sLiteral(), kind, static_cast<int>(line), static_cast<int>(column), list);
 }
 
 IdPart *idAppendMarker(IdPart *list)
 {
     unsigned long line = 0, column = 0;
     sPosition(nullptr, &line, &column);
-    return id_Alloc(nullptr, 0, static_cast<int>(line), static_cast<int>(column), list);
+    return idAlloc(nullptr, 0, static_cast<int>(line), static_cast<int>(column), list);
 }
 
 IdPart *idAppendKind(int kind, IdPart *list)
 {
-    return id_Alloc(nullptr, kind, 0, 0, list);
+    return idAlloc(nullptr, kind, 0, 0, list);
 }
 
 IdPart *idPrependKind(int kind, IdPart *list)
@@ -84,7 +84,7 @@ IdPart *idCopy(const IdPart *list)
         return nullptr;
     const IdPart *p = list->next;
     do {
-        copy = id_Alloc(p->text, p->kind, p->line, p->column, copy);
+        copy = idAlloc(p->text, p->kind, p->line, p->column, copy);
         p = p->next;
     } while (p != list->next);
     return copy;

@@ -24,7 +24,7 @@ struct IdPart {
 // Appends the current token of the token stream (text, kind, line, column).
 IdPart *idAppendToken(IdPart *list);
 // Appends a part with a copy of the text (text may be null).
-IdPart *id_Alloc(const char *text, int kind, int line, int column, IdPart *list);
+IdPart *idAlloc(const char *text, int kind, int line, int column, IdPart *list);
 // Appends a position marker at the current token's position.
 IdPart *idAppendMarker(IdPart *list);
 // Appends or prepends a part that has only a token kind (no text, no position).

@@ -60,7 +60,7 @@ struct InclStep {
     // (or one of the same text) the value is the same, and the text need not be expanded
     // again. A header included
     // in several contexts (a stddef.h asked for one type at a time) keeps one per context.
-    std::vector<InclKnown> known;
+    std::vector<InclKnown> known{};
 };
 
 // Most names a kept #if value may depend on; a text that asks for more is evaluated

@@ -1,7 +1,6 @@
 // lex.cpp - the lexer: keywords by length, compiler extension words, serial numbers.
 #include "analyzer/lex.h"
 
-#include "analyzer/asm.h"
 #include "analyzer/pp.h"
 #include "analyzer/tok.h"
 #include "database/met.h"
@@ -101,7 +100,7 @@ static int lex_inList(const LexWord *w, const char *text, size_t length)
   return 0;
 }
 
-int lex_keyword(const char *text, size_t length)
+int lexKeyword(const char *text, size_t length)
 {
   int kind;
   if (length < 17) {
@@ -181,16 +180,17 @@ static int lex_control(int kind)
   }
 }
 
-int lexToken(unsigned long *lineOut, unsigned long *columnOut, unsigned long *serialOut,
-             const char **textOut, size_t *lengthOut)
+int lexToken(const char **fileOut, unsigned long *lineOut, unsigned long *columnOut,
+             unsigned long *serialOut, const char **textOut, size_t *lengthOut)
 {
   for (;;) {
+    const char *file;
     unsigned long line, column;
     const char *text;
     size_t length;
-    int kind = ppToken(&line, &column, &text, &length);
+    int kind = ppToken(&file, &line, &column, &text, &length);
     if (kind == TOK_IDENT)
-      kind = lex_keyword(text, length);
+      kind = lexKeyword(text, length);
     if (kind == TOK_COMMENT || kind == TOK_OTHER || kind == TOK_IGNORE)
       continue;
     unsigned long serial = ++lex_serial;
@@ -204,9 +204,10 @@ int lexToken(unsigned long *lineOut, unsigned long *columnOut, unsigned long *se
         printf("lex: '%.*s' [%lu,%lu] #%lu\n", (int)length, text, line, column, serial);
     }
     if (kind == TOK_ASM) {
-      asmBlock(text, length);
+      ppAsmRegion(text, length);
       continue;
     }
+    if (fileOut) *fileOut = file;
     if (lineOut) *lineOut = line;
     if (columnOut) *columnOut = column;
     if (serialOut) *serialOut = serial;

@@ -13,7 +13,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "analyzer/pp.h"
 #include "runtime/debug.h"
 #include "runtime/mem.h"
 
@@ -194,6 +193,7 @@ int macro_dbgCheck, macro_dbgDefine, macro_dbgExpandLine, macro_dbgExpand, macro
     macro_dbgExpand3, macro_dbgRef;
 
 int macro_mode = 1;
+MacroPositionFn macro_position;
 MacroTable macro_compiler;
 MacroTable *macro_file;
 std::vector<MacroDefine *> *macro_global;
@@ -336,12 +336,12 @@ std::string macro_predefinedValue(std::string_view name)
     }
     if (name == "__LINE__") {
         unsigned long line = 0;
-        ppPosition(nullptr, &line, nullptr);
+        if (macro_position) macro_position(nullptr, &line, nullptr);
         return std::to_string(line);
     }
     if (name == "__FILE__") {
         const char *file = nullptr;
-        ppPosition(&file, nullptr, nullptr);
+        if (macro_position) macro_position(&file, nullptr, nullptr);
         std::string s = "\"";
         for (const char *p = file ? file : ""; *p; p++) {
             if (*p == '\\' || *p == '"') s.push_back('\\');
@@ -970,6 +970,8 @@ void macroInit(void)
 void macroSetMode(int mode) { macro_mode = mode; }
 
 int macroGetMode(void) { return macro_mode; }
+
+void macroSetPositionSource(MacroPositionFn source) { macro_position = source; }
 
 void macroCompilerDefine(const char *text)
 {

@@ -45,6 +45,12 @@ void macroInit(void);
 void macroSetMode(int mode);
 int macroGetMode(void);
 
+// Where the text being expanded stands, for __FILE__ and __LINE__: the file name (or
+// null) and the line; each output optional. Without a source they are "" and 0. The
+// preprocessor sets its own (ppPosition) for every file it opens.
+typedef void (*MacroPositionFn)(const char **file, unsigned long *line, unsigned long *column);
+void macroSetPositionSource(MacroPositionFn source);
+
 void macroCompilerDefine(const char *text);
 
 void macroGlobalBegin(void);

@@ -344,8 +344,8 @@ IdPart *pars_qualifiedId(unsigned long bound, bool skipTemplates)
                 text += lit ? lit : "";
                 sNext();
             }
-            list = id_Alloc(text.c_str(), TOK_TILDE, static_cast<int>(line),
-                            static_cast<int>(column), list);
+            list = idAlloc(text.c_str(), TOK_TILDE, static_cast<int>(line),
+                           static_cast<int>(column), list);
             break;
         }
         break;
@@ -562,7 +562,7 @@ static void pars_classSpecifier(ParsSpec &spec)
                 if (sToken() == TOK_IDENT || sToken() == TOK_COLONCOLON) {
                     IdPart *base = pars_qualifiedId(0, true);
                     if (e)
-                        decl_refKind(pars_baseKind(access, isVirtual), base, DECL_CLASS, nullptr);
+                        declRefKind(pars_baseKind(access, isVirtual), base, DECL_CLASS, nullptr);
                     else
                         idFree(base);
                 }

@@ -411,7 +411,7 @@ static void pars_report(ParsExprList &list, size_t begin, size_t end);
 
 static DeclEntity *pars_ref(int kind, IdPart *name, bool member, DeclEntity *scope)
 {
-    return decl_refKind(kind, name, member ? DECL_MEMBER : 0, scope);
+    return declRefKind(kind, name, member ? DECL_MEMBER : 0, scope);
 }
 
 // `(*f)(x)`, `(*s->f)(x)`, `(s.f)(x)`: a parenthesised group that is called and holds
@@ -465,8 +465,8 @@ static void pars_walk(ParsExprList &list, size_t begin, size_t end, int kind,
             break;
         case PARS_E_NAME: {
             if (callee && last) {
-                decl_refKind(DECL_REF_INVOCATION, n.name.take(),
-                             member ? DECL_MEMBER : DECL_VARIABLE, scope);
+                declRefKind(DECL_REF_INVOCATION, n.name.take(),
+                            member ? DECL_MEMBER : DECL_VARIABLE, scope);
                 break;
             }
             if (!last && list[i + 1].kind == PARS_E_PARENS) {

@@ -26,6 +26,60 @@
 // Reference options of the declaration model.
 enum { PGM_LOCALOBJ = 0, PGM_LOCALOBJ_ALT = 1, PGM_PARAMETER_ALT = 2, PGM_PARAMETER = 3 };
 
+// The preprocessor's side outputs as references of the declaration model.
+
+static void pgm_macroDefine(const char *name, const char *value, unsigned long line,
+                            unsigned long column)
+{
+    declCache(DECL_REF_DEFINITION, DECL_MACRO, name, value, (int)line, (int)column, 1);
+}
+
+static void pgm_macroUse(const char *name, unsigned long line, unsigned long column)
+{
+    declCache(DECL_REF_USE, DECL_MACRO, name, nullptr, (int)line, (int)column, 0);
+}
+
+static void pgm_macroInactive(const char *name, unsigned long line, unsigned long column)
+{
+    declCache(DECL_REF_INACTIVE, DECL_MACRO, name, nullptr, (int)line, (int)column, 0);
+}
+
+static void pgm_include(const char *name, int system, int found, unsigned long line,
+                        unsigned long column)
+{
+    int kind = system ? (found ? DECL_REF_SYSINCLUDE : DECL_REF_UNKNOWNSYSINCLUDE)
+                      : (found ? DECL_REF_INCLUDE : DECL_REF_UNKNOWNINCLUDE);
+    declCache(kind, 0, name, nullptr, (int)line, (int)column, 0);
+}
+
+static void pgm_includeInactive(const char *name, unsigned long line, unsigned long column)
+{
+    declCache(DECL_REF_INACTIVE, DECL_FILE, name, nullptr, (int)line, (int)column, 0);
+}
+
+static void pgm_nameInactive(const char *name, unsigned long line, unsigned long column)
+{
+    declCache(DECL_REF_INACTIVE, 0, name, nullptr, (int)line, (int)column, 0);
+}
+
+static void pgm_inactiveRegion(unsigned long first, unsigned long last)
+{
+    declInactive((int)first, (int)last);
+}
+
+static void pgm_asmName(const char *name, unsigned long line, unsigned long column)
+{
+    declCache(DECL_REF_ASM, 0, name, nullptr, (int)line, (int)column, 0);
+}
+
+void pgmConnect(void)
+{
+    static const PpOutputs outputs = {pgm_macroDefine,     pgm_macroUse,     pgm_macroInactive,
+                                      pgm_include,         pgm_includeInactive,
+                                      pgm_nameInactive,    pgm_inactiveRegion, pgm_asmName};
+    ppSetOutputs(&outputs);
+}
+
 void pgmInit(void)
 {
     asmInit();
@@ -44,6 +98,7 @@ void pgmInit(void)
     typeInit();
     vdbrInit();
     vdbfInit();
+    pgmConnect();
 }
 
 void pgmReset(void)
@@ -176,6 +231,7 @@ int pgmAnalyzeFile(const char *path)
     // the per-file lists and the token stream are still cleared.
     int skipped = ppFile(path) != 0;
     if (!skipped) {
+        lexSetMode(ppLanguage());
         DeclEntity *file = declFile(path);
         declContextEnter(file);
         parsFile();

@@ -24,8 +24,12 @@
 // Progress callback: the name of the file being read; non-zero stops reading that file.
 typedef int (*PgmProgressFn)(const char *fileName);
 
-// Initialises every analysis and database module (once per process).
+// Initialises every analysis and database module (once per process) and connects them
+// (pgmConnect).
 void pgmInit(void);
+// Connects the stages of the analyzer: the preprocessor's side outputs become references
+// of the declaration model. For a test that runs the stages without pgmInit.
+void pgmConnect(void);
 // Frees all per-run state of the analysis modules.
 void pgmReset(void);
 // The same calls as pgmReset, after a cancelled run.

@@ -2,11 +2,9 @@
 #include "analyzer/pp.h"
 
 #include "analyzer/asm.h"
-#include "analyzer/decl.h"
 #include "analyzer/eval.h"
 #include "analyzer/file.h"
 #include "analyzer/incl.h"
-#include "analyzer/lex.h"
 #include "analyzer/macro.h"
 #include "analyzer/tok.h"
 #include "database/met.h"
@@ -45,6 +43,15 @@ struct PpPushed {
 
 static PpSourceFile *pp_file;
 static PpPushed pp_pushed;
+
+// Every entry of the side-output table is callable: ppSetOutputs puts these in place of
+// the missing ones, so the scanner never tests for them.
+static void pp_noName(const char *, unsigned long, unsigned long) {}
+static void pp_noDefine(const char *, const char *, unsigned long, unsigned long) {}
+static void pp_noInclude(const char *, int, int, unsigned long, unsigned long) {}
+static void pp_noRegion(unsigned long, unsigned long) {}
+static PpOutputs pp_outputs = {pp_noDefine, pp_noName, pp_noName,   pp_noInclude,
+                               pp_noName,   pp_noName, pp_noRegion, pp_noName};
 static int pp_hasCode, pp_hasComment;
 static int pp_interval;
 static PpProgressFn pp_callback;
@@ -198,7 +205,7 @@ static void pp_change(int state, unsigned long endLine)
     f->regionStart = pp_recLine;
   } else if ((f->state == PP_FALSE || f->state == PP_INACTIVE) && state == PP_ACTIVE) {
     if (endLine >= f->regionStart)
-      declInactive((int)f->regionStart, (int)endLine);
+      pp_outputs.inactiveRegion(f->regionStart, endLine);
   }
   f->state = state;
 }
@@ -241,17 +248,29 @@ static void pp_set(int state, unsigned long endLine)
 }
 
 // ---------------------------------------------------------------------------------------
-// Pending references for the declaration model.
+// Side outputs.
+
+void ppSetOutputs(const PpOutputs *outputs)
+{
+  PpOutputs o = outputs ? *outputs : PpOutputs();
+  pp_outputs.macroDefine = o.macroDefine ? o.macroDefine : pp_noDefine;
+  pp_outputs.macroUse = o.macroUse ? o.macroUse : pp_noName;
+  pp_outputs.macroInactive = o.macroInactive ? o.macroInactive : pp_noName;
+  pp_outputs.include = o.include ? o.include : pp_noInclude;
+  pp_outputs.includeInactive = o.includeInactive ? o.includeInactive : pp_noName;
+  pp_outputs.nameInactive = o.nameInactive ? o.nameInactive : pp_noName;
+  pp_outputs.inactiveRegion = o.inactiveRegion ? o.inactiveRegion : pp_noRegion;
+  pp_outputs.asmName = o.asmName ? o.asmName : pp_noName;
+}
 
 static void pp_recUse(const char *name)
 {
-  decl_cache(DECL_REF_USE, DECL_MACRO, name, nullptr, (int)pp_recLine, (int)pp_recColumn, 0);
+  pp_outputs.macroUse(name, pp_recLine, pp_recColumn);
 }
 
 static void pp_recInactive(const char *name)
 {
-  decl_cache(DECL_REF_INACTIVE, DECL_MACRO, name, nullptr, (int)pp_recLine,
-             (int)pp_recColumn, 0);
+  pp_outputs.macroInactive(name, pp_recLine, pp_recColumn);
 }
 
 // Every identifier of text except "defined" and "sizeof", outside literals.
@@ -473,11 +492,10 @@ static void pp_define(const char *rest)
   if (nameText.empty())
     return;
   if (f->state != PP_ACTIVE) {
-    decl_cache(DECL_REF_INACTIVE, DECL_MACRO, nameText.c_str(), nullptr, (int)pp_recLine,
-               (int)pp_recColumn, 0);
+    pp_outputs.macroInactive(nameText.c_str(), pp_recLine, pp_recColumn);
   } else {
-    decl_cache(DECL_REF_DEFINITION, DECL_MACRO, nameText.c_str(),
-               value ? valueText.c_str() : nullptr, (int)pp_recLine, (int)pp_recColumn, 1);
+    pp_outputs.macroDefine(nameText.c_str(), value ? valueText.c_str() : nullptr, pp_recLine,
+                           pp_recColumn);
   }
   if (pp_optDefine)
     printf("PP: Define '%s' '%s' [%lu,%lu]\n", nameText.c_str(), valueText.c_str(), pp_recLine,
@@ -525,17 +543,14 @@ static void pp_include(const char *rest)
   if (name.empty())
     return;
   if (f->state != PP_ACTIVE) {
-    decl_cache(DECL_REF_INACTIVE, DECL_FILE, name.c_str(), nullptr, (int)pp_recLine,
-               (int)pp_recColumn, 0);
+    pp_outputs.includeInactive(name.c_str(), pp_recLine, pp_recColumn);
     return;
   }
   char *resolved = nullptr;
   inclDo(f->name, name.c_str(), system, &resolved);
   int found = resolved != nullptr;
   const char *shown = found ? resolved : name.c_str();
-  int kind = system ? (found ? DECL_REF_SYSINCLUDE : DECL_REF_UNKNOWNSYSINCLUDE)
-                    : (found ? DECL_REF_INCLUDE : DECL_REF_UNKNOWNINCLUDE);
-  decl_cache(kind, 0, shown, nullptr, (int)pp_recLine, (int)pp_recColumn, 0);
+  pp_outputs.include(shown, system, found, pp_recLine, pp_recColumn);
   if (pp_optInclude) {
     const char *form = system ? (found ? "PP: SysInclude '%s' [%lu,%lu]\n"
                                        : "PP: Unknown SysInclude '%s' [%lu,%lu]\n")
@@ -709,8 +724,8 @@ static int pp_open(const char *path, int mode)
     }
   }
   pp_due = 0;
-  lexSetMode(mode == 2 ? 1 : 0);
   macroSetMode(mode == 2 ? 1 : 0);
+  macroSetPositionSource(ppPosition);
   f->state = PP_ACTIVE;
   return 0;
 }
@@ -746,6 +761,11 @@ int ppFile(const char *path)
   if (pp_optMode)
     printf("PP Mode: '%s' %s\n", path, shown);
   return pp_open(path, mode);
+}
+
+int ppLanguage(void)
+{
+  return pp_file && pp_file->mode == 2 ? 1 : 0;
 }
 
 void ppSetLanguageExt(const char *cList, const char *cppList)
@@ -947,8 +967,10 @@ static void pp_out(int cls, int kind, unsigned long line, unsigned long column,
   if (lengthOut) *lengthOut = length;
 }
 
-int pp_Token(int *kind, unsigned long *lineOut, unsigned long *columnOut, const char **text,
-             size_t *length)
+// The next raw token: its class (PpClass); kind, position, text and length as outputs
+// (each optional).
+static int pp_Token(int *kind, unsigned long *lineOut, unsigned long *columnOut,
+                    const char **text, size_t *length)
 {
   if (pp_pushed.full) {
     pp_pushed.full = 0;
@@ -1091,8 +1113,10 @@ int pp_Token(int *kind, unsigned long *lineOut, unsigned long *columnOut, const 
   }
 }
 
-void ppPushBack(int cls, int kind, unsigned long line, unsigned long column, const char *text,
-                size_t length)
+// Stores one raw token that the next pp_Token returns first (one slot; a second push
+// replaces the first). The text must stay valid until then.
+static void pp_pushBack(int cls, int kind, unsigned long line, unsigned long column,
+                        const char *text, size_t length)
 {
   pp_pushed.full = 1;
   pp_pushed.cls = cls;
@@ -1103,10 +1127,24 @@ void ppPushBack(int cls, int kind, unsigned long line, unsigned long column, con
   pp_pushed.length = length;
 }
 
+static void pp_asmName(const char *name, unsigned long line, unsigned long column)
+{
+  pp_outputs.asmName(name, line, column);
+}
+
+// The inline assembly reader reads the raw tokens and reports through the side outputs.
+static const AsmSource pp_asmSource = {pp_Token, pp_pushBack, pp_asmName};
+
+void ppAsmRegion(const char *text, size_t length)
+{
+  asmBlock(text, length, &pp_asmSource);
+}
+
 // ---------------------------------------------------------------------------------------
 // Tokens for the lexer.
 
-int ppToken(unsigned long *line, unsigned long *column, const char **text, size_t *length)
+int ppToken(const char **file, unsigned long *line, unsigned long *column, const char **text,
+            size_t *length)
 {
   for (;;) {
     int kind;
@@ -1116,16 +1154,17 @@ int ppToken(unsigned long *line, unsigned long *column, const char **text, size_
     int cls = pp_Token(&kind, &l, &c, &t, &n);
     if (cls == PP_DIRECTIVE &&
         ((n >= 4 && memcmp(t, "#asm", 4) == 0) || (n >= 11 && memcmp(t, "#pragma asm", 11) == 0)))
-      asmBlock(t, n);
+      asmBlock(t, n, &pp_asmSource);
     if (pp_file && pp_interval > 0 && pp_callback &&
         pp_file->line >= pp_due + (unsigned long)pp_interval) {
       pp_due += (unsigned long)pp_interval;
       if (pp_callback(pp_file->name)) {
         pp_fileDestroy();
-        return 0;
+        cls = PP_END;
       }
     }
     if (cls == PP_END || !pp_file) {
+      if (file) *file = nullptr;
       if (line) *line = 0;
       if (column) *column = 0;
       if (text) *text = nullptr;
@@ -1138,10 +1177,11 @@ int ppToken(unsigned long *line, unsigned long *column, const char **text, size_
     if (state != PP_ACTIVE) {
       if (cls == PP_IDENT) {
         pp_name.assign(t, n);
-        decl_cache(DECL_REF_INACTIVE, 0, pp_name.c_str(), nullptr, (int)l, (int)c, 0);
+        pp_outputs.nameInactive(pp_name.c_str(), l, c);
       }
       continue;
     }
+    if (file) *file = pp_file->name;
     if (line) *line = l;
     if (column) *column = c;
     if (text) *text = t;

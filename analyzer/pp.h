@@ -3,13 +3,15 @@
 // One file is open at a time (ppFile); opening another closes the open one. The
 // preprocessor splits the normalised text (file.h) into raw tokens, keeps the line and
 // column of each, carries out the directives (conditional groups, #define, #undef,
-// #include) and expands macros through the macro module. It queues for the declaration
-// model every macro definition, macro use, include and identifier of inactive code, and
-// hands the line ranges of inactive code to it; it tells the metrics which lines hold code
+// #include) and expands macros through the macro module. Its side outputs - every macro
+// definition, macro use, include, name of inactive code and assembler name, and the line
+// ranges of inactive code - go through the table of functions the driver sets
+// (ppSetOutputs); it knows no reader of them. It tells the metrics which lines hold code
 // and which comments, and calls the progress callback every N lines.
 //
 // Token texts handed out lie in the file text or in the current expansion text: they are
-// never copies and stay valid until the next call of ppToken or pp_Token.
+// never copies and stay valid until the next call of ppToken. A file name handed out stays
+// valid until its file is closed (at its end, or by ppFile or ppReset).
 // Every scan stops at the end of its text; literals and comments that are not closed end
 // there, character and string literals also at the next unescaped newline. Conditional
 // groups still open at the end of the file are closed there and their regions recorded.
@@ -20,7 +22,7 @@
 
 #include <cstddef>
 
-// Raw token classes of pp_Token.
+// Raw token classes, as the inline assembly reader sees them (asm.h).
 enum PpClass {
   PP_END = 0,        // end of the file
   PP_NEWLINE = 1,
@@ -40,6 +42,31 @@ enum PpState { PP_ACTIVE = 0, PP_FALSE = 1, PP_INACTIVE = 2, PP_NOFILE = 3 };
 // The progress callback: the name of the file being read; non-zero stops reading it.
 typedef int (*PpProgressFn)(const char *fileName);
 
+// The side outputs. Positions are those of the directive's "#", of the identifier whose
+// expansion names the macro, or of the token itself; texts are valid during the call only.
+struct PpOutputs {
+  // A #define in active code: the macro's name and value text (null when the parameter
+  // list has no ")").
+  void (*macroDefine)(const char *name, const char *value, unsigned long line,
+                      unsigned long column);
+  // A macro named in active code: by an expansion, a conditional line or #undef.
+  void (*macroUse)(const char *name, unsigned long line, unsigned long column);
+  // A macro named in inactive code, #define lines included.
+  void (*macroInactive)(const char *name, unsigned long line, unsigned long column);
+  // An #include in active code (system for <name>): the path found, or the name as written
+  // when found is 0.
+  void (*include)(const char *name, int system, int found, unsigned long line,
+                  unsigned long column);
+  // An #include in inactive code, with the name as written.
+  void (*includeInactive)(const char *name, unsigned long line, unsigned long column);
+  // An identifier of inactive code outside directives.
+  void (*nameInactive)(const char *name, unsigned long line, unsigned long column);
+  // The lines first to last were inactive code.
+  void (*inactiveRegion)(unsigned long first, unsigned long last);
+  // A name inline assembly takes from C, without its leading underscore.
+  void (*asmName)(const char *name, unsigned long line, unsigned long column);
+};
+
 // Registers the debug options pp:define, pp:include, pp:mode, pp:state and pp:trace.
 void ppInit(void);
 
@@ -52,23 +79,27 @@ void ppReset(void);
 // Line interval and callback; an interval of 0 or no callback disables the line calls.
 void ppSetProgress(int interval, PpProgressFn callback);
 
+// Keeps a copy of the table; a null table or entry drops those outputs (the state at
+// start-up). ppReset leaves the table in place.
+void ppSetOutputs(const PpOutputs *outputs);
+
 // Opens path for reading: 0 when open, 1 when it cannot be loaded or the progress
 // callback asked to skip it.
 int ppFile(const char *path);
+// The language of the open file by its extension, in the form lexSetMode and
+// macroSetMode take: 0 C, 1 C++; 0 when no file is open.
+int ppLanguage(void);
 
 // The kind (tok.h) of the next token for the lexer: 1 to 57; 0 at the end of the file
-// and ever after. Outputs are optional.
-int ppToken(unsigned long *line, unsigned long *column, const char **text, size_t *length);
+// and ever after. Outputs are optional: the name of the file the token comes from (null
+// with kind 0, the file being closed then), its position, text and length.
+int ppToken(const char **file, unsigned long *line, unsigned long *column, const char **text,
+            size_t *length);
 
-// The next raw token: its class (PpClass); kind, position, text and length as outputs
-// (each optional). Used by ppToken and the inline assembly reader.
-int pp_Token(int *kind, unsigned long *line, unsigned long *column, const char **text,
-             size_t *length);
-
-// Stores one raw token that the next pp_Token returns first (one slot; a second push
-// replaces the first). The text must stay valid until then.
-void ppPushBack(int cls, int kind, unsigned long line, unsigned long column,
-                const char *text, size_t length);
+// Consumes the inline assembly region that the keyword text (asm, _asm, __asm, __asm__)
+// opens, from the raw tokens after it (asm.h); a close that ends it is read again by the
+// next ppToken.
+void ppAsmRegion(const char *text, size_t length);
 
 // Current file name, line and column (each optional); null and 0, 0 when no file is open.
 void ppPosition(const char **name, unsigned long *line, unsigned long *column);

@@ -2,7 +2,6 @@
 #include "analyzer/s.h"
 
 #include "analyzer/lex.h"
-#include "analyzer/pp.h"
 #include "analyzer/tok.h"
 #include "runtime/debug.h"
 #include "runtime/mem.h"
@@ -16,6 +15,10 @@ enum { S_SPARES = 5, S_MAX_VISITS = 100 };
 // open) through s_current to s_last; nodes after the furthest read one are spares.
 static ScanToken *s_head, *s_current, *s_last;
 static std::vector<ScanToken *> s_marks;
+// The file of the newest token read. Nodes keep no file name: the preprocessor frees it
+// when the file ends, that is, when the end of input has been read, after which there is
+// none to report.
+static const char *s_file;
 static int s_optBalance, s_optFree, s_optReject, s_optToken, s_optTrace;
 
 static ScanToken *s_newNode(void)
@@ -72,7 +75,7 @@ static void s_read(ScanToken *n)
 {
   const char *text = nullptr;
   size_t length = 0;
-  n->kind = lexToken(&n->line, &n->column, &n->serial, &text, &length);
+  n->kind = lexToken(&s_file, &n->line, &n->column, &n->serial, &text, &length);
   n->name = tokName(n->kind);
   n->text = s_hasText(n->kind) && text ? memStrN(text, length, "s_read") : nullptr;
   n->read = 1;
@@ -143,12 +146,9 @@ int sToken(void)
       printf("Scan: Token -> '%s'\n", n->name);
     return n->kind;
   }
-  if (s_optToken || s_optTrace || s_optReject) {
-    const char *file = nullptr;
-    ppPosition(&file, nullptr, nullptr);
+  if (s_optToken || s_optTrace || s_optReject)
     printf("Scan: #%-5lu L%-5lu C%-2lu  '%s'  F='%s'  REJECT\n", n->serial, n->line, n->column,
-           s_shown(n), file ? file : "");
-  }
+           s_shown(n), s_file ? s_file : "");
   return s_move();
 }
 
@@ -239,7 +239,7 @@ void sPosition(const char **name, unsigned long *line, unsigned long *column)
 {
   ScanToken *n = s_cur();
   if (name)
-    ppPosition(name, nullptr, nullptr);
+    *name = s_file;
   if (line)
     *line = n->line;
   if (column)
@@ -267,6 +267,7 @@ void sReset(void)
     n = next;
   }
   s_head = s_current = s_last = nullptr;
+  s_file = nullptr;
   s_spares();
   if (s_optFree)
     printf("Scan: free nodes = %d\n", count);

@@ -48,7 +48,8 @@ unsigned long sSerial(void);
 const char *sLiteral(void);
 // Line of the current token (0 when there is none).
 unsigned long sLine(void);
-// Current source file name (from the preprocessor), line and column; each optional.
+// The name of the file the tokens come from (null once the end of input has been read,
+// also by look-ahead), and the line and column of the current token; each optional.
 void sPosition(const char **name, unsigned long *line, unsigned long *column);
 
 const char *sTokenName(int kind);

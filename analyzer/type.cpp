@@ -11,7 +11,7 @@ void typeInit(void)
     debugFlag("type", "trace", 1, &type_trace);
 }
 
-int type_isStatic(const IdPart *list)
+int typeIsStatic(const IdPart *list)
 {
     if (!list)
         return 0;

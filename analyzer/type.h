@@ -7,6 +7,6 @@
 // Registers the debug option type:trace.
 void typeInit(void);
 // True when some part of the list is the keyword `static`.
-int type_isStatic(const IdPart *list);
+int typeIsStatic(const IdPart *list);
 
 #endif

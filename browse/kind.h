@@ -1,11 +1,9 @@
 // kind.h - kind words: the words of the database's kind names ("Public", "Member",
 // "Function", "Call", ...) name sets of entity and reference kinds.
 //
-// The kind-word table exists while a database is open (kindSignalDbOpen builds it from
-// the names of every entity kind and of reference kinds 1 to 42, split at blanks and
-// tabs; kindSignalDbClose drops it). Words are compared without regard to case; a word
-// matches whole words only ("Call" is not "Callby"). Entity and reference kinds share the
-// table.
+// Kind words name kinds while a database is open (between kindSignalDbOpen and
+// kindSignalDbClose); the words and their resolution are the database layer's
+// (database/qykind.h). With no database open every word is unknown.
 //
 // A kind set is an LsList of QyKind handles without duplicates, ascending by kind
 // number, with no release callback: free it with lsDestroy. Every operation making a set

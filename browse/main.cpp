@@ -109,14 +109,16 @@ unsigned char OpentheDatabase(const char *fileName, const char **error) {
 
 static const char *main_openMessage(int code) {
   switch (code) {
-    case 1: return "Unable to open database.\nDatabase is corrupt";
-    case 2: return "Library already exists";
-    case 3: return "Unable to Create Database because it already exists";
-    case 4: return "Unable to open database.\nDatabase has newer format than this executable.";
-    case 6: return "Unable to open database.\nDatabase has unsupported old format.";
-    case 7: return "Unable to create database file.";
-    case 8: return "Unable to open database.\nDatabase does not exist or is unreadable.";
-    case 9: return "Unable to open database.\nDatabase is locked by a running analysis.";
+    case QY_DAMAGED: return "Unable to open database.\nDatabase is corrupt";
+    case QY_LIBRARY_EXISTS: return "Library already exists";
+    case QY_DB_EXISTS: return "Unable to Create Database because it already exists";
+    case QY_NEWER_FORMAT:
+      return "Unable to open database.\nDatabase has newer format than this executable.";
+    case QY_BAD_FORMAT: return "Unable to open database.\nDatabase has unsupported old format.";
+    case QY_CANNOT_CREATE: return "Unable to create database file.";
+    case QY_CANNOT_OPEN:
+      return "Unable to open database.\nDatabase does not exist or is unreadable.";
+    case QY_LOCKED: return "Unable to open database.\nDatabase is locked by a running analysis.";
     default: return nullptr;
   }
 }

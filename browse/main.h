@@ -21,14 +21,16 @@
 #ifndef VLK_BROWSE_MAIN_H
 #define VLK_BROWSE_MAIN_H
 
+#include "database/qy.h"
+
 // Language codes of the database layer and their names and configuration files.
 enum {
-  MAIN_LANG_ADA83 = 1,
-  MAIN_LANG_ADA95 = 2,
-  MAIN_LANG_ASIS = 3,
-  MAIN_LANG_C = 4,
-  MAIN_LANG_CPP = 5,
-  MAIN_LANG_FORTRAN = 6
+  MAIN_LANG_ADA83 = QY_LANGUAGE_ADA83,
+  MAIN_LANG_ADA95 = QY_LANGUAGE_ADA95,
+  MAIN_LANG_ASIS = QY_LANGUAGE_ASIS,
+  MAIN_LANG_C = QY_LANGUAGE_C,
+  MAIN_LANG_CPP = QY_LANGUAGE_CPP,
+  MAIN_LANG_FORTRAN = QY_LANGUAGE_FORTRAN
 };
 
 // Called once per process; starts the browsing modules in their fixed order.

@@ -584,6 +584,8 @@ void treeDiagListAdd(TreeDiag *tree) {
 
 TreeDiag *treeDiagCurrent(void) { return tree_current; }
 
+int tree_diagListCount(void) { return static_cast<int>(tree_open.size()); }
+
 Diag *treeDiagCurrentDiag(void) { return tree_current ? tree_current->diagram : nullptr; }
 
 void tree_diagSelect(int n) {

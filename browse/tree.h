@@ -135,6 +135,8 @@ void tree_nodeSize(const TreeNode &node, const TreeDistances &distances, int *wi
 // Open list.
 void treeDiagListAdd(TreeDiag *tree);
 TreeDiag *treeDiagCurrent(void);
+// Number of slots (open and closed diagrams): the number of the diagram listed last.
+int tree_diagListCount(void);
 void tree_diagSelect(int n);
 void tree_diagClose(int n);
 

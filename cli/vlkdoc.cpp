@@ -1,8 +1,6 @@
 // vlkdoc.cpp - the command-line report generator: the HTML and text reports and the
 // metrics file of an analysed database, named directly (-db, -vdb) or through a project
 // file (-vdc).
-#include "browse/config.h"
-#include "browse/main.h"
 #include "database/qy.h"
 #include "project/cpars.h"
 #include "reports/metrics.h"
@@ -17,7 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-// The program's own names stay apart from the browsing layer's command line.
+// The program's own names (main_*), kept in a namespace of their own.
 namespace vlkdoc {
 
 static const char *const main_version = "1.2.7";
@@ -171,37 +169,27 @@ static void main_ReadProject(void)
                        main_metricFile || main_textFile || main_prefix;
     if (!outputGiven) {
         cparsReportListApply();
-        unsigned html = 0, text = 0, sep = 0;
-        cparsHtmlGet(&html);
-        cparsTextGet(&text);
-        cparsSepGet(&sep);
-        if (html) {
-            char *dir = nullptr;
-            int option = 0, split = 0;
-            cparsHtmlDirnameGet(&dir);
-            cparsHtmlOptionGet(&option);
-            cparsHtmlOptionSplitsizeGet(&split);
-            // A project without a directory writes into the current one.
-            main_SetText(&main_htmlDir, dir && *dir ? dir : ".", "main");
-            if (option == 0)
+        CparsReportOutputs outputs;
+        cparsReportOutputsGet(&outputs);
+        // The project's Report flag is not consulted here, and an unknown HtmlOption
+        // leaves the mode to the alphabetic default below.
+        if (outputs.html) {
+            main_SetText(&main_htmlDir, outputs.htmlDir, "main");
+            if (outputs.htmlMode == REPORT_HTML_PER_REPORT)
                 main_htmlAll = 1;
-            else if (option == 1)
+            else if (outputs.htmlMode == REPORT_HTML_ALPHABETIC)
                 main_htmlAlpha = 1;
-            else if (option == 2)
-                main_htmlSplit = split > 0 ? split : 1000;
+            else if (outputs.htmlMode == REPORT_HTML_SPLIT)
+                main_htmlSplit = outputs.htmlSplit > 0 ? outputs.htmlSplit : 1000;
         }
         // A project asking for separate text files has Sep set and Text clear (each
         // setter clears the other), so Sep alone selects them.
-        if (sep) {
-            char *prefix = nullptr;
-            cparsSepPrefixGet(&prefix);
-            if (prefix)
-                main_SetText(&main_prefix, prefix, "main");
-        } else if (text) {
-            char *file = nullptr;
-            cparsTextFilenameGet(&file);
-            if (file)
-                main_SetText(&main_textFile, file, "main");
+        if (outputs.sep) {
+            if (outputs.sepPrefix)
+                main_SetText(&main_prefix, outputs.sepPrefix, "main");
+        } else if (outputs.text) {
+            if (outputs.textFile)
+                main_SetText(&main_textFile, outputs.textFile, "main");
         }
     }
     memFree(main_projectFile, "main");
@@ -245,21 +233,18 @@ static void main_Generate(void)
     }
     if (status == QY_LOCKED)
         main_Error("database is locked by a running analysis");
-    if (status == 4 || status == 6)
+    if (status == QY_NEWER_FORMAT || status == QY_BAD_FORMAT)
         main_Error("database has a bad version or format");
-    if (status != 0)
+    if (status != QY_OK)
         main_Error("unable to open database");
-    mainSignalDbOpen(main_database, 0, 0, MAIN_LANG_C);
-    const char *error = nullptr;
-    configAnalyze("c.cfg", &error);
 
     if (main_htmlDir) {
         if (main_htmlAll)
-            reportSetHtml(main_htmlDir, 0, 0);
+            reportSetHtml(main_htmlDir, REPORT_HTML_PER_REPORT, 0);
         else if (main_htmlAlpha)
-            reportSetHtml(main_htmlDir, 1, 0);
+            reportSetHtml(main_htmlDir, REPORT_HTML_ALPHABETIC, 0);
         else
-            reportSetHtml(main_htmlDir, 2, main_htmlSplit);
+            reportSetHtml(main_htmlDir, REPORT_HTML_SPLIT, main_htmlSplit);
     }
     if (main_textFile) {
         reportSetText(main_textFile);
@@ -283,7 +268,6 @@ static void main_Generate(void)
         if (metricsExport(main_metricFile, 1, 0, nullptr) != 0 && !main_failedPath)
             main_failedPath = memStr(main_metricFile, "main_Generate");
     }
-    mainSignalDbClose();
     qyDbClose();
 }
 
@@ -296,7 +280,6 @@ int main(int argc, char **argv)
     kvrhomeInit(argv[0]);
     reportInit();
     qyInit();
-    mainInit();
     vlkdoc::main_ParseArgs(argc, argv);
     debugFlag("rep", "update", 1, &main_verbose);
 

@@ -373,7 +373,7 @@ char *qyAttribLookup(VdbfEntity *entity, const QyKind *attribute, char **value) 
   return copy;
 }
 
-int qyEntityIsUsed(VdbfEntity *entity) { return vdbrEntityHas(entity, 8); }
+int qyEntityIsUsed(VdbfEntity *entity) { return vdbrEntityHas(entity, VDBR_HAS_REFERENCED); }
 
 int qyEntityHasRelation(VdbfEntity *entity, LsList *referenceKinds, int reverse) {
   if (!entity || !referenceKinds || lsIsEmpty(referenceKinds)) return 0;
@@ -412,17 +412,17 @@ int qyEntityHasRelation(VdbfEntity *entity, LsList *referenceKinds, int reverse)
     vdbrFreeReference(refs);
     return found;
   }
-  if (base && vdbrEntityHas(entity, 1)) return 1;
-  if (derive && vdbrEntityHas(entity, 5)) return 1;
-  if (definein && vdbrEntityHas(entity, 4)) return 1;
-  if (calls && vdbrEntityHas(entity, 2)) return 1;
-  if (called && vdbrEntityHas(entity, 3)) return 1;
-  if (include && vdbrEntityHas(entity, 6)) return 1;
-  if (includeby && vdbrEntityHas(entity, 7)) return 1;
+  if (base && vdbrEntityHas(entity, VDBR_HAS_BASE)) return 1;
+  if (derive && vdbrEntityHas(entity, VDBR_HAS_DERIVED)) return 1;
+  if (definein && vdbrEntityHas(entity, VDBR_HAS_RESOLVED_KIND)) return 1;
+  if (calls && vdbrEntityHas(entity, VDBR_HAS_CALLS)) return 1;
+  if (called && vdbrEntityHas(entity, VDBR_HAS_CALLED)) return 1;
+  if (include && vdbrEntityHas(entity, VDBR_HAS_INCLUDES)) return 1;
+  if (includeby && vdbrEntityHas(entity, VDBR_HAS_INCLUDED)) return 1;
   return 0;
 }
 
-void qy_entityDeclarationLocation(VdbfEntity *entity, VdbfEntity **file, long *line) {
+void qyEntityDeclarationLocation(VdbfEntity *entity, VdbfEntity **file, long *line) {
   if (file) *file = nullptr;
   if (line) *line = 0;
   if (!entity) return;
@@ -442,7 +442,7 @@ void qy_entityDeclarationLocation(VdbfEntity *entity, VdbfEntity **file, long *l
   vdbrFreeReference(refs);
 }
 
-void qy_entityDefinitionLocation(VdbfEntity *entity, VdbfEntity **file, long *line) {
+void qyEntityDefinitionLocation(VdbfEntity *entity, VdbfEntity **file, long *line) {
   if (file) *file = nullptr;
   if (line) *line = 0;
   if (!entity) return;

@@ -22,6 +22,9 @@
 // supported version), QY_CANNOT_OPEN 8 (missing or unreadable), QY_LOCKED 9 (a writer
 // holds it: an analysis is running, or one ended without closing it).
 // qyDbCheck after an open decodes every block and answers QY_DAMAGED or QY_OK.
+// The other codes of the enum belong to the interface's database and library creation,
+// which this layer does not offer; they are never returned, but callers that word every
+// status (the browser's open message) name them.
 // On a closed database entity operations answer null, 0 or empty lists.
 #ifndef VLK_DATABASE_QY_H
 #define VLK_DATABASE_QY_H
@@ -34,10 +37,27 @@
 
 struct LsList;
 
-enum { QY_OK = 0, QY_DAMAGED = 1, QY_BAD_FORMAT = 6, QY_CANNOT_OPEN = 8, QY_LOCKED = 9 };
+enum {
+  QY_OK = 0,
+  QY_DAMAGED = 1,
+  QY_LIBRARY_EXISTS = 2,
+  QY_DB_EXISTS = 3,
+  QY_NEWER_FORMAT = 4,
+  QY_BAD_FORMAT = 6,
+  QY_CANNOT_CREATE = 7,
+  QY_CANNOT_OPEN = 8,
+  QY_LOCKED = 9
+};
 
-// Language code reported by qyDbOpen (1 Ada83, 2 Ada95, 3 ASIS, 4 C, 5 C++, 6 Fortran 77).
-enum { QY_LANGUAGE_C = 4 };
+// Language codes; qyDbOpen always reports C.
+enum {
+  QY_LANGUAGE_ADA83 = 1,
+  QY_LANGUAGE_ADA95 = 2,
+  QY_LANGUAGE_ASIS = 3,
+  QY_LANGUAGE_C = 4,
+  QY_LANGUAGE_CPP = 5,
+  QY_LANGUAGE_FORTRAN = 6
+};
 
 // Attribute kinds.
 enum { QY_ATTRIB_FULLNAME = 250, QY_ATTRIB_KIND = 251, QY_ATTRIB_NAME = 252, QY_ATTRIB_TYPE = 253 };
@@ -105,8 +125,8 @@ int qyFileLineActive(VdbfEntity *file, long line);
 char *qyAttribLookup(VdbfEntity *entity, const QyKind *attribute, char **value);
 int qyEntityIsUsed(VdbfEntity *entity);
 int qyEntityHasRelation(VdbfEntity *entity, LsList *referenceKinds, int reverse);
-void qy_entityDeclarationLocation(VdbfEntity *entity, VdbfEntity **file, long *line);
-void qy_entityDefinitionLocation(VdbfEntity *entity, VdbfEntity **file, long *line);
+void qyEntityDeclarationLocation(VdbfEntity *entity, VdbfEntity **file, long *line);
+void qyEntityDefinitionLocation(VdbfEntity *entity, VdbfEntity **file, long *line);
 
 // References and relations.
 void qyReferenceList(VdbfEntity *entity, LsList *referenceKinds, LsList *entityKinds, LsList **list);

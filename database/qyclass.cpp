@@ -270,11 +270,11 @@ void qyclassInfoName(VdbfEntity *, VdbfEntity *member, const char **name) {
 }
 
 void qyclassInfoDeclaration(VdbfEntity *, VdbfEntity *member, VdbfEntity **file, long *line) {
-  qy_entityDeclarationLocation(member, file, line);
+  qyEntityDeclarationLocation(member, file, line);
 }
 
 void qyclassInfoDefinition(VdbfEntity *, VdbfEntity *member, VdbfEntity **file, long *line) {
-  qy_entityDefinitionLocation(member, file, line);
+  qyEntityDefinitionLocation(member, file, line);
 }
 
 void qyclassInfoParams(VdbfEntity *, VdbfEntity *member, const char **text) {

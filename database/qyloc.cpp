@@ -1,10 +1,11 @@
-// qyloc.cpp - location index: sorts the accepted canonical entities by precomputed column
-// keys, ending every comparison with the entity id so that the order is total.
+// qyloc.cpp - location index: sorts the accepted canonical entities by the ranks of their
+// column texts, ending every comparison with the entity id so that the order is total.
 
 #include "database/qyloc.h"
 
 #include <algorithm>
-#include <string>
+#include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "database/qy.h"
@@ -15,16 +16,23 @@ namespace {
 
 enum { COL_DECLARED_IN, COL_ENTITY, COL_FILE, COL_KIND, COL_COUNT };
 
-// One column's text: missing sorts before any text, the empty one included.
-struct Key {
-  bool present = false;
-  std::string text;
-};
-
+// A row's column texts point into the database (they live as long as it is open): sorting
+// moves no strings, and a comparison reads the bytes in place. A null text is a missing one.
 struct Row {
   VdbfEntity *entity;
   long id;
-  Key key[COL_COUNT];
+  const char *key[COL_COUNT];
+  int rank[COL_COUNT];
+};
+
+// Ranks of texts in one comparison order: equal texts share a rank, a missing text is -1.
+// The names of one form (long or short, with or without case) are ranked once per open
+// database and kept, so that every later build sorts integers instead of strings. The
+// texts live as long as the database is open; its generation tells when they are gone.
+struct NameRanks {
+  unsigned long generation = 0;
+  bool made = false;
+  std::unordered_map<const char *, int> rank;
 };
 
 struct LocSettings {
@@ -40,26 +48,84 @@ LocSettings &settings() {
 
 }  // namespace
 
-static Key qyloc_key(const char *text, bool caseSensitive) {
-  Key k;
-  if (!text) return k;
-  k.present = true;
-  k.text = text;
-  if (!caseSensitive)
-    for (char &c : k.text)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return k;
-}
-
-static int qyloc_compare(const Key &a, const Key &b) {
-  if (a.present != b.present) return a.present ? 1 : -1;
-  int c = a.text.compare(b.text);
-  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+// Missing sorts before any text, the empty one included; without case sensitivity the
+// ASCII letters compare as lower case; bytes compare unsigned, a prefix first.
+static int qyloc_compare(const char *a, const char *b, bool caseSensitive) {
+  if (!a || !b) return a == b ? 0 : (a ? 1 : -1);
+  if (a == b) return 0;
+  if (caseSensitive) {
+    int c = std::strcmp(a, b);   // compares as unsigned char
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  }
+  const unsigned char *x = reinterpret_cast<const unsigned char *>(a);
+  const unsigned char *y = reinterpret_cast<const unsigned char *>(b);
+  for (;; x++, y++) {
+    unsigned c = *x, d = *y;
+    if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
+    if (d >= 'A' && d <= 'Z') d += 'a' - 'A';
+    if (c != d) return c < d ? -1 : 1;
+    if (!c) return 0;
+  }
 }
 
 static const char *qyloc_name(VdbfEntity *e, int longName) {
   if (!e) return nullptr;
   return longName ? qyEntityLongname(e) : qyEntityShortname(e);
+}
+
+// Ranks the distinct texts (by pointer) into rank.
+static void qyloc_rank(std::vector<const char *> &texts, bool caseSensitive,
+                       std::unordered_map<const char *, int> &rank) {
+  std::sort(texts.begin(), texts.end());
+  texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+  std::sort(texts.begin(), texts.end(), [caseSensitive](const char *a, const char *b) {
+    return qyloc_compare(a, b, caseSensitive) < 0;
+  });
+  rank.clear();
+  rank.reserve(texts.size());
+  int r = 0;
+  for (size_t i = 0; i < texts.size(); i++) {
+    if (i > 0 && qyloc_compare(texts[i - 1], texts[i], caseSensitive) != 0) r++;
+    rank[texts[i]] = r;
+  }
+}
+
+// The name ranks of one form, made from every entity's name (and the extra texts, names the
+// walk over the entities did not reach) when the database changed or an extra is given.
+static NameRanks &qyloc_nameRanks(int longName, bool caseSensitive, const std::vector<const char *> &extra) {
+  static NameRanks forms[2][2];
+  NameRanks &ranks = forms[longName ? 1 : 0][caseSensitive ? 1 : 0];
+  unsigned long generation = vdbrGeneration();
+  if (ranks.made && ranks.generation == generation && extra.empty()) return ranks;
+  std::vector<const char *> texts(extra);
+  if (ranks.made && ranks.generation == generation)
+    for (const auto &known : ranks.rank) texts.push_back(known.first);
+  else
+    for (long i = 1, n = vdbrEntityCount(nullptr); i <= n; i++)
+      if (const char *name = qyloc_name(vdbrEntity(i), longName)) texts.push_back(name);
+  qyloc_rank(texts, caseSensitive, ranks.rank);
+  ranks.generation = generation;
+  ranks.made = true;
+  return ranks;
+}
+
+// Fills the ranks of one column of the rows from the name ranks of its form.
+static void qyloc_rankColumn(std::vector<Row> &rows, int column, int longName, bool caseSensitive) {
+  std::vector<const char *> missing;
+  for (int round = 0; round < 2; round++) {
+    NameRanks &ranks = qyloc_nameRanks(longName, caseSensitive, missing);
+    missing.clear();
+    for (Row &r : rows) {
+      if (!r.key[column]) {
+        r.rank[column] = -1;
+        continue;
+      }
+      auto found = ranks.rank.find(r.key[column]);
+      if (found != ranks.rank.end()) r.rank[column] = found->second;
+      else missing.push_back(r.key[column]);
+    }
+    if (missing.empty()) return;
+  }
 }
 
 static int qyloc_kindSetFilter(VdbfEntity *entity) {
@@ -85,11 +151,11 @@ void qyLocIndexBuild(int primary, int entityLong, int parentLong, int fileLong, 
     Row r;
     r.entity = e;
     r.id = qyEntityId(e);
-    r.key[COL_ENTITY] = qyloc_key(qyloc_name(e, entityLong), cs);
-    r.key[COL_DECLARED_IN] = qyloc_key(qyloc_name(qyEntityParent(e), parentLong), cs);
-    r.key[COL_FILE] = qyloc_key(qyloc_name(qyEntityFile(e), fileLong), cs);
-    r.key[COL_KIND] = qyloc_key(qyKindGroupName(qyEntityKind(e)), cs);
-    rows.push_back(std::move(r));
+    r.key[COL_ENTITY] = qyloc_name(e, entityLong);
+    r.key[COL_DECLARED_IN] = qyloc_name(qyEntityParent(e), parentLong);
+    r.key[COL_FILE] = qyloc_name(qyEntityFile(e), fileLong);
+    r.key[COL_KIND] = qyKindGroupName(qyEntityKind(e));
+    rows.push_back(r);
   }
 
   static const int orders[4][4] = {
@@ -99,9 +165,18 @@ void qyLocIndexBuild(int primary, int entityLong, int parentLong, int fileLong, 
       {COL_KIND, COL_ENTITY, COL_DECLARED_IN, COL_FILE},
   };
   const int *order = orders[(primary >= 0 && primary <= 2) ? primary : 3];
+  qyloc_rankColumn(rows, COL_ENTITY, entityLong, cs);
+  qyloc_rankColumn(rows, COL_DECLARED_IN, parentLong, cs);
+  qyloc_rankColumn(rows, COL_FILE, fileLong, cs);
+  std::vector<const char *> kinds;
+  for (const Row &r : rows)
+    if (r.key[COL_KIND]) kinds.push_back(r.key[COL_KIND]);
+  std::unordered_map<const char *, int> kindRanks;
+  qyloc_rank(kinds, cs, kindRanks);
+  for (Row &r : rows) r.rank[COL_KIND] = r.key[COL_KIND] ? kindRanks[r.key[COL_KIND]] : -1;
   std::sort(rows.begin(), rows.end(), [order](const Row &a, const Row &b) {
     for (int i = 0; i < 4; i++) {
-      int c = qyloc_compare(a.key[order[i]], b.key[order[i]]);
+      int c = a.rank[order[i]] - b.rank[order[i]];
       if (c != 0) return c < 0;
     }
     return a.id < b.id;

@@ -42,19 +42,19 @@ static uint64_t vdbf_mulAdd(uint64_t a, uint64_t b, uint64_t c) {
   return sum;
 }
 
-VdbfSizes vdbf_sizesCompute(uint64_t n, uint64_t r, uint64_t s, uint32_t maxLine,
-                            uint32_t maxColumn) {
+VdbfSizes vdbfSizesCompute(uint64_t n, uint64_t r, uint64_t s, uint32_t maxLine,
+                           uint32_t maxColumn) {
   VdbfSizes z;
   z.wKind = 1;
   z.wFlags = 1;
-  z.wEnt = vdbr_intWidth(n);
-  z.wStr = vdbr_intWidth(s);
-  z.wLine = vdbr_intWidth(maxLine);
-  z.wCol = vdbr_intWidth(maxColumn);
-  z.wMk = vdbr_intWidth(METRIC_KIND_COUNT);
+  z.wEnt = vdbrfIntWidth(n);
+  z.wStr = vdbrfIntWidth(s);
+  z.wLine = vdbrfIntWidth(maxLine);
+  z.wCol = vdbrfIntWidth(maxColumn);
+  z.wMk = vdbrfIntWidth(METRIC_KIND_COUNT);
   z.referenceRecord = (uint64_t)(z.wKind + z.wEnt + z.wLine + z.wCol);
   z.referenceLength = vdbf_mulAdd(r, z.referenceRecord, n);
-  z.wRef = vdbr_intWidth(z.referenceLength);
+  z.wRef = vdbrfIntWidth(z.referenceLength);
   z.entityRecord = (uint64_t)(z.wKind + z.wFlags + 3 * z.wStr + z.wEnt + z.wRef);
   z.entityLength = vdbf_mulAdd(n, z.entityRecord, 13);
   z.entityLength = vdbf_mulAdd(1, z.entityLength, s);
@@ -91,30 +91,30 @@ static uint32_t vdbf_putString(unsigned char *area, uint64_t size, uint64_t *use
 static int vdbf_blockEntity(const VdbwFile *file, const VdbfSizes &z) {
   if (z.entityLength > UINT32_MAX) return VDBF_FAILED;
   unsigned char *data = (unsigned char *)memCalloc((size_t)z.entityLength, "vdbf_blockEntity");
-  vdbrf_intPut(data, (uint32_t)file->entityCount, 4);
+  vdbrfIntPut(data, (uint32_t)file->entityCount, 4);
   data[4] = (unsigned char)z.wKind;
   data[5] = (unsigned char)z.wFlags;
   data[6] = (unsigned char)z.wRef;
   data[7] = (unsigned char)z.wLine;
   data[8] = (unsigned char)z.wCol;
-  vdbrf_intPut(data + 9, (uint32_t)file->stringBytes, 4);
+  vdbrfIntPut(data + 9, (uint32_t)file->stringBytes, 4);
   unsigned char *p = data + 13;
   unsigned char *area = data + 13 + file->entityCount * z.entityRecord;
   uint64_t used = 0;
   uint64_t refOffset = 0;
   for (const VdbwEntity *e = file->entities; e; e = e->next) {
-    vdbrf_intPut(p, (uint32_t)e->kind, z.wKind);
+    vdbrfIntPut(p, (uint32_t)e->kind, z.wKind);
     p += z.wKind;
-    vdbrf_intPut(p, e->flags, z.wFlags);
+    vdbrfIntPut(p, e->flags, z.wFlags);
     p += z.wFlags;
     const char *strings[3] = {e->name, e->longName, e->type};
     for (const char *text : strings) {
-      vdbrf_intPut(p, vdbf_putString(area, file->stringBytes, &used, text), z.wStr);
+      vdbrfIntPut(p, vdbf_putString(area, file->stringBytes, &used, text), z.wStr);
       p += z.wStr;
     }
-    vdbrf_intPut(p, e->parent ? e->parent->number : 0, z.wEnt);
+    vdbrfIntPut(p, e->parent ? e->parent->number : 0, z.wEnt);
     p += z.wEnt;
-    vdbrf_intPut(p, (uint32_t)refOffset, z.wRef);
+    vdbrfIntPut(p, (uint32_t)refOffset, z.wRef);
     p += z.wRef;
     refOffset += e->refCount * z.referenceRecord + 1;
   }
@@ -144,13 +144,13 @@ static int vdbf_blockReference(const VdbwFile *file, const VdbfSizes &z) {
       for (int side = 0; side < 2; side++) {
         unsigned char *p = data + at[ends[side][0]->number];
         at[ends[side][0]->number] += z.referenceRecord;
-        vdbrf_intPut(p, kinds[side], z.wKind);
+        vdbrfIntPut(p, kinds[side], z.wKind);
         p += z.wKind;
-        vdbrf_intPut(p, ends[side][1]->number, z.wEnt);
+        vdbrfIntPut(p, ends[side][1]->number, z.wEnt);
         p += z.wEnt;
-        vdbrf_intPut(p, r->line, z.wLine);
+        vdbrfIntPut(p, r->line, z.wLine);
         p += z.wLine;
-        vdbrf_intPut(p, r->column, z.wCol);
+        vdbrfIntPut(p, r->column, z.wCol);
       }
     }
   memFree(at, "vdbf_blockReference");
@@ -180,7 +180,7 @@ static int vdbf_blockMetric(const VdbwFile *file, const VdbfSizes &z) {
     if (vdbf_perFunction[k])
       for (const VdbwEntity *e = file->entities; e; e = e->next)
         if (vdbf_isFunction(e) && metValue(e->metric, k) > largest) largest = metValue(e->metric, k);
-    width[k] = vdbr_intWidth(largest);
+    width[k] = vdbrfIntWidth(largest);
     if (vdbf_perFile[k]) f++;
     if (vdbf_perFunction[k]) {
       g++;
@@ -194,32 +194,32 @@ static int vdbf_blockMetric(const VdbwFile *file, const VdbfSizes &z) {
   unsigned char *p = data;
   *p++ = (unsigned char)z.wMk;
   *p++ = (unsigned char)z.wEnt;
-  vdbrf_intPut(p, (uint32_t)nfunc, z.wEnt);
+  vdbrfIntPut(p, (uint32_t)nfunc, z.wEnt);
   p += z.wEnt;
-  vdbrf_intPut(p, (uint32_t)f, z.wMk);
+  vdbrfIntPut(p, (uint32_t)f, z.wMk);
   p += z.wMk;
-  vdbrf_intPut(p, (uint32_t)g, z.wMk);
+  vdbrfIntPut(p, (uint32_t)g, z.wMk);
   p += z.wMk;
   for (int k = 0; k < METRIC_KIND_COUNT; k++) {
     if (!vdbf_perFile[k]) continue;
-    vdbrf_intPut(p, (uint32_t)k, z.wMk);
+    vdbrfIntPut(p, (uint32_t)k, z.wMk);
     p += z.wMk;
-    vdbrf_intPut(p, metValue(record, k), 4);
+    vdbrfIntPut(p, metValue(record, k), 4);
     p += 4;
   }
   for (int k = 0; k < METRIC_KIND_COUNT; k++) {
     if (!vdbf_perFunction[k]) continue;
-    vdbrf_intPut(p, (uint32_t)k, z.wMk);
+    vdbrfIntPut(p, (uint32_t)k, z.wMk);
     p += z.wMk;
     *p++ = (unsigned char)width[k];
   }
   for (const VdbwEntity *e = file->entities; e; e = e->next) {
     if (!vdbf_isFunction(e)) continue;
-    vdbrf_intPut(p, e->number, z.wEnt);
+    vdbrfIntPut(p, e->number, z.wEnt);
     p += z.wEnt;
     for (int k = 0; k < METRIC_KIND_COUNT; k++) {
       if (!vdbf_perFunction[k]) continue;
-      vdbrf_intPut(p, metValue(e->metric, k), width[k]);
+      vdbrfIntPut(p, metValue(e->metric, k), width[k]);
       p += width[k];
     }
   }
@@ -236,19 +236,19 @@ static int vdbf_blockInactive(const VdbwFile *file) {
     if (r->first > largest) largest = r->first;
     if (r->last > largest) largest = r->last;
   }
-  int w = vdbr_intWidth(largest);
+  int w = vdbrfIntWidth(largest);
   if (file->regionCount > UINT32_MAX) return VDBF_FAILED;
   uint64_t length = vdbf_mulAdd(file->regionCount, 2 * (uint64_t)w, 5);
   if (length > UINT32_MAX) return VDBF_FAILED;
   unsigned char *data = (unsigned char *)memAlloc((size_t)length, "vdbf_blockInactive");
   unsigned char *p = data;
   *p++ = (unsigned char)w;
-  vdbrf_intPut(p, (uint32_t)file->regionCount, 4);
+  vdbrfIntPut(p, (uint32_t)file->regionCount, 4);
   p += 4;
   for (const VdbwRegion *r = file->regions; r; r = r->next) {
-    vdbrf_intPut(p, r->first, w);
+    vdbrfIntPut(p, r->first, w);
     p += w;
-    vdbrf_intPut(p, r->last, w);
+    vdbrfIntPut(p, r->last, w);
     p += w;
   }
   int status = vdbf_append(length, VDB_BLOCK_INACTIVE, vdbf_blockName(file), data);
@@ -257,7 +257,7 @@ static int vdbf_blockInactive(const VdbwFile *file) {
 }
 
 static int vdbf_blockMetricProject(void) {
-  int wMk = vdbr_intWidth(METRIC_KIND_COUNT);
+  int wMk = vdbrfIntWidth(METRIC_KIND_COUNT);
   int count = 0;
   for (int k = 0; k < METRIC_KIND_COUNT; k++)
     if (vdbf_perProject[k]) count++;
@@ -265,13 +265,13 @@ static int vdbf_blockMetricProject(void) {
   unsigned char *data = (unsigned char *)memAlloc((size_t)length, "vdbf_blockMetricProject");
   unsigned char *p = data;
   *p++ = (unsigned char)wMk;
-  vdbrf_intPut(p, (uint32_t)count, wMk);
+  vdbrfIntPut(p, (uint32_t)count, wMk);
   p += wMk;
   for (int k = 0; k < METRIC_KIND_COUNT; k++) {
     if (!vdbf_perProject[k]) continue;
-    vdbrf_intPut(p, (uint32_t)k, wMk);
+    vdbrfIntPut(p, (uint32_t)k, wMk);
     p += wMk;
-    vdbrf_intPut(p, metProjectValue(k), 4);
+    vdbrfIntPut(p, metProjectValue(k), 4);
     p += 4;
   }
   int status = vdbf_output ? vdbf_append(length, VDB_BLOCK_PROJECT, "", data) : VDBF_OK;
@@ -279,7 +279,7 @@ static int vdbf_blockMetricProject(void) {
   return status;
 }
 
-int vdbf_outputOpen(const char *path) {
+int vdbfOutputOpen(const char *path) {
   vdbf_ensureInit();
   if (vdbf_output) {
     vdbrfFileClose(vdbf_output);
@@ -302,8 +302,8 @@ int vdbf_outputOpen(const char *path) {
 int vdbfWrite(VdbwFile *file) {
   vdbf_ensureInit();
   if (!file || !file->fileEntity) return VDBF_FAILED;
-  VdbfSizes z = vdbf_sizesCompute(file->entityCount, file->refCount, file->stringBytes,
-                                  file->maxLine, file->maxColumn);
+  VdbfSizes z = vdbfSizesCompute(file->entityCount, file->refCount, file->stringBytes,
+                                 file->maxLine, file->maxColumn);
   // Fields of 4 bytes hold every count and length: a file too large for them is not
   // written at all rather than written with wrapped values.
   if (z.entityLength > UINT32_MAX || z.referenceLength > UINT32_MAX) return VDBF_FAILED;
@@ -316,7 +316,7 @@ int vdbfWrite(VdbwFile *file) {
   return status;
 }
 
-int vdbf_outputClose(void) {
+int vdbfOutputClose(void) {
   vdbf_ensureInit();
   int status = vdbf_blockMetricProject();
   if (vdbf_output) {
@@ -326,6 +326,6 @@ int vdbf_outputClose(void) {
   return status;
 }
 
-int vdbfClose(void) { return vdbf_outputClose(); }
+int vdbfClose(void) { return vdbfOutputClose(); }
 
 int vdbfOutputIsOpen(void) { return vdbf_output != nullptr; }

@@ -2,13 +2,13 @@
 // output database (vdbrf.h) and closes it with the project totals.
 //
 // The module holds at most one output database, open read-write and locked from
-// vdbf_outputOpen to vdbf_outputClose / vdbfClose. Each vdbfWrite numbers one file's
+// vdbfOutputOpen to vdbfOutputClose / vdbfClose. Each vdbfWrite numbers one file's
 // entities and appends its entity, reference, metric (when the File entity has a metric
 // record) and inactive (when it has regions) blocks. Widths of every variable field are
 // chosen per file from that file's counts. Lengths are computed in 64 bits: a block whose
 // data length does not fit its 4-byte field is not written (status 5).
 //
-// Statuses: vdbf_outputOpen 0, 1 (locked, bad header, lock not writable), 4 (cannot
+// Statuses: vdbfOutputOpen 0, 1 (locked, bad header, lock not writable), 4 (cannot
 // open), 5 (cannot create); vdbfWrite and the closing calls 0 or 5 (a block or the close
 // failed; with no database open every append fails).
 #ifndef VLK_DATABASE_VDBFW_H
@@ -33,20 +33,20 @@ struct VdbfSizes {
 void vdbfInit(void);
 
 // Closes an open output, creates path afresh and opens it locked for writing.
-int vdbf_outputOpen(const char *path);
+int vdbfOutputOpen(const char *path);
 // Appends the blocks of one writer file; 5 at the first block that cannot be appended
 // (the remaining blocks of the file are skipped).
 int vdbfWrite(VdbwFile *file);
 // Appends the project metric block and closes the output (clearing its lock byte). With
 // no output open nothing is written and 0 is returned.
-int vdbf_outputClose(void);
+int vdbfOutputClose(void);
 int vdbfClose(void);
 // Whether an output database is open.
 int vdbfOutputIsOpen(void);
 
 // Widths and lengths for n entities, r reference records, S string bytes and the largest
 // reference line and column.
-VdbfSizes vdbf_sizesCompute(uint64_t n, uint64_t r, uint64_t s, uint32_t maxLine,
-                            uint32_t maxColumn);
+VdbfSizes vdbfSizesCompute(uint64_t n, uint64_t r, uint64_t s, uint32_t maxLine,
+                           uint32_t maxColumn);
 
 #endif

@@ -124,7 +124,7 @@ struct Cursor {
       ok = false;
       return 0;
     }
-    uint32_t v = vdbrf_intGet(data + pos, width);
+    uint32_t v = vdbrfIntGet(data + pos, width);
     pos += static_cast<uint64_t>(width);
     return v;
   }
@@ -199,8 +199,8 @@ static bool vdbf_entityDecode(VdbfFile *file) {
     if (!vdbf_widthOk(d->wKind) || !vdbf_widthOk(d->wFlags) || !vdbf_widthOk(d->wRef) ||
         !vdbf_widthOk(d->wLine) || !vdbf_widthOk(d->wCol))
       break;
-    d->wEnt = vdbr_intWidth(n);
-    d->wStr = vdbr_intWidth(S);
+    d->wEnt = vdbrfIntWidth(n);
+    d->wStr = vdbrfIntWidth(S);
     d->entitySize = static_cast<uint32_t>(d->wKind + d->wFlags + 3 * d->wStr + d->wEnt + d->wRef);
     d->referenceSize = static_cast<uint32_t>(d->wKind + d->wEnt + d->wLine + d->wCol);
     uint64_t expected = 13 + static_cast<uint64_t>(n) * d->entitySize + S;
@@ -289,8 +289,8 @@ static void vdbf_referenceLoad(VdbfFile *file) {
         good = false;
         break;
       }
-      uint32_t kind = vdbrf_intGet(data + pos, d->wKind);
-      uint32_t target = vdbrf_intGet(data + pos + d->wKind, d->wEnt);
+      uint32_t kind = vdbrfIntGet(data + pos, d->wKind);
+      uint32_t target = vdbrfIntGet(data + pos + d->wKind, d->wEnt);
       if (kind < 1 || kind > 42 || target < 1 || target > file->count) {
         good = false;
         break;
@@ -329,13 +329,13 @@ static void vdbf_referenceFill(const VdbfEntity *e, VdbfReference *out) {
   for (uint32_t k = 0; k < d->referenceCountOf[idx]; k++, p += d->referenceSize) {
     const unsigned char *q = p;
     out[k].file = file;
-    out[k].kind = static_cast<VdbKind>(vdbrf_intGet(q, d->wKind));
+    out[k].kind = static_cast<VdbKind>(vdbrfIntGet(q, d->wKind));
     q += d->wKind;
-    out[k].target = &file->entities[vdbrf_intGet(q, d->wEnt) - 1];
+    out[k].target = &file->entities[vdbrfIntGet(q, d->wEnt) - 1];
     q += d->wEnt;
-    out[k].line = vdbrf_intGet(q, d->wLine);
+    out[k].line = vdbrfIntGet(q, d->wLine);
     q += d->wLine;
-    out[k].column = vdbrf_intGet(q, d->wCol);
+    out[k].column = vdbrfIntGet(q, d->wCol);
   }
 }
 

@@ -109,9 +109,20 @@ uint32_t vdbrEntityFlags(const VdbfEntity *entity);
 // The canonical entity of the entity's same-entity ring.
 VdbfEntity *vdbrEntityCanonical(const VdbfEntity *entity);
 
-// 1 when some member of the entity's ring carries the flag named by code:
-// 1 has a base, 2 calls, 3 is called, 5 has a derived class, 6 includes,
-// 7 is included, 8 is referenced; code 4 asks whether the entity's own kind is resolved.
+// Codes of vdbrEntityHas.
+enum {
+  VDBR_HAS_BASE = 1,
+  VDBR_HAS_CALLS = 2,
+  VDBR_HAS_CALLED = 3,
+  VDBR_HAS_RESOLVED_KIND = 4,
+  VDBR_HAS_DERIVED = 5,
+  VDBR_HAS_INCLUDES = 6,
+  VDBR_HAS_INCLUDED = 7,
+  VDBR_HAS_REFERENCED = 8
+};
+// 1 when some member of the entity's ring carries the flag named by code (a base, calls,
+// is called, a derived class, includes, is included, is referenced); VDBR_HAS_RESOLVED_KIND
+// asks whether the entity's own kind is resolved.
 int vdbrEntityHas(const VdbfEntity *entity, int code);
 
 // The File entity (first entity) of the entity's file, when the entity's kind is resolved.

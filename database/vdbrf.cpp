@@ -27,14 +27,14 @@ struct VdbrfBlocklist {
 
 static const unsigned char vdbrf_magic[8] = {'v', 'd', 'b', 0, 0, 0, 2, 0};
 
-int vdbr_intWidth(uint64_t value) {
+int vdbrfIntWidth(uint64_t value) {
   if (value < 0x100) return 1;
   if (value < 0x10000) return 2;
   if (value < 0x1000000) return 3;
   return 4;
 }
 
-void vdbrf_intPut(unsigned char *p, uint32_t value, int width) {
+void vdbrfIntPut(unsigned char *p, uint32_t value, int width) {
   if (width < 1 || width > 4) return;
   for (int i = width - 1; i >= 0; i--) {
     p[i] = (unsigned char)(value & 0xff);
@@ -42,7 +42,7 @@ void vdbrf_intPut(unsigned char *p, uint32_t value, int width) {
   }
 }
 
-uint32_t vdbrf_intGet(const unsigned char *p, int width) {
+uint32_t vdbrfIntGet(const unsigned char *p, int width) {
   if (width < 1 || width > 4) return 0;
   uint32_t value = 0;
   for (int i = 0; i < width; i++) value = (value << 8) | p[i];
@@ -221,7 +221,7 @@ static int vdbrf_readBlocks(VdbrfFile *file, uint64_t length) {
     unsigned char head[VDBRF_HEAD_SIZE];
     if (length - offset < VDBRF_HEAD_SIZE || vdbrf_readAt(file->fd, head, sizeof head, offset))
       return VDBRF_BAD_FORMAT;
-    uint32_t nameLength = vdbrf_intGet(head + 12, 4);
+    uint32_t nameLength = vdbrfIntGet(head + 12, 4);
     // A name must fit the file; checked before anything is allocated for it.
     if (nameLength == 0 || nameLength > length - offset - VDBRF_HEAD_SIZE)
       return VDBRF_BAD_FORMAT;
@@ -235,9 +235,9 @@ static int vdbrf_readBlocks(VdbrfFile *file, uint64_t length) {
     block->name = memStr(name, "vdbrfFileOpen");
     memFree(name, "vdbrfFileOpen");
     block->offset = offset + VDBRF_HEAD_SIZE + nameLength;
-    block->length = vdbrf_intGet(head, 4);
-    block->kind = vdbrf_intGet(head + 4, 4);
-    block->version = vdbrf_intGet(head + 8, 4);
+    block->length = vdbrfIntGet(head, 4);
+    block->kind = vdbrfIntGet(head + 4, 4);
+    block->version = vdbrfIntGet(head + 8, 4);
     vdbrf_append(file, block);
     offset = block->offset + block->length;
   }
@@ -305,10 +305,10 @@ int vdbrfBlockCreate(VdbrfFile *file, uint64_t length, uint32_t kind, uint32_t v
   // Head, name and data go out in one write, so a block is either whole or cut off.
   uint64_t total = VDBRF_HEAD_SIZE + nameLength + length;
   unsigned char *buffer = (unsigned char *)memAlloc((size_t)total, "vdbrfBlockCreate");
-  vdbrf_intPut(buffer, (uint32_t)length, 4);
-  vdbrf_intPut(buffer + 4, kind, 4);
-  vdbrf_intPut(buffer + 8, version, 4);
-  vdbrf_intPut(buffer + 12, (uint32_t)nameLength, 4);
+  vdbrfIntPut(buffer, (uint32_t)length, 4);
+  vdbrfIntPut(buffer + 4, kind, 4);
+  vdbrfIntPut(buffer + 8, version, 4);
+  vdbrfIntPut(buffer + 12, (uint32_t)nameLength, 4);
   memcpy(buffer + VDBRF_HEAD_SIZE, name, (size_t)nameLength);
   if (length > 0) memcpy(buffer + VDBRF_HEAD_SIZE + nameLength, data, (size_t)length);
   uint64_t offset = file->end;

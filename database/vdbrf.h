@@ -5,7 +5,7 @@
 // blocks back to back to the end of the file. A block is a 16-byte head (data length,
 // kind, version, name length including its NUL; four big-endian 4-byte integers), the
 // NUL-terminated name, then the data. Every integer in the file is unsigned big-endian;
-// variable fields take 1 to 4 bytes by vdbr_intWidth.
+// variable fields take 1 to 4 bytes by vdbrfIntWidth.
 //
 // Ownership: a VdbrfFile owns its descriptor, its block descriptors and their names. A
 // block list owns only its array (release with vdbrfBlocklistRelease). Data buffers from
@@ -77,12 +77,12 @@ struct VdbrfBlock {
 struct VdbrfBlocklist;
 
 // Width rule: 1 below 256, 2 below 65,536, 3 below 16,777,216, else 4.
-int vdbr_intWidth(uint64_t value);
+int vdbrfIntWidth(uint64_t value);
 // Writes the w low-order bytes of value at p, most significant first; nothing for a
 // width outside 1 to 4.
-void vdbrf_intPut(unsigned char *p, uint32_t value, int width);
+void vdbrfIntPut(unsigned char *p, uint32_t value, int width);
 // Reads a w-byte big-endian value; 0 for a width outside 1 to 4.
-uint32_t vdbrf_intGet(const unsigned char *p, int width);
+uint32_t vdbrfIntGet(const unsigned char *p, int width);
 
 // Replaces the file at path by a fresh one holding only the header with lock byte 0.
 int vdbrfFileCreate(const char *path);

@@ -81,7 +81,7 @@ int vdbwSetOutput(const char *name) {
   vdbw_status = VDBW_OK;
   if (!name) return 0;
   vdbw_output = memStr(name, "vdbwSetOutput");
-  return vdbf_outputOpen(name);
+  return vdbfOutputOpen(name);
 }
 
 VdbwEntity *vdbwFileBegin(const char *path, int kind) {
@@ -158,7 +158,7 @@ void vdbwWriteFile(unsigned long metric) {
 }
 
 void vdbwClose(void) {
-  if (vdbw_output) vdbw_latch(vdbf_outputClose());
+  if (vdbw_output) vdbw_latch(vdbfOutputClose());
 }
 
 void vdbwReset(void) {

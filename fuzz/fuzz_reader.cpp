@@ -96,8 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 vdbrMetric(entity, metric);
             qyEntityIsUsed(entity);
             VdbfEntity *where = nullptr;
-            qy_entityDeclarationLocation(entity, &where, &line);
-            qy_entityDefinitionLocation(entity, &where, &line);
+            qyEntityDeclarationLocation(entity, &where, &line);
+            qyEntityDefinitionLocation(entity, &where, &line);
             if (qyclassIsClass(entity))
                 fuzz_Class(entity);
             long count = 0;

@@ -50,7 +50,9 @@ CparsFlag cpars_flags[F_COUNT] = {
 
 enum { I_HTMLOPTION, I_SPLITSIZE, I_LANGUAGE, I_COUNT };
 CparsInt cpars_ints[I_COUNT] = {
-    {"HtmlOption", 1, 1}, {"HtmlOptionSplitsize", 250, 250}, {"Language", 2, 2},
+    {"HtmlOption", REPORT_HTML_ALPHABETIC, REPORT_HTML_ALPHABETIC},
+    {"HtmlOptionSplitsize", 250, 250},
+    {"Language", CPARS_LANGUAGE_BY_EXTENSION, CPARS_LANGUAGE_BY_EXTENSION},
 };
 
 enum { L_DEFINES, L_DIRDISABLED, L_DIRENABLED, L_INCLUDES, L_SEARCH, L_SOURCES,

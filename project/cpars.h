@@ -61,6 +61,8 @@ void cparsHtmlOptionGet(int *out);
 void cparsHtmlOptionSet(int value);
 void cparsHtmlOptionSplitsizeGet(int *out);
 void cparsHtmlOptionSplitsizeSet(int value);
+// Language: every source file C++, every one C, or by the extension lists.
+enum { CPARS_LANGUAGE_ALL_CPP = 0, CPARS_LANGUAGE_ALL_C = 1, CPARS_LANGUAGE_BY_EXTENSION = 2 };
 void cparsLanguageGet(int *out);
 void cparsLanguageSet(int value);
 
@@ -166,6 +168,22 @@ enum { CPARS_DB_CREATE = 1, CPARS_DB_WRITE = 2, CPARS_LIST_FILE = 3 };
 
 // The report selection follows the project's 14 report options.
 void cparsReportListApply(void);
+
+// The project's report outputs, read in one place for cparsGenerateReport and the
+// command-line report generator, which apply them by their own rules. Texts belong to the
+// module and stay valid until the setting changes.
+struct CparsReportOutputs {
+    bool html;              // Html
+    const char *htmlDir;    // HtmlDirname; "." when it is none or empty
+    int htmlMode;           // HtmlOption when it is a REPORT_HTML_* mode (report.h), else -1
+    int htmlSplit;          // HtmlOptionSplitsize as stored
+    bool report;            // Report
+    bool sep;               // Sep (never together with Text)
+    const char *sepPrefix;  // SepPrefix, or null
+    bool text;              // Text
+    const char *textFile;   // TextFilename, or null
+};
+void cparsReportOutputsGet(CparsReportOutputs *out);
 // Selects the project's reports and outputs (HTML when Html is set; with Report set, the
 // separate text files of SepPrefix when Sep is set, else the TextFilename when Text is
 // set) and generates them.

@@ -167,13 +167,13 @@ int cparsAnalyze(CparsAnalyzeFn callback)
     pgmLocalobjAltSet(static_cast<int>(localobj));
     pgmParameterSet(static_cast<int>(parameter));
 
-    int language = 2;
+    int language = CPARS_LANGUAGE_BY_EXTENSION;
     cparsLanguageGet(&language);
-    if (language == 0) {
+    if (language == CPARS_LANGUAGE_ALL_CPP) {
         pgmLanguageExt("", "*");
-    } else if (language == 1) {
+    } else if (language == CPARS_LANGUAGE_ALL_C) {
         pgmLanguageExt("*", "");
-    } else if (language == 2) {
+    } else if (language == CPARS_LANGUAGE_BY_EXTENSION) {
         char *extC = nullptr, *extCpp = nullptr;
         cparsLanguageExtensionsCGet(&extC);
         cparsLanguageExtensionsCppGet(&extCpp);
@@ -266,35 +266,49 @@ void cparsAnalyzeAbort(void)
     pgmAbort();
 }
 
-void cparsGenerateReport(ReportProgressFn callback)
+void cparsReportOutputsGet(CparsReportOutputs *out)
 {
-    cparsReportListApply();
     unsigned html = 0, report = 0, sep = 0, text = 0;
     cparsHtmlGet(&html);
     cparsReportGet(&report);
     cparsSepGet(&sep);
     cparsTextGet(&text);
-    if (html) {
-        char *dir = nullptr;
-        int option = 0, split = 0;
-        cparsHtmlDirnameGet(&dir);
-        cparsHtmlOptionGet(&option);
-        cparsHtmlOptionSplitsizeGet(&split);
-        reportSetHtml(dir && *dir ? dir : ".", option >= 0 && option <= 2 ? option : 0, split);
-    }
-    if (report && sep) {
-        char *prefix = nullptr, *dir = nullptr, *part = nullptr;
-        cparsSepPrefixGet(&prefix);
-        filNameSplit(prefix ? prefix : "", &dir, &part);
+    char *dir = nullptr, *prefix = nullptr, *file = nullptr;
+    int option = 0;
+    cparsHtmlDirnameGet(&dir);
+    cparsHtmlOptionGet(&option);
+    cparsHtmlOptionSplitsizeGet(&out->htmlSplit);
+    cparsSepPrefixGet(&prefix);
+    cparsTextFilenameGet(&file);
+    out->html = html != 0;
+    // A project without a directory writes into the current one.
+    out->htmlDir = dir && *dir ? dir : ".";
+    out->htmlMode = option >= REPORT_HTML_PER_REPORT && option <= REPORT_HTML_SPLIT ? option : -1;
+    out->report = report != 0;
+    out->sep = sep != 0;
+    out->sepPrefix = prefix;
+    out->text = text != 0;
+    out->textFile = file;
+}
+
+void cparsGenerateReport(ReportProgressFn callback)
+{
+    cparsReportListApply();
+    CparsReportOutputs outputs;
+    cparsReportOutputsGet(&outputs);
+    if (outputs.html)
+        reportSetHtml(outputs.htmlDir,
+                      outputs.htmlMode >= 0 ? outputs.htmlMode : REPORT_HTML_PER_REPORT,
+                      outputs.htmlSplit);
+    if (outputs.report && outputs.sep) {
+        char *dir = nullptr, *part = nullptr;
+        filNameSplit(outputs.sepPrefix ? outputs.sepPrefix : "", &dir, &part);
         reportSetSeparate(dir && *dir ? dir : ".", part ? part : "");
         memFree(dir, "cparsGenerateReport");
         memFree(part, "cparsGenerateReport");
     }
-    if (report && text) {
-        char *file = nullptr;
-        cparsTextFilenameGet(&file);
-        reportSetText(file);
-    }
+    if (outputs.report && outputs.text)
+        reportSetText(outputs.textFile);
     reportGenerate(100, callback);
 }
 

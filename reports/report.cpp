@@ -47,7 +47,7 @@ int report_initCount = 0;
 // Outputs.
 bool report_html = false;
 char *report_htmlDir = nullptr;
-int report_htmlMode = 0;
+int report_htmlMode = REPORT_HTML_PER_REPORT;
 int report_splitSize = 1000;
 bool report_text = false;
 char *report_textFile = nullptr;
@@ -376,7 +376,7 @@ void report_reset()
     report_setText(&report_textFile, nullptr, "reportGenerate");
     report_setText(&report_sepDir, nullptr, "reportGenerate");
     report_setText(&report_sepPrefix, nullptr, "reportGenerate");
-    report_htmlMode = 0;
+    report_htmlMode = REPORT_HTML_PER_REPORT;
     report_splitSize = 1000;
     report_html = false;
     report_text = false;

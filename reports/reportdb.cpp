@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "browse/kind.h"
+#include "database/qykind.h"
+#include "database/vdbkind.h"
 #include "runtime/fil.h"
 #include "runtime/mem.h"
 #include "runtime/str.h"
@@ -14,10 +15,44 @@
 namespace {
 
 // Entity kinds of the four cross-reference reports.
-const std::initializer_list<int> reportdb_objectKinds = {58, 61, 63, 130};
-const std::initializer_list<int> reportdb_typeKinds = {54, 96, 97, 98, 107, 110, 123, 124};
-const std::initializer_list<int> reportdb_functionKinds = {57, 95, 128};
-const std::initializer_list<int> reportdb_macroKinds = {62, 74};
+const std::initializer_list<int> reportdb_objectKinds = {
+    VDB_KIND_GLOBAL_OBJECT, VDB_KIND_LOCAL_OBJECT, VDB_KIND_PARAMETER, VDB_KIND_UNRESOLVED_OBJECT};
+const std::initializer_list<int> reportdb_typeKinds = {
+    VDB_KIND_ENUM_TYPE, VDB_KIND_STRUCT_TYPE, VDB_KIND_TYPEDEF_TYPE, VDB_KIND_UNION_TYPE,
+    VDB_KIND_UNKNOWN_TYPE, VDB_KIND_UNNAMED_ENUM_TYPE, VDB_KIND_UNNAMED_STRUCT_TYPE,
+    VDB_KIND_UNNAMED_UNION_TYPE};
+const std::initializer_list<int> reportdb_functionKinds = {
+    VDB_KIND_FUNCTION, VDB_KIND_STATIC_FUNCTION, VDB_KIND_UNRESOLVED_FUNCTION};
+const std::initializer_list<int> reportdb_macroKinds = {VDB_KIND_MACRO, VDB_KIND_PROJECT_MACRO};
+
+// Entity kinds of the Data Dictionary, the file lists and the unused-entity reports.
+const std::initializer_list<int> reportdb_dictionaryKinds = {
+    VDB_KIND_CLASS_TYPE, VDB_KIND_ENUM_TYPE, VDB_KIND_ENUMERATOR_OBJECT, VDB_KIND_FUNCTION,
+    VDB_KIND_GLOBAL_OBJECT, VDB_KIND_LOCAL_OBJECT, VDB_KIND_MACRO, VDB_KIND_PARAMETER,
+    VDB_KIND_PROJECT_MACRO, VDB_KIND_STATIC_FUNCTION, VDB_KIND_STRUCT_TYPE,
+    VDB_KIND_TYPEDEF_TYPE, VDB_KIND_UNION_TYPE};
+const std::initializer_list<int> reportdb_headerKinds = {VDB_KIND_HEADER_FILE,
+                                                         VDB_KIND_UNRESOLVED_HEADER_FILE};
+const std::initializer_list<int> reportdb_fileKinds = {VDB_KIND_CODE_FILE, VDB_KIND_HEADER_FILE};
+const std::initializer_list<int> reportdb_definedFunctionKinds = {VDB_KIND_FUNCTION,
+                                                                  VDB_KIND_STATIC_FUNCTION};
+const std::initializer_list<int> reportdb_unusedObjectKinds = {
+    VDB_KIND_GLOBAL_OBJECT, VDB_KIND_LOCAL_OBJECT, VDB_KIND_PARAMETER, VDB_KIND_UNRESOLVED_OBJECT};
+
+// Reference kinds listed under an entity of each cross-reference report.
+const std::initializer_list<int> reportdb_functionRefKinds = {
+    VDB_REF_ASM_CALLBY, VDB_REF_CLASS_DECLAREIN, VDB_REF_CLASS_DEFINEIN, VDB_REF_DECLAREIN,
+    VDB_REF_DEFINEIN, VDB_REF_CALLBY, VDB_REF_INACTIVE_CALLBY, VDB_REF_USEBY};
+const std::initializer_list<int> reportdb_objectRefKinds = {
+    VDB_REF_ASM_USEBY, VDB_REF_CLASS_DECLAREIN, VDB_REF_CLASS_DEFINEIN, VDB_REF_DECLAREIN,
+    VDB_REF_DEFINEIN, VDB_REF_CALLBY, VDB_REF_INACTIVE_USEBY, VDB_REF_MODIFYBY, VDB_REF_USEBY,
+    VDB_REF_SETBY};
+const std::initializer_list<int> reportdb_typeRefKinds = {
+    VDB_REF_ASM_USEBY, VDB_REF_CLASS_DECLAREIN, VDB_REF_CLASS_DEFINEIN, VDB_REF_DECLAREIN,
+    VDB_REF_DEFINEIN, VDB_REF_INACTIVE_USEBY, VDB_REF_USEBY, VDB_REF_TYPEDBY};
+const std::initializer_list<int> reportdb_macroRefKinds = {
+    VDB_REF_ASM_USEBY, VDB_REF_DECLAREIN, VDB_REF_DEFINEIN, VDB_REF_INACTIVE_USEBY,
+    VDB_REF_USEBY};
 
 std::vector<VdbfEntity *> reportdb_set;
 char reportdb_idText[32];
@@ -93,7 +128,7 @@ LsList *reportdb_refs(VdbfEntity *entity, std::initializer_list<int> kinds)
 bool reportdb_isUnusedFunction(VdbfEntity *e)
 {
     LsList *kinds = nullptr;
-    kindParse("callby,useby", &kinds);
+    qykindParse("callby,useby", &kinds);
     bool used = qyEntityHasRelation(e, kinds, 0) != 0;
     lsDestroy(kinds);
     return !used;
@@ -136,37 +171,43 @@ void reportdbEnd(void)
 
 LsList *reportdbDictionaryList(void)
 {
-    return reportdb_collect({52, 54, 55, 57, 58, 61, 62, 63, 74, 95, 96, 97, 98});
+    return reportdb_collect(reportdb_dictionaryKinds);
 }
 LsList *reportdbObjectList(void) { return reportdb_collect(reportdb_objectKinds); }
 LsList *reportdbTypeList(void) { return reportdb_collect(reportdb_typeKinds); }
 LsList *reportdbFunctionXrefList(void) { return reportdb_collect(reportdb_functionKinds); }
 LsList *reportdbMacroList(void) { return reportdb_collect(reportdb_macroKinds); }
-LsList *reportdbHeaderList(void) { return reportdb_collect({59, 129}); }
-LsList *reportdbFunctionList(void) { return reportdb_collect({57, 95}); }
-LsList *reportdbFileList(void) { return reportdb_collect({53, 59}); }
+LsList *reportdbHeaderList(void) { return reportdb_collect(reportdb_headerKinds); }
+LsList *reportdbFunctionList(void) { return reportdb_collect(reportdb_definedFunctionKinds); }
+LsList *reportdbFileList(void) { return reportdb_collect(reportdb_fileKinds); }
 LsList *reportdbEmptyList(void) { return lsNew(); }
-LsList *reportdbUnusedFunctionList(void) { return reportdb_collect({57, 95}, reportdb_isUnusedFunction); }
-LsList *reportdbUnusedObjectList(void) { return reportdb_collect({58, 61, 63, 130}, reportdb_isUnusedObject); }
+LsList *reportdbUnusedFunctionList(void)
+{
+    return reportdb_collect(reportdb_definedFunctionKinds, reportdb_isUnusedFunction);
+}
+LsList *reportdbUnusedObjectList(void)
+{
+    return reportdb_collect(reportdb_unusedObjectKinds, reportdb_isUnusedObject);
+}
 
 void reportdbMetricLists(LsList **functions, LsList **codeFiles, LsList **headerFiles)
 {
-    *functions = reportdb_collect({57, 95});
-    *codeFiles = reportdb_collect({53});
-    *headerFiles = reportdb_collect({59});
+    *functions = reportdb_collect(reportdb_definedFunctionKinds);
+    *codeFiles = reportdb_collect({VDB_KIND_CODE_FILE});
+    *headerFiles = reportdb_collect({VDB_KIND_HEADER_FILE});
 }
 
-LsList *reportdbFunctionRefs(VdbfEntity *e) { return reportdb_refs(e, {2, 8, 10, 12, 14, 6, 18, 36}); }
-LsList *reportdbObjectRefs(VdbfEntity *e) { return reportdb_refs(e, {4, 8, 10, 12, 14, 6, 20, 24, 36, 32}); }
-LsList *reportdbTypeRefs(VdbfEntity *e) { return reportdb_refs(e, {4, 8, 10, 12, 14, 20, 36, 34}); }
-LsList *reportdbMacroRefs(VdbfEntity *e) { return reportdb_refs(e, {4, 12, 14, 20, 36}); }
-LsList *reportdbIncludeRefs(VdbfEntity *e) { return reportdb_refs(e, {22}); }
+LsList *reportdbFunctionRefs(VdbfEntity *e) { return reportdb_refs(e, reportdb_functionRefKinds); }
+LsList *reportdbObjectRefs(VdbfEntity *e) { return reportdb_refs(e, reportdb_objectRefKinds); }
+LsList *reportdbTypeRefs(VdbfEntity *e) { return reportdb_refs(e, reportdb_typeRefKinds); }
+LsList *reportdbMacroRefs(VdbfEntity *e) { return reportdb_refs(e, reportdb_macroRefKinds); }
+LsList *reportdbIncludeRefs(VdbfEntity *e) { return reportdb_refs(e, {VDB_REF_INCLUDEBY}); }
 
 void reportdbCalledList(VdbfEntity *function, LsList **list)
 {
     LsList *refKinds = nullptr, *entKinds = nullptr, *refs = nullptr;
-    kindParse("call,use", &refKinds);
-    kindParse("function", &entKinds);
+    qykindParse("call,use", &refKinds);
+    qykindParse("function", &entKinds);
     qyReferenceList(function, refKinds, entKinds, &refs);
     LsList *out = lsNew();
     std::vector<VdbfEntity *> seen;
@@ -190,7 +231,8 @@ void reportdbCalledList(VdbfEntity *function, LsList **list)
 const char *reportdbEntityName(VdbfEntity *e)
 {
     int k = reportdb_kind(e);
-    const char *name = (k == 53 || k == 59) ? qyEntityLongname(e) : qyEntityShortname(e);
+    bool file = k == VDB_KIND_CODE_FILE || k == VDB_KIND_HEADER_FILE;
+    const char *name = file ? qyEntityLongname(e) : qyEntityShortname(e);
     return name ? name : "";
 }
 
@@ -242,13 +284,9 @@ unsigned long reportdbProjectMetric(int metricKind)
 
 bool reportdbKindInDictionary(VdbfEntity *e)
 {
-    switch (reportdb_kind(e)) {
-    case 52: case 54: case 55: case 57: case 58: case 61: case 62: case 63: case 74:
-    case 95: case 96: case 97: case 98:
-        return true;
-    default:
-        return false;
-    }
+    int k = reportdb_kind(e);
+    return std::find(reportdb_dictionaryKinds.begin(), reportdb_dictionaryKinds.end(), k) !=
+           reportdb_dictionaryKinds.end();
 }
 
 // From the kind tables the cross-reference collectors use, so an "[xref]" link only
@@ -272,16 +310,20 @@ const char *reportdbRefLabel(QyReference *r)
 {
     int k = r && r->kind ? static_cast<int>(r->kind->kind) : 0;
     switch (k) {
-    case 1: case 2: return "Asm Inv ";
-    case 3: case 4: return "Asm Use ";
-    case 5: case 6: return "Inv     ";
-    case 7: case 8: case 11: case 12: return "Declare ";
-    case 9: case 10: case 13: case 14: return "Define  ";
-    case 17: case 18: case 19: case 20: return "Inactive";
-    case 21: case 22: return "Include ";
-    case 23: case 24: return "Modify  ";
-    case 31: case 32: return "Set     ";
-    case 33: case 34: case 35: case 36: return "Use     ";
+    case VDB_REF_ASM_CALL: case VDB_REF_ASM_CALLBY: return "Asm Inv ";
+    case VDB_REF_ASM_USE: case VDB_REF_ASM_USEBY: return "Asm Use ";
+    case VDB_REF_CALL: case VDB_REF_CALLBY: return "Inv     ";
+    case VDB_REF_CLASS_DECLARE: case VDB_REF_CLASS_DECLAREIN:
+    case VDB_REF_DECLARE: case VDB_REF_DECLAREIN: return "Declare ";
+    case VDB_REF_CLASS_DEFINE: case VDB_REF_CLASS_DEFINEIN:
+    case VDB_REF_DEFINE: case VDB_REF_DEFINEIN: return "Define  ";
+    case VDB_REF_INACTIVE_CALL: case VDB_REF_INACTIVE_CALLBY:
+    case VDB_REF_INACTIVE_USE: case VDB_REF_INACTIVE_USEBY: return "Inactive";
+    case VDB_REF_INCLUDE: case VDB_REF_INCLUDEBY: return "Include ";
+    case VDB_REF_MODIFY: case VDB_REF_MODIFYBY: return "Modify  ";
+    case VDB_REF_SET: case VDB_REF_SETBY: return "Set     ";
+    case VDB_REF_TYPED: case VDB_REF_TYPEDBY:
+    case VDB_REF_USE: case VDB_REF_USEBY: return "Use     ";
     default: {
         const char *n = r ? qyKindName(r->kind) : nullptr;
         return n ? n : "";

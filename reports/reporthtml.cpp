@@ -84,7 +84,7 @@ std::string reporthtml_id(VdbfEntity *e)
 std::string reporthtml_text(const char *text)
 {
     std::string s;
-    reporthtml_escape(s, text ? text : "");
+    reporthtmlEscape(s, text ? text : "");
     return s;
 }
 
@@ -103,7 +103,7 @@ int reporthtml_xrefReport(int which)
 class HtmlWriter : public ReportWriter {
 public:
     std::string directory;
-    int mode = 0;
+    int mode = REPORT_HTML_PER_REPORT;
     int splitSize = 1000;
     std::string failed;
     FILE *toc = nullptr;
@@ -131,7 +131,7 @@ public:
 
     FILE *create(const std::string &name, std::string *path)
     {
-        *path = reporthtml_pagePath(name);
+        *path = reporthtmlPagePath(name);
         FILE *f = std::fopen(path->c_str(), "w");
         if (!f)
             fail(*path);
@@ -176,7 +176,7 @@ public:
 
     bool isSplit(int r) const
     {
-        return mode != 0 && r >= 0 && reporthtml_info[r].splittable;
+        return mode != REPORT_HTML_PER_REPORT && r >= 0 && reporthtml_info[r].splittable;
     }
 
     std::string splitName(int r, VdbfEntity *e) const
@@ -203,7 +203,7 @@ public:
     // is case-blind at most the name (the first page for a smaller name).
     int pageOf(int r, const std::string &name) const
     {
-        if (mode == 1)
+        if (mode == REPORT_HTML_ALPHABETIC)
             return bucketOf(name);
         const std::vector<std::string> &s = starts[r];
         auto it = std::upper_bound(s.begin(), s.end(), name, [](const std::string &a, const std::string &b) {
@@ -215,13 +215,14 @@ public:
 
     int pageCount(int r) const
     {
-        return mode == 1 ? reporthtml_bucketCount : static_cast<int>(starts[r].size());
+        return mode == REPORT_HTML_ALPHABETIC ? reporthtml_bucketCount
+                                              : static_cast<int>(starts[r].size());
     }
 
     std::string pageFile(int r, int p) const
     {
         std::string name = reporthtml_info[r].base;
-        if (mode == 1)
+        if (mode == REPORT_HTML_ALPHABETIC)
             name += std::string("_") + reporthtml_buckets[p];
         else
             name += "_" + std::to_string(p);
@@ -267,7 +268,7 @@ public:
     {
         std::string s = "<table BORDER CELLPADDING=4 summary=\"\"><tr>";
         const char *base = reporthtml_info[r].base;
-        if (mode == 1) {
+        if (mode == REPORT_HTML_ALPHABETIC) {
             for (int b = 0; b < reporthtml_bucketCount; b++) {
                 if (used[b])
                     s += std::string("<td><a href=\"") + base + "_" + reporthtml_buckets[b] + ".html\">" +
@@ -323,9 +324,10 @@ public:
     {
         page = p;
         out = create(pageFile(report, p), &outPath);
-        std::string start = mode == 1 ? reporthtml_buckets[p] : starts[report][p];
+        std::string start =
+            mode == REPORT_HTML_ALPHABETIC ? reporthtml_buckets[p] : starts[report][p];
         const char *title = reporthtml_info[report].title;
-        std::string s = reporthtml_pageHead(std::string(title) + " [" + reporthtml_text(start.c_str()) + "]") +
+        std::string s = reporthtmlPageHead(std::string(title) + " [" + reporthtml_text(start.c_str()) + "]") +
                         "</head><body bgcolor=\"#ffffff\" TEXT=\"#000000\"><h2>" + title + "</h2><hr>\n";
         s += navigation(report);
         // A table report holds its table in place of the preformatted text.
@@ -446,7 +448,7 @@ public:
 
     void writeFixedPages()
     {
-        std::string p = reporthtml_pageHead(std::string(reporthtml_product) + " Results", true) + "</head>" +
+        std::string p = reporthtmlPageHead(std::string(reporthtml_product) + " Results", true) + "</head>" +
                         "<FRAMESET COLS=\"30%,*\">" +
                         "<FRAME SRC=\"table_of_contents.html\" SCROLLING=\"auto\" NAME=\"contents\">" +
                         "<FRAME SRC=\"title.html\" SCROLLING=\"auto\" NAME=\"kvr\">" +
@@ -464,7 +466,7 @@ public:
                       "align=right>%lu</td></tr><tr><td>Lines:</td><td align=right>%lu</td></tr></table><p>",
                       static_cast<unsigned long>(classes), static_cast<unsigned long>(files),
                       static_cast<unsigned long>(functions), static_cast<unsigned long>(lines));
-        p = reporthtml_pageHead(std::string(reporthtml_product) + " Html output") +
+        p = reporthtmlPageHead(std::string(reporthtml_product) + " Html output") +
             "</head><body bgcolor=\"#ffffff\" TEXT=\"#000000\">" +
             "<center><table style=\"height:10%\" width=\"100%\" summary=\"\"><tr><TD BGCOLOR=\"#ffffff\"></TD></tr></TABLE>" +
             "<table style=\"height:20%\" width=\"37%\" border=2 summary=\"\">" +
@@ -477,7 +479,7 @@ public:
             "</center></body></html>\n";
         writeFile("title.html", p);
 
-        p = reporthtml_pageHead("Metrics Glossary") + "</head>" +
+        p = reporthtmlPageHead("Metrics Glossary") + "</head>" +
             "<body bgcolor=\"#ffffff\" TEXT=\"#000000\"><h2>Metrics Glossary</h2><hr>" +
             "<p><a name=\"Cyclomatic\"><Strong>Cyclomatic</Strong></a>:" +
             "The measure of the complexity of a function's decision " + "structure. The cyclomatic complexity is also the " +
@@ -501,7 +503,7 @@ public:
 
     void writeEntityIndex()
     {
-        std::string p = reporthtml_pageHead("Entity Index") + "</head><body>" +
+        std::string p = reporthtmlPageHead("Entity Index") + "</head><body>" +
                         "<h3>List of all Report Entities</h3><hr>";
         std::string previous;
         bool any = false;
@@ -545,13 +547,13 @@ public:
         if (!split) {
             out = create(std::string(info.base) + ".html", &outPath);
             tocEntry(info.base, info.title);
-            std::string s = reporthtml_pageHead(info.title) + "</head>\n" +
+            std::string s = reporthtmlPageHead(info.title) + "</head>\n" +
                             "<body bgcolor=\"#ffffff\" TEXT=\"#000000\"><h2>" + info.title + "</h2><hr>" +
                             (table ? tableHead(r) : std::string("<pre>\n"));
             return emit(s);
         }
         std::vector<VdbfEntity *> list = reporthtml_entities(r);
-        if (mode == 1) {
+        if (mode == REPORT_HTML_ALPHABETIC) {
             for (VdbfEntity *e : list) {
                 int b = bucketOf(splitName(r, e));
                 used[b] = true;
@@ -562,7 +564,7 @@ public:
         // A report without entities has no page to link to.
         if (list.empty()) {
             tocEntry(std::string(), info.title);
-        } else if (mode == 1) {
+        } else if (mode == REPORT_HTML_ALPHABETIC) {
             int first = reporthtml_bucketCount - 1;
             for (int b = 0; b < reporthtml_bucketCount - 1; b++) {
                 if (used[b]) {
@@ -734,7 +736,7 @@ static size_t reporthtml_utf8(const unsigned char *p, size_t n)
 // byte above 127 is read as Latin-1 and written as a character reference, and control
 // characters (never valid in a page) as U+FFFD, so every page is valid whatever the
 // sources' encoding.
-void reporthtml_escape(std::string &out, const char *text, size_t length)
+void reporthtmlEscape(std::string &out, const char *text, size_t length)
 {
     const unsigned char *t = reinterpret_cast<const unsigned char *>(text);
     for (size_t i = 0; i < length; i++) {
@@ -760,7 +762,7 @@ void reporthtml_escape(std::string &out, const char *text, size_t length)
     }
 }
 
-std::string reporthtml_pageHead(const std::string &title, bool frameset)
+std::string reporthtmlPageHead(const std::string &title, bool frameset)
 {
     std::string s = frameset ? "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Frameset//EN\" "
                                "\"http://www.w3.org/TR/html4/frameset.dtd\">\n"
@@ -770,34 +772,34 @@ std::string reporthtml_pageHead(const std::string &title, bool frameset)
            title + "</title>";
 }
 
-void reporthtml_escape(std::string &out, const char *text)
+void reporthtmlEscape(std::string &out, const char *text)
 {
-    reporthtml_escape(out, text, std::strlen(text));
+    reporthtmlEscape(out, text, std::strlen(text));
 }
 
-bool reporthtml_isOpen(void)
+bool reporthtmlIsOpen(void)
 {
     return reporthtml_writer != nullptr;
 }
 
-std::string reporthtml_pagePath(const std::string &name)
+std::string reporthtmlPagePath(const std::string &name)
 {
     std::string dir = reporthtml_writer ? reporthtml_writer->directory : std::string(".");
     std::string raw = dir + "/" + name;
     char *path = nullptr;
     filNameStd(raw.c_str(), 1, &path);
     std::string result = path ? path : raw;
-    memFree(path, "reporthtml_pagePath");
+    memFree(path, "reporthtmlPagePath");
     return result;
 }
 
-void reporthtml_fail(const std::string &path)
+void reporthtmlFail(const std::string &path)
 {
     if (reporthtml_writer)
         reporthtml_writer->fail(path);
 }
 
-void reporthtml_sourceWritten(VdbfEntity *file, unsigned long lines)
+void reporthtmlSourceWritten(VdbfEntity *file, unsigned long lines)
 {
     if (reporthtml_writer && file)
         reporthtml_writer->sources[file] = lines;
@@ -811,11 +813,12 @@ ReportWriter *reporthtmlBegin(const char *directory, int mode, int splitSize)
     reporthtml_writer = w;
     // An empty or absent directory is the current one, never the file system root.
     w->directory = directory && *directory ? directory : ".";
-    w->mode = mode == 1 || mode == 2 ? mode : 0;
+    w->mode = mode == REPORT_HTML_ALPHABETIC || mode == REPORT_HTML_SPLIT ? mode
+                                                                          : REPORT_HTML_PER_REPORT;
     w->splitSize = splitSize < 1 ? 1000 : splitSize;
 
     w->writeFixedPages();
-    if (w->mode == 2) {
+    if (w->mode == REPORT_HTML_SPLIT) {
         for (int r = 0; r < REPORT_COUNT; r++) {
             if (w->isSplit(r))
                 w->buildStarts(r);
@@ -824,7 +827,7 @@ ReportWriter *reporthtmlBegin(const char *directory, int mode, int splitSize)
     std::string tocPath;
     w->toc = w->create("table_of_contents.html", &tocPath);
     if (w->toc) {
-        std::string s = reporthtml_pageHead(std::string(reporthtml_product) + " Table of Contents") +
+        std::string s = reporthtmlPageHead(std::string(reporthtml_product) + " Table of Contents") +
                         "</head><body bgcolor=\"#ffffff\"><center><h1>" + reporthtml_product +
                         "</h1><h2>Table of Contents</h2><font size=-1> <a TARGET=\"kvr\" "
                         "href=\"entity_index.html\">(Index)</a></font></center><hr>\n";
@@ -843,7 +846,7 @@ void reporthtmlEnd(void)
     w->writeEntityIndex();
     if (w->toc) {
         std::fputs("</body></html>\n", w->toc);
-        w->close(w->toc, reporthtml_pagePath("table_of_contents.html"));
+        w->close(w->toc, reporthtmlPagePath("table_of_contents.html"));
     }
     reporthtml_failed = w->failed;
     reporthtml_writer = nullptr;

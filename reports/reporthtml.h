@@ -23,8 +23,8 @@
 
 #include "reports/reportw.h"
 
-// mode 0 one page per report, 1 alphabetic pages, 2 pages of splitSize entities (below 1:
-// 1000). Writes the fixed pages and opens the table of contents; needs the reports' entity
+// mode (report.h) REPORT_HTML_PER_REPORT, REPORT_HTML_ALPHABETIC or REPORT_HTML_SPLIT, pages
+// of splitSize entities (below 1: 1000). Writes the fixed pages and opens the table of contents; needs the reports' entity
 // lists of the generation (reportEntityList). Returns the writer, valid until reporthtmlEnd.
 ReportWriter *reporthtmlBegin(const char *directory, int mode, int splitSize);
 // Writes the entity index, closes the table of contents and frees the writer.

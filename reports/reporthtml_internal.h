@@ -13,20 +13,20 @@ struct VdbfEntity;
 // as it is; other bytes above 127 become Latin-1 character references and control
 // characters other than tab and line ends (a NUL byte too) U+FFFD, so a page is valid
 // UTF-8 whatever the encoding of the sources.
-void reporthtml_escape(std::string &out, const char *text, size_t length);
-void reporthtml_escape(std::string &out, const char *text);
+void reporthtmlEscape(std::string &out, const char *text, size_t length);
+void reporthtmlEscape(std::string &out, const char *text);
 // The start of every page up to its title (already escaped) inside an open head: the
 // HTML 4.01 document type (Frameset for the frame page, else Transitional) and the
 // character set, UTF-8. The caller closes the head.
-std::string reporthtml_pageHead(const std::string &title, bool frameset = false);
+std::string reporthtmlPageHead(const std::string &title, bool frameset = false);
 // Whether a writer is open (between reporthtmlBegin and reporthtmlEnd).
-bool reporthtml_isOpen(void);
+bool reporthtmlIsOpen(void);
 // The standard path of a page of the output directory.
-std::string reporthtml_pagePath(const std::string &name);
+std::string reporthtmlPagePath(const std::string &name);
 // Keeps the first path that could not be created or written.
-void reporthtml_fail(const std::string &path);
+void reporthtmlFail(const std::string &path);
 // Records that the source page of a file entity was written with its lines numbered
 // 1..lines.
-void reporthtml_sourceWritten(VdbfEntity *file, unsigned long lines);
+void reporthtmlSourceWritten(VdbfEntity *file, unsigned long lines);
 
 #endif

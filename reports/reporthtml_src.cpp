@@ -144,7 +144,7 @@ struct Highlighter {
                     inChar = true;
                 }
             } else if (reporthtml_isSeparator(c)) {
-                reporthtml_escape(out, &c, 1);
+                reporthtmlEscape(out, &c, 1);
                 escape = (inString || inChar) && c == '\\' && !wasEscape;
             } else if (inComment) {
                 // A comment's words are written whole, so a character of several bytes
@@ -152,7 +152,7 @@ struct Highlighter {
                 size_t start = i - 1;
                 while (i < n && !reporthtml_isSeparator(t[i]))
                     i++;
-                reporthtml_escape(out, t + start, i - start);
+                reporthtmlEscape(out, t + start, i - start);
             } else {
                 size_t start = i - 1;
                 while (i < n && !reporthtml_isSeparator(t[i]))
@@ -160,7 +160,7 @@ struct Highlighter {
                 const char *word = t + start;
                 size_t len = i - start;
                 if (pending) {
-                    reporthtml_escape(out, word, len);
+                    reporthtmlEscape(out, word, len);
                     out += "</font>";
                     pending = false;
                 } else if (!literal && reporthtml_isKeyword(word, len)) {
@@ -168,7 +168,7 @@ struct Highlighter {
                     out.append(word, len);
                     out += "</b>";
                 } else {
-                    reporthtml_escape(out, word, len);
+                    reporthtmlEscape(out, word, len);
                 }
             }
         }
@@ -255,7 +255,7 @@ void reporthtmlAnnotateText(const char *text, size_t length, std::string *out)
 
 unsigned long reporthtmlSourceAnnotate(VdbfEntity *file)
 {
-    if (!file || !reporthtml_isOpen())
+    if (!file || !reporthtmlIsOpen())
         return 1;
     const char *source = qyEntityLongname(file);
     if (!source || !*source)
@@ -275,17 +275,17 @@ unsigned long reporthtmlSourceAnnotate(VdbfEntity *file)
     while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0)
         text.append(chunk, got);
     std::fclose(in);
-    std::string pagePath = reporthtml_pagePath(std::string(id) + ".html");
+    std::string pagePath = reporthtmlPagePath(std::string(id) + ".html");
     FILE *page = std::fopen(pagePath.c_str(), "w");
     if (!page) {
-        reporthtml_fail(pagePath);
+        reporthtmlFail(pagePath);
         return 1;
     }
     std::string title;
-    reporthtml_escape(title, shown.c_str());
+    reporthtmlEscape(title, shown.c_str());
     // Every line keeps the height of the text: the larger braces and the smaller line
     // numbers take no height of their own.
-    std::string out = reporthtml_pageHead(title) +
+    std::string out = reporthtmlPageHead(title) +
                       "<style type=\"text/css\">pre { line-height: 1.25em } pre font { line-height: 0 }</style>"
                       "</head><body><pre>";
 
@@ -296,9 +296,9 @@ unsigned long reporthtmlSourceAnnotate(VdbfEntity *file)
     out += "</pre></body></html>\n";
     std::fwrite(out.data(), 1, out.size(), page);
     if (std::ferror(page) | (std::fclose(page) != 0)) {
-        reporthtml_fail(pagePath);
+        reporthtmlFail(pagePath);
         return number + 1;
     }
-    reporthtml_sourceWritten(file, number);
+    reporthtmlSourceWritten(file, number);
     return number + 1;
 }

@@ -31,7 +31,7 @@ static int fil_set(int status)
     return status;
 }
 
-void fil_abort(const char *module, int code)
+void filAbort(const char *module, int code)
 {
     std::printf("Aborting in module %s on internal error '%d'\n", module, code);
     if (code == 1)
@@ -45,7 +45,7 @@ void fil_abort(const char *module, int code)
 static void fil_require(void)
 {
     if (fil_count == 0)
-        fil_abort("FIL", 1);
+        filAbort("FIL", 1);
 }
 
 void filInit(void)
@@ -57,13 +57,13 @@ void filInit(void)
     }
     fil_count++;
     if (fil_count == 0)
-        fil_abort("FIL", 2);
+        filAbort("FIL", 2);
 }
 
 void filFinish(void)
 {
     if (fil_count == 0)
-        fil_abort("FIL", 1);
+        filAbort("FIL", 1);
     fil_count--;
     if (fil_count == 0 && fil_started) {
         fil_started = false;
@@ -329,7 +329,7 @@ int filCreateDirPath(const char *path)
         return fil_set(FIL_MKDIR);
     std::string text = path;
     for (size_t i = 1; i < text.size(); i++) {
-        if (!fil_is_separator(text[i]))
+        if (!filIsSeparator(text[i]))
             continue;
         std::string prefix = text.substr(0, i);
         if (!filDirExists(prefix.c_str()) && mkdir(prefix.c_str(), 0777) != 0)
@@ -424,7 +424,7 @@ char *filTempName(char **out)
         return nullptr;
     }
     fil_set(0);
-    return fil_out(name.data(), out, "filTempName");
+    return filOut(name.data(), out, "filTempName");
 }
 
 char *filTempDirname(char **out)
@@ -439,7 +439,7 @@ char *filTempDirname(char **out)
     std::string leaf = filNameLeaf(name.data());
     char *joined = filNameDir(base, leaf.c_str(), nullptr);
     memFree(base, "filTempDirname");
-    char *result = fil_out(joined, out, "filTempDirname");
+    char *result = filOut(joined, out, "filTempDirname");
     if (result != joined)
         memFree(joined, "filTempDirname");
     return result;

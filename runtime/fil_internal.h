@@ -1,5 +1,6 @@
 // fil_internal.h - what the parts of module fil (files, path names, temporary names,
-// directory listing) share; not for other modules.
+// directory listing) share, and the misuse abort that sysfile uses too; not for other
+// modules.
 #ifndef VLK_RUNTIME_FIL_INTERNAL_H
 #define VLK_RUNTIME_FIL_INTERNAL_H
 
@@ -8,13 +9,13 @@
 // Prints the use-count misuse message of module (code 1 not initialized, 2 initialized
 // too many times) on standard output and ends the process with abort(), without the
 // abort hook.
-[[noreturn]] void fil_abort(const char *module, int code);
+[[noreturn]] void filAbort(const char *module, int code);
 
 // Whether c separates directories in the current naming style.
-bool fil_is_separator(char c);
+bool filIsSeparator(char c);
 
 // The char ** convention of fil.h: copies text into *out when it is set, else makes a
 // new text (tag), stores it in *out when out is not null and returns it.
-char *fil_out(const std::string &text, char **out, const char *tag);
+char *filOut(const std::string &text, char **out, const char *tag);
 
 #endif

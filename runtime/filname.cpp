@@ -32,12 +32,12 @@ int filNameStyle(void)
     return fil_style;
 }
 
-bool fil_is_separator(char c)
+bool filIsSeparator(char c)
 {
     return c == '/' || (fil_style != FIL_STYLE_UNIX && c == '\\');
 }
 
-char *fil_out(const std::string &text, char **out, const char *tag)
+char *filOut(const std::string &text, char **out, const char *tag)
 {
     if (out && *out)
         return static_cast<char *>(std::memcpy(*out, text.c_str(), text.size() + 1));
@@ -195,7 +195,7 @@ static std::string fil_compose(const fil_Path &p)
 
 char *filNameStd(const char *path, int fileFlag, char **out)
 {
-    return fil_out(fil_compose(fil_decompose(path, fileFlag != 0)), out, "filNameStd");
+    return filOut(fil_compose(fil_decompose(path, fileFlag != 0)), out, "filNameStd");
 }
 
 int filNameSplit(const char *path, char **directory, char **file)
@@ -204,9 +204,9 @@ int filNameSplit(const char *path, char **directory, char **file)
     std::string name = p.file;
     p.file.clear();
     if (directory)
-        fil_out(fil_compose(p), directory, "filNameSplit");
+        filOut(fil_compose(p), directory, "filNameSplit");
     if (file)
-        fil_out(name, file, "filNameSplit");
+        filOut(name, file, "filNameSplit");
     return 0;
 }
 
@@ -279,7 +279,7 @@ char *filName(const char *directory, const char *path, const char *extension, ch
         result += oldExtension;
     else if (*extension)
         result += std::string(".") + extension;
-    return fil_out(result, out, "filName");
+    return filOut(result, out, "filName");
 }
 
 const char *filNameLeaf(const char *path)
@@ -319,10 +319,10 @@ char *filNameBase(const char *path, char **out)
             base = text.substr(0, cut == 0 ? 1 : cut);
         break;
     }
-    return fil_out(base, out, "filNameBase");
+    return filOut(base, out, "filNameBase");
 }
 
 char *filNameDir(const char *directory, const char *name, char **out)
 {
-    return fil_out(fil_join(directory ? directory : "", name ? name : "", false), out, "filNameDir");
+    return filOut(fil_join(directory ? directory : "", name ? name : "", false), out, "filNameDir");
 }

@@ -707,9 +707,10 @@ void sysmemFree(void *user, int maybeForeign)
         // With freecheck the block stays, so its freed header still catches a second free.
         if (!mem_freecheck) {
             sysmem_regions().erase(address);
+            unsigned long freed = mem_addr(block);  // the trace must not touch the freed pointer
             std::free(block);
             if (sysmem_trace)
-                mem_traceLine("SYSMEM:  Free to system %lX\n", mem_addr(block));
+                mem_traceLine("SYSMEM:  Free to system %lX\n", freed);
         }
         return;
     }

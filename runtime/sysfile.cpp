@@ -18,13 +18,13 @@ void sysfileInit(void)
 {
     sysfile_count++;
     if (sysfile_count == 0)
-        fil_abort("SYSFILE", 2);
+        filAbort("SYSFILE", 2);
 }
 
 void sysfileFinish(void)
 {
     if (sysfile_count == 0)
-        fil_abort("SYSFILE", 1);
+        filAbort("SYSFILE", 1);
     sysfile_count--;
 }
 

@@ -11,7 +11,7 @@
 #include "database/qy.h"
 #include "database/vdbkind.h"
 #include "runtime/ls.h"
-#include "tests/cli/run.h"
+#include "tests/common/testcommon.h"
 
 namespace fs = std::filesystem;
 
@@ -24,15 +24,14 @@ const char *const acc_sources[] = {"helpers.h", "user.c", "other.c", "members.cp
 enum { DIRECT, PROJECT };
 
 struct AccDatabases {
-    fs::path dir;
+    vlktest::TempDir tmp{"vlk_accuracy_"};
+    fs::path dir = tmp.dir;
     std::string db[2];
     bool built = false;
     std::string failure;
 
     AccDatabases()
     {
-        char pattern[] = "/tmp/vlk_accuracy_XXXXXX";
-        dir = mkdtemp(pattern);
         std::string data = std::string(VLK_TEST_DATA) + "/accuracy";
         vlktest::RunOptions o;
         o.program = std::string(VLK_BIN_DIR) + "/vlkc";
@@ -40,7 +39,7 @@ struct AccDatabases {
         db[DIRECT] = (dir / "direct.vdb").string();
         std::vector<std::string> args{"-q", "-db", db[DIRECT]};
         args.insert(args.end(), std::begin(acc_sources), std::end(acc_sources));
-        vlktest::Result r = vlktest::run(args, o);
+        vlktest::Outcome r = vlktest::run(args, o);
         if (r.code != 0) {
             failure = "direct mode: " + r.out;
             return;
@@ -57,11 +56,6 @@ struct AccDatabases {
             return;
         }
         built = true;
-    }
-    ~AccDatabases()
-    {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 };
 
@@ -136,11 +130,16 @@ struct AccFact {
 };
 
 enum {
-    K_ABSTRACT = 50, K_CLASS = 52, K_FILE = VDB_KIND_CODE_FILE, K_FN = VDB_KIND_FUNCTION,
-    K_GLOBAL = VDB_KIND_GLOBAL_OBJECT, K_HEADER = VDB_KIND_HEADER_FILE, K_LOCAL = 61,
-    K_MACRO = 62, K_PUBCONSTFN = 141, K_PUBCONSTFNPURE = 142, K_PUBFN = 144, K_PUBFNPURE = 145,
-    K_STATIC = VDB_KIND_STATIC_FUNCTION, K_STRUCT = 96, K_TYPEDEF = 97,
-    K_UMEMBER = VDB_KIND_UNKNOWN_MEMBER, K_UFN = 128, K_USTRUCT = 147,
+    K_ABSTRACT = VDB_KIND_ABSTRACT_CLASS_TYPE, K_CLASS = VDB_KIND_CLASS_TYPE,
+    K_FILE = VDB_KIND_CODE_FILE, K_FN = VDB_KIND_FUNCTION, K_GLOBAL = VDB_KIND_GLOBAL_OBJECT,
+    K_HEADER = VDB_KIND_HEADER_FILE, K_LOCAL = VDB_KIND_LOCAL_OBJECT, K_MACRO = VDB_KIND_MACRO,
+    K_PUBCONSTFN = VDB_KIND_UNRESOLVED_PUBLIC_MEMBER_CONST_FUNCTION,
+    K_PUBCONSTFNPURE = VDB_KIND_UNRESOLVED_PUBLIC_MEMBER_CONST_FUNCTION_PURE,
+    K_PUBFN = VDB_KIND_UNRESOLVED_PUBLIC_MEMBER_FUNCTION,
+    K_PUBFNPURE = VDB_KIND_UNRESOLVED_PUBLIC_MEMBER_FUNCTION_PURE,
+    K_STATIC = VDB_KIND_STATIC_FUNCTION, K_STRUCT = VDB_KIND_STRUCT_TYPE,
+    K_TYPEDEF = VDB_KIND_TYPEDEF_TYPE, K_UMEMBER = VDB_KIND_UNKNOWN_MEMBER,
+    K_UFN = VDB_KIND_UNRESOLVED_FUNCTION, K_USTRUCT = VDB_KIND_UNRESOLVED_STRUCT_TYPE,
     CALL = VDB_REF_CALL, CALLBY = VDB_REF_CALLBY, DECLARE = VDB_REF_DECLARE,
     DEFINE = VDB_REF_DEFINE, INACTIVE_USE = VDB_REF_INACTIVE_USE, TYPED = VDB_REF_TYPED,
     USE = VDB_REF_USE

@@ -15,6 +15,7 @@
 
 #include "analyzer/decl.h"
 #include "analyzer/pgm.h"
+#include "database/vdbkind.h"
 #include "database/vdbw.h"
 
 namespace vlktest {
@@ -57,13 +58,14 @@ struct Result {
                 return true;
         return false;
     }
-    // References of the kinds of interest from `from`, in order, as "kind:target".
+    // Call, Modify, Set and Use references from `from`, in order, as "Kind Name:target".
     std::vector<std::string> seq(const std::string &from) const
     {
         std::vector<std::string> out;
         for (const Ref &r : refs)
-            if (r.from == from && (r.kind == 5 || r.kind == 23 || r.kind == 31 || r.kind == 35))
-                out.push_back(std::to_string(r.kind) + ":" + r.to);
+            if (r.from == from && (r.kind == VDB_REF_CALL || r.kind == VDB_REF_MODIFY ||
+                                   r.kind == VDB_REF_SET || r.kind == VDB_REF_USE))
+                out.push_back(std::string(vdbrKindName(r.kind)) + ":" + r.to);
         return out;
     }
 };

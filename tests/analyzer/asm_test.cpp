@@ -38,7 +38,9 @@ TEST(Asm, Regions)
     for (const Case &c : cases) {
         vlktest::Result r = vlktest::analyze(c.text);
         EXPECT_EQ(asmNames(r), c.names) << c.text;
-        if (c.after) EXPECT_NE(r.ent(c.after), nullptr) << c.text;
+        if (c.after) {
+            EXPECT_NE(r.ent(c.after), nullptr) << c.text;
+        }
         EXPECT_EQ(r.ent("mov"), nullptr) << c.text;
     }
 }

@@ -12,13 +12,15 @@
 #include "analyzer/macro.h"
 #include "analyzer/tok.h"
 #include "runtime/kvrhome.h"
+#include "tests/common/testcommon.h"
 
 namespace {
 
 // A home of our own with three definition files, one of them without a name.
 std::string makeHome()
 {
-    std::string home = ::testing::TempDir() + "comphome";
+    static const vlktest::TempDir base("comphome_");
+    std::string home = base.path("home");
     std::string dir = home + "/conf/varnlok/compilers";
     mkdir(home.c_str(), 0755);
     mkdir((home + "/conf").c_str(), 0755);
@@ -49,7 +51,7 @@ TEST(Comp, ListsNamesSortedOnceAndAppliesOne)
 
     lexReset();
     macroReset();
-    EXPECT_EQ(TOK_IDENT, lex_keyword("__beta_type", 11));
+    EXPECT_EQ(TOK_IDENT, lexKeyword("__beta_type", 11));
     compApply("No Such Compiler");
     EXPECT_EQ(0, macroCheckDefined("BETA_ONLY"));
 
@@ -57,7 +59,7 @@ TEST(Comp, ListsNamesSortedOnceAndAppliesOne)
     EXPECT_NE(0, macroCheckDefined("BETA_ONLY"));
     EXPECT_NE(0, macroCheckDefined("BETA_F"));
     EXPECT_EQ(0, macroCheckDefined("ALPHA_ONLY"));
-    EXPECT_EQ(TOK_EXTTYPE, lex_keyword("__beta_type", 11));
-    EXPECT_EQ(TOK_IGNORE, lex_keyword("__beta_ignored", 14));
+    EXPECT_EQ(TOK_EXTTYPE, lexKeyword("__beta_type", 11));
+    EXPECT_EQ(TOK_IGNORE, lexKeyword("__beta_ignored", 14));
     lexReset();
 }

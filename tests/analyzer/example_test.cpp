@@ -10,39 +10,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "tests/common/testcommon.h"
 
-// Runs a program (no shell) in a directory and returns what it printed; status set.
-std::string run(const std::vector<std::string> &args, const std::string &dir, int *status)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return "";
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], 1);
-        dup2(fds[1], 2);
-        close(fds[0]);
-        close(fds[1]);
-        if (chdir(dir.c_str()) != 0)
-            _exit(127);
-        std::vector<char *> argv;
-        for (const std::string &a : args)
-            argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string out;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0)
-        out.append(buf, static_cast<size_t>(n));
-    close(fds[0]);
-    waitpid(pid, status, 0);
-    return out;
-}
+namespace {
 
 // The trace lines printed while one file was analysed.
 std::string section(const std::string &out, const std::string &file)
@@ -56,16 +26,19 @@ std::string section(const std::string &out, const std::string &file)
 
 TEST(Example, VlkcWritesTheProjectsEntitiesAndReferences)
 {
-    std::string db = std::string(VLK_BUILD_DIR) + "/tests/example_" + std::to_string(getpid()) + ".vdb";
-    int status = -1;
-    std::string out = run({std::string(VLK_BIN_DIR) + "/vlkc", "-db", db, "-i", "include", "-f",
-                           "example.lst", "-DEBUG", "decl:vdb"},
-                          std::string(VLK_SOURCE_DIR) + "/examples", &status);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    vlktest::TempDir tmp("vlk_example_");
+    std::string db = tmp.path("example.vdb");
+    vlktest::RunOptions options;
+    options.program = vlktest::program("vlkc");
+    options.cwd = std::string(VLK_SOURCE_DIR) + "/examples";
+    options.mergeErr = true;
+    vlktest::Outcome r =
+        vlktest::run({"-db", db, "-i", "include", "-f", "example.lst", "-DEBUG", "decl:vdb"}, options);
+    const std::string &out = r.out;
+    ASSERT_EQ(r.code, 0) << out;
     struct stat st;
     ASSERT_EQ(stat(db.c_str(), &st), 0);
     EXPECT_GT(st.st_size, 0);
-    std::remove(db.c_str());
 
     struct Case {
         const char *file;

@@ -1,6 +1,7 @@
 // Tests of source file loading: normalisation, the C++ check, and what is not loaded.
 #include "analyzer/file.h"
 #include "runtime/mem.h"
+#include "tests/common/testcommon.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,8 @@ namespace {
 
 std::string tempDir()
 {
-  static std::string dir;
-  if (dir.empty()) {
-    char tmpl[] = "/tmp/vlk_file_XXXXXX";
-    dir = mkdtemp(tmpl);
-  }
-  return dir;
+  static const vlktest::TempDir dir("vlk_file_");
+  return dir.dir.string();
 }
 
 std::string writeFile(const std::string &leaf, const std::string &bytes)
@@ -44,12 +41,12 @@ TEST(FileRead, NormalisesLineEndsTrigraphsAndNul)
     {"#define A 1\r// c\rint x;\r", "#define A 1\n// c\nint x;\n"},
     {"a\r\r\nb\n", "a\n\nb\n"},
     {"x\r", "x\n"},
-    {"??=define X ??/\n1\n", "#define X \\\n1\n"},
-    {"???-\n", "?~\n"},
-    {"??x\n", "??x\n"},
-    {"???=\n", "?#\n"},
-    {"??(??)??<??>??!??'??-\n", "[]{}|^~\n"},
-    {"int a;\r\nx ??= y ?? z ??)\r\nw?\r\n", "int a;\nx # y ?? z ]\nw?\n"},
+    {"?\?=define X ?\?/\n1\n", "#define X \\\n1\n"},
+    {"?\?\?-\n", "?~\n"},
+    {"?\?x\n", "?\?x\n"},
+    {"?\?\?=\n", "?#\n"},
+    {"?\?(?\?)?\?<?\?>?\?!?\?'?\?-\n", "[]{}|^~\n"},
+    {"int a;\r\nx ?\?= y ?\? z ?\?)\r\nw?\r\n", "int a;\nx # y ?\? z ]\nw?\n"},
     {"a??", "a??\n"},
     {std::string("ab\0cd\n", 6), "ab cd\n"},
     {std::string("\0\0int x;\r\0", 10), "  int x;\n \n"},

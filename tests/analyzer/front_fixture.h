@@ -11,10 +11,12 @@
 #include "analyzer/lex.h"
 #include "analyzer/macro.h"
 #include "analyzer/msg.h"
+#include "analyzer/pgm.h"
 #include "analyzer/pp.h"
 #include "analyzer/s.h"
 #include "database/met.h"
 #include "runtime/debug.h"
+#include "tests/common/testcommon.h"
 
 #include <gtest/gtest.h>
 
@@ -28,12 +30,8 @@ namespace front {
 
 inline std::string tempDir()
 {
-  static std::string dir;
-  if (dir.empty()) {
-    char tmpl[] = "/tmp/vlk_front_XXXXXX";
-    dir = mkdtemp(tmpl);
-  }
-  return dir;
+  static const vlktest::TempDir dir("vlk_front_");
+  return dir.dir.string();
 }
 
 inline std::string writeFile(const std::string &leaf, const std::string &bytes)
@@ -71,6 +69,7 @@ inline void setup()
   metInit();
   ppInit();
   sInit();
+  pgmConnect();
 }
 
 struct Ref {
@@ -117,8 +116,9 @@ inline void fakeInactive(unsigned long first, unsigned long last)
 inline void fakeWriteFile(unsigned long) {}
 
 // One analysed file: macro, include and metric state around it, a File context of the
-// declaration model. open() returns ppFile's result; close() ends the context, which
-// hands the regions and references to the fake writer.
+// declaration model, the lexer's language set as the driver sets it. open() returns
+// ppFile's result; close() ends the context, which hands the regions and references to
+// the fake writer.
 class Session {
 public:
   explicit Session(const std::string &text, const std::string &leaf = "t.c")
@@ -137,6 +137,8 @@ public:
     file = declFile(path.c_str());
     declContextEnter(file);
     opened = ppFile(path.c_str());
+    if (opened == 0)
+      lexSetMode(ppLanguage());
   }
 
   ~Session() { close(); }
@@ -147,7 +149,7 @@ public:
       return;
     closed = true;
     // Read to the end, so the file is closed and its balance known, whatever the test read.
-    while (ppState() != PP_NOFILE && ppToken(nullptr, nullptr, nullptr, nullptr) != 0) {
+    while (ppState() != PP_NOFILE && ppToken(nullptr, nullptr, nullptr, nullptr, nullptr) != 0) {
     }
     ppBalance(&unclosed, &unmatched);
     declContextExit(0);
@@ -185,7 +187,7 @@ inline std::vector<Tok> ppTokens(const std::string &text, Session **keep = nullp
   size_t n;
   int kind;
   int guard = 0;
-  while ((kind = ppToken(&line, &column, &t, &n)) != 0 && guard++ < 100000)
+  while ((kind = ppToken(nullptr, &line, &column, &t, &n)) != 0 && guard++ < 100000)
     out.push_back({kind, std::string(t, n), line, column});
   s->close();
   if (keep)

@@ -20,7 +20,7 @@ std::string render(const std::vector<Part> &parts)
 {
     IdPart *l = nullptr;
     for (const Part &p : parts)
-        l = id_Alloc(p.text, p.kind, 0, 0, l);
+        l = idAlloc(p.text, p.kind, 0, 0, l);
     char *t = idText(l);
     std::string s = t ? t : "<none>";
     memFree(t, "render");
@@ -54,7 +54,7 @@ TEST(IdList, Rendering)
 
 TEST(IdList, JoinCopyAndPositions)
 {
-    IdPart *a = id_Alloc("a", TOK_IDENT, 3, 7, nullptr);
+    IdPart *a = idAlloc("a", TOK_IDENT, 3, 7, nullptr);
     EXPECT_EQ(idJoin(nullptr, a), a);
     EXPECT_EQ(idJoin(a, nullptr), a);
 
@@ -75,10 +75,10 @@ TEST(IdList, JoinCopyAndPositions)
     idFree(j);
     idFree(c);
 
-    IdPart *s = id_Alloc(nullptr, TOK_STATIC, 0, 0, nullptr);
-    s = id_Alloc(nullptr, TOK_KINT, 0, 0, s);
-    EXPECT_TRUE(type_isStatic(s));
-    EXPECT_FALSE(type_isStatic(nullptr));
+    IdPart *s = idAlloc(nullptr, TOK_STATIC, 0, 0, nullptr);
+    s = idAlloc(nullptr, TOK_KINT, 0, 0, s);
+    EXPECT_TRUE(typeIsStatic(s));
+    EXPECT_FALSE(typeIsStatic(nullptr));
     idFree(s);
 }
 

@@ -12,6 +12,7 @@
 #include "analyzer/macro.h"
 #include "runtime/debug.h"
 #include "runtime/mem.h"
+#include "tests/common/testcommon.h"
 
 namespace {
 
@@ -33,7 +34,8 @@ protected:
     void SetUp() override
     {
         static int n = 0;
-        root = ::testing::TempDir() + "incl_" + std::to_string(getpid()) + "_" + std::to_string(n++);
+        static const vlktest::TempDir base("incl_");
+        root = base.path(std::to_string(n++));
         mkdir(root.c_str(), 0755);
         evalInit();
         inclInit();

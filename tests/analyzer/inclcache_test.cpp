@@ -5,7 +5,6 @@
 
 #include <ftw.h>
 #include <glob.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -20,6 +19,8 @@
 
 #include "analyze_util.h"
 #include "analyzer/pgm.h"
+
+#include "tests/common/testcommon.h"
 
 namespace {
 
@@ -127,33 +128,19 @@ TEST(InclCache, SameResultsOnSystemHeaders)
 // when VLK_SOAK is set.
 TEST(InclCache, SameResultsOnAllSystemHeaders)
 {
-    if (!std::getenv("VLK_SOAK")) GTEST_SKIP() << "set VLK_SOAK=1 to run";
+    if (!std::getenv("VLK_SOAK")) GTEST_SKIP() << "minutes long; to run: VLK_SOAK=1 build/tests/test_analyzer "
+                                             "--gtest_filter=InclCache.SameResultsOnAllSystemHeaders";
     std::vector<std::string> files = globAll({"/usr/include/*.h", "/usr/include/*/*.h"});
     expectSame(runProject(files, 1), runProject(files, 0));
 }
 
-extern "C" char **environ;
-
-// Runs vlkc with the arguments (no shell); its exit status, or -1.
+// Runs vlkc with the arguments (no shell); its exit status.
 int runVlkc(const std::vector<std::string> &args)
 {
-    std::vector<std::string> all = {std::string(VLK_BIN_DIR) + "/vlkc"};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char *> argv;
-    for (std::string &a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    return vlktest::runVlkc(args).code;
 }
 
-std::string readAll(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using vlktest::readFile;
 
 // Through the real program: the databases written with the cache on and off are the
 // same file, byte for byte.
@@ -189,7 +176,7 @@ TEST(InclCache, SameDatabaseThroughVlkc)
     argsOff.insert(argsOff.end(), sources.begin(), sources.end());
     ASSERT_EQ(runVlkc(argsOn), 0);
     ASSERT_EQ(runVlkc(argsOff), 0);
-    std::string a = readAll(on), b = readAll(off);
+    std::string a = readFile(on), b = readFile(off);
     EXPECT_GT(a.size(), 10000u);
     EXPECT_TRUE(a == b) << "the databases differ";
     std::remove(on.c_str());
@@ -257,11 +244,11 @@ TEST(InclCache, SameDatabaseOnNestedHeaders)
         ASSERT_EQ(runVlkc({"-q", "-vdc", project + ".vdc"}), 0);
         dbs.push_back(project + ".vdb");
     }
-    std::string directOn = readAll(dbs[0]), projectOn = readAll(dbs[1]);
+    std::string directOn = readFile(dbs[0]), projectOn = readFile(dbs[1]);
     EXPECT_GT(directOn.size(), 1000u);
     EXPECT_GT(projectOn.size(), 1000u);
-    EXPECT_TRUE(directOn == readAll(dbs[2])) << "direct mode: the databases differ";
-    EXPECT_TRUE(projectOn == readAll(dbs[3])) << "project mode: the databases differ";
+    EXPECT_TRUE(directOn == readFile(dbs[2])) << "direct mode: the databases differ";
+    EXPECT_TRUE(projectOn == readFile(dbs[3])) << "project mode: the databases differ";
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 }
@@ -283,7 +270,10 @@ int collectSource(const char *path, const struct stat *, int type, struct FTW *)
 TEST(InclCache, SameResultsOnACorpus)
 {
     const char *dir = std::getenv("VLK_SOAK_CORPUS");
-    if (!dir) GTEST_SKIP() << "set VLK_SOAK_CORPUS to a source folder to run";
+    if (!dir)
+        GTEST_SKIP() << "needs a source folder; to run: VLK_SOAK_CORPUS=<folder, e.g. a corpus "
+                        "bench/analyze fetched into ~/.cache/varnlok-corpora> build/tests/test_analyzer "
+                        "--gtest_filter=InclCache.SameResultsOnACorpus";
     corpusFiles.clear();
     nftw(dir, collectSource, 16, FTW_PHYS);
     std::sort(corpusFiles.begin(), corpusFiles.end());

@@ -31,7 +31,7 @@ TEST(TokKinds, Names)
 
 int classify(const char *word)
 {
-  return lex_keyword(word, strlen(word));
+  return lexKeyword(word, strlen(word));
 }
 
 TEST(LexKeyword, ByMode)
@@ -90,7 +90,7 @@ TEST(LexToken, DropsAndNumbers)
   const Want want[] = {{TOK_KINT, 1}, {TOK_IDENT, 2}, {TOK_SEMI, 3}, {TOK_EOF, 4}};
   for (const Want &w : want) {
     unsigned long serial = 0;
-    EXPECT_EQ(lexToken(nullptr, nullptr, &serial, nullptr, nullptr), w.kind);
+    EXPECT_EQ(lexToken(nullptr, nullptr, nullptr, &serial, nullptr, nullptr), w.kind);
     EXPECT_EQ(serial, w.serial);
   }
 }
@@ -100,7 +100,7 @@ TEST(LexToken, AssemblyKeywordUsesASerial)
   setup();
   Session s("__asm nop;\nint x;\n", "t.c");
   unsigned long serial = 0;
-  EXPECT_EQ(lexToken(nullptr, nullptr, &serial, nullptr, nullptr), TOK_KINT);
+  EXPECT_EQ(lexToken(nullptr, nullptr, nullptr, &serial, nullptr, nullptr), TOK_KINT);
   EXPECT_EQ(serial, 2u);
 }
 
@@ -110,7 +110,7 @@ TEST(LexToken, ControlKeywordsOfActiveCodeOnly)
   Session s("void f(void) { if (a && b || c) while (d) ; }\n#if 0\nif (x && y) for (;;) ;\n"
             "#endif\n",
             "t.c");
-  while (lexToken(nullptr, nullptr, nullptr, nullptr, nullptr) != 0) {
+  while (lexToken(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) != 0) {
   }
   unsigned long record = metFunction(1, 4, "f");
   EXPECT_EQ(metValue(record, METRIC_CYCLOMATIC), 3u);

@@ -147,7 +147,9 @@ TEST_F(MacroFile, Expansions)
     for (const Case &c : cases) {
         std::string rest;
         EXPECT_EQ(expand(c.text, &rest), c.result) << c.text;
-        if (std::string(c.result) != "<none>") EXPECT_EQ(rest, c.rest) << c.text;
+        if (std::string(c.result) != "<none>") {
+            EXPECT_EQ(rest, c.rest) << c.text;
+        }
     }
     macroSetMode(0);
     EXPECT_EQ(expand("__STDC__"), "1");

@@ -12,26 +12,23 @@ using vlktest::Result;
 
 namespace {
 
-// Database reference kinds used below.
-enum { CALL = 5, CLASSDEFINE = 9, DECLARE = 11, DEFINE = 13, FRIEND = 15, INCLUDE = 21,
-       MODIFY = 23, PUBLICBASE = 29, SET = 31, TYPED = 33, USE = 35, VIRTUALPRIVATEBASE = 37 };
-
 TEST(Parser, DeclaratorsGiveNamesAndTypeTexts)
 {
     Result r = analyze("int x, *y = &x, z[10];\n");
-    ASSERT_TRUE(r.ent("x", 58) && r.ent("y", 58) && r.ent("z", 58));
+    ASSERT_TRUE(r.ent("x", VDB_KIND_GLOBAL_OBJECT) && r.ent("y", VDB_KIND_GLOBAL_OBJECT) &&
+                r.ent("z", VDB_KIND_GLOBAL_OBJECT));
     EXPECT_EQ(r.ent("x")->type, "int");
     EXPECT_EQ(r.ent("y")->type, "int *");
     EXPECT_EQ(r.ent("z")->type, "int [ ]");
-    EXPECT_TRUE(r.has(USE, "<file>", "x"));
-    EXPECT_TRUE(r.has(SET, "<file>", "y"));
+    EXPECT_TRUE(r.has(VDB_REF_USE, "<file>", "x"));
+    EXPECT_TRUE(r.has(VDB_REF_SET, "<file>", "y"));
 
     r = analyze("int (*fp)(int);\nint *f(int);\nunsigned long n = 5;\n");
-    ASSERT_TRUE(r.ent("fp", 58));
+    ASSERT_TRUE(r.ent("fp", VDB_KIND_GLOBAL_OBJECT));
     EXPECT_EQ(r.ent("fp")->type, "int ( * ) ( )");
-    ASSERT_TRUE(r.ent("f", 128));
+    ASSERT_TRUE(r.ent("f", VDB_KIND_UNRESOLVED_FUNCTION));
     EXPECT_EQ(r.ent("f")->type, "int *");
-    ASSERT_TRUE(r.ent("n", 58));
+    ASSERT_TRUE(r.ent("n", VDB_KIND_GLOBAL_OBJECT));
     EXPECT_EQ(r.ent("n")->type, "unsigned long");
 }
 
@@ -62,12 +59,12 @@ TEST(Parser, FunctionsAndParameterTexts)
     // Something after a prototype whose parameter is a bare type name is not an
     // old-style parameter declaration: it must not swallow what follows.
     Result r = analyze("int g(size_t) attr((x));\nint h(void) { return 1; }\nint after;\n");
-    EXPECT_TRUE(r.ent("g", 128));
-    EXPECT_TRUE(r.ent("h", 57));
-    EXPECT_TRUE(r.ent("after", 58));
+    EXPECT_TRUE(r.ent("g", VDB_KIND_UNRESOLVED_FUNCTION));
+    EXPECT_TRUE(r.ent("h", VDB_KIND_FUNCTION));
+    EXPECT_TRUE(r.ent("after", VDB_KIND_GLOBAL_OBJECT));
 
     r = analyze("f(a, b) int a; char *b; { }\n");
-    ASSERT_TRUE(r.ent("a", 63) && r.ent("b", 63));
+    ASSERT_TRUE(r.ent("a", VDB_KIND_PARAMETER) && r.ent("b", VDB_KIND_PARAMETER));
     EXPECT_EQ(r.ent("a")->type, "int");
     EXPECT_EQ(r.ent("b")->type, "char *");
     EXPECT_EQ(r.count("a"), 1);
@@ -77,13 +74,13 @@ TEST(Parser, StorageClassesAndLinkage)
 {
     Result r = analyze("extern int v;\nstatic int w;\nextern \"C\" { int a; } int b;\n"
                        "extern int v2; int v2 = 1;\n", "cpp");
-    ASSERT_TRUE(r.ent("v", 130));
-    EXPECT_TRUE(r.has(DECLARE, "<file>", "v"));
-    ASSERT_TRUE(r.ent("w", 58));
+    ASSERT_TRUE(r.ent("v", VDB_KIND_UNRESOLVED_OBJECT));
+    EXPECT_TRUE(r.has(VDB_REF_DECLARE, "<file>", "v"));
+    ASSERT_TRUE(r.ent("w", VDB_KIND_GLOBAL_OBJECT));
     EXPECT_NE(r.ent("w")->type.find("static"), std::string::npos);
-    EXPECT_TRUE(r.ent("a") && r.ent("b", 58));
+    EXPECT_TRUE(r.ent("a") && r.ent("b", VDB_KIND_GLOBAL_OBJECT));
     EXPECT_EQ(r.count("v2"), 1);
-    EXPECT_TRUE(r.has(DECLARE, "<file>", "v2") && r.has(DEFINE, "<file>", "v2"));
+    EXPECT_TRUE(r.has(VDB_REF_DECLARE, "<file>", "v2") && r.has(VDB_REF_DEFINE, "<file>", "v2"));
 }
 
 TEST(Parser, ClassesBasesMembersAndFriends)
@@ -97,17 +94,18 @@ TEST(Parser, ClassesBasesMembersAndFriends)
                        "};\n"
                        "struct S;\n",
                        "cpp");
-    ASSERT_TRUE(r.ent("A", 50));  // abstract through the pure h
-    EXPECT_TRUE(r.has(PUBLICBASE, "A", "B"));
-    EXPECT_TRUE(r.has(VIRTUALPRIVATEBASE, "A", "C"));
-    ASSERT_TRUE(r.ent("m", 70));   // private member
-    EXPECT_TRUE(r.has(CLASSDEFINE, "A", "m"));
-    ASSERT_TRUE(r.ent("g", 141));  // public const member function, declared only
-    ASSERT_TRUE(r.ent("h", 145));  // public pure virtual, declared only
+    ASSERT_TRUE(r.ent("A", VDB_KIND_ABSTRACT_CLASS_TYPE));  // abstract through the pure h
+    EXPECT_TRUE(r.has(VDB_REF_PUBLIC_BASE, "A", "B"));
+    EXPECT_TRUE(r.has(VDB_REF_VIRTUAL_PRIVATE_BASE, "A", "C"));
+    ASSERT_TRUE(r.ent("m", VDB_KIND_PRIVATE_MEMBER_OBJECT));   // private member
+    EXPECT_TRUE(r.has(VDB_REF_CLASS_DEFINE, "A", "m"));
+    // A public const member function and a public pure virtual, both declared only.
+    ASSERT_TRUE(r.ent("g", VDB_KIND_UNRESOLVED_PUBLIC_MEMBER_CONST_FUNCTION));
+    ASSERT_TRUE(r.ent("h", VDB_KIND_UNRESOLVED_PUBLIC_MEMBER_FUNCTION_PURE));
     ASSERT_TRUE(r.ent("F"));
-    EXPECT_TRUE(r.has(FRIEND, "A", "F"));
-    ASSERT_TRUE(r.ent("S", 147));
-    EXPECT_TRUE(r.has(DECLARE, "<file>", "S"));
+    EXPECT_TRUE(r.has(VDB_REF_FRIEND, "A", "F"));
+    ASSERT_TRUE(r.ent("S", VDB_KIND_UNRESOLVED_STRUCT_TYPE));
+    EXPECT_TRUE(r.has(VDB_REF_DECLARE, "<file>", "S"));
 }
 
 TEST(Parser, MemberFunctionDefinedOutsideItsClass)
@@ -116,11 +114,11 @@ TEST(Parser, MemberFunctionDefinedOutsideItsClass)
                        "struct D { void g(); };\nvoid D::g() { }\n"
                        "C::~C() { }\n",
                        "cpp");
-    ASSERT_TRUE(r.ent("f", 133));
+    ASSERT_TRUE(r.ent("f", VDB_KIND_UNRESOLVED_PRIVATE_MEMBER_FUNCTION));
     EXPECT_EQ(r.count("f"), 2);
-    EXPECT_TRUE(r.has(DEFINE, "C", "f"));
-    EXPECT_TRUE(r.ent("g", 144));
-    EXPECT_TRUE(r.has(DEFINE, "D", "g"));  // a struct is found as the qualifier
+    EXPECT_TRUE(r.has(VDB_REF_DEFINE, "C", "f"));
+    EXPECT_TRUE(r.ent("g", VDB_KIND_UNRESOLVED_PUBLIC_MEMBER_FUNCTION));
+    EXPECT_TRUE(r.has(VDB_REF_DEFINE, "D", "g"));  // a struct is found as the qualifier
     EXPECT_EQ(r.count("D"), 1);
     EXPECT_TRUE(r.ent("~C"));
 }
@@ -128,14 +126,15 @@ TEST(Parser, MemberFunctionDefinedOutsideItsClass)
 TEST(Parser, TypedefsAndTemplates)
 {
     Result r = analyze("typedef struct { int a; } T;\ntypedef unsigned int U;\nU u;\n");
-    ASSERT_TRUE(r.ent("[unnamed]", 123) && r.ent("T", 97));
-    EXPECT_TRUE(r.has(TYPED, "T", "[unnamed]"));
-    EXPECT_TRUE(r.has(TYPED, "u", "U"));
+    ASSERT_TRUE(r.ent("[unnamed]", VDB_KIND_UNNAMED_STRUCT_TYPE) &&
+                r.ent("T", VDB_KIND_TYPEDEF_TYPE));
+    EXPECT_TRUE(r.has(VDB_REF_TYPED, "T", "[unnamed]"));
+    EXPECT_TRUE(r.has(VDB_REF_TYPED, "u", "U"));
 
     // The struct and the typedef of the same name are two entities.
     r = analyze("typedef struct Item { int n; struct Item *next; } Item;\nItem *head;\n");
-    ASSERT_TRUE(r.ent("Item", 96) && r.ent("Item", 97));
-    EXPECT_TRUE(r.has(TYPED, "head", "Item"));
+    ASSERT_TRUE(r.ent("Item", VDB_KIND_STRUCT_TYPE) && r.ent("Item", VDB_KIND_TYPEDEF_TYPE));
+    EXPECT_TRUE(r.has(VDB_REF_TYPED, "head", "Item"));
 
     r = analyze("List<int> items;\nnamespace N { int hidden; }\nusing namespace std;\n"
                 "template <class T> class Box { T v; };\nint after;\n",
@@ -143,16 +142,18 @@ TEST(Parser, TypedefsAndTemplates)
     ASSERT_TRUE(r.ent("items"));
     EXPECT_EQ(r.ent("items")->type, "List");
     EXPECT_FALSE(r.ent("hidden"));
-    EXPECT_TRUE(r.ent("Box", 52));
-    EXPECT_TRUE(r.ent("after", 58));
+    EXPECT_TRUE(r.ent("Box", VDB_KIND_CLASS_TYPE));
+    EXPECT_TRUE(r.ent("after", VDB_KIND_GLOBAL_OBJECT));
 }
 
 TEST(Parser, EnumsAndElaboratedTypes)
 {
     Result r = analyze("enum Color { RED, GREEN = RED + 1 };\nenum E e;\nstruct P *pp;\n");
-    ASSERT_TRUE(r.ent("Color", 54) && r.ent("RED", 55) && r.ent("GREEN", 55));
-    EXPECT_TRUE(r.has(USE, "Color", "RED"));
-    ASSERT_TRUE(r.ent("E", 100));  // unknown enum reached through the type of e
+    ASSERT_TRUE(r.ent("Color", VDB_KIND_ENUM_TYPE) && r.ent("RED", VDB_KIND_ENUMERATOR_OBJECT) &&
+                r.ent("GREEN", VDB_KIND_ENUMERATOR_OBJECT));
+    EXPECT_TRUE(r.has(VDB_REF_USE, "Color", "RED"));
+    // An unknown enum, reached through the type of e.
+    ASSERT_TRUE(r.ent("E", VDB_KIND_UNKNOWN_ENUM_TYPE));
     ASSERT_TRUE(r.ent("pp"));
     EXPECT_EQ(r.ent("pp")->type, "struct  P *");
 }
@@ -164,15 +165,15 @@ TEST(Statements, ExpressionReferencesInOrder)
         std::vector<std::string> refs;
     };
     const Case cases[] = {
-        {"x = y + f(z);", {"35:y", "5:f", "35:z", "31:x"}},
-        {"a[i] += b;", {"35:b", "23:a", "35:i"}},
-        {"i++;", {"35:i", "23:i"}},
-        {"++i;", {"23:i", "35:i"}},
-        {"a = b = c;", {"35:c", "31:b", "31:a"}},
+        {"x = y + f(z);", {"Use:y", "Call:f", "Use:z", "Set:x"}},
+        {"a[i] += b;", {"Use:b", "Modify:a", "Use:i"}},
+        {"i++;", {"Use:i", "Modify:i"}},
+        {"++i;", {"Modify:i", "Use:i"}},
+        {"a = b = c;", {"Use:c", "Set:b", "Set:a"}},
         {"for (i = 0; i < n; i++) s += i;",
-         {"31:i", "35:i", "35:n", "35:i", "23:i", "35:i", "23:s"}},
+         {"Set:i", "Use:i", "Use:n", "Use:i", "Modify:i", "Use:i", "Modify:s"}},
         {"again: goto again;", {}},
-        {"return x ? y : z;", {"35:x", "35:y", "35:z"}},
+        {"return x ? y : z;", {"Use:x", "Use:y", "Use:z"}},
     };
     for (const Case &c : cases) {
         Result r = analyze(std::string("int x, y, z, a[4], b, c, i, n, s;\nint f(int);\n"
@@ -185,39 +186,39 @@ TEST(Statements, MembersCastsAndAllocation)
 {
     Result r = analyze("struct N { struct N *next; };\n"
                        "void t(struct N *p, struct N *q) { p->next = q; }\n");
-    EXPECT_TRUE(r.has(USE, "t", "q"));
-    EXPECT_TRUE(r.has(SET, "t", "p"));
-    EXPECT_TRUE(r.has(SET, "t", "next"));
+    EXPECT_TRUE(r.has(VDB_REF_USE, "t", "q"));
+    EXPECT_TRUE(r.has(VDB_REF_SET, "t", "p"));
+    EXPECT_TRUE(r.has(VDB_REF_SET, "t", "next"));
 
     r = analyze("int v;\nvoid t() { int a = sizeof(T); a = (int)v; a = static_cast<int>(w); }\n",
                 "cpp");
-    EXPECT_TRUE(r.has(USE, "t", "T"));
-    EXPECT_TRUE(r.has(USE, "t", "v"));
+    EXPECT_TRUE(r.has(VDB_REF_USE, "t", "T"));
+    EXPECT_TRUE(r.has(VDB_REF_USE, "t", "v"));
     EXPECT_FALSE(r.ent("w"));
 
     r = analyze("void t(int a, int *p) { Foo *f = new Foo(a); delete p; ::delete p; }\n", "cpp");
-    EXPECT_TRUE(r.has(CALL, "t", "Foo"));
-    EXPECT_TRUE(r.has(USE, "t", "a"));
+    EXPECT_TRUE(r.has(VDB_REF_CALL, "t", "Foo"));
+    EXPECT_TRUE(r.has(VDB_REF_USE, "t", "a"));
     int uses = 0;
     for (const vlktest::Ref &ref : r.refs)
-        uses += ref.kind == USE && ref.to == "p";
+        uses += ref.kind == VDB_REF_USE && ref.to == "p";
     EXPECT_EQ(uses, 2);
 }
 
 TEST(Statements, ConditionDeclaresALocal)
 {
     Result r = analyze("int f(void);\nvoid t(void) { if (int n = f()) n++; }\n", "cpp");
-    ASSERT_TRUE(r.ent("n", 61));
-    EXPECT_TRUE(r.has(CALL, "t", "f"));
-    EXPECT_TRUE(r.has(SET, "t", "n"));
-    EXPECT_TRUE(r.has(MODIFY, "t", "n"));
+    ASSERT_TRUE(r.ent("n", VDB_KIND_LOCAL_OBJECT));
+    EXPECT_TRUE(r.has(VDB_REF_CALL, "t", "f"));
+    EXPECT_TRUE(r.has(VDB_REF_SET, "t", "n"));
+    EXPECT_TRUE(r.has(VDB_REF_MODIFY, "t", "n"));
 }
 
 TEST(Statements, UndeclaredCallMakesAnUnknownFunction)
 {
     Result r = analyze("void t(void) { g(); }\n");
-    ASSERT_TRUE(r.ent("g", 102));
-    EXPECT_TRUE(r.has(CALL, "t", "g"));
+    ASSERT_TRUE(r.ent("g", VDB_KIND_UNKNOWN_FUNCTION));
+    EXPECT_TRUE(r.has(VDB_REF_CALL, "t", "g"));
 }
 
 // ---------------------------------------------------------------- mended faults
@@ -226,19 +227,19 @@ TEST(ParserFaults, NestedBraceInitializersStayATable)
 {
     Result r = analyze("int t[2][2] = { {1, 2}, {3, k} };\nint after;\n"
                        "struct P { int x, y; } ps[] = { { 1, 2 }, { 3, 4 } }, last;\n");
-    ASSERT_TRUE(r.ent("t", 58));
-    EXPECT_TRUE(r.has(USE, "<file>", "k"));
-    EXPECT_TRUE(r.ent("after", 58));
-    EXPECT_TRUE(r.ent("ps", 58));
-    EXPECT_TRUE(r.ent("last", 58));
+    ASSERT_TRUE(r.ent("t", VDB_KIND_GLOBAL_OBJECT));
+    EXPECT_TRUE(r.has(VDB_REF_USE, "<file>", "k"));
+    EXPECT_TRUE(r.ent("after", VDB_KIND_GLOBAL_OBJECT));
+    EXPECT_TRUE(r.ent("ps", VDB_KIND_GLOBAL_OBJECT));
+    EXPECT_TRUE(r.ent("last", VDB_KIND_GLOBAL_OBJECT));
 }
 
 TEST(ParserFaults, DoubleCloserEndsNestedTemplateArguments)
 {
     Result r = analyze("vector<vector<int>> v;\nint after;\n", "cpp");
-    ASSERT_TRUE(r.ent("v", 58));
+    ASSERT_TRUE(r.ent("v", VDB_KIND_GLOBAL_OBJECT));
     EXPECT_EQ(r.ent("v")->type, "vector");
-    EXPECT_TRUE(r.ent("after", 58));
+    EXPECT_TRUE(r.ent("after", VDB_KIND_GLOBAL_OBJECT));
 }
 
 TEST(ParserFaults, BracesInsideExpressionsDoNotEndTheBody)
@@ -251,14 +252,15 @@ TEST(ParserFaults, BracesInsideExpressionsDoNotEndTheBody)
                        "  y = 4;\n"
                        "}\n"
                        "int after;\n");
-    ASSERT_TRUE(r.ent("t", 57));
-    EXPECT_TRUE(r.ent("y", 61) && r.ent("z", 61) && r.ent("w", 61));
-    EXPECT_TRUE(r.has(SET, "t", "y"));
-    EXPECT_TRUE(r.has(USE, "t", "z"));
-    EXPECT_TRUE(r.ent("after", 58));
+    ASSERT_TRUE(r.ent("t", VDB_KIND_FUNCTION));
+    EXPECT_TRUE(r.ent("y", VDB_KIND_LOCAL_OBJECT) && r.ent("z", VDB_KIND_LOCAL_OBJECT) &&
+                r.ent("w", VDB_KIND_LOCAL_OBJECT));
+    EXPECT_TRUE(r.has(VDB_REF_SET, "t", "y"));
+    EXPECT_TRUE(r.has(VDB_REF_USE, "t", "z"));
+    EXPECT_TRUE(r.ent("after", VDB_KIND_GLOBAL_OBJECT));
     int sets = 0;
     for (const vlktest::Ref &ref : r.refs)
-        sets += ref.kind == SET && ref.from == "t" && ref.to == "y";
+        sets += ref.kind == VDB_REF_SET && ref.from == "t" && ref.to == "y";
     EXPECT_EQ(sets, 3);  // the initialisation, `y = z` and `y = 4`
 }
 
@@ -267,7 +269,7 @@ TEST(ParserFaults, BodiesWithoutEntityAreSkippedWhole)
     Result r = analyze("enum class E { A, B };\n{ int inner; }\nint after;\n", "cpp");
     EXPECT_FALSE(r.ent("A"));
     EXPECT_FALSE(r.ent("inner"));
-    EXPECT_TRUE(r.ent("after", 58));
+    EXPECT_TRUE(r.ent("after", VDB_KIND_GLOBAL_OBJECT));
 }
 
 TEST(ParserFaults, DeepNestingIsSkippedWithoutRecursion)
@@ -295,19 +297,19 @@ TEST(ParserFaults, DeepNestingIsSkippedWithoutRecursion)
         src += close[k];
         src += "\nint after;\n";
         Result r = analyze(src, "cpp");
-        EXPECT_TRUE(r.ent("after", 58)) << open[k];
+        EXPECT_TRUE(r.ent("after", VDB_KIND_GLOBAL_OBJECT)) << open[k];
     }
 }
 
 TEST(ParserFaults, MacroUseIsAtTheIdentifier)
 {
     Result r = analyze("#define N 10\nint f(void)\n{\n    return   N;\n}\n");
-    ASSERT_TRUE(r.ent("N", 62));
+    ASSERT_TRUE(r.ent("N", VDB_KIND_MACRO));
     EXPECT_EQ(r.count("N"), 1);  // the use reaches the macro itself
-    EXPECT_TRUE(r.has(DEFINE, "<file>", "N"));
+    EXPECT_TRUE(r.has(VDB_REF_DEFINE, "<file>", "N"));
     bool found = false;
     for (const vlktest::Ref &ref : r.refs) {
-        if (ref.kind == USE && ref.to == "N") {
+        if (ref.kind == VDB_REF_USE && ref.to == "N") {
             found = true;
             EXPECT_EQ(ref.from, "f");
             EXPECT_EQ(ref.line, 4u);

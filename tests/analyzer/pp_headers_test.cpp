@@ -12,6 +12,8 @@
 
 using namespace front;
 
+#include "tests/common/testcommon.h"
+
 namespace {
 
 // An independent count of a header's conditional groups, by lines whose first token is
@@ -64,13 +66,7 @@ int groupBalance(const std::string &text)
   return depth == 0 && minDepth == 0 ? 0 : -1;
 }
 
-std::string readAll(const std::string &path)
-{
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using vlktest::readFile;
 
 std::vector<std::string> matching(const std::string &dir, const std::string &tail)
 {
@@ -124,14 +120,14 @@ struct HeaderRun {
     int unclosed = 0, unmatched = 0;
     if (ppFile(path.c_str()) == 0) {
       long guard = 0;
-      while (ppToken(nullptr, nullptr, nullptr, nullptr) != 0 && ++guard < 50000000) {
+      while (ppToken(nullptr, nullptr, nullptr, nullptr, nullptr) != 0 && ++guard < 50000000) {
       }
       ppBalance(&unclosed, &unmatched);
     }
     inclFileEnd();
     macroFileEnd();
     declReset();
-    if ((unclosed || unmatched) && groupBalance(readAll(path)) == 0) {
+    if ((unclosed || unmatched) && groupBalance(readFile(path)) == 0) {
       *why = path + ": unclosed " + std::to_string(unclosed) + ", unmatched " +
              std::to_string(unmatched);
       return false;
@@ -198,7 +194,8 @@ void walk(const std::string &dir, std::vector<std::string> *files)
 TEST(PpHeaders, EveryHeaderUnderUsrInclude)
 {
   if (!getenv("VLK_HEADER_SWEEP"))
-    GTEST_SKIP() << "set VLK_HEADER_SWEEP=1 (scripts/sweep-headers) to walk /usr/include";
+    GTEST_SKIP() << "minutes long; to run: scripts/sweep-headers (or VLK_HEADER_SWEEP=1 ctest -L slow "
+                    "in the build folder)";
   std::vector<std::string> files;
   walk("/usr/include", &files);
   int failed = 0;

@@ -231,6 +231,87 @@ TEST(PpDirectives, InactiveIdentifiersAreReferenced)
   EXPECT_TRUE(found);
 }
 
+std::vector<std::string> g_outputs;
+
+void outName(const char *what, const char *name, unsigned long line, unsigned long column)
+{
+  g_outputs.push_back(std::string(what) + " " + name + " " + std::to_string(line) + ":" +
+                      std::to_string(column));
+}
+void outDefine(const char *name, const char *value, unsigned long line, unsigned long column)
+{
+  outName("define", (std::string(name) + "=" + (value ? value : "(none)")).c_str(), line, column);
+}
+void outUse(const char *name, unsigned long line, unsigned long column)
+{
+  outName("use", name, line, column);
+}
+void outMacroInactive(const char *name, unsigned long line, unsigned long column)
+{
+  outName("inactive-macro", name, line, column);
+}
+void outInclude(const char *name, int system, int found, unsigned long line, unsigned long column)
+{
+  outName(system ? (found ? "sysinclude" : "unknown-sysinclude")
+                 : (found ? "include" : "unknown-include"),
+          name, line, column);
+}
+void outIncludeInactive(const char *name, unsigned long line, unsigned long column)
+{
+  outName("inactive-include", name, line, column);
+}
+void outNameInactive(const char *name, unsigned long line, unsigned long column)
+{
+  outName("inactive-name", name, line, column);
+}
+void outRegion(unsigned long first, unsigned long last)
+{
+  g_outputs.push_back("region " + std::to_string(first) + "-" + std::to_string(last));
+}
+void outAsm(const char *name, unsigned long line, unsigned long column)
+{
+  outName("asm", name, line, column);
+}
+
+TEST(PpOutputs, EverySideOutputGoesThroughTheTable)
+{
+  setup();
+  const std::string text = "#define M(x) x\n"
+                           "#include \"nothere.h\"\n"
+                           "#if 0\n"
+                           "#define D\n"
+                           "#include <gone.h>\n"
+                           "int q;\n"
+                           "#endif\n"
+                           "int a = M(1);\n"
+                           "#asm\n"
+                           " call _sym\n"
+                           "#endasm\n";
+  const PpOutputs all = {outDefine,          outUse,          outMacroInactive, outInclude,
+                         outIncludeInactive, outNameInactive, outRegion,        outAsm};
+  ppSetOutputs(&all);
+  g_outputs.clear();
+  ppTokens(text);
+  EXPECT_EQ(g_outputs, (std::vector<std::string>{
+                           "define M=x 1:0", "unknown-include nothere.h 2:0",
+                           "inactive-macro D 4:0", "inactive-include gone.h 5:0",
+                           "inactive-name int 6:0", "inactive-name q 6:4", "region 3-7",
+                           "use M 8:8", "asm sym 10:6"}));
+
+  // Missing entries, or no table, drop their outputs and nothing else.
+  const PpOutputs regionsOnly = {nullptr, nullptr, nullptr,   nullptr,
+                                 nullptr, nullptr, outRegion, nullptr};
+  for (const PpOutputs *outputs : {&regionsOnly, (const PpOutputs *)nullptr}) {
+    ppSetOutputs(outputs);
+    g_outputs.clear();
+    std::vector<Tok> t = ppTokens(text);
+    EXPECT_EQ(texts(t), "int a = 1 ;");
+    EXPECT_EQ(g_outputs, outputs ? std::vector<std::string>{"region 3-7"}
+                                 : std::vector<std::string>{});
+  }
+  pgmConnect();
+}
+
 TEST(PpLanguage, ExtensionLists)
 {
   struct Case {
@@ -254,9 +335,11 @@ TEST(PpLanguage, ExtensionLists)
     ASSERT_EQ(ppFile(path.c_str()), 0);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, "PP Mode: '" + path + "' " + c.shown + "\n") << c.leaf;
+    EXPECT_EQ(ppLanguage(), std::string(c.shown) == "AnsiC" ? 0 : 1) << c.leaf;
   }
   debugSet("pp:mode=off");
   ppReset();
+  EXPECT_EQ(ppLanguage(), 0);
 }
 
 std::vector<std::string> g_progress;

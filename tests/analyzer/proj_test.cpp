@@ -9,22 +9,24 @@
 #include "analyzer/proj.h"
 #include "runtime/mem.h"
 
+#include "tests/common/testcommon.h"
+
 namespace {
+
+std::string tempPath(const std::string &name)
+{
+    static const vlktest::TempDir dir("proj_");
+    return dir.path(name);
+}
 
 std::string writeTemp(const std::string &name, const std::string &text)
 {
-    std::string path = ::testing::TempDir() + name;
+    std::string path = tempPath(name);
     std::ofstream(path, std::ios::binary) << text;
     return path;
 }
 
-std::string readAll(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using vlktest::readFile;
 
 } // namespace
 
@@ -110,7 +112,7 @@ TEST(Proj, LongLinesAreReadWhole)
 
 TEST(Proj, WrittenLineForms)
 {
-    std::string path = ::testing::TempDir() + "kv3.vdc";
+    std::string path = tempPath("kv3.vdc");
     ASSERT_EQ(0, projCreate(path.c_str()));
     projValueBoolWrite("A", 7);
     projValueBoolWrite("B", 0);
@@ -123,7 +125,7 @@ TEST(Proj, WrittenLineForms)
     projValueListStringWrite("F", nullptr);
     lsDestroy(l);
     EXPECT_EQ(0, projClose());
-    EXPECT_EQ("A:True\nB:False\nC:-12\nD:x y\nE:1\nE:2\n", readAll(path));
+    EXPECT_EQ("A:True\nB:False\nC:-12\nD:x y\nE:1\nE:2\n", readFile(path));
 }
 
 TEST(Proj, OpenAndCreateFailures)

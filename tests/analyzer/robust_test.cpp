@@ -9,15 +9,11 @@
 
 #include "analyze_util.h"
 
+#include "tests/common/testcommon.h"
+
 namespace {
 
-std::string readAll(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using vlktest::readFile;
 
 const char *ext(const std::string &path)
 {
@@ -27,7 +23,7 @@ const char *ext(const std::string &path)
 // Cuts the file short at evenly spread offsets and at every offset of its first lines.
 void truncations(const std::string &path)
 {
-    std::string text = readAll(path);
+    std::string text = readFile(path);
     if (text.empty())
         GTEST_SKIP() << path << " is not here";
     const size_t steps = 150;
@@ -43,7 +39,7 @@ void truncations(const std::string &path)
 // thrown in, stretches doubled.
 void mutations(const std::string &path, unsigned seed)
 {
-    std::string text = readAll(path);
+    std::string text = readFile(path);
     if (text.empty())
         GTEST_SKIP() << path << " is not here";
     static const char noise[] = "{}()[];,<>*&=:#\"'/\\\n~?";
@@ -82,14 +78,14 @@ const char *const headers[] = {
 TEST(Robustness, WholeRealHeaders)
 {
     for (const char *h : headers) {
-        std::string text = readAll(h);
+        std::string text = readFile(h);
         if (text.empty())
             continue;
         vlktest::Result r = vlktest::analyze(text, ext(h));
         EXPECT_FALSE(r.refs.empty()) << h;
     }
-    vlktest::Result r = vlktest::analyze(readAll("/usr/include/stdio.h"));
-    const vlktest::Ent *f = r.ent("fopen", 128);
+    vlktest::Result r = vlktest::analyze(readFile("/usr/include/stdio.h"));
+    const vlktest::Ent *f = r.ent("fopen", VDB_KIND_UNRESOLVED_FUNCTION);
     ASSERT_TRUE(f);
     EXPECT_EQ(f->longName, "fopen(const char *,const char *)");
 }
@@ -104,7 +100,7 @@ std::string cxxHeader()
 {
     for (const char *v : {"12", "13", "11", "14", "10"}) {
         std::string p = std::string("/usr/include/c++/") + v + "/bits/stl_list.h";
-        if (!readAll(p).empty())
+        if (!readFile(p).empty())
             return p;
     }
     return "";

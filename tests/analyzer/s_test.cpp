@@ -41,6 +41,20 @@ TEST(TokenStream, PopReturnsWithoutReadingAgain)
   EXPECT_EQ(sSerial(), serial + 1);
 }
 
+TEST(TokenStream, FileNameUntilTheEndOfInputIsRead)
+{
+  Session s("a ;\n");
+  const char *name = nullptr;
+  unsigned long line = 0;
+  sPosition(&name, &line, nullptr);
+  EXPECT_EQ(name ? std::string(name) : "(none)", s.path);
+  EXPECT_EQ(line, 1u);
+  // Look-ahead that reads the end of input closes the file: no name is left to report.
+  EXPECT_EQ(sToken3(), TOK_EOF);
+  sPosition(&name, nullptr, nullptr);
+  EXPECT_EQ(name, nullptr);
+}
+
 TEST(TokenStream, EndOfInputStops)
 {
   Session s("a ;\n");

@@ -17,16 +17,13 @@
 #include "database/vdbkind.h"
 #include "database/vdbw.h"
 #include "runtime/kvrhome.h"
-#include "../cli/run.h"
+#include "tests/common/testcommon.h"
 
 namespace bfx {
 
 // Runs vlkc in cwd without a shell, its output dropped; its exit code.
 inline int runVlkc(const std::vector<std::string> &args, const std::string &cwd) {
-  vlktest::RunOptions options;
-  options.program = std::string(VLK_BIN_DIR) + "/vlkc";
-  options.cwd = cwd;
-  return vlktest::run(args, options).code;
+  return vlktest::runVlkc(args, cwd).code;
 }
 
 // Starts the browsing modules once per test program, with the build tree as home.
@@ -39,21 +36,8 @@ inline void start() {
   mainInit();
 }
 
-struct TempDir {
-  std::filesystem::path dir;
-  TempDir() {
-    std::string pattern = "/tmp/vlkbrowseXXXXXX";
-    dir = mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-  std::string path(const std::string &leaf) const { return (dir / leaf).string(); }
-  std::string write(const std::string &leaf, const std::string &text) const {
-    std::ofstream(path(leaf), std::ios::binary | std::ios::trunc) << text;
-    return path(leaf);
-  }
+struct TempDir : vlktest::TempDir {
+  TempDir() : vlktest::TempDir("vlkbrowse") {}
 };
 
 // Entity 1 of a file is its File entity; listed entities are 2, 3, ...

@@ -66,10 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Files, ShippedConfig, testing::ValuesIn(shippedFiles));
 // Every word of a kind list (after a kind key, or before "=" as a selector) names kinds: a
 // misspelt word would silently empty its element.
 TEST_P(ShippedConfig, KindWordsAreKnown) {
-  std::ifstream in(shipped(GetParam()));
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  std::string text = std::regex_replace(buffer.str(), std::regex("#[^\n]*"), "");
+  std::string text = std::regex_replace(vlktest::readFile(shipped(GetParam())), std::regex("#[^\n]*"), "");
   text = std::regex_replace(text, std::regex("\"[^\"]*\""), "\"\"");
   const std::regex kindKey(
       "\\b(Entity|ExcludeEntity|StartEntity|MainEntity|Relation|StartRelation|MainRelation|"
@@ -249,7 +246,8 @@ TEST_P(ShippedConfig, AliasesResolveToTheirTargets) {
 TEST(AliasLoops, End) {
   browsetest::startModules();
   std::string db = browsetest::tempPath("alias.vdb");
-  browsetest::DbFile f{"/s/loop.c", VDB_KIND_CODE_FILE, {{"ping", "ping", 57, 0}, {"pong", "pong", 57, 0}},
+  browsetest::DbFile f{"/s/loop.c", VDB_KIND_CODE_FILE,
+                       {{"ping", "ping", VDB_KIND_FUNCTION, 0}, {"pong", "pong", VDB_KIND_FUNCTION, 0}},
                        {{2, VDB_REF_CALL, 3, 1}, {3, VDB_REF_CALL, 2, 2}}};
   ASSERT_TRUE(browsetest::openDatabase(db, {f}));
   kindSignalDbOpen();
@@ -295,7 +293,9 @@ TEST(AliasLoops, End) {
 TEST(NameLookup, CaseRuleFollowsTheLanguage) {
   browsetest::startModules();
   std::string db = browsetest::tempPath("names.vdb");
-  browsetest::DbFile f{"/s/n.c", VDB_KIND_CODE_FILE, {{"Foo", "Foo", 57, 0}, {"bar", "ns::bar", 57, 0}}, {}};
+  browsetest::DbFile f{"/s/n.c", VDB_KIND_CODE_FILE,
+                       {{"Foo", "Foo", VDB_KIND_FUNCTION, 0}, {"bar", "ns::bar", VDB_KIND_FUNCTION, 0}},
+                       {}};
   ASSERT_TRUE(browsetest::openDatabase(db, {f}));
   attribSignalDbOpen();
   struct Case {
@@ -384,7 +384,9 @@ TEST(ShippedConfigOnExample, NamedViewsApply) {
     bool applies = false, checked = false;
     viewStartTest(start, e, &applies, &checked);
     EXPECT_TRUE(applies) << c.view << " for " << c.entity;
-    if (!onlyFiles) EXPECT_EQ(checked, c.checked) << c.view << " for " << c.entity;
+    if (!onlyFiles) {
+      EXPECT_EQ(checked, c.checked) << c.view << " for " << c.entity;
+    }
   }
   attribSignalDbClose();
   kindSignalDbClose();
@@ -405,8 +407,11 @@ TEST(AliasOpen, OneDiagramPerRelatedEntity) {
   text_diagListCreate();
   std::string db = browsetest::tempPath("aliasopen.vdb");
   browsetest::DbFile f{"/s/fan.c", VDB_KIND_CODE_FILE,
-                       {{"top", "top", 57, 0}, {"a", "a", 57, 0}, {"b", "b", 57, 0}, {"c", "c", 57, 0},
-                        {"v", "v", 58, 0}},
+                       {{"top", "top", VDB_KIND_FUNCTION, 0},
+                        {"a", "a", VDB_KIND_FUNCTION, 0},
+                        {"b", "b", VDB_KIND_FUNCTION, 0},
+                        {"c", "c", VDB_KIND_FUNCTION, 0},
+                        {"v", "v", VDB_KIND_GLOBAL_OBJECT, 0}},
                        {{2, VDB_REF_CALL, 3, 1}, {2, VDB_REF_CALL, 4, 2}, {2, VDB_REF_CALL, 5, 3},
                         {2, VDB_REF_CALL, 3, 4}, {2, VDB_REF_USE, 6, 5}, {3, VDB_REF_CALL, 2, 6}}};
   ASSERT_TRUE(browsetest::openDatabase(db, {f}));

@@ -55,21 +55,21 @@ inline bool writeDatabase(const std::string &path, const std::vector<DbFile> &fi
 inline std::vector<DbFile> sampleProject() {
   DbFile c{"/s/c.c", VDB_KIND_CODE_FILE, {}, {}};
   c.entities = {
-      {"main", "main", 57, 0},           // 2
-      {"helper", "helper", 57, 0},       // 3
-      {"leaf", "leaf", 95, 0},           // 4
-      {"counter", "counter", 58, 0},     // 5
-      {"argc", "main::argc", 63, 2},     // 6
-      {"Shape", "Shape", 52, 0},         // 7
-      {"Circle", "Circle", 52, 0},       // 8
-      {"area", "Circle::area", 89, 8},   // 9
-      {"radius", "Circle::radius", 70, 8},  // 10
-      {"size_type", "size_type", 97, 0}, // 11
-      {"MAX", "MAX", 62, 0},             // 12
-      {"h.h", "/s/h.h", 129, 0},         // 13
-      {"tmp", "main::tmp", 61, 2},       // 14
-      {"Color", "Color", 54, 0},         // 15
-      {"RED", "RED", 55, 15},            // 16
+      {"main", "main", VDB_KIND_FUNCTION, 0},                           // 2
+      {"helper", "helper", VDB_KIND_FUNCTION, 0},                       // 3
+      {"leaf", "leaf", VDB_KIND_STATIC_FUNCTION, 0},                    // 4
+      {"counter", "counter", VDB_KIND_GLOBAL_OBJECT, 0},                // 5
+      {"argc", "main::argc", VDB_KIND_PARAMETER, 2},                    // 6
+      {"Shape", "Shape", VDB_KIND_CLASS_TYPE, 0},                       // 7
+      {"Circle", "Circle", VDB_KIND_CLASS_TYPE, 0},                     // 8
+      {"area", "Circle::area", VDB_KIND_PUBLIC_MEMBER_FUNCTION, 8},     // 9
+      {"radius", "Circle::radius", VDB_KIND_PRIVATE_MEMBER_OBJECT, 8},  // 10
+      {"size_type", "size_type", VDB_KIND_TYPEDEF_TYPE, 0},             // 11
+      {"MAX", "MAX", VDB_KIND_MACRO, 0},                                // 12
+      {"h.h", "/s/h.h", VDB_KIND_UNRESOLVED_HEADER_FILE, 0},            // 13
+      {"tmp", "main::tmp", VDB_KIND_LOCAL_OBJECT, 2},                   // 14
+      {"Color", "Color", VDB_KIND_ENUM_TYPE, 0},                        // 15
+      {"RED", "RED", VDB_KIND_ENUMERATOR_OBJECT, 15},                   // 16
   };
   c.refs = {
       {1, VDB_REF_INCLUDE, 13, 1},  {1, VDB_REF_DEFINE, 12, 2},  {1, VDB_REF_DEFINE, 11, 3},
@@ -81,7 +81,8 @@ inline std::vector<DbFile> sampleProject() {
       {8, VDB_REF_PUBLIC_BASE, 7, 6}, {8, VDB_REF_CLASS_DEFINE, 9, 7},
       {8, VDB_REF_CLASS_DEFINE, 10, 8}, {15, VDB_REF_DEFINE, 16, 4},
   };
-  DbFile h{"/s/h.h", VDB_KIND_HEADER_FILE, {{"api", "api", 57, 0}}, {{1, VDB_REF_DECLARE, 2, 3}}};
+  DbFile h{"/s/h.h", VDB_KIND_HEADER_FILE, {{"api", "api", VDB_KIND_FUNCTION, 0}},
+           {{1, VDB_REF_DECLARE, 2, 3}}};
   return {c, h};
 }
 

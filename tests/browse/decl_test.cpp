@@ -13,6 +13,7 @@
 #include "browse/drvps.h"
 #include "browse/target.h"
 #include "declfix.h"
+#include "tests/common/testcommon.h"
 
 namespace {
 
@@ -62,12 +63,7 @@ std::string dumpCurrent() {
   return out.str();
 }
 
-std::string readFile(const std::string &path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using vlktest::readFile;
 
 class DeclShipped : public ::testing::Test {
  protected:

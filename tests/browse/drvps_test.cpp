@@ -23,11 +23,13 @@
 #include "browse/prop.h"
 #include "browse/textdiag.h"
 #include "pscheck.h"
+#include "tests/common/testcommon.h"
 
 namespace {
 
 std::string tempPath(const char *name) {
-  return std::string(::testing::TempDir()) + "/drvps_" + std::to_string(getpid()) + "_" + name;
+  static const vlktest::TempDir dir("drvps_");
+  return dir.path(name);
 }
 
 // Loads a configuration text (the global property context only).

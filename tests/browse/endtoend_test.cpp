@@ -100,7 +100,9 @@ TEST_F(ExampleProject, EveryPopupAndEveryViewThatApplies) {
       if (viewsOpened.count(view)) continue;
       viewsOpened.insert(view);
       int kind = mainiOpenView(view, n, 0, nullptr);
-      if (kindOfView[view] != VIEW_ALIAS) EXPECT_EQ(kind, kindOfView[view]) << popup.texts[k];
+      if (kindOfView[view] != VIEW_ALIAS) {
+        EXPECT_EQ(kind, kindOfView[view]) << popup.texts[k];
+      }
       kindsOpened.insert(kindOfView[view]);
       if (kind == VIEW_TEXT) {
         long lines = get_TextDrawingLineCount();

@@ -15,6 +15,7 @@
 #include "browse/option.h"
 #include "browse/prop.h"
 #include "browse/view.h"
+#include "tests/common/testcommon.h"
 
 namespace browsetest {
 
@@ -44,9 +45,10 @@ inline void startModules() {
   configInit();
 }
 
-// Path of a file in the temporary folder, unique per process.
+// Path of a file in the test program's temporary folder.
 inline std::string tempPath(const std::string &leaf) {
-  return testing::TempDir() + "browse_" + std::to_string(getpid()) + "_" + leaf;
+  static const vlktest::TempDir dir("browse_");
+  return dir.path(leaf);
 }
 
 inline std::string writeFile(const std::string &leaf, const std::string &text) {

@@ -34,6 +34,17 @@ std::string numbers(LsList *set, bool destroy = true) {
   return s;
 }
 
+// The numbers of the given kinds, as numbers() writes them.
+std::string kinds(std::initializer_list<int> list) {
+  std::string s;
+  for (int k : list) s += (s.empty() ? "" : " ") + std::to_string(k);
+  return s;
+}
+
+const std::string nonMemberFunctions =
+    kinds({VDB_KIND_FUNCTION, VDB_KIND_STATIC_FUNCTION, VDB_KIND_UNKNOWN_FUNCTION,
+           VDB_KIND_UNRESOLVED_FUNCTION});
+
 std::string parse(const char *text) {
   LsList *set = nullptr;
   kindParse(text, &set);
@@ -43,9 +54,9 @@ std::string parse(const char *text) {
 // Every kind whose full name has all the words and none of the excluded ones.
 std::string byName(std::initializer_list<const char *> words, std::initializer_list<const char *> not_ = {}) {
   std::string s;
-  for (int k = 1; k <= 148; ++k) {
+  for (int k = 1; k <= VDB_KIND_UNRESOLVED_UNION_TYPE; ++k) {
     std::string name = std::string(" ") + vdbrKindName(k) + " ";
-    if (name == "  " || k == 127) continue;
+    if (name == "  " || k == VDB_KIND_UNRESOLVED_ENUM_TYPE) continue;
     bool all = true;
     for (const char *w : words) all = all && name.find(std::string(" ") + w + " ") != std::string::npos;
     for (const char *w : not_) all = all && name.find(std::string(" ") + w + " ") == std::string::npos;
@@ -57,10 +68,11 @@ std::string byName(std::initializer_list<const char *> words, std::initializer_l
 // Kinds named by either word, ascending.
 std::string either(const char *a, const char *b) {
   std::string s;
-  for (int k = 1; k <= 148; ++k) {
+  for (int k = 1; k <= VDB_KIND_UNRESOLVED_UNION_TYPE; ++k) {
     std::string name = std::string(" ") + vdbrKindName(k) + " ";
-    if (k == 127 || (name.find(std::string(" ") + a + " ") == std::string::npos &&
-                     name.find(std::string(" ") + b + " ") == std::string::npos))
+    if (k == VDB_KIND_UNRESOLVED_ENUM_TYPE ||
+        (name.find(std::string(" ") + a + " ") == std::string::npos &&
+         name.find(std::string(" ") + b + " ") == std::string::npos))
       continue;
     s += (s.empty() ? "" : " ") + std::to_string(k);
   }
@@ -75,17 +87,20 @@ TEST(Kind, ResolveWords) {
   };
   const Case cases[] = {
       {"Function", byName({"Function"})},
-      {"Function ~Member", "57 95 102 128"},
-      {"function ~MEMBER", "57 95 102 128"},
-      {"Member Function ~Const ~Pure ~Unresolved", "68 79 89"},
+      {"Function ~Member", nonMemberFunctions},
+      {"function ~MEMBER", nonMemberFunctions},
+      {"Member Function ~Const ~Pure ~Unresolved",
+       kinds({VDB_KIND_PRIVATE_MEMBER_FUNCTION, VDB_KIND_PROTECTED_MEMBER_FUNCTION,
+              VDB_KIND_PUBLIC_MEMBER_FUNCTION})},
       // Whole words only: Call is not Callby.
-      {"Call", "1 5 17"},
-      {"Callby", "2 6 18"},
+      {"Call", kinds({VDB_REF_ASM_CALL, VDB_REF_CALL, VDB_REF_INACTIVE_CALL})},
+      {"Callby", kinds({VDB_REF_ASM_CALLBY, VDB_REF_CALLBY, VDB_REF_INACTIVE_CALLBY})},
       {"Flunction, Class", byName({"Class"})},
       {"Class Flunction", ""},
       {"~Member Function", byName({"Function"})},
       {"Class, Struct", either("Class", "Struct")},
-      {"Header File, Code File", "53 59 129"},
+      {"Header File, Code File",
+       kinds({VDB_KIND_CODE_FILE, VDB_KIND_HEADER_FILE, VDB_KIND_UNRESOLVED_HEADER_FILE})},
       {"~Member", ""},
       {"", ""},
   };
@@ -98,13 +113,13 @@ TEST(Kind, ExcludeAndContain) {
   kindParse("Function", &functions);
   kindParse("Member", &members);
   kindListExclude(functions, members, &out);
-  EXPECT_EQ(numbers(out, false), "57 95 102 128");
-  EXPECT_TRUE(kindListContains(qyKindLookup(95), out));
-  EXPECT_FALSE(kindListContains(qyKindLookup(89), out));
-  EXPECT_FALSE(kindListContains(qyKindLookup(95), nullptr));
+  EXPECT_EQ(numbers(out, false), nonMemberFunctions);
+  EXPECT_TRUE(kindListContains(qyKindLookup(VDB_KIND_STATIC_FUNCTION), out));
+  EXPECT_FALSE(kindListContains(qyKindLookup(VDB_KIND_PUBLIC_MEMBER_FUNCTION), out));
+  EXPECT_FALSE(kindListContains(qyKindLookup(VDB_KIND_STATIC_FUNCTION), nullptr));
   EXPECT_FALSE(kindListContains(nullptr, out));
   kindListExclude(out, nullptr, &out);
-  EXPECT_EQ(numbers(out), "57 95 102 128");
+  EXPECT_EQ(numbers(out), nonMemberFunctions);
   kindListExclude(nullptr, members, &out);
   EXPECT_EQ(out, nullptr);
   lsDestroy(members);
@@ -137,7 +152,8 @@ TEST(Kind, SelectorsChooseElements) {
     int kind;
     long shape;
   };
-  const Case cases[] = {{52, 7}, {57, 1}, {62, 5}, {0, 5}};
+  const Case cases[] = {
+      {VDB_KIND_CLASS_TYPE, 7}, {VDB_KIND_FUNCTION, 1}, {VDB_KIND_MACRO, 5}, {0, 5}};
   for (const Case &k : cases) {
     PropValue shape;
     propGet(c, k.kind ? qyKindLookup(k.kind) : nullptr, "Shape", nullptr, &shape);
@@ -146,7 +162,7 @@ TEST(Kind, SelectorsChooseElements) {
   PropValue name;
   propGet(c, nullptr, "Name", nullptr, &name);
   EXPECT_STREQ(name.text(), "[name]");  // a selected element never matches without kind
-  propGet(c, qyKindLookup(62), "Name", nullptr, &name);
+  propGet(c, qyKindLookup(VDB_KIND_MACRO), "Name", nullptr, &name);
   EXPECT_STREQ(name.text(), "#[name]");
 }
 
@@ -158,7 +174,7 @@ TEST(Kind, KindSetLists) {
   ASSERT_EQ(lsCount(groups.list()), 3);
   void *e;
   lsGet(groups.list(), 1, &e);
-  EXPECT_EQ(numbers(static_cast<LsList *>(e), false), "57 95 102 128");
+  EXPECT_EQ(numbers(static_cast<LsList *>(e), false), nonMemberFunctions);
   lsGet(groups.list(), 2, &e);
   EXPECT_EQ(numbers(static_cast<LsList *>(e), false), either("Class", "Struct"));
   lsGet(groups.list(), 3, &e);
@@ -183,7 +199,7 @@ TEST(Attrib, ExpandWithoutEntity) {
   };
   for (const Case &c : cases) EXPECT_EQ(attribExpand(c.text, nullptr, nullptr), c.out) << c.text;
   EXPECT_EQ(attribExpand(nullptr, nullptr, nullptr), "");
-  EXPECT_EQ(attribKind(qyKindLookup(95)), "Static Function");
+  EXPECT_EQ(attribKind(qyKindLookup(VDB_KIND_STATIC_FUNCTION)), "Static Function");
   EXPECT_EQ(attribKind(nullptr), "");
 }
 

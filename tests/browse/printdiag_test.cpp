@@ -31,26 +31,14 @@ namespace {
 // Runs a program without a shell in cwd; its exit code, standard output and error.
 int runProgram(const std::string &program, const std::vector<std::string> &args, const std::string &cwd,
                std::string *out = nullptr, std::string *err = nullptr) {
-  std::string outPath = cwd + "/.run.out", errPath = cwd + "/.run.err";
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(cwd.c_str()) != 0) _exit(126);
-    if (!std::freopen(outPath.c_str(), "w", stdout)) _exit(126);
-    if (!std::freopen(errPath.c_str(), "w", stderr)) _exit(126);
-    std::vector<std::string> copy = args;
-    std::vector<char *> argv{const_cast<char *>(program.c_str())};
-    for (std::string &a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (out) *out = pscheck::readFile(outPath);
-  if (err) *err = pscheck::readFile(errPath);
-  std::remove(outPath.c_str());
-  std::remove(errPath.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  vlktest::RunOptions options;
+  options.program = program;
+  options.cwd = cwd;
+  options.captureErr = true;
+  vlktest::Outcome r = vlktest::run(args, options);
+  if (out) *out = r.out;
+  if (err) *err = r.err;
+  return r.code;
 }
 
 class PrintExample : public ::testing::Test {
@@ -59,12 +47,9 @@ class PrintExample : public ::testing::Test {
   static std::string db;
   static void SetUpTestSuite() {
     tmp = new bfx::TempDir;
-    std::string vlkc = std::string(VLK_BIN_DIR) + "/vlkc";
-    if (!std::filesystem::exists(vlkc)) return;
+    if (!vlktest::haveProgram("vlkc")) return;
     std::string path = tmp->path("example.vdb");
-    if (runProgram(vlkc, {"-q", "-db", path, "-i", "include", "-f", "example.lst"},
-                   std::string(VLK_SOURCE_DIR) + "/examples") == 0)
-      db = path;
+    if (vlktest::analyzeExample(path).code == 0) db = path;
   }
   static void TearDownTestSuite() {
     delete tmp;
@@ -352,7 +337,8 @@ class TreePrint : public ::testing::Test {
  protected:
   void SetUp() override {
     bfx::start();
-    std::string path = std::string(::testing::TempDir()) + "/treeps_" + std::to_string(getpid()) + ".cfg";
+    vlktest::TempDir scratch("treeps_");
+    std::string path = scratch.path("title.cfg");
     std::ofstream(path) << "Title: \"[name]\";\n";
     const char *error = nullptr;
     ASSERT_EQ(configAnalyze(path.c_str(), &error), 0) << (error ? error : "");
@@ -414,7 +400,8 @@ TEST_F(TreePrint, EmptyTreeAndPrintModes) {
   EXPECT_EQ(doc.find("nan"), std::string::npos) << doc;
   EXPECT_EQ(doc.find("inf"), std::string::npos) << doc;
 
-  std::string path = std::string(::testing::TempDir()) + "/treeps_mode_" + std::to_string(getpid()) + ".ps";
+  vlktest::TempDir scratch("treeps_mode_");
+  std::string path = scratch.path("mode.ps");
   for (int mode : {1, 2, 3}) {
     std::remove(path.c_str());
     printSetOutfile(path.c_str());

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "browse/print.h"
+#include "tests/common/testcommon.h"
 
 namespace pscheck {
 
@@ -43,12 +44,7 @@ inline std::string readAndClose(FILE *f) {
   return text;
 }
 
-inline std::string readFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using vlktest::readFile;
 
 inline bool haveGs() {
   static int have = -1;

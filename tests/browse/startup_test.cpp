@@ -22,7 +22,7 @@ TEST(OpenOnce, FinishTwiceFinishesOnce) {
       {
         mainFinish();
         mainFinish();
-        _exit(mainIsOpen() == 0 && qyKindLookup(5) == nullptr ? 0 : 3);
+        _exit(mainIsOpen() == 0 && qyKindLookup(VDB_REF_CALL) == nullptr ? 0 : 3);
       },
       ::testing::ExitedWithCode(0), "");
 }

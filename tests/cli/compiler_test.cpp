@@ -1,14 +1,16 @@
 // A project's compiler definition decides which conditional branch its sources take.
 #include <gtest/gtest.h>
 
-#include "tests/cli/run.h"
+#include "tests/common/testcommon.h"
+
+#include <fstream>
 
 namespace fs = std::filesystem;
 
 TEST(CompilerDefinition, ChangesTheActiveBranch)
 {
-    char pattern[] = "/tmp/vlkc_comp_XXXXXX";
-    fs::path dir = mkdtemp(pattern);
+    vlktest::TempDir tmp("vlkc_comp_");
+    fs::path dir = tmp.dir;
     std::ofstream(dir / "t.c") << "#ifdef __GNUC__\nint on_gcc(void) { return 1; }\n"
                                   "#elif defined(_MSC_VER)\nint on_msvc(void) { return 2; }\n#endif\n";
     vlktest::RunOptions o;
@@ -24,10 +26,9 @@ TEST(CompilerDefinition, ChangesTheActiveBranch)
         std::ofstream(project) << "Sources:" << (dir / "t.c").string() << "\nDbFilename:p\nCompiler:"
                                << c.compiler << "\n";
         // The declaration trace names every entity the parser declares.
-        vlktest::Result r = vlktest::run({"-q", "-DEBUG", "decl:entity", "-vdc", project.string()}, o);
+        vlktest::Outcome r = vlktest::run({"-q", "-DEBUG", "decl:entity", "-vdc", project.string()}, o);
         ASSERT_EQ(0, r.code) << r.out;
         EXPECT_NE(std::string::npos, r.out.find(c.active)) << c.compiler << "\n" << r.out;
         EXPECT_EQ(std::string::npos, r.out.find(c.inactive)) << c.compiler << "\n" << r.out;
     }
-    fs::remove_all(dir);
 }

@@ -12,9 +12,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/common/testcommon.h"
 
 namespace fs = std::filesystem;
 
@@ -47,13 +48,7 @@ struct Outcome {
     long peakKiB;
 };
 
-std::string readAll(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using vlktest::readFile;
 
 // Runs the program without a shell in cwd, stdin from /dev/null, within 60 s (SIGALRM).
 Outcome runCapped(const std::string &program, const std::vector<std::string> &args, const fs::path &cwd)
@@ -84,7 +79,7 @@ Outcome runCapped(const std::string &program, const std::vector<std::string> &ar
     int status = 0;
     struct rusage usage = {};
     wait4(pid, &status, 0, &usage);
-    Outcome r{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), readAll(out), readAll(err),
+    Outcome r{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), readFile(out), readFile(err),
               usage.ru_maxrss};
     fs::remove(out);
     fs::remove(err);
@@ -93,11 +88,10 @@ Outcome runCapped(const std::string &program, const std::vector<std::string> &ar
 
 class HostileInputs : public ::testing::Test {
 protected:
-    fs::path dir;
+    vlktest::TempDir tmp{"vlk_hostile_"};
+    fs::path dir = tmp.dir;
     void SetUp() override
     {
-        char pattern[] = "/tmp/vlk_hostile_XXXXXX";
-        dir = mkdtemp(pattern);
         std::ofstream(dir / "a.c") << "int a;\n";
         ASSERT_EQ(0, mkfifo((dir / "fifo.lst").c_str(), 0600));
         ASSERT_EQ(0, mkfifo((dir / "fifo.vdc").c_str(), 0600));
@@ -123,7 +117,6 @@ protected:
         std::ofstream(dir / "missinglist.vdc") << "DbFilename:p\nSourceListfile:missing.lst\n";
         std::ofstream(dir / "missingsrc.vdc") << "DbFilename:p\nSources:missing.c\nSources:a.c\n";
     }
-    void TearDown() override { fs::remove_all(dir); }
 };
 
 } // namespace
@@ -211,7 +204,7 @@ TEST_F(HostileInputs, SourceBytesKeepTheirText)
     ASSERT_EQ(0, a.code) << a.err;
     Outcome d = runCapped(vlkdoc, {"-q", "-vdb", "t.vdb", "-text", "t.txt"}, dir);
     ASSERT_EQ(0, d.code) << d.out;
-    std::string text = readAll(dir / "t.txt");
+    std::string text = readFile(dir / "t.txt");
     const char *names[] = {"before_nul   (Global Object)", "after_nul   (Global Object)",
                            "after_cr   (Global Object)", "M   (Macro)", "caf\xc3\xa9   (Global Object)",
                            "\xc3\xa9t\xc3\xa9   (Function)"};

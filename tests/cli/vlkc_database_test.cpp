@@ -14,64 +14,29 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/testcommon.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-  int code;
-  std::string out;
-};
+using vlktest::Outcome;
 
 // Runs vlkc in dir without a shell; fileLimit > 0 caps the size of files it writes.
 Outcome runVlkc(const fs::path &dir, const std::vector<std::string> &args, long fileLimit = 0) {
-  int out[2];
-  if (pipe(out) != 0) return {-1, ""};
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], 1);
-    close(out[0]);
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    if (fileLimit > 0) {
-      signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails instead of killing
-      struct rlimit limit;
-      getrlimit(RLIMIT_FSIZE, &limit);
-      limit.rlim_cur = (rlim_t)fileLimit;
-      setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    std::string program = std::string(VLK_BIN_DIR) + "/vlkc";
-    std::vector<char *> argv{program.data()};
-    std::vector<std::string> copy = args;
-    for (std::string &a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  close(out[1]);
-  std::string text;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(out[0], buffer, sizeof buffer)) > 0) text.append(buffer, (size_t)n);
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
-}
-
-std::string slurp(const fs::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  vlktest::RunOptions options;
+  options.program = vlktest::program("vlkc");
+  options.cwd = dir.string();
+  options.fileLimit = fileLimit;
+  return vlktest::run(args, options);
 }
 
 struct VlkcDatabase : ::testing::Test {
-  fs::path dir;
+  vlktest::TempDir tmp{"vlkc_db_"};
+  fs::path dir = tmp.dir;
   void SetUp() override {
-    dir = fs::path(VLK_BUILD_DIR) / "tests" / ("vlkc_db_" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     std::ofstream(dir / "x.c") << "int g;\nint f(void) { return g; }\n#if 0\nx\n#endif\n";
   }
-  void TearDown() override { fs::remove_all(dir); }
 };
 
 }  // namespace
@@ -86,13 +51,13 @@ TEST_F(VlkcDatabase, LiveWriterKeepsItsDatabase) {
   Outcome r = runVlkc(dir, {"-q", "-db", "out", "x.c"});
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.out, "Error: unable to create 'out'\n");
-  EXPECT_EQ(slurp(dir / "out.vdb"), held);
+  EXPECT_EQ(vlktest::readFile(dir / "out.vdb"), held);
 
   // The same file left behind by a killed run (no live lock) is replaced.
   close(fd);
   r = runVlkc(dir, {"-q", "-db", "out", "x.c"});
   EXPECT_EQ(r.code, 0);
-  std::string db = slurp(dir / "out.vdb");
+  std::string db = vlktest::readFile(dir / "out.vdb");
   ASSERT_GT(db.size(), 9u);
   EXPECT_EQ(db.substr(0, 9), std::string("vdb\0\0\0\2\0\0", 9));
 }

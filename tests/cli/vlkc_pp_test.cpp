@@ -2,7 +2,7 @@
 // conditional states, and definitions, on a fixture with the faults real code shows.
 #include <gtest/gtest.h>
 
-#include "tests/cli/run.h"
+#include "tests/common/testcommon.h"
 
 #include <unistd.h>
 
@@ -19,19 +19,15 @@ namespace {
 // Runs vlkc in dir; returns its standard output.
 std::string runVlkc(const fs::path &dir, const std::vector<std::string> &args, int *code)
 {
-  vlktest::RunOptions options;
-  options.program = std::string(VLK_BIN_DIR) + "/vlkc";
-  options.cwd = dir.string();
-  vlktest::Result r = vlktest::run(args, options);
+  vlktest::Outcome r = vlktest::runVlkc(args, dir.string());
   *code = r.code;
   return r.out;
 }
 
 TEST(VlkcPreprocessor, TracesOfIncludesStatesAndDefinitions)
 {
-  fs::path dir = fs::temp_directory_path() / ("vlkc_pp_" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  vlktest::TempDir tmp("vlkc_pp_");
+  fs::path dir = tmp.dir;
   std::ofstream(dir / "inc.h") << "#define INC 1\n";
   std::ofstream(dir / "main.c") << "#include \"inc.h\"\n"
                                    "#include<nosuch_vlk.h>\n"
@@ -58,7 +54,6 @@ TEST(VlkcPreprocessor, TracesOfIncludesStatesAndDefinitions)
                  "PP: Define 'URL' '\"http://x\"' [8,0]\n"
                  "PP: Push State -> Active  [main.c, 9]\n"
                  "PP: Pop State -> Active  [main.c, 11]\n");
-  fs::remove_all(dir);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // files are compared.
 #include <gtest/gtest.h>
 
-#include "tests/cli/run.h"
+#include "tests/common/testcommon.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -30,7 +30,7 @@ const std::string usage = "vlkc v1.2.7\n"
                           "  vlkc -vdc vdcfile [-q]\n"
                           "\n";
 
-using vlktest::Result;
+using Result = vlktest::Outcome;
 
 struct RunOptions : vlktest::RunOptions {
     RunOptions() { program = vlkc; }
@@ -44,16 +44,14 @@ Result run(const std::vector<std::string> &args, const RunOptions &options = {})
 // A scratch folder with a few sources, removed afterwards.
 class Vlkc : public ::testing::Test {
 protected:
-    fs::path dir;
+    vlktest::TempDir tmp{"vlkc_test_"};
+    fs::path dir = tmp.dir;
     void SetUp() override
     {
-        char pattern[] = "/tmp/vlkc_test_XXXXXX";
-        dir = mkdtemp(pattern);
         fs::create_directories(dir / "src");
         std::ofstream(dir / "a.c") << "int a(void) { return 1; }\n";
         std::ofstream(dir / "src/b.c") << "int b(void) { return 2; }\n";
     }
-    void TearDown() override { fs::remove_all(dir); }
     RunOptions here() const
     {
         RunOptions o;

@@ -2,12 +2,12 @@
 // into reports as a user does it; outputs, messages and exit codes are compared.
 #include <gtest/gtest.h>
 
-#include "tests/cli/run.h"
+#include "tests/common/testcommon.h"
 
-#include <sstream>
+#include <fstream>
 
 namespace fs = std::filesystem;
-using vlktest::Result;
+using Result = vlktest::Outcome;
 
 namespace {
 
@@ -27,28 +27,25 @@ const std::string usage = "usage: vlkdoc -vdb vdbfile | -vdc vdcfile\n"
                           "    -text file           file to create Text reports in\n"
                           "\n";
 
-std::string readAll(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 class Vlkdoc : public ::testing::Test {
 protected:
+    static vlktest::TempDir *tmp;
     static fs::path dir;
     static void SetUpTestSuite()
     {
-        char pattern[] = "/tmp/vlkdoc_test_XXXXXX";
-        dir = mkdtemp(pattern);
+        tmp = new vlktest::TempDir("vlkdoc_test_");
+        dir = tmp->dir;
         vlktest::RunOptions o;
         o.program = vlkc;
         o.cwd = examples;
         Result r = vlktest::run({"-q", "-db", (dir / "ex.vdb").string(), "-f", "example.lst"}, o);
         ASSERT_EQ(0, r.code) << r.out;
     }
-    static void TearDownTestSuite() { fs::remove_all(dir); }
+    static void TearDownTestSuite()
+    {
+        delete tmp;
+        tmp = nullptr;
+    }
 
     Result doc(const std::vector<std::string> &args) const
     {
@@ -59,6 +56,7 @@ protected:
     }
 };
 
+vlktest::TempDir *Vlkdoc::tmp = nullptr;
 fs::path Vlkdoc::dir;
 
 } // namespace
@@ -123,11 +121,11 @@ TEST_F(Vlkdoc, TextAndMetrics)
     ASSERT_EQ(0, r.code) << r.out;
     EXPECT_NE(std::string::npos,
               r.out.find("Generating Text to file:\n  out/rep.txt\nGenerating Metric file:\n  m.csv\n\n"));
-    std::string text = readAll(dir / "out/rep.txt");
+    std::string text = vlktest::readFile(dir / "out/rep.txt");
     EXPECT_NE(std::string::npos, text.find("Data Dictionary Summary Report"));
     EXPECT_NE(std::string::npos, text.find("inv_add   (Function)"));
     EXPECT_NE(std::string::npos, text.find("Unused Objects Report"));
-    std::string csv = readAll(dir / "m.csv");
+    std::string csv = vlktest::readFile(dir / "m.csv");
     EXPECT_EQ(0u, csv.find("Kind,Name,AvgCyclomatic,"));
     EXPECT_NE(std::string::npos, csv.find("\nFunction,inv_add,"));
     EXPECT_NE(std::string::npos, csv.find("\nCodeFile,inventory.c,"));
@@ -137,7 +135,7 @@ TEST_F(Vlkdoc, TextAndMetrics)
     ASSERT_EQ(0, sep.code) << sep.out;
     EXPECT_TRUE(fs::exists(dir / "sep/ex.dic"));
     EXPECT_TRUE(fs::exists(dir / "sep/ex.uob"));
-    EXPECT_EQ(std::string::npos, readAll(dir / "sep/ex.dic").find("Page"));
+    EXPECT_EQ(std::string::npos, vlktest::readFile(dir / "sep/ex.dic").find("Page"));
 }
 
 TEST_F(Vlkdoc, UnwritableOutputFails)
@@ -162,7 +160,7 @@ TEST_F(Vlkdoc, ProjectMode)
                                 "example.lst"}, o);
     ASSERT_EQ(0, made.code) << made.out;
     ASSERT_TRUE(fs::exists(dir / "proj.vdb"));
-    std::string text = readAll(project);
+    std::string text = vlktest::readFile(project);
     EXPECT_NE(std::string::npos, text.find("DbFilename:" + (dir / "proj").string() + "\n"));
     EXPECT_NE(std::string::npos, text.find("SourceListfile:example.lst\n"));
     EXPECT_NE(std::string::npos, text.find("Version:1.2.7\n"));
@@ -213,7 +211,7 @@ static std::vector<DbBlock> dbBlocks(const std::string &bytes)
 
 TEST_F(Vlkdoc, DamagedDatabaseWritesNothing)
 {
-    const std::string good = readAll(dir / "ex.vdb");
+    const std::string good = vlktest::readFile(dir / "ex.vdb");
     const std::vector<DbBlock> blocks = dbBlocks(good);
     ASSERT_GT(blocks.size(), 6u);
     ASSERT_EQ(4u, blocks.back().kind);  // the project metric block closes the file
@@ -315,7 +313,7 @@ TEST_F(Vlkdoc, EveryPageIsValidHtml)
             if (entry.path().extension() != ".html")
                 continue;
             pages++;
-            std::string page = readAll(entry.path());
+            std::string page = vlktest::readFile(entry.path());
             std::string name = run.database + " " + run.mode[0] + " " + entry.path().filename().string();
             EXPECT_EQ(0u, page.rfind("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 ", 0)) << name;
             EXPECT_NE(std::string::npos, page.find("charset=utf-8")) << name;
@@ -323,8 +321,8 @@ TEST_F(Vlkdoc, EveryPageIsValidHtml)
             vlktest::RunOptions t;
             t.program = tidy;
             Result r = vlktest::run({"-q", "-e", "-utf8", "-f", report.string(), entry.path().string()}, t);
-            EXPECT_EQ(0, r.code) << name << "\n" << readAll(report);
-            EXPECT_EQ("", readAll(report)) << name;
+            EXPECT_EQ(0, r.code) << name << "\n" << vlktest::readFile(report);
+            EXPECT_EQ("", vlktest::readFile(report)) << name;
         }
     }
     EXPECT_GT(pages, 100);
@@ -332,7 +330,7 @@ TEST_F(Vlkdoc, EveryPageIsValidHtml)
     // Latin-1 byte becomes its character reference.
     std::string all;
     for (const auto &entry : fs::directory_iterator(dir / "valid"))
-        all += readAll(entry.path());
+        all += vlktest::readFile(entry.path());
     EXPECT_NE(std::string::npos, all.find("/* caf\xc3\xa9 */"));
     EXPECT_NE(std::string::npos, all.find("\xc3\xa9t\xc3\xa9"));
     EXPECT_NE(std::string::npos, all.find("caf&#233;"));

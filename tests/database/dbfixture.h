@@ -15,6 +15,7 @@
 #include "database/met.h"
 #include "database/vdbkind.h"
 #include "database/vdbw.h"
+#include "tests/common/testcommon.h"
 
 namespace fx {
 
@@ -41,27 +42,17 @@ struct Ref {
 
 struct File {
   std::string path;
-  std::vector<Entity> entities;
-  std::vector<Ref> refs;
-  std::vector<std::pair<unsigned long, unsigned long>> inactive;
+  std::vector<Entity> entities{};
+  std::vector<Ref> refs{};
+  std::vector<std::pair<unsigned long, unsigned long>> inactive{};
   unsigned long lines = 0;  // with lines > 0 the file gets a metric record
   int kind = VDB_KIND_CODE_FILE;
 };
 
 // A fresh directory for one test's files, removed with the object; in memory where the
 // system offers it, since the damage sweeps rewrite a file thousands of times.
-struct TempDir {
-  std::filesystem::path dir;
-  TempDir() {
-    std::string pattern = std::filesystem::is_directory("/dev/shm") ? "/dev/shm/vlkdbtestXXXXXX"
-                                                                    : "/tmp/vlkdbtestXXXXXX";
-    dir = mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-  std::string path(const std::string &leaf) const { return (dir / leaf).string(); }
+struct TempDir : vlktest::TempDir {
+  TempDir() : vlktest::TempDir("vlkdbtest", MEMORY) {}
 };
 
 inline void writeFile(const File &f) {
@@ -99,8 +90,8 @@ inline bool writeDb(const std::string &path, const std::vector<File> &files) {
 }
 
 inline std::vector<unsigned char> readBytes(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+  std::string bytes = vlktest::readFile(path);
+  return std::vector<unsigned char>(bytes.begin(), bytes.end());
 }
 
 inline void writeBytes(const std::string &path, const std::vector<unsigned char> &bytes) {
@@ -108,22 +99,9 @@ inline void writeBytes(const std::string &path, const std::vector<unsigned char>
   out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Runs vlkc in cwd without a shell, its output dropped; its exit code, -1 when it died.
+// Runs vlkc in cwd without a shell, its output dropped; its exit code.
 inline int runVlkc(const std::vector<std::string> &args, const std::string &cwd) {
-  std::string program = std::string(VLK_BIN_DIR) + "/vlkc";
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(cwd.c_str()) != 0) _exit(126);
-    if (!freopen("/dev/null", "w", stdout)) _exit(126);
-    std::vector<char *> argv{const_cast<char *>(program.c_str())};
-    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return vlktest::runVlkc(args, cwd).code;
 }
 
 }  // namespace fx

@@ -67,7 +67,7 @@ TEST(Example, VlkcDatabaseReadsBack) {
   for (const char *callee : {"fill", "inv_print", "inv_count"})
     EXPECT_TRUE(called.count(callee)) << callee;
 
-  VdbfEntity *circle = named("Circle", 52);
+  VdbfEntity *circle = named("Circle", VDB_KIND_CLASS_TYPE);
   ASSERT_NE(circle, nullptr);
   long n = 0;
   VdbfEntity **bases = nullptr;

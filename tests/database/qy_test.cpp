@@ -38,15 +38,16 @@ TEST(Qy, KindTable) {
   qyEntitykindList(&list);
   std::vector<long> entityKinds = kindNumbers(list);
   EXPECT_EQ(entityKinds.size(), 95u);
-  for (long k : entityKinds) EXPECT_NE(k, 127);
-  EXPECT_EQ(entityKinds.front(), 50);
-  EXPECT_EQ(entityKinds.back(), 148);
+  for (long k : entityKinds) EXPECT_NE(k, VDB_KIND_UNRESOLVED_ENUM_TYPE);
+  EXPECT_EQ(entityKinds.front(), VDB_KIND_ABSTRACT_CLASS_TYPE);
+  EXPECT_EQ(entityKinds.back(), VDB_KIND_UNRESOLVED_UNION_TYPE);
   lsDestroy(list);
   qyRelationkindList(&list);
   EXPECT_EQ(kindNumbers(list).size(), 42u);
   lsDestroy(list);
   qyAttribkindList(&list);
-  EXPECT_EQ(kindNumbers(list), (std::vector<long>{250, 251, 252, 253}));
+  EXPECT_EQ(kindNumbers(list), (std::vector<long>{QY_ATTRIB_FULLNAME, QY_ATTRIB_KIND,
+                                                  QY_ATTRIB_NAME, QY_ATTRIB_TYPE}));
   lsDestroy(list);
 
   const long present[] = {1, 42, 50, 55, 57, 124, 126, 127, 142, 144, 148, 250, 253};
@@ -56,12 +57,12 @@ TEST(Qy, KindTable) {
     EXPECT_EQ(qyKindLookup(k)->kind, static_cast<uint32_t>(k));
   }
   for (long k : absent) EXPECT_EQ(qyKindLookup(k), nullptr) << k;
-  EXPECT_EQ(qyKindLookup(57), qyKindLookup(57));
-  EXPECT_STREQ(qyKindName(qyKindLookup(33)), "Typed");
-  EXPECT_STREQ(qyKindGroupName(qyKindLookup(34)), "Type");
-  EXPECT_STREQ(qyKindName(qyKindLookup(127)), "");
+  EXPECT_EQ(qyKindLookup(VDB_KIND_FUNCTION), qyKindLookup(VDB_KIND_FUNCTION));
+  EXPECT_STREQ(qyKindName(qyKindLookup(VDB_REF_TYPED)), "Typed");
+  EXPECT_STREQ(qyKindGroupName(qyKindLookup(VDB_REF_TYPEDBY)), "Type");
+  EXPECT_STREQ(qyKindName(qyKindLookup(VDB_KIND_UNRESOLVED_ENUM_TYPE)), "");
   char *name = nullptr;
-  char *copy = qyEntitykindInfo(qyKindLookup(59), &name);
+  char *copy = qyEntitykindInfo(qyKindLookup(VDB_KIND_HEADER_FILE), &name);
   EXPECT_EQ(copy, name);
   EXPECT_STREQ(name, "Header File");
   memFree(name, "test");
@@ -73,7 +74,7 @@ TEST(QyDeathTest, FinishLeavesNoTable) {
       {
         qyFinish();
         qyInit();  // counted: does not rebuild
-        exit(qyKindLookup(57) == nullptr ? 0 : 1);
+        exit(qyKindLookup(VDB_KIND_FUNCTION) == nullptr ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }
@@ -87,9 +88,11 @@ class QyTest : public ::testing::Test {
   void SetUp() override {
     qyInit();
     fx::File c{"/s/c.c"};
-    c.entities = {{"f", "f", "void", 57, 0},  {"g", "g", "int", 57, 0},
-                  {"x", "x", "int", 58, 0},   {"fn", "fn(int)", "int", 57, 0},
-                  {"h.h", "/s/h.h", nullptr, 129, 0}};
+    c.entities = {{"f", "f", "void", VDB_KIND_FUNCTION, 0},
+                  {"g", "g", "int", VDB_KIND_FUNCTION, 0},
+                  {"x", "x", "int", VDB_KIND_GLOBAL_OBJECT, 0},
+                  {"fn", "fn(int)", "int", VDB_KIND_FUNCTION, 0},
+                  {"h.h", "/s/h.h", nullptr, VDB_KIND_UNRESOLVED_HEADER_FILE, 0}};
     c.refs = {{2, VDB_REF_CALL, 3, 3, 4},    {2, VDB_REF_USE, 3, 4, 2},
               {2, VDB_REF_SET, 4, 5, 1},     {1, VDB_REF_DECLARE, 5, 2, 5},
               {1, VDB_REF_DEFINE, 5, 10, 5}, {1, VDB_REF_INCLUDE, 6, 1, 1}};
@@ -142,8 +145,8 @@ TEST_F(QyTest, ReferenceAndRelationLists) {
       {{-1}, {-1}, 3, 2},
       {{}, {-1}, 0, 0},
       {{VDB_REF_CALL, VDB_REF_USE}, {-1}, 2, 1},
-      {{-1}, {58}, 1, 1},
-      {{VDB_REF_CALL}, {58}, 0, 0},
+      {{-1}, {VDB_KIND_GLOBAL_OBJECT}, 1, 1},
+      {{VDB_REF_CALL}, {VDB_KIND_GLOBAL_OBJECT}, 0, 0},
   };
   auto make = [](const std::vector<long> &v) -> LsList * {
     if (v.size() == 1 && v[0] == -1) return nullptr;
@@ -179,14 +182,14 @@ TEST_F(QyTest, HasRelation) {
     int reverse, expected;
   };
   const Case cases[] = {
-      {&g, {VDB_REF_CALL}, 1, 1},          // is-called flag
+      {&g, {VDB_REF_CALL}, 1, 1},  // is-called flag
       {&f, {VDB_REF_CALL}, 1, 0},
       {&f, {VDB_REF_CALL}, 0, 1},
-      {&f, {VDB_REF_SET}, 0, 1},           // walks the references
+      {&f, {VDB_REF_SET}, 0, 1},  // walks the references
       {&x, {VDB_REF_SET}, 1, 1},
       {&x, {VDB_REF_SET}, 0, 0},
       {&f, {}, 0, 0},
-      {&f, {VDB_REF_DEFINEIN}, 0, 1},      // resolved kind
+      {&f, {VDB_REF_DEFINEIN}, 0, 1},  // resolved kind
       {&header, {VDB_REF_INCLUDEBY}, 0, 1},
       {&cfile, {VDB_REF_INCLUDE}, 0, 1},
       {&g, {VDB_REF_PUBLIC_BASE, VDB_REF_PUBLIC_DERIVE}, 0, 0},
@@ -220,12 +223,12 @@ TEST_F(QyTest, EntityQuestions) {
   EXPECT_STREQ(name, "/s/c.c");
   memFree(name, "test");
   VdbfEntity *file = nullptr;
-  qy_entityDeclarationLocation(fn, &file, &line);
+  qyEntityDeclarationLocation(fn, &file, &line);
   EXPECT_EQ(file, cfile);
   EXPECT_EQ(line, 2);
-  qy_entityDefinitionLocation(fn, &file, &line);
+  qyEntityDefinitionLocation(fn, &file, &line);
   EXPECT_EQ(line, 10);
-  qy_entityDefinitionLocation(x, &file, &line);
+  qyEntityDefinitionLocation(x, &file, &line);
   EXPECT_EQ(file, nullptr);
   EXPECT_EQ(line, 0);
 
@@ -234,14 +237,18 @@ TEST_F(QyTest, EntityQuestions) {
   const struct {
     long attribute;
     const char *value;
-  } attributes[] = {{250, "fn(int)"}, {251, "Function"}, {252, "fn"}, {253, "int"}, {57, nullptr}};
+  } attributes[] = {{QY_ATTRIB_FULLNAME, "fn(int)"},
+                    {QY_ATTRIB_KIND, "Function"},
+                    {QY_ATTRIB_NAME, "fn"},
+                    {QY_ATTRIB_TYPE, "int"},
+                    {VDB_KIND_FUNCTION, nullptr}};
   for (const auto &a : attributes) {
     char *v = qyAttribLookup(fn, qyKindLookup(a.attribute), nullptr);
     if (a.value) EXPECT_STREQ(v, a.value);
     else EXPECT_EQ(v, nullptr);
     memFree(v, "test");
   }
-  LsList *functions = kinds({57});
+  LsList *functions = kinds({VDB_KIND_FUNCTION});
   LsList *list = nullptr;
   qyEntityList(functions, nullptr, &list);
   EXPECT_EQ(lsCount(list), 3);
@@ -264,9 +271,9 @@ TEST_F(QyTest, LookupByPosition) {
     long foundLine;
   };
   const Case cases[] = {
-      {"g", "c.c", 4, 0, &g, 4},    // nearest Callby/Useby
-      {"g", "c.c", 3, 1, &g, 3},    // exact and found there
-      {"g", "c.c", 7, 1, &g, 0},    // exact, elsewhere: name scan, line 0
+      {"g", "c.c", 4, 0, &g, 4},  // nearest Callby/Useby
+      {"g", "c.c", 3, 1, &g, 3},  // exact and found there
+      {"g", "c.c", 7, 1, &g, 0},  // exact, elsewhere: name scan, line 0
       {"g", nullptr, 3, 1, nullptr, 0},
       {"g", "nofile.c", 3, 0, &g, 0},
       {"fn(int)", nullptr, 0, 0, &fn, 0},

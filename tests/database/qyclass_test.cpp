@@ -19,23 +19,24 @@ class ClassTest : public ::testing::Test {
     qyInit();
     fx::File k{"k.cpp"};
     k.entities = {
-        {"Shape", "Shape", nullptr, 50, 0},                                  // 2
-        {"Color", "Shape::Color", nullptr, 67, 2},                           // 3
-        {"RED", "RED", nullptr, 55, 3},                                      // 4
-        {"GREEN", "GREEN", nullptr, 55, 3},                                  // 5
-        {"area", "Shape::area(int,char *)", "virtual double", 90, 2},        // 6
-        {"count", "Shape::count", "static inline int", 91, 2},               // 7
-        {"B", "B", nullptr, 52, 0},                                          // 8
-        {"C", "C", nullptr, 52, 0},                                          // 9
-        {"D", "D", nullptr, 52, 0},                                          // 10
-        {"fnp", "fnp(int,int)", "int", 57, 0},                               // 11
-        {"p1", "p1", "int", 63, 11},                                         // 12
-        {"p2", "p2", "int", 63, 11},                                         // 13
-        {"loc", "loc", "int", 61, 11},                                       // 14
-        {"Node", "Node", nullptr, 52, 0},                                    // 15
-        {"Pal", "Pal", nullptr, 52, 0},                                      // 16
-        {nullptr, nullptr, nullptr, 109, 0},                                 // 17
-        {"draw", "Shape::draw()", "virtual void", 86, 2},                    // 18
+        {"Shape", "Shape", nullptr, VDB_KIND_ABSTRACT_CLASS_TYPE, 0},                         // 2
+        {"Color", "Shape::Color", nullptr, VDB_KIND_PRIVATE_MEMBER_ENUM_TYPE, 2},             // 3
+        {"RED", "RED", nullptr, VDB_KIND_ENUMERATOR_OBJECT, 3},                               // 4
+        {"GREEN", "GREEN", nullptr, VDB_KIND_ENUMERATOR_OBJECT, 3},                           // 5
+        {"area", "Shape::area(int,char *)", "virtual double",
+         VDB_KIND_PUBLIC_MEMBER_FUNCTION_PURE, 2},                                            // 6
+        {"count", "Shape::count", "static inline int", VDB_KIND_PUBLIC_MEMBER_OBJECT, 2},     // 7
+        {"B", "B", nullptr, VDB_KIND_CLASS_TYPE, 0},                                          // 8
+        {"C", "C", nullptr, VDB_KIND_CLASS_TYPE, 0},                                          // 9
+        {"D", "D", nullptr, VDB_KIND_CLASS_TYPE, 0},                                          // 10
+        {"fnp", "fnp(int,int)", "int", VDB_KIND_FUNCTION, 0},                                 // 11
+        {"p1", "p1", "int", VDB_KIND_PARAMETER, 11},                                          // 12
+        {"p2", "p2", "int", VDB_KIND_PARAMETER, 11},                                          // 13
+        {"loc", "loc", "int", VDB_KIND_LOCAL_OBJECT, 11},                                     // 14
+        {"Node", "Node", nullptr, VDB_KIND_CLASS_TYPE, 0},                                    // 15
+        {"Pal", "Pal", nullptr, VDB_KIND_CLASS_TYPE, 0},                                      // 16
+        {nullptr, nullptr, nullptr, VDB_KIND_UNNAMED_CLASS_TYPE, 0},                          // 17
+        {"draw", "Shape::draw()", "virtual void", VDB_KIND_PUBLIC_MEMBER_CONST_FUNCTION, 2},  // 18
     };
     k.refs = {{2, VDB_REF_CLASS_DEFINE, 3, 3, 3},  {3, VDB_REF_DEFINE, 4, 3, 10},
               {3, VDB_REF_DEFINE, 5, 3, 15},       {2, VDB_REF_CLASS_DECLARE, 6, 5, 3},
@@ -46,7 +47,7 @@ class ClassTest : public ::testing::Test {
               {11, VDB_REF_DEFINE, 14, 31, 5},     {1, VDB_REF_CLASS_DEFINE, 2, 2, 1},
               {1, VDB_REF_DEFINE, 11, 30, 1}};
     fx::File l{"l.cpp"};
-    l.entities = {{"node", "node", nullptr, 52, 0}};
+    l.entities = {{"node", "node", nullptr, VDB_KIND_CLASS_TYPE, 0}};
     ASSERT_TRUE(fx::writeDb(tmp.path("c.vdb"), {k, l}));
     ASSERT_EQ(qyDbOpen(tmp.path("c.vdb").c_str(), nullptr, nullptr, nullptr, nullptr), QY_OK);
   }
@@ -161,14 +162,18 @@ TEST(LocationIndex, Orders) {
   qyInit();
   fx::TempDir tmp;
   fx::File z{"z.c"};
-  z.entities = {{"beta", "beta", nullptr, 57, 0},   {"Alpha", "Alpha", nullptr, 57, 0},
-                {"alpha", "alpha", nullptr, 57, 0}, {"Zed", "Zed", nullptr, 58, 0},
-                {"apple", "apple", nullptr, 58, 0}, {"S", "S", nullptr, 52, 0},
-                {"m", "S::m", nullptr, 70, 7}};
+  z.entities = {{"beta", "beta", nullptr, VDB_KIND_FUNCTION, 0},
+                {"Alpha", "Alpha", nullptr, VDB_KIND_FUNCTION, 0},
+                {"alpha", "alpha", nullptr, VDB_KIND_FUNCTION, 0},
+                {"Zed", "Zed", nullptr, VDB_KIND_GLOBAL_OBJECT, 0},
+                {"apple", "apple", nullptr, VDB_KIND_GLOBAL_OBJECT, 0},
+                {"S", "S", nullptr, VDB_KIND_CLASS_TYPE, 0},
+                {"m", "S::m", nullptr, VDB_KIND_PRIVATE_MEMBER_OBJECT, 7}};
   ASSERT_TRUE(fx::writeDb(tmp.path("z.vdb"), {z}));
   ASSERT_EQ(qyDbOpen(tmp.path("z.vdb").c_str(), nullptr, nullptr, nullptr, nullptr), QY_OK);
   LsList *kinds = lsNew();
-  for (long k : {57, 58, 70}) lsAdd(kinds, LS_LAST, qyKindLookup(k));
+  for (long k : {VDB_KIND_FUNCTION, VDB_KIND_GLOBAL_OBJECT, VDB_KIND_PRIVATE_MEMBER_OBJECT})
+    lsAdd(kinds, LS_LAST, qyKindLookup(k));
   const LocCase cases[] = {
       {1, 0, {"Alpha", "alpha", "apple", "beta", "m", "Zed"}},
       {1, 1, {"Alpha", "Zed", "alpha", "apple", "beta", "m"}},
@@ -199,3 +204,32 @@ TEST(LocationIndex, Orders) {
 }
 
 }  // namespace
+
+// The name ranks kept between builds belong to one open database: a database opened later
+// (whose names may even sit where the old ones were) is ranked afresh.
+TEST(LocationIndex, RanksFollowTheOpenDatabase) {
+  qyInit();
+  fx::TempDir tmp;
+  const std::vector<std::vector<const char *>> databases = {{"beta", "alpha", "gamma"}, {"zeta", "eta", "Theta"}};
+  const std::vector<std::vector<std::string>> orders = {{"alpha", "beta", "gamma"}, {"eta", "Theta", "zeta"}};
+  for (size_t d = 0; d < databases.size(); d++) {
+    fx::File f{"f" + std::to_string(d) + ".c"};
+    for (const char *name : databases[d]) f.entities.push_back({name, name, nullptr, 57, 0});
+    std::string path = tmp.path("r" + std::to_string(d) + ".vdb");
+    ASSERT_TRUE(fx::writeDb(path, {f}));
+    ASSERT_EQ(qyDbOpen(path.c_str(), nullptr, nullptr, nullptr, nullptr), QY_OK);
+    LsList *kinds = lsNew();
+    lsAdd(kinds, LS_LAST, qyKindLookup(57));
+    for (int round = 0; round < 2; round++) {
+      long count = -1;
+      VdbfEntity **array = nullptr;
+      qyLocIndexBuildByKind(1, 0, 0, 0, 0, kinds, nullptr, &count, &array);
+      std::vector<std::string> got;
+      for (long i = 0; i < count; i++) got.push_back(qyEntityShortname(array[i]));
+      EXPECT_EQ(got, orders[d]) << "database " << d << " round " << round;
+      qyLocIndexFree(&array);
+    }
+    lsDestroy(kinds);
+    qyDbClose();
+  }
+}

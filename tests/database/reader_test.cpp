@@ -22,15 +22,15 @@ namespace {
 std::vector<fx::File> project() {
   fx::File main{"/p/src/main.c", {}, {}, {{12, 14}}, 20};
   main.entities = {
-      {"config.h", "/p/include/config.h", nullptr, 129, 0},  // 2
-      {"MISSING.H", "MISSING.H", nullptr, 129, 0},           // 3
-      {"MAX_ITEMS", "MAX_ITEMS", nullptr, 103, 0},           // 4
-      {"main", "main", "int", 57, 0, 3, 10},                 // 5
-      {"helper", "helper", nullptr, 128, 0},                 // 6
-      {"Node", "Node", nullptr, 126, 0},                     // 7
-      {"RED", "RED", nullptr, 105, 0},                       // 8
-      {"Shape", "Shape", nullptr, 126, 0},                   // 9
-      {"area", "Shape::area", nullptr, 144, 9},              // 10
+      {"config.h", "/p/include/config.h", nullptr, VDB_KIND_UNRESOLVED_HEADER_FILE, 0},  // 2
+      {"MISSING.H", "MISSING.H", nullptr, VDB_KIND_UNRESOLVED_HEADER_FILE, 0},           // 3
+      {"MAX_ITEMS", "MAX_ITEMS", nullptr, VDB_KIND_UNKNOWN_MACRO, 0},                    // 4
+      {"main", "main", "int", VDB_KIND_FUNCTION, 0, 3, 10},                              // 5
+      {"helper", "helper", nullptr, VDB_KIND_UNRESOLVED_FUNCTION, 0},                    // 6
+      {"Node", "Node", nullptr, VDB_KIND_UNRESOLVED_CLASS_TYPE, 0},                      // 7
+      {"RED", "RED", nullptr, VDB_KIND_UNKNOWN_OBJECT, 0},                               // 8
+      {"Shape", "Shape", nullptr, VDB_KIND_UNRESOLVED_CLASS_TYPE, 0},                    // 9
+      {"area", "Shape::area", nullptr, VDB_KIND_UNRESOLVED_PUBLIC_MEMBER_FUNCTION, 9},   // 10
   };
   main.refs = {{1, VDB_REF_INCLUDE, 2, 1, 1},   {1, VDB_REF_INCLUDE, 3, 2, 1},
                {1, VDB_REF_DEFINE, 5, 3, 5},    {5, VDB_REF_USE, 4, 4, 5},
@@ -40,12 +40,12 @@ std::vector<fx::File> project() {
 
   fx::File config{"/p/include/config.h", {}, {}, {}, 30};
   config.entities = {
-      {"Node", "Node", nullptr, 52, 0},                      // 2
-      {"Color", "Color", nullptr, 54, 0},                    // 3
-      {"RED", "RED", nullptr, 55, 3},                        // 4
-      {"helper", "helper", "int", 57, 0, 5, 9},              // 5
-      {"Shape", "Shape", nullptr, 52, 0},                    // 6
-      {"area", "Shape::area", "double", 68, 6, 12, 20},      // 7
+      {"Node", "Node", nullptr, VDB_KIND_CLASS_TYPE, 0},                               // 2
+      {"Color", "Color", nullptr, VDB_KIND_ENUM_TYPE, 0},                              // 3
+      {"RED", "RED", nullptr, VDB_KIND_ENUMERATOR_OBJECT, 3},                          // 4
+      {"helper", "helper", "int", VDB_KIND_FUNCTION, 0, 5, 9},                         // 5
+      {"Shape", "Shape", nullptr, VDB_KIND_CLASS_TYPE, 0},                             // 6
+      {"area", "Shape::area", "double", VDB_KIND_PRIVATE_MEMBER_FUNCTION, 6, 12, 20},  // 7
   };
   config.refs = {{1, VDB_REF_CLASS_DEFINE, 2, 2, 1}, {1, VDB_REF_DEFINE, 3, 4, 1},
                  {3, VDB_REF_DEFINE, 4, 4, 8},       {1, VDB_REF_DEFINE, 5, 5, 1},
@@ -53,18 +53,18 @@ std::vector<fx::File> project() {
 
   fx::File other{"/p/src/other.c", {}, {}, {}, 0};
   other.entities = {
-      {"MAX_ITEMS", "MAX_ITEMS", nullptr, 62, 0},  // 2
-      {"Node", "Node", nullptr, 52, 0},            // 3 (a second class Node)
-      {"missing.h", "missing.h", nullptr, 129, 0}, // 4
-      {"Node", "Node", nullptr, 97, 0},            // 5 typedef after a class Node
-      {"Widget", "Widget", nullptr, 52, 0},        // 6
+      {"MAX_ITEMS", "MAX_ITEMS", nullptr, VDB_KIND_MACRO, 0},  // 2
+      {"Node", "Node", nullptr, VDB_KIND_CLASS_TYPE, 0},  // 3 (a second class Node)
+      {"missing.h", "missing.h", nullptr, VDB_KIND_UNRESOLVED_HEADER_FILE, 0},  // 4
+      {"Node", "Node", nullptr, VDB_KIND_TYPEDEF_TYPE, 0},  // 5 typedef after a class Node
+      {"Widget", "Widget", nullptr, VDB_KIND_CLASS_TYPE, 0},  // 6
   };
   other.refs = {{1, VDB_REF_INCLUDE, 4, 1, 1}, {1, VDB_REF_DEFINE, 2, 3, 9}};
 
   fx::File unused{"/p/include/unused.h", {}, {}, {}, 0};
   unused.entities = {
-      {"MAX_ITEMS", "MAX_ITEMS", nullptr, 62, 0},  // 2
-      {"Widget", "Widget", nullptr, 97, 0},        // 3 typedef met before class Widget
+      {"MAX_ITEMS", "MAX_ITEMS", nullptr, VDB_KIND_MACRO, 0},   // 2
+      {"Widget", "Widget", nullptr, VDB_KIND_TYPEDEF_TYPE, 0},  // 3 typedef met before class Widget
   };
   unused.refs = {{1, VDB_REF_DEFINE, 2, 1, 9}};
   return {main, config, other, unused};
@@ -117,7 +117,7 @@ TEST_F(ReaderTest, ResolutionJoinsRecordsAcrossFiles) {
 
   // The duplicated macro is one canonical entity, the record of the last-loaded file.
   EXPECT_EQ(countNamed("MAX_ITEMS"), 1);
-  VdbfEntity *macro = find("MAX_ITEMS", 62);
+  VdbfEntity *macro = find("MAX_ITEMS", VDB_KIND_MACRO);
   ASSERT_NE(macro, nullptr);
   EXPECT_EQ(macro->file, fileAt(4));
 
@@ -128,7 +128,7 @@ TEST_F(ReaderTest, ResolutionJoinsRecordsAcrossFiles) {
     VdbfEntity *e = vdbrEntity(i);
     if (strcmp(vdbrEntityName(e), "Node") == 0) {
       nodes++;
-      EXPECT_EQ(vdbrEntityKind(e), 52);
+      EXPECT_EQ(vdbrEntityKind(e), VDB_KIND_CLASS_TYPE);
     }
   }
   EXPECT_EQ(nodes, 2);
@@ -141,7 +141,7 @@ TEST_F(ReaderTest, ResolutionJoinsRecordsAcrossFiles) {
   // Unresolved public member function joins the known one, which takes kind 89.
   VdbfEntity *area = vdbrEntityCanonical(&fileAt(1)->entities[9]);
   EXPECT_EQ(area, &fileAt(2)->entities[6]);
-  EXPECT_EQ(vdbrEntityKind(area), 89);
+  EXPECT_EQ(vdbrEntityKind(area), VDB_KIND_PUBLIC_MEMBER_FUNCTION);
   // Unknown object joins the enumerator; unresolved function joins the function.
   EXPECT_EQ(vdbrEntityCanonical(&fileAt(1)->entities[7]), &fileAt(2)->entities[3]);
   EXPECT_EQ(vdbrEntityCanonical(&fileAt(1)->entities[5]), &fileAt(2)->entities[4]);
@@ -161,13 +161,13 @@ TEST_F(ReaderTest, AnswersDoNotDependOnCallOrder) {
   long line = -1;
   VdbfEntity *macro = vdbrEntityAt(mainFile, "MAX_ITEMS", 4, 5, &line);
   ASSERT_NE(macro, nullptr);
-  EXPECT_EQ(vdbrEntityKind(macro), 62);
+  EXPECT_EQ(vdbrEntityKind(macro), VDB_KIND_MACRO);
   EXPECT_EQ(macro, vdbrEntityCanonical(macro));
 }
 
 TEST_F(ReaderTest, ReferencesOfTheWholeRing) {
   ASSERT_EQ(vdbrSetInput(db.c_str()), VDBR_OK);
-  VdbfEntity *macro = find("MAX_ITEMS", 62);
+  VdbfEntity *macro = find("MAX_ITEMS", VDB_KIND_MACRO);
   VdbrRefList *list = nullptr;
   long count = 0;
   vdbrListReference(macro, &list, &count);
@@ -189,9 +189,9 @@ TEST_F(ReaderTest, ReferencesOfTheWholeRing) {
   EXPECT_EQ(vdbrListItem(list, count + 1), nullptr);
   vdbrFreeReference(list);
   // Flags over the ring: referenced (from main.c's record), not calling.
-  EXPECT_EQ(vdbrEntityHas(macro, 8), 1);
-  EXPECT_EQ(vdbrEntityHas(macro, 2), 0);
-  EXPECT_EQ(vdbrEntityHas(find("main", 57), 2), 1);
+  EXPECT_EQ(vdbrEntityHas(macro, VDBR_HAS_REFERENCED), 1);
+  EXPECT_EQ(vdbrEntityHas(macro, VDBR_HAS_CALLS), 0);
+  EXPECT_EQ(vdbrEntityHas(find("main", VDB_KIND_FUNCTION), VDBR_HAS_CALLS), 1);
 }
 
 TEST_F(ReaderTest, EntityAtNearestReference) {
@@ -204,7 +204,7 @@ TEST_F(ReaderTest, EntityAtNearestReference) {
   for (const Case &c : cases) {
     long found = -1;
     VdbfEntity *e = vdbrEntityAt(mainFile, "MAX_ITEMS", c.line, c.column, &found);
-    EXPECT_EQ(e, find("MAX_ITEMS", 62)) << c.line;
+    EXPECT_EQ(e, find("MAX_ITEMS", VDB_KIND_MACRO)) << c.line;
     EXPECT_EQ(found, c.found) << c.line;
   }
   long found = -1;
@@ -218,10 +218,11 @@ TEST_F(ReaderTest, MetricsAndInactiveLines) {
   VdbfEntity *configFile = vdbrFileLookup("config.h");
   EXPECT_EQ(vdbrMetric(mainFile, METRIC_LINES), 20u);
   EXPECT_EQ(vdbrMetric(mainFile, METRIC_COUNT_FUNCTIONS), 1u);
-  EXPECT_EQ(vdbrMetric(find("main", 57), METRIC_LINES), 8u);
-  EXPECT_EQ(vdbrMetric(find("helper", 57), METRIC_LINES), 5u);
-  EXPECT_EQ(vdbrMetric(find("main", 57), METRIC_COUNT_FILES), 0u);  // not a function kind
-  EXPECT_EQ(vdbrMetric(find("area", 89), METRIC_LINES), 0u);        // member function
+  EXPECT_EQ(vdbrMetric(find("main", VDB_KIND_FUNCTION), METRIC_LINES), 8u);
+  EXPECT_EQ(vdbrMetric(find("helper", VDB_KIND_FUNCTION), METRIC_LINES), 5u);
+  // A metric the entity's kind does not have, and a member function's lines.
+  EXPECT_EQ(vdbrMetric(find("main", VDB_KIND_FUNCTION), METRIC_COUNT_FILES), 0u);
+  EXPECT_EQ(vdbrMetric(find("area", VDB_KIND_PUBLIC_MEMBER_FUNCTION), METRIC_LINES), 0u);
   EXPECT_EQ(vdbrMetric(vdbrFileLookup("other.c"), METRIC_LINES), 0u);  // no metric block
   EXPECT_EQ(vdbrMetric(mainFile, 99), 0u);
   EXPECT_EQ(vdbrProjectMetric(METRIC_COUNT_FILES), 2u);
@@ -269,10 +270,11 @@ TEST(Reader, FileLookupTests) {
 TEST(Reader, NamesSerialsAndDuplicateBlocks) {
   fx::TempDir tmp;
   fx::File big{"big.c"};
-  for (int i = 0; i < 39; i++) big.entities.push_back({"v", "v", nullptr, 61, 0});
+  for (int i = 0; i < 39; i++)
+    big.entities.push_back({"v", "v", nullptr, VDB_KIND_LOCAL_OBJECT, 0});
   fx::File named{"n.c"};
-  named.entities = {{nullptr, "only::longname", nullptr, 57, 0},
-                    {"onlyname", nullptr, nullptr, 57, 0}};
+  named.entities = {{nullptr, "only::longname", nullptr, VDB_KIND_FUNCTION, 0},
+                    {"onlyname", nullptr, nullptr, VDB_KIND_FUNCTION, 0}};
   std::string db = tmp.path("s.vdb");
   ASSERT_TRUE(fx::writeDb(db, {big, named}));
   ASSERT_EQ(vdbrSetInput(db.c_str()), VDBR_OK);
@@ -284,8 +286,8 @@ TEST(Reader, NamesSerialsAndDuplicateBlocks) {
   // A database with two entity blocks for one path keeps the later one, listed once at
   // the place of the first.
   fx::File a1{"a.c"}, a2{"a.c"}, b{"b.c"};
-  a1.entities = {{"one", "one", nullptr, 57, 0}};
-  a2.entities = {{"two", "two", nullptr, 57, 0}};
+  a1.entities = {{"one", "one", nullptr, VDB_KIND_FUNCTION, 0}};
+  a2.entities = {{"two", "two", nullptr, VDB_KIND_FUNCTION, 0}};
   std::string first = tmp.path("1.vdb"), later = tmp.path("2.vdb"), both = tmp.path("3.vdb");
   ASSERT_TRUE(fx::writeDb(first, {a1, b}));
   ASSERT_TRUE(fx::writeDb(later, {a2}));
@@ -379,7 +381,7 @@ TEST(Reader, EmptyReaderAnswersNothing) {
   EXPECT_EQ(vdbrLineActive(nullptr, 3), 0);
   EXPECT_EQ(vdbrEntityKind(nullptr), 0);
   EXPECT_EQ(vdbrEntityName(nullptr), nullptr);
-  EXPECT_EQ(vdbrEntityHas(nullptr, 8), 0);
+  EXPECT_EQ(vdbrEntityHas(nullptr, VDBR_HAS_REFERENCED), 0);
   EXPECT_EQ(vdbrFileEntity(nullptr), nullptr);
   VdbrRefList *list = nullptr;
   EXPECT_EQ(vdbrListReference(nullptr, &list, &count), 0);

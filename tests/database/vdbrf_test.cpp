@@ -18,21 +18,21 @@ TEST(Vdbrf, IntegerWidthsAndBytes) {
   const Case cases[] = {{0, 1},         {255, 1},        {256, 2},         {65535, 2},
                         {65536, 3},     {16777215, 3},   {16777216, 4},    {4294967295u, 4},
                         {4294967296ull, 4}};
-  for (const Case &c : cases) EXPECT_EQ(vdbr_intWidth(c.value), c.width) << c.value;
+  for (const Case &c : cases) EXPECT_EQ(vdbrfIntWidth(c.value), c.width) << c.value;
 
   unsigned char b[4] = {9, 9, 9, 9};
-  vdbrf_intPut(b, 300, 2);
+  vdbrfIntPut(b, 300, 2);
   EXPECT_EQ(b[0], 1);
   EXPECT_EQ(b[1], 44);
-  EXPECT_EQ(vdbrf_intGet(b, 2), 300u);
-  vdbrf_intPut(b, 0x01020304, 3);  // the three low-order bytes
+  EXPECT_EQ(vdbrfIntGet(b, 2), 300u);
+  vdbrfIntPut(b, 0x01020304, 3);  // the three low-order bytes
   EXPECT_EQ(Bytes(b, b + 4), (Bytes{2, 3, 4, 9}));
-  vdbrf_intPut(b, 7, 0);
-  vdbrf_intPut(b, 7, 5);
+  vdbrfIntPut(b, 7, 0);
+  vdbrfIntPut(b, 7, 5);
   EXPECT_EQ(Bytes(b, b + 4), (Bytes{2, 3, 4, 9}));
-  EXPECT_EQ(vdbrf_intGet(b, 0), 0u);
-  EXPECT_EQ(vdbrf_intGet(b, 5), 0u);
-  EXPECT_EQ(vdbrf_intGet(b, 4), 0x02030409u);
+  EXPECT_EQ(vdbrfIntGet(b, 0), 0u);
+  EXPECT_EQ(vdbrfIntGet(b, 5), 0u);
+  EXPECT_EQ(vdbrfIntGet(b, 4), 0x02030409u);
 }
 
 TEST(Vdbrf, FreshFileIsTheHeader) {

@@ -97,14 +97,14 @@ TEST_F(WriterFixture, GoldenFile) {
   unsigned long fRecord = metFunction(2, 4, "f");
   metFileEnd("src/a.c");
 
-  VdbwEntity *file = vdbwFileBegin("src/a.c", 53);
+  VdbwEntity *file = vdbwFileBegin("src/a.c", VDB_KIND_CODE_FILE);
   ASSERT_NE(file, nullptr);
-  VdbwEntity *f = vdbwEntityAdd("f", "f", "int ()", 57, nullptr, fRecord);
-  VdbwEntity *g = vdbwEntityAdd("g", "g", nullptr, 128, nullptr, 0);
-  VdbwEntity *s = vdbwEntityAdd("S", "S", nullptr, 96, nullptr, 0);
-  VdbwEntity *m = vdbwEntityAdd("m", "S::m", "int", 91, s, 0);
-  vdbwReferenceAdd(f, 5, 6, g, 3, 5);
-  vdbwReferenceAdd(s, 13, 14, m, 1, 11);
+  VdbwEntity *f = vdbwEntityAdd("f", "f", "int ()", VDB_KIND_FUNCTION, nullptr, fRecord);
+  VdbwEntity *g = vdbwEntityAdd("g", "g", nullptr, VDB_KIND_UNRESOLVED_FUNCTION, nullptr, 0);
+  VdbwEntity *s = vdbwEntityAdd("S", "S", nullptr, VDB_KIND_STRUCT_TYPE, nullptr, 0);
+  VdbwEntity *m = vdbwEntityAdd("m", "S::m", "int", VDB_KIND_PUBLIC_MEMBER_OBJECT, s, 0);
+  vdbwReferenceAdd(f, VDB_REF_CALL, VDB_REF_CALLBY, g, 3, 5);
+  vdbwReferenceAdd(s, VDB_REF_DEFINE, VDB_REF_DEFINEIN, m, 1, 11);
   vdbwInactive(6, 300);
   vdbwWriteFile(fileRecord);
   vdbwClose();
@@ -160,14 +160,14 @@ TEST_F(WriterFixture, GoldenFile) {
 TEST_F(WriterFixture, ReferenceOrderPerHolder) {
   std::string path = dbTestPath("order.vdb");
   ASSERT_EQ(vdbwSetOutput(path.c_str()), 0);
-  VdbwEntity *file = vdbwFileBegin("o.c", 53);
+  VdbwEntity *file = vdbwFileBegin("o.c", VDB_KIND_CODE_FILE);
   ASSERT_NE(file, nullptr);
-  VdbwEntity *a = vdbwEntityAdd("a", "a", nullptr, 57, nullptr, 0);
-  VdbwEntity *b = vdbwEntityAdd("b", "b", nullptr, 57, nullptr, 0);
-  vdbwReferenceAdd(a, 5, 6, b, 1, 1);
-  vdbwReferenceAdd(b, 35, 36, a, 2, 2);
-  vdbwReferenceAdd(a, 35, 36, a, 3, 3);
-  vdbwReferenceAdd(file, 13, 14, b, 4, 4);
+  VdbwEntity *a = vdbwEntityAdd("a", "a", nullptr, VDB_KIND_FUNCTION, nullptr, 0);
+  VdbwEntity *b = vdbwEntityAdd("b", "b", nullptr, VDB_KIND_FUNCTION, nullptr, 0);
+  vdbwReferenceAdd(a, VDB_REF_CALL, VDB_REF_CALLBY, b, 1, 1);
+  vdbwReferenceAdd(b, VDB_REF_USE, VDB_REF_USEBY, a, 2, 2);
+  vdbwReferenceAdd(a, VDB_REF_USE, VDB_REF_USEBY, a, 3, 3);
+  vdbwReferenceAdd(file, VDB_REF_DEFINE, VDB_REF_DEFINEIN, b, 4, 4);
   vdbwWriteFile(0);
   vdbwClose();
   EXPECT_EQ(vdbwStatus(), 0);
@@ -187,22 +187,23 @@ TEST_F(WriterFixture, ReferenceOrderPerHolder) {
 }
 
 TEST_F(WriterFixture, ModelFlagsAndCounts) {
-  EXPECT_EQ(vdbwEntityAdd("x", "x", nullptr, 57, nullptr, 0), nullptr);
-  VdbwEntity *file = vdbwFileBegin("dir/b.c", 53);
+  EXPECT_EQ(vdbwEntityAdd("x", "x", nullptr, VDB_KIND_FUNCTION, nullptr, 0), nullptr);
+  VdbwEntity *file = vdbwFileBegin("dir/b.c", VDB_KIND_CODE_FILE);
   ASSERT_NE(file, nullptr);
   EXPECT_STREQ(file->name, "b.c");
   EXPECT_STREQ(file->longName, "dir/b.c");
   EXPECT_EQ(file->type, nullptr);
-  EXPECT_EQ(vdbwFileBegin("other.c", 53), nullptr);  // refused, current file kept
+  EXPECT_EQ(vdbwFileBegin("other.c", VDB_KIND_CODE_FILE), nullptr);  // refused, current file kept
   const VdbwFile *cur = vdbwCurrentFile();
   EXPECT_EQ(cur->fileEntity, file);
   EXPECT_EQ(cur->stringBytes, 4u + 8u);
 
-  VdbwEntity *a = vdbwEntityAdd("a", nullptr, "", 57, nullptr, 0);  // absent adds 0, "" adds 1
+  // An absent text adds 0 bytes, "" adds 1.
+  VdbwEntity *a = vdbwEntityAdd("a", nullptr, "", VDB_KIND_FUNCTION, nullptr, 0);
   EXPECT_EQ(cur->stringBytes, 12u + 2u + 1u);
-  VdbwEntity *b = vdbwEntityAdd("b", "b", nullptr, 57, nullptr, 0);
-  VdbwEntity *d = vdbwEntityAdd("d", "d", nullptr, 58, nullptr, 0);
-  vdbwReferenceAdd(a, 5, 6, b, 10, 4);
+  VdbwEntity *b = vdbwEntityAdd("b", "b", nullptr, VDB_KIND_FUNCTION, nullptr, 0);
+  VdbwEntity *d = vdbwEntityAdd("d", "d", nullptr, VDB_KIND_GLOBAL_OBJECT, nullptr, 0);
+  vdbwReferenceAdd(a, VDB_REF_CALL, VDB_REF_CALLBY, b, 10, 4);
   EXPECT_EQ(a->flags, 0x01u);
   EXPECT_EQ(b->flags, 0x42u);
   ASSERT_EQ(cur->refsAdded, 1u);
@@ -218,19 +219,19 @@ TEST_F(WriterFixture, ModelFlagsAndCounts) {
   EXPECT_EQ(b->refCount, 1u);
   EXPECT_EQ(cur->refCount, 2u);
 
-  vdbwReferenceAdd(a, 35, 36, a, 20, 300);  // to itself: both records on a
+  vdbwReferenceAdd(a, VDB_REF_USE, VDB_REF_USEBY, a, 20, 300);  // to itself: both records on a
   EXPECT_EQ(a->refCount, 3u);
   EXPECT_EQ(cur->refsAdded, 2u);
   EXPECT_EQ(a->flags, 0x41u);
   EXPECT_EQ(cur->maxLine, 20u);
   EXPECT_EQ(cur->maxColumn, 300u);
 
-  vdbwReferenceAdd(file, 13, 14, d, 1, 1);  // Definein alone sets nothing
+  vdbwReferenceAdd(file, VDB_REF_DEFINE, VDB_REF_DEFINEIN, d, 1, 1);  // Definein alone sets nothing
   EXPECT_EQ(d->flags, 0u);
-  vdbwReferenceAdd(file, 0, 14, d, 1, 1);   // kind 0 would end a list: not stored
-  vdbwReferenceAdd(file, 13, 43, d, 1, 1);
-  vdbwReferenceAdd(nullptr, 5, 6, d, 1, 1);
-  vdbwReferenceAdd(file, 5, 6, nullptr, 1, 1);
+  vdbwReferenceAdd(file, 0, VDB_REF_DEFINEIN, d, 1, 1);   // kind 0 would end a list: not stored
+  vdbwReferenceAdd(file, VDB_REF_DEFINE, 43, d, 1, 1);
+  vdbwReferenceAdd(nullptr, VDB_REF_CALL, VDB_REF_CALLBY, d, 1, 1);
+  vdbwReferenceAdd(file, VDB_REF_CALL, VDB_REF_CALLBY, nullptr, 1, 1);
   EXPECT_EQ(cur->refCount, 6u);
   EXPECT_EQ(d->refCount, 1u);
   EXPECT_EQ(cur->entityCount, 4u);
@@ -238,8 +239,9 @@ TEST_F(WriterFixture, ModelFlagsAndCounts) {
   vdbwWriteFile(0);  // no output database: dropped, not a failure
   EXPECT_EQ(vdbwStatus(), 0);
   EXPECT_EQ(vdbwCurrentFile(), nullptr);
-  EXPECT_EQ(vdbwEntityAdd("x", "x", nullptr, 57, nullptr, 0), nullptr);
-  vdbwReferenceAdd(a, 5, 6, b, 1, 1);  // ignored without a file (a is gone; not touched)
+  EXPECT_EQ(vdbwEntityAdd("x", "x", nullptr, VDB_KIND_FUNCTION, nullptr, 0), nullptr);
+  // Ignored without a file (a is gone; not touched).
+  vdbwReferenceAdd(a, VDB_REF_CALL, VDB_REF_CALLBY, b, 1, 1);
   vdbwInactive(1, 2);
 }
 
@@ -247,7 +249,7 @@ TEST_F(WriterFixture, ModelFlagsAndCounts) {
 TEST_F(WriterFixture, LoneFileEntity) {
   std::string path = dbTestPath("lone.vdb");
   ASSERT_EQ(vdbwSetOutput(path.c_str()), 0);
-  vdbwFileBegin("x.c", 53);
+  vdbwFileBegin("x.c", VDB_KIND_CODE_FILE);
   vdbwWriteFile(0);
   vdbwClose();
   std::vector<Block> blocks = readBlocks(path);
@@ -266,9 +268,10 @@ TEST_F(WriterFixture, WidthsAt255And256Entities) {
   std::string path = dbTestPath("widths.vdb");
   for (int n : {255, 256}) {
     ASSERT_EQ(vdbwSetOutput(path.c_str()), 0);
-    VdbwEntity *file = vdbwFileBegin("w.c", 53);  // 4 + 4 string bytes
-    for (int i = 2; i < n; i++) vdbwEntityAdd(nullptr, nullptr, nullptr, 58, nullptr, 0);
-    vdbwEntityAdd(nullptr, nullptr, nullptr, 58, file, 0);
+    VdbwEntity *file = vdbwFileBegin("w.c", VDB_KIND_CODE_FILE);  // 4 + 4 string bytes
+    for (int i = 2; i < n; i++)
+      vdbwEntityAdd(nullptr, nullptr, nullptr, VDB_KIND_GLOBAL_OBJECT, nullptr, 0);
+    vdbwEntityAdd(nullptr, nullptr, nullptr, VDB_KIND_GLOBAL_OBJECT, file, 0);
     vdbwWriteFile(0);
     vdbwClose();
     std::vector<Block> blocks = readBlocks(path);
@@ -280,8 +283,8 @@ TEST_F(WriterFixture, WidthsAt255And256Entities) {
     EXPECT_EQ(e[6], wRef) << n;
     EXPECT_EQ(e.size(), 13 + n * record + 8) << n;
     const unsigned char *last = &e[13 + (n - 1) * record];
-    EXPECT_EQ(vdbrf_intGet(last + 5, wEnt), 1u) << n;           // parent
-    EXPECT_EQ(vdbrf_intGet(last + 5 + wEnt, wRef), n - 1u) << n;  // reference offset
+    EXPECT_EQ(vdbrfIntGet(last + 5, wEnt), 1u) << n;           // parent
+    EXPECT_EQ(vdbrfIntGet(last + 5 + wEnt, wRef), n - 1u) << n;  // reference offset
     EXPECT_EQ(blocks[1].data, Bytes(n, 0));
   }
   unlink(path.c_str());
@@ -297,7 +300,7 @@ TEST_F(WriterFixture, SizeRules) {
       {10, 40000, 30, 1, 1, 1, 1, 3, 13 + 10 * 9 + 30},     // 4 * 40000 + 10 needs 3 bytes
   };
   for (const Case &c : cases) {
-    VdbfSizes z = vdbf_sizesCompute(c.n, c.r, c.s, c.line, c.col);
+    VdbfSizes z = vdbfSizesCompute(c.n, c.r, c.s, c.line, c.col);
     EXPECT_EQ(z.wEnt, c.wEnt);
     EXPECT_EQ(z.wStr, c.wStr);
     EXPECT_EQ(z.wRef, c.wRef) << c.r;
@@ -305,7 +308,7 @@ TEST_F(WriterFixture, SizeRules) {
     EXPECT_EQ(z.referenceLength, c.r * z.referenceRecord + c.n);
   }
   // Lengths are computed in 64 bits: far past what a 4-byte field holds, not wrapped.
-  VdbfSizes z = vdbf_sizesCompute(700000000ull, 2000000000ull, 100, 1, 1);
+  VdbfSizes z = vdbfSizesCompute(700000000ull, 2000000000ull, 100, 1, 1);
   EXPECT_GT(z.entityLength, 4294967295ull);
   EXPECT_GT(z.referenceLength, 4294967295ull);
 }
@@ -316,7 +319,7 @@ TEST_F(WriterFixture, OversizedFileIsRefused) {
   std::string path = dbTestPath("oversized.vdb");
   ASSERT_EQ(vdbwSetOutput(path.c_str()), 0);
   VdbwEntity fileEntity = {};
-  fileEntity.kind = 53;
+  fileEntity.kind = VDB_KIND_CODE_FILE;
   VdbwFile huge = {};
   huge.entityCount = 700000000ull;  // counts only: the blocks are never built
   huge.fileEntity = &fileEntity;
@@ -336,16 +339,16 @@ TEST_F(WriterFixture, MetricBlockFunctions) {
   unsigned long rec = metFileBegin();
   unsigned long member = metFunction(1, 300, "C::m");  // Lines 300: width 2 in the max record
   metFileEnd("m.c");
-  vdbwFileBegin("m.c", 53);
-  vdbwEntityAdd("m", "C::m", nullptr, 89, nullptr, member);
+  vdbwFileBegin("m.c", VDB_KIND_CODE_FILE);
+  vdbwEntityAdd("m", "C::m", nullptr, VDB_KIND_PUBLIC_MEMBER_FUNCTION, nullptr, member);
   vdbwWriteFile(rec);
 
   rec = metFileBegin();
   unsigned long st = metFunction(1, 2, "s");
   metFileEnd("s.c");
-  vdbwFileBegin("s.c", 53);
-  vdbwEntityAdd("m", "C::m", nullptr, 89, nullptr, 0);
-  vdbwEntityAdd("s", "s", nullptr, 95, nullptr, st);
+  vdbwFileBegin("s.c", VDB_KIND_CODE_FILE);
+  vdbwEntityAdd("m", "C::m", nullptr, VDB_KIND_PUBLIC_MEMBER_FUNCTION, nullptr, 0);
+  vdbwEntityAdd("s", "s", nullptr, VDB_KIND_STATIC_FUNCTION, nullptr, st);
   vdbwWriteFile(rec);
   vdbwClose();
 
@@ -369,7 +372,7 @@ TEST_F(WriterFixture, NoFunctionsGives79Bytes) {
   unsigned long rec = metFileBegin();
   metLine(7, 0, 1);
   metFileEnd("n.c");
-  vdbwFileBegin("n.c", 53);
+  vdbwFileBegin("n.c", VDB_KIND_CODE_FILE);
   vdbwWriteFile(rec);
   vdbwClose();
   std::vector<Block> blocks = readBlocks(path);
@@ -385,7 +388,7 @@ TEST_F(WriterFixture, NoFunctionsGives79Bytes) {
 TEST_F(WriterFixture, InactiveWidthFromLargestLine) {
   std::string path = dbTestPath("inactive.vdb");
   ASSERT_EQ(vdbwSetOutput(path.c_str()), 0);
-  vdbwFileBegin("i.c", 53);
+  vdbwFileBegin("i.c", VDB_KIND_CODE_FILE);
   vdbwInactive(200, 300);
   vdbwInactive(4, 5);
   vdbwWriteFile(0);
@@ -404,12 +407,12 @@ TEST_F(WriterFixture, BlockOrderAndCancelledRun) {
   for (const char *name : {"a.c", "b.c"}) {
     unsigned long rec = metFileBegin();
     metFileEnd(name);
-    vdbwFileBegin(name, 53);
+    vdbwFileBegin(name, VDB_KIND_CODE_FILE);
     vdbwInactive(1, 2);
     vdbwWriteFile(rec);
   }
   metFileBegin();
-  vdbwFileBegin("c.c", 53);
+  vdbwFileBegin("c.c", VDB_KIND_CODE_FILE);
   EXPECT_EQ(dbReadAll(path)[8], 1);
   vdbwReset();
   std::vector<Block> blocks = readBlocks(path);
@@ -424,15 +427,15 @@ TEST_F(WriterFixture, BlockOrderAndCancelledRun) {
 TEST_F(WriterFixture, SecondWriterRefused) {
   std::string path = dbTestPath("second.vdb");
   ASSERT_EQ(vdbwSetOutput(path.c_str()), 0);
-  vdbwFileBegin("a.c", 53);
+  vdbwFileBegin("a.c", VDB_KIND_CODE_FILE);
   vdbwWriteFile(0);
   pid_t child = fork();
   ASSERT_GE(child, 0);
-  if (child == 0) _exit(vdbf_outputOpen(path.c_str()) == VDBF_LOCKED ? 0 : 1);
+  if (child == 0) _exit(vdbfOutputOpen(path.c_str()) == VDBF_LOCKED ? 0 : 1);
   int st = 0;
   waitpid(child, &st, 0);
   EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
-  vdbwFileBegin("b.c", 53);
+  vdbwFileBegin("b.c", VDB_KIND_CODE_FILE);
   vdbwWriteFile(0);
   vdbwClose();
   EXPECT_EQ(vdbwStatus(), 0);
@@ -449,7 +452,7 @@ TEST_F(WriterFixture, FailedWriteIsLatched) {
   if (child == 0) {
     signal(SIGXFSZ, SIG_IGN);
     if (vdbwSetOutput(path.c_str()) != 0) _exit(20);
-    vdbwFileBegin("a.c", 53);
+    vdbwFileBegin("a.c", VDB_KIND_CODE_FILE);
     vdbwWriteFile(0);
     struct stat sb;
     stat(path.c_str(), &sb);
@@ -458,12 +461,13 @@ TEST_F(WriterFixture, FailedWriteIsLatched) {
     small = old;
     small.rlim_cur = (rlim_t)sb.st_size + 30;
     setrlimit(RLIMIT_FSIZE, &small);
-    vdbwFileBegin("b.c", 53);
-    for (int i = 0; i < 50; i++) vdbwEntityAdd("x", "x", nullptr, 58, nullptr, 0);
+    vdbwFileBegin("b.c", VDB_KIND_CODE_FILE);
+    for (int i = 0; i < 50; i++)
+      vdbwEntityAdd("x", "x", nullptr, VDB_KIND_GLOBAL_OBJECT, nullptr, 0);
     vdbwWriteFile(0);
     setrlimit(RLIMIT_FSIZE, &old);
     int afterFailure = vdbwStatus();
-    vdbwFileBegin("c.c", 53);
+    vdbwFileBegin("c.c", VDB_KIND_CODE_FILE);
     vdbwWriteFile(0);
     vdbwClose();
     _exit(afterFailure == VDBW_WRITE_FAILED ? vdbwStatus() : 21);
@@ -518,8 +522,8 @@ TEST_F(WriterFixture, TraceLines) {
   metClass("S");
   metFunction(2, 4, "f");
   metFileEnd("t.c");
-  vdbwFileBegin("t.c", 53);
-  vdbwEntityAdd("f", "f", nullptr, 57, nullptr, 0);
+  vdbwFileBegin("t.c", VDB_KIND_CODE_FILE);
+  vdbwEntityAdd("f", "f", nullptr, VDB_KIND_FUNCTION, nullptr, 0);
   vdbwWriteFile(rec);
   std::string out = testing::internal::GetCapturedStdout();
   setDebug("vdbw:trace=off");

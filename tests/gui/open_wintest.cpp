@@ -15,7 +15,7 @@
 #include <wx/msgdlg.h>
 #include <wx/timer.h>
 
-#include "../cli/run.h"
+#include "tests/common/testcommon.h"
 #include "browse/maini.h"
 #include "gui/app.h"
 #include "gui/inifile.h"

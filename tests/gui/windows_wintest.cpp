@@ -19,7 +19,7 @@
 #include <wx/menu.h>
 #include <wx/timer.h>
 
-#include "../cli/run.h"
+#include "tests/common/testcommon.h"
 #include "gui/about.h"
 #include "gui/app.h"
 #include "gui/inifile.h"
@@ -647,7 +647,7 @@ TEST_F(ProgramTest, BuildOptionEndsWithoutAWindow)
 
 TEST_F(ProgramTest, StartsAtTheDefaultsThenComesBackWhereItWas)
 {
-    vlktest::Result first = vlktest::run(testArgs(), options());
+    vlktest::Outcome first = vlktest::run(testArgs(), options());
     ASSERT_EQ(first.code, 0) << first.out;
     EXPECT_NE(first.out.find("frame 0 0 600 400 shown\n"), std::string::npos) << first.out;
     EXPECT_NE(first.out.find("splash hidden\n"), std::string::npos) << first.out;
@@ -661,11 +661,11 @@ TEST_F(ProgramTest, StartsAtTheDefaultsThenComesBackWhereItWas)
         << text;
 
     guitest::writeFile(ini, "[LOCATOR]\nposx = 100\nposy = 50\nlwidth = 700\nlheight = 500\n");
-    vlktest::Result second = vlktest::run(testArgs(), options());
+    vlktest::Outcome second = vlktest::run(testArgs(), options());
     ASSERT_EQ(second.code, 0);
     EXPECT_NE(second.out.find("frame 100 50 700 500 shown\n"), std::string::npos) << second.out;
     // "-build" as the last argument is ignored.
-    vlktest::Result last = vlktest::run(testArgs({"-build"}), options());
+    vlktest::Outcome last = vlktest::run(testArgs({"-build"}), options());
     EXPECT_EQ(last.code, 0);
 }
 
@@ -677,7 +677,7 @@ TEST_F(ProgramTest, OpensADatabaseNamedRelativeToTheWorkingDirectory)
     vlkc.program = std::string(VLK_BIN_DIR) + "/vlkc";
     vlkc.cwd = (dir.path / "w").string();
     ASSERT_EQ(vlktest::run({"-q", "-db", "one.vdb", "one.c"}, vlkc).code, 0);
-    vlktest::Result r = vlktest::run(testArgs({"one.vdb"}), options((dir.path / "w").string()));
+    vlktest::Outcome r = vlktest::run(testArgs({"one.vdb"}), options((dir.path / "w").string()));
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("database C Database: one\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("status Right Click Over an Entity for More Options\n"), std::string::npos)
@@ -704,7 +704,7 @@ TEST_F(ProgramTest, OpensAProjectWhosePathsAreRelativeToItsFolder)
     vlkc.cwd = (dir.path / "proj").string();
     ASSERT_EQ(vlktest::run({"-q", "-vdc", "p.vdc"}, vlkc).code, 0);
     ASSERT_TRUE(fs::exists(dir.path / "out" / "p.vdb"));
-    vlktest::Result r = vlktest::run(testArgs({"proj/p.vdc"}), options(dir.path.string()));
+    vlktest::Outcome r = vlktest::run(testArgs({"proj/p.vdc"}), options(dir.path.string()));
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("database C Database: p\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("item 103 on &Close Project\n"), std::string::npos) << r.out;
@@ -712,7 +712,7 @@ TEST_F(ProgramTest, OpensAProjectWhosePathsAreRelativeToItsFolder)
     EXPECT_NE(text.find("0 = " + (dir.path / "proj" / "p.vdc").string() + "\n"), std::string::npos)
         << text;
     // The recent list survives a restart.
-    vlktest::Result again = vlktest::run(testArgs(), options(dir.path.string()));
+    vlktest::Outcome again = vlktest::run(testArgs(), options(dir.path.string()));
     ASSERT_EQ(again.code, 0) << again.out;
     EXPECT_NE(again.out.find("item 801 on " + (dir.path / "proj" / "p.vdc").string() + "\n"),
               std::string::npos)

@@ -1,28 +1,29 @@
 // Project settings and the project file: defaults, the saved line order, reading rules
-// and round trips.
+// and round trips; the list-file reader, the report outputs and report runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "database/qy.h"
 #include "project/cpars.h"
+
+#include "tests/common/testcommon.h"
 
 namespace {
 
 std::string tempPath(const std::string &name)
 {
-    return ::testing::TempDir() + name;
+    static const vlktest::TempDir dir("cpars_");
+    return dir.path(name);
 }
 
-std::string readAll(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using vlktest::readFile;
 
 void writeFile(const std::string &path, const std::string &text)
 {
@@ -79,7 +80,7 @@ TEST_F(Cpars, NewProjectSavesThirtyLines)
               "RepLstMacro:True\nRepLstInc:True\nRepLstInv:True\nRepFuncCplx:True\n"
               "RepFuncMet:True\nRepFileMet:True\nRepFileAvgMet:True\nRepProjMet:True\n"
               "RepUnusedFunc:True\nRepUnusedObj:True\n",
-              readAll(path));
+              readFile(path));
 }
 
 TEST_F(Cpars, ReadingRules)
@@ -140,9 +141,9 @@ TEST_F(Cpars, RoundTripOfEverySetting)
     cparsMetricsTitlesSet(0);
     cparsReportSet(1);
     cparsSepSet(1);
-    cparsHtmlOptionSet(2);
+    cparsHtmlOptionSet(REPORT_HTML_SPLIT);
     cparsHtmlOptionSplitsizeSet(17);
-    cparsLanguageSet(1);
+    cparsLanguageSet(CPARS_LANGUAGE_ALL_C);
     cparsCompilerSet("GCC Linux x86-64");
     cparsDbFilenameSet("db/p.vdb");
     cparsHtmlDirnameSet("html");
@@ -163,7 +164,7 @@ TEST_F(Cpars, RoundTripOfEverySetting)
 
     std::string path = tempPath("all.vdc");
     ASSERT_EQ(0, cparsProjectSave(path.c_str()));
-    std::string first = readAll(path);
+    std::string first = readFile(path);
     cparsProjectClose();
     ASSERT_EQ(0, cparsProjectOpen(path.c_str()));
 
@@ -184,7 +185,7 @@ TEST_F(Cpars, RoundTripOfEverySetting)
 
     std::string again = tempPath("all2.vdc");
     ASSERT_EQ(0, cparsProjectSave(again.c_str()));
-    EXPECT_EQ(first, readAll(again)) << "a saved project reads back to the same file";
+    EXPECT_EQ(first, readFile(again)) << "a saved project reads back to the same file";
     reports[3].value = 1;
     cparsReportListSet(reports);
 }
@@ -218,4 +219,141 @@ TEST_F(Cpars, ShippedCompilerDefinitionsAreListed)
     cparsCompilerList(&names, &count);
     std::vector<std::string> got(names, names + count);
     EXPECT_EQ((std::vector<std::string>{"GCC Linux x86-64", "Microsoft Visual C++"}), got);
+}
+
+TEST_F(Cpars, ListfileReaderKeepsOrderAndDuplicates)
+{
+    std::string list = tempPath("cpars_list.lst");
+    writeFile(list, "b.c\n  \ta.c trailing words\r\n\n   \n! bang\n# hash\nb.c\r\n\tc.c\nlast.c");
+    auto add = [](const char *entry, void *data) {
+        static_cast<std::vector<std::string> *>(data)->push_back(entry);
+    };
+    std::vector<std::string> got;
+    cparsListfileRead(list.c_str(), add, &got);
+    EXPECT_EQ((std::vector<std::string>{"b.c", "a.c", "b.c", "c.c", "last.c"}), got);
+    got.clear();
+    cparsListfileRead("/nonexistent/x.lst", add, &got);
+    cparsListfileRead("", add, &got);
+    cparsListfileRead(nullptr, add, &got);
+    EXPECT_TRUE(got.empty());
+}
+
+TEST_F(Cpars, ReportOutputsAsStored)
+{
+    struct Case {
+        int option;
+        int expectedMode;
+    };
+    const Case cases[] = {{REPORT_HTML_PER_REPORT, REPORT_HTML_PER_REPORT},
+                          {REPORT_HTML_ALPHABETIC, REPORT_HTML_ALPHABETIC},
+                          {REPORT_HTML_SPLIT, REPORT_HTML_SPLIT},
+                          {3, -1}, {-1, -1}, {7, -1}};
+    for (const Case &c : cases) {
+        cparsHtmlOptionSet(c.option);
+        CparsReportOutputs o;
+        cparsReportOutputsGet(&o);
+        EXPECT_EQ(c.expectedMode, o.htmlMode) << c.option;
+    }
+    cparsHtmlDirnameSet("");
+    cparsHtmlOptionSplitsizeSet(-5);
+    cparsSepSet(1);
+    cparsSepPrefixSet("out/p_");
+    CparsReportOutputs o;
+    cparsReportOutputsGet(&o);
+    EXPECT_STREQ(".", o.htmlDir);
+    EXPECT_EQ(-5, o.htmlSplit);
+    EXPECT_TRUE(o.sep);
+    EXPECT_FALSE(o.text);
+    EXPECT_STREQ("out/p_", o.sepPrefix);
+    cparsTextSet(1);
+    cparsTextFilenameSet("r.txt");
+    cparsHtmlDirnameSet("h");
+    cparsReportOutputsGet(&o);
+    EXPECT_FALSE(o.sep);
+    EXPECT_TRUE(o.text);
+    EXPECT_STREQ("r.txt", o.textFile);
+    EXPECT_STREQ("h", o.htmlDir);
+}
+
+// Report runs of the project: the outputs follow Html, Report, Sep and Text as the
+// project's report window sets them, on a database analysed in process.
+class CparsReports : public Cpars {
+protected:
+    std::string dir;
+    void SetUp() override
+    {
+        Cpars::SetUp();
+        char pattern[] = "/tmp/vlk_cpars_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        writeFile(dir + "/a.c", "int used(void) { return 1; }\nint main(void) { return used(); }\n");
+        std::string source = dir + "/a.c";
+        char *sources[] = {source.data()};
+        cparsSourcelistSet(sources, 1);
+        cparsDbFilenameSet((dir + "/a.vdb").c_str());
+        ASSERT_EQ(0, cparsAnalyze(nullptr));
+        ASSERT_EQ(QY_OK, qyDbOpen((dir + "/a.vdb").c_str(), nullptr, nullptr, nullptr, nullptr));
+        cparsHtmlSet(0);
+        cparsReportSet(0);
+    }
+    void TearDown() override
+    {
+        qyDbClose();
+        std::filesystem::remove_all(dir);
+    }
+    std::vector<std::string> files(const std::string &sub)
+    {
+        std::vector<std::string> out;
+        if (std::filesystem::exists(dir + "/" + sub))
+            for (const auto &e : std::filesystem::directory_iterator(dir + "/" + sub))
+                out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+TEST_F(CparsReports, HtmlOptionOutsideTheModesIsOnePagePerReport)
+{
+    cparsHtmlSet(1);
+    const struct {
+        int option;
+        const char *sub;
+    } runs[] = {{REPORT_HTML_PER_REPORT, "h0"}, {7, "h7"}, {REPORT_HTML_ALPHABETIC, "h1"}};
+    for (const auto &r : runs) {
+        cparsHtmlOptionSet(r.option);
+        cparsHtmlDirnameSet((dir + "/" + r.sub).c_str());
+        cparsGenerateReport(nullptr);
+    }
+    EXPECT_FALSE(files("h0").empty());
+    EXPECT_EQ(files("h0"), files("h7"));
+    EXPECT_NE(files("h0"), files("h1"));
+}
+
+TEST_F(CparsReports, TextOutputsOnlyWithReport)
+{
+    struct Case {
+        int report, sep, text;
+        bool textFile, sepFiles;
+    };
+    const Case cases[] = {
+        {1, 0, 1, true, false}, {0, 0, 1, false, false}, {1, 1, 0, false, true},
+        {0, 1, 0, false, false}, {1, 0, 0, false, false},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        std::string sub = "t" + std::to_string(n++);
+        std::filesystem::create_directories(dir + "/" + sub);
+        cparsReportSet(c.report);
+        cparsSepSet(0);
+        cparsTextSet(0);
+        if (c.sep)
+            cparsSepSet(1);
+        if (c.text)
+            cparsTextSet(1);
+        cparsTextFilenameSet((dir + "/" + sub + "/r.txt").c_str());
+        cparsSepPrefixSet((dir + "/" + sub + "/sep/p_").c_str());
+        cparsGenerateReport(nullptr);
+        EXPECT_EQ(c.textFile, std::filesystem::exists(dir + "/" + sub + "/r.txt")) << sub;
+        EXPECT_EQ(c.sepFiles, !files(sub + "/sep").empty()) << sub;
+    }
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -17,39 +18,23 @@
 
 #include <gtest/gtest.h>
 
-#include "browse/config.h"
-#include "browse/main.h"
 #include "database/qy.h"
 #include "reports/report.h"
 #include "runtime/kvrhome.h"
 #include "runtime/mem.h"
+#include "tests/common/testcommon.h"
 
 namespace rtest {
 
 namespace fs = std::filesystem;
 
-// Scratch folders made by the tests, removed when the test program ends.
-inline std::vector<fs::path> &scratchDirs()
-{
-    static std::vector<fs::path> dirs;
-    return dirs;
-}
-
-class ScratchCleanup : public ::testing::Environment {
-public:
-    void TearDown() override
-    {
-        for (const fs::path &d : scratchDirs())
-            fs::remove_all(d);
-    }
-};
-inline const bool scratchCleanupRegistered = (::testing::AddGlobalTestEnvironment(new ScratchCleanup), true);
-
+// A scratch folder (with the named folder in it) made by a test, removed when the test
+// program ends.
 inline fs::path scratch(const std::string &name)
 {
-    char pattern[] = "/tmp/vlk_reports_XXXXXX";
-    fs::path dir = mkdtemp(pattern);
-    scratchDirs().push_back(dir);
+    static std::vector<std::unique_ptr<vlktest::TempDir>> dirs;
+    dirs.push_back(std::make_unique<vlktest::TempDir>("vlk_reports_"));
+    fs::path dir = dirs.back()->dir;
     if (!name.empty())
         dir /= name;
     fs::create_directories(dir);
@@ -59,21 +44,9 @@ inline fs::path scratch(const std::string &name)
 // Runs vlkc without a shell in cwd; its exit code.
 inline int analyze(const fs::path &cwd, const std::vector<std::string> &args)
 {
-    std::string program = std::string(VLK_BIN_DIR) + "/vlkc";
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(cwd.c_str()) != 0)
-            _exit(126);
-        std::vector<char *> argv{const_cast<char *>(program.c_str()), const_cast<char *>("-q")};
-        for (const std::string &a : args)
-            argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::vector<std::string> all{"-q"};
+    all.insert(all.end(), args.begin(), args.end());
+    return vlktest::runVlkc(all, cwd.string()).code;
 }
 
 // Opens a database for reports as the report generator does (closing the one open).
@@ -85,11 +58,9 @@ inline bool openDb(const fs::path &db)
         kvrhomeSet(VLK_SOURCE_DIR);
         reportInit();
         qyInit();
-        mainInit();
         started = true;
     }
     if (open) {
-        mainSignalDbClose();
         qyDbClose();
         open = false;
     }
@@ -100,9 +71,7 @@ inline bool openDb(const fs::path &db)
     if (status != QY_OK)
         return false;
     open = true;
-    mainSignalDbOpen(db.c_str(), 0, 0, MAIN_LANG_C);
-    const char *error = nullptr;
-    return configAnalyze("c.cfg", &error) == 0;
+    return true;
 }
 
 // The example project's database, written once per test program.
@@ -127,13 +96,7 @@ inline fs::path fixtureDb(const std::string &folder, const std::vector<std::stri
     return db;
 }
 
-inline std::string readFile(const fs::path &p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using vlktest::readFile;
 
 inline std::set<std::string> pageNames(const fs::path &dir)
 {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/fil.h"
+#include "tests/common/testcommon.h"
 #include "runtime/mem.h"
 
 namespace {
@@ -21,29 +22,16 @@ namespace fs = std::filesystem;
 // A fresh directory per test, removed afterwards.
 class Fil : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "filtestXXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        filStatusClear();
-    }
-    void TearDown() override
-    {
-        fs::remove_all(dir);
-        filNameStyleSet(FIL_STYLE_UNIX);
-    }
+    void SetUp() override { filStatusClear(); }
+    void TearDown() override { filNameStyleSet(FIL_STYLE_UNIX); }
     std::string path(const std::string &name) const { return dir + "/" + name; }
     void write(const std::string &name, const std::string &data) const
     {
         std::ofstream(path(name), std::ios::binary) << data;
     }
-    std::string read(const std::string &name) const
-    {
-        std::ifstream in(path(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    std::string dir;
+    std::string read(const std::string &name) const { return vlktest::readFile(path(name)); }
+    vlktest::TempDir tmp{"filtest"};
+    std::string dir = tmp.dir.string();
 };
 
 TEST_F(Fil, OpenReadWriteSeek)

@@ -1,0 +1,377 @@
+// filebrowser.cpp - the File Browser window, its tool bar and Go To Line dialog, and the
+// services that make File Browsers follow an entity.
+#include "gui/filebrowser.h"
+
+#include <sys/stat.h>
+
+#include <wx/bitmap.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/utils.h>
+#include <wx/valtext.h>
+
+#include "browse/maini.h"
+#include "gui/filebrowser_xpm.h"
+#include "gui/mainframe.h"
+#include "gui/shell.h"
+#include "gui/sourceview.h"
+#include "gui/srctool.h"
+#include "gui/srcview.h"
+#include "gui/wxhelp.h"
+#include "runtime/mem.h"
+
+namespace {
+
+bool fb_isFile(const std::string &path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+} // namespace
+
+// ---- Tool bar ----
+
+FileBrowserToolBar::FileBrowserToolBar(FileBrowserFrame *f)
+    : wxToolBar(f, wxID_ANY, wxPoint(0, 0), wxSize(100, 32), wxTB_HORIZONTAL | wxTB_FLAT, "toolbar"),
+      frame(f)
+{
+    SetFont(shellPanelFont());
+    SetToolBitmapSize(wxSize(24, 24));
+    findText = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, wxSize(200, -1),
+                              wxTE_PROCESS_ENTER);
+    AddControl(findText);
+    AddTool(FB_TOOL_NEXT, "Find Next", wxBitmap(fb_next_xpm), "Find Next",
+            wxITEM_NORMAL);
+    SetToolLongHelp(FB_TOOL_NEXT, "Find Next Occurrence of given text");
+    AddTool(FB_TOOL_PREVIOUS, "Find Previous", wxBitmap(fb_previous_xpm), "Find Previous");
+    SetToolLongHelp(FB_TOOL_PREVIOUS, "Find Previous Occurrence of given text");
+    AddTool(FB_TOOL_GREP, "Doroz Evur", wxBitmap(fb_grep_xpm), "Doroz Evur");
+    SetToolLongHelp(FB_TOOL_GREP, "Doroz Evur for given text in this file");
+    Realize();
+    for (int t : {FB_TOOL_NEXT, FB_TOOL_PREVIOUS, FB_TOOL_GREP})
+        EnableTool(t, false);
+    findText->Bind(wxEVT_TEXT, &FileBrowserToolBar::OnText, this);
+    findText->Bind(wxEVT_TEXT_ENTER, &FileBrowserToolBar::OnEnter, this);
+    Bind(wxEVT_TOOL, &FileBrowserToolBar::OnTool, this);
+}
+
+
+void FileBrowserToolBar::setFindText(const wxString &text) { findText->SetValue(text); }
+
+void FileBrowserToolBar::OnText(wxCommandEvent &)
+{
+    const bool any = !findText->GetValue().empty();
+    EnableTool(FB_TOOL_NEXT, any);
+    EnableTool(FB_TOOL_PREVIOUS, any);
+    // The Doroz Evur tool opens a window that is not part of this build.
+    EnableTool(FB_TOOL_GREP, false);
+}
+
+void FileBrowserToolBar::OnEnter(wxCommandEvent &)
+{
+    if (!findText->GetValue().empty())
+        frame->find(frame->findForward);
+}
+
+void FileBrowserToolBar::runTool(int tool)
+{
+    if (!wxToolBar::GetToolEnabled(tool))
+        return;
+    if (tool == FB_TOOL_NEXT || tool == FB_TOOL_PREVIOUS) {
+        frame->findForward = tool == FB_TOOL_NEXT;
+        frame->find(frame->findForward);
+    }
+}
+
+void FileBrowserToolBar::OnTool(wxCommandEvent &event) { runTool(event.GetId()); }
+
+// ---- Frame ----
+
+FileBrowserFrame::FileBrowserFrame()
+    : wxFrame(nullptr, wxID_ANY, "File Browser", wxPoint(0, 0), wxSize(600, 400),
+              wxDEFAULT_FRAME_STYLE, "frame")
+{
+    if (theMainFrame)
+        theMainFrame->pendingRepaint = 0;
+    wxMenuBar *bar = new wxMenuBar();
+    wxMenu *file = new wxMenu();
+    file->Append(FB_PRINT, "&Print");
+    file->AppendSeparator();
+    file->Append(FB_CLOSE, "&Close");
+    wxMenu *search = new wxMenu();
+    search->AppendCheckItem(FB_CASE, "&Case Sensitive", "Perform Case Dependent/Independent Searches");
+    search->AppendSeparator();
+    search->Append(FB_GOTO, "&Go To Line..", "Jump to a Line in Current File");
+    search->AppendSeparator();
+    search->Append(FB_GREP_FILE, "Doroz &Evur This File");
+    wxMenu *edit = new wxMenu();
+    edit->Append(FB_COPY, "&Copy Selection");
+    wxMenu *prefs = new wxMenu();
+    prefs->Append(FB_PREFS, "&Source File Preferences");
+    bar->Append(file, "&File");
+    bar->Append(search, "&Search");
+    bar->Append(edit, "&Edit");
+    bar->Append(prefs, "&Preferences");
+    SetMenuBar(bar);
+    // Printing, the Doroz Evur window and the source preferences come with later windows.
+    bar->Enable(FB_PRINT, false);
+    bar->Enable(FB_GREP_FILE, false);
+    bar->Enable(FB_PREFS, false);
+
+    toolBar = new FileBrowserToolBar(this);
+    SetToolBar(toolBar);
+    view = new SourceTextCanvas(this, 0, 0, 400, 400);
+    syncBox = view->addSyncBox();
+    syncBox->Bind(wxEVT_CHECKBOX, &FileBrowserFrame::OnSync, this);
+    wxBoxSizer *sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(view, 1, wxEXPAND);
+    SetSizer(sizer);
+    CreateStatusBar(1);
+
+    int sw = 0, sh = 0;
+    GetUsableScreenSize(&sw, &sh);
+    int w = std::min(90 * view->metrics.charWidth + 25, sw > 0 ? sw : 100000);
+    int h = std::min(40 * view->metrics.lineHeight + 100, sh > 0 ? sh : 100000);
+    SetSize(0, 0, w, h);
+    Bind(wxEVT_MENU, &FileBrowserFrame::OnMenu, this);
+    Bind(wxEVT_CLOSE_WINDOW, &FileBrowserFrame::OnClose, this);
+    Bind(wxEVT_ACTIVATE, &FileBrowserFrame::OnActivate, this);
+}
+
+FileBrowserFrame::~FileBrowserFrame()
+{
+    if (theMainFrame)
+        theMainFrame->fileBrowsers.remove(this);
+}
+
+bool FileBrowserFrame::loadFile(const std::string &name)
+{
+    std::string path = fb_isFile(name) ? name : locateSourceFile(name);
+    if (!path.empty() && view->openFile(path)) {
+        SetTitle("File: " + srcDecode(path));
+        return true;
+    }
+    if (view->fileName().empty())
+        SetTitle("File Browser");
+    return false;
+}
+
+bool FileBrowserFrame::isSynced() const { return syncBox->GetValue(); }
+
+void FileBrowserFrame::setSync(bool on) { view->setSync(on); }
+
+void FileBrowserFrame::find(bool forward)
+{
+    std::string text = toolBar->findText->GetValue().utf8_string();
+    if (text.empty())
+        return;
+    if (view->findAll(text) == 0)
+        view->findNext(forward);
+    if (view->model.hitIndex < 0)
+        SetStatusText(wxString::Format("String \"%s\" was not found", srcDecode(text)));
+    else
+        SetStatusText("");
+}
+
+std::string FileBrowserFrame::listTitle() const { return GetTitle().utf8_string(); }
+
+void FileBrowserFrame::listRaise()
+{
+    Show();
+    Raise();
+}
+
+void FileBrowserFrame::listClose() { Close(false); }
+
+void FileBrowserFrame::listClearSelection()
+{
+    if (view->highlightLine >= 0) {
+        view->highlightLine = view->highlightTokenIndex = -1;
+        view->Refresh(false);
+    }
+}
+
+void FileBrowserFrame::listReloadSettings() { view->reloadSettings(); }
+
+void FileBrowserFrame::OnMenu(wxCommandEvent &event)
+{
+    switch (event.GetId()) {
+    case FB_CLOSE:
+        Close(false);
+        break;
+    case FB_CASE:
+        view->model.ignoreCase = !GetMenuBar()->IsChecked(FB_CASE);
+        break;
+    case FB_GOTO: {
+        GoToLineDialog dialog(this);
+        dialog.CentreOnParent();
+        long line = 0;
+        if (dialog.ShowModal() == wxID_OK && dialog.line(&line))
+            view->goToLine(line, false);
+        break;
+    }
+    case FB_COPY:
+        view->copySelection();
+        break;
+    default:
+        event.Skip();
+    }
+}
+
+void FileBrowserFrame::OnClose(wxCloseEvent &)
+{
+    if (isSynced() && fileBrowsersCountSynced() == 1)
+        resetViewSelection();
+    view->closeFile();
+    Hide();
+    if (theMainFrame) {
+        theMainFrame->fileBrowsers.remove(this);
+        theMainFrame->RebuildWindowsMenu();
+    }
+    Destroy();
+}
+
+void FileBrowserFrame::OnActivate(wxActivateEvent &event)
+{
+    if (event.GetActive() && view)
+        view->SetFocus();
+    event.Skip();
+}
+
+void FileBrowserFrame::OnSync(wxCommandEvent &)
+{
+    if (syncBox->GetValue()) {
+        view->synced = true;
+        view->Refresh(false);
+    } else {
+        resetViewSelection();
+        view->synced = false;
+    }
+}
+
+// ---- Go To Line ----
+
+GoToLineDialog::GoToLineDialog(wxWindow *parent)
+    : wxDialog(parent, wxID_ANY, "Go To Line", wxPoint(300, 300), wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE, "dialog")
+{
+    SetFont(shellPanelFont());
+    wxBoxSizer *top = new wxBoxSizer(wxVERTICAL);
+    wxBoxSizer *row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(new wxStaticText(this, wxID_ANY, "Line:"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    lineText = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, wxSize(115, -1), 0,
+                              wxTextValidator(wxFILTER_DIGITS));
+    row->Add(lineText, 1, wxALL, 5);
+    top->Add(row, 0, wxEXPAND);
+    wxBoxSizer *buttons = new wxBoxSizer(wxHORIZONTAL);
+    wxButton *go = new wxButton(this, wxID_OK, "Go To");
+    buttons->Add(go, 0, wxALL, 5);
+    buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0, wxALL, 5);
+    top->Add(buttons, 0, wxALIGN_CENTER);
+    go->SetDefault();
+    SetSizerAndFit(top);
+}
+
+bool GoToLineDialog::line(long *out) const
+{
+    return srcParseLineNumber(lineText->GetValue().utf8_string(), out);
+}
+
+// ---- Services ----
+
+FileBrowserFrame *openFileBrowserAt(const std::string &file, long line, const std::string &name)
+{
+    FileBrowserFrame *frame = new FileBrowserFrame();
+    frame->loadFile(file);
+    if (theMainFrame)
+        theMainFrame->fileBrowsers.add(frame);
+    CenterOnScreen(frame);
+    frame->Show();
+    frame->Layout();
+    frame->view->goToLine(line, false);
+    if (!name.empty())
+        frame->view->highlightName(line, name);
+    if (theMainFrame)
+        theMainFrame->RebuildWindowsMenu();
+    return frame;
+}
+
+FileBrowserFrame *fileBrowserAt(int n)
+{
+    if (!theMainFrame)
+        return nullptr;
+    return dynamic_cast<FileBrowserFrame *>(theMainFrame->fileBrowsers.at(n));
+}
+
+int fileBrowsersCountSynced()
+{
+    int count = 0;
+    if (theMainFrame)
+        for (int n = 1; n <= theMainFrame->fileBrowsers.count(); n++)
+            if (FileBrowserFrame *f = fileBrowserAt(n))
+                count += f->isSynced() ? 1 : 0;
+    return count;
+}
+
+void fileBrowsersFollowEntity(int entry)
+{
+    if (!theMainFrame || entry <= 0)
+        return;
+    char *file = nullptr;
+    long line = mainiHistoryFileLine(entry, &file);
+    std::string path = file ? file : "";
+    memFree(file, "fileBrowsersFollowEntity");
+    const char *shortName = mainiHistoryShortName(entry);
+    std::string name = shortName ? shortName : "";
+    if (path.empty())
+        return;
+    // A snapshot: a File Browser may close while another one loads.
+    std::vector<FileBrowserFrame *> synced;
+    for (int n = 1; n <= theMainFrame->fileBrowsers.count(); n++)
+        if (FileBrowserFrame *f = fileBrowserAt(n))
+            if (f->isSynced())
+                synced.push_back(f);
+    for (FileBrowserFrame *f : synced) {
+        if (f->loadFile(path)) {
+            f->view->goToLine(line, false);
+            f->view->highlightName(line, name);
+        }
+    }
+}
+
+void resetViewSelection()
+{
+    if (!theMainFrame)
+        return;
+    theMainFrame->drawingWindows.clearSelectionAll();
+    theMainFrame->fileBrowsers.clearSelectionAll();
+    theMainFrame->grepWindows.clearSelectionAll();
+    theMainFrame->classBrowsers.clearSelectionAll();
+}
+
+std::string locateSourceFile(const std::string &path)
+{
+    if (fb_isFile(path))
+        return path;
+    std::string found;
+    if (theMainFrame && theMainFrame->LocateSourceFile(path, found) && fb_isFile(found))
+        return found;
+    return "";
+}
+
+bool runExternalTool(const std::string &command, const std::vector<std::string> &arguments)
+{
+    std::vector<std::string> words = toolSplitWords(command);
+    if (words.empty())
+        return false;
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<const char *> argv;
+    for (const std::string &w : words)
+        argv.push_back(w.c_str());
+    argv.push_back(nullptr);
+    return wxExecute(argv.data(), wxEXEC_ASYNC) > 0;
+}

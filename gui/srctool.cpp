@@ -1,0 +1,84 @@
+// srctool.cpp - user tool argument vectors from parameter templates.
+#include "gui/srctool.h"
+
+#include <strings.h>
+
+#include "gui/srctoken.h"
+
+std::vector<std::string> toolSplitWords(const std::string &s)
+{
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false;
+    char quote = 0;
+    for (size_t i = 0; i < s.size(); i++) {
+        char c = s[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+            else if (c == '\\' && quote == '"' && i + 1 < s.size() &&
+                     (s[i + 1] == '"' || s[i + 1] == '\\'))
+                word += s[++i];
+            else
+                word += c;
+        } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            if (inWord)
+                words.push_back(word);
+            word.clear();
+            inWord = false;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+            inWord = true;
+        } else if (c == '\\' && i + 1 < s.size()) {
+            word += s[++i];
+            inWord = true;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord)
+        words.push_back(word);
+    return words;
+}
+
+std::vector<std::string> toolArguments(const std::string &templ, const ToolPlace &p)
+{
+    std::vector<std::string> args;
+    TokenOptions options;
+    for (const std::string &word : toolSplitWords(templ)) {
+        TokenLine line(word, false, options);
+        std::string out;
+        for (const SourceToken &t : line.tokens) {
+            const char *n = t.text.c_str();
+            if (t.text == "$")
+                continue;
+            if (strcasecmp(n, "DeclFile") == 0)
+                out += p.hasDecl ? p.declFile : "";
+            else if (strcasecmp(n, "DeclLine") == 0)
+                out += p.hasDecl ? std::to_string(p.declLine) : "";
+            else if (strcasecmp(n, "DeclCol") == 0)
+                out += p.hasDecl ? "1" : "";
+            else if (strcasecmp(n, "CurFile") == 0)
+                out += p.hasClick ? p.curFile : "";
+            else if (strcasecmp(n, "CurLine") == 0)
+                out += p.hasClick ? std::to_string(p.curLine) : "";
+            else if (strcasecmp(n, "CurCol") == 0)
+                out += p.hasClick ? std::to_string(p.curColumn) : "";
+            else
+                out += t.text;
+        }
+        args.push_back(out);
+    }
+    return args;
+}
+
+bool toolNeedsClick(const std::string &t)
+{
+    return t.find("$C") != std::string::npos || t.find("$c") != std::string::npos;
+}
+
+bool toolNeedsDecl(const std::string &t)
+{
+    return t.find("$D") != std::string::npos || t.find("$d") != std::string::npos;
+}

@@ -1,0 +1,34 @@
+// srctool.h - the argument vector of a user tool started from a popup: the tool's
+// parameter template split into words, with the place names replaced inside each word.
+//
+// The template is split at blanks and tabs; single or double quotes group a word (the
+// quotes are dropped) and a backslash outside single quotes takes the next character
+// literally. Each word is then split by the source tokenizer; the tokens DeclFile,
+// DeclLine, DeclCol, CurFile, CurLine and CurCol (any letter case) are replaced by the
+// place's values and "$" tokens are dropped; other tokens are kept as they are. A value
+// that is not known is replaced by nothing. Because substitution happens inside a word, a
+// file name with blanks or quotes stays one argument. The tool is started without a shell.
+#ifndef VLK_GUI_SRCTOOL_H
+#define VLK_GUI_SRCTOOL_H
+
+#include <string>
+#include <vector>
+
+struct ToolPlace {
+    bool hasDecl = false;          // an entity with a declaration file
+    std::string declFile;
+    unsigned long declLine = 0;
+    bool hasClick = false;         // a clicked place in a source view
+    std::string curFile;
+    long curLine = 0;
+    long curColumn = 0;
+};
+
+std::vector<std::string> toolSplitWords(const std::string &text);
+// The tool's arguments (not its command word); an empty template gives none.
+std::vector<std::string> toolArguments(const std::string &parameterTemplate, const ToolPlace &place);
+// "$C"/"$c" in the template: it needs a clicked place; "$D"/"$d": a declaration file.
+bool toolNeedsClick(const std::string &parameterTemplate);
+bool toolNeedsDecl(const std::string &parameterTemplate);
+
+#endif

@@ -1,0 +1,162 @@
+// testcommon.cpp - scratch folders, whole-file reading and the program runner of the tests.
+#include "testcommon.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace vlktest {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir(const char *prefix, Where where)
+{
+    std::string base = where == MEMORY && fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+    std::string pattern = base + "/" + prefix + "XXXXXX";
+    const char *made = mkdtemp(pattern.data());
+    // Without a folder every path would land in the current one: make that loud at once.
+    if (!made) std::abort();
+    dir = made;
+    owner = getpid();
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ec;
+    if (getpid() == owner) fs::remove_all(dir, ec);
+}
+
+std::string TempDir::path(const std::string &leaf) const { return (dir / leaf).string(); }
+
+std::string TempDir::write(const std::string &leaf, const std::string &text) const
+{
+    writeFile(path(leaf), text);
+    return path(leaf);
+}
+
+std::string readFile(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool writeFile(const fs::path &path, const std::string &text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    return static_cast<bool>(out);
+}
+
+// Reads both pipes as the child writes them, so that neither fills up and stops it.
+static void testcommon_drain(int out, int err, std::string *outText, std::string *errText)
+{
+    struct pollfd fds[2] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
+    std::string *texts[2] = {outText, errText};
+    int open = err >= 0 ? 2 : 1;
+    char buffer[4096];
+    while (open > 0) {
+        if (poll(fds, err >= 0 ? 2 : 1, -1) < 0) break;
+        for (int i = 0; i < 2; i++) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                texts[i]->append(buffer, static_cast<size_t>(n));
+            } else {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                open--;
+            }
+        }
+    }
+}
+
+Outcome run(const std::vector<std::string> &args, const RunOptions &options)
+{
+    int out[2], err[2] = {-1, -1};
+    if (pipe(out) != 0) return {-1, "", ""};
+    if (options.captureErr && pipe(err) != 0) {
+        close(out[0]);
+        close(out[1]);
+        return {-1, "", ""};
+    }
+    // Standard input comes from a file, so a program that does not read it never blocks us.
+    TempDir scratch("vlkrun");
+    std::string inputFile = scratch.write("input", options.input);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int in = open(inputFile.c_str(), O_RDONLY);
+        dup2(in, 0);
+        dup2(out[1], 1);
+        close(out[0]);
+        if (options.captureErr) {
+            dup2(err[1], 2);
+            close(err[0]);
+        } else if (options.mergeErr) {
+            dup2(out[1], 2);
+        }
+        if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
+        for (const auto &[name, value] : options.env) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+        if (options.fileLimit > 0) {
+            signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails instead of killing
+            struct rlimit limit;
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = static_cast<rlim_t>(options.fileLimit);
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        std::vector<std::string> copy = args;
+        std::string programPath = options.program;
+        std::vector<char *> argv{programPath.data()};
+        for (std::string &a : copy) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(programPath.c_str(), argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    if (options.captureErr) close(err[1]);
+    Outcome result{-1, "", ""};
+    testcommon_drain(out[0], options.captureErr ? err[0] : -1, &result.out, &result.err);
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return result;
+    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+}
+
+std::string program(const char *name) { return std::string(VLK_BIN_DIR) + "/" + name; }
+
+bool haveProgram(const char *name) { return fs::exists(program(name)); }
+
+Outcome runVlkc(const std::vector<std::string> &args, const std::string &cwd)
+{
+    RunOptions options;
+    options.program = program("vlkc");
+    options.cwd = cwd;
+    return run(args, options);
+}
+
+Outcome runVlkdoc(const std::vector<std::string> &args, const std::string &cwd)
+{
+    RunOptions options;
+    options.program = program("vlkdoc");
+    options.cwd = cwd;
+    return run(args, options);
+}
+
+Outcome analyzeExample(const std::string &database)
+{
+    return runVlkc({"-q", "-db", database, "-i", "include", "-f", "example.lst"},
+                   std::string(VLK_SOURCE_DIR) + "/examples");
+}
+
+}  // namespace vlktest

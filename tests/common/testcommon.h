@@ -1,0 +1,77 @@
+// testcommon.h - what every test suite shares: scratch folders removed with their object,
+// reading a file whole, and running the programs of the system (vlkc, vlkdoc, the test
+// drivers) as a user does, without a shell.
+//
+// The programs are the ones of this build tree (VLK_BIN_DIR): a suite that runs one lists
+// it as a build dependency (tests/CMakeLists.txt), so building the suite alone never runs
+// a stale program.
+#ifndef VLK_TESTS_COMMON_TESTCOMMON_H
+#define VLK_TESTS_COMMON_TESTCOMMON_H
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vlktest {
+
+// A fresh folder, removed with everything in it when the object goes. In memory (/dev/shm)
+// when asked and offered: tests that rewrite a file thousands of times need no disk. Only
+// the process that made it removes it: a forked child (a death test) that exits normally
+// leaves the folder to its parent.
+class TempDir {
+public:
+    enum Where { DISK,
+                 MEMORY };
+    explicit TempDir(const char *prefix = "vlktest", Where where = DISK);
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+
+    std::filesystem::path dir;
+    int owner;  // the process id that made it
+    // The path of a file in the folder.
+    std::string path(const std::string &leaf) const;
+    // Writes text (bytes as given) to a file in the folder; its path.
+    std::string write(const std::string &leaf, const std::string &text) const;
+};
+
+// The whole file as bytes; "" when it cannot be read.
+std::string readFile(const std::filesystem::path &path);
+// Writes the bytes to the file, replacing it; false when it could not be written.
+bool writeFile(const std::filesystem::path &path, const std::string &text);
+
+struct Outcome {
+    int code;         // the exit code; 128 + the signal when killed; -1 when not started
+    std::string out;  // standard output
+    std::string err;  // standard error, when RunOptions::captureErr
+};
+
+struct RunOptions {
+    std::string cwd;                                        // empty: the test's own
+    std::map<std::string, std::optional<std::string>> env;  // nullopt removes the variable
+    std::string input;                                      // standard input
+    std::string program;                                    // the program's path
+    bool captureErr = false;                                // otherwise standard error passes
+    bool mergeErr = false;                                  // standard error into out, in order
+    long fileLimit = 0;                                     // > 0: bytes a written file may reach
+};
+
+// Runs the program without a shell; its standard output (and error) captured.
+Outcome run(const std::vector<std::string> &args, const RunOptions &options = {});
+
+// The path of a program of this build tree (vlkc, vlkdoc), and whether it is built.
+std::string program(const char *name);
+bool haveProgram(const char *name);
+
+// vlkc and vlkdoc of this build tree run in the folder (empty: the test's own).
+Outcome runVlkc(const std::vector<std::string> &args, const std::string &cwd = "");
+Outcome runVlkdoc(const std::vector<std::string> &args, const std::string &cwd = "");
+
+// Analyses the example project (examples/example.lst) into the database path; vlkc's result.
+Outcome analyzeExample(const std::string &database);
+
+}  // namespace vlktest
+
+#endif
