@@ -3,6 +3,7 @@
 #include <wx/app.h>
 
 #include "gui/app.h"
+#include "gui/cmdserver.h"
 #include "gui/startup.h"
 #include "project/cpars.h"
 #include "runtime/debug.h"
@@ -19,5 +20,6 @@ int main(int argc, char **argv)
     }
     debugArgs(&argc, argv);
     kvrhomeInit(argv[0]);
+    cmdserverInstall();
     return wxEntry(argc, argv);
 }

@@ -1,0 +1,89 @@
+// cmdcore.cpp - the command server's poke rules and the editor selection's words.
+#include "gui/cmdcore.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "client/chanpath.h"
+
+static bool cmd_sameWord(const std::string &a, const char *b)
+{
+    size_t n = std::strlen(b);
+    if (a.size() != n)
+        return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+std::string cmdProjectName(const std::string &text)
+{
+    return text.find(".vdc") == std::string::npos ? text + ".vdc" : text;
+}
+
+EditorSelection cmdParseSelection(const std::string &text)
+{
+    EditorSelection sel;
+    std::string words[4];
+    size_t count = 0, i = 0;
+    // The name, the file and the line end at a blank; the column takes the rest up to one.
+    while (count < 4 && i <= text.size()) {
+        size_t blank = text.find(' ', i);
+        if (blank == std::string::npos)
+            blank = text.size();
+        words[count++] = text.substr(i, blank - i);
+        i = blank + 1;
+    }
+    sel.name = words[0];
+    if (count > 1) {
+        sel.hasFile = true;
+        sel.file = words[1];
+    }
+    if (count > 2) {
+        sel.hasLine = true;
+        sel.line = std::strtol(words[2].c_str(), nullptr, 10);
+    }
+    if (count > 3) {
+        sel.hasColumn = true;
+        sel.column = std::strtol(words[3].c_str(), nullptr, 10);
+    }
+    return sel;
+}
+
+bool cmdPoke(CommandValues &values, CommandHost &host, int &busy, const std::string &item,
+             const void *data, size_t size)
+{
+    if (busy || size > CHAN_MAX_DATA || !host.busyReason().empty())
+        return false;
+    // Copied before parsing: the toolkit's buffer is reused by the next message, and the
+    // text ends at its first NUL whatever size the peer claimed.
+    std::string text = data ? std::string(static_cast<const char *>(data), size) : std::string();
+    size_t nul = text.find('\0');
+    if (nul != std::string::npos)
+        text.resize(nul);
+
+    busy = 1;
+    if (cmd_sameWord(item, "FileSelection")) {
+        host.syncToEditorSelection(cmdParseSelection(text));
+    } else if (cmd_sameWord(item, "clear")) {
+        values = CommandValues();
+    } else if (cmd_sameWord(item, "project")) {
+        values.hasProject = true;
+        values.project = cmdProjectName(text);
+    } else if (cmd_sameWord(item, "file")) {
+        values.hasFile = true;
+        values.file = text;
+    } else if (cmd_sameWord(item, "class")) {
+        values.hasClass = true;
+        values.cls = text;
+    } else if (cmd_sameWord(item, "action")) {
+        values.hasAction = true;
+        values.action = text;
+        host.clientAction(values);
+    }
+    busy = 0;
+    return true;
+}
