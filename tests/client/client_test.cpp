@@ -53,10 +53,10 @@ TEST(ClientArgs, OptionsForm) {
     EXPECT_EQ(a.hasClass, c.cls != nullptr);
     EXPECT_EQ(a.hasFile, c.file != nullptr);
     EXPECT_EQ(a.hasAction, c.action != nullptr);
-    if (c.project) EXPECT_EQ(a.project, c.project);
-    if (c.cls) EXPECT_EQ(a.cls, c.cls);
-    if (c.file) EXPECT_EQ(a.file, c.file);
-    if (c.action) EXPECT_EQ(a.action, c.action);
+    if (c.project) { EXPECT_EQ(a.project, c.project); }
+    if (c.cls) { EXPECT_EQ(a.cls, c.cls); }
+    if (c.file) { EXPECT_EQ(a.file, c.file); }
+    if (c.action) { EXPECT_EQ(a.action, c.action); }
   }
 }
 
