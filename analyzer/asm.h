@@ -17,15 +17,15 @@ void asmInit(void);
 
 // Where a region's tokens come from and where its names go (the preprocessor's own).
 struct AsmSource {
-  // The next raw token: its class (PpClass, pp.h); kind, position, text and length as
-  // outputs. The class PP_END ends the region.
-  int (*token)(int *kind, unsigned long *line, unsigned long *column, const char **text,
-               size_t *length);
-  // Hands back the one token that ends a keyword region without belonging to it.
-  void (*pushBack)(int cls, int kind, unsigned long line, unsigned long column,
-                   const char *text, size_t length);
-  // A name taken from C, without its leading underscore (valid during the call only).
-  void (*name)(const char *name, unsigned long line, unsigned long column);
+    // The next raw token: its class (PpClass, pp.h); kind, position, text and length as
+    // outputs. The class PP_END ends the region.
+    int (*token)(int *kind, unsigned long *line, unsigned long *column, const char **text,
+                 size_t *length);
+    // Hands back the one token that ends a keyword region without belonging to it.
+    void (*pushBack)(int cls, int kind, unsigned long line, unsigned long column,
+                     const char *text, size_t length);
+    // A name taken from C, without its leading underscore (valid during the call only).
+    void (*name)(const char *name, unsigned long line, unsigned long column);
 };
 
 // Consumes one region from source; text is the token that opened it (a directive or a

@@ -50,12 +50,14 @@ void comp_each(LsList *list, void (*fn)(const char *))
 {
     if (!list)
         return;
-    lsForEachData(list, [](void *element, void *data) {
-        reinterpret_cast<void (*)(const char *)>(data)(static_cast<const char *>(element));
-    }, reinterpret_cast<void *>(fn));
+    lsForEachData(
+        list, [](void *element, void *data) {
+            reinterpret_cast<void (*)(const char *)>(data)(static_cast<const char *>(element));
+        },
+        reinterpret_cast<void *>(fn));
 }
 
-} // namespace
+}  // namespace
 
 void compInit(void)
 {
@@ -118,16 +120,18 @@ void comp_defnFree(CompDefn *defn)
 void compList(char ***names, int *count)
 {
     comp_namesFree();
-    std::set<std::string> sorted; // byte order, each name once
+    std::set<std::string> sorted;  // byte order, each name once
     LsList *paths = comp_dirList();
-    lsForEachData(paths, [](void *element, void *data) {
-        CompDefn *d = nullptr;
-        if (comp_defnLoad(static_cast<const char *>(element), &d) != 0)
-            return;
-        if (d->name)
-            static_cast<std::set<std::string> *>(data)->insert(d->name);
-        comp_defnFree(d);
-    }, &sorted);
+    lsForEachData(
+        paths, [](void *element, void *data) {
+            CompDefn *d = nullptr;
+            if (comp_defnLoad(static_cast<const char *>(element), &d) != 0)
+                return;
+            if (d->name)
+                static_cast<std::set<std::string> *>(data)->insert(d->name);
+            comp_defnFree(d);
+        },
+        &sorted);
     lsDestroy(paths);
     comp_count = static_cast<int>(sorted.size());
     if (comp_count > 0) {

@@ -15,8 +15,8 @@
 
 struct CompDefn {
     char *path;
-    char *name;         // null when the file has no "Compiler" key
-    LsList *macros;     // each list null when its key is absent
+    char *name;      // null when the file has no "Compiler" key
+    LsList *macros;  // each list null when its key is absent
     LsList *types;
     LsList *ignores;
     LsList *extensions;

@@ -54,7 +54,7 @@ struct RefBlock {
 
 static unsigned long decl_serial;
 static std::vector<Context> decl_contexts;
-static DeclEntity *decl_first;      // the file's entities in creation order
+static DeclEntity *decl_first;  // the file's entities in creation order
 static DeclEntity *decl_last;
 // Pending references in arrival order; those before decl_pendingHead are done.
 static std::vector<Pending> decl_pending;
@@ -71,13 +71,13 @@ static const DeclWriter decl_defaultWriter = {vdbwFileBegin, vdbwEntityAdd, vdbw
 static DeclWriter decl_writer = decl_defaultWriter;
 
 static const char *const decl_kindNames[] = {
-    "",          "Class",  "Enum",  "Enumerator", "File",     "Function", "LocalVariable",
-    "Macro",     "Member", "Parameter", "Struct", "Typedef", "Union",    "Variable"};
+    "", "Class", "Enum", "Enumerator", "File", "Function", "LocalVariable",
+    "Macro", "Member", "Parameter", "Struct", "Typedef", "Union", "Variable"};
 static const char *const decl_refNames[] = {
-    "Asm",        "Declaration",       "Definition",  "Friend",
-    "Inactive",   "Include",           "UnknownInclude", "Invocation",
-    "Modify",     "Oftype",            "Set",         "Sysinclude",
-    "UnknownSysinclude", "Use",        "PrivateBase", "ProtectedBase",
+    "Asm", "Declaration", "Definition", "Friend",
+    "Inactive", "Include", "UnknownInclude", "Invocation",
+    "Modify", "Oftype", "Set", "Sysinclude",
+    "UnknownSysinclude", "Use", "PrivateBase", "ProtectedBase",
     "PublicBase", "VirtualPrivateBase", "VirtualProtectedBase", "VirtualPublicBase"};
 
 static const char *decl_kindName(int kind)
@@ -643,7 +643,7 @@ struct Create {
     IdPart *type;
     int flags;
     int refKind;
-    int defined;          // -1 when not given
+    int defined;  // -1 when not given
     const char *params;
     DeclEntity *typeEntity;
     bool hasTypeEntity;
@@ -880,24 +880,25 @@ int decl_vdbEntity(const DeclEntity *e)
     bool N = !e->name || !*e->name;
     int access = f & DECL_F_ACCESS;
     auto byAccess = [access](int p, int q, int b, int other) {
-        return access == DECL_F_PRIVATE ? p
-             : access == DECL_F_PROTECTED ? q
-             : access == DECL_F_PUBLIC ? b : other;
+        return access == DECL_F_PRIVATE     ? p
+               : access == DECL_F_PROTECTED ? q
+               : access == DECL_F_PUBLIC    ? b
+                                            : other;
     };
     switch (e->kind) {
     case DECL_CLASS:
         if (U)
-            return N ? VDB_KIND_UNNAMED_CLASS_TYPE
+            return N   ? VDB_KIND_UNNAMED_CLASS_TYPE
                    : K ? VDB_KIND_UNKNOWN_CLASS_TYPE
-                   : VDB_KIND_UNRESOLVED_CLASS_TYPE;
+                       : VDB_KIND_UNRESOLVED_CLASS_TYPE;
         if (M && N)
             return byAccess(VDB_KIND_UNNAMED_PRIVATE_MEMBER_CLASS_TYPE,
                             VDB_KIND_UNNAMED_PROTECTED_MEMBER_CLASS_TYPE,
                             VDB_KIND_UNNAMED_PUBLIC_MEMBER_CLASS_TYPE, VDB_KIND_CLASS_TYPE);
         if (!M)
-            return N ? VDB_KIND_UNNAMED_CLASS_TYPE
+            return N                       ? VDB_KIND_UNNAMED_CLASS_TYPE
                    : (f & DECL_F_ABSTRACT) ? VDB_KIND_ABSTRACT_CLASS_TYPE
-                   : VDB_KIND_CLASS_TYPE;
+                                           : VDB_KIND_CLASS_TYPE;
         return byAccess(VDB_KIND_PRIVATE_MEMBER_CLASS_TYPE, VDB_KIND_PROTECTED_MEMBER_CLASS_TYPE,
                         VDB_KIND_PUBLIC_MEMBER_CLASS_TYPE, VDB_KIND_CLASS_TYPE);
     case DECL_ENUM:
@@ -906,16 +907,17 @@ int decl_vdbEntity(const DeclEntity *e)
                             VDB_KIND_UNNAMED_PROTECTED_MEMBER_ENUM_TYPE,
                             VDB_KIND_UNNAMED_PUBLIC_MEMBER_ENUM_TYPE, VDB_KIND_ENUM_TYPE);
         if (!M)
-            return N ? VDB_KIND_UNNAMED_ENUM_TYPE
+            return N   ? VDB_KIND_UNNAMED_ENUM_TYPE
                    : K ? VDB_KIND_UNKNOWN_ENUM_TYPE
                    : U ? VDB_KIND_UNRESOLVED_ENUM_TYPE
-                   : VDB_KIND_ENUM_TYPE;
+                       : VDB_KIND_ENUM_TYPE;
         return byAccess(VDB_KIND_PRIVATE_MEMBER_ENUM_TYPE, VDB_KIND_PROTECTED_MEMBER_ENUM_TYPE,
                         VDB_KIND_PUBLIC_MEMBER_ENUM_TYPE, VDB_KIND_ENUM_TYPE);
     case DECL_ENUMERATOR:
         return VDB_KIND_ENUMERATOR_OBJECT;
     case DECL_FILE:
-        return K ? VDB_KIND_UNKNOWN_FILE : U ? VDB_KIND_UNRESOLVED_HEADER_FILE : 0;
+        return K ? VDB_KIND_UNKNOWN_FILE : U ? VDB_KIND_UNRESOLVED_HEADER_FILE
+                                             : 0;
     case DECL_FUNCTION: {
         if (!M) {
             if (K)
@@ -958,7 +960,8 @@ int decl_vdbEntity(const DeclEntity *e)
              VDB_KIND_UNRESOLVED_PROTECTED_MEMBER_CONST_FUNCTION_PURE,
              VDB_KIND_UNRESOLVED_PUBLIC_MEMBER_CONST_FUNCTION_PURE}};
         int row = (c ? 4 : 0) + (p ? 2 : 0) + (U ? 1 : 0);
-        int col = access == DECL_F_PRIVATE ? 0 : access == DECL_F_PROTECTED ? 1 : 2;
+        int col = access == DECL_F_PRIVATE ? 0 : access == DECL_F_PROTECTED ? 1
+                                                                            : 2;
         return table[row][col];
     }
     case DECL_LOCALVARIABLE:
@@ -987,9 +990,9 @@ int decl_vdbEntity(const DeclEntity *e)
                             VDB_KIND_UNNAMED_PROTECTED_MEMBER_STRUCT_TYPE,
                             VDB_KIND_UNNAMED_PUBLIC_MEMBER_STRUCT_TYPE, VDB_KIND_STRUCT_TYPE);
         if (!M)
-            return N ? VDB_KIND_UNNAMED_STRUCT_TYPE
+            return N                       ? VDB_KIND_UNNAMED_STRUCT_TYPE
                    : (f & DECL_F_ABSTRACT) ? VDB_KIND_ABSTRACT_STRUCT_TYPE
-                   : VDB_KIND_STRUCT_TYPE;
+                                           : VDB_KIND_STRUCT_TYPE;
         return byAccess(VDB_KIND_PRIVATE_MEMBER_STRUCT_TYPE, VDB_KIND_PROTECTED_MEMBER_STRUCT_TYPE,
                         VDB_KIND_PUBLIC_MEMBER_STRUCT_TYPE, VDB_KIND_STRUCT_TYPE);
     case DECL_TYPEDEF:
@@ -1010,9 +1013,9 @@ int decl_vdbEntity(const DeclEntity *e)
         return byAccess(VDB_KIND_PRIVATE_MEMBER_UNION_TYPE, VDB_KIND_PROTECTED_MEMBER_UNION_TYPE,
                         VDB_KIND_PUBLIC_MEMBER_UNION_TYPE, VDB_KIND_UNION_TYPE);
     case DECL_VARIABLE:
-        return K ? VDB_KIND_UNKNOWN_OBJECT
+        return K   ? VDB_KIND_UNKNOWN_OBJECT
                : U ? VDB_KIND_UNRESOLVED_OBJECT
-               : VDB_KIND_GLOBAL_OBJECT;
+                   : VDB_KIND_GLOBAL_OBJECT;
     default:
         return 0;
     }
@@ -1028,7 +1031,8 @@ int decl_vdbReference(const DeclReference *r)
     case DECL_REF_DEFINITION: kind = VDB_REF_DEFINE; break;
     case DECL_REF_FRIEND: kind = VDB_REF_FRIEND; break;
     case DECL_REF_INACTIVE:
-        kind = t->kind == DECL_FUNCTION ? VDB_REF_INACTIVE_CALL : VDB_REF_INACTIVE_USE; break;
+        kind = t->kind == DECL_FUNCTION ? VDB_REF_INACTIVE_CALL : VDB_REF_INACTIVE_USE;
+        break;
     case DECL_REF_INCLUDE:
     case DECL_REF_UNKNOWNINCLUDE:
     case DECL_REF_SYSINCLUDE:

@@ -22,57 +22,88 @@
 
 // Declaration entity kinds.
 enum {
-    DECL_CLASS = 1, DECL_ENUM = 2, DECL_ENUMERATOR = 3, DECL_FILE = 4, DECL_FUNCTION = 5,
-    DECL_LOCALVARIABLE = 6, DECL_MACRO = 7, DECL_MEMBER = 8, DECL_PARAMETER = 9,
-    DECL_STRUCT = 10, DECL_TYPEDEF = 11, DECL_UNION = 12, DECL_VARIABLE = 13
+    DECL_CLASS = 1,
+    DECL_ENUM = 2,
+    DECL_ENUMERATOR = 3,
+    DECL_FILE = 4,
+    DECL_FUNCTION = 5,
+    DECL_LOCALVARIABLE = 6,
+    DECL_MACRO = 7,
+    DECL_MEMBER = 8,
+    DECL_PARAMETER = 9,
+    DECL_STRUCT = 10,
+    DECL_TYPEDEF = 11,
+    DECL_UNION = 12,
+    DECL_VARIABLE = 13
 };
 
 // Declaration reference kinds.
 enum {
-    DECL_REF_ASM = 50, DECL_REF_DECLARATION = 51, DECL_REF_DEFINITION = 52,
-    DECL_REF_FRIEND = 53, DECL_REF_INACTIVE = 54, DECL_REF_INCLUDE = 55,
-    DECL_REF_UNKNOWNINCLUDE = 56, DECL_REF_INVOCATION = 57, DECL_REF_MODIFY = 58,
-    DECL_REF_OFTYPE = 59, DECL_REF_SET = 60, DECL_REF_SYSINCLUDE = 61,
-    DECL_REF_UNKNOWNSYSINCLUDE = 62, DECL_REF_USE = 63, DECL_REF_PRIVATEBASE = 64,
-    DECL_REF_PROTECTEDBASE = 65, DECL_REF_PUBLICBASE = 66, DECL_REF_VIRTUALPRIVATEBASE = 67,
-    DECL_REF_VIRTUALPROTECTEDBASE = 68, DECL_REF_VIRTUALPUBLICBASE = 69
+    DECL_REF_ASM = 50,
+    DECL_REF_DECLARATION = 51,
+    DECL_REF_DEFINITION = 52,
+    DECL_REF_FRIEND = 53,
+    DECL_REF_INACTIVE = 54,
+    DECL_REF_INCLUDE = 55,
+    DECL_REF_UNKNOWNINCLUDE = 56,
+    DECL_REF_INVOCATION = 57,
+    DECL_REF_MODIFY = 58,
+    DECL_REF_OFTYPE = 59,
+    DECL_REF_SET = 60,
+    DECL_REF_SYSINCLUDE = 61,
+    DECL_REF_UNKNOWNSYSINCLUDE = 62,
+    DECL_REF_USE = 63,
+    DECL_REF_PRIVATEBASE = 64,
+    DECL_REF_PROTECTEDBASE = 65,
+    DECL_REF_PUBLICBASE = 66,
+    DECL_REF_VIRTUALPRIVATEBASE = 67,
+    DECL_REF_VIRTUALPROTECTEDBASE = 68,
+    DECL_REF_VIRTUALPUBLICBASE = 69
 };
 
 // Entity flags.
 enum {
-    DECL_F_UNRESOLVED = 0x001, DECL_F_MEMBER = 0x002, DECL_F_PRIVATE = 0x004,
-    DECL_F_PROTECTED = 0x008, DECL_F_PUBLIC = 0x00C, DECL_F_ACCESS = 0x00C,
-    DECL_F_CONST = 0x010, DECL_F_PURE = 0x020, DECL_F_ABSTRACT = 0x040,
-    DECL_F_INACTIVEMACRO = 0x080, DECL_F_INCLASS = 0x100, DECL_F_UNKNOWN = 0x200
+    DECL_F_UNRESOLVED = 0x001,
+    DECL_F_MEMBER = 0x002,
+    DECL_F_PRIVATE = 0x004,
+    DECL_F_PROTECTED = 0x008,
+    DECL_F_PUBLIC = 0x00C,
+    DECL_F_ACCESS = 0x00C,
+    DECL_F_CONST = 0x010,
+    DECL_F_PURE = 0x020,
+    DECL_F_ABSTRACT = 0x040,
+    DECL_F_INACTIVEMACRO = 0x080,
+    DECL_F_INCLASS = 0x100,
+    DECL_F_UNKNOWN = 0x200
 };
 
 struct DeclEntity;
 struct VdbwEntity;
 
 struct DeclReference {
-    int kind;               // DECL_REF_*
+    int kind;  // DECL_REF_*
     DeclEntity *target;
     int line;
     int column;
-    DeclReference *next;    // next reference made by the same entity
+    DeclReference *next;  // next reference made by the same entity
 };
 
 struct DeclEntity {
-    unsigned long serial;   // counts on over the whole analysis, from 1
-    int kind;               // DECL_*
-    int flags;              // DECL_F_*
-    DeclEntity *parent;     // or null
-    DeclEntity *scope;      // where an entity without parent is registered, or null
-    char *name;             // owned strings, each may be null
+    unsigned long serial;  // counts on over the whole analysis, from 1
+    int kind;              // DECL_*
+    int flags;             // DECL_F_*
+    DeclEntity *parent;    // or null
+    DeclEntity *scope;     // where an entity without parent is registered, or null
+    char *name;            // owned strings, each may be null
     char *longName;
     char *type;
     char *params;
-    DeclReference *refs;    // references this entity makes, in order
+    DeclReference *refs;  // references this entity makes, in order
     DeclReference *refsLast;
-    unsigned long metric;   // metric record, 0 for none
-    void *names;            // name table of the entities registered here (model-private)
-    VdbwEntity *vdb;        // writer entity once mapped
-    DeclEntity *nextInFile; // creation order
+    unsigned long metric;    // metric record, 0 for none
+    void *names;             // name table of the entities registered here (model-private)
+    VdbwEntity *vdb;         // writer entity once mapped
+    DeclEntity *nextInFile;  // creation order
 };
 
 void declInit(void);

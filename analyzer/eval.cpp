@@ -11,11 +11,35 @@
 namespace {
 
 enum {
-    EV_END = 1, EV_NUMBER = 2, EV_NEG = 4, EV_POS = 5, EV_BAND = 6, EV_LAND = 7, EV_BOR = 8,
-    EV_LOR = 9, EV_XOR = 10, EV_EQ = 11, EV_NOT = 12, EV_GT = 13, EV_GE = 14, EV_SHR = 15,
-    EV_LPAREN = 16, EV_LT = 17, EV_LE = 18, EV_SHL = 19, EV_MINUS = 20, EV_NE = 21,
-    EV_MOD = 22, EV_PLUS = 23, EV_RPAREN = 24, EV_DIV = 25, EV_MUL = 26, EV_COMPL = 27,
-    EV_QUEST = 28, EV_COLON = 29, EV_CODES = 30
+    EV_END = 1,
+    EV_NUMBER = 2,
+    EV_NEG = 4,
+    EV_POS = 5,
+    EV_BAND = 6,
+    EV_LAND = 7,
+    EV_BOR = 8,
+    EV_LOR = 9,
+    EV_XOR = 10,
+    EV_EQ = 11,
+    EV_NOT = 12,
+    EV_GT = 13,
+    EV_GE = 14,
+    EV_SHR = 15,
+    EV_LPAREN = 16,
+    EV_LT = 17,
+    EV_LE = 18,
+    EV_SHL = 19,
+    EV_MINUS = 20,
+    EV_NE = 21,
+    EV_MOD = 22,
+    EV_PLUS = 23,
+    EV_RPAREN = 24,
+    EV_DIV = 25,
+    EV_MUL = 26,
+    EV_COMPL = 27,
+    EV_QUEST = 28,
+    EV_COLON = 29,
+    EV_CODES = 30
 };
 
 // A value of the widest integer type, with its signedness.
@@ -64,17 +88,50 @@ EvalValue eval_charConstant(EvalReader &r)
     if (*p == '\\') {
         p++;
         switch (*p) {
-        case '"': value = 34; p++; break;
-        case '\'': value = 39; p++; break;
-        case '?': value = 63; p++; break;
-        case '\\': value = 92; p++; break;
-        case 'a': value = 7; p++; break;
-        case 'b': value = 8; p++; break;
-        case 'f': value = 12; p++; break;
-        case 'n': value = 10; p++; break;
-        case 'r': value = 13; p++; break;
-        case 't': value = 9; p++; break;
-        case 'v': value = 11; p++; break;
+        case '"':
+            value = 34;
+            p++;
+            break;
+        case '\'':
+            value = 39;
+            p++;
+            break;
+        case '?':
+            value = 63;
+            p++;
+            break;
+        case '\\':
+            value = 92;
+            p++;
+            break;
+        case 'a':
+            value = 7;
+            p++;
+            break;
+        case 'b':
+            value = 8;
+            p++;
+            break;
+        case 'f':
+            value = 12;
+            p++;
+            break;
+        case 'n':
+            value = 10;
+            p++;
+            break;
+        case 'r':
+            value = 13;
+            p++;
+            break;
+        case 't':
+            value = 9;
+            p++;
+            break;
+        case 'v':
+            value = 11;
+            p++;
+            break;
         case 'x':
             p++;
             while (eval_hexDigit(*p) >= 0) value = value * 16 + eval_hexDigit(*p++);
@@ -164,10 +221,11 @@ int eval_token(EvalReader &r)
             r.number = EvalValue{0, false};
             return EV_NUMBER;
         }
-        struct Two { char a, b; int code; };
-        static const Two twos[] = {{'&', '&', EV_LAND}, {'|', '|', EV_LOR}, {'=', '=', EV_EQ},
-                                   {'>', '=', EV_GE},   {'>', '>', EV_SHR}, {'<', '=', EV_LE},
-                                   {'<', '<', EV_SHL},  {'!', '=', EV_NE}};
+        struct Two {
+            char a, b;
+            int code;
+        };
+        static const Two twos[] = {{'&', '&', EV_LAND}, {'|', '|', EV_LOR}, {'=', '=', EV_EQ}, {'>', '=', EV_GE}, {'>', '>', EV_SHR}, {'<', '=', EV_LE}, {'<', '<', EV_SHL}, {'!', '=', EV_NE}};
         for (const Two &t : twos) {
             if (c == t.a && p[1] == t.b) {
                 r.p = p + 2;

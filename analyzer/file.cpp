@@ -11,115 +11,115 @@
 
 static char file_trigraph(char c)
 {
-  switch (c) {
-  case '=': return '#';
-  case '(': return '[';
-  case '/': return '\\';
-  case ')': return ']';
-  case '\'': return '^';
-  case '<': return '{';
-  case '!': return '|';
-  case '>': return '}';
-  case '-': return '~';
-  default: return 0;
-  }
+    switch (c) {
+    case '=': return '#';
+    case '(': return '[';
+    case '/': return '\\';
+    case ')': return ']';
+    case '\'': return '^';
+    case '<': return '{';
+    case '!': return '|';
+    case '>': return '}';
+    case '-': return '~';
+    default: return 0;
+    }
 }
 
 size_t fileNormalise(char *text, size_t n)
 {
-  // The final newline goes in before the line ends are joined, so a text ending in a lone
-  // CR ends in CR LF here and in LF below.
-  if (n > 0 && text[n - 1] != '\n')
-    text[n++] = '\n';
-  text[n] = '\0';
+    // The final newline goes in before the line ends are joined, so a text ending in a lone
+    // CR ends in CR LF here and in LF below.
+    if (n > 0 && text[n - 1] != '\n')
+        text[n++] = '\n';
+    text[n] = '\0';
 
-  // Line ends and NUL bytes, in one forward pass: CR LF and a lone CR (old Macintosh line
-  // ends) become LF, and a NUL byte becomes a blank, as compilers read them; a NUL must
-  // not end the text, nor a lone CR join a directive or a // comment to the rest of the
-  // file. The text before the first CR or NUL stays as it is.
-  size_t r = strlen(text);
-  if (const char *cr = (const char *)memchr(text, '\r', r))
-    r = (size_t)(cr - text);
-  size_t w = r;
-  while (r < n) {
-    char c = text[r++];
-    if (c == '\r') {
-      if (text[r] == '\n')
-        continue;
-      c = '\n';
-    } else if (c == '\0') {
-      c = ' ';
+    // Line ends and NUL bytes, in one forward pass: CR LF and a lone CR (old Macintosh line
+    // ends) become LF, and a NUL byte becomes a blank, as compilers read them; a NUL must
+    // not end the text, nor a lone CR join a directive or a // comment to the rest of the
+    // file. The text before the first CR or NUL stays as it is.
+    size_t r = strlen(text);
+    if (const char *cr = (const char *)memchr(text, '\r', r))
+        r = (size_t)(cr - text);
+    size_t w = r;
+    while (r < n) {
+        char c = text[r++];
+        if (c == '\r') {
+            if (text[r] == '\n')
+                continue;
+            c = '\n';
+        } else if (c == '\0') {
+            c = ' ';
+        }
+        text[w++] = c;
     }
-    text[w++] = c;
-  }
-  n = w;
-  text[n] = '\0';
+    n = w;
+    text[n] = '\0';
 
-  // Trigraphs, once, left to right; the text between two "??" moves as one stretch.
-  const char *first = (const char *)memmem(text, n, "??", 2);
-  r = w = first ? (size_t)(first - text) : n;
-  while (r < n) {
-    char c;
-    if (text[r] == '?' && r + 2 < n && text[r + 1] == '?' && (c = file_trigraph(text[r + 2]))) {
-      text[w++] = c;
-      r += 3;
-      continue;
+    // Trigraphs, once, left to right; the text between two "??" moves as one stretch.
+    const char *first = (const char *)memmem(text, n, "??", 2);
+    r = w = first ? (size_t)(first - text) : n;
+    while (r < n) {
+        char c;
+        if (text[r] == '?' && r + 2 < n && text[r + 1] == '?' && (c = file_trigraph(text[r + 2]))) {
+            text[w++] = c;
+            r += 3;
+            continue;
+        }
+        const char *next = (const char *)memmem(text + r + 1, n - r - 1, "??", 2);
+        size_t stop = next ? (size_t)(next - text) : n;
+        memmove(text + w, text + r, stop - r);
+        w += stop - r;
+        r = stop;
     }
-    const char *next = (const char *)memmem(text + r + 1, n - r - 1, "??", 2);
-    size_t stop = next ? (size_t)(next - text) : n;
-    memmove(text + w, text + r, stop - r);
-    w += stop - r;
-    r = stop;
-  }
-  text[w] = '\0';
-  return w;
+    text[w] = '\0';
+    return w;
 }
 
 char *fileRead(const char *path, size_t *length)
 {
-  if (length)
-    *length = 0;
-  if (!path)
-    return nullptr;
-  // Only regular files: a FIFO or a device named as a source must never block the run.
-  // O_NONBLOCK keeps the open itself from waiting should the name change under us; the
-  // descriptor is checked again before anything is read.
-  struct stat st;
-  if (stat(path, &st) != 0 || !S_ISREG(st.st_mode))
-    return nullptr;
-  int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0)
-    return nullptr;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+    if (length)
+        *length = 0;
+    if (!path)
+        return nullptr;
+    // Only regular files: a FIFO or a device named as a source must never block the run.
+    // O_NONBLOCK keeps the open itself from waiting should the name change under us; the
+    // descriptor is checked again before anything is read.
+    struct stat st;
+    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode))
+        return nullptr;
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+        close(fd);
+        return nullptr;
+    }
+    size_t size = (size_t)st.st_size;
+    if (size > (size_t)-1 - 2) {
+        close(fd);
+        return nullptr;
+    }
+    char *text = (char *)memAlloc(size + 2, "fileRead");
+    size_t got = 0;
+    while (got < size) {
+        ssize_t k = read(fd, text + got, size - got);
+        if (k < 0 && errno == EINTR)
+            continue;
+        if (k <= 0)
+            break;
+        got += (size_t)k;
+    }
     close(fd);
-    return nullptr;
-  }
-  size_t size = (size_t)st.st_size;
-  if (size > (size_t)-1 - 2) {
-    close(fd);
-    return nullptr;
-  }
-  char *text = (char *)memAlloc(size + 2, "fileRead");
-  size_t got = 0;
-  while (got < size) {
-    ssize_t k = read(fd, text + got, size - got);
-    if (k < 0 && errno == EINTR)
-      continue;
-    if (k <= 0)
-      break;
-    got += (size_t)k;
-  }
-  close(fd);
-  size_t n = fileNormalise(text, got);
-  if (length)
-    *length = n;
-  return text;
+    size_t n = fileNormalise(text, got);
+    if (length)
+        *length = n;
+    return text;
 }
 
 char *fileReadCheckCpp(const char *path, int *looksCpp)
 {
-  char *text = fileRead(path);
-  if (looksCpp)
-    *looksCpp = text && (strstr(text, "::") || strstr(text, "class ") || strstr(text, "inline "));
-  return text;
+    char *text = fileRead(path);
+    if (looksCpp)
+        *looksCpp = text && (strstr(text, "::") || strstr(text, "class ") || strstr(text, "inline "));
+    return text;
 }

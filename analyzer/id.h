@@ -14,11 +14,11 @@
 #define VLK_ANALYZER_ID_H
 
 struct IdPart {
-    char *text;     // owned copy, or null
-    int kind;       // token kind; 0 for a position marker
-    int line;       // 0 when the part has no position
+    char *text;  // owned copy, or null
+    int kind;    // token kind; 0 for a position marker
+    int line;    // 0 when the part has no position
     int column;
-    IdPart *next;   // next part of the ring (the last part points at the first)
+    IdPart *next;  // next part of the ring (the last part points at the first)
 };
 
 // Appends the current token of the token stream (text, kind, line, column).
@@ -35,8 +35,8 @@ IdPart *idJoin(IdPart *first, IdPart *second);
 IdPart *idCopy(const IdPart *list);
 void idFree(IdPart *list);
 
-IdPart *idFirst(const IdPart *list);   // first part, or null
-int idLine(const IdPart *list);        // of the first part that has a line; 0 if none
+IdPart *idFirst(const IdPart *list);  // first part, or null
+int idLine(const IdPart *list);       // of the first part that has a line; 0 if none
 int idColumn(const IdPart *list);
 // A new string (memFree'd by the caller) rendering the list; null for an empty list or a
 // list that renders to nothing.

@@ -47,10 +47,10 @@ enum InclStepKind {
 
 struct InclStep {
     InclStepKind kind;
-    bool value;             // IFDEF: defined; IF: true
-    bool system;            // INCLUDE: a <name>
-    std::string text;       // IFDEF, UNDEF: the name; IF: the condition; INCLUDE: the name
-    MacroDefine *def;       // DEFINE: one reference
+    bool value;        // IFDEF: defined; IF: true
+    bool system;       // INCLUDE: a <name>
+    std::string text;  // IFDEF, UNDEF: the name; IF: the condition; INCLUDE: the name
+    MacroDefine *def;  // DEFINE: one reference
     // INCLUDE: the search's answer kept for the run (the file searched from is always
     // the entry's), or null when not asked yet or not kept.
     const std::string *found = nullptr;

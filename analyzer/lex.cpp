@@ -11,14 +11,14 @@
 #include <cstring>
 
 struct LexWord {
-  size_t length;
-  char *text;
-  LexWord *next;
+    size_t length;
+    char *text;
+    LexWord *next;
 };
 
 struct LexKeyword {
-  const char *text;
-  int kind;
+    const char *text;
+    int kind;
 };
 
 static int lex_cpp;
@@ -28,41 +28,19 @@ static int lex_optTrace;
 
 // Keywords of every mode and of C++ only, by length (index = length).
 static const LexKeyword lex_c2[] = {{"do", TOK_DO}, {"if", TOK_IF}, {nullptr, 0}};
-static const LexKeyword lex_c3[] = {{"asm", TOK_ASM}, {"for", TOK_FOR}, {"int", TOK_KINT},
-                                    {nullptr, 0}};
-static const LexKeyword lex_c4[] = {{"auto", TOK_AUTO}, {"case", TOK_CASE}, {"char", TOK_KCHAR},
-                                    {"else", TOK_ELSE}, {"enum", TOK_ENUM}, {"goto", TOK_GOTO},
-                                    {"long", TOK_LONG}, {"void", TOK_VOID}, {nullptr, 0}};
-static const LexKeyword lex_c5[] = {{"break", TOK_BREAK}, {"const", TOK_CONST},
-                                    {"float", TOK_KFLOAT}, {"short", TOK_SHORT},
-                                    {"union", TOK_UNION}, {"while", TOK_WHILE}, {nullptr, 0}};
-static const LexKeyword lex_c6[] = {{"double", TOK_DOUBLE}, {"export", TOK_EXPORT},
-                                    {"extern", TOK_EXTERN}, {"return", TOK_RETURN},
-                                    {"signed", TOK_SIGNED}, {"sizeof", TOK_SIZEOF},
-                                    {"static", TOK_STATIC}, {"struct", TOK_STRUCT},
-                                    {"switch", TOK_SWITCH}, {nullptr, 0}};
-static const LexKeyword lex_c7[] = {{"default", TOK_DEFAULT}, {"typedef", TOK_TYPEDEF},
-                                    {nullptr, 0}};
-static const LexKeyword lex_c8[] = {{"continue", TOK_CONTINUE}, {"register", TOK_REGISTER},
-                                    {"unsigned", TOK_UNSIGNED}, {"volatile", TOK_VOLATILE},
-                                    {nullptr, 0}};
+static const LexKeyword lex_c3[] = {{"asm", TOK_ASM}, {"for", TOK_FOR}, {"int", TOK_KINT}, {nullptr, 0}};
+static const LexKeyword lex_c4[] = {{"auto", TOK_AUTO}, {"case", TOK_CASE}, {"char", TOK_KCHAR}, {"else", TOK_ELSE}, {"enum", TOK_ENUM}, {"goto", TOK_GOTO}, {"long", TOK_LONG}, {"void", TOK_VOID}, {nullptr, 0}};
+static const LexKeyword lex_c5[] = {{"break", TOK_BREAK}, {"const", TOK_CONST}, {"float", TOK_KFLOAT}, {"short", TOK_SHORT}, {"union", TOK_UNION}, {"while", TOK_WHILE}, {nullptr, 0}};
+static const LexKeyword lex_c6[] = {{"double", TOK_DOUBLE}, {"export", TOK_EXPORT}, {"extern", TOK_EXTERN}, {"return", TOK_RETURN}, {"signed", TOK_SIGNED}, {"sizeof", TOK_SIZEOF}, {"static", TOK_STATIC}, {"struct", TOK_STRUCT}, {"switch", TOK_SWITCH}, {nullptr, 0}};
+static const LexKeyword lex_c7[] = {{"default", TOK_DEFAULT}, {"typedef", TOK_TYPEDEF}, {nullptr, 0}};
+static const LexKeyword lex_c8[] = {{"continue", TOK_CONTINUE}, {"register", TOK_REGISTER}, {"unsigned", TOK_UNSIGNED}, {"volatile", TOK_VOLATILE}, {nullptr, 0}};
 static const LexKeyword lex_x3[] = {{"new", TOK_NEW}, {"try", TOK_TRY}, {nullptr, 0}};
-static const LexKeyword lex_x4[] = {{"bool", TOK_BOOL}, {"this", TOK_THIS}, {"true", TOK_TRUE},
-                                    {nullptr, 0}};
-static const LexKeyword lex_x5[] = {{"catch", TOK_CATCH}, {"class", TOK_CLASS},
-                                    {"false", TOK_FALSE}, {"throw", TOK_THROW},
-                                    {"using", TOK_USING}, {nullptr, 0}};
-static const LexKeyword lex_x6[] = {{"delete", TOK_DELETE}, {"friend", TOK_FRIEND},
-                                    {"inline", TOK_INLINE}, {"public", TOK_PUBLIC},
-                                    {"typeid", TOK_TYPEID}, {nullptr, 0}};
-static const LexKeyword lex_x7[] = {{"mutable", TOK_MUTABLE}, {"private", TOK_PRIVATE},
-                                    {"wchar_t", TOK_WCHAR_T}, {"virtual", TOK_VIRTUAL},
-                                    {nullptr, 0}};
-static const LexKeyword lex_x8[] = {{"explicit", TOK_EXPLICIT}, {"operator", TOK_OPERATOR},
-                                    {"template", TOK_TEMPLATE}, {"typename", TOK_TYPENAME},
-                                    {nullptr, 0}};
-static const LexKeyword lex_x9[] = {{"namespace", TOK_NAMESPACE}, {"protected", TOK_PROTECTED},
-                                    {nullptr, 0}};
+static const LexKeyword lex_x4[] = {{"bool", TOK_BOOL}, {"this", TOK_THIS}, {"true", TOK_TRUE}, {nullptr, 0}};
+static const LexKeyword lex_x5[] = {{"catch", TOK_CATCH}, {"class", TOK_CLASS}, {"false", TOK_FALSE}, {"throw", TOK_THROW}, {"using", TOK_USING}, {nullptr, 0}};
+static const LexKeyword lex_x6[] = {{"delete", TOK_DELETE}, {"friend", TOK_FRIEND}, {"inline", TOK_INLINE}, {"public", TOK_PUBLIC}, {"typeid", TOK_TYPEID}, {nullptr, 0}};
+static const LexKeyword lex_x7[] = {{"mutable", TOK_MUTABLE}, {"private", TOK_PRIVATE}, {"wchar_t", TOK_WCHAR_T}, {"virtual", TOK_VIRTUAL}, {nullptr, 0}};
+static const LexKeyword lex_x8[] = {{"explicit", TOK_EXPLICIT}, {"operator", TOK_OPERATOR}, {"template", TOK_TEMPLATE}, {"typename", TOK_TYPENAME}, {nullptr, 0}};
+static const LexKeyword lex_x9[] = {{"namespace", TOK_NAMESPACE}, {"protected", TOK_PROTECTED}, {nullptr, 0}};
 static const LexKeyword lex_x10[] = {{"const_cast", TOK_CONST_CAST}, {nullptr, 0}};
 static const LexKeyword lex_x11[] = {{"static_cast", TOK_STATIC_CAST}, {nullptr, 0}};
 static const LexKeyword lex_x12[] = {{"dynamic_cast", TOK_DYNAMIC_CAST}, {nullptr, 0}};
@@ -71,148 +49,148 @@ static const LexKeyword lex_x16[] = {{"reinterpret_cast", TOK_REINTERPRET_CAST},
 static const LexKeyword *const lex_every[17] = {nullptr, nullptr, lex_c2, lex_c3, lex_c4, lex_c5,
                                                 lex_c6, lex_c7, lex_c8};
 static const LexKeyword *const lex_cplus[17] = {
-  nullptr, nullptr, nullptr, lex_x3, lex_x4, lex_x5, lex_x6, lex_x7, lex_x8, lex_x9, lex_x10,
-  lex_x11, lex_x12, nullptr, nullptr, nullptr, lex_x16};
+    nullptr, nullptr, nullptr, lex_x3, lex_x4, lex_x5, lex_x6, lex_x7, lex_x8, lex_x9, lex_x10,
+    lex_x11, lex_x12, nullptr, nullptr, nullptr, lex_x16};
 
 void lexInit(void)
 {
-  debugFlag("lex", "trace", 1, &lex_optTrace);
+    debugFlag("lex", "trace", 1, &lex_optTrace);
 }
 
 void lexSetMode(int mode)
 {
-  lex_cpp = mode == 1;
+    lex_cpp = mode == 1;
 }
 
 static int lex_find(const LexKeyword *set, const char *text, size_t length)
 {
-  for (; set && set->text; set++)
-    if (memcmp(set->text, text, length) == 0)
-      return set->kind;
-  return 0;
+    for (; set && set->text; set++)
+        if (memcmp(set->text, text, length) == 0)
+            return set->kind;
+    return 0;
 }
 
 static int lex_inList(const LexWord *w, const char *text, size_t length)
 {
-  for (; w; w = w->next)
-    if (w->length == length && memcmp(w->text, text, length) == 0)
-      return 1;
-  return 0;
+    for (; w; w = w->next)
+        if (w->length == length && memcmp(w->text, text, length) == 0)
+            return 1;
+    return 0;
 }
 
 int lexKeyword(const char *text, size_t length)
 {
-  int kind;
-  if (length < 17) {
-    if ((kind = lex_find(lex_every[length], text, length)))
-      return kind;
-    if (lex_cpp && (kind = lex_find(lex_cplus[length], text, length)))
-      return kind;
-  }
-  if ((length == 4 && memcmp(text, "_asm", 4) == 0) ||
-      (length == 5 && memcmp(text, "__asm", 5) == 0) ||
-      (length == 7 && memcmp(text, "__asm__", 7) == 0))
-    return TOK_ASM;
-  if (lex_inList(lex_types, text, length))
-    return TOK_EXTTYPE;
-  if (lex_inList(lex_ignore, text, length))
-    return TOK_IGNORE;
-  return TOK_IDENT;
+    int kind;
+    if (length < 17) {
+        if ((kind = lex_find(lex_every[length], text, length)))
+            return kind;
+        if (lex_cpp && (kind = lex_find(lex_cplus[length], text, length)))
+            return kind;
+    }
+    if ((length == 4 && memcmp(text, "_asm", 4) == 0) ||
+        (length == 5 && memcmp(text, "__asm", 5) == 0) ||
+        (length == 7 && memcmp(text, "__asm__", 7) == 0))
+        return TOK_ASM;
+    if (lex_inList(lex_types, text, length))
+        return TOK_EXTTYPE;
+    if (lex_inList(lex_ignore, text, length))
+        return TOK_IGNORE;
+    return TOK_IDENT;
 }
 
 static void lex_add(LexWord **list, const char *word)
 {
-  if (!word)
-    return;
-  while (*word == ' ' || *word == '\t')
-    word++;
-  size_t n = strlen(word);
-  while (n > 0 && (word[n - 1] == ' ' || word[n - 1] == '\t'))
-    n--;
-  if (n == 0)
-    return;
-  LexWord *w = (LexWord *)memAlloc(sizeof(LexWord), "lex_add");
-  w->length = n;
-  w->text = memStrN(word, n, "lex_add");
-  w->next = *list;
-  *list = w;
+    if (!word)
+        return;
+    while (*word == ' ' || *word == '\t')
+        word++;
+    size_t n = strlen(word);
+    while (n > 0 && (word[n - 1] == ' ' || word[n - 1] == '\t'))
+        n--;
+    if (n == 0)
+        return;
+    LexWord *w = (LexWord *)memAlloc(sizeof(LexWord), "lex_add");
+    w->length = n;
+    w->text = memStrN(word, n, "lex_add");
+    w->next = *list;
+    *list = w;
 }
 
 void lexExtIgnore(const char *word)
 {
-  lex_add(&lex_ignore, word);
+    lex_add(&lex_ignore, word);
 }
 
 void lexExtType(const char *word)
 {
-  lex_add(&lex_types, word);
+    lex_add(&lex_types, word);
 }
 
 static void lex_free(LexWord **list)
 {
-  while (*list) {
-    LexWord *w = *list;
-    *list = w->next;
-    memFree(w->text, "lex_free");
-    memFree(w, "lex_free");
-  }
+    while (*list) {
+        LexWord *w = *list;
+        *list = w->next;
+        memFree(w->text, "lex_free");
+        memFree(w, "lex_free");
+    }
 }
 
 void lexReset(void)
 {
-  lex_free(&lex_ignore);
-  lex_free(&lex_types);
-  lex_serial = 0;
+    lex_free(&lex_ignore);
+    lex_free(&lex_types);
+    lex_serial = 0;
 }
 
 static int lex_control(int kind)
 {
-  switch (kind) {
-  case TOK_ANDAND: return 0;
-  case TOK_CASE: return 1;
-  case TOK_DO: return 2;
-  case TOK_FOR: return 3;
-  case TOK_IF: return 4;
-  case TOK_OROR: return 5;
-  case TOK_SWITCH: return 6;
-  case TOK_WHILE: return 7;
-  default: return -1;
-  }
+    switch (kind) {
+    case TOK_ANDAND: return 0;
+    case TOK_CASE: return 1;
+    case TOK_DO: return 2;
+    case TOK_FOR: return 3;
+    case TOK_IF: return 4;
+    case TOK_OROR: return 5;
+    case TOK_SWITCH: return 6;
+    case TOK_WHILE: return 7;
+    default: return -1;
+    }
 }
 
 int lexToken(const char **fileOut, unsigned long *lineOut, unsigned long *columnOut,
              unsigned long *serialOut, const char **textOut, size_t *lengthOut)
 {
-  for (;;) {
-    const char *file;
-    unsigned long line, column;
-    const char *text;
-    size_t length;
-    int kind = ppToken(&file, &line, &column, &text, &length);
-    if (kind == TOK_IDENT)
-      kind = lexKeyword(text, length);
-    if (kind == TOK_COMMENT || kind == TOK_OTHER || kind == TOK_IGNORE)
-      continue;
-    unsigned long serial = ++lex_serial;
-    int control = lex_control(kind);
-    if (control >= 0)
-      metControl(line, control);
-    if (lex_optTrace) {
-      if (kind == TOK_EOF)
-        printf("lex: [EOF]\n");
-      else
-        printf("lex: '%.*s' [%lu,%lu] #%lu\n", (int)length, text, line, column, serial);
+    for (;;) {
+        const char *file;
+        unsigned long line, column;
+        const char *text;
+        size_t length;
+        int kind = ppToken(&file, &line, &column, &text, &length);
+        if (kind == TOK_IDENT)
+            kind = lexKeyword(text, length);
+        if (kind == TOK_COMMENT || kind == TOK_OTHER || kind == TOK_IGNORE)
+            continue;
+        unsigned long serial = ++lex_serial;
+        int control = lex_control(kind);
+        if (control >= 0)
+            metControl(line, control);
+        if (lex_optTrace) {
+            if (kind == TOK_EOF)
+                printf("lex: [EOF]\n");
+            else
+                printf("lex: '%.*s' [%lu,%lu] #%lu\n", (int)length, text, line, column, serial);
+        }
+        if (kind == TOK_ASM) {
+            ppAsmRegion(text, length);
+            continue;
+        }
+        if (fileOut) *fileOut = file;
+        if (lineOut) *lineOut = line;
+        if (columnOut) *columnOut = column;
+        if (serialOut) *serialOut = serial;
+        if (textOut) *textOut = text;
+        if (lengthOut) *lengthOut = length;
+        return kind;
     }
-    if (kind == TOK_ASM) {
-      ppAsmRegion(text, length);
-      continue;
-    }
-    if (fileOut) *fileOut = file;
-    if (lineOut) *lineOut = line;
-    if (columnOut) *columnOut = column;
-    if (serialOut) *serialOut = serial;
-    if (textOut) *textOut = text;
-    if (lengthOut) *lengthOut = length;
-    return kind;
-  }
 }

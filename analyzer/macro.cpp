@@ -27,19 +27,19 @@ enum {
     MC_COMMA = 4,
     MC_IDENT = 5,
     MC_LPAREN = 6,
-    MC_OTHER = 7,        // numbers, operators, anything else
+    MC_OTHER = 7,  // numbers, operators, anything else
     MC_RPAREN = 8,
-    MC_STRING = 9,       // string literal
-    MC_BLANK = 10        // blanks, newlines, comments
+    MC_STRING = 9,  // string literal
+    MC_BLANK = 10   // blanks, newlines, comments
 };
 
 // Limits that keep hostile input from exploding or recursing without bound. Past the
 // work or result limit the rest of an invocation is left unexpanded (and the result cut).
-const size_t MACRO_WORK_CAP = 200000;       // nodes made by one top-level expansion
-const size_t MACRO_NODE_CAP = 1u << 15;     // nodes of one replacement or result
-const size_t MACRO_RESULT_CAP = 1u << 20;   // characters of one expansion's result
-const int MACRO_DEPTH_CAP = 64;             // nesting of argument pre-expansion
-const size_t MACRO_SOURCE_CAP = 1u << 20;   // characters read ahead for arguments
+const size_t MACRO_WORK_CAP = 200000;      // nodes made by one top-level expansion
+const size_t MACRO_NODE_CAP = 1u << 15;    // nodes of one replacement or result
+const size_t MACRO_RESULT_CAP = 1u << 20;  // characters of one expansion's result
+const int MACRO_DEPTH_CAP = 64;            // nesting of argument pre-expansion
+const size_t MACRO_SOURCE_CAP = 1u << 20;  // characters read ahead for arguments
 
 }  // namespace
 
@@ -471,7 +471,9 @@ const char *macro_lexOne(const char *p, MacroNode &n)
         n.text.assign(s, (size_t)(p - s));
         return p;
     }
-    n.cls = c == ',' ? MC_COMMA : c == '(' ? MC_LPAREN : c == ')' ? MC_RPAREN : MC_OTHER;
+    n.cls = c == ',' ? MC_COMMA : c == '(' ? MC_LPAREN
+                              : c == ')'   ? MC_RPAREN
+                                           : MC_OTHER;
     n.text.assign(1, c);
     return p + 1;
 }

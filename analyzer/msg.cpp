@@ -9,26 +9,26 @@ static FILE *msg_out;
 
 static FILE *msg_stream(void)
 {
-  return msg_out ? msg_out : stdout;
+    return msg_out ? msg_out : stdout;
 }
 
 void msgInit(void)
 {
-  msg_out = stdout;
+    msg_out = stdout;
 }
 
 void msgWhere(void)
 {
-  const char *name = nullptr;
-  unsigned long line = 0;
-  sPosition(&name, &line, nullptr);
-  fprintf(msg_stream(), "    in file '%s', line %lu\n\n", name ? name : "", line);
+    const char *name = nullptr;
+    unsigned long line = 0;
+    sPosition(&name, &line, nullptr);
+    fprintf(msg_stream(), "    in file '%s', line %lu\n\n", name ? name : "", line);
 }
 
 void msgLocation(void)
 {
-  msgWhere();
-  fflush(msg_stream());
+    msgWhere();
+    fflush(msg_stream());
 }
 
 // The formats are constant texts of the analyzer itself.
@@ -38,58 +38,58 @@ void msgLocation(void)
 
 void msgError(const char *format)
 {
-  fputs("### Error: ", msg_stream());
-  fprintf(msg_stream(), format);
-  fputc('\n', msg_stream());
-  fflush(msg_stream());
+    fputs("### Error: ", msg_stream());
+    fprintf(msg_stream(), format);
+    fputc('\n', msg_stream());
+    fflush(msg_stream());
 }
 
 void msgError1(const char *format, int a)
 {
-  fputs("### Error: ", msg_stream());
-  fprintf(msg_stream(), format, a);
-  fputc('\n', msg_stream());
-  fflush(msg_stream());
+    fputs("### Error: ", msg_stream());
+    fprintf(msg_stream(), format, a);
+    fputc('\n', msg_stream());
+    fflush(msg_stream());
 }
 
 void msgSyntaxError(const char *format)
 {
-  fputs("### Syntax Error: ", msg_stream());
-  fprintf(msg_stream(), format);
-  fputc('\n', msg_stream());
-  msgLocation();
+    fputs("### Syntax Error: ", msg_stream());
+    fprintf(msg_stream(), format);
+    fputc('\n', msg_stream());
+    msgLocation();
 }
 
 void msgSyntaxError1(const char *format, int a)
 {
-  fputs("### Syntax Error: ", msg_stream());
-  fprintf(msg_stream(), format, a);
-  fputc('\n', msg_stream());
-  msgLocation();
+    fputs("### Syntax Error: ", msg_stream());
+    fprintf(msg_stream(), format, a);
+    fputc('\n', msg_stream());
+    msgLocation();
 }
 
 void msgSyntaxError2(const char *format, int a, int b)
 {
-  fputs("### Syntax Error: ", msg_stream());
-  fprintf(msg_stream(), format, a, b);
-  fputc('\n', msg_stream());
-  msgLocation();
+    fputs("### Syntax Error: ", msg_stream());
+    fprintf(msg_stream(), format, a, b);
+    fputc('\n', msg_stream());
+    msgLocation();
 }
 
 void msgWarning(const char *format)
 {
-  fputs("### Warning: ", msg_stream());
-  fprintf(msg_stream(), format);
-  fputc('\n', msg_stream());
-  fflush(msg_stream());
+    fputs("### Warning: ", msg_stream());
+    fprintf(msg_stream(), format);
+    fputc('\n', msg_stream());
+    fflush(msg_stream());
 }
 
 void msgWarning1(const char *format, char c)
 {
-  fputs("### Warning: ", msg_stream());
-  fprintf(msg_stream(), format, c);
-  fputc('\n', msg_stream());
-  fflush(msg_stream());
+    fputs("### Warning: ", msg_stream());
+    fprintf(msg_stream(), format, c);
+    fputc('\n', msg_stream());
+    fflush(msg_stream());
 }
 
 #pragma GCC diagnostic pop

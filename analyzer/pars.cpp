@@ -48,7 +48,7 @@ struct ParsDecl {
     std::vector<ParsParam> params;
     bool hasInit = false;
     std::vector<ParsExprList> init;
-    bool pure = false;      // the initializer is `= 0`, the pure-specifier of a function
+    bool pure = false;  // the initializer is `= 0`, the pure-specifier of a function
 };
 
 void parsInit(void)
@@ -70,7 +70,8 @@ bool pars_tooDeep(void)
 
 static int pars_closerOf(int opener)
 {
-    return opener == TOK_LPAREN ? TOK_RPAREN : opener == TOK_LBRACKET ? TOK_RBRACKET : TOK_RBRACE;
+    return opener == TOK_LPAREN ? TOK_RPAREN : opener == TOK_LBRACKET ? TOK_RBRACKET
+                                                                      : TOK_RBRACE;
 }
 
 static bool pars_isOpener(int t)
@@ -160,12 +161,34 @@ void pars_progress(unsigned long serialBefore)
 bool pars_isTypeWord(int t)
 {
     switch (t) {
-    case TOK_AUTO: case TOK_BOOL: case TOK_KCHAR: case TOK_CLASS: case TOK_CONST:
-    case TOK_DOUBLE: case TOK_ENUM: case TOK_EXPLICIT: case TOK_EXTERN: case TOK_KFLOAT:
-    case TOK_FRIEND: case TOK_INLINE: case TOK_KINT: case TOK_LONG: case TOK_MUTABLE:
-    case TOK_REGISTER: case TOK_SHORT: case TOK_SIGNED: case TOK_STATIC: case TOK_STRUCT:
-    case TOK_TYPENAME: case TOK_UNION: case TOK_UNSIGNED: case TOK_VIRTUAL: case TOK_VOID:
-    case TOK_VOLATILE: case TOK_WCHAR_T: case TOK_EXTTYPE:
+    case TOK_AUTO:
+    case TOK_BOOL:
+    case TOK_KCHAR:
+    case TOK_CLASS:
+    case TOK_CONST:
+    case TOK_DOUBLE:
+    case TOK_ENUM:
+    case TOK_EXPLICIT:
+    case TOK_EXTERN:
+    case TOK_KFLOAT:
+    case TOK_FRIEND:
+    case TOK_INLINE:
+    case TOK_KINT:
+    case TOK_LONG:
+    case TOK_MUTABLE:
+    case TOK_REGISTER:
+    case TOK_SHORT:
+    case TOK_SIGNED:
+    case TOK_STATIC:
+    case TOK_STRUCT:
+    case TOK_TYPENAME:
+    case TOK_UNION:
+    case TOK_UNSIGNED:
+    case TOK_VIRTUAL:
+    case TOK_VOID:
+    case TOK_VOLATILE:
+    case TOK_WCHAR_T:
+    case TOK_EXTTYPE:
         return true;
     default:
         return false;
@@ -176,10 +199,26 @@ bool pars_isTypeWord(int t)
 static bool pars_isSpecWord(int t)
 {
     switch (t) {
-    case TOK_AUTO: case TOK_BOOL: case TOK_KCHAR: case TOK_CONST: case TOK_DOUBLE:
-    case TOK_EXPLICIT: case TOK_KFLOAT: case TOK_INLINE: case TOK_KINT: case TOK_LONG:
-    case TOK_MUTABLE: case TOK_REGISTER: case TOK_SHORT: case TOK_SIGNED: case TOK_STATIC:
-    case TOK_UNSIGNED: case TOK_VIRTUAL: case TOK_VOID: case TOK_VOLATILE: case TOK_WCHAR_T:
+    case TOK_AUTO:
+    case TOK_BOOL:
+    case TOK_KCHAR:
+    case TOK_CONST:
+    case TOK_DOUBLE:
+    case TOK_EXPLICIT:
+    case TOK_KFLOAT:
+    case TOK_INLINE:
+    case TOK_KINT:
+    case TOK_LONG:
+    case TOK_MUTABLE:
+    case TOK_REGISTER:
+    case TOK_SHORT:
+    case TOK_SIGNED:
+    case TOK_STATIC:
+    case TOK_UNSIGNED:
+    case TOK_VIRTUAL:
+    case TOK_VOID:
+    case TOK_VOLATILE:
+    case TOK_WCHAR_T:
     case TOK_EXTTYPE:
         return true;
     default:
@@ -245,13 +284,42 @@ static void pars_ptrOperators(ParsId &ptr);
 static bool pars_isOperatorToken(int t)
 {
     switch (t) {
-    case TOK_AMP: case TOK_ANDAND: case TOK_AMPEQ: case TOK_ARROW: case TOK_ARROWSTAR:
-    case TOK_BAR: case TOK_OROR: case TOK_BAREQ: case TOK_CARET: case TOK_CARETEQ:
-    case TOK_COMMA: case TOK_ASSIGN: case TOK_EQEQ: case TOK_NOT: case TOK_GT: case TOK_GE:
-    case TOK_SHR: case TOK_SHREQ: case TOK_LT: case TOK_LE: case TOK_SHL: case TOK_SHLEQ:
-    case TOK_MINUS: case TOK_MINUSEQ: case TOK_MINUSMINUS: case TOK_NE: case TOK_PERCENT:
-    case TOK_PERCENTEQ: case TOK_PLUS: case TOK_PLUSEQ: case TOK_PLUSPLUS: case TOK_SLASH:
-    case TOK_SLASHEQ: case TOK_STAR: case TOK_STAREQ: case TOK_TILDE:
+    case TOK_AMP:
+    case TOK_ANDAND:
+    case TOK_AMPEQ:
+    case TOK_ARROW:
+    case TOK_ARROWSTAR:
+    case TOK_BAR:
+    case TOK_OROR:
+    case TOK_BAREQ:
+    case TOK_CARET:
+    case TOK_CARETEQ:
+    case TOK_COMMA:
+    case TOK_ASSIGN:
+    case TOK_EQEQ:
+    case TOK_NOT:
+    case TOK_GT:
+    case TOK_GE:
+    case TOK_SHR:
+    case TOK_SHREQ:
+    case TOK_LT:
+    case TOK_LE:
+    case TOK_SHL:
+    case TOK_SHLEQ:
+    case TOK_MINUS:
+    case TOK_MINUSEQ:
+    case TOK_MINUSMINUS:
+    case TOK_NE:
+    case TOK_PERCENT:
+    case TOK_PERCENTEQ:
+    case TOK_PLUS:
+    case TOK_PLUSEQ:
+    case TOK_PLUSPLUS:
+    case TOK_SLASH:
+    case TOK_SLASHEQ:
+    case TOK_STAR:
+    case TOK_STAREQ:
+    case TOK_TILDE:
         return true;
     default:
         return false;
@@ -368,9 +436,21 @@ static unsigned long pars_declaratorStart(int skip)
     while (!done) {
         t = sToken();
         switch (t) {
-        case TOK_EOF: case TOK_AMP: case TOK_COLON: case TOK_COMMA: case TOK_ASSIGN:
-        case TOK_LBRACE: case TOK_LPAREN: case TOK_LBRACKET: case TOK_RPAREN: case TOK_SEMI:
-        case TOK_STAR: case TOK_TILDE: case TOK_OPERATOR: case TOK_TRY: case TOK_RBRACE:
+        case TOK_EOF:
+        case TOK_AMP:
+        case TOK_COLON:
+        case TOK_COMMA:
+        case TOK_ASSIGN:
+        case TOK_LBRACE:
+        case TOK_LPAREN:
+        case TOK_LBRACKET:
+        case TOK_RPAREN:
+        case TOK_SEMI:
+        case TOK_STAR:
+        case TOK_TILDE:
+        case TOK_OPERATOR:
+        case TOK_TRY:
+        case TOK_RBRACE:
         case TOK_RBRACKET:
             done = true;
             break;
@@ -412,7 +492,9 @@ static unsigned long pars_declaratorStart(int skip)
                 }
             }
             break;
-        case TOK_CLASS: case TOK_STRUCT: case TOK_UNION:
+        case TOK_CLASS:
+        case TOK_STRUCT:
+        case TOK_UNION:
             sNext();
             if (sToken() == TOK_IDENT)
                 sNext();
@@ -495,7 +577,8 @@ static void pars_classBody(bool entered)
             break;
         unsigned long before = sSerial();
         if ((t == TOK_PRIVATE || t == TOK_PROTECTED || t == TOK_PUBLIC)) {
-            declAccessSet(t == TOK_PRIVATE ? 1 : t == TOK_PROTECTED ? 2 : 3);
+            declAccessSet(t == TOK_PRIVATE ? 1 : t == TOK_PROTECTED ? 2
+                                                                    : 3);
             sNext();
             if (sToken() == TOK_COLON)
                 sNext();
@@ -509,10 +592,12 @@ static void pars_classBody(bool entered)
 static int pars_baseKind(int access, bool isVirtual)
 {
     if (isVirtual)
-        return access == 1 ? DECL_REF_VIRTUALPRIVATEBASE
-             : access == 2 ? DECL_REF_VIRTUALPROTECTEDBASE : DECL_REF_VIRTUALPUBLICBASE;
-    return access == 1 ? DECL_REF_PRIVATEBASE
-         : access == 2 ? DECL_REF_PROTECTEDBASE : DECL_REF_PUBLICBASE;
+        return access == 1   ? DECL_REF_VIRTUALPRIVATEBASE
+               : access == 2 ? DECL_REF_VIRTUALPROTECTEDBASE
+                             : DECL_REF_VIRTUALPUBLICBASE;
+    return access == 1   ? DECL_REF_PRIVATEBASE
+           : access == 2 ? DECL_REF_PROTECTEDBASE
+                         : DECL_REF_PUBLICBASE;
 }
 
 static void pars_classSpecifier(ParsSpec &spec)
@@ -528,7 +613,8 @@ static void pars_classSpecifier(ParsSpec &spec)
     t = sToken();
     int refKind = spec.friendFlag ? DECL_REF_FRIEND : DECL_REF_DECLARATION;
     DeclEntity *(*make)(IdPart *, int, int) =
-        key == TOK_CLASS ? declEntityClass : key == TOK_STRUCT ? declEntityStruct : declEntityUnion;
+        key == TOK_CLASS ? declEntityClass : key == TOK_STRUCT ? declEntityStruct
+                                                               : declEntityUnion;
     if (t == TOK_SEMI && name.p) {
         idFree(keyPart);
         spec.entity = make(idJoin(pos.take(), name.take()), refKind, 0);
@@ -1105,8 +1191,9 @@ static void pars_declaration(const ParsSpec *inherited, bool isTypedef)
         }
         --count;
     }
-    int refKind = spec.friendFlag ? DECL_REF_FRIEND
-                : spec.externFlag ? DECL_REF_DECLARATION : DECL_REF_DEFINITION;
+    int refKind = spec.friendFlag   ? DECL_REF_FRIEND
+                  : spec.externFlag ? DECL_REF_DECLARATION
+                                    : DECL_REF_DEFINITION;
     for (size_t i = 0; i < count; ++i) {
         ParsDecl &d = decls[i];
         if (!d.name.p) {

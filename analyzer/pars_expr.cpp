@@ -27,9 +27,20 @@ static bool pars_isBinary(int t)
     if (t < TOK_ANDAND || t > TOK_STAREQ)
         return false;
     switch (t) {
-    case TOK_ARROW: case TOK_COLONCOLON: case TOK_DOT: case TOK_ELLIPSIS: case TOK_NOT:
-    case TOK_LBRACE: case TOK_UNUSED34: case TOK_LPAREN: case TOK_LBRACKET: case TOK_MINUS:
-    case TOK_MINUSMINUS: case TOK_PLUS: case TOK_PLUSPLUS: case TOK_STAR:
+    case TOK_ARROW:
+    case TOK_COLONCOLON:
+    case TOK_DOT:
+    case TOK_ELLIPSIS:
+    case TOK_NOT:
+    case TOK_LBRACE:
+    case TOK_UNUSED34:
+    case TOK_LPAREN:
+    case TOK_LBRACKET:
+    case TOK_MINUS:
+    case TOK_MINUSMINUS:
+    case TOK_PLUS:
+    case TOK_PLUSPLUS:
+    case TOK_STAR:
         return false;
     default:
         return true;
@@ -39,8 +50,16 @@ static bool pars_isBinary(int t)
 static bool pars_isModify(int t)
 {
     switch (t) {
-    case TOK_AMPEQ: case TOK_BAREQ: case TOK_CARETEQ: case TOK_SHREQ: case TOK_SHLEQ:
-    case TOK_MINUSEQ: case TOK_PERCENTEQ: case TOK_PLUSEQ: case TOK_SLASHEQ: case TOK_STAREQ:
+    case TOK_AMPEQ:
+    case TOK_BAREQ:
+    case TOK_CARETEQ:
+    case TOK_SHREQ:
+    case TOK_SHLEQ:
+    case TOK_MINUSEQ:
+    case TOK_PERCENTEQ:
+    case TOK_PLUSEQ:
+    case TOK_SLASHEQ:
+    case TOK_STAREQ:
         return true;
     default:
         return false;
@@ -204,8 +223,14 @@ static void pars_primary(ParsExprList &list)
         case TOK_OPERATOR:
             pars_nameChain(list);
             break;
-        case TOK_AMP: case TOK_NOT: case TOK_MINUS: case TOK_MINUSMINUS: case TOK_PLUS:
-        case TOK_PLUSPLUS: case TOK_STAR: case TOK_TILDE:
+        case TOK_AMP:
+        case TOK_NOT:
+        case TOK_MINUS:
+        case TOK_MINUSMINUS:
+        case TOK_PLUS:
+        case TOK_PLUSPLUS:
+        case TOK_STAR:
+        case TOK_TILDE:
             pars_addOp(list, t);
             sNext();
             break;
@@ -243,7 +268,9 @@ static void pars_primary(ParsExprList &list)
         case TOK_LBRACE:
             pars_braceInExpression(false);
             break;
-        case TOK_CONST_CAST: case TOK_DYNAMIC_CAST: case TOK_REINTERPRET_CAST:
+        case TOK_CONST_CAST:
+        case TOK_DYNAMIC_CAST:
+        case TOK_REINTERPRET_CAST:
         case TOK_STATIC_CAST:
             pars_addOp(list, t);
             sNext();
@@ -314,9 +341,17 @@ void pars_expression(ParsExprList &list)
             return;
         } else if (t >= TOK_AMP && t <= TOK_STAREQ) {
             switch (t) {
-            case TOK_ARROW: case TOK_COLONCOLON: case TOK_DOT: case TOK_ELLIPSIS: case TOK_NOT:
-            case TOK_LBRACE: case TOK_LPAREN: case TOK_LBRACKET: case TOK_MINUSMINUS:
-            case TOK_PLUSPLUS: case TOK_UNUSED34:
+            case TOK_ARROW:
+            case TOK_COLONCOLON:
+            case TOK_DOT:
+            case TOK_ELLIPSIS:
+            case TOK_NOT:
+            case TOK_LBRACE:
+            case TOK_LPAREN:
+            case TOK_LBRACKET:
+            case TOK_MINUSMINUS:
+            case TOK_PLUSPLUS:
+            case TOK_UNUSED34:
                 break;
             default:
                 pars_addOp(list, t);
@@ -524,9 +559,19 @@ void pars_exprRef(ParsExprList &list)
 static bool pars_startsStatement(int t)
 {
     switch (t) {
-    case TOK_LBRACE: case TOK_BREAK: case TOK_CASE: case TOK_CONTINUE: case TOK_DEFAULT:
-    case TOK_DO: case TOK_FOR: case TOK_GOTO: case TOK_IF: case TOK_RETURN: case TOK_SWITCH:
-    case TOK_TRY: case TOK_WHILE:
+    case TOK_LBRACE:
+    case TOK_BREAK:
+    case TOK_CASE:
+    case TOK_CONTINUE:
+    case TOK_DEFAULT:
+    case TOK_DO:
+    case TOK_FOR:
+    case TOK_GOTO:
+    case TOK_IF:
+    case TOK_RETURN:
+    case TOK_SWITCH:
+    case TOK_TRY:
+    case TOK_WHILE:
         return true;
     default:
         return false;
@@ -541,7 +586,11 @@ static bool pars_startsDeclaration(void)
         return t2 == TOK_IDENT || t2 == TOK_STAR;
     }
     switch (t) {
-    case TOK_EXPORT: case TOK_EXTERN: case TOK_NAMESPACE: case TOK_TEMPLATE: case TOK_TYPEDEF:
+    case TOK_EXPORT:
+    case TOK_EXTERN:
+    case TOK_NAMESPACE:
+    case TOK_TEMPLATE:
+    case TOK_TYPEDEF:
     case TOK_USING:
         return true;
     default:

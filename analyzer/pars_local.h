@@ -13,7 +13,7 @@
 struct ParsId {
     IdPart *p = nullptr;
     ParsId() = default;
-    explicit ParsId(IdPart *list) : p(list) {}
+    explicit ParsId(IdPart *list) : p(list) { }
     ParsId(ParsId &&o) noexcept : p(o.p) { o.p = nullptr; }
     ParsId &operator=(ParsId &&o) noexcept
     {
@@ -38,15 +38,22 @@ struct ParsId {
 
 // Expression node kinds.
 enum {
-    PARS_E_EMPTY = 0, PARS_E_INDEX = 1, PARS_E_COMMA = 2, PARS_E_MEMBER = 3, PARS_E_NAME = 4,
-    PARS_E_MODIFY = 5, PARS_E_OPERATOR = 6, PARS_E_PARENS = 7, PARS_E_SET = 8
+    PARS_E_EMPTY = 0,
+    PARS_E_INDEX = 1,
+    PARS_E_COMMA = 2,
+    PARS_E_MEMBER = 3,
+    PARS_E_NAME = 4,
+    PARS_E_MODIFY = 5,
+    PARS_E_OPERATOR = 6,
+    PARS_E_PARENS = 7,
+    PARS_E_SET = 8
 };
 
 struct ParsExpr {
     int kind = PARS_E_EMPTY;
-    ParsId name;                    // PARS_E_NAME
-    int token = 0;                  // PARS_E_OPERATOR
-    std::vector<ParsExpr> sub;      // PARS_E_INDEX, PARS_E_PARENS
+    ParsId name;                // PARS_E_NAME
+    int token = 0;              // PARS_E_OPERATOR
+    std::vector<ParsExpr> sub;  // PARS_E_INDEX, PARS_E_PARENS
 };
 typedef std::vector<ParsExpr> ParsExprList;
 
@@ -66,9 +73,18 @@ void pars_skipRun(void);
 
 // Stop sets for pars_skipTo.
 enum {
-    PARS_S_SEMI = 1, PARS_S_LBRACE = 2, PARS_S_RBRACE = 4, PARS_S_RPAREN = 8,
-    PARS_S_RBRACKET = 16, PARS_S_COLON = 32, PARS_S_COMMA = 64, PARS_S_LPAREN = 128,
-    PARS_S_ELLIPSIS = 256, PARS_S_WHILE = 512, PARS_S_CATCH = 1024, PARS_S_ASSIGN = 2048,
+    PARS_S_SEMI = 1,
+    PARS_S_LBRACE = 2,
+    PARS_S_RBRACE = 4,
+    PARS_S_RPAREN = 8,
+    PARS_S_RBRACKET = 16,
+    PARS_S_COLON = 32,
+    PARS_S_COMMA = 64,
+    PARS_S_LPAREN = 128,
+    PARS_S_ELLIPSIS = 256,
+    PARS_S_WHILE = 512,
+    PARS_S_CATCH = 1024,
+    PARS_S_ASSIGN = 2048,
     PARS_S_CONST = 4096
 };
 // Skips balanced groups until a token of the stop set at the outer level, an unmatched

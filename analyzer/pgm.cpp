@@ -24,7 +24,10 @@
 #include "runtime/str.h"
 
 // Reference options of the declaration model.
-enum { PGM_LOCALOBJ = 0, PGM_LOCALOBJ_ALT = 1, PGM_PARAMETER_ALT = 2, PGM_PARAMETER = 3 };
+enum { PGM_LOCALOBJ = 0,
+       PGM_LOCALOBJ_ALT = 1,
+       PGM_PARAMETER_ALT = 2,
+       PGM_PARAMETER = 3 };
 
 // The preprocessor's side outputs as references of the declaration model.
 
@@ -74,9 +77,9 @@ static void pgm_asmName(const char *name, unsigned long line, unsigned long colu
 
 void pgmConnect(void)
 {
-    static const PpOutputs outputs = {pgm_macroDefine,     pgm_macroUse,     pgm_macroInactive,
-                                      pgm_include,         pgm_includeInactive,
-                                      pgm_nameInactive,    pgm_inactiveRegion, pgm_asmName};
+    static const PpOutputs outputs = {pgm_macroDefine, pgm_macroUse, pgm_macroInactive,
+                                      pgm_include, pgm_includeInactive,
+                                      pgm_nameInactive, pgm_inactiveRegion, pgm_asmName};
     ppSetOutputs(&outputs);
 }
 

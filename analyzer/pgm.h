@@ -47,10 +47,10 @@ void pgmBegin(int lines, PgmProgressFn callback);
 void pgmCompilerSet(const char *compiler);
 void pgmIncludeCacheSet(int on);
 // Reference options of the declaration model, 1 (keep) by default:
-void pgmLocalobjSet(int keep);     // Define references to local objects
-void pgmLocalobjAltSet(int keep);  // other references to local objects
-void pgmParameterAltSet(int keep); // Define references to parameters
-void pgmParameterSet(int keep);    // other references to parameters
+void pgmLocalobjSet(int keep);      // Define references to local objects
+void pgmLocalobjAltSet(int keep);   // other references to local objects
+void pgmParameterAltSet(int keep);  // Define references to parameters
+void pgmParameterSet(int keep);     // other references to parameters
 // Extension lists of C and C++ files: blank-separated extensions, "*" for every file.
 void pgmLanguageExt(const char *cList, const char *cppList);
 

@@ -17,28 +17,28 @@
 #include <vector>
 
 struct PpSourceFile {
-  char *name;
-  char *text;
-  const char *cursor;       // next character, in text or in expansion
-  char *expansion;          // text of the expansion being read, or null
-  const char *saved;        // where reading resumes in text after the expansion
-  unsigned long expLine;    // where the invocation being read starts: every token of its
-  unsigned long expColumn;  // expansion stands there
-  int mode;                 // 1 ANSI C, 2 C++
-  unsigned long line;
-  unsigned long column;
-  unsigned long regionStart;
-  int state;
-  int atLineStart;          // only blanks and comments so far on this line
-  std::vector<int> stack;   // saved states, newest last
+    char *name;
+    char *text;
+    const char *cursor;       // next character, in text or in expansion
+    char *expansion;          // text of the expansion being read, or null
+    const char *saved;        // where reading resumes in text after the expansion
+    unsigned long expLine;    // where the invocation being read starts: every token of its
+    unsigned long expColumn;  // expansion stands there
+    int mode;                 // 1 ANSI C, 2 C++
+    unsigned long line;
+    unsigned long column;
+    unsigned long regionStart;
+    int state;
+    int atLineStart;         // only blanks and comments so far on this line
+    std::vector<int> stack;  // saved states, newest last
 };
 
 struct PpPushed {
-  int full;
-  int cls, kind;
-  unsigned long line, column;
-  const char *text;
-  size_t length;
+    int full;
+    int cls, kind;
+    unsigned long line, column;
+    const char *text;
+    size_t length;
 };
 
 static PpSourceFile *pp_file;
@@ -46,12 +46,12 @@ static PpPushed pp_pushed;
 
 // Every entry of the side-output table is callable: ppSetOutputs puts these in place of
 // the missing ones, so the scanner never tests for them.
-static void pp_noName(const char *, unsigned long, unsigned long) {}
-static void pp_noDefine(const char *, const char *, unsigned long, unsigned long) {}
-static void pp_noInclude(const char *, int, int, unsigned long, unsigned long) {}
-static void pp_noRegion(unsigned long, unsigned long) {}
-static PpOutputs pp_outputs = {pp_noDefine, pp_noName, pp_noName,   pp_noInclude,
-                               pp_noName,   pp_noName, pp_noRegion, pp_noName};
+static void pp_noName(const char *, unsigned long, unsigned long) { }
+static void pp_noDefine(const char *, const char *, unsigned long, unsigned long) { }
+static void pp_noInclude(const char *, int, int, unsigned long, unsigned long) { }
+static void pp_noRegion(unsigned long, unsigned long) { }
+static PpOutputs pp_outputs = {pp_noDefine, pp_noName, pp_noName, pp_noInclude,
+                               pp_noName, pp_noName, pp_noRegion, pp_noName};
 static int pp_hasCode, pp_hasComment;
 static int pp_interval;
 static PpProgressFn pp_callback;
@@ -74,31 +74,31 @@ static const char *const pp_stateNames[] = {"Active", "False", "Inactive", "Nofi
 // as the compilers read them.
 static inline int pp_isIdStart(unsigned char c)
 {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$' || c >= 0x80;
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$' || c >= 0x80;
 }
 
 static inline int pp_isIdChar(unsigned char c)
 {
-  return pp_isIdStart(c) || (c >= '0' && c <= '9');
+    return pp_isIdStart(c) || (c >= '0' && c <= '9');
 }
 
 static inline int pp_isDigit(unsigned char c)
 {
-  return c >= '0' && c <= '9';
+    return c >= '0' && c <= '9';
 }
 
 static inline int pp_isBlank(unsigned char c)
 {
-  return c == ' ' || c == '\t';
+    return c == ' ' || c == '\t';
 }
 
 void ppInit(void)
 {
-  debugFlag("pp", "define", 1, &pp_optDefine);
-  debugFlag("pp", "include", 1, &pp_optInclude);
-  debugFlag("pp", "mode", 1, &pp_optMode);
-  debugFlag("pp", "state", 1, &pp_optState);
-  debugFlag("pp", "trace", 1, &pp_optTrace);
+    debugFlag("pp", "define", 1, &pp_optDefine);
+    debugFlag("pp", "include", 1, &pp_optInclude);
+    debugFlag("pp", "mode", 1, &pp_optMode);
+    debugFlag("pp", "state", 1, &pp_optState);
+    debugFlag("pp", "trace", 1, &pp_optTrace);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -106,83 +106,83 @@ void ppInit(void)
 
 static void pp_lineEnd(unsigned long line)
 {
-  metLine(line, pp_hasComment, pp_hasCode);
-  pp_hasComment = 0;
-  pp_hasCode = 0;
+    metLine(line, pp_hasComment, pp_hasCode);
+    pp_hasComment = 0;
+    pp_hasCode = 0;
 }
 
 // Accounts a stretch of the file text that may span lines: literals and comments are
 // followed across it, so comment markers inside a literal do not count as a comment.
 static void pp_account(const char *s, const char *e)
 {
-  PpSourceFile *f = pp_file;
-  unsigned long line = f->line, column = f->column;
-  int inBlock = 0, inLineComment = 0, escaped = 0;
-  char quote = 0;
-  for (const char *p = s; p < e; p++) {
-    unsigned char c = (unsigned char)*p;
-    if (c == '\n') {
-      pp_lineEnd(line);
-      if (inBlock)
-        pp_hasComment = 1;
-      if (quote && !escaped)
-        quote = 0;
-      if (inLineComment && !escaped)
-        inLineComment = 0;
-      if (inLineComment)
-        pp_hasComment = 1;
-      escaped = 0;
-      line++;
-      column = 0;
-      continue;
-    }
-    column = c == '\t' ? column / 8 * 8 + 8 : column + 1;
-    if (inBlock) {
-      if (c == '*' && p + 1 < e && p[1] == '/') {
-        inBlock = 0;
-        p++;
-        column++;
-      }
-      continue;
-    }
-    if (inLineComment) {
-      escaped = c == '\\';
-      continue;
-    }
-    if (quote) {
-      if (escaped)
+    PpSourceFile *f = pp_file;
+    unsigned long line = f->line, column = f->column;
+    int inBlock = 0, inLineComment = 0, escaped = 0;
+    char quote = 0;
+    for (const char *p = s; p < e; p++) {
+        unsigned char c = (unsigned char)*p;
+        if (c == '\n') {
+            pp_lineEnd(line);
+            if (inBlock)
+                pp_hasComment = 1;
+            if (quote && !escaped)
+                quote = 0;
+            if (inLineComment && !escaped)
+                inLineComment = 0;
+            if (inLineComment)
+                pp_hasComment = 1;
+            escaped = 0;
+            line++;
+            column = 0;
+            continue;
+        }
+        column = c == '\t' ? column / 8 * 8 + 8 : column + 1;
+        if (inBlock) {
+            if (c == '*' && p + 1 < e && p[1] == '/') {
+                inBlock = 0;
+                p++;
+                column++;
+            }
+            continue;
+        }
+        if (inLineComment) {
+            escaped = c == '\\';
+            continue;
+        }
+        if (quote) {
+            if (escaped)
+                escaped = 0;
+            else if (c == '\\')
+                escaped = 1;
+            else if (c == (unsigned char)quote)
+                quote = 0;
+            continue;
+        }
+        if (c == ' ' || c == '\t' || c == '\f' || c == '\v')
+            continue;
+        if (c == '/' && p + 1 < e && (p[1] == '*' || p[1] == '/')) {
+            pp_hasComment = 1;
+            if (p[1] == '*')
+                inBlock = 1;
+            else
+                inLineComment = 1;
+            escaped = 0;
+            p++;
+            column++;
+            continue;
+        }
+        pp_hasCode = 1;
+        if (c == '"' || c == '\'') {
+            quote = (char)c;
+            escaped = 0;
+        } else if (c == '\\') {
+            escaped = 1;  // a backslash-newline outside literals joins lines
+            continue;
+        }
         escaped = 0;
-      else if (c == '\\')
-        escaped = 1;
-      else if (c == (unsigned char)quote)
-        quote = 0;
-      continue;
     }
-    if (c == ' ' || c == '\t' || c == '\f' || c == '\v')
-      continue;
-    if (c == '/' && p + 1 < e && (p[1] == '*' || p[1] == '/')) {
-      pp_hasComment = 1;
-      if (p[1] == '*')
-        inBlock = 1;
-      else
-        inLineComment = 1;
-      escaped = 0;
-      p++;
-      column++;
-      continue;
-    }
-    pp_hasCode = 1;
-    if (c == '"' || c == '\'') {
-      quote = (char)c;
-      escaped = 0;
-    } else if (c == '\\') {
-      escaped = 1;  // a backslash-newline outside literals joins lines
-      continue;
-    }
-    escaped = 0;
-  }
-  f->line = line;
-  f->column = column;
+    f->line = line;
+    f->column = column;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -190,61 +190,61 @@ static void pp_account(const char *s, const char *e)
 
 static const char *pp_leafName(void)
 {
-  if (!pp_file || !pp_file->name)
-    return nullptr;
-  const char *slash = strrchr(pp_file->name, '/');
-  return slash ? slash + 1 : pp_file->name;
+    if (!pp_file || !pp_file->name)
+        return nullptr;
+    const char *slash = strrchr(pp_file->name, '/');
+    return slash ? slash + 1 : pp_file->name;
 }
 
 // Every change of state passes here: leaving Active starts a region at the current
 // directive's line, returning to Active ends it at endLine.
 static void pp_change(int state, unsigned long endLine)
 {
-  PpSourceFile *f = pp_file;
-  if (f->state == PP_ACTIVE && state != PP_ACTIVE && state != PP_NOFILE) {
-    f->regionStart = pp_recLine;
-  } else if ((f->state == PP_FALSE || f->state == PP_INACTIVE) && state == PP_ACTIVE) {
-    if (endLine >= f->regionStart)
-      pp_outputs.inactiveRegion(f->regionStart, endLine);
-  }
-  f->state = state;
+    PpSourceFile *f = pp_file;
+    if (f->state == PP_ACTIVE && state != PP_ACTIVE && state != PP_NOFILE) {
+        f->regionStart = pp_recLine;
+    } else if ((f->state == PP_FALSE || f->state == PP_INACTIVE) && state == PP_ACTIVE) {
+        if (endLine >= f->regionStart)
+            pp_outputs.inactiveRegion(f->regionStart, endLine);
+    }
+    f->state = state;
 }
 
 static void pp_push(int state)
 {
-  PpSourceFile *f = pp_file;
-  if (pp_optState)
-    printf("PP: Push State -> %s  [%s, %lu]\n", pp_stateNames[f->state], pp_leafName(),
-           pp_recLine);
-  f->stack.push_back(f->state);
-  pp_change(state, pp_recLine);
+    PpSourceFile *f = pp_file;
+    if (pp_optState)
+        printf("PP: Push State -> %s  [%s, %lu]\n", pp_stateNames[f->state], pp_leafName(),
+               pp_recLine);
+    f->stack.push_back(f->state);
+    pp_change(state, pp_recLine);
 }
 
 static void pp_pop(unsigned long endLine)
 {
-  PpSourceFile *f = pp_file;
-  if (f->stack.empty()) {
-    pp_unmatchedNow++;
-    return;
-  }
-  if (pp_optState)
-    printf("PP: Pop State -> %s  [%s, %lu]\n", pp_stateNames[f->state], pp_leafName(),
-           pp_recLine);
-  int saved = f->stack.back();
-  f->stack.pop_back();
-  pp_change(saved, endLine);
+    PpSourceFile *f = pp_file;
+    if (f->stack.empty()) {
+        pp_unmatchedNow++;
+        return;
+    }
+    if (pp_optState)
+        printf("PP: Pop State -> %s  [%s, %lu]\n", pp_stateNames[f->state], pp_leafName(),
+               pp_recLine);
+    int saved = f->stack.back();
+    f->stack.pop_back();
+    pp_change(saved, endLine);
 }
 
 static void pp_set(int state, unsigned long endLine)
 {
-  if (pp_optState) {
-    const char *leaf = pp_leafName();
-    if (leaf)
-      printf("PP: Set State -> %s  [%s, %lu]\n", pp_stateNames[state], leaf, pp_recLine);
-    else
-      printf("PP: Set State -> %s\n", pp_stateNames[state]);
-  }
-  pp_change(state, endLine);
+    if (pp_optState) {
+        const char *leaf = pp_leafName();
+        if (leaf)
+            printf("PP: Set State -> %s  [%s, %lu]\n", pp_stateNames[state], leaf, pp_recLine);
+        else
+            printf("PP: Set State -> %s\n", pp_stateNames[state]);
+    }
+    pp_change(state, endLine);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -252,61 +252,61 @@ static void pp_set(int state, unsigned long endLine)
 
 void ppSetOutputs(const PpOutputs *outputs)
 {
-  PpOutputs o = outputs ? *outputs : PpOutputs();
-  pp_outputs.macroDefine = o.macroDefine ? o.macroDefine : pp_noDefine;
-  pp_outputs.macroUse = o.macroUse ? o.macroUse : pp_noName;
-  pp_outputs.macroInactive = o.macroInactive ? o.macroInactive : pp_noName;
-  pp_outputs.include = o.include ? o.include : pp_noInclude;
-  pp_outputs.includeInactive = o.includeInactive ? o.includeInactive : pp_noName;
-  pp_outputs.nameInactive = o.nameInactive ? o.nameInactive : pp_noName;
-  pp_outputs.inactiveRegion = o.inactiveRegion ? o.inactiveRegion : pp_noRegion;
-  pp_outputs.asmName = o.asmName ? o.asmName : pp_noName;
+    PpOutputs o = outputs ? *outputs : PpOutputs();
+    pp_outputs.macroDefine = o.macroDefine ? o.macroDefine : pp_noDefine;
+    pp_outputs.macroUse = o.macroUse ? o.macroUse : pp_noName;
+    pp_outputs.macroInactive = o.macroInactive ? o.macroInactive : pp_noName;
+    pp_outputs.include = o.include ? o.include : pp_noInclude;
+    pp_outputs.includeInactive = o.includeInactive ? o.includeInactive : pp_noName;
+    pp_outputs.nameInactive = o.nameInactive ? o.nameInactive : pp_noName;
+    pp_outputs.inactiveRegion = o.inactiveRegion ? o.inactiveRegion : pp_noRegion;
+    pp_outputs.asmName = o.asmName ? o.asmName : pp_noName;
 }
 
 static void pp_recUse(const char *name)
 {
-  pp_outputs.macroUse(name, pp_recLine, pp_recColumn);
+    pp_outputs.macroUse(name, pp_recLine, pp_recColumn);
 }
 
 static void pp_recInactive(const char *name)
 {
-  pp_outputs.macroInactive(name, pp_recLine, pp_recColumn);
+    pp_outputs.macroInactive(name, pp_recLine, pp_recColumn);
 }
 
 // Every identifier of text except "defined" and "sizeof", outside literals.
 static void pp_recNames(const char *text, int inactive)
 {
-  const char *p = text;
-  while (*p) {
-    unsigned char c = (unsigned char)*p;
-    if (c == '"' || c == '\'') {
-      p++;
-      while (*p && *p != (char)c) {
-        if (*p == '\\' && p[1])
-          p++;
-        p++;
-      }
-      if (*p)
-        p++;
-    } else if (pp_isDigit(c)) {
-      while (pp_isIdChar((unsigned char)*p) || *p == '.')
-        p++;
-    } else if (pp_isIdStart(c)) {
-      const char *s = p;
-      while (pp_isIdChar((unsigned char)*p))
-        p++;
-      size_t n = (size_t)(p - s);
-      if ((n == 7 && memcmp(s, "defined", 7) == 0) || (n == 6 && memcmp(s, "sizeof", 6) == 0))
-        continue;
-      pp_name.assign(s, n);
-      if (inactive)
-        pp_recInactive(pp_name.c_str());
-      else
-        pp_recUse(pp_name.c_str());
-    } else {
-      p++;
+    const char *p = text;
+    while (*p) {
+        unsigned char c = (unsigned char)*p;
+        if (c == '"' || c == '\'') {
+            p++;
+            while (*p && *p != (char)c) {
+                if (*p == '\\' && p[1])
+                    p++;
+                p++;
+            }
+            if (*p)
+                p++;
+        } else if (pp_isDigit(c)) {
+            while (pp_isIdChar((unsigned char)*p) || *p == '.')
+                p++;
+        } else if (pp_isIdStart(c)) {
+            const char *s = p;
+            while (pp_isIdChar((unsigned char)*p))
+                p++;
+            size_t n = (size_t)(p - s);
+            if ((n == 7 && memcmp(s, "defined", 7) == 0) || (n == 6 && memcmp(s, "sizeof", 6) == 0))
+                continue;
+            pp_name.assign(s, n);
+            if (inactive)
+                pp_recInactive(pp_name.c_str());
+            else
+                pp_recUse(pp_name.c_str());
+        } else {
+            p++;
+        }
     }
-  }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -317,40 +317,40 @@ static void pp_recNames(const char *text, int inactive)
 // unescaped newline). Returns the position after that newline, or the end of the text.
 static const char *pp_directiveEnd(const char *p)
 {
-  for (;;) {
-    char c = *p;
-    if (c == '\0')
-      return p;
-    if (c == '\n')
-      return p + 1;
-    if (c == '\\' && p[1] == '\n') {
-      p += 2;
-    } else if (c == '/' && p[1] == '*') {
-      p += 2;
-      while (*p && !(*p == '*' && p[1] == '/'))
-        p++;
-      if (*p)
-        p += 2;
-    } else if (c == '/' && p[1] == '/') {
-      p += 2;
-      while (*p && *p != '\n') {
-        if (*p == '\\' && p[1] == '\n')
-          p++;
-        p++;
-      }
-    } else if (c == '"' || c == '\'') {
-      p++;
-      while (*p && *p != c && *p != '\n') {
-        if (*p == '\\' && p[1])
-          p++;
-        p++;
-      }
-      if (*p == c)
-        p++;
-    } else {
-      p++;
+    for (;;) {
+        char c = *p;
+        if (c == '\0')
+            return p;
+        if (c == '\n')
+            return p + 1;
+        if (c == '\\' && p[1] == '\n') {
+            p += 2;
+        } else if (c == '/' && p[1] == '*') {
+            p += 2;
+            while (*p && !(*p == '*' && p[1] == '/'))
+                p++;
+            if (*p)
+                p += 2;
+        } else if (c == '/' && p[1] == '/') {
+            p += 2;
+            while (*p && *p != '\n') {
+                if (*p == '\\' && p[1] == '\n')
+                    p++;
+                p++;
+            }
+        } else if (c == '"' || c == '\'') {
+            p++;
+            while (*p && *p != c && *p != '\n') {
+                if (*p == '\\' && p[1])
+                    p++;
+                p++;
+            }
+            if (*p == c)
+                p++;
+        } else {
+            p++;
+        }
     }
-  }
 }
 
 // The normalised copy of a directive from after its "#" to end: blanks, comments and
@@ -358,297 +358,317 @@ static const char *pp_directiveEnd(const char *p)
 // are copied as they stand, with their line splices removed.
 static void pp_normalise(const char *p, const char *end)
 {
-  std::string &out = pp_norm;
-  out.clear();
-  auto blank = [&out]() {
-    if (!out.empty() && out.back() != ' ')
-      out.push_back(' ');
-  };
-  while (p < end) {
-    char c = *p;
-    if (c == '\n') {
-      p++;
-    } else if (c == '\\' && p + 1 < end && p[1] == '\n') {
-      blank();
-      p += 2;
-    } else if (c == ' ' || c == '\t' || c == '\f' || c == '\v') {
-      blank();
-      p++;
-    } else if (c == '/' && p + 1 < end && p[1] == '*') {
-      p += 2;
-      while (p < end && !(*p == '*' && p + 1 < end && p[1] == '/'))
-        p++;
-      p = p < end ? p + 2 : end;
-      blank();
-    } else if (c == '/' && p + 1 < end && p[1] == '/') {
-      while (p < end && *p != '\n') {
-        if (*p == '\\' && p + 1 < end && p[1] == '\n')
-          p++;
-        p++;
-      }
-      blank();
-    } else if (c == '"' || c == '\'') {
-      out.push_back(c);
-      p++;
-      while (p < end && *p != c && *p != '\n') {
-        if (*p == '\\' && p + 1 < end && p[1] == '\n') {
-          p += 2;
-          continue;
+    std::string &out = pp_norm;
+    out.clear();
+    auto blank = [&out]() {
+        if (!out.empty() && out.back() != ' ')
+            out.push_back(' ');
+    };
+    while (p < end) {
+        char c = *p;
+        if (c == '\n') {
+            p++;
+        } else if (c == '\\' && p + 1 < end && p[1] == '\n') {
+            blank();
+            p += 2;
+        } else if (c == ' ' || c == '\t' || c == '\f' || c == '\v') {
+            blank();
+            p++;
+        } else if (c == '/' && p + 1 < end && p[1] == '*') {
+            p += 2;
+            while (p < end && !(*p == '*' && p + 1 < end && p[1] == '/'))
+                p++;
+            p = p < end ? p + 2 : end;
+            blank();
+        } else if (c == '/' && p + 1 < end && p[1] == '/') {
+            while (p < end && *p != '\n') {
+                if (*p == '\\' && p + 1 < end && p[1] == '\n')
+                    p++;
+                p++;
+            }
+            blank();
+        } else if (c == '"' || c == '\'') {
+            out.push_back(c);
+            p++;
+            while (p < end && *p != c && *p != '\n') {
+                if (*p == '\\' && p + 1 < end && p[1] == '\n') {
+                    p += 2;
+                    continue;
+                }
+                if (*p == '\\' && p + 1 < end) {
+                    out.push_back(*p++);
+                }
+                out.push_back(*p++);
+            }
+            if (p < end && *p == c)
+                out.push_back(*p++);
+        } else {
+            out.push_back(c);
+            p++;
         }
-        if (*p == '\\' && p + 1 < end) {
-          out.push_back(*p++);
-        }
-        out.push_back(*p++);
-      }
-      if (p < end && *p == c)
-        out.push_back(*p++);
-    } else {
-      out.push_back(c);
-      p++;
     }
-  }
-  if (!out.empty() && out.back() == ' ')
-    out.pop_back();
+    if (!out.empty() && out.back() == ' ')
+        out.pop_back();
 }
 
 enum PpDirective {
-  PPD_NONE, PPD_IFDEF, PPD_IFNDEF, PPD_IF, PPD_ELIF, PPD_ELIFDEF, PPD_ELIFNDEF, PPD_ELSE,
-  PPD_ENDIF, PPD_INCLUDE, PPD_DEFINE, PPD_UNDEF, PPD_LINE, PPD_ERROR, PPD_PRAGMA
+    PPD_NONE,
+    PPD_IFDEF,
+    PPD_IFNDEF,
+    PPD_IF,
+    PPD_ELIF,
+    PPD_ELIFDEF,
+    PPD_ELIFNDEF,
+    PPD_ELSE,
+    PPD_ENDIF,
+    PPD_INCLUDE,
+    PPD_DEFINE,
+    PPD_UNDEF,
+    PPD_LINE,
+    PPD_ERROR,
+    PPD_PRAGMA
 };
 
 // Directive names: the word runs to the first character that cannot be in an identifier
 // ("#if(X)" is #if). "else", "endif", "error" and "pragma" match as prefixes.
 static int pp_dispatch(const char *text, const char **rest)
 {
-  static const struct {
-    const char *name;
-    size_t length;
-    int id;
-    int prefix;
-  } names[] = {
-    {"ifdef", 5, PPD_IFDEF, 0},   {"ifndef", 6, PPD_IFNDEF, 0},
-    {"if", 2, PPD_IF, 0},         {"elifdef", 7, PPD_ELIFDEF, 0},
-    {"elifndef", 8, PPD_ELIFNDEF, 0}, {"elif", 4, PPD_ELIF, 0},
-    {"else", 4, PPD_ELSE, 1},     {"endif", 5, PPD_ENDIF, 1},
-    {"include", 7, PPD_INCLUDE, 0}, {"define", 6, PPD_DEFINE, 0},
-    {"undef", 5, PPD_UNDEF, 0},   {"line", 4, PPD_LINE, 0},
-    {"error", 5, PPD_ERROR, 1},   {"pragma", 6, PPD_PRAGMA, 1},
-  };
-  for (const auto &d : names) {
-    if (strncmp(text, d.name, d.length) != 0)
-      continue;
-    const char *p = text + d.length;
-    if (!d.prefix && pp_isIdChar((unsigned char)*p))
-      continue;
-    while (*p == ' ')
-      p++;
-    *rest = p;
-    return d.id;
-  }
-  *rest = text;
-  return PPD_NONE;
+    static const struct {
+        const char *name;
+        size_t length;
+        int id;
+        int prefix;
+    } names[] = {
+        {"ifdef", 5, PPD_IFDEF, 0},
+        {"ifndef", 6, PPD_IFNDEF, 0},
+        {"if", 2, PPD_IF, 0},
+        {"elifdef", 7, PPD_ELIFDEF, 0},
+        {"elifndef", 8, PPD_ELIFNDEF, 0},
+        {"elif", 4, PPD_ELIF, 0},
+        {"else", 4, PPD_ELSE, 1},
+        {"endif", 5, PPD_ENDIF, 1},
+        {"include", 7, PPD_INCLUDE, 0},
+        {"define", 6, PPD_DEFINE, 0},
+        {"undef", 5, PPD_UNDEF, 0},
+        {"line", 4, PPD_LINE, 0},
+        {"error", 5, PPD_ERROR, 1},
+        {"pragma", 6, PPD_PRAGMA, 1},
+    };
+    for (const auto &d : names) {
+        if (strncmp(text, d.name, d.length) != 0)
+            continue;
+        const char *p = text + d.length;
+        if (!d.prefix && pp_isIdChar((unsigned char)*p))
+            continue;
+        while (*p == ' ')
+            p++;
+        *rest = p;
+        return d.id;
+    }
+    *rest = text;
+    return PPD_NONE;
 }
 
 static int pp_evaluate(const char *expr)
 {
-  return evalExpression(macroExpandLine(expr, pp_recUse, 1)) != 0;
+    return evalExpression(macroExpandLine(expr, pp_recUse, 1)) != 0;
 }
 
 static const char *pp_firstName(const char *rest)
 {
-  const char *p = rest;
-  while (pp_isIdChar((unsigned char)*p))
-    p++;
-  pp_name.assign(rest, (size_t)(p - rest));
-  return pp_name.c_str();
+    const char *p = rest;
+    while (pp_isIdChar((unsigned char)*p))
+        p++;
+    pp_name.assign(rest, (size_t)(p - rest));
+    return pp_name.c_str();
 }
 
 static void pp_define(const char *rest)
 {
-  PpSourceFile *f = pp_file;
-  if (f->state == PP_ACTIVE)
-    macroFileDefine(rest);
-  const char *p = rest;
-  const char *name = p;
-  while (pp_isIdChar((unsigned char)*p))
-    p++;
-  std::string nameText(name, (size_t)(p - name));
-  const char *value = nullptr;
-  std::string valueText;
-  if (*p == '(') {
-    const char *close = strchr(p, ')');
-    if (close) {
-      value = close + 1;
-      if (*value == ' ')
-        value++;
+    PpSourceFile *f = pp_file;
+    if (f->state == PP_ACTIVE)
+        macroFileDefine(rest);
+    const char *p = rest;
+    const char *name = p;
+    while (pp_isIdChar((unsigned char)*p))
+        p++;
+    std::string nameText(name, (size_t)(p - name));
+    const char *value = nullptr;
+    std::string valueText;
+    if (*p == '(') {
+        const char *close = strchr(p, ')');
+        if (close) {
+            value = close + 1;
+            if (*value == ' ')
+                value++;
+        }
+    } else {
+        value = p;
+        if (*value == ' ')
+            value++;
     }
-  } else {
-    value = p;
-    if (*value == ' ')
-      value++;
-  }
-  if (value)
-    valueText = value;
-  if (nameText.empty())
-    return;
-  if (f->state != PP_ACTIVE) {
-    pp_outputs.macroInactive(nameText.c_str(), pp_recLine, pp_recColumn);
-  } else {
-    pp_outputs.macroDefine(nameText.c_str(), value ? valueText.c_str() : nullptr, pp_recLine,
-                           pp_recColumn);
-  }
-  if (pp_optDefine)
-    printf("PP: Define '%s' '%s' [%lu,%lu]\n", nameText.c_str(), valueText.c_str(), pp_recLine,
-           pp_recColumn);
+    if (value)
+        valueText = value;
+    if (nameText.empty())
+        return;
+    if (f->state != PP_ACTIVE) {
+        pp_outputs.macroInactive(nameText.c_str(), pp_recLine, pp_recColumn);
+    } else {
+        pp_outputs.macroDefine(nameText.c_str(), value ? valueText.c_str() : nullptr, pp_recLine,
+                               pp_recColumn);
+    }
+    if (pp_optDefine)
+        printf("PP: Define '%s' '%s' [%lu,%lu]\n", nameText.c_str(), valueText.c_str(), pp_recLine,
+               pp_recColumn);
 }
 
 static void pp_include(const char *rest)
 {
-  PpSourceFile *f = pp_file;
-  std::string name;
-  int system = 0;
-  if (*rest == '"' || *rest == '<') {
-    char close = *rest == '"' ? '"' : '>';
-    system = *rest == '<';
-    const char *s = rest + 1, *e = s;
-    while (*e && *e != close && *e != '\n')
-      e++;
-    name.assign(s, (size_t)(e - s));
-  } else {
-    const char *cursor = rest;
-    char *expansion = pp_isIdStart((unsigned char)*rest) ? macroExpand(&cursor, pp_recUse)
-                                                         : nullptr;
-    if (!expansion) {
-      const char *e = rest;
-      while (*e && *e != ' ')
-        e++;
-      name.assign(rest, (size_t)(e - rest));
-    } else {
-      const char *x = expansion;
-      while (*x == ' ' || *x == '\t' || *x == '\n')
-        x++;
-      if (*x == '"' || *x == '<') {
-        char close = *x == '"' ? '"' : '>';
-        system = *x == '<';
-        const char *s = x + 1, *e = s;
+    PpSourceFile *f = pp_file;
+    std::string name;
+    int system = 0;
+    if (*rest == '"' || *rest == '<') {
+        char close = *rest == '"' ? '"' : '>';
+        system = *rest == '<';
+        const char *s = rest + 1, *e = s;
         while (*e && *e != close && *e != '\n')
-          e++;
+            e++;
         name.assign(s, (size_t)(e - s));
-      } else {
-        name = expansion;
-      }
-      memFree(expansion, "pp_include");
+    } else {
+        const char *cursor = rest;
+        char *expansion = pp_isIdStart((unsigned char)*rest) ? macroExpand(&cursor, pp_recUse)
+                                                             : nullptr;
+        if (!expansion) {
+            const char *e = rest;
+            while (*e && *e != ' ')
+                e++;
+            name.assign(rest, (size_t)(e - rest));
+        } else {
+            const char *x = expansion;
+            while (*x == ' ' || *x == '\t' || *x == '\n')
+                x++;
+            if (*x == '"' || *x == '<') {
+                char close = *x == '"' ? '"' : '>';
+                system = *x == '<';
+                const char *s = x + 1, *e = s;
+                while (*e && *e != close && *e != '\n')
+                    e++;
+                name.assign(s, (size_t)(e - s));
+            } else {
+                name = expansion;
+            }
+            memFree(expansion, "pp_include");
+        }
     }
-  }
-  if (name.empty())
-    return;
-  if (f->state != PP_ACTIVE) {
-    pp_outputs.includeInactive(name.c_str(), pp_recLine, pp_recColumn);
-    return;
-  }
-  char *resolved = nullptr;
-  inclDo(f->name, name.c_str(), system, &resolved);
-  int found = resolved != nullptr;
-  const char *shown = found ? resolved : name.c_str();
-  pp_outputs.include(shown, system, found, pp_recLine, pp_recColumn);
-  if (pp_optInclude) {
-    const char *form = system ? (found ? "PP: SysInclude '%s' [%lu,%lu]\n"
-                                       : "PP: Unknown SysInclude '%s' [%lu,%lu]\n")
-                              : (found ? "PP: Include '%s' [%lu,%lu]\n"
-                                       : "PP: Unknown Include '%s' [%lu,%lu]\n");
-    printf(form, shown, pp_recLine, pp_recColumn);
-  }
-  memFree(resolved, "pp_include");
+    if (name.empty())
+        return;
+    if (f->state != PP_ACTIVE) {
+        pp_outputs.includeInactive(name.c_str(), pp_recLine, pp_recColumn);
+        return;
+    }
+    char *resolved = nullptr;
+    inclDo(f->name, name.c_str(), system, &resolved);
+    int found = resolved != nullptr;
+    const char *shown = found ? resolved : name.c_str();
+    pp_outputs.include(shown, system, found, pp_recLine, pp_recColumn);
+    if (pp_optInclude) {
+        const char *form = system ? (found ? "PP: SysInclude '%s' [%lu,%lu]\n"
+                                           : "PP: Unknown SysInclude '%s' [%lu,%lu]\n")
+                                  : (found ? "PP: Include '%s' [%lu,%lu]\n"
+                                           : "PP: Unknown Include '%s' [%lu,%lu]\n");
+        printf(form, shown, pp_recLine, pp_recColumn);
+    }
+    memFree(resolved, "pp_include");
 }
 
 // Carries out the directive whose "#" is at start; returns the position after it.
 static const char *pp_handleDirective(const char *start)
 {
-  PpSourceFile *f = pp_file;
-  const char *end = pp_directiveEnd(start + 1);
-  pp_recLine = f->line;
-  pp_recColumn = f->column;
-  pp_normalise(start + 1, end);
-  if (pp_optTrace)
-    printf("PP: '%s' [%lu,%lu]\n", pp_norm.c_str(), pp_recLine, pp_recColumn);
+    PpSourceFile *f = pp_file;
+    const char *end = pp_directiveEnd(start + 1);
+    pp_recLine = f->line;
+    pp_recColumn = f->column;
+    pp_normalise(start + 1, end);
+    if (pp_optTrace)
+        printf("PP: '%s' [%lu,%lu]\n", pp_norm.c_str(), pp_recLine, pp_recColumn);
 
-  const char *rest;
-  int directive = pp_dispatch(pp_norm.c_str(), &rest);
-  int state = f->state;
-  unsigned long before = pp_recLine > 0 ? pp_recLine - 1 : 0;
-  switch (directive) {
-  case PPD_IF:
-    if (state == PP_ACTIVE) {
-      pp_push(pp_evaluate(rest) ? PP_ACTIVE : PP_FALSE);
-    } else {
-      macroRefLine(rest, pp_recInactive);
-      pp_push(PP_INACTIVE);
+    const char *rest;
+    int directive = pp_dispatch(pp_norm.c_str(), &rest);
+    int state = f->state;
+    unsigned long before = pp_recLine > 0 ? pp_recLine - 1 : 0;
+    switch (directive) {
+    case PPD_IF:
+        if (state == PP_ACTIVE) {
+            pp_push(pp_evaluate(rest) ? PP_ACTIVE : PP_FALSE);
+        } else {
+            macroRefLine(rest, pp_recInactive);
+            pp_push(PP_INACTIVE);
+        }
+        break;
+    case PPD_IFDEF:
+    case PPD_IFNDEF:
+        pp_recNames(rest, state != PP_ACTIVE);
+        if (state == PP_ACTIVE) {
+            const char *name = pp_firstName(rest);
+            int holds = directive == PPD_IFDEF ? macroCheckDefined(name) : macroCheckUndefined(name);
+            pp_push(holds ? PP_ACTIVE : PP_FALSE);
+        } else {
+            pp_push(PP_INACTIVE);
+        }
+        break;
+    case PPD_ELIF:
+    case PPD_ELIFDEF:
+    case PPD_ELIFNDEF: {
+        std::string expr;
+        if (directive == PPD_ELIF)
+            expr = rest;
+        else
+            expr = std::string(directive == PPD_ELIFDEF ? "defined " : "!defined ") + rest;
+        if (f->stack.empty())
+            pp_unmatchedNow++;
+        if (state == PP_ACTIVE) {
+            macroRefLine(expr.c_str(), pp_recInactive);
+            pp_set(PP_INACTIVE, before);
+        } else if (state == PP_FALSE) {
+            if (pp_evaluate(expr.c_str()))
+                pp_set(PP_ACTIVE, before);
+            else
+                macroRefLine(expr.c_str(), pp_recInactive);
+        } else {
+            macroRefLine(expr.c_str(), pp_recInactive);
+        }
+        break;
     }
-    break;
-  case PPD_IFDEF:
-  case PPD_IFNDEF:
-    pp_recNames(rest, state != PP_ACTIVE);
-    if (state == PP_ACTIVE) {
-      const char *name = pp_firstName(rest);
-      int holds = directive == PPD_IFDEF ? macroCheckDefined(name) : macroCheckUndefined(name);
-      pp_push(holds ? PP_ACTIVE : PP_FALSE);
-    } else {
-      pp_push(PP_INACTIVE);
+    case PPD_ELSE:
+        if (f->stack.empty())
+            pp_unmatchedNow++;
+        if (state == PP_ACTIVE)
+            pp_set(PP_INACTIVE, before);
+        else if (state == PP_FALSE)
+            pp_set(PP_ACTIVE, before);
+        break;
+    case PPD_ENDIF:
+        pp_pop(pp_recLine);
+        break;
+    case PPD_INCLUDE:
+        pp_include(rest);
+        break;
+    case PPD_DEFINE:
+        pp_define(rest);
+        break;
+    case PPD_UNDEF:
+        if (state == PP_ACTIVE)
+            macroFileUndefine(rest);
+        pp_recNames(rest, state != PP_ACTIVE);
+        break;
+    default:
+        break;
     }
-    break;
-  case PPD_ELIF:
-  case PPD_ELIFDEF:
-  case PPD_ELIFNDEF: {
-    std::string expr;
-    if (directive == PPD_ELIF)
-      expr = rest;
-    else
-      expr = std::string(directive == PPD_ELIFDEF ? "defined " : "!defined ") + rest;
-    if (f->stack.empty())
-      pp_unmatchedNow++;
-    if (state == PP_ACTIVE) {
-      macroRefLine(expr.c_str(), pp_recInactive);
-      pp_set(PP_INACTIVE, before);
-    } else if (state == PP_FALSE) {
-      if (pp_evaluate(expr.c_str()))
-        pp_set(PP_ACTIVE, before);
-      else
-        macroRefLine(expr.c_str(), pp_recInactive);
-    } else {
-      macroRefLine(expr.c_str(), pp_recInactive);
-    }
-    break;
-  }
-  case PPD_ELSE:
-    if (f->stack.empty())
-      pp_unmatchedNow++;
-    if (state == PP_ACTIVE)
-      pp_set(PP_INACTIVE, before);
-    else if (state == PP_FALSE)
-      pp_set(PP_ACTIVE, before);
-    break;
-  case PPD_ENDIF:
-    pp_pop(pp_recLine);
-    break;
-  case PPD_INCLUDE:
-    pp_include(rest);
-    break;
-  case PPD_DEFINE:
-    pp_define(rest);
-    break;
-  case PPD_UNDEF:
-    if (state == PP_ACTIVE)
-      macroFileUndefine(rest);
-    pp_recNames(rest, state != PP_ACTIVE);
-    break;
-  default:
-    break;
-  }
-  // The directive's lines are accounted after it was carried out, so that __LINE__ in it
-  // still names the line of its "#".
-  pp_account(start, end);
-  f->cursor = end;
-  return end;
+    // The directive's lines are accounted after it was carried out, so that __LINE__ in it
+    // still names the line of its "#".
+    pp_account(start, end);
+    f->cursor = end;
+    return end;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -656,17 +676,17 @@ static const char *pp_handleDirective(const char *start)
 
 static int pp_listHas(const char *list, const char *ext, size_t extLength)
 {
-  const char *p = list;
-  while (*p) {
-    while (*p == ' ' || *p == ',' || *p == '.' || *p == '\t')
-      p++;
-    const char *s = p;
-    while (*p && *p != ' ' && *p != ',' && *p != '.' && *p != '\t')
-      p++;
-    if ((size_t)(p - s) == extLength && p > s && memcmp(s, ext, extLength) == 0)
-      return 1;
-  }
-  return 0;
+    const char *p = list;
+    while (*p) {
+        while (*p == ' ' || *p == ',' || *p == '.' || *p == '\t')
+            p++;
+        const char *s = p;
+        while (*p && *p != ' ' && *p != ',' && *p != '.' && *p != '\t')
+            p++;
+        if ((size_t)(p - s) == extLength && p > s && memcmp(s, ext, extLength) == 0)
+            return 1;
+    }
+    return 0;
 }
 
 // Closes the open file: open groups are popped (their regions reach the current line),
@@ -674,124 +694,124 @@ static int pp_listHas(const char *list, const char *ext, size_t extLength)
 // record 0: the declaration model has already been emptied and must not hear of the file.
 static void pp_fileDestroy(int record = 1)
 {
-  PpSourceFile *f = pp_file;
-  if (!f)
-    return;
-  pp_unclosed = (int)f->stack.size();
-  pp_unmatched = pp_unmatchedNow;
-  pp_recLine = f->line;
-  if (record) {
-    while (!f->stack.empty())
-      pp_pop(f->line);
-    if (pp_hasCode || pp_hasComment)
-      pp_lineEnd(f->line);
-  }
-  f->state = PP_NOFILE;
-  memFree(f->name, "pp_fileDestroy");
-  memFree(f->text, "pp_fileDestroy");
-  memFree(f->expansion, "pp_fileDestroy");
-  delete f;
-  pp_file = nullptr;
-  pp_pushed.full = 0;
-  pp_hasCode = pp_hasComment = 0;
+    PpSourceFile *f = pp_file;
+    if (!f)
+        return;
+    pp_unclosed = (int)f->stack.size();
+    pp_unmatched = pp_unmatchedNow;
+    pp_recLine = f->line;
+    if (record) {
+        while (!f->stack.empty())
+            pp_pop(f->line);
+        if (pp_hasCode || pp_hasComment)
+            pp_lineEnd(f->line);
+    }
+    f->state = PP_NOFILE;
+    memFree(f->name, "pp_fileDestroy");
+    memFree(f->text, "pp_fileDestroy");
+    memFree(f->expansion, "pp_fileDestroy");
+    delete f;
+    pp_file = nullptr;
+    pp_pushed.full = 0;
+    pp_hasCode = pp_hasComment = 0;
 }
 
 static int pp_open(const char *path, int mode)
 {
-  char *text = fileRead(path);
-  if (!text)
-    return 1;
-  pp_fileDestroy();
-  PpSourceFile *f = new PpSourceFile();
-  f->name = memStr(path, "pp_open");
-  f->text = text;
-  f->cursor = text;
-  f->expansion = nullptr;
-  f->saved = nullptr;
-  f->mode = mode;
-  f->line = 1;
-  f->column = 0;
-  f->regionStart = 0;
-  f->state = PP_NOFILE;
-  f->atLineStart = 1;
-  pp_file = f;
-  pp_unmatchedNow = 0;
-  pp_hasCode = pp_hasComment = 0;
-  if (pp_callback) {
-    if (pp_callback(f->name)) {
-      pp_fileDestroy();
-      return 1;
+    char *text = fileRead(path);
+    if (!text)
+        return 1;
+    pp_fileDestroy();
+    PpSourceFile *f = new PpSourceFile();
+    f->name = memStr(path, "pp_open");
+    f->text = text;
+    f->cursor = text;
+    f->expansion = nullptr;
+    f->saved = nullptr;
+    f->mode = mode;
+    f->line = 1;
+    f->column = 0;
+    f->regionStart = 0;
+    f->state = PP_NOFILE;
+    f->atLineStart = 1;
+    pp_file = f;
+    pp_unmatchedNow = 0;
+    pp_hasCode = pp_hasComment = 0;
+    if (pp_callback) {
+        if (pp_callback(f->name)) {
+            pp_fileDestroy();
+            return 1;
+        }
     }
-  }
-  pp_due = 0;
-  macroSetMode(mode == 2 ? 1 : 0);
-  macroSetPositionSource(ppPosition);
-  f->state = PP_ACTIVE;
-  return 0;
+    pp_due = 0;
+    macroSetMode(mode == 2 ? 1 : 0);
+    macroSetPositionSource(ppPosition);
+    f->state = PP_ACTIVE;
+    return 0;
 }
 
 int ppFile(const char *path)
 {
-  if (!path)
-    return 1;
-  if (!pp_cList)
-    pp_cList = memStr("c", "ppFile");
-  if (!pp_cppList)
-    pp_cppList = memStr("cpp cxx cc C", "ppFile");
-  const char *leaf = strrchr(path, '/');
-  leaf = leaf ? leaf + 1 : path;
-  const char *dot = strrchr(leaf, '.');
-  const char *ext = dot ? dot + 1 : "";
-  size_t extLength = strlen(ext);
-  int mode;
-  const char *shown;
-  if (pp_listHas(pp_cList, ext, extLength)) {
-    mode = 1;
-    shown = "AnsiC";
-  } else if (pp_listHas(pp_cppList, ext, extLength)) {
-    mode = 2;
-    shown = "C++";
-  } else if (strcmp(pp_cList, "*") == 0) {
-    mode = 1;
-    shown = "AnsiC";
-  } else {
-    mode = 2;
-    shown = strcmp(pp_cppList, "*") == 0 ? "C++" : "Default";
-  }
-  if (pp_optMode)
-    printf("PP Mode: '%s' %s\n", path, shown);
-  return pp_open(path, mode);
+    if (!path)
+        return 1;
+    if (!pp_cList)
+        pp_cList = memStr("c", "ppFile");
+    if (!pp_cppList)
+        pp_cppList = memStr("cpp cxx cc C", "ppFile");
+    const char *leaf = strrchr(path, '/');
+    leaf = leaf ? leaf + 1 : path;
+    const char *dot = strrchr(leaf, '.');
+    const char *ext = dot ? dot + 1 : "";
+    size_t extLength = strlen(ext);
+    int mode;
+    const char *shown;
+    if (pp_listHas(pp_cList, ext, extLength)) {
+        mode = 1;
+        shown = "AnsiC";
+    } else if (pp_listHas(pp_cppList, ext, extLength)) {
+        mode = 2;
+        shown = "C++";
+    } else if (strcmp(pp_cList, "*") == 0) {
+        mode = 1;
+        shown = "AnsiC";
+    } else {
+        mode = 2;
+        shown = strcmp(pp_cppList, "*") == 0 ? "C++" : "Default";
+    }
+    if (pp_optMode)
+        printf("PP Mode: '%s' %s\n", path, shown);
+    return pp_open(path, mode);
 }
 
 int ppLanguage(void)
 {
-  return pp_file && pp_file->mode == 2 ? 1 : 0;
+    return pp_file && pp_file->mode == 2 ? 1 : 0;
 }
 
 void ppSetLanguageExt(const char *cList, const char *cppList)
 {
-  memFree(pp_cList, "ppSetLanguageExt");
-  memFree(pp_cppList, "ppSetLanguageExt");
-  pp_cList = memStr(cList ? cList : "", "ppSetLanguageExt");
-  pp_cppList = memStr(cppList ? cppList : "", "ppSetLanguageExt");
+    memFree(pp_cList, "ppSetLanguageExt");
+    memFree(pp_cppList, "ppSetLanguageExt");
+    pp_cList = memStr(cList ? cList : "", "ppSetLanguageExt");
+    pp_cppList = memStr(cppList ? cppList : "", "ppSetLanguageExt");
 }
 
 void ppReset(void)
 {
-  pp_fileDestroy(0);
-  memFree(pp_cList, "ppReset");
-  memFree(pp_cppList, "ppReset");
-  pp_cList = pp_cppList = nullptr;
-  pp_pushed.full = 0;
-  std::string().swap(pp_norm);
-  std::string().swap(pp_name);
+    pp_fileDestroy(0);
+    memFree(pp_cList, "ppReset");
+    memFree(pp_cppList, "ppReset");
+    pp_cList = pp_cppList = nullptr;
+    pp_pushed.full = 0;
+    std::string().swap(pp_norm);
+    std::string().swap(pp_name);
 }
 
 void ppSetProgress(int interval, PpProgressFn callback)
 {
-  pp_interval = interval;
-  pp_callback = callback;
-  pp_due = 0;
+    pp_interval = interval;
+    pp_callback = callback;
+    pp_due = 0;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -800,111 +820,111 @@ void ppSetProgress(int interval, PpProgressFn callback)
 // Longest-match operators; kind 57 for a character that starts none.
 static int pp_operator(const char *p, size_t *length)
 {
-  char c = p[0], d = p[1];
-  *length = 2;
-  switch (c) {
-  case '&':
-    if (d == '&') return TOK_ANDAND;
-    if (d == '=') return TOK_AMPEQ;
-    *length = 1;
-    return TOK_AMP;
-  case '-':
-    if (d == '>') {
-      if (p[2] == '*') {
-        *length = 3;
-        return TOK_ARROWSTAR;
-      }
-      return TOK_ARROW;
+    char c = p[0], d = p[1];
+    *length = 2;
+    switch (c) {
+    case '&':
+        if (d == '&') return TOK_ANDAND;
+        if (d == '=') return TOK_AMPEQ;
+        *length = 1;
+        return TOK_AMP;
+    case '-':
+        if (d == '>') {
+            if (p[2] == '*') {
+                *length = 3;
+                return TOK_ARROWSTAR;
+            }
+            return TOK_ARROW;
+        }
+        if (d == '=') return TOK_MINUSEQ;
+        if (d == '-') return TOK_MINUSMINUS;
+        *length = 1;
+        return TOK_MINUS;
+    case '|':
+        if (d == '|') return TOK_OROR;
+        if (d == '=') return TOK_BAREQ;
+        *length = 1;
+        return TOK_BAR;
+    case '^':
+        if (d == '=') return TOK_CARETEQ;
+        *length = 1;
+        return TOK_CARET;
+    case ':':
+        if (d == ':') return TOK_COLONCOLON;
+        *length = 1;
+        return TOK_COLON;
+    case '.':
+        if (d == '.' && p[2] == '.') {
+            *length = 3;
+            return TOK_ELLIPSIS;
+        }
+        if (d == '*') return TOK_DOTSTAR;
+        *length = 1;
+        return TOK_DOT;
+    case '=':
+        if (d == '=') return TOK_EQEQ;
+        *length = 1;
+        return TOK_ASSIGN;
+    case '!':
+        if (d == '=') return TOK_NE;
+        *length = 1;
+        return TOK_NOT;
+    case '>':
+        if (d == '>') {
+            if (p[2] == '=') {
+                *length = 3;
+                return TOK_SHREQ;
+            }
+            return TOK_SHR;
+        }
+        if (d == '=') return TOK_GE;
+        *length = 1;
+        return TOK_GT;
+    case '<':
+        if (d == '<') {
+            if (p[2] == '=') {
+                *length = 3;
+                return TOK_SHLEQ;
+            }
+            return TOK_SHL;
+        }
+        if (d == '=') return TOK_LE;
+        *length = 1;
+        return TOK_LT;
+    case '%':
+        if (d == '=') return TOK_PERCENTEQ;
+        *length = 1;
+        return TOK_PERCENT;
+    case '+':
+        if (d == '=') return TOK_PLUSEQ;
+        if (d == '+') return TOK_PLUSPLUS;
+        *length = 1;
+        return TOK_PLUS;
+    case '/':
+        if (d == '=') return TOK_SLASHEQ;
+        *length = 1;
+        return TOK_SLASH;
+    case '*':
+        if (d == '=') return TOK_STAREQ;
+        *length = 1;
+        return TOK_STAR;
+    default:
+        break;
     }
-    if (d == '=') return TOK_MINUSEQ;
-    if (d == '-') return TOK_MINUSMINUS;
     *length = 1;
-    return TOK_MINUS;
-  case '|':
-    if (d == '|') return TOK_OROR;
-    if (d == '=') return TOK_BAREQ;
-    *length = 1;
-    return TOK_BAR;
-  case '^':
-    if (d == '=') return TOK_CARETEQ;
-    *length = 1;
-    return TOK_CARET;
-  case ':':
-    if (d == ':') return TOK_COLONCOLON;
-    *length = 1;
-    return TOK_COLON;
-  case '.':
-    if (d == '.' && p[2] == '.') {
-      *length = 3;
-      return TOK_ELLIPSIS;
+    switch (c) {
+    case '{': return TOK_LBRACE;
+    case '}': return TOK_RBRACE;
+    case '(': return TOK_LPAREN;
+    case ')': return TOK_RPAREN;
+    case '[': return TOK_LBRACKET;
+    case ']': return TOK_RBRACKET;
+    case ',': return TOK_COMMA;
+    case ';': return TOK_SEMI;
+    case '?': return TOK_QUESTION;
+    case '~': return TOK_TILDE;
+    default: return TOK_OTHER;
     }
-    if (d == '*') return TOK_DOTSTAR;
-    *length = 1;
-    return TOK_DOT;
-  case '=':
-    if (d == '=') return TOK_EQEQ;
-    *length = 1;
-    return TOK_ASSIGN;
-  case '!':
-    if (d == '=') return TOK_NE;
-    *length = 1;
-    return TOK_NOT;
-  case '>':
-    if (d == '>') {
-      if (p[2] == '=') {
-        *length = 3;
-        return TOK_SHREQ;
-      }
-      return TOK_SHR;
-    }
-    if (d == '=') return TOK_GE;
-    *length = 1;
-    return TOK_GT;
-  case '<':
-    if (d == '<') {
-      if (p[2] == '=') {
-        *length = 3;
-        return TOK_SHLEQ;
-      }
-      return TOK_SHL;
-    }
-    if (d == '=') return TOK_LE;
-    *length = 1;
-    return TOK_LT;
-  case '%':
-    if (d == '=') return TOK_PERCENTEQ;
-    *length = 1;
-    return TOK_PERCENT;
-  case '+':
-    if (d == '=') return TOK_PLUSEQ;
-    if (d == '+') return TOK_PLUSPLUS;
-    *length = 1;
-    return TOK_PLUS;
-  case '/':
-    if (d == '=') return TOK_SLASHEQ;
-    *length = 1;
-    return TOK_SLASH;
-  case '*':
-    if (d == '=') return TOK_STAREQ;
-    *length = 1;
-    return TOK_STAR;
-  default:
-    break;
-  }
-  *length = 1;
-  switch (c) {
-  case '{': return TOK_LBRACE;
-  case '}': return TOK_RBRACE;
-  case '(': return TOK_LPAREN;
-  case ')': return TOK_RPAREN;
-  case '[': return TOK_LBRACKET;
-  case ']': return TOK_RBRACKET;
-  case ',': return TOK_COMMA;
-  case ';': return TOK_SEMI;
-  case '?': return TOK_QUESTION;
-  case '~': return TOK_TILDE;
-  default: return TOK_OTHER;
-  }
 }
 
 // A number from p (a digit, or "." and a digit): digits, letters, "_", ".", a sign after
@@ -912,59 +932,59 @@ static int pp_operator(const char *p, size_t *length)
 // exponent, else 5.
 static const char *pp_number(const char *p, int *kind)
 {
-  const char *s = p;
-  int hex = p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
-  int isFloat = 0;
-  if (hex)
-    p += 2;
-  for (;;) {
-    char c = *p;
-    if (c == '.') {
-      isFloat = 1;
-      p++;
-    } else if ((hex && (c == 'p' || c == 'P')) || (!hex && (c == 'e' || c == 'E'))) {
-      isFloat = 1;
-      p++;
-      if (*p == '+' || *p == '-')
-        p++;
-    } else if (pp_isIdChar((unsigned char)c)) {
-      p++;
-    } else if (c == '\'' && p > s && pp_isIdChar((unsigned char)p[-1]) &&
-               pp_isIdChar((unsigned char)p[1])) {
-      p++;
-    } else {
-      break;
+    const char *s = p;
+    int hex = p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
+    int isFloat = 0;
+    if (hex)
+        p += 2;
+    for (;;) {
+        char c = *p;
+        if (c == '.') {
+            isFloat = 1;
+            p++;
+        } else if ((hex && (c == 'p' || c == 'P')) || (!hex && (c == 'e' || c == 'E'))) {
+            isFloat = 1;
+            p++;
+            if (*p == '+' || *p == '-')
+                p++;
+        } else if (pp_isIdChar((unsigned char)c)) {
+            p++;
+        } else if (c == '\'' && p > s && pp_isIdChar((unsigned char)p[-1]) &&
+                   pp_isIdChar((unsigned char)p[1])) {
+            p++;
+        } else {
+            break;
+        }
     }
-  }
-  *kind = isFloat ? TOK_FLOAT : TOK_INT;
-  return p;
+    *kind = isFloat ? TOK_FLOAT : TOK_INT;
+    return p;
 }
 
 // A character or string literal from its opening quote q: up to the next unescaped q,
 // or up to (not including) an unescaped newline, or the end of the text.
 static const char *pp_literal(const char *p, char q)
 {
-  p++;
-  while (*p && *p != q && *p != '\n') {
-    if (*p == '\\' && p[1])
-      p++;
     p++;
-  }
-  if (*p == q)
-    p++;
-  return p;
+    while (*p && *p != q && *p != '\n') {
+        if (*p == '\\' && p[1])
+            p++;
+        p++;
+    }
+    if (*p == q)
+        p++;
+    return p;
 }
 
 static void pp_out(int cls, int kind, unsigned long line, unsigned long column,
                    const char *text, size_t length, int *kindOut, unsigned long *lineOut,
                    unsigned long *columnOut, const char **textOut, size_t *lengthOut)
 {
-  (void)cls;
-  if (kindOut) *kindOut = kind;
-  if (lineOut) *lineOut = line;
-  if (columnOut) *columnOut = column;
-  if (textOut) *textOut = text;
-  if (lengthOut) *lengthOut = length;
+    (void)cls;
+    if (kindOut) *kindOut = kind;
+    if (lineOut) *lineOut = line;
+    if (columnOut) *columnOut = column;
+    if (textOut) *textOut = text;
+    if (lengthOut) *lengthOut = length;
 }
 
 // The next raw token: its class (PpClass); kind, position, text and length as outputs
@@ -972,145 +992,145 @@ static void pp_out(int cls, int kind, unsigned long line, unsigned long column,
 static int pp_Token(int *kind, unsigned long *lineOut, unsigned long *columnOut,
                     const char **text, size_t *length)
 {
-  if (pp_pushed.full) {
-    pp_pushed.full = 0;
-    pp_out(0, pp_pushed.kind, pp_pushed.line, pp_pushed.column, pp_pushed.text,
-           pp_pushed.length, kind, lineOut, columnOut, text, length);
-    return pp_pushed.cls;
-  }
-  for (;;) {
-    PpSourceFile *f = pp_file;
-    if (!f) {
-      pp_out(0, 0, 0, 0, nullptr, 0, kind, lineOut, columnOut, text, length);
-      return PP_END;
+    if (pp_pushed.full) {
+        pp_pushed.full = 0;
+        pp_out(0, pp_pushed.kind, pp_pushed.line, pp_pushed.column, pp_pushed.text,
+               pp_pushed.length, kind, lineOut, columnOut, text, length);
+        return pp_pushed.cls;
     }
-    int inExpansion = f->expansion != nullptr;
-    const char *p = f->cursor;
-    const char *skip = p;
-    while (*p == '\f' || *p == '\v' || (*p == '\\' && p[1] == '\n'))
-      p += *p == '\\' ? 2 : 1;
-    if (p != skip && !inExpansion)
-      pp_account(skip, p);
-    f->cursor = p;
-
-    unsigned long line = inExpansion ? f->expLine : f->line;
-    unsigned long column = inExpansion ? f->expColumn : f->column;
-    const char *start = p;
-    unsigned char c = (unsigned char)*p;
-    int cls, k = 0;
-    int simple = 1;  // a token on one line without tabs: the column moves by its length
-    int atLineStart = f->atLineStart;
-    f->atLineStart = 0;
-
-    if (c == '\0') {
-      if (inExpansion) {
-        memFree(f->expansion, "pp_Token");
-        f->expansion = nullptr;
-        f->cursor = f->saved;
-        f->atLineStart = atLineStart;
-        continue;
-      }
-      pp_fileDestroy();
-      pp_out(0, 0, 0, 0, nullptr, 0, kind, lineOut, columnOut, text, length);
-      return PP_END;
-    }
-    if (c == ' ' || c == '\t') {
-      while (*p == ' ' || *p == '\t')
-        p++;
-      cls = PP_BLANKS;
-      simple = 0;
-      f->atLineStart = atLineStart;
-    } else if (c == '\n') {
-      p++;
-      cls = PP_NEWLINE;
-      simple = 0;
-      f->atLineStart = 1;
-    } else if (c == '#' && !inExpansion && atLineStart) {
-      p = pp_handleDirective(p);
-      f->atLineStart = 1;
-      size_t n = (size_t)(p - start);
-      if (n > 0 && start[n - 1] == '\n')
-        n--;
-      pp_out(0, 0, line, column, start, n, kind, lineOut, columnOut, text, length);
-      return PP_DIRECTIVE;
-    } else if (c == '/' && p[1] == '*') {
-      p += 2;
-      while (*p && !(*p == '*' && p[1] == '/'))
-        p++;
-      if (*p)
-        p += 2;
-      cls = PP_COMMENT;
-      k = TOK_COMMENT;
-      simple = 0;
-      f->atLineStart = atLineStart;
-    } else if (c == '/' && p[1] == '/') {
-      p += 2;
-      while (*p && *p != '\n') {
-        if (*p == '\\' && p[1] == '\n')
-          p++;
-        p++;
-      }
-      if (*p == '\n')
-        p++;
-      cls = PP_COMMENT;
-      k = TOK_COMMENT;
-      simple = 0;
-      f->atLineStart = 1;
-    } else if (c == '\'' || c == '"' ||
-               ((c == 'L' || c == 'u' || c == 'U') && (p[1] == '\'' || p[1] == '"')) ||
-               (c == 'u' && p[1] == '8' && (p[2] == '\'' || p[2] == '"'))) {
-      const char *q = p;
-      while (*q != '\'' && *q != '"')
-        q++;
-      char quote = *q;
-      p = pp_literal(q, quote);
-      cls = quote == '"' ? PP_STRING : PP_CHAR;
-      k = quote == '"' ? TOK_STRING : TOK_CHAR;
-      simple = 0;
-    } else if (pp_isDigit(c) || (c == '.' && pp_isDigit((unsigned char)p[1]))) {
-      p = pp_number(p, &k);
-      cls = PP_NUMBER;
-    } else if (pp_isIdStart(c)) {
-      while (pp_isIdChar((unsigned char)*p))
-        p++;
-      if (!inExpansion && f->state == PP_ACTIVE) {
-        const char *after = start;
-        pp_recLine = line;
-        pp_recColumn = column;
-        char *expansion = macroExpand(&after, pp_recUse);
-        if (expansion && after > start) {
-          pp_account(start, after);
-          f->saved = after;
-          f->expLine = line;
-          f->expColumn = column;
-          f->expansion = expansion;
-          f->cursor = expansion;
-          continue;
+    for (;;) {
+        PpSourceFile *f = pp_file;
+        if (!f) {
+            pp_out(0, 0, 0, 0, nullptr, 0, kind, lineOut, columnOut, text, length);
+            return PP_END;
         }
-        memFree(expansion, "pp_Token");
-      }
-      cls = PP_IDENT;
-      k = TOK_IDENT;
-    } else {
-      size_t n;
-      k = pp_operator(p, &n);
-      p += n;
-      cls = PP_OPERATOR;
-    }
+        int inExpansion = f->expansion != nullptr;
+        const char *p = f->cursor;
+        const char *skip = p;
+        while (*p == '\f' || *p == '\v' || (*p == '\\' && p[1] == '\n'))
+            p += *p == '\\' ? 2 : 1;
+        if (p != skip && !inExpansion)
+            pp_account(skip, p);
+        f->cursor = p;
 
-    size_t n = (size_t)(p - start);
-    if (!inExpansion) {
-      if (simple) {
-        pp_hasCode = 1;
-        f->column += n;
-      } else {
-        pp_account(start, p);
-      }
+        unsigned long line = inExpansion ? f->expLine : f->line;
+        unsigned long column = inExpansion ? f->expColumn : f->column;
+        const char *start = p;
+        unsigned char c = (unsigned char)*p;
+        int cls, k = 0;
+        int simple = 1;  // a token on one line without tabs: the column moves by its length
+        int atLineStart = f->atLineStart;
+        f->atLineStart = 0;
+
+        if (c == '\0') {
+            if (inExpansion) {
+                memFree(f->expansion, "pp_Token");
+                f->expansion = nullptr;
+                f->cursor = f->saved;
+                f->atLineStart = atLineStart;
+                continue;
+            }
+            pp_fileDestroy();
+            pp_out(0, 0, 0, 0, nullptr, 0, kind, lineOut, columnOut, text, length);
+            return PP_END;
+        }
+        if (c == ' ' || c == '\t') {
+            while (*p == ' ' || *p == '\t')
+                p++;
+            cls = PP_BLANKS;
+            simple = 0;
+            f->atLineStart = atLineStart;
+        } else if (c == '\n') {
+            p++;
+            cls = PP_NEWLINE;
+            simple = 0;
+            f->atLineStart = 1;
+        } else if (c == '#' && !inExpansion && atLineStart) {
+            p = pp_handleDirective(p);
+            f->atLineStart = 1;
+            size_t n = (size_t)(p - start);
+            if (n > 0 && start[n - 1] == '\n')
+                n--;
+            pp_out(0, 0, line, column, start, n, kind, lineOut, columnOut, text, length);
+            return PP_DIRECTIVE;
+        } else if (c == '/' && p[1] == '*') {
+            p += 2;
+            while (*p && !(*p == '*' && p[1] == '/'))
+                p++;
+            if (*p)
+                p += 2;
+            cls = PP_COMMENT;
+            k = TOK_COMMENT;
+            simple = 0;
+            f->atLineStart = atLineStart;
+        } else if (c == '/' && p[1] == '/') {
+            p += 2;
+            while (*p && *p != '\n') {
+                if (*p == '\\' && p[1] == '\n')
+                    p++;
+                p++;
+            }
+            if (*p == '\n')
+                p++;
+            cls = PP_COMMENT;
+            k = TOK_COMMENT;
+            simple = 0;
+            f->atLineStart = 1;
+        } else if (c == '\'' || c == '"' ||
+                   ((c == 'L' || c == 'u' || c == 'U') && (p[1] == '\'' || p[1] == '"')) ||
+                   (c == 'u' && p[1] == '8' && (p[2] == '\'' || p[2] == '"'))) {
+            const char *q = p;
+            while (*q != '\'' && *q != '"')
+                q++;
+            char quote = *q;
+            p = pp_literal(q, quote);
+            cls = quote == '"' ? PP_STRING : PP_CHAR;
+            k = quote == '"' ? TOK_STRING : TOK_CHAR;
+            simple = 0;
+        } else if (pp_isDigit(c) || (c == '.' && pp_isDigit((unsigned char)p[1]))) {
+            p = pp_number(p, &k);
+            cls = PP_NUMBER;
+        } else if (pp_isIdStart(c)) {
+            while (pp_isIdChar((unsigned char)*p))
+                p++;
+            if (!inExpansion && f->state == PP_ACTIVE) {
+                const char *after = start;
+                pp_recLine = line;
+                pp_recColumn = column;
+                char *expansion = macroExpand(&after, pp_recUse);
+                if (expansion && after > start) {
+                    pp_account(start, after);
+                    f->saved = after;
+                    f->expLine = line;
+                    f->expColumn = column;
+                    f->expansion = expansion;
+                    f->cursor = expansion;
+                    continue;
+                }
+                memFree(expansion, "pp_Token");
+            }
+            cls = PP_IDENT;
+            k = TOK_IDENT;
+        } else {
+            size_t n;
+            k = pp_operator(p, &n);
+            p += n;
+            cls = PP_OPERATOR;
+        }
+
+        size_t n = (size_t)(p - start);
+        if (!inExpansion) {
+            if (simple) {
+                pp_hasCode = 1;
+                f->column += n;
+            } else {
+                pp_account(start, p);
+            }
+        }
+        f->cursor = p;
+        pp_out(0, k, line, column, start, n, kind, lineOut, columnOut, text, length);
+        return cls;
     }
-    f->cursor = p;
-    pp_out(0, k, line, column, start, n, kind, lineOut, columnOut, text, length);
-    return cls;
-  }
 }
 
 // Stores one raw token that the next pp_Token returns first (one slot; a second push
@@ -1118,18 +1138,18 @@ static int pp_Token(int *kind, unsigned long *lineOut, unsigned long *columnOut,
 static void pp_pushBack(int cls, int kind, unsigned long line, unsigned long column,
                         const char *text, size_t length)
 {
-  pp_pushed.full = 1;
-  pp_pushed.cls = cls;
-  pp_pushed.kind = kind;
-  pp_pushed.line = line;
-  pp_pushed.column = column;
-  pp_pushed.text = text;
-  pp_pushed.length = length;
+    pp_pushed.full = 1;
+    pp_pushed.cls = cls;
+    pp_pushed.kind = kind;
+    pp_pushed.line = line;
+    pp_pushed.column = column;
+    pp_pushed.text = text;
+    pp_pushed.length = length;
 }
 
 static void pp_asmName(const char *name, unsigned long line, unsigned long column)
 {
-  pp_outputs.asmName(name, line, column);
+    pp_outputs.asmName(name, line, column);
 }
 
 // The inline assembly reader reads the raw tokens and reports through the side outputs.
@@ -1137,7 +1157,7 @@ static const AsmSource pp_asmSource = {pp_Token, pp_pushBack, pp_asmName};
 
 void ppAsmRegion(const char *text, size_t length)
 {
-  asmBlock(text, length, &pp_asmSource);
+    asmBlock(text, length, &pp_asmSource);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1146,64 +1166,64 @@ void ppAsmRegion(const char *text, size_t length)
 int ppToken(const char **file, unsigned long *line, unsigned long *column, const char **text,
             size_t *length)
 {
-  for (;;) {
-    int kind;
-    unsigned long l, c;
-    const char *t;
-    size_t n;
-    int cls = pp_Token(&kind, &l, &c, &t, &n);
-    if (cls == PP_DIRECTIVE &&
-        ((n >= 4 && memcmp(t, "#asm", 4) == 0) || (n >= 11 && memcmp(t, "#pragma asm", 11) == 0)))
-      asmBlock(t, n, &pp_asmSource);
-    if (pp_file && pp_interval > 0 && pp_callback &&
-        pp_file->line >= pp_due + (unsigned long)pp_interval) {
-      pp_due += (unsigned long)pp_interval;
-      if (pp_callback(pp_file->name)) {
-        pp_fileDestroy();
-        cls = PP_END;
-      }
+    for (;;) {
+        int kind;
+        unsigned long l, c;
+        const char *t;
+        size_t n;
+        int cls = pp_Token(&kind, &l, &c, &t, &n);
+        if (cls == PP_DIRECTIVE &&
+            ((n >= 4 && memcmp(t, "#asm", 4) == 0) || (n >= 11 && memcmp(t, "#pragma asm", 11) == 0)))
+            asmBlock(t, n, &pp_asmSource);
+        if (pp_file && pp_interval > 0 && pp_callback &&
+            pp_file->line >= pp_due + (unsigned long)pp_interval) {
+            pp_due += (unsigned long)pp_interval;
+            if (pp_callback(pp_file->name)) {
+                pp_fileDestroy();
+                cls = PP_END;
+            }
+        }
+        if (cls == PP_END || !pp_file) {
+            if (file) *file = nullptr;
+            if (line) *line = 0;
+            if (column) *column = 0;
+            if (text) *text = nullptr;
+            if (length) *length = 0;
+            return 0;
+        }
+        if (cls == PP_NEWLINE || cls == PP_BLANKS || cls == PP_DIRECTIVE)
+            continue;
+        int state = pp_file ? pp_file->state : PP_NOFILE;
+        if (state != PP_ACTIVE) {
+            if (cls == PP_IDENT) {
+                pp_name.assign(t, n);
+                pp_outputs.nameInactive(pp_name.c_str(), l, c);
+            }
+            continue;
+        }
+        if (file) *file = pp_file->name;
+        if (line) *line = l;
+        if (column) *column = c;
+        if (text) *text = t;
+        if (length) *length = n;
+        return kind;
     }
-    if (cls == PP_END || !pp_file) {
-      if (file) *file = nullptr;
-      if (line) *line = 0;
-      if (column) *column = 0;
-      if (text) *text = nullptr;
-      if (length) *length = 0;
-      return 0;
-    }
-    if (cls == PP_NEWLINE || cls == PP_BLANKS || cls == PP_DIRECTIVE)
-      continue;
-    int state = pp_file ? pp_file->state : PP_NOFILE;
-    if (state != PP_ACTIVE) {
-      if (cls == PP_IDENT) {
-        pp_name.assign(t, n);
-        pp_outputs.nameInactive(pp_name.c_str(), l, c);
-      }
-      continue;
-    }
-    if (file) *file = pp_file->name;
-    if (line) *line = l;
-    if (column) *column = c;
-    if (text) *text = t;
-    if (length) *length = n;
-    return kind;
-  }
 }
 
 void ppPosition(const char **name, unsigned long *line, unsigned long *column)
 {
-  if (name) *name = pp_file ? pp_file->name : nullptr;
-  if (line) *line = pp_file ? pp_file->line : 0;
-  if (column) *column = pp_file ? pp_file->column : 0;
+    if (name) *name = pp_file ? pp_file->name : nullptr;
+    if (line) *line = pp_file ? pp_file->line : 0;
+    if (column) *column = pp_file ? pp_file->column : 0;
 }
 
 int ppState(void)
 {
-  return pp_file ? pp_file->state : PP_NOFILE;
+    return pp_file ? pp_file->state : PP_NOFILE;
 }
 
 void ppBalance(int *unclosed, int *unmatched)
 {
-  if (unclosed) *unclosed = pp_unclosed;
-  if (unmatched) *unmatched = pp_unmatched;
+    if (unclosed) *unclosed = pp_unclosed;
+    if (unmatched) *unmatched = pp_unmatched;
 }

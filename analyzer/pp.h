@@ -24,20 +24,23 @@
 
 // Raw token classes, as the inline assembly reader sees them (asm.h).
 enum PpClass {
-  PP_END = 0,        // end of the file
-  PP_NEWLINE = 1,
-  PP_BLANKS = 2,     // run of blanks and tabs
-  PP_DIRECTIVE = 3,  // the whole logical line, already carried out
-  PP_COMMENT = 4,    // kind 2
-  PP_CHAR = 5,       // kind 1
-  PP_STRING = 6,     // kind 6
-  PP_NUMBER = 7,     // kind 3 or 5
-  PP_IDENT = 8,      // kind 4
-  PP_OPERATOR = 9    // kind 7 to 57
+    PP_END = 0,  // end of the file
+    PP_NEWLINE = 1,
+    PP_BLANKS = 2,     // run of blanks and tabs
+    PP_DIRECTIVE = 3,  // the whole logical line, already carried out
+    PP_COMMENT = 4,    // kind 2
+    PP_CHAR = 5,       // kind 1
+    PP_STRING = 6,     // kind 6
+    PP_NUMBER = 7,     // kind 3 or 5
+    PP_IDENT = 8,      // kind 4
+    PP_OPERATOR = 9    // kind 7 to 57
 };
 
 // Conditional states; their names appear in the pp:state trace.
-enum PpState { PP_ACTIVE = 0, PP_FALSE = 1, PP_INACTIVE = 2, PP_NOFILE = 3 };
+enum PpState { PP_ACTIVE = 0,
+               PP_FALSE = 1,
+               PP_INACTIVE = 2,
+               PP_NOFILE = 3 };
 
 // The progress callback: the name of the file being read; non-zero stops reading it.
 typedef int (*PpProgressFn)(const char *fileName);
@@ -45,26 +48,26 @@ typedef int (*PpProgressFn)(const char *fileName);
 // The side outputs. Positions are those of the directive's "#", of the identifier whose
 // expansion names the macro, or of the token itself; texts are valid during the call only.
 struct PpOutputs {
-  // A #define in active code: the macro's name and value text (null when the parameter
-  // list has no ")").
-  void (*macroDefine)(const char *name, const char *value, unsigned long line,
-                      unsigned long column);
-  // A macro named in active code: by an expansion, a conditional line or #undef.
-  void (*macroUse)(const char *name, unsigned long line, unsigned long column);
-  // A macro named in inactive code, #define lines included.
-  void (*macroInactive)(const char *name, unsigned long line, unsigned long column);
-  // An #include in active code (system for <name>): the path found, or the name as written
-  // when found is 0.
-  void (*include)(const char *name, int system, int found, unsigned long line,
-                  unsigned long column);
-  // An #include in inactive code, with the name as written.
-  void (*includeInactive)(const char *name, unsigned long line, unsigned long column);
-  // An identifier of inactive code outside directives.
-  void (*nameInactive)(const char *name, unsigned long line, unsigned long column);
-  // The lines first to last were inactive code.
-  void (*inactiveRegion)(unsigned long first, unsigned long last);
-  // A name inline assembly takes from C, without its leading underscore.
-  void (*asmName)(const char *name, unsigned long line, unsigned long column);
+    // A #define in active code: the macro's name and value text (null when the parameter
+    // list has no ")").
+    void (*macroDefine)(const char *name, const char *value, unsigned long line,
+                        unsigned long column);
+    // A macro named in active code: by an expansion, a conditional line or #undef.
+    void (*macroUse)(const char *name, unsigned long line, unsigned long column);
+    // A macro named in inactive code, #define lines included.
+    void (*macroInactive)(const char *name, unsigned long line, unsigned long column);
+    // An #include in active code (system for <name>): the path found, or the name as written
+    // when found is 0.
+    void (*include)(const char *name, int system, int found, unsigned long line,
+                    unsigned long column);
+    // An #include in inactive code, with the name as written.
+    void (*includeInactive)(const char *name, unsigned long line, unsigned long column);
+    // An identifier of inactive code outside directives.
+    void (*nameInactive)(const char *name, unsigned long line, unsigned long column);
+    // The lines first to last were inactive code.
+    void (*inactiveRegion)(unsigned long first, unsigned long last);
+    // A name inline assembly takes from C, without its leading underscore.
+    void (*asmName)(const char *name, unsigned long line, unsigned long column);
 };
 
 // Registers the debug options pp:define, pp:include, pp:mode, pp:state and pp:trace.

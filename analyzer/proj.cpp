@@ -20,7 +20,7 @@ SymTable *proj_table = nullptr;
 void proj_dbCBsymDestroy(void *key, void *data)
 {
     ProjSymbol *sym = static_cast<ProjSymbol *>(data);
-    (void)key; // the record's own key text is the table's key
+    (void)key;  // the record's own key text is the table's key
     if (!sym)
         return;
     lsDestroy(sym->values);
@@ -72,7 +72,7 @@ void proj_addLine(char *line)
     lsAdd(sym->values, LS_LAST, copy);
 }
 
-} // namespace
+}  // namespace
 
 int projOpen(const char *file)
 {
@@ -215,7 +215,9 @@ void projValueListStringWrite(const char *key, LsList *values)
 {
     if (!values)
         return;
-    lsForEachData(values, [](void *element, void *data) {
-        projValueStringWrite(static_cast<const char *>(data), static_cast<const char *>(element));
-    }, const_cast<char *>(key));
+    lsForEachData(
+        values, [](void *element, void *data) {
+            projValueStringWrite(static_cast<const char *>(data), static_cast<const char *>(element));
+        },
+        const_cast<char *>(key));
 }

@@ -9,7 +9,8 @@
 #include <cstdio>
 #include <vector>
 
-enum { S_SPARES = 5, S_MAX_VISITS = 100 };
+enum { S_SPARES = 5,
+       S_MAX_VISITS = 100 };
 
 // The queue runs from s_head (the oldest marked node, or the current one when no mark is
 // open) through s_current to s_last; nodes after the furthest read one are spares.
@@ -23,252 +24,252 @@ static int s_optBalance, s_optFree, s_optReject, s_optToken, s_optTrace;
 
 static ScanToken *s_newNode(void)
 {
-  ScanToken *n = (ScanToken *)memCalloc(sizeof(ScanToken), "s_newNode");
-  n->name = tokName(0);
-  return n;
+    ScanToken *n = (ScanToken *)memCalloc(sizeof(ScanToken), "s_newNode");
+    n->name = tokName(0);
+    return n;
 }
 
 static void s_append(ScanToken *n)
 {
-  n->next = nullptr;
-  if (s_last)
-    s_last->next = n;
-  else
-    s_head = s_current = n;
-  s_last = n;
+    n->next = nullptr;
+    if (s_last)
+        s_last->next = n;
+    else
+        s_head = s_current = n;
+    s_last = n;
 }
 
 static void s_spares(void)
 {
-  for (int i = 0; i < S_SPARES; i++)
-    s_append(s_newNode());
+    for (int i = 0; i < S_SPARES; i++)
+        s_append(s_newNode());
 }
 
 static void s_clear(ScanToken *n)
 {
-  memFree(n->text, "s_clear");
-  ScanToken *next = n->next;
-  *n = ScanToken();
-  n->name = tokName(0);
-  n->next = next;
+    memFree(n->text, "s_clear");
+    ScanToken *next = n->next;
+    *n = ScanToken();
+    n->name = tokName(0);
+    n->next = next;
 }
 
 // Moves the head node to the end of the queue as a spare.
 static int s_recycleHead(void)
 {
-  ScanToken *n = s_head;
-  if (!n || n == s_current || n == s_last)
-    return 0;
-  s_head = n->next;
-  s_clear(n);
-  s_append(n);
-  return 1;
+    ScanToken *n = s_head;
+    if (!n || n == s_current || n == s_last)
+        return 0;
+    s_head = n->next;
+    s_clear(n);
+    s_append(n);
+    return 1;
 }
 
 static int s_hasText(int kind)
 {
-  return kind == TOK_CHAR || kind == TOK_FLOAT || kind == TOK_IDENT || kind == TOK_INT ||
-         kind == TOK_STRING || kind == TOK_EXTTYPE;
+    return kind == TOK_CHAR || kind == TOK_FLOAT || kind == TOK_IDENT || kind == TOK_INT ||
+           kind == TOK_STRING || kind == TOK_EXTTYPE;
 }
 
 static void s_read(ScanToken *n)
 {
-  const char *text = nullptr;
-  size_t length = 0;
-  n->kind = lexToken(&s_file, &n->line, &n->column, &n->serial, &text, &length);
-  n->name = tokName(n->kind);
-  n->text = s_hasText(n->kind) && text ? memStrN(text, length, "s_read") : nullptr;
-  n->read = 1;
+    const char *text = nullptr;
+    size_t length = 0;
+    n->kind = lexToken(&s_file, &n->line, &n->column, &n->serial, &text, &length);
+    n->name = tokName(n->kind);
+    n->text = s_hasText(n->kind) && text ? memStrN(text, length, "s_read") : nullptr;
+    n->read = 1;
 }
 
 static void s_ensureInit(void)
 {
-  if (!s_current)
-    s_spares();
+    if (!s_current)
+        s_spares();
 }
 
 // The node after n, appended as a spare when missing, and read.
 static ScanToken *s_after(ScanToken *n)
 {
-  if (!n->next)
-    s_append(s_newNode());
-  ScanToken *next = n->next;
-  if (!next->read)
-    s_read(next);
-  return next;
+    if (!n->next)
+        s_append(s_newNode());
+    ScanToken *next = n->next;
+    if (!next->read)
+        s_read(next);
+    return next;
 }
 
 static ScanToken *s_cur(void)
 {
-  s_ensureInit();
-  if (!s_current->read)
-    s_read(s_current);
-  return s_current;
+    s_ensureInit();
+    if (!s_current->read)
+        s_read(s_current);
+    return s_current;
 }
 
 void sInit(void)
 {
-  debugFlag("scan", "balance", 1, &s_optBalance);
-  debugFlag("scan", "free", 1, &s_optFree);
-  debugFlag("scan", "reject", 1, &s_optReject);
-  debugFlag("scan", "token", 1, &s_optToken);
-  debugFlag("scan", "trace", 1, &s_optTrace);
-  s_ensureInit();
+    debugFlag("scan", "balance", 1, &s_optBalance);
+    debugFlag("scan", "free", 1, &s_optFree);
+    debugFlag("scan", "reject", 1, &s_optReject);
+    debugFlag("scan", "token", 1, &s_optToken);
+    debugFlag("scan", "trace", 1, &s_optTrace);
+    s_ensureInit();
 }
 
 static const char *s_shown(const ScanToken *n)
 {
-  return n->text ? n->text : n->name;
+    return n->text ? n->text : n->name;
 }
 
 static int s_move(void)
 {
-  ScanToken *old = s_current;
-  if (!old->read || old->kind == TOK_EOF)
-    return TOK_EOF;
-  ScanToken *next = s_after(old);
-  s_current = next;
-  if (s_marks.empty())
-    s_recycleHead();
-  if (s_optTrace)
-    printf("Scan: Next -> '%s'\n", next->name);
-  return next->kind;
+    ScanToken *old = s_current;
+    if (!old->read || old->kind == TOK_EOF)
+        return TOK_EOF;
+    ScanToken *next = s_after(old);
+    s_current = next;
+    if (s_marks.empty())
+        s_recycleHead();
+    if (s_optTrace)
+        printf("Scan: Next -> '%s'\n", next->name);
+    return next->kind;
 }
 
 int sToken(void)
 {
-  ScanToken *n = s_cur();
-  n->visits++;
-  if (n->visits <= S_MAX_VISITS) {
-    if (s_optToken)
-      printf("Scan: #%-5lu L%-5lu C%-2lu  '%s'\n", n->serial, n->line, n->column, s_shown(n));
-    else if (s_optTrace)
-      printf("Scan: Token -> '%s'\n", n->name);
-    return n->kind;
-  }
-  if (s_optToken || s_optTrace || s_optReject)
-    printf("Scan: #%-5lu L%-5lu C%-2lu  '%s'  F='%s'  REJECT\n", n->serial, n->line, n->column,
-           s_shown(n), s_file ? s_file : "");
-  return s_move();
+    ScanToken *n = s_cur();
+    n->visits++;
+    if (n->visits <= S_MAX_VISITS) {
+        if (s_optToken)
+            printf("Scan: #%-5lu L%-5lu C%-2lu  '%s'\n", n->serial, n->line, n->column, s_shown(n));
+        else if (s_optTrace)
+            printf("Scan: Token -> '%s'\n", n->name);
+        return n->kind;
+    }
+    if (s_optToken || s_optTrace || s_optReject)
+        printf("Scan: #%-5lu L%-5lu C%-2lu  '%s'  F='%s'  REJECT\n", n->serial, n->line, n->column,
+               s_shown(n), s_file ? s_file : "");
+    return s_move();
 }
 
 int sToken2(void)
 {
-  ScanToken *n = s_after(s_cur());
-  if (s_optTrace)
-    printf("Scan: Token2 -> '%s'\n", n->name);
-  return n->kind;
+    ScanToken *n = s_after(s_cur());
+    if (s_optTrace)
+        printf("Scan: Token2 -> '%s'\n", n->name);
+    return n->kind;
 }
 
 int sToken3(void)
 {
-  ScanToken *n = s_after(s_after(s_cur()));
-  if (s_optTrace)
-    printf("Scan: Token3 -> '%s'\n", n->name);
-  return n->kind;
+    ScanToken *n = s_after(s_after(s_cur()));
+    if (s_optTrace)
+        printf("Scan: Token3 -> '%s'\n", n->name);
+    return n->kind;
 }
 
 int sNext(void)
 {
-  s_ensureInit();
-  return s_move();
+    s_ensureInit();
+    return s_move();
 }
 
 void sNext2(void)
 {
-  sNext();
-  sNext();
+    sNext();
+    sNext();
 }
 
 void sPush(void)
 {
-  s_ensureInit();
-  s_marks.push_back(s_current);
-  if (s_optTrace)
-    printf("Scan: Push\n");
+    s_ensureInit();
+    s_marks.push_back(s_current);
+    if (s_optTrace)
+        printf("Scan: Push\n");
 }
 
 void sPop(void)
 {
-  if (s_marks.empty())
-    return;
-  s_current = s_marks.back();
-  s_marks.pop_back();
-  if (s_optTrace)
-    printf("Scan: Pop\n");
+    if (s_marks.empty())
+        return;
+    s_current = s_marks.back();
+    s_marks.pop_back();
+    if (s_optTrace)
+        printf("Scan: Pop\n");
 }
 
 void sPopIgnore(void)
 {
-  if (s_marks.empty())
-    return;
-  s_marks.pop_back();
-  if (s_optTrace)
-    printf("Scan: PopIgnore\n");
-  if (s_marks.empty())
-    while (s_head != s_current && s_recycleHead()) {
-    }
+    if (s_marks.empty())
+        return;
+    s_marks.pop_back();
+    if (s_optTrace)
+        printf("Scan: PopIgnore\n");
+    if (s_marks.empty())
+        while (s_head != s_current && s_recycleHead()) {
+        }
 }
 
 unsigned long sSerial(void)
 {
-  ScanToken *n = s_cur();
-  if (s_optTrace)
-    printf("Scan: Serial -> '%lu'\n", n->serial);
-  return n->serial;
+    ScanToken *n = s_cur();
+    if (s_optTrace)
+        printf("Scan: Serial -> '%lu'\n", n->serial);
+    return n->serial;
 }
 
 const char *sLiteral(void)
 {
-  ScanToken *n = s_cur();
-  if (s_optTrace) {
-    if (n->text)
-      printf("Scan: Literal -> '%s'\n", n->text);
-    else
-      printf("Scan: Literal -> NULL\n");
-  }
-  return n->text;
+    ScanToken *n = s_cur();
+    if (s_optTrace) {
+        if (n->text)
+            printf("Scan: Literal -> '%s'\n", n->text);
+        else
+            printf("Scan: Literal -> NULL\n");
+    }
+    return n->text;
 }
 
 unsigned long sLine(void)
 {
-  return s_cur()->line;
+    return s_cur()->line;
 }
 
 void sPosition(const char **name, unsigned long *line, unsigned long *column)
 {
-  ScanToken *n = s_cur();
-  if (name)
-    *name = s_file;
-  if (line)
-    *line = n->line;
-  if (column)
-    *column = n->column;
+    ScanToken *n = s_cur();
+    if (name)
+        *name = s_file;
+    if (line)
+        *line = n->line;
+    if (column)
+        *column = n->column;
 }
 
 const char *sTokenName(int kind)
 {
-  return tokName(kind);
+    return tokName(kind);
 }
 
 void sReset(void)
 {
-  if (s_optBalance && !s_marks.empty())
-    printf("Scan: Unbalanced\n");
-  s_marks.clear();
-  std::vector<ScanToken *>().swap(s_marks);
-  int count = 0;
-  ScanToken *n = s_head;
-  while (n) {
-    ScanToken *next = n->next;
-    memFree(n->text, "sReset");
-    memFree(n, "sReset");
-    count++;
-    n = next;
-  }
-  s_head = s_current = s_last = nullptr;
-  s_file = nullptr;
-  s_spares();
-  if (s_optFree)
-    printf("Scan: free nodes = %d\n", count);
+    if (s_optBalance && !s_marks.empty())
+        printf("Scan: Unbalanced\n");
+    s_marks.clear();
+    std::vector<ScanToken *>().swap(s_marks);
+    int count = 0;
+    ScanToken *n = s_head;
+    while (n) {
+        ScanToken *next = n->next;
+        memFree(n->text, "sReset");
+        memFree(n, "sReset");
+        count++;
+        n = next;
+    }
+    s_head = s_current = s_last = nullptr;
+    s_file = nullptr;
+    s_spares();
+    if (s_optFree)
+        printf("Scan: free nodes = %d\n", count);
 }

@@ -13,15 +13,15 @@
 #define VLK_ANALYZER_S_H
 
 struct ScanToken {
-  unsigned long serial;   // running number given by the lexer
-  int kind;               // token kind (tok.h); 0 also marks a node not yet read
-  unsigned long line;
-  unsigned long column;   // 0-based, tab stops of 8
-  char *text;             // copy of the text for kinds 1, 3, 4, 5, 6 and 122, else null
-  const char *name;       // the kind's name (tokName)
-  ScanToken *next;
-  int visits;             // how often sToken has looked at this node
-  int read;               // 1 once read from the lexer (kind 0 is also the end of input)
+    unsigned long serial;  // running number given by the lexer
+    int kind;              // token kind (tok.h); 0 also marks a node not yet read
+    unsigned long line;
+    unsigned long column;  // 0-based, tab stops of 8
+    char *text;            // copy of the text for kinds 1, 3, 4, 5, 6 and 122, else null
+    const char *name;      // the kind's name (tokName)
+    ScanToken *next;
+    int visits;  // how often sToken has looked at this node
+    int read;    // 1 once read from the lexer (kind 0 is also the end of input)
 };
 
 // Creates the mark stack and the spare nodes; registers the debug options scan:balance,

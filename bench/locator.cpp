@@ -72,14 +72,16 @@ int main(int argc, char **argv)
     };
     auto none = [] {};
 
-    timed("load (kind groups, all entities, group 1)", none, [&] { model.loadKinds({}); }, counts);
+    timed(
+        "load (kind groups, all entities, group 1)", none, [&] { model.loadKinds({}); }, counts);
     std::printf("groups:");
     for (const std::string &g : model.groups())
         std::printf(" \"%s\"", g.c_str());
     std::printf("\n");
     for (int g = 0; g < (int)model.groups().size(); g++) {
         std::string what = "fill and search group \"" + model.groups()[(size_t)g] + "\"";
-        timed(what.c_str(), none, [&] { model.setGroup(g); }, counts);
+        timed(
+            what.c_str(), none, [&] { model.setGroup(g); }, counts);
     }
     model.setGroup(0);
 
@@ -88,10 +90,12 @@ int main(int argc, char **argv)
     for (int column : {1, 2, 3, 0}) {
         std::string what = std::string("sort by ") + names[column] + " (rebuild and search)";
         int other = column == 0 ? 1 : 0;
-        slowestSort = std::max(slowestSort, timed(what.c_str(), [&] { model.sort(other, true); },
-                                                  [&] { model.sort(column, true); }, counts));
+        slowestSort = std::max(slowestSort, timed(
+                                                what.c_str(), [&] { model.sort(other, true); },
+                                                [&] { model.sort(column, true); }, counts));
         what = std::string("reverse by ") + names[column] + " (label click)";
-        timed(what.c_str(), none, [&] { model.labelClick(column); }, counts);
+        timed(
+            what.c_str(), none, [&] { model.labelClick(column); }, counts);
     }
     model.sort(0, true);
     // The browsing services' part of a sort: the array rebuilt by each key alone.
@@ -101,11 +105,13 @@ int main(int argc, char **argv)
         request.group = 1;
         int count = 0;
         std::string what = "array build by key " + std::to_string(key) + " (browsing services)";
-        timed(what.c_str(), none, [&] { count = source.build(request); },
-              [&] { return std::to_string(count) + " rows"; });
+        timed(
+            what.c_str(), none, [&] { count = source.build(request); },
+            [&] { return std::to_string(count) + " rows"; });
     }
-    timed("all-files list (browsing services)", none, [&] { source.allFilesLoad(); },
-          [] { return std::string(); });
+    timed(
+        "all-files list (browsing services)", none, [&] { source.allFilesLoad(); },
+        [] { return std::string(); });
     model.setGroup(0);
 
     struct Search {
@@ -127,7 +133,8 @@ int main(int argc, char **argv)
             model.setSearchMode(s.mode);
         model.setSearchText(s.text);
         std::string what = std::string("search ") + modes[s.mode] + " \"" + s.text + "\"";
-        double t = timed(what.c_str(), none, [&] { model.runSearch(); }, counts);
+        double t = timed(
+            what.c_str(), none, [&] { model.runSearch(); }, counts);
         if (s.mode == LOC_SEARCH_REGEX)
             slowestRegex = std::max(slowestRegex, t);
     }
@@ -136,8 +143,9 @@ int main(int argc, char **argv)
     model.setSearchText("*");
     model.runSearch();
     int file = model.columns().file;
-    timed("filter by selection (File), search \"*\"", [&] { model.removeFilter(); },
-          [&] { model.filterBySelection(0, file); }, counts);
+    timed(
+        "filter by selection (File), search \"*\"", [&] { model.removeFilter(); },
+        [&] { model.filterBySelection(0, file); }, counts);
     model.removeFilter();
     std::printf("slowest sort %.1f ms, slowest regular-expression search %.1f ms over %d rows "
                 "(targets at 100,000 rows: each under 100 ms)\n",

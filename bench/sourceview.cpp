@@ -28,7 +28,7 @@ double ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::ti
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {

@@ -20,9 +20,9 @@ struct CaseLess {
 typedef bool (*AttribValueFn)(void *library, VdbfEntity *entity, std::string *value);
 
 struct AttribSym {
-  QyKind *kind;            // database attribute kind, or null
-  AttribValueFn value;     // or null
-  const char *fixed;       // or null
+  QyKind *kind;         // database attribute kind, or null
+  AttribValueFn value;  // or null
+  const char *fixed;    // or null
 };
 
 typedef std::map<std::string, AttribSym, CaseLess> AttribTable;

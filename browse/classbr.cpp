@@ -25,8 +25,8 @@ struct ClassBrowser {
   // Which database the entity-holding state below belongs to (vdbrGeneration).
   unsigned long generation = 0;
   std::vector<VdbfEntity *> classes;
-  std::vector<Displayed> displayed;                  // position P is displayed[P - 1]
-  std::unordered_map<VdbfEntity *, int> positions;   // live class -> position
+  std::vector<Displayed> displayed;                 // position P is displayed[P - 1]
+  std::unordered_map<VdbfEntity *, int> positions;  // live class -> position
   std::vector<VdbfEntity *> supers;
   std::vector<int> superAccess, superVirtual;
   std::vector<VdbfEntity *> parameters;

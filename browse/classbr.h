@@ -31,18 +31,18 @@ void mainiClassListsCreate(void);
 // to case.
 void mainiClassListLoad(void);
 int mainiClassListCount(void);
-bool mainiClassName(int n, const char **name);                  // short name, read-only
-int mainiClassFind(const char *name);                           // case-blind; -1 when none
-bool mainiClassToHistory(int n);                                // appends
-bool mainiClassListIsBrowsable(int n);                          // class-like and resolved
+bool mainiClassName(int n, const char **name);  // short name, read-only
+int mainiClassFind(const char *name);           // case-blind; -1 when none
+bool mainiClassToHistory(int n);                // appends
+bool mainiClassListIsBrowsable(int n);          // class-like and resolved
 
 // Tests on history entry h (false for an entry out of range).
 bool mainiIsClass(int h);
 bool mainiIsBrowsableClass(int h);
 bool mainiIsClassMember(int h);
-bool mainiHasParentClass(int h);                                // a member whose class is known
+bool mainiHasParentClass(int h);  // a member whose class is known
 bool mainiClassIsAbstract(int h);
-bool mainiClassParentToHistory(int h);                          // appends the member's class
+bool mainiClassParentToHistory(int h);  // appends the member's class
 // Opens view number view (among all views) for entry h's entity; the view kind, 0 when
 // the view does not start at it.
 int mainiClassOpenView(int view, int h);
@@ -65,25 +65,25 @@ bool mainiClassMemberNames(int p, const char **names);
 // 8/9, virtual 10/11/12, const 3/4/0, type text read-only. Every output may be null.
 bool mainiClassMemberInfo(int h, int p, int m, int *access, int *kind, int *isStatic, int *isVirtual,
                           int *isConst, const char **typeText);
-bool mainiClassMemberToHistory(int p, int m);                   // appends
+bool mainiClassMemberToHistory(int p, int m);  // appends
 // The file (long name, read-only) and line of the member's definition; the file entity
 // is appended when the line is not 0. 0 and no name when none is known.
 long mainiClassMemberDefinition(int p, int m, const char **fileName);
 bool mainiClassMemberHasDefinition(int p, int m);
-long mainiClassMemberDeclaration(int p, int m, const char **fileName);   // as above
+long mainiClassMemberDeclaration(int p, int m, const char **fileName);  // as above
 // The member's parameter text: its long name from the first "(" (read-only); null
 // without one.
 bool mainiClassMemberArgs(int h, int p, int m, const char **text);
-bool mainiClassMemberTypeToHistory(int p, int m);               // always false
-long mainiClassMemberFilename(int p, int m, char **name);       // new copy and line
-int mainiClassMemberCount(int h);                               // all own members
+bool mainiClassMemberTypeToHistory(int p, int m);          // always false
+long mainiClassMemberFilename(int p, int m, char **name);  // new copy and line
+int mainiClassMemberCount(int h);                          // all own members
 
 // Parameters of a member function.
 int mainiClassParametersLoad(int h, int p, int m);
 // Fills names[] and types[] (either may be null) for each loaded parameter.
 void mainiClassParameterNames(const char **names, const char **types);
-bool mainiClassParameterToHistory(int k);                       // appends
-bool mainiClassParameterTypeToHistory(int k);                   // always false
+bool mainiClassParameterToHistory(int k);      // appends
+bool mainiClassParameterTypeToHistory(int k);  // always false
 
 // Base classes and friends.
 int mainiClassSupersLoad(int h);
@@ -93,7 +93,7 @@ bool mainiClassSuperIsAbstract(int k);
 int mainiClassFriendCount(int h);
 // Fills names[] and kinds[] (either may be null) for each friend of entry h's class.
 void mainiClassFriendNames(int h, const char **names, int *kinds);
-bool mainiClassFriendToHistory(int h, int k);                   // appends
+bool mainiClassFriendToHistory(int h, int k);  // appends
 
 // The text of a member code ("Abstract", "Const", ...; "" for 0, 2, 4, 9, 11 and any
 // other code).

@@ -54,7 +54,7 @@ struct ConfigState {
   ViewConfig *configuration = nullptr;  // none at top level
   OptionValue *optionValue = nullptr;   // condition of the innermost OPTION
   bool failed = false;
-  int depth = 0;                        // rules entered, for the trace
+  int depth = 0;  // rules entered, for the trace
 };
 
 int config_trace = 0;
@@ -86,8 +86,22 @@ const char *config_traceName(int kind) {
 
 bool config_isWordEnd(char c) {
   switch (c) {
-    case ' ': case '\t': case '\n': case '"': case '#': case '(': case ')': case ',':
-    case ':': case ';': case '=': case '[': case ']': case '{': case '}': case '\0':
+    case ' ':
+    case '\t':
+    case '\n':
+    case '"':
+    case '#':
+    case '(':
+    case ')':
+    case ',':
+    case ':':
+    case ';':
+    case '=':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
+    case '\0':
       return true;
     default:
       return false;
@@ -138,10 +152,7 @@ static Token config_scan(ConfigState *s) {
   static const struct {
     char c;
     int kind;
-  } punctuation[] = {{':', TOK_COLON},    {',', TOK_COMMA},    {'=', TOK_EQUALS},
-                     {'{', TOK_LBRACE},   {'}', TOK_RBRACE},   {'(', TOK_LPAREN},
-                     {')', TOK_RPAREN},   {'[', TOK_LBRACKET}, {']', TOK_RBRACKET},
-                     {';', TOK_SEMICOLON}};
+  } punctuation[] = {{':', TOK_COLON}, {',', TOK_COMMA}, {'=', TOK_EQUALS}, {'{', TOK_LBRACE}, {'}', TOK_RBRACE}, {'(', TOK_LPAREN}, {')', TOK_RPAREN}, {'[', TOK_LBRACKET}, {']', TOK_RBRACKET}, {';', TOK_SEMICOLON}};
   for (const auto &p : punctuation) {
     if (c == p.c) {
       token.kind = p.kind;

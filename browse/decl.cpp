@@ -26,14 +26,21 @@ struct RegionInfo {
   bool extendsRight;
 };
 const RegionInfo decl_regionTable[DECL_REGION_COUNT] = {
-    {"OuterUpperLeft", true, false}, {"OuterUpperCenter", true, true}, {"OuterUpperRight", true, true},
-    {"OuterLeft", true, false},      {"OuterRight", true, true},       {"UpperLeft", false, true},
-    {"UpperRight", false, false},    {"MiddleLeft", false, true},      {"MiddleRight", false, false},
-    {"LowerLeft", false, true},      {"LowerRight", false, false},
+    {"OuterUpperLeft", true, false},
+    {"OuterUpperCenter", true, true},
+    {"OuterUpperRight", true, true},
+    {"OuterLeft", true, false},
+    {"OuterRight", true, true},
+    {"UpperLeft", false, true},
+    {"UpperRight", false, false},
+    {"MiddleLeft", false, true},
+    {"MiddleRight", false, false},
+    {"LowerLeft", false, true},
+    {"LowerRight", false, false},
 };
 }  // namespace
 
-static std::vector<DeclDiag *> decl_open;   // by number - 1; null for a closed slot
+static std::vector<DeclDiag *> decl_open;  // by number - 1; null for a closed slot
 static DeclDiag *decl_current = nullptr;
 
 const char *decl_regionName(int r) {
@@ -160,7 +167,7 @@ static void decl_regionLoad(DeclDiag *decl, int r) {
       region.nodes.push_back(decl_nodeNew(region.subview, static_cast<QyRelation *>(element), nullptr));
     }
   }
-  lsDestroy(relations);   // the records now belong to the nodes
+  lsDestroy(relations);  // the records now belong to the nodes
   lsDestroy(entityKinds);
   lsDestroy(relationKinds);
 }
@@ -245,7 +252,7 @@ void decl_regionLayout(DeclDiag *decl, int r) {
     int w = 0, h = 0;
     decl_measure(decl, node->name, &w, &h);
     int q = h / 8;
-    if (node->shape == 5)   // Oval: the text keeps clear of the curve
+    if (node->shape == 5)  // Oval: the text keeps clear of the curve
       node->text = DeclRect{nodeX + q, nodeY + q, nodeX + q + w + q, nodeY + q + h + q};
     else
       node->text = DeclRect{nodeX, nodeY, nodeX + w, nodeY + h};
@@ -263,10 +270,12 @@ void decl_regionLayout(DeclDiag *decl, int r) {
       default: extent = width; break;
     }
     if (region.extendsRight) {
-      x1 = node->position == DECL_INSIDE_LINE ? offset : node->position == DECL_OVER_LINE ? -offset : 0;
+      x1 = node->position == DECL_INSIDE_LINE ? offset : node->position == DECL_OVER_LINE ? -offset
+                                                                                          : 0;
       x2 = x1 + width;
     } else {
-      x2 = node->position == DECL_INSIDE_LINE ? -offset : node->position == DECL_OVER_LINE ? offset : 0;
+      x2 = node->position == DECL_INSIDE_LINE ? -offset : node->position == DECL_OVER_LINE ? offset
+                                                                                           : 0;
       x1 = x2 - width;
     }
     region.widest = std::max(region.widest, extent);
@@ -455,14 +464,14 @@ void decl_diagBuild(Diag *diagram) {
   decl_diagLoad(decl);
   decl_layout(decl);
   decl_diagRedraw(decl);
-  if (diagram->mode == DIAG_POSTSCRIPT) declps_display(decl);   // the caller destroys it
+  if (diagram->mode == DIAG_POSTSCRIPT) declps_display(decl);  // the caller destroys it
 }
 
 void decl_diagOpen(Diag *diagram) {
   if (!diagram) return;
   bool printed = diagram->mode == DIAG_POSTSCRIPT;
   decl_diagBuild(diagram);
-  if (printed) return;   // printed diagrams are never listed
+  if (printed) return;  // printed diagrams are never listed
   decl_diagListAdd(static_cast<DeclDiag *>(diagram->kindDiagram));
 }
 

@@ -37,7 +37,8 @@ struct VdbfEntity;
 struct ViewConfig;
 struct ViewPopup;
 
-enum { DECL_REGION_COUNT = 11, DECL_OUTER_COUNT = 5 };
+enum { DECL_REGION_COUNT = 11,
+       DECL_OUTER_COUNT = 5 };
 enum {
   DECL_OUTER_UPPER_LEFT = 0,
   DECL_OUTER_UPPER_CENTER,
@@ -52,19 +53,25 @@ enum {
   DECL_LOWER_RIGHT
 };
 // Values of the properties Direction, Arrows and Position.
-enum { DECL_DIRECTION_IN = 1, DECL_DIRECTION_OUT = 2 };
-enum { DECL_ARROWS_NONE = 0, DECL_ARROWS_ONE = 1, DECL_ARROWS_MANY = 2 };
-enum { DECL_INSIDE_LINE = 1, DECL_ON_LINE = 2, DECL_OVER_LINE = 3 };
+enum { DECL_DIRECTION_IN = 1,
+       DECL_DIRECTION_OUT = 2 };
+enum { DECL_ARROWS_NONE = 0,
+       DECL_ARROWS_ONE = 1,
+       DECL_ARROWS_MANY = 2 };
+enum { DECL_INSIDE_LINE = 1,
+       DECL_ON_LINE = 2,
+       DECL_OVER_LINE = 3 };
 // Head directions of a connector's arrow.
-enum { DECL_HEAD_RIGHT = 2, DECL_HEAD_LEFT = 4 };
+enum { DECL_HEAD_RIGHT = 2,
+       DECL_HEAD_LEFT = 4 };
 
 struct DeclRect {
   int x1, y1, x2, y2;
 };
 
 struct DeclNode {
-  ViewConfig *configuration;   // the region's subview; the diagram's for the main node
-  QyRelation *relation;        // owned; null for the main node
+  ViewConfig *configuration;  // the region's subview; the diagram's for the main node
+  QyRelation *relation;       // owned; null for the main node
   VdbfEntity *entity;
   std::string name;
   int shape, size, slash, style, position;
@@ -80,11 +87,11 @@ struct DeclRegion {
   ViewConfig *subview;
   bool extendsRight;
   bool titled;
-  std::vector<DeclNode *> nodes;   // owned
+  std::vector<DeclNode *> nodes;  // owned
   int width, height;
   int x, y;
   int widest;
-  DeclRect titleBox;               // relative to (x, y)
+  DeclRect titleBox;  // relative to (x, y)
   int connectorX[4], connectorY[4];
   int direction, arrow, arrows;
   int headDirection;
@@ -95,7 +102,7 @@ struct DeclDiag {
   std::string title;
   Diag *diagram;
   int width, height;
-  DeclNode *main;                  // owned
+  DeclNode *main;  // owned
   DeclRegion regions[DECL_REGION_COUNT];
 };
 
@@ -131,7 +138,7 @@ void decl_nodeDestroy(DeclNode *node);
 // Open list.
 void decl_diagListAdd(DeclDiag *decl);
 DeclDiag *decl_diagCurrent(void);
-int decl_diagListCount(void);   // slots, closed ones included
+int decl_diagListCount(void);  // slots, closed ones included
 
 // GUI accessors over the current diagram.
 void decl_diagSelect(int n);

@@ -26,8 +26,8 @@ static PsDistances declps_distances(DeclDiag *decl, ViewConfig *configuration) {
     return static_cast<int>(targetDistance(TARGET_POSTSCRIPT, configuration, nullptr, options, number));
   };
   return PsDistances{d(TARGET_ARROW_LENGTH), d(TARGET_ARROW_LINE), d(TARGET_ARROW_WIDTH), d(TARGET_BORDER),
-                     d(TARGET_JAGGED),       d(TARGET_NODE_X),     d(TARGET_NODE_Y),     d(TARGET_NONSIB),
-                     d(TARGET_OFFSET),       d(TARGET_REGION_TITLE_Y), d(TARGET_SIB)};
+                     d(TARGET_JAGGED), d(TARGET_NODE_X), d(TARGET_NODE_Y), d(TARGET_NONSIB),
+                     d(TARGET_OFFSET), d(TARGET_REGION_TITLE_Y), d(TARGET_SIB)};
 }
 
 static ViewConfig *declps_configuration(DeclDiag *decl) {
@@ -57,7 +57,7 @@ static void declps_regionDisplayShrink(DeclDiag *decl, int r) {
   DeclRegion &region = decl->regions[r];
   int x = region.x, y = region.y;
   int erase = 0;
-  if (!region.titled) {   // inner regions lie inside the main box and cover it
+  if (!region.titled) {  // inner regions lie inside the main box and cover it
     x += decl->main->box.x1;
     y += decl->main->box.y1;
     erase = 1;
@@ -90,7 +90,8 @@ static void declps_regionConnectors(DeclDiag *decl, int r) {
     case DECL_ARROWS_MANY: {
       // One branch per node; the trunk reaches the farthest branch.
       int end = py[2];
-      int way = py[2] > py[1] ? 1 : py[2] < py[1] ? -1 : 0;
+      int way = py[2] > py[1] ? 1 : py[2] < py[1] ? -1
+                                                  : 0;
       for (DeclNode *node : region.nodes) {
         int y = region.y + (node->box.y1 + node->box.y2) / 2;
         drvpsDrawLine(px[2], y, px[3], y);
@@ -143,7 +144,8 @@ void declps_regionNodes(DeclDiag *decl, std::vector<DeclpsNode> &list, int r, in
     int width = w + 2 * d.nodeX, height = h + 2 * d.nodeY;
     DeclpsNode record;
     declps_nodeNew(node, &record);
-    int shift = node->position == DECL_INSIDE_LINE ? d.offset : node->position == DECL_OVER_LINE ? -d.offset : 0;
+    int shift = node->position == DECL_INSIDE_LINE ? d.offset : node->position == DECL_OVER_LINE ? -d.offset
+                                                                                                 : 0;
     if (region.extendsRight) {
       record.x1 = shift;
       record.x2 = record.x1 + width;
@@ -266,7 +268,7 @@ void declps_regionDisplayConnected(DeclDiag *decl, int regionNumber, int corner)
   int cw = nw + 2 * d.nodeX, ch = nh + 2 * d.nodeY;
   bool center = regionNumber == DECL_OUTER_UPPER_CENTER;
   bool upper = corner == DRVPS_RECTLL || corner == DRVPS_RECTLR;
-  bool cornerLeft = corner == DRVPS_RECTUL || corner == DRVPS_RECTLL;   // the corner left of the nodes
+  bool cornerLeft = corner == DRVPS_RECTUL || corner == DRVPS_RECTLL;  // the corner left of the nodes
 
   // The region's line and the corner's left edge.
   int line, cornerX;
@@ -291,7 +293,7 @@ void declps_regionDisplayConnected(DeclDiag *decl, int regionNumber, int corner)
   double scale = 0;
   int pageWidth = 0, sheetHeight = 0;
   drvpsScale(sheetWidth, 0, &scale, &pageWidth, &sheetHeight);
-  if (upper) sheetHeight -= ch + std::max(n, nr);   // room for the corner below the nodes
+  if (upper) sheetHeight -= ch + std::max(n, nr);  // room for the corner below the nodes
 
   size_t next = 0;
   for (int sheet = 1;; sheet++) {

@@ -7,7 +7,7 @@
 #include "runtime/ls.h"
 #include "runtime/mem.h"
 
-static LsList *diag_open = nullptr;   // Diag records of the open database
+static LsList *diag_open = nullptr;  // Diag records of the open database
 
 // Functions by view kind (VIEW_*); all null for a kind without drawing.
 static DiagKind diag_kinds[VIEW_TREE + 1];

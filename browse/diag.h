@@ -24,7 +24,9 @@ struct VdbfEntity;
 struct ViewConfig;
 
 // Modes, which are also display targets (target.h).
-enum { DIAG_SCREEN = 1, DIAG_POSTSCRIPT = 2, DIAG_STANDALONE = 3 };
+enum { DIAG_SCREEN = 1,
+       DIAG_POSTSCRIPT = 2,
+       DIAG_STANDALONE = 3 };
 
 struct Diag {
   ViewConfig *configuration;  // the start configuration it was opened for
@@ -32,8 +34,8 @@ struct Diag {
   OptionList *options;        // own copy, owned
   OptionList *given;          // options it was opened with (or the configuration's), not owned
   VdbfEntity *entity;
-  int mode;                   // DIAG_*
-  void *kindDiagram;          // TextDiag, DeclDiag or TreeDiag, or null
+  int mode;           // DIAG_*
+  void *kindDiagram;  // TextDiag, DeclDiag or TreeDiag, or null
 };
 
 // The functions of one diagram kind. open builds the record's diagram and, unless it was

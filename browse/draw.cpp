@@ -48,7 +48,7 @@ void draw_textMeasure(const char *text, int *width, int *height) {
       h += lineHeight;
       lastHeight = lineHeight;
       p += length;
-      if (*p == '\n') p++;   // the newline that ends this line adds nothing itself
+      if (*p == '\n') p++;  // the newline that ends this line adds nothing itself
     }
   }
   if (width) *width = w;
@@ -63,8 +63,8 @@ void draw_textEstimate(const char *text, int *width, int *height) {
   if (!width || !height) return;
   if (!text) text = "";
   long lines = 1;
-  long longestLength = -1, longestWide = 0;   // the longest line
-  long widestLength = 0, widestWide = -1;     // the line with the most wide characters
+  long longestLength = -1, longestWide = 0;  // the longest line
+  long widestLength = 0, widestWide = -1;    // the line with the most wide characters
   const char *p = text;
   for (;;) {
     long length = 0, wide = 0;

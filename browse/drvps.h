@@ -19,15 +19,35 @@ struct OptionList;
 struct ViewConfig;
 
 // Line styles, shapes, justifications and arrow directions of the drawing calls.
-enum { DRVPS_DASHED = 1, DRVPS_DOTTED = 2, DRVPS_SOLID = 3 };
+enum { DRVPS_DASHED = 1,
+       DRVPS_DOTTED = 2,
+       DRVPS_SOLID = 3 };
 enum {
-  DRVPS_HEX = 1, DRVPS_HEXRECT, DRVPS_OCTA, DRVPS_OCTARECT, DRVPS_OVAL, DRVPS_PARA, DRVPS_RECT,
-  DRVPS_RECTUL, DRVPS_RECTUR, DRVPS_RECTLL, DRVPS_RECTLR, DRVPS_RECTTOP, DRVPS_RECTMIDDLE,
+  DRVPS_HEX = 1,
+  DRVPS_HEXRECT,
+  DRVPS_OCTA,
+  DRVPS_OCTARECT,
+  DRVPS_OVAL,
+  DRVPS_PARA,
+  DRVPS_RECT,
+  DRVPS_RECTUL,
+  DRVPS_RECTUR,
+  DRVPS_RECTLL,
+  DRVPS_RECTLR,
+  DRVPS_RECTTOP,
+  DRVPS_RECTMIDDLE,
   DRVPS_RECTBOTTOM
 };
-enum { DRVPS_CENTER = 2, DRVPS_LEFT = 3, DRVPS_RIGHT = 4 };
-enum { DRVPS_BOTTOM = 1, DRVPS_MIDDLE = 2, DRVPS_TOP = 5 };
-enum { DRVPS_UP = 1, DRVPS_RIGHTWARD = 2, DRVPS_DOWN = 3, DRVPS_LEFTWARD = 4 };
+enum { DRVPS_CENTER = 2,
+       DRVPS_LEFT = 3,
+       DRVPS_RIGHT = 4 };
+enum { DRVPS_BOTTOM = 1,
+       DRVPS_MIDDLE = 2,
+       DRVPS_TOP = 5 };
+enum { DRVPS_UP = 1,
+       DRVPS_RIGHTWARD = 2,
+       DRVPS_DOWN = 3,
+       DRVPS_LEFTWARD = 4 };
 
 // A measured text: owned line texts and widths (memAlloc), freed by textDestroy.
 struct DrvpsText {

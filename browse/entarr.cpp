@@ -30,7 +30,7 @@ EntityArray &state() {
 
 static VdbfEntity *entarr_row(int i) {
   EntityArray &s = state();
-  if (s.generation != vdbrGeneration()) s.rows.clear();   // its database was closed
+  if (s.generation != vdbrGeneration()) s.rows.clear();  // its database was closed
   if (i < 0 || static_cast<size_t>(i) >= s.rows.size()) return nullptr;
   return s.rows[static_cast<size_t>(i)];
 }

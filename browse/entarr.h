@@ -41,7 +41,7 @@ void mainiLibrariesSelect(const int *numbers, int count);
 bool mainiEntityArrayName(int i, const char **text, int longName);
 bool mainiEntityArrayParentName(int i, const char **text, int longName);
 bool mainiEntityArrayFileName(int i, const char **text, int longName);
-bool mainiEntityArrayKindName(int i, const char **text);   // the kind's group name
+bool mainiEntityArrayKindName(int i, const char **text);  // the kind's group name
 
 // The file name (new copy) of row i's entity, its parent and its file entity, with the
 // line (the file entity's is always 0); null and 0 when there is no such entity.
@@ -49,7 +49,7 @@ long getEntityFilenameFromIndex(int i, char **text);
 long mainiEntityArrayParentFilename(int i, char **text);
 long mainiEntityArrayFileFilename(int i, char **text);
 
-bool mainiEntityArrayToHistory(int i);                                // appends
+bool mainiEntityArrayToHistory(int i);  // appends
 // Append row i's entity (its parent, its file entity) to the history, then fill the popup
 // of views that apply to it; false with an empty popup when there is no such entity.
 bool mainiEntityArrayViewPopup(int i, ViewPopup *popup);

@@ -13,7 +13,8 @@
 #include <string>
 
 // Policies (the values of the property NameLongpolicy).
-enum { FMT_WRAP = 1, FMT_TRUNCATE = 2 };
+enum { FMT_WRAP = 1,
+       FMT_TRUNCATE = 2 };
 
 // Every newline becomes a blank and every run of blanks one blank, in place; returns
 // text (null for null).

@@ -129,4 +129,6 @@ void kindParse(const char *text, LsList **set) {
   qykindParse(text, set);
 }
 
-void kindSetListDestroy(LsList *list) { lsCBDestroy(list, [](void *set) { lsDestroy(static_cast<LsList *>(set)); }); }
+void kindSetListDestroy(LsList *list) {
+  lsCBDestroy(list, [](void *set) { lsDestroy(static_cast<LsList *>(set)); });
+}

@@ -86,8 +86,12 @@ struct MainLanguage {
 };
 
 static const MainLanguage main_languages[] = {
-    {"Ada83", "ada83.cfg"}, {"Ada95", "ada95.cfg"}, {"ASIS", "asis.cfg"},
-    {"C", "c.cfg"},         {"C++", "cpp.cfg"},     {"Fortran", "f77.cfg"},
+    {"Ada83", "ada83.cfg"},
+    {"Ada95", "ada95.cfg"},
+    {"ASIS", "asis.cfg"},
+    {"C", "c.cfg"},
+    {"C++", "cpp.cfg"},
+    {"Fortran", "f77.cfg"},
 };
 
 const char *mainLanguageName(int language) {

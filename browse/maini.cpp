@@ -33,7 +33,7 @@ static T &maini_forever() {
 static std::vector<void *> &maini_libraries = maini_forever<std::vector<void *>>();
 static std::vector<std::string> &maini_kindTitles = maini_forever<std::vector<std::string>>();
 static std::vector<LsList *> &maini_kindGroups = maini_forever<std::vector<LsList *>>();  // kind sets, owned
-static LsList *maini_fileKinds = nullptr;                                                   // kind set, owned
+static LsList *maini_fileKinds = nullptr;                                                 // kind set, owned
 static std::vector<VdbfEntity *> &maini_allFiles = maini_forever<std::vector<VdbfEntity *>>();
 static bool maini_allFilesMade = false;
 static std::vector<VdbfEntity *> &maini_allEntities = maini_forever<std::vector<VdbfEntity *>>();
@@ -264,7 +264,7 @@ int mainiLocatorKindsLoad(void) {
   propGet(nullptr, nullptr, "LocatorKinds", nullptr, &groups);
   LsList *sets = groups.takeList();
   maini_kindGroups = maini_items<LsList>(sets);
-  lsCBDestroy(sets, nullptr);   // the sets themselves are kept
+  lsCBDestroy(sets, nullptr);  // the sets themselves are kept
   return static_cast<int>(maini_kindTitles.size());
 }
 
@@ -307,7 +307,7 @@ void mainiLocatorFileKindNames(const char **names) { maini_kindNames(maini_fileK
 void mainiAllFilesLoad(void) {
   maini_allFiles.clear();
   maini_allFilesMade = true;
-  if (!maini_fileKinds || lsIsEmpty(maini_fileKinds)) return;   // no file kinds: no files
+  if (!maini_fileKinds || lsIsEmpty(maini_fileKinds)) return;  // no file kinds: no files
   LsList *files = nullptr;
   qyEntityList(maini_fileKinds, nullptr, &files);
   maini_allFiles = maini_items<VdbfEntity>(files);
@@ -486,7 +486,7 @@ int mainiEntityListBuild(const int *libraries, int count, int group) {
   LsList *kinds = nullptr;
   if (group > 0) {
     kinds = maini_group(group);
-    if (!kinds) return 0;   // an unknown group lists nothing
+    if (!kinds) return 0;  // an unknown group lists nothing
   }
   int rounds = count > 0 ? count : 1;
   for (int i = 0; i < rounds; i++) {
@@ -518,7 +518,7 @@ int mainiViewLoadEntities(const int *libraries, int count, int mainFlag, int mai
     void *library = count > 0 && libraries ? maini_library(libraries[i]) : nullptr;
     LsList *list = nullptr;
     viewLibraryEntities(view, library, mainFlag, &list);
-    std::vector<VdbfEntity *> found = maini_items<VdbfEntity>(list);   // the list stays the view's
+    std::vector<VdbfEntity *> found = maini_items<VdbfEntity>(list);  // the list stays the view's
     maini_entityList.insert(maini_entityList.end(), found.begin(), found.end());
   }
   return static_cast<int>(maini_entityList.size());

@@ -40,24 +40,24 @@ void mainiReset(void);
 void mainiSignalDbClose(void);
 
 // History.
-int mainiHistoryRevisit(int n);                                 // appends entry n's entity
-bool mainiHistoryName(int n, char **text);                      // "[name]", new copy
-const char *mainiHistoryShortName(int n);                       // read-only or null
-void mainiHistoryFilename(int n, char **text);                  // new copy or null
-long getEntityFilenameFromHistoryEntity(int n, char **text);    // in/out text; line
-long mainiHistoryFileLine(int n, char **text);                  // new copy and line
-long mainiHistoryFileAndLine(int n, char **text);               // as above, -1 when invalid
+int mainiHistoryRevisit(int n);                               // appends entry n's entity
+bool mainiHistoryName(int n, char **text);                    // "[name]", new copy
+const char *mainiHistoryShortName(int n);                     // read-only or null
+void mainiHistoryFilename(int n, char **text);                // new copy or null
+long getEntityFilenameFromHistoryEntity(int n, char **text);  // in/out text; line
+long mainiHistoryFileLine(int n, char **text);                // new copy and line
+long mainiHistoryFileAndLine(int n, char **text);             // as above, -1 when invalid
 bool mainiHistoryHasFile(int n);
-unsigned char mainiHistoryQuery(int n, long line);              // 0 inactive line of a file
+unsigned char mainiHistoryQuery(int n, long line);  // 0 inactive line of a file
 bool mainiHistoryAddByName(const char *name, const char *file, long line, long column,
-                           int exact);                          // appends when found
+                           int exact);  // appends when found
 bool mainiHistoryViewPopup(int n, ViewPopup *popup);
 void mainiGetViewPopup(int n, ViewPopup *popup);
 
 // Views.
-int mainwx_getViewCount(void);                                  // main views
-void mainwx_getViewString(int m, char **text);                  // in/out; main view m's name
-int mainiViewFind(const char *name);                            // case-blind; 0 when absent
+int mainwx_getViewCount(void);                  // main views
+void mainwx_getViewString(int m, char **text);  // in/out; main view m's name
+int mainiViewFind(const char *name);            // case-blind; 0 when absent
 bool mainiViewApplies(int n, int view);
 // Opens view number view for entry n; returns the view kind, 0 when no configuration of
 // the view starts at the entity.
@@ -65,8 +65,8 @@ int mainiOpenView(int view, int n, int reserved, OptionList *options);
 void mainiPrintView(int view, int n, OptionList *options);
 
 // Locator lists.
-int mainiLocatorKindsLoad(void);                                // number of titles
-bool mainiLocatorKindTitle(int n, const char **text);           // read-only
+int mainiLocatorKindsLoad(void);                       // number of titles
+bool mainiLocatorKindTitle(int n, const char **text);  // read-only
 int mainiLocatorKindCount(int n);
 // The kind set of group n (read-only, the layer's own); null when n is out of range.
 LsList *mainiLocatorKindSet(int n);
@@ -80,9 +80,9 @@ int mainiAllFilesCount(void);
 // Long name of file n (read-only); n + 1, or -1 when n is the last file, beyond it or no
 // list exists (the name is still given for the last file).
 int mainiAllFilesNext(const char **longName, int n);
-int get_FileEntityIndex(const char *path);                      // -1 when absent
-bool mainiFileToHistory(int n);                                 // appends
-bool mainiFileViewPopup(int n, ViewPopup *popup);               // appends
+int get_FileEntityIndex(const char *path);         // -1 when absent
+bool mainiFileToHistory(int n);                    // appends
+bool mainiFileViewPopup(int n, ViewPopup *popup);  // appends
 unsigned char mainiFileQuery(const char *longName, long line);
 int mainiAllEntitiesLoad(const int *libraries, int count);
 
@@ -114,14 +114,14 @@ void mainiEntityListGet(int n, VdbfEntity **entity);
 // name; 0 when absent.
 int mainiEntityListFind(const int *positions, int count, const char *name, const char *file,
                         long line, long column, int exact);
-bool get_anEntityname(int n, char **text, int longName);        // in/out
-bool get_anEntitysKind(int n, char **text);                     // in/out
-bool get_anEntitysDeclaredIn(int n, char **text, int longName); // in/out
-long maini_get_Entity_Filename(int n, char **text);             // new copy and line
-bool mainiEntityListViewPopup(int n, ViewPopup *popup);         // appends when n is valid
+bool get_anEntityname(int n, char **text, int longName);         // in/out
+bool get_anEntitysKind(int n, char **text);                      // in/out
+bool get_anEntitysDeclaredIn(int n, char **text, int longName);  // in/out
+long maini_get_Entity_Filename(int n, char **text);              // new copy and line
+bool mainiEntityListViewPopup(int n, ViewPopup *popup);          // appends when n is valid
 int mainiEntityListOpenView(int view, int n, OptionList *options);
-void get_anEntitysFilename(int n, char **text);                 // in/out
-void mainiEntityListDeclaredIn(int n, char **text);             // new copy
+void get_anEntitysFilename(int n, char **text);      // in/out
+void mainiEntityListDeclaredIn(int n, char **text);  // new copy
 int mainiViewEntityCount(int library, int mainView, int mainFlag);
 int mainiViewEntityOpen(int library, int mainView, int k, int mainFlag);
 

@@ -276,7 +276,7 @@ bool optionMenuHidden(OptionList *list, int n) {
 }
 
 OptionEntry *optionMenuChoose(OptionList *list, int n) {
-  int header = 0;   // the header entry chooses nothing
+  int header = 0;  // the header entry chooses nothing
   for (void *element : option_elements(optionListItems(list))) {
     OptionEntry *option = static_cast<OptionEntry *>(element);
     int count = lsCount(option->values);

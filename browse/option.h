@@ -23,19 +23,21 @@
 struct LsList;
 
 // Update kinds: what a change of the option requires of its diagram.
-enum { OPTION_REDRAW = 1, OPTION_RELAYOUT = 2, OPTION_RELOAD = 3 };
+enum { OPTION_REDRAW = 1,
+       OPTION_RELAYOUT = 2,
+       OPTION_RELOAD = 3 };
 
 struct OptionEntry {
   char *name;
-  unsigned char global;   // 1 after Global, 0 after Noglobal
-  unsigned char hidden;   // 1 after Hidden; cleared at every declaration
-  int update;             // OPTION_REDRAW, OPTION_RELAYOUT or OPTION_RELOAD (starts at 3)
-  LsList *values;         // owned texts, in first-declared order, no two equal (case-blind)
-  char *current;          // one of values, or none
+  unsigned char global;  // 1 after Global, 0 after Noglobal
+  unsigned char hidden;  // 1 after Hidden; cleared at every declaration
+  int update;            // OPTION_REDRAW, OPTION_RELAYOUT or OPTION_RELOAD (starts at 3)
+  LsList *values;        // owned texts, in first-declared order, no two equal (case-blind)
+  char *current;         // one of values, or none
 };
 
 struct OptionList {
-  LsList *options;        // OptionEntry, owned
+  LsList *options;  // OptionEntry, owned
 };
 
 struct OptionValue {

@@ -30,7 +30,9 @@ static void print_replace(char **slot, const char *text, const char *tag) {
 
 void printInit(void) {}
 
-void printGetClass(const char **text) { if (text) *text = print_settings.classText; }
+void printGetClass(const char **text) {
+  if (text) *text = print_settings.classText;
+}
 void printSetClass(const char *text) { print_replace(&print_settings.classText, text, "printSetClass"); }
 
 void printGetMargin(int n, double *inches) {
@@ -40,19 +42,29 @@ void printSetMargin(int n, double inches) {
   if (n >= 1 && n <= 4) print_settings.margins[n - 1] = inches;
 }
 
-void printGetOrientation(int *value) { if (value) *value = print_settings.orientation; }
+void printGetOrientation(int *value) {
+  if (value) *value = print_settings.orientation;
+}
 void printSetOrientation(int value) { print_settings.orientation = value; }
 
-void printGetOutfile(const char **text) { if (text) *text = print_settings.outfile; }
+void printGetOutfile(const char **text) {
+  if (text) *text = print_settings.outfile;
+}
 void printSetOutfile(const char *text) { print_replace(&print_settings.outfile, text, "printSetOutfile"); }
 
-void printGetPage(int *number) { if (number) *number = print_settings.page; }
+void printGetPage(int *number) {
+  if (number) *number = print_settings.page;
+}
 void printSetPage(int number) { print_settings.page = number; }
 
-void printGetTitlePosition(int *value) { if (value) *value = print_settings.titlePosition; }
+void printGetTitlePosition(int *value) {
+  if (value) *value = print_settings.titlePosition;
+}
 void printSetTitlePosition(int value) { print_settings.titlePosition = value; }
 
-void printGetScale(double *value) { if (value) *value = print_settings.scale; }
+void printGetScale(double *value) {
+  if (value) *value = print_settings.scale;
+}
 void printSetScale(double value) { print_settings.scale = value; }
 
 void printGetPaper(double *width, double *height) {
@@ -60,8 +72,12 @@ void printGetPaper(double *width, double *height) {
   if (height) *height = print_settings.paperHeight;
 }
 
-void printGetMode(int *value) { if (value) *value = print_settings.mode; }
+void printGetMode(int *value) {
+  if (value) *value = print_settings.mode;
+}
 void printSetMode(int value) { print_settings.mode = value; }
 
-void printGetTitle(const char **text) { if (text) *text = print_settings.title; }
+void printGetTitle(const char **text) {
+  if (text) *text = print_settings.title;
+}
 void printSetTitle(const char *text) { print_replace(&print_settings.title, text, "printSetTitle"); }

@@ -28,7 +28,7 @@ struct PropEnum {
 
 struct PropKey {
   std::string name;
-  std::string alternate;     // empty: none
+  std::string alternate;  // empty: none
   int type = 0;
   bool hasDefault = false;
   long defaultNumber = 0;
@@ -37,13 +37,13 @@ struct PropKey {
 };
 
 struct PropElement {
-  OptionValue *condition;    // owned, or null
-  LsList *kinds;             // kind set of the selector, or null without selector
-  LsList *values;            // element list, owned
+  OptionValue *condition;  // owned, or null
+  LsList *kinds;           // kind set of the selector, or null without selector
+  LsList *values;          // element list, owned
 };
 
 struct PropDefn {
-  std::string name;          // as written in the file
+  std::string name;  // as written in the file
   std::vector<PropElement> elements;
 };
 
@@ -54,7 +54,7 @@ struct PropContext {
 };
 
 // Held through pointers, so that what a load leaves stays reachable until propFinish.
-std::map<std::string, PropKey> *prop_keyTable = nullptr;     // exact names
+std::map<std::string, PropKey> *prop_keyTable = nullptr;  // exact names
 PropContext *prop_global = nullptr;
 std::unordered_map<ViewConfig *, PropContext *> *prop_contextTable = nullptr;
 
@@ -67,7 +67,7 @@ std::unordered_map<ViewConfig *, PropContext *> &prop_contextsOf() {
   if (!prop_contextTable) prop_contextTable = new std::unordered_map<ViewConfig *, PropContext *>();
   return *prop_contextTable;
 }
-PropContext *prop_lastContext = nullptr;     // propDefine's last context
+PropContext *prop_lastContext = nullptr;  // propDefine's last context
 int prop_useCount = 0;
 
 // A longer chain than this can only be a cycle in the key table.
@@ -114,26 +114,47 @@ static void propLoadKeys(void) {
     bool isDefault;
   };
   static const Enum enums[] = {
-      {"Arrow", "Single", 1, false}, {"Arrow", "SolidSingle", 2, true},
-      {"ArrowDir", "Up", 1, false}, {"ArrowDir", "Right", 2, false},
-      {"ArrowDir", "Down", 3, true}, {"ArrowDir", "Left", 4, false},
-      {"Arrows", "None", 0, false}, {"Arrows", "One", 1, false}, {"Arrows", "Many", 2, true},
-      {"Direction", "In", 1, false}, {"Direction", "Out", 2, true},
-      {"GlobalDesign", "True", 1, false}, {"GlobalDesign", "False", 0, true},
-      {"Layout", "Crossing", 1, true}, {"Layout", "NonCrossing", 2, false},
-      {"Main", "True", 1, true}, {"Main", "False", 0, false},
-      {"NameLongpolicy", "Wrap", 1, true}, {"NameLongpolicy", "Truncate", 2, false},
-      {"Orientation", "BottomToTop", 1, false}, {"Orientation", "LeftToRight", 2, false},
-      {"Orientation", "RightToLeft", 3, false}, {"Orientation", "TopToBottom", 4, false},
-      {"Position", "InsideLine", 1, false}, {"Position", "OnLine", 2, true},
+      {"Arrow", "Single", 1, false},
+      {"Arrow", "SolidSingle", 2, true},
+      {"ArrowDir", "Up", 1, false},
+      {"ArrowDir", "Right", 2, false},
+      {"ArrowDir", "Down", 3, true},
+      {"ArrowDir", "Left", 4, false},
+      {"Arrows", "None", 0, false},
+      {"Arrows", "One", 1, false},
+      {"Arrows", "Many", 2, true},
+      {"Direction", "In", 1, false},
+      {"Direction", "Out", 2, true},
+      {"GlobalDesign", "True", 1, false},
+      {"GlobalDesign", "False", 0, true},
+      {"Layout", "Crossing", 1, true},
+      {"Layout", "NonCrossing", 2, false},
+      {"Main", "True", 1, true},
+      {"Main", "False", 0, false},
+      {"NameLongpolicy", "Wrap", 1, true},
+      {"NameLongpolicy", "Truncate", 2, false},
+      {"Orientation", "BottomToTop", 1, false},
+      {"Orientation", "LeftToRight", 2, false},
+      {"Orientation", "RightToLeft", 3, false},
+      {"Orientation", "TopToBottom", 4, false},
+      {"Position", "InsideLine", 1, false},
+      {"Position", "OnLine", 2, true},
       {"Position", "OverLine", 3, false},
-      {"Shape", "None", 0, false}, {"Shape", "Hexagon", 1, false},
-      {"Shape", "HexaRectangle", 2, false}, {"Shape", "Octagon", 3, false},
-      {"Shape", "OctaRectangle", 4, false}, {"Shape", "Oval", 5, false},
-      {"Shape", "Parallelogram", 6, false}, {"Shape", "Rectangle", 7, true},
-      {"Size", "Single", 1, true}, {"Size", "Double", 2, false},
-      {"Slash", "False", 0, true}, {"Slash", "True", 1, false},
-      {"Style", "Dashed", 1, false}, {"Style", "Dotted", 2, false}, {"Style", "Solid", 3, true},
+      {"Shape", "None", 0, false},
+      {"Shape", "Hexagon", 1, false},
+      {"Shape", "HexaRectangle", 2, false},
+      {"Shape", "Octagon", 3, false},
+      {"Shape", "OctaRectangle", 4, false},
+      {"Shape", "Oval", 5, false},
+      {"Shape", "Parallelogram", 6, false},
+      {"Shape", "Rectangle", 7, true},
+      {"Size", "Single", 1, true},
+      {"Size", "Double", 2, false},
+      {"Slash", "False", 0, true},
+      {"Slash", "True", 1, false},
+      {"Style", "Dashed", 1, false},
+      {"Style", "Dotted", 2, false},
+      {"Style", "Solid", 3, true},
   };
   struct Key {
     const char *name;
@@ -208,11 +229,25 @@ static void propLoadKeys(void) {
     long value;
   };
   static const Distance distances[] = {
-      {"ArrowLength", 8}, {"ArrowLine", 5}, {"ArrowWidth", 4}, {"Border", 10},
-      {"Double", 3},      {"Hex", 5},       {"Jagged", 30},    {"NodeX", 15},
-      {"NodeY", 15},      {"Nonsib", 30},   {"Oct", 8},        {"Offset", 15},
-      {"Para", 5},        {"RegionTitleY", 20}, {"Row", 80},   {"Seg1", 5},
-      {"Seg2", 60},       {"Seg3", 15},     {"Sib", 12},
+      {"ArrowLength", 8},
+      {"ArrowLine", 5},
+      {"ArrowWidth", 4},
+      {"Border", 10},
+      {"Double", 3},
+      {"Hex", 5},
+      {"Jagged", 30},
+      {"NodeX", 15},
+      {"NodeY", 15},
+      {"Nonsib", 30},
+      {"Oct", 8},
+      {"Offset", 15},
+      {"Para", 5},
+      {"RegionTitleY", 20},
+      {"Row", 80},
+      {"Seg1", 5},
+      {"Seg2", 60},
+      {"Seg3", 15},
+      {"Sib", 12},
   };
 
   for (const Key &key : keys) {
@@ -480,8 +515,7 @@ static bool prop_convert(const PropKey &key, const PropElement &element, PropVal
     case PROP_TEXT:
       value->setText(word ? word : "");
       return true;
-    case PROP_TEXT_LIST:
-    {
+    case PROP_TEXT_LIST: {
       LsList *copy = lsDup(element.values);
       value->setList(key.type, copy ? copy : lsNew());
     }

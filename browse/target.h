@@ -12,7 +12,9 @@ struct OptionList;
 struct QyKind;
 struct ViewConfig;
 
-enum { TARGET_SCREEN = 1, TARGET_POSTSCRIPT = 2, TARGET_STANDALONE = 3 };
+enum { TARGET_SCREEN = 1,
+       TARGET_POSTSCRIPT = 2,
+       TARGET_STANDALONE = 3 };
 
 // Distances, numbered in the alphabetical order of their key names.
 enum {

@@ -120,13 +120,13 @@ void text_diagBuild(Diag *diagram) {
   TextDiag *text = text_diagNew(diagram);
   text_diagLoad(text);
   text_diagLayout(text);
-  if (diagram->mode == DIAG_POSTSCRIPT) text_diagPrint(text);   // the caller destroys it
+  if (diagram->mode == DIAG_POSTSCRIPT) text_diagPrint(text);  // the caller destroys it
 }
 
 void text_diagOpen(Diag *diagram) {
   bool printed = diagram->mode == DIAG_POSTSCRIPT;
   text_diagBuild(diagram);
-  if (printed) return;   // printed diagrams are never listed
+  if (printed) return;  // printed diagrams are never listed
   TextDiag *text = static_cast<TextDiag *>(diagram->kindDiagram);
   text_diagListAdd(text);
   text_current = text;

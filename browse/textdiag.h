@@ -19,20 +19,20 @@ struct VdbfEntity;
 struct ViewPopup;
 
 struct TextLine {
-  char *text;                 // owned
-  const char *group;          // reference kind group name, read-only
-  const char *file;           // long name of the reference's file, read-only
+  char *text;         // owned
+  const char *group;  // reference kind group name, read-only
+  const char *file;   // long name of the reference's file, read-only
   unsigned long line;
   VdbfEntity *referenced;
   VdbfEntity *fileEntity;
 };
 
 struct TextDiag {
-  Diag *diagram;              // back link; diagram->kindDiagram points here
+  Diag *diagram;  // back link; diagram->kindDiagram points here
   VdbfEntity *entity;
-  char *title;                // owned, or null before the layout
-  char *intro;                // owned, or null before the load
-  TextLine *lines;            // owned array of lineCount records
+  char *title;      // owned, or null before the layout
+  char *intro;      // owned, or null before the load
+  TextLine *lines;  // owned array of lineCount records
   long lineCount;
 };
 

@@ -9,7 +9,7 @@
 #include <new>
 #include <unordered_map>
 
-#include "browse/diag.h"   // the Diag record only
+#include "browse/diag.h"  // the Diag record only
 #include "browse/option.h"
 #include "runtime/ls.h"
 #include "runtime/mem.h"
@@ -97,10 +97,10 @@ struct TreeCycles {
   std::vector<int> outBegin, outEnd, outTo;
   std::vector<int> inHead, inFrom, inNext;
   std::vector<int> stack, forward;
-  std::vector<std::pair<int, int>> undo;   // node, old level
+  std::vector<std::pair<int, int>> undo;  // node, old level
   long arcs = 0;
   int stamp = 0;
-  int searched = -1;   // the from-node whose ancestors seen marks
+  int searched = -1;  // the from-node whose ancestors seen marks
   bool complete = false;
 
   void addNode(int atLevel) {
@@ -166,7 +166,7 @@ struct TreeCycles {
       forward.pop_back();
       for (int a = outBegin[n]; a < outEnd[n]; a++) {
         int m = outTo[a];
-        if (seen[m] == stamp) {   // from itself or one of its ancestors
+        if (seen[m] == stamp) {  // from itself or one of its ancestors
           cycle = true;
           break;
         }
@@ -204,7 +204,7 @@ void treeDiagLoadFrom(TreeDiag *tree, VdbfEntity *root, const TreeSource &source
   std::vector<Made> made;
   std::vector<Link> links;
   std::unordered_map<VdbfEntity *, int> table;
-  TreeCycles cycles;   // kept under Crossing only
+  TreeCycles cycles;  // kept under Crossing only
   auto nodeNew = [&](VdbfEntity *entity, int depth, int parent) {
     made.push_back(Made{entity, depth, parent});
     return static_cast<int>(made.size()) - 1;
@@ -232,7 +232,7 @@ void treeDiagLoadFrom(TreeDiag *tree, VdbfEntity *root, const TreeSource &source
         table.emplace(x, target);
         queue.push_back(target);
       } else if (!crossing || cycles.closesCycle(n, found->second)) {
-        target = nodeNew(x, depth, n);   // a leaf, never expanded
+        target = nodeNew(x, depth, n);  // a leaf, never expanded
         if (crossing) cycles.addNode(cycles.level[n]);
       } else {
         target = found->second;
@@ -398,7 +398,7 @@ static void tree_layoutCrossing(TreeDiag *tree, const TreeDistances &d) {
 namespace {
 struct TreeRowRight {
   std::vector<int> base;
-  std::vector<long> added;   // Fenwick tree, index from 1
+  std::vector<long> added;  // Fenwick tree, index from 1
   explicit TreeRowRight(int rows) : base(rows + 2, 0), added(rows + 2, 0) {}
   void add(int row, long delta) {
     for (size_t i = row; i < added.size(); i += i & (~i + 1)) added[i] += delta;
@@ -689,4 +689,3 @@ void get_TreeOptionMenu(const char **texts, int *hidden, int *global, int *isVal
 }
 
 bool get_TreeOptionHidden(int n) { return optionMenuHidden(tree_optionList(), n); }
-

@@ -33,9 +33,16 @@ struct VdbfEntity;
 struct ViewConfig;
 struct ViewPopup;
 
-enum { TREE_CROSSING = 1, TREE_NONCROSSING = 2 };
-enum { TREE_BOTTOM_TO_TOP = 1, TREE_LEFT_TO_RIGHT = 2, TREE_RIGHT_TO_LEFT = 3, TREE_TOP_TO_BOTTOM = 4 };
-enum { TREE_ARROW_UP = 1, TREE_ARROW_RIGHT = 2, TREE_ARROW_DOWN = 3, TREE_ARROW_LEFT = 4 };
+enum { TREE_CROSSING = 1,
+       TREE_NONCROSSING = 2 };
+enum { TREE_BOTTOM_TO_TOP = 1,
+       TREE_LEFT_TO_RIGHT = 2,
+       TREE_RIGHT_TO_LEFT = 3,
+       TREE_TOP_TO_BOTTOM = 4 };
+enum { TREE_ARROW_UP = 1,
+       TREE_ARROW_RIGHT = 2,
+       TREE_ARROW_DOWN = 3,
+       TREE_ARROW_LEFT = 4 };
 enum { TREE_SHAPE_OVAL = 5 };
 
 struct TreeRect {
@@ -45,16 +52,16 @@ struct TreeRect {
 struct TreeSub {
   VdbfEntity *entity;
   std::string text;
-  TreeRect box;   // relative to the node's box
+  TreeRect box;  // relative to the node's box
 };
 
 struct TreeNode {
   VdbfEntity *entity;
-  int row;        // 0 = not placed
-  int depth;      // 1 for the root
-  int parent;     // index of the node it was created from, -1 for the root
+  int row;     // 0 = not placed
+  int depth;   // 1 for the root
+  int parent;  // index of the node it was created from, -1 for the root
   bool hidden;
-  std::vector<int> edges;   // indexes of every edge starting or ending here, creation order
+  std::vector<int> edges;  // indexes of every edge starting or ending here, creation order
   bool hasParameters;
   std::vector<TreeSub> parameters;
   std::string name;
@@ -64,8 +71,8 @@ struct TreeNode {
 };
 
 struct TreeRelation {
-  QyRelation *relation;   // owned
-  int from, to;           // node indexes
+  QyRelation *relation;  // owned
+  int from, to;          // node indexes
   int arrow;
   int xs[4], ys[4];
 };
@@ -86,12 +93,12 @@ typedef VdbfEntity *(*TreeRelatedFn)(QyRelation *relation);
 struct TreeDiag {
   Diag *diagram;
   std::string title;
-  std::vector<TreeNode> nodes;        // nodes[0] is the root
+  std::vector<TreeNode> nodes;  // nodes[0] is the root
   std::vector<TreeRelation> edges;
   ViewConfig *parameterView;
   int layout, orientation, arrowDir, level;
   int width, height, rows;
-  int placedNodes, drawableEdges;     // counts kept by every layout
+  int placedNodes, drawableEdges;  // counts kept by every layout
   TreeSource source;
   TreeRelatedFn related;
 };
@@ -145,8 +152,8 @@ void get_TreelDrawingTitle(char **text);
 void get_TreeDrawingSize(int *width, int *height);
 void GetTreename(int *x, int *y, char **name);
 bool get_TreeRootNodeRect(int *x1, int *y1, int *x2, int *y2);
-int get_TreeNodeCount(void);   // placed and shown nodes
-int get_TreeEdgeCount(void);   // edges between two such nodes
+int get_TreeNodeCount(void);  // placed and shown nodes
+int get_TreeEdgeCount(void);  // edges between two such nodes
 // Every node and edge, drawable or not, so a window can walk 1..total.
 int get_TreeNodeTotal(void);
 int get_TreeEdgeTotal(void);

@@ -36,7 +36,7 @@ static void tree_qyRelate(void *context, VdbfEntity *entity, std::vector<QyRelat
     lsSetPos(list, LS_NEXT);
     out.push_back(static_cast<QyRelation *>(element));
   }
-  lsDestroy(list);   // the records now belong to the diagram's edges
+  lsDestroy(list);  // the records now belong to the diagram's edges
 }
 
 static void tree_qyNone(void *, VdbfEntity *, std::vector<QyRelation *> &) {}
@@ -191,20 +191,20 @@ void tree_diagBuild(Diag *diagram) {
   tree_diagLoad(tree);
   tree_diagLayout(tree);
   tree_diagRedraw(tree);
-  if (diagram->mode == DIAG_POSTSCRIPT) treeps_display(tree);   // the caller destroys it
+  if (diagram->mode == DIAG_POSTSCRIPT) treeps_display(tree);  // the caller destroys it
 }
 
 void tree_diagOpen(Diag *diagram) {
   if (!diagram) return;
   bool printed = diagram->mode == DIAG_POSTSCRIPT;
   tree_diagBuild(diagram);
-  if (printed) return;   // printed diagrams are never listed
+  if (printed) return;  // printed diagrams are never listed
   treeDiagListAdd(static_cast<TreeDiag *>(diagram->kindDiagram));
 }
 
 void tree_diagClose(int n) {
   tree_diagSelect(n);
-  TreeDiag *tree = treeDiagCurrent();   // destroying it leaves none current
+  TreeDiag *tree = treeDiagCurrent();  // destroying it leaves none current
   if (!tree) return;
   if (tree->diagram && diagIsListed(tree->diagram)) diagDestroy(tree->diagram);
   else tree_diagDestroy(tree);

@@ -38,23 +38,23 @@ enum {
 struct ViewLog;
 
 struct ViewConfig {
-  char *subviewName;          // subviews only; null for an unnamed one and at top level
-  unsigned char loaded;       // main properties read
-  LsList *mainEntity;         // kind sets, or null when unset
+  char *subviewName;     // subviews only; null for an unnamed one and at top level
+  unsigned char loaded;  // main properties read
+  LsList *mainEntity;    // kind sets, or null when unset
   LsList *mainRelation;
   LsList *mainInvRelation;
-  ViewLog *view;              // top-level configurations only
-  ViewConfig *parent;         // subviews only
-  int kind;                   // VIEW_*; 0 for a subview
-  LsList *subviews;           // ViewConfig, owned
-  OptionList *options;        // top-level configurations, owned
-  OptionValue *condition;     // subviews, owned
+  ViewLog *view;           // top-level configurations only
+  ViewConfig *parent;      // subviews only
+  int kind;                // VIEW_*; 0 for a subview
+  LsList *subviews;        // ViewConfig, owned
+  OptionList *options;     // top-level configurations, owned
+  OptionValue *condition;  // subviews, owned
 };
 
 struct ViewLog {
   char *name;
-  LsList *configurations;     // ViewConfig, owned
-  LsList *libraries;          // per-library main-entity cache, owned
+  LsList *configurations;  // ViewConfig, owned
+  LsList *libraries;       // per-library main-entity cache, owned
 };
 
 void viewInit(void);

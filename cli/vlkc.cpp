@@ -20,7 +20,7 @@ static const char *const main_version = "1.2.7";
 // The parsed command line. Lists hold owned texts and are created on first use.
 static LsList *main_defines = nullptr;
 static LsList *main_includes = nullptr;
-static LsList *main_sources = nullptr; // absolute paths, in the order given
+static LsList *main_sources = nullptr;  // absolute paths, in the order given
 static char *main_listFile = nullptr;
 static char *main_outputDb = nullptr;
 static char *main_projectDb = nullptr;
@@ -28,7 +28,7 @@ static char *main_projectFile = nullptr;
 static int main_quiet = 0;
 static int main_noLocalObjs = 0;
 static int main_includeCache = 1;
-static int main_percent = 0; // accepted for compatibility; changes nothing
+static int main_percent = 0;  // accepted for compatibility; changes nothing
 
 static void main_Usage(void)
 {
@@ -145,7 +145,8 @@ static int main_sourcesRead = 0;
 // anything is written.
 static void main_ReadListfile(const char *name)
 {
-    int status = cparsListfileRead(name, [](const char *entry, void *) { main_AddSource(entry); }, nullptr);
+    int status = cparsListfileRead(
+        name, [](const char *entry, void *) { main_AddSource(entry); }, nullptr);
     if (status == CPARS_LIST_TOO_LARGE)
         exitFailure();
     if (status == CPARS_LIST_UNREADABLE)

@@ -271,7 +271,7 @@ static void main_Generate(void)
     qyDbClose();
 }
 
-} // namespace vlkdoc
+}  // namespace vlkdoc
 
 int main(int argc, char **argv)
 {

@@ -18,17 +18,17 @@
 #include <sys/types.h>
 
 enum {
-  CHAN_OK = 0,
-  CHAN_MISSING = 1,    // the folder does not exist (only when not asked to create it)
-  CHAN_NOTDIR = 2,     // a symlink or something other than a directory
-  CHAN_OWNER = 3,      // owned by another user
-  CHAN_MODE = 4,       // group or other permission bits set
-  CHAN_SYSERR = 5      // lstat or mkdir failed otherwise
+    CHAN_OK = 0,
+    CHAN_MISSING = 1,  // the folder does not exist (only when not asked to create it)
+    CHAN_NOTDIR = 2,   // a symlink or something other than a directory
+    CHAN_OWNER = 3,    // owned by another user
+    CHAN_MODE = 4,     // group or other permission bits set
+    CHAN_SYSERR = 5    // lstat or mkdir failed otherwise
 };
 
-extern const char *const chanService;   // "4242", the socket's name inside the folder
-extern const char *const chanTopic;     // "VARNLOK_C ENTITY"
-enum { CHAN_MAX_DATA = 64 * 1024 };     // largest poke data either side accepts
+extern const char *const chanService;  // "4242", the socket's name inside the folder
+extern const char *const chanTopic;    // "VARNLOK_C ENTITY"
+enum { CHAN_MAX_DATA = 64 * 1024 };    // largest poke data either side accepts
 
 // The folder for a runtime directory (null or empty: the /tmp fallback) and user id.
 std::string chanSocketDir(const char *runtimeDir, uid_t uid);

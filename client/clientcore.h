@@ -25,11 +25,11 @@
 #include <vector>
 
 struct ClientArgs {
-  bool selectionForm = false;
-  bool tooManyWords = false;   // selection form with five or more words: send nothing
-  std::string selection;       // the joined words of the selection form
-  bool hasProject = false, hasClass = false, hasFile = false, hasAction = false;
-  std::string project, cls, file, action;
+    bool selectionForm = false;
+    bool tooManyWords = false;  // selection form with five or more words: send nothing
+    std::string selection;      // the joined words of the selection form
+    bool hasProject = false, hasClass = false, hasFile = false, hasAction = false;
+    std::string project, cls, file, action;
 };
 
 // args excludes the program name (argument 0).
@@ -38,22 +38,23 @@ ClientArgs clientParseArgs(const std::vector<std::string> &args);
 // The conversation's seam. Every call returns at once.
 class ClientTransport {
 public:
-  virtual ~ClientTransport() = default;
-  virtual bool connect() = 0;                      // one attempt; true when connected
-  virtual bool connected() = 0;                    // false once the browser hung up
-  virtual bool poke(const std::string &item, const std::string &data) = 0;  // true: accepted
-  virtual bool startBrowser() = 0;                 // true when the program was started
-  virtual bool browserExited() = 0;                // the started browser has ended
-  virtual void sleepMs(int ms) = 0;
-  virtual long long nowMs() = 0;                   // a monotonic clock
-  virtual void error(const std::string &text) = 0; // one line for the user
+    virtual ~ClientTransport() = default;
+    virtual bool connect() = 0;                                               // one attempt; true when connected
+    virtual bool connected() = 0;                                             // false once the browser hung up
+    virtual bool poke(const std::string &item, const std::string &data) = 0;  // true: accepted
+    virtual bool startBrowser() = 0;                                          // true when the program was started
+    virtual bool browserExited() = 0;                                         // the started browser has ended
+    virtual void sleepMs(int ms) = 0;
+    virtual long long nowMs() = 0;                    // a monotonic clock
+    virtual void error(const std::string &text) = 0;  // one line for the user
 };
 
-enum { CLIENT_DEADLINE_MS = 30000, CLIENT_SLEEP_MS = 50 };
+enum { CLIENT_DEADLINE_MS = 30000,
+       CLIENT_SLEEP_MS = 50 };
 
 int clientRun(const ClientArgs &args, ClientTransport &transport,
               long long deadlineMs = CLIENT_DEADLINE_MS);
 
-extern const char *const clientNoServerText;   // the selection form's message
+extern const char *const clientNoServerText;  // the selection form's message
 
 #endif

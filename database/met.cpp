@@ -11,16 +11,17 @@
 namespace {
 
 struct MetLine {
-  unsigned flags;          // 0x1 code, 0x2 comment; 0 blank
-  uint32_t lastControl;    // last control occurrence of the line, 0 for none
+  unsigned flags;        // 0x1 code, 0x2 comment; 0 blank
+  uint32_t lastControl;  // last control occurrence of the line, 0 for none
 };
 
 struct MetControl {
   int code;
-  uint32_t next;           // the line's occurrences form a ring in the order reported
+  uint32_t next;  // the line's occurrences form a ring in the order reported
 };
 
-enum { MET_LINE_CODE = 0x1, MET_LINE_COMMENT = 0x2 };
+enum { MET_LINE_CODE = 0x1,
+       MET_LINE_COMMENT = 0x2 };
 
 // Lines up to this number live in a growable array indexed by line; a higher line (a
 // #line directive can give any number) goes into a map, so a hostile number costs one
@@ -30,11 +31,11 @@ const unsigned long metDenseLines = 1ul << 22;
 int met_enabled = 1;
 unsigned long met_fileRecord = 0;
 int met_fileEnded = 0;
-std::vector<MetLine> met_lines;              // index = line number; entry 0 unused
+std::vector<MetLine> met_lines;  // index = line number; entry 0 unused
 std::map<unsigned long, MetLine> met_farLines;
 unsigned long met_highest = 0;
-std::vector<MetControl> met_controls;        // index = occurrence number; entry 0 unused
-std::vector<MetValues> met_records;          // index = record number; entry 0 unused
+std::vector<MetControl> met_controls;  // index = occurrence number; entry 0 unused
+std::vector<MetValues> met_records;    // index = record number; entry 0 unused
 
 uint32_t met_classes = 0, met_files = 0, met_functions = 0, met_lineTotal = 0;
 
@@ -175,11 +176,18 @@ unsigned long metFunction(unsigned long first, unsigned long last, const char *n
       switch (met_controls[n].code) {
         case MET_ANDAND:
         case MET_OROR: strict++; break;
-        case MET_CASE: cyclomatic++; strict++; break;
+        case MET_CASE:
+          cyclomatic++;
+          strict++;
+          break;
         case MET_SWITCH: modified++; break;
         case MET_FOR:
         case MET_IF:
-        case MET_WHILE: cyclomatic++; modified++; strict++; break;
+        case MET_WHILE:
+          cyclomatic++;
+          modified++;
+          strict++;
+          break;
         default: break;
       }
     } while (n != l.lastControl);

@@ -389,13 +389,27 @@ int qyEntityHasRelation(VdbfEntity *entity, LsList *referenceKinds, int reverse)
     VdbKind n = static_cast<VdbKind>(k->kind);
     if (reverse) n = vdbrRefKindReverse(n);
     switch (n) {
-      case 1: case 5: case 17: calls = true; break;
-      case 2: case 6: case 18: called = true; break;
+      case 1:
+      case 5:
+      case 17: calls = true; break;
+      case 2:
+      case 6:
+      case 18: called = true; break;
       case 14: definein = true; break;
       case 21: include = true; break;
       case 22: includeby = true; break;
-      case 25: case 27: case 29: case 37: case 39: case 41: base = true; break;
-      case 26: case 28: case 30: case 38: case 40: case 42: derive = true; break;
+      case 25:
+      case 27:
+      case 29:
+      case 37:
+      case 39:
+      case 41: base = true; break;
+      case 26:
+      case 28:
+      case 30:
+      case 38:
+      case 40:
+      case 42: derive = true; break;
       default: other = true; break;
     }
   }

@@ -60,25 +60,28 @@ enum {
 };
 
 // Attribute kinds.
-enum { QY_ATTRIB_FULLNAME = 250, QY_ATTRIB_KIND = 251, QY_ATTRIB_NAME = 252, QY_ATTRIB_TYPE = 253 };
+enum { QY_ATTRIB_FULLNAME = 250,
+       QY_ATTRIB_KIND = 251,
+       QY_ATTRIB_NAME = 252,
+       QY_ATTRIB_TYPE = 253 };
 
 struct QyKind {
   uint32_t kind;
 };
 
 struct QyReference {
-  QyKind *kind;               // reference kind 1..42
-  VdbfEntity *entity;         // the entity asked about
-  VdbfEntity *referenced;     // canonical entity at the other end
-  VdbfEntity *file;           // canonical File entity of the file where it stands
+  QyKind *kind;            // reference kind 1..42
+  VdbfEntity *entity;      // the entity asked about
+  VdbfEntity *referenced;  // canonical entity at the other end
+  VdbfEntity *file;        // canonical File entity of the file where it stands
   int line;
   int column;
 };
 
 struct QyRelation {
-  QyKind *kind;               // kind of the first reference that produced it
-  VdbfEntity *entity;         // the entity asked about
-  VdbfEntity *related;        // canonical entity at the other end
+  QyKind *kind;         // kind of the first reference that produced it
+  VdbfEntity *entity;   // the entity asked about
+  VdbfEntity *related;  // canonical entity at the other end
 };
 
 typedef void (*QyProgressHook)(void);
@@ -118,8 +121,8 @@ QyKind *qyEntityKind(VdbfEntity *entity);
 QyKind *qyEntityInfo(VdbfEntity *entity, QyKind **kind, void **reserved);
 int qyEntityKindIn(LsList *kinds, VdbfEntity *entity);
 long qyEntityId(VdbfEntity *entity);
-VdbfEntity *qyEntityParent(VdbfEntity *entity);   // canonical
-VdbfEntity *qyEntityFile(VdbfEntity *entity);     // canonical File entity holding it
+VdbfEntity *qyEntityParent(VdbfEntity *entity);  // canonical
+VdbfEntity *qyEntityFile(VdbfEntity *entity);    // canonical File entity holding it
 void qyEntityFilename(VdbfEntity *entity, char **name, long *line);
 int qyFileLineActive(VdbfEntity *file, long line);
 char *qyAttribLookup(VdbfEntity *entity, const QyKind *attribute, char **value);

@@ -96,7 +96,16 @@ static void qyclass_refsEach(VdbfEntity *entity, Fn fn) {
 
 static bool qyclass_isEnum(VdbKind k) {
   switch (k) {
-    case 54: case 67: case 78: case 88: case 100: case 110: case 112: case 116: case 120: case 127:
+    case 54:
+    case 67:
+    case 78:
+    case 88:
+    case 100:
+    case 110:
+    case 112:
+    case 116:
+    case 120:
+    case 127:
       return true;
     default:
       return false;
@@ -155,12 +164,30 @@ void qyclassSupers(VdbfEntity *c, long *count, VdbfEntity ***bases, int **access
     qyclass_refsEach(c, [&](VdbKind kind, VdbfEntity *target) {
       int a, v;
       switch (kind) {
-        case VDB_REF_PRIVATE_BASE: a = QYCLASS_PRIVATE; v = QYCLASS_NOT_VIRTUAL; break;
-        case VDB_REF_PROTECTED_BASE: a = QYCLASS_PROTECTED; v = QYCLASS_NOT_VIRTUAL; break;
-        case VDB_REF_PUBLIC_BASE: a = QYCLASS_PUBLIC; v = QYCLASS_NOT_VIRTUAL; break;
-        case VDB_REF_VIRTUAL_PRIVATE_BASE: a = QYCLASS_PRIVATE; v = QYCLASS_VIRTUAL; break;
-        case VDB_REF_VIRTUAL_PROTECTED_BASE: a = QYCLASS_PROTECTED; v = QYCLASS_VIRTUAL; break;
-        case VDB_REF_VIRTUAL_PUBLIC_BASE: a = QYCLASS_PUBLIC; v = QYCLASS_VIRTUAL; break;
+        case VDB_REF_PRIVATE_BASE:
+          a = QYCLASS_PRIVATE;
+          v = QYCLASS_NOT_VIRTUAL;
+          break;
+        case VDB_REF_PROTECTED_BASE:
+          a = QYCLASS_PROTECTED;
+          v = QYCLASS_NOT_VIRTUAL;
+          break;
+        case VDB_REF_PUBLIC_BASE:
+          a = QYCLASS_PUBLIC;
+          v = QYCLASS_NOT_VIRTUAL;
+          break;
+        case VDB_REF_VIRTUAL_PRIVATE_BASE:
+          a = QYCLASS_PRIVATE;
+          v = QYCLASS_VIRTUAL;
+          break;
+        case VDB_REF_VIRTUAL_PROTECTED_BASE:
+          a = QYCLASS_PROTECTED;
+          v = QYCLASS_VIRTUAL;
+          break;
+        case VDB_REF_VIRTUAL_PUBLIC_BASE:
+          a = QYCLASS_PUBLIC;
+          v = QYCLASS_VIRTUAL;
+          break;
         default: return;
       }
       s.supers.push_back(target);
@@ -227,27 +254,84 @@ int qyclassInfoKind(VdbfEntity *, VdbfEntity *member) {
   VdbKind k = vdbrEntityKind(member);
   if (k < 50 || k > 148) return 0;
   switch (k) {
-    case 50: case 52: case 64: case 75: case 85: case 99: case 109: case 111: case 115:
-    case 119: case 126:
+    case 50:
+    case 52:
+    case 64:
+    case 75:
+    case 85:
+    case 99:
+    case 109:
+    case 111:
+    case 115:
+    case 119:
+    case 126:
       return QYCLASS_KIND_CLASS;
-    case 54: case 67: case 78: case 88: case 100: case 110: case 112: case 116: case 120:
+    case 54:
+    case 67:
+    case 78:
+    case 88:
+    case 100:
+    case 110:
+    case 112:
+    case 116:
+    case 120:
     case 127:
       return QYCLASS_KIND_ENUM;
     case 55:
       return QYCLASS_KIND_ENUMERATOR;
-    case 58: case 61: case 70: case 81: case 91: case 105: case 130: case 135: case 140:
+    case 58:
+    case 61:
+    case 70:
+    case 81:
+    case 91:
+    case 105:
+    case 130:
+    case 135:
+    case 140:
     case 146:
       return QYCLASS_KIND_OBJECT;
-    case 51: case 71: case 82: case 92: case 96: case 106: case 113: case 117: case 121:
-    case 123: case 147:
+    case 51:
+    case 71:
+    case 82:
+    case 92:
+    case 96:
+    case 106:
+    case 113:
+    case 117:
+    case 121:
+    case 123:
+    case 147:
       return QYCLASS_KIND_STRUCT;
-    case 72: case 83: case 93: case 97:
+    case 72:
+    case 83:
+    case 93:
+    case 97:
       return QYCLASS_KIND_TYPE;
-    case 73: case 84: case 94: case 98: case 108: case 114: case 118: case 122: case 124:
+    case 73:
+    case 84:
+    case 94:
+    case 98:
+    case 108:
+    case 114:
+    case 118:
+    case 122:
+    case 124:
     case 148:
       return QYCLASS_KIND_UNION;
-    case 53: case 56: case 59: case 60: case 62: case 63: case 74: case 101: case 103:
-    case 104: case 107: case 125: case 129: case 143:
+    case 53:
+    case 56:
+    case 59:
+    case 60:
+    case 62:
+    case 63:
+    case 74:
+    case 101:
+    case 103:
+    case 104:
+    case 107:
+    case 125:
+    case 129:
+    case 143:
       return 0;
     default:
       return QYCLASS_KIND_FUNCTION;

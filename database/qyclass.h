@@ -14,14 +14,26 @@
 
 // Codes.
 enum {
-  QYCLASS_ABSTRACT = 1, QYCLASS_NOT_ABSTRACT = 2,
-  QYCLASS_CONST = 3, QYCLASS_NOT_CONST = 4,
-  QYCLASS_PRIVATE = 5, QYCLASS_PROTECTED = 6, QYCLASS_PUBLIC = 7,
-  QYCLASS_STATIC = 8, QYCLASS_NOT_STATIC = 9,
-  QYCLASS_VIRTUAL = 10, QYCLASS_NOT_VIRTUAL = 11, QYCLASS_PURE = 12,
-  QYCLASS_KIND_CLASS = 13, QYCLASS_KIND_ENUM = 14, QYCLASS_KIND_ENUMERATOR = 15,
-  QYCLASS_KIND_FUNCTION = 16, QYCLASS_KIND_OBJECT = 17, QYCLASS_KIND_STRUCT = 18,
-  QYCLASS_KIND_TYPE = 19, QYCLASS_KIND_UNION = 20
+  QYCLASS_ABSTRACT = 1,
+  QYCLASS_NOT_ABSTRACT = 2,
+  QYCLASS_CONST = 3,
+  QYCLASS_NOT_CONST = 4,
+  QYCLASS_PRIVATE = 5,
+  QYCLASS_PROTECTED = 6,
+  QYCLASS_PUBLIC = 7,
+  QYCLASS_STATIC = 8,
+  QYCLASS_NOT_STATIC = 9,
+  QYCLASS_VIRTUAL = 10,
+  QYCLASS_NOT_VIRTUAL = 11,
+  QYCLASS_PURE = 12,
+  QYCLASS_KIND_CLASS = 13,
+  QYCLASS_KIND_ENUM = 14,
+  QYCLASS_KIND_ENUMERATOR = 15,
+  QYCLASS_KIND_FUNCTION = 16,
+  QYCLASS_KIND_OBJECT = 17,
+  QYCLASS_KIND_STRUCT = 18,
+  QYCLASS_KIND_TYPE = 19,
+  QYCLASS_KIND_UNION = 20
 };
 
 // Lists.
@@ -36,7 +48,7 @@ void qyclassInfoParameters(VdbfEntity *function, long *count, VdbfEntity ***arra
 int qyclassIsClass(VdbfEntity *entity);
 int qyclassIsComplete(VdbfEntity *entity);
 int qyclassIsMember(VdbfEntity *entity);
-void qyclassParent(VdbfEntity *member, VdbfEntity **cls);   // canonical
+void qyclassParent(VdbfEntity *member, VdbfEntity **cls);  // canonical
 int qyclassInfoAbstract(VdbfEntity *cls, VdbfEntity *member);
 int qyclassInfoAccess(VdbfEntity *cls, VdbfEntity *member);
 int qyclassInfoConst(VdbfEntity *cls, VdbfEntity *member);

@@ -14,7 +14,11 @@
 
 namespace {
 
-enum { COL_DECLARED_IN, COL_ENTITY, COL_FILE, COL_KIND, COL_COUNT };
+enum { COL_DECLARED_IN,
+       COL_ENTITY,
+       COL_FILE,
+       COL_KIND,
+       COL_COUNT };
 
 // A row's column texts point into the database (they live as long as it is open): sorting
 // moves no strings, and a comparison reads the bytes in place. A null text is a missing one.
@@ -54,7 +58,7 @@ static int qyloc_compare(const char *a, const char *b, bool caseSensitive) {
   if (!a || !b) return a == b ? 0 : (a ? 1 : -1);
   if (a == b) return 0;
   if (caseSensitive) {
-    int c = std::strcmp(a, b);   // compares as unsigned char
+    int c = std::strcmp(a, b);  // compares as unsigned char
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
   }
   const unsigned char *x = reinterpret_cast<const unsigned char *>(a);

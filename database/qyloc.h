@@ -14,7 +14,10 @@
 struct LsList;
 
 // Primary sort keys; any other value behaves as QYLOC_KIND.
-enum { QYLOC_DECLARED_IN = 0, QYLOC_ENTITY = 1, QYLOC_FILE = 2, QYLOC_KIND = 3 };
+enum { QYLOC_DECLARED_IN = 0,
+       QYLOC_ENTITY = 1,
+       QYLOC_FILE = 2,
+       QYLOC_KIND = 3 };
 
 typedef int (*QyLocFilter)(VdbfEntity *entity);
 

@@ -21,7 +21,7 @@ namespace {
 struct NameRing {
   VdbfEntity *head = nullptr;
   bool headMember = false;
-  std::string headMemberKey;        // key of the head's member match, when it is a member
+  std::string headMemberKey;  // key of the head's member match, when it is a member
   VdbfEntity *newestNonMember = nullptr;
 };
 
@@ -142,7 +142,14 @@ static VdbfEntity *res_lookup(std::unordered_map<std::string, VdbfEntity *> &tab
   return it == table.end() ? nullptr : it->second;
 }
 
-enum { CAT_TYPE, CAT_FILE, CAT_ENUMERATOR, CAT_FUNCTION, CAT_MACRO, CAT_TYPEDEF, CAT_OBJECT, CAT_OTHER };
+enum { CAT_TYPE,
+       CAT_FILE,
+       CAT_ENUMERATOR,
+       CAT_FUNCTION,
+       CAT_MACRO,
+       CAT_TYPEDEF,
+       CAT_OBJECT,
+       CAT_OTHER };
 
 static int res_category(VdbKind kind) {
   switch (vdbrKindClass(kind)) {

@@ -18,7 +18,10 @@
 
 #include "database/vdbw.h"
 
-enum { VDBF_OK = 0, VDBF_LOCKED = 1, VDBF_CANNOT_OPEN = 4, VDBF_FAILED = 5 };
+enum { VDBF_OK = 0,
+       VDBF_LOCKED = 1,
+       VDBF_CANNOT_OPEN = 4,
+       VDBF_FAILED = 5 };
 
 // Sizes of one file's blocks, from its counts.
 struct VdbfSizes {

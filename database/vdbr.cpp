@@ -23,15 +23,17 @@
 
 namespace {
 
-enum CacheState { CACHE_UNREAD = 0, CACHE_READY = 1, CACHE_ABSENT = 2 };
+enum CacheState { CACHE_UNREAD = 0,
+                  CACHE_READY = 1,
+                  CACHE_ABSENT = 2 };
 
 struct MetricCache {
   int state = CACHE_UNREAD;
   uint32_t fileValue[METRIC_KIND_COUNT] = {};
-  uint32_t fileHas = 0;                       // bit k: kind k stored per file
-  std::vector<uint32_t> functionKinds;        // the per-function kinds in stored order
+  uint32_t fileHas = 0;                                 // bit k: kind k stored per file
+  std::vector<uint32_t> functionKinds;                  // the per-function kinds in stored order
   std::unordered_map<uint32_t, size_t> functionRecord;  // entity number -> first record
-  std::vector<uint32_t> functionValues;       // record r, kind j at r * kinds + j
+  std::vector<uint32_t> functionValues;                 // record r, kind j at r * kinds + j
 };
 
 struct InactiveCache {
@@ -50,13 +52,13 @@ struct VdbfFileDetail {
   uint32_t entitySize = 0, referenceSize = 0;
   uint32_t stringSize = 0;
   char *strings = nullptr;
-  uint32_t referenceCount = 0;   // records in the reference block
+  uint32_t referenceCount = 0;  // records in the reference block
 
   // Reference block, checked and kept until close.
   int referenceState = CACHE_UNREAD;
   unsigned char *referenceData = nullptr;
-  std::vector<uint32_t> referenceStart;   // per entity: offset of its first record
-  std::vector<uint32_t> referenceCountOf; // per entity: number of its records
+  std::vector<uint32_t> referenceStart;    // per entity: offset of its first record
+  std::vector<uint32_t> referenceCountOf;  // per entity: number of its records
 
   MetricCache metrics;
   InactiveCache inactive;
@@ -921,9 +923,9 @@ VdbfEntity *vdbrEntityAt(const VdbfEntity *e, const char *name, long line, long 
 }
 
 // Kind tests on entity handles.
-#define VDBR_KIND_TEST(name)                                          \
-  int vdbrKindIs##name(const VdbfEntity *entity) {                    \
-    return vdbKindIs##name(vdbrEntityKind(entity));                   \
+#define VDBR_KIND_TEST(name)                        \
+  int vdbrKindIs##name(const VdbfEntity *entity) {  \
+    return vdbKindIs##name(vdbrEntityKind(entity)); \
   }
 VDBR_KIND_TEST(Class)
 VDBR_KIND_TEST(Abstract)

@@ -49,27 +49,27 @@ struct VdbfFileDetail;
 // One source file of the database (one entity block). Files are chained in the order of
 // their first entity block; the reader owns them.
 struct VdbfFile {
-  char *path;               // the entity block's name
-  uint32_t count;           // entity count n, at least 1
-  VdbfEntity *entities;     // n records; entities[0] is the File entity
-  VdbfFile *next;           // next file in load order, null after the last
-  VdbfFileDetail *detail;   // blocks, widths and caches (private to the reader)
+  char *path;              // the entity block's name
+  uint32_t count;          // entity count n, at least 1
+  VdbfEntity *entities;    // n records; entities[0] is the File entity
+  VdbfFile *next;          // next file in load order, null after the last
+  VdbfFileDetail *detail;  // blocks, widths and caches (private to the reader)
 };
 
 // One entity record of one file; also the entity handle every query returns. Handles
 // handed out by the query layer are always canonical (canonical == itself).
 struct VdbfEntity {
-  VdbKind kind;            // entity kind
-  uint32_t flags;          // VdbEntityFlags
-  const char *name;        // into the file's string copy, or null
+  VdbKind kind;      // entity kind
+  uint32_t flags;    // VdbEntityFlags
+  const char *name;  // into the file's string copy, or null
   const char *longname;
   const char *type;
-  VdbfEntity *parent;      // an entity of the same file, or null
-  uint32_t refOffset;      // start of its references in the file's reference block
-  uint32_t serial;         // 1-based over all files in load order
+  VdbfEntity *parent;  // an entity of the same file, or null
+  uint32_t refOffset;  // start of its references in the file's reference block
+  uint32_t serial;     // 1-based over all files in load order
   VdbfFile *file;
-  VdbfEntity *ring;        // next member of the same-entity ring (itself when alone)
-  VdbfEntity *canonical;   // chosen member of the ring; null until resolution
+  VdbfEntity *ring;       // next member of the same-entity ring (itself when alone)
+  VdbfEntity *canonical;  // chosen member of the ring; null until resolution
 };
 
 // One reference as stored: target is an entity of `file` as stored (not canonical).
@@ -99,12 +99,12 @@ int vdbrCheck(void);
 long vdbrEntityCount(long *count);
 VdbfEntity *vdbrEntity(long index);
 
-VdbKind vdbrEntityKind(const VdbfEntity *entity);   // 0 for null or no database
+VdbKind vdbrEntityKind(const VdbfEntity *entity);  // 0 for null or no database
 const char *vdbrEntityName(const VdbfEntity *entity);
 const char *vdbrEntityLongname(const VdbfEntity *entity);
 const char *vdbrEntityType(const VdbfEntity *entity);
-VdbfEntity *vdbrEntityParent(const VdbfEntity *entity);   // as stored
-long vdbrEntityId(const VdbfEntity *entity);              // serial
+VdbfEntity *vdbrEntityParent(const VdbfEntity *entity);  // as stored
+long vdbrEntityId(const VdbfEntity *entity);             // serial
 uint32_t vdbrEntityFlags(const VdbfEntity *entity);
 // The canonical entity of the entity's same-entity ring.
 VdbfEntity *vdbrEntityCanonical(const VdbfEntity *entity);

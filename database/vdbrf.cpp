@@ -14,8 +14,8 @@
 struct VdbrfFile {
   int fd;
   int readOnly;
-  uint64_t end;        // where the next block goes: the end of the last whole block
-  VdbrfBlock *first;   // descriptors in file order
+  uint64_t end;       // where the next block goes: the end of the last whole block
+  VdbrfBlock *first;  // descriptors in file order
   VdbrfBlock *last;
   long count;
 };
@@ -337,7 +337,7 @@ void vdbrfBlocklist(VdbrfFile *file, VdbrfBlocklist **list, long *count) {
   VdbrfBlocklist *l = (VdbrfBlocklist *)memCalloc(sizeof(VdbrfBlocklist), "vdbrfBlocklist");
   if (file && file->count > 0) {
     l->items = (VdbrfBlock **)memAlloc(sizeof(VdbrfBlock *) * (size_t)file->count,
-                                        "vdbrfBlocklist");
+                                       "vdbrfBlocklist");
     for (VdbrfBlock *b = file->first; b; b = b->next) l->items[l->count++] = b;
   }
   if (count) *count = l->count;

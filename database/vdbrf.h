@@ -60,14 +60,16 @@ enum {
   VDB_BLOCK_INACTIVE = 6
 };
 
-enum { VDBRF_HEADER_SIZE = 9, VDBRF_HEAD_SIZE = 16, VDBRF_LOCK_OFFSET = 8 };
+enum { VDBRF_HEADER_SIZE = 9,
+       VDBRF_HEAD_SIZE = 16,
+       VDBRF_LOCK_OFFSET = 8 };
 
 struct VdbrfFile;
 
 // Block descriptor, owned by its file record.
 struct VdbrfBlock {
-  uint64_t offset;   // position of the data in the file
-  uint32_t length;   // data length
+  uint64_t offset;  // position of the data in the file
+  uint32_t length;  // data length
   uint32_t kind;
   uint32_t version;
   char *name;        // owned copy

@@ -28,15 +28,16 @@
 
 #include "database/vdbkind.h"
 
-enum { VDBW_OK = 0, VDBW_WRITE_FAILED = 5 };
+enum { VDBW_OK = 0,
+       VDBW_WRITE_FAILED = 5 };
 
 struct VdbwEntity;
 
 // One reference as added, owned by the file: stored as a record of kind on its source
 // (pointing at the target) and as one of reverseKind on its target (pointing back).
 struct VdbwReference {
-  VdbKind kind;           // 1 to 42
-  VdbKind reverseKind;    // 1 to 42
+  VdbKind kind;         // 1 to 42
+  VdbKind reverseKind;  // 1 to 42
   VdbwEntity *source;
   VdbwEntity *target;
   uint32_t line;
@@ -46,23 +47,23 @@ struct VdbwReference {
 // The references of a file, in blocks taken as needed.
 enum { VDBW_BLOCK_REFS = 4096 };
 struct VdbwRefBlock {
-  VdbwRefBlock *next;     // the next block, in the order added
+  VdbwRefBlock *next;  // the next block, in the order added
   uint32_t used;
   VdbwReference refs[VDBW_BLOCK_REFS];
 };
 
 // One entity of the current file, owned by the file.
 struct VdbwEntity {
-  char *name;             // owned copies, each may be null
+  char *name;  // owned copies, each may be null
   char *longName;
   char *type;
   VdbKind kind;
-  unsigned flags;         // VdbEntityFlags
-  uint32_t number;        // 1-based position in the file, assigned when written
-  VdbwEntity *parent;     // same file, or null
-  VdbwEntity *next;       // next entity of the file, in the order added
-  uint64_t refCount;      // reference records it holds (as source or as target)
-  unsigned long metric;   // metric record number (met.h), 0 for none
+  unsigned flags;        // VdbEntityFlags
+  uint32_t number;       // 1-based position in the file, assigned when written
+  VdbwEntity *parent;    // same file, or null
+  VdbwEntity *next;      // next entity of the file, in the order added
+  uint64_t refCount;     // reference records it holds (as source or as target)
+  unsigned long metric;  // metric record number (met.h), 0 for none
 };
 
 // One inactive region (lines first to last).
@@ -75,18 +76,18 @@ struct VdbwRegion {
 // The current writer file and what its blocks will need.
 struct VdbwFile {
   uint64_t entityCount;
-  uint64_t refCount;       // reference records; each reference adds 2
-  VdbwRefBlock *refBlocks; // each reference once, in the order added
+  uint64_t refCount;        // reference records; each reference adds 2
+  VdbwRefBlock *refBlocks;  // each reference once, in the order added
   VdbwRefBlock *refBlocksLast;
   uint64_t refsAdded;
-  uint64_t stringBytes;    // sum of (length + 1) over present strings
-  uint32_t maxLine;        // largest line and column among its references
+  uint64_t stringBytes;  // sum of (length + 1) over present strings
+  uint32_t maxLine;      // largest line and column among its references
   uint32_t maxColumn;
   VdbwEntity *fileEntity;  // first of the entities
   VdbwEntity *entities;    // in the order added, starting with the File entity
   VdbwEntity *entitiesLast;
   uint64_t regionCount;
-  VdbwRegion *regions;     // in the order added
+  VdbwRegion *regions;  // in the order added
   VdbwRegion *regionsLast;
 };
 

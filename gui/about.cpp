@@ -12,7 +12,7 @@
 namespace {
 const int about_width = 300;
 const int about_height = 370;
-} // namespace
+}  // namespace
 
 AboutDialog::AboutDialog(wxWindow *parent)
     : wxDialog(parent, wxID_ANY, "About", wxPoint(300, 300), wxDefaultSize,

@@ -16,7 +16,7 @@ public:
     wxPanel *panel;
     wxButton *okButton;
     wxRect logoRect, titleRect, versionRect;
-    int paintCount = 0;   // paints so far, for tests that wait for the first one
+    int paintCount = 0;  // paints so far, for tests that wait for the first one
 
 private:
     wxBitmap logo;

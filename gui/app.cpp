@@ -45,7 +45,7 @@ wxBitmap *app_measureBitmap = nullptr;
 int app_quickSplash = 0;
 int app_selfTest = 0;
 
-} // namespace
+}  // namespace
 
 void setCommandServerFactory(CommandServerFactory factory) { app_serverFactory = factory; }
 

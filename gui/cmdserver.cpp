@@ -115,7 +115,7 @@ private:
     int peerState_ = 0;
 };
 
-} // namespace
+}  // namespace
 
 class CommandServer : public wxServer {
 public:
@@ -156,7 +156,8 @@ CommandServer *cmd_createServer(const std::string &service)
     std::string path = dir + "/" + service;
     if (cmd_socketAnswers(path)) {
         std::fprintf(stderr, "varnlok_c: another browser answers commands on %s; "
-                             "this one does not.\n", path.c_str());
+                             "this one does not.\n",
+                     path.c_str());
         return nullptr;
     }
     CommandServer *server = new CommandServer;
@@ -168,7 +169,7 @@ CommandServer *cmd_createServer(const std::string &service)
     return server;
 }
 
-} // namespace
+}  // namespace
 
 void cmdserverInstall() { setCommandServerFactory(cmd_createServer); }
 

@@ -41,7 +41,7 @@ std::vector<std::string> dir_names(const std::string &directory, int kind)
         if (name.empty() || name[0] == '.')
             continue;
         std::error_code sec;
-        bool folder = fs::is_directory(it->path(), sec);   // follows links
+        bool folder = fs::is_directory(it->path(), sec);  // follows links
         if ((kind == 1) == folder)
             names.push_back(name);
     }
@@ -49,7 +49,7 @@ std::vector<std::string> dir_names(const std::string &directory, int kind)
     return names;
 }
 
-} // namespace
+}  // namespace
 
 bool dirMaskMatch(const std::string &mask, const std::string &name)
 {

@@ -5,101 +5,115 @@
 #include "browse/textdiag.h"
 #include "browse/tree.h"
 
-int drawingLastDiagramNumber(int kind) {
-  switch (kind) {
+int drawingLastDiagramNumber(int kind)
+{
+    switch (kind) {
     case 3: return decl_diagListCount();
     case 6: return text_diagListCount();
     case 7: return tree_diagListCount();
     default: return 0;
-  }
+    }
 }
 
-static void coreSelect(int kind, int number) {
-  if (kind == 3) decl_diagSelect(number);
-  else if (kind == 6) text_diagSelect(number);
-  else if (kind == 7) tree_diagSelect(number);
+static void coreSelect(int kind, int number)
+{
+    if (kind == 3) decl_diagSelect(number);
+    else if (kind == 6) text_diagSelect(number);
+    else if (kind == 7) tree_diagSelect(number);
 }
 
-static void coreClose(int kind, int number) {
-  if (kind == 3) decl_diagClose(number);
-  else if (kind == 6) text_diagClose(number);
-  else if (kind == 7) tree_diagClose(number);
+static void coreClose(int kind, int number)
+{
+    if (kind == 3) decl_diagClose(number);
+    else if (kind == 6) text_diagClose(number);
+    else if (kind == 7) tree_diagClose(number);
 }
 
-DrawingHistory::DrawingHistory() : core{drawingLastDiagramNumber, coreSelect, coreClose} {}
-DrawingHistory::DrawingHistory(const Core &c) : core(c) {}
+DrawingHistory::DrawingHistory() : core{drawingLastDiagramNumber, coreSelect, coreClose} { }
+DrawingHistory::DrawingHistory(const Core &c) : core(c) { }
 
-DrawingHistory::~DrawingHistory() {
-  for (const DrawingHistoryEntry &e : entries) discard(e);
+DrawingHistory::~DrawingHistory()
+{
+    for (const DrawingHistoryEntry &e : entries) discard(e);
 }
 
-void DrawingHistory::discard(const DrawingHistoryEntry &entry) {
-  if (entry.diagramNumber > 0) core.close(entry.kind, entry.diagramNumber);
+void DrawingHistory::discard(const DrawingHistoryEntry &entry)
+{
+    if (entry.diagramNumber > 0) core.close(entry.kind, entry.diagramNumber);
 }
 
-int DrawingHistory::Add(int position, int kind, int entity, int view, const std::string &title) {
-  DrawingHistoryEntry entry;
-  entry.kind = kind;
-  entry.entity = entity;
-  entry.view = view;
-  entry.title = title;
-  entry.diagramNumber = (kind == 3 || kind == 6 || kind == 7) ? core.lastNumber(kind) : 0;
-  if (position < 1) position = 1;
-  while (static_cast<int>(entries.size()) >= position) {
-    discard(entries.back());
-    entries.pop_back();
-  }
-  entries.push_back(entry);
-  while (entries.size() > DRAWING_HISTORY_CAP) {
-    discard(entries.front());
-    entries.erase(entries.begin());
-  }
-  return Count();
+int DrawingHistory::Add(int position, int kind, int entity, int view, const std::string &title)
+{
+    DrawingHistoryEntry entry;
+    entry.kind = kind;
+    entry.entity = entity;
+    entry.view = view;
+    entry.title = title;
+    entry.diagramNumber = (kind == 3 || kind == 6 || kind == 7) ? core.lastNumber(kind) : 0;
+    if (position < 1) position = 1;
+    while (static_cast<int>(entries.size()) >= position) {
+        discard(entries.back());
+        entries.pop_back();
+    }
+    entries.push_back(entry);
+    while (entries.size() > DRAWING_HISTORY_CAP) {
+        discard(entries.front());
+        entries.erase(entries.begin());
+    }
+    return Count();
 }
 
-const DrawingHistoryEntry *DrawingHistory::Entry(int n) const {
-  return n >= 1 && n <= Count() ? &entries[static_cast<size_t>(n - 1)] : nullptr;
+const DrawingHistoryEntry *DrawingHistory::Entry(int n) const
+{
+    return n >= 1 && n <= Count() ? &entries[static_cast<size_t>(n - 1)] : nullptr;
 }
 
-int DrawingHistory::Select(int n, int *entity, int *view) const {
-  const DrawingHistoryEntry *e = Entry(n);
-  if (!e) return 0;
-  if (e->diagramNumber > 0) core.select(e->kind, e->diagramNumber);
-  if (entity && view) {
-    *entity = e->entity;
-    *view = e->view;
-  }
-  return 1;
+int DrawingHistory::Select(int n, int *entity, int *view) const
+{
+    const DrawingHistoryEntry *e = Entry(n);
+    if (!e) return 0;
+    if (e->diagramNumber > 0) core.select(e->kind, e->diagramNumber);
+    if (entity && view) {
+        *entity = e->entity;
+        *view = e->view;
+    }
+    return 1;
 }
 
-const char *DrawingHistory::GetTitle(int n) const {
-  const DrawingHistoryEntry *e = Entry(n);
-  return e ? e->title.c_str() : nullptr;
+const char *DrawingHistory::GetTitle(int n) const
+{
+    const DrawingHistoryEntry *e = Entry(n);
+    return e ? e->title.c_str() : nullptr;
 }
 
-int DrawingHistory::GetKind(int n) const {
-  const DrawingHistoryEntry *e = Entry(n);
-  return e ? e->kind : 0;
+int DrawingHistory::GetKind(int n) const
+{
+    const DrawingHistoryEntry *e = Entry(n);
+    return e ? e->kind : 0;
 }
 
-void DrawingHistory::SetScale(int n, int scaleIndex) {
-  if (n >= 1 && n <= Count()) entries[static_cast<size_t>(n - 1)].scaleIndex = scaleIndex;
+void DrawingHistory::SetScale(int n, int scaleIndex)
+{
+    if (n >= 1 && n <= Count()) entries[static_cast<size_t>(n - 1)].scaleIndex = scaleIndex;
 }
 
-int DrawingHistory::GetScale(int n) const {
-  const DrawingHistoryEntry *e = Entry(n);
-  return e ? e->scaleIndex : 2;
+int DrawingHistory::GetScale(int n) const
+{
+    const DrawingHistoryEntry *e = Entry(n);
+    return e ? e->scaleIndex : 2;
 }
 
-void DrawingHistory::SetScroll(int n, int scrollX, int scrollY) {
-  if (n >= 1 && n <= Count()) {
-    entries[static_cast<size_t>(n - 1)].scrollX = scrollX;
-    entries[static_cast<size_t>(n - 1)].scrollY = scrollY;
-  }
+void DrawingHistory::SetScroll(int n, int scrollX, int scrollY)
+{
+    if (n >= 1 && n <= Count()) {
+        entries[static_cast<size_t>(n - 1)].scrollX = scrollX;
+        entries[static_cast<size_t>(n - 1)].scrollY = scrollY;
+    }
 }
 
-void DrawingHistory::GetScroll(int n, int *scrollX, int *scrollY) const {
-  const DrawingHistoryEntry *e = Entry(n);
-  if (scrollX) *scrollX = e ? e->scrollX : 0;
-  if (scrollY) *scrollY = e ? e->scrollY : 0;
+void DrawingHistory::GetScroll(int n, int *scrollX, int *scrollY) const
+{
+    const DrawingHistoryEntry *e = Entry(n);
+    if (scrollX) *scrollX = e ? e->scrollX : 0;
+    if (scrollY) *scrollY = e ? e->scrollY : 0;
 }

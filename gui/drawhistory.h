@@ -16,48 +16,48 @@
 enum { DRAWING_HISTORY_CAP = 100 };
 
 struct DrawingHistoryEntry {
-  int entity = 0, view = 0, kind = 0;
-  int scrollX = 0, scrollY = 0;
-  int scaleIndex = 1;
-  int diagramNumber = 0;
-  std::string title;
+    int entity = 0, view = 0, kind = 0;
+    int scrollX = 0, scrollY = 0;
+    int scaleIndex = 1;
+    int diagramNumber = 0;
+    std::string title;
 };
 
 // The core's number of the diagram of the kind listed last (0 for kinds without one).
 int drawingLastDiagramNumber(int kind);
 
 class DrawingHistory {
- public:
-  // The diagram operations; the defaults call the core. Tests replace them.
-  struct Core {
-    int (*lastNumber)(int kind);
-    void (*select)(int kind, int number);
-    void (*close)(int kind, int number);
-  };
-  DrawingHistory();
-  explicit DrawingHistory(const Core &core);
-  ~DrawingHistory();
-  DrawingHistory(const DrawingHistory &) = delete;
-  DrawingHistory &operator=(const DrawingHistory &) = delete;
+public:
+    // The diagram operations; the defaults call the core. Tests replace them.
+    struct Core {
+        int (*lastNumber)(int kind);
+        void (*select)(int kind, int number);
+        void (*close)(int kind, int number);
+    };
+    DrawingHistory();
+    explicit DrawingHistory(const Core &core);
+    ~DrawingHistory();
+    DrawingHistory(const DrawingHistory &) = delete;
+    DrawingHistory &operator=(const DrawingHistory &) = delete;
 
-  // Records the drawing just opened at position (1 .. Count() + 1): entries from position
-  // on are discarded first. Returns the new entry's position (lower than position when the
-  // cap dropped the oldest).
-  int Add(int position, int kind, int entity, int view, const std::string &title);
-  int Count() const { return static_cast<int>(entries.size()); }
-  int Select(int n, int *entity = nullptr, int *view = nullptr) const;
-  const char *GetTitle(int n) const;
-  int GetKind(int n) const;
-  void SetScale(int n, int scaleIndex);
-  int GetScale(int n) const;
-  void SetScroll(int n, int scrollX, int scrollY);
-  void GetScroll(int n, int *scrollX, int *scrollY) const;
-  const DrawingHistoryEntry *Entry(int n) const;
+    // Records the drawing just opened at position (1 .. Count() + 1): entries from position
+    // on are discarded first. Returns the new entry's position (lower than position when the
+    // cap dropped the oldest).
+    int Add(int position, int kind, int entity, int view, const std::string &title);
+    int Count() const { return static_cast<int>(entries.size()); }
+    int Select(int n, int *entity = nullptr, int *view = nullptr) const;
+    const char *GetTitle(int n) const;
+    int GetKind(int n) const;
+    void SetScale(int n, int scaleIndex);
+    int GetScale(int n) const;
+    void SetScroll(int n, int scrollX, int scrollY);
+    void GetScroll(int n, int *scrollX, int *scrollY) const;
+    const DrawingHistoryEntry *Entry(int n) const;
 
- private:
-  void discard(const DrawingHistoryEntry &entry);
-  Core core;
-  std::vector<DrawingHistoryEntry> entries;
+private:
+    void discard(const DrawingHistoryEntry &entry);
+    Core core;
+    std::vector<DrawingHistoryEntry> entries;
 };
 
 #endif

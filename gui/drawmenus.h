@@ -13,44 +13,45 @@
 #include <string>
 #include <vector>
 
-enum { DRAW_SCALE_SIZES = 25, DRAW_OPTION_ID_BASE = 500 };
+enum { DRAW_SCALE_SIZES = 25,
+       DRAW_OPTION_ID_BASE = 500 };
 
 struct DrawOptionEntry {
-  std::string text;
-  bool hidden = false, global = false, isValue = false, isCurrent = false;
+    std::string text;
+    bool hidden = false, global = false, isValue = false, isCurrent = false;
 };
 
 struct DrawMenuItem {
-  int id = 0;
-  std::string label;
-  bool checked = false;
+    int id = 0;
+    std::string label;
+    bool checked = false;
 };
 
 struct DrawSubMenu {
-  int id = 0;   // the header's id
-  std::string label;
-  bool shown = true;   // hidden options get no menu entry
-  std::vector<DrawMenuItem> items;
+    int id = 0;  // the header's id
+    std::string label;
+    bool shown = true;  // hidden options get no menu entry
+    std::vector<DrawMenuItem> items;
 };
 
 // The per-window state of the Scale menu.
 struct DrawScaleState {
-  bool pending = true;          // the Scale menu is not built yet
-  int scaleIdBase = 600;        // ids of the built Scale menu
-  int firstScalePos = 0;
-  int lastScaleIndex = -1;
-  int currentScaleIndex = -1;
-  int fontSizes[DRAW_SCALE_SIZES] = {};
-  std::vector<DrawMenuItem> items;   // the built Scale menu, its check marks kept here
+    bool pending = true;    // the Scale menu is not built yet
+    int scaleIdBase = 600;  // ids of the built Scale menu
+    int firstScalePos = 0;
+    int lastScaleIndex = -1;
+    int currentScaleIndex = -1;
+    int fontSizes[DRAW_SCALE_SIZES] = {};
+    std::vector<DrawMenuItem> items;  // the built Scale menu, its check marks kept here
 };
 
 struct DrawOptionMenus {
-  int optionIdBase = DRAW_OPTION_ID_BASE;
-  int scaleIdBase = 600;
-  std::vector<DrawMenuItem> text;
-  std::vector<DrawSubMenu> options;
-  bool scaleBuilt = false;      // the Scale menu was built by this call
-  int scaleIndex = 2;           // the canvas's scale index
+    int optionIdBase = DRAW_OPTION_ID_BASE;
+    int scaleIdBase = 600;
+    std::vector<DrawMenuItem> text;
+    std::vector<DrawSubMenu> options;
+    bool scaleBuilt = false;  // the Scale menu was built by this call
+    int scaleIndex = 2;       // the canvas's scale index
 };
 
 // The first id after the option ids of a list of count entries.
@@ -72,18 +73,18 @@ int drawCentredScroll(int centre, int oldLength, int newLength, int visible, int
 // Where a drawing window goes: the usable screen area (task bar excluded) behind an
 // interface, so the arithmetic is tested with made-up screens.
 class ScreenArea {
- public:
-  virtual ~ScreenArea() = default;
-  virtual void usableSize(int *width, int *height) const = 0;
+public:
+    virtual ~ScreenArea() = default;
+    virtual void usableSize(int *width, int *height) const = 0;
 };
 struct FitInput {
-  int drawingWidth = 0, drawingHeight = 0;
-  int toolBarHeight = 0, hScrollHeight = 0, vScrollWidth = 0;
-  bool text = false;
-  double sourceCharWidth = 0, sourceCharHeight = 0;
+    int drawingWidth = 0, drawingHeight = 0;
+    int toolBarHeight = 0, hScrollHeight = 0, vScrollWidth = 0;
+    bool text = false;
+    double sourceCharWidth = 0, sourceCharHeight = 0;
 };
 struct FitResult {
-  int x = 0, y = 0, width = 0, height = 0;
+    int x = 0, y = 0, width = 0, height = 0;
 };
 FitResult drawFitToScreen(const FitInput &input, const ScreenArea &screen);
 

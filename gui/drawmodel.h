@@ -20,98 +20,109 @@
 
 // View kinds as the browsing services return them; 8 is the window's own "not applicable".
 enum {
-  DRAW_KIND_NONE = 0, DRAW_KIND_ALIAS = 1, DRAW_KIND_CLASS = 2, DRAW_KIND_DECL = 3, DRAW_KIND_LIST = 4,
-  DRAW_KIND_SYSTEM = 5, DRAW_KIND_TEXT = 6, DRAW_KIND_TREE = 7, DRAW_KIND_NOT_APPLICABLE = 8
+    DRAW_KIND_NONE = 0,
+    DRAW_KIND_ALIAS = 1,
+    DRAW_KIND_CLASS = 2,
+    DRAW_KIND_DECL = 3,
+    DRAW_KIND_LIST = 4,
+    DRAW_KIND_SYSTEM = 5,
+    DRAW_KIND_TEXT = 6,
+    DRAW_KIND_TREE = 7,
+    DRAW_KIND_NOT_APPLICABLE = 8
 };
 enum { DRAW_REGIONS = 11 };
-enum { SHAPE_PARAM_ARROW_LENGTH, SHAPE_PARAM_ARROW_WIDTH, SHAPE_PARAM_DOUBLE, SHAPE_PARAM_HEX,
-       SHAPE_PARAM_OCT, SHAPE_PARAM_PARA };
+enum { SHAPE_PARAM_ARROW_LENGTH,
+       SHAPE_PARAM_ARROW_WIDTH,
+       SHAPE_PARAM_DOUBLE,
+       SHAPE_PARAM_HEX,
+       SHAPE_PARAM_OCT,
+       SHAPE_PARAM_PARA };
 
 // Text width of one line in the canvas's font, in pixels.
 typedef std::function<int(const std::string &)> DrawTextWidth;
 
 struct DrawParameter {
-  std::string text;
-  int x = 0, y = 0;   // offset from the node's top-left corner
+    std::string text;
+    int x = 0, y = 0;  // offset from the node's top-left corner
 };
 
 struct DrawNode {
-  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;   // layout box as the core gives it
-  int textX = 0, textY = 0;             // name offset from the top-left corner
-  int shape = 0, style = 0;
-  bool isDouble = false, slash = false;
-  std::string name;                     // may hold several lines
-  int left = 0, top = 0, right = 0, bottom = 0;   // drawing box
-  int coreNumber = 0;                   // tree: the core's node number (from 1)
-  std::vector<DrawParameter> parameters;
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // layout box as the core gives it
+    int textX = 0, textY = 0;            // name offset from the top-left corner
+    int shape = 0, style = 0;
+    bool isDouble = false, slash = false;
+    std::string name;                              // may hold several lines
+    int left = 0, top = 0, right = 0, bottom = 0;  // drawing box
+    int coreNumber = 0;                            // tree: the core's node number (from 1)
+    std::vector<DrawParameter> parameters;
 };
 
 struct DrawEdge {
-  std::vector<DrawPoint> points;        // 0, 2 or 4
+    std::vector<DrawPoint> points;  // 0, 2 or 4
 };
 
 struct DrawTextLine {
-  std::string kind, path, base, entity;
-  unsigned long line = 0;
-  int x = 0, y = 0;
-  int fileLeft = 0, fileRight = 0, entityLeft = 0, entityRight = 0, top = 0, bottom = 0;
+    std::string kind, path, base, entity;
+    unsigned long line = 0;
+    int x = 0, y = 0;
+    int fileLeft = 0, fileRight = 0, entityLeft = 0, entityRight = 0, top = 0, bottom = 0;
 };
 
 struct DrawingRegion {
-  std::vector<DrawNode> nodes;
-  int selected = -1;
-  // Declaration regions.
-  int regionX = 0, regionY = 0;
-  bool hasTitle = false;
-  std::string title;
-  int titleX = 0, titleY = 0;
-  int connectorCount = 0;
-  int connectorX[4] = {0, 0, 0, 0}, connectorY[4] = {0, 0, 0, 0};
-  int arrows = 0, arrowMode = 0, arrowX = 0, arrowY = 0;
-  // Trees.
-  int arrowDir = 0;
-  std::vector<DrawEdge> edges;
-  // Text drawings.
-  std::string intro;
-  int introLines = 0, width = 0;
-  std::vector<DrawTextLine> lines;
-  bool selectedIsFile = false;
-  int markerLine = -1;
+    std::vector<DrawNode> nodes;
+    int selected = -1;
+    // Declaration regions.
+    int regionX = 0, regionY = 0;
+    bool hasTitle = false;
+    std::string title;
+    int titleX = 0, titleY = 0;
+    int connectorCount = 0;
+    int connectorX[4] = {0, 0, 0, 0}, connectorY[4] = {0, 0, 0, 0};
+    int arrows = 0, arrowMode = 0, arrowX = 0, arrowY = 0;
+    // Trees.
+    int arrowDir = 0;
+    std::vector<DrawEdge> edges;
+    // Text drawings.
+    std::string intro;
+    int introLines = 0, width = 0;
+    std::vector<DrawTextLine> lines;
+    bool selectedIsFile = false;
+    int markerLine = -1;
 
-  // Node hits (declaration region, tree): index or -1.
-  int hitNode(int x, int y) const;
-  bool selectNode(int x, int y);
-  bool clearSelection();
-  // Text lines: index or -1.
-  int hitLineEntity(int x, int y) const;
-  int hitLineFile(int x, int y) const;
-  int hitLineLabel(int x, int y) const;   // line-number label, kind text, "FILE:" label
-  bool selectLineEntity(int x, int y);
-  bool selectLineFile(int x, int y);
+    // Node hits (declaration region, tree): index or -1.
+    int hitNode(int x, int y) const;
+    bool selectNode(int x, int y);
+    bool clearSelection();
+    // Text lines: index or -1.
+    int hitLineEntity(int x, int y) const;
+    int hitLineFile(int x, int y) const;
+    int hitLineLabel(int x, int y) const;  // line-number label, kind text, "FILE:" label
+    bool selectLineEntity(int x, int y);
+    bool selectLineFile(int x, int y);
 };
 
 struct DrawingModel {
-  int viewKind = DRAW_KIND_NONE;
-  std::string title;
-  int width = 0, height = 0;
-  int mainLeft = 0, mainRight = 0, mainTop = 0, mainBottom = 0;
-  std::string mainName;
-  int mainNameX = 0, mainNameY = 0;
-  bool mainSelected = false;
-  int shapeParams[6] = {0, 0, 0, 0, 0, 0};
-  DrawingRegion regions[DRAW_REGIONS];   // declaration drawings
-  DrawingRegion tree;
-  DrawingRegion text;
-  int charWidth = 0, charHeight = 0;     // integer character size of the canvas font
-  unsigned long currentLine = 0;
+    int viewKind = DRAW_KIND_NONE;
+    std::string title;
+    int width = 0, height = 0;
+    int mainLeft = 0, mainRight = 0, mainTop = 0, mainBottom = 0;
+    std::string mainName;
+    int mainNameX = 0, mainNameY = 0;
+    bool mainSelected = false;
+    int shapeParams[6] = {0, 0, 0, 0, 0, 0};
+    DrawingRegion regions[DRAW_REGIONS];  // declaration drawings
+    DrawingRegion tree;
+    DrawingRegion text;
+    int charWidth = 0, charHeight = 0;  // integer character size of the canvas font
+    unsigned long currentLine = 0;
 
-  bool hitMainNode(int x, int y) const;
-  bool selectMainNode(int x, int y);
-  bool clearSelection();
-  // Declaration drawings: the region and node under the point, region 4 first, then the
-  // regions in order; false over empty space and over the main node alone (*region = -1
-  // and true for the main node).
-  bool hitDeclNode(int x, int y, int *region, int *node) const;
+    bool hitMainNode(int x, int y) const;
+    bool selectMainNode(int x, int y);
+    bool clearSelection();
+    // Declaration drawings: the region and node under the point, region 4 first, then the
+    // regions in order; false over empty space and over the main node alone (*region = -1
+    // and true for the main node).
+    bool hitDeclNode(int x, int y, int *region, int *node) const;
 };
 
 // The title of a view kind without a drawing.
@@ -129,9 +140,9 @@ std::string drawBaseName(const std::string &path);
 // Painting: the whole diagram at the scroll offsets on a window of width x height; with
 // printing set nothing is skipped for being outside the window.
 struct DrawView {
-  int scrollX = 0, scrollY = 0, width = 0, height = 0;
-  bool printing = false;
-  std::string notApplicableTitle;   // painted for kind 8
+    int scrollX = 0, scrollY = 0, width = 0, height = 0;
+    bool printing = false;
+    std::string notApplicableTitle;  // painted for kind 8
 };
 void drawingPaintAll(DrawingModel &model, DrawSurface &surface, const DrawView &view);
 void drawingPaintRegion(DrawingModel &model, DrawingRegion &region, int regionNumber, DrawSurface &surface,

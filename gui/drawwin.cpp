@@ -38,850 +38,897 @@ bool followRunning = false;
 
 // The painters' pens, brushes and colours in the colour scheme's slots.
 class DcSurface : public DrawSurface {
- public:
-  explicit DcSurface(wxDC &d) : dc(d) {}
-  void setPen(DrawPen pen) override {
-    ColourScheme *s = theColourScheme;
-    const wxPen *p = pen == PEN_NAVY_DASH  ? s->navyDashPen
-                     : pen == PEN_NAVY_DOT ? s->navyDotPen
-                     : pen == PEN_FIREBRICK ? s->firebrickPen
-                     : pen == PEN_RED       ? s->redPen
-                     : pen == PEN_FRAME_GREY ? s->frameGreyPen
-                                             : s->navyPen;
-    dc.SetPen(*p);
-  }
-  void setBrush(DrawBrush brush) override {
-    ColourScheme *s = theColourScheme;
-    const wxBrush *b = brush == BRUSH_NAVY        ? s->navyBrush
-                       : brush == BRUSH_FIREBRICK ? s->firebrickBrush
-                       : brush == BRUSH_RED       ? s->redBrush
-                       : brush == BRUSH_BACKGROUND ? s->windowBackgroundBrush
-                                                   : s->nodeBrush;
-    dc.SetBrush(*b);
-  }
-  void setTextColour(DrawColour colour) override {
-    ColourScheme *s = theColourScheme;
-    const wxColour *c = colour == COLOUR_MAGENTA     ? s->highlightText
-                        : colour == COLOUR_FIREBRICK ? s->diagramFirebrick
-                        : colour == COLOUR_BLUE      ? s->diagramBlue
-                        : colour == COLOUR_FOREST_GREEN ? s->diagramGreen
-                                                        : s->labelText;
-    dc.SetTextForeground(*c);
-  }
-  void line(int x1, int y1, int x2, int y2) override { dc.DrawLine(x1, y1, x2, y2); }
-  void lines(const std::vector<DrawPoint> &points) override {
-    std::vector<wxPoint> p;
-    for (const DrawPoint &q : points) p.emplace_back(q.x, q.y);
-    if (p.size() >= 2) dc.DrawLines(static_cast<int>(p.size()), p.data());
-  }
-  void polygon(const std::vector<DrawPoint> &points) override {
-    std::vector<wxPoint> p;
-    for (const DrawPoint &q : points) p.emplace_back(q.x, q.y);
-    if (p.size() >= 3) dc.DrawPolygon(static_cast<int>(p.size()), p.data());
-  }
-  void rectangle(int x, int y, int w, int h) override { dc.DrawRectangle(x, y, w, h); }
-  void roundedRectangle(int x, int y, int w, int h, double r) override { dc.DrawRoundedRectangle(x, y, w, h, r); }
-  void text(const std::string &t, int x, int y) override { dc.DrawText(wxString::FromUTF8(t), x, y); }
+public:
+    explicit DcSurface(wxDC &d) : dc(d) { }
+    void setPen(DrawPen pen) override
+    {
+        ColourScheme *s = theColourScheme;
+        const wxPen *p = pen == PEN_NAVY_DASH    ? s->navyDashPen
+                         : pen == PEN_NAVY_DOT   ? s->navyDotPen
+                         : pen == PEN_FIREBRICK  ? s->firebrickPen
+                         : pen == PEN_RED        ? s->redPen
+                         : pen == PEN_FRAME_GREY ? s->frameGreyPen
+                                                 : s->navyPen;
+        dc.SetPen(*p);
+    }
+    void setBrush(DrawBrush brush) override
+    {
+        ColourScheme *s = theColourScheme;
+        const wxBrush *b = brush == BRUSH_NAVY         ? s->navyBrush
+                           : brush == BRUSH_FIREBRICK  ? s->firebrickBrush
+                           : brush == BRUSH_RED        ? s->redBrush
+                           : brush == BRUSH_BACKGROUND ? s->windowBackgroundBrush
+                                                       : s->nodeBrush;
+        dc.SetBrush(*b);
+    }
+    void setTextColour(DrawColour colour) override
+    {
+        ColourScheme *s = theColourScheme;
+        const wxColour *c = colour == COLOUR_MAGENTA        ? s->highlightText
+                            : colour == COLOUR_FIREBRICK    ? s->diagramFirebrick
+                            : colour == COLOUR_BLUE         ? s->diagramBlue
+                            : colour == COLOUR_FOREST_GREEN ? s->diagramGreen
+                                                            : s->labelText;
+        dc.SetTextForeground(*c);
+    }
+    void line(int x1, int y1, int x2, int y2) override { dc.DrawLine(x1, y1, x2, y2); }
+    void lines(const std::vector<DrawPoint> &points) override
+    {
+        std::vector<wxPoint> p;
+        for (const DrawPoint &q : points) p.emplace_back(q.x, q.y);
+        if (p.size() >= 2) dc.DrawLines(static_cast<int>(p.size()), p.data());
+    }
+    void polygon(const std::vector<DrawPoint> &points) override
+    {
+        std::vector<wxPoint> p;
+        for (const DrawPoint &q : points) p.emplace_back(q.x, q.y);
+        if (p.size() >= 3) dc.DrawPolygon(static_cast<int>(p.size()), p.data());
+    }
+    void rectangle(int x, int y, int w, int h) override { dc.DrawRectangle(x, y, w, h); }
+    void roundedRectangle(int x, int y, int w, int h, double r) override { dc.DrawRoundedRectangle(x, y, w, h, r); }
+    void text(const std::string &t, int x, int y) override { dc.DrawText(wxString::FromUTF8(t), x, y); }
 
- private:
-  wxDC &dc;
+private:
+    wxDC &dc;
 };
 
-wxFont drawingFontOf(int size) {
-  return wxFont(size, wxFONTFAMILY_ROMAN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
+wxFont drawingFontOf(int size)
+{
+    return wxFont(size, wxFONTFAMILY_ROMAN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
 }
 
-int measureWidth(const std::string &text) {
-  wxCoord w = 0, h = 0;
-  if (measureDC) measureDC->GetTextExtent(wxString::FromUTF8(text), &w, &h);
-  return w;
+int measureWidth(const std::string &text)
+{
+    wxCoord w = 0, h = 0;
+    if (measureDC) measureDC->GetTextExtent(wxString::FromUTF8(text), &w, &h);
+    return w;
 }
 
-bool isOpen(DrawingFrame *frame) {
-  return std::find(openFrames.begin(), openFrames.end(), frame) != openFrames.end();
+bool isOpen(DrawingFrame *frame)
+{
+    return std::find(openFrames.begin(), openFrames.end(), frame) != openFrames.end();
 }
 
 std::string popupLabel(const ViewPopup &popup, int i) { return popup.texts[i] ? popup.texts[i] : ""; }
 
 }  // namespace
 
-bool drawBitmapFits(int width, int height) {
-  if (width <= 0 || height <= 0) return false;
-  if (width > DRAW_BITMAP_MAX_SIDE || height > DRAW_BITMAP_MAX_SIDE) return false;
-  return static_cast<long long>(width) * height <= DRAW_BITMAP_MAX_AREA;
+bool drawBitmapFits(int width, int height)
+{
+    if (width <= 0 || height <= 0) return false;
+    if (width > DRAW_BITMAP_MAX_SIDE || height > DRAW_BITMAP_MAX_SIDE) return false;
+    return static_cast<long long>(width) * height <= DRAW_BITMAP_MAX_AREA;
 }
 
-std::string drawBitmapPath(const std::string &chosen) {
-  return chosen.find(".bmp") == std::string::npos ? chosen + ".bmp" : chosen;
+std::string drawBitmapPath(const std::string &chosen)
+{
+    return chosen.find(".bmp") == std::string::npos ? chosen + ".bmp" : chosen;
 }
 
 std::vector<DrawingFrame *> drawingFramesOpen() { return openFrames; }
 
-int drawingFramesSynced() {
-  int n = 0;
-  for (DrawingFrame *f : openFrames) n += f->synced();
-  return n;
+int drawingFramesSynced()
+{
+    int n = 0;
+    for (DrawingFrame *f : openFrames) n += f->synced();
+    return n;
 }
 
 // Canvas.
 
 DrawingCanvas::DrawingCanvas(DrawingFrame *owner, wxWindow *parent, DrawingModel &&copy, int size)
     : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL),
-      model(std::move(copy)), frame(owner), fontSize(size) {
-  SetBackgroundStyle(wxBG_STYLE_PAINT);
-  SetBackgroundColour(theColourScheme->windowBackgroundBrush->GetColour());
-  SetFont(model.viewKind == DRAW_KIND_TEXT ? drawingFontOf(12) : drawingFontOf(fontSize));
-  int unit = model.viewKind == DRAW_KIND_TEXT ? std::max(1, model.charHeight) : 30;
-  SetScrollbars(unit, unit, (model.width + 25) / unit + 1, (model.height + 25) / unit + 1);
-  SetCursor(wxCursor(frame && frame->zoomTool() ? wxCURSOR_MAGNIFIER : wxCURSOR_HAND));
-  Bind(wxEVT_PAINT, &DrawingCanvas::OnPaint, this);
-  Bind(wxEVT_LEFT_DOWN, &DrawingCanvas::OnMouse, this);
-  Bind(wxEVT_RIGHT_DOWN, &DrawingCanvas::OnMouse, this);
-  Bind(wxEVT_MOTION, &DrawingCanvas::OnMouse, this);
-  Bind(wxEVT_LEAVE_WINDOW, &DrawingCanvas::OnMouse, this);
-  Bind(wxEVT_LEFT_DCLICK, &DrawingCanvas::OnMouse, this);
-  // The history entry keeps the scroll position, so going back to it restores the view.
-  auto remember = [this](wxScrollWinEvent &e) {
-    e.Skip();
-    CallAfter([this] {
-      if (!frame) return;
-      int x = 0, y = 0;
-      GetViewStart(&x, &y);
-      frame->history.SetScroll(frame->historyPos, x, y);
-    });
-  };
-  Bind(wxEVT_SCROLLWIN_THUMBTRACK, remember);
-  Bind(wxEVT_SCROLLWIN_THUMBRELEASE, remember);
-  Bind(wxEVT_SCROLLWIN_LINEUP, remember);
-  Bind(wxEVT_SCROLLWIN_LINEDOWN, remember);
-  Bind(wxEVT_SCROLLWIN_PAGEUP, remember);
-  Bind(wxEVT_SCROLLWIN_PAGEDOWN, remember);
-  Bind(wxEVT_SCROLLWIN_TOP, remember);
-  Bind(wxEVT_SCROLLWIN_BOTTOM, remember);
+      model(std::move(copy)), frame(owner), fontSize(size)
+{
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    SetBackgroundColour(theColourScheme->windowBackgroundBrush->GetColour());
+    SetFont(model.viewKind == DRAW_KIND_TEXT ? drawingFontOf(12) : drawingFontOf(fontSize));
+    int unit = model.viewKind == DRAW_KIND_TEXT ? std::max(1, model.charHeight) : 30;
+    SetScrollbars(unit, unit, (model.width + 25) / unit + 1, (model.height + 25) / unit + 1);
+    SetCursor(wxCursor(frame && frame->zoomTool() ? wxCURSOR_MAGNIFIER : wxCURSOR_HAND));
+    Bind(wxEVT_PAINT, &DrawingCanvas::OnPaint, this);
+    Bind(wxEVT_LEFT_DOWN, &DrawingCanvas::OnMouse, this);
+    Bind(wxEVT_RIGHT_DOWN, &DrawingCanvas::OnMouse, this);
+    Bind(wxEVT_MOTION, &DrawingCanvas::OnMouse, this);
+    Bind(wxEVT_LEAVE_WINDOW, &DrawingCanvas::OnMouse, this);
+    Bind(wxEVT_LEFT_DCLICK, &DrawingCanvas::OnMouse, this);
+    // The history entry keeps the scroll position, so going back to it restores the view.
+    auto remember = [this](wxScrollWinEvent &e) {
+        e.Skip();
+        CallAfter([this] {
+            if (!frame) return;
+            int x = 0, y = 0;
+            GetViewStart(&x, &y);
+            frame->history.SetScroll(frame->historyPos, x, y);
+        });
+    };
+    Bind(wxEVT_SCROLLWIN_THUMBTRACK, remember);
+    Bind(wxEVT_SCROLLWIN_THUMBRELEASE, remember);
+    Bind(wxEVT_SCROLLWIN_LINEUP, remember);
+    Bind(wxEVT_SCROLLWIN_LINEDOWN, remember);
+    Bind(wxEVT_SCROLLWIN_PAGEUP, remember);
+    Bind(wxEVT_SCROLLWIN_PAGEDOWN, remember);
+    Bind(wxEVT_SCROLLWIN_TOP, remember);
+    Bind(wxEVT_SCROLLWIN_BOTTOM, remember);
 }
 
 DrawingCanvas::~DrawingCanvas() { delete ownHistory; }
 
-DrawingCanvas *DrawingCanvas::StandAlone(wxWindow *parent, int entry, int view, OptionList *options) {
-  measureSetFont(drawingFontOf(12));
-  int cw = measureDC ? measureDC->GetCharWidth() : 8, ch = measureDC ? measureDC->GetCharHeight() : 14;
-  int kind = mainiOpenView(view, entry, 1, options);
-  DrawingModel model;
-  drawingCopy(kind, model, cw, ch, measureWidth);
-  DrawingCanvas *canvas = new DrawingCanvas(nullptr, parent, std::move(model), 12);
-  canvas->ownHistory = new DrawingHistory();
-  canvas->ownHistory->Add(1, kind, entry, view, "class drawing");
-  return canvas;
+DrawingCanvas *DrawingCanvas::StandAlone(wxWindow *parent, int entry, int view, OptionList *options)
+{
+    measureSetFont(drawingFontOf(12));
+    int cw = measureDC ? measureDC->GetCharWidth() : 8, ch = measureDC ? measureDC->GetCharHeight() : 14;
+    int kind = mainiOpenView(view, entry, 1, options);
+    DrawingModel model;
+    drawingCopy(kind, model, cw, ch, measureWidth);
+    DrawingCanvas *canvas = new DrawingCanvas(nullptr, parent, std::move(model), 12);
+    canvas->ownHistory = new DrawingHistory();
+    canvas->ownHistory->Add(1, kind, entry, view, "class drawing");
+    return canvas;
 }
 
-int DrawingCanvas::scrollX() const {
-  int x = 0, y = 0, ux = 0, uy = 0;
-  GetViewStart(&x, &y);
-  GetScrollPixelsPerUnit(&ux, &uy);
-  return model.viewKind == DRAW_KIND_TEXT ? 0 : x * ux;
+int DrawingCanvas::scrollX() const
+{
+    int x = 0, y = 0, ux = 0, uy = 0;
+    GetViewStart(&x, &y);
+    GetScrollPixelsPerUnit(&ux, &uy);
+    return model.viewKind == DRAW_KIND_TEXT ? 0 : x * ux;
 }
 
-int DrawingCanvas::scrollY() const {
-  int x = 0, y = 0, ux = 0, uy = 0;
-  GetViewStart(&x, &y);
-  GetScrollPixelsPerUnit(&ux, &uy);
-  return y * uy;
+int DrawingCanvas::scrollY() const
+{
+    int x = 0, y = 0, ux = 0, uy = 0;
+    GetViewStart(&x, &y);
+    GetScrollPixelsPerUnit(&ux, &uy);
+    return y * uy;
 }
 
-void DrawingCanvas::paintAll(wxDC &dc, bool printing) {
-  DcSurface surface(dc);
-  dc.SetBackgroundMode(wxTRANSPARENT);
-  dc.SetFont(GetFont());
-  DrawView view;
-  if (!printing) {
-    view.scrollX = scrollX();
-    view.scrollY = scrollY();
-    GetClientSize(&view.width, &view.height);
-  }
-  view.printing = printing;
-  if (frame) view.notApplicableTitle = frame->GetTitle().utf8_string();
-  drawingPaintAll(model, surface, view);
+void DrawingCanvas::paintAll(wxDC &dc, bool printing)
+{
+    DcSurface surface(dc);
+    dc.SetBackgroundMode(wxTRANSPARENT);
+    dc.SetFont(GetFont());
+    DrawView view;
+    if (!printing) {
+        view.scrollX = scrollX();
+        view.scrollY = scrollY();
+        GetClientSize(&view.width, &view.height);
+    }
+    view.printing = printing;
+    if (frame) view.notApplicableTitle = frame->GetTitle().utf8_string();
+    drawingPaintAll(model, surface, view);
 }
 
-void DrawingCanvas::OnPaint(wxPaintEvent &) {
-  wxAutoBufferedPaintDC dc(this);
-  dc.SetBackground(*theColourScheme->windowBackgroundBrush);
-  dc.Clear();
-  paintAll(dc, false);
+void DrawingCanvas::OnPaint(wxPaintEvent &)
+{
+    wxAutoBufferedPaintDC dc(this);
+    dc.SetBackground(*theColourScheme->windowBackgroundBrush);
+    dc.Clear();
+    paintAll(dc, false);
 }
 
-bool DrawingCanvas::clearSelection() {
-  bool cleared = model.clearSelection();
-  if (cleared) Refresh(false);
-  return cleared;
+bool DrawingCanvas::clearSelection()
+{
+    bool cleared = model.clearSelection();
+    if (cleared) Refresh(false);
+    return cleared;
 }
 
-int DrawingCanvas::SaveAsBitmap(const std::string &path, bool quiet) {
-  wxBusyCursor wait;
-  if (frame) frame->SetStatusText("Copying Drawing To File");
-  if (!drawBitmapFits(model.width, model.height)) {
+int DrawingCanvas::SaveAsBitmap(const std::string &path, bool quiet)
+{
+    wxBusyCursor wait;
+    if (frame) frame->SetStatusText("Copying Drawing To File");
+    if (!drawBitmapFits(model.width, model.height)) {
+        if (frame) frame->SetStatusText("");
+        if (!quiet)
+            wxMessageBox("Failed bitmap save\nBitmap parameters exceed system limitations", "Warning",
+                         wxOK | wxICON_WARNING, frame);
+        return 0;
+    }
+    wxBitmap bitmap(model.width, model.height);
+    int ok = 0;
+    if (bitmap.IsOk()) {
+        wxMemoryDC dc(bitmap);
+        dc.SetPen(*theColourScheme->whitePen);
+        dc.SetBrush(*theColourScheme->whiteBrush);
+        dc.DrawRectangle(0, 0, model.width, model.height);
+        printingInProgress = 1;
+        paintAll(dc, true);
+        printingInProgress = 0;
+        dc.SelectObject(wxNullBitmap);
+        ok = bitmap.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_BMP) ? 1 : 0;
+    }
+    if (!ok && !quiet) wxMessageBox("Failed bitmap save", "Warning", wxOK | wxICON_WARNING, frame);
     if (frame) frame->SetStatusText("");
-    if (!quiet)
-      wxMessageBox("Failed bitmap save\nBitmap parameters exceed system limitations", "Warning",
-                   wxOK | wxICON_WARNING, frame);
-    return 0;
-  }
-  wxBitmap bitmap(model.width, model.height);
-  int ok = 0;
-  if (bitmap.IsOk()) {
-    wxMemoryDC dc(bitmap);
-    dc.SetPen(*theColourScheme->whitePen);
-    dc.SetBrush(*theColourScheme->whiteBrush);
-    dc.DrawRectangle(0, 0, model.width, model.height);
-    printingInProgress = 1;
-    paintAll(dc, true);
-    printingInProgress = 0;
-    dc.SelectObject(wxNullBitmap);
-    ok = bitmap.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_BMP) ? 1 : 0;
-  }
-  if (!ok && !quiet) wxMessageBox("Failed bitmap save", "Warning", wxOK | wxICON_WARNING, frame);
-  if (frame) frame->SetStatusText("");
-  return ok;
+    return ok;
 }
 
-int DrawingCanvas::CopyToClipboard(bool quiet) {
-  wxBusyCursor wait;
-  if (frame) frame->SetStatusText("Copying Drawing To ClipBoard");
-  if (!drawBitmapFits(model.width, model.height)) {
+int DrawingCanvas::CopyToClipboard(bool quiet)
+{
+    wxBusyCursor wait;
+    if (frame) frame->SetStatusText("Copying Drawing To ClipBoard");
+    if (!drawBitmapFits(model.width, model.height)) {
+        if (frame) frame->SetStatusText("");
+        if (!quiet)
+            wxMessageBox("Can not copy to clipboard\nBitmap parameters exceed system limitations", "Warning",
+                         wxOK | wxICON_WARNING, frame);
+        return 0;
+    }
+    wxBitmap bitmap(model.width, model.height);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetPen(*theColourScheme->whitePen);
+        dc.SetBrush(*theColourScheme->whiteBrush);
+        dc.DrawRectangle(0, 0, model.width, model.height);
+        printingInProgress = 1;
+        paintAll(dc, true);
+        printingInProgress = 0;
+    }
+    int ok = 0;
+    if (!wxTheClipboard->Open()) {
+        if (!quiet)
+            wxMessageBox("Unable to use Clipboard\n May in use by another application", "Warning", wxOK | wxICON_WARNING,
+                         frame);
+    } else {
+        wxTheClipboard->Clear();
+        ok = wxTheClipboard->SetData(new wxBitmapDataObject(bitmap)) ? 1 : 0;
+        wxTheClipboard->Close();
+        if (!ok && !quiet) wxMessageBox("Failed to Copy to Clipboard", "Warning", wxOK | wxICON_WARNING, frame);
+    }
     if (frame) frame->SetStatusText("");
-    if (!quiet)
-      wxMessageBox("Can not copy to clipboard\nBitmap parameters exceed system limitations", "Warning",
-                   wxOK | wxICON_WARNING, frame);
-    return 0;
-  }
-  wxBitmap bitmap(model.width, model.height);
-  {
-    wxMemoryDC dc(bitmap);
-    dc.SetPen(*theColourScheme->whitePen);
-    dc.SetBrush(*theColourScheme->whiteBrush);
-    dc.DrawRectangle(0, 0, model.width, model.height);
-    printingInProgress = 1;
-    paintAll(dc, true);
-    printingInProgress = 0;
-  }
-  int ok = 0;
-  if (!wxTheClipboard->Open()) {
-    if (!quiet)
-      wxMessageBox("Unable to use Clipboard\n May in use by another application", "Warning", wxOK | wxICON_WARNING,
-                   frame);
-  } else {
-    wxTheClipboard->Clear();
-    ok = wxTheClipboard->SetData(new wxBitmapDataObject(bitmap)) ? 1 : 0;
-    wxTheClipboard->Close();
-    if (!ok && !quiet) wxMessageBox("Failed to Copy to Clipboard", "Warning", wxOK | wxICON_WARNING, frame);
-  }
-  if (frame) frame->SetStatusText("");
-  return ok;
+    return ok;
 }
 
-void DrawingCanvas::OnMouse(wxMouseEvent &event) {
-  if (busy || model.viewKind == DRAW_KIND_NOT_APPLICABLE) return;
-  busy = true;
-  int X = scrollX() + event.GetX(), Y = scrollY() + event.GetY();
-  bool text = model.viewKind == DRAW_KIND_TEXT;
-  if (frame) {
-    wxString status;
-    if (event.Leaving()) status = "";
-    else if (frame->zoomTool()) status = "Left Click to Magnify, Right Click to Shrink, to be centered over point";
-    else if (text && model.text.hitLineLabel(X, Y) >= 0) status = "Left Click to Jump to Line";
-    else if (text && model.text.hitLineFile(X, Y) >= 0)
-      status = wxString::Format("File: %s", wxString::FromUTF8(model.text.lines[model.text.hitLineFile(X, Y)].path));
-    else if (text) status = "Right Click over an Entity for more Options";
-    frame->SetStatusText(status);
-  }
-  if (frame && frame->zoomTool() && !text) {
-    int index = -1;
-    if (event.LeftDown() && scaleIndex > 0) index = scaleIndex - 1;
-    if (event.RightDown() && frame->scale.lastScaleIndex >= scaleIndex + 1) index = scaleIndex + 1;
+void DrawingCanvas::OnMouse(wxMouseEvent &event)
+{
+    if (busy || model.viewKind == DRAW_KIND_NOT_APPLICABLE) return;
+    busy = true;
+    int X = scrollX() + event.GetX(), Y = scrollY() + event.GetY();
+    bool text = model.viewKind == DRAW_KIND_TEXT;
+    if (frame) {
+        wxString status;
+        if (event.Leaving()) status = "";
+        else if (frame->zoomTool()) status = "Left Click to Magnify, Right Click to Shrink, to be centered over point";
+        else if (text && model.text.hitLineLabel(X, Y) >= 0) status = "Left Click to Jump to Line";
+        else if (text && model.text.hitLineFile(X, Y) >= 0)
+            status = wxString::Format("File: %s", wxString::FromUTF8(model.text.lines[model.text.hitLineFile(X, Y)].path));
+        else if (text) status = "Right Click over an Entity for more Options";
+        frame->SetStatusText(status);
+    }
+    if (frame && frame->zoomTool() && !text) {
+        int index = -1;
+        if (event.LeftDown() && scaleIndex > 0) index = scaleIndex - 1;
+        if (event.RightDown() && frame->scale.lastScaleIndex >= scaleIndex + 1) index = scaleIndex + 1;
+        busy = false;
+        if (index >= 0) {
+            // The frame replaces this canvas: after this handler has returned.
+            DrawingFrame *f = frame;
+            f->CallAfter([f, index, X, Y] {
+                if (isOpen(f)) f->SetScale(index, X, Y);
+            });
+        }
+        return;
+    }
+    if (frame && text && event.LeftDown()) {
+        int i = model.text.hitLineLabel(X, Y);
+        if (i >= 0) {
+            const DrawTextLine &line = model.text.lines[static_cast<size_t>(i)];
+            drawingPopupFrame = frame;
+            model.currentLine = line.line;
+            int k = get_FileEntityIndex(line.path.c_str());
+            if (k > 0 && mainiFileToHistory(k)) drawingPopupEntry = nextHistoryEntry();
+            frame->ShowSourceFile(line.path.c_str(), i);
+            busy = false;
+            return;
+        }
+    }
+    if (event.RightDown()) {
+        busy = false;
+        popup(X, Y, event.GetPosition());
+        return;
+    }
+    if (event.LeftDown()) syncSelect(X, Y);
     busy = false;
-    if (index >= 0) {
-      // The frame replaces this canvas: after this handler has returned.
-      DrawingFrame *f = frame;
-      f->CallAfter([f, index, X, Y] {
-        if (isOpen(f)) f->SetScale(index, X, Y);
-      });
-    }
-    return;
-  }
-  if (frame && text && event.LeftDown()) {
-    int i = model.text.hitLineLabel(X, Y);
-    if (i >= 0) {
-      const DrawTextLine &line = model.text.lines[static_cast<size_t>(i)];
-      drawingPopupFrame = frame;
-      model.currentLine = line.line;
-      int k = get_FileEntityIndex(line.path.c_str());
-      if (k > 0 && mainiFileToHistory(k)) drawingPopupEntry = nextHistoryEntry();
-      frame->ShowSourceFile(line.path.c_str(), i);
-      busy = false;
-      return;
-    }
-  }
-  if (event.RightDown()) {
-    busy = false;
-    popup(X, Y, event.GetPosition());
-    return;
-  }
-  if (event.LeftDown()) syncSelect(X, Y);
-  busy = false;
 }
 
-void DrawingCanvas::popup(int X, int Y, const wxPoint &at) {
-  drawingPopupFrame = frame;
-  if (frame) frame->history.Select(frame->historyPos);
-  else if (ownHistory) ownHistory->Select(1);
-  ViewPopup views{};
-  bool hit = false;
-  if (model.viewKind == DRAW_KIND_TREE) {
-    int i = model.tree.hitNode(X, Y);
-    if (i >= 0 && get_TreeNodePopup(0, model.tree.nodes[static_cast<size_t>(i)].coreNumber - 1, &views)) hit = true;
-  } else if (model.viewKind == DRAW_KIND_TEXT) {
-    int i = model.text.hitLineEntity(X, Y);
-    if (i >= 0) {
-      hit = get_TextDrawingLinePopup(0, i, &views);
-    } else if ((i = model.text.hitLineFile(X, Y)) >= 0) {
-      int k = get_FileEntityIndex(model.text.lines[static_cast<size_t>(i)].path.c_str());
-      hit = k > 0 && mainiFileViewPopup(k, &views);
+void DrawingCanvas::popup(int X, int Y, const wxPoint &at)
+{
+    drawingPopupFrame = frame;
+    if (frame) frame->history.Select(frame->historyPos);
+    else if (ownHistory) ownHistory->Select(1);
+    ViewPopup views{};
+    bool hit = false;
+    if (model.viewKind == DRAW_KIND_TREE) {
+        int i = model.tree.hitNode(X, Y);
+        if (i >= 0 && get_TreeNodePopup(0, model.tree.nodes[static_cast<size_t>(i)].coreNumber - 1, &views)) hit = true;
+    } else if (model.viewKind == DRAW_KIND_TEXT) {
+        int i = model.text.hitLineEntity(X, Y);
+        if (i >= 0) {
+            hit = get_TextDrawingLinePopup(0, i, &views);
+        } else if ((i = model.text.hitLineFile(X, Y)) >= 0) {
+            int k = get_FileEntityIndex(model.text.lines[static_cast<size_t>(i)].path.c_str());
+            hit = k > 0 && mainiFileViewPopup(k, &views);
+        }
+    } else if (model.viewKind == DRAW_KIND_DECL) {
+        for (int r = 0; r < DRAW_REGIONS && !hit; r++) {
+            int i = model.regions[r].hitNode(X, Y);
+            if (i >= 0) hit = get_DeclRegionNodePopup(0, r, model.regions[r].nodes[static_cast<size_t>(i)].coreNumber - 1, &views);
+        }
+        if (!hit && model.hitMainNode(X, Y)) hit = get_DeclMainNodePopup(0, &views);
     }
-  } else if (model.viewKind == DRAW_KIND_DECL) {
-    for (int r = 0; r < DRAW_REGIONS && !hit; r++) {
-      int i = model.regions[r].hitNode(X, Y);
-      if (i >= 0) hit = get_DeclRegionNodePopup(0, r, model.regions[r].nodes[static_cast<size_t>(i)].coreNumber - 1, &views);
-    }
-    if (!hit && model.hitMainNode(X, Y)) hit = get_DeclMainNodePopup(0, &views);
-  }
-  if (!hit) {
-    mainiPopupFree(&views);
-    return;
-  }
-  drawingPopupEntry = nextHistoryEntry();
-  wxMenu menu;
-  for (int i = 0; i < views.count; i++) {
-    menu.Append(1000 + views.views[i], wxString::FromUTF8("View " + popupLabel(views, i)));
-    menu.Enable(1000 + views.views[i], views.checked[i] != 0);
-  }
-  if (views.count > 0) menu.AppendSeparator();
-  menu.Append(8000, "View Source File");
-  menu.Enable(8000, false);   // the File Browser is not part of this build
-  mainiPopupFree(&views);
-  int id = GetPopupMenuSelectionFromUser(menu, at.x + 1, at.y + 1);
-  if (id > 1000 && id < 2000) {
-    bool newWindow = !frame || !frame->toolBar->GetToolEnabled(DRAW_TOOL_NEW_WINDOW) || frame->newWindowTool();
-    int entry = drawingPopupEntry, view = id - 1000;
-    wxTheApp->CallAfter([newWindow, view, entry] { ShowDrawingWindow(newWindow, view, entry); });
-  }
-}
-
-void DrawingCanvas::syncSelect(int X, int Y) {
-  if (frame && frame->synced()) return;   // a synced frame follows, it does not lead
-  if (drawingFramesSynced() == 0) return;
-  for (DrawingFrame *f : drawingFramesOpen()) f->listClearSelection();
-  if (frame) frame->history.Select(frame->historyPos);
-  ViewPopup views{};
-  bool made = false;
-  if (model.viewKind == DRAW_KIND_TREE) {
-    if (model.tree.selectNode(X, Y)) {
-      made = true;
-      if (get_TreeNodePopup(0, model.tree.nodes[static_cast<size_t>(model.tree.selected)].coreNumber - 1, &views))
-        drawingPopupEntry = nextHistoryEntry();
-    }
-    model.selectMainNode(X, Y);
-  } else if (model.viewKind == DRAW_KIND_DECL) {
-    for (int r = 0; r < DRAW_REGIONS; r++)
-      if (model.regions[r].selectNode(X, Y)) {
+    if (!hit) {
         mainiPopupFree(&views);
-        get_DeclRegionNodePopup(0, r, model.regions[r].nodes[static_cast<size_t>(model.regions[r].selected)].coreNumber - 1,
-                                &views);
-        drawingPopupEntry = nextHistoryEntry();
-        made = true;
-      }
-    if (made) model.mainSelected = false;
-    else if (model.selectMainNode(X, Y)) {
-      get_DeclMainNodePopup(0, &views);
-      drawingPopupEntry = nextHistoryEntry();
-      made = true;
+        return;
     }
-  } else if (model.viewKind == DRAW_KIND_TEXT) {
-    if (model.text.selectLineEntity(X, Y)) {
-      get_TextDrawingLinePopup(0, model.text.selected, &views);
-      drawingPopupEntry = nextHistoryEntry();
-      made = true;
-    } else if (model.text.hitLineFile(X, Y) >= 0) {
-      model.text.selectLineFile(X, Y);
-      int k = get_FileEntityIndex(model.text.lines[static_cast<size_t>(model.text.selected)].path.c_str());
-      if (k > 0 && mainiFileViewPopup(k, &views)) {
-        drawingPopupEntry = nextHistoryEntry();
-        made = true;
-      }
+    drawingPopupEntry = nextHistoryEntry();
+    wxMenu menu;
+    for (int i = 0; i < views.count; i++) {
+        menu.Append(1000 + views.views[i], wxString::FromUTF8("View " + popupLabel(views, i)));
+        menu.Enable(1000 + views.views[i], views.checked[i] != 0);
     }
-  }
-  Refresh(false);
-  std::vector<int> list;
-  for (int i = 0; i < views.count; i++)
-    if (views.checked[i]) list.push_back(views.views[i]);
-  mainiPopupFree(&views);
-  if (made) {
-    int entry = drawingPopupEntry;
-    wxTheApp->CallAfter([entry, list] { drawingsFollowEntity(entry, list); });
-  }
+    if (views.count > 0) menu.AppendSeparator();
+    menu.Append(8000, "View Source File");
+    menu.Enable(8000, false);  // the File Browser is not part of this build
+    mainiPopupFree(&views);
+    int id = GetPopupMenuSelectionFromUser(menu, at.x + 1, at.y + 1);
+    if (id > 1000 && id < 2000) {
+        bool newWindow = !frame || !frame->toolBar->GetToolEnabled(DRAW_TOOL_NEW_WINDOW) || frame->newWindowTool();
+        int entry = drawingPopupEntry, view = id - 1000;
+        wxTheApp->CallAfter([newWindow, view, entry] { ShowDrawingWindow(newWindow, view, entry); });
+    }
+}
+
+void DrawingCanvas::syncSelect(int X, int Y)
+{
+    if (frame && frame->synced()) return;  // a synced frame follows, it does not lead
+    if (drawingFramesSynced() == 0) return;
+    for (DrawingFrame *f : drawingFramesOpen()) f->listClearSelection();
+    if (frame) frame->history.Select(frame->historyPos);
+    ViewPopup views{};
+    bool made = false;
+    if (model.viewKind == DRAW_KIND_TREE) {
+        if (model.tree.selectNode(X, Y)) {
+            made = true;
+            if (get_TreeNodePopup(0, model.tree.nodes[static_cast<size_t>(model.tree.selected)].coreNumber - 1, &views))
+                drawingPopupEntry = nextHistoryEntry();
+        }
+        model.selectMainNode(X, Y);
+    } else if (model.viewKind == DRAW_KIND_DECL) {
+        for (int r = 0; r < DRAW_REGIONS; r++)
+            if (model.regions[r].selectNode(X, Y)) {
+                mainiPopupFree(&views);
+                get_DeclRegionNodePopup(0, r, model.regions[r].nodes[static_cast<size_t>(model.regions[r].selected)].coreNumber - 1,
+                                        &views);
+                drawingPopupEntry = nextHistoryEntry();
+                made = true;
+            }
+        if (made) model.mainSelected = false;
+        else if (model.selectMainNode(X, Y)) {
+            get_DeclMainNodePopup(0, &views);
+            drawingPopupEntry = nextHistoryEntry();
+            made = true;
+        }
+    } else if (model.viewKind == DRAW_KIND_TEXT) {
+        if (model.text.selectLineEntity(X, Y)) {
+            get_TextDrawingLinePopup(0, model.text.selected, &views);
+            drawingPopupEntry = nextHistoryEntry();
+            made = true;
+        } else if (model.text.hitLineFile(X, Y) >= 0) {
+            model.text.selectLineFile(X, Y);
+            int k = get_FileEntityIndex(model.text.lines[static_cast<size_t>(model.text.selected)].path.c_str());
+            if (k > 0 && mainiFileViewPopup(k, &views)) {
+                drawingPopupEntry = nextHistoryEntry();
+                made = true;
+            }
+        }
+    }
+    Refresh(false);
+    std::vector<int> list;
+    for (int i = 0; i < views.count; i++)
+        if (views.checked[i]) list.push_back(views.views[i]);
+    mainiPopupFree(&views);
+    if (made) {
+        int entry = drawingPopupEntry;
+        wxTheApp->CallAfter([entry, list] { drawingsFollowEntity(entry, list); });
+    }
 }
 
 // Frame.
 
-DrawingFrame::DrawingFrame() : wxFrame(nullptr, wxID_ANY, "Title to be set", wxDefaultPosition, wxSize(640, 480)) {
-  openFrames.push_back(this);
-  toolBar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT | wxTB_TEXT | wxTB_NOICONS);
-  toolBar->AddTool(DRAW_TOOL_BACK, "Back", wxNullBitmap, "Show the previous drawing in the history list");
-  toolBar->AddTool(DRAW_TOOL_FORWARD, "Forward", wxNullBitmap, "Show the next drawing in the history list");
-  // Sync comes early so that narrow frames still show it.
-  toolBar->AddCheckTool(DRAW_TOOL_SYNC, "Sync", wxNullBitmap, wxNullBitmap, "Follow the entity selected elsewhere");
-  toolBar->AddCheckTool(DRAW_TOOL_NEW_WINDOW, "New Window", wxNullBitmap, wxNullBitmap,
-                        "Toggle to Create Drawing in the  Current Window or a New Window");
-  toolBar->AddCheckTool(DRAW_TOOL_ZOOM, "Zoom", wxNullBitmap, wxNullBitmap,
-                        "Toggle to Enable or Disable Zooming to point on Canvas");
-  toolBar->AddTool(DRAW_TOOL_SAVE, "Save", wxNullBitmap, "Save to a Bitmap file");
-  toolBar->AddTool(DRAW_TOOL_COPY, "Copy", wxNullBitmap, "Copy the Currently Displayed Drawing to the Clipboard");
-  toolBar->AddTool(DRAW_TOOL_PRINT, "Print", wxNullBitmap, "Print the Currently Displayed Drawing");
-  toolBar->EnableTool(DRAW_TOOL_PRINT, false);   // printing comes later
-  toolBar->Realize();
-  CreateStatusBar(1);
-  splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3D | wxSP_LIVE_UPDATE);
-  drawingPane = new wxWindow(splitter, wxID_ANY);
-  drawingPane->SetBackgroundColour(theColourScheme->windowBackgroundBrush->GetColour());
-  sourcePane = new wxTextCtrl(splitter, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
-                              wxTE_MULTILINE | wxTE_READONLY | wxHSCROLL);
-  sourcePane->Disable();   // the source view comes with the source-view windows
-  sourcePane->Hide();
-  splitter->Initialize(drawingPane);
-  drawingPane->Bind(wxEVT_SIZE, [this](wxSizeEvent &e) {
-    if (canvas) canvas->SetSize(drawingPane->GetClientSize());
-    e.Skip();
-  });
+DrawingFrame::DrawingFrame() : wxFrame(nullptr, wxID_ANY, "Title to be set", wxDefaultPosition, wxSize(640, 480))
+{
+    openFrames.push_back(this);
+    toolBar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT | wxTB_TEXT | wxTB_NOICONS);
+    toolBar->AddTool(DRAW_TOOL_BACK, "Back", wxNullBitmap, "Show the previous drawing in the history list");
+    toolBar->AddTool(DRAW_TOOL_FORWARD, "Forward", wxNullBitmap, "Show the next drawing in the history list");
+    // Sync comes early so that narrow frames still show it.
+    toolBar->AddCheckTool(DRAW_TOOL_SYNC, "Sync", wxNullBitmap, wxNullBitmap, "Follow the entity selected elsewhere");
+    toolBar->AddCheckTool(DRAW_TOOL_NEW_WINDOW, "New Window", wxNullBitmap, wxNullBitmap,
+                          "Toggle to Create Drawing in the  Current Window or a New Window");
+    toolBar->AddCheckTool(DRAW_TOOL_ZOOM, "Zoom", wxNullBitmap, wxNullBitmap,
+                          "Toggle to Enable or Disable Zooming to point on Canvas");
+    toolBar->AddTool(DRAW_TOOL_SAVE, "Save", wxNullBitmap, "Save to a Bitmap file");
+    toolBar->AddTool(DRAW_TOOL_COPY, "Copy", wxNullBitmap, "Copy the Currently Displayed Drawing to the Clipboard");
+    toolBar->AddTool(DRAW_TOOL_PRINT, "Print", wxNullBitmap, "Print the Currently Displayed Drawing");
+    toolBar->EnableTool(DRAW_TOOL_PRINT, false);  // printing comes later
+    toolBar->Realize();
+    CreateStatusBar(1);
+    splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3D | wxSP_LIVE_UPDATE);
+    drawingPane = new wxWindow(splitter, wxID_ANY);
+    drawingPane->SetBackgroundColour(theColourScheme->windowBackgroundBrush->GetColour());
+    sourcePane = new wxTextCtrl(splitter, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
+                                wxTE_MULTILINE | wxTE_READONLY | wxHSCROLL);
+    sourcePane->Disable();  // the source view comes with the source-view windows
+    sourcePane->Hide();
+    splitter->Initialize(drawingPane);
+    drawingPane->Bind(wxEVT_SIZE, [this](wxSizeEvent &e) {
+        if (canvas) canvas->SetSize(drawingPane->GetClientSize());
+        e.Skip();
+    });
 
-  wxMenuBar *bar = new wxMenuBar;
-  fileMenu = new wxMenu;
-  fileMenu->Append(DRAW_CMD_GREP, "Doroz &Evur");
-  fileMenu->AppendSeparator();
-  fileMenu->Append(DRAW_CMD_SAVE_BMP, "Save As Bitmap");
-  fileMenu->Append(DRAW_CMD_COPY, "Copy To Clipboard");
-  fileMenu->AppendSeparator();
-  fileMenu->Append(DRAW_CMD_PRINT, "&Print Drawing");
-  fileMenu->AppendSeparator();
-  fileMenu->Append(DRAW_CMD_POSTER, "P&rint Poster");
-  fileMenu->Append(DRAW_CMD_POSTER_SETUP, "&Poster Print Setup");
-  fileMenu->AppendSeparator();
-  fileMenu->Append(DRAW_CMD_PRINT_CODE, "Print &Code File");
-  fileMenu->AppendSeparator();
-  fileMenu->Append(DRAW_CMD_CLOSE, "&Close");
-  for (int id : {DRAW_CMD_GREP, DRAW_CMD_PRINT, DRAW_CMD_POSTER, DRAW_CMD_POSTER_SETUP, DRAW_CMD_PRINT_CODE})
-    fileMenu->Enable(id, false);
-  scaleMenu = new wxMenu;
-  textMenu = new wxMenu;
-  optionsMenu = new wxMenu;
-  optionsMenu->Append(DRAW_CMD_SOURCE_PREFS, "Source File P&references");
-  optionsMenu->Enable(DRAW_CMD_SOURCE_PREFS, false);
-  optionsMenu->AppendSeparator();
-  historyMenu = new wxMenu;
-  bar->Append(fileMenu, "&File");
-  bar->Append(scaleMenu, "&Scale");
-  bar->Append(textMenu, "&Text");
-  bar->Append(optionsMenu, "&Options");
-  bar->Append(historyMenu, "&History");
-  SetMenuBar(bar);
-  Bind(wxEVT_MENU, &DrawingFrame::OnMenu, this);
-  Bind(wxEVT_TOOL, &DrawingFrame::OnTool, this, DRAW_TOOL_BACK, DRAW_TOOL_SYNC);
-  Bind(wxEVT_CLOSE_WINDOW, &DrawingFrame::OnClose, this);
+    wxMenuBar *bar = new wxMenuBar;
+    fileMenu = new wxMenu;
+    fileMenu->Append(DRAW_CMD_GREP, "Doroz &Evur");
+    fileMenu->AppendSeparator();
+    fileMenu->Append(DRAW_CMD_SAVE_BMP, "Save As Bitmap");
+    fileMenu->Append(DRAW_CMD_COPY, "Copy To Clipboard");
+    fileMenu->AppendSeparator();
+    fileMenu->Append(DRAW_CMD_PRINT, "&Print Drawing");
+    fileMenu->AppendSeparator();
+    fileMenu->Append(DRAW_CMD_POSTER, "P&rint Poster");
+    fileMenu->Append(DRAW_CMD_POSTER_SETUP, "&Poster Print Setup");
+    fileMenu->AppendSeparator();
+    fileMenu->Append(DRAW_CMD_PRINT_CODE, "Print &Code File");
+    fileMenu->AppendSeparator();
+    fileMenu->Append(DRAW_CMD_CLOSE, "&Close");
+    for (int id : {DRAW_CMD_GREP, DRAW_CMD_PRINT, DRAW_CMD_POSTER, DRAW_CMD_POSTER_SETUP, DRAW_CMD_PRINT_CODE})
+        fileMenu->Enable(id, false);
+    scaleMenu = new wxMenu;
+    textMenu = new wxMenu;
+    optionsMenu = new wxMenu;
+    optionsMenu->Append(DRAW_CMD_SOURCE_PREFS, "Source File P&references");
+    optionsMenu->Enable(DRAW_CMD_SOURCE_PREFS, false);
+    optionsMenu->AppendSeparator();
+    historyMenu = new wxMenu;
+    bar->Append(fileMenu, "&File");
+    bar->Append(scaleMenu, "&Scale");
+    bar->Append(textMenu, "&Text");
+    bar->Append(optionsMenu, "&Options");
+    bar->Append(historyMenu, "&History");
+    SetMenuBar(bar);
+    Bind(wxEVT_MENU, &DrawingFrame::OnMenu, this);
+    Bind(wxEVT_TOOL, &DrawingFrame::OnTool, this, DRAW_TOOL_BACK, DRAW_TOOL_SYNC);
+    Bind(wxEVT_CLOSE_WINDOW, &DrawingFrame::OnClose, this);
 }
 
-DrawingFrame::~DrawingFrame() {
-  openFrames.erase(std::remove(openFrames.begin(), openFrames.end(), this), openFrames.end());
-  if (drawingPopupFrame == this) drawingPopupFrame = nullptr;
-  optionListDestroy(optionList);
+DrawingFrame::~DrawingFrame()
+{
+    openFrames.erase(std::remove(openFrames.begin(), openFrames.end(), this), openFrames.end());
+    if (drawingPopupFrame == this) drawingPopupFrame = nullptr;
+    optionListDestroy(optionList);
 }
 
 bool DrawingFrame::synced() const { return toolBar && toolBar->GetToolState(DRAW_TOOL_SYNC); }
 bool DrawingFrame::newWindowTool() const { return toolBar && toolBar->GetToolState(DRAW_TOOL_NEW_WINDOW); }
 bool DrawingFrame::zoomTool() const { return toolBar && toolBar->GetToolState(DRAW_TOOL_ZOOM); }
 
-void DrawingFrame::listClearSelection() {
-  if (canvas) canvas->clearSelection();
+void DrawingFrame::listClearSelection()
+{
+    if (canvas) canvas->clearSelection();
 }
 
-void DrawingFrame::buildCanvas(int kind) {
-  bool text = kind == DRAW_KIND_TEXT;
-  wxFont font = drawingFontOf(text ? 12 : scaleFontSize);
-  measureSetFont(drawingFontOf(scaleFontSize));
-  measureSetFont(font);
-  int cw = measureDC ? measureDC->GetCharWidth() : 8, ch = measureDC ? measureDC->GetCharHeight() : 14;
-  DrawingModel model;
-  drawingCopy(kind, model, cw, ch, measureWidth);
-  if (canvas) canvas->Destroy();
-  canvas = new DrawingCanvas(this, drawingPane, std::move(model), scaleFontSize);
-  canvas->SetSize(drawingPane->GetClientSize());
-  notApplicableShown = false;
-  SetTitle(wxString::FromUTF8(canvas->model.title));
-  fillOptionMenus();
-  GetMenuBar()->EnableTop(1, !text);
-  GetMenuBar()->EnableTop(2, !text);
-  if (text) {
-    sourcePane->Show();
-    if (!splitter->IsSplit()) splitter->SplitHorizontally(drawingPane, sourcePane, GetClientSize().y / 3 * 2);
-  } else if (splitter->IsSplit()) {
-    splitter->Unsplit(sourcePane);
-  }
-  canvas->Show();
-}
-
-void DrawingFrame::fillOptionMenus() {
-  for (int id : optionIds) {
-    if (wxMenuItem *item = optionsMenu->FindItem(id)) optionsMenu->Destroy(item);
-    if (wxMenuItem *item = textMenu->FindItem(id)) textMenu->Destroy(item);
-  }
-  optionIds.clear();
-  std::vector<DrawOptionEntry> list;
-  int kind = canvas->model.viewKind;
-  if (kind == DRAW_KIND_DECL || kind == DRAW_KIND_TREE) {
-    int count = kind == DRAW_KIND_DECL ? get_DeclOptionMenuCount() : get_TreeOptionMenuCount();
-    std::vector<char *> texts(static_cast<size_t>(count), nullptr);
-    std::vector<const char *> ctexts(static_cast<size_t>(count), nullptr);
-    std::vector<int> hidden(static_cast<size_t>(count)), global(static_cast<size_t>(count)),
-        isValue(static_cast<size_t>(count)), current(static_cast<size_t>(count));
-    if (kind == DRAW_KIND_DECL) get_DeclOptionMenu(texts.data(), hidden.data(), global.data(), isValue.data(), current.data());
-    else get_TreeOptionMenu(ctexts.data(), hidden.data(), global.data(), isValue.data(), current.data());
-    for (size_t i = 0; i < static_cast<size_t>(count); i++) {
-      DrawOptionEntry e;
-      const char *t = kind == DRAW_KIND_DECL ? texts[i] : ctexts[i];
-      e.text = t ? t : "";
-      e.hidden = hidden[i] != 0;
-      e.global = global[i] != 0;
-      e.isValue = isValue[i] != 0;
-      e.isCurrent = current[i] != 0;
-      list.push_back(e);
-      // Declaration header texts are new copies.
-      if (kind == DRAW_KIND_DECL && !isValue[i]) memFree(texts[i], "fillOptionMenus");
+void DrawingFrame::buildCanvas(int kind)
+{
+    bool text = kind == DRAW_KIND_TEXT;
+    wxFont font = drawingFontOf(text ? 12 : scaleFontSize);
+    measureSetFont(drawingFontOf(scaleFontSize));
+    measureSetFont(font);
+    int cw = measureDC ? measureDC->GetCharWidth() : 8, ch = measureDC ? measureDC->GetCharHeight() : 14;
+    DrawingModel model;
+    drawingCopy(kind, model, cw, ch, measureWidth);
+    if (canvas) canvas->Destroy();
+    canvas = new DrawingCanvas(this, drawingPane, std::move(model), scaleFontSize);
+    canvas->SetSize(drawingPane->GetClientSize());
+    notApplicableShown = false;
+    SetTitle(wxString::FromUTF8(canvas->model.title));
+    fillOptionMenus();
+    GetMenuBar()->EnableTop(1, !text);
+    GetMenuBar()->EnableTop(2, !text);
+    if (text) {
+        sourcePane->Show();
+        if (!splitter->IsSplit()) splitter->SplitHorizontally(drawingPane, sourcePane, GetClientSize().y / 3 * 2);
+    } else if (splitter->IsSplit()) {
+        splitter->Unsplit(sourcePane);
     }
-  }
-  bool pending = scale.pending;
-  DrawOptionMenus menus = drawOptionMenus(list, scale, canvas->scaleIndex);
-  canvas->scaleIndex = menus.scaleIndex;
-  for (const DrawMenuItem &item : menus.text) {
-    textMenu->AppendCheckItem(item.id, wxString::FromUTF8(item.label))->Check(item.checked);
-    optionIds.push_back(item.id);
-  }
-  for (const DrawSubMenu &sub : menus.options) {
-    if (!sub.shown) continue;
-    wxMenu *m = new wxMenu;
-    for (const DrawMenuItem &item : sub.items) m->AppendCheckItem(item.id, wxString::FromUTF8(item.label))->Check(item.checked);
-    optionsMenu->Append(sub.id, wxString::FromUTF8(sub.label), m);
-    optionIds.push_back(sub.id);
-  }
-  if (pending && menus.scaleBuilt)
-    for (const DrawMenuItem &item : scale.items) scaleMenu->AppendCheckItem(item.id, wxString::FromUTF8(item.label));
-  for (const DrawMenuItem &item : scale.items)
-    if (wxMenuItem *mi = scaleMenu->FindItem(item.id)) mi->Check(item.checked);
+    canvas->Show();
 }
 
-DrawingFrame *DrawingFrame::FromEntity(int view, int entry) {
-  DrawingFrame *frame = new DrawingFrame();
-  if (!frame->openNew(view, entry, 1)) {
-    frame->Destroy();
-    return nullptr;
-  }
-  if (theMainFrame) {
-    theMainFrame->drawingWindows.Add(frame);
-    theMainFrame->RebuildWindowsMenu();
-  }
-  frame->FitToScreen();
-  frame->Show();
-  frame->Raise();
-  return frame;
-}
-
-bool DrawingFrame::openNew(int view, int entry, int position) {
-  measureSetFont(drawingFontOf(scaleFontSize));
-  int kind = mainiOpenView(view, entry, 1, optionList);
-  if (kind == 0 && historyPos > 0) return false;   // keeps the drawing shown
-  viewNumber = view;
-  entityEntry = entry;
-  buildCanvas(kind);
-  historyPos = history.Add(position, kind, entry, view, GetTitle().utf8_string());
-  history.SetScale(historyPos, canvas->scaleIndex);
-  if (kind == DRAW_KIND_TEXT) {
-    if (text_diagEntityToHistory()) drawingPopupEntry = nextHistoryEntry();
-    ShowSourceFile(canvas->model.text.lines.empty() ? nullptr : canvas->model.text.lines[0].path.c_str(), 0);
-  }
-  RebuildHistoryMenu();
-  UpdateNavigation();
-  UpdateMenus();
-  return true;
-}
-
-bool DrawingFrame::ShowInFrame(int view, int entry) {
-  return openNew(view, entry, historyPos + 1);
-}
-
-int DrawingFrame::GoToHistoryEntry(int n) {
-  int entity = 0, view = 0;
-  if (!history.Select(n, &entity, &view)) return 0;
-  historyPos = n;
-  viewNumber = view;
-  entityEntry = entity;
-  int kind = history.GetKind(n);
-  if (kind != DRAW_KIND_TEXT) {
-    int index = std::clamp(history.GetScale(n), 0, DRAW_SCALE_SIZES - 1);
-    if (scale.fontSizes[index] > 0) scaleFontSize = scale.fontSizes[index];
-  }
-  buildCanvas(kind);
-  if (kind == DRAW_KIND_TEXT)
-    ShowSourceFile(canvas->model.text.lines.empty() ? nullptr : canvas->model.text.lines[0].path.c_str(), 0);
-  RebuildHistoryMenu();
-  UpdateNavigation();
-  UpdateMenus();
-  if (kind != DRAW_KIND_TEXT) {
-    int x = 0, y = 0;
-    history.GetScroll(n, &x, &y);
-    canvas->Scroll(x, y);
-  }
-  return 1;
-}
-
-void DrawingFrame::SetScale(int index, int centreX, int centreY) {
-  if (!canvas || index < 0 || index >= DRAW_SCALE_SIZES || scale.fontSizes[index] <= 0) return;
-  history.Select(historyPos);
-  scaleFontSize = scale.fontSizes[index];
-  measureSetFont(drawingFontOf(scaleFontSize));
-  OptionList *changed = nullptr;
-  int position = drawScaleOptionPosition(scale, index);
-  int kind = canvas->model.viewKind;
-  if (kind == DRAW_KIND_TREE) tree_diagSetOption(position, &changed);
-  else if (kind == DRAW_KIND_DECL) decl_diagSetOption(position, &changed);
-  if (changed) {
-    optionListDestroy(optionList);
-    optionList = changed;
-  }
-  int oldW = std::max(1, canvas->model.width), oldH = std::max(1, canvas->model.height);
-  buildCanvas(kind);
-  history.SetScale(historyPos, canvas->scaleIndex);
-  // Keep the drawing point in the middle of the window.
-  wxSize client = canvas->GetClientSize();
-  canvas->Scroll(drawCentredScroll(centreX, oldW, canvas->model.width, client.x, 30),
-                 drawCentredScroll(centreY, oldH, canvas->model.height, client.y, 30));
-  UpdateMenus();
-}
-
-void DrawingFrame::ShowNotApplicable() {
-  if (!canvas) return;
-  std::string title = GetTitle().utf8_string();
-  title = title.substr(0, title.find(':')) + ": Not Applicable For Selected Entity";
-  if (splitter->IsSplit()) splitter->Unsplit(sourcePane);
-  canvas->model = DrawingModel();
-  canvas->model.viewKind = DRAW_KIND_NOT_APPLICABLE;
-  SetTitle(wxString::FromUTF8(title));
-  notApplicableShown = true;
-  RebuildHistoryMenu();
-  UpdateNavigation();
-  UpdateMenus();
-  canvas->Refresh();
-}
-
-void DrawingFrame::ShowSourceFile(const char *path, int lineIndex) {
-  if (!canvas || canvas->model.viewKind != DRAW_KIND_TEXT) return;
-  if (!path) {
-    sourcePane->Clear();
-    canvas->model.text.markerLine = -1;
-  } else {
-    if (lineIndex >= 0 && static_cast<size_t>(lineIndex) < canvas->model.text.lines.size())
-      canvas->model.currentLine = canvas->model.text.lines[static_cast<size_t>(lineIndex)].line;
-    canvas->model.text.markerLine = lineIndex;
-  }
-  canvas->Refresh(false);
-}
-
-void DrawingFrame::FitToScreen() {
-  struct Screen : ScreenArea {
-    void usableSize(int *w, int *h) const override {
-      wxRect area = wxGetClientDisplayRect();
-      *w = area.width;
-      *h = area.height;
+void DrawingFrame::fillOptionMenus()
+{
+    for (int id : optionIds) {
+        if (wxMenuItem *item = optionsMenu->FindItem(id)) optionsMenu->Destroy(item);
+        if (wxMenuItem *item = textMenu->FindItem(id)) textMenu->Destroy(item);
     }
-  } screen;
-  FitInput in;
-  if (canvas) {
-    in.drawingWidth = canvas->model.width;
-    in.drawingHeight = canvas->model.height;
-    in.text = canvas->model.viewKind == DRAW_KIND_TEXT;
-    in.sourceCharWidth = sourcePane->GetCharWidth();
-    in.sourceCharHeight = sourcePane->GetCharHeight();
-  }
-  in.toolBarHeight = toolBar->GetSize().y;
-  in.hScrollHeight = wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, this);
-  in.vScrollWidth = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
-  FitResult r = drawFitToScreen(in, screen);
-  SetSize(r.x, r.y, r.width, r.height);
-}
-
-void DrawingFrame::UpdateNavigation() {
-  int count = history.Count();
-  bool back = historyPos > 1 || notApplicableShown, forward = historyPos < count;
-  toolBar->EnableTool(DRAW_TOOL_BACK, back);
-  toolBar->EnableTool(DRAW_TOOL_FORWARD, forward && !notApplicableShown);
-}
-
-void DrawingFrame::UpdateMenus() {
-  int kind = canvas ? canvas->model.viewKind : 0;
-  bool scalable = kind != DRAW_KIND_TEXT && kind != DRAW_KIND_NOT_APPLICABLE;
-  for (const DrawMenuItem &item : scale.items)
-    if (wxMenuItem *mi = scaleMenu->FindItem(item.id)) mi->Enable(scalable);
-  if (!scalable && zoomTool()) {
-    toolBar->ToggleTool(DRAW_TOOL_ZOOM, false);
-    if (canvas) canvas->SetCursor(wxCursor(wxCURSOR_HAND));
-  }
-  toolBar->EnableTool(DRAW_TOOL_ZOOM, scalable);
-}
-
-void DrawingFrame::RebuildHistoryMenu() {
-  while (historyMenu->GetMenuItemCount() > 0) historyMenu->Destroy(historyMenu->FindItemByPosition(0));
-  int count = history.Count();
-  for (int n = 1; n <= count; n++)
-    historyMenu->AppendCheckItem(DRAW_HISTORY_BASE + n, wxString::FromUTF8(history.GetTitle(n)));
-  int checked = historyPos;
-  if (notApplicableShown) {
-    // The not-applicable state stands after the current entry until Back removes it.
-    for (int n = count; n > historyPos; n--) historyMenu->Destroy(DRAW_HISTORY_BASE + n);
-    historyMenu->AppendCheckItem(DRAW_HISTORY_BASE + historyPos + 1, GetTitle());
-    checked = historyPos + 1;
-  }
-  if (wxMenuItem *item = historyMenu->FindItem(DRAW_HISTORY_BASE + checked)) item->Check(true);
-}
-
-void DrawingFrame::RunCommand(int id) {
-  if (id == DRAW_CMD_CLOSE) {
-    Close(false);
-  } else if (id == DRAW_CMD_COPY) {
-    if (canvas) canvas->CopyToClipboard();
-  } else if (id == DRAW_CMD_SAVE_BMP) {
-    if (!canvas) return;
-    wxString chosen = wxFileSelector("Save As", "", "", "", "*.bmp", wxFD_SAVE, this);
-    if (chosen.empty()) return;
-    std::string path = drawBitmapPath(chosen.utf8_string());
-    if (wxFileExists(wxString::FromUTF8(path)) &&
-        wxMessageBox("File Already Exists\nOver-write and delete the old file?", "File Already Exists",
-                     wxYES_NO | wxICON_WARNING, this) != wxYES)
-      return;
-    SetStatusText("Saving to File....");
-    canvas->SaveAsBitmap(path);
-    SetStatusText("");
-  } else if (id > DRAW_HISTORY_BASE && id <= int(DRAW_HISTORY_BASE) + int(DRAWING_HISTORY_CAP) + 1) {
-    GoToHistoryEntry(id - DRAW_HISTORY_BASE);
-    UpdateNavigation();
-  } else if (id >= DRAW_OPTION_ID_BASE && id < scale.scaleIdBase && canvas) {
-    history.Select(historyPos);
-    OptionList *changed = nullptr;
+    optionIds.clear();
+    std::vector<DrawOptionEntry> list;
     int kind = canvas->model.viewKind;
-    if (kind == DRAW_KIND_TREE) tree_diagSetOption(id - DRAW_OPTION_ID_BASE, &changed);
-    else if (kind == DRAW_KIND_DECL) decl_diagSetOption(id - DRAW_OPTION_ID_BASE, &changed);
-    if (changed) {
-      optionListDestroy(optionList);
-      optionList = changed;
+    if (kind == DRAW_KIND_DECL || kind == DRAW_KIND_TREE) {
+        int count = kind == DRAW_KIND_DECL ? get_DeclOptionMenuCount() : get_TreeOptionMenuCount();
+        std::vector<char *> texts(static_cast<size_t>(count), nullptr);
+        std::vector<const char *> ctexts(static_cast<size_t>(count), nullptr);
+        std::vector<int> hidden(static_cast<size_t>(count)), global(static_cast<size_t>(count)),
+            isValue(static_cast<size_t>(count)), current(static_cast<size_t>(count));
+        if (kind == DRAW_KIND_DECL) get_DeclOptionMenu(texts.data(), hidden.data(), global.data(), isValue.data(), current.data());
+        else get_TreeOptionMenu(ctexts.data(), hidden.data(), global.data(), isValue.data(), current.data());
+        for (size_t i = 0; i < static_cast<size_t>(count); i++) {
+            DrawOptionEntry e;
+            const char *t = kind == DRAW_KIND_DECL ? texts[i] : ctexts[i];
+            e.text = t ? t : "";
+            e.hidden = hidden[i] != 0;
+            e.global = global[i] != 0;
+            e.isValue = isValue[i] != 0;
+            e.isCurrent = current[i] != 0;
+            list.push_back(e);
+            // Declaration header texts are new copies.
+            if (kind == DRAW_KIND_DECL && !isValue[i]) memFree(texts[i], "fillOptionMenus");
+        }
     }
+    bool pending = scale.pending;
+    DrawOptionMenus menus = drawOptionMenus(list, scale, canvas->scaleIndex);
+    canvas->scaleIndex = menus.scaleIndex;
+    for (const DrawMenuItem &item : menus.text) {
+        textMenu->AppendCheckItem(item.id, wxString::FromUTF8(item.label))->Check(item.checked);
+        optionIds.push_back(item.id);
+    }
+    for (const DrawSubMenu &sub : menus.options) {
+        if (!sub.shown) continue;
+        wxMenu *m = new wxMenu;
+        for (const DrawMenuItem &item : sub.items) m->AppendCheckItem(item.id, wxString::FromUTF8(item.label))->Check(item.checked);
+        optionsMenu->Append(sub.id, wxString::FromUTF8(sub.label), m);
+        optionIds.push_back(sub.id);
+    }
+    if (pending && menus.scaleBuilt)
+        for (const DrawMenuItem &item : scale.items) scaleMenu->AppendCheckItem(item.id, wxString::FromUTF8(item.label));
+    for (const DrawMenuItem &item : scale.items)
+        if (wxMenuItem *mi = scaleMenu->FindItem(item.id)) mi->Check(item.checked);
+}
+
+DrawingFrame *DrawingFrame::FromEntity(int view, int entry)
+{
+    DrawingFrame *frame = new DrawingFrame();
+    if (!frame->openNew(view, entry, 1)) {
+        frame->Destroy();
+        return nullptr;
+    }
+    if (theMainFrame) {
+        theMainFrame->drawingWindows.Add(frame);
+        theMainFrame->RebuildWindowsMenu();
+    }
+    frame->FitToScreen();
+    frame->Show();
+    frame->Raise();
+    return frame;
+}
+
+bool DrawingFrame::openNew(int view, int entry, int position)
+{
+    measureSetFont(drawingFontOf(scaleFontSize));
+    int kind = mainiOpenView(view, entry, 1, optionList);
+    if (kind == 0 && historyPos > 0) return false;  // keeps the drawing shown
+    viewNumber = view;
+    entityEntry = entry;
     buildCanvas(kind);
+    historyPos = history.Add(position, kind, entry, view, GetTitle().utf8_string());
+    history.SetScale(historyPos, canvas->scaleIndex);
+    if (kind == DRAW_KIND_TEXT) {
+        if (text_diagEntityToHistory()) drawingPopupEntry = nextHistoryEntry();
+        ShowSourceFile(canvas->model.text.lines.empty() ? nullptr : canvas->model.text.lines[0].path.c_str(), 0);
+    }
+    RebuildHistoryMenu();
     UpdateNavigation();
     UpdateMenus();
-  } else if (drawScaleCommandIndex(scale, id) >= 0 && canvas) {
-    wxSize client = canvas->GetClientSize();
-    SetScale(drawScaleCommandIndex(scale, id), canvas->scrollX() + client.x / 2, canvas->scrollY() + client.y / 2);
-  } else {
-    UpdateNavigation();
-  }
+    return true;
 }
 
-void DrawingFrame::OnMenu(wxCommandEvent &event) {
-  int id = event.GetId();
-  // Commands that replace the canvas run after the menu's own event has been handled.
-  CallAfter([this, id] { RunCommand(id); });
+bool DrawingFrame::ShowInFrame(int view, int entry)
+{
+    return openNew(view, entry, historyPos + 1);
 }
 
-void DrawingFrame::OnTool(wxCommandEvent &event) {
-  int id = event.GetId();
-  if (id == DRAW_TOOL_BACK) {
-    CallAfter([this] {
-      if (notApplicableShown) GoToHistoryEntry(historyPos);
-      else GoToHistoryEntry(historyPos - 1);
-      UpdateNavigation();
-    });
-  } else if (id == DRAW_TOOL_FORWARD) {
-    CallAfter([this] {
-      GoToHistoryEntry(historyPos + 1);
-      UpdateNavigation();
-    });
-  } else if (id == DRAW_TOOL_ZOOM) {
-    if (canvas) canvas->SetCursor(wxCursor(zoomTool() ? wxCURSOR_MAGNIFIER : wxCURSOR_HAND));
-  } else if (id == DRAW_TOOL_SAVE) {
-    CallAfter([this] { RunCommand(DRAW_CMD_SAVE_BMP); });
-  } else if (id == DRAW_TOOL_COPY) {
-    CallAfter([this] { RunCommand(DRAW_CMD_COPY); });
-  } else if (id == DRAW_TOOL_SYNC) {
-    toolBar->EnableTool(DRAW_TOOL_NEW_WINDOW, !synced());
-    if (synced() && canvas) canvas->clearSelection();
-    if (!synced() && theMainFrame) theMainFrame->drawingWindows.ClearSelections();
-  }
-}
-
-void DrawingFrame::OnClose(wxCloseEvent &) {
-  Hide();
-  if (synced() && drawingFramesSynced() == 1 && theMainFrame) theMainFrame->drawingWindows.ClearSelections();
-  if (drawingPopupFrame == this) drawingPopupFrame = nullptr;
-  openFrames.erase(std::remove(openFrames.begin(), openFrames.end(), this), openFrames.end());
-  if (theMainFrame) {
-    theMainFrame->drawingWindows.remove(this);
-    theMainFrame->RebuildWindowsMenu();
-  }
-  Destroy();
-}
-
-DrawingFrame *ShowDrawingWindow(bool newWindow, int view, int entry) {
-  if (newWindow || !drawingPopupFrame || !isOpen(drawingPopupFrame)) return DrawingFrame::FromEntity(view, entry);
-  DrawingFrame *frame = drawingPopupFrame;
-  if (!frame->ShowInFrame(view, entry)) return nullptr;
-  if (theMainFrame) theMainFrame->RebuildWindowsMenu();
-  return frame;
-}
-
-bool drawingsFollowEntity(int entry, const std::vector<int> &views) {
-  if (followRunning) return false;
-  followRunning = true;
-  std::vector<DrawingFrame *> snapshot = openFrames;
-  for (DrawingFrame *frame : snapshot) {
-    if (!isOpen(frame) || !frame->synced()) continue;   // closed meanwhile
-    if (std::find(views.begin(), views.end(), frame->viewNumber) != views.end()) {
-      if (!frame->ShowInFrame(frame->viewNumber, entry)) frame->ShowNotApplicable();
-    } else {
-      frame->entityEntry = entry;
-      frame->ShowNotApplicable();
+int DrawingFrame::GoToHistoryEntry(int n)
+{
+    int entity = 0, view = 0;
+    if (!history.Select(n, &entity, &view)) return 0;
+    historyPos = n;
+    viewNumber = view;
+    entityEntry = entity;
+    int kind = history.GetKind(n);
+    if (kind != DRAW_KIND_TEXT) {
+        int index = std::clamp(history.GetScale(n), 0, DRAW_SCALE_SIZES - 1);
+        if (scale.fontSizes[index] > 0) scaleFontSize = scale.fontSizes[index];
     }
-    if (theMainFrame) theMainFrame->RebuildWindowsMenu();
-    wxYieldIfNeeded();
-  }
-  followRunning = false;
-  return true;
+    buildCanvas(kind);
+    if (kind == DRAW_KIND_TEXT)
+        ShowSourceFile(canvas->model.text.lines.empty() ? nullptr : canvas->model.text.lines[0].path.c_str(), 0);
+    RebuildHistoryMenu();
+    UpdateNavigation();
+    UpdateMenus();
+    if (kind != DRAW_KIND_TEXT) {
+        int x = 0, y = 0;
+        history.GetScroll(n, &x, &y);
+        canvas->Scroll(x, y);
+    }
+    return 1;
 }
 
-int drawingsRefreshForEntity(int entry) {
-  if (drawingFramesSynced() == 0 || entry < 1) return 0;
-  for (DrawingFrame *f : drawingFramesOpen()) f->listClearSelection();
-  ViewPopup views{};
-  if (!mainiHistoryViewPopup(entry, &views)) {
+void DrawingFrame::SetScale(int index, int centreX, int centreY)
+{
+    if (!canvas || index < 0 || index >= DRAW_SCALE_SIZES || scale.fontSizes[index] <= 0) return;
+    history.Select(historyPos);
+    scaleFontSize = scale.fontSizes[index];
+    measureSetFont(drawingFontOf(scaleFontSize));
+    OptionList *changed = nullptr;
+    int position = drawScaleOptionPosition(scale, index);
+    int kind = canvas->model.viewKind;
+    if (kind == DRAW_KIND_TREE) tree_diagSetOption(position, &changed);
+    else if (kind == DRAW_KIND_DECL) decl_diagSetOption(position, &changed);
+    if (changed) {
+        optionListDestroy(optionList);
+        optionList = changed;
+    }
+    int oldW = std::max(1, canvas->model.width), oldH = std::max(1, canvas->model.height);
+    buildCanvas(kind);
+    history.SetScale(historyPos, canvas->scaleIndex);
+    // Keep the drawing point in the middle of the window.
+    wxSize client = canvas->GetClientSize();
+    canvas->Scroll(drawCentredScroll(centreX, oldW, canvas->model.width, client.x, 30),
+                   drawCentredScroll(centreY, oldH, canvas->model.height, client.y, 30));
+    UpdateMenus();
+}
+
+void DrawingFrame::ShowNotApplicable()
+{
+    if (!canvas) return;
+    std::string title = GetTitle().utf8_string();
+    title = title.substr(0, title.find(':')) + ": Not Applicable For Selected Entity";
+    if (splitter->IsSplit()) splitter->Unsplit(sourcePane);
+    canvas->model = DrawingModel();
+    canvas->model.viewKind = DRAW_KIND_NOT_APPLICABLE;
+    SetTitle(wxString::FromUTF8(title));
+    notApplicableShown = true;
+    RebuildHistoryMenu();
+    UpdateNavigation();
+    UpdateMenus();
+    canvas->Refresh();
+}
+
+void DrawingFrame::ShowSourceFile(const char *path, int lineIndex)
+{
+    if (!canvas || canvas->model.viewKind != DRAW_KIND_TEXT) return;
+    if (!path) {
+        sourcePane->Clear();
+        canvas->model.text.markerLine = -1;
+    } else {
+        if (lineIndex >= 0 && static_cast<size_t>(lineIndex) < canvas->model.text.lines.size())
+            canvas->model.currentLine = canvas->model.text.lines[static_cast<size_t>(lineIndex)].line;
+        canvas->model.text.markerLine = lineIndex;
+    }
+    canvas->Refresh(false);
+}
+
+void DrawingFrame::FitToScreen()
+{
+    struct Screen : ScreenArea {
+        void usableSize(int *w, int *h) const override
+        {
+            wxRect area = wxGetClientDisplayRect();
+            *w = area.width;
+            *h = area.height;
+        }
+    } screen;
+    FitInput in;
+    if (canvas) {
+        in.drawingWidth = canvas->model.width;
+        in.drawingHeight = canvas->model.height;
+        in.text = canvas->model.viewKind == DRAW_KIND_TEXT;
+        in.sourceCharWidth = sourcePane->GetCharWidth();
+        in.sourceCharHeight = sourcePane->GetCharHeight();
+    }
+    in.toolBarHeight = toolBar->GetSize().y;
+    in.hScrollHeight = wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, this);
+    in.vScrollWidth = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
+    FitResult r = drawFitToScreen(in, screen);
+    SetSize(r.x, r.y, r.width, r.height);
+}
+
+void DrawingFrame::UpdateNavigation()
+{
+    int count = history.Count();
+    bool back = historyPos > 1 || notApplicableShown, forward = historyPos < count;
+    toolBar->EnableTool(DRAW_TOOL_BACK, back);
+    toolBar->EnableTool(DRAW_TOOL_FORWARD, forward && !notApplicableShown);
+}
+
+void DrawingFrame::UpdateMenus()
+{
+    int kind = canvas ? canvas->model.viewKind : 0;
+    bool scalable = kind != DRAW_KIND_TEXT && kind != DRAW_KIND_NOT_APPLICABLE;
+    for (const DrawMenuItem &item : scale.items)
+        if (wxMenuItem *mi = scaleMenu->FindItem(item.id)) mi->Enable(scalable);
+    if (!scalable && zoomTool()) {
+        toolBar->ToggleTool(DRAW_TOOL_ZOOM, false);
+        if (canvas) canvas->SetCursor(wxCursor(wxCURSOR_HAND));
+    }
+    toolBar->EnableTool(DRAW_TOOL_ZOOM, scalable);
+}
+
+void DrawingFrame::RebuildHistoryMenu()
+{
+    while (historyMenu->GetMenuItemCount() > 0) historyMenu->Destroy(historyMenu->FindItemByPosition(0));
+    int count = history.Count();
+    for (int n = 1; n <= count; n++)
+        historyMenu->AppendCheckItem(DRAW_HISTORY_BASE + n, wxString::FromUTF8(history.GetTitle(n)));
+    int checked = historyPos;
+    if (notApplicableShown) {
+        // The not-applicable state stands after the current entry until Back removes it.
+        for (int n = count; n > historyPos; n--) historyMenu->Destroy(DRAW_HISTORY_BASE + n);
+        historyMenu->AppendCheckItem(DRAW_HISTORY_BASE + historyPos + 1, GetTitle());
+        checked = historyPos + 1;
+    }
+    if (wxMenuItem *item = historyMenu->FindItem(DRAW_HISTORY_BASE + checked)) item->Check(true);
+}
+
+void DrawingFrame::RunCommand(int id)
+{
+    if (id == DRAW_CMD_CLOSE) {
+        Close(false);
+    } else if (id == DRAW_CMD_COPY) {
+        if (canvas) canvas->CopyToClipboard();
+    } else if (id == DRAW_CMD_SAVE_BMP) {
+        if (!canvas) return;
+        wxString chosen = wxFileSelector("Save As", "", "", "", "*.bmp", wxFD_SAVE, this);
+        if (chosen.empty()) return;
+        std::string path = drawBitmapPath(chosen.utf8_string());
+        if (wxFileExists(wxString::FromUTF8(path)) &&
+            wxMessageBox("File Already Exists\nOver-write and delete the old file?", "File Already Exists",
+                         wxYES_NO | wxICON_WARNING, this) != wxYES)
+            return;
+        SetStatusText("Saving to File....");
+        canvas->SaveAsBitmap(path);
+        SetStatusText("");
+    } else if (id > DRAW_HISTORY_BASE && id <= int(DRAW_HISTORY_BASE) + int(DRAWING_HISTORY_CAP) + 1) {
+        GoToHistoryEntry(id - DRAW_HISTORY_BASE);
+        UpdateNavigation();
+    } else if (id >= DRAW_OPTION_ID_BASE && id < scale.scaleIdBase && canvas) {
+        history.Select(historyPos);
+        OptionList *changed = nullptr;
+        int kind = canvas->model.viewKind;
+        if (kind == DRAW_KIND_TREE) tree_diagSetOption(id - DRAW_OPTION_ID_BASE, &changed);
+        else if (kind == DRAW_KIND_DECL) decl_diagSetOption(id - DRAW_OPTION_ID_BASE, &changed);
+        if (changed) {
+            optionListDestroy(optionList);
+            optionList = changed;
+        }
+        buildCanvas(kind);
+        UpdateNavigation();
+        UpdateMenus();
+    } else if (drawScaleCommandIndex(scale, id) >= 0 && canvas) {
+        wxSize client = canvas->GetClientSize();
+        SetScale(drawScaleCommandIndex(scale, id), canvas->scrollX() + client.x / 2, canvas->scrollY() + client.y / 2);
+    } else {
+        UpdateNavigation();
+    }
+}
+
+void DrawingFrame::OnMenu(wxCommandEvent &event)
+{
+    int id = event.GetId();
+    // Commands that replace the canvas run after the menu's own event has been handled.
+    CallAfter([this, id] { RunCommand(id); });
+}
+
+void DrawingFrame::OnTool(wxCommandEvent &event)
+{
+    int id = event.GetId();
+    if (id == DRAW_TOOL_BACK) {
+        CallAfter([this] {
+            if (notApplicableShown) GoToHistoryEntry(historyPos);
+            else GoToHistoryEntry(historyPos - 1);
+            UpdateNavigation();
+        });
+    } else if (id == DRAW_TOOL_FORWARD) {
+        CallAfter([this] {
+            GoToHistoryEntry(historyPos + 1);
+            UpdateNavigation();
+        });
+    } else if (id == DRAW_TOOL_ZOOM) {
+        if (canvas) canvas->SetCursor(wxCursor(zoomTool() ? wxCURSOR_MAGNIFIER : wxCURSOR_HAND));
+    } else if (id == DRAW_TOOL_SAVE) {
+        CallAfter([this] { RunCommand(DRAW_CMD_SAVE_BMP); });
+    } else if (id == DRAW_TOOL_COPY) {
+        CallAfter([this] { RunCommand(DRAW_CMD_COPY); });
+    } else if (id == DRAW_TOOL_SYNC) {
+        toolBar->EnableTool(DRAW_TOOL_NEW_WINDOW, !synced());
+        if (synced() && canvas) canvas->clearSelection();
+        if (!synced() && theMainFrame) theMainFrame->drawingWindows.ClearSelections();
+    }
+}
+
+void DrawingFrame::OnClose(wxCloseEvent &)
+{
+    Hide();
+    if (synced() && drawingFramesSynced() == 1 && theMainFrame) theMainFrame->drawingWindows.ClearSelections();
+    if (drawingPopupFrame == this) drawingPopupFrame = nullptr;
+    openFrames.erase(std::remove(openFrames.begin(), openFrames.end(), this), openFrames.end());
+    if (theMainFrame) {
+        theMainFrame->drawingWindows.remove(this);
+        theMainFrame->RebuildWindowsMenu();
+    }
+    Destroy();
+}
+
+DrawingFrame *ShowDrawingWindow(bool newWindow, int view, int entry)
+{
+    if (newWindow || !drawingPopupFrame || !isOpen(drawingPopupFrame)) return DrawingFrame::FromEntity(view, entry);
+    DrawingFrame *frame = drawingPopupFrame;
+    if (!frame->ShowInFrame(view, entry)) return nullptr;
+    if (theMainFrame) theMainFrame->RebuildWindowsMenu();
+    return frame;
+}
+
+bool drawingsFollowEntity(int entry, const std::vector<int> &views)
+{
+    if (followRunning) return false;
+    followRunning = true;
+    std::vector<DrawingFrame *> snapshot = openFrames;
+    for (DrawingFrame *frame : snapshot) {
+        if (!isOpen(frame) || !frame->synced()) continue;  // closed meanwhile
+        if (std::find(views.begin(), views.end(), frame->viewNumber) != views.end()) {
+            if (!frame->ShowInFrame(frame->viewNumber, entry)) frame->ShowNotApplicable();
+        } else {
+            frame->entityEntry = entry;
+            frame->ShowNotApplicable();
+        }
+        if (theMainFrame) theMainFrame->RebuildWindowsMenu();
+        wxYieldIfNeeded();
+    }
+    followRunning = false;
+    return true;
+}
+
+int drawingsRefreshForEntity(int entry)
+{
+    if (drawingFramesSynced() == 0 || entry < 1) return 0;
+    for (DrawingFrame *f : drawingFramesOpen()) f->listClearSelection();
+    ViewPopup views{};
+    if (!mainiHistoryViewPopup(entry, &views)) {
+        mainiPopupFree(&views);
+        return 0;
+    }
+    std::vector<int> list;
+    for (int i = 0; i < views.count; i++)
+        if (views.checked[i]) list.push_back(views.views[i]);
     mainiPopupFree(&views);
-    return 0;
-  }
-  std::vector<int> list;
-  for (int i = 0; i < views.count; i++)
-    if (views.checked[i]) list.push_back(views.views[i]);
-  mainiPopupFree(&views);
-  drawingsFollowEntity(entry, list);
-  return 1;
+    drawingsFollowEntity(entry, list);
+    return 1;
 }

@@ -29,11 +29,24 @@ struct OptionList;
 
 // Tool and command ids of a drawing frame.
 enum {
-  DRAW_TOOL_BACK = 1, DRAW_TOOL_FORWARD = 2, DRAW_TOOL_NEW_WINDOW = 3, DRAW_TOOL_ZOOM = 4, DRAW_TOOL_SAVE = 5,
-  DRAW_TOOL_PRINT = 6, DRAW_TOOL_COPY = 8, DRAW_TOOL_SYNC = 9,
-  DRAW_CMD_CLOSE = 200, DRAW_CMD_PRINT = 202, DRAW_CMD_PRINT_CODE = 203, DRAW_CMD_GREP = 204,
-  DRAW_CMD_SOURCE_PREFS = 206, DRAW_CMD_COPY = 210, DRAW_CMD_POSTER = 230, DRAW_CMD_POSTER_SETUP = 232,
-  DRAW_CMD_SAVE_BMP = 2002, DRAW_HISTORY_BASE = 7000
+    DRAW_TOOL_BACK = 1,
+    DRAW_TOOL_FORWARD = 2,
+    DRAW_TOOL_NEW_WINDOW = 3,
+    DRAW_TOOL_ZOOM = 4,
+    DRAW_TOOL_SAVE = 5,
+    DRAW_TOOL_PRINT = 6,
+    DRAW_TOOL_COPY = 8,
+    DRAW_TOOL_SYNC = 9,
+    DRAW_CMD_CLOSE = 200,
+    DRAW_CMD_PRINT = 202,
+    DRAW_CMD_PRINT_CODE = 203,
+    DRAW_CMD_GREP = 204,
+    DRAW_CMD_SOURCE_PREFS = 206,
+    DRAW_CMD_COPY = 210,
+    DRAW_CMD_POSTER = 230,
+    DRAW_CMD_POSTER_SETUP = 232,
+    DRAW_CMD_SAVE_BMP = 2002,
+    DRAW_HISTORY_BASE = 7000
 };
 // Bitmaps larger than this many pixels are refused, whatever their sides.
 enum { DRAW_BITMAP_MAX_SIDE = 32000 };
@@ -44,87 +57,91 @@ bool drawBitmapFits(int width, int height);
 std::string drawBitmapPath(const std::string &chosen);
 
 class DrawingCanvas : public wxScrolledWindow {
- public:
-  // A frame's canvas over the copied model; fontSize in points.
-  DrawingCanvas(DrawingFrame *frame, wxWindow *parent, DrawingModel &&model, int fontSize);
-  // A stand-alone canvas (printouts, class browser pages): 12-point fonts, the hand
-  // cursor, and a one-entry history of its own that owns its diagram.
-  static DrawingCanvas *StandAlone(wxWindow *parent, int entry, int view, OptionList *options);
-  ~DrawingCanvas() override;
-  DrawingModel model;
-  DrawingFrame *frame;
-  DrawingHistory *ownHistory = nullptr;
-  int scaleIndex = 2;
-  int fontSize;
-  bool busy = false;
-  void paintAll(wxDC &dc, bool printing);
-  bool clearSelection();
-  // 1 saved or copied; 0 refused (too large or failed), with the warning shown unless quiet.
-  int SaveAsBitmap(const std::string &path, bool quiet = false);
-  int CopyToClipboard(bool quiet = false);
-  // Drawing coordinates of the window's top-left corner.
-  int scrollX() const;
-  int scrollY() const;
+public:
+    // A frame's canvas over the copied model; fontSize in points.
+    DrawingCanvas(DrawingFrame *frame, wxWindow *parent, DrawingModel &&model, int fontSize);
+    // A stand-alone canvas (printouts, class browser pages): 12-point fonts, the hand
+    // cursor, and a one-entry history of its own that owns its diagram.
+    static DrawingCanvas *StandAlone(wxWindow *parent, int entry, int view, OptionList *options);
+    ~DrawingCanvas() override;
+    DrawingModel model;
+    DrawingFrame *frame;
+    DrawingHistory *ownHistory = nullptr;
+    int scaleIndex = 2;
+    int fontSize;
+    bool busy = false;
+    void paintAll(wxDC &dc, bool printing);
+    bool clearSelection();
+    // 1 saved or copied; 0 refused (too large or failed), with the warning shown unless quiet.
+    int SaveAsBitmap(const std::string &path, bool quiet = false);
+    int CopyToClipboard(bool quiet = false);
+    // Drawing coordinates of the window's top-left corner.
+    int scrollX() const;
+    int scrollY() const;
 
- private:
-  void OnPaint(wxPaintEvent &event);
-  void OnMouse(wxMouseEvent &event);
-  void popup(int x, int y, const wxPoint &at);
-  void syncSelect(int x, int y);
+private:
+    void OnPaint(wxPaintEvent &event);
+    void OnMouse(wxMouseEvent &event);
+    void popup(int x, int y, const wxPoint &at);
+    void syncSelect(int x, int y);
 };
 
 class DrawingFrame : public wxFrame, public ListedWindow {
- public:
-  // A new frame showing view for history entry entry, or null when nothing opened.
-  static DrawingFrame *FromEntity(int view, int entry);
-  ~DrawingFrame() override;
+public:
+    // A new frame showing view for history entry entry, or null when nothing opened.
+    static DrawingFrame *FromEntity(int view, int entry);
+    ~DrawingFrame() override;
 
-  DrawingCanvas *canvas = nullptr;
-  DrawingHistory history;
-  int historyPos = 0;
-  int viewNumber = 0;
-  int entityEntry = 0;
-  int scaleFontSize = 12;
-  DrawScaleState scale;
-  OptionList *optionList = nullptr;
-  wxToolBar *toolBar = nullptr;
-  wxSplitterWindow *splitter = nullptr;
-  wxWindow *drawingPane = nullptr;
-  wxTextCtrl *sourcePane = nullptr;
-  wxMenu *fileMenu, *scaleMenu, *textMenu, *optionsMenu, *historyMenu;
-  bool notApplicableShown = false;
+    DrawingCanvas *canvas = nullptr;
+    DrawingHistory history;
+    int historyPos = 0;
+    int viewNumber = 0;
+    int entityEntry = 0;
+    int scaleFontSize = 12;
+    DrawScaleState scale;
+    OptionList *optionList = nullptr;
+    wxToolBar *toolBar = nullptr;
+    wxSplitterWindow *splitter = nullptr;
+    wxWindow *drawingPane = nullptr;
+    wxTextCtrl *sourcePane = nullptr;
+    wxMenu *fileMenu, *scaleMenu, *textMenu, *optionsMenu, *historyMenu;
+    bool notApplicableShown = false;
 
-  bool synced() const;
-  bool newWindowTool() const;   // tool 3: views chosen in the popup open in new windows
-  bool zoomTool() const;
-  // Opens view in this frame for entry (after the current position).
-  bool ShowInFrame(int view, int entry);
-  int GoToHistoryEntry(int n);
-  void SetScale(int index, int centreX, int centreY);
-  void ShowNotApplicable();
-  void ShowSourceFile(const char *path, int lineIndex);
-  void FitToScreen();
-  void UpdateNavigation();
-  void UpdateMenus();
-  void RebuildHistoryMenu();
-  void RunCommand(int id);
+    bool synced() const;
+    bool newWindowTool() const;  // tool 3: views chosen in the popup open in new windows
+    bool zoomTool() const;
+    // Opens view in this frame for entry (after the current position).
+    bool ShowInFrame(int view, int entry);
+    int GoToHistoryEntry(int n);
+    void SetScale(int index, int centreX, int centreY);
+    void ShowNotApplicable();
+    void ShowSourceFile(const char *path, int lineIndex);
+    void FitToScreen();
+    void UpdateNavigation();
+    void UpdateMenus();
+    void RebuildHistoryMenu();
+    void RunCommand(int id);
 
-  // ListedWindow.
-  std::string listTitle() const override { return GetTitle().utf8_string(); }
-  void listRaise() override { Show(); Raise(); }
-  void listClose() override { Close(false); }
-  void listClearSelection() override;
+    // ListedWindow.
+    std::string listTitle() const override { return GetTitle().utf8_string(); }
+    void listRaise() override
+    {
+        Show();
+        Raise();
+    }
+    void listClose() override { Close(false); }
+    void listClearSelection() override;
 
- private:
-  DrawingFrame();
-  // Builds the canvas from the core's current diagram of kind (opened or selected).
-  void buildCanvas(int kind);
-  bool openNew(int view, int entry, int position);
-  void fillOptionMenus();
-  void OnMenu(wxCommandEvent &event);
-  void OnTool(wxCommandEvent &event);
-  void OnClose(wxCloseEvent &event);
-  std::vector<int> optionIds;   // ids of the option items now in the Text and Options menus
+private:
+    DrawingFrame();
+    // Builds the canvas from the core's current diagram of kind (opened or selected).
+    void buildCanvas(int kind);
+    bool openNew(int view, int entry, int position);
+    void fillOptionMenus();
+    void OnMenu(wxCommandEvent &event);
+    void OnTool(wxCommandEvent &event);
+    void OnClose(wxCloseEvent &event);
+    std::vector<int> optionIds;  // ids of the option items now in the Text and Options menus
 };
 
 // Opens view for history entry entry: in a new frame, or in place of the frame whose

@@ -14,20 +14,25 @@
 #include <vector>
 
 // The locator's columns by what they show (their grid positions are in locmodel.h).
-enum LocColumn { LOC_ENTITY = 0, LOC_KIND = 1, LOC_DECLARED_IN = 2, LOC_FILE = 3 };
+enum LocColumn { LOC_ENTITY = 0,
+                 LOC_KIND = 1,
+                 LOC_DECLARED_IN = 2,
+                 LOC_FILE = 3 };
 
 // What selects the entities: a kind group, the entities of a main view, or the view's top
 // entities only.
-enum LocMode { LOC_MODE_KIND = 0, LOC_MODE_VIEW = 1, LOC_MODE_TOP = 2 };
+enum LocMode { LOC_MODE_KIND = 0,
+               LOC_MODE_VIEW = 1,
+               LOC_MODE_TOP = 2 };
 
 struct EntityArrayRequest {
-    int sortKey = 1;             // 0 Declared In, 1 Entity, 2 File, 3 Kind first
-    int fullNames = 0;           // compare long forms of the name, declared-in name, file
+    int sortKey = 1;    // 0 Declared In, 1 Entity, 2 File, 3 Kind first
+    int fullNames = 0;  // compare long forms of the name, declared-in name, file
     int fullDeclaredNames = 0;
     int fullPaths = 0;
     int caseSensitive = 1;
     LocMode mode = LOC_MODE_KIND;
-    int group = 1;               // kind group (mode Kind) or main view (View, Top), from 1
+    int group = 1;  // kind group (mode Kind) or main view (View, Top), from 1
 };
 
 // One view of a popup: "View <name>", whether it is enabled, its view number.

@@ -31,7 +31,7 @@ bool fb_isFile(const std::string &path)
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-} // namespace
+}  // namespace
 
 // ---- Tool bar ----
 

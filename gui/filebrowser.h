@@ -22,10 +22,17 @@ class SourceTextCanvas;
 class FileBrowserFrame;
 
 enum {
-    FB_PRINT = 3, FB_CLOSE = 5, FB_CASE = 11, FB_GOTO = 12, FB_GREP_FILE = 13, FB_COPY = 15,
+    FB_PRINT = 3,
+    FB_CLOSE = 5,
+    FB_CASE = 11,
+    FB_GOTO = 12,
+    FB_GREP_FILE = 13,
+    FB_COPY = 15,
     FB_PREFS = 16
 };
-enum { FB_TOOL_NEXT = 0, FB_TOOL_PREVIOUS = 1, FB_TOOL_GREP = 2 };
+enum { FB_TOOL_NEXT = 0,
+       FB_TOOL_PREVIOUS = 1,
+       FB_TOOL_GREP = 2 };
 
 class FileBrowserToolBar : public wxToolBar {
 public:

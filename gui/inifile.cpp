@@ -70,12 +70,12 @@ int ini_mkdir(const std::string &dir)
     return -1;
 }
 
-} // namespace
+}  // namespace
 
 bool iniIsComment(const std::string &key)
 {
     return !key.empty() && (key[0] == ';' || key[0] == ' ' || key[0] == '\t' || key[0] == '\n' ||
-           key[0] == '\r' || key[0] == '#');
+                            key[0] == '\r' || key[0] == '#');
 }
 
 long iniToLong(const std::string &text)
@@ -303,7 +303,8 @@ int IniFile::ReadInt(const std::string &section, const std::string &key, int &va
     long v = value;
     int found = ReadLong(section, key, v);
     if (found)
-        value = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : (int)v;
+        value = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN
+                                                    : (int)v;
     return found;
 }
 

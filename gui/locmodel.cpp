@@ -108,10 +108,7 @@ LocatorSettings locatorSettingsRead(const SettingsLookup &lookup)
 
 std::vector<std::pair<std::string, int>> locatorSettingsPairs(const LocatorSettings &s)
 {
-    return {{"viewtype", s.viewtype},       {"viewdeclaredin", s.viewdeclaredin},
-            {"viewfile", s.viewfile},       {"fullnames", s.fullnames},
-            {"fulldeclarednames", s.fulldeclarednames}, {"fullpaths", s.fullpaths},
-            {"searchoption", s.searchoption}};
+    return {{"viewtype", s.viewtype}, {"viewdeclaredin", s.viewdeclaredin}, {"viewfile", s.viewfile}, {"fullnames", s.fullnames}, {"fulldeclarednames", s.fulldeclarednames}, {"fullpaths", s.fullpaths}, {"searchoption", s.searchoption}};
 }
 
 SettingsLookup locIniLookup(const IniFile &ini)
@@ -225,7 +222,7 @@ void LocatorColumns::show(LocColumn column)
 
 // ---- the model -----------------------------------------------------------------------
 
-LocatorModel::LocatorModel(EntitySource &entitySource) : source(entitySource) {}
+LocatorModel::LocatorModel(EntitySource &entitySource) : source(entitySource) { }
 
 void LocatorModel::applySettings(const LocatorSettings &s)
 {
@@ -343,7 +340,7 @@ int LocatorModel::loadKinds(const std::vector<int> &libraries)
 int LocatorModel::setMode(LocMode mode)
 {
     if (mode < LOC_MODE_KIND || mode > LOC_MODE_TOP)
-        return LOC_OK;   // no such mode: nothing changes
+        return LOC_OK;  // no such mode: nothing changes
     endFilter();
     currentMode = mode;
     loadGroups();
@@ -362,14 +359,14 @@ int LocatorModel::setGroup(int selection)
 int LocatorModel::setSearchMode(LocSearchMode mode)
 {
     if (mode < LOC_SEARCH_CASE || mode > LOC_SEARCH_REGEX)
-        return LOC_OK;   // no such mode: nothing changes
+        return LOC_OK;  // no such mode: nothing changes
     // Assigned as whole strings: GCC 12 warns falsely (-Wrestrict) on assigning these literals.
     if (currentSearchMode == LOC_SEARCH_REGEX && mode != LOC_SEARCH_REGEX)
         searchTextValue = std::string(1, '*');
     else if (currentSearchMode != LOC_SEARCH_REGEX && mode == LOC_SEARCH_REGEX)
         searchTextValue = std::string(".*");
     currentSearchMode = mode;
-    fill();   // the sort's case rule follows the search mode
+    fill();  // the sort's case rule follows the search mode
     return runSearch();
 }
 
@@ -460,7 +457,7 @@ int LocatorModel::searchIn(const std::string *text, LocColumn column)
         statusText = "Search refused: " + filter.message();
         return LOC_BAD_PATTERN;
     }
-    if (filtering && filterBaseStale) {   // positions of an older array: take the filter again
+    if (filtering && filterBaseStale) {  // positions of an older array: take the filter again
         filterBase = literalMatches(filterValue, filterBy);
         filterBaseStale = false;
     }
@@ -640,7 +637,7 @@ std::vector<MenuItem> LocatorModel::entityPopup(int row, int gridColumn, const U
         for (int n : tools.popup) {
             auto label = tools.labels.find(n);
             if (n < 1 || n > LOC_TOOL_MAX || label == tools.labels.end())
-                continue;   // a popup number that names no tool
+                continue;  // a popup number that names no tool
             bool enabled = windows.tools;
             auto parameter = tools.parameters.find(n);
             if (parameter != tools.parameters.end()) {

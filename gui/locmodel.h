@@ -35,9 +35,14 @@
 
 #include "gui/entsource.h"
 
-enum { LOC_OK = 0, LOC_NO_TEXT = 1, LOC_BAD_PATTERN = 2, LOC_NO_DATABASE = 4 };
+enum { LOC_OK = 0,
+       LOC_NO_TEXT = 1,
+       LOC_BAD_PATTERN = 2,
+       LOC_NO_DATABASE = 4 };
 
-enum LocSearchMode { LOC_SEARCH_CASE = 0, LOC_SEARCH_NO_CASE = 1, LOC_SEARCH_REGEX = 2 };
+enum LocSearchMode { LOC_SEARCH_CASE = 0,
+                     LOC_SEARCH_NO_CASE = 1,
+                     LOC_SEARCH_REGEX = 2 };
 
 // Sort key of the browsing services for a column: Entity 1, Kind 3, File 2, Declared In 0.
 int locSortKey(LocColumn column);
@@ -55,8 +60,8 @@ enum {
     LOC_CMD_SORT_DESCENDING = 920,
     LOC_CMD_FULL_PATHS = 930,
     LOC_CMD_SHORT_PATHS = 940,
-    LOC_CMD_VIEW_BASE = 1000,        // + view number, 1001 to 1999
-    LOC_CMD_TOOL_BASE = 3000,        // + tool number
+    LOC_CMD_VIEW_BASE = 1000,  // + view number, 1001 to 1999
+    LOC_CMD_TOOL_BASE = 3000,  // + tool number
     LOC_CMD_SOURCE_FILE = 8000,
     LOC_CMD_GREP = 8003,
     LOC_CMD_BROWSE_CLASS = 8020,
@@ -85,13 +90,13 @@ SettingsLookup locIniLookup(const IniFile &ini);
 
 // Section LOCATOR: the locator's own keys.
 struct LocatorSettings {
-    int viewtype = 1;            // grid positions as stored; 0 or less is hidden
+    int viewtype = 1;  // grid positions as stored; 0 or less is hidden
     int viewdeclaredin = 2;
     int viewfile = 3;
     int fullnames = 0;
     int fulldeclarednames = 0;
     int fullpaths = 0;
-    int searchoption = 0;        // 0 Case, 1 No Case, 2 Regex
+    int searchoption = 0;  // 0 Case, 1 No Case, 2 Regex
 };
 extern const char *const LOC_SETTINGS_SECTION;  // "LOCATOR"
 // Missing keys keep the defaults; a searchoption outside 0 to 2 reads as 0.
@@ -115,16 +120,16 @@ UserTools userToolsRead(const SettingsLookup &lookup);
 // Which windows the popup's commands can open yet; an entry whose window does not exist
 // is listed disabled.
 struct PopupWindows {
-    bool drawings = true;        // views 1001 to 1999
-    bool fileBrowser = true;     // 8000
-    bool grep = true;            // 8003
-    bool classBrowser = true;    // 8020, 8021
-    bool tools = true;           // 3000 + N
+    bool drawings = true;      // views 1001 to 1999
+    bool fileBrowser = true;   // 8000
+    bool grep = true;          // 8003
+    bool classBrowser = true;  // 8020, 8021
+    bool tools = true;         // 3000 + N
 };
 
 // Grid positions of the optional columns (Entity is always 0).
 struct LocatorColumns {
-    int kind = 1, declaredIn = 2, file = 3;   // -1 hidden
+    int kind = 1, declaredIn = 2, file = 3;  // -1 hidden
 
     // From stored positions: 0 or less hidden, the shown ones renumbered from 1 in their
     // stored order (ties Kind, Declared In, File).
@@ -133,7 +138,7 @@ struct LocatorColumns {
     bool shown(LocColumn column) const { return position(column) > 0; }
     // The column at a grid position; false when none is there.
     bool at(int position, LocColumn *column) const;
-    int count() const;   // grid columns: 1 + the shown optional columns
+    int count() const;  // grid columns: 1 + the shown optional columns
     // Hides a shown column: the shown ones after it move down by one.
     void hide(LocColumn column);
     // Shows a hidden column at the right end.
@@ -259,16 +264,16 @@ private:
     LocMode currentMode = LOC_MODE_KIND;
     std::vector<std::string> groupNames;
     int kindGroups = 0;
-    int selections[3] = {0, 0, 0};   // group choice per mode
+    int selections[3] = {0, 0, 0};  // group choice per mode
     LocSearchMode currentSearchMode = LOC_SEARCH_CASE;
     std::string searchTextValue = "*";
     int entities = 0;
     std::vector<int> shown;
     std::vector<int> filterBase;
-    bool filterBaseStale = false;   // the array was rebuilt since the base was taken
+    bool filterBaseStale = false;  // the array was rebuilt since the base was taken
     bool filtering = false;
     std::string filterValue;
-    std::string filterShort, filterLong;   // the selected cell's two forms
+    std::string filterShort, filterLong;  // the selected cell's two forms
     LocColumn filterBy = LOC_ENTITY;
     LocColumn sortBy = LOC_ENTITY;
     bool ascending = true;

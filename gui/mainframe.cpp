@@ -43,13 +43,13 @@ void frame_enable(wxMenuBar *bar, int id, bool enable)
         bar->Enable(id, enable);
 }
 
-} // namespace
+}  // namespace
 
 MainFrame::MainFrame(wxWindow *parent, int x, int y, int width, int height, void *locatorExtra)
     : wxFrame(parent, wxID_ANY, VLK_PRODUCT_TITLE, wxPoint(x, y), wxSize(width, height),
               wxDEFAULT_FRAME_STYLE, "frame")
 {
-    (void)locatorExtra;   // handed to the locator once it is built
+    (void)locatorExtra;  // handed to the locator once it is built
     SetTitle(VLK_PRODUCT_TITLE);
     settings = new IniFile("varnlok_c", iniSettingsDirectory(), 1);
     wxYieldIfNeeded();

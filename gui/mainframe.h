@@ -44,7 +44,7 @@ public:
     wxMenu *fileMenu, *searchMenu, *projectMenu, *windowsMenu, *optionsMenu, *helpMenu,
         *viewMenu, *reportMenu;
     wxMenuBar *menuBar;
-    wxWeakRef<wxFrame> splashFrame;                     // null once it is gone
+    wxWeakRef<wxFrame> splashFrame;  // null once it is gone
     IniFile *settings = nullptr;
     // Folders searched for source files by name: the project's search list while a project
     // is open, else databaseSearchPaths; null when nothing is open.
@@ -58,28 +58,28 @@ public:
     std::string textReportPath, htmlReportPath;
     std::string serviceName = "4242";
     int showMainViewsOnOpen = 0;
-    std::vector<std::string> recentFiles;               // oldest first
+    std::vector<std::string> recentFiles;  // oldest first
     wxFrame *sourcePrefsFrame = nullptr;
-    Project *project = nullptr;                         // owned
-    UpdatedFilesFrame *updatedFrame = nullptr;          // the updated-files window, if any
-    int openDatabaseAfterCheck = 0;                     // that window opens the database
-    LocatorPanel *locator = nullptr;                    // the entity locator, when built
-    wxWindow *locatorArea = nullptr;                    // the place the locator fills
+    Project *project = nullptr;                 // owned
+    UpdatedFilesFrame *updatedFrame = nullptr;  // the updated-files window, if any
+    int openDatabaseAfterCheck = 0;             // that window opens the database
+    LocatorPanel *locator = nullptr;            // the entity locator, when built
+    wxWindow *locatorArea = nullptr;            // the place the locator fills
     ProjectStatusPanel *statusPanel = nullptr;
     int pendingRepaint = 0;
     DrawingWindowList drawingWindows;
     FileBrowserList fileBrowsers;
     GrepWindowList grepWindows;
     ClassBrowserList classBrowsers;
-    SourceLineCache *lineCache = nullptr;               // created by the source views' module
-    int tabSpace = 2;                                   // "SOURCEFILE" "tabspace"
+    SourceLineCache *lineCache = nullptr;  // created by the source views' module
+    int tabSpace = 2;                      // "SOURCEFILE" "tabspace"
     std::string databasePath;
     time_t databaseTime = -1;
     LocatorLayout locatorLayout;
     int sortColumn = -2;
     int databaseOpen = 0;
     long loadedEntities = 0;
-    std::string locatorTitle;                           // "C Database: name" while one is open
+    std::string locatorTitle;  // "C Database: name" while one is open
     std::vector<int> selectedLibraries;
 
     // State.

@@ -45,7 +45,7 @@ void open_message(wxWindow *parent, const char *text, const char *caption)
                  parent);
 }
 
-} // namespace
+}  // namespace
 
 ProjectHooks MainFrame::MakeProjectHooks()
 {
@@ -232,10 +232,10 @@ void MainFrame::OpenProject(const std::string &path)
                 return;
             check->Show();
             check->Raise();
-            return;   // the window opens the database when it closes
+            return;  // the window opens the database when it closes
         }
         openDatabaseAfterCheck = 0;
-        check->Close(true);   // never shown: lets the other windows go at once
+        check->Close(true);  // never shown: lets the other windows go at once
     }
     OpenProjectDatabase();
 }
@@ -273,7 +273,7 @@ void MainFrame::OpenProjectDatabase()
         mainiClassListLoad();
         derivedClassesView = mainiViewFind("Derived Classes");
         baseClassesView = mainiViewFind("Base Classes");
-        mainiLocatorKindsLoad();   // the locator's kind and file choices
+        mainiLocatorKindsLoad();  // the locator's kind and file choices
         mainiLocatorFilesLoad();
         loadedEntities = mainiAllEntitiesLoad(selectedLibraries.data(), (int)selectedLibraries.size());
         std::string leaf = fs::path(file).filename().string();
@@ -309,7 +309,7 @@ bool MainFrame::OpenDatabase(const std::string &path)
     CloseWhatIsOpen();
     wxYieldIfNeeded();
     if (!self)
-        return false;   // closed meanwhile: nothing of this frame may be touched
+        return false;  // closed meanwhile: nothing of this frame may be touched
     databaseSearchPaths.clear();
     searchPaths = &databaseSearchPaths;
     const char *error = nullptr;
@@ -338,7 +338,7 @@ bool MainFrame::OpenDatabase(const std::string &path)
     time_t t = -1;
     fileModTime(path, t);
     databaseTime = t;
-    mainiLocatorKindsLoad();   // the locator's kind and file choices
+    mainiLocatorKindsLoad();  // the locator's kind and file choices
     mainiLocatorFilesLoad();
     loadedEntities = mainiAllEntitiesLoad(selectedLibraries.data(), (int)selectedLibraries.size());
     std::string name = p.filename().string();
@@ -422,7 +422,7 @@ int MainFrame::CollectDatabaseFiles(std::vector<std::string> &files)
 {
     if (!databaseOpen)
         return 0;
-    mainiLocatorFilesLoad();   // the file kinds of the view configuration
+    mainiLocatorFilesLoad();  // the file kinds of the view configuration
     mainiAllFilesLoad();
     int count = mainiAllFilesCount();
     int any = 0;
@@ -544,7 +544,7 @@ void MainFrame::RunOpenCommand(int id)
         size_t n = (size_t)(id - CMD_RECENT_FIRST);
         if (n >= recentFiles.size() || !ConfirmReplace(id))
             return;
-        std::string path = recentFiles[n];   // a copy: opening rewrites the list
+        std::string path = recentFiles[n];  // a copy: opening rewrites the list
         OpenFile(path);
         if (!self)
             return;

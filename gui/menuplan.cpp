@@ -12,7 +12,7 @@ MenuEntry menu_item(int id, const char *label, const char *help = "")
 
 MenuEntry menu_separator(int id = -1) { return {id, "", MENU_SEPARATOR, ""}; }
 
-} // namespace
+}  // namespace
 
 std::vector<MenuPlan> menuBarPlan()
 {
@@ -39,7 +39,8 @@ std::vector<MenuPlan> menuBarPlan()
          {menu_item(CMD_CONFIGURATIONS, "&Configurations"),
           menu_item(CMD_SOFTWARE_PREFS, "Software &Preferences"),
           menu_item(CMD_SOURCE_PREFS, "Source File P&references"),
-          menu_item(CMD_BANNER_PREFS, "Print &Header/Footer Options"), menu_separator(),
+          menu_item(CMD_BANNER_PREFS, "Print &Header/Footer Options"),
+          menu_separator(),
           {CMD_VIEW_SUBMENU, "&View", MENU_SUBMENU, "Show/Hide a Column on the Locator"}}},
         {"&Windows", {menu_item(CMD_CLOSE_ALL, "Close All Windows"), menu_separator()}},
         {"&Help",

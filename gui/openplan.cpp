@@ -33,8 +33,7 @@ OpenQuestion openQuestion(int command, bool projectOpen, bool databaseOpen)
         break;
     default:
         if (command >= CMD_RECENT_FIRST && command <= CMD_RECENT_LAST) {
-            q = {true, projectOpen ? closeProject
-                                   : "Close the current database and all associated windows?",
+            q = {true, projectOpen ? closeProject : "Close the current database and all associated windows?",
                  projectOpen ? "Open File" : "Open"};
             break;
         }

@@ -34,7 +34,7 @@ struct OpenRect {
     int x, y, width, height;
 };
 struct MainViewsLayout {
-    bool declarationRoom;   // the screen is wide enough for the declaration drawing
+    bool declarationRoom;  // the screen is wide enough for the declaration drawing
     OpenRect invocation, declaration, fileBrowser, mainFrame;
 };
 MainViewsLayout openMainViewsLayout(int sw, int sh, bool declarationOpened);

@@ -62,9 +62,9 @@ bool pattern_hasBackref(const std::string &p)
 double pattern_nodes(const std::string &p)
 {
     struct Level {
-        double sum = 0;    // the alternatives and sequence so far
-        double last = 0;   // the element a postfix operator applies to; 0 none
-        bool repeated = false;   // that element ends in "*", "+" or "?"
+        double sum = 0;         // the alternatives and sequence so far
+        double last = 0;        // the element a postfix operator applies to; 0 none
+        bool repeated = false;  // that element ends in "*", "+" or "?"
     };
     std::vector<Level> stack(1);
     auto add = [&](double n) {
@@ -243,7 +243,7 @@ Regex &Regex::operator=(Regex &&other) noexcept
 
 void Regex::release()
 {
-    regfree(&buffer);   // the compiled program, the fastmap and the translate table
+    regfree(&buffer);  // the compiled program, the fastmap and the translate table
     std::free(registers.start);
     std::free(registers.end);
     std::memset(&buffer, 0, sizeof buffer);

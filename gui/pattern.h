@@ -33,10 +33,10 @@
 
 enum {
     PATTERN_OK = 0,
-    PATTERN_NULL = 1,       // no text given
-    PATTERN_BAD = 2,        // the library rejected the pattern; message() has its text
-    PATTERN_BACKREF = 3,    // "\1" to "\9"
-    PATTERN_TOO_LONG = 4,   // more than PATTERN_MAX_BYTES bytes
+    PATTERN_NULL = 1,         // no text given
+    PATTERN_BAD = 2,          // the library rejected the pattern; message() has its text
+    PATTERN_BACKREF = 3,      // "\1" to "\9"
+    PATTERN_TOO_LONG = 4,     // more than PATTERN_MAX_BYTES bytes
     PATTERN_TOO_COMPLEX = 5,  // its compiled form would exceed PATTERN_MAX_NODES
 };
 
@@ -50,10 +50,10 @@ constexpr double PATTERN_MAX_NODES = 4000;
 
 // Placements of a search pattern around the translated text T.
 enum {
-    PATTERN_ENDS = 0,       // ".*" T "$": the text ends with the word
-    PATTERN_BEGINS = 1,     // T ".*"
-    PATTERN_CONTAINS = 2,   // ".*" T ".*"
-    PATTERN_IS = 3,         // T "$" (also any other value, and whenever exact is set)
+    PATTERN_ENDS = 0,      // ".*" T "$": the text ends with the word
+    PATTERN_BEGINS = 1,    // T ".*"
+    PATTERN_CONTAINS = 2,  // ".*" T ".*"
+    PATTERN_IS = 3,        // T "$" (also any other value, and whenever exact is set)
 };
 
 // The regular expression of typed plain text (rules above).
@@ -145,7 +145,7 @@ private:
     Regex regex;
     bool textSet = false;
     std::string typed;
-    bool plain = false;       // fromText: typed is matched as plain text
+    bool plain = false;  // fromText: typed is matched as plain text
     bool fold = false;
     std::string translated;
 

@@ -80,7 +80,7 @@ bool project_cutSuffix(std::string &name, std::string &path, const char *ext)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 int projectVersionCompare(const std::string &a, const std::string &b)
 {

@@ -24,11 +24,11 @@
 struct ProjectHooks {
     std::function<void(const std::string &text, const std::string &caption)> message;
     std::function<void(const std::string &text)> status;
-    std::function<void(bool busy)> busy;         // busy cursor on, off; lets events run
+    std::function<void(bool busy)> busy;  // busy cursor on, off; lets events run
     std::function<void(int upToDate)> databaseLight;
     std::function<void(int upToDate)> reportsLight;
-    time_t *databaseTime = nullptr;              // the main frame's; -1 without a database
-    std::string lastCompiler;                    // "LAST_COMPILER" "compiler", empty: none
+    time_t *databaseTime = nullptr;  // the main frame's; -1 without a database
+    std::string lastCompiler;        // "LAST_COMPILER" "compiler", empty: none
 };
 
 // Compares dotted version texts number by number ("1.2.10" > "1.2.4"); a part that is not
@@ -50,20 +50,20 @@ public:
     std::string projectFile;
     time_t projectFileTime = -1;
     std::string name;
-    std::string directory;          // the project file's folder
+    std::string directory;  // the project file's folder
     std::string databaseFile, textReportFile, htmlDir, htmlIndex, sepPrefix;
     std::string wildCards = "*.c,*.cpp,*.h";
     int report = 0, text = 1, sep = 0, html = 1, htmlOption = 1, htmlOptionSplitsize = 250;
     int analyzeLocalobj = 1, analyzeParameter = 1, analyzeIncludecache = 1, memory = 0;
-    std::string compiler;           // empty: none
+    std::string compiler;  // empty: none
     int language = 0;
     std::string languageExtC = ".c", languageExtCpp = ".cpp";
     std::string version;
     std::vector<std::string> defines, includes, sourceFiles;
-    std::vector<std::string> searchDirs;   // in the order added; no two alike
+    std::vector<std::string> searchDirs;  // in the order added; no two alike
     std::vector<std::string> modifiedFiles;
     int databaseUpToDate = 0, reportsUpToDate = 0;
-    int savedWrites = 0;            // project file writes so far (each Save writes once)
+    int savedWrites = 0;  // project file writes so far (each Save writes once)
 
     // A path of the project file taken from the project's folder when it is relative.
     std::string Resolve(const std::string &path) const;
@@ -86,7 +86,7 @@ public:
     void SetDatabaseTimeExternally(time_t t) { SetDatabaseTime(t); }
 
 private:
-    explicit Project(const ProjectHooks &h) : hooks(h) {}
+    explicit Project(const ProjectHooks &h) : hooks(h) { }
     ProjectHooks hooks;
     void SetDatabaseTime(time_t t);
     bool Newer(const std::string &path) const;

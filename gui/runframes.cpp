@@ -276,7 +276,8 @@ AnalyzeFrame::AnalyzeFrame(MainFrame *main, const std::string &projectName)
     wxMenuBar *menus = new wxMenuBar;
     menus->Append(log, "&Log");
     SetMenuBar(menus);
-    Bind(wxEVT_MENU, [this](wxCommandEvent &) { SaveLog(); }, ID_SAVE_LOG);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent &) { SaveLog(); }, ID_SAVE_LOG);
     Bind(wxEVT_SIZE, &AnalyzeFrame::OnSize, this);
     Bind(wxEVT_CLOSE_WINDOW, &AnalyzeFrame::OnClose, this);
     bar->runButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { Build(); });
@@ -365,7 +366,7 @@ void AnalyzeFrame::Build()
     }
     notBuilding = 0;
     bar->closeButton->Disable();
-    mainFrame->CloseAllViews();   // this window refuses: notBuilding is already 0
+    mainFrame->CloseAllViews();  // this window refuses: notBuilding is already 0
     if (mainFrame->databaseOpen) {
         mainFrame->SetStatusText("");
         mainiReset();
@@ -461,7 +462,7 @@ void AnalyzeFrame::CloseRun()
         if (!self)
             return;
         if (load) {
-            notBuilding = 0;   // the database opening closes the views: this one stays
+            notBuilding = 0;  // the database opening closes the views: this one stays
             mainFrame->OpenProjectDatabase();
             if (!self)
                 return;
@@ -625,7 +626,7 @@ void ReportsFrame::AbortGenerate()
 void ReportsFrame::CloseWindow()
 {
     if (running) {
-        Hide();   // it closes once the run has returned; the menu shows it again
+        Hide();  // it closes once the run has returned; the menu shows it again
         return;
     }
     bar->closeButton->Disable();

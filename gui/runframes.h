@@ -39,7 +39,7 @@ public:
     wxStaticText *statusLines[3] = {nullptr, nullptr, nullptr};
     int progressShown = 0;
     int runDone = 0;
-    int minWidth = 0;   // the narrowest client width for the row of buttons
+    int minWidth = 0;  // the narrowest client width for the row of buttons
 
     // Places buttons and log for a client size (the frames call it on every size event).
     void LayoutBar(int width, int height);
@@ -78,7 +78,7 @@ private:
     };
     class View : public RunMonitorView {
     public:
-        explicit View(AnalyzeFrame *f) : frame(f) {}
+        explicit View(AnalyzeFrame *f) : frame(f) { }
         void AppendLog(const std::string &line) override;
         void ShowTitle(const std::string &title) override;
         void ShowStatus(const std::string &status) override;

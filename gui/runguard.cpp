@@ -3,7 +3,7 @@
 
 namespace {
 bool runguard_active = false;
-} // namespace
+}  // namespace
 
 RunGuard::RunGuard() : held(!runguard_active) { runguard_active = true; }
 

@@ -51,7 +51,7 @@ int RunMonitor::Poll()
         const char *title = nullptr;
         log = nullptr;
         source.Read(&state, &title, &log, &fraction);
-        std::string logLine = log ? log : "";   // the source's text may go at the next read
+        std::string logLine = log ? log : "";  // the source's text may go at the next read
         if (log)
             view.AppendLog(logLine + "\n");
         // The title is handed over once per file and reads null in between; keeping the
@@ -284,7 +284,9 @@ int reportCheckDirectory(const std::string &given, DirProbe &probe, const DirAsk
         if (probe.Writable(dir))
             return 1;
         return ask(DIRQ_READ_ONLY,
-                   "Directory \"" + dir + "\" is read only.\nSave as directory anyways?") ? 1 : 0;
+                   "Directory \"" + dir + "\" is read only.\nSave as directory anyways?")
+                   ? 1
+                   : 0;
     }
     if (dir == ".")
         return 0;

@@ -51,11 +51,11 @@ public:
 class RunMonitorView {
 public:
     virtual ~RunMonitorView() = default;
-    virtual void AppendLog(const std::string &line) = 0;   // line ends with "\n"
+    virtual void AppendLog(const std::string &line) = 0;  // line ends with "\n"
     virtual void ShowTitle(const std::string &title) = 0;
     virtual void ShowStatus(const std::string &status) = 0;
     virtual void RepaintProgress(float fraction) = 0;
-    virtual void Yield() = 0;                              // lets pending events run
+    virtual void Yield() = 0;  // lets pending events run
 };
 
 #define RUN_READY_TO_BUILD "Project Ready to Build"
@@ -69,7 +69,7 @@ public:
 class RunMonitor {
 public:
     RunMonitor(RunStatusSource &source, RunMonitorView &view, ProgressTicker &ticker)
-        : source(source), view(view), ticker(ticker) {}
+        : source(source), view(view), ticker(ticker) { }
     // One progress report: reads until a pass brings no log line; returns abortRequested.
     // A title is shown when it differs from the one shown last; the window empties
     // lastTitle when it empties its title line.
@@ -110,7 +110,9 @@ std::string reportStatusEnding(const std::string &stale, time_t databaseTime);
 
 // ---- Button bar layout ----
 
-enum RunBarKind { RUNBAR_ANALYZE, RUNBAR_REPORTS, RUNBAR_METRICS };
+enum RunBarKind { RUNBAR_ANALYZE,
+                  RUNBAR_REPORTS,
+                  RUNBAR_METRICS };
 
 struct BarRect {
     int x = 0, y = 0, w = 0, h = 0;
@@ -149,7 +151,9 @@ std::string metricsDefaultFile(const char *metricsFilename, const std::string &p
 
 // ---- Report options ----
 
-enum { REPORT_SPLIT_SINGLE = 0, REPORT_SPLIT_ALPHABETIC = 1, REPORT_SPLIT_EVERY_N = 2 };
+enum { REPORT_SPLIT_SINGLE = 0,
+       REPORT_SPLIT_ALPHABETIC = 1,
+       REPORT_SPLIT_EVERY_N = 2 };
 
 // The report options dialog's items as typed.
 struct ReportOptionsForm {
@@ -158,7 +162,7 @@ struct ReportOptionsForm {
     int splitMode = REPORT_SPLIT_SINGLE;
     std::string splitText;
     bool report = false;
-    bool separate = false;         // "Separate: " chosen, else "File: "
+    bool separate = false;  // "Separate: " chosen, else "File: "
     std::string textFile, prefix;
 };
 
@@ -194,7 +198,9 @@ public:
 // The real file system (dirExists, fileStat, dirCreatePath).
 DirProbe &realDirProbe();
 
-enum DirQuestion { DIRQ_READ_ONLY, DIRQ_CREATE, DIRQ_CREATE_FAILED };
+enum DirQuestion { DIRQ_READ_ONLY,
+                   DIRQ_CREATE,
+                   DIRQ_CREATE_FAILED };
 // Asks the user (DIRQ_CREATE_FAILED only informs): true for Yes.
 typedef std::function<bool(DirQuestion kind, const std::string &text)> DirAskFn;
 

@@ -24,7 +24,7 @@ wxBrushStyle scheme_brushStyle(SchemeStyle s)
     return s == SCHEME_TRANSPARENT ? wxBRUSHSTYLE_TRANSPARENT : wxBRUSHSTYLE_SOLID;
 }
 
-} // namespace
+}  // namespace
 
 SchemeColour::SchemeColour(const char *name)
     : wxColour(wxTheColourDatabase ? wxTheColourDatabase->Find(name) : wxColour())
@@ -41,7 +41,8 @@ SchemeBrush::SchemeBrush(const char *name, SchemeStyle style)
 {
 }
 
-template <class T, class... A> T *ColourScheme::make(A &&...args)
+template <class T, class... A>
+T *ColourScheme::make(A &&...args)
 {
     T *object = new T(std::forward<A>(args)...);
     owned.emplace_back(object);
@@ -56,18 +57,18 @@ ColourScheme::ColourScheme()
         const SchemeSlot &s = slots[i];
         if (s.source != SCHEME_FIXED)
             continue;
-#define X(m)                                                                                   \
-    if (s.kind == SCHEME_COLOUR && strcmp(s.member, #m) == 0)                                  \
+#define X(m)                                                  \
+    if (s.kind == SCHEME_COLOUR && strcmp(s.member, #m) == 0) \
         m = make<SchemeColour>(s.colourName);
         VLK_SCHEME_COLOURS(X)
 #undef X
-#define X(m)                                                                                   \
-    if (s.kind == SCHEME_PEN && strcmp(s.member, #m) == 0)                                     \
+#define X(m)                                               \
+    if (s.kind == SCHEME_PEN && strcmp(s.member, #m) == 0) \
         m = make<SchemePen>(s.colourName, s.width, s.style);
         VLK_SCHEME_PENS(X)
 #undef X
-#define X(m)                                                                                   \
-    if (s.kind == SCHEME_BRUSH && strcmp(s.member, #m) == 0)                                   \
+#define X(m)                                                 \
+    if (s.kind == SCHEME_BRUSH && strcmp(s.member, #m) == 0) \
         m = make<SchemeBrush>(s.colourName, s.style);
         VLK_SCHEME_BRUSHES(X)
 #undef X
@@ -107,8 +108,8 @@ void ColourScheme::loadSettings(const IniFile &settings)
 
 const wxColour *ColourScheme::colourOf(const char *member) const
 {
-#define X(m)                                                                                   \
-    if (strcmp(member, #m) == 0)                                                               \
+#define X(m)                     \
+    if (strcmp(member, #m) == 0) \
         return m;
     VLK_SCHEME_COLOURS(X)
 #undef X
@@ -117,8 +118,8 @@ const wxColour *ColourScheme::colourOf(const char *member) const
 
 const wxPen *ColourScheme::penOf(const char *member) const
 {
-#define X(m)                                                                                   \
-    if (strcmp(member, #m) == 0)                                                               \
+#define X(m)                     \
+    if (strcmp(member, #m) == 0) \
         return m;
     VLK_SCHEME_PENS(X)
 #undef X
@@ -127,8 +128,8 @@ const wxPen *ColourScheme::penOf(const char *member) const
 
 const wxBrush *ColourScheme::brushOf(const char *member) const
 {
-#define X(m)                                                                                   \
-    if (strcmp(member, #m) == 0)                                                               \
+#define X(m)                     \
+    if (strcmp(member, #m) == 0) \
         return m;
     VLK_SCHEME_BRUSHES(X)
 #undef X

@@ -21,7 +21,7 @@ class IniFile;
 class SchemeColour : public wxColour {
 public:
     explicit SchemeColour(const char *name);
-    SchemeColour(unsigned char r, unsigned char g, unsigned char b) : wxColour(r, g, b) {}
+    SchemeColour(unsigned char r, unsigned char g, unsigned char b) : wxColour(r, g, b) { }
 };
 
 class SchemePen : public wxPen {
@@ -34,20 +34,23 @@ public:
     SchemeBrush(const char *name, SchemeStyle style);
 };
 
-#define VLK_SCHEME_COLOURS(X)                                                                  \
-    X(diagramFirebrick) X(diagramBlue) X(diagramGreen) X(labelText) X(listBackground)          \
-    X(listSelectionBackground) X(listSelectionText) X(highlightText) X(dimmedText)             \
-    X(inactiveBackground) X(gridText) X(grepMessageText) X(memberHighlightText)                \
-    X(selectionBackground) X(selectionText) X(sourceText) X(keywordText) X(commentText)        \
-    X(stringText) X(precompText) X(sourceBackground) X(lineNumberText)
-#define VLK_SCHEME_PENS(X)                                                                     \
-    X(blackPen) X(whitePen) X(firebrickPen) X(navyPen) X(navyDashPen) X(navyDotPen) X(redPen)  \
-    X(etchLightPen) X(thinBlackPen) X(thickBlackPen) X(selectionPen) X(dottedBlackPen)         \
-    X(frameGreyPen) X(sourceBackgroundPen)
-#define VLK_SCHEME_BRUSHES(X)                                                                  \
-    X(sourceBackgroundBrush) X(listBackgroundBrush) X(windowBackgroundBrush) X(hollowBrush)    \
-    X(redBrush) X(navyBrush) X(firebrickBrush) X(nodeBrush) X(whiteBrush) X(selectionBrush)    \
-    X(progressBackgroundBrush) X(progressBarBrush)
+#define VLK_SCHEME_COLOURS(X)                                                                       \
+    X(diagramFirebrick)                                                                             \
+    X(diagramBlue) X(diagramGreen) X(labelText) X(listBackground)                                   \
+        X(listSelectionBackground) X(listSelectionText) X(highlightText) X(dimmedText)              \
+            X(inactiveBackground) X(gridText) X(grepMessageText) X(memberHighlightText)             \
+                X(selectionBackground) X(selectionText) X(sourceText) X(keywordText) X(commentText) \
+                    X(stringText) X(precompText) X(sourceBackground) X(lineNumberText)
+#define VLK_SCHEME_PENS(X)                                                                 \
+    X(blackPen)                                                                            \
+    X(whitePen) X(firebrickPen) X(navyPen) X(navyDashPen) X(navyDotPen) X(redPen)          \
+        X(etchLightPen) X(thinBlackPen) X(thickBlackPen) X(selectionPen) X(dottedBlackPen) \
+            X(frameGreyPen) X(sourceBackgroundPen)
+#define VLK_SCHEME_BRUSHES(X)                                                                   \
+    X(sourceBackgroundBrush)                                                                    \
+    X(listBackgroundBrush) X(windowBackgroundBrush) X(hollowBrush)                              \
+        X(redBrush) X(navyBrush) X(firebrickBrush) X(nodeBrush) X(whiteBrush) X(selectionBrush) \
+            X(progressBackgroundBrush) X(progressBarBrush)
 
 class ColourScheme {
 public:
@@ -79,7 +82,8 @@ public:
 private:
     // Every object ever made, so replaced slots stay valid until exit.
     std::vector<std::unique_ptr<wxObject>> owned;
-    template <class T, class... A> T *make(A &&...args);
+    template <class T, class... A>
+    T *make(A &&...args);
 };
 
 #endif

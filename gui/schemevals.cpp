@@ -7,10 +7,22 @@
 
 namespace {
 
-#define C(m, name) {m, SCHEME_COLOUR, SCHEME_FIXED, name, nullptr, 0, SCHEME_SOLID}
-#define CS(m, key) {m, SCHEME_COLOUR, SCHEME_SETTING, nullptr, key, 0, SCHEME_SOLID}
-#define P(m, name, w, st) {m, SCHEME_PEN, SCHEME_FIXED, name, nullptr, w, st}
-#define B(m, name, st) {m, SCHEME_BRUSH, SCHEME_FIXED, name, nullptr, 0, st}
+#define C(m, name)                                                     \
+    {                                                                  \
+        m, SCHEME_COLOUR, SCHEME_FIXED, name, nullptr, 0, SCHEME_SOLID \
+    }
+#define CS(m, key)                                                      \
+    {                                                                   \
+        m, SCHEME_COLOUR, SCHEME_SETTING, nullptr, key, 0, SCHEME_SOLID \
+    }
+#define P(m, name, w, st)                                 \
+    {                                                     \
+        m, SCHEME_PEN, SCHEME_FIXED, name, nullptr, w, st \
+    }
+#define B(m, name, st)                                      \
+    {                                                       \
+        m, SCHEME_BRUSH, SCHEME_FIXED, name, nullptr, 0, st \
+    }
 
 const SchemeSlot scheme_slots[] = {
     C("diagramFirebrick", "FIREBRICK"),
@@ -81,7 +93,7 @@ SchemeRgb scheme_readRgb(const IniFile &ini, int &r, int &g, int &b)
     return rgb;
 }
 
-} // namespace
+}  // namespace
 
 const SchemeSlot *schemeSlots(int *count)
 {
@@ -102,11 +114,7 @@ const std::string *SchemeColours::byKey(const char *key) const
     const struct {
         const char *key;
         const std::string SchemeColours::*value;
-    } keys[] = {{"text", &SchemeColours::text},         {"keywords", &SchemeColours::keywords},
-                {"strings", &SchemeColours::strings},   {"comments", &SchemeColours::comments},
-                {"linenum", &SchemeColours::linenum},   {"precomp", &SchemeColours::precomp},
-                {"background", &SchemeColours::background},
-                {"ibackground", &SchemeColours::ibackground}};
+    } keys[] = {{"text", &SchemeColours::text}, {"keywords", &SchemeColours::keywords}, {"strings", &SchemeColours::strings}, {"comments", &SchemeColours::comments}, {"linenum", &SchemeColours::linenum}, {"precomp", &SchemeColours::precomp}, {"background", &SchemeColours::background}, {"ibackground", &SchemeColours::ibackground}};
     for (const auto &k : keys)
         if (strcmp(k.key, key) == 0)
             return &(this->*k.value);

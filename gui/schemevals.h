@@ -11,24 +11,29 @@
 
 class IniFile;
 
-enum SchemeKind { SCHEME_COLOUR, SCHEME_PEN, SCHEME_BRUSH };
-enum SchemeStyle { SCHEME_SOLID, SCHEME_DOT, SCHEME_SHORT_DASH, SCHEME_TRANSPARENT };
+enum SchemeKind { SCHEME_COLOUR,
+                  SCHEME_PEN,
+                  SCHEME_BRUSH };
+enum SchemeStyle { SCHEME_SOLID,
+                   SCHEME_DOT,
+                   SCHEME_SHORT_DASH,
+                   SCHEME_TRANSPARENT };
 
 // Where a slot's colour comes from when it is not a fixed name.
 enum SchemeSource {
-    SCHEME_FIXED,       // colourName
-    SCHEME_INACTIVE,    // the inactive background (InActive_R/G/B or "ibackground")
-    SCHEME_SETTING      // the "COLORS" key settingKey
+    SCHEME_FIXED,     // colourName
+    SCHEME_INACTIVE,  // the inactive background (InActive_R/G/B or "ibackground")
+    SCHEME_SETTING    // the "COLORS" key settingKey
 };
 
 struct SchemeSlot {
-    const char *member;       // the member's name in ColourScheme
+    const char *member;  // the member's name in ColourScheme
     SchemeKind kind;
     SchemeSource source;
-    const char *colourName;   // SCHEME_FIXED
-    const char *settingKey;   // SCHEME_SETTING
-    int width;                // pens
-    SchemeStyle style;        // pens and brushes
+    const char *colourName;  // SCHEME_FIXED
+    const char *settingKey;  // SCHEME_SETTING
+    int width;               // pens
+    SchemeStyle style;       // pens and brushes
 };
 
 // Every slot in declared order.

@@ -21,17 +21,17 @@ class wxPrintData;
 extern MainFrame *theMainFrame;
 extern MainFrame *theReadyMainFrame;
 extern ColourScheme *theColourScheme;
-extern int thePopupEntry;              // history entry whose views were last listed
-extern int derivedClassesView;         // view numbers found at each database open, 0 none
+extern int thePopupEntry;       // history entry whose views were last listed
+extern int derivedClassesView;  // view numbers found at each database open, 0 none
 extern int baseClassesView;
-extern int printingInProgress;         // set while a printout draws
-extern int ddePokeBusy;                // set while the command server handles a poke
-extern int locatorMouseBusy;           // set while the locator's mouse handler runs
+extern int printingInProgress;  // set while a printout draws
+extern int ddePokeBusy;         // set while the command server handles a poke
+extern int locatorMouseBusy;    // set while the locator's mouse handler runs
 extern wxFrame *theProjectConfigFrame;
 extern wxFrame *theAnalyzeFrame;
 extern wxFrame *theReportsFrame;
 extern wxFrame *theMetricsFrame;
-extern wxPrintData *thePrintData;      // the default print set-up: Letter paper
+extern wxPrintData *thePrintData;  // the default print set-up: Letter paper
 
 // Sequence numbers of new drawing windows: declaration, text and tree drawings.
 extern int declarationDrawingCount, textDrawingCount, treeDrawingCount;

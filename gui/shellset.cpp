@@ -12,7 +12,7 @@ void shell_readText(const IniFile &ini, const char *section, const char *key, st
     ini.ReadString(section, key, out);
 }
 
-} // namespace
+}  // namespace
 
 void shellSettingsLoad(const IniFile &ini, ShellSettings &s,
                        const std::function<bool(const std::string &)> &fileExists)

@@ -15,9 +15,11 @@
 class IniFile;
 
 enum { SHELL_RECENT_MAX = 8 };
-enum { SHELL_OK = 0, SHELL_BAD_MARGIN = 1, SHELL_BAD_FLAG = 2 };
+enum { SHELL_OK = 0,
+       SHELL_BAD_MARGIN = 1,
+       SHELL_BAD_FLAG = 2 };
 
-constexpr double SHELL_PAPER_WIDTH = 8.5;   // inches, Letter
+constexpr double SHELL_PAPER_WIDTH = 8.5;  // inches, Letter
 constexpr double SHELL_PAPER_HEIGHT = 11.0;
 
 struct PageMargins {
@@ -40,7 +42,7 @@ struct ShellSettings {
     int useHeaderBanner = 0, useFooterBanner = 0;
     int sourceFontSize = 12;
     int showMainViewsOnOpen = 0;
-    int tabSpace = 2;                      // "SOURCEFILE" "tabspace"
+    int tabSpace = 2;  // "SOURCEFILE" "tabspace"
     PageMargins pageMargins;
     LocatorLayout locatorLayout;
 };

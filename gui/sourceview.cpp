@@ -58,7 +58,7 @@ int view_choosePopup(wxWindow *view, wxMenu &menu, int x, int y)
     return view->GetPopupMenuSelectionFromUser(menu, x, y);
 }
 
-} // namespace
+}  // namespace
 
 int (*SourceTextCanvas::popupChooser)(wxWindow *, wxMenu &, int, int) = view_choosePopup;
 

@@ -14,7 +14,7 @@
 namespace {
 const int splash_width = 300;
 const int splash_height = 400;
-} // namespace
+}  // namespace
 
 void splashHideIfReady(wxWindow *splash)
 {

@@ -24,7 +24,7 @@ class SplashPanel : public wxPanel {
 public:
     SplashPanel(SplashFrame *frame, const wxFont &font);
     wxRect pictureRect, titleRect, versionRect;
-    int paintCount = 0;   // paints so far, for tests that wait for the first one
+    int paintCount = 0;  // paints so far, for tests that wait for the first one
 
 private:
     wxBitmap picture;
@@ -40,7 +40,7 @@ public:
     void Notify() override;
 
     int period;
-    wxWeakRef<SplashFrame> splashFrame;   // the main frame destroys it when it closes
+    wxWeakRef<SplashFrame> splashFrame;  // the main frame destroys it when it closes
     SplashPanel *splashPanel;
     wxFont splashFont;
 

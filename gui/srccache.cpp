@@ -90,7 +90,7 @@ void SourceFile::buildCommentIndex() const
 bool SourceFile::startsInComment(size_t n) const
 {
     if (n <= 1)
-        return false;   // a file starts outside comments: no index needed yet
+        return false;  // a file starts outside comments: no index needed yet
     std::call_once(indexOnce, [this] { buildCommentIndex(); });
     return n >= 1 && n < commentIndex.size() && commentIndex[n];
 }

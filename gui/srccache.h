@@ -48,7 +48,7 @@ public:
 private:
     std::string filePath;
     std::string data;
-    std::vector<size_t> starts;            // line n is [starts[n-1], starts[n])
+    std::vector<size_t> starts;  // line n is [starts[n-1], starts[n])
     size_t widestWidth = 0;
     mutable std::once_flag indexOnce;
     mutable std::vector<uint8_t> commentIndex;
@@ -87,7 +87,7 @@ private:
     int tabs;
     uint64_t maxBytes;
     int loadCount = 0;
-    std::vector<Entry> entries;            // in load order, oldest first
+    std::vector<Entry> entries;  // in load order, oldest first
     Entry *find(const std::string &path);
     void makeRoom();
 };

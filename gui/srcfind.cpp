@@ -51,7 +51,7 @@ std::string find_lower(std::string s)
     return s;
 }
 
-} // namespace
+}  // namespace
 
 std::string findTranslate(const std::string &text, bool foldCase)
 {
@@ -125,10 +125,10 @@ FindPattern::FindPattern(const std::string &text, bool ignoreCase)
     valid = true;
     for (size_t i = 0; i < n; i++) {
         std::string t = findTranslate(parts[i], ignoreCase);
-        std::string pattern = n == 1        ? ".*" + t + ".*"
-                              : i == 0      ? ".*" + t + "$"
-                              : i == n - 1  ? t + ".*"
-                                            : ".*" + t + ".*";
+        std::string pattern = n == 1       ? ".*" + t + ".*"
+                              : i == 0     ? ".*" + t + "$"
+                              : i == n - 1 ? t + ".*"
+                                           : ".*" + t + ".*";
         auto unit = std::make_unique<Unit>();
         find_compiles++;
         if (re_compile_pattern(pattern.data(), pattern.size(), &unit->buffer) != nullptr) {
@@ -167,7 +167,7 @@ bool FindPattern::lineMatches(std::string_view line) const
             if (++m == n)
                 return true;
         } else {
-            m = 0;   // the failing unit is not tried against the first one
+            m = 0;  // the failing unit is not tried against the first one
         }
     }
     return false;

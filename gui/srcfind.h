@@ -51,7 +51,7 @@ private:
 };
 
 struct FindMatch {
-    size_t firstToken = 0;   // 0-based
+    size_t firstToken = 0;  // 0-based
     size_t tokenCount = 0;
     size_t start = 0;        // offset in the first token
     size_t end = 0;          // end offset in the last token

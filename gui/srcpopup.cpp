@@ -76,7 +76,7 @@ std::string popup_grepLabel(const std::string &word)
     return EscapeMenuAmpersands("Doroz Evur for \"" + word + "\"");
 }
 
-} // namespace
+}  // namespace
 
 std::vector<PopupItem> srcPopupPlan(const PopupInput &in, bool *keepsWord)
 {

@@ -14,14 +14,21 @@
 class IniFile;
 
 enum {
-    POPUP_COPY = 3000, POPUP_VIEW_FIRST = 1001, POPUP_VIEW_LAST = 1999, POPUP_VIEW_SOURCE = 8000,
-    POPUP_GREP = 8003, POPUP_BROWSE_CLASS = 8020, POPUP_BROWSE_PARENT = 8021
+    POPUP_COPY = 3000,
+    POPUP_VIEW_FIRST = 1001,
+    POPUP_VIEW_LAST = 1999,
+    POPUP_VIEW_SOURCE = 8000,
+    POPUP_GREP = 8003,
+    POPUP_BROWSE_CLASS = 8020,
+    POPUP_BROWSE_PARENT = 8021
 };
 
-enum SourcePopupKind { SOURCE_POPUP_ENTITY, SOURCE_POPUP_PLAIN, SOURCE_POPUP_FILE };
+enum SourcePopupKind { SOURCE_POPUP_ENTITY,
+                       SOURCE_POPUP_PLAIN,
+                       SOURCE_POPUP_FILE };
 
 struct PopupItem {
-    int id = -1;               // -1 for a separator
+    int id = -1;  // -1 for a separator
     std::string label;
     bool enabled = true;
 };
@@ -45,7 +52,7 @@ struct PopupBuilt {
 struct PopupInput {
     SourcePopupKind kind = SOURCE_POPUP_PLAIN;
     // The entity (entity and file popups).
-    std::vector<std::pair<std::string, int>> views;   // text, view number
+    std::vector<std::pair<std::string, int>> views;  // text, view number
     std::vector<bool> viewEnabled;
     bool isClass = false, browsableClass = false, isMember = false, hasParentClass = false;
     bool hasFile = false;

@@ -20,16 +20,16 @@ struct tok_Sets {
 const tok_Sets tok_sets;
 
 const char *const tok_cWords[] = {
-    "auto",   "double", "int",      "struct", "break",    "else",   "long",    "switch",
-    "case",   "enum",   "register", "typedef", "char",    "extern", "return",  "union",
-    "const",  "float",  "short",    "unsigned", "continue", "for",  "signed",  "void",
-    "default", "goto",  "sizeof",   "volatile", "do",     "if",     "static",  "while"};
+    "auto", "double", "int", "struct", "break", "else", "long", "switch",
+    "case", "enum", "register", "typedef", "char", "extern", "return", "union",
+    "const", "float", "short", "unsigned", "continue", "for", "signed", "void",
+    "default", "goto", "sizeof", "volatile", "do", "if", "static", "while"};
 const char *const tok_cppWords[] = {
-    "bool",     "catch",     "class",   "const_cast", "delete",   "dynamic_cast",
-    "explicit", "false",     "friend",  "inline",     "mutable",  "namespace",
-    "new",      "operator",  "private", "protected",  "public",   "reinterpret_cast",
-    "static_cast", "template", "this",  "throw",      "true",     "try",
-    "typeid",   "typename",  "using",   "virtual",    "wchar_t"};
+    "bool", "catch", "class", "const_cast", "delete", "dynamic_cast",
+    "explicit", "false", "friend", "inline", "mutable", "namespace",
+    "new", "operator", "private", "protected", "public", "reinterpret_cast",
+    "static_cast", "template", "this", "throw", "true", "try",
+    "typeid", "typename", "using", "virtual", "wchar_t"};
 
 bool tok_isSpace(char c)
 {
@@ -150,7 +150,7 @@ bool tok_scan(std::string_view s, bool startInComment, int tabSpace, Emit &&emit
     return inBlock;
 }
 
-} // namespace
+}  // namespace
 
 bool tokLanguageHasCpp(const char *name)
 {
@@ -174,27 +174,27 @@ TokenLine::TokenLine(std::string_view text, bool start, const TokenOptions &opti
 {
     endInComment = tok_scan(text, start, tabSpace,
                             [&](const std::string &t, bool comment, bool string, bool pre, bool stray) {
-        SourceToken token;
-        token.text = t;
-        token.inComment = comment;
-        token.inString = string;
-        token.colour = comment  ? TOK_COMMENT
-                       : string ? TOK_STRING
-                       : pre    ? TOK_PRECOMP
-                       : tokIsKeyword(t, options.cplusplus) ? TOK_KEYWORD
-                                                            : TOK_TEXT;
-        tokens.push_back(std::move(token));
-        if (stray) {
-            size_t k = tokens.size();
-            while (k > 0 && tokens[k - 1].colour != TOK_COMMENT) {
-                tokens[k - 1].colour = TOK_COMMENT;
-                k--;
-            }
-            // The "*/" itself was recoloured first, so k > 0 means an older comment
-            // token stopped the walk.
-            recolourBefore = recolourBefore || k == 0;
-        }
-    });
+                                SourceToken token;
+                                token.text = t;
+                                token.inComment = comment;
+                                token.inString = string;
+                                token.colour = comment                              ? TOK_COMMENT
+                                               : string                             ? TOK_STRING
+                                               : pre                                ? TOK_PRECOMP
+                                               : tokIsKeyword(t, options.cplusplus) ? TOK_KEYWORD
+                                                                                    : TOK_TEXT;
+                                tokens.push_back(std::move(token));
+                                if (stray) {
+                                    size_t k = tokens.size();
+                                    while (k > 0 && tokens[k - 1].colour != TOK_COMMENT) {
+                                        tokens[k - 1].colour = TOK_COMMENT;
+                                        k--;
+                                    }
+                                    // The "*/" itself was recoloured first, so k > 0 means an older comment
+                                    // token stopped the walk.
+                                    recolourBefore = recolourBefore || k == 0;
+                                }
+                            });
     columns.resize(tokens.size() + 1);
     size_t col = 0;
     for (size_t i = 0; i < tokens.size(); i++) {

@@ -23,7 +23,11 @@
 #include <string_view>
 #include <vector>
 
-enum TokenColour { TOK_TEXT, TOK_KEYWORD, TOK_COMMENT, TOK_STRING, TOK_PRECOMP };
+enum TokenColour { TOK_TEXT,
+                   TOK_KEYWORD,
+                   TOK_COMMENT,
+                   TOK_STRING,
+                   TOK_PRECOMP };
 
 struct TokenOptions {
     bool cplusplus = true;

@@ -15,10 +15,10 @@
 #include <vector>
 
 struct ToolPlace {
-    bool hasDecl = false;          // an entity with a declaration file
+    bool hasDecl = false;  // an entity with a declaration file
     std::string declFile;
     unsigned long declLine = 0;
-    bool hasClick = false;         // a clicked place in a source view
+    bool hasClick = false;  // a clicked place in a source view
     std::string curFile;
     long curLine = 0;
     long curColumn = 0;

@@ -89,7 +89,7 @@ size_t view_byteAtColumn(std::string_view line, size_t col, int tabSpace)
     return line.size();
 }
 
-} // namespace
+}  // namespace
 
 std::string srcSelectionText(const SourceFile *file, const SourceSelection &sel, int tabSpace)
 {

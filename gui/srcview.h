@@ -26,7 +26,7 @@ struct SourceMetrics {
     int lineHeight = 1;
     int charWidth = 1;
     bool lineNumbers = true;
-    long hScroll = 0;              // pixels: horizontal position times charWidth
+    long hScroll = 0;  // pixels: horizontal position times charWidth
 };
 
 long srcTextLeft(const SourceMetrics &m);
@@ -42,19 +42,19 @@ long srcCentredTop(long line, int h, int lineHeight);
 bool srcParseLineNumber(const std::string &text, long *line);
 
 struct TokenHit {
-    bool onToken = false;   // false beyond the last token
-    size_t token = 0;       // 0-based index of the token under the pointer
-    size_t column = 0;      // display columns up to the end of that token (the row's width
-                            // beyond the last token)
-    size_t under = 0;       // display column of the character under the pointer
+    bool onToken = false;  // false beyond the last token
+    size_t token = 0;      // 0-based index of the token under the pointer
+    size_t column = 0;     // display columns up to the end of that token (the row's width
+                           // beyond the last token)
+    size_t under = 0;      // display column of the character under the pointer
 };
 TokenHit srcHitToken(const SourceMetrics &m, const TokenLine &line, int x);
 
 struct SourceSelection {
-    long anchorLine = -1;          // -1: nothing selected
+    long anchorLine = -1;  // -1: nothing selected
     long endLine = -1;
-    size_t startColumn = 0;        // on anchorLine
-    size_t endColumn = 0;          // on endLine
+    size_t startColumn = 0;  // on anchorLine
+    size_t endColumn = 0;    // on endLine
 };
 
 // The selected text of file: raw bytes, tabs kept. No anchor gives ""; lines below 1 count
@@ -105,7 +105,7 @@ public:
     SourceSelection selection;
     long markedLine = -1;
     long namedLine = -1;
-    long namedToken = -1;          // 1-based; -1 or 0 when none
+    long namedToken = -1;  // 1-based; -1 or 0 when none
     void clearSelection();
     // The first token of line whose text equals name becomes the named range and the
     // selection; false when none.

@@ -15,7 +15,7 @@ StatusLight::StatusLight(ProjectStatusPanel *owner, StatusPicture picture)
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &StatusLight::OnPaint, this);
     for (auto t : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_MOTION, wxEVT_ENTER_WINDOW,
-                          wxEVT_RIGHT_DOWN, wxEVT_MIDDLE_DOWN})
+                   wxEVT_RIGHT_DOWN, wxEVT_MIDDLE_DOWN})
         Bind(t, &StatusLight::OnEvent, this);
 }
 
@@ -55,7 +55,7 @@ ProjectStatusPanel::ProjectStatusPanel(wxWindow *parent)
 {
     SetFont(statusFont);
     const char *const *xpms[PICTURE_COUNT] = {
-        vlk_bulbLit_xpm,    vlk_bulbLitPressed_xpm,    vlk_bulbQuestion_xpm,
+        vlk_bulbLit_xpm, vlk_bulbLitPressed_xpm, vlk_bulbQuestion_xpm,
         vlk_bulbQuestionPressed_xpm, vlk_pageLines_xpm, vlk_pageLinesPressed_xpm,
         vlk_pageQuestion_xpm, vlk_pageQuestionPressed_xpm};
     for (int i = 0; i < PICTURE_COUNT; i++)
@@ -67,7 +67,7 @@ ProjectStatusPanel::ProjectStatusPanel(wxWindow *parent)
                                      wxST_NO_AUTORESIZE, "message");
     statusMessage->SetFont(statusFont);
     for (auto t : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_MOTION, wxEVT_ENTER_WINDOW,
-                          wxEVT_LEAVE_WINDOW, wxEVT_RIGHT_DOWN})
+                   wxEVT_LEAVE_WINDOW, wxEVT_RIGHT_DOWN})
         Bind(t, &ProjectStatusPanel::OnEvent, this);
 }
 

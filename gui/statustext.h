@@ -12,7 +12,8 @@
 #define STATUS_RIGHT_CLICK "Right Click Over an Entity for More Options"
 #define STATUS_NO_PARSED "Database does not yet contain any parsed information"
 
-enum { STATUS_PANEL_HEIGHT = 34, STATUS_LIGHT_SIZE = 32 };
+enum { STATUS_PANEL_HEIGHT = 34,
+       STATUS_LIGHT_SIZE = 32 };
 
 // The database light's text: up to date (with the database time in ctime's form, closing
 // newline included), never built (time negative), source files changed, or project newer.
@@ -22,7 +23,9 @@ std::string statusReportText(int reportsUpToDate, time_t databaseTime);
 // The main frame's message after a change of project or database.
 std::string statusMenuText(bool databaseOpen, long loadedEntities);
 
-enum StatusRegion { STATUS_ELSEWHERE, STATUS_DATABASE_LIGHT, STATUS_REPORT_LIGHT };
+enum StatusRegion { STATUS_ELSEWHERE,
+                    STATUS_DATABASE_LIGHT,
+                    STATUS_REPORT_LIGHT };
 // The part of the panel under x for a panel of client width w (the lights' hit zones).
 StatusRegion statusPanelRegion(int x, int w);
 

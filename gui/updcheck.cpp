@@ -11,7 +11,8 @@ double updatedPercent(long j, long count)
     if (count <= 0)
         return 100.0;
     double p = (double)j * 100.0 / (double)count;
-    return p < 0.0 ? 0.0 : p > 100.0 ? 100.0 : p;
+    return p < 0.0 ? 0.0 : p > 100.0 ? 100.0
+                                     : p;
 }
 
 std::string updatedProgressText(long count, long j, long modified)

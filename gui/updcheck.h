@@ -11,9 +11,9 @@
 class Project;
 
 struct UpdatedCheckHooks {
-    std::function<void(const std::string &)> label;   // the list's label (progress line)
-    std::function<void(const std::string &)> added;   // a modified file, in source order
-    std::function<void()> yield;                      // let pending events run
+    std::function<void(const std::string &)> label;  // the list's label (progress line)
+    std::function<void(const std::string &)> added;  // a modified file, in source order
+    std::function<void()> yield;                     // let pending events run
 };
 
 // The percentage of j files out of count, in floating point, kept within 0..100.

@@ -18,7 +18,7 @@ namespace {
 wxFont upd_labelFont() { return wxFont(wxFontInfo(12).Family(wxFONTFAMILY_ROMAN)); }
 wxFont upd_textFont() { return wxFont(wxFontInfo(12).Family(wxFONTFAMILY_MODERN)); }
 
-} // namespace
+}  // namespace
 
 UpdatedFilesFrame::UpdatedFilesFrame(wxFrame *parent)
     : wxFrame(nullptr, wxID_ANY, "Updated Project Source Files", wxPoint(300, 300),

@@ -19,8 +19,8 @@ public:
     virtual void listRaise() = 0;
     // An ordinary (not forced) close request; the window removes itself when it closes.
     virtual void listClose() = 0;
-    virtual void listClearSelection() {}
-    virtual void listReloadSettings() {}
+    virtual void listClearSelection() { }
+    virtual void listReloadSettings() { }
 };
 
 class WindowList {
@@ -44,8 +44,8 @@ private:
 };
 
 // The four lists under the names their windows use.
-class FileBrowserList : public WindowList {};
-class GrepWindowList : public WindowList {};
+class FileBrowserList : public WindowList { };
+class GrepWindowList : public WindowList { };
 
 class DrawingWindowList : public WindowList {
 public:
@@ -57,6 +57,6 @@ public:
     void RefreshSourcePanes() { reloadSettingsAll(); }
 };
 
-class ClassBrowserList : public DrawingWindowList {};
+class ClassBrowserList : public DrawingWindowList { };
 
 #endif

@@ -15,7 +15,7 @@ wxWindow *help_topOf(wxWindow *w)
     return w;
 }
 
-} // namespace
+}  // namespace
 
 WxScreenInfo::WxScreenInfo(const wxWindow *window)
 {

@@ -45,7 +45,7 @@ public:
 
 class EntityPopupMenu : public wxMenu {
 public:
-    explicit EntityPopupMenu(const wxString &title = wxEmptyString) : wxMenu(title) {}
+    explicit EntityPopupMenu(const wxString &title = wxEmptyString) : wxMenu(title) { }
 };
 
 class ConfigTabPanel : public wxNotebook {

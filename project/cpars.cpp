@@ -36,43 +36,84 @@ struct CparsList {
 struct CparsText {
     const char *key;
     char *value;
-    const char *defaultValue; // null: none
+    const char *defaultValue;  // null: none
 };
 
 // Flags and integers in the order the project file holds them.
-enum { F_INCLUDECACHE, F_LOCALOBJ, F_PARAMETER, F_HTML, F_MEMORY, F_METRICSTITLES,
-       F_REPORT, F_SEP, F_TEXT, F_COUNT };
+enum { F_INCLUDECACHE,
+       F_LOCALOBJ,
+       F_PARAMETER,
+       F_HTML,
+       F_MEMORY,
+       F_METRICSTITLES,
+       F_REPORT,
+       F_SEP,
+       F_TEXT,
+       F_COUNT };
 CparsFlag cpars_flags[F_COUNT] = {
-    {"AnalyzeIncludecache", 1, 1}, {"AnalyzeLocalobj", 1, 1}, {"AnalyzeParameter", 1, 1},
-    {"Html", 1, 1}, {"Memory", 0, 0}, {"MetricsTitles", 1, 1}, {"Report", 0, 0},
-    {"Sep", 0, 0}, {"Text", 1, 1},
+    {"AnalyzeIncludecache", 1, 1},
+    {"AnalyzeLocalobj", 1, 1},
+    {"AnalyzeParameter", 1, 1},
+    {"Html", 1, 1},
+    {"Memory", 0, 0},
+    {"MetricsTitles", 1, 1},
+    {"Report", 0, 0},
+    {"Sep", 0, 0},
+    {"Text", 1, 1},
 };
 
-enum { I_HTMLOPTION, I_SPLITSIZE, I_LANGUAGE, I_COUNT };
+enum { I_HTMLOPTION,
+       I_SPLITSIZE,
+       I_LANGUAGE,
+       I_COUNT };
 CparsInt cpars_ints[I_COUNT] = {
     {"HtmlOption", REPORT_HTML_ALPHABETIC, REPORT_HTML_ALPHABETIC},
     {"HtmlOptionSplitsize", 250, 250},
     {"Language", CPARS_LANGUAGE_BY_EXTENSION, CPARS_LANGUAGE_BY_EXTENSION},
 };
 
-enum { L_DEFINES, L_DIRDISABLED, L_DIRENABLED, L_INCLUDES, L_SEARCH, L_SOURCES,
-       L_SOURCESDISABLED, L_COUNT };
+enum { L_DEFINES,
+       L_DIRDISABLED,
+       L_DIRENABLED,
+       L_INCLUDES,
+       L_SEARCH,
+       L_SOURCES,
+       L_SOURCESDISABLED,
+       L_COUNT };
 CparsList cpars_lists[L_COUNT] = {
-    {"Defines", nullptr, nullptr}, {"DirDisabled", nullptr, nullptr},
-    {"DirEnabled", nullptr, nullptr}, {"Includes", nullptr, nullptr},
-    {"Search", nullptr, nullptr}, {"Sources", nullptr, nullptr},
+    {"Defines", nullptr, nullptr},
+    {"DirDisabled", nullptr, nullptr},
+    {"DirEnabled", nullptr, nullptr},
+    {"Includes", nullptr, nullptr},
+    {"Search", nullptr, nullptr},
+    {"Sources", nullptr, nullptr},
     {"SourcesDisabled", nullptr, nullptr},
 };
 
-enum { T_COMPILER, T_DBFILENAME, T_HTMLDIRNAME, T_EXTC, T_EXTCPP, T_METRICSFILENAME,
-       T_SEPPREFIX, T_SOURCELISTFILE, T_TEXTFILENAME, T_VERSION, T_WILDCARDS, T_COUNT };
+enum { T_COMPILER,
+       T_DBFILENAME,
+       T_HTMLDIRNAME,
+       T_EXTC,
+       T_EXTCPP,
+       T_METRICSFILENAME,
+       T_SEPPREFIX,
+       T_SOURCELISTFILE,
+       T_TEXTFILENAME,
+       T_VERSION,
+       T_WILDCARDS,
+       T_COUNT };
 CparsText cpars_texts[T_COUNT] = {
-    {"Compiler", nullptr, nullptr}, // default: compDefault()
-    {"DbFilename", nullptr, nullptr}, {"HtmlDirname", nullptr, nullptr},
-    {"LanguageExtC", nullptr, "c"}, {"LanguageExtCpp", nullptr, "cpp cxx cc C"},
-    {"MetricsFilename", nullptr, nullptr}, {"SepPrefix", nullptr, nullptr},
-    {"SourceListfile", nullptr, nullptr}, {"TextFilename", nullptr, nullptr},
-    {"Version", nullptr, cpars_defaultVersion}, {"WildCards", nullptr, nullptr},
+    {"Compiler", nullptr, nullptr},  // default: compDefault()
+    {"DbFilename", nullptr, nullptr},
+    {"HtmlDirname", nullptr, nullptr},
+    {"LanguageExtC", nullptr, "c"},
+    {"LanguageExtCpp", nullptr, "cpp cxx cc C"},
+    {"MetricsFilename", nullptr, nullptr},
+    {"SepPrefix", nullptr, nullptr},
+    {"SourceListfile", nullptr, nullptr},
+    {"TextFilename", nullptr, nullptr},
+    {"Version", nullptr, cpars_defaultVersion},
+    {"WildCards", nullptr, nullptr},
 };
 
 CparsReportOption cpars_reports[CPARS_REPORT_OPTIONS] = {
@@ -154,7 +195,7 @@ void cpars_defaults()
                       "cparsProjectClose");
 }
 
-} // namespace
+}  // namespace
 
 void cparsInit(const char *version)
 {
@@ -263,8 +304,8 @@ void cparsProjectClose(void)
     cpars_defaults();
 }
 
-#define CPARS_FLAG(Name, which)                                                         \
-    void cpars##Name##Get(unsigned int *out) { *out = cpars_flags[which].value; }        \
+#define CPARS_FLAG(Name, which)                                                   \
+    void cpars##Name##Get(unsigned int *out) { *out = cpars_flags[which].value; } \
     void cpars##Name##Set(int value) { cpars_flagSet(which, value); }
 CPARS_FLAG(AnalyzeIncludecache, F_INCLUDECACHE)
 CPARS_FLAG(AnalyzeLocalobj, F_LOCALOBJ)
@@ -275,7 +316,10 @@ CPARS_FLAG(MetricsTitles, F_METRICSTITLES)
 CPARS_FLAG(Report, F_REPORT)
 #undef CPARS_FLAG
 
-void cparsSepGet(unsigned int *out) { *out = cpars_flags[F_SEP].value; }
+void cparsSepGet(unsigned int *out)
+{
+    *out = cpars_flags[F_SEP].value;
+}
 void cparsSepSet(int value)
 {
     cpars_flagSet(F_SEP, value);
@@ -290,8 +334,8 @@ void cparsTextSet(int value)
         cpars_flagSet(F_SEP, 0);
 }
 
-#define CPARS_INT(Name, which)                                             \
-    void cpars##Name##Get(int *out) { *out = cpars_ints[which].value; }    \
+#define CPARS_INT(Name, which)                                          \
+    void cpars##Name##Get(int *out) { *out = cpars_ints[which].value; } \
     void cpars##Name##Set(int value) { cpars_ints[which].value = value; }
 CPARS_INT(HtmlOption, I_HTMLOPTION)
 CPARS_INT(HtmlOptionSplitsize, I_SPLITSIZE)
@@ -318,8 +362,8 @@ int cparsSourcelistAdd(const char *path)
     return lsAdd(l.items, LS_LAST, memStr(path ? path : "", "cparsSourcelistAdd"));
 }
 
-#define CPARS_TEXT(Name, which)                                                    \
-    void cpars##Name##Get(char **out) { *out = cpars_texts[which].value; }         \
+#define CPARS_TEXT(Name, which)                                            \
+    void cpars##Name##Get(char **out) { *out = cpars_texts[which].value; } \
     void cpars##Name##Set(const char *value) { cpars_textSet(which, value, "cpars" #Name "Set"); }
 CPARS_TEXT(Compiler, T_COMPILER)
 CPARS_TEXT(DbFilename, T_DBFILENAME)

@@ -62,7 +62,9 @@ void cparsHtmlOptionSet(int value);
 void cparsHtmlOptionSplitsizeGet(int *out);
 void cparsHtmlOptionSplitsizeSet(int value);
 // Language: every source file C++, every one C, or by the extension lists.
-enum { CPARS_LANGUAGE_ALL_CPP = 0, CPARS_LANGUAGE_ALL_C = 1, CPARS_LANGUAGE_BY_EXTENSION = 2 };
+enum { CPARS_LANGUAGE_ALL_CPP = 0,
+       CPARS_LANGUAGE_ALL_C = 1,
+       CPARS_LANGUAGE_BY_EXTENSION = 2 };
 void cparsLanguageGet(int *out);
 void cparsLanguageSet(int value);
 
@@ -122,10 +124,10 @@ void cparsReportOptionsGet(CparsReportOption **items, int *count);
 
 // The status of the analysis run, polled by the caller's callback.
 struct AnalysisStatus {
-    int state;           // 0 until the first run; 2 once a run's file loop started
-    const char *current; // file being analysed, or none; cleared by each read
-    const char *log;     // "Analyze <leaf>", or none; cleared by each read
-    float fraction;      // files done / files in the run
+    int state;            // 0 until the first run; 2 once a run's file loop started
+    const char *current;  // file being analysed, or none; cleared by each read
+    const char *log;      // "Analyze <leaf>", or none; cleared by each read
+    float fraction;       // files done / files in the run
 };
 
 // Called at each file start, every 1000 source lines and for each log line; non-zero
@@ -155,14 +157,18 @@ void cparsAnalyzeInputs(int *read, int *unreadable);
 // larger than CPARS_LIST_SIZE_MAX stops the reading: CPARS_LIST_TOO_LARGE. Both are said
 // on standard error.
 int cparsListfileRead(const char *name, void (*add)(const char *entry, void *data), void *data);
-enum { CPARS_LIST_UNREADABLE = 1, CPARS_LIST_TOO_LARGE = 2 };
-enum { CPARS_LIST_LINE_MAX = 4096, CPARS_LIST_SIZE_MAX = 16 << 20 };
+enum { CPARS_LIST_UNREADABLE = 1,
+       CPARS_LIST_TOO_LARGE = 2 };
+enum { CPARS_LIST_LINE_MAX = 4096,
+       CPARS_LIST_SIZE_MAX = 16 << 20 };
 // Resets the analysis modules.
 void cparsAnalyzeAbort(void);
 // The browser's "-build" start option: does nothing.
 void cparsBuild(const char *projectFile);
 
-enum { CPARS_DB_CREATE = 1, CPARS_DB_WRITE = 2, CPARS_LIST_FILE = 3 };
+enum { CPARS_DB_CREATE = 1,
+       CPARS_DB_WRITE = 2,
+       CPARS_LIST_FILE = 3 };
 
 // ---- Report runs (on an open database) ----
 

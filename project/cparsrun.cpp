@@ -58,7 +58,7 @@ int cpars_logCall(const char *text)
 int cpars_sourcesRead = 0;
 int cpars_unreadable = 0;
 
-} // namespace
+}  // namespace
 
 int cparsListfileRead(const char *name, void (*add)(const char *entry, void *data), void *data)
 {

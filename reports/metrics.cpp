@@ -26,7 +26,7 @@ std::string metrics_field(const char *text)
     return q + "\"";
 }
 
-} // namespace
+}  // namespace
 
 int metricsExport(const char *file, int titles, int rowsPerStep, ReportProgressFn callback)
 {
@@ -44,7 +44,8 @@ int metricsExport(const char *file, int titles, int rowsPerStep, ReportProgressF
     if (titles) {
         fputs("Kind,Name,AvgCyclomatic,AvgCyclomaticModified,AvgCyclomaticStrict,AvgLines,"
               "AvgLinesBlank,AvgLinesCode,AvgLinesComment,CountFunctions,Cyclomatic,"
-              "CyclomaticModified,CyclomaticStrict,Lines,LinesBlank,LinesCode,LinesComment\n", out);
+              "CyclomaticModified,CyclomaticStrict,Lines,LinesBlank,LinesCode,LinesComment\n",
+              out);
     }
     for (int g = 0; g < 3 && !stopped; g++) {
         lsSetPos(lists[g], LS_FIRST);

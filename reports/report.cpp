@@ -75,7 +75,8 @@ int report_call(const char *title, const char *log, unsigned long lines, float f
     return report_cancel;
 }
 
-template <typename F> int report_both(F f)
+template <typename F>
+int report_both(F f)
 {
     int n = 0;
     if (report_textWriter)
@@ -388,7 +389,7 @@ void report_noteFailure(const char *path)
         report_failed = path;
 }
 
-} // namespace
+}  // namespace
 
 void reportSetWriters(ReportWriter *text, ReportWriter *html)
 {

@@ -33,7 +33,9 @@ void reportSelect(const char *title);
 // Deselects all reports, then selects those whose titles are given.
 void reportSelectList(int count, const char *const *titles);
 // HTML modes (also the project's HtmlOption values).
-enum { REPORT_HTML_PER_REPORT = 0, REPORT_HTML_ALPHABETIC = 1, REPORT_HTML_SPLIT = 2 };
+enum { REPORT_HTML_PER_REPORT = 0,
+       REPORT_HTML_ALPHABETIC = 1,
+       REPORT_HTML_SPLIT = 2 };
 // HTML output into directory (created with its path) with mode REPORT_HTML_PER_REPORT one
 // page per report, REPORT_HTML_ALPHABETIC alphabetic pages, REPORT_HTML_SPLIT pages of
 // splitSize entities; null switches HTML off.

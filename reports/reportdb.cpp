@@ -139,7 +139,7 @@ bool reportdb_isUnusedObject(VdbfEntity *e)
     return qyEntityIsUsed(e) == 0;
 }
 
-} // namespace
+}  // namespace
 
 void reportdbInit(void)
 {
@@ -310,20 +310,34 @@ const char *reportdbRefLabel(QyReference *r)
 {
     int k = r && r->kind ? static_cast<int>(r->kind->kind) : 0;
     switch (k) {
-    case VDB_REF_ASM_CALL: case VDB_REF_ASM_CALLBY: return "Asm Inv ";
-    case VDB_REF_ASM_USE: case VDB_REF_ASM_USEBY: return "Asm Use ";
-    case VDB_REF_CALL: case VDB_REF_CALLBY: return "Inv     ";
-    case VDB_REF_CLASS_DECLARE: case VDB_REF_CLASS_DECLAREIN:
-    case VDB_REF_DECLARE: case VDB_REF_DECLAREIN: return "Declare ";
-    case VDB_REF_CLASS_DEFINE: case VDB_REF_CLASS_DEFINEIN:
-    case VDB_REF_DEFINE: case VDB_REF_DEFINEIN: return "Define  ";
-    case VDB_REF_INACTIVE_CALL: case VDB_REF_INACTIVE_CALLBY:
-    case VDB_REF_INACTIVE_USE: case VDB_REF_INACTIVE_USEBY: return "Inactive";
-    case VDB_REF_INCLUDE: case VDB_REF_INCLUDEBY: return "Include ";
-    case VDB_REF_MODIFY: case VDB_REF_MODIFYBY: return "Modify  ";
-    case VDB_REF_SET: case VDB_REF_SETBY: return "Set     ";
-    case VDB_REF_TYPED: case VDB_REF_TYPEDBY:
-    case VDB_REF_USE: case VDB_REF_USEBY: return "Use     ";
+    case VDB_REF_ASM_CALL:
+    case VDB_REF_ASM_CALLBY: return "Asm Inv ";
+    case VDB_REF_ASM_USE:
+    case VDB_REF_ASM_USEBY: return "Asm Use ";
+    case VDB_REF_CALL:
+    case VDB_REF_CALLBY: return "Inv     ";
+    case VDB_REF_CLASS_DECLARE:
+    case VDB_REF_CLASS_DECLAREIN:
+    case VDB_REF_DECLARE:
+    case VDB_REF_DECLAREIN: return "Declare ";
+    case VDB_REF_CLASS_DEFINE:
+    case VDB_REF_CLASS_DEFINEIN:
+    case VDB_REF_DEFINE:
+    case VDB_REF_DEFINEIN: return "Define  ";
+    case VDB_REF_INACTIVE_CALL:
+    case VDB_REF_INACTIVE_CALLBY:
+    case VDB_REF_INACTIVE_USE:
+    case VDB_REF_INACTIVE_USEBY: return "Inactive";
+    case VDB_REF_INCLUDE:
+    case VDB_REF_INCLUDEBY: return "Include ";
+    case VDB_REF_MODIFY:
+    case VDB_REF_MODIFYBY: return "Modify  ";
+    case VDB_REF_SET:
+    case VDB_REF_SETBY: return "Set     ";
+    case VDB_REF_TYPED:
+    case VDB_REF_TYPEDBY:
+    case VDB_REF_USE:
+    case VDB_REF_USEBY: return "Use     ";
     default: {
         const char *n = r ? qyKindName(r->kind) : nullptr;
         return n ? n : "";

@@ -25,14 +25,16 @@ const char *const reporthtml_webSite = "http://www.brenvale.example/";
 const char *const reporthtml_nistPage =
     "https://nvlpubs.nist.gov/nistpubs/Legacy/SP/nistspecialpublication500-235.pdf";
 
-enum { TABLE_NONE, TABLE_FUNCTION, TABLE_FILE };
+enum { TABLE_NONE,
+       TABLE_FUNCTION,
+       TABLE_FILE };
 
 struct HtmlReportInfo {
-    const char *base;  // null: the report has no page
-    const char *title; // table of contents and page heading
+    const char *base;   // null: the report has no page
+    const char *title;  // table of contents and page heading
     bool splittable;
     int table;
-    bool byFile; // split by the file base name instead of the name
+    bool byFile;  // split by the file base name instead of the name
 };
 
 // Per registry index.
@@ -57,7 +59,7 @@ const HtmlReportInfo reporthtml_info[REPORT_COUNT] = {
 const int reporthtml_bucketCount = 27;
 const char *const reporthtml_buckets[reporthtml_bucketCount] = {
     "Non-Alpha", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
-    "N",         "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"};
+    "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"};
 
 std::vector<VdbfEntity *> reporthtml_entities(int report)
 {
@@ -703,7 +705,7 @@ public:
 HtmlWriter *reporthtml_writer = nullptr;
 std::string reporthtml_failed;
 
-} // namespace
+}  // namespace
 
 // Length of the well-formed UTF-8 sequence at p (at most n bytes), 0 when there is none.
 static size_t reporthtml_utf8(const unsigned char *p, size_t n)
@@ -715,8 +717,8 @@ static size_t reporthtml_utf8(const unsigned char *p, size_t n)
         len = 2;
     } else if (c >= 0xE0 && c <= 0xEF) {
         len = 3;
-        if (c == 0xE0) lowest = 0xA0;        // no overlong forms
-        if (c == 0xED) highest = 0x9F;       // no surrogates
+        if (c == 0xE0) lowest = 0xA0;   // no overlong forms
+        if (c == 0xED) highest = 0x9F;  // no surrogates
     } else if (c >= 0xF0 && c <= 0xF4) {
         len = 4;
         if (c == 0xF0) lowest = 0x90;
@@ -745,7 +747,9 @@ void reporthtmlEscape(std::string &out, const char *text, size_t length)
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
-        case '\t': case '\n': case '\r': out += static_cast<char>(c); break;
+        case '\t':
+        case '\n':
+        case '\r': out += static_cast<char>(c); break;
         default:
             if (c < 0x20 || c == 0x7F) {
                 out += "&#65533;";

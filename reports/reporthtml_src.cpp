@@ -15,15 +15,68 @@ namespace {
 
 const char *const reporthtml_keywords[] = {
     // C
-    "auto", "double", "int", "struct", "break", "else", "long", "switch", "case", "enum",
-    "register", "typedef", "char", "extern", "return", "union", "const", "float", "short",
-    "unsigned", "continue", "for", "signed", "void", "default", "goto", "sizeof", "volatile",
-    "do", "if", "static", "while",
+    "auto",
+    "double",
+    "int",
+    "struct",
+    "break",
+    "else",
+    "long",
+    "switch",
+    "case",
+    "enum",
+    "register",
+    "typedef",
+    "char",
+    "extern",
+    "return",
+    "union",
+    "const",
+    "float",
+    "short",
+    "unsigned",
+    "continue",
+    "for",
+    "signed",
+    "void",
+    "default",
+    "goto",
+    "sizeof",
+    "volatile",
+    "do",
+    "if",
+    "static",
+    "while",
     // C++
-    "bool", "catch", "class", "const_cast", "delete", "dynamic_cast", "explicit", "false",
-    "friend", "inline", "mutable", "namespace", "new", "operator", "private", "protected",
-    "public", "reinterpret_cast", "static_cast", "template", "this", "throw", "true", "try",
-    "typeid", "typename", "using", "virtual", "wchar_t",
+    "bool",
+    "catch",
+    "class",
+    "const_cast",
+    "delete",
+    "dynamic_cast",
+    "explicit",
+    "false",
+    "friend",
+    "inline",
+    "mutable",
+    "namespace",
+    "new",
+    "operator",
+    "private",
+    "protected",
+    "public",
+    "reinterpret_cast",
+    "static_cast",
+    "template",
+    "this",
+    "throw",
+    "true",
+    "try",
+    "typeid",
+    "typename",
+    "using",
+    "virtual",
+    "wchar_t",
 };
 
 // Characters that end a word. The closing parenthesis, brackets, comma, period and the
@@ -48,7 +101,7 @@ struct Highlighter {
     bool inLineComment = false;
     bool inString = false;
     bool inChar = false;
-    bool escape = false; // the previous character in a literal was an unescaped backslash
+    bool escape = false;  // the previous character in a literal was an unescaped backslash
 
     // Width of the line numbers of the page: every number takes it, so the code of every
     // line starts in the same column (0: the number's own width).
@@ -188,7 +241,7 @@ struct Highlighter {
     }
 };
 
-} // namespace
+}  // namespace
 
 // The line with its tabs expanded to the stops of every 8 columns of the source line
 // itself (the line number written before it must not move them). A column is a character:

@@ -294,7 +294,7 @@ public:
 TextWriter *reporttext_writer = nullptr;
 std::string reporttext_failed;
 
-} // namespace
+}  // namespace
 
 ReportWriter *reporttextBegin(const char *file, const char *directory, const char *prefix)
 {

@@ -17,7 +17,9 @@
 
 #include <cstddef>
 
-enum { BLK_BLOCK_SIZE = 65536, BLK_HEADER_SIZE = 16, BLK_ALIGN = 8 };
+enum { BLK_BLOCK_SIZE = 65536,
+       BLK_HEADER_SIZE = 16,
+       BLK_ALIGN = 8 };
 
 void blkCreate(void);
 // A piece of size bytes rounded up to a multiple of BLK_ALIGN, from the first block in

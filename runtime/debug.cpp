@@ -13,10 +13,10 @@ namespace {
 constexpr size_t debug_maxText = 250;
 
 struct DebugEntry {
-    std::string module; // upper case, or "ALL"
-    std::string option; // upper case
-    std::string value;  // as given; "NONE" for an entry made by binding
-    int type = 0;       // 0 while recorded and not yet bound
+    std::string module;  // upper case, or "ALL"
+    std::string option;  // upper case
+    std::string value;   // as given; "NONE" for an entry made by binding
+    int type = 0;        // 0 while recorded and not yet bound
     int *variable = nullptr;
 };
 
@@ -112,7 +112,7 @@ bool debug_envSet(const char *module, const char *option)
     return upper != name && std::getenv(upper.c_str());
 }
 
-} // namespace
+}  // namespace
 
 void debugArgs(int *argc, char **argv)
 {

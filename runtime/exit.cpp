@@ -63,7 +63,7 @@ static void exit_onInterrupt(int)
 void exitSetInterrupt(void (*fn)(void))
 {
     exit_interruptFn = fn;
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = exit_onInterrupt;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);

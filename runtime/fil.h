@@ -60,10 +60,14 @@ enum {
     FIL_UNSUPPORTED = 112
 };
 
-enum { FIL_STYLE_UNIX = 1, FIL_STYLE_DOS = 2, FIL_STYLE_VMS = 3 };
+enum { FIL_STYLE_UNIX = 1,
+       FIL_STYLE_DOS = 2,
+       FIL_STYLE_VMS = 3 };
 
 // filOpen modes; every mode is binary. Another mode value opens for reading.
-enum { FIL_MODE_READ = 0, FIL_MODE_READWRITE = 1, FIL_MODE_WRITE = 2 };
+enum { FIL_MODE_READ = 0,
+       FIL_MODE_READWRITE = 1,
+       FIL_MODE_WRITE = 2 };
 
 // The owner-write bit of filChmod's mode: set, the file becomes writable.
 enum { FIL_CHMOD_WRITE = 0x80 };

@@ -18,13 +18,13 @@ struct LsNode {
     LsNode *prev;
 };
 
-} // namespace
+}  // namespace
 
 struct LsList {
     int count;
     LsNode *first;
     LsNode *last;
-    int cursorIndex; // 1-based; 0 when there is no cursor
+    int cursorIndex;  // 1-based; 0 when there is no cursor
     LsNode *cursor;
     LsReleaseFn release;
     LsCompareFn compare;
@@ -36,7 +36,7 @@ namespace {
 
 int ls_status = LS_OK;
 unsigned ls_useCount = 1;
-bool ls_startedSym = false; // whether lsInit started the symbol-table module
+bool ls_startedSym = false;  // whether lsInit started the symbol-table module
 
 int ls_set(int status)
 {
@@ -408,7 +408,7 @@ void ls_destroyInputs(LsList *list, LsList *other, const std::unordered_set<void
         ls_destroy(other, other->release, &taken);
 }
 
-} // namespace
+}  // namespace
 
 int lsCreate(LsList **out)
 {
@@ -469,12 +469,14 @@ void lsCBFree(void *element)
 int lsCBCompareStr(const void *a, const void *b)
 {
     int c = strCmp(static_cast<const char *>(a), static_cast<const char *>(b));
-    return c == 0 ? SYM_CMP_EQUAL : c < 0 ? SYM_CMP_LESS : SYM_CMP_GREATER;
+    return c == 0 ? SYM_CMP_EQUAL : c < 0 ? SYM_CMP_LESS
+                                          : SYM_CMP_GREATER;
 }
 
 int lsCBComparePtr(const void *a, const void *b)
 {
-    return a == b ? SYM_CMP_EQUAL : a < b ? SYM_CMP_LESS : SYM_CMP_GREATER;
+    return a == b ? SYM_CMP_EQUAL : a < b ? SYM_CMP_LESS
+                                          : SYM_CMP_GREATER;
 }
 
 int lsAdd(LsList *list, int position, void *element)
@@ -586,7 +588,7 @@ void lsForEach(LsList *list, LsVisitFn visit)
     if (!list)
         return;
     for (LsNode *n = list->first; n;) {
-        LsNode *next = n->next; // the callback may release the element
+        LsNode *next = n->next;  // the callback may release the element
         visit(n->element);
         n = next;
     }

@@ -45,7 +45,7 @@ struct LsList;
 
 // Position codes.
 enum {
-    LS_CURRENT = -1, // the cursor's element
+    LS_CURRENT = -1,  // the cursor's element
     LS_FIRST = -2,
     LS_LAST = -3,
     LS_PREV = -4,    // before the cursor
@@ -56,11 +56,11 @@ enum {
 // Status codes.
 enum {
     LS_OK = 0,
-    LS_BAD_POSITION = 100, // out of range, past an end, unknown code, wrong kind for a sorted list
-    LS_DUPLICATE = 101,    // an equal element is already in the index
-    LS_EMPTY = 102,        // the list is empty
-    LS_NO_COMPARE = 103,   // an lsCMP* operation was given a list without compare
-    LS_NO_CURSOR = 105,    // the position needs a cursor and there is none
+    LS_BAD_POSITION = 100,  // out of range, past an end, unknown code, wrong kind for a sorted list
+    LS_DUPLICATE = 101,     // an equal element is already in the index
+    LS_EMPTY = 102,         // the list is empty
+    LS_NO_COMPARE = 103,    // an lsCMP* operation was given a list without compare
+    LS_NO_CURSOR = 105,     // the position needs a cursor and there is none
 };
 
 typedef SymCompareFn LsCompareFn;
@@ -105,7 +105,7 @@ bool lsHasCurrent(LsList *list);
 // Index of the cursor's element, 0 without cursor or for a null list.
 int lsCurrentIndex(LsList *list);
 int lsGetCurrentIndex(LsList *list, int *index);
-int lsCount(LsList *list); // 0 for a null list
+int lsCount(LsList *list);  // 0 for a null list
 int lsGetCount(LsList *list, int *count);
 bool lsIsEmpty(LsList *list);
 // Removes the element at the position (LS_CURRENT, LS_FIRST, LS_LAST, LS_PREV, LS_NEXT

@@ -19,17 +19,19 @@ namespace {
 int mem_verify = 0;
 int mem_trace = 0;
 int mem_stats = 0;
-int mem_sysAlloc = 1; // bound to both mem:allocsys and mem:sysalloc
+int mem_sysAlloc = 1;  // bound to both mem:allocsys and mem:sysalloc
 int mem_freecheck = 0;
 int sysmem_trace = 0;
 bool mem_initDone = false;
 
 // The allocator is chosen once: switching it while blocks are live would hand blocks of
 // one allocator to the other.
-enum MemAllocator { MEM_SYSTEM, MEM_VERIFY, MEM_SIZECLASS };
+enum MemAllocator { MEM_SYSTEM,
+                    MEM_VERIFY,
+                    MEM_SIZECLASS };
 MemAllocator mem_allocator = MEM_SYSTEM;
 
-FILE *mem_outFile = nullptr; // the memory output; standard output when none was opened
+FILE *mem_outFile = nullptr;  // the memory output; standard output when none was opened
 
 FILE *mem_out()
 {
@@ -64,14 +66,15 @@ constexpr size_t SYSMEM_CLASSES = 256;
 constexpr size_t SYSMEM_ARENA = 65536;
 
 static_assert(alignof(void *) <= SYSMEM_HEADER && alignof(double) <= SYSMEM_HEADER &&
-              alignof(long long) <= SYSMEM_HEADER, "user blocks must suit the core's data");
+                  alignof(long long) <= SYSMEM_HEADER,
+              "user blocks must suit the core's data");
 
 struct SysmemHeader {
     uint32_t state;
     uint32_t size;
 };
 
-char *sysmem_freeList[SYSMEM_CLASSES + 1]; // by class; holds block addresses
+char *sysmem_freeList[SYSMEM_CLASSES + 1];  // by class; holds block addresses
 char *sysmem_arena = nullptr;
 size_t sysmem_arenaLeft = 0;
 
@@ -420,7 +423,7 @@ void mem_release(void *block, const char *tag, bool maybeForeign)
         exitAbort();
 }
 
-} // namespace
+}  // namespace
 
 void *memAlloc(size_t size, const char *tag)
 {
@@ -742,7 +745,7 @@ void *sysmemRealloc(void *user, size_t size)
     sysmem_R++;
     uintptr_t address = (uintptr_t)user - SYSMEM_HEADER;
     SysmemHeader *header = sysmem_owns(address) ? sysmem_header(reinterpret_cast<char *>(address))
-                                                 : nullptr;
+                                                : nullptr;
     if (!header || header->state != SYSMEM_LIVE) {
         if (header && header->state == SYSMEM_FREED)
             std::printf("Fatal Error: detected realloc of freed item x%lX\n", mem_addr(user));

@@ -27,13 +27,15 @@ void *sym_poolAlloc(size_t size, size_t align)
     return p + (align - a % align) % align;
 }
 
-template <class T> struct SymAlloc {
+template <class T>
+struct SymAlloc {
     using value_type = T;
     bool pooled = false;
 
     SymAlloc() = default;
-    explicit SymAlloc(bool isPooled) : pooled(isPooled) {}
-    template <class U> SymAlloc(const SymAlloc<U> &other) : pooled(other.pooled) {}
+    explicit SymAlloc(bool isPooled) : pooled(isPooled) { }
+    template <class U>
+    SymAlloc(const SymAlloc<U> &other) : pooled(other.pooled) { }
 
     T *allocate(size_t n)
     {
@@ -46,7 +48,8 @@ template <class T> struct SymAlloc {
         if (!pooled)
             memFree(p, "sym_FreeElement");
     }
-    template <class U> bool operator==(const SymAlloc<U> &other) const { return pooled == other.pooled; }
+    template <class U>
+    bool operator==(const SymAlloc<U> &other) const { return pooled == other.pooled; }
 };
 
 struct SymLess {
@@ -78,7 +81,7 @@ int sym_set(int status)
 
 SymTable *sym_make(SymCompareFn compare, SymReleaseFn release, bool pooled);
 
-} // namespace
+}  // namespace
 
 struct SymTable {
     bool pooled;
@@ -102,7 +105,7 @@ SymTable *sym_make(SymCompareFn compare, SymReleaseFn release, bool pooled)
     return new (place) SymTable(compare, release, pooled);
 }
 
-} // namespace
+}  // namespace
 
 int symCreate(SymTable **out)
 {
@@ -266,7 +269,8 @@ void symFinish(void)
 
 static int sym_fold(int c)
 {
-    return c == 0 ? SYM_CMP_EQUAL : c < 0 ? SYM_CMP_LESS : SYM_CMP_GREATER;
+    return c == 0 ? SYM_CMP_EQUAL : c < 0 ? SYM_CMP_LESS
+                                          : SYM_CMP_GREATER;
 }
 
 int symCBCompareStr(const void *a, const void *b)

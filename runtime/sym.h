@@ -94,8 +94,8 @@ void symFinish(void);
 // first). The release callbacks free with memFree.
 int symCBCompareStr(const void *a, const void *b);
 int symCBCompareStrNoCase(const void *a, const void *b);
-void symCBFree(void *key, void *data);     // key and data
-void symCBFreeData(void *key, void *data); // data only
-void symCBFreeKey(void *key, void *data);  // key only
+void symCBFree(void *key, void *data);      // key and data
+void symCBFreeData(void *key, void *data);  // data only
+void symCBFreeKey(void *key, void *data);   // key only
 
 #endif

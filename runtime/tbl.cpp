@@ -16,13 +16,16 @@
 
 namespace {
 
-template <class T> struct TblAlloc {
+template <class T>
+struct TblAlloc {
     using value_type = T;
     TblAlloc() = default;
-    template <class U> TblAlloc(const TblAlloc<U> &) {}
+    template <class U>
+    TblAlloc(const TblAlloc<U> &) { }
     T *allocate(size_t n) { return static_cast<T *>(memAlloc(n * sizeof(T), "tbl_Insert")); }
     void deallocate(T *p, size_t) { memFree(p, "tbl_Delete"); }
-    template <class U> bool operator==(const TblAlloc<U> &) const { return true; }
+    template <class U>
+    bool operator==(const TblAlloc<U> &) const { return true; }
 };
 
 struct TblLess {
@@ -41,7 +44,7 @@ int tbl_useCount = 0;
     exitAbort();
 }
 
-} // namespace
+}  // namespace
 
 struct TblTable {
     bool hasData;
@@ -81,7 +84,7 @@ void tbl_erase(TblTable *table, TblMap::iterator it)
     table->hasCursor = false;
 }
 
-} // namespace
+}  // namespace
 
 TblTable *tblCreate(int hasData, TblCompareFn compare, TblDestroyFn destroy)
 {
@@ -386,7 +389,8 @@ void tblFinish(void)
 
 static int tbl_fold(int c)
 {
-    return c < 0 ? -1 : c > 0 ? 1 : 0;
+    return c < 0 ? -1 : c > 0 ? 1
+                              : 0;
 }
 
 int tblCBCompareStr(const void *a, const void *b)
@@ -401,7 +405,8 @@ int tblCBCompareStrNoCase(const void *a, const void *b)
 
 int tblCBComparePtr(const void *a, const void *b)
 {
-    return a < b ? -1 : a > b ? 1 : 0;
+    return a < b ? -1 : a > b ? 1
+                              : 0;
 }
 
 void tblCBFree(void *key, void *data)

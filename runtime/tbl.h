@@ -98,7 +98,7 @@ int tblNext(TblTable *table);
 int tblPrev(TblTable *table);
 // The cursor's key and data (null without data); TBL_NO_CURSOR. key, data may be null.
 int tblCurrent(TblTable *table, void **key, void **data);
-int tblCount(TblTable *table); // 0 for a null table
+int tblCount(TblTable *table);  // 0 for a null table
 // Calls visit on every pair in key order, walking with the table's cursor (no cursor
 // afterwards). A callback that deletes a pair ends the walk.
 void tblForEach(TblTable *table, TblVisitFn visit);

@@ -9,10 +9,10 @@
 #include "runtime/mem.h"
 #include "runtime/str.h"
 
-const char *const timeMonthNames[13] = {"",        "January",  "February", "March",  "April",
-                                        "May",     "June",     "July",     "August", "September",
+const char *const timeMonthNames[13] = {"", "January", "February", "March", "April",
+                                        "May", "June", "July", "August", "September",
                                         "October", "November", "December"};
-const char *const timeMonthShortNames[13] = {"",    "Jan", "Feb", "Mar", "Apr", "May", "Jun",
+const char *const timeMonthShortNames[13] = {"", "Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 void timeNow(TimeDate *out)

@@ -9,8 +9,8 @@
 #define VLK_RUNTIME_TIME_H
 
 struct TimeDate {
-    int year;    // full, e.g. 1999
-    int month;   // 1 to 12
+    int year;   // full, e.g. 1999
+    int month;  // 1 to 12
     int day;
     int hour;
     int minute;

@@ -21,7 +21,8 @@ namespace {
 // GNU C fixture analysed in project mode with the GCC compiler definition.
 const char *const acc_sources[] = {"helpers.h", "user.c", "other.c", "members.cpp", "calls.c",
                                    "macros.c", "inactive.c", "types.c", "gnu.c", "cond.c"};
-enum { DIRECT, PROJECT };
+enum { DIRECT,
+       PROJECT };
 
 struct AccDatabases {
     vlktest::TempDir tmp{"vlk_accuracy_"};
@@ -48,7 +49,8 @@ struct AccDatabases {
         db[PROJECT] = (dir / "project.vdb").string();
         std::ofstream(dir / "gnu.vdc") << "Compiler:GCC Linux x86-64\nLanguage:2\n"
                                           "LanguageExtC:c h\nLanguageExtCpp:cpp cxx cc C hpp\n"
-                                          "Sources:" << data << "/gnu.c\nDbFilename:" << db[PROJECT]
+                                          "Sources:"
+                                       << data << "/gnu.c\nDbFilename:" << db[PROJECT]
                                        << "\nAnalyzeIncludecache:True\n";
         r = vlktest::run({"-q", "-vdc", (dir / "gnu.vdc").string()}, o);
         if (r.code != 0) {
@@ -130,18 +132,30 @@ struct AccFact {
 };
 
 enum {
-    K_ABSTRACT = VDB_KIND_ABSTRACT_CLASS_TYPE, K_CLASS = VDB_KIND_CLASS_TYPE,
-    K_FILE = VDB_KIND_CODE_FILE, K_FN = VDB_KIND_FUNCTION, K_GLOBAL = VDB_KIND_GLOBAL_OBJECT,
-    K_HEADER = VDB_KIND_HEADER_FILE, K_LOCAL = VDB_KIND_LOCAL_OBJECT, K_MACRO = VDB_KIND_MACRO,
+    K_ABSTRACT = VDB_KIND_ABSTRACT_CLASS_TYPE,
+    K_CLASS = VDB_KIND_CLASS_TYPE,
+    K_FILE = VDB_KIND_CODE_FILE,
+    K_FN = VDB_KIND_FUNCTION,
+    K_GLOBAL = VDB_KIND_GLOBAL_OBJECT,
+    K_HEADER = VDB_KIND_HEADER_FILE,
+    K_LOCAL = VDB_KIND_LOCAL_OBJECT,
+    K_MACRO = VDB_KIND_MACRO,
     K_PUBCONSTFN = VDB_KIND_UNRESOLVED_PUBLIC_MEMBER_CONST_FUNCTION,
     K_PUBCONSTFNPURE = VDB_KIND_UNRESOLVED_PUBLIC_MEMBER_CONST_FUNCTION_PURE,
     K_PUBFN = VDB_KIND_UNRESOLVED_PUBLIC_MEMBER_FUNCTION,
     K_PUBFNPURE = VDB_KIND_UNRESOLVED_PUBLIC_MEMBER_FUNCTION_PURE,
-    K_STATIC = VDB_KIND_STATIC_FUNCTION, K_STRUCT = VDB_KIND_STRUCT_TYPE,
-    K_TYPEDEF = VDB_KIND_TYPEDEF_TYPE, K_UMEMBER = VDB_KIND_UNKNOWN_MEMBER,
-    K_UFN = VDB_KIND_UNRESOLVED_FUNCTION, K_USTRUCT = VDB_KIND_UNRESOLVED_STRUCT_TYPE,
-    CALL = VDB_REF_CALL, CALLBY = VDB_REF_CALLBY, DECLARE = VDB_REF_DECLARE,
-    DEFINE = VDB_REF_DEFINE, INACTIVE_USE = VDB_REF_INACTIVE_USE, TYPED = VDB_REF_TYPED,
+    K_STATIC = VDB_KIND_STATIC_FUNCTION,
+    K_STRUCT = VDB_KIND_STRUCT_TYPE,
+    K_TYPEDEF = VDB_KIND_TYPEDEF_TYPE,
+    K_UMEMBER = VDB_KIND_UNKNOWN_MEMBER,
+    K_UFN = VDB_KIND_UNRESOLVED_FUNCTION,
+    K_USTRUCT = VDB_KIND_UNRESOLVED_STRUCT_TYPE,
+    CALL = VDB_REF_CALL,
+    CALLBY = VDB_REF_CALLBY,
+    DECLARE = VDB_REF_DECLARE,
+    DEFINE = VDB_REF_DEFINE,
+    INACTIVE_USE = VDB_REF_INACTIVE_USE,
+    TYPED = VDB_REF_TYPED,
     USE = VDB_REF_USE
 };
 

@@ -116,7 +116,7 @@ inline void recInactive(unsigned long first, unsigned long last)
     recorder()->result.inactive.push_back({first, last});
 }
 
-inline void recWriteFile(unsigned long) {}
+inline void recWriteFile(unsigned long) { }
 
 inline std::string tempPath(const std::string &leaf)
 {

@@ -35,7 +35,7 @@ std::string makeHome()
     return home;
 }
 
-} // namespace
+}  // namespace
 
 TEST(Comp, ListsNamesSortedOnceAndAppliesOne)
 {
@@ -55,7 +55,7 @@ TEST(Comp, ListsNamesSortedOnceAndAppliesOne)
     compApply("No Such Compiler");
     EXPECT_EQ(0, macroCheckDefined("BETA_ONLY"));
 
-    compApply("Beta CC"); // the name matches without its surrounding blanks
+    compApply("Beta CC");  // the name matches without its surrounding blanks
     EXPECT_NE(0, macroCheckDefined("BETA_ONLY"));
     EXPECT_NE(0, macroCheckDefined("BETA_F"));
     EXPECT_EQ(0, macroCheckDefined("ALPHA_ONLY"));

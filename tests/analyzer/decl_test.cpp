@@ -9,9 +9,15 @@
 
 namespace {
 
-enum { U = DECL_F_UNRESOLVED, K = DECL_F_UNKNOWN | DECL_F_UNRESOLVED, M = DECL_F_MEMBER,
-       P = DECL_F_PRIVATE, Q = DECL_F_PROTECTED, B = DECL_F_PUBLIC, C = DECL_F_CONST,
-       PURE = DECL_F_PURE, ABS = DECL_F_ABSTRACT };
+enum { U = DECL_F_UNRESOLVED,
+       K = DECL_F_UNKNOWN | DECL_F_UNRESOLVED,
+       M = DECL_F_MEMBER,
+       P = DECL_F_PRIVATE,
+       Q = DECL_F_PROTECTED,
+       B = DECL_F_PUBLIC,
+       C = DECL_F_CONST,
+       PURE = DECL_F_PURE,
+       ABS = DECL_F_ABSTRACT };
 
 struct EntityCase {
     int kind;
@@ -209,8 +215,10 @@ TEST(DeclMapping, ReferenceKindsAndLocalOptions)
         int option, targetKind, refKind;
     };
     const OptionCase options[] = {
-        {0, DECL_LOCALVARIABLE, DECL_REF_DEFINITION}, {1, DECL_LOCALVARIABLE, DECL_REF_USE},
-        {2, DECL_PARAMETER, DECL_REF_DEFINITION},     {3, DECL_PARAMETER, DECL_REF_SET},
+        {0, DECL_LOCALVARIABLE, DECL_REF_DEFINITION},
+        {1, DECL_LOCALVARIABLE, DECL_REF_USE},
+        {2, DECL_PARAMETER, DECL_REF_DEFINITION},
+        {3, DECL_PARAMETER, DECL_REF_SET},
     };
     for (const OptionCase &o : options) {
         target.kind = o.targetKind;

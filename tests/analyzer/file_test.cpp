@@ -16,90 +16,90 @@ namespace {
 
 std::string tempDir()
 {
-  static const vlktest::TempDir dir("vlk_file_");
-  return dir.dir.string();
+    static const vlktest::TempDir dir("vlk_file_");
+    return dir.dir.string();
 }
 
 std::string writeFile(const std::string &leaf, const std::string &bytes)
 {
-  std::string path = tempDir() + "/" + leaf;
-  FILE *f = fopen(path.c_str(), "wb");
-  fwrite(bytes.data(), 1, bytes.size(), f);
-  fclose(f);
-  return path;
+    std::string path = tempDir() + "/" + leaf;
+    FILE *f = fopen(path.c_str(), "wb");
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+    return path;
 }
 
 TEST(FileRead, NormalisesLineEndsTrigraphsAndNul)
 {
-  struct Case {
-    std::string in, out;
-  };
-  const Case cases[] = {
-    {"", ""},
-    {"a\r\nb", "a\nb\n"},
-    {"a\rb", "a\nb\n"},
-    {"#define A 1\r// c\rint x;\r", "#define A 1\n// c\nint x;\n"},
-    {"a\r\r\nb\n", "a\n\nb\n"},
-    {"x\r", "x\n"},
-    {"?\?=define X ?\?/\n1\n", "#define X \\\n1\n"},
-    {"?\?\?-\n", "?~\n"},
-    {"?\?x\n", "?\?x\n"},
-    {"?\?\?=\n", "?#\n"},
-    {"?\?(?\?)?\?<?\?>?\?!?\?'?\?-\n", "[]{}|^~\n"},
-    {"int a;\r\nx ?\?= y ?\? z ?\?)\r\nw?\r\n", "int a;\nx # y ?\? z ]\nw?\n"},
-    {"a??", "a??\n"},
-    {std::string("ab\0cd\n", 6), "ab cd\n"},
-    {std::string("\0\0int x;\r\0", 10), "  int x;\n \n"},
-  };
-  int i = 0;
-  for (const Case &c : cases) {
-    std::string path = writeFile("n" + std::to_string(i++) + ".c", c.in);
-    size_t length = 99;
-    char *text = fileRead(path.c_str(), &length);
-    ASSERT_NE(text, nullptr) << path;
-    EXPECT_EQ(std::string(text), c.out) << "case " << i;
-    EXPECT_EQ(length, c.out.size());
-    memFree(text, "test");
-  }
+    struct Case {
+        std::string in, out;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"a\r\nb", "a\nb\n"},
+        {"a\rb", "a\nb\n"},
+        {"#define A 1\r// c\rint x;\r", "#define A 1\n// c\nint x;\n"},
+        {"a\r\r\nb\n", "a\n\nb\n"},
+        {"x\r", "x\n"},
+        {"?\?=define X ?\?/\n1\n", "#define X \\\n1\n"},
+        {"?\?\?-\n", "?~\n"},
+        {"?\?x\n", "?\?x\n"},
+        {"?\?\?=\n", "?#\n"},
+        {"?\?(?\?)?\?<?\?>?\?!?\?'?\?-\n", "[]{}|^~\n"},
+        {"int a;\r\nx ?\?= y ?\? z ?\?)\r\nw?\r\n", "int a;\nx # y ?\? z ]\nw?\n"},
+        {"a??", "a??\n"},
+        {std::string("ab\0cd\n", 6), "ab cd\n"},
+        {std::string("\0\0int x;\r\0", 10), "  int x;\n \n"},
+    };
+    int i = 0;
+    for (const Case &c : cases) {
+        std::string path = writeFile("n" + std::to_string(i++) + ".c", c.in);
+        size_t length = 99;
+        char *text = fileRead(path.c_str(), &length);
+        ASSERT_NE(text, nullptr) << path;
+        EXPECT_EQ(std::string(text), c.out) << "case " << i;
+        EXPECT_EQ(length, c.out.size());
+        memFree(text, "test");
+    }
 }
 
 TEST(FileRead, LoadsOnlyRegularFiles)
 {
-  std::string fifo = tempDir() + "/pipe.c";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  // A FIFO with no writer would block an open for reading: it must be refused at once.
-  EXPECT_EQ(fileRead(fifo.c_str()), nullptr);
-  EXPECT_EQ(fileRead(tempDir().c_str()), nullptr);
-  EXPECT_EQ(fileRead((tempDir() + "/missing.c").c_str()), nullptr);
-  EXPECT_EQ(fileRead("/dev/zero"), nullptr);
-  EXPECT_EQ(fileRead(nullptr), nullptr);
-  unlink(fifo.c_str());
+    std::string fifo = tempDir() + "/pipe.c";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // A FIFO with no writer would block an open for reading: it must be refused at once.
+    EXPECT_EQ(fileRead(fifo.c_str()), nullptr);
+    EXPECT_EQ(fileRead(tempDir().c_str()), nullptr);
+    EXPECT_EQ(fileRead((tempDir() + "/missing.c").c_str()), nullptr);
+    EXPECT_EQ(fileRead("/dev/zero"), nullptr);
+    EXPECT_EQ(fileRead(nullptr), nullptr);
+    unlink(fifo.c_str());
 }
 
 TEST(FileRead, CheckCppLooksEverywhere)
 {
-  struct Case {
-    const char *text;
-    int looksCpp;
-  };
-  const Case cases[] = {
-    {"/* a class here */ int x;\n", 1},
-    {"int a::b;\n", 1},
-    {"static inline int f(void);\n", 1},
-    {"int classic;\n", 0},
-    {"int x;\n", 0},
-  };
-  for (const Case &c : cases) {
-    std::string path = writeFile("cpp.c", c.text);
+    struct Case {
+        const char *text;
+        int looksCpp;
+    };
+    const Case cases[] = {
+        {"/* a class here */ int x;\n", 1},
+        {"int a::b;\n", 1},
+        {"static inline int f(void);\n", 1},
+        {"int classic;\n", 0},
+        {"int x;\n", 0},
+    };
+    for (const Case &c : cases) {
+        std::string path = writeFile("cpp.c", c.text);
+        int looks = -1;
+        char *text = fileReadCheckCpp(path.c_str(), &looks);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(looks, c.looksCpp) << c.text;
+        memFree(text, "test");
+    }
     int looks = -1;
-    char *text = fileReadCheckCpp(path.c_str(), &looks);
-    ASSERT_NE(text, nullptr);
-    EXPECT_EQ(looks, c.looksCpp) << c.text;
-    memFree(text, "test");
-  }
-  int looks = -1;
-  EXPECT_EQ(fileReadCheckCpp((tempDir() + "/none.c").c_str(), &looks), nullptr);
-  EXPECT_EQ(looks, 0);
+    EXPECT_EQ(fileReadCheckCpp((tempDir() + "/none.c").c_str(), &looks), nullptr);
+    EXPECT_EQ(looks, 0);
 }
 
-} // namespace
+}  // namespace

@@ -104,11 +104,11 @@ TEST_F(Incl, SearchRules)
         {"local.h", 1, "sys/local.h"},  // a system name is not searched there
         {"sub/x.h", 0, "d2/sub/x.h"},   // through the project file list
         {"x.h", 1, "d2/sub/x.h"},
-        {"ub/x.h", 0, ""},              // a project file matches only after a separator
+        {"ub/x.h", 0, ""},  // a project file matches only after a separator
         {"back\\slash.h", 0, "back/slash.h"},
         {"./d/../local.h", 0, "local.h"},
         {"missing.h", 0, ""},
-        {"d", 0, ""},                   // a directory is no include file
+        {"d", 0, ""},  // a directory is no include file
     };
     for (const Case &c : cases) {
         std::string expect = *c.found ? root + "/" + c.found : "";

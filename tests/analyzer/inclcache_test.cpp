@@ -129,7 +129,7 @@ TEST(InclCache, SameResultsOnSystemHeaders)
 TEST(InclCache, SameResultsOnAllSystemHeaders)
 {
     if (!std::getenv("VLK_SOAK")) GTEST_SKIP() << "minutes long; to run: VLK_SOAK=1 build/tests/test_analyzer "
-                                             "--gtest_filter=InclCache.SameResultsOnAllSystemHeaders";
+                                                  "--gtest_filter=InclCache.SameResultsOnAllSystemHeaders";
     std::vector<std::string> files = globAll({"/usr/include/*.h", "/usr/include/*/*.h"});
     expectSame(runProject(files, 1), runProject(files, 0));
 }

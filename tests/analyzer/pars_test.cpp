@@ -73,7 +73,8 @@ TEST(Parser, FunctionsAndParameterTexts)
 TEST(Parser, StorageClassesAndLinkage)
 {
     Result r = analyze("extern int v;\nstatic int w;\nextern \"C\" { int a; } int b;\n"
-                       "extern int v2; int v2 = 1;\n", "cpp");
+                       "extern int v2; int v2 = 1;\n",
+                       "cpp");
     ASSERT_TRUE(r.ent("v", VDB_KIND_UNRESOLVED_OBJECT));
     EXPECT_TRUE(r.has(VDB_REF_DECLARE, "<file>", "v"));
     ASSERT_TRUE(r.ent("w", VDB_KIND_GLOBAL_OBJECT));
@@ -97,7 +98,7 @@ TEST(Parser, ClassesBasesMembersAndFriends)
     ASSERT_TRUE(r.ent("A", VDB_KIND_ABSTRACT_CLASS_TYPE));  // abstract through the pure h
     EXPECT_TRUE(r.has(VDB_REF_PUBLIC_BASE, "A", "B"));
     EXPECT_TRUE(r.has(VDB_REF_VIRTUAL_PRIVATE_BASE, "A", "C"));
-    ASSERT_TRUE(r.ent("m", VDB_KIND_PRIVATE_MEMBER_OBJECT));   // private member
+    ASSERT_TRUE(r.ent("m", VDB_KIND_PRIVATE_MEMBER_OBJECT));  // private member
     EXPECT_TRUE(r.has(VDB_REF_CLASS_DEFINE, "A", "m"));
     // A public const member function and a public pure virtual, both declared only.
     ASSERT_TRUE(r.ent("g", VDB_KIND_UNRESOLVED_PUBLIC_MEMBER_CONST_FUNCTION));
@@ -177,7 +178,8 @@ TEST(Statements, ExpressionReferencesInOrder)
     };
     for (const Case &c : cases) {
         Result r = analyze(std::string("int x, y, z, a[4], b, c, i, n, s;\nint f(int);\n"
-                                       "void t(void) {\n") + c.body + "\n}\n");
+                                       "void t(void) {\n") +
+                           c.body + "\n}\n");
         EXPECT_EQ(r.seq("t"), c.refs) << c.body;
     }
 }

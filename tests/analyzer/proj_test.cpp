@@ -28,31 +28,36 @@ std::string writeTemp(const std::string &name, const std::string &text)
 
 using vlktest::readFile;
 
-} // namespace
+}  // namespace
 
 TEST(Proj, LineParsingAndTypedReads)
 {
     std::string path = writeTemp("kv1.vdc",
-        "Text:False\r\nText:True\r\n"
-        "Html: True\n"
-        "Html :True\n"
-        "Language;1\n"
-        "#Comment:True\n!Bang:True\n #Hash:True\n"
-        "\n"
-        "no separator here\n"
-        "HtmlOption:2abc\n"
-        "Neg:-5\n"
-        "Sources:a.c\nSources:b.c\nSources:c.c\n"
-        "Url:http://x:80/y\n");
+                                 "Text:False\r\nText:True\r\n"
+                                 "Html: True\n"
+                                 "Html :True\n"
+                                 "Language;1\n"
+                                 "#Comment:True\n!Bang:True\n #Hash:True\n"
+                                 "\n"
+                                 "no separator here\n"
+                                 "HtmlOption:2abc\n"
+                                 "Neg:-5\n"
+                                 "Sources:a.c\nSources:b.c\nSources:c.c\n"
+                                 "Url:http://x:80/y\n");
     ASSERT_EQ(0, projOpen(path.c_str()));
 
-    struct BoolCase { const char *key; int present; int value; };
+    struct BoolCase {
+        const char *key;
+        int present;
+        int value;
+    };
     const BoolCase bools[] = {
-        {"Text", 1, 1},        // the last value wins, line ends stripped
-        {"Html", 1, 0},        // the blank belongs to the value
-        {"Html ", 1, 1},       // and to the key
-        {"#Comment", 0, 0}, {"!Bang", 0, 0},
-        {" #Hash", 1, 1},      // not a comment: the line starts with a blank
+        {"Text", 1, 1},   // the last value wins, line ends stripped
+        {"Html", 1, 0},   // the blank belongs to the value
+        {"Html ", 1, 1},  // and to the key
+        {"#Comment", 0, 0},
+        {"!Bang", 0, 0},
+        {" #Hash", 1, 1},  // not a comment: the line starts with a blank
         {"no separator here", 0, 0},
     };
     for (const BoolCase &c : bools) {
@@ -64,7 +69,10 @@ TEST(Proj, LineParsingAndTypedReads)
             EXPECT_EQ(-1, v) << c.key;
     }
 
-    struct IntCase { const char *key; int value; };
+    struct IntCase {
+        const char *key;
+        int value;
+    };
     const IntCase ints[] = {{"Language", 1}, {"HtmlOption", 2}, {"Neg", 0}};
     for (const IntCase &c : ints) {
         int v = -1;
@@ -74,7 +82,7 @@ TEST(Proj, LineParsingAndTypedReads)
 
     char *url = nullptr;
     ASSERT_EQ(1, projValueStringRead("Url", &url));
-    EXPECT_STREQ("http://x:80/y", url); // split at the first separator only
+    EXPECT_STREQ("http://x:80/y", url);  // split at the first separator only
     memFree(url, "test");
 
     LsList *sources = nullptr;

@@ -106,8 +106,7 @@ inline std::vector<File> smallProject() {
         {1, VDB_REF_DEFINE, 3, 20, 6},
         {3, VDB_REF_SET, 4, 22, 3}},
        {{30, 35}}},
-      {"/src/proj/b.h", VDB_KIND_CODE_FILE, {{"shared", "shared", "int", VDB_KIND_GLOBAL_OBJECT, 0}},
-       {{1, VDB_REF_DECLARE, 2, 3, 12}}, {}},
+      {"/src/proj/b.h", VDB_KIND_CODE_FILE, {{"shared", "shared", "int", VDB_KIND_GLOBAL_OBJECT, 0}}, {{1, VDB_REF_DECLARE, 2, 3, 12}}, {}},
   };
 }
 

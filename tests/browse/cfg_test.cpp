@@ -140,17 +140,27 @@ TEST_P(ShippedConfig, ViewsApplyWhereMeant) {
     bool applies, checked;
   };
   const Case cases[] = {
-      {"Invocation", "main", true, true},        {"Invocation", "leaf", true, false},
-      {"Invocation", "Shape", false, false},     {"Callby", "helper", true, true},
-      {"Callby", "main", true, false},           {"Function Declaration", "main", true, true},
+      {"Invocation", "main", true, true},
+      {"Invocation", "leaf", true, false},
+      {"Invocation", "Shape", false, false},
+      {"Callby", "helper", true, true},
+      {"Callby", "main", true, false},
+      {"Function Declaration", "main", true, true},
       {"Function Declaration", "counter", false, false},
-      {"Include", "c.c", true, true},            {"Include", "h.h", true, false},
-      {"Includeby", "h.h", true, true},          {"Includeby", "main", false, false},
-      {"Base Classes", "Circle", true, true},    {"Base Classes", "Shape", true, false},
-      {"Derived Classes", "Shape", true, true},  {"Derived Classes", "main", false, false},
-      {"XRef", "counter", true, true},           {"XRef", "MAX", true, true},
-      {"Calls", "main", true, true},             {"Declaring File", "main", true, true},
-      {"Declaring File", "argc", false, false},  {"Type Declaration", "counter", true, true},
+      {"Include", "c.c", true, true},
+      {"Include", "h.h", true, false},
+      {"Includeby", "h.h", true, true},
+      {"Includeby", "main", false, false},
+      {"Base Classes", "Circle", true, true},
+      {"Base Classes", "Shape", true, false},
+      {"Derived Classes", "Shape", true, true},
+      {"Derived Classes", "main", false, false},
+      {"XRef", "counter", true, true},
+      {"XRef", "MAX", true, true},
+      {"Calls", "main", true, true},
+      {"Declaring File", "main", true, true},
+      {"Declaring File", "argc", false, false},
+      {"Type Declaration", "counter", true, true},
       {"Type Declaration", "main", false, false},
   };
   for (const Case &c : cases) {
@@ -168,7 +178,7 @@ TEST_P(ShippedConfig, ViewsApplyWhereMeant) {
 TEST_P(ShippedConfig, DeclarationHasAConfigurationPerKindGroup) {
   struct Case {
     const char *entity;
-    int configuration;  // position among the view's configurations
+    int configuration;    // position among the view's configurations
     const char *regions;  // subviews that find related entities
   };
   const Case cases[] = {
@@ -246,9 +256,7 @@ TEST_P(ShippedConfig, AliasesResolveToTheirTargets) {
 TEST(AliasLoops, End) {
   browsetest::startModules();
   std::string db = browsetest::tempPath("alias.vdb");
-  browsetest::DbFile f{"/s/loop.c", VDB_KIND_CODE_FILE,
-                       {{"ping", "ping", VDB_KIND_FUNCTION, 0}, {"pong", "pong", VDB_KIND_FUNCTION, 0}},
-                       {{2, VDB_REF_CALL, 3, 1}, {3, VDB_REF_CALL, 2, 2}}};
+  browsetest::DbFile f{"/s/loop.c", VDB_KIND_CODE_FILE, {{"ping", "ping", VDB_KIND_FUNCTION, 0}, {"pong", "pong", VDB_KIND_FUNCTION, 0}}, {{2, VDB_REF_CALL, 3, 1}, {3, VDB_REF_CALL, 2, 2}}};
   ASSERT_TRUE(browsetest::openDatabase(db, {f}));
   kindSignalDbOpen();
   ASSERT_EQ(browsetest::load("Alias VIEW \"Self\" { StartEntity: Function; AliasView: \"Self\"; "
@@ -293,9 +301,7 @@ TEST(AliasLoops, End) {
 TEST(NameLookup, CaseRuleFollowsTheLanguage) {
   browsetest::startModules();
   std::string db = browsetest::tempPath("names.vdb");
-  browsetest::DbFile f{"/s/n.c", VDB_KIND_CODE_FILE,
-                       {{"Foo", "Foo", VDB_KIND_FUNCTION, 0}, {"bar", "ns::bar", VDB_KIND_FUNCTION, 0}},
-                       {}};
+  browsetest::DbFile f{"/s/n.c", VDB_KIND_CODE_FILE, {{"Foo", "Foo", VDB_KIND_FUNCTION, 0}, {"bar", "ns::bar", VDB_KIND_FUNCTION, 0}}, {}};
   ASSERT_TRUE(browsetest::openDatabase(db, {f}));
   attribSignalDbOpen();
   struct Case {
@@ -303,8 +309,7 @@ TEST(NameLookup, CaseRuleFollowsTheLanguage) {
     const char *name;
     int found;
   };
-  const Case cases[] = {{4, "Foo", 1}, {4, "foo", 0}, {5, "FOO", 0}, {1, "foo", 1},
-                        {6, "FOO", 1}, {4, "ns::bar", 1}, {4, "NS::BAR", 0}, {3, "NS::BAR", 1}};
+  const Case cases[] = {{4, "Foo", 1}, {4, "foo", 0}, {5, "FOO", 0}, {1, "foo", 1}, {6, "FOO", 1}, {4, "ns::bar", 1}, {4, "NS::BAR", 0}, {3, "NS::BAR", 1}};
   for (const Case &c : cases) {
     mainiSetLanguage(c.language);
     LsList *list = nullptr;
@@ -335,7 +340,7 @@ TEST(ShippedConfigOnExample, NamedViewsApply) {
   qyInit();
   std::string db = browsetest::tempPath("example.vdb");
   ASSERT_EQ(bfx::runVlkc({"-q", "-db", db, "-i", "include", "-f", "example.lst"},
-                    std::string(VLK_SOURCE_DIR) + "/examples"),
+                         std::string(VLK_SOURCE_DIR) + "/examples"),
             0);
   ASSERT_EQ(qyDbOpen(db.c_str(), nullptr, nullptr, nullptr, nullptr), QY_OK);
   kindSignalDbOpen();
@@ -348,11 +353,16 @@ TEST(ShippedConfigOnExample, NamedViewsApply) {
     bool checked;
   };
   const Case cases[] = {
-      {"Invocation", "main", true},       {"Function Declaration", "main", true},
-      {"Declaration", "main", true},      {"XRef", "main", true},
-      {"Include", "main.c", true},        {"Includeby", "inventory.h", true},
-      {"Declaration", "inventory.h", true}, {"Base Classes", "Circle", true},
-      {"Derived Classes", "Shape", true}, {"Declaration", "Shape", true},
+      {"Invocation", "main", true},
+      {"Function Declaration", "main", true},
+      {"Declaration", "main", true},
+      {"XRef", "main", true},
+      {"Include", "main.c", true},
+      {"Includeby", "inventory.h", true},
+      {"Declaration", "inventory.h", true},
+      {"Base Classes", "Circle", true},
+      {"Derived Classes", "Shape", true},
+      {"Declaration", "Shape", true},
       {"Callby", "main", false},
   };
   LsList *all = nullptr;
@@ -406,14 +416,7 @@ TEST(AliasOpen, OneDiagramPerRelatedEntity) {
   text_diagInit();
   text_diagListCreate();
   std::string db = browsetest::tempPath("aliasopen.vdb");
-  browsetest::DbFile f{"/s/fan.c", VDB_KIND_CODE_FILE,
-                       {{"top", "top", VDB_KIND_FUNCTION, 0},
-                        {"a", "a", VDB_KIND_FUNCTION, 0},
-                        {"b", "b", VDB_KIND_FUNCTION, 0},
-                        {"c", "c", VDB_KIND_FUNCTION, 0},
-                        {"v", "v", VDB_KIND_GLOBAL_OBJECT, 0}},
-                       {{2, VDB_REF_CALL, 3, 1}, {2, VDB_REF_CALL, 4, 2}, {2, VDB_REF_CALL, 5, 3},
-                        {2, VDB_REF_CALL, 3, 4}, {2, VDB_REF_USE, 6, 5}, {3, VDB_REF_CALL, 2, 6}}};
+  browsetest::DbFile f{"/s/fan.c", VDB_KIND_CODE_FILE, {{"top", "top", VDB_KIND_FUNCTION, 0}, {"a", "a", VDB_KIND_FUNCTION, 0}, {"b", "b", VDB_KIND_FUNCTION, 0}, {"c", "c", VDB_KIND_FUNCTION, 0}, {"v", "v", VDB_KIND_GLOBAL_OBJECT, 0}}, {{2, VDB_REF_CALL, 3, 1}, {2, VDB_REF_CALL, 4, 2}, {2, VDB_REF_CALL, 5, 3}, {2, VDB_REF_CALL, 3, 4}, {2, VDB_REF_USE, 6, 5}, {3, VDB_REF_CALL, 2, 6}}};
   ASSERT_TRUE(browsetest::openDatabase(db, {f}));
   kindSignalDbOpen();
   attribSignalDbOpen();

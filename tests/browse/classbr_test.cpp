@@ -37,13 +37,13 @@ std::string leaf(const char *path) { return path ? std::filesystem::path(path).f
 
 class ClassBrowser : public zoo::Project {
  protected:
-  int dog = 0, animal = 0;   // history entries
-  int p = 0;                 // Dog's displayed position
+  int dog = 0, animal = 0;  // history entries
+  int p = 0;                // Dog's displayed position
   void SetUp() override {
     zoo::Project::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     mainiClassListLoad();
-    int n = mainiClassFind("dog");   // found without regard to case
+    int n = mainiClassFind("dog");  // found without regard to case
     ASSERT_GE(n, 0);
     ASSERT_TRUE(mainiClassToHistory(n));
     dog = mainiHistoryCount();
@@ -91,9 +91,7 @@ TEST_F(ClassBrowser, ClassListAndTests) {
     int code;
     const char *text;
   };
-  const Flag flags[] = {{0, ""},         {1, "Abstract"},  {2, ""},       {3, "Const"},     {4, ""},
-                        {5, "Private"},  {7, "Public"},    {9, ""},       {10, "Virtual"},  {11, ""},
-                        {12, "Pure"},    {15, "Enumerator"}, {20, "Union"}, {21, ""},       {-1, ""}};
+  const Flag flags[] = {{0, ""}, {1, "Abstract"}, {2, ""}, {3, "Const"}, {4, ""}, {5, "Private"}, {7, "Public"}, {9, ""}, {10, "Virtual"}, {11, ""}, {12, "Pure"}, {15, "Enumerator"}, {20, "Union"}, {21, ""}, {-1, ""}};
   for (const Flag &f : flags) EXPECT_STREQ(mainiClassFlagName(f.code), f.text) << f.code;
 }
 
@@ -106,7 +104,7 @@ TEST_F(ClassBrowser, SecondBrowseSplitsLikeTheFirst) {
   ASSERT_EQ(own, 5);
   EXPECT_EQ(memberNames(p), (Names{"tricks", "count", "legs", "fetch", "wag"}));
   int inherited = mainiClassMembersLoad(animal, p, 1);
-  EXPECT_EQ(inherited, 1);   // Animal's private weight is never listed
+  EXPECT_EQ(inherited, 1);  // Animal's private weight is never listed
   EXPECT_EQ(memberNames(p), (Names{"tricks", "count", "legs", "fetch", "wag", "legs"}));
 
   int again = 0, ownAgain = 0;
@@ -114,8 +112,8 @@ TEST_F(ClassBrowser, SecondBrowseSplitsLikeTheFirst) {
   EXPECT_EQ(again, p);
   EXPECT_EQ(ownAgain, own);
   EXPECT_EQ(mainiClassMembersLoad(animal, p, 0), inherited);
-  EXPECT_EQ(mainiClassDisplayMemberCount(p), own + inherited);   // unchanged
-  EXPECT_EQ(mainiHistoryCount(), history);                       // neither appends
+  EXPECT_EQ(mainiClassDisplayMemberCount(p), own + inherited);  // unchanged
+  EXPECT_EQ(mainiHistoryCount(), history);                      // neither appends
 
   // Another class takes the next position; a derived class lists only what it may use.
   ASSERT_TRUE(mainiHistoryAddByName("Puppy", nullptr, 0, 0, 0));
@@ -132,16 +130,16 @@ TEST_F(ClassBrowser, SecondBrowseSplitsLikeTheFirst) {
 TEST_F(ClassBrowser, MemberCodes) {
   mainiClassMembersLoad(animal, p, 1);
   struct Case {
-    int m;   // index in Dog's list
+    int m;  // index in Dog's list
     int access, kind, isVirtual, isConst;
     const char *type;
   };
   const Case cases[] = {
-      {0, 5, 17, 11, 0, "int"},    // tricks
-      {2, 7, 16, 11, 3, "int"},    // legs
-      {3, 7, 16, 11, 4, "void"},   // fetch
-      {4, 5, 16, 11, 4, "void"},   // wag
-      {5, 7, 16, 12, 3, "int"},    // Animal's pure virtual legs, "virtual" left out of its type
+      {0, 5, 17, 11, 0, "int"},   // tricks
+      {2, 7, 16, 11, 3, "int"},   // legs
+      {3, 7, 16, 11, 4, "void"},  // fetch
+      {4, 5, 16, 11, 4, "void"},  // wag
+      {5, 7, 16, 12, 3, "int"},   // Animal's pure virtual legs, "virtual" left out of its type
   };
   for (const Case &c : cases) {
     int access = -1, kind = -1, isStatic = -1, isVirtual = -1, isConst = -1;
@@ -161,7 +159,7 @@ TEST_F(ClassBrowser, MemberCodes) {
 TEST_F(ClassBrowser, DeclarationDefinitionAndParameters) {
   mainiClassMembersLoad(animal, p, 1);
   int fetch = member(p, "fetch");
-  int pure = 5;   // Animal's legs: declared, never defined
+  int pure = 5;  // Animal's legs: declared, never defined
 
   int history = mainiHistoryCount();
   const char *file = nullptr;
@@ -303,7 +301,7 @@ TEST_F(ClassBrowser, IndexesOutOfRange) {
     EXPECT_EQ(c.call(), 0) << c.what;
     EXPECT_EQ(mainiHistoryCount(), history) << c.what;
   }
-  EXPECT_EQ(mainiClassDisplayMemberCount(p), members);   // nothing was appended to the list
+  EXPECT_EQ(mainiClassDisplayMemberCount(p), members);  // nothing was appended to the list
 }
 
 // Positions filled while a database was open stay taken but empty once it is closed, so a

@@ -72,17 +72,30 @@ inline std::vector<DbFile> sampleProject() {
       {"RED", "RED", VDB_KIND_ENUMERATOR_OBJECT, 15},                   // 16
   };
   c.refs = {
-      {1, VDB_REF_INCLUDE, 13, 1},  {1, VDB_REF_DEFINE, 12, 2},  {1, VDB_REF_DEFINE, 11, 3},
-      {1, VDB_REF_DEFINE, 15, 4},   {1, VDB_REF_DEFINE, 7, 5},   {1, VDB_REF_DEFINE, 8, 6},
-      {1, VDB_REF_DEFINE, 5, 9},    {1, VDB_REF_DEFINE, 4, 10},  {1, VDB_REF_DEFINE, 3, 12},
-      {1, VDB_REF_DEFINE, 2, 14},   {2, VDB_REF_DEFINE, 6, 14},  {2, VDB_REF_DEFINE, 14, 15},
-      {2, VDB_REF_CALL, 3, 16},     {2, VDB_REF_USE, 5, 17},     {2, VDB_REF_USE, 12, 17},
-      {3, VDB_REF_CALL, 4, 12},     {3, VDB_REF_SET, 5, 12},     {5, VDB_REF_TYPED, 11, 9},
-      {8, VDB_REF_PUBLIC_BASE, 7, 6}, {8, VDB_REF_CLASS_DEFINE, 9, 7},
-      {8, VDB_REF_CLASS_DEFINE, 10, 8}, {15, VDB_REF_DEFINE, 16, 4},
+      {1, VDB_REF_INCLUDE, 13, 1},
+      {1, VDB_REF_DEFINE, 12, 2},
+      {1, VDB_REF_DEFINE, 11, 3},
+      {1, VDB_REF_DEFINE, 15, 4},
+      {1, VDB_REF_DEFINE, 7, 5},
+      {1, VDB_REF_DEFINE, 8, 6},
+      {1, VDB_REF_DEFINE, 5, 9},
+      {1, VDB_REF_DEFINE, 4, 10},
+      {1, VDB_REF_DEFINE, 3, 12},
+      {1, VDB_REF_DEFINE, 2, 14},
+      {2, VDB_REF_DEFINE, 6, 14},
+      {2, VDB_REF_DEFINE, 14, 15},
+      {2, VDB_REF_CALL, 3, 16},
+      {2, VDB_REF_USE, 5, 17},
+      {2, VDB_REF_USE, 12, 17},
+      {3, VDB_REF_CALL, 4, 12},
+      {3, VDB_REF_SET, 5, 12},
+      {5, VDB_REF_TYPED, 11, 9},
+      {8, VDB_REF_PUBLIC_BASE, 7, 6},
+      {8, VDB_REF_CLASS_DEFINE, 9, 7},
+      {8, VDB_REF_CLASS_DEFINE, 10, 8},
+      {15, VDB_REF_DEFINE, 16, 4},
   };
-  DbFile h{"/s/h.h", VDB_KIND_HEADER_FILE, {{"api", "api", VDB_KIND_FUNCTION, 0}},
-           {{1, VDB_REF_DECLARE, 2, 3}}};
+  DbFile h{"/s/h.h", VDB_KIND_HEADER_FILE, {{"api", "api", VDB_KIND_FUNCTION, 0}}, {{1, VDB_REF_DECLARE, 2, 3}}};
   return {c, h};
 }
 

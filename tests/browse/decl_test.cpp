@@ -76,8 +76,7 @@ class DeclShipped : public ::testing::Test {
 TEST_F(DeclShipped, AccessorDumpMatchesGolden) {
   struct Case {
     const char *view, *entity;
-  } cases[] = {{"Function Declaration", "sum"}, {"Declaration", "point"}, {"Declaration", "declfix.c"},
-               {"Declaration", "total"}, {"Declaration", "LIMIT"}};
+  } cases[] = {{"Function Declaration", "sum"}, {"Declaration", "point"}, {"Declaration", "declfix.c"}, {"Declaration", "total"}, {"Declaration", "LIMIT"}};
   std::string dump;
   for (const Case &c : cases) {
     DeclDiag *decl = declfix::build(c.view, c.entity);
@@ -118,8 +117,8 @@ void checkInvariants(DeclDiag *decl, const std::string &what) {
       previousBottom = node->box.y2;
       int x1 = region.x + node->box.x1, x2 = region.x + node->box.x2;
       int y1 = region.y + node->box.y1, y2 = region.y + node->box.y2;
-      if (r >= DECL_REGION_COUNT - 6) {   // inner: relative to the box
-        if (node->position == DECL_OVER_LINE) {   // reaches over the box's edge, not the drawing's
+      if (r >= DECL_REGION_COUNT - 6) {          // inner: relative to the box
+        if (node->position == DECL_OVER_LINE) {  // reaches over the box's edge, not the drawing's
           EXPECT_GE(box.x1 + x1, 0) << where << " " << node->name;
           EXPECT_LE(box.x1 + x2, decl->width) << where << " " << node->name;
         } else {
@@ -292,7 +291,7 @@ TEST_F(DeclOwn, OnlyOneInnerRegion) {
 TEST_F(DeclOwn, RegionGeometry) {
   DeclDiag *decl = declfix::build("Full", "sum");
   ASSERT_NE(decl, nullptr);
-  EXPECT_EQ(decl->title, "Full sum");   // normalised
+  EXPECT_EQ(decl->title, "Full sum");  // normalised
   checkInvariants(decl, "Full of sum");
   int aw = ps(TARGET_ARROW_WIDTH), nodeX = ps(TARGET_NODE_X), dbl = ps(TARGET_DOUBLE);
   int titleY = ps(TARGET_REGION_TITLE_Y), sib = ps(TARGET_SIB);
@@ -309,7 +308,7 @@ TEST_F(DeclOwn, RegionGeometry) {
   get_DeclRegionArrowPoint(1, &x, &y);
   EXPECT_EQ(x, box.x1);
   EXPECT_EQ(get_DeclRegionArrowMode(3), DECL_HEAD_LEFT);
-  get_DeclRegionArrowPoint(3, &x, &y);   // Many and Out: no single head
+  get_DeclRegionArrowPoint(3, &x, &y);  // Many and Out: no single head
   EXPECT_EQ(x + y, 0);
   EXPECT_EQ(get_DeclRegionArrowMode(4), DECL_HEAD_RIGHT);
   int xs[4], ys[4];
@@ -346,7 +345,12 @@ TEST_F(DeclOwn, RegionGeometry) {
 }
 
 // Menu entry numbers of the "Full" view: Look, Plain, Fancy, Pos, On, Inside, Over.
-enum { kPlain = 1, kFancy = 2, kPos = 3, kOn = 4, kInside = 5, kOver = 6 };
+enum { kPlain = 1,
+       kFancy = 2,
+       kPos = 3,
+       kOn = 4,
+       kInside = 5,
+       kOver = 6 };
 
 TEST_F(DeclOwn, OptionMenuAndPositions) {
   DeclDiag *decl = declfix::build("Full", "sum");

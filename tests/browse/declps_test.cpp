@@ -89,8 +89,8 @@ TEST_F(DeclPrint, ShrinkDrawsBoxRegionsAndConnectors) {
   // Inner nodes (shape None, the parameters and the local) are erased over the box, outer
   // ones are not: "shape erase slash size".
   EXPECT_EQ(countOf(doc, "\n0 1 [01] 1 "), 3) << doc;
-  EXPECT_EQ(countOf(doc, "\n7 0 0 1 "), 5);   // the box and four outer rectangles
-  EXPECT_EQ(countOf(doc, "\n5 0 0 1 "), 1);   // the Oval of Calls
+  EXPECT_EQ(countOf(doc, "\n7 0 0 1 "), 5);  // the box and four outer rectangles
+  EXPECT_EQ(countOf(doc, "\n5 0 0 1 "), 1);  // the Oval of Calls
   // Uses (OuterLeft): Arrows Many, Direction Out: one branch and one head per node, at
   // the region's line, pointing left.
   const DeclRegion &uses = decl->regions[DECL_OUTER_LEFT];
@@ -99,7 +99,8 @@ TEST_F(DeclPrint, ShrinkDrawsBoxRegionsAndConnectors) {
     int y = h - (uses.y + (node->box.y1 + node->box.y2) / 2);
     EXPECT_NE(doc.find(std::to_string(uses.connectorX[3]) + " " + std::to_string(y) + " 2 4 Arrow"),
               std::string::npos)
-        << node->name << "\n" << doc;
+        << node->name << "\n"
+        << doc;
   }
   // Defined in: Arrows One, Direction In: the head at the box, pointing right.
   const DeclRegion &defined = decl->regions[DECL_OUTER_UPPER_LEFT];

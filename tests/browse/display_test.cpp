@@ -29,12 +29,12 @@ TEST(DrawMeasure, LinesAndRunsOfNewlines) {
     int width, height;
   };
   const Case cases[] = {
-      {"", 0, 10},                   // an empty text is one empty line
+      {"", 0, 10},  // an empty text is one empty line
       {"abc", 21, 13},
       {"ab\ncdef", 28, 12 + 14},
       {"ab\n\ncd", 14, 12 + 12 + 12},  // two newlines: three line heights
       {"a\n\nbcd", 21, 11 + 11 + 13},  // the added height is the line's just before
-      {"ab\n", 14, 12},              // a newline at the very end adds nothing
+      {"ab\n", 14, 12},                // a newline at the very end adds nothing
       {"a\n\n\nb", 7, 11 * 3 + 11},
   };
   for (const Case &c : cases) {
@@ -58,7 +58,7 @@ TEST(DrawMeasure, EstimateFromFontSize) {
   EXPECT_EQ(w, 45);
   EXPECT_EQ(h, 24);
   drawSetFontSize(10.0f, 8.0f);
-  draw_textEstimate("mmm\nab", &w, &h);   // 3 x 15.5 = 46.5, no tenth below height 10
+  draw_textEstimate("mmm\nab", &w, &h);  // 3 x 15.5 = 46.5, no tenth below height 10
   EXPECT_EQ(w, 46);
   EXPECT_EQ(h, 16);
   int untouched = 5;
@@ -72,10 +72,20 @@ TEST(Target, KeyNames) {
     const char *key;
   };
   const Case cases[] = {
-      {1, 19, "DrawRow"}, {2, 19, "PsRow"},  {2, 4, nullptr},         {1, 4, "DrawBackgroundColor"},
-      {1, 1, "DrawArrowLength"}, {2, 23, "PsSib"}, {1, 7, "DrawFont"}, {2, 7, "PsFont"},
-      {2, 8, nullptr},    {2, 11, nullptr}, {3, 19, nullptr},         {1, 0, nullptr},
-      {1, 24, nullptr},   {0, 1, nullptr},
+      {1, 19, "DrawRow"},
+      {2, 19, "PsRow"},
+      {2, 4, nullptr},
+      {1, 4, "DrawBackgroundColor"},
+      {1, 1, "DrawArrowLength"},
+      {2, 23, "PsSib"},
+      {1, 7, "DrawFont"},
+      {2, 7, "PsFont"},
+      {2, 8, nullptr},
+      {2, 11, nullptr},
+      {3, 19, nullptr},
+      {1, 0, nullptr},
+      {1, 24, nullptr},
+      {0, 1, nullptr},
   };
   for (const Case &c : cases) {
     const char *key = targetPropName(c.target, c.number);
@@ -99,9 +109,12 @@ TEST(Target, DistancesPerTargetWithDefaults) {
     long value;
   };
   const Case cases[] = {
-      {TARGET_SCREEN, TARGET_SIB, 40},     {TARGET_POSTSCRIPT, TARGET_SIB, 12},  // PsSib's default
-      {TARGET_SCREEN, TARGET_ROW, 33},     {TARGET_POSTSCRIPT, TARGET_ROW, 44},
-      {TARGET_SCREEN, TARGET_BORDER, 10},  {TARGET_STANDALONE, TARGET_SIB, 0},
+      {TARGET_SCREEN, TARGET_SIB, 40},
+      {TARGET_POSTSCRIPT, TARGET_SIB, 12},  // PsSib's default
+      {TARGET_SCREEN, TARGET_ROW, 33},
+      {TARGET_POSTSCRIPT, TARGET_ROW, 44},
+      {TARGET_SCREEN, TARGET_BORDER, 10},
+      {TARGET_STANDALONE, TARGET_SIB, 0},
       {TARGET_POSTSCRIPT, TARGET_BACKGROUND_COLOR, 0},
   };
   for (const Case &c : cases)

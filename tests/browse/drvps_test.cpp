@@ -296,9 +296,7 @@ TEST_F(Drvps, FontsAndMeasuring) {
   struct Width {
     const char *text;
     double width10;  // at 10 points
-  } widths[] = {{" ", 2.78}, {"!", 2.78}, {"0123456789", 55.6}, {"A", 6.67}, {"M", 8.33},
-                {"W", 9.44}, {"a", 5.56}, {"i", 2.22}, {"m", 8.33}, {"@", 10.15},
-                {"|", 2.60}, {"~", 5.84}};
+  } widths[] = {{" ", 2.78}, {"!", 2.78}, {"0123456789", 55.6}, {"A", 6.67}, {"M", 8.33}, {"W", 9.44}, {"a", 5.56}, {"i", 2.22}, {"m", 8.33}, {"@", 10.15}, {"|", 2.60}, {"~", 5.84}};
   for (const Width &c : widths) {
     DrvpsText *t = drvps_textAnalyze(c.text);
     EXPECT_NEAR(t->width, c.width10 * 1.4, 0.02) << c.text;
@@ -311,7 +309,9 @@ TEST_F(Drvps, FontsAndMeasuring) {
   drvpsTextSize("", &w, &h);
   EXPECT_EQ(h, 0);
   // Characters outside the font are dropped, high bytes included.
-  DrvpsText *t = drvps_textAnalyze("\x01\xe9" "ab\xff\ncd");
+  DrvpsText *t = drvps_textAnalyze(
+      "\x01\xe9"
+      "ab\xff\ncd");
   ASSERT_EQ(t->lineCount, 2);
   EXPECT_STREQ(t->lines[0], "ab");
   EXPECT_STREQ(t->lines[1], "cd");
@@ -323,8 +323,7 @@ TEST_F(Drvps, FontsAndMeasuring) {
     const char *name;
     const char *chosen;
     bool message;
-  } fonts[] = {{"HELVETICA", "Helvetica", false}, {"courier", "Courier", false},
-               {"Times", "Courier", true}};
+  } fonts[] = {{"HELVETICA", "Helvetica", false}, {"courier", "Courier", false}, {"Times", "Courier", true}};
   for (const FontCase &c : fonts) {
     loadConfig(std::string("PsFont: \"") + c.name + "\";\nPsFontSize: \"10.0\";\n");
     ::testing::internal::CaptureStderr();
@@ -368,7 +367,7 @@ TEST_F(Drvps, NumbersUseCConventions) {
   }
   char probe[16];
   std::snprintf(probe, sizeof probe, "%g", 0.5);
-  EXPECT_STREQ(probe, "0,5");   // the locale is really in force
+  EXPECT_STREQ(probe, "0,5");  // the locale is really in force
   loadConfig("PsFontSize: \"14.0\";\n");
   std::string doc = document([] {
     drvpsPageBegin();
@@ -424,8 +423,7 @@ TEST_F(Drvps, OutlandishSettingsStayFinite) {
   struct Case {
     double margin, scale;
   };
-  const Case cases[] = {{inf, 12.0}, {nan, 12.0}, {1e300, 12.0}, {-1e300, 12.0},
-                        {0.25, nan}, {0.25, inf}, {0.25, 0.0}, {0.25, -3.0}};
+  const Case cases[] = {{inf, 12.0}, {nan, 12.0}, {1e300, 12.0}, {-1e300, 12.0}, {0.25, nan}, {0.25, inf}, {0.25, 0.0}, {0.25, -3.0}};
   for (const Case &c : cases) {
     SCOPED_TRACE(std::to_string(c.margin) + " " + std::to_string(c.scale));
     for (int n = 1; n <= 4; n++) printSetMargin(n, c.margin);

@@ -33,9 +33,9 @@ class ExampleProject : public ::testing::Test {
     if (!std::filesystem::exists(program)) GTEST_SKIP() << "vlkc is not built";
     db = tmp.path("example.vdb");
     ASSERT_EQ(bfx::runVlkc({"-q", "-db", db, "-i", "include", "-f", "example.lst"},
-                      std::string(VLK_SOURCE_DIR) + "/examples"),
+                           std::string(VLK_SOURCE_DIR) + "/examples"),
               0);
-    mainSetConfigOverride(nullptr);   // the language's own configuration, c.cfg
+    mainSetConfigOverride(nullptr);  // the language's own configuration, c.cfg
     const char *error = nullptr;
     ASSERT_EQ(OpentheDatabase(db.c_str(), &error), 1) << (error ? error : "");
   }
@@ -50,7 +50,7 @@ TEST_F(ExampleProject, EveryPopupAndEveryViewThatApplies) {
   // The view kinds the configuration defines.
   LsList *views = nullptr;
   viewList(&views);
-  std::map<int, int> kindOfView;   // view number -> kind of its first configuration
+  std::map<int, int> kindOfView;  // view number -> kind of its first configuration
   lsSetPos(views, LS_FIRST);
   while (lsHasCurrent(views)) {
     void *element = nullptr;

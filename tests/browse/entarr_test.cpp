@@ -122,7 +122,7 @@ TEST_F(EntityArray, RowTextsHistoryAndPopups) {
   EXPECT_EQ(leaf(text), "park.cpp");
   EXPECT_NE(std::string(text), "park.cpp");
 
-  char *name = memStr("replaced", "test");   // freed by each call
+  char *name = memStr("replaced", "test");  // freed by each call
   EXPECT_EQ(getEntityFilenameFromIndex(rex, &name), 6);
   EXPECT_EQ(leaf(name), "park.cpp");
   EXPECT_EQ(mainiEntityArrayParentFilename(rex, &name), 4);
@@ -181,9 +181,9 @@ TEST_F(EntityArray, FindAmongListedRows) {
     int position;
   };
   const Case cases[] = {
-      {{groom + 1, -5, count, groom}, "groom", 3},   // rows out of range are passed over
+      {{groom + 1, -5, count, groom}, "groom", 3},  // rows out of range are passed over
       {{groom, 0}, "groom", 0},
-      {{0, 1}, "groom", 0},                          // in the database, not among the rows
+      {{0, 1}, "groom", 0},  // in the database, not among the rows
       {{groom}, "nobody", 0},
   };
   for (const Case &c : cases)
@@ -207,7 +207,7 @@ TEST_F(EntityArray, ForView) {
   EXPECT_EQ(all, (Names{"groom", "main"}));
   EXPECT_EQ(rows(mainiEntityArrayBuildForView(1, 0, 0, 0, 0, invocation, 1)), (Names{"main"}));
   EXPECT_EQ(mainiEntityArrayBuildForView(1, 0, 0, 0, 0, mainwx_getViewCount() + 1, 0), 0);
-  mainiLibrariesSelect(nullptr, 0);   // no libraries with this database layer: nothing narrows
+  mainiLibrariesSelect(nullptr, 0);  // no libraries with this database layer: nothing narrows
   EXPECT_EQ(mainiEntityArrayBuildForView(1, 0, 0, 0, 0, invocation, 0), count);
 }
 

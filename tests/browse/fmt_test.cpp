@@ -14,7 +14,11 @@ TEST(Fmt, Normalise) {
     const char *out;
   };
   const Case cases[] = {
-      {"a\n\nb", "a b"}, {"a   b", "a b"}, {"  a \n b  ", " a b "}, {"", ""}, {"plain", "plain"},
+      {"a\n\nb", "a b"},
+      {"a   b", "a b"},
+      {"  a \n b  ", " a b "},
+      {"", ""},
+      {"plain", "plain"},
   };
   for (const Case &c : cases) {
     std::string s = c.in;

@@ -191,7 +191,7 @@ TEST(Attrib, ExpandWithoutEntity) {
       {"[library]", "** all **"},
       {"[LIBRARY ] x", "** all **  x"},
       {"a\\nb", "a\nb"},
-      {"[name]", ""},           // no entity: no value
+      {"[name]", ""},  // no entity: no value
       {"[nosuch]tail", "tail"},
       {"x[library", "x** all **"},  // an unterminated bracket ends at the end
       {"[library  ", "** all **  "},

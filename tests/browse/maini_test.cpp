@@ -62,7 +62,7 @@ TEST_F(Browse, HistoryEntriesNameTheirEntities) {
   int before = mainiHistoryCount();
   int a = entry("main");
   int b = entry("main");
-  EXPECT_EQ(b, a + 1);   // the same entity twice gives two entries
+  EXPECT_EQ(b, a + 1);  // the same entity twice gives two entries
   int h = entry("helper");
   EXPECT_EQ(mainiHistoryRevisit(h), LS_OK);
   int again = mainiHistoryCount();
@@ -116,13 +116,11 @@ TEST_F(Browse, PopupsListTheViewsThatApply) {
   const Case cases[] = {
       // The alias is checked by the entity it leads to (helper, which calls nothing).
       {"main",
-       {{"View Callee Calls", 0, 1}, {"View Calls", 1, 2}, {"View Declaration", 1, 3},
-        {"View Invocation", 1, 6}, {"View Listing", 1, 7}, {"View System", 0, 9}, {"View uses", 1, 10}}},
+       {{"View Callee Calls", 0, 1}, {"View Calls", 1, 2}, {"View Declaration", 1, 3}, {"View Invocation", 1, 6}, {"View Listing", 1, 7}, {"View System", 0, 9}, {"View uses", 1, 10}}},
       // helper calls nothing: the alias finds no related entity, Calls applies unchecked.
       {"helper",
-       {{"View Calls", 0, 2}, {"View Declaration", 1, 3}, {"View Invocation", 0, 6},
-        {"View Listing", 1, 7}, {"View System", 0, 9}, {"View uses", 1, 10}}},
-      {"count", {}},   // no view starts at a global object
+       {{"View Calls", 0, 2}, {"View Declaration", 1, 3}, {"View Invocation", 0, 6}, {"View Listing", 1, 7}, {"View System", 0, 9}, {"View uses", 1, 10}}},
+      {"count", {}},  // no view starts at a global object
   };
   for (const Case &c : cases) {
     int n = entry(c.entity);
@@ -170,9 +168,14 @@ TEST_F(Browse, OpenViewReturnsTheViewKind) {
     int kind;
   };
   const Case cases[] = {
-      {"Calls", VIEW_TEXT},       {"Declaration", VIEW_DECL}, {"Invocation", VIEW_TREE},
-      {"Listing", VIEW_LIST},     {"System", VIEW_SYSTEM},    {"Callee Calls", VIEW_TEXT},
-      {"Members", 0},             {"derived classes", 0},
+      {"Calls", VIEW_TEXT},
+      {"Declaration", VIEW_DECL},
+      {"Invocation", VIEW_TREE},
+      {"Listing", VIEW_LIST},
+      {"System", VIEW_SYSTEM},
+      {"Callee Calls", VIEW_TEXT},
+      {"Members", 0},
+      {"derived classes", 0},
   };
   for (const Case &c : cases) {
     int count = mainiHistoryCount();
@@ -186,7 +189,7 @@ TEST_F(Browse, OpenViewReturnsTheViewKind) {
   EXPECT_EQ(mainiOpenView(99, n, 0, nullptr), 0);
   EXPECT_EQ(mainiOpenView(mainiViewFind("Calls"), mainiHistoryCount() + 1, 0, nullptr), 0);
   int records = diagOpenCount();
-  mainiPrintView(mainiViewFind("Calls"), n, nullptr);   // stand-alone: built and dropped
+  mainiPrintView(mainiViewFind("Calls"), n, nullptr);  // stand-alone: built and dropped
   EXPECT_EQ(diagOpenCount(), records);
   EXPECT_EQ(text_diagCurrent(), current);
 }
@@ -243,7 +246,7 @@ TEST_F(Browse, TextDiagramLinesAndAccessors) {
   TextDiag *closed = nullptr;
   text_diagListGet(number, &closed);
   EXPECT_EQ(closed, nullptr);
-  text_diagClose(number);   // nothing left to close
+  text_diagClose(number);  // nothing left to close
   text_diagSelect(number + 1);
   ASSERT_NE(text_diagCurrent(), nullptr);
   EXPECT_EQ(get_TextDrawingLineCount(), 1);
@@ -263,7 +266,7 @@ TEST_F(Browse, ClosingTheDatabaseEmptiesEveryDiagramSlot) {
   TextDiag *slot = nullptr;
   text_diagListGet(number, &slot);
   EXPECT_EQ(slot, nullptr);
-  text_diagClose(number);   // does nothing
+  text_diagClose(number);  // does nothing
   EXPECT_EQ(text_diagListCount(), number);
 }
 
@@ -293,7 +296,7 @@ TEST_F(Browse, DiagramKeepsItsOwnCopyOfTheOptions) {
   EXPECT_STREQ(current, "1");
   optionValueDestroy(one);
   optionValueDestroy(two);
-  mainiReset();   // the diagram goes before the options it was given
+  mainiReset();  // the diagram goes before the options it was given
   optionListDestroy(options);
 }
 
@@ -312,7 +315,7 @@ TEST_F(Browse, DispatchOfKindsWithoutDrawing) {
     viewStartConfig(viewByNumber(mainiViewFind(c.view)), entity, &configuration);
     int records = diagOpenCount();
     EXPECT_EQ(diagNew(configuration, entity, DIAG_SCREEN, nullptr), c.kind) << c.view;
-    EXPECT_EQ(diagOpenCount(), records + 1) << c.view;   // the alias record is replaced by its target's
+    EXPECT_EQ(diagOpenCount(), records + 1) << c.view;  // the alias record is replaced by its target's
   }
   // A printed text diagram is built and destroyed at once; nothing is listed.
   ViewConfig *configuration = nullptr;
@@ -343,7 +346,7 @@ TEST_F(Browse, LocatorKindGroupsAndFiles) {
   for (const char *name : names) hasFunction |= std::string(name) == "Function";
   EXPECT_TRUE(hasFunction);
 
-  ASSERT_EQ(mainiLocatorFilesLoad(), 2);   // "~Unresolved" keeps unresolved headers out
+  ASSERT_EQ(mainiLocatorFilesLoad(), 2);  // "~Unresolved" keeps unresolved headers out
   const char *fileKinds[2] = {};
   mainiLocatorFileKindNames(fileKinds);
   EXPECT_STREQ(fileKinds[0], "Code File");
@@ -360,9 +363,9 @@ TEST_F(Browse, LocatorKindGroupsAndFiles) {
     int index;
   };
   const Case cases[] = {
-      {"/elsewhere/b.h", b},   // by the name without directory
-      {"/SRC/proj/a.c", a},    // only the leaf matches
-      {"/src/proj/A.c", -1},   // differs in the leaf's case
+      {"/elsewhere/b.h", b},  // by the name without directory
+      {"/SRC/proj/a.c", a},   // only the leaf matches
+      {"/src/proj/A.c", -1},  // differs in the leaf's case
       {"", -1},
       {nullptr, -1},
   };
@@ -370,7 +373,7 @@ TEST_F(Browse, LocatorKindGroupsAndFiles) {
 
   const char *longName = nullptr;
   EXPECT_EQ(mainiAllFilesNext(&longName, 1), 2);
-  EXPECT_EQ(mainiAllFilesNext(&longName, 2), -1);   // the last file still gives its name
+  EXPECT_EQ(mainiAllFilesNext(&longName, 2), -1);  // the last file still gives its name
   EXPECT_NE(longName, nullptr);
   EXPECT_EQ(mainiAllFilesNext(&longName, 3), -1);
 

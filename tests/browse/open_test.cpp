@@ -69,7 +69,7 @@ TEST_F(Open, ErrorTextsOfFailedOpens) {
   }
   const char *error = nullptr;
   EXPECT_EQ(OpentheDatabase(db.c_str(), &error), 1);
-  EXPECT_EQ(error, nullptr);   // the last error is cleared by the next open
+  EXPECT_EQ(error, nullptr);  // the last error is cleared by the next open
 }
 
 TEST_F(Open, NameTakesTheDatabaseExtension) {
@@ -87,7 +87,7 @@ TEST_F(Open, NoFileNameChangesNothing) {
   error = untouched;
   EXPECT_EQ(OpentheDatabase(nullptr, &error), 0);
   EXPECT_EQ(error, untouched);
-  EXPECT_EQ(mainIsOpen(), 1);   // the open database stays open and usable
+  EXPECT_EQ(mainIsOpen(), 1);  // the open database stays open and usable
   EXPECT_TRUE(mainiHistoryAddByName("main", nullptr, 0, 0, 0));
 }
 

@@ -66,8 +66,8 @@ TEST(Option, DeclarationsAndModifiers) {
     const char *name;
     const char *value;
     std::initializer_list<const char *> modifiers;
-    const char *result;    // the declaration's option value
-    const char *after;     // describe() of the option afterwards
+    const char *result;  // the declaration's option value
+    const char *after;   // describe() of the option afterwards
   };
   const Step steps[] = {
       {"Params", nullptr, {}, "Params=On", "Params:Off*,On --3"},
@@ -151,9 +151,9 @@ TEST(Option, SetAndMatch) {
     const char *after;
   };
   const Case cases[] = {
-      {"Level", "1", false, "Level:1*,2 --3"},   // already current
-      {"Level", "9", false, "Level:1*,2 --3"},   // not one of its values
-      {"Nothing", "1", false, "Level:1*,2 --3"}, // no such option
+      {"Level", "1", false, "Level:1*,2 --3"},    // already current
+      {"Level", "9", false, "Level:1*,2 --3"},    // not one of its values
+      {"Nothing", "1", false, "Level:1*,2 --3"},  // no such option
       {"level", "2", true, "Level:1,2* --3"},
       {"Level", "1", true, "Level:1*,2 --3"},
   };

@@ -75,8 +75,8 @@ std::string PrintExample::db;
 struct DiagramCase {
   const char *entity;
   const char *view;
-  std::vector<std::string> options;   // -option settings
-  int kind;                           // 3 declaration, 6 text, 7 tree
+  std::vector<std::string> options;  // -option settings
+  int kind;                          // 3 declaration, 6 text, 7 tree
 };
 
 // Prints each case in both print modes and checks every document.
@@ -261,8 +261,7 @@ TEST_F(PrintExample, DriverErrors) {
       {{"-entity", "no_such_thing", "-view", "Invocation", "-ps", "e.ps"}, 2, "no entity 'no_such_thing'"},
       {{"-entity", "main", "-view", "No Such View", "-ps", "e.ps"}, 2, "no view 'No Such View'"},
       {{"-entity", "main.c", "-view", "Invocation", "-ps", "e.ps"}, 2, "does not apply"},
-      {{"-entity", "main", "-view", "Invocation", "-ps", "e.ps", "-option", "Layout=Sideways"}, 2,
-       "no option setting 'Layout=Sideways'"},
+      {{"-entity", "main", "-view", "Invocation", "-ps", "e.ps", "-option", "Layout=Sideways"}, 2, "no option setting 'Layout=Sideways'"},
       {{"-entity", "main", "-view", "Invocation", "-ps", "no/such/dir/e.ps"}, 2, "nothing was printed"},
       {{"-entity", "main", "-view", "Invocation", "-ps", "/dev/full"}, 0, "Cannot write '/dev/full': "},
       {{"-entity", "main", "-view", "Invocation", "-ps"}, 1, "missing psfile specification"},
@@ -376,7 +375,7 @@ TEST_F(TreePrint, EdgesThenNodesOfPlacedNodesOnly) {
 
 TEST_F(TreePrint, ParametersUnderTheName) {
   TreeDiag *tree = handTree(TREE_CROSSING);
-  tree->parameterView = reinterpret_cast<ViewConfig *>(tree);   // any subview: only its presence counts
+  tree->parameterView = reinterpret_cast<ViewConfig *>(tree);  // any subview: only its presence counts
   TreeNode &a = tree->nodes[1];
   a.hasParameters = true;
   a.parameters.push_back(TreeSub{nullptr, "count", TreeRect{5, 15, 35, 25}});
@@ -385,7 +384,7 @@ TEST_F(TreePrint, ParametersUnderTheName) {
   tree_diagDestroy(tree);
   std::vector<std::string> lines = drawing(doc);
   ASSERT_EQ(lines.size(), 6u) << doc;
-  EXPECT_EQ(lines[4].rfind("(a) 115 ", 0), 0u) << lines[4];   // left-justified at the text box
+  EXPECT_EQ(lines[4].rfind("(a) 115 ", 0), 0u) << lines[4];  // left-justified at the text box
   EXPECT_EQ(lines[5].rfind("(count) 115 145 M ", 0), 0u) << lines[5];
 }
 
@@ -407,7 +406,7 @@ TEST_F(TreePrint, EmptyTreeAndPrintModes) {
     printSetOutfile(path.c_str());
     printSetMode(mode);
     TreeDiag *printed = tree_diagNew(nullptr);
-    treeps_display(printed);   // prints only; the diagram stays the caller's
+    treeps_display(printed);  // prints only; the diagram stays the caller's
     tree_diagDestroy(printed);
     EXPECT_EQ(std::filesystem::exists(path), mode != 3) << mode;
     std::remove(path.c_str());

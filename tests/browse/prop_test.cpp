@@ -85,7 +85,7 @@ TEST(Prop, LookupOrder) {
       {inner, "Arrows", false, "1"},
       {bare, "Arrows", false, "2"},
       {inner, "Style", false, "3"},
-      {inner, "Level", false, "0"},   // no leading digits
+      {inner, "Level", false, "0"},  // no leading digits
       {inner, "DrawNodeX", false, "7"},
       {inner, "PsNodeX", false, "15"},
       {inner, "PsRow", false, "80"},

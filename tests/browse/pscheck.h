@@ -82,7 +82,7 @@ inline int expectInkInside(const std::string &report, double left, double bottom
     boxes++;
     int x1 = std::stoi((*it)[1]), y1 = std::stoi((*it)[2]);
     int x2 = std::stoi((*it)[3]), y2 = std::stoi((*it)[4]);
-    if (x1 == 0 && y1 == 0 && x2 == 0 && y2 == 0) continue;   // a blank page
+    if (x1 == 0 && y1 == 0 && x2 == 0 && y2 == 0) continue;  // a blank page
     EXPECT_GE(x1, left - 1) << report;
     EXPECT_GE(y1, bottom - 1) << report;
     EXPECT_LE(x2, right + 1) << report;

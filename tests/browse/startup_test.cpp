@@ -16,7 +16,7 @@
 namespace {
 
 TEST(OpenOnce, FinishTwiceFinishesOnce) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");   // a fresh process, not this one's state
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, not this one's state
   bfx::start();
   EXPECT_EXIT(
       {
@@ -80,8 +80,7 @@ TEST(OpenHooks, InterfaceHooks) {
     const char *name;
     const char *config;
   };
-  const Case cases[] = {{1, "Ada83", "ada83.cfg"}, {4, "C", "c.cfg"}, {5, "C++", "cpp.cfg"},
-                        {6, "Fortran", "f77.cfg"}, {0, "", nullptr},  {7, "", nullptr}};
+  const Case cases[] = {{1, "Ada83", "ada83.cfg"}, {4, "C", "c.cfg"}, {5, "C++", "cpp.cfg"}, {6, "Fortran", "f77.cfg"}, {0, "", nullptr}, {7, "", nullptr}};
   for (const Case &c : cases) {
     EXPECT_STREQ(mainLanguageName(c.language), c.name);
     if (c.config) EXPECT_STREQ(mainLanguageConfig(c.language), c.config);

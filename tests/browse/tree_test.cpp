@@ -209,7 +209,7 @@ TEST(TreeLayout, CrossingColumnsDoNotOverlapAndMirror) {
       if (orientation == TREE_LEFT_TO_RIGHT) {
         EXPECT_EQ(edge.xs[0], from.box.x2);
         EXPECT_EQ(edge.xs[1], to.box.x1);
-      } else {   // mirrored: the points change order
+      } else {  // mirrored: the points change order
         EXPECT_EQ(edge.xs[0], to.box.x2);
         EXPECT_EQ(edge.xs[1], from.box.x1);
         EXPECT_EQ(edge.ys[0], (to.box.y1 + to.box.y2) / 2);
@@ -237,11 +237,11 @@ TEST(TreeLayout, NonCrossingCentresParentOverChildren) {
   int x1 = tree->nodes[0].box.x1;
   for (int k = 0; k < 3; k++) {
     const TreeRelation &edge = tree->edges[k];
-    EXPECT_EQ(edge.xs[0], x1 + ((k + 1) * 20) / 4);   // a quarter, a half, three quarters
+    EXPECT_EQ(edge.xs[0], x1 + ((k + 1) * 20) / 4);  // a quarter, a half, three quarters
     EXPECT_EQ(edge.xs[1], edge.xs[0]);
     EXPECT_EQ(edge.xs[2], (tree->nodes[k + 1].box.x1 + tree->nodes[k + 1].box.x2) / 2);
     EXPECT_EQ(edge.ys[0], tree->nodes[0].box.y2);
-    EXPECT_EQ(edge.ys[1] - edge.ys[0], 4);   // TopToBottom: Seg1 first
+    EXPECT_EQ(edge.ys[1] - edge.ys[0], 4);  // TopToBottom: Seg1 first
     EXPECT_EQ(edge.ys[3], tree->nodes[k + 1].box.y1);
   }
   EXPECT_EQ(tree->width, 184 + 10);
@@ -259,8 +259,8 @@ TEST(TreeLayout, WideParentMovesItsWholeSubtreeRight) {
   treeDiagPlace(tree, kDist);
   const TreeNode &a = tree->nodes[0], &b = tree->nodes[1], &c = tree->nodes[2];
   EXPECT_EQ(a.box.x1, 10);
-  EXPECT_EQ(b.box.x1 + b.box.x2, a.box.x1 + a.box.x2);   // centred under the parent
-  EXPECT_EQ(c.box.x1, b.box.x1);                          // the grandchild follows
+  EXPECT_EQ(b.box.x1 + b.box.x2, a.box.x1 + a.box.x2);  // centred under the parent
+  EXPECT_EQ(c.box.x1, b.box.x1);                        // the grandchild follows
   EXPECT_EQ(tree->edges[1].xs[2], (c.box.x1 + c.box.x2) / 2);
   tree_diagDestroy(tree);
 }
@@ -322,10 +322,10 @@ TEST(TreeLayout, BottomUpMirrorsRowsAndReversesPoints) {
     sizes(tree);
     treeDiagPlace(tree, kDist);
     const TreeNode &root = tree->nodes[0], &child = tree->nodes[1];
-    EXPECT_EQ(root.box.y2, tree->height - 10);   // the tree grows upward
+    EXPECT_EQ(root.box.y2, tree->height - 10);  // the tree grows upward
     EXPECT_LT(child.box.y2, root.box.y1);
     const TreeRelation &edge = tree->edges[0];
-    EXPECT_EQ(edge.ys[0], child.box.y2);          // P1 now at the child
+    EXPECT_EQ(edge.ys[0], child.box.y2);  // P1 now at the child
     EXPECT_EQ(edge.ys[3], root.box.y1);
     // Other orientations take Seg3 first; Up exchanges Seg1 and Seg3. After mirroring
     // the first step becomes the last.
@@ -336,7 +336,7 @@ TEST(TreeLayout, BottomUpMirrorsRowsAndReversesPoints) {
 
 TEST(TreeAccessors, HidingCountsAndNumbers) {
   Graph graph(4);
-  graph.edge(0, 1), graph.edge(1, 2), graph.edge(0, 3);   // nodes: A, B, D, C
+  graph.edge(0, 1), graph.edge(1, 2), graph.edge(0, 3);  // nodes: A, B, D, C
   for (int layout : {TREE_CROSSING, TREE_NONCROSSING}) {
     TreeDiag *tree = load(graph, layout);
     treeDiagListAdd(tree);

@@ -131,24 +131,24 @@ TEST_F(TreeDatabase, CallTreesWithDiamondAndCycle) {
   ASSERT_NE(copy, nullptr);
   optionListDestroy(copy);
   EXPECT_EQ(treeDiagCurrent(), tree);
-  EXPECT_EQ(get_TreeNodeCount(), 3);   // top and its direct calls
+  EXPECT_EQ(get_TreeNodeCount(), 3);  // top and its direct calls
   {
     int count = get_TreeOptionMenuCount();
     std::vector<int> isValue(count, -1), isCurrent(count, -1), hidden(count, -1);
     get_TreeOptionMenu(nullptr, hidden.data(), nullptr, isValue.data(), isCurrent.data());
     EXPECT_EQ(isValue[0], 0);
     EXPECT_NE(hidden[0], -1);
-    EXPECT_EQ(isCurrent[0], -1);   // header entries leave it alone
+    EXPECT_EQ(isCurrent[0], -1);  // header entries leave it alone
     EXPECT_EQ(isCurrent[level1], 1);
     EXPECT_EQ(isCurrent[menuEntry("Level", "All")], 0);
-    EXPECT_EQ(hidden[level1], -1);   // value entries leave hidden alone
+    EXPECT_EQ(hidden[level1], -1);  // value entries leave hidden alone
     EXPECT_FALSE(get_TreeOptionHidden(0));
     EXPECT_FALSE(get_TreeOptionHidden(count + 1));
   }
   EXPECT_EQ(tree->nodes[3].row, 0);
   // A header entry chooses nothing, yet the options are handed back.
   copy = nullptr;
-  tree_diagSetOption(menuEntry("Level", "1") - 2, &copy);   // "Level" header is 2 before "1"
+  tree_diagSetOption(menuEntry("Level", "1") - 2, &copy);  // "Level" header is 2 before "1"
   ASSERT_NE(copy, nullptr);
   optionListDestroy(copy);
   EXPECT_EQ(get_TreeNodeCount(), 3);
@@ -181,7 +181,7 @@ TEST_F(TreeDatabase, CallTreesWithDiamondAndCycle) {
     EXPECT_FALSE(tree_diagNodeExpand(n, false)) << n;
   }
   EXPECT_EQ(mainiHistoryCount(), history);
-  ASSERT_TRUE(get_TreeNodePopup(0, 1, &popup));   // pong
+  ASSERT_TRUE(get_TreeNodePopup(0, 1, &popup));  // pong
   EXPECT_GT(popup.count, 0);
   mainiPopupFree(&popup);
   EXPECT_EQ(mainiHistoryCount(), history + 1);

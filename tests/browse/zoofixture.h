@@ -19,7 +19,7 @@ namespace zoo {
 
 // The database, written on first use; empty when vlkc is missing or failed.
 inline const std::string &database() {
-  static bfx::TempDir *tmp = new bfx::TempDir();   // lives to the end of the program
+  static bfx::TempDir *tmp = new bfx::TempDir();  // lives to the end of the program
   static std::string path;
   static bool tried = false;
   if (!tried) {
@@ -38,7 +38,7 @@ class Project : public ::testing::Test {
     bfx::start();
     if (!std::filesystem::exists(std::string(VLK_BIN_DIR) + "/vlkc")) GTEST_SKIP() << "vlkc is not built";
     ASSERT_FALSE(database().empty()) << "vlkc failed on the zoo project";
-    mainSetConfigOverride(nullptr);   // the language's own configuration
+    mainSetConfigOverride(nullptr);  // the language's own configuration
     const char *error = nullptr;
     ASSERT_EQ(OpentheDatabase(database().c_str(), &error), 1) << (error ? error : "");
   }

@@ -16,7 +16,11 @@ TEST(CompilerDefinition, ChangesTheActiveBranch)
     vlktest::RunOptions o;
     o.program = std::string(VLK_BIN_DIR) + "/vlkc";
     o.cwd = dir.string();
-    struct Case { const char *compiler; const char *active; const char *inactive; };
+    struct Case {
+        const char *compiler;
+        const char *active;
+        const char *inactive;
+    };
     const Case cases[] = {
         {"GCC Linux x86-64", "on_gcc", "on_msvc"},
         {"Microsoft Visual C++", "on_msvc", "on_gcc"},
@@ -28,7 +32,9 @@ TEST(CompilerDefinition, ChangesTheActiveBranch)
         // The declaration trace names every entity the parser declares.
         vlktest::Outcome r = vlktest::run({"-q", "-DEBUG", "decl:entity", "-vdc", project.string()}, o);
         ASSERT_EQ(0, r.code) << r.out;
-        EXPECT_NE(std::string::npos, r.out.find(c.active)) << c.compiler << "\n" << r.out;
-        EXPECT_EQ(std::string::npos, r.out.find(c.inactive)) << c.compiler << "\n" << r.out;
+        EXPECT_NE(std::string::npos, r.out.find(c.active)) << c.compiler << "\n"
+                                                           << r.out;
+        EXPECT_EQ(std::string::npos, r.out.find(c.inactive)) << c.compiler << "\n"
+                                                             << r.out;
     }
 }

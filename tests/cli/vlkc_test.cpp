@@ -148,7 +148,8 @@ TEST_F(Vlkc, PathsOfAnyLength)
         deep /= std::string(100, (char)('a' + i));
     fs::create_directories(deep / "sub");
     std::ofstream(deep / "sub/long.c") << "int x;\n";
-    std::ofstream(deep / "files.lst") << "sub/long.c\n" << std::string(3000, 'z') << ".c\n";
+    std::ofstream(deep / "files.lst") << "sub/long.c\n"
+                                      << std::string(3000, 'z') << ".c\n";
     RunOptions o;
     o.cwd = deep.string();
     Result r = run({"-DEBUG", "mem:trace", "-f", "files.lst"}, o);
@@ -334,4 +335,4 @@ TEST_F(Vlkc, NewProjectNeedsItsDatabaseName)
     EXPECT_FALSE(fs::exists(dir / "p.vdc"));
 }
 
-} // namespace
+}  // namespace

@@ -59,7 +59,7 @@ protected:
 vlktest::TempDir *Vlkdoc::tmp = nullptr;
 fs::path Vlkdoc::dir;
 
-} // namespace
+}  // namespace
 
 TEST_F(Vlkdoc, ArgumentErrors)
 {
@@ -157,7 +157,8 @@ TEST_F(Vlkdoc, ProjectMode)
     o.cwd = examples;
     fs::path project = dir / "ex.vdc";
     Result made = vlktest::run({"-q", "-vdc", project.string(), "-vdb", (dir / "proj").string(), "-f",
-                                "example.lst"}, o);
+                                "example.lst"},
+                               o);
     ASSERT_EQ(0, made.code) << made.out;
     ASSERT_TRUE(fs::exists(dir / "proj.vdb"));
     std::string text = vlktest::readFile(project);
@@ -265,8 +266,10 @@ TEST_F(Vlkdoc, DamagedDatabaseWritesNothing)
         o.program = vlkdoc;
         o.cwd = work.string();
         Result r = vlktest::run({"-vdb", "bad.vdb", "-html", "html", "-text", "rep.txt", "-metric", "m.csv"}, o);
-        EXPECT_EQ(1, r.code) << c.what << "\n" << r.out;
-        EXPECT_NE(std::string::npos, r.out.find(c.message)) << c.what << "\n" << r.out;
+        EXPECT_EQ(1, r.code) << c.what << "\n"
+                             << r.out;
+        EXPECT_NE(std::string::npos, r.out.find(c.message)) << c.what << "\n"
+                                                            << r.out;
         std::vector<std::string> written;
         for (const auto &entry : fs::directory_iterator(work))
             if (entry.path().filename() != "bad.vdb")
@@ -321,7 +324,8 @@ TEST_F(Vlkdoc, EveryPageIsValidHtml)
             vlktest::RunOptions t;
             t.program = tidy;
             Result r = vlktest::run({"-q", "-e", "-utf8", "-f", report.string(), entry.path().string()}, t);
-            EXPECT_EQ(0, r.code) << name << "\n" << vlktest::readFile(report);
+            EXPECT_EQ(0, r.code) << name << "\n"
+                                 << vlktest::readFile(report);
             EXPECT_EQ("", vlktest::readFile(report)) << name;
         }
     }

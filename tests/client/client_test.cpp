@@ -11,265 +11,309 @@
 
 namespace {
 
-std::vector<std::string> words(std::initializer_list<const char *> list) {
-  return std::vector<std::string>(list.begin(), list.end());
+std::vector<std::string> words(std::initializer_list<const char *> list)
+{
+    return std::vector<std::string>(list.begin(), list.end());
 }
 
-TEST(ClientArgs, SelectionForm) {
-  struct Case { std::vector<std::string> args; bool tooMany; const char *text; };
-  const Case cases[] = {
-      {words({"main"}), false, "main"},
-      {words({"main", "a.c"}), false, "main a.c"},
-      {words({"main", "/x y/a.c", "12", "4"}), false, "main /x y/a.c 12 4"},
-      {words({"main", "a.c", "12", "4", "extra"}), true, ""},
-  };
-  for (const Case &c : cases) {
-    ClientArgs a = clientParseArgs(c.args);
-    EXPECT_TRUE(a.selectionForm);
-    EXPECT_EQ(a.tooManyWords, c.tooMany);
-    EXPECT_EQ(a.selection, c.text);
-  }
+TEST(ClientArgs, SelectionForm)
+{
+    struct Case {
+        std::vector<std::string> args;
+        bool tooMany;
+        const char *text;
+    };
+    const Case cases[] = {
+        {words({"main"}), false, "main"},
+        {words({"main", "a.c"}), false, "main a.c"},
+        {words({"main", "/x y/a.c", "12", "4"}), false, "main /x y/a.c 12 4"},
+        {words({"main", "a.c", "12", "4", "extra"}), true, ""},
+    };
+    for (const Case &c : cases) {
+        ClientArgs a = clientParseArgs(c.args);
+        EXPECT_TRUE(a.selectionForm);
+        EXPECT_EQ(a.tooManyWords, c.tooMany);
+        EXPECT_EQ(a.selection, c.text);
+    }
 }
 
-TEST(ClientArgs, OptionsForm) {
-  struct Case {
-    std::vector<std::string> args;
-    const char *project, *cls, *file, *action;   // null: not given
-  };
-  const Case cases[] = {
-      {words({}), nullptr, nullptr, nullptr, nullptr},
-      {words({"-project", "demo", "-a", "analyze"}), "demo", nullptr, nullptr, "analyze"},
-      {words({"-P", "x", "-C", "Shape", "-F", "s.c", "-A", "open"}), "x", "Shape", "s.c", "open"},
-      {words({"-p", "one", "-p", "two"}), "two", nullptr, nullptr, nullptr},
-      {words({"-p", "demo", "-a"}), "demo", nullptr, nullptr, nullptr},   // trailing -a dropped
-      {words({"-a"}), nullptr, nullptr, nullptr, nullptr},
-      {words({"-x", "-file", "f.c"}), nullptr, nullptr, "f.c", nullptr},
-      {words({"-", "p", "-c", "-a"}), nullptr, "-a", nullptr, nullptr},  // a value may look like an option
-  };
-  for (const Case &c : cases) {
-    ClientArgs a = clientParseArgs(c.args);
-    EXPECT_FALSE(a.selectionForm);
-    EXPECT_EQ(a.hasProject, c.project != nullptr);
-    EXPECT_EQ(a.hasClass, c.cls != nullptr);
-    EXPECT_EQ(a.hasFile, c.file != nullptr);
-    EXPECT_EQ(a.hasAction, c.action != nullptr);
-    if (c.project) { EXPECT_EQ(a.project, c.project); }
-    if (c.cls) { EXPECT_EQ(a.cls, c.cls); }
-    if (c.file) { EXPECT_EQ(a.file, c.file); }
-    if (c.action) { EXPECT_EQ(a.action, c.action); }
-  }
+TEST(ClientArgs, OptionsForm)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char *project, *cls, *file, *action;  // null: not given
+    };
+    const Case cases[] = {
+        {words({}), nullptr, nullptr, nullptr, nullptr},
+        {words({"-project", "demo", "-a", "analyze"}), "demo", nullptr, nullptr, "analyze"},
+        {words({"-P", "x", "-C", "Shape", "-F", "s.c", "-A", "open"}), "x", "Shape", "s.c", "open"},
+        {words({"-p", "one", "-p", "two"}), "two", nullptr, nullptr, nullptr},
+        {words({"-p", "demo", "-a"}), "demo", nullptr, nullptr, nullptr},  // trailing -a dropped
+        {words({"-a"}), nullptr, nullptr, nullptr, nullptr},
+        {words({"-x", "-file", "f.c"}), nullptr, nullptr, "f.c", nullptr},
+        {words({"-", "p", "-c", "-a"}), nullptr, "-a", nullptr, nullptr},  // a value may look like an option
+    };
+    for (const Case &c : cases) {
+        ClientArgs a = clientParseArgs(c.args);
+        EXPECT_FALSE(a.selectionForm);
+        EXPECT_EQ(a.hasProject, c.project != nullptr);
+        EXPECT_EQ(a.hasClass, c.cls != nullptr);
+        EXPECT_EQ(a.hasFile, c.file != nullptr);
+        EXPECT_EQ(a.hasAction, c.action != nullptr);
+        if (c.project) {
+            EXPECT_EQ(a.project, c.project);
+        }
+        if (c.cls) {
+            EXPECT_EQ(a.cls, c.cls);
+        }
+        if (c.file) {
+            EXPECT_EQ(a.file, c.file);
+        }
+        if (c.action) {
+            EXPECT_EQ(a.action, c.action);
+        }
+    }
 }
 
 // A scripted browser: connects after `connectAfter` attempts (never when negative), refuses
 // the first `refusals` pokes, hangs up after `hangUpAfter` accepted pokes.
 struct FakeTransport : ClientTransport {
-  int connectAfter = 0, refusals = 0, hangUpAfter = -1;
-  bool startWorks = true, exitsAfterStart = false, connectOnlyAfterStart = false;
-  bool up = false, started = false, refuseForever = false;
-  int connectCalls = 0, sleeps = 0, accepted = 0;
-  long long clock = 0;
-  std::vector<std::string> log, errors;
+    int connectAfter = 0, refusals = 0, hangUpAfter = -1;
+    bool startWorks = true, exitsAfterStart = false, connectOnlyAfterStart = false;
+    bool up = false, started = false, refuseForever = false;
+    int connectCalls = 0, sleeps = 0, accepted = 0;
+    long long clock = 0;
+    std::vector<std::string> log, errors;
 
-  bool connect() override {
-    ++connectCalls;
-    if (connectAfter >= 0 && connectCalls > connectAfter && (!connectOnlyAfterStart || started))
-      up = true;
-    return up;
-  }
-  bool connected() override { return up; }
-  bool poke(const std::string &item, const std::string &data) override {
-    if (!up) return false;
-    if (refuseForever || refusals > 0) {
-      --refusals;
-      return false;
+    bool connect() override
+    {
+        ++connectCalls;
+        if (connectAfter >= 0 && connectCalls > connectAfter && (!connectOnlyAfterStart || started))
+            up = true;
+        return up;
     }
-    log.push_back(item + "=" + data);
-    if (++accepted == hangUpAfter) up = false;
-    return true;
-  }
-  bool startBrowser() override { started = startWorks; return startWorks; }
-  bool browserExited() override { return exitsAfterStart; }
-  void sleepMs(int ms) override { ++sleeps; clock += ms; }
-  long long nowMs() override { return clock; }
-  void error(const std::string &text) override { errors.push_back(text); }
+    bool connected() override { return up; }
+    bool poke(const std::string &item, const std::string &data) override
+    {
+        if (!up) return false;
+        if (refuseForever || refusals > 0) {
+            --refusals;
+            return false;
+        }
+        log.push_back(item + "=" + data);
+        if (++accepted == hangUpAfter) up = false;
+        return true;
+    }
+    bool startBrowser() override
+    {
+        started = startWorks;
+        return startWorks;
+    }
+    bool browserExited() override { return exitsAfterStart; }
+    void sleepMs(int ms) override
+    {
+        ++sleeps;
+        clock += ms;
+    }
+    long long nowMs() override { return clock; }
+    void error(const std::string &text) override { errors.push_back(text); }
 };
 
-TEST(ClientRun, SelectionPokedOnce) {
-  FakeTransport t;
-  EXPECT_EQ(clientRun(clientParseArgs(words({"main", "a.c", "3", "1"})), t), 0);
-  EXPECT_EQ(t.log, words({"FileSelection=main a.c 3 1"}));
+TEST(ClientRun, SelectionPokedOnce)
+{
+    FakeTransport t;
+    EXPECT_EQ(clientRun(clientParseArgs(words({"main", "a.c", "3", "1"})), t), 0);
+    EXPECT_EQ(t.log, words({"FileSelection=main a.c 3 1"}));
 }
 
-TEST(ClientRun, FiveWordsSendNothing) {
-  FakeTransport t;
-  EXPECT_EQ(clientRun(clientParseArgs(words({"a", "b", "c", "d", "e"})), t), 0);
-  EXPECT_TRUE(t.log.empty());
-  EXPECT_EQ(t.connectCalls, 0);
+TEST(ClientRun, FiveWordsSendNothing)
+{
+    FakeTransport t;
+    EXPECT_EQ(clientRun(clientParseArgs(words({"a", "b", "c", "d", "e"})), t), 0);
+    EXPECT_TRUE(t.log.empty());
+    EXPECT_EQ(t.connectCalls, 0);
 }
 
-TEST(ClientRun, SelectionWithoutBrowser) {
-  FakeTransport t;
-  t.connectAfter = -1;
-  EXPECT_EQ(clientRun(clientParseArgs(words({"main"})), t), 1);
-  EXPECT_EQ(t.connectCalls, 2);   // one retry
-  EXPECT_FALSE(t.started);
-  ASSERT_EQ(t.errors.size(), 1u);
-  EXPECT_EQ(t.errors[0], clientNoServerText);
-}
-
-TEST(ClientRun, RefusedSelectionRetriedThenAccepted) {
-  FakeTransport t;
-  t.refusals = 3;
-  EXPECT_EQ(clientRun(clientParseArgs(words({"main"})), t), 0);
-  EXPECT_EQ(t.log, words({"FileSelection=main"}));
-  EXPECT_EQ(t.sleeps, 3);
-}
-
-TEST(ClientRun, RefusedSelectionFailsAtDeadline) {
-  FakeTransport t;
-  t.refuseForever = true;
-  EXPECT_EQ(clientRun(clientParseArgs(words({"main"})), t), 1);
-  EXPECT_TRUE(t.log.empty());
-  EXPECT_GE(t.clock, CLIENT_DEADLINE_MS);
-  EXPECT_LE(t.clock, CLIENT_DEADLINE_MS + CLIENT_SLEEP_MS);
-  EXPECT_EQ(t.errors.size(), 1u);
-}
-
-TEST(ClientRun, OptionsInOrder) {
-  FakeTransport t;
-  ClientArgs a = clientParseArgs(words({"-a", "viewsource", "-c", "Shape", "-p", "demo", "-f", "s.c"}));
-  EXPECT_EQ(clientRun(a, t), 0);
-  EXPECT_EQ(t.log, words({"clear=", "file=s.c", "project=demo", "class=Shape", "action=viewsource"}));
-  EXPECT_FALSE(t.started);
-}
-
-TEST(ClientRun, TrailingActionOnlyClears) {
-  FakeTransport t;
-  EXPECT_EQ(clientRun(clientParseArgs(words({"-a"})), t), 0);
-  EXPECT_EQ(t.log, words({"clear="}));
-}
-
-TEST(ClientRun, StartsBrowserThenIconizes) {
-  FakeTransport t;
-  t.connectAfter = 5;
-  t.connectOnlyAfterStart = true;
-  t.refusals = 2;   // the fresh browser is still loading
-  EXPECT_EQ(clientRun(clientParseArgs(words({"-p", "demo", "-a", "analyze"})), t), 0);
-  EXPECT_TRUE(t.started);
-  EXPECT_EQ(t.log, words({"action=iconize", "clear=", "project=demo", "action=analyze"}));
-}
-
-TEST(ClientRun, ExitAndCloseStartNothing) {
-  for (const char *action : {"close", "CLOSE", "exit", "Exit"}) {
+TEST(ClientRun, SelectionWithoutBrowser)
+{
     FakeTransport t;
     t.connectAfter = -1;
-    EXPECT_EQ(clientRun(clientParseArgs(words({"-a", action})), t), 1) << action;
-    EXPECT_FALSE(t.started) << action;
-    EXPECT_TRUE(t.errors.empty());
-  }
+    EXPECT_EQ(clientRun(clientParseArgs(words({"main"})), t), 1);
+    EXPECT_EQ(t.connectCalls, 2);  // one retry
+    EXPECT_FALSE(t.started);
+    ASSERT_EQ(t.errors.size(), 1u);
+    EXPECT_EQ(t.errors[0], clientNoServerText);
 }
 
-TEST(ClientRun, NoActionNoBrowserExitsOne) {
-  FakeTransport t;
-  t.connectAfter = -1;
-  EXPECT_EQ(clientRun(clientParseArgs(words({"-p", "demo"})), t), 1);
-  EXPECT_FALSE(t.started);
+TEST(ClientRun, RefusedSelectionRetriedThenAccepted)
+{
+    FakeTransport t;
+    t.refusals = 3;
+    EXPECT_EQ(clientRun(clientParseArgs(words({"main"})), t), 0);
+    EXPECT_EQ(t.log, words({"FileSelection=main"}));
+    EXPECT_EQ(t.sleeps, 3);
 }
 
-TEST(ClientRun, StartedBrowserExitsEarly) {
-  FakeTransport t;
-  t.connectAfter = -1;
-  t.exitsAfterStart = true;
-  EXPECT_EQ(clientRun(clientParseArgs(words({"-a", "open"})), t), 1);
-  EXPECT_TRUE(t.started);
-  EXPECT_LT(t.clock, 1000);
+TEST(ClientRun, RefusedSelectionFailsAtDeadline)
+{
+    FakeTransport t;
+    t.refuseForever = true;
+    EXPECT_EQ(clientRun(clientParseArgs(words({"main"})), t), 1);
+    EXPECT_TRUE(t.log.empty());
+    EXPECT_GE(t.clock, CLIENT_DEADLINE_MS);
+    EXPECT_LE(t.clock, CLIENT_DEADLINE_MS + CLIENT_SLEEP_MS);
+    EXPECT_EQ(t.errors.size(), 1u);
 }
 
-TEST(ClientRun, BrowserNeverAnswersStopsAtDeadline) {
-  FakeTransport t;
-  t.connectAfter = -1;
-  EXPECT_EQ(clientRun(clientParseArgs(words({"-a", "open"})), t), 1);
-  EXPECT_GE(t.clock, CLIENT_DEADLINE_MS);
-  EXPECT_LE(t.clock, CLIENT_DEADLINE_MS + CLIENT_SLEEP_MS);
+TEST(ClientRun, OptionsInOrder)
+{
+    FakeTransport t;
+    ClientArgs a = clientParseArgs(words({"-a", "viewsource", "-c", "Shape", "-p", "demo", "-f", "s.c"}));
+    EXPECT_EQ(clientRun(a, t), 0);
+    EXPECT_EQ(t.log, words({"clear=", "file=s.c", "project=demo", "class=Shape", "action=viewsource"}));
+    EXPECT_FALSE(t.started);
 }
 
-TEST(ClientRun, StartFailureExitsOne) {
-  FakeTransport t;
-  t.connectAfter = -1;
-  t.startWorks = false;
-  EXPECT_EQ(clientRun(clientParseArgs(words({"-a", "open"})), t), 1);
-  EXPECT_EQ(t.sleeps, 0);
+TEST(ClientRun, TrailingActionOnlyClears)
+{
+    FakeTransport t;
+    EXPECT_EQ(clientRun(clientParseArgs(words({"-a"})), t), 0);
+    EXPECT_EQ(t.log, words({"clear="}));
 }
 
-TEST(ClientRun, LostConnectionExitsOne) {
-  FakeTransport t;
-  t.hangUpAfter = 1;
-  EXPECT_EQ(clientRun(clientParseArgs(words({"-p", "demo", "-a", "open"})), t), 1);
-  EXPECT_EQ(t.log, words({"clear="}));
-  EXPECT_EQ(t.sleeps, 0);   // no retry on a closed connection
+TEST(ClientRun, StartsBrowserThenIconizes)
+{
+    FakeTransport t;
+    t.connectAfter = 5;
+    t.connectOnlyAfterStart = true;
+    t.refusals = 2;  // the fresh browser is still loading
+    EXPECT_EQ(clientRun(clientParseArgs(words({"-p", "demo", "-a", "analyze"})), t), 0);
+    EXPECT_TRUE(t.started);
+    EXPECT_EQ(t.log, words({"action=iconize", "clear=", "project=demo", "action=analyze"}));
 }
 
-TEST(ClientRun, ExitMayCloseBeforeAnswering) {
-  struct Refuser : FakeTransport {
-    bool poke(const std::string &item, const std::string &data) override {
-      if (item == "action") {   // the browser ends before it answers
-        log.push_back(item + "=" + data);
-        up = false;
-        return false;
-      }
-      return FakeTransport::poke(item, data);
+TEST(ClientRun, ExitAndCloseStartNothing)
+{
+    for (const char *action : {"close", "CLOSE", "exit", "Exit"}) {
+        FakeTransport t;
+        t.connectAfter = -1;
+        EXPECT_EQ(clientRun(clientParseArgs(words({"-a", action})), t), 1) << action;
+        EXPECT_FALSE(t.started) << action;
+        EXPECT_TRUE(t.errors.empty());
     }
-  };
-  Refuser t;
-  EXPECT_EQ(clientRun(clientParseArgs(words({"-a", "exit"})), t), 0);
-  EXPECT_EQ(t.log, words({"clear=", "action=exit"}));
-  Refuser u;
-  EXPECT_EQ(clientRun(clientParseArgs(words({"-a", "open"})), u), 1);
 }
 
-TEST(ChanPath, Paths) {
-  EXPECT_EQ(chanSocketPath("/run/user/1000", 1000), "/run/user/1000/varnlok_c/4242");
-  EXPECT_EQ(chanSocketPath(nullptr, 1000), "/tmp/varnlok_c-1000/4242");
-  EXPECT_EQ(chanSocketPath("", 7), "/tmp/varnlok_c-7/4242");
+TEST(ClientRun, NoActionNoBrowserExitsOne)
+{
+    FakeTransport t;
+    t.connectAfter = -1;
+    EXPECT_EQ(clientRun(clientParseArgs(words({"-p", "demo"})), t), 1);
+    EXPECT_FALSE(t.started);
+}
+
+TEST(ClientRun, StartedBrowserExitsEarly)
+{
+    FakeTransport t;
+    t.connectAfter = -1;
+    t.exitsAfterStart = true;
+    EXPECT_EQ(clientRun(clientParseArgs(words({"-a", "open"})), t), 1);
+    EXPECT_TRUE(t.started);
+    EXPECT_LT(t.clock, 1000);
+}
+
+TEST(ClientRun, BrowserNeverAnswersStopsAtDeadline)
+{
+    FakeTransport t;
+    t.connectAfter = -1;
+    EXPECT_EQ(clientRun(clientParseArgs(words({"-a", "open"})), t), 1);
+    EXPECT_GE(t.clock, CLIENT_DEADLINE_MS);
+    EXPECT_LE(t.clock, CLIENT_DEADLINE_MS + CLIENT_SLEEP_MS);
+}
+
+TEST(ClientRun, StartFailureExitsOne)
+{
+    FakeTransport t;
+    t.connectAfter = -1;
+    t.startWorks = false;
+    EXPECT_EQ(clientRun(clientParseArgs(words({"-a", "open"})), t), 1);
+    EXPECT_EQ(t.sleeps, 0);
+}
+
+TEST(ClientRun, LostConnectionExitsOne)
+{
+    FakeTransport t;
+    t.hangUpAfter = 1;
+    EXPECT_EQ(clientRun(clientParseArgs(words({"-p", "demo", "-a", "open"})), t), 1);
+    EXPECT_EQ(t.log, words({"clear="}));
+    EXPECT_EQ(t.sleeps, 0);  // no retry on a closed connection
+}
+
+TEST(ClientRun, ExitMayCloseBeforeAnswering)
+{
+    struct Refuser : FakeTransport {
+        bool poke(const std::string &item, const std::string &data) override
+        {
+            if (item == "action") {  // the browser ends before it answers
+                log.push_back(item + "=" + data);
+                up = false;
+                return false;
+            }
+            return FakeTransport::poke(item, data);
+        }
+    };
+    Refuser t;
+    EXPECT_EQ(clientRun(clientParseArgs(words({"-a", "exit"})), t), 0);
+    EXPECT_EQ(t.log, words({"clear=", "action=exit"}));
+    Refuser u;
+    EXPECT_EQ(clientRun(clientParseArgs(words({"-a", "open"})), u), 1);
+}
+
+TEST(ChanPath, Paths)
+{
+    EXPECT_EQ(chanSocketPath("/run/user/1000", 1000), "/run/user/1000/varnlok_c/4242");
+    EXPECT_EQ(chanSocketPath(nullptr, 1000), "/tmp/varnlok_c-1000/4242");
+    EXPECT_EQ(chanSocketPath("", 7), "/tmp/varnlok_c-7/4242");
 }
 
 struct TempDir {
-  std::string path;
-  TempDir() {
-    char tmpl[] = "/tmp/vlkchanXXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
+    std::string path;
+    TempDir()
+    {
+        char tmpl[] = "/tmp/vlkchanXXXXXX";
+        path = mkdtemp(tmpl);
+    }
+    ~TempDir() { std::filesystem::remove_all(path); }
 };
 
-TEST(ChanPath, FolderCheck) {
-  TempDir t;
-  const uid_t me = getuid();
-  std::string msg;
-  const std::string dir = t.path + "/varnlok_c";
-  EXPECT_EQ(chanCheckDir(dir, me, false, &msg), CHAN_MISSING);
-  EXPECT_EQ(chanCheckDir(dir, me, true, &msg), CHAN_OK);
-  struct stat st;
-  ASSERT_EQ(stat(dir.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0700u);
-  EXPECT_EQ(chanCheckDir(dir, me, false, &msg), CHAN_OK);
+TEST(ChanPath, FolderCheck)
+{
+    TempDir t;
+    const uid_t me = getuid();
+    std::string msg;
+    const std::string dir = t.path + "/varnlok_c";
+    EXPECT_EQ(chanCheckDir(dir, me, false, &msg), CHAN_MISSING);
+    EXPECT_EQ(chanCheckDir(dir, me, true, &msg), CHAN_OK);
+    struct stat st;
+    ASSERT_EQ(stat(dir.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(chanCheckDir(dir, me, false, &msg), CHAN_OK);
 
-  for (mode_t mode : {0755, 0750, 0701, 0710}) {
-    ASSERT_EQ(chmod(dir.c_str(), mode), 0);
-    msg.clear();
-    EXPECT_EQ(chanCheckDir(dir, me, true, &msg), CHAN_MODE) << std::oct << mode;
-    EXPECT_NE(msg.find(dir), std::string::npos);
-  }
-  ASSERT_EQ(chmod(dir.c_str(), 0700), 0);
-  EXPECT_EQ(chanCheckDir(dir, me + 1, false, &msg), CHAN_OWNER);
+    for (mode_t mode : {0755, 0750, 0701, 0710}) {
+        ASSERT_EQ(chmod(dir.c_str(), mode), 0);
+        msg.clear();
+        EXPECT_EQ(chanCheckDir(dir, me, true, &msg), CHAN_MODE) << std::oct << mode;
+        EXPECT_NE(msg.find(dir), std::string::npos);
+    }
+    ASSERT_EQ(chmod(dir.c_str(), 0700), 0);
+    EXPECT_EQ(chanCheckDir(dir, me + 1, false, &msg), CHAN_OWNER);
 
-  const std::string link = t.path + "/link";
-  ASSERT_EQ(symlink(dir.c_str(), link.c_str()), 0);
-  EXPECT_EQ(chanCheckDir(link, me, true, &msg), CHAN_NOTDIR);
-  const std::string file = t.path + "/file";
-  FILE *f = fopen(file.c_str(), "w");
-  fclose(f);
-  EXPECT_EQ(chanCheckDir(file, me, true, &msg), CHAN_NOTDIR);
+    const std::string link = t.path + "/link";
+    ASSERT_EQ(symlink(dir.c_str(), link.c_str()), 0);
+    EXPECT_EQ(chanCheckDir(link, me, true, &msg), CHAN_NOTDIR);
+    const std::string file = t.path + "/file";
+    FILE *f = fopen(file.c_str(), "w");
+    fclose(f);
+    EXPECT_EQ(chanCheckDir(file, me, true, &msg), CHAN_NOTDIR);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ TEST(Example, VlkcDatabaseReadsBack) {
   fx::TempDir tmp;
   std::string db = tmp.path("example.vdb");
   ASSERT_EQ(fx::runVlkc({"-q", "-db", db, "-i", "include", "-f", "example.lst"},
-                    std::string(VLK_SOURCE_DIR) + "/examples"),
+                        std::string(VLK_SOURCE_DIR) + "/examples"),
             0);
   ASSERT_EQ(qyDbOpen(db.c_str(), nullptr, nullptr, nullptr, nullptr), QY_OK);
   long count = vdbrEntityCount(nullptr);

@@ -19,7 +19,10 @@ struct MetFixture : ::testing::Test {
   }
 };
 
-struct Control { unsigned long line; int code; };
+struct Control {
+  unsigned long line;
+  int code;
+};
 
 }  // namespace
 

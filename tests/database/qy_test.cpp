@@ -93,9 +93,7 @@ class QyTest : public ::testing::Test {
                   {"x", "x", "int", VDB_KIND_GLOBAL_OBJECT, 0},
                   {"fn", "fn(int)", "int", VDB_KIND_FUNCTION, 0},
                   {"h.h", "/s/h.h", nullptr, VDB_KIND_UNRESOLVED_HEADER_FILE, 0}};
-    c.refs = {{2, VDB_REF_CALL, 3, 3, 4},    {2, VDB_REF_USE, 3, 4, 2},
-              {2, VDB_REF_SET, 4, 5, 1},     {1, VDB_REF_DECLARE, 5, 2, 5},
-              {1, VDB_REF_DEFINE, 5, 10, 5}, {1, VDB_REF_INCLUDE, 6, 1, 1}};
+    c.refs = {{2, VDB_REF_CALL, 3, 3, 4}, {2, VDB_REF_USE, 3, 4, 2}, {2, VDB_REF_SET, 4, 5, 1}, {1, VDB_REF_DECLARE, 5, 2, 5}, {1, VDB_REF_DEFINE, 5, 10, 5}, {1, VDB_REF_INCLUDE, 6, 1, 1}};
     fx::File h{"/s/h.h"};
     std::string db = tmp.path("q.db");  // any extension becomes .vdb
     ASSERT_TRUE(fx::writeDb(tmp.path("q.vdb"), {c, h}));

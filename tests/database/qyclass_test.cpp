@@ -19,10 +19,10 @@ class ClassTest : public ::testing::Test {
     qyInit();
     fx::File k{"k.cpp"};
     k.entities = {
-        {"Shape", "Shape", nullptr, VDB_KIND_ABSTRACT_CLASS_TYPE, 0},                         // 2
-        {"Color", "Shape::Color", nullptr, VDB_KIND_PRIVATE_MEMBER_ENUM_TYPE, 2},             // 3
-        {"RED", "RED", nullptr, VDB_KIND_ENUMERATOR_OBJECT, 3},                               // 4
-        {"GREEN", "GREEN", nullptr, VDB_KIND_ENUMERATOR_OBJECT, 3},                           // 5
+        {"Shape", "Shape", nullptr, VDB_KIND_ABSTRACT_CLASS_TYPE, 0},              // 2
+        {"Color", "Shape::Color", nullptr, VDB_KIND_PRIVATE_MEMBER_ENUM_TYPE, 2},  // 3
+        {"RED", "RED", nullptr, VDB_KIND_ENUMERATOR_OBJECT, 3},                    // 4
+        {"GREEN", "GREEN", nullptr, VDB_KIND_ENUMERATOR_OBJECT, 3},                // 5
         {"area", "Shape::area(int,char *)", "virtual double",
          VDB_KIND_PUBLIC_MEMBER_FUNCTION_PURE, 2},                                            // 6
         {"count", "Shape::count", "static inline int", VDB_KIND_PUBLIC_MEMBER_OBJECT, 2},     // 7
@@ -38,14 +38,7 @@ class ClassTest : public ::testing::Test {
         {nullptr, nullptr, nullptr, VDB_KIND_UNNAMED_CLASS_TYPE, 0},                          // 17
         {"draw", "Shape::draw()", "virtual void", VDB_KIND_PUBLIC_MEMBER_CONST_FUNCTION, 2},  // 18
     };
-    k.refs = {{2, VDB_REF_CLASS_DEFINE, 3, 3, 3},  {3, VDB_REF_DEFINE, 4, 3, 10},
-              {3, VDB_REF_DEFINE, 5, 3, 15},       {2, VDB_REF_CLASS_DECLARE, 6, 5, 3},
-              {2, VDB_REF_CLASS_DEFINE, 7, 6, 3},  {2, VDB_REF_FRIEND, 16, 7, 3},
-              {2, VDB_REF_FRIEND, 16, 8, 3},       {2, VDB_REF_CLASS_DECLARE, 18, 9, 3},
-              {10, VDB_REF_PUBLIC_BASE, 8, 20, 1}, {10, VDB_REF_VIRTUAL_PRIVATE_BASE, 9, 20, 5},
-              {11, VDB_REF_DEFINE, 12, 30, 9},     {11, VDB_REF_DEFINE, 13, 30, 16},
-              {11, VDB_REF_DEFINE, 14, 31, 5},     {1, VDB_REF_CLASS_DEFINE, 2, 2, 1},
-              {1, VDB_REF_DEFINE, 11, 30, 1}};
+    k.refs = {{2, VDB_REF_CLASS_DEFINE, 3, 3, 3}, {3, VDB_REF_DEFINE, 4, 3, 10}, {3, VDB_REF_DEFINE, 5, 3, 15}, {2, VDB_REF_CLASS_DECLARE, 6, 5, 3}, {2, VDB_REF_CLASS_DEFINE, 7, 6, 3}, {2, VDB_REF_FRIEND, 16, 7, 3}, {2, VDB_REF_FRIEND, 16, 8, 3}, {2, VDB_REF_CLASS_DECLARE, 18, 9, 3}, {10, VDB_REF_PUBLIC_BASE, 8, 20, 1}, {10, VDB_REF_VIRTUAL_PRIVATE_BASE, 9, 20, 5}, {11, VDB_REF_DEFINE, 12, 30, 9}, {11, VDB_REF_DEFINE, 13, 30, 16}, {11, VDB_REF_DEFINE, 14, 31, 5}, {1, VDB_REF_CLASS_DEFINE, 2, 2, 1}, {1, VDB_REF_DEFINE, 11, 30, 1}};
     fx::File l{"l.cpp"};
     l.entities = {{"node", "node", nullptr, VDB_KIND_CLASS_TYPE, 0}};
     ASSERT_TRUE(fx::writeDb(tmp.path("c.vdb"), {k, l}));
@@ -193,7 +186,8 @@ TEST(LocationIndex, Orders) {
   }
   long count = -1;
   VdbfEntity **array = reinterpret_cast<VdbfEntity **>(1);
-  qyLocIndexBuild(1, 0, 0, 0, 0, nullptr, [](VdbfEntity *) { return 0; }, &count, &array);
+  qyLocIndexBuild(
+      1, 0, 0, 0, 0, nullptr, [](VdbfEntity *) { return 0; }, &count, &array);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(array, nullptr);
   qyLocIndexBuild(1, 0, 0, 0, 0, nullptr, nullptr, &count, &array);

@@ -32,11 +32,7 @@ std::vector<fx::File> project() {
       {"Shape", "Shape", nullptr, VDB_KIND_UNRESOLVED_CLASS_TYPE, 0},                    // 9
       {"area", "Shape::area", nullptr, VDB_KIND_UNRESOLVED_PUBLIC_MEMBER_FUNCTION, 9},   // 10
   };
-  main.refs = {{1, VDB_REF_INCLUDE, 2, 1, 1},   {1, VDB_REF_INCLUDE, 3, 2, 1},
-               {1, VDB_REF_DEFINE, 5, 3, 5},    {5, VDB_REF_USE, 4, 4, 5},
-               {5, VDB_REF_CALL, 6, 5, 3},      {5, VDB_REF_USE, 7, 6, 3},
-               {5, VDB_REF_USE, 8, 7, 3},       {5, VDB_REF_CALL, 10, 8, 3},
-               {5, VDB_REF_USE, 4, 9, 2},       {5, VDB_REF_USE, 4, 9, 10}};
+  main.refs = {{1, VDB_REF_INCLUDE, 2, 1, 1}, {1, VDB_REF_INCLUDE, 3, 2, 1}, {1, VDB_REF_DEFINE, 5, 3, 5}, {5, VDB_REF_USE, 4, 4, 5}, {5, VDB_REF_CALL, 6, 5, 3}, {5, VDB_REF_USE, 7, 6, 3}, {5, VDB_REF_USE, 8, 7, 3}, {5, VDB_REF_CALL, 10, 8, 3}, {5, VDB_REF_USE, 4, 9, 2}, {5, VDB_REF_USE, 4, 9, 10}};
 
   fx::File config{"/p/include/config.h", {}, {}, {}, 30};
   config.entities = {
@@ -47,17 +43,15 @@ std::vector<fx::File> project() {
       {"Shape", "Shape", nullptr, VDB_KIND_CLASS_TYPE, 0},                             // 6
       {"area", "Shape::area", "double", VDB_KIND_PRIVATE_MEMBER_FUNCTION, 6, 12, 20},  // 7
   };
-  config.refs = {{1, VDB_REF_CLASS_DEFINE, 2, 2, 1}, {1, VDB_REF_DEFINE, 3, 4, 1},
-                 {3, VDB_REF_DEFINE, 4, 4, 8},       {1, VDB_REF_DEFINE, 5, 5, 1},
-                 {1, VDB_REF_CLASS_DEFINE, 6, 11, 1}, {6, VDB_REF_CLASS_DECLARE, 7, 12, 3}};
+  config.refs = {{1, VDB_REF_CLASS_DEFINE, 2, 2, 1}, {1, VDB_REF_DEFINE, 3, 4, 1}, {3, VDB_REF_DEFINE, 4, 4, 8}, {1, VDB_REF_DEFINE, 5, 5, 1}, {1, VDB_REF_CLASS_DEFINE, 6, 11, 1}, {6, VDB_REF_CLASS_DECLARE, 7, 12, 3}};
 
   fx::File other{"/p/src/other.c", {}, {}, {}, 0};
   other.entities = {
-      {"MAX_ITEMS", "MAX_ITEMS", nullptr, VDB_KIND_MACRO, 0},  // 2
-      {"Node", "Node", nullptr, VDB_KIND_CLASS_TYPE, 0},  // 3 (a second class Node)
+      {"MAX_ITEMS", "MAX_ITEMS", nullptr, VDB_KIND_MACRO, 0},                   // 2
+      {"Node", "Node", nullptr, VDB_KIND_CLASS_TYPE, 0},                        // 3 (a second class Node)
       {"missing.h", "missing.h", nullptr, VDB_KIND_UNRESOLVED_HEADER_FILE, 0},  // 4
-      {"Node", "Node", nullptr, VDB_KIND_TYPEDEF_TYPE, 0},  // 5 typedef after a class Node
-      {"Widget", "Widget", nullptr, VDB_KIND_CLASS_TYPE, 0},  // 6
+      {"Node", "Node", nullptr, VDB_KIND_TYPEDEF_TYPE, 0},                      // 5 typedef after a class Node
+      {"Widget", "Widget", nullptr, VDB_KIND_CLASS_TYPE, 0},                    // 6
   };
   other.refs = {{1, VDB_REF_INCLUDE, 4, 1, 1}, {1, VDB_REF_DEFINE, 2, 3, 9}};
 
@@ -247,12 +241,17 @@ TEST(Reader, FileLookupTests) {
     const char *found;  // long name of the file found, null for none
   };
   const Case cases[] = {
-      {"src/main.c", "src/main.c"},  {"SRC/MAIN.C", "src/main.c"},
-      {"main.c", "src/main.c"},      {"MAIN.C", "src/main.c"},
-      {"x\\y\\main.c", "src/main.c"}, {"util.c", "a/util.c"},
-      {"UTIL.C", "b/UTIL.C"},        {"d/Util.c", "a/util.c"},
+      {"src/main.c", "src/main.c"},
+      {"SRC/MAIN.C", "src/main.c"},
+      {"main.c", "src/main.c"},
+      {"MAIN.C", "src/main.c"},
+      {"x\\y\\main.c", "src/main.c"},
+      {"util.c", "a/util.c"},
+      {"UTIL.C", "b/UTIL.C"},
+      {"d/Util.c", "a/util.c"},
       // An exact path wins over an earlier file with the same last component.
-      {"b/UTIL.C", "b/UTIL.C"},      {"c/util.c", "c/util.c"},
+      {"b/UTIL.C", "b/UTIL.C"},
+      {"c/util.c", "c/util.c"},
       {"nothing.c", nullptr},
   };
   for (const Case &c : cases) {

@@ -16,7 +16,7 @@ namespace {
 
 std::vector<fx::File> sample() {
   fx::File a{"/w/a.c", {}, {}, {{5, 6}, {300, 301}}, 12};
-  a.entities = {{"b.h", "/w/b.h", nullptr, VDB_KIND_UNRESOLVED_HEADER_FILE, 0},        // 2
+  a.entities = {{"b.h", "/w/b.h", nullptr, VDB_KIND_UNRESOLVED_HEADER_FILE, 0},               // 2
                 {"S", "S", nullptr, VDB_KIND_CLASS_TYPE, 0},                                  // 3
                 {"m", "S::m(int)", "virtual int", VDB_KIND_PUBLIC_MEMBER_FUNCTION, 3, 2, 4},  // 4
                 {"f", "f(void)", "int", VDB_KIND_FUNCTION, 0, 7, 11},                         // 5
@@ -24,12 +24,8 @@ std::vector<fx::File> sample() {
                 {"E", "E", nullptr, VDB_KIND_ENUM_TYPE, 0},                                   // 7
                 {"E1", "E1", nullptr, VDB_KIND_ENUMERATOR_OBJECT, 7},                         // 8
                 {"p", "p", "int", VDB_KIND_PARAMETER, 5},                                     // 9
-                {"M", "M", "1", VDB_KIND_MACRO, 0}};                   // 10
-  a.refs = {{1, VDB_REF_INCLUDE, 2, 1, 1},     {1, VDB_REF_CLASS_DEFINE, 3, 2, 1},
-            {3, VDB_REF_CLASS_DECLARE, 4, 3, 5}, {1, VDB_REF_DEFINE, 5, 7, 1},
-            {5, VDB_REF_CALL, 6, 8, 300},      {5, VDB_REF_USE, 10, 9, 70000},
-            {7, VDB_REF_DEFINE, 8, 10, 2},     {5, VDB_REF_DEFINE, 9, 7, 9},
-            {3, VDB_REF_FRIEND, 5, 4, 1},      {3, VDB_REF_PUBLIC_BASE, 7, 2, 3}};
+                {"M", "M", "1", VDB_KIND_MACRO, 0}};                                          // 10
+  a.refs = {{1, VDB_REF_INCLUDE, 2, 1, 1}, {1, VDB_REF_CLASS_DEFINE, 3, 2, 1}, {3, VDB_REF_CLASS_DECLARE, 4, 3, 5}, {1, VDB_REF_DEFINE, 5, 7, 1}, {5, VDB_REF_CALL, 6, 8, 300}, {5, VDB_REF_USE, 10, 9, 70000}, {7, VDB_REF_DEFINE, 8, 10, 2}, {5, VDB_REF_DEFINE, 9, 7, 9}, {3, VDB_REF_FRIEND, 5, 4, 1}, {3, VDB_REF_PUBLIC_BASE, 7, 2, 3}};
   fx::File b{"/w/b.h"};
   b.entities = {{"g", "g", "void", VDB_KIND_FUNCTION, 0},
                 {"M", "M", "2", VDB_KIND_MACRO, 0},

@@ -8,17 +8,32 @@
 #include "database/vdbkind.h"
 
 TEST(VdbKind, NamesAndGroups) {
-  struct Case { int kind; const char *name; const char *group; };
+  struct Case {
+    int kind;
+    const char *name;
+    const char *group;
+  };
   const Case cases[] = {
-      {0, "", ""},          {56, "", ""},         {125, "", ""},        {127, "", ""},
-      {143, "", ""},        {249, "", ""},        {254, "", ""},        {43, "", ""},
-      {1, "Asm Call", "Asm Call"},                {8, "Class Declarein", "Declare"},
-      {33, "Typed", "Type"},                      {34, "Typedby", "Type"},
+      {0, "", ""},
+      {56, "", ""},
+      {125, "", ""},
+      {127, "", ""},
+      {143, "", ""},
+      {249, "", ""},
+      {254, "", ""},
+      {43, "", ""},
+      {1, "Asm Call", "Asm Call"},
+      {8, "Class Declarein", "Declare"},
+      {33, "Typed", "Type"},
+      {34, "Typedby", "Type"},
       {42, "Virtual Public Derive", "Virtual Public"},
-      {53, "Code File", "File"},                  {108, "UnknownUnionType", "Union"},
-      {104, "Unknown Member", "Member"},          {148, "Unresolved Union Type", "Union"},
+      {53, "Code File", "File"},
+      {108, "UnknownUnionType", "Union"},
+      {104, "Unknown Member", "Member"},
+      {148, "Unresolved Union Type", "Union"},
       {144, "Unresolved Public Member Function", "Member Function"},
-      {250, "Fullname", "Fullname"},              {253, "Type", "Type"},
+      {250, "Fullname", "Fullname"},
+      {253, "Type", "Type"},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(std::string(vdbrKindName(c.kind)), c.name) << c.kind;
@@ -27,13 +42,35 @@ TEST(VdbKind, NamesAndGroups) {
 }
 
 TEST(VdbKind, ClassAndResolve) {
-  struct Case { int kind; int cls; int resolved; };
+  struct Case {
+    int kind;
+    int cls;
+    int resolved;
+  };
   const Case cases[] = {
-      {50, 0, 50},  {53, 1, 53},   {55, 2, 55},   {57, 3, 57},   {62, 4, 62},
-      {97, 5, 97},  {58, 6, 58},   {104, 7, 104}, {56, 7, 56},   {0, 7, 0},
-      {99, 0, 99},  {106, 0, 106}, {108, 5, 108}, {127, 7, 127}, {126, 0, 52},
-      {128, 3, 57}, {129, 1, 59},  {130, 6, 58},  {142, 3, 87},  {146, 6, 91},
-      {147, 0, 96}, {148, 0, 98},  {5, 7, 5},
+      {50, 0, 50},
+      {53, 1, 53},
+      {55, 2, 55},
+      {57, 3, 57},
+      {62, 4, 62},
+      {97, 5, 97},
+      {58, 6, 58},
+      {104, 7, 104},
+      {56, 7, 56},
+      {0, 7, 0},
+      {99, 0, 99},
+      {106, 0, 106},
+      {108, 5, 108},
+      {127, 7, 127},
+      {126, 0, 52},
+      {128, 3, 57},
+      {129, 1, 59},
+      {130, 6, 58},
+      {142, 3, 87},
+      {146, 6, 91},
+      {147, 0, 96},
+      {148, 0, 98},
+      {5, 7, 5},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(vdbrKindClass(c.kind), c.cls) << c.kind;
@@ -53,20 +90,58 @@ TEST(VdbKind, ReferencePairs) {
 }
 
 TEST(VdbKind, FlagsFromReferenceKinds) {
-  struct Case { int kind; unsigned flags; };
+  struct Case {
+    int kind;
+    unsigned flags;
+  };
   const Case cases[] = {
-      {1, 0x01},  {2, 0x42},  {3, 0},     {4, 0x40},  {5, 0x01},  {6, 0x42},  {7, 0},
-      {10, 0},    {14, 0},    {15, 0},    {16, 0x40}, {17, 0x01}, {18, 0x02}, {19, 0},
-      {20, 0},    {21, 0x04}, {22, 0x48}, {23, 0},    {24, 0x40}, {25, 0x10}, {26, 0x60},
-      {29, 0x10}, {30, 0x60}, {31, 0},    {32, 0x40}, {33, 0},    {34, 0x40}, {35, 0},
-      {36, 0x40}, {37, 0x10}, {38, 0x60}, {41, 0x10}, {42, 0x60}, {0, 0},     {43, 0},
+      {1, 0x01},
+      {2, 0x42},
+      {3, 0},
+      {4, 0x40},
+      {5, 0x01},
+      {6, 0x42},
+      {7, 0},
+      {10, 0},
+      {14, 0},
+      {15, 0},
+      {16, 0x40},
+      {17, 0x01},
+      {18, 0x02},
+      {19, 0},
+      {20, 0},
+      {21, 0x04},
+      {22, 0x48},
+      {23, 0},
+      {24, 0x40},
+      {25, 0x10},
+      {26, 0x60},
+      {29, 0x10},
+      {30, 0x60},
+      {31, 0},
+      {32, 0x40},
+      {33, 0},
+      {34, 0x40},
+      {35, 0},
+      {36, 0x40},
+      {37, 0x10},
+      {38, 0x60},
+      {41, 0x10},
+      {42, 0x60},
+      {0, 0},
+      {43, 0},
   };
   for (const Case &c : cases) EXPECT_EQ(vdbRefKindFlags(c.kind), c.flags) << c.kind;
 }
 
 // Each set test against its own list, checked over every number 0 to 255.
 TEST(VdbKind, SetTests) {
-  struct Listed { const char *what; int (*test)(VdbKind); std::vector<std::pair<int, int>> ranges; bool invert; };
+  struct Listed {
+    const char *what;
+    int (*test)(VdbKind);
+    std::vector<std::pair<int, int>> ranges;
+    bool invert;
+  };
   const Listed sets[] = {
       {"class", vdbKindIsClass, {{50, 52}, {64, 64}, {71, 71}, {73, 73}, {75, 75}, {82, 82}, {84, 85}, {92, 92}, {94, 94}, {96, 96}, {98, 98}, {109, 109}, {111, 111}, {113, 115}, {117, 119}, {121, 124}, {126, 126}, {147, 148}}, false},
       {"abstract", vdbKindIsAbstract, {{50, 51}}, false},

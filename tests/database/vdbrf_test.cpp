@@ -14,10 +14,11 @@
 #include "dbtest.h"
 
 TEST(Vdbrf, IntegerWidthsAndBytes) {
-  struct Case { uint64_t value; int width; };
-  const Case cases[] = {{0, 1},         {255, 1},        {256, 2},         {65535, 2},
-                        {65536, 3},     {16777215, 3},   {16777216, 4},    {4294967295u, 4},
-                        {4294967296ull, 4}};
+  struct Case {
+    uint64_t value;
+    int width;
+  };
+  const Case cases[] = {{0, 1}, {255, 1}, {256, 2}, {65535, 2}, {65536, 3}, {16777215, 3}, {16777216, 4}, {4294967295u, 4}, {4294967296ull, 4}};
   for (const Case &c : cases) EXPECT_EQ(vdbrfIntWidth(c.value), c.width) << c.value;
 
   unsigned char b[4] = {9, 9, 9, 9};
@@ -55,7 +56,11 @@ TEST(Vdbrf, FreshFileIsTheHeader) {
 }
 
 TEST(Vdbrf, BadHeadersAndMissingFiles) {
-  struct Case { const char *what; Bytes bytes; int status; };
+  struct Case {
+    const char *what;
+    Bytes bytes;
+    int status;
+  };
   Bytes version1 = dbHeader(0), version3 = dbHeader(0), letters = dbHeader(0), byte7 = dbHeader(0);
   version1[6] = 1;
   version3[6] = 3;
@@ -158,7 +163,10 @@ TEST(Vdbrf, BlocksAppendListAndRead) {
   long count = 0;
   vdbrfBlocklist(f, &list, &count);
   ASSERT_EQ(count, 3);
-  struct Want { uint32_t length, kind; const char *name; };
+  struct Want {
+    uint32_t length, kind;
+    const char *name;
+  };
   const Want want[] = {{2, 1, "src/a.c"}, {0, 2, "src/a.c"}, {1, 4, ""}};
   for (long i = 1; i <= count; i++) {
     uint32_t length = 99, kind = 99, version = 99;

@@ -118,15 +118,25 @@ TEST_F(WriterFixture, GoldenFile) {
       {128, 0x42, 24, 26, 0, 0, 6},
       {96, 0x00, 28, 30, 0, 0, 11},
       {91, 0x00, 32, 34, 39, 4, 16},
-      text("a.c"), text("src/a.c"), text("f"), text("f"), text("int ()"), text("g"),
-      text("g"), text("S"), text("S"), text("m"), text("S::m"), text("int"),
+      text("a.c"),
+      text("src/a.c"),
+      text("f"),
+      text("f"),
+      text("int ()"),
+      text("g"),
+      text("g"),
+      text("S"),
+      text("S"),
+      text("m"),
+      text("S::m"),
+      text("int"),
   });
   Bytes reference = {
-      0,                 // the File entity: no references
-      5, 3, 3, 5, 0,     // f: Call g at 3:5
-      6, 2, 3, 5, 0,     // g: Callby f
-      13, 5, 1, 11, 0,   // S: Define m at 1:11
-      14, 4, 1, 11, 0,   // m: Definein S
+      0,                // the File entity: no references
+      5, 3, 3, 5, 0,    // f: Call g at 3:5
+      6, 2, 3, 5, 0,    // g: Callby f
+      13, 5, 1, 11, 0,  // S: Define m at 1:11
+      14, 4, 1, 11, 0,  // m: Definein S
   };
   Bytes metric = cat({
       {1, 1, /* nfunc */ 1, /* F */ 12, /* G */ 7},
@@ -172,9 +182,9 @@ TEST_F(WriterFixture, ReferenceOrderPerHolder) {
   vdbwClose();
   EXPECT_EQ(vdbwStatus(), 0);
   Bytes reference = {
-      13, 3, 4, 4, 0,                                // o.c: Define b
+      13, 3, 4, 4, 0,                                        // o.c: Define b
       5, 3, 1, 1, 36, 3, 2, 2, 35, 2, 3, 3, 36, 2, 3, 3, 0,  // a
-      6, 2, 1, 1, 35, 2, 2, 2, 14, 1, 4, 4, 0,       // b
+      6, 2, 1, 1, 35, 2, 2, 2, 14, 1, 4, 4, 0,               // b
   };
   bool seen = false;
   for (const Block &block : readBlocks(path))
@@ -228,7 +238,7 @@ TEST_F(WriterFixture, ModelFlagsAndCounts) {
 
   vdbwReferenceAdd(file, VDB_REF_DEFINE, VDB_REF_DEFINEIN, d, 1, 1);  // Definein alone sets nothing
   EXPECT_EQ(d->flags, 0u);
-  vdbwReferenceAdd(file, 0, VDB_REF_DEFINEIN, d, 1, 1);   // kind 0 would end a list: not stored
+  vdbwReferenceAdd(file, 0, VDB_REF_DEFINEIN, d, 1, 1);  // kind 0 would end a list: not stored
   vdbwReferenceAdd(file, VDB_REF_DEFINE, 43, d, 1, 1);
   vdbwReferenceAdd(nullptr, VDB_REF_CALL, VDB_REF_CALLBY, d, 1, 1);
   vdbwReferenceAdd(file, VDB_REF_CALL, VDB_REF_CALLBY, nullptr, 1, 1);
@@ -254,8 +264,7 @@ TEST_F(WriterFixture, LoneFileEntity) {
   vdbwClose();
   std::vector<Block> blocks = readBlocks(path);
   ASSERT_EQ(kindsOf(blocks), (std::vector<uint32_t>{1, 2, 4}));
-  EXPECT_EQ(blocks[0].data, cat({{0, 0, 0, 1, 1, 1, 1, 1, 1, 0, 0, 0, 8}, {53, 0, 1, 5, 0, 0, 0},
-                                 text("x.c"), text("x.c")}));
+  EXPECT_EQ(blocks[0].data, cat({{0, 0, 0, 1, 1, 1, 1, 1, 1, 0, 0, 0, 8}, {53, 0, 1, 5, 0, 0, 0}, text("x.c"), text("x.c")}));
   EXPECT_EQ(blocks[1].data, Bytes{0});
   EXPECT_EQ(blocks[2].data.size(), 22u);
   EXPECT_EQ(blocks[2].name, "");
@@ -283,7 +292,7 @@ TEST_F(WriterFixture, WidthsAt255And256Entities) {
     EXPECT_EQ(e[6], wRef) << n;
     EXPECT_EQ(e.size(), 13 + n * record + 8) << n;
     const unsigned char *last = &e[13 + (n - 1) * record];
-    EXPECT_EQ(vdbrfIntGet(last + 5, wEnt), 1u) << n;           // parent
+    EXPECT_EQ(vdbrfIntGet(last + 5, wEnt), 1u) << n;             // parent
     EXPECT_EQ(vdbrfIntGet(last + 5 + wEnt, wRef), n - 1u) << n;  // reference offset
     EXPECT_EQ(blocks[1].data, Bytes(n, 0));
   }
@@ -291,7 +300,12 @@ TEST_F(WriterFixture, WidthsAt255And256Entities) {
 }
 
 TEST_F(WriterFixture, SizeRules) {
-  struct Case { uint64_t n, r, s; uint32_t line, col; int wEnt, wStr, wRef; uint64_t entityLength; };
+  struct Case {
+    uint64_t n, r, s;
+    uint32_t line, col;
+    int wEnt, wStr, wRef;
+    uint64_t entityLength;
+  };
   const Case cases[] = {
       {1, 0, 6, 0, 0, 1, 1, 1, 13 + 7 + 6},
       {255, 0, 255, 0, 0, 1, 1, 1, 13 + 255 * 7 + 255},

@@ -35,7 +35,7 @@ TEST(CommandPoke, ValuesKeptUntilClear)
     EXPECT_EQ(frame.actions[0].file, "s.c");
     EXPECT_EQ(frame.actions[0].cls, "Shape");
     EXPECT_EQ(frame.actions[0].action, "viewsource");
-    EXPECT_TRUE(poke(values, frame, busy, "action", "xref"));   // values survive the action
+    EXPECT_TRUE(poke(values, frame, busy, "action", "xref"));  // values survive the action
     EXPECT_EQ(frame.actions[1].cls, "Shape");
     // "clear" arrives with size 0 or 1.
     EXPECT_TRUE(cmdPoke(values, frame, busy, "clear", "", 0));
@@ -48,9 +48,10 @@ TEST(CommandPoke, ValuesKeptUntilClear)
 
 TEST(CommandPoke, ProjectName)
 {
-    struct Case { const char *in, *out; };
-    const Case cases[] = {{"demo", "demo.vdc"}, {"/a b/demo.vdc", "/a b/demo.vdc"},
-                          {"x.vdc.bak", "x.vdc.bak"}, {"/A/Demo", "/A/Demo.vdc"}};
+    struct Case {
+        const char *in, *out;
+    };
+    const Case cases[] = {{"demo", "demo.vdc"}, {"/a b/demo.vdc", "/a b/demo.vdc"}, {"x.vdc.bak", "x.vdc.bak"}, {"/A/Demo", "/A/Demo.vdc"}};
     for (const Case &c : cases)
         EXPECT_EQ(cmdProjectName(c.in), c.out);
 }
@@ -59,7 +60,7 @@ TEST(CommandPoke, RefusedWhileBusy)
 {
     FakeFrame frame;
     CommandValues values;
-    int busy = 1;   // another poke is being handled
+    int busy = 1;  // another poke is being handled
     EXPECT_FALSE(poke(values, frame, busy, "file", "s.c"));
     EXPECT_FALSE(values.hasFile);
     busy = 0;
@@ -93,7 +94,7 @@ TEST(CommandPoke, DataLimitAndNul)
     EXPECT_FALSE(values.hasFile);
     std::string limit(64 * 1024, 'b');
     EXPECT_TRUE(cmdPoke(values, frame, busy, "file", limit.data(), limit.size()));
-    EXPECT_EQ(values.file.size(), limit.size());   // no NUL needed within the size
+    EXPECT_EQ(values.file.size(), limit.size());  // no NUL needed within the size
     const char embedded[] = {'a', '.', 'c', '\0', 'x', 'y'};
     EXPECT_TRUE(cmdPoke(values, frame, busy, "file", embedded, sizeof embedded));
     EXPECT_EQ(values.file, "a.c");
@@ -103,7 +104,11 @@ TEST(CommandPoke, DataLimitAndNul)
 
 TEST(CommandPoke, SelectionWords)
 {
-    struct Case { const char *text, *name, *file; int words; long line, column; };
+    struct Case {
+        const char *text, *name, *file;
+        int words;
+        long line, column;
+    };
     const Case cases[] = {
         {"main", "main", "", 1, 0, 0},
         {"main s.c", "main", "s.c", 2, 0, 0},

@@ -21,494 +21,518 @@
 
 namespace {
 
-const int CW = 7, CH = 14;   // the fixed-width measure
+const int CW = 7, CH = 14;  // the fixed-width measure
 
-void fixedMeasure(const char *line, int *width, int *height) {
-  *width = CW * static_cast<int>(std::strlen(line));
-  *height = CH;
+void fixedMeasure(const char *line, int *width, int *height)
+{
+    *width = CW * static_cast<int>(std::strlen(line));
+    *height = CH;
 }
 int fixedWidth(const std::string &text) { return CW * static_cast<int>(text.size()); }
 
-const std::string &database() {
-  static bfx::TempDir dir;
-  static std::string path;
-  static bool made = false;
-  if (!made) {
-    made = true;
-    if (std::filesystem::exists(std::string(VLK_BIN_DIR) + "/vlkc") &&
-        bfx::runVlkc({"-q", "-db", dir.path("drawfix.vdb"), "drawfix.cpp"}, VLK_TEST_DATA) == 0)
-      path = dir.path("drawfix.vdb");
-  }
-  return path;
+const std::string &database()
+{
+    static bfx::TempDir dir;
+    static std::string path;
+    static bool made = false;
+    if (!made) {
+        made = true;
+        if (std::filesystem::exists(std::string(VLK_BIN_DIR) + "/vlkc") &&
+            bfx::runVlkc({"-q", "-db", dir.path("drawfix.vdb"), "drawfix.cpp"}, VLK_TEST_DATA) == 0)
+            path = dir.path("drawfix.vdb");
+    }
+    return path;
 }
 
 class DrawCore : public ::testing::Test {
- protected:
-  void SetUp() override {
-    bfx::start();
-    drawSetMeasure(fixedMeasure);
-    if (database().empty()) GTEST_SKIP() << "vlkc is not built";
-    const char *error = nullptr;
-    ASSERT_EQ(OpentheDatabase(database().c_str(), &error), 1) << (error ? error : "");
-  }
-  void TearDown() override { mainiReset(); }
+protected:
+    void SetUp() override
+    {
+        bfx::start();
+        drawSetMeasure(fixedMeasure);
+        if (database().empty()) GTEST_SKIP() << "vlkc is not built";
+        const char *error = nullptr;
+        ASSERT_EQ(OpentheDatabase(database().c_str(), &error), 1) << (error ? error : "");
+    }
+    void TearDown() override { mainiReset(); }
 
-  // Opens the view for the entity; the kind, and the model copied from it.
-  int open(const char *view, const char *entity, DrawingModel &model) {
-    if (!mainiHistoryAddByName(entity, nullptr, 0, 0, 0)) return -1;
-    int kind = mainiOpenView(mainiViewFind(view), mainiHistoryCount(), 1, nullptr);
-    drawingCopy(kind, model, CW, CH, fixedWidth);
-    return kind;
-  }
+    // Opens the view for the entity; the kind, and the model copied from it.
+    int open(const char *view, const char *entity, DrawingModel &model)
+    {
+        if (!mainiHistoryAddByName(entity, nullptr, 0, 0, 0)) return -1;
+        int kind = mainiOpenView(mainiViewFind(view), mainiHistoryCount(), 1, nullptr);
+        drawingCopy(kind, model, CW, CH, fixedWidth);
+        return kind;
+    }
 };
 
-TEST_F(DrawCore, DeclarationCopyPlacesRegionsFromTheMainNode) {
-  DrawingModel m;
-  ASSERT_EQ(open("Declaration", "Circle", m), DRAW_KIND_DECL);
-  EXPECT_FALSE(m.title.empty());
-  EXPECT_GT(m.width, 0);
-  EXPECT_LT(m.mainLeft, m.mainRight);
-  int nodes = 0;
-  for (int r = 0; r < DRAW_REGIONS; r++) {
-    int rx = 0, ry = 0;
-    get_DeclRegionPos(r, &rx, &ry);
-    for (const DrawNode &n : m.regions[r].nodes) {
-      nodes++;
-      int left = r <= 4 ? rx + n.x1 : (r % 2 ? m.mainLeft + rx + n.x1 : m.mainRight + n.x1);
-      int top = r <= 4 ? ry + n.y1 : m.mainTop + ry + n.y1;
-      EXPECT_EQ(n.left, left) << r;
-      EXPECT_EQ(n.top, top) << r;
-      EXPECT_EQ(n.right - n.left, n.x2 - n.x1);
-      // Strict hits: inside hits, the border misses.
-      EXPECT_EQ(m.regions[r].hitNode(n.left, (n.top + n.bottom) / 2), -1);
-      int inside = m.regions[r].hitNode(n.left + 1, n.top + 1);
-      EXPECT_GE(inside, 0);
+TEST_F(DrawCore, DeclarationCopyPlacesRegionsFromTheMainNode)
+{
+    DrawingModel m;
+    ASSERT_EQ(open("Declaration", "Circle", m), DRAW_KIND_DECL);
+    EXPECT_FALSE(m.title.empty());
+    EXPECT_GT(m.width, 0);
+    EXPECT_LT(m.mainLeft, m.mainRight);
+    int nodes = 0;
+    for (int r = 0; r < DRAW_REGIONS; r++) {
+        int rx = 0, ry = 0;
+        get_DeclRegionPos(r, &rx, &ry);
+        for (const DrawNode &n : m.regions[r].nodes) {
+            nodes++;
+            int left = r <= 4 ? rx + n.x1 : (r % 2 ? m.mainLeft + rx + n.x1 : m.mainRight + n.x1);
+            int top = r <= 4 ? ry + n.y1 : m.mainTop + ry + n.y1;
+            EXPECT_EQ(n.left, left) << r;
+            EXPECT_EQ(n.top, top) << r;
+            EXPECT_EQ(n.right - n.left, n.x2 - n.x1);
+            // Strict hits: inside hits, the border misses.
+            EXPECT_EQ(m.regions[r].hitNode(n.left, (n.top + n.bottom) / 2), -1);
+            int inside = m.regions[r].hitNode(n.left + 1, n.top + 1);
+            EXPECT_GE(inside, 0);
+        }
     }
-  }
-  EXPECT_GT(nodes, 2) << "bases, members and friends";
-  EXPECT_TRUE(m.hitMainNode(m.mainLeft + 1, m.mainTop + 1));
-  EXPECT_FALSE(m.hitMainNode(m.mainLeft, m.mainTop + 1));
+    EXPECT_GT(nodes, 2) << "bases, members and friends";
+    EXPECT_TRUE(m.hitMainNode(m.mainLeft + 1, m.mainTop + 1));
+    EXPECT_FALSE(m.hitMainNode(m.mainLeft, m.mainTop + 1));
 }
 
-TEST_F(DrawCore, TreeCopyKeepsCoreNumbersAndPaintsHeads) {
-  DrawingModel m;
-  ASSERT_EQ(open("Invocation", "top", m), DRAW_KIND_TREE);
-  ASSERT_EQ(static_cast<int>(m.tree.nodes.size()), get_TreeNodeCount());
-  EXPECT_EQ(static_cast<int>(m.tree.edges.size()), get_TreeEdgeCount());
-  for (const DrawNode &n : m.tree.nodes) {
-    int x1, y1, x2, y2, tx, ty, shape, dbl, slash, style;
-    const char *name = nullptr;
-    ASSERT_TRUE(get_TreeNode(n.coreNumber, &x1, &y1, &x2, &y2, &tx, &ty, &shape, &name, &dbl, &slash, &style));
-    EXPECT_EQ(n.name, name);
-  }
-  RecordingSurface s;
-  DrawView v;
-  v.width = 2000;
-  v.height = 2000;
-  drawingPaintAll(m, s, v);
-  size_t fourPoint = 0;
-  for (const DrawEdge &e : m.tree.edges) fourPoint += e.points.size() == 4;
-  size_t heads = 0;
-  for (const auto *c : s.of("polygon")) heads += c->brush == BRUSH_FIREBRICK;
-  EXPECT_EQ(heads, fourPoint);
-  EXPECT_NE(s.textCall("top"), nullptr);
+TEST_F(DrawCore, TreeCopyKeepsCoreNumbersAndPaintsHeads)
+{
+    DrawingModel m;
+    ASSERT_EQ(open("Invocation", "top", m), DRAW_KIND_TREE);
+    ASSERT_EQ(static_cast<int>(m.tree.nodes.size()), get_TreeNodeCount());
+    EXPECT_EQ(static_cast<int>(m.tree.edges.size()), get_TreeEdgeCount());
+    for (const DrawNode &n : m.tree.nodes) {
+        int x1, y1, x2, y2, tx, ty, shape, dbl, slash, style;
+        const char *name = nullptr;
+        ASSERT_TRUE(get_TreeNode(n.coreNumber, &x1, &y1, &x2, &y2, &tx, &ty, &shape, &name, &dbl, &slash, &style));
+        EXPECT_EQ(n.name, name);
+    }
+    RecordingSurface s;
+    DrawView v;
+    v.width = 2000;
+    v.height = 2000;
+    drawingPaintAll(m, s, v);
+    size_t fourPoint = 0;
+    for (const DrawEdge &e : m.tree.edges) fourPoint += e.points.size() == 4;
+    size_t heads = 0;
+    for (const auto *c : s.of("polygon")) heads += c->brush == BRUSH_FIREBRICK;
+    EXPECT_EQ(heads, fourPoint);
+    EXPECT_NE(s.textCall("top"), nullptr);
 }
 
-TEST_F(DrawCore, TextDrawingLayout) {
-  DrawingModel m;
-  ASSERT_EQ(open("Calls", "top", m), DRAW_KIND_TEXT);
-  ASSERT_FALSE(m.text.lines.empty());
-  const DrawTextLine &l = m.text.lines[0];
-  EXPECT_EQ(l.x, 10 * CW);
-  EXPECT_EQ(l.y, m.text.introLines * CH);
-  EXPECT_EQ(m.currentLine, l.line);
-  EXPECT_EQ(m.height, CH * (static_cast<int>(m.text.lines.size()) + m.text.introLines));
-  RecordingSurface s;
-  DrawView v;
-  v.width = 1000;
-  v.height = 1000;
-  drawingPaintAll(m, s, v);
-  char label[32];
-  std::snprintf(label, sizeof label, "LINE: %-4lu", l.line);
-  const auto *c = s.textCall(label);
-  ASSERT_NE(c, nullptr);
-  EXPECT_EQ(c->colour, COLOUR_FOREST_GREEN);
-  EXPECT_EQ(c->points[0].x, l.fileRight);
+TEST_F(DrawCore, TextDrawingLayout)
+{
+    DrawingModel m;
+    ASSERT_EQ(open("Calls", "top", m), DRAW_KIND_TEXT);
+    ASSERT_FALSE(m.text.lines.empty());
+    const DrawTextLine &l = m.text.lines[0];
+    EXPECT_EQ(l.x, 10 * CW);
+    EXPECT_EQ(l.y, m.text.introLines * CH);
+    EXPECT_EQ(m.currentLine, l.line);
+    EXPECT_EQ(m.height, CH * (static_cast<int>(m.text.lines.size()) + m.text.introLines));
+    RecordingSurface s;
+    DrawView v;
+    v.width = 1000;
+    v.height = 1000;
+    drawingPaintAll(m, s, v);
+    char label[32];
+    std::snprintf(label, sizeof label, "LINE: %-4lu", l.line);
+    const auto *c = s.textCall(label);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->colour, COLOUR_FOREST_GREEN);
+    EXPECT_EQ(c->points[0].x, l.fileRight);
 }
 
-TEST(DrawText, LayoutEdgeCases) {
-  struct Case {
-    const char *intro;
-    unsigned long line;
-    int introLines, introWidthChars, digits;
-  } cases[] = {
-      {"", 7, 2, 10, 1},
-      {"ab\ncdef\n", 12345, 4, 14, 5},
-      {"ab\ncdefghijklmnop", 3, 3, 12, 1},   // the unterminated last line is not measured
-  };
-  for (const Case &c : cases) {
+TEST(DrawText, LayoutEdgeCases)
+{
+    struct Case {
+        const char *intro;
+        unsigned long line;
+        int introLines, introWidthChars, digits;
+    } cases[] = {
+        {"", 7, 2, 10, 1},
+        {"ab\ncdef\n", 12345, 4, 14, 5},
+        {"ab\ncdefghijklmnop", 3, 3, 12, 1},  // the unterminated last line is not measured
+    };
+    for (const Case &c : cases) {
+        DrawingRegion r;
+        r.intro = c.intro;
+        DrawTextLine l;
+        l.kind = "Call";
+        l.base = "a.c";
+        l.entity = "e";
+        l.line = c.line;
+        r.lines.push_back(l);
+        drawTextLayout(r, CW, CH, fixedWidth);
+        EXPECT_EQ(r.introLines, c.introLines) << c.intro;
+        EXPECT_EQ(r.lines[0].y, c.introLines * CH);
+        EXPECT_EQ(r.lines[0].entityLeft - r.lines[0].fileRight, CW * (c.digits + 12)) << c.intro;
+        EXPECT_EQ(std::max((c.introWidthChars) * CW, r.lines[0].entityRight + 10 * CW), r.width) << c.intro;
+    }
+}
+
+TEST(DrawText, BaseNames)
+{
+    EXPECT_EQ(drawBaseName("/a/b/c.cpp"), "c.cpp");
+    EXPECT_EQ(drawBaseName("a\\b.h"), "b.h");
+    EXPECT_EQ(drawBaseName("C:x.c"), "x.c");
+    EXPECT_EQ(drawBaseName("plain"), "plain");
+}
+
+TEST(DrawText, HitAreas)
+{
     DrawingRegion r;
-    r.intro = c.intro;
     DrawTextLine l;
     l.kind = "Call";
     l.base = "a.c";
-    l.entity = "e";
-    l.line = c.line;
+    l.entity = "main";
+    l.line = 3;
     r.lines.push_back(l);
     drawTextLayout(r, CW, CH, fixedWidth);
-    EXPECT_EQ(r.introLines, c.introLines) << c.intro;
-    EXPECT_EQ(r.lines[0].y, c.introLines * CH);
-    EXPECT_EQ(r.lines[0].entityLeft - r.lines[0].fileRight, CW * (c.digits + 12)) << c.intro;
-    EXPECT_EQ(std::max((c.introWidthChars) * CW, r.lines[0].entityRight + 10 * CW), r.width) << c.intro;
-  }
+    const DrawTextLine &t = r.lines[0];
+    int y = t.top + 1;
+    EXPECT_EQ(r.hitLineLabel(t.x + 1, y), 0);          // kind text
+    EXPECT_EQ(r.hitLineLabel(t.fileRight + 1, y), 0);  // line number
+    EXPECT_EQ(r.hitLineLabel(t.fileLeft + 1, y), -1);  // the file name does not jump
+    EXPECT_EQ(r.hitLineLabel(t.x + 1, t.top), -1);     // on the border
+    EXPECT_TRUE(r.selectLineFile(t.fileLeft + 1, y));
+    EXPECT_TRUE(r.selectedIsFile);
+    EXPECT_TRUE(r.selectLineEntity(t.entityLeft + 1, y));
+    EXPECT_FALSE(r.selectedIsFile);
+    EXPECT_FALSE(r.selectLineEntity(t.entityRight, y));
+    EXPECT_EQ(r.selected, -1);
 }
 
-TEST(DrawText, BaseNames) {
-  EXPECT_EQ(drawBaseName("/a/b/c.cpp"), "c.cpp");
-  EXPECT_EQ(drawBaseName("a\\b.h"), "b.h");
-  EXPECT_EQ(drawBaseName("C:x.c"), "x.c");
-  EXPECT_EQ(drawBaseName("plain"), "plain");
+TEST(DrawModel, NoDrawingTitles)
+{
+    struct Case {
+        int kind;
+        const char *title;
+    } cases[] = {{0, "No Drawing available for unknown type"}, {2, "No Drawing available for unknown type"}, {1, "No Drawing available for VIEW_KIND_ALIAS"}, {4, "No Drawing available for VIEW_KIND_LIST"}, {5, "No Drawing available for VIEW_KIND_SYSTEM"}};
+    for (const Case &c : cases) {
+        DrawingModel m;
+        drawingCopy(c.kind, m, CW, CH, fixedWidth);
+        EXPECT_EQ(m.title, c.title);
+        EXPECT_EQ(m.width, 0);
+        RecordingSurface s;
+        drawingPaintAll(m, s, DrawView{});
+        EXPECT_EQ(s.textCall("NO DRAWING") != nullptr, c.kind == 0) << c.kind;
+    }
 }
 
-TEST(DrawText, HitAreas) {
-  DrawingRegion r;
-  DrawTextLine l;
-  l.kind = "Call";
-  l.base = "a.c";
-  l.entity = "main";
-  l.line = 3;
-  r.lines.push_back(l);
-  drawTextLayout(r, CW, CH, fixedWidth);
-  const DrawTextLine &t = r.lines[0];
-  int y = t.top + 1;
-  EXPECT_EQ(r.hitLineLabel(t.x + 1, y), 0);               // kind text
-  EXPECT_EQ(r.hitLineLabel(t.fileRight + 1, y), 0);       // line number
-  EXPECT_EQ(r.hitLineLabel(t.fileLeft + 1, y), -1);       // the file name does not jump
-  EXPECT_EQ(r.hitLineLabel(t.x + 1, t.top), -1);          // on the border
-  EXPECT_TRUE(r.selectLineFile(t.fileLeft + 1, y));
-  EXPECT_TRUE(r.selectedIsFile);
-  EXPECT_TRUE(r.selectLineEntity(t.entityLeft + 1, y));
-  EXPECT_FALSE(r.selectedIsFile);
-  EXPECT_FALSE(r.selectLineEntity(t.entityRight, y));
-  EXPECT_EQ(r.selected, -1);
+DrawNode box(int l, int t, int r, int b, int shape = 7, int style = 3)
+{
+    DrawNode n;
+    n.left = l;
+    n.top = t;
+    n.right = r;
+    n.bottom = b;
+    n.shape = shape;
+    n.style = style;
+    n.name = "n";
+    return n;
 }
 
-TEST(DrawModel, NoDrawingTitles) {
-  struct Case {
-    int kind;
-    const char *title;
-  } cases[] = {{0, "No Drawing available for unknown type"}, {2, "No Drawing available for unknown type"},
-               {1, "No Drawing available for VIEW_KIND_ALIAS"}, {4, "No Drawing available for VIEW_KIND_LIST"},
-               {5, "No Drawing available for VIEW_KIND_SYSTEM"}};
-  for (const Case &c : cases) {
+TEST(DrawModel, HitPrecedence)
+{
     DrawingModel m;
-    drawingCopy(c.kind, m, CW, CH, fixedWidth);
-    EXPECT_EQ(m.title, c.title);
-    EXPECT_EQ(m.width, 0);
-    RecordingSurface s;
-    drawingPaintAll(m, s, DrawView{});
-    EXPECT_EQ(s.textCall("NO DRAWING") != nullptr, c.kind == 0) << c.kind;
-  }
+    m.viewKind = DRAW_KIND_DECL;
+    m.mainLeft = 100, m.mainRight = 200, m.mainTop = 100, m.mainBottom = 200;
+    m.regions[4].nodes = {box(150, 150, 250, 180)};
+    m.regions[1].nodes = {box(0, 0, 50, 50), box(10, 10, 60, 60)};
+    int r = 0, n = 0;
+    ASSERT_TRUE(m.hitDeclNode(160, 160, &r, &n));
+    EXPECT_EQ(r, 4);  // region 4 beats the main node
+    ASSERT_TRUE(m.hitDeclNode(120, 120, &r, &n));
+    EXPECT_EQ(r, -1);
+    ASSERT_TRUE(m.hitDeclNode(20, 20, &r, &n));
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(n, 0);                                                 // the lower index wins
+    EXPECT_FALSE(m.hitDeclNode(50, 5, &r, &n) && r == 1 && n == 0);  // border of node 0
+    EXPECT_FALSE(m.hitDeclNode(300, 300, &r, &n));
 }
 
-DrawNode box(int l, int t, int r, int b, int shape = 7, int style = 3) {
-  DrawNode n;
-  n.left = l;
-  n.top = t;
-  n.right = r;
-  n.bottom = b;
-  n.shape = shape;
-  n.style = style;
-  n.name = "n";
-  return n;
-}
-
-TEST(DrawModel, HitPrecedence) {
-  DrawingModel m;
-  m.viewKind = DRAW_KIND_DECL;
-  m.mainLeft = 100, m.mainRight = 200, m.mainTop = 100, m.mainBottom = 200;
-  m.regions[4].nodes = {box(150, 150, 250, 180)};
-  m.regions[1].nodes = {box(0, 0, 50, 50), box(10, 10, 60, 60)};
-  int r = 0, n = 0;
-  ASSERT_TRUE(m.hitDeclNode(160, 160, &r, &n));
-  EXPECT_EQ(r, 4);   // region 4 beats the main node
-  ASSERT_TRUE(m.hitDeclNode(120, 120, &r, &n));
-  EXPECT_EQ(r, -1);
-  ASSERT_TRUE(m.hitDeclNode(20, 20, &r, &n));
-  EXPECT_EQ(r, 1);
-  EXPECT_EQ(n, 0);   // the lower index wins
-  EXPECT_FALSE(m.hitDeclNode(50, 5, &r, &n) && r == 1 && n == 0);   // border of node 0
-  EXPECT_FALSE(m.hitDeclNode(300, 300, &r, &n));
-}
-
-TEST(DrawPaint, ShapesAndFallbacks) {
-  DrawingModel m;
-  m.viewKind = DRAW_KIND_TREE;
-  m.charHeight = CH;
-  m.shapeParams[SHAPE_PARAM_DOUBLE] = 3;
-  m.shapeParams[SHAPE_PARAM_HEX] = 5;
-  m.shapeParams[SHAPE_PARAM_PARA] = 4;
-  m.shapeParams[SHAPE_PARAM_ARROW_LENGTH] = 8;
-  m.shapeParams[SHAPE_PARAM_ARROW_WIDTH] = 4;
-  DrawNode para = box(10, 10, 110, 40, 6);
-  para.isDouble = true;
-  DrawNode hexrect = box(200, 10, 300, 40, 2);
-  DrawNode fallback = box(400, 10, 500, 40, 7, 9);
-  m.tree.nodes = {para, hexrect, fallback};
-  m.tree.arrowDir = 3;
-  m.tree.edges = {{{{0, 0}, {0, 5}, {50, 5}, {50, 60}}}, {{{0, 0}, {10, 10}}}};
-  RecordingSurface s;
-  DrawView v;
-  v.width = 1000;
-  v.height = 1000;
-  drawingPaintAll(m, s, v);
-  auto polys = s.of("polygon");
-  // Arrow head of the 4-point edge only, tip at the last point for Down.
-  ASSERT_GE(polys.size(), 1u);
-  EXPECT_EQ(polys[0]->brush, BRUSH_FIREBRICK);
-  EXPECT_EQ(polys[0]->points[0], (DrawPoint{50, 60}));
-  EXPECT_EQ(polys[0]->points[1], (DrawPoint{46, 52}));
-  // Parallelogram and its inner outline: s = P(h - 2D)/h = 4*24/30 = 3.
-  EXPECT_EQ(polys[1]->points, (std::vector<DrawPoint>{{14, 10}, {114, 10}, {106, 40}, {6, 40}}));
-  EXPECT_EQ(polys[2]->points, (std::vector<DrawPoint>{{17, 14}, {109, 14}, {103, 36}, {11, 36}}));
-  // HexaRectangle: a navy box, then a white hexagon.
-  auto rects = s.of("rect");
-  ASSERT_GE(rects.size(), 2u);
-  EXPECT_EQ(rects[0]->brush, BRUSH_NAVY);
-  EXPECT_EQ(polys[3]->brush, BRUSH_WHITE);
-  EXPECT_EQ(polys[3]->points[0], (DrawPoint{200, 25}));
-  // Style 9 keeps the pen in force (navy after the hexagon).
-  EXPECT_EQ(rects[1]->pen, PEN_NAVY);
-  EXPECT_EQ(s.of("lines").size(), 2u);
-  // Heads keep their true place when printing; edges keep their points.
-  EXPECT_EQ(s.of("polygon").size(), 4u);
-}
-
-TEST(DrawPaint, ArrowTipByDirection) {
-  for (int dir : {1, 2, 3, 4}) {
+TEST(DrawPaint, ShapesAndFallbacks)
+{
     DrawingModel m;
     m.viewKind = DRAW_KIND_TREE;
+    m.charHeight = CH;
+    m.shapeParams[SHAPE_PARAM_DOUBLE] = 3;
+    m.shapeParams[SHAPE_PARAM_HEX] = 5;
+    m.shapeParams[SHAPE_PARAM_PARA] = 4;
     m.shapeParams[SHAPE_PARAM_ARROW_LENGTH] = 8;
     m.shapeParams[SHAPE_PARAM_ARROW_WIDTH] = 4;
-    m.tree.arrowDir = dir;
-    m.tree.edges = {{{{10, 10}, {10, 20}, {40, 20}, {40, 50}}}};
+    DrawNode para = box(10, 10, 110, 40, 6);
+    para.isDouble = true;
+    DrawNode hexrect = box(200, 10, 300, 40, 2);
+    DrawNode fallback = box(400, 10, 500, 40, 7, 9);
+    m.tree.nodes = {para, hexrect, fallback};
+    m.tree.arrowDir = 3;
+    m.tree.edges = {{{{0, 0}, {0, 5}, {50, 5}, {50, 60}}}, {{{0, 0}, {10, 10}}}};
+    RecordingSurface s;
+    DrawView v;
+    v.width = 1000;
+    v.height = 1000;
+    drawingPaintAll(m, s, v);
+    auto polys = s.of("polygon");
+    // Arrow head of the 4-point edge only, tip at the last point for Down.
+    ASSERT_GE(polys.size(), 1u);
+    EXPECT_EQ(polys[0]->brush, BRUSH_FIREBRICK);
+    EXPECT_EQ(polys[0]->points[0], (DrawPoint{50, 60}));
+    EXPECT_EQ(polys[0]->points[1], (DrawPoint{46, 52}));
+    // Parallelogram and its inner outline: s = P(h - 2D)/h = 4*24/30 = 3.
+    EXPECT_EQ(polys[1]->points, (std::vector<DrawPoint>{{14, 10}, {114, 10}, {106, 40}, {6, 40}}));
+    EXPECT_EQ(polys[2]->points, (std::vector<DrawPoint>{{17, 14}, {109, 14}, {103, 36}, {11, 36}}));
+    // HexaRectangle: a navy box, then a white hexagon.
+    auto rects = s.of("rect");
+    ASSERT_GE(rects.size(), 2u);
+    EXPECT_EQ(rects[0]->brush, BRUSH_NAVY);
+    EXPECT_EQ(polys[3]->brush, BRUSH_WHITE);
+    EXPECT_EQ(polys[3]->points[0], (DrawPoint{200, 25}));
+    // Style 9 keeps the pen in force (navy after the hexagon).
+    EXPECT_EQ(rects[1]->pen, PEN_NAVY);
+    EXPECT_EQ(s.of("lines").size(), 2u);
+    // Heads keep their true place when printing; edges keep their points.
+    EXPECT_EQ(s.of("polygon").size(), 4u);
+}
+
+TEST(DrawPaint, ArrowTipByDirection)
+{
+    for (int dir : {1, 2, 3, 4}) {
+        DrawingModel m;
+        m.viewKind = DRAW_KIND_TREE;
+        m.shapeParams[SHAPE_PARAM_ARROW_LENGTH] = 8;
+        m.shapeParams[SHAPE_PARAM_ARROW_WIDTH] = 4;
+        m.tree.arrowDir = dir;
+        m.tree.edges = {{{{10, 10}, {10, 20}, {40, 20}, {40, 50}}}};
+        RecordingSurface s;
+        DrawView v;
+        v.width = v.height = 500;
+        drawingPaintAll(m, s, v);
+        auto polys = s.of("polygon");
+        ASSERT_EQ(polys.size(), 1u);
+        EXPECT_EQ(polys[0]->points[0], dir == 3 ? (DrawPoint{40, 50}) : (DrawPoint{10, 10})) << dir;
+        EXPECT_EQ(polys[0]->points[1].y, dir == 3 ? 42 : 18) << dir;
+    }
+}
+
+TEST(DrawPaint, SelectedNameIsMagentaAndEmptyRegionsStaySilent)
+{
+    DrawingModel m;
+    m.viewKind = DRAW_KIND_DECL;
+    m.charHeight = CH;
+    m.mainLeft = 100, m.mainRight = 200, m.mainTop = 100, m.mainBottom = 200;
+    m.mainName = "Main";
+    m.regions[0].hasTitle = true;
+    m.regions[0].title = "Empty";
+    m.regions[0].connectorCount = 2;
+    m.regions[1].nodes = {box(0, 0, 50, 50)};
+    m.regions[1].nodes[0].name = "picked";
+    m.regions[1].selected = 0;
+    m.regions[1].hasTitle = true;
+    m.regions[1].title = "Shown";
+    m.regions[1].titleX = 10;
+    m.regions[1].titleY = 60;
     RecordingSurface s;
     DrawView v;
     v.width = v.height = 500;
     drawingPaintAll(m, s, v);
-    auto polys = s.of("polygon");
-    ASSERT_EQ(polys.size(), 1u);
-    EXPECT_EQ(polys[0]->points[0], dir == 3 ? (DrawPoint{40, 50}) : (DrawPoint{10, 10})) << dir;
-    EXPECT_EQ(polys[0]->points[1].y, dir == 3 ? 42 : 18) << dir;
-  }
-}
-
-TEST(DrawPaint, SelectedNameIsMagentaAndEmptyRegionsStaySilent) {
-  DrawingModel m;
-  m.viewKind = DRAW_KIND_DECL;
-  m.charHeight = CH;
-  m.mainLeft = 100, m.mainRight = 200, m.mainTop = 100, m.mainBottom = 200;
-  m.mainName = "Main";
-  m.regions[0].hasTitle = true;
-  m.regions[0].title = "Empty";
-  m.regions[0].connectorCount = 2;
-  m.regions[1].nodes = {box(0, 0, 50, 50)};
-  m.regions[1].nodes[0].name = "picked";
-  m.regions[1].selected = 0;
-  m.regions[1].hasTitle = true;
-  m.regions[1].title = "Shown";
-  m.regions[1].titleX = 10;
-  m.regions[1].titleY = 60;
-  RecordingSurface s;
-  DrawView v;
-  v.width = v.height = 500;
-  drawingPaintAll(m, s, v);
-  EXPECT_EQ(s.textCall("Empty"), nullptr);
-  ASSERT_NE(s.textCall("Shown"), nullptr);
-  ASSERT_NE(s.textCall("picked"), nullptr);
-  EXPECT_EQ(s.textCall("picked")->colour, COLOUR_MAGENTA);
-  EXPECT_EQ(s.textCall("Main")->colour, COLOUR_FIREBRICK);
+    EXPECT_EQ(s.textCall("Empty"), nullptr);
+    ASSERT_NE(s.textCall("Shown"), nullptr);
+    ASSERT_NE(s.textCall("picked"), nullptr);
+    EXPECT_EQ(s.textCall("picked")->colour, COLOUR_MAGENTA);
+    EXPECT_EQ(s.textCall("Main")->colour, COLOUR_FIREBRICK);
 }
 
 // History over a fake core that counts opened diagrams and records closes.
 std::vector<std::pair<int, int>> closed, selected;
 int opened[8];
-DrawingHistory::Core fakeCore() {
-  return {[](int kind) { return opened[kind]; }, [](int k, int n) { selected.push_back({k, n}); },
-          [](int k, int n) { closed.push_back({k, n}); }};
+DrawingHistory::Core fakeCore()
+{
+    return {[](int kind) { return opened[kind]; }, [](int k, int n) { selected.push_back({k, n}); },
+            [](int k, int n) { closed.push_back({k, n}); }};
 }
 
-TEST(DrawHistory, TruncationAndCap) {
-  closed.clear();
-  std::memset(opened, 0, sizeof opened);
-  {
-    DrawingHistory h(fakeCore());
-    EXPECT_EQ(h.GetScale(1), 2);
-    EXPECT_EQ(h.GetKind(3), 0);
-    for (int i = 1; i <= 5; i++) {
-      opened[7]++;
-      EXPECT_EQ(h.Add(i, 7, 10 + i, 1, "t"), i);
-    }
-    EXPECT_EQ(h.GetScale(5), 1);
-    // Back to 2, open a new drawing: entries 3 to 5 go and close their diagrams.
-    opened[3]++;
-    EXPECT_EQ(h.Add(3, 3, 99, 2, "decl"), 3);
-    EXPECT_EQ(h.Count(), 3);
-    EXPECT_EQ(closed, (std::vector<std::pair<int, int>>{{7, 5}, {7, 4}, {7, 3}}));
-    EXPECT_EQ(h.Entry(3)->diagramNumber, 1);
-    int entity = 0, view = 0;
-    EXPECT_EQ(h.Select(2, &entity, &view), 1);
-    EXPECT_EQ(entity, 12);
-    EXPECT_EQ(h.Select(4), 0);
+TEST(DrawHistory, TruncationAndCap)
+{
     closed.clear();
-    for (int i = 4; i <= DRAWING_HISTORY_CAP + 1; i++) {
-      opened[6]++;
-      EXPECT_EQ(h.Add(h.Count() + 1, 6, i, 1, "x"), std::min(i, int(DRAWING_HISTORY_CAP)));
+    std::memset(opened, 0, sizeof opened);
+    {
+        DrawingHistory h(fakeCore());
+        EXPECT_EQ(h.GetScale(1), 2);
+        EXPECT_EQ(h.GetKind(3), 0);
+        for (int i = 1; i <= 5; i++) {
+            opened[7]++;
+            EXPECT_EQ(h.Add(i, 7, 10 + i, 1, "t"), i);
+        }
+        EXPECT_EQ(h.GetScale(5), 1);
+        // Back to 2, open a new drawing: entries 3 to 5 go and close their diagrams.
+        opened[3]++;
+        EXPECT_EQ(h.Add(3, 3, 99, 2, "decl"), 3);
+        EXPECT_EQ(h.Count(), 3);
+        EXPECT_EQ(closed, (std::vector<std::pair<int, int>>{{7, 5}, {7, 4}, {7, 3}}));
+        EXPECT_EQ(h.Entry(3)->diagramNumber, 1);
+        int entity = 0, view = 0;
+        EXPECT_EQ(h.Select(2, &entity, &view), 1);
+        EXPECT_EQ(entity, 12);
+        EXPECT_EQ(h.Select(4), 0);
+        closed.clear();
+        for (int i = 4; i <= DRAWING_HISTORY_CAP + 1; i++) {
+            opened[6]++;
+            EXPECT_EQ(h.Add(h.Count() + 1, 6, i, 1, "x"), std::min(i, int(DRAWING_HISTORY_CAP)));
+        }
+        EXPECT_EQ(h.Count(), DRAWING_HISTORY_CAP);
+        EXPECT_EQ(closed, (std::vector<std::pair<int, int>>{{7, 1}}));  // the oldest went
+        EXPECT_EQ(h.Entry(1)->entity, 12);
+        closed.clear();
     }
-    EXPECT_EQ(h.Count(), DRAWING_HISTORY_CAP);
-    EXPECT_EQ(closed, (std::vector<std::pair<int, int>>{{7, 1}}));   // the oldest went
-    EXPECT_EQ(h.Entry(1)->entity, 12);
-    closed.clear();
-  }
-  EXPECT_EQ(closed.size(), static_cast<size_t>(DRAWING_HISTORY_CAP));
+    EXPECT_EQ(closed.size(), static_cast<size_t>(DRAWING_HISTORY_CAP));
 }
 
-std::vector<DrawOptionEntry> optionList(int scaleValues, const char *scaleCurrent) {
-  std::vector<DrawOptionEntry> list;
-  list.push_back({"Layout", false, false, false, false});
-  list.push_back({"Crossing", false, false, true, true});
-  list.push_back({"NonCrossing", false, false, true, false});
-  list.push_back({"Text", false, true, false, false});
-  list.push_back({"Full", false, true, true, true});
-  list.push_back({"Scale", false, true, false, false});
-  for (int i = 0; i < scaleValues; i++) {
-    std::string text = std::to_string(6 + i) + "pt";
-    list.push_back({text, false, true, true, text == scaleCurrent});
-  }
-  list.push_back({"scale", true, false, false, false});   // not the global one: hidden sub-menu
-  list.push_back({"x", false, false, true, false});
-  return list;
+std::vector<DrawOptionEntry> optionList(int scaleValues, const char *scaleCurrent)
+{
+    std::vector<DrawOptionEntry> list;
+    list.push_back({"Layout", false, false, false, false});
+    list.push_back({"Crossing", false, false, true, true});
+    list.push_back({"NonCrossing", false, false, true, false});
+    list.push_back({"Text", false, true, false, false});
+    list.push_back({"Full", false, true, true, true});
+    list.push_back({"Scale", false, true, false, false});
+    for (int i = 0; i < scaleValues; i++) {
+        std::string text = std::to_string(6 + i) + "pt";
+        list.push_back({text, false, true, true, text == scaleCurrent});
+    }
+    list.push_back({"scale", true, false, false, false});  // not the global one: hidden sub-menu
+    list.push_back({"x", false, false, true, false});
+    return list;
 }
 
-TEST(DrawMenus, OptionAndScaleModel) {
-  DrawScaleState scale;
-  DrawOptionMenus menus = drawOptionMenus(optionList(30, "8pt"), scale, 2);
-  EXPECT_TRUE(menus.scaleBuilt);
-  ASSERT_EQ(scale.items.size(), static_cast<size_t>(DRAW_SCALE_SIZES));   // beyond 25 ignored
-  EXPECT_EQ(scale.firstScalePos, 6);
-  EXPECT_EQ(scale.items[0].id, 606);
-  EXPECT_EQ(scale.fontSizes[2], 8);
-  EXPECT_EQ(menus.scaleIndex, 2);
-  EXPECT_EQ(scale.lastScaleIndex, 24);
-  ASSERT_EQ(menus.text.size(), 1u);
-  EXPECT_EQ(menus.text[0].id, 504);
-  ASSERT_EQ(menus.options.size(), 2u);
-  EXPECT_EQ(menus.options[0].items[0].id, 501);
-  EXPECT_TRUE(menus.options[0].items[0].checked);
-  EXPECT_FALSE(menus.options[1].shown);
-  EXPECT_EQ(drawScaleCommandIndex(scale, 609), 3);
-  EXPECT_EQ(drawScaleCommandIndex(scale, 599), -1);
-  // A later drawing only moves the check mark.
-  DrawOptionMenus later = drawOptionMenus(optionList(30, "10pt"), scale, 2);
-  EXPECT_FALSE(later.scaleBuilt);
-  EXPECT_EQ(later.scaleIndex, 4);
-  EXPECT_TRUE(scale.items[4].checked);
-  EXPECT_FALSE(scale.items[2].checked);
+TEST(DrawMenus, OptionAndScaleModel)
+{
+    DrawScaleState scale;
+    DrawOptionMenus menus = drawOptionMenus(optionList(30, "8pt"), scale, 2);
+    EXPECT_TRUE(menus.scaleBuilt);
+    ASSERT_EQ(scale.items.size(), static_cast<size_t>(DRAW_SCALE_SIZES));  // beyond 25 ignored
+    EXPECT_EQ(scale.firstScalePos, 6);
+    EXPECT_EQ(scale.items[0].id, 606);
+    EXPECT_EQ(scale.fontSizes[2], 8);
+    EXPECT_EQ(menus.scaleIndex, 2);
+    EXPECT_EQ(scale.lastScaleIndex, 24);
+    ASSERT_EQ(menus.text.size(), 1u);
+    EXPECT_EQ(menus.text[0].id, 504);
+    ASSERT_EQ(menus.options.size(), 2u);
+    EXPECT_EQ(menus.options[0].items[0].id, 501);
+    EXPECT_TRUE(menus.options[0].items[0].checked);
+    EXPECT_FALSE(menus.options[1].shown);
+    EXPECT_EQ(drawScaleCommandIndex(scale, 609), 3);
+    EXPECT_EQ(drawScaleCommandIndex(scale, 599), -1);
+    // A later drawing only moves the check mark.
+    DrawOptionMenus later = drawOptionMenus(optionList(30, "10pt"), scale, 2);
+    EXPECT_FALSE(later.scaleBuilt);
+    EXPECT_EQ(later.scaleIndex, 4);
+    EXPECT_TRUE(scale.items[4].checked);
+    EXPECT_FALSE(scale.items[2].checked);
 }
 
-TEST(DrawMenus, IdRangesGrowWithTheList) {
-  EXPECT_EQ(drawScaleIdBase(0), 600);
-  EXPECT_EQ(drawScaleIdBase(100), 600);
-  EXPECT_EQ(drawScaleIdBase(101), 700);
-  EXPECT_EQ(drawScaleIdBase(250), 800);
-  std::vector<DrawOptionEntry> list;
-  list.push_back({"Big", false, false, false, false});
-  for (int i = 0; i < 150; i++) list.push_back({"v" + std::to_string(i), false, false, true, false});
-  std::vector<DrawOptionEntry> tail = optionList(3, "7pt");
-  list.insert(list.end(), tail.begin(), tail.end());
-  DrawScaleState scale;
-  DrawOptionMenus menus = drawOptionMenus(list, scale, 2);
-  int highestOption = 0;
-  for (const DrawSubMenu &sub : menus.options)
-    for (const DrawMenuItem &item : sub.items) highestOption = std::max(highestOption, item.id);
-  ASSERT_FALSE(scale.items.empty());
-  EXPECT_LT(highestOption, scale.items.front().id);
+TEST(DrawMenus, IdRangesGrowWithTheList)
+{
+    EXPECT_EQ(drawScaleIdBase(0), 600);
+    EXPECT_EQ(drawScaleIdBase(100), 600);
+    EXPECT_EQ(drawScaleIdBase(101), 700);
+    EXPECT_EQ(drawScaleIdBase(250), 800);
+    std::vector<DrawOptionEntry> list;
+    list.push_back({"Big", false, false, false, false});
+    for (int i = 0; i < 150; i++) list.push_back({"v" + std::to_string(i), false, false, true, false});
+    std::vector<DrawOptionEntry> tail = optionList(3, "7pt");
+    list.insert(list.end(), tail.begin(), tail.end());
+    DrawScaleState scale;
+    DrawOptionMenus menus = drawOptionMenus(list, scale, 2);
+    int highestOption = 0;
+    for (const DrawSubMenu &sub : menus.options)
+        for (const DrawMenuItem &item : sub.items) highestOption = std::max(highestOption, item.id);
+    ASSERT_FALSE(scale.items.empty());
+    EXPECT_LT(highestOption, scale.items.front().id);
 }
 
-TEST(DrawMenus, PointSizes) {
-  EXPECT_EQ(drawScalePointSize("  12pt"), 12);
-  EXPECT_EQ(drawScalePointSize("9 points"), 9);
-  EXPECT_EQ(drawScalePointSize(""), 0);
+TEST(DrawMenus, PointSizes)
+{
+    EXPECT_EQ(drawScalePointSize("  12pt"), 12);
+    EXPECT_EQ(drawScalePointSize("9 points"), 9);
+    EXPECT_EQ(drawScalePointSize(""), 0);
 }
 
 struct FakeScreen : ScreenArea {
-  int w, h;
-  FakeScreen(int width, int height) : w(width), h(height) {}
-  void usableSize(int *width, int *height) const override {
-    *width = w;
-    *height = h;
-  }
+    int w, h;
+    FakeScreen(int width, int height) : w(width), h(height) { }
+    void usableSize(int *width, int *height) const override
+    {
+        *width = w;
+        *height = h;
+    }
 };
 
-TEST(DrawFit, PlacesWithinTheScreen) {
-  FitInput small;
-  small.drawingWidth = 100;
-  small.drawingHeight = 100;
-  small.toolBarHeight = 30;
-  small.hScrollHeight = 20;
-  small.vScrollWidth = 20;
-  FitResult r = drawFitToScreen(small, FakeScreen(1280, 1024));
-  EXPECT_EQ(r.width, 270);   // at least 270 wide
-  EXPECT_EQ(r.height, 260);
-  EXPECT_EQ(r.x, 640 - 135);
-  EXPECT_EQ(r.y, 512 - 130);
-  FitInput big = small;
-  big.drawingWidth = 5000;
-  big.drawingHeight = 5000;
-  r = drawFitToScreen(big, FakeScreen(1000, 801));
-  EXPECT_EQ(r.width, 600);
-  EXPECT_EQ(r.height, 480);
-  FitInput text = small;
-  text.text = true;
-  text.sourceCharWidth = 8;
-  text.sourceCharHeight = 16;
-  r = drawFitToScreen(text, FakeScreen(640, 480));
-  EXPECT_EQ(r.width, 640);   // 745 capped at the screen
-  EXPECT_EQ(r.height, 480);  // 740 capped
+TEST(DrawFit, PlacesWithinTheScreen)
+{
+    FitInput small;
+    small.drawingWidth = 100;
+    small.drawingHeight = 100;
+    small.toolBarHeight = 30;
+    small.hScrollHeight = 20;
+    small.vScrollWidth = 20;
+    FitResult r = drawFitToScreen(small, FakeScreen(1280, 1024));
+    EXPECT_EQ(r.width, 270);  // at least 270 wide
+    EXPECT_EQ(r.height, 260);
+    EXPECT_EQ(r.x, 640 - 135);
+    EXPECT_EQ(r.y, 512 - 130);
+    FitInput big = small;
+    big.drawingWidth = 5000;
+    big.drawingHeight = 5000;
+    r = drawFitToScreen(big, FakeScreen(1000, 801));
+    EXPECT_EQ(r.width, 600);
+    EXPECT_EQ(r.height, 480);
+    FitInput text = small;
+    text.text = true;
+    text.sourceCharWidth = 8;
+    text.sourceCharHeight = 16;
+    r = drawFitToScreen(text, FakeScreen(640, 480));
+    EXPECT_EQ(r.width, 640);   // 745 capped at the screen
+    EXPECT_EQ(r.height, 480);  // 740 capped
 }
 
 }  // namespace
 
 namespace {
 
-TEST(DrawMenus, PopupToolsSkipNumbersBeyondTheLabels) {
-  std::vector<bool> enabled;
-  auto items = drawPopupTools({"Edit", "Grep", "Lint"}, {2, 7, 0, 1, 3}, {"$c x", "DeclFile $d", "plain"}, false,
-                              enabled);
-  ASSERT_EQ(items.size(), 3u);
-  EXPECT_EQ(items[0].id, 3002);
-  EXPECT_EQ(items[0].label, "Grep");
-  EXPECT_EQ(enabled, (std::vector<bool>{false, false, true}));   // $d without a file, $c, plain
-  drawPopupTools({"Edit", "Grep"}, {2}, {"", "$D"}, true, enabled);
-  EXPECT_EQ(enabled, (std::vector<bool>{true}));
+TEST(DrawMenus, PopupToolsSkipNumbersBeyondTheLabels)
+{
+    std::vector<bool> enabled;
+    auto items = drawPopupTools({"Edit", "Grep", "Lint"}, {2, 7, 0, 1, 3}, {"$c x", "DeclFile $d", "plain"}, false,
+                                enabled);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].id, 3002);
+    EXPECT_EQ(items[0].label, "Grep");
+    EXPECT_EQ(enabled, (std::vector<bool>{false, false, true}));  // $d without a file, $c, plain
+    drawPopupTools({"Edit", "Grep"}, {2}, {"", "$D"}, true, enabled);
+    EXPECT_EQ(enabled, (std::vector<bool>{true}));
 }
 
 }  // namespace
 
 namespace {
 
-TEST(DrawZoom, CentreStaysInTheMiddle) {
-  // Point 600 of a 1200 drawing, magnified to 2400 in a 300 window: 1200 - 150 = 1050, 35 units.
-  EXPECT_EQ(drawCentredScroll(600, 1200, 2400, 300, 30), 35);
-  // Shrinking near the start never scrolls before 0.
-  EXPECT_EQ(drawCentredScroll(100, 1200, 600, 300, 30), 0);
-  EXPECT_EQ(drawCentredScroll(100, 0, 600, 300, 30), 0);
-  // The middle of the window after the scroll lies within one unit of the scaled point.
-  for (int centre : {300, 777, 1500}) {
-    int units = drawCentredScroll(centre, 1600, 2000, 400, 30);
-    int middle = units * 30 + 200;
-    EXPECT_LE(std::abs(middle - centre * 2000 / 1600), 30) << centre;
-  }
+TEST(DrawZoom, CentreStaysInTheMiddle)
+{
+    // Point 600 of a 1200 drawing, magnified to 2400 in a 300 window: 1200 - 150 = 1050, 35 units.
+    EXPECT_EQ(drawCentredScroll(600, 1200, 2400, 300, 30), 35);
+    // Shrinking near the start never scrolls before 0.
+    EXPECT_EQ(drawCentredScroll(100, 1200, 600, 300, 30), 0);
+    EXPECT_EQ(drawCentredScroll(100, 0, 600, 300, 30), 0);
+    // The middle of the window after the scroll lies within one unit of the scaled point.
+    for (int centre : {300, 777, 1500}) {
+        int units = drawCentredScroll(centre, 1600, 2000, 400, 30);
+        int middle = units * 30 + 200;
+        EXPECT_LE(std::abs(middle - centre * 2000 / 1600), 30) << centre;
+    }
 }
 
 }  // namespace

@@ -28,328 +28,347 @@ namespace {
 namespace fs = std::filesystem;
 using guitest::TempDir;
 
-void pump(int ms) {
-  wxGUIEventLoop loop;
-  wxEventLoopActivator active(&loop);
-  wxTimer timer;
-  timer.Bind(wxEVT_TIMER, [&](wxTimerEvent &) { loop.Exit(); });
-  timer.StartOnce(ms);
-  loop.Run();
+void pump(int ms)
+{
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent &) { loop.Exit(); });
+    timer.StartOnce(ms);
+    loop.Run();
 }
 
-void grab(wxFrame *frame, const std::string &name) {
-  wxRect r = frame->GetScreenRect();
-  r.Intersect(wxRect(0, 0, 1280, 1024));
-  std::vector<unsigned char> rgb;
-  if (r.width <= 0 || r.height <= 0 || !xgrabScreen(r.x, r.y, r.width, r.height, rgb)) return;
-  wxImage image(r.width, r.height);
-  memcpy(image.GetData(), rgb.data(), rgb.size());
-  fs::create_directories(fs::path(VLK_BUILD_DIR) / "gui-shots");
-  image.SaveFile((fs::path(VLK_BUILD_DIR) / "gui-shots" / (name + ".png")).string(), wxBITMAP_TYPE_PNG);
+void grab(wxFrame *frame, const std::string &name)
+{
+    wxRect r = frame->GetScreenRect();
+    r.Intersect(wxRect(0, 0, 1280, 1024));
+    std::vector<unsigned char> rgb;
+    if (r.width <= 0 || r.height <= 0 || !xgrabScreen(r.x, r.y, r.width, r.height, rgb)) return;
+    wxImage image(r.width, r.height);
+    memcpy(image.GetData(), rgb.data(), rgb.size());
+    fs::create_directories(fs::path(VLK_BUILD_DIR) / "gui-shots");
+    image.SaveFile((fs::path(VLK_BUILD_DIR) / "gui-shots" / (name + ".png")).string(), wxBITMAP_TYPE_PNG);
 }
 
-int entry(const char *name) {
-  if (!mainiHistoryAddByName(name, nullptr, 0, 0, 0)) return 0;
-  return nextHistoryEntry();
+int entry(const char *name)
+{
+    if (!mainiHistoryAddByName(name, nullptr, 0, 0, 0)) return 0;
+    return nextHistoryEntry();
 }
 
 struct DrawingTest : testing::Test {
-  TempDir dir;
-  std::unique_ptr<guitest::EnvGuard> xdg;
-  MainFrame *main = nullptr;
+    TempDir dir;
+    std::unique_ptr<guitest::EnvGuard> xdg;
+    MainFrame *main = nullptr;
 
-  void SetUp() override {
-    xdg = std::make_unique<guitest::EnvGuard>("XDG_CONFIG_HOME", (dir.path / "cfg").string());
-    shellStartServices();
-    main = new MainFrame(nullptr, 0, 0, 350, 500, nullptr);
-    theReadyMainFrame = main;
-    fs::copy(fs::path(VLK_SOURCE_DIR) / "tests" / "gui" / "data" / "drawfix.cpp", dir.path / "drawfix.cpp");
-    vlktest::RunOptions vlkc;
-    vlkc.program = std::string(VLK_BIN_DIR) + "/vlkc";
-    vlkc.cwd = dir.path.string();
-    ASSERT_EQ(vlktest::run({"-q", "-db", "drawfix.vdb", "drawfix.cpp"}, vlkc).code, 0);
-    ASSERT_TRUE(main->OpenDatabase((dir.path / "drawfix.vdb").string()));
-  }
-  void TearDown() override {
-    for (DrawingFrame *f : drawingFramesOpen()) f->Close(true);
-    pump(100);
-    if (main) main->Close(true);
-    pump(100);
-  }
-  DrawingFrame *open(const char *view, const char *name) {
-    int e = entry(name);
-    EXPECT_GT(e, 0) << name;
-    DrawingFrame *f = ShowDrawingWindow(true, mainiViewFind(view), e);
-    pump(300);
-    return f;
-  }
-  // The canvas painted into a bitmap, as the bitmap save makes it.
-  wxImage picture(DrawingFrame *f) {
-    fs::path p = dir.path / "pic";
-    EXPECT_EQ(f->canvas->SaveAsBitmap(p.string() + ".bmp", true), 1);
-    wxImage image;
-    image.LoadFile((p.string() + ".bmp"), wxBITMAP_TYPE_BMP);
-    return image;
-  }
+    void SetUp() override
+    {
+        xdg = std::make_unique<guitest::EnvGuard>("XDG_CONFIG_HOME", (dir.path / "cfg").string());
+        shellStartServices();
+        main = new MainFrame(nullptr, 0, 0, 350, 500, nullptr);
+        theReadyMainFrame = main;
+        fs::copy(fs::path(VLK_SOURCE_DIR) / "tests" / "gui" / "data" / "drawfix.cpp", dir.path / "drawfix.cpp");
+        vlktest::RunOptions vlkc;
+        vlkc.program = std::string(VLK_BIN_DIR) + "/vlkc";
+        vlkc.cwd = dir.path.string();
+        ASSERT_EQ(vlktest::run({"-q", "-db", "drawfix.vdb", "drawfix.cpp"}, vlkc).code, 0);
+        ASSERT_TRUE(main->OpenDatabase((dir.path / "drawfix.vdb").string()));
+    }
+    void TearDown() override
+    {
+        for (DrawingFrame *f : drawingFramesOpen()) f->Close(true);
+        pump(100);
+        if (main) main->Close(true);
+        pump(100);
+    }
+    DrawingFrame *open(const char *view, const char *name)
+    {
+        int e = entry(name);
+        EXPECT_GT(e, 0) << name;
+        DrawingFrame *f = ShowDrawingWindow(true, mainiViewFind(view), e);
+        pump(300);
+        return f;
+    }
+    // The canvas painted into a bitmap, as the bitmap save makes it.
+    wxImage picture(DrawingFrame *f)
+    {
+        fs::path p = dir.path / "pic";
+        EXPECT_EQ(f->canvas->SaveAsBitmap(p.string() + ".bmp", true), 1);
+        wxImage image;
+        image.LoadFile((p.string() + ".bmp"), wxBITMAP_TYPE_BMP);
+        return image;
+    }
 };
 
-wxColour at(const wxImage &image, int x, int y) {
-  return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+wxColour at(const wxImage &image, int x, int y)
+{
+    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
 }
 
-TEST_F(DrawingTest, OpensEachDiagramKind) {
-  DrawingFrame *tree = open("Callby", "leaf");
-  ASSERT_NE(tree, nullptr);
-  EXPECT_EQ(tree->canvas->model.viewKind, DRAW_KIND_TREE);
-  EXPECT_EQ(tree->GetMenuBar()->FindItem(7001) != nullptr, true);
-  EXPECT_FALSE(tree->toolBar->GetToolEnabled(DRAW_TOOL_BACK));
-  EXPECT_FALSE(tree->toolBar->GetToolEnabled(DRAW_TOOL_FORWARD));
-  EXPECT_FALSE(tree->toolBar->GetToolEnabled(DRAW_TOOL_PRINT));
-  grab(tree, "draw-tree-callby");
-  // Samples: the root's outline navy, its inside white, the root name firebrick nearby.
-  wxImage image = picture(tree);
-  ASSERT_TRUE(image.IsOk());
-  const DrawingModel &m = tree->canvas->model;
-  ASSERT_FALSE(m.tree.nodes.empty());
-  const DrawNode &n = m.tree.nodes[0];
-  EXPECT_EQ(at(image, n.left + 2, n.top + 1), wxColour(255, 255, 255));
-  if (n.shape == 7) {
-    EXPECT_EQ(at(image, n.left, (n.top + n.bottom) / 2), theColourScheme->navyPen->GetColour());
-  }
-  bool firebrick = false;
-  for (const DrawEdge &e : m.tree.edges)
-    if (e.points.size() >= 2) {
-      DrawPoint p = e.points[0], q = e.points[1];
-      firebrick |= at(image, (p.x + q.x) / 2, (p.y + q.y) / 2) == theColourScheme->firebrickPen->GetColour();
+TEST_F(DrawingTest, OpensEachDiagramKind)
+{
+    DrawingFrame *tree = open("Callby", "leaf");
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->canvas->model.viewKind, DRAW_KIND_TREE);
+    EXPECT_EQ(tree->GetMenuBar()->FindItem(7001) != nullptr, true);
+    EXPECT_FALSE(tree->toolBar->GetToolEnabled(DRAW_TOOL_BACK));
+    EXPECT_FALSE(tree->toolBar->GetToolEnabled(DRAW_TOOL_FORWARD));
+    EXPECT_FALSE(tree->toolBar->GetToolEnabled(DRAW_TOOL_PRINT));
+    grab(tree, "draw-tree-callby");
+    // Samples: the root's outline navy, its inside white, the root name firebrick nearby.
+    wxImage image = picture(tree);
+    ASSERT_TRUE(image.IsOk());
+    const DrawingModel &m = tree->canvas->model;
+    ASSERT_FALSE(m.tree.nodes.empty());
+    const DrawNode &n = m.tree.nodes[0];
+    EXPECT_EQ(at(image, n.left + 2, n.top + 1), wxColour(255, 255, 255));
+    if (n.shape == 7) {
+        EXPECT_EQ(at(image, n.left, (n.top + n.bottom) / 2), theColourScheme->navyPen->GetColour());
     }
-  if (!m.tree.edges.empty()) {
-    EXPECT_TRUE(firebrick);
-  }
+    bool firebrick = false;
+    for (const DrawEdge &e : m.tree.edges)
+        if (e.points.size() >= 2) {
+            DrawPoint p = e.points[0], q = e.points[1];
+            firebrick |= at(image, (p.x + q.x) / 2, (p.y + q.y) / 2) == theColourScheme->firebrickPen->GetColour();
+        }
+    if (!m.tree.edges.empty()) {
+        EXPECT_TRUE(firebrick);
+    }
 
-  DrawingFrame *decl = open("Declaration", "Circle");
-  ASSERT_NE(decl, nullptr);
-  EXPECT_EQ(decl->canvas->model.viewKind, DRAW_KIND_DECL);
-  grab(decl, "draw-declaration-class");
-  DrawingFrame *text = open("Calls", "top");
-  ASSERT_NE(text, nullptr);
-  EXPECT_EQ(text->canvas->model.viewKind, DRAW_KIND_TEXT);
-  EXPECT_FALSE(text->GetMenuBar()->IsEnabledTop(1));
-  grab(text, "draw-text-calls");
-  EXPECT_EQ(main->drawingWindows.count(), 3);
+    DrawingFrame *decl = open("Declaration", "Circle");
+    ASSERT_NE(decl, nullptr);
+    EXPECT_EQ(decl->canvas->model.viewKind, DRAW_KIND_DECL);
+    grab(decl, "draw-declaration-class");
+    DrawingFrame *text = open("Calls", "top");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->canvas->model.viewKind, DRAW_KIND_TEXT);
+    EXPECT_FALSE(text->GetMenuBar()->IsEnabledTop(1));
+    grab(text, "draw-text-calls");
+    EXPECT_EQ(main->drawingWindows.count(), 3);
 }
 
-TEST_F(DrawingTest, BackToTwoOfFiveThenOpenKeepsThree) {
-  DrawingFrame *f = open("Invocation", "main");
-  ASSERT_NE(f, nullptr);
-  const char *names[] = {"top", "middle", "other", "leaf"};
-  for (const char *name : names) ASSERT_TRUE(f->ShowInFrame(mainiViewFind("Invocation"), entry(name)));
-  EXPECT_EQ(f->history.Count(), 5);
-  EXPECT_TRUE(f->toolBar->GetToolEnabled(DRAW_TOOL_BACK));
-  ASSERT_EQ(f->GoToHistoryEntry(2), 1);
-  EXPECT_TRUE(f->toolBar->GetToolEnabled(DRAW_TOOL_FORWARD));
-  ASSERT_TRUE(f->ShowInFrame(mainiViewFind("Invocation"), entry("main")));
-  EXPECT_EQ(f->history.Count(), 3);
-  EXPECT_EQ(f->historyPos, 3);
-  wxMenuBar *bar = f->GetMenuBar();
-  for (int id = 7001; id <= 7003; id++) EXPECT_NE(bar->FindItem(id), nullptr) << id;
-  EXPECT_EQ(bar->FindItem(7004), nullptr);
-  EXPECT_TRUE(bar->FindItem(7003)->IsChecked());
-  EXPECT_EQ(f->GoToHistoryEntry(9), 0);
+TEST_F(DrawingTest, BackToTwoOfFiveThenOpenKeepsThree)
+{
+    DrawingFrame *f = open("Invocation", "main");
+    ASSERT_NE(f, nullptr);
+    const char *names[] = {"top", "middle", "other", "leaf"};
+    for (const char *name : names) ASSERT_TRUE(f->ShowInFrame(mainiViewFind("Invocation"), entry(name)));
+    EXPECT_EQ(f->history.Count(), 5);
+    EXPECT_TRUE(f->toolBar->GetToolEnabled(DRAW_TOOL_BACK));
+    ASSERT_EQ(f->GoToHistoryEntry(2), 1);
+    EXPECT_TRUE(f->toolBar->GetToolEnabled(DRAW_TOOL_FORWARD));
+    ASSERT_TRUE(f->ShowInFrame(mainiViewFind("Invocation"), entry("main")));
+    EXPECT_EQ(f->history.Count(), 3);
+    EXPECT_EQ(f->historyPos, 3);
+    wxMenuBar *bar = f->GetMenuBar();
+    for (int id = 7001; id <= 7003; id++) EXPECT_NE(bar->FindItem(id), nullptr) << id;
+    EXPECT_EQ(bar->FindItem(7004), nullptr);
+    EXPECT_TRUE(bar->FindItem(7003)->IsChecked());
+    EXPECT_EQ(f->GoToHistoryEntry(9), 0);
 }
 
-TEST_F(DrawingTest, NotApplicableInASyncedFrameAndBack) {
-  DrawingFrame *f = open("Invocation", "main");
-  ASSERT_NE(f, nullptr);
-  f->toolBar->ToggleTool(DRAW_TOOL_SYNC, true);
-  ASSERT_TRUE(f->synced());
-  int before = f->history.Count();
-  ASSERT_TRUE(drawingsFollowEntity(entry("Circle"), {}));
-  EXPECT_NE(f->GetTitle().Find(": Not Applicable For Selected Entity"), wxNOT_FOUND) << f->GetTitle();
-  EXPECT_EQ(f->history.Count(), before);
-  EXPECT_NE(f->GetMenuBar()->FindItem(7000 + before + 1), nullptr);
-  EXPECT_TRUE(f->toolBar->GetToolEnabled(DRAW_TOOL_BACK));
-  f->GoToHistoryEntry(f->historyPos);   // Back
-  EXPECT_EQ(f->GetMenuBar()->FindItem(7000 + before + 1), nullptr);
-  EXPECT_EQ(f->GetTitle().Find("Not Applicable"), wxNOT_FOUND);
-  // Following an entity whose views include the frame's view adds an entry.
-  ASSERT_TRUE(drawingsFollowEntity(entry("top"), {f->viewNumber}));
-  EXPECT_EQ(f->history.Count(), before + 1);
+TEST_F(DrawingTest, NotApplicableInASyncedFrameAndBack)
+{
+    DrawingFrame *f = open("Invocation", "main");
+    ASSERT_NE(f, nullptr);
+    f->toolBar->ToggleTool(DRAW_TOOL_SYNC, true);
+    ASSERT_TRUE(f->synced());
+    int before = f->history.Count();
+    ASSERT_TRUE(drawingsFollowEntity(entry("Circle"), {}));
+    EXPECT_NE(f->GetTitle().Find(": Not Applicable For Selected Entity"), wxNOT_FOUND) << f->GetTitle();
+    EXPECT_EQ(f->history.Count(), before);
+    EXPECT_NE(f->GetMenuBar()->FindItem(7000 + before + 1), nullptr);
+    EXPECT_TRUE(f->toolBar->GetToolEnabled(DRAW_TOOL_BACK));
+    f->GoToHistoryEntry(f->historyPos);  // Back
+    EXPECT_EQ(f->GetMenuBar()->FindItem(7000 + before + 1), nullptr);
+    EXPECT_EQ(f->GetTitle().Find("Not Applicable"), wxNOT_FOUND);
+    // Following an entity whose views include the frame's view adds an entry.
+    ASSERT_TRUE(drawingsFollowEntity(entry("top"), {f->viewNumber}));
+    EXPECT_EQ(f->history.Count(), before + 1);
 }
 
-TEST_F(DrawingTest, RefreshForAnEntryFollowsOnlySyncedFrames) {
-  DrawingFrame *synced = open("Invocation", "main");
-  DrawingFrame *still = open("Invocation", "main");
-  ASSERT_TRUE(synced && still);
-  EXPECT_EQ(drawingsRefreshForEntity(entry("top")), 0);   // nothing synced yet
-  synced->toolBar->ToggleTool(DRAW_TOOL_SYNC, true);
-  EXPECT_EQ(drawingsRefreshForEntity(entry("top")), 1);
-  EXPECT_EQ(synced->history.Count(), 2);
-  EXPECT_EQ(still->history.Count(), 1);
-  EXPECT_EQ(drawingsRefreshForEntity(entry("Circle")), 1);   // a class has no invocation tree
-  EXPECT_NE(synced->GetTitle().Find(": Not Applicable For Selected Entity"), wxNOT_FOUND);
-  EXPECT_EQ(drawingsRefreshForEntity(0), 0);
+TEST_F(DrawingTest, RefreshForAnEntryFollowsOnlySyncedFrames)
+{
+    DrawingFrame *synced = open("Invocation", "main");
+    DrawingFrame *still = open("Invocation", "main");
+    ASSERT_TRUE(synced && still);
+    EXPECT_EQ(drawingsRefreshForEntity(entry("top")), 0);  // nothing synced yet
+    synced->toolBar->ToggleTool(DRAW_TOOL_SYNC, true);
+    EXPECT_EQ(drawingsRefreshForEntity(entry("top")), 1);
+    EXPECT_EQ(synced->history.Count(), 2);
+    EXPECT_EQ(still->history.Count(), 1);
+    EXPECT_EQ(drawingsRefreshForEntity(entry("Circle")), 1);  // a class has no invocation tree
+    EXPECT_NE(synced->GetTitle().Find(": Not Applicable For Selected Entity"), wxNOT_FOUND);
+    EXPECT_EQ(drawingsRefreshForEntity(0), 0);
 }
 
-TEST_F(DrawingTest, StandAloneCanvasOwnsItsDiagram) {
-  wxFrame *holder = new wxFrame(nullptr, wxID_ANY, "holder", wxDefaultPosition, wxSize(400, 300));
-  DrawingCanvas *c = DrawingCanvas::StandAlone(holder, entry("Circle"), mainiViewFind("Base Classes"), nullptr);
-  ASSERT_NE(c, nullptr);
-  EXPECT_EQ(c->model.viewKind, DRAW_KIND_TREE);
-  EXPECT_EQ(c->fontSize, 12);
-  ASSERT_NE(c->ownHistory, nullptr);
-  EXPECT_EQ(c->ownHistory->Count(), 1);
-  EXPECT_STREQ(c->ownHistory->GetTitle(1), "class drawing");
-  holder->Show();
-  pump(200);
-  holder->Destroy();
-  pump(100);
+TEST_F(DrawingTest, StandAloneCanvasOwnsItsDiagram)
+{
+    wxFrame *holder = new wxFrame(nullptr, wxID_ANY, "holder", wxDefaultPosition, wxSize(400, 300));
+    DrawingCanvas *c = DrawingCanvas::StandAlone(holder, entry("Circle"), mainiViewFind("Base Classes"), nullptr);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->model.viewKind, DRAW_KIND_TREE);
+    EXPECT_EQ(c->fontSize, 12);
+    ASSERT_NE(c->ownHistory, nullptr);
+    EXPECT_EQ(c->ownHistory->Count(), 1);
+    EXPECT_STREQ(c->ownHistory->GetTitle(1), "class drawing");
+    holder->Show();
+    pump(200);
+    holder->Destroy();
+    pump(100);
 }
 
-TEST_F(DrawingTest, SelectedNameIsMagentaAndScrollIsKeptPerEntry) {
-  DrawingFrame *f = open("Declaration", "Circle");
-  ASSERT_NE(f, nullptr);
-  DrawingModel &m = f->canvas->model;
-  int region = -1;
-  for (int r = 0; r < DRAW_REGIONS && region < 0; r++)
-    if (!m.regions[r].nodes.empty()) region = r;
-  ASSERT_GE(region, 0);
-  const DrawNode &n = m.regions[region].nodes[0];
-  m.regions[region].selected = 0;
-  wxImage image = picture(f);
-  ASSERT_TRUE(image.IsOk());
-  wxColour magenta = *theColourScheme->highlightText;
-  bool found = false;
-  for (int y = n.top + 1; y < n.bottom && !found; y++)
-    for (int x = n.left + 1; x < n.right && !found; x++) found = at(image, x, y) == magenta;
-  EXPECT_TRUE(found) << "no magenta in the selected node " << n.name;
-  // Scroll positions stay with their history entry.
-  f->history.SetScroll(1, 0, 2);
-  ASSERT_TRUE(f->ShowInFrame(mainiViewFind("Declaration"), entry("Shape")));
-  ASSERT_EQ(f->GoToHistoryEntry(1), 1);
-  int x = -1, y = -1;
-  f->history.GetScroll(1, &x, &y);
-  EXPECT_EQ(y, 2);
+TEST_F(DrawingTest, SelectedNameIsMagentaAndScrollIsKeptPerEntry)
+{
+    DrawingFrame *f = open("Declaration", "Circle");
+    ASSERT_NE(f, nullptr);
+    DrawingModel &m = f->canvas->model;
+    int region = -1;
+    for (int r = 0; r < DRAW_REGIONS && region < 0; r++)
+        if (!m.regions[r].nodes.empty()) region = r;
+    ASSERT_GE(region, 0);
+    const DrawNode &n = m.regions[region].nodes[0];
+    m.regions[region].selected = 0;
+    wxImage image = picture(f);
+    ASSERT_TRUE(image.IsOk());
+    wxColour magenta = *theColourScheme->highlightText;
+    bool found = false;
+    for (int y = n.top + 1; y < n.bottom && !found; y++)
+        for (int x = n.left + 1; x < n.right && !found; x++) found = at(image, x, y) == magenta;
+    EXPECT_TRUE(found) << "no magenta in the selected node " << n.name;
+    // Scroll positions stay with their history entry.
+    f->history.SetScroll(1, 0, 2);
+    ASSERT_TRUE(f->ShowInFrame(mainiViewFind("Declaration"), entry("Shape")));
+    ASSERT_EQ(f->GoToHistoryEntry(1), 1);
+    int x = -1, y = -1;
+    f->history.GetScroll(1, &x, &y);
+    EXPECT_EQ(y, 2);
 }
 
-void click(DrawingCanvas *canvas, wxEventType type, int x, int y) {
-  wxMouseEvent event(type);
-  event.SetEventObject(canvas);
-  event.m_x = x - canvas->scrollX();
-  event.m_y = y - canvas->scrollY();
-  event.m_leftDown = type == wxEVT_LEFT_DOWN;
-  event.m_rightDown = type == wxEVT_RIGHT_DOWN;
-  canvas->GetEventHandler()->ProcessEvent(event);
+void click(DrawingCanvas *canvas, wxEventType type, int x, int y)
+{
+    wxMouseEvent event(type);
+    event.SetEventObject(canvas);
+    event.m_x = x - canvas->scrollX();
+    event.m_y = y - canvas->scrollY();
+    event.m_leftDown = type == wxEVT_LEFT_DOWN;
+    event.m_rightDown = type == wxEVT_RIGHT_DOWN;
+    canvas->GetEventHandler()->ProcessEvent(event);
 }
 
-TEST_F(DrawingTest, LabelClickJumpsAndFileNameClickDoesNot) {
-  DrawingFrame *f = open("Calls", "top");
-  ASSERT_NE(f, nullptr);
-  DrawingModel &m = f->canvas->model;
-  ASSERT_GE(m.text.lines.size(), 2u);
-  const DrawTextLine &second = m.text.lines[1];
-  click(f->canvas, wxEVT_LEFT_DOWN, second.fileLeft + 1, second.top + 2);   // the file name
-  EXPECT_EQ(m.text.markerLine, 0);
-  click(f->canvas, wxEVT_MOTION, second.fileLeft + 1, second.top + 2);
-  EXPECT_TRUE(f->GetStatusBar()->GetStatusText().StartsWith("File: ")) << f->GetStatusBar()->GetStatusText();
-  click(f->canvas, wxEVT_LEFT_DOWN, second.fileRight + 2, second.top + 2);   // its line number
-  EXPECT_EQ(m.text.markerLine, 1);
-  EXPECT_EQ(m.currentLine, second.line);
-  EXPECT_EQ(drawingPopupFrame, f);
+TEST_F(DrawingTest, LabelClickJumpsAndFileNameClickDoesNot)
+{
+    DrawingFrame *f = open("Calls", "top");
+    ASSERT_NE(f, nullptr);
+    DrawingModel &m = f->canvas->model;
+    ASSERT_GE(m.text.lines.size(), 2u);
+    const DrawTextLine &second = m.text.lines[1];
+    click(f->canvas, wxEVT_LEFT_DOWN, second.fileLeft + 1, second.top + 2);  // the file name
+    EXPECT_EQ(m.text.markerLine, 0);
+    click(f->canvas, wxEVT_MOTION, second.fileLeft + 1, second.top + 2);
+    EXPECT_TRUE(f->GetStatusBar()->GetStatusText().StartsWith("File: ")) << f->GetStatusBar()->GetStatusText();
+    click(f->canvas, wxEVT_LEFT_DOWN, second.fileRight + 2, second.top + 2);  // its line number
+    EXPECT_EQ(m.text.markerLine, 1);
+    EXPECT_EQ(m.currentLine, second.line);
+    EXPECT_EQ(drawingPopupFrame, f);
 }
 
-TEST_F(DrawingTest, ZoomWithoutScaleEntriesKeepsTheCanvas) {
-  DrawingFrame *f = open("Invocation", "main");
-  ASSERT_NE(f, nullptr);
-  f->toolBar->ToggleTool(DRAW_TOOL_ZOOM, true);
-  DrawingCanvas *before = f->canvas;
-  click(before, wxEVT_RIGHT_DOWN, 5, 5);
-  pump(100);
-  EXPECT_EQ(f->canvas, before);
-  EXPECT_EQ(f->GetStatusBar()->GetStatusText(),
-            "Left Click to Magnify, Right Click to Shrink, to be centered over point");
+TEST_F(DrawingTest, ZoomWithoutScaleEntriesKeepsTheCanvas)
+{
+    DrawingFrame *f = open("Invocation", "main");
+    ASSERT_NE(f, nullptr);
+    f->toolBar->ToggleTool(DRAW_TOOL_ZOOM, true);
+    DrawingCanvas *before = f->canvas;
+    click(before, wxEVT_RIGHT_DOWN, 5, 5);
+    pump(100);
+    EXPECT_EQ(f->canvas, before);
+    EXPECT_EQ(f->GetStatusBar()->GetStatusText(),
+              "Left Click to Magnify, Right Click to Shrink, to be centered over point");
 }
 
-TEST_F(DrawingTest, SaveWritesABitmap) {
-  DrawingFrame *f = open("Declaration", "Circle");
-  ASSERT_NE(f, nullptr);
-  fs::path p = dir.path / "saved";
-  std::string path = drawBitmapPath(p.string());
-  EXPECT_EQ(path, p.string() + ".bmp");
-  ASSERT_EQ(f->canvas->SaveAsBitmap(path, true), 1);
-  std::string head = guitest::readFile(path).substr(0, 2);
-  EXPECT_EQ(head, "BM");
-  // The main node: navy outline, white inside.
-  wxImage image;
-  ASSERT_TRUE(image.LoadFile(path, wxBITMAP_TYPE_BMP));
-  const DrawingModel &m = f->canvas->model;
-  EXPECT_EQ(at(image, m.mainLeft, (m.mainTop + m.mainBottom) / 2), theColourScheme->navyPen->GetColour());
-  EXPECT_EQ(at(image, m.mainLeft + 2, m.mainBottom - 2), wxColour(255, 255, 255));
+TEST_F(DrawingTest, SaveWritesABitmap)
+{
+    DrawingFrame *f = open("Declaration", "Circle");
+    ASSERT_NE(f, nullptr);
+    fs::path p = dir.path / "saved";
+    std::string path = drawBitmapPath(p.string());
+    EXPECT_EQ(path, p.string() + ".bmp");
+    ASSERT_EQ(f->canvas->SaveAsBitmap(path, true), 1);
+    std::string head = guitest::readFile(path).substr(0, 2);
+    EXPECT_EQ(head, "BM");
+    // The main node: navy outline, white inside.
+    wxImage image;
+    ASSERT_TRUE(image.LoadFile(path, wxBITMAP_TYPE_BMP));
+    const DrawingModel &m = f->canvas->model;
+    EXPECT_EQ(at(image, m.mainLeft, (m.mainTop + m.mainBottom) / 2), theColourScheme->navyPen->GetColour());
+    EXPECT_EQ(at(image, m.mainLeft + 2, m.mainBottom - 2), wxColour(255, 255, 255));
 }
 
-TEST(DrawingBitmap, AreaAndSideCaps) {
-  struct Case {
-    int w, h;
-    bool fits;
-  } cases[] = {{1, 1, true}, {10000, 10000, true}, {31999, 31999, false}, {32001, 1, false},
-               {0, 10, false}, {32000, 3125, true}, {32000, 3126, false}};
-  for (const Case &c : cases) EXPECT_EQ(drawBitmapFits(c.w, c.h), c.fits) << c.w << " x " << c.h;
-  EXPECT_EQ(drawBitmapPath("/t/a"), "/t/a.bmp");
-  EXPECT_EQ(drawBitmapPath("/t/a.bmp.old"), "/t/a.bmp.old");
+TEST(DrawingBitmap, AreaAndSideCaps)
+{
+    struct Case {
+        int w, h;
+        bool fits;
+    } cases[] = {{1, 1, true}, {10000, 10000, true}, {31999, 31999, false}, {32001, 1, false}, {0, 10, false}, {32000, 3125, true}, {32000, 3126, false}};
+    for (const Case &c : cases) EXPECT_EQ(drawBitmapFits(c.w, c.h), c.fits) << c.w << " x " << c.h;
+    EXPECT_EQ(drawBitmapPath("/t/a"), "/t/a.bmp");
+    EXPECT_EQ(drawBitmapPath("/t/a.bmp.old"), "/t/a.bmp.old");
 }
 
-TEST_F(DrawingTest, ClosingThePopupFrameForgetsIt) {
-  DrawingFrame *f = open("Invocation", "main");
-  ASSERT_NE(f, nullptr);
-  DrawingFrame *other = open("Invocation", "top");
-  ASSERT_NE(other, nullptr);
-  other->toolBar->ToggleTool(DRAW_TOOL_SYNC, true);
-  drawingPopupFrame = f;
-  f->Close(true);
-  pump(100);
-  EXPECT_EQ(drawingPopupFrame, nullptr);
-  EXPECT_EQ(drawingFramesOpen().size(), 1u);
-  EXPECT_EQ(main->drawingWindows.count(), 1);
-  // A view opened from a popup with the frame gone goes to a new window.
-  DrawingFrame *next = ShowDrawingWindow(false, mainiViewFind("Invocation"), entry("leaf"));
-  pump(100);
-  EXPECT_NE(next, nullptr);
-  EXPECT_NE(next, other);
+TEST_F(DrawingTest, ClosingThePopupFrameForgetsIt)
+{
+    DrawingFrame *f = open("Invocation", "main");
+    ASSERT_NE(f, nullptr);
+    DrawingFrame *other = open("Invocation", "top");
+    ASSERT_NE(other, nullptr);
+    other->toolBar->ToggleTool(DRAW_TOOL_SYNC, true);
+    drawingPopupFrame = f;
+    f->Close(true);
+    pump(100);
+    EXPECT_EQ(drawingPopupFrame, nullptr);
+    EXPECT_EQ(drawingFramesOpen().size(), 1u);
+    EXPECT_EQ(main->drawingWindows.count(), 1);
+    // A view opened from a popup with the frame gone goes to a new window.
+    DrawingFrame *next = ShowDrawingWindow(false, mainiViewFind("Invocation"), entry("leaf"));
+    pump(100);
+    EXPECT_NE(next, nullptr);
+    EXPECT_NE(next, other);
 }
 
-TEST_F(DrawingTest, ExampleProjectScreens) {
-  fs::copy(fs::path(VLK_SOURCE_DIR) / "examples", dir.path / "examples", fs::copy_options::recursive);
-  fs::create_directories(dir.path / "out" / "example");
-  vlktest::RunOptions vlkc;
-  vlkc.program = std::string(VLK_BIN_DIR) + "/vlkc";
-  vlkc.cwd = (dir.path / "examples").string();
-  ASSERT_EQ(vlktest::run({"-vdc", "example.vdc"}, vlkc).code, 0);
-  ASSERT_TRUE(main->OpenDatabase((dir.path / "out" / "example" / "example.vdb").string()));
-  struct Shot {
-    const char *view, *name, *file;
-  } shots[] = {{"Invocation", "main", "example-invocation"}, {"Callby", "shape_area", "example-callby"},
-               {"Include", "main.c", "example-include"},   {"Declaration", "main", "example-declaration"},
-               {"Calls", "main", "example-calls"},         {"XRef", "main", "example-xref"}};
-  for (const Shot &s : shots) {
-    int e = entry(s.name);
-    if (!e) continue;
-    DrawingFrame *f = ShowDrawingWindow(true, mainiViewFind(s.view), e);
-    pump(300);
-    if (f) grab(f, s.file);
-  }
+TEST_F(DrawingTest, ExampleProjectScreens)
+{
+    fs::copy(fs::path(VLK_SOURCE_DIR) / "examples", dir.path / "examples", fs::copy_options::recursive);
+    fs::create_directories(dir.path / "out" / "example");
+    vlktest::RunOptions vlkc;
+    vlkc.program = std::string(VLK_BIN_DIR) + "/vlkc";
+    vlkc.cwd = (dir.path / "examples").string();
+    ASSERT_EQ(vlktest::run({"-vdc", "example.vdc"}, vlkc).code, 0);
+    ASSERT_TRUE(main->OpenDatabase((dir.path / "out" / "example" / "example.vdb").string()));
+    struct Shot {
+        const char *view, *name, *file;
+    } shots[] = {{"Invocation", "main", "example-invocation"}, {"Callby", "shape_area", "example-callby"}, {"Include", "main.c", "example-include"}, {"Declaration", "main", "example-declaration"}, {"Calls", "main", "example-calls"}, {"XRef", "main", "example-xref"}};
+    for (const Shot &s : shots) {
+        int e = entry(s.name);
+        if (!e) continue;
+        DrawingFrame *f = ShowDrawingWindow(true, mainiViewFind(s.view), e);
+        pump(300);
+        if (f) grab(f, s.file);
+    }
 }
 
 }  // namespace
 
-int main(int argc, char **argv) {
-  testing::InitGoogleTest(&argc, argv);
-  wxApp::SetInstance(new wxApp());
-  if (!wxEntryStart(argc, argv)) {
-    fprintf(stderr, "no display: the window tests run under xvfb-test\n");
-    return 1;
-  }
-  wxTheApp->OnInit();
-  wxInitAllImageHandlers();
-  int result = RUN_ALL_TESTS();
-  wxEntryCleanup();
-  return result;
+int main(int argc, char **argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    wxApp::SetInstance(new wxApp());
+    if (!wxEntryStart(argc, argv)) {
+        fprintf(stderr, "no display: the window tests run under xvfb-test\n");
+        return 1;
+    }
+    wxTheApp->OnInit();
+    wxInitAllImageHandlers();
+    int result = RUN_ALL_TESTS();
+    wxEntryCleanup();
+    return result;
 }

@@ -65,6 +65,6 @@ struct EnvGuard {
     }
 };
 
-} // namespace guitest
+}  // namespace guitest
 
 #endif

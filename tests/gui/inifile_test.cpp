@@ -16,8 +16,8 @@
 
 namespace {
 
-using guitest::TempDir;
 using guitest::readFile;
+using guitest::TempDir;
 using guitest::writeFile;
 
 TEST(IniFile, PathFromNameAndFolder)
@@ -70,13 +70,7 @@ TEST(IniFile, ReadingRules)
         int found;
         const char *value;
     };
-    const Case cases[] = {{"A", "key", 1, "value"},     {"A", "spaced", 1, "value"},
-                          {"A", "trail", 1, "value  "}, {"A", "empty", 0, ""},
-                          {"A", "blanks", 0, ""},       {"A", "oops", 0, ""},
-                          {"A", "twice", 1, "2"},       {"A", "more", 1, "yes"},
-                          {"A", "last", 1, "abc"},      {"A", "before", 0, ""},
-                          {"[B] junk", "x", 1, "1"},    {"B", "x", 0, ""},
-                          {"broken", "y", 0, ""},       {"a", "key", 0, ""}};
+    const Case cases[] = {{"A", "key", 1, "value"}, {"A", "spaced", 1, "value"}, {"A", "trail", 1, "value  "}, {"A", "empty", 0, ""}, {"A", "blanks", 0, ""}, {"A", "oops", 0, ""}, {"A", "twice", 1, "2"}, {"A", "more", 1, "yes"}, {"A", "last", 1, "abc"}, {"A", "before", 0, ""}, {"[B] junk", "x", 1, "1"}, {"B", "x", 0, ""}, {"broken", "y", 0, ""}, {"a", "key", 0, ""}};
     for (const Case &c : cases) {
         std::string v = "untouched";
         EXPECT_EQ(ini.ReadString(c.section, c.key, v), c.found) << c.section << " " << c.key;
@@ -228,7 +222,7 @@ TEST(IniFile, ReadOnlyFolderIsReportedAndKeepsTheChanges)
         chmod(dir.path.c_str(), 0700);
         EXPECT_EQ(readFile(dir.path / "t.ini"), "[S]\nk = old\n");
     }
-    testing::internal::CaptureStderr();   // the destructor tries once more
+    testing::internal::CaptureStderr();  // the destructor tries once more
 }
 
 TEST(IniFile, FailedWriteKeepsTheOldFileWhole)
@@ -255,9 +249,9 @@ TEST(IniFile, FailedWriteKeepsTheOldFileWhole)
     int entries = 0;
     for (auto &e : std::filesystem::directory_iterator(dir.path))
         entries += e.path().filename() == "t.ini" ? 0 : 1;
-    EXPECT_EQ(entries, 0);   // no temporary file left behind
+    EXPECT_EQ(entries, 0);  // no temporary file left behind
     EXPECT_TRUE(ini.IsDirty());
-    EXPECT_EQ(ini.Commit(), 0);   // a later commit tries again
+    EXPECT_EQ(ini.Commit(), 0);  // a later commit tries again
     EXPECT_EQ(readFile(dir.path / "t.ini").size(), 256 * 1024 + 9u);
 }
 
@@ -291,4 +285,4 @@ TEST(IniFile, SettingsFolderIsPrivateAndFollowsXdg)
     EXPECT_EQ(iniSettingsDirectory(), (dir.path / ".config" / "varnlok_c").string());
 }
 
-} // namespace
+}  // namespace

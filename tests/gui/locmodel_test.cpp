@@ -68,7 +68,7 @@ public:
     int mainViewCount() override { return 1; }
     std::string mainViewName(int m) override { return m == 1 ? "Calls" : ""; }
     int allEntitiesLoad(const std::vector<int> &) override { return (int)all.size(); }
-    void allFilesLoad() override {}
+    void allFilesLoad() override { }
     void reset() override { rows.clear(); }
 
     const char *field(int id, int which, bool longName) const
@@ -101,7 +101,7 @@ public:
         const int *order = orders[r.sortKey];
         auto isLong = [&](int which) {
             return which == LOC_ENTITY ? r.fullNames : which == LOC_DECLARED_IN ? r.fullDeclaredNames
-                                                                                 : which == LOC_FILE && r.fullPaths;
+                                                                                : which == LOC_FILE && r.fullPaths;
         };
         std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
             for (int k = 0; k < 4; k++) {
@@ -268,7 +268,7 @@ TEST_F(Locator, NameSearchTable)
         {LOC_SEARCH_REGEX, "^main$", {"main"}},
         {LOC_SEARCH_CASE, "\xe9t\xe9", {"\xe9t\xe9"}},
         {LOC_SEARCH_NO_CASE, "\xe9T\xe9", {"\xe9t\xe9"}},
-        {LOC_SEARCH_NO_CASE, "\xc9t\xc9", {}},   // bytes above 127 are not folded
+        {LOC_SEARCH_NO_CASE, "\xc9t\xc9", {}},  // bytes above 127 are not folded
     };
     for (const Case &c : cases) {
         model.setSearchMode(c.mode);
@@ -290,7 +290,7 @@ TEST_F(Locator, SearchModeSwitchReplacesTheText)
     EXPECT_EQ(model.searchText(), "*");
     model.setSearchText("beta");
     model.setSearchMode(LOC_SEARCH_CASE);
-    EXPECT_EQ(model.searchText(), "beta");   // neither side is Regex: kept
+    EXPECT_EQ(model.searchText(), "beta");  // neither side is Regex: kept
     EXPECT_EQ(shown(), (Names{"beta"}));
     EXPECT_EQ(source.last.caseSensitive, 1);
 }
@@ -341,7 +341,7 @@ TEST_F(Locator, FilterThenName)
     EXPECT_EQ(shown(), (Names{"alpha", "beta"}));
     model.removeFilter();
     EXPECT_FALSE(model.filterActive());
-    EXPECT_EQ(shown(), (Names{"alpha", "beta", "Alpha"}));   // still in File order
+    EXPECT_EQ(shown(), (Names{"alpha", "beta", "Alpha"}));  // still in File order
 }
 
 // A rebuild that is not followed by a search (an empty search text refuses it) leaves the
@@ -351,7 +351,7 @@ TEST_F(Locator, FilterAfterARebuildIsTakenAgain)
     model.filterBySelection(rowOf("Alpha"), model.columns().file);
     model.setSearchText("");
     EXPECT_EQ(model.setSearchMode(LOC_SEARCH_NO_CASE), LOC_NO_TEXT);
-    source.all.pop_back();   // the next build has fewer entities
+    source.all.pop_back();  // the next build has fewer entities
     source.all.pop_back();
     model.fill();
     const std::string star = "*";
@@ -416,7 +416,7 @@ TEST_F(Locator, SortAndReverseByEachColumn)
         EXPECT_EQ(shown(), c.ascending) << "column " << column;
         Names reversed(c.ascending.rbegin(), c.ascending.rend());
         int builds = source.builds;
-        model.labelClick(column);   // the sort column: reversed in place, no rebuild
+        model.labelClick(column);  // the sort column: reversed in place, no rebuild
         EXPECT_FALSE(model.sortAscending());
         EXPECT_EQ(shown(), reversed);
         EXPECT_EQ(source.builds, builds);
@@ -445,7 +445,7 @@ TEST_F(Locator, ColumnsHideAndShowKeepTheSortColumn)
     EXPECT_EQ(model.toggleColumn(LOC_KIND), -1);
     EXPECT_EQ(model.columns().declaredIn, 1);
     EXPECT_EQ(model.columns().file, 2);
-    EXPECT_EQ(model.sortColumn(), 2);   // still the File column
+    EXPECT_EQ(model.sortColumn(), 2);  // still the File column
     EXPECT_EQ(model.columnLabel(2), "File");
     EXPECT_EQ(source.builds, builds);
     // Hiding the sort column sorts by Entity.
@@ -470,10 +470,10 @@ TEST(LocatorColumns, StoredPositionsTable)
     };
     const Case cases[] = {
         {1, 2, 3, 1, 2, 3, 4},
-        {0, 2, 3, -1, 1, 2, 3},       // 0 reads hidden (it would collide with Entity)
-        {-1, -1, 5, -1, -1, 1, 2},    // renumbered without gaps
+        {0, 2, 3, -1, 1, 2, 3},     // 0 reads hidden (it would collide with Entity)
+        {-1, -1, 5, -1, -1, 1, 2},  // renumbered without gaps
         {3, 1, 2, 3, 1, 2, 4},
-        {2, 2, 1, 2, 3, 1, 4},        // a collision keeps Kind, Declared In, File order
+        {2, 2, 1, 2, 3, 1, 4},  // a collision keeps Kind, Declared In, File order
         {0, 0, 0, -1, -1, -1, 1},
         {-7, 9, 0, -1, 1, -1, 2},
     };
@@ -503,10 +503,10 @@ TEST(LocatorSettings, ReadAndWrite)
     };
     LocatorSettings s = locatorSettingsRead(lookup);
     EXPECT_EQ(s.viewtype, 0);
-    EXPECT_EQ(s.viewdeclaredin, 2);   // missing: default
+    EXPECT_EQ(s.viewdeclaredin, 2);  // missing: default
     EXPECT_EQ(s.viewfile, 1);
     EXPECT_EQ(s.fullpaths, 1);
-    EXPECT_EQ(s.searchoption, 0);     // out of range
+    EXPECT_EQ(s.searchoption, 0);  // out of range
     FakeSource source;
     LocatorModel model(source);
     model.applySettings(s);
@@ -544,7 +544,7 @@ TEST(LocatorSettings, ThroughTheSettingsFile)
         FakeSource source;
         LocatorModel model(source);
         model.applySettings(s);
-        model.toggleColumn(LOC_KIND);   // shown again, at the right end
+        model.toggleColumn(LOC_KIND);  // shown again, at the right end
         locatorSettingsWrite(ini, model.settings());
     }
     IniFile again("varnlok_c", dir.path.string(), 1);
@@ -558,12 +558,19 @@ TEST(LocatorSettings, ThroughTheSettingsFile)
 UserTools tools()
 {
     std::map<std::string, std::string> ini = {
-        {"TOOL_MENU/1", "Edit"},         {"TOOL_MENU/2", "Blame"},         {"TOOL_MENU/3", "Lint"},
-        {"TOOL_MENU/5", "Unreached"},    // after the missing key 4: not read
-        {"POPUP_TOOL_MENU/1", "1"},      {"POPUP_TOOL_MENU/2", "7"},       // 7 has no label
-        {"POPUP_TOOL_MENU/3", "2"},      {"POPUP_TOOL_MENU/4", "3"},       {"POPUP_TOOL_MENU/5", "5"},
-        {"TOOL_PARAMETER/1", "+DeclLine $d"}, {"TOOL_PARAMETER/2", "$C CurLine"},
-        {"TOOL_PARAMETER/3", "-x"},      {"TOOL_COMMAND/1", std::string(400, 'e')},
+        {"TOOL_MENU/1", "Edit"},
+        {"TOOL_MENU/2", "Blame"},
+        {"TOOL_MENU/3", "Lint"},
+        {"TOOL_MENU/5", "Unreached"},  // after the missing key 4: not read
+        {"POPUP_TOOL_MENU/1", "1"},
+        {"POPUP_TOOL_MENU/2", "7"},  // 7 has no label
+        {"POPUP_TOOL_MENU/3", "2"},
+        {"POPUP_TOOL_MENU/4", "3"},
+        {"POPUP_TOOL_MENU/5", "5"},
+        {"TOOL_PARAMETER/1", "+DeclLine $d"},
+        {"TOOL_PARAMETER/2", "$C CurLine"},
+        {"TOOL_PARAMETER/3", "-x"},
+        {"TOOL_COMMAND/1", std::string(400, 'e')},
     };
     return userToolsRead([&](const std::string &section, const std::string &key, std::string &value) {
         auto found = ini.find(section + "/" + key);
@@ -579,7 +586,7 @@ TEST(UserTools, ReadUntilAKeyIsMissing)
     UserTools t = tools();
     EXPECT_EQ(t.labels.size(), 3u);
     EXPECT_EQ(t.popup, (std::vector<int>{1, 7, 2, 3, 5}));
-    EXPECT_EQ(t.commands[1].size(), 400u);   // no 255-character limit
+    EXPECT_EQ(t.commands[1].size(), 400u);  // no 255-character limit
     EXPECT_EQ(t.parameters[2], "$C CurLine");
 }
 
@@ -598,34 +605,17 @@ TEST_F(Locator, EntityPopupPerColumn)
         // Kind: only the filter entries, nothing recorded.
         {"main", kind, {"401 Filter By Selection", "402 (off) Remove Filter"}, false},
         // A class: views, Browse Class, source, Doroz Evur, tools ("$C" off, "$D" needs a file).
-        {"Alpha", 0,
-         {"1004 View Members", "-", "8020 Browse Class", "-", "8000 View Source File",
-          "8003 Doroz Evur for \"Alpha\"", "3001 Edit", "3002 (off) Blame", "3003 Lint", "-",
-          "402 (off) Remove Filter"},
-         true},
+        {"Alpha", 0, {"1004 View Members", "-", "8020 Browse Class", "-", "8000 View Source File", "8003 Doroz Evur for \"Alpha\"", "3001 Edit", "3002 (off) Blame", "3003 Lint", "-", "402 (off) Remove Filter"}, true},
         // A member whose class is known; the "&" of its name doubled for the menu label.
-        {"operator&", 0,
-         {"8021 (off) Browse Parent Class", "-", "8000 View Source File", "8003 Doroz Evur for \"operator&&\"",
-          "3001 Edit", "3002 (off) Blame", "3003 Lint", "-", "402 (off) Remove Filter"},
-         true},
+        {"operator&", 0, {"8021 (off) Browse Parent Class", "-", "8000 View Source File", "8003 Doroz Evur for \"operator&&\"", "3001 Edit", "3002 (off) Blame", "3003 Lint", "-", "402 (off) Remove Filter"}, true},
         // No file: View Source File and the "$D" tool are off.
-        {"\xe9t\xe9", 0,
-         {"8000 (off) View Source File", "8003 Doroz Evur for \"\xe9t\xe9\"", "3001 (off) Edit",
-          "3002 (off) Blame", "3003 Lint", "-", "402 (off) Remove Filter"},
-         true},
+        {"\xe9t\xe9", 0, {"8000 (off) View Source File", "8003 Doroz Evur for \"\xe9t\xe9\"", "3001 (off) Edit", "3002 (off) Blame", "3003 Lint", "-", "402 (off) Remove Filter"}, true},
         // Declared In: the views of the entity it names, then both filter entries.
-        {"x", declaredIn,
-         {"1002 View Declaration", "-", "8000 View Source File", "8003 Doroz Evur for \"beta\"", "3001 Edit",
-          "3002 (off) Blame", "3003 Lint", "-", "401 Filter By Selection", "402 (off) Remove Filter"},
-         true},
+        {"x", declaredIn, {"1002 View Declaration", "-", "8000 View Source File", "8003 Doroz Evur for \"beta\"", "3001 Edit", "3002 (off) Blame", "3003 Lint", "-", "401 Filter By Selection", "402 (off) Remove Filter"}, true},
         // No declared-in entity, no file: only the filter entries.
         {"main", declaredIn, {"401 Filter By Selection", "402 (off) Remove Filter"}, false},
         {"\xe9t\xe9", file, {"401 Filter By Selection", "402 (off) Remove Filter"}, false},
-        {"main", file,
-         {"1003 View Includes", "1005 (off) View Included By", "-", "8000 View Source File",
-          "8003 Doroz Evur for \"a.c\"", "3001 Edit", "3002 (off) Blame", "3003 Lint", "-",
-          "401 Filter By Selection", "402 (off) Remove Filter"},
-         true},
+        {"main", file, {"1003 View Includes", "1005 (off) View Included By", "-", "8000 View Source File", "8003 Doroz Evur for \"a.c\"", "3001 Edit", "3002 (off) Blame", "3003 Lint", "-", "401 Filter By Selection", "402 (off) Remove Filter"}, true},
     };
     for (const Case &c : cases) {
         int before = source.history;
@@ -694,8 +684,8 @@ TEST_F(Locator, ModesGroupsAndReset)
     model.setMode(LOC_MODE_TOP);
     EXPECT_EQ(shown(), (Names{"beta", "main", "operator&", "operator+"}));
     model.setMode(LOC_MODE_KIND);
-    EXPECT_EQ(model.groupSelection(), 1);   // the selection last used in mode Kind
-    model.setMode((LocMode)3);              // no such mode, no such search mode: ignored
+    EXPECT_EQ(model.groupSelection(), 1);  // the selection last used in mode Kind
+    model.setMode((LocMode)3);             // no such mode, no such search mode: ignored
     model.setSearchMode((LocSearchMode)3);
     EXPECT_EQ(model.mode(), LOC_MODE_KIND);
     EXPECT_EQ(model.searchMode(), LOC_SEARCH_CASE);
@@ -718,17 +708,17 @@ TEST_F(Locator, CellClicksSelectAndSyncOnlyWithASyncedView)
         int column;
         bool synced;
         bool recorded;
-        int selected;   // -1: the selection dropped; 1: the row stays selected
+        int selected;  // -1: the selection dropped; 1: the row stays selected
         int highlighted;
     };
     const int kind = 1, declaredIn = 2, file = 3;
     const Case cases[] = {
-        {"main", 0, false, false, 1, -1},          // no Sync box: only selects
+        {"main", 0, false, false, 1, -1},  // no Sync box: only selects
         {"main", file, false, false, 1, -1},
-        {"main", kind, true, false, 1, -1},        // a Kind cell never syncs
+        {"main", kind, true, false, 1, -1},  // a Kind cell never syncs
         {"main", 0, true, true, 1, 1},
         {"x", declaredIn, true, true, 1, 1},
-        {"main", declaredIn, true, false, -1, -1}, // names no entity
+        {"main", declaredIn, true, false, -1, -1},  // names no entity
         {"\xe9t\xe9", file, true, false, -1, -1},
     };
     for (const Case &c : cases) {
@@ -740,7 +730,7 @@ TEST_F(Locator, CellClicksSelectAndSyncOnlyWithASyncedView)
         EXPECT_EQ(model.selectedRow, c.selected < 0 ? -1 : row) << c.row << " " << c.column;
         EXPECT_EQ(model.highlightRow, c.highlighted < 0 ? -1 : row) << c.row << " " << c.column;
     }
-    model.runSearch();   // every search clears the selection
+    model.runSearch();  // every search clears the selection
     EXPECT_EQ(model.selectedRow, -1);
     EXPECT_EQ(model.cellClick(model.shownCount(), 0, true), 0);
 }
@@ -749,17 +739,17 @@ TEST_F(Locator, FindRowByName)
 {
     EXPECT_EQ(model.findRow("beta", nullptr, 0, 0), 3);
     EXPECT_EQ(model.findRow("nothing", nullptr, 0, 0), 0);
-    model.labelClick(0);   // reversed: the same entity, another row
+    model.labelClick(0);  // reversed: the same entity, another row
     EXPECT_EQ(model.findRow("beta", nullptr, 0, 0), 5);
 }
 
 TEST_F(Locator, FitWidth)
 {
     auto measure = [](const std::string &text) { return (int)text.size() * 7; };
-    EXPECT_EQ(model.fitWidth(0, measure), 9 * 7 + 20);      // "alphabet", "operator+" ...
+    EXPECT_EQ(model.fitWidth(0, measure), 9 * 7 + 20);  // "alphabet", "operator+" ...
     model.setSearchText("x");
     model.runSearch();
-    EXPECT_EQ(model.fitWidth(0, measure), 10 + 20);         // at least 10 before the 20
+    EXPECT_EQ(model.fitWidth(0, measure), 10 + 20);  // at least 10 before the 20
     model.setSearchText("nothing");
     model.runSearch();
     EXPECT_EQ(model.fitWidth(0, measure), -1);
@@ -767,7 +757,7 @@ TEST_F(Locator, FitWidth)
 
 TEST_F(Locator, EntityListText)
 {
-    model.toggleColumn(LOC_KIND);                 // Declared In 1, File 2
+    model.toggleColumn(LOC_KIND);  // Declared In 1, File 2
     model.filterBySelection(rowOf("x"), model.columns().declaredIn);
     model.setSearchText("?");
     model.runSearch();
@@ -801,13 +791,13 @@ TEST(LocatorRows, ColumnWidthsByPosition)
     saved.kind = 60;
     saved.declaredIn = 120;
     saved.file = 150;
-    LocatorColumns cols = LocatorColumns::fromStored(3, -1, 1);   // File 1, Kind 2
+    LocatorColumns cols = LocatorColumns::fromStored(3, -1, 1);  // File 1, Kind 2
     EXPECT_EQ(locColumnWidths(cols, saved), (std::vector<int>{200, 150, 60}));
     LocatorWidths back = locSavedWidths(cols, {210, 155, 0}, saved);
     EXPECT_EQ(back.entity, 210);
     EXPECT_EQ(back.file, 155);
-    EXPECT_EQ(back.kind, 60);          // a width of 0 keeps the saved one
-    EXPECT_EQ(back.declaredIn, 120);   // hidden: kept
+    EXPECT_EQ(back.kind, 60);         // a width of 0 keeps the saved one
+    EXPECT_EQ(back.declaredIn, 120);  // hidden: kept
     back = locSavedWidths(cols, {}, saved);
     EXPECT_EQ(back.entity, 200);
 }
@@ -823,7 +813,7 @@ TEST(LocatorRows, VisibleAndGridRows)
         {300, 20, 0, 20, true, 1000, 14},
         {300, 20, 16, 20, true, 1000, 13},
         {300, 20, 0, 20, true, 5, 5},
-        {10, 20, 0, 20, true, 1000, 1},    // too small: one row still counts
+        {10, 20, 0, 20, true, 1000, 1},  // too small: one row still counts
         {300, 20, 0, 20, true, 0, 1},
         {300, 20, 0, 20, false, 1000, 1},
         {300, 20, 0, 0, true, 1000, 1},

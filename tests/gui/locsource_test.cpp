@@ -20,7 +20,7 @@ using Names = std::vector<std::string>;
 // The database, written on first use; empty when vlkc failed.
 const std::string &database()
 {
-    static bfx::TempDir *tmp = new bfx::TempDir();   // lives to the end of the program
+    static bfx::TempDir *tmp = new bfx::TempDir();  // lives to the end of the program
     static std::string path;
     static bool tried = false;
     if (!tried) {
@@ -119,7 +119,7 @@ TEST_F(LocatorDatabase, MainViewsAndTheirTopEntities)
         int all = model.entityCount();
         listed += all;
         model.setMode(LOC_MODE_TOP);
-        EXPECT_EQ(model.groupSelection(), g > 0 ? g - 1 : 0);   // Top keeps its own selection
+        EXPECT_EQ(model.groupSelection(), g > 0 ? g - 1 : 0);  // Top keeps its own selection
         model.setGroup(g);
         EXPECT_LE(model.entityCount(), all) << model.groups()[(size_t)g];
     }

@@ -53,7 +53,7 @@ void setTime(const fs::path &p, time_t t)
 // Answers every modal dialog (message boxes included) without showing it, and records
 // what it was asked.
 struct DialogAnswers : wxModalDialogHook {
-    std::vector<std::string> asked;   // "title|message"
+    std::vector<std::string> asked;  // "title|message"
     int answer = wxID_OK;
     DialogAnswers() { Register(); }
     ~DialogAnswers() override { Unregister(); }
@@ -67,7 +67,7 @@ struct DialogAnswers : wxModalDialogHook {
             return wxID_YES;
         return answer;
     }
-    void Exit(wxDialog *) override {}
+    void Exit(wxDialog *) override { }
 };
 
 struct OpenTest : testing::Test {
@@ -170,7 +170,7 @@ TEST_F(OpenTest, RecentListOpensNewestFirstAndAsksBeforeReplacing)
     size_t at1 = 0, at0 = 0;
     frame->fileMenu->FindChildItem(CMD_RECENT_FIRST + 1, &at1);
     frame->fileMenu->FindChildItem(CMD_RECENT_FIRST, &at0);
-    EXPECT_LT(at1, at0);   // newest first
+    EXPECT_LT(at1, at0);  // newest first
 
     answers.answer = wxID_CANCEL;
     frame->RunCommand(CMD_RECENT_FIRST);
@@ -216,7 +216,7 @@ TEST_F(OpenTest, ProjectWithChangedSourcesWaitsForTheUpdatedFilesWindow)
     ASSERT_TRUE(frame->updatedFrame);
     UpdatedFilesFrame *check = frame->updatedFrame;
     EXPECT_TRUE(check->IsShown());
-    EXPECT_FALSE(frame->IsEnabled());   // the check window is modal
+    EXPECT_FALSE(frame->IsEnabled());  // the check window is modal
     ASSERT_EQ(check->fileList->GetCount(), 1u);
     EXPECT_EQ(check->fileList->GetString(0), "b.c");
     EXPECT_EQ(check->listLabel->GetLabel(), "1 0f 2 Files have been modified since last build");
@@ -316,11 +316,11 @@ TEST_F(OpenTest, UnchangedProjectOpensItsDatabaseAtOnce)
     fs::path p = project();
     makeFrame();
     DialogAnswers answers;
-    frame->OpenFile((work / "p").string());   // the project is found before the database
+    frame->OpenFile((work / "p").string());  // the project is found before the database
     ASSERT_TRUE(frame->ProjectOpen());
     EXPECT_TRUE(frame->databaseOpen);
     EXPECT_FALSE(frame->updatedFrame);
-    EXPECT_TRUE(frame->IsEnabled());   // the unshown check window let go of the others
+    EXPECT_TRUE(frame->IsEnabled());  // the unshown check window let go of the others
     EXPECT_EQ(frame->locatorTitle, "C Database: p");
     EXPECT_EQ(frame->project->databaseUpToDate, 1);
     EXPECT_EQ(frame->statusPanel->databaseLight->Picture(), PICTURE_BULB_LIT);
@@ -375,7 +375,7 @@ TEST_F(OpenTest, ProjectWithoutDatabaseAndUnreadableProject)
     EXPECT_NE(guitest::readFile(work / "n.vdc").find("DbFilename:"), std::string::npos);
 
     if (geteuid() == 0)
-        return;   // root reads the unreadable file
+        return;  // root reads the unreadable file
     guitest::writeFile(work / "u.vdc", "Version:1.2.7\n");
     chmod((work / "u.vdc").c_str(), 0);
     frame->OpenFile((work / "u.vdc").string());
@@ -404,7 +404,7 @@ TEST_F(OpenTest, ExampleDatabaseOfTheHelpMenuOpensAndTheFrameIsPictured)
         mainSeen = mainSeen || f.find("examples/src/main.c") != std::string::npos;
     EXPECT_TRUE(mainSeen);
     std::string found;
-    EXPECT_TRUE(frame->LocateSourceFile("/nowhere/fastgrep.vdb", found));   // by search path
+    EXPECT_TRUE(frame->LocateSourceFile("/nowhere/fastgrep.vdb", found));  // by search path
     EXPECT_EQ(found, fs::path(frame->databasePath).parent_path().string() + "/fastgrep.vdb");
     EXPECT_FALSE(frame->LocateSourceFile("", found));
     EXPECT_TRUE(found.empty());
@@ -438,4 +438,4 @@ TEST_F(OpenTest, ExampleDatabaseOfTheHelpMenuOpensAndTheFrameIsPictured)
     EXPECT_EQ(shot.GetRed(at.x + 300, at.y + 200), 255);
 }
 
-} // namespace
+}  // namespace

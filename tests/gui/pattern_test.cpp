@@ -70,7 +70,7 @@ TEST(NameFilter, WholeNameMatches)
 {
     struct Case {
         const char *typed;
-        int mode;   // 0 Case, 1 No Case, 2 Regex
+        int mode;  // 0 Case, 1 No Case, 2 Regex
         const char *name;
         bool passes;
     };
@@ -109,9 +109,9 @@ TEST(NameFilter, NullNameAndNullText)
 {
     NameFilter f;
     EXPECT_EQ(f.fromText("x*", false), PATTERN_OK);
-    EXPECT_FALSE(f.match(nullptr));   // a missing text never matches a non-empty pattern
+    EXPECT_FALSE(f.match(nullptr));  // a missing text never matches a non-empty pattern
     EXPECT_EQ(f.fromText("", false), PATTERN_OK);
-    EXPECT_TRUE(f.match(nullptr));    // ... but matches the empty one
+    EXPECT_TRUE(f.match(nullptr));  // ... but matches the empty one
     EXPECT_EQ(f.compile(nullptr), PATTERN_NULL);
     EXPECT_FALSE(f.hasText());
     EXPECT_TRUE(f.match(nullptr));
@@ -123,7 +123,7 @@ TEST(Patterns, Refusals)
         std::string typed;
         bool regex;
         int status;
-        const char *message;   // part of the message
+        const char *message;  // part of the message
     };
     const Case cases[] = {
         {"[a", true, PATTERN_BAD, "Unmatched [, [^, [:, [., or [="},
@@ -141,7 +141,7 @@ TEST(Patterns, Refusals)
         {"a**", true, PATTERN_TOO_COMPLEX, "too complex"},
         {"x?+", true, PATTERN_TOO_COMPLEX, "too complex"},
         {"za'\xb4\xb4\xb4\xba" + std::string(25, '+'), true, PATTERN_TOO_COMPLEX, "too complex"},
-        {"W*`???+++++++^+++++?W", true, PATTERN_TOO_COMPLEX, "too complex"},   // over 10 s to compile
+        {"W*`???+++++++^+++++?W", true, PATTERN_TOO_COMPLEX, "too complex"},  // over 10 s to compile
         {std::string(12, '(') + "a" + std::string(12, ')'), true, PATTERN_OK, ""},
         {[] {
              std::string p = "a";
@@ -151,7 +151,7 @@ TEST(Patterns, Refusals)
          }(),
          true, PATTERN_TOO_COMPLEX, "too complex"},
         {"a+b+c+d+e+f+g+h+i+j+k+l+", true, PATTERN_OK, ""},
-        {"+a\\(*b\\|?c\\)", true, PATTERN_OK, ""},   // operators with nothing before them are characters
+        {"+a\\(*b\\|?c\\)", true, PATTERN_OK, ""},  // operators with nothing before them are characters
         {"[+*?]+x", true, PATTERN_OK, ""},
         // Plain text never reaches the regex library: 300 letters (1,200 bytes translated
         // with folding) are accepted.
@@ -202,9 +202,9 @@ TEST(SearchPattern, MatchWholeAndPrefix)
     EXPECT_EQ(p.match("counter", false), 7);
     EXPECT_EQ(p.match("counter", true), 1);
     ASSERT_EQ(p.compile("coun"), PATTERN_OK);
-    EXPECT_EQ(p.match("counter", true), 0);    // only a prefix matches
+    EXPECT_EQ(p.match("counter", true), 0);  // only a prefix matches
     EXPECT_EQ(p.match("counter", false), 4);
-    EXPECT_EQ(p.match("recount", false), 0);   // matches at the first character only
+    EXPECT_EQ(p.match("recount", false), 0);  // matches at the first character only
     EXPECT_EQ(p.match(nullptr, false), 0);
     // An empty text placed "contains" matches every text, yet an empty match counts as none.
     ASSERT_EQ(p.fromText("", false, PATTERN_CONTAINS, false), PATTERN_OK);
@@ -224,8 +224,8 @@ TEST(SearchPattern, OneSearchPerLine)
     const Case cases[] = {
         {"foo", "a foo b foo", true, 2, 3},
         {"^foo", "foo bar", true, 0, 3},
-        {"^foo", "bar foo", false, 0, 0},   // "^" is the start of the line, not of each try
-        {"o*", "foo", false, 0, 0},         // the leftmost match is the empty one at 0: no find
+        {"^foo", "bar foo", false, 0, 0},  // "^" is the start of the line, not of each try
+        {"o*", "foo", false, 0, 0},        // the leftmost match is the empty one at 0: no find
         {"x*", "abc", false, 0, 0},
         {"b\\|ab", "cab", true, 1, 2},
     };
@@ -251,12 +251,15 @@ TEST(Patterns, BytesInTheCLocale)
     NameFilter one, two;
     ASSERT_EQ(one.compile("a.b"), PATTERN_OK);
     ASSERT_EQ(two.compile("a..b"), PATTERN_OK);
-    EXPECT_FALSE(one.match("a\xc3\xa9" "b"));   // two bytes of UTF-8 are two characters
-    EXPECT_TRUE(two.match("a\xc3\xa9" "b"));
-    EXPECT_TRUE(one.match("a\xff" "b"));        // and an invalid sequence is no error
+    EXPECT_FALSE(one.match("a\xc3\xa9"
+                           "b"));  // two bytes of UTF-8 are two characters
+    EXPECT_TRUE(two.match("a\xc3\xa9"
+                          "b"));
+    EXPECT_TRUE(one.match("a\xff"
+                          "b"));  // and an invalid sequence is no error
     NameFilter bad;
     EXPECT_EQ(bad.compile("a\\(b"), PATTERN_BAD);
-    EXPECT_EQ(bad.message(), "Unmatched ( or \\(");   // the library's untranslated message
+    EXPECT_EQ(bad.message(), "Unmatched ( or \\(");  // the library's untranslated message
     std::setlocale(LC_ALL, saved.c_str());
     if (!utf8)
         GTEST_SKIP() << "no C.UTF-8 locale here: checked in the C locale only";

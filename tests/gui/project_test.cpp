@@ -40,11 +40,21 @@ TEST(DirHelp, MaskKnowsStarAndQuestionOnlyAndMindsCase)
         const char *mask, *name;
         bool match;
     } cases[] = {
-        {"*.c", "a.c", true},       {"*.c", "a.C", false},    {"*.c", "a.cpp", false},
-        {"*", "", true},            {"?", "", false},         {"a?c", "abc", true},
-        {"*.*", "Makefile", false}, {"*.*", "a.b.c", true},   {"[ab].c", "a.c", false},
-        {"[ab].c", "[ab].c", true}, {"**x", "abx", true},     {"*a*b", "xaaxb", true},
-        {"*a*b", "xaaxbc", false},  {"", "", true},           {"", "a", false},
+        {"*.c", "a.c", true},
+        {"*.c", "a.C", false},
+        {"*.c", "a.cpp", false},
+        {"*", "", true},
+        {"?", "", false},
+        {"a?c", "abc", true},
+        {"*.*", "Makefile", false},
+        {"*.*", "a.b.c", true},
+        {"[ab].c", "a.c", false},
+        {"[ab].c", "[ab].c", true},
+        {"**x", "abx", true},
+        {"*a*b", "xaaxb", true},
+        {"*a*b", "xaaxbc", false},
+        {"", "", true},
+        {"", "a", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(dirMaskMatch(c.mask, c.name), c.match) << c.mask << " " << c.name;
@@ -59,9 +69,9 @@ TEST(DirHelp, ListFilesByMaskOrderSortedSkippingDotsAndFolders)
     std::string dir = t.path.string() + "/";
     std::vector<std::string> out;
     dirListFiles(dir, out, {"*.c", "*.h", "*.*"});
-    EXPECT_EQ(dir, t.path.string());   // the caller's trailing "/" is gone
+    EXPECT_EQ(dir, t.path.string());  // the caller's trailing "/" is gone
     std::string p = dir + "/";
-    std::vector<std::string> want = {p + "a.c", p + "b.c", p + "a.h",  p + "a.c",
+    std::vector<std::string> want = {p + "a.c", p + "b.c", p + "a.h", p + "a.c",
                                      p + "a.h", p + "b.c", p + "z.txt"};
     EXPECT_EQ(out, want);
     std::vector<std::string> none;
@@ -77,7 +87,7 @@ TEST(DirHelp, WalkIsDepthFirstSortedAndEndsAtASymlinkLoop)
     TempDir t;
     for (const char *d : {"b", "a", "a/y", "a/x", "a/.git", "b/c"})
         fs::create_directory(t.path / d);
-    fs::create_directory_symlink(t.path, t.path / "a" / "x" / "up");   // a loop to the top
+    fs::create_directory_symlink(t.path, t.path / "a" / "x" / "up");  // a loop to the top
     std::string dir = t.path.string();
     std::vector<std::string> out;
     dirWalkTree(dir, out);
@@ -172,7 +182,7 @@ TEST_F(ProjectTest, MissingDefaultsAreFilledAndWrittenBackOnce)
     EXPECT_EQ(p->htmlDir, t.path.string() + "/demo_html");
     EXPECT_EQ(p->htmlIndex, t.path.string() + "/demo_html/index.html");
     EXPECT_EQ(p->text, 1);
-    EXPECT_EQ(p->report, 1);   // both were off and a default was filled
+    EXPECT_EQ(p->report, 1);  // both were off and a default was filled
     EXPECT_EQ(p->wildCards, "*.c, *.cpp, *.h");
     EXPECT_EQ(p->savedWrites, 1);
     EXPECT_TRUE(messages.empty());
@@ -199,8 +209,7 @@ TEST_F(ProjectTest, OldVersionsAreWrittenBackAndNumbersCompareAsNumbers)
     struct {
         const char *version;
         int writes;
-    } cases[] = {{"Version:1.2.4\n", 1}, {"Version:1.2.3\n", 1}, {"", 1},
-                 {"Version:1.2.10\n", 0}, {"Version:1.2.7\n", 0}, {"Version:1.3\n", 0}};
+    } cases[] = {{"Version:1.2.4\n", 1}, {"Version:1.2.3\n", 1}, {"", 1}, {"Version:1.2.10\n", 0}, {"Version:1.2.7\n", 0}, {"Version:1.3\n", 0}};
     for (const auto &c : cases) {
         writeFile(file("v.vdc"), std::string(full) + c.version);
         auto p = Project::Load(file("v.vdc").string(), hooks);
@@ -214,7 +223,7 @@ TEST_F(ProjectTest, OldVersionsAreWrittenBackAndNumbersCompareAsNumbers)
     writeFile(file("old.vdr.vdc"), std::string(full) + "Version:1.2.4\n");
     auto old = Project::Load(file("old.vdr.vdc").string(), hooks);
     ASSERT_TRUE(old);
-    EXPECT_EQ(old->name, "old");   // a further ".vdr" is cut from the name only
+    EXPECT_EQ(old->name, "old");  // a further ".vdr" is cut from the name only
     EXPECT_EQ(status, (std::vector<std::string>{"Verifying Project Files....", "Loading Database...."}));
     EXPECT_NE(readFile(file("old.vdr.vdc")).find("Version:1.2.7"), std::string::npos);
     cparsProjectClose();
@@ -228,9 +237,7 @@ TEST_F(ProjectTest, NamesKeepAnExtensionInCapitalsAndShortNamesWhole)
 {
     struct {
         const char *file, *name, *base;
-    } cases[] = {{"/p/x.vdc", "x", "/p/x"},         {"/p/X.VDC", "X.VDC", "/p/X.VDC"},
-                 {"/p/vdc", "vdc", "/p/vdc"},       {"abc", "abc", "abc"},
-                 {".vdc", "", ""},                  {"/p/a.b.vdc", "a.b", "/p/a.b"}};
+    } cases[] = {{"/p/x.vdc", "x", "/p/x"}, {"/p/X.VDC", "X.VDC", "/p/X.VDC"}, {"/p/vdc", "vdc", "/p/vdc"}, {"abc", "abc", "abc"}, {".vdc", "", ""}, {"/p/a.b.vdc", "a.b", "/p/a.b"}};
     for (const auto &c : cases) {
         std::string name, base;
         projectBaseName(c.file, name, base);
@@ -276,7 +283,7 @@ TEST_F(ProjectTest, ModifiedFilesScanAndTheDatabaseLight)
     ASSERT_TRUE(p);
     EXPECT_EQ(databaseTime, 2000);
     EXPECT_TRUE(p->modifiedFiles.empty());
-    EXPECT_EQ(p->databaseUpToDate, 1);   // without rescan the sources are not looked at
+    EXPECT_EQ(p->databaseUpToDate, 1);  // without rescan the sources are not looked at
     EXPECT_EQ(dbLight, 1);
     p->CheckModifiedFiles(1);
     EXPECT_EQ(p->modifiedFiles, std::vector<std::string>{"b.c"});
@@ -307,11 +314,13 @@ TEST_F(ProjectTest, ReportCheckRules)
         bool index, txt, dic;
         int want;
     } cases[] = {
-        {1, 0, 1, 0, false, true, true, 0},  // html wanted, no index page
-        {1, 0, 1, 0, true, false, false, 1}, // text not wanted without report
-        {1, 1, 1, 0, true, false, true, 0},  {1, 1, 1, 0, true, true, false, 1},
-        {1, 1, 0, 1, true, true, false, 0},  {1, 1, 0, 1, true, false, true, 1},
-        {1, 1, 0, 0, true, false, false, 1}, // report but neither text nor sep
+        {1, 0, 1, 0, false, true, true, 0},   // html wanted, no index page
+        {1, 0, 1, 0, true, false, false, 1},  // text not wanted without report
+        {1, 1, 1, 0, true, false, true, 0},
+        {1, 1, 1, 0, true, true, false, 1},
+        {1, 1, 0, 1, true, true, false, 0},
+        {1, 1, 0, 1, true, false, true, 1},
+        {1, 1, 0, 0, true, false, false, 1},  // report but neither text nor sep
         {0, 0, 1, 0, false, false, false, 1},
     };
     fs::create_directories(file("h"));
@@ -524,4 +533,4 @@ TEST(OpenPlan, MainViewsLayout)
     EXPECT_EQ(openMainViewsLayout(1280, 1000, false).fileBrowser.width, 930);
 }
 
-} // namespace
+}  // namespace

@@ -58,7 +58,7 @@ struct RunAnswers : wxModalDialogHook {
             return wxID_OK;
         return answer;
     }
-    void Exit(wxDialog *) override {}
+    void Exit(wxDialog *) override { }
 };
 
 void runShot(wxWindow *w, const char *name)
@@ -162,7 +162,7 @@ TEST_F(RunTest, AnalysisToSuccessRefusesWhatWouldDisturbIt)
     EXPECT_TRUE(guarded);
     EXPECT_TRUE(second);
     EXPECT_TRUE(databaseClosed);
-    EXPECT_TRUE(buttons);   // only Abort, and the main frame disabled for the run
+    EXPECT_TRUE(buttons);  // only Abort, and the main frame disabled for the run
     EXPECT_FALSE(RunGuard::active());
     EXPECT_EQ(analyze->LastState(), 0);
     EXPECT_EQ(analyze->statusLine->GetLabel(), RUN_BUILD_DONE);

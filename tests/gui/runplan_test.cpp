@@ -40,7 +40,7 @@ TEST(RunProgress, ValueIsClampedAndNanReadsZero)
 TEST(RunProgress, TickerSuppressesRepeatsAcrossRuns)
 {
     ProgressTicker ticker;
-    EXPECT_TRUE(ticker.Update(0.0f));    // the first report always paints
+    EXPECT_TRUE(ticker.Update(0.0f));  // the first report always paints
     EXPECT_FALSE(ticker.Update(0.0f));
     EXPECT_TRUE(ticker.Update(0.5f));
     EXPECT_FALSE(ticker.Update(0.50000001f));
@@ -114,10 +114,10 @@ TEST(RunMonitor, LogLinesTitleOnceAndAbort)
     FakeView view;
     ProgressTicker ticker;
     RunMonitor monitor(source, view, ticker);
-    source.records = {{2, "a.c", "Analyze a.c", 0.0f},   // report 1: two passes
+    source.records = {{2, "a.c", "Analyze a.c", 0.0f},  // report 1: two passes
                       {2, nullptr, nullptr, 0.0f},
-                      {2, "a.c", nullptr, 0.25f},        // report 2: same title again
-                      {2, "b.c", "Analyze b.c", 0.5f},   // report 3
+                      {2, "a.c", nullptr, 0.25f},       // report 2: same title again
+                      {2, "b.c", "Analyze b.c", 0.5f},  // report 3
                       {2, nullptr, nullptr, 0.5f}};
     EXPECT_EQ(monitor.Poll(), 0);
     EXPECT_EQ(source.next, 2u);
@@ -140,7 +140,7 @@ TEST(RunMonitor, SecondRunShowsAnalyzingAgain)
     FakeSource source;
     FakeView view;
     RunMonitor monitor(source, view, analyzeProgressTicker);
-    monitor.lastState = -1;   // the previous run was aborted
+    monitor.lastState = -1;  // the previous run was aborted
     source.records = {{2, nullptr, nullptr, std::numeric_limits<float>::quiet_NaN()}};
     monitor.Poll();
     ASSERT_FALSE(view.events.empty());
@@ -385,19 +385,19 @@ TEST(ReportOptions, DirectoryChecks)
 {
     struct Case {
         const char *dir;
-        bool answer;            // what the user answers to every question
+        bool answer;  // what the user answers to every question
         int result;
         std::vector<DirQuestion> asked;
         bool created;
     };
     const Case cases[] = {
-        {"/w", true, 1, {}, false},                                   // writable
-        {"/ro", true, 1, {DIRQ_READ_ONLY}, false},                    // read-only accepted
-        {"/ro", false, 0, {DIRQ_READ_ONLY}, false},                   // read-only refused
-        {"/new", true, 1, {DIRQ_CREATE}, true},                       // created on Yes
-        {"/new", false, 0, {DIRQ_CREATE}, false},                     // not created on No
-        {"/bad", true, 0, {DIRQ_CREATE, DIRQ_CREATE_FAILED}, true},   // creation fails
-        {"", true, 1, {}, false},                                     // working directory
+        {"/w", true, 1, {}, false},                                  // writable
+        {"/ro", true, 1, {DIRQ_READ_ONLY}, false},                   // read-only accepted
+        {"/ro", false, 0, {DIRQ_READ_ONLY}, false},                  // read-only refused
+        {"/new", true, 1, {DIRQ_CREATE}, true},                      // created on Yes
+        {"/new", false, 0, {DIRQ_CREATE}, false},                    // not created on No
+        {"/bad", true, 0, {DIRQ_CREATE, DIRQ_CREATE_FAILED}, true},  // creation fails
+        {"", true, 1, {}, false},                                    // working directory
     };
     for (const Case &c : cases) {
         FakeProbe probe;

@@ -17,7 +17,7 @@ TEST(SchemeValues, EverySlotInDeclaredOrder)
     struct Expect {
         const char *member;
         SchemeKind kind;
-        const char *colour;   // fixed colour name, or the settings key
+        const char *colour;  // fixed colour name, or the settings key
         int width;
         SchemeStyle style;
     };
@@ -130,7 +130,7 @@ TEST(SchemeValues, StoredValues)
                                k.ibackground + "\n");
         IniFile ini("t", dir.path.string(), 1);
         SchemeRgb rgb = schemeLoadInactive(ini);
-        EXPECT_EQ(rgb.r, 0);   // low 8 bits
+        EXPECT_EQ(rgb.r, 0);  // low 8 bits
         EXPECT_EQ(rgb.g, 10);
         EXPECT_EQ(rgb.b, 255);
         SchemeColours c = schemeLoadColours(ini);
@@ -146,4 +146,4 @@ TEST(SchemeValues, StoredValues)
     }
 }
 
-} // namespace
+}  // namespace

@@ -20,7 +20,7 @@ TEST(StatusTexts, DatabaseAndReportLights)
 {
     guitest::EnvGuard tz("TZ", "UTC");
     tzset();
-    time_t t = 86400 * 365;   // 1971-01-01 00:00:00 UTC, a Friday
+    time_t t = 86400 * 365;  // 1971-01-01 00:00:00 UTC, a Friday
     struct Case {
         int upToDate;
         time_t time;
@@ -48,11 +48,7 @@ TEST(StatusTexts, HitZonesAndLayout)
         int x;
         StatusRegion region;
     };
-    const Case cases[] = {{0, STATUS_ELSEWHERE},          {532, STATUS_ELSEWHERE},
-                          {533, STATUS_DATABASE_LIGHT},   {564, STATUS_DATABASE_LIGHT},
-                          {565, STATUS_ELSEWHERE},        {566, STATUS_ELSEWHERE},
-                          {567, STATUS_REPORT_LIGHT},     {598, STATUS_REPORT_LIGHT},
-                          {599, STATUS_ELSEWHERE}};
+    const Case cases[] = {{0, STATUS_ELSEWHERE}, {532, STATUS_ELSEWHERE}, {533, STATUS_DATABASE_LIGHT}, {564, STATUS_DATABASE_LIGHT}, {565, STATUS_ELSEWHERE}, {566, STATUS_ELSEWHERE}, {567, STATUS_REPORT_LIGHT}, {598, STATUS_REPORT_LIGHT}, {599, STATUS_ELSEWHERE}};
     for (const Case &c : cases)
         EXPECT_EQ(statusPanelRegion(c.x, w), c.region) << c.x;
     StatusLayout l = statusLayout(600, 354, 18);
@@ -69,7 +65,7 @@ TEST(StatusTexts, HitZonesAndLayout)
 
 struct FakeScreen : ScreenInfo {
     ScreenRect full, client;
-    FakeScreen(ScreenRect f, ScreenRect c) : full(f), client(c) {}
+    FakeScreen(ScreenRect f, ScreenRect c) : full(f), client(c) { }
     ScreenRect fullArea() const override { return full; }
     ScreenRect clientArea() const override { return client; }
 };
@@ -115,9 +111,7 @@ TEST(WindowHelpers, MenuAmpersands)
     struct Case {
         const char *in, *out;
     };
-    const Case cases[] = {{"operator&", "operator&&"}, {"operator&&", "operator&&&&"},
-                          {"plain", "plain"},          {"", ""},
-                          {"a&b&c", "a&&b&&c"}};
+    const Case cases[] = {{"operator&", "operator&&"}, {"operator&&", "operator&&&&"}, {"plain", "plain"}, {"", ""}, {"a&b&c", "a&&b&&c"}};
     for (const Case &c : cases)
         EXPECT_EQ(EscapeMenuAmpersands(c.in), c.out);
 }
@@ -169,7 +163,7 @@ TEST(WindowLists, CloseAllStopsAtAWindowThatRefuses)
 {
     ClassBrowserList list;
     FakeWindow stubborn(&list, "stubborn", true), other(&list, "other");
-    EXPECT_EQ(list.CloseAll(), 0);   // returns instead of asking forever
+    EXPECT_EQ(list.CloseAll(), 0);  // returns instead of asking forever
     EXPECT_EQ(stubborn.closeRequests, 1);
     EXPECT_EQ(list.count(), 2);
     stubborn.veto = false;
@@ -207,7 +201,7 @@ TEST(MenuPlan, EveryMenuAndItem)
 
 TEST(MenuPlan, EnablingFollowsStateAndBuiltCommands)
 {
-    const std::set<int> built = {0,   11,  101, 102, 103, 104, 105, 107,
+    const std::set<int> built = {0, 11, 101, 102, 103, 104, 105, 107,
                                  110, 113, 114, 115, 210, 302, 303};
     for (int id = 0; id < 1000; id++)
         if (id < CMD_RECENT_FIRST || id > CMD_RECENT_LAST) {
@@ -258,7 +252,7 @@ TEST(RunGuard, OneRunAtATime)
         EXPECT_TRUE(run.acquired());
         EXPECT_TRUE(RunGuard::active());
         {
-            RunGuard second;   // a second run is refused and leaves the first one's mark
+            RunGuard second;  // a second run is refused and leaves the first one's mark
             EXPECT_FALSE(second.acquired());
         }
         EXPECT_TRUE(RunGuard::active());
@@ -294,4 +288,4 @@ TEST(Startup, BuildOptionAndFileArgument)
     EXPECT_LT(startupSplashPeriod(true), 3000);
 }
 
-} // namespace
+}  // namespace

@@ -66,7 +66,7 @@ TEST(ShellSettings, StoredValuesAndMissingRecentFiles)
     EXPECT_EQ(s.sourceFontSize, 14);
     EXPECT_EQ(s.htmlBrowser, "firefox");
     EXPECT_FLOAT_EQ(s.pageMargins.lr, 0.75f);
-    EXPECT_FLOAT_EQ(s.pageMargins.tb, 0.5f);   // 6 inches is more than half the paper
+    EXPECT_FLOAT_EQ(s.pageMargins.tb, 0.5f);  // 6 inches is more than half the paper
     EXPECT_EQ(s.pageMargins.cut, 0);
     EXPECT_FLOAT_EQ(s.pageMargins.offset, 1.25f);
 }
@@ -77,11 +77,7 @@ TEST(ShellSettings, MarginsAreCheckedAndWrittenInTheCLocale)
         float lr, tb;
         int cut, title, status;
     };
-    const Case cases[] = {{0.5f, 0.5f, 1, 1, SHELL_OK},          {0.f, 0.f, 0, 0, SHELL_OK},
-                          {4.24f, 5.49f, 1, 1, SHELL_OK},        {4.25f, 1, 1, 1, SHELL_BAD_MARGIN},
-                          {1, 5.5f, 1, 1, SHELL_BAD_MARGIN},     {-0.1f, 1, 1, 1, SHELL_BAD_MARGIN},
-                          {NAN, 1, 1, 1, SHELL_BAD_MARGIN},      {1, 1, 2, 1, SHELL_BAD_FLAG},
-                          {1, 1, 1, -1, SHELL_BAD_FLAG}};
+    const Case cases[] = {{0.5f, 0.5f, 1, 1, SHELL_OK}, {0.f, 0.f, 0, 0, SHELL_OK}, {4.24f, 5.49f, 1, 1, SHELL_OK}, {4.25f, 1, 1, 1, SHELL_BAD_MARGIN}, {1, 5.5f, 1, 1, SHELL_BAD_MARGIN}, {-0.1f, 1, 1, 1, SHELL_BAD_MARGIN}, {NAN, 1, 1, 1, SHELL_BAD_MARGIN}, {1, 1, 2, 1, SHELL_BAD_FLAG}, {1, 1, 1, -1, SHELL_BAD_FLAG}};
     for (const Case &c : cases) {
         TempDir dir;
         IniFile ini("t", dir.path.string(), 1);
@@ -145,7 +141,7 @@ TEST(ShellSettings, CloseWritesPositionUnlessIconised)
     EXPECT_EQ(v, 20);
     EXPECT_TRUE(ini.ReadInt("LOCATOR", "lwidth", v));
     EXPECT_EQ(v, 640);
-    EXPECT_FALSE(ini.ReadInt("LOCATOR", "lheight", v));   // only positive sizes
+    EXPECT_FALSE(ini.ReadInt("LOCATOR", "lheight", v));  // only positive sizes
     std::string offset;
     EXPECT_TRUE(ini.ReadString("PRINT_BOX_OFFSET", "offset", offset));
     EXPECT_EQ(offset, "1.100");
@@ -160,4 +156,4 @@ TEST(ShellSettings, CloseWritesPositionUnlessIconised)
     EXPECT_EQ(v, 5);
 }
 
-} // namespace
+}  // namespace

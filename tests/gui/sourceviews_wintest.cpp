@@ -76,20 +76,20 @@ bool inked(const wxImage &image, int x0, int y0, int x1, int y1, const wxColour 
     return false;
 }
 
-const char *fixture = "#define LIMIT 4\n"                               // 1
-                      "struct S { int a; };\n"                          // 2
-                      "static int helper(int x)\n"                      // 3
-                      "{\n"                                             // 4
-                      "    return x + LIMIT;\n"                         // 5
-                      "}\n"                                             // 6
-                      "#if 0\n"                                         // 7
-                      "int dead(void) { return 0; }\n"                  // 8
-                      "#endif\n"                                        // 9
-                      "int main(void)\n"                                // 10
-                      "{\n"                                             // 11
-                      "    /* a comment */\n"                           // 12
-                      "    return helper(2) + \"text\"[0];\n"           // 13
-                      "}\n";                                            // 14
+const char *fixture = "#define LIMIT 4\n"                      // 1
+                      "struct S { int a; };\n"                 // 2
+                      "static int helper(int x)\n"             // 3
+                      "{\n"                                    // 4
+                      "    return x + LIMIT;\n"                // 5
+                      "}\n"                                    // 6
+                      "#if 0\n"                                // 7
+                      "int dead(void) { return 0; }\n"         // 8
+                      "#endif\n"                               // 9
+                      "int main(void)\n"                       // 10
+                      "{\n"                                    // 11
+                      "    /* a comment */\n"                  // 12
+                      "    return helper(2) + \"text\"[0];\n"  // 13
+                      "}\n";                                   // 14
 
 struct SourceViewTest : testing::Test {
     TempDir dir;
@@ -245,7 +245,7 @@ TEST_F(SourceViewTest, ClickOnANameMovesASyncedBrowserAndADragDoesNot)
     EXPECT_EQ(v->model.selection.anchorLine, -1);
     // A view that itself follows makes nobody follow.
     synced->view->scrollToLine(1);
-    wxPoint q = tokenPoint(synced->view, 3, 4);   // "helper"
+    wxPoint q = tokenPoint(synced->view, 3, 4);  // "helper"
     EXPECT_EQ(synced->view->model.rowLine(2)->tokens[4].text, "helper");
     synced->view->mouseLeftDown(q.x, q.y);
     EXPECT_EQ(synced->view->syncPending, 1);
@@ -262,7 +262,7 @@ TEST_F(SourceViewTest, FindToolsFollowTheFindTextAndFindMoves)
     bar->findText->SetValue("LIMIT");
     EXPECT_TRUE(bar->GetToolEnabled(FB_TOOL_NEXT));
     EXPECT_TRUE(bar->GetToolEnabled(FB_TOOL_PREVIOUS));
-    EXPECT_FALSE(bar->GetToolEnabled(FB_TOOL_GREP));   // its window is not built
+    EXPECT_FALSE(bar->GetToolEnabled(FB_TOOL_GREP));  // its window is not built
     bar->runTool(FB_TOOL_NEXT);
     EXPECT_EQ(b->view->model.selection.anchorLine, 1);
     bar->runTool(FB_TOOL_NEXT);
@@ -273,7 +273,7 @@ TEST_F(SourceViewTest, FindToolsFollowTheFindTextAndFindMoves)
     bar->findText->SetValue("");
     EXPECT_FALSE(bar->GetToolEnabled(FB_TOOL_NEXT));
     EXPECT_FALSE(bar->GetToolEnabled(FB_TOOL_PREVIOUS));
-    bar->runTool(FB_TOOL_NEXT);   // disabled: nothing
+    bar->runTool(FB_TOOL_NEXT);  // disabled: nothing
     EXPECT_EQ(b->view->model.selection.anchorLine, 1);
     bar->findText->SetValue("nowhere_at_all");
     b->find(true);
@@ -298,7 +298,7 @@ TEST_F(SourceViewTest, ClosingTheOnlySyncedBrowserClearsTheSelection)
     other->view->highlightTokenIndex = 1;
     one->Close(false);
     pump(50);
-    EXPECT_EQ(other->view->highlightLine, 3);   // another synced browser remains
+    EXPECT_EQ(other->view->highlightLine, 3);  // another synced browser remains
     EXPECT_EQ(frame->fileBrowsers.count(), 2);
     two->Close(false);
     pump(50);
@@ -324,7 +324,7 @@ struct AnswerDialogs : wxModalDialogHook {
         messages++;
         return wxID_OK;
     }
-    void Exit(wxDialog *) override {}
+    void Exit(wxDialog *) override { }
 };
 
 TEST_F(SourceViewTest, GoToLineTakesDigitsOnlyAndAFailedOpenKeepsTheFile)
@@ -398,7 +398,7 @@ TEST_F(SourceViewTest, RightClickOnANameOpensTheEntityPopupAndViewSourceFile)
     auto *person = SourceTextCanvas::popupChooser;
     SourceTextCanvas::popupChooser = choosePopup;
     popupAnswer = POPUP_VIEW_SOURCE;
-    wxPoint p = tokenPoint(v, 13, 6);   // "helper"
+    wxPoint p = tokenPoint(v, 13, 6);  // "helper"
     v->mouseRightDown(p.x, p.y);
     SourceTextCanvas::popupChooser = person;
     ASSERT_FALSE(popupItems.empty());
@@ -406,7 +406,7 @@ TEST_F(SourceViewTest, RightClickOnANameOpensTheEntityPopupAndViewSourceFile)
     EXPECT_NE(std::find(popupItems.begin(), popupItems.end(), "8003:Doroz Evur for \"helper\"(off)"),
               popupItems.end());
     EXPECT_EQ(popupItems.back(), "3000:Copy");
-    EXPECT_EQ(v->buildSelectionText(), "helper");   // the clicked name is the named range
+    EXPECT_EQ(v->buildSelectionText(), "helper");  // the clicked name is the named range
     pump(200);
     ASSERT_EQ(frame->fileBrowsers.count(), 2);
     FileBrowserFrame *opened = fileBrowserAt(2);
@@ -458,7 +458,7 @@ TEST_F(SourceViewTest, ScreenshotOfAFileBrowserOnARealSourceFile)
     EXPECT_GT(b->view->model.visible().size(), 20u);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {

@@ -30,17 +30,17 @@ TEST_F(CacheTest, TwoAcquirersShareOneLoadAndEvictionWaitsForBothReleases)
     cache.acquire(b);
     cache.release(b);
     cache.release(a);
-    cache.acquire(c);   // full: b is the only unused file
+    cache.acquire(c);  // full: b is the only unused file
     EXPECT_TRUE(cache.holds(a));
     EXPECT_FALSE(cache.holds(b));
     cache.release(c);
     cache.release(a);
-    cache.acquire(b);   // now a, loaded first, goes
+    cache.acquire(b);  // now a, loaded first, goes
     EXPECT_FALSE(cache.holds(a));
     EXPECT_TRUE(cache.holds(c));
     // The holders' files stay whole after the cache dropped them.
     EXPECT_EQ(first->lineText(1), "int a;");
-    cache.release(a);   // not in use any more: changes nothing
+    cache.release(a);  // not in use any more: changes nothing
     EXPECT_EQ(cache.useCount(b), 1);
 }
 
@@ -56,8 +56,8 @@ TEST_F(CacheTest, EvictsTheEarliestLoadedUnusedFile)
     cache.release(p[1]);
     cache.release(p[2]);
     cache.acquire(p[3]);
-    EXPECT_TRUE(cache.holds(p[0]));    // in use
-    EXPECT_FALSE(cache.holds(p[1]));   // earliest unused
+    EXPECT_TRUE(cache.holds(p[0]));   // in use
+    EXPECT_FALSE(cache.holds(p[1]));  // earliest unused
     EXPECT_TRUE(cache.holds(p[2]));
     EXPECT_EQ(cache.fileCount(), 3);
 }
@@ -101,16 +101,16 @@ TEST_F(CacheTest, PhysicalLinesAndWidths)
     struct Case {
         const char *text;
         int tabStop;
-        std::vector<std::string> lines;   // without line ends
+        std::vector<std::string> lines;  // without line ends
         size_t widest;
     };
     const std::string longLine(5000, 'x');
     const Case cases[] = {
-        {"a\nabcd", 2, {"a", "abcd"}, 4},              // no final newline: no line end counted
+        {"a\nabcd", 2, {"a", "abcd"}, 4},  // no final newline: no line end counted
         {"\tx\n", 8, {"\tx"}, 10},
         {"ab\tc\n", 4, {"ab\tc"}, 6},
-        {"a\r\nbc\r\n", 2, {"a", "bc"}, 3},            // "\r\n" is one line end
-        {"a\rb\n", 2, {"a\rb"}, 4},                    // a lone "\r" ends nothing
+        {"a\r\nbc\r\n", 2, {"a", "bc"}, 3},  // "\r\n" is one line end
+        {"a\rb\n", 2, {"a\rb"}, 4},          // a lone "\r" ends nothing
         {"", 2, {}, 0},
         {"\n\n", 2, {"", ""}, 1},
     };
@@ -147,4 +147,4 @@ TEST_F(CacheTest, CommentIndexFollowsTheWholeFile)
         EXPECT_EQ(f->startsInComment(l), expected[l]) << l;
 }
 
-} // namespace
+}  // namespace

@@ -44,7 +44,7 @@ TEST(SourcePopups, EntityAndFilePopupsWithTools)
     ini.WriteString("TOOL_MENU", "3", "Plain");
     ini.WriteInt("POPUP_TOOL_MENU", "1", 1);
     ini.WriteInt("POPUP_TOOL_MENU", "2", 2);
-    ini.WriteInt("POPUP_TOOL_MENU", "3", 9);   // no label: no item
+    ini.WriteInt("POPUP_TOOL_MENU", "3", 9);  // no label: no item
     ini.WriteInt("POPUP_TOOL_MENU", "4", 3);
     ini.WriteString("TOOL_PARAMETER", "1", "+$CurLine $CurFile");
     ini.WriteString("TOOL_PARAMETER", "2", "$DeclFile");
@@ -85,9 +85,7 @@ TEST(GoToLine, DigitsOnly)
         bool ok;
         long line;
     };
-    const Case cases[] = {{"12", true, 12}, {" 7 ", true, 7}, {"0", true, 0}, {"", false, 0},
-                          {"x", false, 0},  {"-3", false, 0}, {"1e3", false, 0},
-                          {"12345678901", false, 0}};
+    const Case cases[] = {{"12", true, 12}, {" 7 ", true, 7}, {"0", true, 0}, {"", false, 0}, {"x", false, 0}, {"-3", false, 0}, {"1e3", false, 0}, {"12345678901", false, 0}};
     for (const Case &c : cases) {
         long line = -1;
         EXPECT_EQ(srcParseLineNumber(c.text, &line), c.ok) << c.text;
@@ -97,4 +95,4 @@ TEST(GoToLine, DigitsOnly)
     }
 }
 
-} // namespace
+}  // namespace

@@ -95,4 +95,4 @@ TEST(Tokenizer, KeywordsByLanguageAndDisplayColumns)
     EXPECT_EQ(line.displayText(1), "   ");
 }
 
-} // namespace
+}  // namespace

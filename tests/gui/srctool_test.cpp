@@ -46,4 +46,4 @@ TEST(ToolArguments, NeedsOfATemplate)
     EXPECT_FALSE(toolNeedsDecl("-x"));
 }
 
-} // namespace
+}  // namespace

@@ -57,9 +57,9 @@ TEST_F(ViewTest, ScrollingAndCentringArithmetic)
     EXPECT_EQ(srcCentredTop(50, 400, 16), 50 - 11);
     EXPECT_EQ(srcCentredTop(3, 400, 16), 1);
     view.scrollToLine(srcCentredTop(100, 400, 16));
-    EXPECT_EQ(view.topLine(), 81);   // the last page
+    EXPECT_EQ(view.topLine(), 81);  // the last page
     EXPECT_EQ(view.visible().size(), 20u);
-    view.scrollToLine(0);            // ignored
+    view.scrollToLine(0);  // ignored
     EXPECT_EQ(view.topLine(), 81);
     view.scrollToLine(5);
     EXPECT_EQ(view.visible().size(), 21u);
@@ -81,7 +81,7 @@ TEST(ViewHitTest, TokensUnderThePointerWithLineNumbersAndScroll)
 {
     TokenOptions o;
     o.tabSpace = 4;
-    TokenLine line("ab\tcd x\n", false, o);   // ab | tab 2..4 | cd 4..6 | blank | x | end
+    TokenLine line("ab\tcd x\n", false, o);  // ab | tab 2..4 | cd 4..6 | blank | x | end
     struct Case {
         bool numbers;
         long hScroll;
@@ -91,15 +91,15 @@ TEST(ViewHitTest, TokensUnderThePointerWithLineNumbersAndScroll)
     };
     // charWidth 8: text starts at 10, or 66 with line numbers.
     const Case cases[] = {
-        {false, 0, 0, true, 0, 2, 0},      // left of the text: first token
+        {false, 0, 0, true, 0, 2, 0},  // left of the text: first token
         {false, 0, 10, true, 0, 2, 0},
         {false, 0, 19, true, 0, 2, 1},
-        {false, 0, 30, true, 1, 4, 2},     // inside the tab
+        {false, 0, 30, true, 1, 4, 2},  // inside the tab
         {false, 0, 45, true, 2, 6, 4},
         {false, 0, 200, false, 0, 8, 23},  // beyond the last token
         {true, 0, 75, true, 0, 2, 1},
-        {true, 16, 59, true, 0, 2, 1},     // scrolled two characters
-        {true, 16, 75, true, 1, 4, 3},     // inside the tab
+        {true, 16, 59, true, 0, 2, 1},  // scrolled two characters
+        {true, 16, 75, true, 1, 4, 3},  // inside the tab
     };
     for (const Case &c : cases) {
         SourceMetrics m;
@@ -127,16 +127,16 @@ TEST_F(ViewTest, SelectionText)
         const char *text;
     };
     const Case cases[] = {
-        {1, 1, 2, 6, "cdef"},               // forward: third to sixth character
-        {1, 1, 5, 3, "de"},                 // backward ends ordered
-        {-1, 1, 0, 3, ""},                  // no anchor
-        {2, 2, 0, 1, "\t"},                 // an end inside the tab takes it in
-        {2, 2, 1, 5, "x"},                  // a start inside the tab leaves it out
+        {1, 1, 2, 6, "cdef"},  // forward: third to sixth character
+        {1, 1, 5, 3, "de"},    // backward ends ordered
+        {-1, 1, 0, 3, ""},     // no anchor
+        {2, 2, 0, 1, "\t"},    // an end inside the tab takes it in
+        {2, 2, 1, 5, "x"},     // a start inside the tab leaves it out
         {1, 3, 6, 1, "gh\n\tx\ny"},
-        {3, 1, 1, 6, "gh\n\tx\ny"},         // backward over lines
+        {3, 1, 1, 6, "gh\n\tx\ny"},  // backward over lines
         {3, 4, 1, 9, "\r\nlast"},
-        {0, -3, 0, 3, "abc"},               // lines below 1 count as line 1
-        {4, 9, 1, 99, "ast"},               // lines past the end as the last
+        {0, -3, 0, 3, "abc"},  // lines below 1 count as line 1
+        {4, 9, 1, 99, "ast"},  // lines past the end as the last
         {1, 1, 7, 20, "h\n"},
     };
     for (const Case &c : cases) {
@@ -157,15 +157,15 @@ TEST_F(ViewTest, FindVisitsMatchesInOrderAndWrapsBothWays)
 {
     SourceViewModel view;
     std::string msg;
-    ASSERT_TRUE(view.openFile(cache, file("f.c", "int count = 0;\n"       // 1
-                                                 "no match here\n"        // 2
-                                                 "Count(count);\n"        // 3
-                                                 "cou\nnt\n"              // 4, 5
-                                                 "x.count->y\n"),         // 6
+    ASSERT_TRUE(view.openFile(cache, file("f.c", "int count = 0;\n"  // 1
+                                                 "no match here\n"   // 2
+                                                 "Count(count);\n"   // 3
+                                                 "cou\nnt\n"         // 4, 5
+                                                 "x.count->y\n"),    // 6
                               msg));
     long before = FindPattern::compileCount();
     EXPECT_EQ(view.findAll("count"), 1);
-    EXPECT_EQ(FindPattern::compileCount() - before, 1);   // once per search
+    EXPECT_EQ(FindPattern::compileCount() - before, 1);  // once per search
     EXPECT_EQ(view.hitLines, (std::vector<size_t>{1, 3, 6}));
     struct Stop {
         long line;
@@ -177,17 +177,17 @@ TEST_F(ViewTest, FindVisitsMatchesInOrderAndWrapsBothWays)
         EXPECT_EQ(view.selection.endColumn, s.to);
     };
     at({1, 4, 9});
-    EXPECT_EQ(view.findAll("count"), 0);   // same text, same file
+    EXPECT_EQ(view.findAll("count"), 0);  // same text, same file
     view.findNext(true);
-    at({3, 0, 5});                          // case folded
+    at({3, 0, 5});  // case folded
     view.findNext(true);
-    at({3, 6, 11});                         // second match on the same line
+    at({3, 6, 11});  // second match on the same line
     view.findNext(true);
     at({6, 2, 7});
     view.findNext(true);
-    at({1, 4, 9});                          // wrapped to the first
+    at({1, 4, 9});  // wrapped to the first
     view.findNext(false);
-    at({6, 2, 7});                          // and back to the last
+    at({6, 2, 7});  // and back to the last
     view.findNext(false);
     at({3, 6, 11});
     // Case sensitive: a new search.
@@ -267,4 +267,4 @@ TEST_F(ViewTest, HighlightNameNamesTheFirstEqualToken)
     EXPECT_FALSE(view.highlightName(9, "main"));
 }
 
-} // namespace
+}  // namespace

@@ -165,7 +165,7 @@ TEST_F(ShellTest, FirstStartDefaultsAndSavedLayout)
     pump(200);
     wxImage shot = grabScreen(frame->GetScreenRect(), "mainframe");
     wxPoint locator = frame->locatorArea->GetScreenPosition();
-    EXPECT_EQ(pixel(shot, locator.x + 50, locator.y + 50), *wxWHITE);   // whiteBrush
+    EXPECT_EQ(pixel(shot, locator.x + 50, locator.y + 50), *wxWHITE);  // whiteBrush
     frame->SetSize(120, 80, 640, 480);
     pump(200);
     closeFrame();
@@ -394,7 +394,7 @@ TEST_F(ShellTest, CloseAllViewsStopsAtAFrameThatRefuses)
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->GetItemLabel(), "Stubborn && Co");
     EXPECT_FALSE(frame->CloseAllViews());
-    EXPECT_FALSE(frame->Close(false));   // the main frame stays, nothing saved yet
+    EXPECT_FALSE(frame->Close(false));  // the main frame stays, nothing saved yet
     EXPECT_FALSE(fs::exists(settingsFile()) &&
                  guitest::readFile(settingsFile()).find("posx") != std::string::npos);
     stubborn->refuse = false;
@@ -415,7 +415,7 @@ TEST_F(ShellTest, HelpersAndMeasuring)
     int uw, uh;
     GetUsableScreenSize(&uw, &uh);
     EXPECT_EQ(huge.GetSize(), wxSize(uw, uh));
-    EXPECT_EQ(uw, 1280);   // Xvfb without a window manager: the whole screen
+    EXPECT_EQ(uw, 1280);  // Xvfb without a window manager: the whole screen
 
     measureSetFont(wxFont(10, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
     int w = 0, h = 0;
@@ -456,7 +456,7 @@ TEST_F(ShellTest, CloseButtonsAndThinSubclasses)
     } holder(frame);
     holder.Show();
     CloseDialogButton(holder.cancel);
-    EXPECT_EQ(holder.closes, 1);   // the dialog's own close handler decides
+    EXPECT_EQ(holder.closes, 1);  // the dialog's own close handler decides
     EXPECT_FALSE(holder.IsShown());
     holder.Show();
     CancelTabbedDialog(holder.tabCancel);
@@ -478,7 +478,7 @@ struct RaisedWindow : ListedWindow {
     int raised = 0;
     std::string listTitle() const override { return "class"; }
     void listRaise() override { raised++; }
-    void listClose() override {}
+    void listClose() override { }
 };
 
 TEST_F(ShellTest, WindowsMenuRaisesOnlyTheChosenWindow)
@@ -493,7 +493,7 @@ TEST_F(ShellTest, WindowsMenuRaisesOnlyTheChosenWindow)
     frame->GetEventHandler()->ProcessEvent(menu);
     for (int i = 0; i < 6; i++)
         EXPECT_EQ(browsers[i].raised, i == 4 ? 1 : 0) << i;
-    frame->RunCommand(CMD_WINDOW_CLASS + 9);   // fewer windows: nothing
+    frame->RunCommand(CMD_WINDOW_CLASS + 9);  // fewer windows: nothing
     for (RaisedWindow &w : browsers)
         frame->classBrowsers.remove(&w);
     frame->RebuildWindowsMenu();
@@ -504,14 +504,14 @@ TEST_F(ShellTest, KeyHookRepaintsOnTabOnlyWhenAsked)
 {
     makeFrame();
     int busy = 0;
-    EXPECT_FALSE(shellKeyHook(WXK_TAB, busy));   // nothing pending: the key goes on
+    EXPECT_FALSE(shellKeyHook(WXK_TAB, busy));  // nothing pending: the key goes on
     frame->pendingRepaint = 1;
     EXPECT_FALSE(shellKeyHook('a', busy));
     EXPECT_EQ(frame->pendingRepaint, 1);
     EXPECT_FALSE(shellKeyHook(WXK_TAB, busy));
     EXPECT_EQ(frame->pendingRepaint, 0);
     busy = 1;
-    EXPECT_TRUE(shellKeyHook(WXK_TAB, busy));    // swallowed while the hook runs
+    EXPECT_TRUE(shellKeyHook(WXK_TAB, busy));  // swallowed while the hook runs
     busy = 0;
     theReadyMainFrame = nullptr;
     EXPECT_FALSE(shellKeyHook(WXK_TAB, busy));
@@ -592,8 +592,8 @@ TEST_F(ShellTest, DatabaseOpensAndTheHistoryCountComesFromTheCore)
     EXPECT_EQ(found, (db.parent_path() / "one.c").string());
     int before = nextHistoryEntry();
     ASSERT_GT(mainiClassListCount(), 0);
-    EXPECT_FALSE(mainiClassToHistory(-5));       // appends nothing ...
-    EXPECT_EQ(nextHistoryEntry(), before);        // ... so no number is used up
+    EXPECT_FALSE(mainiClassToHistory(-5));  // appends nothing ...
+    EXPECT_EQ(nextHistoryEntry(), before);  // ... so no number is used up
     EXPECT_TRUE(mainiClassToHistory(0));
     EXPECT_EQ(nextHistoryEntry(), before + 1);
     // A close that arrives while the database opens (the opening yields to the toolkit)
@@ -638,7 +638,7 @@ struct ProgramTest : testing::Test {
 TEST_F(ProgramTest, BuildOptionEndsWithoutAWindow)
 {
     vlktest::RunOptions o = options();
-    o.env["DISPLAY"] = std::nullopt;   // no window could open
+    o.env["DISPLAY"] = std::nullopt;  // no window could open
     o.env["WAYLAND_DISPLAY"] = std::nullopt;
     EXPECT_EQ(vlktest::run({"-build", "x"}, o).code, 1);
     EXPECT_EQ(vlktest::run({"a.vdb", "-build", "p.vdc"}, o).code, 1);
@@ -719,7 +719,7 @@ TEST_F(ProgramTest, OpensAProjectWhosePathsAreRelativeToItsFolder)
         << again.out;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {

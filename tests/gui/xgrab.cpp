@@ -16,7 +16,7 @@ int xgrab_shift(unsigned long mask)
     return shift;
 }
 
-} // namespace
+}  // namespace
 
 bool xgrabScreen(int x, int y, int width, int height, std::vector<unsigned char> &rgb)
 {

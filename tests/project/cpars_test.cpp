@@ -64,7 +64,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(Cpars, NewProjectSavesThirtyLines)
 {
@@ -94,9 +94,9 @@ TEST_F(Cpars, ReadingRules)
     int option = 0;
     cparsHtmlOptionGet(&option);
     EXPECT_EQ(2, option);
-    EXPECT_EQ(1u, flag(cparsReportGet)); // the second value counts
+    EXPECT_EQ(1u, flag(cparsReportGet));  // the second value counts
     EXPECT_EQ((std::vector<std::string>{"a.c", "b.c", "c.c"}), listOf(cparsSourcelistGet));
-    EXPECT_EQ(1u, flag(cparsTextGet)); // Text is read after Sep
+    EXPECT_EQ(1u, flag(cparsTextGet));  // Text is read after Sep
     EXPECT_EQ(0u, flag(cparsSepGet));
     EXPECT_EQ(0u, flag(cparsMemoryGet));
 
@@ -113,9 +113,9 @@ TEST_F(Cpars, SetterCouplingAndVersion)
     EXPECT_EQ(1u, flag(cparsSepGet));
     EXPECT_EQ(0u, flag(cparsTextGet));
     cparsTextSet(0);
-    EXPECT_EQ(1u, flag(cparsSepGet)); // clearing Text leaves Sep
+    EXPECT_EQ(1u, flag(cparsSepGet));  // clearing Text leaves Sep
     cparsHtmlSet(0x102);
-    EXPECT_EQ(2u, flag(cparsHtmlGet)); // the low byte is stored
+    EXPECT_EQ(2u, flag(cparsHtmlGet));  // the low byte is stored
 
     cparsVersionSet(nullptr);
     EXPECT_EQ("1.2.4", text(cparsVersionGet));
@@ -247,7 +247,9 @@ TEST_F(Cpars, ReportOutputsAsStored)
     const Case cases[] = {{REPORT_HTML_PER_REPORT, REPORT_HTML_PER_REPORT},
                           {REPORT_HTML_ALPHABETIC, REPORT_HTML_ALPHABETIC},
                           {REPORT_HTML_SPLIT, REPORT_HTML_SPLIT},
-                          {3, -1}, {-1, -1}, {7, -1}};
+                          {3, -1},
+                          {-1, -1},
+                          {7, -1}};
     for (const Case &c : cases) {
         cparsHtmlOptionSet(c.option);
         CparsReportOutputs o;
@@ -336,8 +338,11 @@ TEST_F(CparsReports, TextOutputsOnlyWithReport)
         bool textFile, sepFiles;
     };
     const Case cases[] = {
-        {1, 0, 1, true, false}, {0, 0, 1, false, false}, {1, 1, 0, false, true},
-        {0, 1, 0, false, false}, {1, 0, 0, false, false},
+        {1, 0, 1, true, false},
+        {0, 0, 1, false, false},
+        {1, 1, 0, false, true},
+        {0, 1, 0, false, false},
+        {1, 0, 0, false, false},
     };
     int n = 0;
     for (const Case &c : cases) {

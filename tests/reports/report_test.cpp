@@ -58,12 +58,12 @@ public:
 };
 
 struct Call {
-    std::string title; // "-" for null
+    std::string title;  // "-" for null
     unsigned long lines;
     float fraction;
 };
 std::vector<Call> progress;
-std::string cancelAt; // a title whose first call answers 1
+std::string cancelAt;  // a title whose first call answers 1
 
 int record(const char *title, const char *, unsigned long lines, float fraction)
 {
@@ -192,4 +192,4 @@ TEST_F(Generation, ASecondGenerationWritesNothing)
     EXPECT_FLOAT_EQ(progress[0].fraction, 1.0f);
 }
 
-} // namespace
+}  // namespace

@@ -84,7 +84,7 @@ TEST(ReportHtmlSource, LongLinesKeepTheirNumbers)
     EXPECT_EQ(out.find("<a name=\"4\""), std::string::npos);
 }
 
-} // namespace
+}  // namespace
 
 // The page as a reader sees it: markup dropped, entities read back.
 static std::string rendered(const std::string &html)
@@ -98,7 +98,9 @@ static std::string rendered(const std::string &html)
         if (html[i] == '&') {
             size_t end = html.find(';', i);
             std::string entity = html.substr(i, end - i + 1);
-            text += entity == "&lt;" ? "<" : entity == "&gt;" ? ">" : entity == "&amp;" ? "&" : "?";
+            text += entity == "&lt;" ? "<" : entity == "&gt;" ? ">"
+                                         : entity == "&amp;"  ? "&"
+                                                              : "?";
             i = end;
             continue;
         }

@@ -101,7 +101,7 @@ TEST(ReportHtml, PagesOfAFixedNumberOfEntities)
                                                        "function_xref_0.html", "function_xref_1.html"}));
     std::string p0 = rtest::readFile(dir / "dictionary_0.html");
     std::string p1 = rtest::readFile(dir / "dictionary_1.html");
-    EXPECT_EQ(std::count(p0.begin(), p0.end(), '('), 3) << p0; // a, b, b
+    EXPECT_EQ(std::count(p0.begin(), p0.end(), '('), 3) << p0;  // a, b, b
     EXPECT_NE(p1.find("<b>c</b>"), std::string::npos);
     EXPECT_NE(p1.find("<title>Data Dictionary Summary Report [c]</title>"), std::string::npos);
     // One-character start names label their cells with one character.
@@ -233,4 +233,4 @@ TEST(ReportHtml, AnEmptyDirectoryIsTheCurrentOne)
     EXPECT_TRUE(fs::exists(dir / "projmr.html"));
 }
 
-} // namespace
+}  // namespace

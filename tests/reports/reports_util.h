@@ -149,6 +149,6 @@ inline std::vector<std::string> checkLinks(const fs::path &dir, size_t *links = 
     return problems;
 }
 
-} // namespace rtest
+}  // namespace rtest
 
 #endif

@@ -141,4 +141,4 @@ TEST(ReportText, FileAverageMetricsFitThePage)
     }
 }
 
-} // namespace
+}  // namespace

@@ -26,17 +26,17 @@ TEST(Allocstr, GrowthRule)
         int capacity;
     };
     const Step steps[] = {
-        {"012345678", 10},        // need 10: fits
-        {"9", 21},                // need 11: 11 + max(10, 1)
-        {"abcdefghij", 21},       // need 21: fits
-        {"k", 32},                // need 22: 22 + 10
+        {"012345678", 10},   // need 10: fits
+        {"9", 21},           // need 11: 11 + max(10, 1)
+        {"abcdefghij", 21},  // need 21: fits
+        {"k", 32},           // need 22: 22 + 10
     };
     for (const Step &s : steps) {
         allocstrAppend(buf, s.text);
         EXPECT_EQ(buf->capacity, s.capacity) << s.text;
     }
     EXPECT_EQ(buf->length, 21);
-    std::string big(178, 'x');    // need 22 + 178 = 200: 200 + 20
+    std::string big(178, 'x');  // need 22 + 178 = 200: 200 + 20
     EXPECT_EQ(allocstrAppend(buf, big.c_str()), 199);
     EXPECT_EQ(buf->capacity, 220);
     memFree(allocstrDecode(buf), "test");

@@ -53,15 +53,18 @@ TEST(BlkDeath, MisuseEndsTheProcess)
         dup2(2, 1);
         blkCreate();
         blkCreate();
-    }, "Internal Error: Duplicate Block creation");
+    },
+                 "Internal Error: Duplicate Block creation");
     EXPECT_DEATH({
         dup2(2, 1);
         blkAlloc(4);
-    }, "Internal Error: No current allocated Block");
+    },
+                 "Internal Error: No current allocated Block");
     EXPECT_DEATH({
         dup2(2, 1);
         blkDestroy();
-    }, "Internal Error: No current allocated Block");
+    },
+                 "Internal Error: No current allocated Block");
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ std::vector<std::string> takeOut(std::vector<std::string> args)
 struct ArgsCase {
     std::vector<std::string> args;
     std::vector<std::string> left;
-    const char *module; // binding checked afterwards (each case its own module)
+    const char *module;  // binding checked afterwards (each case its own module)
     const char *option;
     int initial;
     int expected;
@@ -103,7 +103,7 @@ TEST(DebugFlag, AllReachesEveryModuleEarlierAndLater)
 TEST(DebugFlag, EnvironmentGivenSpellingThenUpperCase)
 {
     struct EnvCase {
-        const char *variable; // set to "0": any value counts as on
+        const char *variable;  // set to "0": any value counts as on
         const char *module;
         const char *option;
         int expected;
@@ -144,4 +144,4 @@ TEST(DebugFlag, ManySettingsAndBindings)
     }
 }
 
-} // namespace
+}  // namespace

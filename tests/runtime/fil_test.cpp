@@ -157,8 +157,10 @@ TEST_F(Fil, ExistenceCountsRegularFilesAndDirectories)
         bool exists, dirExists, program;
     };
     const Case cases[] = {
-        {"f", true, false, true},     {"d", true, true, false},
-        {"pipe", false, false, false}, {"none", false, false, false},
+        {"f", true, false, true},
+        {"d", true, true, false},
+        {"pipe", false, false, false},
+        {"none", false, false, false},
         {"tool", false, false, true},
     };
     for (const Case &c : cases) {
@@ -290,26 +292,31 @@ TEST(FilCountDeath, MisuseEndsTheProcess)
         filFinish();
         int fd;
         filOpen("/dev/null", 0, &fd);
-    }, "Aborting in module FIL on internal error '1'\n<FIL not initialized>");
+    },
+                 "Aborting in module FIL on internal error '1'\n<FIL not initialized>");
     EXPECT_DEATH({
         dup2(2, 1);
         filFinish();
         filFinish();
-    }, "Aborting in module FIL on internal error '1'\n<FIL not initialized>");
+    },
+                 "Aborting in module FIL on internal error '1'\n<FIL not initialized>");
     EXPECT_DEATH({
         dup2(2, 1);
         for (;;)
             filInit();
-    }, "Aborting in module FIL on internal error '2'\n<FIL initialized too many times>");
+    },
+                 "Aborting in module FIL on internal error '2'\n<FIL initialized too many times>");
     EXPECT_DEATH({
         dup2(2, 1);
         sysfileFinish();
-    }, "Aborting in module SYSFILE on internal error '1'\n<SYSFILE not initialized>");
+    },
+                 "Aborting in module SYSFILE on internal error '1'\n<SYSFILE not initialized>");
     EXPECT_DEATH({
         dup2(2, 1);
         for (;;)
             sysfileInit();
-    }, "Aborting in module SYSFILE on internal error '2'\n<SYSFILE initialized too many times>");
+    },
+                 "Aborting in module SYSFILE on internal error '2'\n<SYSFILE initialized too many times>");
 }
 
 TEST(FilCount, FinishToZeroAndInitAgainRestartsTheModule)

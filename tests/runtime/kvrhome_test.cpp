@@ -12,8 +12,8 @@ namespace {
 TEST(Kvrhome, PathsUnderASetHome)
 {
     kvrhomeSet("/opt/kvr");
-    kvrhomeInit("/somewhere/bin/prog"); // keeps the home that was set
-    kvrhomeSet(nullptr);                // ignored
+    kvrhomeInit("/somewhere/bin/prog");  // keeps the home that was set
+    kvrhomeSet(nullptr);                 // ignored
     const char *home = nullptr;
     EXPECT_STREQ(kvrhomeGet(&home), "/opt/kvr");
     EXPECT_STREQ(home, "/opt/kvr");
@@ -47,4 +47,4 @@ TEST(Kvrhome, PathsUnderASetHome)
     memFree(file, "test");
 }
 
-} // namespace
+}  // namespace

@@ -401,7 +401,7 @@ TEST(Ls, CopyAppendAndMove)
     LsList *copy = nullptr;
     EXPECT_EQ(lsCopy(texts1, upperCopy, &copy), LS_OK);
     EXPECT_EQ(texts(copy), "B,A");
-    EXPECT_TRUE(lsContains(copy, "A")); // indexed like its source
+    EXPECT_TRUE(lsContains(copy, "A"));  // indexed like its source
     EXPECT_EQ(lsAdd(copy, LS_LAST, memStr("B", "test")), LS_DUPLICATE);
     lsDestroy(copy);
     EXPECT_EQ(lsCopy(nullptr, nullptr, &copy), LS_OK);
@@ -411,7 +411,7 @@ TEST(Ls, CopyAppendAndMove)
     LsList *texts2 = makeTexts({"a", "c"});
     EXPECT_EQ(lsAppendList(texts1, texts2), LS_OK);
     EXPECT_EQ(texts(texts1), "b,a,c");
-    EXPECT_EQ(lsCBDelete(texts1, LS_LAST, nullptr), LS_OK); // "c" belongs to texts2
+    EXPECT_EQ(lsCBDelete(texts1, LS_LAST, nullptr), LS_OK);  // "c" belongs to texts2
     lsDestroy(texts1);
     lsDestroy(texts2);
 
@@ -533,11 +533,11 @@ TEST(Ls, InitAndFinishBalance)
 {
     lsInit();
     lsFinish();
-    lsFinish(); // back to 0: the implicit start is undone, the module is finished
-    lsInit();   // and can start again
+    lsFinish();  // back to 0: the implicit start is undone, the module is finished
+    lsInit();    // and can start again
     LsList *list = make("ab");
     EXPECT_EQ(contents(list), "ab");
     lsDestroy(list);
 }
 
-} // namespace
+}  // namespace

@@ -116,9 +116,9 @@ TEST(Mem, BlockOperations)
     EXPECT_EQ(memCmp(dup, "zzz", 0), 0);
 
     char text[] = "0123456789";
-    memMove(text + 2, text, 6); // overlapping, forward
+    memMove(text + 2, text, 6);  // overlapping, forward
     EXPECT_STREQ(text, "0101234589");
-    memMove(text, text + 4, 6); // overlapping, backward
+    memMove(text, text + 4, 6);  // overlapping, backward
     EXPECT_STREQ(text, "2345894589");
     memSet(zero, 'q', 3);
     EXPECT_EQ(std::string(zero, 4), std::string("qqq\0", 4));
@@ -141,8 +141,16 @@ TEST(Sysmem, SizeClasses)
         long long block;
     };
     const Case cases[] = {
-        {1, 16},      {8, 16},      {9, 32},      {24, 32},     {25, 48},
-        {4072, 4080}, {4073, 4096}, {4088, 4096}, {4089, 4112}, {100000, 100016},
+        {1, 16},
+        {8, 16},
+        {9, 32},
+        {24, 32},
+        {25, 48},
+        {4072, 4080},
+        {4073, 4096},
+        {4088, 4096},
+        {4089, 4112},
+        {100000, 100016},
     };
     for (const Case &c : cases) {
         Counters before = readCounters();
@@ -169,7 +177,7 @@ TEST(Sysmem, FreeListsAreLastInFirstOut)
     void *b = sysmemAlloc(40);
     sysmemFree(a, 0);
     sysmemFree(b, 0);
-    void *c = sysmemAlloc(33); // same class as 40 (48-byte blocks)
+    void *c = sysmemAlloc(33);  // same class as 40 (48-byte blocks)
     void *d = sysmemAlloc(40);
     EXPECT_EQ(c, b);
     EXPECT_EQ(d, a);
@@ -179,7 +187,7 @@ TEST(Sysmem, FreeListsAreLastInFirstOut)
 
 TEST(Sysmem, ReallocWithinAClassKeepsTheBlock)
 {
-    char *p = static_cast<char *>(sysmemAlloc(20)); // class 2: 9 to 24 bytes
+    char *p = static_cast<char *>(sysmemAlloc(20));  // class 2: 9 to 24 bytes
     std::memcpy(p, "abcdefghijklmnopqrs", 20);
     Counters before = readCounters();
     EXPECT_EQ(sysmemRealloc(p, 24), p);
@@ -189,7 +197,7 @@ TEST(Sysmem, ReallocWithinAClassKeepsTheBlock)
     EXPECT_EQ(after.A, before.A);
     EXPECT_EQ(after.CA - before.CA, 9 - 20);
 
-    char *q = static_cast<char *>(sysmemRealloc(p, 25)); // next class: moves
+    char *q = static_cast<char *>(sysmemRealloc(p, 25));  // next class: moves
     EXPECT_NE(q, p);
     EXPECT_EQ(std::memcmp(q, "abcdefghi", 9), 0);
     Counters moved = readCounters();
@@ -272,9 +280,9 @@ TEST_F(MemDeath, StatsLine)
     EXPECT_EXIT(
         {
             childSetup({"mem:stats"});
-            void *a = memAlloc(5, "t");   // 16-byte block
-            void *b = memAlloc(100, "t"); // 112-byte block
-            b = memRealloc(b, 104, "t");  // same class
+            void *a = memAlloc(5, "t");    // 16-byte block
+            void *b = memAlloc(100, "t");  // 112-byte block
+            b = memRealloc(b, 104, "t");   // same class
             memFree(a, "t");
             memStats();
             childExit();
@@ -412,4 +420,4 @@ TEST_F(MemDeath, ExitHooks)
         ::testing::ExitedWithCode(130), "second");
 }
 
-} // namespace
+}  // namespace

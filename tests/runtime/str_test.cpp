@@ -26,10 +26,9 @@ TEST(Str, ComparesTreatNullAsLowest)
         int cmp, icmp;
     };
     const Case cases[] = {
-        {nullptr, nullptr, 0, 0}, {nullptr, "", -1, -1},  {"", nullptr, 1, 1},
-        {"abc", "abd", -1, -1},   {"abc", "ABC", 1, 0},   {"b", "a", 1, 1},
-        {"ab", "abc", -1, -1},    {"\xe9", "a", 1, 1},    // bytes compare unsigned
-        {"_x", "ax", -1, -1},     {"_x", "Ax", 1, -1},    // '_' sorts before letters when folded
+        {nullptr, nullptr, 0, 0}, {nullptr, "", -1, -1}, {"", nullptr, 1, 1}, {"abc", "abd", -1, -1}, {"abc", "ABC", 1, 0}, {"b", "a", 1, 1}, {"ab", "abc", -1, -1}, {"\xe9", "a", 1, 1},  // bytes compare unsigned
+        {"_x", "ax", -1, -1},
+        {"_x", "Ax", 1, -1},  // '_' sorts before letters when folded
     };
     for (const Case &c : cases) {
         EXPECT_EQ(strCmp(c.a, c.b), c.cmp) << (c.a ? c.a : "null") << " vs " << (c.b ? c.b : "null");

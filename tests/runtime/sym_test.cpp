@@ -39,7 +39,8 @@ int compareInt(const void *a, const void *b)
 {
     long x = reinterpret_cast<long>(a);
     long y = reinterpret_cast<long>(b);
-    return x == y ? SYM_CMP_EQUAL : x < y ? SYM_CMP_LESS : SYM_CMP_GREATER;
+    return x == y ? SYM_CMP_EQUAL : x < y ? SYM_CMP_LESS
+                                          : SYM_CMP_GREATER;
 }
 
 void *num(long n)
@@ -84,7 +85,7 @@ TEST(Sym, OrderDuplicatesAndAbsentKeys)
     EXPECT_EQ(symInsert(nocase, "Main", nullptr), SYM_OK);
     EXPECT_EQ(symInsert(nocase, "MAIN", nullptr), SYM_DUPLICATE);
     EXPECT_EQ(symFind(nocase, "main", nullptr), SYM_OK);
-    EXPECT_EQ(symInsert(nocase, "_x", nullptr), SYM_OK); // folded to lower case, '_' sorts before letters
+    EXPECT_EQ(symInsert(nocase, "_x", nullptr), SYM_OK);  // folded to lower case, '_' sorts before letters
     EXPECT_EQ(keys(nocase), "_x,Main");
     symDestroy(nocase);
 }
@@ -118,7 +119,7 @@ TEST(Sym, ManyKeysStayFindableThroughDeletions)
     SymTable *copy = symDup(table);
     EXPECT_EQ(symCount(copy), 667);
     EXPECT_EQ(symFind(copy, num(1000), nullptr), SYM_OK);
-    EXPECT_EQ(symInsert(copy, num(4), nullptr), SYM_DUPLICATE); // same compare
+    EXPECT_EQ(symInsert(copy, num(4), nullptr), SYM_DUPLICATE);  // same compare
     symDestroy(copy);
     symDestroy(table);
 }
@@ -203,4 +204,4 @@ TEST(SymDeathTest, FinishWithoutInitAborts)
         "Aborting in module SYM on internal error '1'\n<SYM not initialized>\n");
 }
 
-} // namespace
+}  // namespace

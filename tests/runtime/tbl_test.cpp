@@ -56,7 +56,7 @@ TblTable *keysTable(std::initializer_list<const char *> keys, TblDestroyFn destr
 TEST(Tbl, WalkAndCursorCodes)
 {
     TblTable *table = keysTable({"b", "c", "a"});
-    EXPECT_EQ(currentKey(table), "a"); // the last inserted
+    EXPECT_EQ(currentKey(table), "a");  // the last inserted
     EXPECT_EQ(walk(table), "a,b,c");
     EXPECT_EQ(currentKey(table), "(none)");
     EXPECT_EQ(tblCount(table), 3);
@@ -68,11 +68,16 @@ TEST(Tbl, WalkAndCursorCodes)
     };
     // One cursor, driven through a sequence of codes.
     const Step steps[] = {
-        {TBL_NEXT, TBL_NO_CURSOR, "(none)"}, {TBL_PREV, TBL_NO_CURSOR, "(none)"},
-        {TBL_LAST, TBL_OK, "c"},            {TBL_PREV, TBL_OK, "b"},
-        {TBL_PREV, TBL_OK, "a"},            {TBL_PREV, TBL_END, "(none)"},
-        {TBL_FIRST, TBL_OK, "a"},           {TBL_NEXT, TBL_OK, "b"},
-        {7, TBL_NO_CURSOR, "b"},            {TBL_NEXT, TBL_OK, "c"},
+        {TBL_NEXT, TBL_NO_CURSOR, "(none)"},
+        {TBL_PREV, TBL_NO_CURSOR, "(none)"},
+        {TBL_LAST, TBL_OK, "c"},
+        {TBL_PREV, TBL_OK, "b"},
+        {TBL_PREV, TBL_OK, "a"},
+        {TBL_PREV, TBL_END, "(none)"},
+        {TBL_FIRST, TBL_OK, "a"},
+        {TBL_NEXT, TBL_OK, "b"},
+        {7, TBL_NO_CURSOR, "b"},
+        {TBL_NEXT, TBL_OK, "c"},
         {TBL_NEXT, TBL_END, "(none)"},
     };
     for (const Step &s : steps) {
@@ -112,7 +117,7 @@ TEST(Tbl, InsertFindDeleteAndData)
     EXPECT_EQ(tblInsert(table, "b", v2), TBL_OK);
     released.clear();
     EXPECT_EQ(tblInsert(table, "a", v3), TBL_DUPLICATE);
-    EXPECT_EQ(currentKey(table), "b"); // a refused insertion leaves the cursor
+    EXPECT_EQ(currentKey(table), "b");  // a refused insertion leaves the cursor
     EXPECT_TRUE(released.empty());
     EXPECT_EQ(tblInsertFree(table, "a", v3), TBL_DUPLICATE);
     EXPECT_EQ(released, std::vector<std::string>{"a=3"});
@@ -172,7 +177,7 @@ TEST(Tbl, ReadyMadeCallbacksReleaseHeapPairs)
     TblTable *keys = tblCreate(0, tblCBCompareStr, tblCBFreeKey);
     tblInsert(keys, memStr("a", "test"), nullptr);
     char *again = memStr("a", "test");
-    EXPECT_EQ(tblInsertFree(keys, again, nullptr), TBL_DUPLICATE); // released, stored one kept
+    EXPECT_EQ(tblInsertFree(keys, again, nullptr), TBL_DUPLICATE);  // released, stored one kept
     EXPECT_EQ(walk(keys), "a");
     tblDestroy(keys);
 
@@ -274,4 +279,4 @@ TEST(TblDeathTest, ExcessiveFinishesAbort)
         "TBL Error: Excessive finishes\n");
 }
 
-} // namespace
+}  // namespace
