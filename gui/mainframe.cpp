@@ -8,6 +8,7 @@
 #include <wx/dcbuffer.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
+#include <wx/sizer.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
@@ -16,6 +17,7 @@
 #include "browse/maini.h"
 #include "gui/about.h"
 #include "gui/inifile.h"
+#include "gui/locpanel.h"
 #include "gui/openplan.h"
 #include "gui/project.h"
 #include "gui/runframes.h"
@@ -91,6 +93,10 @@ MainFrame::MainFrame(wxWindow *parent, int x, int y, int width, int height, void
     theColourScheme->loadInactiveBackground(*settings);
     theColourScheme->loadSettings(*settings);
     locatorArea->SetBackgroundColour(theColourScheme->whiteBrush->GetColour());
+    locator = new LocatorPanel(locatorArea);
+    wxBoxSizer *locatorBox = new wxBoxSizer(wxVERTICAL);
+    locatorBox->Add(locator, 1, wxEXPAND);
+    locatorArea->SetSizer(locatorBox);
 
     cparsInit(VLK_PRODUCT_VERSION);
 
@@ -361,7 +367,7 @@ void MainFrame::OnMenu(wxCommandEvent &event) { RunCommand(event.GetId()); }
 
 void MainFrame::OnPaintLocatorArea(wxPaintEvent &)
 {
-    // Until the entity locator fills this place it shows what is open.
+    // The locator covers this place; it shows only while the locator is laid out.
     wxAutoBufferedPaintDC dc(locatorArea);
     dc.SetBackground(*theColourScheme->whiteBrush);
     dc.Clear();

@@ -109,6 +109,10 @@ public:
     int NewProject(int openConfiguration);
     bool OpenDatabase(const std::string &path);
     void OpenProjectDatabase();
+    // Empties the locator and closes the database in the browsing services.
+    void ResetLocator();
+    // Fills the locator from the database just opened.
+    void FillLocator();
     void CloseProject();
     // Closes the project, the database and every view (the first step of every opening).
     void CloseWhatIsOpen();

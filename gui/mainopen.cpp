@@ -18,6 +18,7 @@
 #include "browse/maini.h"
 #include "gui/dirhelp.h"
 #include "gui/inifile.h"
+#include "gui/locpanel.h"
 #include "gui/openplan.h"
 #include "gui/project.h"
 #include "gui/runguard.h"
@@ -96,7 +97,7 @@ void MainFrame::CloseProject()
     delete project;
     project = nullptr;
     searchPaths = nullptr;
-    mainiReset();
+    ResetLocator();
     databaseOpen = 0;
     loadedEntities = 0;
     databaseTime = -1;
@@ -113,7 +114,7 @@ void MainFrame::CloseWhatIsOpen()
     if (!wasOpen)
         return;
     if (databaseOpen) {
-        mainiReset();
+        ResetLocator();
         databaseOpen = 0;
     }
     loadedEntities = 0;
@@ -251,7 +252,7 @@ void MainFrame::OpenProjectDatabase()
     if (!self || !project)
         return;
     wxBusyCursor wait;
-    mainiReset();
+    ResetLocator();
     databaseOpen = 0;
     std::string name = openDatabaseName(project->databaseFile);
     std::string file = project->Resolve(name);
@@ -281,6 +282,7 @@ void MainFrame::OpenProjectDatabase()
         if (vdb != std::string::npos)
             leaf.erase(vdb, 4);
         locatorTitle = std::string(mainLanguageName(mainGetLanguage())) + " Database: " + leaf;
+        FillLocator();
         time_t t = -1;
         fileModTime(file, t);
         databaseTime = t;
@@ -346,6 +348,7 @@ bool MainFrame::OpenDatabase(const std::string &path)
     if (vdb != std::string::npos)
         name.erase(vdb, 4);
     locatorTitle = std::string(mainLanguageName(mainGetLanguage())) + " Database: " + name;
+    FillLocator();
     locatorArea->Refresh();
     UpdateMenusAndStatus();
     RebuildWindowsMenu();
@@ -569,4 +572,22 @@ void MainFrame::OnDropFiles(wxDropFilesEvent &event)
     if (!ConfirmReplace(OPEN_BY_DROP))
         return;
     OpenFile(path);
+}
+
+void MainFrame::ResetLocator()
+{
+    // The locator's rows point into the browsing services' lists: it empties with them.
+    if (locator)
+        locator->Reset();
+    else
+        mainiReset();
+}
+
+void MainFrame::FillLocator()
+{
+    if (!locator)
+        return;
+    locator->Reload(selectedLibraries, project ? project->name : "");
+    locator->SetTitle(locatorTitle);
+    locator->Layout();
 }

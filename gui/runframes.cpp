@@ -369,7 +369,7 @@ void AnalyzeFrame::Build()
     mainFrame->CloseAllViews();  // this window refuses: notBuilding is already 0
     if (mainFrame->databaseOpen) {
         mainFrame->SetStatusText("");
-        mainiReset();
+        mainFrame->ResetLocator();
         mainFrame->databaseOpen = 0;
         mainFrame->loadedEntities = 0;
         mainFrame->locatorTitle.clear();

@@ -1,0 +1,442 @@
+// locpanel.cpp - the entity locator's panel and grid over LocatorModel.
+#include "gui/locpanel.h"
+
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/utils.h>
+#include <wx/weakref.h>
+
+#include "browse/maini.h"
+#include "gui/drawwin.h"
+#include "gui/filebrowser.h"
+#include "gui/inifile.h"
+#include "gui/mainframe.h"
+#include "gui/shell.h"
+#include "runtime/mem.h"
+
+std::function<int(const std::vector<MenuItem> &)> locatorPopupChooser;
+
+namespace {
+
+wxString loc_text(const std::string &s) { return wxString::FromUTF8(s.c_str(), s.size()); }
+
+wxFont loc_font() { return wxFont(wxFontInfo(12).Family(wxFONTFAMILY_ROMAN)); }
+
+// The commands the popups can carry out in this build: views open drawings and 8000 a File
+// Browser; grep windows, class browsers and tools are not part of it yet.
+PopupWindows loc_windows()
+{
+    PopupWindows w;
+    w.grep = false;
+    w.classBrowser = false;
+    w.tools = false;
+    return w;
+}
+
+}  // namespace
+
+// The grid's rows are the model's shown rows; nothing is copied, so filling and scrolling
+// cost the same for ten entities or a hundred thousand.
+class LocatorTable : public wxGridTableBase {
+public:
+    explicit LocatorTable(LocatorModel &m) : model(m) {}
+    int GetNumberRows() override { return model.shownCount(); }
+    int GetNumberCols() override { return model.columns().count(); }
+    wxString GetValue(int row, int col) override { return loc_text(model.cellText(row, col)); }
+    void SetValue(int, int, const wxString &) override {}
+    bool IsEmptyCell(int row, int col) override { return model.cellText(row, col).empty(); }
+    wxString GetColLabelValue(int col) override { return loc_text(model.columnLabel(col)); }
+    wxString GetRowLabelValue(int) override { return wxString(); }
+    bool CanHaveAttributes() override { return true; }
+    wxGridCellAttr *GetAttr(int row, int col, wxGridCellAttr::wxAttrKind kind) override
+    {
+        if (row >= 0 && row == model.highlightRow) {
+            wxGridCellAttr *attr = new wxGridCellAttr();
+            attr->SetBackgroundColour(wxColour(255, 255, 160));
+            return attr;
+        }
+        return wxGridTableBase::GetAttr(row, col, kind);
+    }
+
+    // The rows and columns the grid was last told of.
+    int rows = 0, cols = 0;
+
+private:
+    LocatorModel &model;
+};
+
+// Grid.
+
+LocatorGrid::LocatorGrid(wxWindow *parent, LocatorModel &m)
+    : wxGrid(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS, "locatorgrid"),
+      model(m)
+{
+    table = new LocatorTable(model);
+    SetTable(table, true, wxGridSelectCells);
+    table->rows = table->GetNumberRows();
+    table->cols = table->GetNumberCols();
+    EnableEditing(false);
+    SetRowLabelSize(0);
+    DisableDragRowSize();
+    SetDefaultCellFont(loc_font());
+    SetLabelFont(loc_font());
+    SetDefaultColSize(80);
+    SetDefaultRowSize(GetCharHeight() + 8);
+    Bind(wxEVT_GRID_CELL_LEFT_CLICK, &LocatorGrid::OnCellLeftClick, this);
+    Bind(wxEVT_GRID_CELL_RIGHT_CLICK, &LocatorGrid::OnCellRightClick, this);
+    Bind(wxEVT_GRID_LABEL_LEFT_CLICK, &LocatorGrid::OnLabelLeftClick, this);
+    Bind(wxEVT_GRID_LABEL_RIGHT_CLICK, &LocatorGrid::OnLabelRightClick, this);
+}
+
+void LocatorGrid::Refill()
+{
+    wxGridUpdateLocker lock(this);
+    int rows = table->GetNumberRows(), cols = table->GetNumberCols();
+    // The grid keeps its own row and column counts: tell it of each change.
+    if (rows < table->rows) {
+        wxGridTableMessage msg(table, wxGRIDTABLE_NOTIFY_ROWS_DELETED, rows, table->rows - rows);
+        ProcessTableMessage(msg);
+    } else if (rows > table->rows) {
+        wxGridTableMessage msg(table, wxGRIDTABLE_NOTIFY_ROWS_APPENDED, rows - table->rows);
+        ProcessTableMessage(msg);
+    }
+    if (cols < table->cols) {
+        wxGridTableMessage msg(table, wxGRIDTABLE_NOTIFY_COLS_DELETED, cols, table->cols - cols);
+        ProcessTableMessage(msg);
+    } else if (cols > table->cols) {
+        wxGridTableMessage msg(table, wxGRIDTABLE_NOTIFY_COLS_APPENDED, cols - table->cols);
+        ProcessTableMessage(msg);
+    }
+    table->rows = rows;
+    table->cols = cols;
+    ClearSelection();
+    if (model.isDatabaseOpen() && cols > 0)
+        SetSortingColumn(model.sortColumn(), model.sortAscending());
+    else
+        UnsetSortingColumn();
+    ForceRefresh();
+}
+
+void LocatorGrid::Status(const std::string &text)
+{
+    if (theMainFrame && !text.empty())
+        theMainFrame->SetStatusText(loc_text(text));
+}
+
+int LocatorGrid::Choose(const std::vector<MenuItem> &items, const wxPoint &where)
+{
+    if (items.empty())
+        return 0;
+    if (locatorPopupChooser)
+        return locatorPopupChooser(items);
+    wxMenu menu;
+    for (const MenuItem &item : items) {
+        if (item.id == 0) {
+            menu.AppendSeparator();
+            continue;
+        }
+        wxMenuItem *mi = item.checkable ? menu.AppendCheckItem(item.id, loc_text(item.label))
+                                        : menu.Append(item.id, loc_text(item.label));
+        if (item.checkable)
+            mi->Check(item.checked);
+        mi->Enable(item.enabled);
+    }
+    int id = GetPopupMenuSelectionFromUser(menu, where);
+    return id == wxID_NONE ? 0 : id;
+}
+
+int LocatorGrid::EntityPopup(int row, int col, const wxPoint &where)
+{
+    int entry = 0;
+    UserTools tools;
+    if (theMainFrame && theMainFrame->settings)
+        tools = userToolsRead(locIniLookup(*theMainFrame->settings));
+    std::vector<MenuItem> items = model.entityPopup(row, col, tools, loc_windows(), &entry);
+    thePopupEntry = entry;
+    int id = Choose(items, where);
+    // Only an enabled item of this popup runs, whatever the chooser returned.
+    bool offered = false;
+    for (const MenuItem &item : items)
+        if (item.id == id && item.id != 0 && item.enabled)
+            offered = true;
+    if (!offered)
+        return 0;
+    RunEntityCommand(id, entry, row, col);
+    return id;
+}
+
+void LocatorGrid::RunEntityCommand(int id, int entry, int row, int col)
+{
+    if (id > LOC_CMD_VIEW_BASE && id < LOC_CMD_VIEW_BASE + 1000) {
+        if (entry > 0)
+            ShowDrawingWindow(true, id - LOC_CMD_VIEW_BASE, entry);
+    } else if (id == LOC_CMD_SOURCE_FILE) {
+        char *file = nullptr;
+        long line = mainiHistoryFileLine(entry, &file);
+        std::string path = file ? file : "";
+        memFree(file, "LocatorGrid::RunEntityCommand");
+        const char *shortName = mainiHistoryShortName(entry);
+        std::string name = shortName ? shortName : "";
+        std::string found;
+        if (path.empty() || !theMainFrame || !theMainFrame->LocateSourceFile(path, found))
+            Status("Source file not found");
+        else
+            openFileBrowserAt(found, line, name);
+    } else if (id == LOC_CMD_FILTER) {
+        model.filterBySelection(row, col);
+        Refill();
+        Status(model.status());
+        if (theMainFrame)
+            theMainFrame->UpdateMenusAndStatus();
+    } else if (id == LOC_CMD_REMOVE_FILTER) {
+        model.removeFilter();
+        Refill();
+        Status(model.status());
+        if (theMainFrame)
+            theMainFrame->UpdateMenusAndStatus();
+    }
+}
+
+int LocatorGrid::ColumnMenu(int col, const wxPoint &where)
+{
+    std::vector<MenuItem> items = model.columnMenu(col);
+    int id = Choose(items, where);
+    bool offered = false;
+    for (const MenuItem &item : items)
+        if (item.id == id && item.id != 0 && item.enabled)
+            offered = true;
+    if (!offered)
+        return 0;
+    if (id == LOC_CMD_HIDE_KIND)
+        model.toggleColumn(LOC_KIND);
+    else if (id == LOC_CMD_HIDE_DECLARED_IN)
+        model.toggleColumn(LOC_DECLARED_IN);
+    else if (id == LOC_CMD_HIDE_FILE)
+        model.toggleColumn(LOC_FILE);
+    else if (id == LOC_CMD_SORT_ASCENDING || id == LOC_CMD_SORT_DESCENDING)
+        model.sort(col, id == LOC_CMD_SORT_ASCENDING);
+    else if (id == LOC_CMD_FULL_PATHS || id == LOC_CMD_SHORT_PATHS)
+        model.setLongNames(col, id == LOC_CMD_FULL_PATHS);
+    Refill();
+    Status(model.status());
+    return id;
+}
+
+void LocatorGrid::CellClick(int row, int col)
+{
+    bool synced = drawingFramesSynced() > 0 || fileBrowsersCountSynced() > 0;
+    int entry = model.cellClick(row, col, synced);
+    if (model.selectedRow >= 0)
+        SetGridCursor(model.selectedRow, model.selectedColumn >= 0 ? model.selectedColumn : 0);
+    ForceRefresh();
+    if (entry <= 0)
+        return;
+    // Following yields to load files and draw: the grid may be gone afterwards.
+    wxWeakRef<LocatorGrid> self(this);
+    drawingsRefreshForEntity(entry);
+    if (self)
+        fileBrowsersFollowEntity(entry);
+}
+
+void LocatorGrid::LabelClick(int col)
+{
+    if (col < 0 || !model.isDatabaseOpen())
+        return;
+    wxBusyCursor busy;
+    model.labelClick(col);
+    Refill();
+    Status(model.status());
+}
+
+void LocatorGrid::OnCellLeftClick(wxGridEvent &event)
+{
+    if (locatorMouseBusy)
+        return;
+    locatorMouseBusy = 1;
+    CellClick(event.GetRow(), event.GetCol());
+    locatorMouseBusy = 0;
+}
+
+void LocatorGrid::OnCellRightClick(wxGridEvent &event)
+{
+    if (locatorMouseBusy)
+        return;
+    locatorMouseBusy = 1;
+    int row = event.GetRow(), col = event.GetCol();
+    SetGridCursor(row, col);
+    wxPoint where = ScreenToClient(wxGetMousePosition());
+    locatorMouseBusy = 0;
+    EntityPopup(row, col, where);
+}
+
+void LocatorGrid::OnLabelLeftClick(wxGridEvent &event) { LabelClick(event.GetCol()); }
+
+void LocatorGrid::OnLabelRightClick(wxGridEvent &event)
+{
+    if (event.GetCol() < 0 || !model.isDatabaseOpen())
+        return;
+    ColumnMenu(event.GetCol(), ScreenToClient(wxGetMousePosition()));
+}
+
+// Panel.
+
+LocatorPanel::LocatorPanel(wxWindow *parent)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "locatorpanel"),
+      source(new BrowseEntitySource()), model(new LocatorModel(*source))
+{
+    if (theMainFrame && theMainFrame->settings)
+        model->applySettings(locatorSettingsRead(locIniLookup(*theMainFrame->settings)));
+    SetFont(loc_font());
+    projectLabel = new wxStaticText(this, wxID_ANY, "");
+    titleLabel = new wxStaticText(this, wxID_ANY, "");
+    grid = new LocatorGrid(this, *model);
+    wxString modes[] = {"Kind", "View", "Top"};
+    wxString searchModes[] = {"Case", "No Case", "Regex"};
+    searchModeChoice = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 3, searchModes);
+    searchModeChoice->SetSelection(model->searchMode());
+    searchText = new wxTextCtrl(this, wxID_ANY, loc_text(model->searchText()), wxDefaultPosition,
+                                wxDefaultSize, wxTE_PROCESS_ENTER);
+    searchButton = new wxButton(this, wxID_ANY, "Search");
+    modeChoice = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 3, modes);
+    modeChoice->SetSelection(0);
+    groupChoice = new wxChoice(this, wxID_ANY);
+    groupChoice->Append(wxString(' ', 14));
+    groupChoice->SetSelection(0);
+
+    wxBoxSizer *top = new wxBoxSizer(wxHORIZONTAL);
+    top->Add(projectLabel, 1, wxALIGN_CENTER_VERTICAL | wxLEFT, 10);
+    top->Add(titleLabel, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 10);
+    wxBoxSizer *searchRow = new wxBoxSizer(wxHORIZONTAL);
+    searchRow->Add(searchModeChoice, 1, wxLEFT | wxALIGN_CENTER_VERTICAL, 10);
+    searchRow->Add(searchText, 2, wxLEFT | wxALIGN_CENTER_VERTICAL, 5);
+    searchRow->Add(searchButton, 1, wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, 10);
+    wxBoxSizer *groupRow = new wxBoxSizer(wxHORIZONTAL);
+    groupRow->Add(modeChoice, 1, wxLEFT | wxALIGN_CENTER_VERTICAL, 10);
+    groupRow->Add(groupChoice, 3, wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, 10);
+    wxBoxSizer *box = new wxBoxSizer(wxVERTICAL);
+    box->Add(top, 0, wxEXPAND | wxTOP | wxBOTTOM, 4);
+    box->Add(grid, 1, wxEXPAND | wxLEFT | wxRIGHT, 10);
+    box->Add(searchRow, 0, wxEXPAND | wxTOP, 10);
+    box->Add(groupRow, 0, wxEXPAND | wxTOP | wxBOTTOM, 10);
+    SetSizer(box);
+
+    modeChoice->Bind(wxEVT_CHOICE, &LocatorPanel::OnModeChoice, this);
+    groupChoice->Bind(wxEVT_CHOICE, &LocatorPanel::OnGroupChoice, this);
+    searchModeChoice->Bind(wxEVT_CHOICE, &LocatorPanel::OnSearchOptionChoice, this);
+    searchText->Bind(wxEVT_TEXT_ENTER, &LocatorPanel::OnSearch, this);
+    searchButton->Bind(wxEVT_BUTTON, &LocatorPanel::OnSearch, this);
+    EnableSearchControls(false);
+}
+
+LocatorPanel::~LocatorPanel()
+{
+    // The grid's table reads the model: the grid goes first.
+    grid->Destroy();
+}
+
+void LocatorPanel::EnableSearchControls(bool on)
+{
+    for (wxWindow *w : {(wxWindow *)searchModeChoice, (wxWindow *)searchText, (wxWindow *)groupChoice,
+                        (wxWindow *)modeChoice, (wxWindow *)searchButton})
+        w->Enable(on);
+}
+
+void LocatorPanel::SetTitle(const std::string &title) { titleLabel->SetLabel(loc_text(title)); }
+
+void LocatorPanel::FillGroups()
+{
+    groupChoice->Clear();
+    for (const std::string &g : model->groups()) groupChoice->Append(loc_text(g));
+    if (groupChoice->IsEmpty())
+        groupChoice->Append(wxString(' ', 14));
+    int sel = model->groupSelection();
+    groupChoice->SetSelection(sel >= 0 && sel < (int)groupChoice->GetCount() ? sel : 0);
+}
+
+void LocatorPanel::Done(int status)
+{
+    (void)status;
+    grid->Refill();
+    if (theMainFrame && !model->status().empty())
+        theMainFrame->SetStatusText(loc_text(model->status()));
+}
+
+void LocatorPanel::Reset()
+{
+    model->reset();
+    modeChoice->SetSelection(0);
+    groupChoice->Clear();
+    groupChoice->Append(wxString(' ', 14));
+    groupChoice->SetSelection(0);
+    projectLabel->SetLabel("");
+    titleLabel->SetLabel("");
+    EnableSearchControls(false);
+    grid->Refill();
+}
+
+void LocatorPanel::LoadKinds(const std::vector<int> &libraries)
+{
+    wxBusyCursor busy;
+    model->setDatabaseOpen(true);
+    int status = model->loadKinds(libraries);
+    modeChoice->SetSelection(model->mode());
+    FillGroups();
+    searchText->ChangeValue(loc_text(model->searchText()));
+    EnableSearchControls(true);
+    Done(status);
+}
+
+void LocatorPanel::Reload(const std::vector<int> &libraries, const std::string &projectName)
+{
+    LoadKinds(libraries);
+    projectLabel->SetLabel(projectName.empty() ? wxString() : loc_text("Project: " + projectName));
+    Layout();
+}
+
+void LocatorPanel::Search()
+{
+    if (!model->isDatabaseOpen())
+        return;
+    wxBusyCursor busy;
+    model->setSearchText(searchText->GetValue().ToStdString(wxConvUTF8));
+    Done(model->runSearch());
+}
+
+void LocatorPanel::OnModeChoice(wxCommandEvent &)
+{
+    if (locatorMouseBusy || !model->isDatabaseOpen())
+        return;
+    wxBusyCursor busy;
+    model->setSearchText(searchText->GetValue().ToStdString(wxConvUTF8));
+    int status = model->setMode((LocMode)modeChoice->GetSelection());
+    FillGroups();
+    Done(status);
+    if (theMainFrame)
+        theMainFrame->UpdateMenusAndStatus();
+}
+
+void LocatorPanel::OnGroupChoice(wxCommandEvent &)
+{
+    if (locatorMouseBusy || !model->isDatabaseOpen())
+        return;
+    wxBusyCursor busy;
+    model->setSearchText(searchText->GetValue().ToStdString(wxConvUTF8));
+    Done(model->setGroup(groupChoice->GetSelection()));
+    if (theMainFrame)
+        theMainFrame->UpdateMenusAndStatus();
+}
+
+void LocatorPanel::OnSearchOptionChoice(wxCommandEvent &)
+{
+    if (!model->isDatabaseOpen())
+        return;
+    wxBusyCursor busy;
+    model->setSearchText(searchText->GetValue().ToStdString(wxConvUTF8));
+    int status = model->setSearchMode((LocSearchMode)searchModeChoice->GetSelection());
+    searchText->ChangeValue(loc_text(model->searchText()));
+    if (theMainFrame && theMainFrame->settings)
+        locatorSettingsWrite(*theMainFrame->settings, model->settings());
+    Done(status);
+}
+
+void LocatorPanel::OnSearch(wxCommandEvent &) { Search(); }

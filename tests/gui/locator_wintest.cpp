@@ -1,0 +1,340 @@
+// Window tests of the entity locator, run under Xvfb (xvfb-test): the main frame's locator
+// over a database vlkc writes from data/locator fills, searches, sorts by a label click,
+// offers the views that apply in its popup (through the popup seam) and opens a drawing or a
+// File Browser from it; a screen grab of the example database for a person to look at.
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/image.h>
+#include <wx/timer.h>
+#include <wx/toolbar.h>
+
+#include "../cli/run.h"
+#include "browse/history.h"
+#include "browse/maini.h"
+#include "gui/app.h"
+#include "gui/drawwin.h"
+#include "gui/filebrowser.h"
+#include "gui/locpanel.h"
+#include "gui/mainframe.h"
+#include "gui/shell.h"
+#include "guitest.h"
+#include "xgrab.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using guitest::TempDir;
+using Names = std::vector<std::string>;
+
+void pump(int ms)
+{
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent &) { loop.Exit(); });
+    timer.StartOnce(ms);
+    loop.Run();
+}
+
+void grab(wxFrame *frame, const std::string &name)
+{
+    wxRect r = frame->GetScreenRect();
+    r.Intersect(wxRect(0, 0, 1280, 1024));
+    std::vector<unsigned char> rgb;
+    if (r.width <= 0 || r.height <= 0 || !xgrabScreen(r.x, r.y, r.width, r.height, rgb)) return;
+    wxImage image(r.width, r.height);
+    memcpy(image.GetData(), rgb.data(), rgb.size());
+    fs::create_directories(fs::path(VLK_BUILD_DIR) / "gui-shots");
+    image.SaveFile((fs::path(VLK_BUILD_DIR) / "gui-shots" / (name + ".png")).string(), wxBITMAP_TYPE_PNG);
+}
+
+struct LocatorWindow : testing::Test {
+    TempDir dir;
+    std::unique_ptr<guitest::EnvGuard> xdg;
+    MainFrame *main = nullptr;
+    LocatorPanel *panel = nullptr;
+    LocatorGrid *grid = nullptr;
+
+    void SetUp() override
+    {
+        xdg = std::make_unique<guitest::EnvGuard>("XDG_CONFIG_HOME", (dir.path / "cfg").string());
+        shellStartServices();
+        main = new MainFrame(nullptr, 0, 0, 640, 600, nullptr);
+        theReadyMainFrame = main;
+        main->Show();
+        panel = main->locator;
+        ASSERT_NE(panel, nullptr);
+        grid = panel->Grid();
+        fs::path data = fs::path(VLK_SOURCE_DIR) / "tests" / "gui" / "data" / "locator";
+        for (const auto &f : fs::directory_iterator(data)) fs::copy(f.path(), dir.path / f.path().filename());
+        vlktest::RunOptions vlkc;
+        vlkc.program = std::string(VLK_BIN_DIR) + "/vlkc";
+        vlkc.cwd = dir.path.string();
+        ASSERT_EQ(vlktest::run({"-q", "-db", "locator.vdb", "-f", "files.lst"}, vlkc).code, 0);
+        ASSERT_TRUE(main->OpenDatabase((dir.path / "locator.vdb").string()));
+        pump(100);
+    }
+    void TearDown() override
+    {
+        locatorPopupChooser = nullptr;
+        for (DrawingFrame *f : drawingFramesOpen()) f->Close(true);
+        pump(100);
+        if (main) main->Close(true);
+        pump(100);
+    }
+
+    Names column(int col) const
+    {
+        Names out;
+        for (int row = 0; row < grid->GetNumberRows(); row++)
+            out.push_back(grid->GetCellValue(row, col).ToStdString(wxConvUTF8));
+        return out;
+    }
+    void choose(wxChoice *choice, const std::string &label)
+    {
+        int n = choice->FindString(wxString::FromUTF8(label));
+        ASSERT_NE(n, wxNOT_FOUND) << label;
+        choice->SetSelection(n);
+        wxCommandEvent ev(wxEVT_CHOICE, choice->GetId());
+        ev.SetEventObject(choice);
+        ev.SetInt(n);
+        choice->ProcessWindowEvent(ev);
+    }
+    void search(const std::string &text, bool enter = false)
+    {
+        panel->searchText->ChangeValue(wxString::FromUTF8(text));
+        wxWindow *from = enter ? (wxWindow *)panel->searchText : (wxWindow *)panel->searchButton;
+        wxCommandEvent ev(enter ? wxEVT_TEXT_ENTER : wxEVT_BUTTON, from->GetId());
+        ev.SetEventObject(from);
+        from->ProcessWindowEvent(ev);
+    }
+    void gridEvent(wxEventType type, int row, int col)
+    {
+        wxGridEvent ev(grid->GetId(), type, grid, row, col);
+        grid->GetEventHandler()->ProcessEvent(ev);
+    }
+    // The entity popup of a cell through the seam: its items, and the command chosen.
+    std::vector<MenuItem> popup(int row, int col, int choice = 0)
+    {
+        std::vector<MenuItem> seen;
+        locatorPopupChooser = [&](const std::vector<MenuItem> &items) {
+            seen = items;
+            return choice;
+        };
+        gridEvent(wxEVT_GRID_CELL_RIGHT_CLICK, row, col);
+        locatorPopupChooser = nullptr;
+        return seen;
+    }
+    static const MenuItem *item(const std::vector<MenuItem> &items, int id)
+    {
+        for (const MenuItem &i : items)
+            if (i.id == id) return &i;
+        return nullptr;
+    }
+};
+
+TEST_F(LocatorWindow, FillsWhenTheDatabaseOpensAndEmptiesWhenItCloses)
+{
+    EXPECT_EQ(column(0), (Names{"main.cpp", "shapes.cpp", "shapes.h"}));
+    EXPECT_EQ(grid->GetNumberCols(), 4);
+    EXPECT_EQ(grid->GetColLabelValue(0), "Entity");
+    EXPECT_EQ(grid->GetColLabelValue(1), "Kind");
+    EXPECT_EQ(panel->groupChoice->GetString(0), "Files");
+    EXPECT_TRUE(panel->searchButton->IsEnabled());
+    EXPECT_NE(panel->titleLabel->GetLabel().Find("Database: locator"), wxNOT_FOUND);
+    EXPECT_EQ(grid->GetSortingColumn(), 0);
+    main->CloseWhatIsOpen();
+    pump(50);
+    EXPECT_EQ(grid->GetNumberRows(), 0);
+    EXPECT_FALSE(panel->searchButton->IsEnabled());
+    EXPECT_EQ(panel->titleLabel->GetLabel(), "");
+}
+
+TEST_F(LocatorWindow, SearchNarrowsTheListAndABadPatternKeepsIt)
+{
+    choose(panel->groupChoice, "Functions");
+    EXPECT_EQ(column(0), (Names{"countShapes", "main"}));
+    search("c*");
+    EXPECT_EQ(column(0), (Names{"countShapes"}));
+    search("*", true);  // Enter searches as the button does
+    EXPECT_EQ(column(0), (Names{"countShapes", "main"}));
+    choose(panel->searchModeChoice, "Regex");
+    EXPECT_EQ(panel->searchText->GetValue(), ".*");
+    search("m[a-z]*");
+    EXPECT_EQ(column(0), (Names{"main"}));
+    search("m[a-z");
+    EXPECT_EQ(column(0), (Names{"main"}));
+    EXPECT_NE(main->StatusText().Find("refused"), wxNOT_FOUND) << main->StatusText();
+    search("");
+    EXPECT_EQ(column(0), (Names{"main"}));
+    EXPECT_EQ(main->StatusText(), "Nothing to Search for, Enter a New Search");
+}
+
+TEST_F(LocatorWindow, LabelClickSortsThenReverses)
+{
+    choose(panel->groupChoice, "Objects");
+    int file = panel->Model().columns().file;
+    ASSERT_GT(file, 0);
+    gridEvent(wxEVT_GRID_LABEL_LEFT_CLICK, -1, file);
+    Names files = column(file);
+    ASSERT_GE(files.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(files.begin(), files.end()));
+    EXPECT_EQ(grid->GetSortingColumn(), file);
+    EXPECT_TRUE(grid->IsSortOrderAscending());
+    gridEvent(wxEVT_GRID_LABEL_LEFT_CLICK, -1, file);
+    files = column(file);
+    EXPECT_TRUE(std::is_sorted(files.rbegin(), files.rend()));
+    EXPECT_EQ(grid->GetSortingColumn(), file);
+    EXPECT_FALSE(grid->IsSortOrderAscending());
+    gridEvent(wxEVT_GRID_LABEL_LEFT_CLICK, -1, 0);
+    Names names = column(0);
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    EXPECT_EQ(grid->GetSortingColumn(), 0);
+}
+
+TEST_F(LocatorWindow, PopupOffersTheViewsThatApplyAndOpensThem)
+{
+    choose(panel->groupChoice, "Classes");
+    ASSERT_EQ(column(0), (Names{"Shape"}));
+    std::vector<MenuItem> items = popup(0, 0);
+    ASSERT_FALSE(items.empty());
+    int entry = thePopupEntry;
+    ASSERT_GT(entry, 0);
+    ViewPopup expected{};
+    mainiGetViewPopup(entry, &expected);
+    std::vector<int> views, wanted;
+    for (const MenuItem &i : items)
+        if (i.id > LOC_CMD_VIEW_BASE && i.id < LOC_CMD_VIEW_BASE + 1000) views.push_back(i.id - LOC_CMD_VIEW_BASE);
+    for (int k = 0; k < expected.count; k++) wanted.push_back(expected.views[k]);
+    mainiPopupFree(&expected);
+    EXPECT_FALSE(views.empty());
+    EXPECT_EQ(views, wanted);
+    ASSERT_NE(item(items, LOC_CMD_SOURCE_FILE), nullptr);
+    EXPECT_TRUE(item(items, LOC_CMD_SOURCE_FILE)->enabled);
+    // The class browser is not part of this build: listed, disabled, and refused if chosen.
+    ASSERT_NE(item(items, LOC_CMD_BROWSE_CLASS), nullptr);
+    EXPECT_FALSE(item(items, LOC_CMD_BROWSE_CLASS)->enabled);
+
+    // The Kind cell offers only the filter entries.
+    std::vector<MenuItem> kind = popup(0, panel->Model().columns().kind);
+    EXPECT_EQ(kind.size(), 2u);
+    EXPECT_NE(item(kind, LOC_CMD_FILTER), nullptr);
+
+    // Choosing a view opens a drawing of it for the class.
+    int view = 0;
+    for (const MenuItem &i : items)
+        if (i.id > LOC_CMD_VIEW_BASE && i.id < LOC_CMD_VIEW_BASE + 1000 && i.enabled) {
+            view = i.id;
+            break;
+        }
+    ASSERT_GT(view, 0);
+    size_t before = drawingFramesOpen().size();
+    popup(0, 0, view);
+    pump(200);
+    ASSERT_EQ(drawingFramesOpen().size(), before + 1);
+
+    // View Source File opens a File Browser at the declaration.
+    int browsers = main->fileBrowsers.count();
+    popup(0, 0, LOC_CMD_SOURCE_FILE);
+    pump(200);
+    ASSERT_EQ(main->fileBrowsers.count(), browsers + 1);
+    FileBrowserFrame *fb = fileBrowserAt(browsers + 1);
+    ASSERT_NE(fb, nullptr);
+    EXPECT_NE(fb->GetTitle().Find("shapes.h"), wxNOT_FOUND) << fb->GetTitle();
+    fb->Close(true);
+
+    // A disabled item chosen anyway does nothing.
+    int drawings = (int)drawingFramesOpen().size();
+    popup(0, 0, LOC_CMD_BROWSE_CLASS);
+    pump(50);
+    EXPECT_EQ((int)drawingFramesOpen().size(), drawings);
+    EXPECT_EQ(main->fileBrowsers.count(), browsers);
+}
+
+TEST_F(LocatorWindow, FilterBySelectionFromThePopup)
+{
+    choose(panel->groupChoice, "Objects");
+    int file = panel->Model().columns().file;
+    int row = -1;
+    Names names = column(0);
+    for (size_t r = 0; r < names.size(); r++)
+        if (names[r] == "scale") row = (int)r;
+    ASSERT_GE(row, 0);
+    popup(row, file, LOC_CMD_FILTER);
+    for (const std::string &f : column(file)) EXPECT_EQ(f, "shapes.cpp");
+    popup(0, file, LOC_CMD_REMOVE_FILTER);
+    EXPECT_EQ(column(0), names);
+}
+
+TEST_F(LocatorWindow, ClickWithoutSyncOnlySelects)
+{
+    choose(panel->groupChoice, "Functions");
+    int history = mainiHistoryCount();
+    gridEvent(wxEVT_GRID_CELL_LEFT_CLICK, 1, 0);
+    EXPECT_EQ(panel->Model().selectedRow, 1);
+    EXPECT_EQ(panel->Model().highlightRow, -1);
+    EXPECT_EQ(mainiHistoryCount(), history);
+    EXPECT_EQ(grid->GetGridCursorRow(), 1);
+}
+
+TEST_F(LocatorWindow, ClickWithASyncedDrawingFollows)
+{
+    choose(panel->groupChoice, "Functions");
+    popup(1, 0, 0);  // records "main" for its views
+    int entry = thePopupEntry;
+    ViewPopup views{};
+    mainiGetViewPopup(entry, &views);
+    ASSERT_GT(views.count, 0);
+    int view = views.views[0];
+    mainiPopupFree(&views);
+    DrawingFrame *f = ShowDrawingWindow(true, view, entry);
+    ASSERT_NE(f, nullptr);
+    pump(200);
+    f->toolBar->ToggleTool(DRAW_TOOL_SYNC, true);
+    ASSERT_TRUE(f->synced());
+    int history = mainiHistoryCount();
+    gridEvent(wxEVT_GRID_CELL_LEFT_CLICK, 0, 0);
+    pump(200);
+    EXPECT_EQ(panel->Model().highlightRow, 0);
+    EXPECT_GT(mainiHistoryCount(), history);
+}
+
+TEST(LocatorScreens, ExampleDatabase)
+{
+    TempDir dir;
+    guitest::EnvGuard xdg("XDG_CONFIG_HOME", (dir.path / "cfg").string());
+    shellStartServices();
+    MainFrame *main = new MainFrame(nullptr, 0, 0, 560, 640, nullptr);
+    theReadyMainFrame = main;
+    main->Show();
+    fs::path db = fs::path(VLK_BUILD_DIR) / "sample" / "varnlok_c" / "fastgrep" / "fastgrep.vdb";
+    ASSERT_TRUE(fs::exists(db));
+    ASSERT_TRUE(main->OpenDatabase(db.string()));
+    pump(300);
+    EXPECT_GT(main->locator->Grid()->GetNumberRows(), 0);
+    grab(main, "locator-example");
+    main->Close(true);
+    pump(100);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    wxApp::SetInstance(new wxApp());
+    if (!wxEntryStart(argc, argv)) {
+        fprintf(stderr, "no display: the window tests run under xvfb-test\n");
+        return 1;
+    }
+    wxTheApp->OnInit();
+    wxInitAllImageHandlers();
+    int result = RUN_ALL_TESTS();
+    wxEntryCleanup();
+    return result;
+}
