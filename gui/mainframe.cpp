@@ -371,7 +371,7 @@ void MainFrame::OnPaintLocatorArea(wxPaintEvent &)
     wxAutoBufferedPaintDC dc(locatorArea);
     dc.SetBackground(*theColourScheme->whiteBrush);
     dc.Clear();
-    if (locatorTitle.empty())
+    if (locatorTitle.empty() || locator)
         return;
     dc.SetFont(shellPanelFont());
     dc.SetTextForeground(*theColourScheme->labelText);
