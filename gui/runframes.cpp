@@ -59,6 +59,17 @@ void runReportPaths(MainFrame *main)
 
 const long FRAME_STYLE = wxCAPTION | wxRESIZE_BORDER;
 
+// A label sized to its text in the font it inherits: wxGTK measures a new label before the
+// parent's font reaches it, so the bar's 12-point texts would be cut off at the default
+// font's width.
+wxStaticText *runLabel(wxWindow *parent, const wxString &text, const wxPoint &pos)
+{
+    wxStaticText *label = new wxStaticText(parent, wxID_ANY, text, pos);
+    wxSize best = label->GetBestSize(), ext = label->GetTextExtent(text.empty() ? " " : text);
+    label->SetSize(std::max(best.x, ext.x), std::max(best.y, ext.y));
+    return label;
+}
+
 // Lays the bar out once and widens the frame where its row of buttons needs more room.
 void runFitBar(wxFrame *frame, ButtonBarPanel *bar)
 {
@@ -117,7 +128,7 @@ ButtonBarPanel::ButtonBarPanel(wxFrame *frame, RunBarKind k)
         configButton = button("Options", 10);
         runButton->Enable(theMainFrame && theMainFrame->databaseTime >= 0);
     } else {
-        new wxStaticText(this, wxID_ANY, "Save As:", wxPoint(10, 78));
+        runLabel(this, "Save As:", wxPoint(10, 78));
         fileText = new wxTextCtrl(this, wxID_ANY, "", wxPoint(80, 75), wxSize(310, -1));
         browseButton = button("Browse", 400);
         browseButton->SetSize(wxSize(80, -1));
@@ -179,8 +190,8 @@ void ButtonBarPanel::ShowLines(const StatusLines &lines)
     int c = GetCharHeight();
     for (int i = 0; i < 3; i++) {
         delete statusLines[i];
-        statusLines[i] = new wxStaticText(this, wxID_ANY, runLine(lines.line[i]),
-                                          wxPoint(progressRect.x - 5, progressRect.y + i * (c + 2)));
+        statusLines[i] = runLabel(this, runLine(lines.line[i]),
+                                  wxPoint(progressRect.x - 5, progressRect.y + i * (c + 2)));
     }
 }
 
@@ -549,6 +560,8 @@ void ReportsFrame::Generate()
     // Reports read the database: with none open (between an analysis and its reload) they
     // would be rewritten from empty queries.
     if (RunGuard::active() || !mainFrame || !mainFrame->databaseOpen) {
+        // The refusal takes the status lines' place, as a run's result does.
+        bar->ClearStatus();
         if (!resultLabel)
             resultLabel = new wxStaticText(bar, wxID_ANY, "", wxPoint(15, 10 + 35 + 5));
         resultLabel->SetLabel(RunGuard::active() ? RUNGUARD_REFUSED : RUN_NEEDS_DATABASE);
@@ -897,8 +910,9 @@ int ReportConfigDialog::Save()
                      this);
         return false;
     };
+    DirProbe &probe = dirProbe ? *dirProbe : realDirProbe();
     for (const std::string &dir : folders)
-        if (!reportCheckDirectory(dir, realDirProbe(), ask))
+        if (!reportCheckDirectory(dir, probe, ask))
             return 0;
     Project &p = *mainFrame->project;
     p.textReportFile = v.textReportFile;
@@ -982,6 +996,12 @@ void ShowReportConfigDialog(wxWindow *parent, MainFrame *main)
     ReportConfigDialog dialog(parent, main);
     dialog.ShowModal();
     if (ReportsFrame *reports = dynamic_cast<ReportsFrame *>(theReportsFrame)) {
+        // The last run's result sits where the third status line goes: the new status
+        // replaces it rather than printing over it.
+        if (reports->resultLabel) {
+            reports->resultLabel->Destroy();
+            reports->resultLabel = nullptr;
+        }
         reports->bar->ClearStatus();
         reports->bar->ShowReportStatus();
     }

@@ -163,6 +163,9 @@ public:
     wxTextCtrl *htmlDirText, *splitText, *textFileText, *prefixText;
     wxRadioBox *htmlSplitRadio, *textModeRadio;
     wxButton *okayButton, *cancelButton, *chooseReports = nullptr;
+    // The file system the folder checks see: the real one unless a test sets its own
+    // (tests run as root, where every folder can be written).
+    DirProbe *dirProbe = nullptr;
     // Okay: 1 when stored and saved.
     int Save();
 

@@ -2,8 +2,10 @@
 // analysis to success and one aborted, what is refused during a run, metrics and reports.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <set>
 
 #include <gtest/gtest.h>
 #include <wx/evtloop.h>
@@ -19,6 +21,8 @@
 #include "gui/project.h"
 #include "gui/runframes.h"
 #include "gui/runguard.h"
+#include "gui/runplan.h"
+#include "project/cpars.h"
 #include "gui/shell.h"
 #include "gui/startup.h"
 #include "guitest.h"
@@ -260,6 +264,314 @@ TEST_F(RunTest, ReportsGeneratedEnableViewHtml)
     EXPECT_EQ(reports->resultLabel->GetLabel(), RUN_NEEDS_DATABASE);
     frame->databaseOpen = 1;
     reports->CloseWindow();
+    runPump(100);
+}
+
+// Answers message boxes with `answer` (recording "title|message") and lets the report
+// options dialog itself show, so a test can work it from inside its modal loop.
+struct ConfigAnswers : wxModalDialogHook {
+    std::vector<std::string> asked;
+    int answer = wxID_NO;
+    ConfigAnswers() { Register(); }
+    ~ConfigAnswers() override { Unregister(); }
+    int Enter(wxDialog *dialog) override
+    {
+        if (dynamic_cast<ReportConfigDialog *>(dialog))
+            return wxID_NONE;
+        auto *box = dynamic_cast<wxMessageDialog *>(dialog);
+        if (!box)
+            return wxID_CANCEL;
+        asked.push_back(box->GetTitle().utf8_string() + "|" + box->GetMessage().utf8_string());
+        return (box->GetMessageDialogStyle() & wxYES_NO) ? answer : wxID_OK;
+    }
+    void Exit(wxDialog *) override { }
+};
+
+// Sees every folder as present and writable except those named read-only or missing.
+struct FakeDirs : DirProbe {
+    std::set<std::string> readOnly, missing, created;
+    bool Exists(const std::string &dir) override { return !missing.count(dir) || created.count(dir); }
+    bool Writable(const std::string &dir) override { return !readOnly.count(dir); }
+    bool Create(const std::string &dir) override
+    {
+        created.insert(dir);
+        return true;
+    }
+};
+
+// "a | b" for every two shown labels of the window that print over each other.
+std::vector<std::string> overlappingLabels(wxWindow *window)
+{
+    std::vector<wxStaticText *> labels;
+    for (wxWindow *w : window->GetChildren())
+        if (auto *l = dynamic_cast<wxStaticText *>(w); l && l->IsShown() && !l->GetLabel().empty())
+            labels.push_back(l);
+    std::vector<std::string> out;
+    for (size_t i = 0; i < labels.size(); i++)
+        for (size_t j = i + 1; j < labels.size(); j++)
+            if (labels[i]->GetRect().Intersects(labels[j]->GetRect()))
+                out.push_back(labels[i]->GetLabel().utf8_string() + " | " +
+                              labels[j]->GetLabel().utf8_string());
+    return out;
+}
+
+// Each label is at least as wide as its text in its own font, so none is cut off.
+void expectLabelsWhole(wxWindow *window)
+{
+    for (wxWindow *w : window->GetChildren())
+        if (auto *l = dynamic_cast<wxStaticText *>(w); l && !l->GetLabel().empty())
+            EXPECT_GE(l->GetSize().x, l->GetTextExtent(l->GetLabel()).x) << l->GetLabel().utf8_string();
+}
+
+void clickButton(wxButton *button)
+{
+    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+    event.SetEventObject(button);
+    button->ProcessWindowEvent(event);
+}
+
+TEST_F(RunTest, ReportGenerationOptionsListTheFourteenReports)
+{
+    CparsReportOption *items = nullptr;
+    int count = 0;
+    cparsReportListGet(&items, &count);
+    ASSERT_EQ(count, 14);
+    std::vector<std::string> titles;
+    std::vector<int> before;
+    for (int i = 0; i < count; i++) {
+        titles.push_back(items[i].title);
+        before.push_back(items[i].value);
+    }
+    {
+        OptionListDialog list(frame, "Report Generation Options");
+        ASSERT_EQ(list.checks.size(), 14u);
+        for (int i = 0; i < count; i++) {
+            EXPECT_EQ(list.checks[i]->GetLabel().utf8_string(), titles[i]) << i;
+            EXPECT_EQ(list.checks[i]->GetValue(), before[i] != 0) << i;
+        }
+        // Flip the first and the last; the others keep their values.
+        list.checks[0]->SetValue(!before[0]);
+        list.checks[13]->SetValue(!before[13]);
+        list.Apply();
+    }
+    cparsReportListGet(&items, &count);
+    for (int i = 0; i < count; i++)
+        EXPECT_EQ(items[i].value != 0, (i == 0 || i == 13) ? before[i] == 0 : before[i] != 0) << i;
+    // Cancel leaves the flags alone: the caller applies only on Okay.
+    for (int i = 0; i < count; i++)
+        items[i].value = before[i];
+    cparsReportListSet(items);
+}
+
+TEST_F(RunTest, ReportOptionsRefuseBadFoldersAndSplitSizes)
+{
+    ConfigAnswers answers;
+    const std::string project = guitest::readFile(work / "p.vdc");
+    const std::string html = (work / "h").string();
+    struct Case {
+        const char *name;
+        int split;
+        const char *n;
+        std::string htmlDir;
+        bool readOnly, missing;
+        int answer;
+        int saved;
+        std::string asked;  // the question the user is asked ("" for none)
+    };
+    const std::string splitRefused =
+        "Warning|The number of entities per file must be at least 1";
+    const std::vector<Case> cases = {
+        {"split 0", REPORT_SPLIT_EVERY_N, "0", html, false, false, wxID_YES, 0, splitRefused},
+        {"split -3", REPORT_SPLIT_EVERY_N, "-3", html, false, false, wxID_YES, 0, splitRefused},
+        {"split text", REPORT_SPLIT_EVERY_N, "many", html, false, false, wxID_YES, 0, splitRefused},
+        {"read-only refused", REPORT_SPLIT_SINGLE, "0", html, true, false, wxID_NO, 0,
+         "Warning|Directory \"" + html + "\" is read only.\nSave as directory anyways?"},
+        {"missing refused", REPORT_SPLIT_SINGLE, "0", html, false, true, wxID_NO, 0,
+         "Create Directory|Directory \"" + html + "\" does not exist\nCreate Directory?"},
+        {"read-only accepted", REPORT_SPLIT_ALPHABETIC, "0", html, true, false, wxID_YES, 1,
+         "Warning|Directory \"" + html + "\" is read only.\nSave as directory anyways?"},
+        {"missing created", REPORT_SPLIT_EVERY_N, "7", html, false, true, wxID_YES, 1,
+         "Create Directory|Directory \"" + html + "\" does not exist\nCreate Directory?"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDirs dirs;
+        if (c.readOnly)
+            dirs.readOnly.insert(c.htmlDir);
+        if (c.missing)
+            dirs.missing.insert(c.htmlDir);
+        ReportConfigDialog dialog(frame, frame);
+        dialog.dirProbe = &dirs;
+        dialog.htmlCheck->SetValue(true);
+        dialog.htmlDirText->SetValue(wxString::FromUTF8(c.htmlDir));
+        dialog.htmlSplitRadio->SetSelection(c.split);
+        dialog.splitText->SetValue(c.n);
+        answers.asked.clear();
+        answers.answer = c.answer;
+        EXPECT_EQ(dialog.Save(), c.saved);
+        if (c.asked.empty())
+            EXPECT_TRUE(answers.asked.empty());
+        else
+            EXPECT_EQ(answers.asked, std::vector<std::string>{c.asked});
+        EXPECT_EQ(dirs.created.count(c.htmlDir), c.missing && c.saved ? 1u : 0u);
+        if (!c.saved) {
+            // Nothing is stored or written when a check refuses.
+            EXPECT_EQ(frame->project->htmlDir, "p_html");
+            EXPECT_EQ(guitest::readFile(work / "p.vdc"), project);
+        } else {
+            EXPECT_EQ(frame->project->htmlDir, c.htmlDir);
+            EXPECT_EQ(frame->project->htmlOption, c.split);
+        }
+    }
+    EXPECT_EQ(frame->project->htmlOptionSplitsize, 7);
+}
+
+TEST_F(RunTest, ReportOptionsOnTheRealFileSystem)
+{
+    ConfigAnswers answers;
+    const fs::path missing = work / "new" / "html";
+    {
+        // A missing folder answered No is not made; answered Yes it is.
+        ReportConfigDialog dialog(frame, frame);
+        dialog.htmlDirText->SetValue(wxString::FromUTF8(missing.string()));
+        answers.answer = wxID_NO;
+        EXPECT_EQ(dialog.Save(), 0);
+        EXPECT_FALSE(fs::exists(work / "new"));
+        answers.answer = wxID_YES;
+        EXPECT_EQ(dialog.Save(), 1);
+        EXPECT_TRUE(fs::is_directory(missing));
+        ASSERT_EQ(answers.asked.size(), 2u);
+    }
+    if (geteuid() != 0) {
+        // Root writes everywhere; as another user a folder without write permission is
+        // read-only and the check asks before it is used.
+        fs::create_directories(work / "ro");
+        fs::permissions(work / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+        ReportConfigDialog dialog(frame, frame);
+        dialog.htmlDirText->SetValue(wxString::FromUTF8((work / "ro").string()));
+        answers.asked.clear();
+        answers.answer = wxID_NO;
+        EXPECT_EQ(dialog.Save(), 0);
+        ASSERT_EQ(answers.asked.size(), 1u);
+        EXPECT_EQ(answers.asked[0].substr(0, 8), "Warning|");
+        fs::permissions(work / "ro", fs::perms::owner_all);
+    }
+}
+
+TEST_F(RunTest, ReportOptionsOkayStoresTheProjectAndRefreshesTheReportsWindow)
+{
+    ConfigAnswers answers;
+    frame->RunCommand(CMD_GENERATE);
+    auto *reports = dynamic_cast<ReportsFrame *>(theReportsFrame);
+    ASSERT_TRUE(reports);
+    reports->Generate();
+    ASSERT_EQ(reports->resultLabel->GetLabel(), RUN_REPORTS_DONE);
+    reports->bar->ClearStatus();
+    reports->bar->ShowReportStatus();
+    reports->Refresh();
+    reports->Update();
+    runPump(200);
+    runShot(reports, "reports-window.png");
+    ASSERT_TRUE(reports->bar->statusLines[0]);
+    expectLabelsWhole(reports->bar);
+    EXPECT_TRUE(reports->bar->statusLines[0]->GetLabel().StartsWith("Generate: HTML    Generated: "));
+    fs::create_directories(work / "out");
+    const std::string outHtml = (work / "out" / "html").string();
+    bool seen = false, refusedStaysOpen = false;
+    std::vector<std::string> asked;
+    // A safety net: the dialog never outlives the test.
+    wxTimer bail;
+    bail.Bind(wxEVT_TIMER, [&](wxTimerEvent &) {
+        for (wxWindow *w : wxTopLevelWindows)
+            if (auto *d = dynamic_cast<ReportConfigDialog *>(w); d && d->IsModal())
+                d->EndModal(wxID_CANCEL);
+    });
+    bail.StartOnce(20000);
+    frame->CallAfter([&] {
+        ReportConfigDialog *dialog = nullptr;
+        for (wxWindow *w : wxTopLevelWindows)
+            if (auto *d = dynamic_cast<ReportConfigDialog *>(w); d && d->IsModal())
+                dialog = d;
+        if (!dialog)
+            return;
+        seen = true;
+        dialog->Refresh();
+        dialog->Update();
+        wxYieldIfNeeded();
+        runShot(dialog, "report-options.png");
+        // A split size below 1 keeps the dialog open.
+        dialog->htmlSplitRadio->SetSelection(REPORT_SPLIT_EVERY_N);
+        dialog->splitText->SetValue("0");
+        clickButton(dialog->okayButton);
+        refusedStaysOpen = dialog->IsModal();
+        asked = answers.asked;
+        // Then a missing folder made on Yes, ten entities a file, a text report in a file.
+        answers.answer = wxID_YES;
+        dialog->htmlDirText->SetValue(wxString::FromUTF8(outHtml));
+        dialog->splitText->SetValue("10");
+        dialog->textCheck->SetValue(true);
+        dialog->textModeRadio->SetSelection(0);
+        dialog->textFileText->SetValue("summary");
+        clickButton(dialog->okayButton);
+    });
+    clickButton(reports->bar->configButton);
+    bail.Stop();
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(refusedStaysOpen);
+    EXPECT_EQ(asked, std::vector<std::string>{"Warning|The number of entities per file must be at least 1"});
+    EXPECT_TRUE(fs::is_directory(outHtml));
+    const Project &p = *frame->project;
+    EXPECT_EQ(p.htmlDir, outHtml);
+    EXPECT_EQ(p.htmlOption, REPORT_SPLIT_EVERY_N);
+    EXPECT_EQ(p.htmlOptionSplitsize, 10);
+    EXPECT_EQ(p.textReportFile, "summary.txt");
+    EXPECT_TRUE(p.report);
+    EXPECT_TRUE(p.text);
+    EXPECT_FALSE(p.sep);
+    const std::string saved = guitest::readFile(work / "p.vdc");
+    EXPECT_NE(saved.find("HtmlDirname:" + outHtml), std::string::npos) << saved;
+    EXPECT_NE(saved.find("HtmlOptionSplitsize:10"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("TextFilename:summary.txt"), std::string::npos) << saved;
+    // The reports window shows the new settings: nothing generated into the new folder yet.
+    ASSERT_TRUE(theReportsFrame == reports);
+    ASSERT_TRUE(reports->bar->statusLines[0] && reports->bar->statusLines[1]);
+    EXPECT_EQ(reports->bar->statusLines[0]->GetLabel(), "Generate: HTML    Generated: Has Not Been Generated");
+    EXPECT_EQ(reports->bar->statusLines[1]->GetLabel(),
+              "Generate: Report File    Generated: Has Not Been Generated");
+    EXPECT_TRUE(reports->bar->statusLines[2]->GetLabel().StartsWith("Html Files, Report File, "));
+    // The last run's result gives way to the new status instead of printing over it.
+    EXPECT_EQ(overlappingLabels(reports->bar), std::vector<std::string>{});
+    expectLabelsWhole(reports->bar);
+    // A refused Generate shows its reason in the status lines' place, not over them.
+    frame->databaseOpen = 0;
+    reports->Generate();
+    frame->databaseOpen = 1;
+    EXPECT_EQ(reports->resultLabel->GetLabel(), RUN_NEEDS_DATABASE);
+    EXPECT_EQ(overlappingLabels(reports->bar), std::vector<std::string>{});
+    reports->CloseWindow();
+    runPump(100);
+}
+
+TEST_F(RunTest, MetricsWindowPicture)
+{
+    frame->RunCommand(CMD_EXPORT_METRICS);
+    auto *metrics = dynamic_cast<MetricsFrame *>(theMetricsFrame);
+    ASSERT_TRUE(metrics);
+    metrics->bar->fileText->SetValue((work / "m.txt").string());
+    metrics->Generate();
+    EXPECT_EQ(metrics->resultLabel->GetLabel(), RUN_METRICS_DONE);
+    metrics->Refresh();
+    metrics->Update();
+    runPump(200);
+    runShot(metrics, "metrics-window.png");
+    expectLabelsWhole(metrics->bar);
+    EXPECT_EQ(overlappingLabels(metrics->bar), std::vector<std::string>{});
+    // Every control of the bar lies inside the window.
+    wxRect client(metrics->GetClientSize());
+    for (wxWindow *w : {(wxWindow *)metrics->bar->runButton, (wxWindow *)metrics->bar->closeButton,
+                        (wxWindow *)metrics->bar->abortButton, (wxWindow *)metrics->bar->fileText})
+        EXPECT_TRUE(client.Contains(w->GetRect())) << w->GetLabel().utf8_string();
+    metrics->CloseWindow();
     runPump(100);
 }
 
