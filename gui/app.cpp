@@ -29,6 +29,7 @@ int baseClassesView = 0;
 int printingInProgress = 0;
 int ddePokeBusy = 0;
 int locatorMouseBusy = 0;
+int startupFileOpening = 0;
 wxFrame *theProjectConfigFrame = nullptr;
 wxFrame *theAnalyzeFrame = nullptr;
 wxFrame *theReportsFrame = nullptr;
@@ -164,7 +165,8 @@ bool BrowserApp::OnInit()
         selfTestTimer = new wxTimer();
         wxTimer *report = selfTestTimer;
         report->Bind(wxEVT_TIMER, [report](wxTimerEvent &) {
-            if (!theReadyMainFrame || !theReadyMainFrame->IsShown() || RunGuard::active())
+            if (!theReadyMainFrame || !theReadyMainFrame->IsShown() || RunGuard::active() ||
+                startupFileOpening)
                 return;
             report->Stop();
             fputs(shellStateReport().c_str(), stdout);

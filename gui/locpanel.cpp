@@ -304,8 +304,8 @@ LocatorPanel::LocatorPanel(wxWindow *parent)
     groupChoice->SetSelection(0);
 
     wxBoxSizer *top = new wxBoxSizer(wxHORIZONTAL);
-    top->Add(projectLabel, 1, wxALIGN_CENTER_VERTICAL | wxLEFT, 10);
-    top->Add(titleLabel, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 10);
+    top->Add(titleLabel, 1, wxALIGN_CENTER_VERTICAL | wxLEFT, 10);
+    top->Add(projectLabel, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 10);
     wxBoxSizer *searchRow = new wxBoxSizer(wxHORIZONTAL);
     searchRow->Add(searchModeChoice, 1, wxLEFT | wxALIGN_CENTER_VERTICAL, 10);
     searchRow->Add(searchText, 2, wxLEFT | wxALIGN_CENTER_VERTICAL, 5);

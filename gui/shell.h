@@ -27,6 +27,7 @@ extern int baseClassesView;
 extern int printingInProgress;  // set while a printout draws
 extern int ddePokeBusy;         // set while the command server handles a poke
 extern int locatorMouseBusy;    // set while the locator's mouse handler runs
+extern int startupFileOpening;  // set from the main frame's first showing until the file named at start has opened
 extern wxFrame *theProjectConfigFrame;
 extern wxFrame *theAnalyzeFrame;
 extern wxFrame *theReportsFrame;

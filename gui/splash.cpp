@@ -95,6 +95,9 @@ void SplashTimer::Notify()
         splashFrame->Hide();
     if (!theReadyMainFrame)
         return;
+    // The frame shows before the file opens, and the yields between may run anything that
+    // waits for a shown frame: they see the opening still to come.
+    startupFileOpening = fileArgument.empty() ? 0 : 1;
     theReadyMainFrame->Show();
     ddePokeBusy = 0;
     if (!fileArgument.empty()) {
@@ -107,6 +110,7 @@ void SplashTimer::Notify()
         }
         if (theReadyMainFrame)
             theReadyMainFrame->OpenFile(startupFilePath(fileArgument, cwd));
+        startupFileOpening = 0;
     }
     wxYieldIfNeeded();
 }

@@ -426,7 +426,7 @@ TEST_F(OpenTest, ExampleDatabaseOfTheHelpMenuOpensAndTheFrameIsPictured)
     fs::create_directories(fs::path(VLK_BUILD_DIR) / "gui-shots");
     shot.SaveFile((fs::path(VLK_BUILD_DIR) / "gui-shots" / "main-database.png").string(),
                   wxBITMAP_TYPE_PNG);
-    // The title's ink in the locator's place, its white beside it.
+    // The locator's title in its place, a white cell of the list below it.
     wxPoint at = frame->locatorArea->GetScreenPosition() - r.GetPosition();
     bool ink = false;
     for (int x = 10; x < 150; x++)

@@ -23,6 +23,7 @@
 #include "gui/about.h"
 #include "gui/app.h"
 #include "gui/inifile.h"
+#include "gui/locpanel.h"
 #include "gui/mainframe.h"
 #include "gui/menuplan.h"
 #include "gui/runguard.h"
@@ -164,8 +165,9 @@ TEST_F(ShellTest, FirstStartDefaultsAndSavedLayout)
     frame->SetStatusText("Status text shown");
     pump(200);
     wxImage shot = grabScreen(frame->GetScreenRect(), "mainframe");
-    wxPoint locator = frame->locatorArea->GetScreenPosition();
-    EXPECT_EQ(pixel(shot, locator.x + 50, locator.y + 50), *wxWHITE);  // whiteBrush
+    // The entity locator fills the locator's place.
+    ASSERT_NE(frame->locator, nullptr);
+    EXPECT_EQ(frame->locator->GetRect(), wxRect(wxPoint(0, 0), frame->locatorArea->GetClientSize()));
     frame->SetSize(120, 80, 640, 480);
     pump(200);
     closeFrame();
