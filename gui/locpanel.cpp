@@ -39,11 +39,11 @@ PopupWindows loc_windows()
 // cost the same for ten entities or a hundred thousand.
 class LocatorTable : public wxGridTableBase {
 public:
-    explicit LocatorTable(LocatorModel &m) : model(m) {}
+    explicit LocatorTable(LocatorModel &m) : model(m) { }
     int GetNumberRows() override { return model.shownCount(); }
     int GetNumberCols() override { return model.columns().count(); }
     wxString GetValue(int row, int col) override { return loc_text(model.cellText(row, col)); }
-    void SetValue(int, int, const wxString &) override {}
+    void SetValue(int, int, const wxString &) override { }
     bool IsEmptyCell(int row, int col) override { return model.cellText(row, col).empty(); }
     wxString GetColLabelValue(int col) override { return loc_text(model.columnLabel(col)); }
     wxString GetRowLabelValue(int) override { return wxString(); }
