@@ -318,9 +318,11 @@ std::vector<std::string> overlappingLabels(wxWindow *window)
 // Each label is at least as wide as its text in its own font, so none is cut off.
 void expectLabelsWhole(wxWindow *window)
 {
-    for (wxWindow *w : window->GetChildren())
-        if (auto *l = dynamic_cast<wxStaticText *>(w); l && !l->GetLabel().empty())
+    for (wxWindow *w : window->GetChildren()) {
+        if (auto *l = dynamic_cast<wxStaticText *>(w); l && !l->GetLabel().empty()) {
             EXPECT_GE(l->GetSize().x, l->GetTextExtent(l->GetLabel()).x) << l->GetLabel().utf8_string();
+        }
+    }
 }
 
 void clickButton(wxButton *button)
@@ -466,6 +468,9 @@ TEST_F(RunTest, ReportOptionsOkayStoresTheProjectAndRefreshesTheReportsWindow)
     ASSERT_TRUE(reports);
     reports->Generate();
     ASSERT_EQ(reports->resultLabel->GetLabel(), RUN_REPORTS_DONE);
+    // As the options dialog does on closing: the status replaces the run's result line.
+    reports->resultLabel->Destroy();
+    reports->resultLabel = nullptr;
     reports->bar->ClearStatus();
     reports->bar->ShowReportStatus();
     reports->Refresh();
