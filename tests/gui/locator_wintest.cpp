@@ -24,6 +24,7 @@
 #include "gui/shell.h"
 #include "guitest.h"
 #include "xgrab.h"
+#include "wintest.h"
 
 namespace {
 
@@ -31,27 +32,9 @@ namespace fs = std::filesystem;
 using guitest::TempDir;
 using Names = std::vector<std::string>;
 
-void pump(int ms)
-{
-    wxGUIEventLoop loop;
-    wxEventLoopActivator active(&loop);
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent &) { loop.Exit(); });
-    timer.StartOnce(ms);
-    loop.Run();
-}
+using wintest::pump;
+using wintest::grab;
 
-void grab(wxFrame *frame, const std::string &name)
-{
-    wxRect r = frame->GetScreenRect();
-    r.Intersect(wxRect(0, 0, 1280, 1024));
-    std::vector<unsigned char> rgb;
-    if (r.width <= 0 || r.height <= 0 || !xgrabScreen(r.x, r.y, r.width, r.height, rgb)) return;
-    wxImage image(r.width, r.height);
-    memcpy(image.GetData(), rgb.data(), rgb.size());
-    fs::create_directories(fs::path(VLK_BUILD_DIR) / "gui-shots");
-    image.SaveFile((fs::path(VLK_BUILD_DIR) / "gui-shots" / (name + ".png")).string(), wxBITMAP_TYPE_PNG);
-}
 
 struct LocatorWindow : testing::Test {
     TempDir dir;

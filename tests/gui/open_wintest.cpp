@@ -28,21 +28,14 @@
 #include "gui/updframe.h"
 #include "guitest.h"
 #include "xgrab.h"
+#include "wintest.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using guitest::TempDir;
 
-void pumpFor(int ms)
-{
-    wxGUIEventLoop loop;
-    wxEventLoopActivator active(&loop);
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent &) { loop.Exit(); });
-    timer.StartOnce(ms);
-    loop.Run();
-}
+using wintest::pump;
 
 void setTime(const fs::path &p, time_t t)
 {
@@ -87,7 +80,7 @@ struct OpenTest : testing::Test {
     {
         if (frame) {
             frame->Close(true);
-            pumpFor(100);
+            pump(100);
         }
     }
     MainFrame *makeFrame()
@@ -96,7 +89,7 @@ struct OpenTest : testing::Test {
         theReadyMainFrame = frame;
         frame->SendSizeEvent();
         frame->Show();
-        pumpFor(200);
+        pump(200);
         return frame;
     }
     int vlkc(const std::vector<std::string> &args)
@@ -224,7 +217,7 @@ TEST_F(OpenTest, ProjectWithChangedSourcesWaitsForTheUpdatedFilesWindow)
     EXPECT_EQ(frame->project->modifiedFiles, std::vector<std::string>{"b.c"});
     EXPECT_EQ(frame->statusPanel->databaseLight->Picture(), PICTURE_BULB_QUESTION);
     EXPECT_TRUE(frame->statusPanel->databaseLight->IsShown());
-    pumpFor(400);
+    pump(400);
     {
         // A picture of the window for a person to look at; the list shows the changed file.
         std::vector<unsigned char> rgb;
@@ -240,7 +233,7 @@ TEST_F(OpenTest, ProjectWithChangedSourcesWaitsForTheUpdatedFilesWindow)
     wxCommandEvent click(wxEVT_BUTTON, check->closeButton->GetId());
     click.SetEventObject(check->closeButton);
     check->closeButton->GetEventHandler()->ProcessEvent(click);
-    pumpFor(300);
+    pump(300);
     EXPECT_FALSE(frame->updatedFrame);
     EXPECT_TRUE(frame->IsEnabled());
     EXPECT_TRUE(frame->databaseOpen);
@@ -286,7 +279,7 @@ TEST_F(OpenTest, UpdatedFilesWindowGoesWithItsProjectAndRunsFromTheMenu)
     // Closing the project takes the window with it and gives the other windows back.
     EXPECT_FALSE(frame->IsEnabled());
     frame->RunCommand(CMD_CLOSE_PROJECT);
-    pumpFor(200);
+    pump(200);
     EXPECT_FALSE(frame->updatedFrame);
     EXPECT_TRUE(frame->IsEnabled());
     EXPECT_FALSE(frame->ProjectOpen());
@@ -303,7 +296,7 @@ TEST_F(OpenTest, UpdatedFilesWindowGoesWithItsProjectAndRunsFromTheMenu)
     EXPECT_EQ(check->fileList->GetCount(), 1u);
     EXPECT_FALSE(check->IsChecking());
     check->Close(false);
-    pumpFor(200);
+    pump(200);
     EXPECT_FALSE(frame->updatedFrame);
     EXPECT_TRUE(frame->IsEnabled());
     EXPECT_TRUE(frame->databaseOpen);
@@ -414,10 +407,10 @@ TEST_F(OpenTest, ExampleDatabaseOfTheHelpMenuOpensAndTheFrameIsPictured)
     EXPECT_EQ(answers.asked[0],
               "Open Example Project|Close the database and all associated windows?");
 
-    pumpFor(500);
+    pump(500);
     frame->Refresh();
     frame->Update();
-    pumpFor(300);
+    pump(300);
     std::vector<unsigned char> rgb;
     wxRect r = frame->GetScreenRect();
     ASSERT_TRUE(xgrabScreen(r.x, r.y, r.width, r.height, rgb));

@@ -27,21 +27,14 @@
 #include "gui/startup.h"
 #include "guitest.h"
 #include "xgrab.h"
+#include "wintest.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using guitest::TempDir;
 
-void runPump(int ms)
-{
-    wxGUIEventLoop loop;
-    wxEventLoopActivator active(&loop);
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent &) { loop.Exit(); });
-    timer.StartOnce(ms);
-    loop.Run();
-}
+using wintest::pump;
 
 // Answers every modal dialog with Yes (or OK) without showing it, recording the question.
 struct RunAnswers : wxModalDialogHook {
@@ -111,7 +104,7 @@ struct RunTest : testing::Test {
         theReadyMainFrame = frame;
         frame->SendSizeEvent();
         frame->Show();
-        runPump(200);
+        pump(200);
         frame->OpenFile((work / "p.vdc").string());
         ASSERT_TRUE(frame->ProjectOpen());
         ASSERT_TRUE(frame->databaseOpen);
@@ -120,7 +113,7 @@ struct RunTest : testing::Test {
     {
         if (frame) {
             frame->Close(true);
-            runPump(100);
+            pump(100);
         }
         if (!oldCwd.empty())
             fs::current_path(oldCwd);
@@ -137,7 +130,7 @@ TEST_F(RunTest, AnalysisToSuccessRefusesWhatWouldDisturbIt)
     ASSERT_TRUE(analyze);
     EXPECT_TRUE(analyze->IsShown());
     EXPECT_EQ(analyze->statusLine->GetLabel(), RUN_READY_TO_BUILD);
-    runPump(200);
+    pump(200);
     // During the run's first yield: the window refuses to close, a guarded command and a
     // second run are refused, and the database is closed.
     bool during = false, closed = true, guarded = false, second = false;
@@ -177,7 +170,7 @@ TEST_F(RunTest, AnalysisToSuccessRefusesWhatWouldDisturbIt)
     EXPECT_TRUE(answers.asked.empty());
     // Close opens the new database without asking.
     analyze->CloseRun();
-    runPump(200);
+    pump(200);
     EXPECT_FALSE(theAnalyzeFrame);
     EXPECT_TRUE(frame->databaseOpen);
     EXPECT_GT(frame->loadedEntities, 0);
@@ -190,7 +183,7 @@ TEST_F(RunTest, AbortedAnalysisAsksBeforeLoading)
     frame->RunCommand(CMD_ANALYZE);
     auto *analyze = dynamic_cast<AnalyzeFrame *>(theAnalyzeFrame);
     ASSERT_TRUE(analyze);
-    runPump(200);
+    pump(200);
     bool duringRun = false;
     frame->CallAfter([&] {
         duringRun = RunGuard::active();
@@ -207,7 +200,7 @@ TEST_F(RunTest, AbortedAnalysisAsksBeforeLoading)
     EXPECT_TRUE(analyze->bar->runButton->IsEnabled());
     answers.answer = wxID_NO;
     analyze->CloseRun();
-    runPump(200);
+    pump(200);
     ASSERT_EQ(answers.asked.size(), 2u);
     EXPECT_EQ(answers.asked[1], "Warning|Current Database is Only Partially Updated\nLoad Anyways?");
     EXPECT_FALSE(theAnalyzeFrame);
@@ -239,7 +232,7 @@ TEST_F(RunTest, MetricsWithAndWithoutTitlesAndToAnUnwritablePath)
     EXPECT_EQ(metrics->resultLabel->GetLabel(), RUN_METRICS_FAILED);
     EXPECT_TRUE(metrics->bar->logWindow->GetValue().Contains(RUN_METRICS_FAILED));
     metrics->CloseWindow();
-    runPump(100);
+    pump(100);
     EXPECT_FALSE(theMetricsFrame);
 }
 
@@ -252,7 +245,7 @@ TEST_F(RunTest, ReportsGeneratedEnableViewHtml)
     reports->Generate();
     EXPECT_EQ(reports->resultLabel->GetLabel(), RUN_REPORTS_DONE);
     reports->CloseWindow();
-    runPump(100);
+    pump(100);
     EXPECT_FALSE(theReportsFrame);
     EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(CMD_VIEW_HTML));
     // Without a database Generate is refused, never run from empty queries.
@@ -264,7 +257,7 @@ TEST_F(RunTest, ReportsGeneratedEnableViewHtml)
     EXPECT_EQ(reports->resultLabel->GetLabel(), RUN_NEEDS_DATABASE);
     frame->databaseOpen = 1;
     reports->CloseWindow();
-    runPump(100);
+    pump(100);
 }
 
 // Answers message boxes with `answer` (recording "title|message") and lets the report
@@ -475,7 +468,7 @@ TEST_F(RunTest, ReportOptionsOkayStoresTheProjectAndRefreshesTheReportsWindow)
     reports->bar->ShowReportStatus();
     reports->Refresh();
     reports->Update();
-    runPump(200);
+    pump(200);
     runShot(reports, "reports-window.png");
     ASSERT_TRUE(reports->bar->statusLines[0]);
     expectLabelsWhole(reports->bar);
@@ -554,7 +547,7 @@ TEST_F(RunTest, ReportOptionsOkayStoresTheProjectAndRefreshesTheReportsWindow)
     EXPECT_EQ(reports->resultLabel->GetLabel(), RUN_NEEDS_DATABASE);
     EXPECT_EQ(overlappingLabels(reports->bar), std::vector<std::string>{});
     reports->CloseWindow();
-    runPump(100);
+    pump(100);
 }
 
 TEST_F(RunTest, MetricsWindowPicture)
@@ -567,7 +560,7 @@ TEST_F(RunTest, MetricsWindowPicture)
     EXPECT_EQ(metrics->resultLabel->GetLabel(), RUN_METRICS_DONE);
     metrics->Refresh();
     metrics->Update();
-    runPump(200);
+    pump(200);
     runShot(metrics, "metrics-window.png");
     expectLabelsWhole(metrics->bar);
     EXPECT_EQ(overlappingLabels(metrics->bar), std::vector<std::string>{});
@@ -577,7 +570,7 @@ TEST_F(RunTest, MetricsWindowPicture)
                         (wxWindow *)metrics->bar->abortButton, (wxWindow *)metrics->bar->fileText})
         EXPECT_TRUE(client.Contains(w->GetRect())) << w->GetLabel().utf8_string();
     metrics->CloseWindow();
-    runPump(100);
+    pump(100);
 }
 
 }  // namespace

@@ -24,21 +24,14 @@
 #include "gui/srcpopup.h"
 #include "guitest.h"
 #include "xgrab.h"
+#include "wintest.h"
 
 namespace {
 
 using guitest::TempDir;
 namespace fs = std::filesystem;
 
-void pump(int ms)
-{
-    wxGUIEventLoop loop;
-    wxEventLoopActivator active(&loop);
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent &) { loop.Exit(); });
-    timer.StartOnce(ms);
-    loop.Run();
-}
+using wintest::pump;
 
 fs::path shotDir()
 {

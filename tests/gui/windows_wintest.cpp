@@ -36,6 +36,7 @@
 #include "gui/wxhelp.h"
 #include "guitest.h"
 #include "xgrab.h"
+#include "wintest.h"
 
 namespace {
 
@@ -43,15 +44,7 @@ using guitest::TempDir;
 namespace fs = std::filesystem;
 
 // Lets the toolkit run for ms milliseconds.
-void pump(int ms)
-{
-    wxGUIEventLoop loop;
-    wxEventLoopActivator active(&loop);
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent &) { loop.Exit(); });
-    timer.StartOnce(ms);
-    loop.Run();
-}
+using wintest::pump;
 
 // The screen as it is now, read from the X server (the toolkit's screen context keeps
 // showing its first picture under GTK 3), saved outside the source tree for a person to

@@ -1,0 +1,48 @@
+// wintest.h - helpers the window test programs share: letting events run for a while, and
+// saving a window's picture as it reached the screen.
+#ifndef VLK_TESTS_GUI_WINTEST_H
+#define VLK_TESTS_GUI_WINTEST_H
+
+#include "xgrab.h"
+
+#include <wx/evtloop.h>
+#include <wx/image.h>
+#include <wx/timer.h>
+#include <wx/window.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace wintest {
+
+// Runs the event loop for ms milliseconds, so paints, timers and deferred calls happen.
+inline void pump(int ms)
+{
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent &) { loop.Exit(); });
+    timer.StartOnce(ms);
+    loop.Run();
+}
+
+// Saves the screen under the window as build/gui-shots/<name>.png. The screen is read through
+// Xlib: GTK's own screen context kept returning its first picture.
+inline void grab(wxWindow *window, const std::string &name)
+{
+    wxRect r = window->GetScreenRect();
+    r.Intersect(wxRect(0, 0, 1280, 1024));
+    std::vector<unsigned char> rgb;
+    if (r.width <= 0 || r.height <= 0 || !xgrabScreen(r.x, r.y, r.width, r.height, rgb)) return;
+    wxImage image(r.width, r.height);
+    memcpy(image.GetData(), rgb.data(), rgb.size());
+    std::filesystem::path dir = std::filesystem::path(VLK_BUILD_DIR) / "gui-shots";
+    std::filesystem::create_directories(dir);
+    image.SaveFile((dir / (name + ".png")).string(), wxBITMAP_TYPE_PNG);
+}
+
+}  // namespace wintest
+
+#endif
