@@ -18,11 +18,13 @@
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
+#include "browse/classbr.h"
 #include "browse/decl.h"
 #include "browse/maini.h"
 #include "browse/option.h"
 #include "browse/textdiag.h"
 #include "browse/tree.h"
+#include "gui/classbrowser.h"
 #include "gui/mainframe.h"
 #include "gui/scheme.h"
 #include "gui/shell.h"
@@ -347,6 +349,14 @@ void DrawingCanvas::OnMouse(wxMouseEvent &event)
         popup(X, Y, event.GetPosition());
         return;
     }
+    if (event.LeftDClick() && onNodeDoubleClick && model.viewKind == DRAW_KIND_TREE) {
+        if (ownHistory) ownHistory->Select(1);
+        int i = model.tree.hitNode(X, Y);
+        busy = false;
+        if (i >= 0 && tree_diagNodeToHistory(model.tree.nodes[static_cast<size_t>(i)].coreNumber - 1))
+            onNodeDoubleClick(nextHistoryEntry());
+        return;
+    }
     if (event.LeftDown()) syncSelect(X, Y);
     busy = false;
 }
@@ -387,10 +397,28 @@ void DrawingCanvas::popup(int X, int Y, const wxPoint &at)
         menu.Enable(1000 + views.views[i], views.checked[i] != 0);
     }
     if (views.count > 0) menu.AppendSeparator();
+    const int entity = drawingPopupEntry;
+    if (mainiIsClass(entity)) {
+        menu.Append(8020, "Browse Class");
+        menu.Enable(8020, mainiIsBrowsableClass(entity));
+        menu.AppendSeparator();
+    }
+    if (mainiIsClassMember(entity)) {
+        menu.Append(8021, "Browse Parent Class");
+        menu.Enable(8021, mainiHasParentClass(entity));
+        menu.AppendSeparator();
+    }
     menu.Append(8000, "View Source File");
     menu.Enable(8000, false);  // the File Browser is not part of this build
     mainiPopupFree(&views);
     int id = GetPopupMenuSelectionFromUser(menu, at.x + 1, at.y + 1);
+    if (id == 8020 || id == 8021) {
+        wxTheApp->CallAfter([id, entity] {
+            if (id == 8020) browseClassWindow(entity);
+            else browseParentClassWindow(entity);
+        });
+        return;
+    }
     if (id > 1000 && id < 2000) {
         bool newWindow = !frame || !frame->toolBar->GetToolEnabled(DRAW_TOOL_NEW_WINDOW) || frame->newWindowTool();
         int entry = drawingPopupEntry, view = id - 1000;

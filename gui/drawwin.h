@@ -8,6 +8,7 @@
 #ifndef VLK_GUI_DRAWWIN_H
 #define VLK_GUI_DRAWWIN_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,10 @@ public:
     int scaleIndex = 2;
     int fontSize;
     bool busy = false;
+    // Stand-alone canvases of the class browser: a left double click on a tree node hands
+    // the node's entity (appended to the history) here; the receiver must not destroy the
+    // canvas before the handler has returned.
+    std::function<void(int entry)> onNodeDoubleClick;
     void paintAll(wxDC &dc, bool printing);
     bool clearSelection();
     // 1 saved or copied; 0 refused (too large or failed), with the warning shown unless quiet.

@@ -7,6 +7,7 @@
 #include <wx/weakref.h>
 
 #include "browse/maini.h"
+#include "gui/classbrowser.h"
 #include "gui/drawwin.h"
 #include "gui/filebrowser.h"
 #include "gui/inifile.h"
@@ -22,13 +23,12 @@ wxString loc_text(const std::string &s) { return wxString::FromUTF8(s.c_str(), s
 
 wxFont loc_font() { return wxFont(wxFontInfo(12).Family(wxFONTFAMILY_ROMAN)); }
 
-// The commands the popups can carry out in this build: views open drawings and 8000 a File
-// Browser; grep windows, class browsers and tools are not part of it yet.
+// The commands the popups can carry out in this build: views open drawings, 8000 a File
+// Browser and 8020/8021 class browsers; grep windows and tools are not part of it yet.
 PopupWindows loc_windows()
 {
     PopupWindows w;
     w.grep = false;
-    w.classBrowser = false;
     w.tools = false;
     return w;
 }
@@ -182,6 +182,10 @@ void LocatorGrid::RunEntityCommand(int id, int entry, int row, int col)
             Status("Source file not found");
         else
             openFileBrowserAt(found, line, name);
+    } else if (id == LOC_CMD_BROWSE_CLASS) {
+        browseClassWindow(entry);
+    } else if (id == LOC_CMD_BROWSE_PARENT) {
+        browseParentClassWindow(entry);
     } else if (id == LOC_CMD_FILTER) {
         model.filterBySelection(row, col);
         Refill();

@@ -16,6 +16,7 @@
 #include "browse/main.h"
 #include "browse/maini.h"
 #include "gui/about.h"
+#include "gui/classbrowser.h"
 #include "gui/inifile.h"
 #include "gui/locpanel.h"
 #include "gui/openplan.h"
@@ -73,6 +74,7 @@ MainFrame::MainFrame(wxWindow *parent, int x, int y, int width, int height, void
     pageMargins = s.pageMargins;
     locatorLayout = s.locatorLayout;
     tabSpace = s.tabSpace;
+    classColumnsLoad(*settings, classColumns);
     DragAcceptFiles(true);
 
     BuildMenus();
@@ -349,6 +351,8 @@ void MainFrame::RunCommand(int id)
             theMetricsFrame->Raise();
         else
             new MetricsFrame(this);
+    } else if (id == CMD_FIND_CLASS) {
+        OpenClassBrowser(CLSBR_TAB_MEMBERS, -1);
     } else if (id == CMD_ABOUT) {
         AboutDialog about(this);
         about.ShowModal();
@@ -413,6 +417,7 @@ void MainFrame::OnClose(wxCloseEvent &event)
     state.iconised = IsIconized();
     GetPosition(&state.posx, &state.posy);
     GetSize(&state.width, &state.height);
+    classColumnsSave(*settings, classColumns);
     shellSettingsSaveOnClose(*settings, s, state);
     delete settings;
     settings = nullptr;

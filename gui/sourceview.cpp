@@ -13,6 +13,7 @@
 #include "browse/classbr.h"
 #include "browse/maini.h"
 #include "browse/mainx.h"
+#include "gui/classbrowser.h"
 #include "gui/filebrowser.h"
 #include "gui/inifile.h"
 #include "gui/mainframe.h"
@@ -649,6 +650,7 @@ void SourceTextCanvas::mouseRightDown(int x, int y)
         in.isMember = mainiIsClassMember(popupEntry);
         in.hasParentClass = mainiHasParentClass(popupEntry);
         in.hasFile = mainiHistoryHasFile(popupEntry);
+        in.built.classBrowser = true;
         items = srcPopupPlan(in, &keepsWord);
     } else {
         popupEntry = 0;
@@ -689,6 +691,17 @@ void SourceTextCanvas::runPopupCommand(int id)
 {
     if (id == POPUP_COPY) {
         copySelection();
+        return;
+    }
+    if (id == POPUP_BROWSE_CLASS || id == POPUP_BROWSE_PARENT) {
+        const int entry = popupEntry;
+        // A new window: after the popup's handler has returned.
+        CallAfter([id, entry] {
+            if (id == POPUP_BROWSE_CLASS)
+                browseClassWindow(entry);
+            else
+                browseParentClassWindow(entry);
+        });
         return;
     }
     if (id == POPUP_VIEW_SOURCE) {

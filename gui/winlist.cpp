@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "gui/clsbrcore.h"
+
 void WindowList::add(ListedWindow *window)
 {
     if (window && std::find(windows.begin(), windows.end(), window) == windows.end())
@@ -64,4 +66,39 @@ void WindowList::reloadSettingsAll()
     for (ListedWindow *w : snapshot)
         if (std::find(windows.begin(), windows.end(), w) != windows.end())
             w->listReloadSettings();
+}
+
+void ClassBrowserList::columnsChanged()
+{
+    for (int n = 1; n <= count(); n++)
+        if (ListedWindow *w = at(n))
+            w->listColumnsChanged();
+}
+
+void ClassBrowserList::SetColumnIcons(int flag, int column)
+{
+    if (!classColumnHasIcons(column))
+        return;
+    classColumns.icons[column] = flag != 0;
+    columnsChanged();
+}
+
+void ClassBrowserList::HideColumn(int position)
+{
+    if (classColumns.hide(position))
+        columnsChanged();
+}
+
+void ClassBrowserList::ShowColumn(int position)
+{
+    if (classColumns.show(position))
+        columnsChanged();
+}
+
+void ClassBrowserList::ApplyColumnOrder(int from, int to)
+{
+    if (from < 0 || to < 0 || from >= classColumns.numberShown || to >= classColumns.numberShown)
+        return;
+    classColumns.move(from, to);
+    columnsChanged();
 }

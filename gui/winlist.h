@@ -21,6 +21,8 @@ public:
     virtual void listClose() = 0;
     virtual void listClearSelection() { }
     virtual void listReloadSettings() { }
+    // The member grid columns changed (class browsers).
+    virtual void listColumnsChanged() { }
 };
 
 class WindowList {
@@ -57,6 +59,18 @@ public:
     void RefreshSourcePanes() { reloadSettingsAll(); }
 };
 
-class ClassBrowserList : public DrawingWindowList { };
+// Member grid column changes go to the process-wide column settings (clsbrcore.h) first,
+// then every open class browser lays its grid out again.
+class ClassBrowserList : public DrawingWindowList {
+public:
+    // Access, Virtual, Static or Const shows icons (flag 1) or words.
+    void SetColumnIcons(int flag, int column);
+    // Hides the column at a position (not Name); shows the hidden one at a position.
+    void HideColumn(int position);
+    void ShowColumn(int position);
+    // Moves the column at position from to position to.
+    void ApplyColumnOrder(int from, int to);
+    void columnsChanged();
+};
 
 #endif

@@ -1,0 +1,783 @@
+// clsframe.cpp - the class browser frame, its pages (Members, Source, Base, Derived,
+// Friends, Find), its history strip and the ways other windows open it.
+#include <algorithm>
+
+#include <wx/button.h>
+#include <wx/msgdlg.h>
+#include <wx/notebook.h>
+#include <wx/radiobox.h>
+#include <wx/sizer.h>
+#include <wx/splitter.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/weakref.h>
+#include <wx/wupdlock.h>
+
+#include "browse/classbr.h"
+#include "browse/maini.h"
+#include "gui/classbrowser.h"
+#include "gui/drawwin.h"
+#include "gui/filebrowser.h"
+#include "gui/mainframe.h"
+#include "gui/scheme.h"
+#include "gui/shell.h"
+#include "gui/sourceview.h"
+#include "gui/wxhelp.h"
+#include "runtime/mem.h"
+
+ClassBrowserFrame *currentClassBrowser = nullptr;
+int classBrowserPopupEntry = 0;
+
+namespace {
+
+std::vector<ClassBrowserFrame *> cf_open;
+
+wxString cf_text(const std::string &s) { return wxString::FromUTF8(s.c_str(), s.size()); }
+
+wxFont cf_font() { return wxFont(wxFontInfo(12).Family(wxFONTFAMILY_ROMAN)); }
+
+std::string cf_historyName(int entry)
+{
+    char *name = nullptr;
+    std::string out;
+    if (mainiHistoryName(entry, &name) && name)
+        out = name;
+    memFree(name, "ClassBrowserFrame");
+    return out;
+}
+
+// Where the member display grid goes until the hierarchy display is part of the build.
+wxWindow *cf_displayPlaceholder(wxWindow *parent)
+{
+    wxPanel *p = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(200, 100), wxBORDER_SUNKEN, "display");
+    p->SetBackgroundColour(theColourScheme->whiteBrush->GetColour());
+    return p;
+}
+
+}  // namespace
+
+int classTabPage(int tab)
+{
+    static const int pages[] = {-1, 0, 1, 2, 3, 5, 4};
+    return tab >= 1 && tab <= 6 ? pages[tab] : -1;
+}
+
+int classPageTab(int page)
+{
+    static const int tabs[] = {1, 2, 3, 4, 6, 5};
+    return page >= 0 && page < 6 ? tabs[page] : -1;
+}
+
+std::vector<ClassBrowserFrame *> classBrowsersOpen() { return cf_open; }
+
+void classBrowsersColumnsChanged()
+{
+    if (theMainFrame)
+        theMainFrame->classBrowsers.columnsChanged();
+}
+
+// Pages.
+
+class ClassMembersPage : public wxPanel {
+public:
+    ClassMembersPage(wxWindow *parent, ClassBrowserFrame *frame) : wxPanel(parent, wxID_ANY)
+    {
+        splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxSize(500, 5),
+                                        wxSP_3D | wxSP_LIVE_UPDATE, "splitter");
+        grid = new ClassMemberGrid(splitter, frame);
+        display = cf_displayPlaceholder(splitter);
+        splitter->SetMinimumPaneSize(50);
+        splitter->SetSashGravity(0.6);
+        splitter->SplitHorizontally(grid, display, 240);
+        // A double click on the sash would unsplit: the panes stay.
+        splitter->Bind(wxEVT_SPLITTER_DOUBLECLICKED, [](wxSplitterEvent &e) { e.Veto(); });
+        wxBoxSizer *box = new wxBoxSizer(wxVERTICAL);
+        box->Add(splitter, 1, wxEXPAND);
+        SetSizer(box);
+    }
+    wxSplitterWindow *splitter;
+    ClassMemberGrid *grid;
+    wxWindow *display;
+};
+
+class MemberNameList : public wxPanel {
+public:
+    MemberNameList(wxWindow *parent, SourceTextCanvas *sourceView) : wxPanel(parent, wxID_ANY), view(sourceView)
+    {
+        wxString choices[] = {"Declaration", "Definition"};
+        choice = new wxRadioBox(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, 2, choices, 2,
+                                wxRA_SPECIFY_COLS);
+        canvas = new NameListCanvas(this);
+        canvas->count = [this] { return names.listedCount(); };
+        canvas->text = [this](int r) { return names.name(names.listedMember(r)); };
+        canvas->grey = [this](int r) { return names.greyed(r, definition()); };
+        canvas->onMouse = [this](int r, const wxMouseEvent &e) { mouse(r, e); };
+        choice->Bind(wxEVT_RADIOBOX, [this](wxCommandEvent &) { choiceChanged(); });
+        wxBoxSizer *box = new wxBoxSizer(wxVERTICAL);
+        box->Add(choice, 0, wxLEFT, 10);
+        box->Add(canvas, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+        SetSizer(box);
+    }
+    bool definition() const { return choice->GetSelection() == 1; }
+
+    void load(ClassHierarchyState *state)
+    {
+        hierarchy = state;
+        position = state ? state->position : 0;
+        std::vector<std::string> n;
+        std::vector<bool> defined;
+        int count = mainiClassDisplayMemberCount(position);
+        std::vector<const char *> raw((size_t)std::max(0, count), nullptr);
+        if (count > 0 && mainiClassMemberNames(position, raw.data()))
+            for (int m = 0; m < count; m++) {
+                n.push_back(raw[(size_t)m] ? raw[(size_t)m] : "");
+                defined.push_back(mainiClassMemberHasDefinition(position, m));
+            }
+        names.load(n, defined);
+        refilter();
+    }
+    void refilter()
+    {
+        std::vector<int> flags;
+        if (hierarchy) {
+            for (const ClassShare &s : hierarchy->shares)
+                flags.insert(flags.end(), (size_t)std::max(0, s.memberCount), s.inDisplay ? 1 : 0);
+        }
+        int member = names.listedMember(canvas->selected);
+        names.refilter(flags);
+        canvas->selected = -1;
+        for (int r = 0; r < names.listedCount(); r++)
+            if (names.listedMember(r) == member)
+                canvas->selected = r;
+        canvas->reset();
+    }
+    // Shows listed row r's declaration or definition; false when it has none.
+    bool show(int r)
+    {
+        int m = names.listedMember(r);
+        if (m < 0)
+            return false;
+        const char *file = nullptr;
+        long line = definition() ? mainiClassMemberDefinition(position, m, &file)
+                                 : mainiClassMemberDeclaration(position, m, &file);
+        if (line <= 0 || !file)
+            return false;
+        nextHistoryEntry();  // the file entered the history
+        std::string path = locateSourceFile(file);
+        if (path.empty() || !view->openFile(path))
+            return false;
+        view->goToLine(line, false);
+        view->highlightName(line, names.name(m));
+        return true;
+    }
+    void showFirst()
+    {
+        canvas->selected = names.listedCount() > 0 ? 0 : -1;
+        if (canvas->selected == 0)
+            show(0);
+        canvas->Scroll(0, 0);
+        canvas->Refresh(false);
+    }
+    ClassNameList names;
+    NameListCanvas *canvas;
+    wxRadioBox *choice;
+
+private:
+    SourceTextCanvas *view;
+    ClassHierarchyState *hierarchy = nullptr;
+    int position = 0;
+
+    void mouse(int r, const wxMouseEvent &e)
+    {
+        if (e.RightDown()) {
+            int m = names.listedMember(r);
+            if (m < 0 || !mainiClassMemberToHistory(position, m))
+                return;
+            int entry = nextHistoryEntry();
+            classBrowserPopup(canvas, entry, names.name(m), e.GetPosition());
+            return;
+        }
+        if (!e.LeftDown() || !names.selectable(r, definition()))
+            return;  // a member without a definition keeps the previous selection
+        canvas->selected = r;
+        show(r);
+        canvas->Refresh(false);
+    }
+    void choiceChanged()
+    {
+        int r = canvas->selected;
+        if (r >= 0) {
+            if (names.selectable(r, definition()))
+                show(r);
+            else
+                canvas->selected = -1;
+        }
+        canvas->Refresh(false);
+    }
+};
+
+class ClassSourcePage : public wxPanel {
+public:
+    explicit ClassSourcePage(wxWindow *parent) : wxPanel(parent, wxID_ANY)
+    {
+        splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxSize(500, 5),
+                                        wxSP_3D | wxSP_LIVE_UPDATE, "splitter");
+        view = new SourceTextCanvas(splitter, 0, 0, 400, 200);
+        lower = new wxPanel(splitter, wxID_ANY);
+        lowerSplit = new wxSplitterWindow(lower, wxID_ANY, wxDefaultPosition, wxSize(500, 5),
+                                          wxSP_3D | wxSP_LIVE_UPDATE, "splitter");
+        display = cf_displayPlaceholder(lowerSplit);
+        names = new MemberNameList(lowerSplit, view);
+        lowerSplit->SetMinimumPaneSize(50);
+        lowerSplit->SetSashGravity(0.5);
+        lowerSplit->SplitVertically(display, names, 300);
+        wxBoxSizer *lowerBox = new wxBoxSizer(wxVERTICAL);
+        lowerBox->Add(lowerSplit, 1, wxEXPAND);
+        lower->SetSizer(lowerBox);
+        splitter->SetMinimumPaneSize(50);
+        splitter->SetSashGravity(0.5);
+        splitter->SplitHorizontally(view, lower, 200);
+        for (wxSplitterWindow *s : {splitter, lowerSplit})
+            s->Bind(wxEVT_SPLITTER_DOUBLECLICKED, [](wxSplitterEvent &e) { e.Veto(); });
+        wxBoxSizer *box = new wxBoxSizer(wxVERTICAL);
+        box->Add(splitter, 1, wxEXPAND);
+        SetSizer(box);
+    }
+    wxSplitterWindow *splitter, *lowerSplit;
+    SourceTextCanvas *view;
+    wxPanel *lower;
+    wxWindow *display;
+    MemberNameList *names;
+};
+
+class ClassDrawingPage : public wxPanel {
+public:
+    ClassDrawingPage(wxWindow *parent, ClassBrowserFrame *owner) : wxPanel(parent, wxID_ANY), frame(owner)
+    {
+        SetSizer(new wxBoxSizer(wxVERTICAL));
+    }
+    void setClass(int entry, int viewNumber)
+    {
+        view = viewNumber;
+        if (canvas)
+            canvas->Destroy();
+        canvas = DrawingCanvas::StandAlone(this, entry, view, nullptr);
+        ClassBrowserFrame *f = frame;
+        canvas->onNodeDoubleClick = [f](int e) {
+            if (!mainiIsBrowsableClass(e))
+                return;
+            classBrowserPopupEntry = e;
+            // Browsing replaces the canvas whose handler runs now.
+            f->CallAfter([f, e] { f->BrowseClass(e, 2); });
+        };
+        GetSizer()->Clear();
+        GetSizer()->Add(canvas, 1, wxEXPAND);
+        Layout();
+    }
+    DrawingCanvas *canvas = nullptr;
+    int view = 0;
+
+private:
+    ClassBrowserFrame *frame;
+};
+
+class ClassFriendsPage : public wxPanel {
+public:
+    explicit ClassFriendsPage(wxWindow *parent) : wxPanel(parent, wxID_ANY)
+    {
+        list = new NameListCanvas(this);
+        list->count = [this] { return (int)order.size(); };
+        list->text = [this](int r) {
+            size_t k = (size_t)order[(size_t)r];
+            return std::string(mainiClassFlagName(kinds[k])) + "\t" + names[k];
+        };
+        list->onMouse = [this](int r, const wxMouseEvent &e) { mouse(r, e); };
+        list->secondX = list->GetTextExtent("Function").x + 15;
+        wxBoxSizer *box = new wxBoxSizer(wxVERTICAL);
+        box->Add(list, 1, wxEXPAND | wxALL, 10);
+        SetSizer(box);
+    }
+    void setClass(int e)
+    {
+        entry = e;
+        names.clear();
+        kinds.clear();
+        int n = mainiClassFriendCount(e);
+        if (n > 0) {
+            std::vector<const char *> raw((size_t)n, nullptr);
+            kinds.assign((size_t)n, 0);
+            mainiClassFriendNames(e, raw.data(), kinds.data());
+            for (const char *s : raw)
+                names.push_back(s ? s : "");
+        }
+        order = classFriendOrder(names);
+        list->selected = -1;
+        list->reset();
+    }
+    NameListCanvas *list;
+    std::vector<std::string> names;
+    std::vector<int> kinds, order;
+    int entry = 0;
+
+private:
+    void mouse(int r, const wxMouseEvent &e)
+    {
+        if (!e.LeftDown() && !e.RightDown())
+            return;
+        list->selected = r;
+        list->Refresh(false);
+        int k = order[(size_t)r];
+        if (!mainiClassFriendToHistory(entry, k))
+            return;
+        int friendEntry = nextHistoryEntry();
+        classBrowserPopupEntry = friendEntry;
+        if (e.RightDown()) {
+            classBrowserPopup(list, friendEntry, names[(size_t)k], e.GetPosition());
+        } else {
+            resetViewSelection();
+            drawingsRefreshForEntity(friendEntry);
+        }
+    }
+};
+
+class ClassFindPage : public wxPanel {
+public:
+    ClassFindPage(wxWindow *parent, ClassBrowserFrame *owner) : wxPanel(parent, wxID_ANY), frame(owner)
+    {
+        classCount = mainiClassListCount();
+        wxStaticText *label = new wxStaticText(this, wxID_ANY, "Center To:");
+        text = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
+        list = new NameListCanvas(this);
+        list->count = [this] { return classCount; };
+        list->text = [](int r) {
+            const char *name = nullptr;
+            return mainiClassName(r, &name) && name ? std::string(name) : std::string();
+        };
+        list->onMouse = [this](int r, const wxMouseEvent &e) { mouse(r, e); };
+        viewButton = new wxButton(this, wxID_ANY, "View Class");
+        newButton = new wxButton(this, wxID_ANY, "New Browse");
+        viewButton->Disable();
+        newButton->Disable();
+        text->Bind(wxEVT_TEXT, [this](wxCommandEvent &) { typed(); });
+        text->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent &) { browseSelected(); });
+        viewButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { browseSelected(); });
+        newButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { newBrowse(); });
+        wxBoxSizer *top = new wxBoxSizer(wxHORIZONTAL);
+        top->Add(label, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
+        top->Add(text, 1);
+        wxBoxSizer *buttons = new wxBoxSizer(wxHORIZONTAL);
+        buttons->AddStretchSpacer();
+        buttons->Add(newButton, 0, wxRIGHT, 10);
+        buttons->Add(viewButton);
+        wxBoxSizer *box = new wxBoxSizer(wxVERTICAL);
+        box->Add(top, 0, wxEXPAND | wxALL, 10);
+        box->Add(list, 1, wxEXPAND | wxLEFT | wxRIGHT, 10);
+        box->Add(buttons, 0, wxEXPAND | wxALL, 10);
+        SetSizer(box);
+        list->reset();
+    }
+    void select(int k)
+    {
+        if (k < 0 || k >= classCount)
+            return;
+        list->selected = k;
+        bool browsable = mainiClassListIsBrowsable(k);
+        viewButton->Enable(browsable);
+        newButton->Enable(browsable);
+        list->Refresh(false);
+    }
+    void typed()
+    {
+        if (classCount <= 0)
+            return;
+        auto at = [](int i) {
+            const char *name = nullptr;
+            return mainiClassName(i, &name) && name ? std::string(name) : std::string();
+        };
+        int k = classFindIndex(classCount, at, text->GetValue().utf8_string());
+        select(k);
+        list->centreRow(k);
+    }
+    // The selected class appended to the history; 0 when none is selected.
+    int selectedEntry()
+    {
+        int s = list->selected;
+        if (s < 0 || s >= classCount || !mainiClassToHistory(s))
+            return 0;
+        classBrowserPopupEntry = nextHistoryEntry();
+        return classBrowserPopupEntry;
+    }
+    void browseSelected()
+    {
+        if (int e = selectedEntry())
+            frame->BrowseClass(e, 2);
+    }
+    void newBrowse()
+    {
+        int e = selectedEntry();
+        if (!e)
+            return;
+        ClassBrowserFrame *f = new ClassBrowserFrame(nullptr, e, CLSBR_TAB_MEMBERS);
+        ::CenterOnScreen(f);
+        wxPoint p = frame->GetPosition();
+        f->Move(p.x + 10, p.y + 25);
+        f->Show();
+    }
+    wxTextCtrl *text;
+    NameListCanvas *list;
+    wxButton *viewButton, *newButton;
+    int classCount = 0;
+
+private:
+    ClassBrowserFrame *frame;
+    void mouse(int r, const wxMouseEvent &e)
+    {
+        if (e.LeftDClick()) {
+            select(r);
+            browseSelected();
+        } else if (e.LeftDown()) {
+            select(r);
+        } else if (e.RightDown()) {
+            select(r);
+            const char *name = nullptr;
+            std::string shown = mainiClassName(r, &name) && name ? name : "";
+            if (int entry = selectedEntry())
+                classBrowserPopup(list, entry, shown, e.GetPosition());
+        }
+    }
+};
+
+class ClassHistoryPanel : public wxPanel {
+public:
+    explicit ClassHistoryPanel(ClassBrowserFrame *owner)
+        : wxPanel(owner, wxID_ANY, wxDefaultPosition, wxSize(-1, 24)), frame(owner)
+    {
+        SetFont(cf_font());
+        message = new wxStaticText(this, wxID_ANY, "");
+        back = new wxButton(this, wxID_ANY, "<", wxDefaultPosition, wxSize(25, 24));
+        forward = new wxButton(this, wxID_ANY, ">", wxDefaultPosition, wxSize(25, 24));
+        back->Disable();
+        forward->Disable();
+        back->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { frame->Back(); });
+        forward->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { frame->Forward(); });
+        // Hints over the arrows; none over a disabled one.
+        auto hint = [this](wxButton *b, const char *text) {
+            b->Bind(wxEVT_ENTER_WINDOW, [this, b, text](wxMouseEvent &e) {
+                message->SetLabel(b->IsEnabled() ? text : "");
+                e.Skip();
+            });
+            b->Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent &e) {
+                message->SetLabel("");
+                e.Skip();
+            });
+        };
+        hint(back, "View Previously Selected Class");
+        hint(forward, "View The Next Selected Class");
+        wxBoxSizer *box = new wxBoxSizer(wxHORIZONTAL);
+        box->Add(message, 1, wxALIGN_CENTER_VERTICAL | wxLEFT, 10);
+        box->Add(back, 0, wxALIGN_CENTER_VERTICAL);
+        box->Add(forward, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 9);
+        SetSizer(box);
+    }
+    void update(ClassHistoryButtons b)
+    {
+        back->Enable(b.back);
+        forward->Enable(b.forward);
+    }
+    wxStaticText *message;
+    wxButton *back, *forward;
+
+private:
+    ClassBrowserFrame *frame;
+};
+
+// Frame.
+
+ClassBrowserFrame::ClassBrowserFrame(wxWindow *parent, int entry, int tab)
+    : wxFrame(parent, wxID_ANY, "Class Browser...", wxPoint(0, 0), wxSize(640, 480), wxDEFAULT_FRAME_STYLE, "frame")
+{
+    cf_open.push_back(this);
+    currentClassBrowser = this;
+    bool findFirst = entry < 0;
+    if (findFirst)
+        entry = mainiClassToHistory(0) ? nextHistoryEntry() : 0;
+    classEntry = entry;
+    classBrowserPopupEntry = entry;
+
+    fileMenu = new wxMenu();
+    fileMenu->Append(CLSBR_CMD_GREP, "Doroz &Evur");
+    fileMenu->Enable(CLSBR_CMD_GREP, false);  // the Doroz Evur window is not part of this build
+    fileMenu->AppendSeparator();
+    fileMenu->Append(CLSBR_CMD_ICONS, "&Icon Definitions");
+    fileMenu->AppendSeparator();
+    fileMenu->Append(CLSBR_CMD_PRINT, "&Print");
+    fileMenu->Append(CLSBR_CMD_CLOSE, "&Close");
+    historyMenu = new wxMenu();
+    wxMenuBar *bar = new wxMenuBar();
+    bar->Append(fileMenu, "&File");
+    bar->Append(historyMenu, "&History");
+    SetMenuBar(bar);
+
+    notebook = new wxNotebook(this, wxID_ANY);
+    notebook->SetFont(cf_font());
+    membersPage = new ClassMembersPage(notebook, this);
+    sourcePage = new ClassSourcePage(notebook);
+    basePage = new ClassDrawingPage(notebook, this);
+    derivedPage = new ClassDrawingPage(notebook, this);
+    friendsPage = new ClassFriendsPage(notebook);
+    findPage = new ClassFindPage(notebook, this);
+    notebook->AddPage(membersPage, "Members");
+    notebook->AddPage(sourcePage, "Source");
+    notebook->AddPage(basePage, "Base");
+    notebook->AddPage(derivedPage, "Derived");
+    notebook->AddPage(friendsPage, "Friends");
+    notebook->AddPage(findPage, "Find");
+    historyPanel = new ClassHistoryPanel(this);
+    wxBoxSizer *box = new wxBoxSizer(wxVERTICAL);
+    box->Add(notebook, 1, wxEXPAND);
+    box->Add(historyPanel, 0, wxEXPAND);
+    SetSizer(box);
+
+    if (derivedClassesView == 0 || baseClassesView == 0)
+        wxMessageBox("Some Class Dependent CFG entries where not found.\nCFG may be out of date", "Warning",
+                     wxOK | wxICON_EXCLAMATION, this);
+
+    auto state = std::make_unique<ClassHierarchyState>();
+    state->shares = classSharesLoad(entry, &state->position);
+    history.record(entry, std::move(state));
+    rebuildPages(true);
+    setTitleFor(entry);
+    updateHistory();
+
+    notebook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &ClassBrowserFrame::OnPageChanged, this);
+    Bind(wxEVT_MENU, &ClassBrowserFrame::OnMenu, this);
+    Bind(wxEVT_CLOSE_WINDOW, &ClassBrowserFrame::OnClose, this);
+
+    if (!findFirst) {
+        selectTab(tab);
+    } else {
+        findPage->select(0);
+        findPage->viewButton->Enable();
+        findPage->newButton->Enable();
+        selectTab(CLSBR_TAB_FIND);
+    }
+    fileMenu->Enable(CLSBR_CMD_PRINT, printEnabled());
+    if (theMainFrame) {
+        theMainFrame->classBrowsers.Add(this);
+        theMainFrame->RebuildWindowsMenu();
+    }
+}
+
+ClassBrowserFrame::~ClassBrowserFrame()
+{
+    cf_open.erase(std::remove(cf_open.begin(), cf_open.end(), this), cf_open.end());
+    if (currentClassBrowser == this)
+        currentClassBrowser = cf_open.empty() ? nullptr : cf_open.back();
+}
+
+void ClassBrowserFrame::setTitleFor(int entry)
+{
+    std::string name = cf_historyName(entry);
+    SetTitle(name.empty() ? wxString("Class Browser:") : "Class Browser: " + cf_text(name));
+}
+
+ClassHierarchyState *ClassBrowserFrame::hierarchy()
+{
+    ClassHistory<ClassHierarchyState>::Node *n = history.at(history.position());
+    return n ? n->hierarchy.get() : nullptr;
+}
+
+ClassMemberGrid *ClassBrowserFrame::memberGrid() const { return membersPage->grid; }
+SourceTextCanvas *ClassBrowserFrame::sourceView() const { return sourcePage->view; }
+wxTextCtrl *ClassBrowserFrame::findText() const { return findPage->text; }
+int ClassBrowserFrame::findSelection() const { return findPage->list->selected; }
+bool ClassBrowserFrame::backEnabled() const { return historyPanel->back->IsEnabled(); }
+bool ClassBrowserFrame::forwardEnabled() const { return historyPanel->forward->IsEnabled(); }
+
+void ClassBrowserFrame::rebuildPages(bool newClass)
+{
+    (void)newClass;
+    ClassHierarchyState *state = hierarchy();
+    membersPage->grid->load(state);
+    basePage->setClass(classEntry, baseClassesView);
+    derivedPage->setClass(classEntry, derivedClassesView);
+    sourcePage->names->load(state);
+    sourcePage->names->showFirst();
+    friendsPage->setClass(classEntry);
+}
+
+bool ClassBrowserFrame::BrowseClass(int entry, int how)
+{
+    if (!mainiIsBrowsableClass(entry))
+        return false;
+    currentClassBrowser = this;
+    classBrowserPopupEntry = classEntry = entry;
+    setTitleFor(entry);
+    if (how == 2) {
+        auto state = std::make_unique<ClassHierarchyState>();
+        state->shares = classSharesLoad(entry, &state->position);
+        history.record(entry, std::move(state));
+    }
+    wxWindowUpdateLocker lock(this);
+    rebuildPages(how == 2);
+    if (how == 2)
+        selectTab(CLSBR_TAB_MEMBERS);
+    updateHistory();
+    if (theMainFrame)
+        theMainFrame->RebuildWindowsMenu();
+    return true;
+}
+
+void ClassBrowserFrame::updateHistory()
+{
+    // The History menu mirrors the list: one entry per position, id 300 + position.
+    while (historyMenu->GetMenuItemCount() > 0)
+        historyMenu->Destroy(historyMenu->FindItemByPosition(0));
+    for (int k = 0; k < history.total() && CLSBR_HISTORY_BASE + k <= CLSBR_HISTORY_LAST; k++) {
+        std::string name = cf_historyName(history.at(k)->entry);
+        if (!name.empty())
+            historyMenu->Append(CLSBR_HISTORY_BASE + k, cf_text(EscapeMenuAmpersands(name)));
+    }
+    historyPanel->update(history.buttons());
+}
+
+void ClassBrowserFrame::Back()
+{
+    if (!history.buttons().back)
+        return;
+    history.go(history.position() - 1);
+    BrowseClass(history.at(history.position())->entry, 0);
+}
+
+void ClassBrowserFrame::Forward()
+{
+    if (!history.buttons().forward)
+        return;
+    history.go(history.position() + 1);
+    BrowseClass(history.at(history.position())->entry, 1);
+}
+
+void ClassBrowserFrame::GoToHistory(int k)
+{
+    int from = history.position();
+    if (history.go(k) < 0)
+        return;
+    if (history.position() != from)
+        BrowseClass(history.at(history.position())->entry, history.position() < from ? 0 : 1);
+    updateHistory();
+}
+
+int ClassBrowserFrame::currentTab() const { return classPageTab(notebook->GetSelection()); }
+
+void ClassBrowserFrame::selectTab(int tab)
+{
+    int page = classTabPage(tab);
+    if (page >= 0)
+        notebook->ChangeSelection((size_t)page);
+    fileMenu->Enable(CLSBR_CMD_PRINT, printEnabled());
+}
+
+bool ClassBrowserFrame::printEnabled() const
+{
+    int tab = currentTab();
+    return tab != CLSBR_TAB_FIND && tab != CLSBR_TAB_FRIENDS;
+}
+
+void ClassBrowserFrame::displayChanged()
+{
+    membersPage->grid->refilter();
+    sourcePage->names->refilter();
+}
+
+void ClassBrowserFrame::ShowIconKey() { }
+
+void ClassBrowserFrame::Print() { }
+
+void ClassBrowserFrame::RunCommand(int id)
+{
+    if (id == CLSBR_CMD_CLOSE) {
+        Hide();
+        Close(false);
+    } else if (id == CLSBR_CMD_ICONS) {
+        ShowIconKey();
+    } else if (id == CLSBR_CMD_PRINT) {
+        if (printEnabled())
+            Print();
+    } else if (id >= CLSBR_HISTORY_BASE && id <= CLSBR_HISTORY_LAST) {
+        GoToHistory(id - CLSBR_HISTORY_BASE);
+    }
+}
+
+void ClassBrowserFrame::OnMenu(wxCommandEvent &event) { RunCommand(event.GetId()); }
+
+void ClassBrowserFrame::OnPageChanged(wxBookCtrlEvent &event)
+{
+    fileMenu->Enable(CLSBR_CMD_PRINT, printEnabled());
+    event.Skip();
+}
+
+void ClassBrowserFrame::OnClose(wxCloseEvent &)
+{
+    Hide();
+    if (theMainFrame) {
+        theMainFrame->classBrowsers.remove(this);
+        theMainFrame->RebuildWindowsMenu();
+    }
+    cf_open.erase(std::remove(cf_open.begin(), cf_open.end(), this), cf_open.end());
+    if (currentClassBrowser == this)
+        currentClassBrowser = cf_open.empty() ? nullptr : cf_open.back();
+    Destroy();
+}
+
+void ClassBrowserFrame::listClearSelection()
+{
+    membersPage->grid->clearHighlight();
+    SourceTextCanvas *v = sourcePage->view;
+    if (v->highlightLine >= 0) {
+        v->highlightLine = v->highlightTokenIndex = -1;
+        v->Refresh(false);
+    }
+    for (ClassDrawingPage *p : {basePage, derivedPage})
+        if (p->canvas)
+            p->canvas->clearSelection();
+}
+
+void ClassBrowserFrame::listReloadSettings() { sourcePage->view->reloadSettings(); }
+
+void ClassBrowserFrame::listColumnsChanged() { membersPage->grid->relayoutColumns(); }
+
+// Opening.
+
+ClassBrowserFrame *OpenClassBrowser(int tab, int entry)
+{
+    if (mainiClassListCount() < 1) {
+        wxMessageBox("No Classes or Structs in the database", "None Available", wxOK, theMainFrame);
+        return nullptr;
+    }
+    if (entry >= 0 && !mainiIsBrowsableClass(entry))
+        return nullptr;
+    ClassBrowserFrame *f = new ClassBrowserFrame(nullptr, entry, tab);
+    ::CenterOnScreen(f);
+    wxYieldIfNeeded();
+    f->Show();
+    f->Raise();
+    return f;
+}
+
+ClassBrowserFrame *browseClassWindow(int entry)
+{
+    if (!mainiIsBrowsableClass(entry))
+        return nullptr;
+    ClassBrowserFrame *f = new ClassBrowserFrame(nullptr, entry, CLSBR_TAB_MEMBERS);
+    ::CenterOnScreen(f);
+    f->Show();
+    return f;
+}
+
+ClassBrowserFrame *browseParentClassWindow(int memberEntry)
+{
+    if (!mainiClassParentToHistory(memberEntry))
+        return nullptr;
+    classBrowserPopupEntry = nextHistoryEntry();
+    return browseClassWindow(classBrowserPopupEntry);
+}

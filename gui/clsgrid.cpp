@@ -1,0 +1,572 @@
+// clsgrid.cpp - the class browser's member grid (a wxGrid over the member list with an
+// icon renderer and the column popup), the painted name lists and the entity popup.
+#include <algorithm>
+
+#include <wx/app.h>
+#include <wx/dcbuffer.h>
+#include <wx/menu.h>
+#include <wx/settings.h>
+#include <wx/weakref.h>
+
+#include "browse/classbr.h"
+#include "browse/maini.h"
+#include "gui/classbrowser.h"
+#include "gui/clsicons.h"
+#include "gui/drawwin.h"
+#include "gui/filebrowser.h"
+#include "gui/inifile.h"
+#include "gui/mainframe.h"
+#include "gui/scheme.h"
+#include "gui/shell.h"
+#include "gui/srctool.h"
+#include "runtime/mem.h"
+
+std::function<int(const std::vector<PopupItem> &)> classPopupChooser;
+
+namespace {
+
+wxString cg_text(const std::string &s) { return wxString::FromUTF8(s.c_str(), s.size()); }
+
+wxFont cg_font(bool bold = false)
+{
+    return wxFont(wxFontInfo(12).Family(wxFONTFAMILY_ROMAN).Bold(bold));
+}
+
+const wxBitmap &cg_icon(int code)
+{
+    static wxBitmap pictures[13];
+    static bool made = false;
+    if (!made) {
+        made = true;
+        pictures[5] = wxBitmap(clsicon_private_xpm);
+        pictures[6] = wxBitmap(clsicon_protected_xpm);
+        pictures[7] = wxBitmap(clsicon_public_xpm);
+        pictures[10] = wxBitmap(clsicon_virtual_xpm);
+        pictures[12] = wxBitmap(clsicon_pure_xpm);
+        pictures[8] = wxBitmap(clsicon_static_xpm);
+        pictures[3] = wxBitmap(clsicon_const_xpm);
+    }
+    static const wxBitmap none;
+    return code > 0 && code < 13 ? pictures[code] : none;
+}
+
+}  // namespace
+
+// The grid's rows are the listed members; nothing is copied per cell.
+class ClassMemberGridTable : public wxGridTableBase {
+public:
+    explicit ClassMemberGridTable(ClassMemberGrid &g) : grid(g) { }
+    int GetNumberRows() override { return std::max(1, grid.list.listedCount()); }
+    int GetNumberCols() override { return classColumns.numberShown; }
+    wxString GetValue(int row, int col) override
+    {
+        if (row >= grid.list.listedCount())
+            return " ";
+        return cg_text(grid.list.cell(row, col, classColumns).text);
+    }
+    void SetValue(int, int, const wxString &) override { }
+    bool IsEmptyCell(int row, int col) override
+    {
+        ClassMemberCell c = grid.list.cell(row, col, classColumns);
+        return c.text.empty() && c.icon == 0;
+    }
+    wxString GetColLabelValue(int col) override
+    {
+        int sortPos = classColumns.position[std::clamp(grid.list.sortColumn(), 0, CLSCOL_COUNT - 1)];
+        return cg_text(classColumns.label(col, sortPos));
+    }
+    wxString GetRowLabelValue(int) override { return wxString(); }
+    int rows = 1, cols = 0;
+
+private:
+    ClassMemberGrid &grid;
+};
+
+namespace {
+
+// Draws a cell's text in the grid text colour (the highlight colour for the one cell a
+// click made the views follow) or, for an icon column in icon mode, its picture.
+class ClassCellRenderer : public wxGridCellStringRenderer {
+public:
+    explicit ClassCellRenderer(ClassMemberGrid &g) : grid(g) { }
+    void Draw(wxGrid &g, wxGridCellAttr &attr, wxDC &dc, const wxRect &rect, int row, int col,
+              bool) override
+    {
+        dc.SetBrush(*theColourScheme->whiteBrush);
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.DrawRectangle(rect);
+        ClassMemberCell c = grid.list.cell(row, col, classColumns);
+        if (c.icon) {
+            const wxBitmap &b = cg_icon(c.icon);
+            if (b.IsOk())
+                dc.DrawBitmap(b, rect.x + 1, rect.y + (rect.height - b.GetHeight()) / 2, true);
+            return;
+        }
+        bool hot = row == grid.highlightRow && col == grid.highlightCol;
+        dc.SetFont(attr.GetFont());
+        dc.SetTextForeground(hot ? *theColourScheme->memberHighlightText : *theColourScheme->gridText);
+        dc.SetBackgroundMode(wxTRANSPARENT);
+        wxRect r = rect;
+        r.Deflate(2, 0);
+        g.DrawTextRectangle(dc, cg_text(c.text), r, wxALIGN_LEFT, wxALIGN_CENTRE);
+    }
+    wxGridCellRenderer *Clone() const override { return new ClassCellRenderer(grid); }
+
+private:
+    ClassMemberGrid &grid;
+};
+
+}  // namespace
+
+ClassMemberGrid::ClassMemberGrid(wxWindow *parent, ClassBrowserFrame *owner)
+    : wxGrid(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS, "gridWindow"),
+      frame(owner)
+{
+    table = new ClassMemberGridTable(*this);
+    SetTable(table, true, wxGridSelectCells);
+    table->rows = table->GetNumberRows();
+    table->cols = table->GetNumberCols();
+    EnableEditing(false);
+    EnableGridLines(false);
+    SetRowLabelSize(0);
+    DisableDragRowSize();
+    SetDefaultCellFont(cg_font());
+    SetLabelFont(cg_font());
+    SetDefaultColSize(80);
+    SetDefaultRowSize(GetCharHeight() + 4);
+    SetDefaultCellBackgroundColour(theColourScheme->whiteBrush->GetColour());
+    SetDefaultRenderer(new ClassCellRenderer(*this));
+    SetCellHighlightPenWidth(0);
+    SetCellHighlightROPenWidth(0);
+    widths.assign(CLSCOL_COUNT, 80);
+    for (int c = 0; c < CLSCOL_COUNT; c++)
+        if (classColumnHasIcons(c))
+            widths[(size_t)c] = classColumns.usesIcons(c) ? 18 : GetTextExtent(classColumnKey(c)).x + 10;
+    relayoutColumns();
+    Bind(wxEVT_GRID_CELL_LEFT_CLICK, [this](wxGridEvent &e) { cellClick(e.GetRow(), e.GetCol()); });
+    Bind(wxEVT_GRID_CELL_LEFT_DCLICK, [this](wxGridEvent &e) { cellDoubleClick(e.GetRow(), e.GetCol()); });
+    Bind(wxEVT_GRID_CELL_RIGHT_CLICK, [this](wxGridEvent &e) {
+        cellRightClick(e.GetRow(), e.GetCol(), ScreenToClient(wxGetMousePosition()));
+    });
+    Bind(wxEVT_GRID_LABEL_LEFT_CLICK, [this](wxGridEvent &e) {
+        if (e.GetCol() >= 0)
+            sortByPosition(e.GetCol());
+    });
+    Bind(wxEVT_GRID_LABEL_RIGHT_CLICK, [this](wxGridEvent &e) {
+        if (e.GetCol() >= 0)
+            columnPopup(e.GetCol(), ScreenToClient(wxGetMousePosition()));
+    });
+    // A double click on a column border fits the column instead of the toolkit's sizing.
+    Bind(wxEVT_GRID_COL_AUTO_SIZE, [this](wxGridSizeEvent &e) { fitColumn(e.GetRowOrCol()); });
+    Bind(wxEVT_GRID_COL_SIZE, [this](wxGridSizeEvent &e) {
+        int c = classColumns.columnAt(e.GetRowOrCol());
+        if (c >= 0)
+            widths[(size_t)c] = GetColSize(e.GetRowOrCol());
+        e.Skip();
+    });
+}
+
+void ClassMemberGrid::syncShape()
+{
+    int rows = table->GetNumberRows(), cols = table->GetNumberCols();
+    if (rows < table->rows) {
+        wxGridTableMessage m(table, wxGRIDTABLE_NOTIFY_ROWS_DELETED, rows, table->rows - rows);
+        ProcessTableMessage(m);
+    } else if (rows > table->rows) {
+        wxGridTableMessage m(table, wxGRIDTABLE_NOTIFY_ROWS_APPENDED, rows - table->rows);
+        ProcessTableMessage(m);
+    }
+    if (cols < table->cols) {
+        wxGridTableMessage m(table, wxGRIDTABLE_NOTIFY_COLS_DELETED, cols, table->cols - cols);
+        ProcessTableMessage(m);
+    } else if (cols > table->cols) {
+        wxGridTableMessage m(table, wxGRIDTABLE_NOTIFY_COLS_APPENDED, cols - table->cols);
+        ProcessTableMessage(m);
+    }
+    table->rows = rows;
+    table->cols = cols;
+}
+
+void ClassMemberGrid::load(ClassHierarchyState *state)
+{
+    hierarchy = state;
+    clearHighlight();
+    if (state)
+        list.load(state->position, state->shares);
+    else
+        list.clear();
+    refill();
+    Scroll(0, 0);
+}
+
+void ClassMemberGrid::refilter()
+{
+    if (hierarchy)
+        list.refilter(hierarchy->shares);
+    refill();
+}
+
+void ClassMemberGrid::refill()
+{
+    wxGridUpdateLocker lock(this);
+    clearHighlight();
+    syncShape();
+    relayoutColumns();
+    ForceRefresh();
+}
+
+void ClassMemberGrid::relayoutColumns()
+{
+    wxGridUpdateLocker lock(this);
+    syncShape();
+    int sortPos = classColumns.position[std::clamp(list.sortColumn(), 0, CLSCOL_COUNT - 1)];
+    for (int pos = 0; pos < GetNumberCols(); pos++) {
+        int c = classColumns.columnAt(pos);
+        if (c < 0)
+            continue;
+        if (classColumnHasIcons(c) && classColumns.usesIcons(c))
+            widths[(size_t)c] = 18;
+        SetColSize(pos, widths[(size_t)c]);
+        SetColLabelValue(pos, cg_text(classColumns.label(pos, sortPos)));
+    }
+    // The sort column's label is bold: the toolkit draws one label font, so the bold
+    // label is marked by the grid's own sort indicator as well.
+    if (sortPos < GetNumberCols())
+        SetSortingColumn(sortPos, list.ascending());
+    else
+        UnsetSortingColumn();
+    ForceRefresh();
+}
+
+int ClassMemberGrid::columnWidth(int pos) const { return pos < GetNumberCols() ? GetColSize(pos) : 0; }
+
+void ClassMemberGrid::sortByPosition(int pos)
+{
+    if (pos < 0 || pos >= classColumns.numberShown)
+        return;
+    list.sortByPosition(pos, classColumns);
+    Scroll(0, 0);
+    refill();
+}
+
+void ClassMemberGrid::fitColumn(int pos)
+{
+    int c = classColumns.columnAt(pos);
+    if (c < 0 || list.listedCount() == 0)
+        return;
+    wxClientDC dc(this);
+    dc.SetFont(GetDefaultCellFont());
+    auto measure = [&dc](const std::string &s) { return dc.GetTextExtent(cg_text(s)).x; };
+    widths[(size_t)c] = classColumnFitWidth(c, classColumns, list, measure);
+    SetColSize(pos, widths[(size_t)c]);
+    ForceRefresh();
+}
+
+void ClassMemberGrid::clearHighlight()
+{
+    if (highlightRow >= 0)
+        RefreshRect(CellToRect(highlightRow, std::max(0, highlightCol)));
+    highlightRow = highlightCol = -1;
+}
+
+int ClassMemberGrid::entryOfCell(int row, int col)
+{
+    int m = list.listedMember(row);
+    int c = classColumns.columnAt(col);
+    if (m < 0 || !hierarchy)
+        return 0;
+    if (c == CLSCOL_NAME)
+        return mainiClassMemberToHistory(list.displayPosition(), m) ? nextHistoryEntry() : 0;
+    if (c == CLSCOL_CLASS) {
+        int s = list.shareOf(m);
+        if (s < 0 || s >= (int)hierarchy->shares.size())
+            return 0;
+        return mainiHistoryRevisit(hierarchy->shares[(size_t)s].entry) == 0 ? 0 : nextHistoryEntry();
+    }
+    return 0;
+}
+
+void ClassMemberGrid::cellClick(int row, int col)
+{
+    int entry = entryOfCell(row, col);
+    if (entry <= 0)
+        return;
+    SetGridCursor(row, col);
+    resetViewSelection();
+    wxWeakRef<ClassMemberGrid> self(this);
+    int follows = drawingsRefreshForEntity(entry);
+    if (self && follows) {
+        highlightRow = row;
+        highlightCol = col;
+        RefreshRect(CellToRect(row, col));
+    }
+}
+
+void ClassMemberGrid::cellDoubleClick(int row, int col)
+{
+    if (classColumns.columnAt(col) != CLSCOL_CLASS)
+        return;
+    int entry = entryOfCell(row, col);
+    if (entry <= 0)
+        return;
+    classBrowserPopupEntry = entry;
+    ClassBrowserFrame *f = frame;
+    // Browsing rebuilds this grid: after the handler has returned.
+    f->CallAfter([f, entry] { f->BrowseClass(entry, 2); });
+}
+
+void ClassMemberGrid::cellRightClick(int row, int col, const wxPoint &at)
+{
+    std::string text = list.cell(row, col, classColumns).text;
+    int entry = entryOfCell(row, col);
+    if (entry <= 0)
+        return;
+    classBrowserPopupEntry = entry;
+    classBrowserPopup(GetGridWindow(), entry, text, at);
+}
+
+int ClassMemberGrid::columnPopup(int col, const wxPoint &at)
+{
+    int c = classColumns.columnAt(col);
+    if (c < 0)
+        return 0;
+    wxMenu menu;
+    bool sorted = c == list.sortColumn();
+    if (classColumnHasIcons(c)) {
+        if (classColumns.usesIcons(c))
+            menu.Append(1, "Use Text");
+        else
+            menu.Append(2, "Use Icons");
+        menu.AppendSeparator();
+    }
+    menu.Append(3, "Sort Ascending");
+    menu.Enable(3, !(sorted && list.ascending()));
+    menu.Append(4, "Sort Descending");
+    menu.Enable(4, !(sorted && !list.ascending()));
+    menu.AppendSeparator();
+    menu.Append(5, "Hide Column");
+    menu.Enable(5, c != CLSCOL_NAME);
+    if (classColumns.numberShown != CLSCOL_COUNT) {
+        wxMenu *show = new wxMenu();
+        for (int k = classColumns.numberShown; k < CLSCOL_COUNT; k++)
+            show->Append(30 + k, cg_text(classColumns.label(k, -1, true)));
+        menu.AppendSubMenu(show, "Show Column...");
+    }
+    menu.AppendSeparator();
+    wxMenu *move = new wxMenu();
+    for (int k = 0; k < classColumns.numberShown; k++) {
+        move->Append(10 + k, wxString::Format("%d", k));
+        move->Enable(10 + k, k != col);
+    }
+    menu.AppendSubMenu(move, "Move to Column...");
+    int id = GetPopupMenuSelectionFromUser(menu, at.x + 1, at.y + 1);
+    if (id == wxID_NONE)
+        return 0;
+    wxMenuItem *item = menu.FindItem(id);
+    if (!item || !item->IsEnabled())
+        return 0;
+    runColumnCommand(col, id);
+    return id;
+}
+
+void ClassMemberGrid::runColumnCommand(int col, int id)
+{
+    int c = classColumns.columnAt(col);
+    if (c < 0)
+        return;
+    ClassBrowserList *all = theMainFrame ? &theMainFrame->classBrowsers : nullptr;
+    if (id == 1 || id == 2) {
+        if (all)
+            all->SetColumnIcons(id == 2, c);
+    } else if (id == 3 || id == 4) {
+        sortByPosition(col);
+    } else if (id == 5) {
+        if (all)
+            all->HideColumn(col);
+    } else if (id >= 30 && id < 30 + CLSCOL_COUNT) {
+        if (all)
+            all->ShowColumn(id - 30);
+    } else if (id >= 10 && id < 10 + CLSCOL_COUNT) {
+        if (all)
+            all->ApplyColumnOrder(col, id - 10);
+    }
+}
+
+// Painted name list.
+
+NameListCanvas::NameListCanvas(wxWindow *parent)
+    : wxScrolled<wxWindow>(parent, wxID_ANY, wxDefaultPosition, wxSize(100, 130), wxVSCROLL | wxBORDER_NONE)
+{
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    SetFont(cg_font());
+    lineHeight = std::max(1, GetCharHeight());
+    SetScrollRate(0, lineHeight);
+    Bind(wxEVT_PAINT, &NameListCanvas::OnPaint, this);
+    Bind(wxEVT_LEFT_DOWN, &NameListCanvas::OnMouse, this);
+    Bind(wxEVT_LEFT_DCLICK, &NameListCanvas::OnMouse, this);
+    Bind(wxEVT_RIGHT_DOWN, &NameListCanvas::OnMouse, this);
+}
+
+void NameListCanvas::reset()
+{
+    int n = count ? count() : 0;
+    SetVirtualSize(-1, n * lineHeight + 4);
+    Refresh(false);
+}
+
+int NameListCanvas::firstVisible() const
+{
+    int x = 0, y = 0;
+    GetViewStart(&x, &y);
+    return y;
+}
+
+void NameListCanvas::centreRow(int row)
+{
+    // The row shows one below the top; row 0 (k - 1 = -1) keeps the list at its top.
+    Scroll(0, std::max(0, row - 1));
+    Refresh(false);
+}
+
+void NameListCanvas::OnPaint(wxPaintEvent &)
+{
+    wxAutoBufferedPaintDC dc(this);
+    DoPrepareDC(dc);
+    int w = 0, h = 0;
+    GetClientSize(&w, &h);
+    int first = firstVisible();
+    int n = count ? count() : 0;
+    dc.SetPen(*theColourScheme->blackPen);
+    dc.SetBrush(*theColourScheme->whiteBrush);
+    dc.DrawRectangle(0, first * lineHeight, w, h);
+    dc.SetFont(GetFont());
+    for (int r = first; r < n && r <= first + h / lineHeight + 1; r++) {
+        int y = 2 + r * lineHeight;
+        std::string t = text ? text(r) : "";
+        if (r == selected) {
+            dc.SetPen(*theColourScheme->navyPen);
+            dc.SetBrush(*theColourScheme->navyBrush);
+            dc.DrawRectangle(1, y, w - 2, lineHeight);
+            dc.SetTextForeground(*theColourScheme->listSelectionText);
+        } else {
+            dc.SetTextForeground(grey && grey(r) ? *theColourScheme->dimmedText : *theColourScheme->gridText);
+        }
+        dc.SetBackgroundMode(wxTRANSPARENT);
+        size_t tab = t.find('\t');
+        if (tab != std::string::npos && secondX > 0) {
+            dc.DrawText(cg_text(t.substr(0, tab)), 2, y);
+            dc.DrawText(cg_text(t.substr(tab + 1)), 2 + secondX, y);
+        } else {
+            dc.DrawText(cg_text(t), 2, y);
+        }
+    }
+}
+
+void NameListCanvas::OnMouse(wxMouseEvent &event)
+{
+    int row = (event.GetY() - 2) / lineHeight + firstVisible();
+    if (event.GetY() < 2)
+        row = firstVisible();
+    int n = count ? count() : 0;
+    if (row < 0 || row >= n)
+        return;  // below the last row: nothing changes
+    if (onMouse)
+        onMouse(row, event);
+}
+
+// Popup.
+
+namespace {
+
+std::vector<PopupItem> cg_popupItems(int entry, const std::string &itemText, bool alwaysSeparator)
+{
+    ClassPopupInput in;
+    ViewPopup popup{};
+    mainiGetViewPopup(entry, &popup);
+    for (int i = 0; i < popup.count; i++) {
+        in.views.push_back({popup.texts[i] ? popup.texts[i] : "", popup.views[i]});
+        in.viewEnabled.push_back(popup.checked[i] != 0);
+    }
+    mainiPopupFree(&popup);
+    in.alwaysSeparator = alwaysSeparator;
+    in.isClass = mainiIsClass(entry);
+    in.browsableClass = mainiIsBrowsableClass(entry);
+    in.isMember = mainiIsClassMember(entry);
+    in.hasParentClass = mainiHasParentClass(entry);
+    in.hasFile = mainiHistoryHasFile(entry);
+    in.itemText = itemText;
+    if (theMainFrame && theMainFrame->settings)
+        in.tools = srcPopupTools(*theMainFrame->settings);
+    return classPopupPlan(in);
+}
+
+}  // namespace
+
+int classBrowserPopup(wxWindow *window, int entry, const std::string &itemText, const wxPoint &at,
+                      bool alwaysSeparator)
+{
+    classBrowserPopupEntry = entry;
+    std::vector<PopupItem> items = cg_popupItems(entry, itemText, alwaysSeparator);
+    int id = 0;
+    if (classPopupChooser) {
+        id = classPopupChooser(items);
+    } else {
+        wxMenu menu;
+        for (const PopupItem &i : items) {
+            if (i.id < 0) {
+                menu.AppendSeparator();
+                continue;
+            }
+            menu.Append(i.id, cg_text(i.label));
+            menu.Enable(i.id, i.enabled);
+        }
+        id = window->GetPopupMenuSelectionFromUser(menu, at.x + 1, at.y + 1);
+    }
+    bool offered = false;
+    for (const PopupItem &i : items)
+        offered = offered || (i.id == id && i.id >= 0 && i.enabled);
+    if (!offered)
+        return 0;
+    // The command may open or rebuild windows, this one's page included.
+    wxTheApp->CallAfter([id] { ClassBrowserPopupCommand(id); });
+    return id;
+}
+
+void ClassBrowserPopupCommand(int id)
+{
+    int entry = classBrowserPopupEntry;
+    if (id > 1000 && id < 2000) {
+        ShowDrawingWindow(true, id - 1000, entry);
+    } else if (id == POPUP_VIEW_SOURCE) {
+        char *file = nullptr;
+        long line = mainiHistoryFileLine(entry, &file);
+        std::string path = file ? file : "";
+        memFree(file, "ClassBrowserPopupCommand");
+        const char *name = mainiHistoryShortName(entry);
+        std::string found = path.empty() ? "" : locateSourceFile(path);
+        if (!found.empty())
+            openFileBrowserAt(found, line, name ? name : "");
+    } else if (id == POPUP_BROWSE_CLASS) {
+        browseClassWindow(entry);
+    } else if (id == POPUP_BROWSE_PARENT) {
+        browseParentClassWindow(entry);
+    } else if (id > POPUP_COPY && id < POPUP_VIEW_SOURCE && theMainFrame && theMainFrame->settings) {
+        for (const PopupTool &t : srcPopupTools(*theMainFrame->settings)) {
+            if (POPUP_COPY + t.number != id)
+                continue;
+            ToolPlace place;
+            if (mainiHistoryHasFile(entry)) {
+                char *file = nullptr;
+                long line = mainiHistoryFileLine(entry, &file);
+                place.hasDecl = file != nullptr;
+                place.declFile = file ? file : "";
+                place.declLine = line > 0 ? (unsigned long)line : 0;
+                memFree(file, "ClassBrowserPopupCommand");
+            }
+            // A tool without a parameter template runs without arguments.
+            runExternalTool(t.command, t.hasParameter ? toolArguments(t.parameter, place)
+                                                      : std::vector<std::string>());
+            break;
+        }
+    }
+}

@@ -1,0 +1,327 @@
+// Window tests of the class browser, run under Xvfb (xvfb-test): opening it (none on a
+// database without classes, Find Class on the Find page), Print's enabling per page, the
+// history keeping the page, the first member's source after a browse, column fitting and
+// moves, the one magenta cell, popups, and a picture of every page for a person to look at.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/notebook.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+
+#include "../cli/run.h"
+#include "browse/classbr.h"
+#include "browse/maini.h"
+#include "gui/app.h"
+#include "gui/classbrowser.h"
+#include "gui/drawwin.h"
+#include "gui/mainframe.h"
+#include "gui/scheme.h"
+#include "gui/shell.h"
+#include "gui/sourceview.h"
+#include "guitest.h"
+#include "wintest.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using guitest::TempDir;
+using wintest::grab;
+using wintest::pump;
+
+struct DialogAnswers : wxModalDialogHook {
+    std::vector<std::string> asked;  // "title|message"
+    DialogAnswers() { Register(); }
+    ~DialogAnswers() override { Unregister(); }
+    int Enter(wxDialog *dialog) override
+    {
+        std::string message;
+        if (auto *box = dynamic_cast<wxMessageDialog *>(dialog))
+            message = box->GetMessage().utf8_string();
+        asked.push_back(dialog->GetTitle().utf8_string() + "|" + message);
+        return wxID_OK;
+    }
+    void Exit(wxDialog *) override { }
+};
+
+struct ClassBrowserTest : testing::Test {
+    TempDir dir;
+    std::unique_ptr<guitest::EnvGuard> xdg;
+    MainFrame *main = nullptr;
+
+    void SetUp() override
+    {
+        xdg = std::make_unique<guitest::EnvGuard>("XDG_CONFIG_HOME", (dir.path / "cfg").string());
+        shellStartServices();
+        main = new MainFrame(nullptr, 0, 0, 350, 500, nullptr);
+        theReadyMainFrame = main;
+        classColumns = ClassColumns();
+    }
+    void TearDown() override
+    {
+        for (ClassBrowserFrame *f : classBrowsersOpen())
+            f->Close(true);
+        for (DrawingFrame *f : drawingFramesOpen())
+            f->Close(true);
+        pump(100);
+        if (main)
+            main->Close(true);
+        pump(100);
+    }
+    void openFixture(const char *folder, const std::vector<std::string> &sources)
+    {
+        fs::path src = fs::path(VLK_SOURCE_DIR) / "tests" / "gui" / "data" / folder;
+        std::vector<std::string> args = {"-q", "-db", (dir.path / "t.vdb").string()};
+        for (const std::string &s : sources)
+            args.push_back((src / s).string());
+        vlktest::RunOptions vlkc;
+        vlkc.program = std::string(VLK_BIN_DIR) + "/vlkc";
+        vlkc.cwd = src.string();
+        ASSERT_EQ(vlktest::run(args, vlkc).code, 0);
+        ASSERT_TRUE(main->OpenDatabase((dir.path / "t.vdb").string()));
+    }
+    int classEntry(const char *name)
+    {
+        int n = mainiClassFind(name);
+        if (n < 0 || !mainiClassToHistory(n))
+            return 0;
+        return nextHistoryEntry();
+    }
+    ClassBrowserFrame *openOn(const char *name, int tab = CLSBR_TAB_MEMBERS)
+    {
+        int e = classEntry(name);
+        EXPECT_GT(e, 0) << name;
+        ClassBrowserFrame *f = OpenClassBrowser(tab, e);
+        if (f)
+            f->SetSize(900, 640);
+        pump(300);
+        return f;
+    }
+    static int column(const ClassMemberGrid *g, int c) { return classColumns.position[c]; }
+    static int rowOf(ClassMemberGrid *g, const std::string &name, const std::string &cls = "")
+    {
+        for (int r = 0; r < g->list.listedCount(); r++) {
+            const ClassMemberRow *row = g->list.row(g->list.listedMember(r));
+            if (row->name == name && (cls.empty() || row->className == cls))
+                return r;
+        }
+        return -1;
+    }
+};
+
+TEST_F(ClassBrowserTest, NoClassesInACDatabase)
+{
+    openFixture("clsbr", {"plain.c"});
+    DialogAnswers answers;
+    EXPECT_EQ(OpenClassBrowser(CLSBR_TAB_MEMBERS, -1), nullptr);
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(answers.asked[0], "None Available|No Classes or Structs in the database");
+    EXPECT_TRUE(classBrowsersOpen().empty());
+}
+
+TEST_F(ClassBrowserTest, FindClassOpensOnFindAndPrintFollowsThePage)
+{
+    openFixture("clsbr", {"hier.h", "hier.cpp"});
+    main->RunCommand(CMD_FIND_CLASS);
+    pump(300);
+    ASSERT_EQ(classBrowsersOpen().size(), 1u);
+    ClassBrowserFrame *f = classBrowsersOpen()[0];
+    EXPECT_EQ(f->currentTab(), CLSBR_TAB_FIND);
+    EXPECT_FALSE(f->fileMenu->IsEnabled(CLSBR_CMD_PRINT));
+    std::string title;
+    EXPECT_EQ(main->classBrowsers.GetTitle(1, title), 1);
+    EXPECT_EQ(title, "Class Browser: A");  // the first class of the list
+    f->selectTab(CLSBR_TAB_FRIENDS);
+    EXPECT_FALSE(f->fileMenu->IsEnabled(CLSBR_CMD_PRINT));
+    f->selectTab(CLSBR_TAB_SOURCE);
+    EXPECT_TRUE(f->fileMenu->IsEnabled(CLSBR_CMD_PRINT));
+    // Closing takes it out of the Windows menu.
+    EXPECT_NE(main->windowsMenu->FindItem(CMD_WINDOW_CLASS + 1), nullptr);
+    f->RunCommand(CLSBR_CMD_CLOSE);
+    pump(200);
+    EXPECT_EQ(main->classBrowsers.count(), 0);
+    EXPECT_EQ(main->windowsMenu->FindItem(CMD_WINDOW_CLASS + 1), nullptr);
+}
+
+TEST_F(ClassBrowserTest, HistoryKeepsThePageAndNewBrowsesGoToMembers)
+{
+    openFixture("clsbr", {"hier.h", "hier.cpp"});
+    ClassBrowserFrame *f = openOn("D");
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->backEnabled());
+    EXPECT_FALSE(f->forwardEnabled());
+    ASSERT_TRUE(f->BrowseClass(classEntry("B1"), 2));
+    ASSERT_TRUE(f->BrowseClass(classEntry("B2"), 2));
+    EXPECT_EQ(f->GetTitle(), "Class Browser: B2");
+    EXPECT_EQ(f->history.total(), 3);
+    EXPECT_TRUE(f->backEnabled());
+    EXPECT_FALSE(f->forwardEnabled());
+    f->selectTab(CLSBR_TAB_SOURCE);
+    f->Back();
+    EXPECT_EQ(f->GetTitle(), "Class Browser: B1");
+    EXPECT_EQ(f->currentTab(), CLSBR_TAB_SOURCE);
+    f->Back();
+    EXPECT_EQ(f->currentTab(), CLSBR_TAB_SOURCE);
+    EXPECT_TRUE(f->forwardEnabled());
+    EXPECT_FALSE(f->backEnabled());
+    f->Forward();
+    EXPECT_EQ(f->GetTitle(), "Class Browser: B1");
+    // A new class from here drops B2 and goes to Members.
+    ASSERT_TRUE(f->BrowseClass(classEntry("A"), 2));
+    EXPECT_EQ(f->currentTab(), CLSBR_TAB_MEMBERS);
+    EXPECT_EQ(f->history.total(), 3);
+    EXPECT_EQ(f->historyMenu->GetMenuItemCount(), 3u);
+    EXPECT_EQ(f->historyMenu->FindItem(CLSBR_HISTORY_BASE + 2)->GetItemLabelText(), "A");
+    f->RunCommand(CLSBR_HISTORY_BASE + 0);
+    EXPECT_EQ(f->GetTitle(), "Class Browser: D");
+    f->RunCommand(CLSBR_HISTORY_BASE + 2);
+    EXPECT_EQ(f->GetTitle(), "Class Browser: A");
+    EXPECT_FALSE(f->history.buttons().forward);
+    // Not a class: nothing changes.
+    EXPECT_FALSE(f->BrowseClass(f->classEntry + 100000, 2));
+    EXPECT_EQ(f->GetTitle(), "Class Browser: A");
+}
+
+TEST_F(ClassBrowserTest, MembersSourceColumnsAndHighlight)
+{
+    openFixture("clsbr", {"hier.h", "hier.cpp"});
+    ClassBrowserFrame *f = openOn("D");
+    ASSERT_NE(f, nullptr);
+    ClassMemberGrid *g = f->memberGrid();
+    // Default columns: four icon columns 18 wide with empty labels, then Name...
+    EXPECT_EQ(g->GetNumberCols(), 9);
+    EXPECT_EQ(g->GetColLabelValue(0), "");
+    EXPECT_EQ(g->GetColSize(0), 18);
+    EXPECT_EQ(g->GetColLabelValue(4), "Name");
+    EXPECT_GT(g->list.listedCount(), 10);
+    // The first member by name shows in the Source page.
+    SourceTextCanvas *view = f->sourceView();
+    EXPECT_NE(view->fileName().find("hier.h"), std::string::npos) << view->fileName();
+    EXPECT_GT(view->highlightLine, 0);
+
+    // Fit width: the Name column takes its widest name plus 20.
+    g->SetColSize(4, 30);
+    g->fitColumn(4);
+    EXPECT_GT(g->GetColSize(4), 50);
+    g->fitColumn(0);
+    EXPECT_EQ(g->GetColSize(0), 18);
+
+    // Moving a column moves it in every browser.
+    ClassBrowserFrame *other = openOn("B1");
+    ASSERT_NE(other, nullptr);
+    main->classBrowsers.ApplyColumnOrder(4, 0);
+    EXPECT_EQ(f->memberGrid()->GetColLabelValue(0), "Name");
+    EXPECT_EQ(other->memberGrid()->GetColLabelValue(0), "Name");
+    main->classBrowsers.SetColumnIcons(0, CLSCOL_ACCESS);
+    EXPECT_EQ(other->memberGrid()->GetColLabelValue(1), "Access");
+    main->classBrowsers.HideColumn(classColumns.position[CLSCOL_CLASS]);
+    EXPECT_EQ(f->memberGrid()->GetNumberCols(), 8);
+    main->classBrowsers.ShowColumn(8);
+    EXPECT_EQ(f->memberGrid()->GetNumberCols(), 9);
+    other->Close(true);
+    pump(100);
+
+    // With a synced drawing open, a click on a name turns that cell magenta, and a second
+    // click elsewhere leaves only the new one.
+    int de = classEntry("D");
+    DrawingFrame *d = ShowDrawingWindow(true, mainiViewFind("Base Classes"), de);
+    ASSERT_NE(d, nullptr);
+    d->toolBar->ToggleTool(DRAW_TOOL_SYNC, true);
+    pump(100);
+    int nameCol = classColumns.position[CLSCOL_NAME];
+    int r1 = rowOf(g, "depth"), r2 = rowOf(g, "made");
+    ASSERT_GE(r1, 0);
+    ASSERT_GE(r2, 0);
+    g->cellClick(r1, nameCol);
+    pump(200);
+    EXPECT_EQ(g->highlightRow, r1);
+    g->cellClick(r2, nameCol);
+    pump(200);
+    EXPECT_EQ(g->highlightRow, r2);
+    EXPECT_EQ(g->highlightCol, nameCol);
+    grab(f, "classbrowser-magenta");
+
+    // A double click on a Class cell browses that class.
+    int r3 = rowOf(g, "ping");
+    ASSERT_GE(r3, 0);
+    g->cellDoubleClick(r3, classColumns.position[CLSCOL_CLASS]);
+    pump(300);
+    EXPECT_EQ(f->GetTitle(), "Class Browser: A");
+}
+
+TEST_F(ClassBrowserTest, PopupsOfferBrowseParentAndFind)
+{
+    openFixture("clsbr", {"hier.h", "hier.cpp"});
+    ClassBrowserFrame *f = openOn("D");
+    ASSERT_NE(f, nullptr);
+    ClassMemberGrid *g = f->memberGrid();
+    std::vector<PopupItem> offered;
+    classPopupChooser = [&](const std::vector<PopupItem> &items) {
+        offered = items;
+        return (int)POPUP_BROWSE_PARENT;
+    };
+    int r = rowOf(g, "ping");
+    ASSERT_GE(r, 0);
+    g->cellRightClick(r, classColumns.position[CLSCOL_NAME], wxPoint(10, 10));
+    pump(300);
+    classPopupChooser = nullptr;
+    bool parent = false;
+    for (const PopupItem &i : offered)
+        parent = parent || (i.id == POPUP_BROWSE_PARENT && i.enabled);
+    EXPECT_TRUE(parent);
+    ASSERT_EQ(classBrowsersOpen().size(), 2u);
+    ClassBrowserFrame *opened = classBrowsersOpen()[1];
+    EXPECT_EQ(opened->GetTitle(), "Class Browser: A");
+    EXPECT_EQ(opened->currentTab(), CLSBR_TAB_MEMBERS);
+
+    // Find: typing selects the first class not less than the text.
+    f->selectTab(CLSBR_TAB_FIND);
+    wxTextCtrl *text = f->findText();
+    text->SetValue("b");
+    pump(50);
+    EXPECT_EQ(f->findSelection(), mainiClassFind("B1"));
+    text->SetValue("zzz");
+    pump(50);
+    EXPECT_EQ(f->findSelection(), mainiClassListCount() - 1);
+}
+
+TEST_F(ClassBrowserTest, EveryPageOnARealClass)
+{
+    openFixture("clsbr", {"hier.h", "hier.cpp"});
+    ClassBrowserFrame *f = openOn("D");
+    ASSERT_NE(f, nullptr);
+    f->Move(20, 20);
+    const struct {
+        int tab;
+        const char *name;
+    } pages[] = {{CLSBR_TAB_MEMBERS, "classbrowser-members"}, {CLSBR_TAB_SOURCE, "classbrowser-source"}, {CLSBR_TAB_BASE, "classbrowser-base"}, {CLSBR_TAB_DERIVED, "classbrowser-derived"}, {CLSBR_TAB_FRIENDS, "classbrowser-friends"}, {CLSBR_TAB_FIND, "classbrowser-find"}};
+    for (const auto &p : pages) {
+        f->selectTab(p.tab);
+        f->Raise();
+        pump(400);
+        grab(f, p.name);
+    }
+    ASSERT_TRUE(f->BrowseClass(classEntry("B2"), 2));
+    pump(300);
+    grab(f, "classbrowser-struct");
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    wxApp::SetInstance(new wxApp());
+    if (!wxEntryStart(argc, argv)) {
+        fprintf(stderr, "no display: the window tests run under xvfb-test\n");
+        return 1;
+    }
+    wxTheApp->OnInit();
+    wxInitAllImageHandlers();
+    int result = RUN_ALL_TESTS();
+    wxEntryCleanup();
+    return result;
+}
