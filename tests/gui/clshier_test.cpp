@@ -418,3 +418,35 @@ TEST_F(ClassHierarchyTest, MemberRowsInColumnOrderWithIconsOrWords)
 }
 
 }  // namespace
+
+namespace {
+
+// Faulty sources can make a class its own base, directly or through another class: the
+// tree stays finite.
+TEST_F(ClassHierarchyTest, CyclicBasesEndTheTree)
+{
+    static vlktest::TempDir *dir = new vlktest::TempDir("vlkcls");
+    dir->write("loop.h", "class Ring;\n"
+                         "class Link : public Ring { public: int next; };\n"
+                         "class Ring : public Link { public: int size; };\n"
+                         "class Self : public Self { public: int me; };\n");
+    std::string db = dir->path("loop.vdb");
+    ASSERT_EQ(vlktest::runVlkc({"-q", "-db", db, "loop.h"}, dir->dir.string()).code, 0);
+    mainiReset();
+    const char *error = nullptr;
+    ASSERT_EQ(OpentheDatabase(db.c_str(), &error), 1) << (error ? error : "");
+    mainiClassListLoad();
+    for (const char *name : {"Ring", "Link", "Self"}) {
+        ClassHierarchy h(entry(name));
+        EXPECT_LE((int)h.preorder().size(), 3) << name;
+        if (std::string(name) == "Ring") {
+            EXPECT_EQ(h.preorder().size(), 3u);  // Ring, Link, Ring again without bases
+        }
+        h.loadMembers();
+        ClassCellMatrix m;
+        m.draw(h, true);
+        EXPECT_EQ(m.rows(), (int)h.preorder().size()) << name;
+    }
+}
+
+}  // namespace
