@@ -40,7 +40,8 @@ const char *const *clsdisplay_xpm(int picture)
 // A picture at a printed size: the pixel art scaled by whole pixels, so it stays sharp.
 const wxBitmap &clsdisplay_scaled(int picture, int height)
 {
-    static std::map<std::pair<int, int>, wxBitmap> cache;
+    // Kept to the end of the process: bitmaps must not be released after the toolkit ends.
+    static auto &cache = *new std::map<std::pair<int, int>, wxBitmap>();
     const wxBitmap &plain = classBrowserBitmap(picture);
     if (!plain.IsOk() || height <= 0 || height == plain.GetHeight()) return plain;
     auto key = std::make_pair(picture, height);
@@ -70,8 +71,8 @@ const char clsdisplay_sample[] = "AaBbCcGgYyqQZj";
 
 const wxBitmap &classBrowserBitmap(int picture)
 {
-    static std::map<int, wxBitmap> bitmaps;
-    static const wxBitmap none;
+    static auto &bitmaps = *new std::map<int, wxBitmap>();  // see clsdisplay_scaled
+    static const wxBitmap &none = *new wxBitmap();
     const char *const *xpm = clsdisplay_xpm(picture);
     if (!xpm) return none;
     auto found = bitmaps.find(picture);
