@@ -21,6 +21,8 @@
 #include <wx/scrolwin.h>
 
 #include "gui/clsbrcore.h"
+#include "gui/clsdisplay.h"
+#include "gui/clshier.h"
 #include "gui/winlist.h"
 
 class ClassBrowserFrame;
@@ -61,14 +63,6 @@ enum {
 extern ClassBrowserFrame *currentClassBrowser;
 extern int classBrowserPopupEntry;
 
-// The state of one class in a browser: its shares of the member list with their display
-// flags, and its display position. Kept by the history, so that going back shows the
-// display as it was left.
-struct ClassHierarchyState {
-    int position = 0;
-    std::vector<ClassShare> shares;
-};
-
 // Opens a class browser on entry with tab current; entry -1 opens the first class of the
 // class list on Find. With no classes in the database: the "None Available" box, no window.
 ClassBrowserFrame *OpenClassBrowser(int tab, int entry);
@@ -93,11 +87,11 @@ class ClassMemberGrid : public wxGrid {
 public:
     ClassMemberGrid(wxWindow *parent, ClassBrowserFrame *frame);
     ClassMemberList list;
-    ClassHierarchyState *hierarchy = nullptr;
+    ClassHierarchy *hierarchy = nullptr;
     // The highlighted (magenta) cell, -1 none.
     int highlightRow = -1, highlightCol = -1;
 
-    void load(ClassHierarchyState *state);
+    void load(ClassHierarchy *state);
     void refilter();
     void refill();
     void sortByPosition(int pos);
@@ -105,6 +99,7 @@ public:
     void relayoutColumns();
     void fitColumn(int pos);
     void clearHighlight();
+    void refreshCell(int row, int col);
     int columnWidth(int pos) const;
 
     // Mouse commands as the events give them.
@@ -117,7 +112,8 @@ public:
 private:
     ClassBrowserFrame *frame;
     ClassMemberGridTable *table;
-    std::vector<int> widths;  // by column, remembered across relayouts
+    std::vector<int> widths;     // by column, remembered across relayouts
+    std::vector<bool> iconMode;  // by column, the mode the widths were set for
     int entryOfCell(int row, int col);
     void syncShape();
 };
@@ -145,13 +141,13 @@ private:
     void OnMouse(wxMouseEvent &event);
 };
 
-class ClassBrowserFrame : public wxFrame, public ListedWindow {
+class ClassBrowserFrame : public wxFrame, public ListedWindow, public ClassDisplayHost {
 public:
     ClassBrowserFrame(wxWindow *parent, int classEntry, int tab);
     ~ClassBrowserFrame() override;
 
     int classEntry = 0;
-    ClassHistory<ClassHierarchyState> history;
+    ClassHistory<ClassHierarchy> history;
     wxMenu *fileMenu = nullptr, *historyMenu = nullptr;
     wxNotebook *notebook = nullptr;
     ClassMembersPage *membersPage = nullptr;
@@ -171,7 +167,7 @@ public:
     void GoToHistory(int k);
     int currentTab() const;
     void selectTab(int tab);
-    ClassHierarchyState *hierarchy();
+    ClassHierarchy *hierarchy();
     // The display flags of the current class changed: both pages list again.
     void displayChanged();
     void ShowIconKey();
@@ -182,6 +178,7 @@ public:
     class SourceTextCanvas *sourceView() const;
     class wxTextCtrl *findText() const;
     int findSelection() const;
+    int sourceNameCount() const;
     bool backEnabled() const;
     bool forwardEnabled() const;
 
@@ -196,6 +193,15 @@ public:
     void listClearSelection() override;
     void listReloadSettings() override;
     void listColumnsChanged() override;
+
+    // ClassDisplayHost: what the member display grids report.
+    void classDisplayChanged(MemberDisplayGrid *grid) override;
+    void classExpansionChanged(MemberDisplayGrid *grid) override;
+    bool classNameClicked(MemberDisplayGrid *grid, ClassNode *node) override;
+    void classBrowseRequested(MemberDisplayGrid *grid, ClassNode *node) override;
+    void classPopupRequested(MemberDisplayGrid *grid, ClassNode *node, const wxPoint &at) override;
+    MemberDisplayGrid *membersDisplay() const;
+    MemberDisplayGrid *sourceDisplay() const;
 
 private:
     void setTitleFor(int entry);

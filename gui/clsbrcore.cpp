@@ -6,6 +6,7 @@
 
 #include "browse/classbr.h"
 #include "browse/maini.h"
+#include "gui/clshier.h"
 #include "gui/inifile.h"
 #include "gui/winhelp.h"
 #include "runtime/mem.h"
@@ -195,64 +196,17 @@ std::vector<int> classSortOrder(const std::vector<std::string> &keys)
 
 // Shares.
 
-namespace {
-
-struct ClassBase {
-    int entry;
-    std::vector<ClassBase> bases;
-};
-
-void clsbr_bases(ClassBase &node, int depth)
-{
-    // A base list that loops back (a damaged database) ends at a depth no real
-    // hierarchy reaches.
-    if (depth > 64)
-        return;
-    int n = mainiClassSupersLoad(node.entry);
-    for (int i = 0; i < n; i++)
-        if (mainiClassSuperGet(i, nullptr, nullptr))
-            node.bases.push_back(ClassBase{mainiHistoryCount(), {}});
-    for (ClassBase &b : node.bases)
-        clsbr_bases(b, depth + 1);
-}
-
-void clsbr_shares(const ClassBase &node, int position, int added, std::vector<ClassShare> &out)
-{
-    for (const ClassBase &b : node.bases) {
-        ClassShare s;
-        char *name = nullptr;
-        mainiHistoryName(b.entry, &name);
-        s.name = clsbr_text(name);
-        memFree(name, "classSharesLoad");
-        s.entry = b.entry;
-        s.memberCount = mainiClassMembersLoad(b.entry, position, added);
-        out.push_back(s);
-        clsbr_shares(b, position, added, out);
-    }
-}
-
-}  // namespace
-
-std::vector<ClassShare> classSharesLoad(int entry, int *position)
+std::vector<ClassShare> classSharesOf(const ClassHierarchy &hierarchy)
 {
     std::vector<ClassShare> shares;
-    int p = 0, count = 0;
-    bool added = mainiClassDisplayAdd(entry, &p, &count);
-    if (position)
-        *position = p;
-    if (p <= 0)
-        return shares;
-    ClassBase root{entry, {}};
-    clsbr_bases(root, 0);
-    ClassShare own;
-    char *name = nullptr;
-    mainiHistoryName(entry, &name);
-    own.name = clsbr_text(name);
-    memFree(name, "classSharesLoad");
-    own.entry = entry;
-    own.memberCount = count;
-    shares.push_back(own);
-    clsbr_shares(root, p, added ? 1 : 0, shares);
+    for (const ClassNode *n : hierarchy.preorder()) {
+        ClassShare s;
+        s.name = n->name;
+        s.entry = n->classEntry;
+        s.memberCount = n->memberCount;
+        s.inDisplay = n->inDisplay != 0;
+        shares.push_back(s);
+    }
     return shares;
 }
 

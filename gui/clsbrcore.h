@@ -24,6 +24,7 @@
 #include "gui/srcpopup.h"
 
 class IniFile;
+class ClassHierarchy;
 
 enum ClassColumn {
     CLSCOL_NAME,
@@ -107,11 +108,9 @@ struct ClassShare {
     bool inDisplay = true;
 };
 
-// The shares of a class and its bases (all levels) in preorder, the class displayed in the
-// browsing services (position receives its display position). Appends each base to the
-// entity history. The class browser's hierarchy gives the same shares with its display
-// flags; this is its plain form for lists that need no tree.
-std::vector<ClassShare> classSharesLoad(int entry, int *position);
+// The shares of a loaded hierarchy (its nodes in preorder with their member counts and
+// display flags).
+std::vector<ClassShare> classSharesOf(const ClassHierarchy &hierarchy);
 
 // The cell of a listed member: its text, and in icon mode the flag code whose icon shows
 // (5 private, 6 protected, 7 public, 8 static, 10 virtual, 12 pure, 3 const; 0 none).

@@ -5,6 +5,7 @@
 #include <wx/button.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
+#include <wx/print.h>
 #include <wx/radiobox.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
@@ -46,12 +47,16 @@ std::string cf_historyName(int entry)
     return out;
 }
 
-// Where the member display grid goes until the hierarchy display is part of the build.
-wxWindow *cf_displayPlaceholder(wxWindow *parent)
+// Prints through the toolkit's printer with its dialog, from the program's print set-up,
+// which keeps the choices made; false when printing failed or was cancelled.
+bool cf_print(wxWindow *parent, wxPrintout &printout)
 {
-    wxPanel *p = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(200, 100), wxBORDER_SUNKEN, "display");
-    p->SetBackgroundColour(theColourScheme->whiteBrush->GetColour());
-    return p;
+    wxPrintDialogData data(thePrintData ? *thePrintData : wxPrintData());
+    wxPrinter printer(&data);
+    bool ok = printer.Print(parent, &printout, true);
+    if (ok && thePrintData)
+        *thePrintData = printer.GetPrintDialogData().GetPrintData();
+    return ok;
 }
 
 }  // namespace
@@ -85,10 +90,11 @@ public:
         splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxSize(500, 5),
                                         wxSP_3D | wxSP_LIVE_UPDATE, "splitter");
         grid = new ClassMemberGrid(splitter, frame);
-        display = cf_displayPlaceholder(splitter);
+        display = new MemberDisplayGrid(splitter, MemberDisplayGrid::MEMBERS_MODE, frame);
         splitter->SetMinimumPaneSize(50);
-        splitter->SetSashGravity(0.6);
-        splitter->SplitHorizontally(grid, display, 240);
+        // The hierarchy keeps its height as the window grows; the members take the rest.
+        splitter->SetSashGravity(1.0);
+        splitter->SplitHorizontally(grid, display, -180);
         // A double click on the sash would unsplit: the panes stay.
         splitter->Bind(wxEVT_SPLITTER_DOUBLECLICKED, [](wxSplitterEvent &e) { e.Veto(); });
         wxBoxSizer *box = new wxBoxSizer(wxVERTICAL);
@@ -97,13 +103,14 @@ public:
     }
     wxSplitterWindow *splitter;
     ClassMemberGrid *grid;
-    wxWindow *display;
+    MemberDisplayGrid *display;
 };
 
 class MemberNameList : public wxPanel {
 public:
     MemberNameList(wxWindow *parent, SourceTextCanvas *sourceView) : wxPanel(parent, wxID_ANY), view(sourceView)
     {
+        SetFont(cf_font());
         wxString choices[] = {"Declaration", "Definition"};
         choice = new wxRadioBox(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, 2, choices, 2,
                                 wxRA_SPECIFY_COLS);
@@ -120,10 +127,10 @@ public:
     }
     bool definition() const { return choice->GetSelection() == 1; }
 
-    void load(ClassHierarchyState *state)
+    void load(ClassHierarchy *state)
     {
         hierarchy = state;
-        position = state ? state->position : 0;
+        position = state ? state->displayPosition() : 0;
         std::vector<std::string> n;
         std::vector<bool> defined;
         int count = mainiClassDisplayMemberCount(position);
@@ -139,10 +146,8 @@ public:
     void refilter()
     {
         std::vector<int> flags;
-        if (hierarchy) {
-            for (const ClassShare &s : hierarchy->shares)
-                flags.insert(flags.end(), (size_t)std::max(0, s.memberCount), s.inDisplay ? 1 : 0);
-        }
+        if (hierarchy)
+            flags = hierarchy->displayFlags();
         int member = names.listedMember(canvas->selected);
         names.refilter(flags);
         canvas->selected = -1;
@@ -184,7 +189,7 @@ public:
 
 private:
     SourceTextCanvas *view;
-    ClassHierarchyState *hierarchy = nullptr;
+    ClassHierarchy *hierarchy = nullptr;
     int position = 0;
 
     void mouse(int r, const wxMouseEvent &e)
@@ -218,7 +223,7 @@ private:
 
 class ClassSourcePage : public wxPanel {
 public:
-    explicit ClassSourcePage(wxWindow *parent) : wxPanel(parent, wxID_ANY)
+    ClassSourcePage(wxWindow *parent, ClassBrowserFrame *frame) : wxPanel(parent, wxID_ANY)
     {
         splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxSize(500, 5),
                                         wxSP_3D | wxSP_LIVE_UPDATE, "splitter");
@@ -226,7 +231,7 @@ public:
         lower = new wxPanel(splitter, wxID_ANY);
         lowerSplit = new wxSplitterWindow(lower, wxID_ANY, wxDefaultPosition, wxSize(500, 5),
                                           wxSP_3D | wxSP_LIVE_UPDATE, "splitter");
-        display = cf_displayPlaceholder(lowerSplit);
+        display = new MemberDisplayGrid(lowerSplit, MemberDisplayGrid::SOURCE_MODE, frame);
         names = new MemberNameList(lowerSplit, view);
         lowerSplit->SetMinimumPaneSize(50);
         lowerSplit->SetSashGravity(0.5);
@@ -235,8 +240,8 @@ public:
         lowerBox->Add(lowerSplit, 1, wxEXPAND);
         lower->SetSizer(lowerBox);
         splitter->SetMinimumPaneSize(50);
-        splitter->SetSashGravity(0.5);
-        splitter->SplitHorizontally(view, lower, 200);
+        splitter->SetSashGravity(1.0);
+        splitter->SplitHorizontally(view, lower, -220);
         for (wxSplitterWindow *s : {splitter, lowerSplit})
             s->Bind(wxEVT_SPLITTER_DOUBLECLICKED, [](wxSplitterEvent &e) { e.Veto(); });
         wxBoxSizer *box = new wxBoxSizer(wxVERTICAL);
@@ -246,7 +251,7 @@ public:
     wxSplitterWindow *splitter, *lowerSplit;
     SourceTextCanvas *view;
     wxPanel *lower;
-    wxWindow *display;
+    MemberDisplayGrid *display;
     MemberNameList *names;
 };
 
@@ -344,6 +349,7 @@ class ClassFindPage : public wxPanel {
 public:
     ClassFindPage(wxWindow *parent, ClassBrowserFrame *owner) : wxPanel(parent, wxID_ANY), frame(owner)
     {
+        SetFont(cf_font());
         classCount = mainiClassListCount();
         wxStaticText *label = new wxStaticText(this, wxID_ANY, "Center To:");
         text = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
@@ -450,12 +456,12 @@ private:
 class ClassHistoryPanel : public wxPanel {
 public:
     explicit ClassHistoryPanel(ClassBrowserFrame *owner)
-        : wxPanel(owner, wxID_ANY, wxDefaultPosition, wxSize(-1, 24)), frame(owner)
+        : wxPanel(owner, wxID_ANY), frame(owner)
     {
         SetFont(cf_font());
         message = new wxStaticText(this, wxID_ANY, "");
-        back = new wxButton(this, wxID_ANY, "<", wxDefaultPosition, wxSize(25, 24));
-        forward = new wxButton(this, wxID_ANY, ">", wxDefaultPosition, wxSize(25, 24));
+        back = new wxButton(this, wxID_ANY, "<", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+        forward = new wxButton(this, wxID_ANY, ">", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
         back->Disable();
         forward->Disable();
         back->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { frame->Back(); });
@@ -521,7 +527,7 @@ ClassBrowserFrame::ClassBrowserFrame(wxWindow *parent, int entry, int tab)
     notebook = new wxNotebook(this, wxID_ANY);
     notebook->SetFont(cf_font());
     membersPage = new ClassMembersPage(notebook, this);
-    sourcePage = new ClassSourcePage(notebook);
+    sourcePage = new ClassSourcePage(notebook, this);
     basePage = new ClassDrawingPage(notebook, this);
     derivedPage = new ClassDrawingPage(notebook, this);
     friendsPage = new ClassFriendsPage(notebook);
@@ -542,8 +548,8 @@ ClassBrowserFrame::ClassBrowserFrame(wxWindow *parent, int entry, int tab)
         wxMessageBox("Some Class Dependent CFG entries where not found.\nCFG may be out of date", "Warning",
                      wxOK | wxICON_EXCLAMATION, this);
 
-    auto state = std::make_unique<ClassHierarchyState>();
-    state->shares = classSharesLoad(entry, &state->position);
+    auto state = std::make_unique<ClassHierarchy>(entry);
+    state->loadMembers();
     history.record(entry, std::move(state));
     rebuildPages(true);
     setTitleFor(entry);
@@ -581,9 +587,9 @@ void ClassBrowserFrame::setTitleFor(int entry)
     SetTitle(name.empty() ? wxString("Class Browser:") : "Class Browser: " + cf_text(name));
 }
 
-ClassHierarchyState *ClassBrowserFrame::hierarchy()
+ClassHierarchy *ClassBrowserFrame::hierarchy()
 {
-    ClassHistory<ClassHierarchyState>::Node *n = history.at(history.position());
+    ClassHistory<ClassHierarchy>::Node *n = history.at(history.position());
     return n ? n->hierarchy.get() : nullptr;
 }
 
@@ -591,13 +597,20 @@ ClassMemberGrid *ClassBrowserFrame::memberGrid() const { return membersPage->gri
 SourceTextCanvas *ClassBrowserFrame::sourceView() const { return sourcePage->view; }
 wxTextCtrl *ClassBrowserFrame::findText() const { return findPage->text; }
 int ClassBrowserFrame::findSelection() const { return findPage->list->selected; }
+int ClassBrowserFrame::sourceNameCount() const { return sourcePage->names->names.listedCount(); }
 bool ClassBrowserFrame::backEnabled() const { return historyPanel->back->IsEnabled(); }
 bool ClassBrowserFrame::forwardEnabled() const { return historyPanel->forward->IsEnabled(); }
 
 void ClassBrowserFrame::rebuildPages(bool newClass)
 {
     (void)newClass;
-    ClassHierarchyState *state = hierarchy();
+    ClassHierarchy *state = hierarchy();
+    // Going back or forward shows the hierarchy as it was left: loading recounts, and the
+    // display flags follow the nodes.
+    if (state)
+        state->loadMembers();
+    membersPage->display->setHierarchy(state);
+    sourcePage->display->setHierarchy(state);
     membersPage->grid->load(state);
     basePage->setClass(classEntry, baseClassesView);
     derivedPage->setClass(classEntry, derivedClassesView);
@@ -614,8 +627,8 @@ bool ClassBrowserFrame::BrowseClass(int entry, int how)
     classBrowserPopupEntry = classEntry = entry;
     setTitleFor(entry);
     if (how == 2) {
-        auto state = std::make_unique<ClassHierarchyState>();
-        state->shares = classSharesLoad(entry, &state->position);
+        auto state = std::make_unique<ClassHierarchy>(entry);
+        state->loadMembers();
         history.record(entry, std::move(state));
     }
     wxWindowUpdateLocker lock(this);
@@ -689,9 +702,44 @@ void ClassBrowserFrame::displayChanged()
     sourcePage->names->refilter();
 }
 
-void ClassBrowserFrame::ShowIconKey() { }
+void ClassBrowserFrame::ShowIconKey() { ::ShowIconKey(); }
 
-void ClassBrowserFrame::Print() { }
+void ClassBrowserFrame::Print()
+{
+    // The frame stays disabled while the print dialog and the job run; every way out
+    // enables it again.
+    struct Reenable {
+        wxWindow *w;
+        ~Reenable() { w->Enable(); }
+    } reenable{this};
+    Disable();
+    int tab = currentTab();
+    ClassHierarchy *h = hierarchy();
+    if (tab == CLSBR_TAB_MEMBERS && h) {
+        // The printout's column numbers follow the member table's order of columns.
+        static const int tableColumn[CLSCOL_COUNT] = {CLASS_COLUMN_NAME, CLASS_COLUMN_ACCESS, CLASS_COLUMN_CLASS,
+                                                      CLASS_COLUMN_KIND, CLASS_COLUMN_STATIC, CLASS_COLUMN_CONST,
+                                                      CLASS_COLUMN_TYPE, CLASS_COLUMN_VIRTUAL,
+                                                      CLASS_COLUMN_PARAMETER};
+        std::vector<int> columns;
+        std::vector<bool> icons(CLSCOL_COUNT, false);
+        for (int pos = 0; pos < classColumns.numberShown; pos++) {
+            int c = classColumns.columnAt(pos);
+            if (c >= 0)
+                columns.push_back(tableColumn[c]);
+        }
+        for (int c = 0; c < CLSCOL_COUNT; c++)
+            icons[(size_t)tableColumn[c]] = classColumnHasIcons(c) && classColumns.usesIcons(c);
+        const ClassMemberList &list = membersPage->grid->list;
+        std::vector<int> members;
+        for (int r = 0; r < list.listedCount(); r++)
+            members.push_back(list.listedMember(r));
+        ClassMemberRows rows(*h, members, columns, icons);
+        ClassBrowserPrintout printout(*h, rows, cf_historyName(classEntry), "Print File");
+        if (!cf_print(this, printout))
+            wxMessageBox("File Not Printed.", "Printing Aborted", wxOK, this);
+    }
+}
 
 void ClassBrowserFrame::RunCommand(int id)
 {
@@ -729,9 +777,54 @@ void ClassBrowserFrame::OnClose(wxCloseEvent &)
     Destroy();
 }
 
+MemberDisplayGrid *ClassBrowserFrame::membersDisplay() const { return membersPage->display; }
+MemberDisplayGrid *ClassBrowserFrame::sourceDisplay() const { return sourcePage->display; }
+
+void ClassBrowserFrame::classDisplayChanged(MemberDisplayGrid *)
+{
+    displayChanged();
+    membersPage->display->refreshToggles();
+    sourcePage->display->refreshToggles();
+}
+
+void ClassBrowserFrame::classExpansionChanged(MemberDisplayGrid *grid)
+{
+    for (MemberDisplayGrid *g : {membersPage->display, sourcePage->display})
+        if (g != grid)
+            g->drawHierarchy();
+}
+
+bool ClassBrowserFrame::classNameClicked(MemberDisplayGrid *, ClassNode *node)
+{
+    if (!node)
+        return false;
+    resetViewSelection();
+    return drawingsRefreshForEntity(node->classEntry) != 0;
+}
+
+void ClassBrowserFrame::classBrowseRequested(MemberDisplayGrid *, ClassNode *node)
+{
+    if (!node)
+        return;
+    int e = node->classEntry;
+    classBrowserPopupEntry = e;
+    // Browsing replaces the hierarchy the grid is drawing: after its handler returns.
+    CallAfter([this, e] { BrowseClass(e, 2); });
+}
+
+void ClassBrowserFrame::classPopupRequested(MemberDisplayGrid *grid, ClassNode *node, const wxPoint &at)
+{
+    if (!node)
+        return;
+    classBrowserPopupEntry = node->classEntry;
+    classBrowserPopup(grid, node->classEntry, node->name, at, true);
+}
+
 void ClassBrowserFrame::listClearSelection()
 {
     membersPage->grid->clearHighlight();
+    membersPage->display->clearHighlight();
+    sourcePage->display->clearHighlight();
     SourceTextCanvas *v = sourcePage->view;
     if (v->highlightLine >= 0) {
         v->highlightLine = v->highlightTokenIndex = -1;

@@ -11,7 +11,6 @@
 #include "browse/classbr.h"
 #include "browse/maini.h"
 #include "gui/classbrowser.h"
-#include "gui/clsicons.h"
 #include "gui/drawwin.h"
 #include "gui/filebrowser.h"
 #include "gui/inifile.h"
@@ -32,22 +31,19 @@ wxFont cg_font(bool bold = false)
     return wxFont(wxFontInfo(12).Family(wxFONTFAMILY_ROMAN).Bold(bold));
 }
 
+// The picture of a member flag code in the class browser's picture set.
 const wxBitmap &cg_icon(int code)
 {
-    static wxBitmap pictures[13];
-    static bool made = false;
-    if (!made) {
-        made = true;
-        pictures[5] = wxBitmap(clsicon_private_xpm);
-        pictures[6] = wxBitmap(clsicon_protected_xpm);
-        pictures[7] = wxBitmap(clsicon_public_xpm);
-        pictures[10] = wxBitmap(clsicon_virtual_xpm);
-        pictures[12] = wxBitmap(clsicon_pure_xpm);
-        pictures[8] = wxBitmap(clsicon_static_xpm);
-        pictures[3] = wxBitmap(clsicon_const_xpm);
+    switch (code) {
+    case 5: return classBrowserBitmap(CELL_PRIVATE);
+    case 6: return classBrowserBitmap(CELL_PROTECTED);
+    case 7: return classBrowserBitmap(CELL_PUBLIC);
+    case 10: return classBrowserBitmap(CLASS_ICON_VIRTUAL);
+    case 12: return classBrowserBitmap(CLASS_ICON_PURE);
+    case 8: return classBrowserBitmap(CLASS_ICON_STATIC);
+    case 3: return classBrowserBitmap(CLASS_ICON_CONST);
+    default: return classBrowserBitmap(CELL_PICTURE_NONE);
     }
-    static const wxBitmap none;
-    return code > 0 && code < 13 ? pictures[code] : none;
 }
 
 }  // namespace
@@ -116,6 +112,33 @@ private:
     ClassMemberGrid &grid;
 };
 
+// The sort column's label is drawn in the bold font.
+class ClassHeaderRenderer : public wxGridColumnHeaderRendererDefault {
+public:
+    bool bold = false;
+    void DrawLabel(const wxGrid &grid, wxDC &dc, const wxString &value, const wxRect &rect, int horizAlign,
+                   int vertAlign, int textOrientation) const override
+    {
+        if (bold)
+            dc.SetFont(cg_font(true));
+        wxGridColumnHeaderRendererDefault::DrawLabel(grid, dc, value, rect, horizAlign, vertAlign, textOrientation);
+    }
+};
+
+class ClassAttrProvider : public wxGridCellAttrProvider {
+public:
+    explicit ClassAttrProvider(ClassMemberGrid &g) : grid(g) { bold.bold = true; }
+    const wxGridColumnHeaderRenderer &GetColumnHeaderRenderer(int col) override
+    {
+        int sortPos = classColumns.position[std::clamp(grid.list.sortColumn(), 0, CLSCOL_COUNT - 1)];
+        return col == sortPos ? bold : plain;
+    }
+
+private:
+    ClassMemberGrid &grid;
+    ClassHeaderRenderer plain, bold;
+};
+
 }  // namespace
 
 ClassMemberGrid::ClassMemberGrid(wxWindow *parent, ClassBrowserFrame *owner)
@@ -123,6 +146,7 @@ ClassMemberGrid::ClassMemberGrid(wxWindow *parent, ClassBrowserFrame *owner)
       frame(owner)
 {
     table = new ClassMemberGridTable(*this);
+    table->SetAttrProvider(new ClassAttrProvider(*this));
     SetTable(table, true, wxGridSelectCells);
     table->rows = table->GetNumberRows();
     table->cols = table->GetNumberCols();
@@ -139,9 +163,12 @@ ClassMemberGrid::ClassMemberGrid(wxWindow *parent, ClassBrowserFrame *owner)
     SetCellHighlightPenWidth(0);
     SetCellHighlightROPenWidth(0);
     widths.assign(CLSCOL_COUNT, 80);
+    iconMode.assign(CLSCOL_COUNT, false);
     for (int c = 0; c < CLSCOL_COUNT; c++)
-        if (classColumnHasIcons(c))
-            widths[(size_t)c] = classColumns.usesIcons(c) ? 18 : GetTextExtent(classColumnKey(c)).x + 10;
+        if (classColumnHasIcons(c)) {
+            iconMode[(size_t)c] = classColumns.usesIcons(c);
+            widths[(size_t)c] = iconMode[(size_t)c] ? 18 : GetTextExtent(classColumnKey(c)).x + 10;
+        }
     relayoutColumns();
     Bind(wxEVT_GRID_CELL_LEFT_CLICK, [this](wxGridEvent &e) { cellClick(e.GetRow(), e.GetCol()); });
     Bind(wxEVT_GRID_CELL_LEFT_DCLICK, [this](wxGridEvent &e) { cellDoubleClick(e.GetRow(), e.GetCol()); });
@@ -187,12 +214,12 @@ void ClassMemberGrid::syncShape()
     table->cols = cols;
 }
 
-void ClassMemberGrid::load(ClassHierarchyState *state)
+void ClassMemberGrid::load(ClassHierarchy *state)
 {
     hierarchy = state;
     clearHighlight();
     if (state)
-        list.load(state->position, state->shares);
+        list.load(state->displayPosition(), classSharesOf(*state));
     else
         list.clear();
     refill();
@@ -202,7 +229,7 @@ void ClassMemberGrid::load(ClassHierarchyState *state)
 void ClassMemberGrid::refilter()
 {
     if (hierarchy)
-        list.refilter(hierarchy->shares);
+        list.refilter(hierarchy->displayFlags());
     refill();
 }
 
@@ -224,17 +251,15 @@ void ClassMemberGrid::relayoutColumns()
         int c = classColumns.columnAt(pos);
         if (c < 0)
             continue;
-        if (classColumnHasIcons(c) && classColumns.usesIcons(c))
-            widths[(size_t)c] = 18;
+        if (classColumnHasIcons(c) && classColumns.usesIcons(c) != iconMode[(size_t)c]) {
+            // Switched between words and icons: icons take 18 pixels, words their label.
+            iconMode[(size_t)c] = classColumns.usesIcons(c);
+            widths[(size_t)c] = iconMode[(size_t)c] ? 18 : GetTextExtent(classColumnKey(c)).x + 10;
+        }
         SetColSize(pos, widths[(size_t)c]);
         SetColLabelValue(pos, cg_text(classColumns.label(pos, sortPos)));
     }
-    // The sort column's label is bold: the toolkit draws one label font, so the bold
-    // label is marked by the grid's own sort indicator as well.
-    if (sortPos < GetNumberCols())
-        SetSortingColumn(sortPos, list.ascending());
-    else
-        UnsetSortingColumn();
+    GetGridColLabelWindow()->Refresh();
     ForceRefresh();
 }
 
@@ -262,11 +287,19 @@ void ClassMemberGrid::fitColumn(int pos)
     ForceRefresh();
 }
 
+void ClassMemberGrid::refreshCell(int row, int col)
+{
+    if (row < 0 || col < 0 || row >= GetNumberRows() || col >= GetNumberCols())
+        return;
+    wxRect r = CellToRect(row, col);
+    GetGridWindow()->RefreshRect(wxRect(CalcScrolledPosition(r.GetTopLeft()), r.GetSize()), false);
+}
+
 void ClassMemberGrid::clearHighlight()
 {
-    if (highlightRow >= 0)
-        RefreshRect(CellToRect(highlightRow, std::max(0, highlightCol)));
+    int row = highlightRow, col = highlightCol;
     highlightRow = highlightCol = -1;
+    refreshCell(row, col);
 }
 
 int ClassMemberGrid::entryOfCell(int row, int col)
@@ -278,10 +311,8 @@ int ClassMemberGrid::entryOfCell(int row, int col)
     if (c == CLSCOL_NAME)
         return mainiClassMemberToHistory(list.displayPosition(), m) ? nextHistoryEntry() : 0;
     if (c == CLSCOL_CLASS) {
-        int s = list.shareOf(m);
-        if (s < 0 || s >= (int)hierarchy->shares.size())
-            return 0;
-        return mainiHistoryRevisit(hierarchy->shares[(size_t)s].entry) == 0 ? 0 : nextHistoryEntry();
+        int cls = hierarchy->classOfMember(m);
+        return cls > 0 && mainiHistoryRevisit(cls) == 0 ? nextHistoryEntry() : 0;
     }
     return 0;
 }
@@ -298,7 +329,7 @@ void ClassMemberGrid::cellClick(int row, int col)
     if (self && follows) {
         highlightRow = row;
         highlightCol = col;
-        RefreshRect(CellToRect(row, col));
+        refreshCell(row, col);
     }
 }
 

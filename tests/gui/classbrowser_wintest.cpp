@@ -200,7 +200,7 @@ TEST_F(ClassBrowserTest, MembersSourceColumnsAndHighlight)
     // The first member by name shows in the Source page.
     SourceTextCanvas *view = f->sourceView();
     EXPECT_NE(view->fileName().find("hier.h"), std::string::npos) << view->fileName();
-    EXPECT_GT(view->highlightLine, 0);
+    EXPECT_GT(view->model.namedLine, 0);  // the member's name is selected on its line
 
     // Fit width: the Name column takes its widest name plus 20.
     g->SetColSize(4, 30);
@@ -217,6 +217,10 @@ TEST_F(ClassBrowserTest, MembersSourceColumnsAndHighlight)
     EXPECT_EQ(other->memberGrid()->GetColLabelValue(0), "Name");
     main->classBrowsers.SetColumnIcons(0, CLSCOL_ACCESS);
     EXPECT_EQ(other->memberGrid()->GetColLabelValue(1), "Access");
+    EXPECT_GT(other->memberGrid()->GetColSize(1), 30);
+    main->classBrowsers.SetColumnIcons(1, CLSCOL_ACCESS);
+    EXPECT_EQ(other->memberGrid()->GetColLabelValue(1), "");
+    EXPECT_EQ(other->memberGrid()->GetColSize(1), 18);
     main->classBrowsers.HideColumn(classColumns.position[CLSCOL_CLASS]);
     EXPECT_EQ(f->memberGrid()->GetNumberCols(), 8);
     main->classBrowsers.ShowColumn(8);
@@ -230,6 +234,8 @@ TEST_F(ClassBrowserTest, MembersSourceColumnsAndHighlight)
     DrawingFrame *d = ShowDrawingWindow(true, mainiViewFind("Base Classes"), de);
     ASSERT_NE(d, nullptr);
     d->toolBar->ToggleTool(DRAW_TOOL_SYNC, true);
+    d->SetSize(940, 650, 300, 300);
+    f->Move(10, 10);
     pump(100);
     int nameCol = classColumns.position[CLSCOL_NAME];
     int r1 = rowOf(g, "depth"), r2 = rowOf(g, "made");
@@ -243,6 +249,20 @@ TEST_F(ClassBrowserTest, MembersSourceColumnsAndHighlight)
     EXPECT_EQ(g->highlightRow, r2);
     EXPECT_EQ(g->highlightCol, nameCol);
     grab(f, "classbrowser-magenta");
+    // The cell's text is magenta on the screen, and no other cell's.
+    grab(g->GetGridWindow(), "classbrowser-magenta-grid");
+    wxImage shot((fs::path(VLK_BUILD_DIR) / "gui-shots" / "classbrowser-magenta-grid.png").string());
+    ASSERT_TRUE(shot.IsOk());
+    auto magenta = [&](const wxRect &cell) {
+        int n = 0;
+        wxRect r(g->CalcScrolledPosition(cell.GetTopLeft()), cell.GetSize());
+        for (int y = std::max(0, r.y); y < std::min(shot.GetHeight(), r.GetBottom()); y++)
+            for (int x = std::max(0, r.x); x < std::min(shot.GetWidth(), r.GetRight()); x++)
+                n += shot.GetRed(x, y) > 180 && shot.GetGreen(x, y) < 90 && shot.GetBlue(x, y) > 180;
+        return n;
+    };
+    EXPECT_GT(magenta(g->CellToRect(r2, nameCol)), 5);
+    EXPECT_EQ(magenta(g->CellToRect(r1, nameCol)), 0);
 
     // A double click on a Class cell browses that class.
     int r3 = rowOf(g, "ping");
@@ -250,6 +270,48 @@ TEST_F(ClassBrowserTest, MembersSourceColumnsAndHighlight)
     g->cellDoubleClick(r3, classColumns.position[CLSCOL_CLASS]);
     pump(300);
     EXPECT_EQ(f->GetTitle(), "Class Browser: A");
+}
+
+TEST_F(ClassBrowserTest, DisplayTogglesListAndHistoryKeepsThem)
+{
+    openFixture("clsbr", {"hier.h", "hier.cpp"});
+    ClassBrowserFrame *f = openOn("D");
+    ASSERT_NE(f, nullptr);
+    ClassMemberGrid *g = f->memberGrid();
+    int all = g->list.listedCount();
+    ClassHierarchy *h = f->hierarchy();
+    ASSERT_NE(h, nullptr);
+    ClassNode *b1 = h->root()->firstBase;
+    ASSERT_NE(b1, nullptr);
+    ASSERT_EQ(b1->name, "B1");
+    // A click on B1's toggle in the Members page's display grid.
+    f->membersDisplay()->cellLeftClick(b1->row, b1->column + 1);
+    pump(100);
+    EXPECT_EQ(b1->inDisplay, 0);
+    EXPECT_EQ(g->list.listedCount(), all - b1->memberCount);
+    EXPECT_EQ(rowOf(g, "one", "B1"), -1);
+    EXPECT_GE(rowOf(g, "ping", "A"), 0);  // A's members stay
+    // The same in the Source page's name list.
+    int names = 0;
+    names = f->sourceNameCount();
+    EXPECT_EQ(names, all - b1->memberCount);
+    // Back to it after another class: the display is as it was left.
+    ASSERT_TRUE(f->BrowseClass(classEntry("B2"), 2));
+    f->Back();
+    EXPECT_EQ(f->GetTitle(), "Class Browser: D");
+    EXPECT_EQ(f->memberGrid()->list.listedCount(), all - b1->memberCount);
+    // The icon key opens, and opens again after it was closed.
+    f->RunCommand(CLSBR_CMD_ICONS);
+    pump(100);
+    ASSERT_NE(theIconKeyFrame, nullptr);
+    theIconKeyFrame->Close();
+    pump(100);
+    EXPECT_EQ(theIconKeyFrame, nullptr);
+    f->RunCommand(CLSBR_CMD_ICONS);
+    pump(100);
+    ASSERT_NE(theIconKeyFrame, nullptr);
+    theIconKeyFrame->Close();
+    pump(100);
 }
 
 TEST_F(ClassBrowserTest, PopupsOfferBrowseParentAndFind)

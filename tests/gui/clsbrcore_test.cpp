@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "browse/main.h"
 #include "browse/maini.h"
 #include "gui/clsbrcore.h"
+#include "gui/clshier.h"
 #include "gui/inifile.h"
 #include "runtime/mem.h"
 #include "runtime/str.h"
@@ -250,6 +252,7 @@ const std::string &database()
 class ClassMembers : public ::testing::Test {
 protected:
     int entry = 0, position = 0;
+    std::unique_ptr<ClassHierarchy> hierarchy;
     std::vector<ClassShare> shares;
     ClassMemberList list;
 
@@ -268,7 +271,10 @@ protected:
         ASSERT_GE(n, 0);
         ASSERT_TRUE(mainiClassToHistory(n));
         entry = mainiHistoryCount();
-        shares = classSharesLoad(entry, &position);
+        hierarchy = std::make_unique<ClassHierarchy>(entry);
+        hierarchy->loadMembers();
+        shares = classSharesOf(*hierarchy);
+        position = hierarchy->displayPosition();
         ASSERT_GT(position, 0);
         list.load(position, shares);
     }
@@ -366,10 +372,14 @@ TEST_F(ClassMembers, IconsClassesAndFilter)
     Names classes = listed(positionOf(CLSCOL_CLASS));
     EXPECT_EQ(std::count(classes.begin(), classes.end(), "B1"), 0);
     EXPECT_GT(std::count(classes.begin(), classes.end(), "A"), 0);
-    // Only D's own members.
+    // Only D's own members: the hierarchy's "Remove All inherited" gives the same flags.
     for (size_t s = 1; s < less.size(); s++)
         less[s].inDisplay = false;
     list.refilter(less);
+    EXPECT_EQ(list.listedCount(), shares[0].memberCount);
+    list.refilter(shares);
+    hierarchy->setDisplayBelow(hierarchy->root(), 0);
+    list.refilter(hierarchy->displayFlags());
     EXPECT_EQ(list.listedCount(), shares[0].memberCount);
 }
 
