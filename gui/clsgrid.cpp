@@ -119,9 +119,11 @@ public:
     void DrawLabel(const wxGrid &grid, wxDC &dc, const wxString &value, const wxRect &rect, int horizAlign,
                    int vertAlign, int textOrientation) const override
     {
-        if (bold)
-            dc.SetFont(cg_font(true));
-        wxGridColumnHeaderRendererDefault::DrawLabel(grid, dc, value, rect, horizAlign, vertAlign, textOrientation);
+        // The toolkit's own label drawing sets the grid's label font: the text is drawn here.
+        dc.SetBackgroundMode(wxTRANSPARENT);
+        dc.SetTextForeground(grid.GetLabelTextColour());
+        dc.SetFont(bold ? cg_font(true) : grid.GetLabelFont());
+        grid.DrawTextRectangle(dc, value, rect, horizAlign, vertAlign, textOrientation);
     }
 };
 
