@@ -144,11 +144,13 @@ void MemberDisplayGrid::setHierarchy(ClassHierarchy *h)
 void MemberDisplayGrid::drawHierarchy()
 {
     highlight = -1;
+    wxPoint start = GetViewStart();
     if (tree)
         cells.draw(*tree, allExpanded);
     else
         cells.clear();
     updateVirtualSize();
+    Scroll(start);  // as far as the new size allows
     Refresh();
 }
 

@@ -246,6 +246,32 @@ TEST_F(ClassDisplayTest, PrintoutPageInAMemoryBitmap)
     EXPECT_TRUE(any(image, wxRect(0, height / 3, width, height / 3), dark));     // member rows
 }
 
+// Clicks are taken in the scrolled grid's own rows and cells.
+TEST_F(ClassDisplayTest, ScrolledGridFindsTheCellUnderThePointer)
+{
+    wxFrame *frame = new wxFrame(nullptr, wxID_ANY, "Display grid", wxPoint(0, 0), wxSize(90, 70));
+    RecordingHost host;
+    MemberDisplayGrid *grid = new MemberDisplayGrid(frame, MemberDisplayGrid::MEMBERS_MODE, &host);
+    grid->setHierarchy(hierarchy.get());
+    frame->Show();
+    pump(200);
+    grid->Scroll(2, 2);  // two cells right, two rows down
+    pump(100);
+    int row = -1, column = -1;
+    grid->cellAt(wxPoint(3, 3), &row, &column);
+    EXPECT_EQ(row, 2);
+    EXPECT_EQ(column, 2);
+    grid->cellAt(wxPoint(3, 5 * grid->rowHeight()), &row, &column);
+    EXPECT_EQ(row, -1);  // below the last row
+    // Drawing again (after a collapse elsewhere) keeps the scroll position.
+    grid->Scroll(1, 1);
+    grid->drawHierarchy();
+    pump(100);
+    EXPECT_EQ(grid->GetViewStart(), wxPoint(1, 1));
+    frame->Destroy();
+    pump(100);
+}
+
 // A long member table: pages printed in order continue the list, each with its title and
 // column header, and together print every member once.
 struct LongTable : ClassMemberTable {
