@@ -37,7 +37,8 @@ const char *const *clsdisplay_xpm(int picture)
     }
 }
 
-// A picture at a printed size: the pixel art scaled by whole pixels, so it stays sharp.
+// A picture at a printed size: enlarged pixel by pixel, so the pixel art stays sharp on a
+// printer, and smoothed when it shrinks.
 const wxBitmap &clsdisplay_scaled(int picture, int height)
 {
     // Kept to the end of the process: bitmaps must not be released after the toolkit ends.
@@ -49,7 +50,7 @@ const wxBitmap &clsdisplay_scaled(int picture, int height)
     if (found != cache.end()) return found->second;
     wxImage image = plain.ConvertToImage();
     int width = std::max(1, plain.GetWidth() * height / plain.GetHeight());
-    image.Rescale(width, height, wxIMAGE_QUALITY_NEAREST);
+    image.Rescale(width, height, height > plain.GetHeight() ? wxIMAGE_QUALITY_NEAREST : wxIMAGE_QUALITY_HIGH);
     return cache[key] = wxBitmap(image);
 }
 
@@ -143,11 +144,13 @@ void MemberDisplayGrid::setHierarchy(ClassHierarchy *h)
 void MemberDisplayGrid::drawHierarchy()
 {
     highlight = -1;
+    wxPoint start = GetViewStart();
     if (tree)
         cells.draw(*tree, allExpanded);
     else
         cells.clear();
     updateVirtualSize();
+    Scroll(start);  // as far as the new size allows
     Refresh();
 }
 

@@ -118,7 +118,11 @@ private:
 
 // The Members tab on paper: the hierarchy with every class expanded, the icon key, and the
 // members in the member grid's columns, paginated by classPrintPlan. The hierarchy and the
-// member texts are copied at construction; later changes do not reach a running print.
+// member texts are copied at construction; later changes do not reach a running print. The
+// class browser prints its Members tab with
+//     ClassMemberRows rows(*hierarchy, listedMembers, shownColumnsInOrder, iconFlags);
+//     ClassBrowserPrintout printout(*hierarchy, rows, className);
+// handed to a wxPrinter.
 class ClassBrowserPrintout : public wxPrintout {
 public:
     ClassBrowserPrintout(const ClassHierarchy &hierarchy, const ClassMemberTable &members,

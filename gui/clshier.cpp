@@ -26,7 +26,7 @@ std::string clshier_name(int entry)
 
 void clshier_preorder(ClassNode *node, std::vector<ClassNode *> &out)
 {
-    // Iterative over the sibling chain, recursive over the depth (bounded by the node limit).
+    // Iterative over the sibling chain, recursive over the depth (bounded by the depth limit).
     for (; node; node = node->nextSibling) {
         out.push_back(node);
         clshier_preorder(node->firstBase, out);
@@ -52,11 +52,12 @@ ClassHierarchy::ClassHierarchy(int classEntry)
     rootNode->classEntry = classEntry;
     rootNode->name = clshier_name(classEntry);
     rootNode->isStruct = mainiClassIsStruct(classEntry) ? 1 : 0;
-    buildBases(rootNode);
+    buildBases(rootNode, 0);
 }
 
-void ClassHierarchy::buildBases(ClassNode *node)
+void ClassHierarchy::buildBases(ClassNode *node, int depth)
 {
+    if (depth >= CLASS_HIERARCHY_MAX_DEPTH) return;
     // A base named like one of the classes it is a base of closes a cycle: it gets no bases.
     for (ClassNode *up = node->parent; up; up = up->parent)
         if (up->name == node->name && !node->name.empty()) return;
@@ -80,7 +81,7 @@ void ClassHierarchy::buildBases(ClassNode *node)
     for (ClassNode *child = node->firstBase; child; child = child->nextSibling)
         child->name = clshier_name(child->classEntry);
     for (ClassNode *child = node->firstBase; child; child = child->nextSibling)
-        buildBases(child);
+        buildBases(child, depth + 1);
 }
 
 void ClassHierarchy::loadMembers()

@@ -14,8 +14,9 @@
 // computeDisplayFlags refreshes them from the nodes' display flags.
 //
 // The tree is finite whatever the database holds: a base class that names one of its own
-// derived classes (a cycle in a faulty source) is kept as a node without bases, and the
-// tree stops growing at CLASS_HIERARCHY_MAX_NODES nodes.
+// derived classes (a cycle in a faulty source) is kept as a node without bases, a class
+// CLASS_HIERARCHY_MAX_DEPTH levels below the root gets no bases, and the tree stops growing
+// at CLASS_HIERARCHY_MAX_NODES nodes (so a display grid's matrix stays small).
 //
 // ClassCellMatrix is what a display grid paints: rows of cells of 16 pixels, one row per
 // drawn node, the node at column a holding its marker at a, its display toggle at a + 1,
@@ -28,7 +29,8 @@
 #include <string>
 #include <vector>
 
-enum { CLASS_HIERARCHY_MAX_NODES = 4096 };
+enum { CLASS_HIERARCHY_MAX_NODES = 4096,
+       CLASS_HIERARCHY_MAX_DEPTH = 64 };
 
 // Access and virtual codes of an inheritance, as the browsing services give them.
 enum { CLASS_ACCESS_PRIVATE = 5,
@@ -98,7 +100,7 @@ public:
     void setDisplayByName(const std::string &name, int on);  // every node of that exact name
 
 private:
-    void buildBases(ClassNode *node);
+    void buildBases(ClassNode *node, int depth);
     ClassNode *newNode();
     std::vector<std::unique_ptr<ClassNode>> nodes;
     ClassNode *rootNode = nullptr;

@@ -246,6 +246,71 @@ TEST_F(ClassDisplayTest, PrintoutPageInAMemoryBitmap)
     EXPECT_TRUE(any(image, wxRect(0, height / 3, width, height / 3), dark));     // member rows
 }
 
+// Clicks are taken in the scrolled grid's own rows and cells.
+TEST_F(ClassDisplayTest, ScrolledGridFindsTheCellUnderThePointer)
+{
+    wxFrame *frame = new wxFrame(nullptr, wxID_ANY, "Display grid", wxPoint(0, 0), wxSize(90, 70));
+    RecordingHost host;
+    MemberDisplayGrid *grid = new MemberDisplayGrid(frame, MemberDisplayGrid::MEMBERS_MODE, &host);
+    grid->setHierarchy(hierarchy.get());
+    frame->Show();
+    pump(200);
+    grid->Scroll(2, 2);  // two cells right, two rows down
+    pump(100);
+    int row = -1, column = -1;
+    grid->cellAt(wxPoint(3, 3), &row, &column);
+    EXPECT_EQ(row, 2);
+    EXPECT_EQ(column, 2);
+    grid->cellAt(wxPoint(3, 5 * grid->rowHeight()), &row, &column);
+    EXPECT_EQ(row, -1);  // below the last row
+    // Drawing again (after a collapse elsewhere) keeps the scroll position.
+    grid->Scroll(1, 1);
+    grid->drawHierarchy();
+    pump(100);
+    EXPECT_EQ(grid->GetViewStart(), wxPoint(1, 1));
+    frame->Destroy();
+    pump(100);
+}
+
+// A long member table: pages printed in order continue the list, each with its title and
+// column header, and together print every member once.
+struct LongTable : ClassMemberTable {
+    int rowCount() const override { return 150; }
+    int columnCount() const override { return 2; }
+    std::string columnLabel(int c) const override { return c ? "Name" : ""; }
+    bool iconColumn(int c) const override { return c == 0; }
+    std::string cellText(int r, int c) const override { return c ? "member" + std::to_string(r) : ""; }
+    int cellIcon(int r, int c) const override { return c ? 0 : r % 2 ? CELL_PUBLIC
+                                                                     : CELL_PRIVATE; }
+};
+
+TEST_F(ClassDisplayTest, PrintoutPagesContinueTheMembers)
+{
+    LongTable table;
+    ClassBrowserPrintout printout(*hierarchy, table, "D");
+    printout.setBanners(false, "", false, "");
+    const int width = 425, height = 550;
+    wxBitmap bitmap(width, height);
+    wxMemoryDC dc(bitmap);
+    printout.SetDC(&dc);
+    printout.SetPPIPrinter(96, 96);
+    printout.SetPageSizePixels(width, height);
+    printout.OnPreparePrinting();
+    ASSERT_EQ(printout.pageCount(), 3);  // 64 on page 1 below the hierarchy, then 78 and 8
+    for (int page = 1; page <= printout.pageCount(); page++) {
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        ASSERT_TRUE(printout.OnPrintPage(page)) << page;
+    }
+    std::vector<int> all(150);
+    std::iota(all.begin(), all.end(), 0);
+    EXPECT_EQ(printout.printedMembers(), all);
+    dc.SelectObject(wxNullBitmap);
+    wxImage image = bitmap.ConvertToImage();
+    EXPECT_TRUE(any(image, wxRect(0, 0, width, height / 4), red));            // page 3: its 8 rows at the top
+    EXPECT_FALSE(any(image, wxRect(0, height / 3, width, height / 2), red));  // and nothing below them
+}
+
 TEST_F(ClassDisplayTest, IconKeyReopensAfterClosing)
 {
     IconKeyFrame *first = ShowIconKey();

@@ -430,8 +430,12 @@ TEST_F(ClassHierarchyTest, CyclicBasesEndTheTree)
                          "class Link : public Ring { public: int next; };\n"
                          "class Ring : public Link { public: int size; };\n"
                          "class Self : public Self { public: int me; };\n");
+    std::string chain = "class C0 { public: int c0; };\n";
+    for (int i = 1; i <= CLASS_HIERARCHY_MAX_DEPTH + 5; i++)
+        chain += "class C" + std::to_string(i) + " : public C" + std::to_string(i - 1) + " { public: int c" + std::to_string(i) + "; };\n";
+    dir->write("chain.h", chain);
     std::string db = dir->path("loop.vdb");
-    ASSERT_EQ(vlktest::runVlkc({"-q", "-db", db, "loop.h"}, dir->dir.string()).code, 0);
+    ASSERT_EQ(vlktest::runVlkc({"-q", "-db", db, "loop.h", "chain.h"}, dir->dir.string()).code, 0);
     mainiReset();
     const char *error = nullptr;
     ASSERT_EQ(OpentheDatabase(db.c_str(), &error), 1) << (error ? error : "");
@@ -447,6 +451,14 @@ TEST_F(ClassHierarchyTest, CyclicBasesEndTheTree)
         m.draw(h, true);
         EXPECT_EQ(m.rows(), (int)h.preorder().size()) << name;
     }
+    // A chain of bases deeper than the limit ends at the limit.
+    std::string deepest = "C" + std::to_string(CLASS_HIERARCHY_MAX_DEPTH + 5);
+    ClassHierarchy deep(entry(deepest.c_str()));
+    EXPECT_EQ((int)deep.preorder().size(), CLASS_HIERARCHY_MAX_DEPTH + 1);
+    ClassCellMatrix m;
+    m.draw(deep);
+    EXPECT_EQ(m.rows(), CLASS_HIERARCHY_MAX_DEPTH + 1);
+    EXPECT_LE(m.columns(), 2 * CLASS_HIERARCHY_MAX_DEPTH + 8);
 }
 
 }  // namespace
