@@ -178,7 +178,9 @@ public:
     class SourceTextCanvas *sourceView() const;
     class wxTextCtrl *findText() const;
     int findSelection() const;
+    int findFirstVisible() const;
     int sourceNameCount() const;
+    class DrawingCanvas *drawingOf(int tab) const;  // the Base or Derived page's drawing
     bool backEnabled() const;
     bool forwardEnabled() const;
 

@@ -576,6 +576,9 @@ ClassBrowserFrame::ClassBrowserFrame(wxWindow *parent, int entry, int tab)
 
 ClassBrowserFrame::~ClassBrowserFrame()
 {
+    // A frame destroyed without its close handler (the program ending) leaves the list too.
+    if (theMainFrame)
+        theMainFrame->classBrowsers.remove(this);
     cf_open.erase(std::remove(cf_open.begin(), cf_open.end(), this), cf_open.end());
     if (currentClassBrowser == this)
         currentClassBrowser = cf_open.empty() ? nullptr : cf_open.back();
@@ -597,6 +600,12 @@ ClassMemberGrid *ClassBrowserFrame::memberGrid() const { return membersPage->gri
 SourceTextCanvas *ClassBrowserFrame::sourceView() const { return sourcePage->view; }
 wxTextCtrl *ClassBrowserFrame::findText() const { return findPage->text; }
 int ClassBrowserFrame::findSelection() const { return findPage->list->selected; }
+int ClassBrowserFrame::findFirstVisible() const { return findPage->list->firstVisible(); }
+DrawingCanvas *ClassBrowserFrame::drawingOf(int tab) const
+{
+    return tab == CLSBR_TAB_BASE ? basePage->canvas : tab == CLSBR_TAB_DERIVED ? derivedPage->canvas
+                                                                               : nullptr;
+}
 int ClassBrowserFrame::sourceNameCount() const { return sourcePage->names->names.listedCount(); }
 bool ClassBrowserFrame::backEnabled() const { return historyPanel->back->IsEnabled(); }
 bool ClassBrowserFrame::forwardEnabled() const { return historyPanel->forward->IsEnabled(); }

@@ -114,7 +114,7 @@ struct ClassBrowserTest : testing::Test {
 
 TEST_F(ClassBrowserTest, NoClassesInACDatabase)
 {
-    openFixture("clsbr", {"plain.c"});
+    openFixture("classbrowser", {"plain.c"});
     DialogAnswers answers;
     EXPECT_EQ(OpenClassBrowser(CLSBR_TAB_MEMBERS, -1), nullptr);
     ASSERT_EQ(answers.asked.size(), 1u);
@@ -124,12 +124,13 @@ TEST_F(ClassBrowserTest, NoClassesInACDatabase)
 
 TEST_F(ClassBrowserTest, FindClassOpensOnFindAndPrintFollowsThePage)
 {
-    openFixture("clsbr", {"hier.h", "hier.cpp"});
+    openFixture("classbrowser", {"shapes.h", "shapes.cpp"});
     main->RunCommand(CMD_FIND_CLASS);
     pump(300);
     ASSERT_EQ(classBrowsersOpen().size(), 1u);
     ClassBrowserFrame *f = classBrowsersOpen()[0];
     EXPECT_EQ(f->currentTab(), CLSBR_TAB_FIND);
+    EXPECT_EQ(f->findSelection(), 0);
     EXPECT_FALSE(f->fileMenu->IsEnabled(CLSBR_CMD_PRINT));
     std::string title;
     EXPECT_EQ(main->classBrowsers.GetTitle(1, title), 1);
@@ -148,7 +149,7 @@ TEST_F(ClassBrowserTest, FindClassOpensOnFindAndPrintFollowsThePage)
 
 TEST_F(ClassBrowserTest, HistoryKeepsThePageAndNewBrowsesGoToMembers)
 {
-    openFixture("clsbr", {"hier.h", "hier.cpp"});
+    openFixture("classbrowser", {"shapes.h", "shapes.cpp"});
     ClassBrowserFrame *f = openOn("D");
     ASSERT_NE(f, nullptr);
     EXPECT_FALSE(f->backEnabled());
@@ -156,6 +157,9 @@ TEST_F(ClassBrowserTest, HistoryKeepsThePageAndNewBrowsesGoToMembers)
     ASSERT_TRUE(f->BrowseClass(classEntry("B1"), 2));
     ASSERT_TRUE(f->BrowseClass(classEntry("B2"), 2));
     EXPECT_EQ(f->GetTitle(), "Class Browser: B2");
+    // The first member of the class shows in the Source page after every browse: B2::count.
+    EXPECT_NE(f->sourceView()->fileName().find("shapes.h"), std::string::npos);
+    EXPECT_EQ(f->sourceView()->model.namedLine, 26);
     EXPECT_EQ(f->history.total(), 3);
     EXPECT_TRUE(f->backEnabled());
     EXPECT_FALSE(f->forwardEnabled());
@@ -187,7 +191,7 @@ TEST_F(ClassBrowserTest, HistoryKeepsThePageAndNewBrowsesGoToMembers)
 
 TEST_F(ClassBrowserTest, MembersSourceColumnsAndHighlight)
 {
-    openFixture("clsbr", {"hier.h", "hier.cpp"});
+    openFixture("classbrowser", {"shapes.h", "shapes.cpp"});
     ClassBrowserFrame *f = openOn("D");
     ASSERT_NE(f, nullptr);
     ClassMemberGrid *g = f->memberGrid();
@@ -199,7 +203,7 @@ TEST_F(ClassBrowserTest, MembersSourceColumnsAndHighlight)
     EXPECT_GT(g->list.listedCount(), 10);
     // The first member by name shows in the Source page.
     SourceTextCanvas *view = f->sourceView();
-    EXPECT_NE(view->fileName().find("hier.h"), std::string::npos) << view->fileName();
+    EXPECT_NE(view->fileName().find("shapes.h"), std::string::npos) << view->fileName();
     EXPECT_GT(view->model.namedLine, 0);  // the member's name is selected on its line
 
     // Fit width: the Name column takes its widest name plus 20.
@@ -225,6 +229,12 @@ TEST_F(ClassBrowserTest, MembersSourceColumnsAndHighlight)
     EXPECT_EQ(f->memberGrid()->GetNumberCols(), 8);
     main->classBrowsers.ShowColumn(8);
     EXPECT_EQ(f->memberGrid()->GetNumberCols(), 9);
+    // The column popup's Hide on Kind, as chosen in one grid, reaches both.
+    other->memberGrid()->runColumnCommand(classColumns.position[CLSCOL_KIND], 5);
+    EXPECT_EQ(f->memberGrid()->GetNumberCols(), 8);
+    EXPECT_EQ(classColumns.position[CLSCOL_KIND], 8);
+    other->memberGrid()->runColumnCommand(0, 30 + 8);  // Show Column... Kind
+    EXPECT_EQ(f->memberGrid()->GetNumberCols(), 9);
     other->Close(true);
     pump(100);
 
@@ -238,7 +248,7 @@ TEST_F(ClassBrowserTest, MembersSourceColumnsAndHighlight)
     f->Move(10, 10);
     pump(100);
     int nameCol = classColumns.position[CLSCOL_NAME];
-    int r1 = rowOf(g, "depth"), r2 = rowOf(g, "made");
+    int r1 = rowOf(g, "own"), r2 = rowOf(g, "made");
     ASSERT_GE(r1, 0);
     ASSERT_GE(r2, 0);
     g->cellClick(r1, nameCol);
@@ -265,7 +275,7 @@ TEST_F(ClassBrowserTest, MembersSourceColumnsAndHighlight)
     EXPECT_EQ(magenta(g->CellToRect(r1, nameCol)), 0);
 
     // A double click on a Class cell browses that class.
-    int r3 = rowOf(g, "ping");
+    int r3 = rowOf(g, "touch");
     ASSERT_GE(r3, 0);
     g->cellDoubleClick(r3, classColumns.position[CLSCOL_CLASS]);
     pump(300);
@@ -274,7 +284,7 @@ TEST_F(ClassBrowserTest, MembersSourceColumnsAndHighlight)
 
 TEST_F(ClassBrowserTest, DisplayTogglesListAndHistoryKeepsThem)
 {
-    openFixture("clsbr", {"hier.h", "hier.cpp"});
+    openFixture("classbrowser", {"shapes.h", "shapes.cpp"});
     ClassBrowserFrame *f = openOn("D");
     ASSERT_NE(f, nullptr);
     ClassMemberGrid *g = f->memberGrid();
@@ -289,8 +299,8 @@ TEST_F(ClassBrowserTest, DisplayTogglesListAndHistoryKeepsThem)
     pump(100);
     EXPECT_EQ(b1->inDisplay, 0);
     EXPECT_EQ(g->list.listedCount(), all - b1->memberCount);
-    EXPECT_EQ(rowOf(g, "one", "B1"), -1);
-    EXPECT_GE(rowOf(g, "ping", "A"), 0);  // A's members stay
+    EXPECT_EQ(rowOf(g, "draw", "B1"), -1);
+    EXPECT_GE(rowOf(g, "touch", "A"), 0);  // A's members stay
     // The same in the Source page's name list.
     int names = 0;
     names = f->sourceNameCount();
@@ -314,9 +324,35 @@ TEST_F(ClassBrowserTest, DisplayTogglesListAndHistoryKeepsThem)
     pump(100);
 }
 
+TEST_F(ClassBrowserTest, DoubleClickInTheBaseDrawingBrowsesThatClass)
+{
+    openFixture("classbrowser", {"shapes.h", "shapes.cpp"});
+    ClassBrowserFrame *f = openOn("D", CLSBR_TAB_BASE);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->currentTab(), CLSBR_TAB_BASE);
+    DrawingCanvas *c = f->drawingOf(CLSBR_TAB_BASE);
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(c->model.viewKind, DRAW_KIND_TREE);
+    const DrawNode *b1 = nullptr;
+    for (const DrawNode &n : c->model.tree.nodes)
+        if (n.name == "B1")
+            b1 = &n;
+    ASSERT_NE(b1, nullptr);
+    wxMouseEvent click(wxEVT_LEFT_DCLICK);
+    click.m_x = (b1->left + b1->right) / 2 - c->scrollX();
+    click.m_y = (b1->top + b1->bottom) / 2 - c->scrollY();
+    click.SetEventObject(c);
+    // The canvas that handles the click is replaced only after its handler returned.
+    c->GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(f->GetTitle(), "Class Browser: D");
+    pump(300);
+    EXPECT_EQ(f->GetTitle(), "Class Browser: B1");
+    EXPECT_EQ(f->currentTab(), CLSBR_TAB_MEMBERS);
+}
+
 TEST_F(ClassBrowserTest, PopupsOfferBrowseParentAndFind)
 {
-    openFixture("clsbr", {"hier.h", "hier.cpp"});
+    openFixture("classbrowser", {"shapes.h", "shapes.cpp"});
     ClassBrowserFrame *f = openOn("D");
     ASSERT_NE(f, nullptr);
     ClassMemberGrid *g = f->memberGrid();
@@ -325,7 +361,7 @@ TEST_F(ClassBrowserTest, PopupsOfferBrowseParentAndFind)
         offered = items;
         return (int)POPUP_BROWSE_PARENT;
     };
-    int r = rowOf(g, "ping");
+    int r = rowOf(g, "touch");
     ASSERT_GE(r, 0);
     g->cellRightClick(r, classColumns.position[CLSCOL_NAME], wxPoint(10, 10));
     pump(300);
@@ -348,11 +384,16 @@ TEST_F(ClassBrowserTest, PopupsOfferBrowseParentAndFind)
     text->SetValue("zzz");
     pump(50);
     EXPECT_EQ(f->findSelection(), mainiClassListCount() - 1);
+    // The first class cannot show one row below the top: the list stays at its top.
+    text->SetValue("a");
+    pump(50);
+    EXPECT_EQ(f->findSelection(), 0);
+    EXPECT_EQ(f->findFirstVisible(), 0);
 }
 
 TEST_F(ClassBrowserTest, EveryPageOnARealClass)
 {
-    openFixture("clsbr", {"hier.h", "hier.cpp"});
+    openFixture("classbrowser", {"shapes.h", "shapes.cpp"});
     ClassBrowserFrame *f = openOn("D");
     ASSERT_NE(f, nullptr);
     f->Move(20, 20);

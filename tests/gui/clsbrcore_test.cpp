@@ -1,5 +1,5 @@
 // The class browser's decisions: column settings and moves, the member list's sort keys and
-// filter over a small hierarchy that vlkc analyses from data/clsbr, the name list, Find,
+// filter over the small hierarchy of data/classbrowser (clsfixture.h), the name list, Find,
 // friends, the history buttons and truncation, and the entity popup.
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../browse/browsefixture.h"
+#include "clsfixture.h"
 #include "browse/classbr.h"
 #include "browse/main.h"
 #include "browse/maini.h"
@@ -234,21 +235,7 @@ TEST(ClassNamesTest, FindFriendsHistoryAndPopup)
     EXPECT_TRUE(items[6].enabled);  // $D with a file
 }
 
-// The hierarchy of data/clsbr: D : public B1, protected B2; B1 : private A.
-const std::string &database()
-{
-    static bfx::TempDir *tmp = new bfx::TempDir();  // lives to the end of the program
-    static std::string path;
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
-        std::string db = tmp->path("clsbr.vdb");
-        if (bfx::runVlkc({"-q", "-db", db, "-f", "files.lst"}, bfx::dataFile("clsbr")) == 0)
-            path = db;
-    }
-    return path;
-}
-
+// The hierarchy of data/classbrowser: D : public B1, protected B2; B1 : private A.
 class ClassMembers : public ::testing::Test {
 protected:
     int entry = 0, position = 0;
@@ -261,10 +248,10 @@ protected:
         bfx::start();
         if (!std::filesystem::exists(std::string(VLK_BIN_DIR) + "/vlkc"))
             GTEST_SKIP() << "vlkc is not built";
-        ASSERT_FALSE(database().empty()) << "vlkc failed on data/clsbr";
+        ASSERT_FALSE(clsfix::database().empty()) << "vlkc failed on data/classbrowser";
         mainSetConfigOverride(nullptr);
         const char *error = nullptr;
-        ASSERT_EQ(OpentheDatabase(database().c_str(), &error), 1) << (error ? error : "");
+        ASSERT_EQ(OpentheDatabase(clsfix::database().c_str(), &error), 1) << (error ? error : "");
         mainiClassListLoad();
         classColumns = ClassColumns();
         int n = mainiClassFind("D");
@@ -307,11 +294,11 @@ TEST_F(ClassMembers, SortedByNameThenByAccessAndReversed)
     ASSERT_FALSE(names.empty());
     for (size_t i = 1; i < names.size(); i++)
         EXPECT_LE(strICmp(names[i - 1].c_str(), names[i].c_str()), 0) << names[i - 1] << " " << names[i];
-    // The overloads of "one" come from D and B1, all listed.
-    int ones = 0;
+    // The overloads of "draw" come from D and B1, all listed.
+    int draws = 0;
     for (const std::string &n : names)
-        ones += n == "one";
-    EXPECT_EQ(ones, 3);
+        draws += n == "draw";
+    EXPECT_EQ(draws, 3);
 
     classColumns.icons[CLSCOL_ACCESS] = false;
     list.sortByPosition(positionOf(CLSCOL_ACCESS), classColumns);
@@ -337,22 +324,22 @@ TEST_F(ClassMembers, SortedByNameThenByAccessAndReversed)
 TEST_F(ClassMembers, IconsClassesAndFilter)
 {
     // D's own members first in the member list; A's private members are not inherited.
-    bool sawPing = false, sawSecret = false;
+    bool sawTouch = false, sawSecret = false;
     for (int m = 0; m < list.memberCount(); m++) {
         const ClassMemberRow *r = list.row(m);
-        if (r->name == "ping") {
-            sawPing = true;
+        if (r->name == "touch") {
+            sawTouch = true;
             EXPECT_EQ(r->className, "A");
         }
-        sawSecret = sawSecret || r->name == "secretA";
-        if (r->name == "draw" && r->className == "B1") {
+        sawSecret = sawSecret || r->name == "secret";
+        if (r->name == "size" && r->className == "B1") {
             EXPECT_EQ(r->virtualCode, 12);
         }
-        if (r->name == "area") {
+        if (r->name == "size") {
             EXPECT_EQ(r->constCode, 3);
         }
     }
-    EXPECT_TRUE(sawPing);
+    EXPECT_TRUE(sawTouch);
     EXPECT_FALSE(sawSecret);
     // Icon mode: empty text and the flag's code.
     for (int r = 0; r < list.listedCount(); r++) {
@@ -394,18 +381,18 @@ TEST_F(ClassMembers, NameListGreysMembersWithoutDefinition)
     ClassNameList n;
     n.load(names, defined);
     ASSERT_EQ(n.listedCount(), list.memberCount());
-    int greyOne = 0, defOne = 0;
+    int greyDraw = 0, defDraw = 0;
     for (int r = 0; r < n.listedCount(); r++) {
         EXPECT_FALSE(n.greyed(r, false));
         const std::string &name = n.name(n.listedMember(r));
         if (r > 0) {
             EXPECT_LE(strICmp(n.name(n.listedMember(r - 1)).c_str(), name.c_str()), 0);
         }
-        if (name == "one")
-            (n.greyed(r, true) ? greyOne : defOne)++;
+        if (name == "draw")
+            (n.greyed(r, true) ? greyDraw : defDraw)++;
     }
-    EXPECT_EQ(greyOne, 1);  // B1::one(int) has no definition
-    EXPECT_EQ(defOne, 2);
+    EXPECT_EQ(greyDraw, 1);  // D::draw(const char *) has no definition
+    EXPECT_EQ(defDraw, 2);
     EXPECT_FALSE(n.selectable(n.listedCount(), false));
 }
 
@@ -415,7 +402,7 @@ TEST_F(ClassMembers, FitWidthAndFriends)
     EXPECT_EQ(classColumnFitWidth(CLSCOL_ACCESS, classColumns, list, measure), 18);
     EXPECT_EQ(classColumnFitWidth(CLSCOL_KIND, classColumns, list, measure), 8 * 7 + 20);
     int nameWidth = classColumnFitWidth(CLSCOL_NAME, classColumns, list, measure);
-    EXPECT_GE(nameWidth, 6 * 7 + 20);  // "secret" is not there, but "counter" is
+    EXPECT_GE(nameWidth, 5 * 7 + 20);  // "alpha", "touch", "guard"...
 
     int friends = mainiClassFriendCount(entry);
     ASSERT_EQ(friends, 2);
