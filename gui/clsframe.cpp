@@ -1,6 +1,7 @@
 // clsframe.cpp - the class browser frame, its pages (Members, Source, Base, Derived,
 // Friends, Find), its history strip and the ways other windows open it.
 #include <algorithm>
+#include <filesystem>
 
 #include <wx/button.h>
 #include <wx/msgdlg.h>
@@ -45,6 +46,24 @@ std::string cf_historyName(int entry)
         out = name;
     memFree(name, "ClassBrowserFrame");
     return out;
+}
+
+// A source file where it is named, else by its name along the main frame's search paths;
+// the user is asked (LocateSourceFile) only when ask is set, so browsing, which shows the
+// first member by itself, never stops at a file selector.
+std::string cf_sourcePath(const std::string &path, bool ask)
+{
+    if (ask)
+        return locateSourceFile(path);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec))
+        return path;
+    std::string leaf = std::filesystem::path(path).filename().string();
+    if (theMainFrame && theMainFrame->searchPaths && !leaf.empty())
+        for (const std::string &dir : *theMainFrame->searchPaths)
+            if (std::filesystem::is_regular_file(dir + "/" + leaf, ec))
+                return dir + "/" + leaf;
+    return "";
 }
 
 // Prints through the toolkit's printer with its dialog, from the program's print set-up,
@@ -156,8 +175,9 @@ public:
                 canvas->selected = r;
         canvas->reset();
     }
-    // Shows listed row r's declaration or definition; false when it has none.
-    bool show(int r)
+    // Shows listed row r's declaration or definition; false when it has none. A click may
+    // ask the user where a file is; showing by itself does not.
+    bool show(int r, bool ask = false)
     {
         int m = names.listedMember(r);
         if (m < 0)
@@ -168,7 +188,7 @@ public:
         if (line <= 0 || !file)
             return false;
         nextHistoryEntry();  // the file entered the history
-        std::string path = locateSourceFile(file);
+        std::string path = cf_sourcePath(file, ask);
         if (path.empty() || !view->openFile(path))
             return false;
         view->goToLine(line, false);
@@ -205,7 +225,7 @@ private:
         if (!e.LeftDown() || !names.selectable(r, definition()))
             return;  // a member without a definition keeps the previous selection
         canvas->selected = r;
-        show(r);
+        show(r, true);
         canvas->Refresh(false);
     }
     void choiceChanged()

@@ -412,6 +412,32 @@ TEST_F(ClassBrowserTest, EveryPageOnARealClass)
     grab(f, "classbrowser-struct");
 }
 
+TEST_F(ClassBrowserTest, ExampleProjectClass)
+{
+    // The example project lists its headers among its sources, so their classes are stored.
+    fs::copy(fs::path(VLK_SOURCE_DIR) / "examples", dir.path / "examples", fs::copy_options::recursive);
+    fs::create_directories(dir.path / "out" / "example");
+    vlktest::RunOptions vlkc;
+    vlkc.program = std::string(VLK_BIN_DIR) + "/vlkc";
+    vlkc.cwd = (dir.path / "examples").string();
+    ASSERT_EQ(vlktest::run({"-vdc", "example.vdc"}, vlkc).code, 0);
+    ASSERT_TRUE(main->OpenDatabase((dir.path / "out" / "example" / "example.vdb").string()));
+    // Its sources are found along the search paths, as a project's search list finds them.
+    main->databaseSearchPaths = {(dir.path / "examples" / "include").string(), (dir.path / "examples" / "src").string()};
+    main->searchPaths = &main->databaseSearchPaths;
+    DialogAnswers answers;
+    ClassBrowserFrame *f = openOn("Circle");
+    EXPECT_TRUE(answers.asked.empty());
+    ASSERT_NE(f, nullptr);
+    EXPECT_GE(rowOf(f->memberGrid(), "area", "Circle"), 0);
+    f->Move(20, 20);
+    for (int tab : {CLSBR_TAB_MEMBERS, CLSBR_TAB_SOURCE, CLSBR_TAB_BASE}) {
+        f->selectTab(tab);
+        pump(400);
+        grab(f, "classbrowser-example-" + std::to_string(tab));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
