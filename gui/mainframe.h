@@ -133,6 +133,21 @@ public:
     // Carries out a command as the menu does (disabled commands do nothing).
     void RunCommand(int id);
 
+    // View synchronisation. Clears the highlights of the locator and every view window.
+    void ResetViewSelection();
+    // Records the entity of the locator's selected row (its declared-in entity with first,
+    // its file with second) and makes the synced drawings and File Browsers follow it;
+    // an entity that cannot be recorded drops the locator's selection.
+    void SelectEntityAndSync(bool first, bool second);
+    // The synced drawings and File Browsers follow history entry entry (already recorded);
+    // 1 when a synced drawing or File Browser was found.
+    int FollowEntity(int entry);
+    // The same after clearing every highlight (the class browser's selections).
+    int RefreshGraphViewsForEntity(int entry);
+    // Synced File Browsers show the declaration of entry, or file at line with name on it.
+    void SyncSourceViewsToEntity(int entry);
+    void SyncSourceViewsToLocation(const std::string &file, const std::string &name, long line);
+
 private:
     void BuildMenus();
     void RebuildRecentMenu();

@@ -96,6 +96,10 @@ bool menuCommandBuilt(int id)
     case CMD_EXAMPLE_DATABASE:
     case CMD_ABOUT:
     case CMD_VIEW_SUBMENU:
+    case CMD_TOGGLE_KIND:
+    case CMD_TOGGLE_DECLARED_IN:
+    case CMD_TOGGLE_FILE:
+    case CMD_REMOVE_FILTER:
         return true;
     default:
         break;
