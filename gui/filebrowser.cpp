@@ -21,7 +21,6 @@
 #include "gui/srctool.h"
 #include "gui/srcview.h"
 #include "gui/wxhelp.h"
-#include "runtime/mem.h"
 
 namespace {
 
@@ -319,28 +318,10 @@ int fileBrowsersCountSynced()
 
 void fileBrowsersFollowEntity(int entry)
 {
-    if (!theMainFrame || entry <= 0)
-        return;
-    char *file = nullptr;
-    long line = mainiHistoryFileLine(entry, &file);
-    std::string path = file ? file : "";
-    memFree(file, "fileBrowsersFollowEntity");
-    const char *shortName = mainiHistoryShortName(entry);
-    std::string name = shortName ? shortName : "";
-    if (path.empty())
-        return;
-    // A snapshot: a File Browser may close while another one loads.
-    std::vector<FileBrowserFrame *> synced;
-    for (int n = 1; n <= theMainFrame->fileBrowsers.count(); n++)
-        if (FileBrowserFrame *f = fileBrowserAt(n))
-            if (f->isSynced())
-                synced.push_back(f);
-    for (FileBrowserFrame *f : synced) {
-        if (f->loadFile(path)) {
-            f->view->goToLine(line, false);
-            f->view->highlightName(line, name);
-        }
-    }
+    // The main frame's synchronisation checks each File Browser is still open before it
+    // loads a file: one may close while another asks the user for its file.
+    if (theMainFrame)
+        theMainFrame->SyncSourceViewsToEntity(entry);
 }
 
 void resetViewSelection()

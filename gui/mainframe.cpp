@@ -372,6 +372,15 @@ void MainFrame::RunCommand(int id)
             locator->Grid()->Refill();
             UpdateMenusAndStatus();
         }
+    } else if (id == CMD_PRINT_TEXT) {
+        wxString path = wxFileSelector("Save as Text File...", "", "", "txt", "*.txt", wxFD_SAVE, this);
+        if (path.empty())
+            return;
+        wxBusyCursor busy;
+        SetStatusText("Saving Entity List To File....");
+        if (!WriteEntityListText(path.utf8_string()))
+            wxMessageBox("Could Not Create Text File", "Print to File Aborted", wxOK | wxICON_EXCLAMATION, this);
+        SetStatusText("Right Click Over an Entity for More Options");
     } else if (id == CMD_REMOVE_FILTER) {
         if (locator) {
             locator->Model().removeFilter();
@@ -431,6 +440,15 @@ int MainFrame::FollowEntity(int entry)
     if (self)
         SyncSourceViewsToEntity(entry);
     return found;
+}
+
+int MainFrame::WriteEntityListText(const std::string &path)
+{
+    if (!locator || !databaseOpen)
+        return 0;
+    std::string mode = locator->modeChoice->GetStringSelection().utf8_string();
+    std::string group = locator->groupChoice->GetStringSelection().utf8_string();
+    return locEntityListWrite(path, locEntityListText(locator->Model(), databasePath, mode, group));
 }
 
 int MainFrame::RefreshGraphViewsForEntity(int entry)
@@ -519,9 +537,8 @@ void MainFrame::OnClose(wxCloseEvent &event)
     s.recentFiles = recentFiles;
     s.locatorLayout = locatorLayout;
     if (locator) {
-        // Column positions and name forms always; the widths once they are known (saved or
-        // given by a listing), so a first run without a database keeps the default shares.
-        locatorSettingsWrite(*settings, locator->Model().settings());
+        // The widths once they are known (saved or given by a listing), so a first run
+        // without a database keeps the default shares.
         const LocatorGrid *grid = locator->Grid();
         bool known = grid->widthsKnown;
         s.locatorLayout.viewentw = known ? grid->widths.entity : 0;
@@ -534,6 +551,9 @@ void MainFrame::OnClose(wxCloseEvent &event)
     GetPosition(&state.posx, &state.posy);
     GetSize(&state.width, &state.height);
     shellSettingsSaveOnClose(*settings, s, state);
+    // The column positions (-1 hidden) and name forms.
+    if (locator)
+        locatorSettingsWrite(*settings, locator->Model().settings());
     delete settings;
     settings = nullptr;
     if (splashFrame)

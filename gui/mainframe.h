@@ -147,6 +147,9 @@ public:
     // Synced File Browsers show the declaration of entry, or file at line with name on it.
     void SyncSourceViewsToEntity(int entry);
     void SyncSourceViewsToLocation(const std::string &file, const std::string &name, long line);
+    // Writes the entities the locator lists to a text file (Print To Text File); 1 written,
+    // 0 when the file could not be written or nothing is open.
+    int WriteEntityListText(const std::string &path);
 
 private:
     void BuildMenus();

@@ -100,6 +100,7 @@ bool menuCommandBuilt(int id)
     case CMD_TOGGLE_DECLARED_IN:
     case CMD_TOGGLE_FILE:
     case CMD_REMOVE_FILTER:
+    case CMD_PRINT_TEXT:
         return true;
     default:
         break;

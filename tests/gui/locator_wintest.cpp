@@ -428,6 +428,20 @@ TEST_F(LocatorWindow, SelectEntitySelectsAndSyncsAFileBrowser)
     pump(50);
 }
 
+TEST_F(LocatorWindow, PrintToTextFileWritesTheListedEntities)
+{
+    choose(panel->groupChoice, "Functions");
+    fs::path out = dir.path / "list.txt";
+    ASSERT_EQ(main->WriteEntityListText(out.string()), 1);
+    std::string text = guitest::readFile(out);
+    EXPECT_EQ(text.rfind("Database: " + main->databasePath + " \nEntity List [ Kind: Functions   Filtered by: * ]\n\n", 0), 0u)
+        << text;
+    EXPECT_NE(text.find("\ncountShapes "), std::string::npos) << text;
+    EXPECT_NE(text.find("\nmain "), std::string::npos) << text;
+    EXPECT_TRUE(main->GetMenuBar()->IsEnabled(CMD_PRINT_TEXT));
+    EXPECT_EQ(main->WriteEntityListText((dir.path / "no" / "such" / "x.txt").string()), 0);
+}
+
 TEST_F(LocatorWindow, EntitiesAreLoadedOnce)
 {
     EXPECT_EQ(main->loadedEntities, panel->Model().loadedCount());

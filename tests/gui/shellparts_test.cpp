@@ -203,7 +203,7 @@ TEST(MenuPlan, EnablingFollowsStateAndBuiltCommands)
 {
     const std::set<int> built = {0, 11, 101, 102, 103, 104, 105, 107,
                                  110, 113, 114, 115, 210, 302, 303,
-                                 211, 212, 213, 402};
+                                 211, 212, 213, 402, 2};
     for (int id = 0; id < 1000; id++)
         if (id < CMD_RECENT_FIRST || id > CMD_RECENT_LAST) {
             EXPECT_EQ(menuCommandBuilt(id), built.count(id) == 1) << id;
@@ -215,7 +215,7 @@ TEST(MenuPlan, EnablingFollowsStateAndBuiltCommands)
     everything.projectOpen = everything.databaseOpen = true;
     everything.classCount = 3;
     everything.textReportExists = everything.htmlReportExists = everything.filterActive = true;
-    for (int id : {1, 2, 3, 106, 111, 112, 202, 205, 206, 221, 223, 301, 304,
+    for (int id : {1, 3, 106, 111, 112, 202, 205, 206, 221, 223, 301, 304,
                    305, 307}) {
         EXPECT_FALSE(menuItemEnabled(id, nothing)) << id;
         EXPECT_FALSE(menuItemEnabled(id, everything)) << id;
@@ -241,6 +241,8 @@ TEST(MenuPlan, EnablingFollowsStateAndBuiltCommands)
         EXPECT_TRUE(menuItemEnabled(id, everything)) << id;
     }
     EXPECT_FALSE(menuItemEnabled(402, databaseOnly));
+    EXPECT_FALSE(menuItemEnabled(CMD_PRINT_TEXT, projectOnly));  // the entity list needs a database
+    EXPECT_TRUE(menuItemEnabled(CMD_PRINT_TEXT, databaseOnly));
     EXPECT_TRUE(menuItemEnabled(402, everything));
     EXPECT_FALSE(menuItemEnabled(107, projectOnly));
     EXPECT_TRUE(menuItemEnabled(107, databaseOnly));

@@ -133,13 +133,15 @@ TEST_F(ShellTest, MainFrameMenusDisableExactlyTheCommandsNotBuilt)
     wxMenuItem *view = bar->FindItem(CMD_VIEW_SUBMENU);
     ASSERT_TRUE(view && view->GetSubMenu());
     EXPECT_EQ(view->GetHelp(), "Show/Hide a Column on the Locator");
+    // The locator shows all its columns at first: each item offers to hide its column; Remove
+    // Filter waits for a filter.
     std::vector<std::string> labels;
     for (wxMenuItem *item : view->GetSubMenu()->GetMenuItems())
         if (!item->IsSeparator()) {
             labels.push_back(item->GetItemLabel().utf8_string());
-            EXPECT_FALSE(item->IsEnabled()) << labels.back();
+            EXPECT_EQ(item->IsEnabled(), item->GetId() != CMD_REMOVE_FILTER) << labels.back();
         }
-    EXPECT_EQ(labels, (std::vector<std::string>{"Show Kinds", "Show Declared In", "Show File",
+    EXPECT_EQ(labels, (std::vector<std::string>{"Hide Kinds", "Hide Declared In", "Hide File",
                                                 "Remove Filter"}));
     EXPECT_EQ(frame->StatusText(), "");
     EXPECT_FALSE(frame->statusPanel->databaseLight->IsShown());
