@@ -35,6 +35,14 @@ using wintest::pump;
 using wintest::grab;
 
 
+// Lets events run until cond holds or about five seconds have passed: the windows carry
+// out some commands after the handler that asked for them, later on a busy machine.
+template <class Cond>
+void waitFor(Cond cond)
+{
+    for (int i = 0; i < 50 && !cond(); i++) pump(100);
+}
+
 int entry(const char *name)
 {
     if (!mainiHistoryAddByName(name, nullptr, 0, 0, 0)) return 0;
@@ -271,7 +279,7 @@ TEST_F(DrawingTest, ZoomStepsThroughTheScaleListAroundThePoint)
     f->toolBar->ToggleTool(DRAW_TOOL_ZOOM, true);
     const DrawNode &root = f->canvas->model.tree.nodes.at(0);
     click(f->canvas, wxEVT_LEFT_DOWN, (root.left + root.right) / 2, (root.top + root.bottom) / 2);
-    pump(200);
+    waitFor([&] { return f->scaleFontSize == 16; });
     EXPECT_EQ(f->scaleFontSize, 16);
     EXPECT_EQ(f->canvas->scaleIndex, 1);
     EXPECT_GT(f->canvas->model.width, width12);
@@ -280,7 +288,7 @@ TEST_F(DrawingTest, ZoomStepsThroughTheScaleListAroundThePoint)
     grab(f, "draw-tree-zoomed");
     DrawingCanvas *before = f->canvas;
     click(before, wxEVT_RIGHT_DOWN, 5, 5);  // shrinks back
-    pump(200);
+    waitFor([&] { return f->scaleFontSize == 12; });
     EXPECT_EQ(f->scaleFontSize, 12);
     EXPECT_EQ(f->GetStatusBar()->GetStatusText(),
               "Left Click to Magnify, Right Click to Shrink, to be centered over point");
@@ -344,7 +352,7 @@ TEST_F(DrawingTest, PopupViewSourceFileOpensAFileBrowser)
     };
     click(f->canvas, wxEVT_RIGHT_DOWN, (root.left + root.right) / 2, (root.top + root.bottom) / 2);
     drawingPopupChooser = nullptr;
-    pump(300);
+    waitFor([&] { return main->fileBrowsers.count() > 0; });
     EXPECT_TRUE(offered);
     EXPECT_TRUE(enabled);
     ASSERT_EQ(main->fileBrowsers.count(), 1);
@@ -372,7 +380,7 @@ TEST_F(DrawingTest, NodeClickMovesSyncedFileBrowsersAndDrawings)
     ASSERT_GE(top, 0);
     const DrawNode &n = nodes[(size_t)top];
     click(f->canvas, wxEVT_LEFT_DOWN, (n.left + n.right) / 2, (n.top + n.bottom) / 2);
-    pump(300);
+    waitFor([&] { return follower->history.Count() == 2 && fb->view->model.namedLine == 35; });
     EXPECT_EQ(follower->history.Count(), 2);
     EXPECT_EQ(fb->view->model.namedLine, 35);  // int top() { ...
     fb->Close(true);
