@@ -661,6 +661,11 @@ DrawingFrame *DrawingFrame::FromEntity(int view, int entry)
     frame->FitToScreen();
     frame->Show();
     frame->Raise();
+    // The frame's size is final only now: the source line is centred again.
+    if (frame->canvas && frame->canvas->model.viewKind == DRAW_KIND_TEXT && frame->sourcePane->model.markedLine > 0) {
+        frame->splitter->UpdateSize();
+        frame->sourcePane->goToLine(frame->sourcePane->model.markedLine, true);
+    }
     return frame;
 }
 
@@ -781,6 +786,7 @@ void DrawingFrame::ShowSourceFile(const char *path, int lineIndex)
     }
     canvas->model.currentLine = static_cast<unsigned long>(line);
     if (!sourcePane->openFile(file)) return;
+    splitter->UpdateSize();  // the pane's height as split, so the line is centred in it
     sourcePane->goToLine(line, true);
     // The line's own entity is named on it; failing that, the drawing's entity.
     if (entity.empty() || !sourcePane->model.highlightName(line, entity)) {
@@ -926,7 +932,7 @@ void DrawingFrame::OnTool(wxCommandEvent &event)
     } else if (id == DRAW_TOOL_SYNC) {
         toolBar->EnableTool(DRAW_TOOL_NEW_WINDOW, !synced());
         if (synced() && canvas) canvas->clearSelection();
-        if (!synced() && theMainFrame) theMainFrame->drawingWindows.ClearSelections();
+        if (!synced() && theMainFrame) theMainFrame->ResetViewSelection();
     }
 }
 
@@ -943,7 +949,7 @@ void DrawingFrame::OnClose(wxCloseEvent &)
 {
     Hide();
     sourcePane->closeFile();  // the line cache outlives the frame
-    if (synced() && drawingFramesSynced() == 1 && theMainFrame) theMainFrame->drawingWindows.ClearSelections();
+    if (synced() && drawingFramesSynced() == 1 && theMainFrame) theMainFrame->ResetViewSelection();
     if (drawingPopupFrame == this) drawingPopupFrame = nullptr;
     openFrames.erase(std::remove(openFrames.begin(), openFrames.end(), this), openFrames.end());
     if (theMainFrame) {
