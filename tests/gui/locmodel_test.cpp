@@ -771,8 +771,9 @@ TEST_F(Locator, RecordEntityGivesTheEntryAndItsEnabledViews)
         int entry = model.recordEntity(rowOf(c.row), c.column, &views);
         EXPECT_EQ(entry, c.recorded ? source.history : 0) << c.row << " " << c.column;
         EXPECT_EQ(source.history, before + (c.recorded ? 1 : 0)) << c.row;
-        if (c.recorded)
+        if (c.recorded) {
             EXPECT_EQ(views, c.views) << c.row << " " << c.column;
+        }
     }
     EXPECT_EQ(model.recordEntity(model.shownCount(), LOC_ENTITY, nullptr), 0);
     EXPECT_EQ(model.recordEntity(-1, LOC_ENTITY, nullptr), 0);
