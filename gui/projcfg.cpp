@@ -28,7 +28,13 @@ std::string S8(const wxString &s) { return s.utf8_string(); }
 
 wxStaticText *cfg_label(wxWindow *parent, const char *text)
 {
-    return new wxStaticText(parent, wxID_ANY, text);
+    // Sized in the page's font: measured in the default one the label would be cut off.
+    wxStaticText *label = new wxStaticText(parent, wxID_ANY, "");
+    label->SetFont(parent->GetFont());
+    label->SetLabel(text);
+    label->InvalidateBestSize();
+    label->SetInitialSize(wxDefaultSize);
+    return label;
 }
 
 }  // namespace
@@ -501,13 +507,13 @@ public:
               bool) override
     {
         const DirGridCell &cell = panel->cells.Cell(row, col);
-        if (cell.picture == DGP_NONE) {
-            wxGridCellStringRenderer::Draw(grid, attr, dc, rect, row, col, false);
-            return;
-        }
         dc.SetPen(*wxTRANSPARENT_PEN);
         dc.SetBrush(*wxWHITE_BRUSH);
         dc.DrawRectangle(rect);
+        if (cell.picture == DGP_NONE) {
+            DrawName(grid, attr, dc, rect, row, col);
+            return;
+        }
         int cx = rect.x + 12, cy = rect.y + rect.height / 2, bottom = rect.y + rect.height;
         DirGridPicture p = cell.picture;
         if (dirgridIsFolder(p)) {
@@ -536,6 +542,32 @@ public:
 
 private:
     ProjectFilesPanel *panel;
+    // A row's name starts in the column after its picture and runs on over the empty
+    // cells to its right: each of those cells draws its own part of it.
+    void DrawName(wxGrid &grid, wxGridCellAttr &attr, wxDC &dc, const wxRect &rect, int row, int col)
+    {
+        const DirGridModel &m = panel->cells;
+        if (row < 0 || row >= (int)m.rows.size())
+            return;
+        int nameColumn = m.rows[(size_t)row].depth + 1;
+        if (col < nameColumn)
+            return;
+        const std::string &name = m.Cell(row, nameColumn).text;
+        if (name.empty())
+            return;
+        int x = rect.x + 2;
+        for (int c = nameColumn; c < col; c++)
+            x -= grid.GetColSize(c);
+        dc.SetFont(attr.GetFont());
+        dc.SetTextForeground(*wxBLACK);
+        wxString text = U8(name);
+        wxCoord w = 0, h = 0;
+        dc.GetTextExtent(text, &w, &h);
+        if (x + w <= rect.x)
+            return;
+        wxDCClipper clip(dc, rect);
+        dc.DrawText(text, x, rect.y + (rect.height - h) / 2);
+    }
 };
 
 }  // namespace
@@ -553,11 +585,11 @@ ProjectFilesGrid::ProjectFilesGrid(ProjectFilesPanel *p) : GridWindow(p, 10, 100
     DisableDragColSize();
     SetCellHighlightPenWidth(0);
     SetCellHighlightROPenWidth(0);
-    int h = GetCharHeight();
+    int h = GetCharHeight() + 4;
     SetDefaultRowSize(h > 18 ? h : 18);
     SetDefaultColSize(80);
     SetDefaultRenderer(new DirGridRenderer(p));
-    SetDefaultCellOverflow(true);
+    SetDefaultCellOverflow(false);  // the renderer runs names on over empty cells itself
     Bind(wxEVT_GRID_CELL_LEFT_CLICK, [this](wxGridEvent &e) { LeftClick(e.GetRow(), e.GetCol()); });
     Bind(wxEVT_GRID_CELL_RIGHT_CLICK,
          [this](wxGridEvent &e) { RightClick(e.GetRow(), e.GetCol(), e.GetPosition()); });

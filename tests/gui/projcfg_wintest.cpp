@@ -225,11 +225,12 @@ TEST_F(ConfigTest, NewProjectConfiguredSavedAnalysedBrowsedAndReopened)
     EXPECT_TRUE(fs::is_directory(root + "/out"));
     std::string written = readFile(root + "/fix.vdc");
     for (const std::string &line : std::vector<std::string>{"Sources:" + root + "/src/main.c\nSources:" + root + "/src/util/util.c\n",
-                             "Defines:DEBUG=1", "Includes:" + root + "/include\nIncludes:/usr/include",
-                             "Compiler:GCC Linux x86-64", "DbFilename:" + root + "/out/fix.vdb",
-                             "AnalyzeParameter:False", "Language:2", "LanguageExtC:.c .h",
-                             "WildCards:*.c, *.h"})
-        EXPECT_NE(written.find(line), std::string::npos) << line << "\n" << written;
+                                                            "Defines:DEBUG=1", "Includes:" + root + "/include\nIncludes:/usr/include",
+                                                            "Compiler:GCC Linux x86-64", "DbFilename:" + root + "/out/fix.vdb",
+                                                            "AnalyzeParameter:False", "Language:2", "LanguageExtC:.c .h",
+                                                            "WildCards:*.c, *.h"})
+        EXPECT_NE(written.find(line), std::string::npos) << line << "\n"
+                                                         << written;
     EXPECT_EQ(written.find("notes.txt"), std::string::npos);
     std::string compiler;
     frame->settings->ReadString("LAST_COMPILER", "compiler", compiler);
