@@ -1,6 +1,8 @@
 // projcfg.cpp - the project configuration frame and its five pages.
 #include "gui/projcfg.h"
 
+#include <filesystem>
+
 #include <wx/busyinfo.h>
 #include <wx/dcbuffer.h>
 #include <wx/dirdlg.h>
@@ -20,6 +22,8 @@
 #include "gui/scheme.h"
 #include "gui/shell.h"
 #include "project/cpars.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -623,6 +627,8 @@ void ProjectFilesGrid::Rebuild()
 
 void ProjectFilesGrid::LeftClick(int row, int column)
 {
+    if (panel->busy)
+        return;
     DirGridModel &m = panel->cells;
     DirGridClick action = m.LeftClick(row, column);
     if (action == DGC_OPEN || action == DGC_CLOSE) {
@@ -636,6 +642,8 @@ void ProjectFilesGrid::LeftClick(int row, int column)
 
 void ProjectFilesGrid::RightClick(int row, int column, const wxPoint &at)
 {
+    if (panel->busy)
+        return;
     int target = panel->cells.RightClickRow(row, column);
     panel->Sync();
     std::vector<DirGridMenuItem> items = panel->cells.Popup(target, panel->model.sources.filterText);
@@ -666,7 +674,7 @@ void ProjectFilesGrid::RightClick(int row, int column, const wxPoint &at)
 void ProjectFilesGrid::RunCommand(int row, int id)
 {
     DirGridModel &m = panel->cells;
-    if (row < 0 || row >= (int)m.rows.size())
+    if (panel->busy || row < 0 || row >= (int)m.rows.size())
         return;
     DirectoryNode *node = m.rows[(size_t)row].node;
     std::string file = m.rows[(size_t)row].file;
@@ -772,7 +780,7 @@ ProjectFilesPanel::ProjectFilesPanel(wxWindow *parent, MainFrame *m, ProjectConf
     Bind(wxEVT_DROP_FILES, [this](wxDropFilesEvent &e) {
         std::vector<std::string> paths;
         for (int i = 0; i < e.GetNumberOfFiles(); i++)
-            paths.push_back(S8(e.GetFiles()[i]));
+            paths.push_back(FullPath(S8(e.GetFiles()[i])));
         AddDropped(paths);
     });
 }
@@ -809,7 +817,8 @@ bool ProjectFilesPanel::Long(const std::function<void()> &work)
     RunGuard guard;
     wxBusyCursor wait;
     busy = 1;
-    std::vector<wxWindow *> controls = {addButton, browseButton, directoryText};
+    // The grid too: a click meanwhile would change the tree under the work.
+    std::vector<wxWindow *> controls = {addButton, browseButton, directoryText, filterText, subdirsBox, grid};
     if (frame) {
         controls.push_back(frame->saveButton);
         controls.push_back(frame->cancelButton);
@@ -836,11 +845,21 @@ bool ProjectFilesPanel::Long(const std::function<void()> &work)
     return true;
 }
 
+std::string ProjectFilesPanel::FullPath(const std::string &typed) const
+{
+    // Relative names are taken from the project's folder; "." and ".." steps go, links stay.
+    std::string path = main && main->project ? main->project->Resolve(typed) : typed;
+    if (path.empty())
+        return path;
+    path = fs::path(path).lexically_normal().string();
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
 bool ProjectFilesPanel::AddDirectory(const std::string &typed)
 {
-    std::string folder = typed;
-    if (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
+    std::string folder = FullPath(typed);
     if (!dirExists(folder.c_str())) {
         wxMessageBox("Directory Does Not Exist", "Invalid Directory", wxOK | wxCENTRE,
                      frame ? static_cast<wxWindow *>(frame) : this);

@@ -116,6 +116,9 @@ public:
     // not one.
     bool AddDirectory(const std::string &folder);
     void AddDropped(const std::vector<std::string> &paths);
+    // A typed or dropped path as the tree holds it: absolute, without "." and ".." steps
+    // or a trailing "/".
+    std::string FullPath(const std::string &typed) const;
     // Rebuilds the cell model from the tree and shows it.
     void Rebuild();
     void ShowFileCount();

@@ -327,6 +327,35 @@ TEST_F(ConfigTest, RefusalsKeepTheFrameOpenAndWriteNothing)
     EXPECT_TRUE(cfg->filesPage->model.sources.enabledDirs.empty());
 }
 
+TEST_F(ConfigTest, GlobalIsSetOnceTheFrameIsBuiltAndClearedOnClose)
+{
+    Answers answers;
+    newProject(root + "/g.vdc");
+    writeFile(root + "/g.vdc", readFile(root + "/g.vdc") + "Sources:" + root + "/src/main.c\n");
+    frame->CloseWhatIsOpen();
+    frame->OpenProject(root + "/g.vdc");
+    ASSERT_TRUE(frame->ProjectOpen());
+    // The frame's pages are built before anyone can reach it through the global.
+    ProjectConfigFrame *made = new ProjectConfigFrame(frame, 3);
+    EXPECT_FALSE(theProjectConfigFrame);
+    EXPECT_EQ(made->SelectedTab(), 3);
+    EXPECT_EQ(status(made), "1 files");
+    made->Destroy();
+    pump(50);
+    // The analysis window's Configuration button opens it; Close All closes it.
+    frame->RunCommand(CMD_ANALYZE);
+    auto *analyze = dynamic_cast<AnalyzeFrame *>(theAnalyzeFrame);
+    ASSERT_TRUE(analyze);
+    press(analyze->bar->configButton);
+    pump(100);
+    ASSERT_TRUE(dynamic_cast<ProjectConfigFrame *>(theProjectConfigFrame));
+    EXPECT_EQ(dynamic_cast<ProjectConfigFrame *>(theProjectConfigFrame)->SelectedTab(), 5);
+    frame->RunCommand(CMD_CLOSE_ALL);
+    pump(100);
+    EXPECT_FALSE(theProjectConfigFrame);
+    EXPECT_FALSE(theAnalyzeFrame);
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
