@@ -645,6 +645,16 @@ void ProjectFilesGrid::RightClick(int row, int column, const wxPoint &at)
     if (panel->busy)
         return;
     int target = panel->cells.RightClickRow(row, column);
+    if (target >= 0) {
+        // Past the end of the row's name is empty space: no menu there.
+        int nameColumn = panel->cells.rows[(size_t)target].depth + 1;
+        wxClientDC dc(this);
+        dc.SetFont(GetDefaultCellFont());
+        int end = CellToRect(target, nameColumn).x + 2 +
+                  dc.GetTextExtent(U8(panel->cells.Cell(target, nameColumn).text)).x;
+        if (column > nameColumn && CalcUnscrolledPosition(at).x > end)
+            return;
+    }
     panel->Sync();
     std::vector<DirGridMenuItem> items = panel->cells.Popup(target, panel->model.sources.filterText);
     if (items.empty())
