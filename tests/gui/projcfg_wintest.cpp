@@ -356,6 +356,49 @@ TEST_F(ConfigTest, GlobalIsSetOnceTheFrameIsBuiltAndClearedOnClose)
     EXPECT_FALSE(theAnalyzeFrame);
 }
 
+// A saved project with a missing source and a disabled folder: the grid's marks, Show All
+// Files, and enabling the folder again.
+TEST_F(ConfigTest, GridMarksOfASavedProject)
+{
+    Answers answers;
+    writeFile(root + "/m.vdc", "Version:1.2.7\nDbFilename:" + root + "/m.vdb\nWildCards:*.c\n" +
+                                   "Sources:" + root + "/src/main.c\nSources:" + root + "/src/gone.c\n" +
+                                   "SourcesDisabled:" + root + "/src/util/util.c\n" +
+                                   "DirDisabled:" + root + "/src/util\n");
+    frame->OpenProject(root + "/m.vdc");
+    ASSERT_TRUE(frame->ProjectOpen());
+    ProjectConfigFrame *cfg = configure();
+    ASSERT_TRUE(cfg);
+    EXPECT_EQ(status(cfg), "2 files");
+    ProjectFilesPanel *files = cfg->filesPage;
+    DirGridModel &cells = files->cells;
+    DirectoryNode *src = files->model.sources.tree.Find(root + "/src");
+    ASSERT_TRUE(src);
+    int row = cells.RowOf(src);
+    ASSERT_GE(row, 0);
+    int depth = cells.rows[row].depth;
+    EXPECT_EQ(cells.Cell(row, depth).picture, DGP_FOLDER_CLOSED);  // the chain stops at files
+    gridClick(files->grid, row, depth);
+    files->grid->RunCommand(row, DGM_SHOW_ALL);
+    auto picture = [&](const std::string &rel) {
+        int r = cells.RowOf(src, root + "/" + rel);
+        return r < 0 ? DGP_NONE : cells.Cell(r, depth).picture;
+    };
+    EXPECT_EQ(picture("src/gone.c"), DGP_TEE_INVALID);
+    EXPECT_EQ(picture("src/main.c"), DGP_TEE_PROJECT);
+    EXPECT_EQ(picture("src/notes.txt"), DGP_TEE_OTHER);  // the last file, but a sub-folder follows
+    DirectoryNode *util = files->model.sources.tree.Find(root + "/src/util");
+    int urow = cells.RowOf(util);
+    ASSERT_GE(urow, 0);
+    EXPECT_EQ(cells.Cell(urow, depth + 1).picture, DGP_FOLDER_DISABLED);
+    pump(200);
+    grab(cfg, "projcfg-marks");
+    files->grid->RunCommand(cells.RowOf(util), DGM_ENABLE);
+    EXPECT_EQ(status(cfg), "3 files: ( +1 ) since last project save");
+    files->grid->RunCommand(cells.RowOf(src, root + "/src/gone.c"), DGM_REMOVE_INVALID);
+    EXPECT_EQ(status(cfg), "2 files");
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
