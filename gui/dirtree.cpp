@@ -344,6 +344,8 @@ int ProjectSources::AddDirectory(std::string folder)
     enabledDirs.push_back(folder);
     ParseFilter();
     AddFilesFrom(folder, addSubdirs);
+    // Shown even when no file of it matches, as the project file will list it.
+    tree.Find(folder, true);
     tree.ExpandPath(folder);
     return 1;
 }
@@ -363,6 +365,7 @@ void ProjectSources::AddDropped(const std::vector<std::string> &paths)
             tree.AddFiles({path}, 1, 0, 1);
         }
         enabledDirs.push_back(folder);
+        tree.Find(folder, true);
         tree.ExpandPath(folder);
     }
 }

@@ -2,6 +2,7 @@
 #include "gui/projcfg.h"
 
 #include <filesystem>
+#include <memory>
 
 #include <wx/busyinfo.h>
 #include <wx/dcbuffer.h>
@@ -640,34 +641,32 @@ void ProjectFilesGrid::LeftClick(int row, int column)
     }
 }
 
-void ProjectFilesGrid::RightClick(int row, int column, const wxPoint &at)
+wxMenu *ProjectFilesGrid::PopupAt(int row, int column, const wxPoint &at, int &target)
 {
-    if (panel->busy)
-        return;
-    int target = panel->cells.RightClickRow(row, column);
-    if (target >= 0) {
-        // Past the end of the row's name is empty space: no menu there.
-        int nameColumn = panel->cells.rows[(size_t)target].depth + 1;
-        wxClientDC dc(this);
-        dc.SetFont(GetDefaultCellFont());
-        int end = CellToRect(target, nameColumn).x + 2 +
-                  dc.GetTextExtent(U8(panel->cells.Cell(target, nameColumn).text)).x;
-        if (column > nameColumn && CalcUnscrolledPosition(at).x > end)
-            return;
-    }
+    target = panel->cells.RightClickRow(row, column);
+    if (target < 0)
+        return nullptr;
+    // Past the end of the row's name is empty space: no menu there.
+    int nameColumn = panel->cells.rows[(size_t)target].depth + 1;
+    wxClientDC dc(this);
+    dc.SetFont(GetDefaultCellFont());
+    int end = CellToRect(target, nameColumn).x + 2 +
+              dc.GetTextExtent(U8(panel->cells.Cell(target, nameColumn).text)).x;
+    if (column >= nameColumn && CalcUnscrolledPosition(at).x > end)
+        return nullptr;
     panel->Sync();
     std::vector<DirGridMenuItem> items = panel->cells.Popup(target, panel->model.sources.filterText);
     if (items.empty())
-        return;
-    wxMenu menu;
+        return nullptr;
+    wxMenu *menu = new wxMenu;
     wxMenu *sub = new wxMenu;
     bool subUsed = false;
     for (const DirGridMenuItem &item : items) {
-        wxMenu *into = item.inSubmenu ? sub : &menu;
+        wxMenu *into = item.inSubmenu ? sub : menu;
         if (item.id < 0) {
             into->AppendSeparator();
         } else if (item.id == DGM_IN_DIRECTORY) {
-            menu.Append(DGM_IN_DIRECTORY, U8(item.label), sub, "Directory Options");
+            menu->Append(DGM_IN_DIRECTORY, U8(item.label), sub, "Directory Options");
             subUsed = true;
         } else {
             into->Append(item.id, U8(item.label));
@@ -676,7 +675,18 @@ void ProjectFilesGrid::RightClick(int row, int column, const wxPoint &at)
     }
     if (!subUsed)
         delete sub;
-    int id = GetGridWindow()->GetPopupMenuSelectionFromUser(menu, at + wxPoint(1, 1));
+    return menu;
+}
+
+void ProjectFilesGrid::RightClick(int row, int column, const wxPoint &at)
+{
+    if (panel->busy)
+        return;
+    int target = -1;
+    std::unique_ptr<wxMenu> menu(PopupAt(row, column, at, target));
+    if (!menu)
+        return;
+    int id = GetGridWindow()->GetPopupMenuSelectionFromUser(*menu, at + wxPoint(1, 1));
     if (id != wxID_NONE)
         RunCommand(target, id);
 }

@@ -18,6 +18,7 @@
 #include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
+#include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/radiobox.h>
 #include <wx/scrolbar.h>
@@ -94,8 +95,10 @@ public:
     void Rebuild();
     // A left click on a cell, as the mouse gives it.
     void LeftClick(int row, int column);
-    // A right click: the popup's command (0 none), chosen by the user.
+    // A right click at a point of the grid window: the popup, and its command carried out.
     void RightClick(int row, int column, const wxPoint &at);
+    // The popup of a right click (null for none) and the row it acts on; the caller owns it.
+    wxMenu *PopupAt(int row, int column, const wxPoint &at, int &target);
     // Carries out a popup command on a row.
     void RunCommand(int row, int id);
 };

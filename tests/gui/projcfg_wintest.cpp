@@ -393,10 +393,37 @@ TEST_F(ConfigTest, GridMarksOfASavedProject)
     EXPECT_EQ(cells.Cell(urow, depth + 1).picture, DGP_FOLDER_DISABLED);
     pump(200);
     grab(cfg, "projcfg-marks");
+    // The popup of the disabled folder, and none past the end of its name.
+    int target = -1;
+    wxRect name = files->grid->CellToRect(urow, depth + 2);
+    std::unique_ptr<wxMenu> menu(files->grid->PopupAt(urow, depth + 2, name.GetTopLeft() + wxPoint(3, 3), target));
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(target, urow);
+    ASSERT_TRUE(menu->FindItem(DGM_IN_DIRECTORY));
+    EXPECT_EQ(menu->FindItem(DGM_IN_DIRECTORY)->GetItemLabelText(), "In Directory \"util\" ...");
+    wxMenu *sub = menu->FindItem(DGM_IN_DIRECTORY)->GetSubMenu();
+    ASSERT_TRUE(sub);
+    EXPECT_TRUE(sub->FindItem(DGM_ENABLE) && sub->IsEnabled(DGM_ENABLE));
+    EXPECT_FALSE(sub->IsEnabled(DGM_SHOW_ALL));
+    EXPECT_TRUE(menu->IsEnabled(DGM_REMOVE_DIRECTORY));
+    int lastColumn = files->grid->GetNumberCols() - 1;
+    wxRect far = files->grid->CellToRect(urow, lastColumn);
+    std::unique_ptr<wxMenu> none(files->grid->PopupAt(urow, lastColumn, far.GetBottomRight() - wxPoint(2, 2), target));
+    EXPECT_FALSE(none);
     files->grid->RunCommand(cells.RowOf(util), DGM_ENABLE);
     EXPECT_EQ(status(cfg), "3 files: ( +1 ) since last project save");
     files->grid->RunCommand(cells.RowOf(src, root + "/src/gone.c"), DGM_REMOVE_INVALID);
     EXPECT_EQ(status(cfg), "2 files");
+
+    // Dropped: a file is entered whatever the patterns, a folder with its matching files.
+    wxString *dropped = new wxString[2];  // the event owns the array
+    dropped[0] = wxString::FromUTF8(root + "/src/notes.txt");
+    dropped[1] = wxString::FromUTF8(root + "/include");
+    wxDropFilesEvent drop(wxEVT_DROP_FILES, 2, dropped);
+    files->ProcessWindowEvent(drop);
+    EXPECT_TRUE(files->model.sources.tree.EnabledSources().count(root + "/src/notes.txt"));
+    EXPECT_EQ(status(cfg), "3 files: ( +1 ) since last project save");  // util.h is no "*.c"
+    EXPECT_TRUE(files->model.sources.tree.Find(root + "/include"));
 }
 
 }  // namespace
