@@ -170,6 +170,12 @@ TEST(DirTree, FolderAddedTwiceSymlinkLoopAndDotEntries)
     EXPECT_EQ(s.tree.Find(t.at("s"))->expanded, 1);
     EXPECT_EQ(s.AddDirectory(t.at("missing")), 0);
     EXPECT_EQ(s.enabledDirs.size(), 2u);
+    // A folder without a matching file is listed and shown all the same.
+    t.make("docs/readme.txt");
+    ASSERT_EQ(s.AddDirectory(t.at("docs")), 1);
+    ASSERT_TRUE(s.tree.Find(t.at("docs")));
+    EXPECT_EQ(s.tree.Find(t.at("docs"))->expanded, 1);
+    counts(s, 3, 3, 0);
 }
 
 TEST(DirTree, FilterPatternsAndDroppedFiles)
