@@ -314,9 +314,14 @@ void MacrosPageModel::Commit(Project &project)
 
 void SourcesPageModel::Load(const Project &project)
 {
+    asStored.clear();
     auto resolved = [&](std::vector<std::string> list) {
-        for (std::string &path : list)
-            path = project.Resolve(path);
+        for (std::string &path : list) {
+            std::string full = project.Resolve(path);
+            if (full != path)
+                asStored.emplace(full, path);
+            path = full;
+        }
         return list;
     };
     sources.Build(resolved(project.sourceFiles), resolved(projcfg_list(cparsSourcelistDisabledGet)),
@@ -327,6 +332,19 @@ void SourcesPageModel::Load(const Project &project)
 void SourcesPageModel::Commit(Project &project)
 {
     SourcesSaved s = sources.Save();
+    auto stored = [&](std::vector<std::string> &list, bool sort) {
+        for (std::string &path : list) {
+            auto at = asStored.find(path);
+            if (at != asStored.end())
+                path = at->second;
+        }
+        if (sort)
+            std::sort(list.begin(), list.end());
+    };
+    stored(s.enabledSources, true);
+    stored(s.disabledSources, true);
+    stored(s.enabledDirs, false);
+    stored(s.disabledDirs, false);
     project.sourceFiles = s.enabledSources;
     projcfg_setList(cparsSourcelistSet, s.enabledSources);
     projcfg_setList(cparsSourcelistDisabledSet, s.disabledSources);

@@ -11,6 +11,7 @@
 
 #include <ctime>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -171,7 +172,12 @@ public:
     // Builds from the project and project control's folder lists; relative names are
     // taken from the project's folder.
     void Load(const Project &project);
+    // Stores the lists; a path the project file named relatively keeps that name, new
+    // paths are absolute.
     void Commit(Project &project) override;
+
+private:
+    std::map<std::string, std::string> asStored;  // absolute path -> relative name read
 };
 
 // Saves every page into the project and writes it; 1 when saved, 0 when a page refused

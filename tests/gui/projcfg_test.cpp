@@ -795,4 +795,25 @@ TEST_F(SaveTest, SourcesPageSavesSortedListsFoldersAndWildcards)
     EXPECT_EQ(reread.sources.disabledDirs, V({t2.at("s/off")}));
 }
 
+TEST_F(SaveTest, RelativeNamesOfTheProjectFileStayRelative)
+{
+    writeFile(t.path / "a.c", "int a;\n");
+    fs::create_directories(t.path / "sub");
+    writeFile(t.path / "sub" / "b.c", "int b;\n");
+    writeFile(t.path / "rel.vdc", "Version:1.2.7\nSources:sub/b.c\nSources:a.c\nDirEnabled:sub\n");
+    cparsProjectClose();
+    auto p = Project::Load((t.path / "rel.vdc").string(), hooks);
+    ASSERT_TRUE(p);
+    SourcesPageModel page;
+    page.Load(*p);
+    EXPECT_TRUE(page.sources.tree.EnabledSources().count(p->Resolve("a.c")));
+    writeFile(t.path / "sub" / "c.c", "int c;\n");
+    page.sources.SetParsed(p->Resolve("sub/c.c"), true);
+    page.Commit(*p);
+    EXPECT_EQ(p->sourceFiles, V({p->Resolve("sub/c.c"), "a.c", "sub/b.c"}));
+    p->Save();
+    std::string written = readFile(t.path / "rel.vdc");
+    EXPECT_NE(written.find("DirEnabled:sub\n"), std::string::npos) << written;
+}
+
 }  // namespace
