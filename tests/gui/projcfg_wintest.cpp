@@ -426,6 +426,25 @@ TEST_F(ConfigTest, GridMarksOfASavedProject)
     EXPECT_TRUE(files->model.sources.tree.Find(root + "/include"));
 }
 
+// The sources of this program's own analyzer as a real tree.
+TEST_F(ConfigTest, RealSourceTree)
+{
+    Answers answers;
+    newProject(root + "/real.vdc");
+    ProjectConfigFrame *cfg = configure();
+    ASSERT_TRUE(cfg);
+    cfg->SetSize(800, 700);
+    cfg->filesPage->filterText->SetValue("*.c, *.cpp, *.h");
+    ASSERT_TRUE(cfg->filesPage->AddDirectory(std::string(VLK_SOURCE_DIR) + "/runtime"));
+    ASSERT_TRUE(cfg->filesPage->AddDirectory(std::string(VLK_SOURCE_DIR) + "/tests/runtime"));
+    int files = 0, added = 0, removed = 0;
+    cfg->filesPage->model.sources.Count(files, added, removed);
+    EXPECT_GT(files, 10);
+    EXPECT_EQ(added, files);
+    pump(300);
+    grab(cfg, "projcfg-real-tree");
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
