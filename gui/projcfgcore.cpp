@@ -318,8 +318,13 @@ void SourcesPageModel::Load(const Project &project)
     auto resolved = [&](std::vector<std::string> list) {
         for (std::string &path : list) {
             std::string full = project.Resolve(path);
-            if (full != path)
+            if (full != path) {
                 asStored.emplace(full, path);
+                // The folder of a relative source keeps a relative name too.
+                std::string folder = dirtreeFolderOf(path);
+                if (!folder.empty())
+                    asStored.emplace(dirtreeFolderOf(full), folder);
+            }
             path = full;
         }
         return list;

@@ -800,7 +800,7 @@ TEST_F(SaveTest, RelativeNamesOfTheProjectFileStayRelative)
     writeFile(t.path / "a.c", "int a;\n");
     fs::create_directories(t.path / "sub");
     writeFile(t.path / "sub" / "b.c", "int b;\n");
-    writeFile(t.path / "rel.vdc", "Version:1.2.7\nSources:sub/b.c\nSources:a.c\nDirEnabled:sub\n");
+    writeFile(t.path / "rel.vdc", "Version:1.2.7\nSources:sub/b.c\nSources:a.c\n");
     cparsProjectClose();
     auto p = Project::Load((t.path / "rel.vdc").string(), hooks);
     ASSERT_TRUE(p);
