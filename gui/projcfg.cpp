@@ -234,6 +234,13 @@ public:
             if (e.GetY() > HeadHeight() && line > 0)
                 this->page->ClickLine(this->page->scrollBar->GetThumbPosition() + (e.GetY() - HeadHeight()) / line);
         });
+        Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent &e) {
+            wxScrollBar *bar = this->page->scrollBar;
+            int at = bar->GetThumbPosition() + (e.GetWheelRotation() < 0 ? 3 : -3);
+            int last = bar->GetRange() - bar->GetThumbSize();
+            bar->SetThumbPosition(at < 0 ? 0 : at > last ? (last > 0 ? last : 0) : at);
+            Refresh();
+        });
         Bind(wxEVT_SIZE, [this](wxSizeEvent &e) {
             this->page->UpdateScrollBar();
             Refresh();
