@@ -238,7 +238,8 @@ public:
             wxScrollBar *bar = this->page->scrollBar;
             int at = bar->GetThumbPosition() + (e.GetWheelRotation() < 0 ? 3 : -3);
             int last = bar->GetRange() - bar->GetThumbSize();
-            bar->SetThumbPosition(at < 0 ? 0 : at > last ? (last > 0 ? last : 0) : at);
+            bar->SetThumbPosition(at < 0 ? 0 : at > last ? (last > 0 ? last : 0)
+                                                         : at);
             Refresh();
         });
         Bind(wxEVT_SIZE, [this](wxSizeEvent &e) {
@@ -336,6 +337,8 @@ MacrosPanel::MacrosPanel(wxWindow *parent, MainFrame *main)
     scrollBar->Bind(wxEVT_SCROLL_LINEDOWN, [this](wxScrollEvent &e) { e.Skip(); canvas->Refresh(); });
     UpdateScrollBar();
 }
+
+wxWindow *MacrosPanel::ListWindow() const { return canvas; }
 
 void MacrosPanel::UpdateScrollBar()
 {

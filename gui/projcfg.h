@@ -73,6 +73,7 @@ public:
     // A click on line index of the list (from its top, scrolled).
     void ClickLine(int index);
     void UpdateScrollBar();
+    wxWindow *ListWindow() const;  // the drawn list
 };
 
 class FileTypesPanel : public wxPanel {

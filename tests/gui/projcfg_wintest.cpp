@@ -23,6 +23,7 @@
 #include "guitest.h"
 #include "project/cpars.h"
 #include "wintest.h"
+#include "xgrab.h"
 
 namespace {
 
@@ -193,6 +194,18 @@ TEST_F(ConfigTest, NewProjectConfiguredSavedAnalysedBrowsedAndReopened)
     EXPECT_EQ(macros->valueText->GetValue(), "1");
     pump(200);
     grab(cfg, "projcfg-macros");
+    // The selected line is drawn navy across both columns, the others white.
+    wxWindow *canvas = macros->ListWindow();
+    wxRect area = canvas->GetScreenRect();
+    int line = canvas->GetCharHeight() + 2, head = line + 2;
+    std::vector<unsigned char> rgb;
+    ASSERT_TRUE(xgrabScreen(area.x, area.y, area.width, area.height, rgb));
+    auto at = [&](int x, int y) {
+        size_t i = ((size_t)y * (size_t)area.width + (size_t)x) * 3;
+        return wxColour(rgb[i], rgb[i + 1], rgb[i + 2]);
+    };
+    EXPECT_EQ(at(area.width - 20, head + 1 + line + line / 2), wxColour(0, 0, 0x80));
+    EXPECT_EQ(at(area.width - 20, head + 1 + line / 2), *wxWHITE);
 
     cfg->SelectTab(4);
     cfg->fileTypesPage->languageBox->SetSelection(2);
