@@ -406,6 +406,20 @@ TEST_F(ConfigTest, GridMarksOfASavedProject)
     EXPECT_EQ(cells.Cell(urow, depth + 1).picture, DGP_FOLDER_DISABLED);
     pump(200);
     grab(cfg, "projcfg-marks");
+    // The marks' centres: green for an analysed file, red for another, red for a missing one.
+    auto markColour = [&](const std::string &rel) {
+        int r = cells.RowOf(src, root + "/" + rel);
+        wxRect cell = files->grid->CellToRect(r, depth);
+        wxPoint centre = files->grid->GetGridWindow()->ClientToScreen(
+            files->grid->CalcScrolledPosition(wxPoint(cell.x + cell.width - 6, cell.y + cell.height / 2)));
+        std::vector<unsigned char> rgb;
+        if (!xgrabScreen(centre.x, centre.y, 1, 1, rgb))
+            return wxColour();
+        return wxColour(rgb[0], rgb[1], rgb[2]);
+    };
+    EXPECT_EQ(markColour("src/main.c"), wxColour(0, 0xd0, 0));
+    EXPECT_EQ(markColour("src/notes.txt"), wxColour(0xff, 0, 0));
+    EXPECT_EQ(markColour("src/gone.c"), wxColour(0xff, 0, 0));
     // The popup of the disabled folder, and none past the end of its name.
     int target = -1;
     wxRect name = files->grid->CellToRect(urow, depth + 2);
