@@ -315,9 +315,16 @@ void MacrosPageModel::Commit(Project &project)
 void SourcesPageModel::Load(const Project &project)
 {
     asStored.clear();
-    auto resolved = [&](std::vector<std::string> list) {
+    auto resolved = [&](const std::vector<std::string> &read) {
+        std::vector<std::string> list;
+        for (const std::string &name : read)
+            if (!name.empty())
+                list.push_back(name);
         for (std::string &path : list) {
             std::string full = project.Resolve(path);
+            // A folder written with a trailing "/" meets the same folder without one.
+            while (full.size() > 1 && full.back() == '/')
+                full.pop_back();
             if (full != path) {
                 asStored.emplace(full, path);
                 // The folder of a relative source keeps a relative name too.

@@ -816,4 +816,22 @@ TEST_F(SaveTest, RelativeNamesOfTheProjectFileStayRelative)
     EXPECT_NE(written.find("DirEnabled:sub\n"), std::string::npos) << written;
 }
 
+TEST_F(SaveTest, FolderNamesWithATrailingSlashMeetTheirFolder)
+{
+    fs::create_directories(t.path / "off");
+    writeFile(t.path / "off" / "x.c", "int x;\n");
+    std::string off = (t.path / "off").string();
+    writeFile(t.path / "s.vdc", "Version:1.2.7\nSourcesDisabled:" + off + "/x.c\nDirDisabled:" + off + "/\n");
+    cparsProjectClose();
+    auto p = Project::Load((t.path / "s.vdc").string(), hooks);
+    ASSERT_TRUE(p);
+    SourcesPageModel page;
+    page.Load(*p);
+    EXPECT_EQ(page.sources.disabledDirs, V({off}));
+    counts(page.sources, 0, 0, 0);
+    page.sources.Enable(page.sources.tree.Find(off));
+    EXPECT_TRUE(page.sources.disabledDirs.empty());
+    counts(page.sources, 1, 1, 0);
+}
+
 }  // namespace
