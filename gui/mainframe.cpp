@@ -21,6 +21,7 @@
 #include "gui/inifile.h"
 #include "gui/locpanel.h"
 #include "gui/openplan.h"
+#include "gui/projcfg.h"
 #include "gui/project.h"
 #include "gui/runframes.h"
 #include "gui/runguard.h"
@@ -387,6 +388,8 @@ void MainFrame::RunCommand(int id)
             locator->Grid()->Refill();
             UpdateMenusAndStatus();
         }
+    } else if (id == CMD_CONFIGURE) {
+        ShowProjectConfigFrame(this);
     } else if (id == CMD_ABOUT) {
         AboutDialog about(this);
         about.ShowModal();

@@ -101,6 +101,7 @@ bool menuCommandBuilt(int id)
     case CMD_TOGGLE_FILE:
     case CMD_REMOVE_FILTER:
     case CMD_PRINT_TEXT:
+    case CMD_CONFIGURE:
         return true;
     default:
         break;
