@@ -568,15 +568,29 @@ int LocatorPanel::SelectEntity(const std::string &name, const std::string *file,
 {
     if (!model->isDatabaseOpen() || name.empty() || locatorMouseBusy)
         return -1;
+    int status;
     {
         wxBusyCursor busy;
         searchText->ChangeValue(loc_text(name));
         model->setSearchText(name);
-        Done(model->runSearch());
+        status = model->runSearch();
+        Done(status);
     }
-    if (model->shownCount() == 0)
+    // A name that is no pattern of the search mode (a Regex "operator[]") lists nothing new:
+    // the rows still shown are not its entities.
+    if (status != LOC_OK || model->shownCount() == 0)
         return -1;
-    int row = file ? model->findRow(name, file, line, column) : 0;
+    int row = 0;
+    if (file) {
+        row = model->findRow(name, file, line, column);
+    } else {
+        // The name as a pattern may list others ("operator*" in Case mode): its own row first.
+        for (int r = 0; r < model->shownCount(); r++)
+            if (model->cellText(r, 0) == name) {
+                row = r;
+                break;
+            }
+    }
     model->selectedRow = row;
     model->selectedColumn = 0;
     grid->SetGridCursor(row, 0);

@@ -417,6 +417,12 @@ TEST_F(LocatorWindow, SelectEntitySelectsAndSyncsAFileBrowser)
     EXPECT_EQ(panel->Model().selectedRow, 0);
     EXPECT_NE(fb->GetTitle().Find("main.cpp"), wxNOT_FOUND) << fb->GetTitle();
     EXPECT_EQ(panel->SelectEntity("noSuchName", nullptr, 0, 0), -1);
+    // A name the search mode cannot read as a pattern selects nothing.
+    choose(panel->searchModeChoice, "Regex");
+    EXPECT_EQ(panel->SelectEntity("main[", nullptr, 0, 0), -1);
+    EXPECT_EQ(panel->Model().selectedRow, -1);
+    EXPECT_EQ(panel->SelectEntity("m.*", nullptr, 0, 0), 0);  // the first row listed
+    choose(panel->searchModeChoice, "Case");
     // A click in a synced locator cell moves the File Browser too.
     search("*");
     Names names = column(0);
