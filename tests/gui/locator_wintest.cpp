@@ -315,6 +315,7 @@ TEST_F(LocatorWindow, HighlightIsTheClickedCellOnly)
     };
     EXPECT_EQ(colourOf(0, file), *theColourScheme->highlightText);
     EXPECT_NE(colourOf(0, 0), *theColourScheme->highlightText);
+    grab(main, "locator-highlight");
     EXPECT_NE(colourOf(1, file), *theColourScheme->highlightText);
     // Clearing the view selection (a drawing's Sync box unchecked) drops it.
     main->ResetViewSelection();
