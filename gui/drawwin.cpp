@@ -930,6 +930,7 @@ void DrawingFrame::OnTool(wxCommandEvent &event)
     } else if (id == DRAW_TOOL_COPY) {
         CallAfter([this] { RunCommand(DRAW_CMD_COPY); });
     } else if (id == DRAW_TOOL_SYNC) {
+        sourcePane->setSync(synced());  // one Sync state for the frame and its source pane
         toolBar->EnableTool(DRAW_TOOL_NEW_WINDOW, !synced());
         if (synced() && canvas) canvas->clearSelection();
         if (!synced() && theMainFrame) theMainFrame->ResetViewSelection();

@@ -332,6 +332,13 @@ TEST_F(DrawingTest, TextDrawingSourcePaneShowsTheJumpedLine)
     pane->syncBox->GetEventHandler()->ProcessEvent(check);
     EXPECT_TRUE(f->synced());
     EXPECT_EQ(f->toolBar->GetToolEnabled(DRAW_TOOL_NEW_WINDOW), newWindowEnabled);
+    // The frame's Sync tool turned off turns the pane's box off too.
+    f->toolBar->ToggleTool(DRAW_TOOL_SYNC, false);
+    wxCommandEvent tool(wxEVT_TOOL, DRAW_TOOL_SYNC);
+    tool.SetEventObject(f->toolBar);
+    f->GetEventHandler()->ProcessEvent(tool);
+    EXPECT_FALSE(pane->syncBox->GetValue());
+    EXPECT_FALSE(pane->synced);
     // A declaration drawing in the same frame has no source pane.
     ASSERT_TRUE(f->ShowInFrame(mainiViewFind("Declaration"), entry("Circle")));
     EXPECT_FALSE(f->sourcePane->IsShown());
