@@ -349,6 +349,8 @@ void MainFrame::RunCommand(int id)
             theMetricsFrame->Raise();
         else
             new MetricsFrame(this);
+    } else if (id == CMD_GREP || id == CMD_GREP_CLIENT) {
+        OpenHyperGrep("");
     } else if (id == CMD_ABOUT) {
         AboutDialog about(this);
         about.ShowModal();

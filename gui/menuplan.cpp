@@ -96,6 +96,8 @@ bool menuCommandBuilt(int id)
     case CMD_EXAMPLE_DATABASE:
     case CMD_ABOUT:
     case CMD_VIEW_SUBMENU:
+    case CMD_GREP:
+    case CMD_GREP_CLIENT:
         return true;
     default:
         break;

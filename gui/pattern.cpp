@@ -299,11 +299,19 @@ long Regex::matchAtStart(const char *text, size_t length) const
 
 bool Regex::search(const char *text, size_t length, size_t *start, size_t *matchLength) const
 {
+    return search(text, length, 0, start, matchLength);
+}
+
+bool Regex::search(const char *text, size_t length, size_t from, size_t *start,
+                   size_t *matchLength) const
+{
     if (!ok || !text)
         return false;
     int n = pattern_length(length);
+    if (from > (size_t)n)
+        return false;
     pattern_CLocaleScope scope;
-    regoff_t at = re_search(&buffer, text, n, 0, n, &registers);
+    regoff_t at = re_search(&buffer, text, n, (int)from, n - (int)from, &registers);
     if (at < 0 || registers.num_regs < 1)
         return false;
     if (start)
@@ -333,7 +341,13 @@ long SearchPattern::match(const char *text, bool whole) const
 {
     if (!text)
         return 0;
-    size_t length = std::strlen(text);
+    return match(text, std::strlen(text), whole);
+}
+
+long SearchPattern::match(const char *text, size_t length, bool whole) const
+{
+    if (!text)
+        return 0;
     long matched = regex.matchAtStart(text, length);
     if (matched < 0)
         return 0;
@@ -352,6 +366,12 @@ bool SearchPattern::find(const char *line, size_t length, size_t *start, size_t 
     if (matchLength)
         *matchLength = n;
     return true;
+}
+
+bool SearchPattern::find(const char *line, size_t length, size_t from, size_t *start,
+                         size_t *matchLength) const
+{
+    return regex.search(line, length, from, start, matchLength);
 }
 
 // ---- NameFilter ----------------------------------------------------------------------

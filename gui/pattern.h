@@ -84,6 +84,9 @@ public:
     // One search over the line: the leftmost match, its start and the length of the longest
     // match there; false when none. "^" means the start of the line.
     bool search(const char *text, size_t length, size_t *start, size_t *matchLength) const;
+    // The same from position from on: "^" still means the start of the whole text.
+    bool search(const char *text, size_t length, size_t from, size_t *start,
+                size_t *matchLength) const;
 
 private:
     mutable re_pattern_buffer buffer;
@@ -106,9 +109,14 @@ public:
     // the match covers the entire text, else 0; without, the match's length (a match of
     // length 0 counts as none).
     long match(const char *text, bool whole) const;
+    // The same over length bytes (a token inside a line).
+    long match(const char *text, size_t length, bool whole) const;
     // The first match anywhere in the line (one search per line); false when none or when
     // the match is empty.
     bool find(const char *line, size_t length, size_t *start, size_t *matchLength) const;
+    // The leftmost match at or after from, an empty one included; false when none.
+    bool find(const char *line, size_t length, size_t from, size_t *start,
+              size_t *matchLength) const;
     const std::string &message() const { return regex.message(); }
     const std::string &pattern() const { return regex.pattern(); }
 
