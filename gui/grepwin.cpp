@@ -5,11 +5,12 @@
 
 #include <algorithm>
 
-#include <wx/busyinfo.h>
+#include <wx/app.h>
 #include <wx/dcbuffer.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/time.h>
 #include <wx/utils.h>
@@ -98,7 +99,7 @@ GrepResultsCanvas::GrepResultsCanvas(wxWindow *parent, GrepSearchPanel *p)
     Bind(wxEVT_PAINT, &GrepResultsCanvas::OnPaint, this);
     Bind(wxEVT_SIZE, &GrepResultsCanvas::OnSize, this);
     for (wxScrollBar *bar : {vScroll, hScroll})
-        for (wxEventType type : {wxEVT_SCROLL_CHANGED, wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_LINEUP,
+        for (const auto &type : {wxEVT_SCROLL_CHANGED, wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_LINEUP,
                                  wxEVT_SCROLL_LINEDOWN, wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_PAGEDOWN,
                                  wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM})
             bar->Bind(type, &GrepResultsCanvas::OnScroll, this);
@@ -244,7 +245,7 @@ void GrepResultsCanvas::runPopupCommand(int id)
     } else if (id >= POPUP_VIEW_FIRST && id <= POPUP_VIEW_LAST && popupEntry > 0) {
         const int view = id - 1000, entry = popupEntry;
         wxTheApp->CallAfter([view, entry] { ShowDrawingWindow(true, view, entry); });
-    } else if (id > POPUP_COPY && id < POPUP_VIEW_FIRST && theMainFrame && theMainFrame->settings) {
+    } else if (id > POPUP_COPY && id < POPUP_VIEW_SOURCE && theMainFrame && theMainFrame->settings) {
         for (const PopupTool &t : srcPopupTools(*theMainFrame->settings)) {
             if (POPUP_COPY + t.number != id || !t.hasParameter)
                 continue;
@@ -573,7 +574,6 @@ GrepResultsFrame::GrepResultsFrame(const std::vector<std::string> *files)
     searchPanel = new GrepSearchPanel(this);
     searchPanel->setAnalyzedFiles(files);
     CreateStatusBar(1);
-    SetIcon(wxICON(wxSTD_FRAME));
 
     wxMenuBar *bar = new wxMenuBar();
     wxMenu *file = new wxMenu();
@@ -725,6 +725,8 @@ void MainFrame::OpenHyperGrep(const std::string &text)
     p->searchForText->SetValue(grep_text(text));
     p->matchCaseBox->SetValue(true);
     p->wholeWordsBox->SetValue(true);
+    // After the caller's handler: the search yields, and the caller's window may close
+    // meanwhile; a window closed first drops the call.
     if (p->engine.hasAnalyzedFiles && !p->engine.analyzedFiles.empty())
-        p->search();
+        frame->CallAfter([frame] { frame->searchPanel->search(); });
 }
