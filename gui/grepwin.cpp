@@ -115,8 +115,12 @@ void GrepResultsCanvas::layout()
     const int t = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) > 0
                       ? wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this)
                       : 16;
-    vScroll->SetSize(size.x - t, 0, t, std::max(1, size.y - t));
-    hScroll->SetSize(0, size.y - t, std::max(1, size.x - t), t);
+    // GTK refuses scroll bars smaller than their arrows: a list squeezed that far (while
+    // the window is first laid out) keeps them where they were.
+    if (size.x > 3 * t && size.y > 3 * t) {
+        vScroll->SetSize(size.x - t, 0, t, size.y - t);
+        hScroll->SetSize(0, size.y - t, size.x - t, t);
+    }
     const GrepSearch &g = panel->engine;
     GrepListLayout l = grepListLayout(size.x - t, size.y, lineHeight, charWidth, g.resultCount(),
                                       g.longestResult());
@@ -309,7 +313,8 @@ GrepSearchPanel::GrepSearchPanel(GrepResultsFrame *f)
     std::string folder = theMainFrame ? grepFolderOf(theMainFrame->databasePath) : "";
     directoryText = new wxTextCtrl(this, wxID_ANY, grep_text(folder), wxDefaultPosition,
                                    wxSize(250, -1));
-    filesText = new wxTextCtrl(this, wxID_ANY, "*.c, *.cpp, *.h");
+    filesText = new wxTextCtrl(this, wxID_ANY, "*.c, *.cpp, *.h", wxDefaultPosition,
+                               wxSize(160, -1));
     matchCaseBox = new wxCheckBox(this, wxID_ANY, "Match Case");
     wholeWordsBox = new wxCheckBox(this, wxID_ANY, "Match Whole Words");
     regexBox = new wxCheckBox(this, wxID_ANY, "Regular Expression");
@@ -484,8 +489,10 @@ void GrepSearchPanel::finishSearch()
     if (engine.resultCount() > 0) {
         resultsCanvas->selected = std::max(0L, resultsCanvas->selected);
         showResult(resultsCanvas->selected);
-        commentsBox->SetBackgroundColour(*theColourScheme->grepMessageText);
-        stringsBox->SetBackgroundColour(*theColourScheme->grepMessageText);
+        // The boxes that filter the lines found are marked in blue; as text colour, since a
+        // blue background hides GTK's dark label.
+        commentsBox->SetForegroundColour(*theColourScheme->grepMessageText);
+        stringsBox->SetForegroundColour(*theColourScheme->grepMessageText);
     }
     resultsCanvas->Refresh(false);
     preview->Refresh(false);
@@ -593,8 +600,13 @@ GrepResultsFrame::GrepResultsFrame(const std::vector<std::string> *files)
     wxBoxSizer *sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(searchPanel, 1, wxEXPAND);
     SetSizer(sizer);
+    // The control band at 12 points is wider and taller than the old 640 by 480 left room
+    // for: the window grows to show it whole above a list and a preview.
+    wxSize band = searchPanel->GetSizer()->GetMinSize();
+    SetClientSize(std::max(640, band.x), std::max(480, searchPanel->panelHeight +
+                                                           24 * searchPanel->resultsCanvas->lineHeight));
+    ::CenterOnScreen(this);
     Layout();
-    Centre(wxBOTH);
     wxSize s = searchPanel->splitter->GetSize();
     searchPanel->splitter->SetSashPosition(std::max(5 * searchPanel->resultsCanvas->lineHeight,
                                                     s.y / 2 - searchPanel->GetCharHeight()));
