@@ -52,6 +52,7 @@ int main(int argc, char **argv)
         {"regular expression", "mem[A-Z][a-z]*(", false, false, true, all},
         {"regular expression, anchored", "^static int", false, false, true, all},
         {"regular expression, any line", "[a-z]+", false, false, true, all},
+        {"regular expression, empty matches", "Q*", false, false, true, all},
     };
     for (const Run &r : runs) {
         std::vector<double> ms;

@@ -290,8 +290,8 @@ int GrepSearch::search(const GrepOptions &o)
     } else {
         const size_t n = tokens.size();
         for (size_t k = 0; k < n; k++) {
-            int placement = n == 1 ? PATTERN_CONTAINS
-                            : k == 0 ? PATTERN_ENDS
+            int placement = n == 1       ? PATTERN_CONTAINS
+                            : k == 0     ? PATTERN_ENDS
                             : k == n - 1 ? PATTERN_BEGINS
                                          : PATTERN_IS;
             SearchPattern p;
@@ -406,14 +406,7 @@ void GrepSearch::searchFile(const std::string &file)
         if (c.regex) {
             // One search over the line; an empty match there is no match, so the search goes
             // on after it.
-            size_t from = 0, pos = 0, len = 0;
-            while (from < line.size() && c.pattern.find(line.data(), line.size(), from, &pos, &len)) {
-                if (len > 0) {
-                    hit = true;
-                    break;
-                }
-                from = pos + 1;
-            }
+            hit = c.pattern.findNonEmpty(line.data(), line.size(), nullptr, nullptr);
         } else if (c.needle.empty() ||
                    std::string_view(hay->data() + at, textEnd - at).find(c.needle) !=
                        std::string_view::npos) {
@@ -467,18 +460,16 @@ bool GrepSearch::keep(const GrepMatch &m) const
     bool active = true;
     if (in.statements != in.inactive && hooks.lineActive)
         active = hooks.lineActive(m.file, m.line) != 0;
+    // Occurrences come in order: the token walk goes on from the last one, so a long line
+    // with many occurrences costs one pass over its tokens.
+    size_t k = 0, reach = tokens.tokens.empty() ? 0 : tokens.tokens[0].text.size();
     for (; pos != std::string::npos; pos = line.find(word, pos + 1)) {
-        size_t reach = 0;
-        const SourceToken *t = nullptr;
-        for (const SourceToken &tok : tokens.tokens) {
-            reach += tok.text.size();
-            if (reach >= pos + 1) {
-                t = &tok;
-                break;
-            }
-        }
-        if (!t)
-            continue;
+        while (k < tokens.tokens.size() && reach < pos + 1)
+            if (++k < tokens.tokens.size())
+                reach += tokens.tokens[k].text.size();
+        if (k >= tokens.tokens.size())
+            break;
+        const SourceToken *t = &tokens.tokens[k];
         bool comment = t->colour == TOK_COMMENT;
         bool string = !comment && (t->colour == TOK_STRING || t->inString);
         if ((in.comments && comment) || (in.strings && string) ||

@@ -32,12 +32,12 @@
 #include "gui/pattern.h"
 
 enum {
-    GREP_OK = 0,               // the search ran over every file
-    GREP_STOPPED = 1,          // stop() ended it early
-    GREP_BUSY = 2,             // a search of this object is running: nothing done
+    GREP_OK = 0,                 // the search ran over every file
+    GREP_STOPPED = 1,            // stop() ended it early
+    GREP_BUSY = 2,               // a search of this object is running: nothing done
     GREP_NOTHING_TO_SEARCH = 3,  // no Search In box set (grepNothingToSearchText)
-    GREP_EMPTY_TEXT = 4,       // no search text: nothing done, silently
-    GREP_TOO_MANY_TOKENS = 5,  // more than GREP_MAX_TOKENS tokens (grepTooManyTokensText)
+    GREP_EMPTY_TEXT = 4,         // no search text: nothing done, silently
+    GREP_TOO_MANY_TOKENS = 5,    // more than GREP_MAX_TOKENS tokens (grepTooManyTokensText)
 };
 
 constexpr size_t GREP_MAX_TOKENS = 256;
@@ -78,7 +78,7 @@ struct GrepMatch {
     std::string display;  // "name (12): text"
     std::string file;
     unsigned long line = 0;
-    std::string text;  // the line without its line end
+    std::string text;        // the line without its line end
     bool inComment = false;  // the line starts inside a block comment
 };
 

@@ -321,6 +321,13 @@ bool Regex::search(const char *text, size_t length, size_t from, size_t *start,
     return true;
 }
 
+bool Regex::canBegin(unsigned char c) const
+{
+    if (!ok || !buffer.fastmap || !buffer.fastmap_accurate)
+        return true;
+    return buffer.fastmap[c] != 0;
+}
+
 // ---- SearchPattern -------------------------------------------------------------------
 
 int SearchPattern::compile(const char *text)
@@ -372,6 +379,25 @@ bool SearchPattern::find(const char *line, size_t length, size_t from, size_t *s
                          size_t *matchLength) const
 {
     return regex.search(line, length, from, start, matchLength);
+}
+
+bool SearchPattern::findNonEmpty(const char *line, size_t length, size_t *start,
+                                 size_t *matchLength) const
+{
+    size_t from = 0, at = 0, n = 0;
+    while (from < length && regex.search(line, length, from, &at, &n)) {
+        if (n > 0) {
+            if (start)
+                *start = at;
+            if (matchLength)
+                *matchLength = n;
+            return true;
+        }
+        from = at + 1;
+        while (from < length && !regex.canBegin((unsigned char)line[from]))
+            from++;
+    }
+    return false;
 }
 
 // ---- NameFilter ----------------------------------------------------------------------

@@ -87,6 +87,9 @@ public:
     // The same from position from on: "^" still means the start of the whole text.
     bool search(const char *text, size_t length, size_t from, size_t *start,
                 size_t *matchLength) const;
+    // Whether a match of at least one byte can begin with c (true when the library could not
+    // tell).
+    bool canBegin(unsigned char c) const;
 
 private:
     mutable re_pattern_buffer buffer;
@@ -117,6 +120,11 @@ public:
     // The leftmost match at or after from, an empty one included; false when none.
     bool find(const char *line, size_t length, size_t from, size_t *start,
               size_t *matchLength) const;
+    // The leftmost position of the line where the longest match is not empty, and that
+    // length; false when there is none. After an empty match the search goes on only at
+    // bytes that can begin a match, so a pattern that matches nothing everywhere ("x*")
+    // costs one pass over the line, not one search per byte.
+    bool findNonEmpty(const char *line, size_t length, size_t *start, size_t *matchLength) const;
     const std::string &message() const { return regex.message(); }
     const std::string &pattern() const { return regex.pattern(); }
 

@@ -28,15 +28,15 @@ using guitest::TempDir;
 namespace fs = std::filesystem;
 using wintest::pump;
 
-const char *alpha = "/* alpha: counts things */\n"  // 1
-                    "int counter = 0;\n"            // 2
-                    "void bump(void)\n"             // 3
-                    "{\n"                           // 4
-                    "    counter++;\n"              // 5
-                    "}\n";                          // 6
-const char *beta = "extern int counter;\n"          // 1
-                   "int twice(void)\n"              // 2
-                   "{\n"                            // 3
+const char *alpha = "/* alpha: counts things */\n"                    // 1
+                    "int counter = 0;\n"                              // 2
+                    "void bump(void)\n"                               // 3
+                    "{\n"                                             // 4
+                    "    counter++;\n"                                // 5
+                    "}\n";                                            // 6
+const char *beta = "extern int counter;\n"                            // 1
+                   "int twice(void)\n"                                // 2
+                   "{\n"                                              // 3
                    "    return counter * 2; /* counter doubled */\n"  // 4
                    "}\n";
 

@@ -3,6 +3,7 @@
 // long lines, folder walks with a link loop, binary files and the refusals.
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -125,13 +126,13 @@ TEST_F(GrepTest, CommentStateCarriesPastAHitAndThroughLongLines)
 
 TEST_F(GrepTest, SearchInKeepsLinesByWhereTheTextOccurs)
 {
-    const std::string source = "x = 1; /* x */\n"    // 1: code and comment
-                               "x = 1;\n"            // 2: code
-                               "s = \"x\";\n"        // 3: string (and code: s)
-                               "/* start\n"          // 4
-                               "   x in comment\n"   // 5: inside the block
-                               "*/\n"                // 6
-                               "y = 2; // x\n";      // 7: line comment
+    const std::string source = "x = 1; /* x */\n"   // 1: code and comment
+                               "x = 1;\n"           // 2: code
+                               "s = \"x\";\n"       // 3: string (and code: s)
+                               "/* start\n"         // 4
+                               "   x in comment\n"  // 5: inside the block
+                               "*/\n"               // 6
+                               "y = 2; // x\n";     // 7: line comment
     struct Case {
         GrepSearchIn in;
         Lines expected;
@@ -310,10 +311,47 @@ TEST(GrepListTest, LayoutAndRowsUnderTheMouse)
         size_t count;
         long row;
     };
-    const Case cases[] = {{0, 0, 5, -1}, {1, 0, 5, 0}, {15, 0, 5, 0}, {16, 0, 5, 1},
-                          {16, 3, 5, 4}, {31, 3, 5, -1}, {5, 0, 0, -1}};
+    const Case cases[] = {{0, 0, 5, -1}, {1, 0, 5, 0}, {15, 0, 5, 0}, {16, 0, 5, 1}, {16, 3, 5, 4}, {31, 3, 5, -1}, {5, 0, 0, -1}};
     for (const Case &c : cases)
         EXPECT_EQ(grepRowAt(c.y, 15, c.first, c.count), c.row) << c.y;
+}
+
+}  // namespace
+
+namespace {
+
+// The first position whose longest match is not empty, trying every position in turn.
+long bruteFirstNonEmpty(const SearchPattern &p, const std::string &line)
+{
+    for (size_t from = 0; from < line.size();) {
+        size_t at = 0, n = 0;
+        if (!p.find(line.data(), line.size(), from, &at, &n))
+            return -1;
+        if (n > 0)
+            return (long)at;
+        from = at + 1;
+    }
+    return -1;
+}
+
+TEST(GrepRegexTest, SkippingAfterEmptyMatchesFindsWhatEveryPositionFinds)
+{
+    const char *patterns[] = {"x*", "\\(ab\\)*", "[a-z]*", "^x*", "\\bfoo", "a\\|b*", "$", "^",
+                              "[^a]*", "\\<", "q*r", "\\(\\)", "[0-9]*\\.", ".*"};
+    const char *lines[] = {"", "x", "aaaa", "ab ab", "yyyx", "  foo", "xfoo foo", "ZZZ", "a.b",
+                           "12.5", "rrq", "\xe9\xe9x"};
+    for (const char *text : patterns) {
+        SearchPattern p;
+        ASSERT_EQ(p.compile(text), PATTERN_OK) << text;
+        for (const char *line : lines) {
+            size_t at = 0, n = 0;
+            bool found = p.findNonEmpty(line, std::strlen(line), &at, &n);
+            long expected = bruteFirstNonEmpty(p, line);
+            EXPECT_EQ(found ? (long)at : -1, expected) << text << " on '" << line << "'";
+            if (found)
+                EXPECT_GT(n, 0u);
+        }
+    }
 }
 
 }  // namespace
