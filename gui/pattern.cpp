@@ -334,13 +334,18 @@ int SearchPattern::compile(const char *text)
 {
     if (!text)
         return PATTERN_NULL;
-    return regex.compile(text);
+    starts = Regex();
+    int status = regex.compile(text);
+    if (status == PATTERN_OK)
+        starts.compile(std::string("\\(") + text + "\\)\n");
+    return status;
 }
 
 int SearchPattern::fromText(const char *text, bool foldCase, int placement, bool exact)
 {
     if (!text)
         return PATTERN_NULL;
+    starts = Regex();
     return regex.compile(patternPlace(patternTranslate(text, foldCase), placement, exact));
 }
 
@@ -394,7 +399,8 @@ bool SearchPattern::findNonEmpty(const char *line, size_t length, size_t *start,
             return true;
         }
         from = at + 1;
-        while (from < length && !regex.canBegin((unsigned char)line[from]))
+        // A map that could not be made (starts not compiled) lets every byte begin.
+        while (from < length && starts.compiled() && !starts.canBegin((unsigned char)line[from]))
             from++;
     }
     return false;

@@ -122,14 +122,18 @@ public:
               size_t *matchLength) const;
     // The leftmost position of the line where the longest match is not empty, and that
     // length; false when there is none. After an empty match the search goes on only at
-    // bytes that can begin a match, so a pattern that matches nothing everywhere ("x*")
-    // costs one pass over the line, not one search per byte.
+    // bytes that can begin a non-empty match, so a pattern that matches nothing everywhere
+    // ("x*") costs one pass over the line, not one search per byte.
     bool findNonEmpty(const char *line, size_t length, size_t *start, size_t *matchLength) const;
     const std::string &message() const { return regex.message(); }
     const std::string &pattern() const { return regex.pattern(); }
 
 private:
     Regex regex;
+    // The typed pattern as "\(P\)\n": the library's first-byte map of a pattern that can
+    // match the empty string holds every byte, but this one cannot, and its map holds the
+    // bytes that begin a non-empty match of P (and the newline no line holds).
+    Regex starts;
 };
 
 // Whole-name match of typed plain text without the regex library: "*" any run of bytes,

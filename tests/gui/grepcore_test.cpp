@@ -337,7 +337,7 @@ long bruteFirstNonEmpty(const SearchPattern &p, const std::string &line)
 TEST(GrepRegexTest, SkippingAfterEmptyMatchesFindsWhatEveryPositionFinds)
 {
     const char *patterns[] = {"x*", "\\(ab\\)*", "[a-z]*", "^x*", "\\bfoo", "a\\|b*", "$", "^",
-                              "[^a]*", "\\<", "q*r", "\\(\\)", "[0-9]*\\.", ".*"};
+                              "[^a]*", "\\<", "q*r", "\\(\\)", "[0-9]*\\.", ".*", "b$", "^a*b", "*x", "a\\|x*$"};
     const char *lines[] = {"", "x", "aaaa", "ab ab", "yyyx", "  foo", "xfoo foo", "ZZZ", "a.b",
                            "12.5", "rrq", "\xe9\xe9x"};
     for (const char *text : patterns) {
