@@ -255,7 +255,7 @@ TEST_F(SourceViewTest, FindToolsFollowTheFindTextAndFindMoves)
     bar->findText->SetValue("LIMIT");
     EXPECT_TRUE(bar->GetToolEnabled(FB_TOOL_NEXT));
     EXPECT_TRUE(bar->GetToolEnabled(FB_TOOL_PREVIOUS));
-    EXPECT_FALSE(bar->GetToolEnabled(FB_TOOL_GREP));  // its window is not built
+    EXPECT_TRUE(bar->GetToolEnabled(FB_TOOL_GREP));
     bar->runTool(FB_TOOL_NEXT);
     EXPECT_EQ(b->view->model.selection.anchorLine, 1);
     bar->runTool(FB_TOOL_NEXT);
