@@ -14,6 +14,8 @@
 #include "gui/filebrowser.h"
 #include "gui/grepwin.h"
 #include "gui/inifile.h"
+#include "gui/locmodel.h"
+#include "gui/locpanel.h"
 #include "gui/mainframe.h"
 #include "gui/scheme.h"
 #include "gui/shell.h"
@@ -370,6 +372,45 @@ TEST_F(GrepWindowTest, WithoutFilesTheWindowSearchesAFolder)
     EXPECT_TRUE(h->searchPanel->matchCaseBox->GetValue());
     EXPECT_TRUE(h->searchPanel->wholeWordsBox->GetValue());
     EXPECT_EQ(h->searchPanel->engine.resultCount(), 1u);
+}
+
+TEST_F(GrepWindowTest, LocatorAndSourceViewPopupsSearchForTheirWord)
+{
+    std::vector<MenuItem> seen;
+    locatorPopupChooser = [&](const std::vector<MenuItem> &items) {
+        seen = items;
+        return (int)LOC_CMD_GREP;
+    };
+    frame->locator->Grid()->EntityPopup(0, 0, wxPoint(5, 5));
+    locatorPopupChooser = nullptr;
+    std::string cell = frame->locator->Grid()->GetCellValue(0, 0).utf8_string();
+    bool offered = false;
+    for (const MenuItem &i : seen)
+        offered = offered || (i.id == LOC_CMD_GREP && i.enabled);
+    EXPECT_TRUE(offered);
+    pump(200);
+    ASSERT_EQ(frame->grepWindows.count(), 1);
+    EXPECT_EQ(window(1)->GetTitle().utf8_string(), "Doroz Evur: \"" + cell + "\"");
+
+    FileBrowserFrame *b = openFileBrowserAt((folder / "alpha.c").string(), 2, "");
+    pump(200);
+    SourceTextCanvas *v = b->view;
+    v->scrollToLine(1);
+    const TokenLine *line = v->model.rowLine(1);
+    ASSERT_TRUE(line);
+    ASSERT_EQ(line->tokens[2].text, "counter");
+    int x = int(srcTextLeft(v->metrics) - v->metrics.hScroll +
+                long(line->columns[2]) * v->metrics.charWidth + v->metrics.charWidth / 2);
+    int y = int(v->rowY(1) + v->metrics.lineHeight / 2);
+    auto *person = SourceTextCanvas::popupChooser;
+    SourceTextCanvas::popupChooser = [](wxWindow *, wxMenu &, int, int) { return (int)POPUP_GREP; };
+    v->mouseRightDown(x, y);
+    SourceTextCanvas::popupChooser = person;
+    pump(200);
+    ASSERT_EQ(frame->grepWindows.count(), 2);
+    GrepSearchPanel *p = window(2)->searchPanel;
+    EXPECT_EQ(p->engine.searchText(), "counter");
+    EXPECT_EQ(p->engine.resultCount(), 4u);
 }
 
 }  // namespace
