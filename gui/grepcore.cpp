@@ -49,7 +49,9 @@ std::string grep_lowered(std::string_view s)
 // Reads a whole file as bytes; false when it cannot be read or is too large.
 bool grep_readFile(const std::string &path, std::string &out)
 {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a FIFO among the files would wait for a writer forever; it is refused
+    // below as no regular file.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
     struct stat st;

@@ -1,6 +1,7 @@
 // The Doroz Evur search without a window: phrases, wildcards, whole words, regular
 // expressions, the comment carry, the Search In filter, Stop and re-entry through the yield,
 // long lines, folder walks with a link loop, binary files and the refusals.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -279,16 +280,21 @@ TEST_F(GrepTest, FoldersByMasksWithSubfoldersLinksAndBinaryFiles)
 
 TEST_F(GrepTest, AnUnreadableFileIsReportedAndSkipped)
 {
+    // A missing file, a folder and a FIFO (which must not wait for a writer).
+    std::string fifo = (dir.path / "pipe.c").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     grep.hasAnalyzedFiles = true;
-    grep.analyzedFiles = {(dir.path / "gone.c").string(), file("here.c", "word\n")};
+    grep.analyzedFiles = {(dir.path / "gone.c").string(), dir.path.string(), fifo,
+                          file("here.c", "word\n")};
     GrepOptions o;
     o.text = "word";
     o.analyzedFiles = true;
     EXPECT_EQ(grep.search(o), GREP_OK);
     EXPECT_EQ(grep.resultCount(), 1u);
-    EXPECT_NE(std::find(statuses.begin(), statuses.end(),
-                        "Could not Open File: " + (dir.path / "gone.c").string()),
-              statuses.end());
+    for (const std::string &bad : {(dir.path / "gone.c").string(), dir.path.string(), fifo})
+        EXPECT_NE(std::find(statuses.begin(), statuses.end(), "Could not Open File: " + bad),
+                  statuses.end())
+            << bad;
 }
 
 TEST(GrepListTest, LayoutAndRowsUnderTheMouse)
