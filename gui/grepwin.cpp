@@ -161,8 +161,18 @@ void GrepResultsCanvas::paintTo(wxDC &dc)
         } else {
             dc.SetTextForeground(*wxBLACK);
         }
-        if (line.size() > skip)
-            dc.DrawText(grep_text(line.substr(skip)), 5, y);
+        if (line.size() > skip) {
+            // Only what fits (at most 4 bytes a character): a line of megabytes is never laid
+            // out whole. Both cuts keep to the starts of UTF-8 sequences, so the row still
+            // decodes as UTF-8.
+            size_t from = skip;
+            while (from < line.size() && ((unsigned char)line[from] & 0xC0) == 0x80)
+                from++;
+            size_t n = std::min(line.size() - from, 4 * (size_t)(size.x / charWidth + 2));
+            while (from + n < line.size() && n > 0 && ((unsigned char)line[from + n] & 0xC0) == 0x80)
+                n--;
+            dc.DrawText(grep_text(line.substr(from, n)), 5, y);
+        }
     }
 }
 
