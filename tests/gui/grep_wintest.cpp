@@ -374,6 +374,23 @@ TEST_F(GrepWindowTest, WithoutFilesTheWindowSearchesAFolder)
     EXPECT_EQ(h->searchPanel->engine.resultCount(), 1u);
 }
 
+TEST_F(GrepWindowTest, ScreenshotOfAFolderSearchOverRealSources)
+{
+    GrepResultsFrame *g = new GrepResultsFrame(nullptr);
+    g->Show();
+    GrepSearchPanel *p = g->searchPanel;
+    p->directoryText->SetValue((fs::path(VLK_SOURCE_DIR) / "gui").string());
+    p->filesText->SetValue("*.cpp, *.h");
+    p->searchForText->SetValue("wxYieldIfNeeded");
+    p->matchCaseBox->SetValue(true);
+    p->search();
+    EXPECT_GT(p->engine.resultCount(), 3u);
+    wxPoint at = p->resultsCanvas->rowPoint(2);
+    p->resultsCanvas->mouseLeftDown(at.x, at.y);
+    pump(300);
+    wintest::grab(g, "grep-folder");
+}
+
 TEST_F(GrepWindowTest, LocatorAndSourceViewPopupsSearchForTheirWord)
 {
     std::vector<MenuItem> seen;

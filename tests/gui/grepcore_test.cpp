@@ -278,6 +278,23 @@ TEST_F(GrepTest, FoldersByMasksWithSubfoldersLinksAndBinaryFiles)
     EXPECT_EQ(statuses.back(), "6 occurences found");
 }
 
+TEST_F(GrepTest, StopEndsTheFolderWalkAtOnce)
+{
+    for (int i = 0; i < 20; i++)
+        file("top/d" + std::to_string(100 + i) + "/x.c", "int key;\n");
+    GrepOptions o;
+    o.text = "key";
+    o.directory = (dir.path / "top").string();
+    o.subdirs = true;
+    grep.hooks.yield = [&] {
+        if (grep.directoryFiles().size() == 2)
+            grep.stop();
+    };
+    EXPECT_EQ(grep.search(o), GREP_STOPPED);
+    EXPECT_EQ(grep.directoryFiles().size(), 2u);
+    EXPECT_EQ(grep.filesRead(), 2u);
+}
+
 TEST_F(GrepTest, AnUnreadableFileIsReportedAndSkipped)
 {
     // A missing file, a folder and a FIFO (which must not wait for a writer).
