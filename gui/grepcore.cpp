@@ -168,6 +168,7 @@ std::string grepCanceledText(size_t count)
 {
     return "Doroz Evur Canceled after " + std::to_string(count) + " occurences were found";
 }
+std::string grepRefusedText(const std::string &why) { return "Search text refused: " + why; }
 std::string grepTitle(const std::string &text) { return "Doroz Evur: \"" + text + "\""; }
 std::string grepTooManyTokensText(size_t tokens)
 {
@@ -283,12 +284,16 @@ int GrepSearch::search(const GrepOptions &o)
     text = o.text;
     readCount = 0;
 
+    // A pattern the library or the limits refuse would match nothing: the search then reads
+    // no file and says why, rather than report 0 occurrences as if it had looked.
+    std::string refusal;
     auto c = std::make_unique<Compiled>();
     c->regex = o.regex;
     c->exact = o.wholeWords;
     c->fold = !o.matchCase;
     if (o.regex) {
-        c->pattern.compile(o.text.c_str());
+        if (c->pattern.compile(o.text.c_str()) != PATTERN_OK)
+            refusal = c->pattern.message();
     } else {
         const size_t n = tokens.size();
         for (size_t k = 0; k < n; k++) {
@@ -297,7 +302,9 @@ int GrepSearch::search(const GrepOptions &o)
                             : k == n - 1 ? PATTERN_BEGINS
                                          : PATTERN_IS;
             SearchPattern p;
-            p.fromText(std::string(tokens[k]).c_str(), c->fold, placement, c->exact);
+            if (p.fromText(std::string(tokens[k]).c_str(), c->fold, placement, c->exact) != PATTERN_OK &&
+                refusal.empty())
+                refusal = p.message();
             c->words.push_back(std::move(p));
             // Every word matches inside a token of the line, so each plain piece of it
             // (between "*" and "?") is in the line too; the longest one filters best.
@@ -317,6 +324,13 @@ int GrepSearch::search(const GrepOptions &o)
     }
     compiled = std::move(c);
 
+    if (!refusal.empty()) {
+        compiled.reset();
+        searchingFlag = false;
+        runningFlag = false;
+        status(grepRefusedText(refusal));
+        return GREP_BAD_PATTERN;
+    }
     if (o.analyzedFiles) {
         // A snapshot: the window may hand over a new list during a yield.
         std::vector<std::string> files = hasAnalyzedFiles ? analyzedFiles : std::vector<std::string>();

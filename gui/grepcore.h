@@ -14,6 +14,8 @@
 // While search() runs, running() is true and a second search() is refused (GREP_BUSY)
 // without touching any list: the owner must keep the object alive until search() returns.
 //
+// A pattern that the library or the pattern limits refuse (pattern.h) ends the search before
+// any file is read, with the reason in the status ("Search text refused: ...").
 // Search texts of more than GREP_MAX_TOKENS tokens are refused (GREP_TOO_MANY_TOKENS). A
 // file with a NUL byte in its first 4 KiB is skipped as binary; one larger than
 // GREP_MAX_FILE_BYTES or that cannot be read is skipped with the status "Could not Open
@@ -38,6 +40,7 @@ enum {
     GREP_NOTHING_TO_SEARCH = 3,  // no Search In box set (grepNothingToSearchText)
     GREP_EMPTY_TEXT = 4,         // no search text: nothing done, silently
     GREP_TOO_MANY_TOKENS = 5,    // more than GREP_MAX_TOKENS tokens (grepTooManyTokensText)
+    GREP_BAD_PATTERN = 6,        // a pattern was refused: no file read, the reason in the status
 };
 
 constexpr size_t GREP_MAX_TOKENS = 256;
@@ -104,6 +107,7 @@ std::string grepSearchingText(const std::string &file);
 std::string grepCouldNotOpenText(const std::string &file);
 std::string grepFoundText(size_t count);
 std::string grepCanceledText(size_t count);
+std::string grepRefusedText(const std::string &why);
 std::string grepTitle(const std::string &text);  // the window title during and after a search
 extern const char *const GREP_GETTING_FILES;
 extern const char *const GREP_TERMINATED;

@@ -97,12 +97,38 @@ TEST_F(GrepTest, RegularExpressionsOneRecordPerLineAnchoredAtTheLineStart)
         // An empty match at the start is no match; the search goes on along the line.
         {"b*", "aab\naaa\n\n", {1}},
         {"\\(one\\|two\\)", "two\nthree\n", {1}},
-        // A pattern the library rejects finds nothing.
-        {"\\(", "(\n", {}},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(lines(c.text, c.source, o), c.expected) << c.text;
         EXPECT_EQ(grep.matchedCount(), c.expected.size()) << c.text;
+    }
+}
+
+TEST_F(GrepTest, ARefusedPatternReadsNoFileAndSaysWhy)
+{
+    grep.hasAnalyzedFiles = true;
+    grep.analyzedFiles = {file("one.c", "(\n")};
+    GrepOptions o;
+    o.analyzedFiles = true;
+    struct Case {
+        std::string text;
+        bool regex;
+        const char *why;
+    };
+    const Case cases[] = {
+        {"\\(", true, "Search text refused: Unmatched ( or \\("},
+        {"\\(a\\)\\1", true, "Search text refused: Back-references (\\1 to \\9) are not supported"},
+        // 300 letters folded are 1,200 bytes of pattern.
+        {std::string(300, 'a'), false, "Search text refused: Pattern longer than 1000 bytes"},
+    };
+    for (const Case &c : cases) {
+        o.text = c.text;
+        o.regex = c.regex;
+        EXPECT_EQ(grep.search(o), GREP_BAD_PATTERN) << c.text;
+        EXPECT_EQ(statuses.back(), c.why);
+        EXPECT_EQ(grep.filesRead(), 0u);
+        EXPECT_FALSE(grep.running());
+        EXPECT_EQ(grep.resultCount(), 0u);
     }
 }
 
