@@ -19,6 +19,7 @@
 #include "gui/inifile.h"
 #include "gui/locpanel.h"
 #include "gui/openplan.h"
+#include "gui/projcfg.h"
 #include "gui/project.h"
 #include "gui/runframes.h"
 #include "gui/runguard.h"
@@ -351,6 +352,8 @@ void MainFrame::RunCommand(int id)
             new MetricsFrame(this);
     } else if (id == CMD_GREP || id == CMD_GREP_CLIENT) {
         OpenHyperGrep("");
+    } else if (id == CMD_CONFIGURE) {
+        ShowProjectConfigFrame(this);
     } else if (id == CMD_ABOUT) {
         AboutDialog about(this);
         about.ShowModal();

@@ -98,6 +98,7 @@ bool menuCommandBuilt(int id)
     case CMD_VIEW_SUBMENU:
     case CMD_GREP:
     case CMD_GREP_CLIENT:
+    case CMD_CONFIGURE:
         return true;
     default:
         break;
