@@ -397,8 +397,9 @@ TEST(GrepRegexTest, SkippingAfterEmptyMatchesFindsWhatEveryPositionFinds)
             bool found = p.findNonEmpty(line, std::strlen(line), &at, &n);
             long expected = bruteFirstNonEmpty(p, line);
             EXPECT_EQ(found ? (long)at : -1, expected) << text << " on '" << line << "'";
-            if (found)
+            if (found) {
                 EXPECT_GT(n, 0u);
+            }
         }
     }
 }
