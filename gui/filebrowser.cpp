@@ -15,6 +15,7 @@
 
 #include "browse/maini.h"
 #include "gui/filebrowser_xpm.h"
+#include "gui/grepwin.h"
 #include "gui/mainframe.h"
 #include "gui/shell.h"
 #include "gui/sourceview.h"
@@ -66,8 +67,7 @@ void FileBrowserToolBar::OnText(wxCommandEvent &)
     const bool any = !findText->GetValue().empty();
     EnableTool(FB_TOOL_NEXT, any);
     EnableTool(FB_TOOL_PREVIOUS, any);
-    // The Doroz Evur tool opens a window that is not part of this build.
-    EnableTool(FB_TOOL_GREP, false);
+    EnableTool(FB_TOOL_GREP, any);
 }
 
 void FileBrowserToolBar::OnEnter(wxCommandEvent &)
@@ -83,6 +83,11 @@ void FileBrowserToolBar::runTool(int tool)
     if (tool == FB_TOOL_NEXT || tool == FB_TOOL_PREVIOUS) {
         frame->findForward = tool == FB_TOOL_NEXT;
         frame->find(frame->findForward);
+    } else if (tool == FB_TOOL_GREP && !frame->view->fileName().empty()) {
+        GrepResultsFrame *grep = openGrepWindowForFile(frame->view->fileName());
+        grep->searchPanel->searchForText->SetValue(findText->GetValue());
+        // After this handler: the search yields, and this File Browser may close meanwhile.
+        grep->CallAfter([grep] { grep->searchPanel->search(); });
     }
 }
 
@@ -116,9 +121,8 @@ FileBrowserFrame::FileBrowserFrame()
     bar->Append(edit, "&Edit");
     bar->Append(prefs, "&Preferences");
     SetMenuBar(bar);
-    // Printing, the Doroz Evur window and the source preferences come with later windows.
+    // Printing and the source preferences come with later windows.
     bar->Enable(FB_PRINT, false);
-    bar->Enable(FB_GREP_FILE, false);
     bar->Enable(FB_PREFS, false);
 
     toolBar = new FileBrowserToolBar(this);
@@ -215,6 +219,10 @@ void FileBrowserFrame::OnMenu(wxCommandEvent &event)
     }
     case FB_COPY:
         view->copySelection();
+        break;
+    case FB_GREP_FILE:
+        if (!view->fileName().empty())
+            openGrepWindowForFile(view->fileName());
         break;
     default:
         event.Skip();

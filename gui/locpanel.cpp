@@ -253,7 +253,9 @@ int LocatorGrid::EntityPopup(int row, int col, const wxPoint &where)
     UserTools tools;
     if (theMainFrame && theMainFrame->settings)
         tools = userToolsRead(locIniLookup(*theMainFrame->settings));
-    std::vector<MenuItem> items = model.entityPopup(row, col, tools, loc_windows(), &entry);
+    PopupWindows windows = loc_windows();
+    windows.grep = true;  // "Doroz Evur for" the cell's text
+    std::vector<MenuItem> items = model.entityPopup(row, col, tools, windows, &entry);
     thePopupEntry = entry;
     int id = Choose(items, where);
     // Only an enabled item of this popup runs, whatever the chooser returned.
@@ -269,6 +271,11 @@ int LocatorGrid::EntityPopup(int row, int col, const wxPoint &where)
 
 void LocatorGrid::RunEntityCommand(int id, int entry, int row, int col)
 {
+    if (id == LOC_CMD_GREP) {
+        if (theMainFrame)
+            theMainFrame->OpenHyperGrep(model.cellText(row, col));
+        return;
+    }
     if (id > LOC_CMD_VIEW_BASE && id < LOC_CMD_VIEW_BASE + 1000) {
         if (entry > 0)
             ShowDrawingWindow(true, id - LOC_CMD_VIEW_BASE, entry);

@@ -388,6 +388,8 @@ void MainFrame::RunCommand(int id)
             locator->Grid()->Refill();
             UpdateMenusAndStatus();
         }
+    } else if (id == CMD_GREP || id == CMD_GREP_CLIENT) {
+        OpenHyperGrep("");
     } else if (id == CMD_CONFIGURE) {
         ShowProjectConfigFrame(this);
     } else if (id == CMD_ABOUT) {

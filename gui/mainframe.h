@@ -128,6 +128,9 @@ public:
     // list, which is saved, or searchPaths); 0 and found emptied when there is none.
     int LocateSourceFile(const std::string &path, std::string &found);
     void ShowAnalyzeFrame();
+    // A Doroz Evur window over the database's files; with a text, a search for it as a
+    // whole word with its case (grepwin.cpp).
+    void OpenHyperGrep(const std::string &text);
     void ShowReportsFrame();
 
     // Carries out a command as the menu does (disabled commands do nothing).

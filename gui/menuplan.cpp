@@ -101,6 +101,8 @@ bool menuCommandBuilt(int id)
     case CMD_TOGGLE_FILE:
     case CMD_REMOVE_FILTER:
     case CMD_PRINT_TEXT:
+    case CMD_GREP:
+    case CMD_GREP_CLIENT:
     case CMD_CONFIGURE:
         return true;
     default:

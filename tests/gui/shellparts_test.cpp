@@ -202,7 +202,7 @@ TEST(MenuPlan, EveryMenuAndItem)
 TEST(MenuPlan, EnablingFollowsStateAndBuiltCommands)
 {
     const std::set<int> built = {0, 11, 101, 102, 103, 104, 105, 106, 107,
-                                 110, 113, 114, 115, 210, 302, 303,
+                                 110, 113, 114, 115, 210, 221, 222, 302, 303,
                                  211, 212, 213, 402, 2};
     for (int id = 0; id < 1000; id++)
         if (id < CMD_RECENT_FIRST || id > CMD_RECENT_LAST) {
@@ -215,7 +215,7 @@ TEST(MenuPlan, EnablingFollowsStateAndBuiltCommands)
     everything.projectOpen = everything.databaseOpen = true;
     everything.classCount = 3;
     everything.textReportExists = everything.htmlReportExists = everything.filterActive = true;
-    for (int id : {1, 3, 111, 112, 202, 205, 206, 221, 223, 301, 304,
+    for (int id : {1, 3, 111, 112, 202, 205, 206, 223, 301, 304,
                    305, 307}) {
         EXPECT_FALSE(menuItemEnabled(id, nothing)) << id;
         EXPECT_FALSE(menuItemEnabled(id, everything)) << id;
@@ -224,6 +224,9 @@ TEST(MenuPlan, EnablingFollowsStateAndBuiltCommands)
         EXPECT_TRUE(menuItemEnabled(id, nothing)) << id;
         EXPECT_TRUE(menuItemEnabled(id, everything)) << id;
     }
+    // Doroz Evur searches the database's files: it needs a database.
+    EXPECT_FALSE(menuItemEnabled(CMD_GREP, nothing));
+    EXPECT_TRUE(menuItemEnabled(CMD_GREP, everything));
     // Closing a project and checking its files need a project; the summary a database.
     MenuState projectOnly;
     projectOnly.projectOpen = true;

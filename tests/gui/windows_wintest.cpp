@@ -574,7 +574,7 @@ TEST_F(ShellTest, DatabaseOpensAndTheHistoryCountComesFromTheCore)
     EXPECT_EQ(recentAt + 1, separatorAt);
     EXPECT_EQ(frame->fileMenu->GetLabel(CMD_RECENT_FIRST).utf8_string(), db.string());
     // Commands of windows not built stay disabled with a database open.
-    EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(CMD_GREP));
+    EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(CMD_GREP));
     EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(CMD_PRINT_ENTITIES));
     EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(CMD_OPEN_DATABASE));
     std::vector<std::string> files;
@@ -679,7 +679,7 @@ TEST_F(ProgramTest, OpensADatabaseNamedRelativeToTheWorkingDirectory)
     EXPECT_NE(r.out.find("database C Database: one\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("status Right Click Over an Entity for More Options\n"), std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("item 221 off Doroz &Evur\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("item 221 on Doroz &Evur\n"), std::string::npos) << r.out;
     std::string text = guitest::readFile(dir.path / "cfg" / "varnlok_c" / "varnlok_c.ini");
     EXPECT_NE(text.find("[PAST_PROJECTS]\n0 = " + (dir.path / "w" / "one.vdb").string() + "\n"),
               std::string::npos)
