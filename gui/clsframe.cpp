@@ -532,7 +532,6 @@ ClassBrowserFrame::ClassBrowserFrame(wxWindow *parent, int entry, int tab)
 
     fileMenu = new wxMenu();
     fileMenu->Append(CLSBR_CMD_GREP, "Doroz &Evur");
-    fileMenu->Enable(CLSBR_CMD_GREP, false);  // the Doroz Evur window is not part of this build
     fileMenu->AppendSeparator();
     fileMenu->Append(CLSBR_CMD_ICONS, "&Icon Definitions");
     fileMenu->AppendSeparator();
@@ -775,6 +774,10 @@ void ClassBrowserFrame::RunCommand(int id)
     if (id == CLSBR_CMD_CLOSE) {
         Hide();
         Close(false);
+    } else if (id == CLSBR_CMD_GREP) {
+        // The main frame's command 221: a Doroz Evur window without a search text.
+        if (theMainFrame)
+            theMainFrame->RunCommand(CLSBR_CMD_GREP);
     } else if (id == CLSBR_CMD_ICONS) {
         ShowIconKey();
     } else if (id == CLSBR_CMD_PRINT) {

@@ -528,6 +528,7 @@ std::vector<PopupItem> cg_popupItems(int entry, const std::string &itemText, boo
     in.hasParentClass = mainiHasParentClass(entry);
     in.hasFile = mainiHistoryHasFile(entry);
     in.itemText = itemText;
+    in.grepBuilt = true;
     if (theMainFrame && theMainFrame->settings)
         in.tools = srcPopupTools(*theMainFrame->settings);
     return classPopupPlan(in);
@@ -579,6 +580,13 @@ void ClassBrowserPopupCommand(int id)
         std::string found = path.empty() ? "" : locateSourceFile(path);
         if (!found.empty())
             openFileBrowserAt(found, line, name ? name : "");
+    } else if (id == POPUP_GREP) {
+        char *name = nullptr;
+        mainiHistoryName(entry, &name);
+        std::string text = name ? name : "";
+        memFree(name, "ClassBrowserPopupCommand");
+        if (theMainFrame)
+            theMainFrame->OpenHyperGrep(text);
     } else if (id == POPUP_BROWSE_CLASS) {
         browseClassWindow(entry);
     } else if (id == POPUP_BROWSE_PARENT) {

@@ -17,6 +17,7 @@
 #include "browse/history.h"
 #include "browse/maini.h"
 #include "gui/app.h"
+#include "gui/classbrowser.h"
 #include "gui/drawwin.h"
 #include "gui/filebrowser.h"
 #include "gui/inifile.h"
@@ -201,9 +202,8 @@ TEST_F(LocatorWindow, PopupOffersTheViewsThatApplyAndOpensThem)
     EXPECT_EQ(views, wanted);
     ASSERT_NE(item(items, LOC_CMD_SOURCE_FILE), nullptr);
     EXPECT_TRUE(item(items, LOC_CMD_SOURCE_FILE)->enabled);
-    // The class browser is not part of this build: listed, disabled, and refused if chosen.
     ASSERT_NE(item(items, LOC_CMD_BROWSE_CLASS), nullptr);
-    EXPECT_FALSE(item(items, LOC_CMD_BROWSE_CLASS)->enabled);
+    EXPECT_TRUE(item(items, LOC_CMD_BROWSE_CLASS)->enabled);
 
     // The Kind cell offers only the filter entries.
     std::vector<MenuItem> kind = popup(0, panel->Model().columns().kind);
@@ -233,12 +233,16 @@ TEST_F(LocatorWindow, PopupOffersTheViewsThatApplyAndOpensThem)
     EXPECT_NE(fb->GetTitle().Find("shapes.h"), wxNOT_FOUND) << fb->GetTitle();
     fb->Close(true);
 
-    // A disabled item chosen anyway does nothing.
+    // Browse Class opens a class browser on the class.
     int drawings = (int)drawingFramesOpen().size();
     popup(0, 0, LOC_CMD_BROWSE_CLASS);
-    pump(50);
+    pump(200);
     EXPECT_EQ((int)drawingFramesOpen().size(), drawings);
     EXPECT_EQ(main->fileBrowsers.count(), browsers);
+    ASSERT_EQ(classBrowsersOpen().size(), 1u);
+    EXPECT_EQ(classBrowsersOpen()[0]->GetTitle(), "Class Browser: Shape");
+    classBrowsersOpen()[0]->Close(true);
+    pump(50);
 }
 
 TEST_F(LocatorWindow, FilterBySelectionFromThePopup)
