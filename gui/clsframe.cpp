@@ -106,7 +106,7 @@ class ClassMembersPage : public wxPanel {
 public:
     ClassMembersPage(wxWindow *parent, ClassBrowserFrame *frame) : wxPanel(parent, wxID_ANY)
     {
-        splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxSize(500, 5),
+        splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxSize(500, 300),
                                         wxSP_3D | wxSP_LIVE_UPDATE, "splitter");
         grid = new ClassMemberGrid(splitter, frame);
         display = new MemberDisplayGrid(splitter, MemberDisplayGrid::MEMBERS_MODE, frame);
@@ -245,11 +245,11 @@ class ClassSourcePage : public wxPanel {
 public:
     ClassSourcePage(wxWindow *parent, ClassBrowserFrame *frame) : wxPanel(parent, wxID_ANY)
     {
-        splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxSize(500, 5),
+        splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxSize(500, 300),
                                         wxSP_3D | wxSP_LIVE_UPDATE, "splitter");
         view = new SourceTextCanvas(splitter, 0, 0, 400, 200);
         lower = new wxPanel(splitter, wxID_ANY);
-        lowerSplit = new wxSplitterWindow(lower, wxID_ANY, wxDefaultPosition, wxSize(500, 5),
+        lowerSplit = new wxSplitterWindow(lower, wxID_ANY, wxDefaultPosition, wxSize(500, 300),
                                           wxSP_3D | wxSP_LIVE_UPDATE, "splitter");
         display = new MemberDisplayGrid(lowerSplit, MemberDisplayGrid::SOURCE_MODE, frame);
         names = new MemberNameList(lowerSplit, view);
