@@ -8,6 +8,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
@@ -16,6 +17,7 @@
 #include "browse/maini.h"
 #include "gui/filebrowser_xpm.h"
 #include "gui/mainframe.h"
+#include "gui/printouts.h"
 #include "gui/shell.h"
 #include "gui/sourceview.h"
 #include "gui/srctool.h"
@@ -118,7 +120,6 @@ FileBrowserFrame::FileBrowserFrame()
     bar->Append(prefs, "&Preferences");
     SetMenuBar(bar);
     // Printing, the Doroz Evur window and the source preferences come with later windows.
-    bar->Enable(FB_PRINT, false);
     bar->Enable(FB_GREP_FILE, false);
     bar->Enable(FB_PREFS, false);
 
@@ -217,6 +218,12 @@ void FileBrowserFrame::OnMenu(wxCommandEvent &event)
     case FB_COPY:
         view->copySelection();
         break;
+    case FB_PRINT: {
+        TextPrintout printout(*view, "Print File");
+        if (!printWithDialog(this, printout))
+            wxMessageBox("File Not Printed.", "Printing Aborted", wxOK | wxICON_EXCLAMATION, this);
+        break;
+    }
     default:
         event.Skip();
     }

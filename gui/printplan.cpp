@@ -149,7 +149,8 @@ DrawingFit printFitDrawing(int drawingWidth, int drawingHeight, int pageWidth, i
     if (PH < 1) PH = 1;
     if (s <= 0) s = 1;
     fit.scale = std::min(s, std::min(PW / W, PH / H));
-    double offsetX = (PW - drawingWidth * fit.scale) / 2;
+    // Centred on the page: the 150-unit margin on the left comes before the centred area.
+    double offsetX = 150 + (PW - drawingWidth * fit.scale) / 2;
     double offsetY = (PH - drawingHeight * fit.scale) / 2;
     if (offsetY / fit.scale < 150) offsetY = 150 * fit.scale;
     fit.offsetX = static_cast<int>(offsetX);

@@ -80,7 +80,9 @@ std::vector<int> printColumnLefts(const std::vector<int> &widths);
 // positive.
 double printScreenRatio(int printerX, int printerY, int screenX, int screenY);
 
-// A drawing fitted to one page (device units of the page).
+// A drawing fitted to one page (device units of the page): the page less 150 units on
+// every side holds the drawing with a 150-unit margin of its own, at the smaller of s and
+// the scale that fits; centred across the page, its top at least 150 drawing units down.
 struct DrawingFit {
     double scale = 1;
     int offsetX = 0, offsetY = 0;  // device units

@@ -125,7 +125,7 @@ TEST(PrintPlan, DrawingFittedToOnePage)
     // Smaller than the page: printed at screen size, centred, at least 150 units down.
     DrawingFit small = printFitDrawing(400, 200, 2550, 3300, false, 2);
     EXPECT_DOUBLE_EQ(small.scale, 2);
-    EXPECT_EQ(small.offsetX, (2250 - 800) / 2);
+    EXPECT_EQ(small.offsetX, 150 + (2250 - 800) / 2);  // centred on the page's 2550
     EXPECT_EQ(small.offsetY, (3000 - 400) / 2);
     EXPECT_EQ(small.scrollX, -small.offsetX / 2);
     // Larger: scaled down to fit, the top at least 150 drawing units down.

@@ -573,7 +573,7 @@ TEST_F(ShellTest, DatabaseOpensAndTheHistoryCountComesFromTheCore)
     EXPECT_EQ(frame->fileMenu->GetLabel(CMD_RECENT_FIRST).utf8_string(), db.string());
     // Commands of windows not built stay disabled with a database open.
     EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(CMD_GREP));
-    EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(CMD_PRINT_ENTITIES));
+    EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(CMD_PRINT_ENTITIES));  // printing is built
     EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(CMD_OPEN_DATABASE));
     std::vector<std::string> files;
     EXPECT_EQ(frame->CollectDatabaseFiles(files), 1);
