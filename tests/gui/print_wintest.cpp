@@ -24,8 +24,10 @@
 #include "browse/maini.h"
 #include "gui/app.h"
 #include "gui/drawwin.h"
+#include "gui/filebrowser.h"
 #include "gui/inifile.h"
 #include "gui/mainframe.h"
+#include "gui/menuplan.h"
 #include "gui/printouts.h"
 #include "gui/scheme.h"
 #include "gui/shell.h"
@@ -363,7 +365,8 @@ struct GtkList {
     GtkList *next, *prev;
 };
 
-template <typename F> F gtkSymbol(const char *name) { return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name)); }
+template <typename F>
+F gtkSymbol(const char *name) { return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name)); }
 
 int acceptFilePrinter(void *)
 {
@@ -388,21 +391,29 @@ int acceptFilePrinter(void *)
     return done ? 0 : 1;  // remove the timer once pressed, else look again
 }
 
-bool printToPdf(wxPrintout &printout, const fs::path &pdf)
+// Points a print set-up at GTK's file printer writing pdf, and arms the timer that presses
+// the dialog's Print button.
+bool armFilePrinter(wxPrintData &data, const fs::path &pdf)
 {
     auto set = gtkSymbol<void (*)(void *, const char *, const char *)>("gtk_print_settings_set");
     auto timeoutAdd = gtkSymbol<unsigned (*)(unsigned, int (*)(void *), void *)>("g_timeout_add");
     if (!set || !timeoutAdd) return false;
-    wxPrintData data;
     data.SetPaperId(wxPAPER_LETTER);
     data.SetPrinterName("Print to File");
     data.SetQuality(wxPRINT_QUALITY_LOW);
     auto *native = static_cast<wxGtkPrintNativeData *>(data.GetNativeData());
     set(native->GetPrintConfig(), "output-uri", ("file://" + pdf.string()).c_str());
     set(native->GetPrintConfig(), "output-file-format", "pdf");
+    timeoutAdd(200, acceptFilePrinter, nullptr);
+    return true;
+}
+
+bool printToPdf(wxPrintout &printout, const fs::path &pdf)
+{
+    wxPrintData data;
+    if (!armFilePrinter(data, pdf)) return false;
     wxPrintDialogData dialogData(data);
     wxPrinter printer(&dialogData);
-    timeoutAdd(200, acceptFilePrinter, nullptr);
     bool ok = printer.Print(nullptr, &printout, true);
     if (!ok) fprintf(stderr, "print to %s: error %d\n", pdf.c_str(), int(wxPrinter::GetLastError()));
     return ok;
@@ -462,6 +473,96 @@ TEST_F(PrintTest, GtkPrintsTheTextAndThePosterToAFile)
         save(tiles[0], "print-gtk-poster-page1");
         EXPECT_GT(darkIn(tiles[0], 0, 0, tiles[0].GetWidth(), tiles[0].GetHeight()), 50);
     }
+}
+
+// The windows' own print commands, through the program's print set-up and GTK's dialog.
+TEST_F(PrintTest, PrintCommandsOfTheWindowsReachThePrinter)
+{
+    openFixture();
+    ASSERT_NE(thePrintData, nullptr);
+    wxPrintData saved = *thePrintData;
+
+    // The File Browser's "&Print": the file, one page of its 80-line scale.
+    fs::path source = dir.path / "drawfix.cpp";
+    FileBrowserFrame *browser = openFileBrowserAt(source.string(), 1, "");
+    ASSERT_NE(browser, nullptr);
+    pump(200);
+    EXPECT_TRUE(browser->GetMenuBar()->IsEnabled(FB_PRINT));
+    fs::path pdf = dir.path / "fb" / "file.pdf";
+    fs::create_directories(pdf.parent_path());
+    ASSERT_TRUE(armFilePrinter(*thePrintData, pdf));
+    wxCommandEvent print(wxEVT_MENU, FB_PRINT);
+    browser->ProcessWindowEvent(print);
+    pump(200);
+    std::vector<wxImage> pages = renderPdf(pdf);
+    EXPECT_EQ(pages.size(), 1u);
+    browser->Close(true);
+
+    // The main frame's "&Print Entities": the locator's list.
+    *thePrintData = saved;
+    EXPECT_TRUE(main->GetMenuBar()->IsEnabled(CMD_PRINT_ENTITIES));
+    pdf = dir.path / "entities" / "list.pdf";
+    fs::create_directories(pdf.parent_path());
+    ASSERT_TRUE(armFilePrinter(*thePrintData, pdf));
+    main->RunCommand(CMD_PRINT_ENTITIES);
+    pump(200);
+    pages = renderPdf(pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    save(pages[0], "print-gtk-entities");
+    EXPECT_GT(darkIn(pages[0], 0, 0, pages[0].GetWidth(), pages[0].GetHeight()), 100);
+
+    // A text drawing prints as text; a poster is not offered for it.
+    DrawingFrame *text = open("Calls", "top");
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->fileMenu->IsEnabled(DRAW_CMD_PRINT));
+    EXPECT_TRUE(text->fileMenu->IsEnabled(DRAW_CMD_PRINT_CODE));
+    EXPECT_FALSE(text->fileMenu->IsEnabled(DRAW_CMD_POSTER));
+    EXPECT_FALSE(text->fileMenu->IsEnabled(DRAW_CMD_POSTER_SETUP));
+    *thePrintData = saved;
+    pdf = dir.path / "textdrawing" / "calls.pdf";
+    fs::create_directories(pdf.parent_path());
+    ASSERT_TRUE(armFilePrinter(*thePrintData, pdf));
+    text->RunCommand(DRAW_CMD_PRINT);
+    pump(200);
+    pages = renderPdf(pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    save(pages[0], "print-gtk-text-drawing");
+    EXPECT_GT(darkIn(pages[0], 0, 0, pages[0].GetWidth(), pages[0].GetHeight()), 50);
+    *thePrintData = saved;
+}
+
+TEST_F(PrintTest, TextDrawingPagesIntroThenLines)
+{
+    std::vector<std::string> body;
+    for (int i = 1; i <= 150; i++) body.push_back("Call FILE: a.c LINE: " + std::to_string(i));
+    DrawingTextPrintout printout("Print drawing", {"Calls of top", ""}, body);
+    Page page(printout, 850, 1100);
+    printout.OnPreparePrinting();
+    EXPECT_EQ(printout.pageCount, 2);  // 152 lines
+    ASSERT_TRUE(printout.OnPrintPage(2));
+    wxImage image = page.image();
+    int lh = lineHeight(page.dc, printout.printFont);
+    double s = printTextScale(1100, lh);
+    // Page 2: body lines 79 to 150, 72 lines.
+    EXPECT_GT(darkIn(image, 0, int((60 + 71 * lh) * s) + 1, 850, int((60 + 72 * lh) * s) - 1), 0);
+    EXPECT_EQ(darkIn(image, 0, int((60 + 72 * lh) * s) + 1, 850, int((60 + 74 * lh) * s)), 0);
+
+    DrawingTextPrintout exact("Print drawing", {}, std::vector<std::string>(80, "x"));
+    exact.OnPreparePrinting();
+    EXPECT_EQ(exact.pageCount, 1);
+}
+
+TEST_F(PrintTest, LibrarySelectionHasNothingToChoose)
+{
+    openFixture();
+    EXPECT_FALSE(ShowLibrarySelect(main));
+    EXPECT_EQ(main->StatusText(), "The database has no libraries to select");
+    LibrarySelectDialog dialog(main);
+    EXPECT_TRUE(dialog.checkBoxes.empty());
+    EXPECT_EQ(dialog.standardIndex, -1);
+    bool done = true;
+    wxTEST_DIALOG(done = dialog.OnLibrariesOkay(), wxExpectModal<wxMessageDialog>(wxOK));
+    EXPECT_FALSE(done);
 }
 
 }  // namespace
