@@ -467,7 +467,9 @@ bool DrawingPrintout::OnPrintPage(int)
     double s = printScreenRatio(px, py, sx, sy);
     int w = 0, h = 0;
     print_pageSize(*this, *dc, &w, &h);
-    bool landscape = thePrintData && thePrintData->GetOrientation() == wxLANDSCAPE;
+    // GTK hands over the page already turned for a landscape job: its sides never need
+    // exchanging here (the set-up of the previous job would say the wrong thing anyway).
+    const bool landscape = false;
     DrawingFit fit = printFitDrawing(copy->model.width, copy->model.height, w, h, landscape, s);
     double scale = fit.scale;
     dc->SetBackgroundMode(wxTRANSPARENT);
@@ -545,7 +547,7 @@ void PosterPrintout::OnPreparePrinting()
     in.s = s;
     in.lr = lr;
     in.tb = tb;
-    in.landscape = thePrintData && thePrintData->GetOrientation() == wxLANDSCAPE;
+    in.landscape = false;  // the page comes turned, as for the fitted drawing
     if (title && measureDC) {
         measureSetFont(print_drawingFont());
         in.titleHeight = measureDC->GetCharHeight();
