@@ -328,6 +328,8 @@ TEST_F(PrintTest, DrawingFittedToOnePage)
     for (int y = y0; y < y1; y++)
         for (int x = x0; x < x1; x++) inside += image.GetBlue(x, y) != 255 || image.GetRed(x, y) != 255;
     EXPECT_GT(inside, 20);
+    // The drawing's title at the top left, in the device's default size (never size 0).
+    EXPECT_GT(darkIn(image, 15, 20, 300, 60), 10);
     // Below the drawing the page is white.
     EXPECT_EQ(darkIn(image, 0, y1 + 40, 850, 1100), 0);
 }
