@@ -370,6 +370,8 @@ struct GtkList {
 template <typename F>
 F gtkSymbol(const char *name) { return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name)); }
 
+int filePrinterTries = 0;
+
 int acceptFilePrinter(void *)
 {
     auto toplevels = gtkSymbol<GtkList *(*)()>("gtk_window_list_toplevels");
@@ -380,12 +382,17 @@ int acceptFilePrinter(void *)
     auto respond = gtkSymbol<void (*)(void *, int)>("gtk_dialog_response");
     if (!toplevels || !listFree || !typeName || !selected || !printerName || !respond) return 0;
     bool done = false;
+    // Twenty seconds without the file printer: cancel, so the test fails instead of waiting.
+    bool giveUp = ++filePrinterTries > 100;
     GtkList *list = toplevels();
     for (GtkList *n = list; n && !done; n = n->next) {
         if (std::strcmp(typeName(n->data), "GtkPrintUnixDialog") != 0) continue;
         void *printer = selected(n->data);
         if (printer && std::strcmp(printerName(printer), "Print to File") == 0) {
             respond(n->data, -5);  // GTK_RESPONSE_OK
+            done = true;
+        } else if (giveUp) {
+            respond(n->data, -6);  // GTK_RESPONSE_CANCEL
             done = true;
         }
     }
@@ -406,6 +413,7 @@ bool armFilePrinter(wxPrintData &data, const fs::path &pdf)
     auto *native = static_cast<wxGtkPrintNativeData *>(data.GetNativeData());
     set(native->GetPrintConfig(), "output-uri", ("file://" + pdf.string()).c_str());
     set(native->GetPrintConfig(), "output-file-format", "pdf");
+    filePrinterTries = 0;
     timeoutAdd(200, acceptFilePrinter, nullptr);
     return true;
 }
