@@ -119,7 +119,7 @@ FileBrowserFrame::FileBrowserFrame()
     bar->Append(edit, "&Edit");
     bar->Append(prefs, "&Preferences");
     SetMenuBar(bar);
-    // Printing, the Doroz Evur window and the source preferences come with later windows.
+    // The Doroz Evur window and the source preferences come with later windows.
     bar->Enable(FB_GREP_FILE, false);
     bar->Enable(FB_PREFS, false);
 
@@ -220,6 +220,8 @@ void FileBrowserFrame::OnMenu(wxCommandEvent &event)
         break;
     case FB_PRINT: {
         TextPrintout printout(*view, "Print File");
+        if (printout.lines.empty())
+            break;  // no page: the toolkit would take 0 pages for an error
         if (!printWithDialog(this, printout))
             wxMessageBox("File Not Printed.", "Printing Aborted", wxOK | wxICON_EXCLAMATION, this);
         break;

@@ -670,6 +670,7 @@ void mainFramePrintEntities(MainFrame *frame)
 {
     if (!frame || !frame->locator) return;
     LocatorPrintout printout("My printout", locatorPrintData(*frame->locator, frame->databasePath));
+    if (printout.data.rows.empty()) return;  // an empty list prints no page
     if (!printWithDialog(frame, printout))
         wxMessageBox("Entities not Printed.", "Printing Aborted", wxOK | wxICON_EXCLAMATION, frame);
 }
@@ -685,6 +686,7 @@ void drawingFramePrint(DrawingFrame *frame, int command)
         // The text printout copies the frame's current text diagram.
         frame->history.Select(frame->historyPos);
         DrawingTextPrintout printout("Print drawing");
+        if (printout.introLines.empty() && printout.drawingLines.empty()) return;
         ok = printWithDialog(frame, printout);
         failure = "Text Not Printed";
     } else if (command == DRAW_CMD_PRINT && drawn) {
@@ -707,7 +709,7 @@ void drawingFramePrint(DrawingFrame *frame, int command)
             path = region.lines[static_cast<size_t>(region.markerLine)].path;
         std::string found = path.empty() ? "" : locateSourceFile(path);
         TextPrintout *printout = found.empty() ? nullptr : TextPrintout::OfFile(found, "Print File");
-        ok = printout && printWithDialog(frame, *printout);
+        ok = printout && (printout->lines.empty() || printWithDialog(frame, *printout));
         delete printout;
         failure = "File Not Printed.";
     }

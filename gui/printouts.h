@@ -41,7 +41,8 @@ PrintBanners printBannersNow();
 
 // Prints through the toolkit's printer with its print dialog, from the program's print
 // set-up (Letter paper), which keeps the choices made in the dialog. False when printing
-// failed or was cancelled.
+// failed or was cancelled. Callers print nothing of no lines: wxGTK takes a printout of 0
+// pages for an error.
 bool printWithDialog(wxWindow *parent, wxPrintout &printout);
 
 // Lines of text with "%5d" numbers and the page line "Page: %d  of %d  File: %s".

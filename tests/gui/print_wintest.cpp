@@ -508,6 +508,27 @@ TEST_F(PrintTest, PrintCommandsOfTheWindowsReachThePrinter)
     EXPECT_EQ(pages.size(), 1u);
     browser->Close(true);
 
+    // An empty file has no page: no print dialog opens.
+    struct CountDialogs : wxModalDialogHook {
+        int shown = 0;
+        int Enter(wxDialog *) override
+        {
+            shown++;
+            return wxID_CANCEL;
+        }
+        void Exit(wxDialog *) override { }
+    } dialogs;
+    dialogs.Register();
+    guitest::writeFile(dir.path / "empty.c", "");
+    FileBrowserFrame *empty = openFileBrowserAt((dir.path / "empty.c").string(), 1, "");
+    ASSERT_NE(empty, nullptr);
+    pump(100);
+    wxCommandEvent printEmpty(wxEVT_MENU, FB_PRINT);
+    empty->ProcessWindowEvent(printEmpty);
+    EXPECT_EQ(dialogs.shown, 0);
+    dialogs.Unregister();
+    empty->Close(true);
+
     // The main frame's "&Print Entities": the locator's list.
     *thePrintData = saved;
     EXPECT_TRUE(main->GetMenuBar()->IsEnabled(CMD_PRINT_ENTITIES));
