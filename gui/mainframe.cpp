@@ -20,6 +20,7 @@
 #include "gui/locpanel.h"
 #include "gui/openplan.h"
 #include "gui/printouts.h"
+#include "gui/projcfg.h"
 #include "gui/project.h"
 #include "gui/runframes.h"
 #include "gui/runguard.h"
@@ -352,6 +353,8 @@ void MainFrame::RunCommand(int id)
             new MetricsFrame(this);
     } else if (id == CMD_PRINT_ENTITIES) {
         mainFramePrintEntities(this);
+    } else if (id == CMD_CONFIGURE) {
+        ShowProjectConfigFrame(this);
     } else if (id == CMD_ABOUT) {
         AboutDialog about(this);
         about.ShowModal();

@@ -97,6 +97,7 @@ bool menuCommandBuilt(int id)
     case CMD_ABOUT:
     case CMD_VIEW_SUBMENU:
     case CMD_PRINT_ENTITIES:
+    case CMD_CONFIGURE:
         return true;
     default:
         break;
