@@ -97,6 +97,13 @@ bool menuCommandBuilt(int id)
     case CMD_ABOUT:
     case CMD_VIEW_SUBMENU:
     case CMD_PRINT_ENTITIES:
+    case CMD_TOGGLE_KIND:
+    case CMD_TOGGLE_DECLARED_IN:
+    case CMD_TOGGLE_FILE:
+    case CMD_REMOVE_FILTER:
+    case CMD_PRINT_TEXT:
+    case CMD_GREP:
+    case CMD_GREP_CLIENT:
     case CMD_CONFIGURE:
         return true;
     default:
