@@ -25,6 +25,7 @@
 #include "gui/app.h"
 #include "gui/drawwin.h"
 #include "gui/filebrowser.h"
+#include "gui/grepwin.h"
 #include "gui/inifile.h"
 #include "gui/mainframe.h"
 #include "gui/menuplan.h"
@@ -541,6 +542,37 @@ TEST_F(PrintTest, PrintCommandsOfTheWindowsReachThePrinter)
     ASSERT_EQ(pages.size(), 1u);
     save(pages[0], "print-gtk-entities");
     EXPECT_GT(darkIn(pages[0], 0, 0, pages[0].GetWidth(), pages[0].GetHeight()), 100);
+
+    // The Doroz Evur window: its results, then the file in its preview.
+    GrepResultsFrame *grep = openGrepWindow();
+    ASSERT_NE(grep, nullptr);
+    EXPECT_FALSE(grep->GetMenuBar()->IsEnabled(GREP_MENU_PRINT_RESULTS));
+    grep->searchPanel->searchForText->SetValue("area");
+    grep->searchPanel->search();
+    pump(200);
+    ASSERT_GT(grep->searchPanel->engine.resultCount(), 0u);
+    EXPECT_TRUE(grep->GetMenuBar()->IsEnabled(GREP_MENU_PRINT_RESULTS));
+    EXPECT_TRUE(grep->GetMenuBar()->IsEnabled(GREP_MENU_PRINT_FILE));
+    *thePrintData = saved;
+    pdf = dir.path / "grep" / "results.pdf";
+    fs::create_directories(pdf.parent_path());
+    ASSERT_TRUE(armFilePrinter(*thePrintData, pdf));
+    wxCommandEvent printResults(wxEVT_MENU, GREP_MENU_PRINT_RESULTS);
+    grep->ProcessWindowEvent(printResults);
+    pump(200);
+    pages = renderPdf(pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    save(pages[0], "print-gtk-grep-results");
+    *thePrintData = saved;
+    pdf = dir.path / "grepfile" / "file.pdf";
+    fs::create_directories(pdf.parent_path());
+    ASSERT_TRUE(armFilePrinter(*thePrintData, pdf));
+    wxCommandEvent printFile(wxEVT_MENU, GREP_MENU_PRINT_FILE);
+    grep->ProcessWindowEvent(printFile);
+    pump(200);
+    EXPECT_EQ(renderPdf(pdf).size(), 1u);
+    grep->Close(true);
+    pump(100);
 
     // A text drawing prints as text; a poster is not offered for it.
     DrawingFrame *text = open("Calls", "top");
