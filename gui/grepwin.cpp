@@ -706,8 +706,10 @@ void GrepResultsFrame::printResults(bool previewFile)
         printout = std::make_unique<TextPrintout>(*searchPanel->preview, name);
     } else {
         std::vector<std::string> lines;
-        for (size_t i = 0; i < g.resultCount(); i++) lines.push_back(g.result(i).display);
-        printout = std::make_unique<TextPrintout>(lines, "Doroz Evur Results for search \"" + g.searchText() + "\"");
+        for (size_t i = 0; i < g.resultCount(); i++)
+            lines.push_back(g.result(i).display);
+        printout = std::make_unique<TextPrintout>(
+            lines, "Doroz Evur Results for search \"" + g.searchText() + "\"");
     }
     if (printout->lines.empty()) return;  // no page to print
     if (!printWithDialog(this, *printout))
