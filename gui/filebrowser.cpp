@@ -8,6 +8,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
@@ -17,6 +18,7 @@
 #include "gui/filebrowser_xpm.h"
 #include "gui/grepwin.h"
 #include "gui/mainframe.h"
+#include "gui/printouts.h"
 #include "gui/shell.h"
 #include "gui/sourceview.h"
 #include "gui/srctool.h"
@@ -121,8 +123,7 @@ FileBrowserFrame::FileBrowserFrame()
     bar->Append(edit, "&Edit");
     bar->Append(prefs, "&Preferences");
     SetMenuBar(bar);
-    // Printing and the source preferences come with later windows.
-    bar->Enable(FB_PRINT, false);
+    // The source preferences come with a later window.
     bar->Enable(FB_PREFS, false);
 
     toolBar = new FileBrowserToolBar(this);
@@ -220,6 +221,14 @@ void FileBrowserFrame::OnMenu(wxCommandEvent &event)
     case FB_COPY:
         view->copySelection();
         break;
+    case FB_PRINT: {
+        TextPrintout printout(*view, "Print File");
+        if (printout.lines.empty())
+            break;  // no page: the toolkit would take 0 pages for an error
+        if (!printWithDialog(this, printout))
+            wxMessageBox("File Not Printed.", "Printing Aborted", wxOK | wxICON_EXCLAMATION, this);
+        break;
+    }
     case FB_GREP_FILE:
         if (!view->fileName().empty())
             openGrepWindowForFile(view->fileName());

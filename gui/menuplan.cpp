@@ -97,6 +97,7 @@ bool menuCommandBuilt(int id)
     case CMD_ABOUT:
     case CMD_VIEW_SUBMENU:
     case CMD_FIND_CLASS:
+    case CMD_PRINT_ENTITIES:
     case CMD_TOGGLE_KIND:
     case CMD_TOGGLE_DECLARED_IN:
     case CMD_TOGGLE_FILE:
