@@ -21,6 +21,7 @@
 #include "gui/drawwin.h"
 #include "gui/filebrowser.h"
 #include "gui/mainframe.h"
+#include "gui/printouts.h"
 #include "gui/scheme.h"
 #include "gui/shell.h"
 #include "gui/sourceview.h"
@@ -64,18 +65,6 @@ std::string cf_sourcePath(const std::string &path, bool ask)
             if (std::filesystem::is_regular_file(dir + "/" + leaf, ec))
                 return dir + "/" + leaf;
     return "";
-}
-
-// Prints through the toolkit's printer with its dialog, from the program's print set-up,
-// which keeps the choices made; false when printing failed or was cancelled.
-bool cf_print(wxWindow *parent, wxPrintout &printout)
-{
-    wxPrintDialogData data(thePrintData ? *thePrintData : wxPrintData());
-    wxPrinter printer(&data);
-    bool ok = printer.Print(parent, &printout, true);
-    if (ok && thePrintData)
-        *thePrintData = printer.GetPrintDialogData().GetPrintData();
-    return ok;
 }
 
 }  // namespace
@@ -764,8 +753,26 @@ void ClassBrowserFrame::Print()
             members.push_back(list.listedMember(r));
         ClassMemberRows rows(*h, members, columns, icons);
         ClassBrowserPrintout printout(*h, rows, cf_historyName(classEntry), "Print File");
-        if (!cf_print(this, printout))
+        if (!printWithDialog(this, printout))
             wxMessageBox("File Not Printed.", "Printing Aborted", wxOK, this);
+    } else if (tab == CLSBR_TAB_SOURCE) {
+        if (sourcePage->view->fileName().empty())
+            return;
+        TextPrintout printout(*sourcePage->view, "Print File");
+        if (!printWithDialog(this, printout))
+            wxMessageBox("File Not Printed.", "Printing Aborted", wxOK, this);
+    } else if (tab == CLSBR_TAB_BASE || tab == CLSBR_TAB_DERIVED) {
+        ClassDrawingPage *page = tab == CLSBR_TAB_BASE ? basePage : derivedPage;
+        int kind = page->canvas ? page->canvas->model.viewKind : 0;
+        if (kind != DRAW_KIND_TREE && kind != DRAW_KIND_DECL)
+            return;
+        // The printout builds its own copy of the class's drawing of that view.
+        DrawingPrintout printout("Print drawing", nullptr);
+        printout.entry = classEntry;
+        printout.view = page->view;
+        printout.drawingTitle = page->canvas->model.title;
+        if (!printWithDialog(this, printout))
+            wxMessageBox("Drawing Not Printed.", "Printing Aborted", wxOK, this);
     }
 }
 

@@ -2,10 +2,14 @@
 // database without classes, Find Class on the Find page), Print's enabling per page, the
 // history keeping the page, the first member's source after a browse, column fitting and
 // moves, the one magenta cell, popups, and a picture of every page for a person to look at.
+#include <dlfcn.h>
+
+#include <cstring>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/gtk/print.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
@@ -41,11 +45,73 @@ struct DialogAnswers : wxModalDialogHook {
         std::string message;
         if (auto *box = dynamic_cast<wxMessageDialog *>(dialog))
             message = box->GetMessage().utf8_string();
+        else if (dialog->GetTitle() == "Print")
+            return wxID_NONE;  // GTK's print dialog runs: the file printer's timer answers it
         asked.push_back(dialog->GetTitle().utf8_string() + "|" + message);
         return wxID_OK;
     }
     void Exit(wxDialog *) override { }
 };
+
+// GTK's file printer, as the print tests drive it: the print dialog runs and a timer
+// presses its Print button once "Print to File" is selected (a cancel after 20 seconds).
+struct GtkList {
+    void *data;
+    GtkList *next, *prev;
+};
+
+template <typename F>
+F gtkSymbol(const char *name)
+{
+    return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+}
+
+int filePrinterTries = 0;
+
+int acceptFilePrinter(void *)
+{
+    auto toplevels = gtkSymbol<GtkList *(*)()>("gtk_window_list_toplevels");
+    auto listFree = gtkSymbol<void (*)(GtkList *)>("g_list_free");
+    auto typeName = gtkSymbol<const char *(*)(void *)>("g_type_name_from_instance");
+    auto selected = gtkSymbol<void *(*)(void *)>("gtk_print_unix_dialog_get_selected_printer");
+    auto printerName = gtkSymbol<const char *(*)(void *)>("gtk_printer_get_name");
+    auto respond = gtkSymbol<void (*)(void *, int)>("gtk_dialog_response");
+    if (!toplevels || !listFree || !typeName || !selected || !printerName || !respond)
+        return 0;
+    bool done = false, giveUp = ++filePrinterTries > 100;
+    GtkList *list = toplevels();
+    for (GtkList *n = list; n && !done; n = n->next) {
+        if (std::strcmp(typeName(n->data), "GtkPrintUnixDialog") != 0)
+            continue;
+        void *printer = selected(n->data);
+        if (printer && std::strcmp(printerName(printer), "Print to File") == 0) {
+            respond(n->data, -5);  // GTK_RESPONSE_OK
+            done = true;
+        } else if (giveUp) {
+            respond(n->data, -6);  // GTK_RESPONSE_CANCEL
+            done = true;
+        }
+    }
+    listFree(list);
+    return done ? 0 : 1;
+}
+
+bool armFilePrinter(wxPrintData &data, const fs::path &pdf)
+{
+    auto set = gtkSymbol<void (*)(void *, const char *, const char *)>("gtk_print_settings_set");
+    auto timeoutAdd = gtkSymbol<unsigned (*)(unsigned, int (*)(void *), void *)>("g_timeout_add");
+    if (!set || !timeoutAdd)
+        return false;
+    data.SetPaperId(wxPAPER_LETTER);
+    data.SetPrinterName("Print to File");
+    data.SetQuality(wxPRINT_QUALITY_LOW);
+    auto *native = static_cast<wxGtkPrintNativeData *>(data.GetNativeData());
+    set(native->GetPrintConfig(), "output-uri", ("file://" + pdf.string()).c_str());
+    set(native->GetPrintConfig(), "output-file-format", "pdf");
+    filePrinterTries = 0;
+    timeoutAdd(200, acceptFilePrinter, nullptr);
+    return true;
+}
 
 struct ClassBrowserTest : testing::Test {
     TempDir dir;
@@ -410,6 +476,34 @@ TEST_F(ClassBrowserTest, EveryPageOnARealClass)
     ASSERT_TRUE(f->BrowseClass(classEntry("B2"), 2));
     pump(300);
     grab(f, "classbrowser-struct");
+}
+
+TEST_F(ClassBrowserTest, PrintsMembersSourceAndDrawingsToAFile)
+{
+    openFixture("classbrowser", {"shapes.h", "shapes.cpp"});
+    ClassBrowserFrame *f = openOn("D");
+    ASSERT_NE(f, nullptr);
+    wxPrintData *saved = thePrintData;
+    for (int tab : {CLSBR_TAB_MEMBERS, CLSBR_TAB_SOURCE, CLSBR_TAB_BASE, CLSBR_TAB_DERIVED}) {
+        fs::path pdf = dir.path / ("tab" + std::to_string(tab) + ".pdf");
+        wxPrintData data;
+        ASSERT_TRUE(armFilePrinter(data, pdf));
+        thePrintData = &data;
+        f->selectTab(tab);
+        DialogAnswers answers;
+        f->RunCommand(CLSBR_CMD_PRINT);
+        pump(200);
+        thePrintData = saved;
+        EXPECT_TRUE(answers.asked.empty()) << tab << " " << answers.asked[0];
+        EXPECT_TRUE(fs::exists(pdf)) << tab;
+        EXPECT_GT(fs::exists(pdf) ? fs::file_size(pdf) : 0, 500u) << tab;
+        EXPECT_TRUE(f->IsEnabled()) << tab;  // enabled again after printing
+        if (fs::exists(pdf)) {
+            fs::create_directories(fs::path(VLK_BUILD_DIR) / "gui-shots");
+            fs::copy_file(pdf, fs::path(VLK_BUILD_DIR) / "gui-shots" / ("classbrowser-print-" + std::to_string(tab) + ".pdf"),
+                          fs::copy_options::overwrite_existing);
+        }
+    }
 }
 
 TEST_F(ClassBrowserTest, ExampleProjectClass)
