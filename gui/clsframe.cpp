@@ -587,6 +587,12 @@ ClassBrowserFrame::~ClassBrowserFrame()
     // A frame destroyed without its close handler (the program ending) leaves the list too.
     if (theMainFrame)
         theMainFrame->classBrowsers.remove(this);
+    // The history owns the hierarchies and goes before the pages: nothing may point into
+    // them meanwhile.
+    membersPage->display->setHierarchy(nullptr);
+    sourcePage->display->setHierarchy(nullptr);
+    membersPage->grid->load(nullptr);
+    sourcePage->names->load(nullptr);
     cf_open.erase(std::remove(cf_open.begin(), cf_open.end(), this), cf_open.end());
     if (currentClassBrowser == this)
         currentClassBrowser = cf_open.empty() ? nullptr : cf_open.back();
