@@ -22,6 +22,7 @@
 #include "gui/app.h"
 #include "gui/classbrowser.h"
 #include "gui/drawwin.h"
+#include "gui/filebrowser.h"
 #include "gui/mainframe.h"
 #include "gui/scheme.h"
 #include "gui/shell.h"
@@ -504,6 +505,43 @@ TEST_F(ClassBrowserTest, PrintsMembersSourceAndDrawingsToAFile)
                           fs::copy_options::overwrite_existing);
         }
     }
+}
+
+TEST_F(ClassBrowserTest, SourceViewPopupBrowsesTheClassClicked)
+{
+    openFixture("classbrowser", {"shapes.h", "shapes.cpp"});
+    fs::path header = fs::path(VLK_SOURCE_DIR) / "tests" / "gui" / "data" / "classbrowser" / "shapes.h";
+    FileBrowserFrame *b = openFileBrowserAt(header.string(), 30, "");
+    ASSERT_NE(b, nullptr);
+    pump(200);
+    SourceTextCanvas *v = b->view;
+    v->scrollToLine(30);
+    const long row = 30 - v->model.topLine();  // a short file may not scroll that far
+    const TokenLine *line = v->model.rowLine(row);
+    ASSERT_TRUE(line);
+    size_t t = 0;
+    while (t < line->tokens.size() && line->tokens[t].text != "B1")
+        t++;
+    ASSERT_LT(t, line->tokens.size());
+    int x = int(srcTextLeft(v->metrics) - v->metrics.hScroll + long(line->columns[t]) * v->metrics.charWidth +
+                v->metrics.charWidth / 2);
+    int y = int(v->rowY(row) + v->metrics.lineHeight / 2);
+    auto *person = SourceTextCanvas::popupChooser;
+    static bool offered;
+    offered = false;
+    SourceTextCanvas::popupChooser = [](wxWindow *, wxMenu &menu, int, int) {
+        wxMenuItem *item = menu.FindItem(POPUP_BROWSE_CLASS);
+        offered = item && item->IsEnabled();
+        return (int)POPUP_BROWSE_CLASS;
+    };
+    v->mouseRightDown(x, y);
+    SourceTextCanvas::popupChooser = person;
+    pump(300);
+    EXPECT_TRUE(offered);
+    ASSERT_EQ(classBrowsersOpen().size(), 1u);
+    EXPECT_EQ(classBrowsersOpen()[0]->GetTitle(), "Class Browser: B1");
+    EXPECT_EQ(classBrowsersOpen()[0]->currentTab(), CLSBR_TAB_MEMBERS);
+    b->Close(true);
 }
 
 TEST_F(ClassBrowserTest, ExampleProjectClass)
