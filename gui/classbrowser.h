@@ -207,7 +207,7 @@ public:
 
 private:
     void setTitleFor(int entry);
-    void rebuildPages(bool newClass);
+    void rebuildPages();
     void updateHistory();
     void OnMenu(wxCommandEvent &event);
     void OnClose(wxCloseEvent &event);
@@ -216,8 +216,5 @@ private:
 
 // The open class browsers in the order they opened.
 std::vector<ClassBrowserFrame *> classBrowsersOpen();
-// Column changes of the member grid, applied to every open browser (the process-wide
-// classColumns change first).
-void classBrowsersColumnsChanged();
 
 #endif

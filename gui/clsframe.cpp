@@ -83,11 +83,6 @@ int classPageTab(int page)
 
 std::vector<ClassBrowserFrame *> classBrowsersOpen() { return cf_open; }
 
-void classBrowsersColumnsChanged()
-{
-    if (theMainFrame)
-        theMainFrame->classBrowsers.columnsChanged();
-}
 
 // Pages.
 
@@ -559,7 +554,7 @@ ClassBrowserFrame::ClassBrowserFrame(wxWindow *parent, int entry, int tab)
     auto state = std::make_unique<ClassHierarchy>(entry);
     state->loadMembers();
     history.record(entry, std::move(state));
-    rebuildPages(true);
+    rebuildPages();
     setTitleFor(entry);
     updateHistory();
 
@@ -624,9 +619,8 @@ int ClassBrowserFrame::sourceNameCount() const { return sourcePage->names->names
 bool ClassBrowserFrame::backEnabled() const { return historyPanel->back->IsEnabled(); }
 bool ClassBrowserFrame::forwardEnabled() const { return historyPanel->forward->IsEnabled(); }
 
-void ClassBrowserFrame::rebuildPages(bool newClass)
+void ClassBrowserFrame::rebuildPages()
 {
-    (void)newClass;
     ClassHierarchy *state = hierarchy();
     // Going back or forward shows the hierarchy as it was left: loading recounts, and the
     // display flags follow the nodes.
@@ -655,7 +649,7 @@ bool ClassBrowserFrame::BrowseClass(int entry, int how)
         history.record(entry, std::move(state));
     }
     wxWindowUpdateLocker lock(this);
-    rebuildPages(how == 2);
+    rebuildPages();
     if (how == 2)
         selectTab(CLSBR_TAB_MEMBERS);
     updateHistory();
