@@ -405,23 +405,6 @@ int classColumnFitWidth(int column, const ClassColumns &columns, const ClassMemb
     return w > 18 ? w + 20 : w;
 }
 
-int classLabelHit(const std::vector<int> &widths, int x, int *border)
-{
-    // Widths are summed while the sum stays 4 pixels short of x: the last one summed is
-    // the column under x, and its right border lies at the sum.
-    int sum = 0;
-    int k = -1;
-    for (size_t c = 0; c < widths.size() && sum + 4 < x; c++) {
-        sum += widths[c];
-        k = (int)c;
-    }
-    if (border)
-        *border = k;
-    if (k >= 0 && sum - 4 < x && x < sum + 4)
-        return -1;
-    return std::max(0, k);
-}
-
 // Name list.
 
 void ClassNameList::load(const std::vector<std::string> &n, const std::vector<bool> &hasDefinition)

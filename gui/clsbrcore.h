@@ -159,9 +159,6 @@ private:
 // width in the grid's font.
 int classColumnFitWidth(int column, const ClassColumns &columns, const ClassMemberList &list,
                         const std::function<int(const std::string &)> &measure);
-// The label click at x over columns of widths: -1 on a border (within 4 pixels), else the
-// column clicked; border receives the column whose right border is nearest to the left.
-int classLabelHit(const std::vector<int> &widths, int x, int *border = nullptr);
 
 // The member name list of the Source page: members sorted by name, those of displayed
 // shares listed, and which have a definition.

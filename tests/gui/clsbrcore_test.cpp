@@ -156,20 +156,6 @@ TEST(ClassColumnsTest, SortIsStableAndLinearOnSortedInput)
     EXPECT_EQ(classSortOrder({"b", "A", "a", "B"}), (std::vector<int>{1, 2, 0, 3}));
 }
 
-TEST(ClassColumnsTest, LabelHitsAndBorders)
-{
-    const std::vector<int> widths = {18, 18, 80, 80};
-    struct Case {
-        int x, hit, border;
-    };
-    const Case cases[] = {{1, 0, -1}, {5, 0, 0}, {18, -1, 0}, {21, -1, 0}, {24, 1, 1}, {60, 2, 2}, {116, -1, 2}, {250, 3, 3}};
-    for (const Case &k : cases) {
-        int border = -2;
-        EXPECT_EQ(classLabelHit(widths, k.x, &border), k.hit) << k.x;
-        EXPECT_EQ(border, k.border) << k.x;
-    }
-}
-
 TEST(ClassNamesTest, FindFriendsHistoryAndPopup)
 {
     const Names classes = {"Alpha", "beta", "Delta", "gamma"};
