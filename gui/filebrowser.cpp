@@ -365,6 +365,9 @@ std::string locateSourceFile(const std::string &path)
 
 bool runExternalTool(const std::string &command, const std::vector<std::string> &arguments)
 {
+    // The main frame names the command in its status text and reports a missing program.
+    if (theMainFrame)
+        return theMainFrame->RunExternalTool(command, arguments);
     std::vector<std::string> words = toolSplitWords(command);
     if (words.empty())
         return false;

@@ -1,6 +1,8 @@
 // locpanel.cpp - the entity locator's panel and grid over LocatorModel.
 #include "gui/locpanel.h"
 
+#include <algorithm>
+
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
@@ -12,6 +14,7 @@
 #include "gui/inifile.h"
 #include "gui/mainframe.h"
 #include "gui/shell.h"
+#include "gui/srctool.h"
 #include "runtime/mem.h"
 
 std::function<int(const std::vector<MenuItem> &)> locatorPopupChooser;
@@ -23,13 +26,12 @@ wxString loc_text(const std::string &s) { return wxString::FromUTF8(s.c_str(), s
 wxFont loc_font() { return wxFont(wxFontInfo(12).Family(wxFONTFAMILY_ROMAN)); }
 
 // The commands the popups can carry out in this build: views open drawings and 8000 a File
-// Browser; grep windows, class browsers and tools are not part of it yet.
+// Browser, 3000 + N user tool N; grep windows and class browsers are not part of it yet.
 PopupWindows loc_windows()
 {
     PopupWindows w;
     w.grep = false;
     w.classBrowser = false;
-    w.tools = false;
     return w;
 }
 
@@ -182,6 +184,8 @@ void LocatorGrid::RunEntityCommand(int id, int entry, int row, int col)
             Status("Source file not found");
         else
             openFileBrowserAt(found, line, name);
+    } else if (id > LOC_CMD_TOOL_BASE && id < LOC_CMD_SOURCE_FILE) {
+        RunTool(id - LOC_CMD_TOOL_BASE, entry);
     } else if (id == LOC_CMD_FILTER) {
         model.filterBySelection(row, col);
         Refill();
@@ -195,6 +199,30 @@ void LocatorGrid::RunEntityCommand(int id, int entry, int row, int col)
         if (theMainFrame)
             theMainFrame->UpdateMenusAndStatus();
     }
+}
+
+void LocatorGrid::RunTool(int number, int entry)
+{
+    if (!theMainFrame || !theMainFrame->settings)
+        return;
+    UserTools tools = userToolsRead(locIniLookup(*theMainFrame->settings));
+    auto command = tools.commands.find(number);
+    if (command == tools.commands.end())
+        return;
+    // The locator has no current position: only the entity's declaration is known.
+    ToolPlace place;
+    if (entry > 0 && mainiHistoryHasFile(entry)) {
+        char *file = nullptr;
+        long line = mainiHistoryFileLine(entry, &file);
+        place.hasDecl = file != nullptr;
+        place.declFile = file ? file : "";
+        place.declLine = line > 0 ? (unsigned long)line : 0;
+        memFree(file, "LocatorGrid::RunTool");
+    }
+    auto parameter = tools.parameters.find(number);
+    theMainFrame->RunExternalTool(command->second, parameter == tools.parameters.end()
+                                                       ? std::vector<std::string>()
+                                                       : toolArguments(parameter->second, place));
 }
 
 int LocatorGrid::ColumnMenu(int col, const wxPoint &where)
@@ -440,3 +468,40 @@ void LocatorPanel::OnSearchOptionChoice(wxCommandEvent &)
 }
 
 void LocatorPanel::OnSearch(wxCommandEvent &) { Search(); }
+
+int LocatorPanel::SelectByName(const std::string &name, const std::string *file, long line,
+                               long column)
+{
+    if (!model->isDatabaseOpen())
+        return -1;
+    {
+        wxBusyCursor busy;
+        searchText->ChangeValue(loc_text(name));
+        model->setSearchText(name);
+        // Mode Kind, from its first group on: the first group that lists the name is shown
+        // (the first group alone would be the files, where no function is ever found). The
+        // list that is up stays with its filter; another group rebuilds it.
+        if (model->mode() != LOC_MODE_KIND)
+            model->setMode(LOC_MODE_KIND);
+        for (int g = 0; g < std::max(1, model->kindGroupCount()); g++) {
+            if (g == model->groupSelection())
+                model->runSearch();
+            else
+                model->setGroup(g);
+            if (model->shownCount() > 0)
+                break;
+        }
+        if (model->shownCount() == 0 && model->groupSelection() != 0)
+            model->setGroup(0);
+        modeChoice->SetSelection(LOC_MODE_KIND);
+        FillGroups();
+        grid->Refill();
+    }
+    if (model->shownCount() == 0)
+        return -1;
+    int row = file ? model->findRow(name, file, line, column) : 0;
+    grid->MakeCellVisible(row, 0);
+    // Selecting and following as a click on the Entity cell does.
+    grid->CellClick(row, 0);
+    return row;
+}

@@ -51,6 +51,8 @@ private:
 
     int Choose(const std::vector<MenuItem> &items, const wxPoint &where);
     void RunEntityCommand(int id, int entry, int row, int col);
+    // User tool number for history entry entry, started by the main frame.
+    void RunTool(int number, int entry);
     void Status(const std::string &text);
     void OnCellLeftClick(wxGridEvent &event);
     void OnCellRightClick(wxGridEvent &event);
@@ -76,6 +78,12 @@ public:
     void Search();
     void SetTitle(const std::string &title);
     void EnableSearchControls(bool on);
+    // The editor client's selection: the name becomes the search text, the mode Kind with
+    // the first of its groups that lists the name (the list shown now keeps its filter),
+    // and the row of the entity found by name (through file, line and column when file is
+    // given, else the first row) is selected and followed by the synchronised views. The
+    // row, -1 when no group lists the name.
+    int SelectByName(const std::string &name, const std::string *file, long line, long column);
 
     wxStaticText *projectLabel;
     wxStaticText *titleLabel;

@@ -349,6 +349,7 @@ void MainFrame::RunCommand(int id)
             theMetricsFrame->Raise();
         else
             new MetricsFrame(this);
+    } else if (RunPrefsCommand(id)) {
     } else if (id == CMD_ABOUT) {
         AboutDialog about(this);
         about.ShowModal();

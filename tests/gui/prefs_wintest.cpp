@@ -1,0 +1,398 @@
+// Window tests of the client's actions in the main frame, the preferences windows, the
+// Configurations dialog and the user tools they set up, run under Xvfb (xvfb-test): the
+// main frame opens a project over a database vlkc writes from data/locator, kept in a
+// folder whose name holds a blank and a quote; screen grabs of each dialog go to
+// build/gui-shots for a person to look at.
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/timer.h>
+
+#include "../cli/run.h"
+#include "gui/app.h"
+#include "gui/cmdserver.h"
+#include "gui/configdlg.h"
+#include "gui/drawwin.h"
+#include "gui/filebrowser.h"
+#include "gui/inifile.h"
+#include "gui/locpanel.h"
+#include "gui/mainframe.h"
+#include "gui/prefsdlg.h"
+#include "gui/scheme.h"
+#include "gui/shell.h"
+#include "gui/sourceview.h"
+#include "guitest.h"
+#include "wintest.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using guitest::TempDir;
+using wintest::grab;
+using wintest::pump;
+using Lines = std::vector<std::string>;
+
+// Answers every modal dialog (message boxes included) at once, keeping its message.
+class AnswerDialogs : public wxModalDialogHook {
+public:
+    int answer = wxID_OK;
+    std::vector<std::string> seen;
+    AnswerDialogs() { Register(); }
+    ~AnswerDialogs() override { Unregister(); }
+
+protected:
+    int Enter(wxDialog *dialog) override
+    {
+        seen.push_back(dialog->GetTitle().utf8_string());
+        if (auto *box = dynamic_cast<wxMessageDialogBase *>(dialog))
+            seen.back() += ": " + box->GetMessage().utf8_string();
+        return answer;
+    }
+    void Exit(wxDialog *) override { }
+};
+
+Lines readLines(const fs::path &p)
+{
+    Lines out;
+    std::ifstream in(p);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+struct PrefsWindow : testing::Test {
+    TempDir dir;
+    fs::path src;
+    std::unique_ptr<guitest::EnvGuard> xdg;
+    MainFrame *main = nullptr;
+    std::vector<std::pair<std::string, std::string>> reports;
+
+    void SetUp() override
+    {
+        xdg = std::make_unique<guitest::EnvGuard>("XDG_CONFIG_HOME", (dir.path / "cfg").string());
+        src = dir.path / "my src's";
+        fs::create_directories(src);
+        fs::path data = fs::path(VLK_SOURCE_DIR) / "tests" / "gui" / "data" / "locator";
+        for (const auto &f : fs::directory_iterator(data)) fs::copy(f.path(), src / f.path().filename());
+        vlktest::RunOptions vlkc;
+        vlkc.program = std::string(VLK_BIN_DIR) + "/vlkc";
+        vlkc.cwd = src.string();
+        ASSERT_EQ(vlktest::run({"-q", "-db", "locator.vdb", "-f", "files.lst"}, vlkc).code, 0);
+        guitest::writeFile(src / "fix.vdc", "Language:2\nLanguageExtC:c h\nLanguageExtCpp:cpp cxx cc C hpp\n"
+                                            "SourceListfile:files.lst\nDbFilename:locator.vdb\n");
+        shellStartServices();
+        main = new MainFrame(nullptr, 0, 0, 640, 600, nullptr);
+        theReadyMainFrame = main;
+        main->Show();
+        main->settings->WriteInt("ONPROJECTOPEN", "verify_files", 0);
+        cmdReportHook = [this](const std::string &text, const std::string &caption) {
+            reports.push_back({text, caption});
+        };
+        main->OpenFile((src / "fix.vdc").string());
+        pump(100);
+        ASSERT_TRUE(main->ProjectOpen());
+        ASSERT_TRUE(main->databaseOpen);
+    }
+    void TearDown() override
+    {
+        cmdReportHook = nullptr;
+        locatorPopupChooser = nullptr;
+        if (main) main->Close(true);
+        pump(150);
+    }
+    CommandValues values(const char *action, const char *file, const char *cls)
+    {
+        CommandValues v;
+        v.hasAction = true;
+        v.action = action;
+        if (file) {
+            v.hasFile = true;
+            v.file = file;
+        }
+        if (cls) {
+            v.hasClass = true;
+            v.cls = cls;
+        }
+        return v;
+    }
+    std::string lastTitle(WindowList &list)
+    {
+        std::string title;
+        list.titleAt(list.count(), title);
+        return title;
+    }
+    // A tool script that writes each argument it gets on a line of its own.
+    std::string recorder(const fs::path &out)
+    {
+        fs::path script = dir.path / "record tool";
+        guitest::writeFile(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + out.string() +
+                                       "'\n");
+        chmod(script.c_str(), 0755);
+        return script.string();
+    }
+    static bool waitFor(const fs::path &p)
+    {
+        for (int i = 0; i < 50 && !fs::exists(p); i++) pump(100);
+        pump(200);
+        return fs::exists(p);
+    }
+};
+
+TEST_F(PrefsWindow, ClientActionsOpenTheirWindowsOrSayWhy)
+{
+    struct Case {
+        const char *action, *file, *cls;
+        int drawings, browsers;  // windows opened
+        const char *titleHas;    // in the new window's title
+        const char *report;      // else the report
+    } cases[] = {
+        {"viewincludeby", "shapes.h", nullptr, 1, 0, "shapes.h", nullptr},
+        {"viewinclude", "main.cpp", nullptr, 1, 0, "main.cpp", nullptr},
+        {"viewdeclaration", "shapes.cpp", nullptr, 1, 0, "shapes.cpp", nullptr},
+        {"VIEWSOURCE", "shapes.cpp", nullptr, 0, 1, "shapes.cpp", nullptr},
+        {"viewsource", nullptr, "Shape", 0, 1, "shapes.h", nullptr},
+        {"viewsourcedecl", nullptr, "shape", 0, 1, "shapes.h", nullptr},
+        {"viewincludeby", "main.cpp", nullptr, 0, 0, nullptr,
+         "File is not included by any files in the project, no drawing to show"},
+        {"viewsource", "nothere.c", nullptr, 0, 0, nullptr, "File \"nothere.c\" was not found in the current project"},
+        {"viewsource", "shapes.cpp", "Nope", 0, 1, "shapes.cpp", "Class \"Nope\" was not found in the current project"},
+    };
+    for (const Case &c : cases) {
+        reports.clear();
+        int drawings = main->drawingWindows.count(), browsers = main->fileBrowsers.count();
+        cmdDoClientAction(*main, values(c.action, c.file, c.cls));
+        pump(100);
+        EXPECT_EQ(main->drawingWindows.count() - drawings, c.drawings) << c.action;
+        EXPECT_EQ(main->fileBrowsers.count() - browsers, c.browsers) << c.action;
+        if (c.titleHas) {
+            WindowList &list = c.drawings ? (WindowList &)main->drawingWindows : (WindowList &)main->fileBrowsers;
+            EXPECT_NE(lastTitle(list).find(c.titleHas), std::string::npos) << c.action << ": " << lastTitle(list);
+        }
+        if (c.report) {
+            ASSERT_EQ(reports.size(), 1u) << c.action;
+            EXPECT_EQ(reports[0].first, c.report);
+        } else {
+            EXPECT_TRUE(reports.empty()) << c.action << ": " << reports[0].first;
+        }
+    }
+    cmdDoClientAction(*main, values("browseclass", nullptr, "Shape"));
+    EXPECT_EQ(main->StatusText().utf8_string(), "Client command \"browseclass\" is not available");
+    main->CloseAllViews();
+    pump(100);
+}
+
+TEST_F(PrefsWindow, EditorSelectionSelectsTheEntityInTheLocator)
+{
+    LocatorModel &m = main->locator->Model();
+    cmdSyncToEditorSelection(*main, cmdParseSelection("countShapes"));
+    EXPECT_EQ(m.selectedRow, 0);
+    EXPECT_EQ(m.cellText(0, 0), "countShapes");
+    EXPECT_EQ(main->locator->searchText->GetValue(), "countShapes");
+    cmdSyncToEditorSelection(*main, cmdParseSelection("area " + (src / "shapes.cpp").string() + " 5 12"));
+    ASSERT_GE(m.selectedRow, 0);
+    EXPECT_NE(m.cellText(m.selectedRow, 0).find("area"), std::string::npos);
+    cmdSyncToEditorSelection(*main, cmdParseSelection("noSuchName"));
+    EXPECT_EQ(m.shownCount(), 0);
+    EXPECT_EQ(main->StatusText().utf8_string(), "No entity \"noSuchName\" is listed");
+}
+
+TEST_F(PrefsWindow, ConfigurationsAddsAToolThatThePopupStartsWithItsArguments)
+{
+    fs::path out = dir.path / "args.txt";
+    std::string script = recorder(out);
+    {
+        ConfigurationsDialog dialog(main);
+        dialog.Show();
+        ExternalToolsPanel *tools = dialog.toolsPage;
+        tools->NewTool();
+        EXPECT_EQ(tools->toolList->GetCount(), 1u);
+        EXPECT_TRUE(tools->popupBox->GetValue());
+        tools->menuText->SetValue("Record");
+        tools->commandText->SetValue("\"" + script + "\" --from-popup");
+        tools->parameterText->SetValue("$DeclFile +$DeclLine");
+        EXPECT_TRUE(tools->applyButton->IsEnabled());
+        tools->Apply();
+        EXPECT_FALSE(tools->applyButton->IsEnabled());
+        EXPECT_EQ(dialog.popupPage->popupList->GetCount(), 1u);
+        pump(200);
+        grab(&dialog, "configurations-tools");
+        dialog.notebook->SetSelection(1);
+        pump(200);
+        grab(&dialog, "configurations-popup");
+        tools->ShowHelp();
+        pump(200);
+        grab(tools->helpFrame, "tool-parameters-help");
+        dialog.Hide();
+    }
+    IniFile back("varnlok_c", (dir.path / "cfg" / "varnlok_c").string(), 1);
+    std::string menu, popup;
+    EXPECT_TRUE(back.ReadString("TOOL_MENU", "1", menu));
+    EXPECT_EQ(menu, "Record");
+    EXPECT_TRUE(back.ReadString("POPUP_TOOL_MENU", "1", popup));
+    EXPECT_EQ(popup, "1");
+
+    // The locator's popup offers it for an entity and starts it without a shell.
+    ASSERT_EQ(main->locator->SelectByName("countShapes", nullptr, 0, 0), 0);
+    std::vector<MenuItem> seen;
+    locatorPopupChooser = [&](const std::vector<MenuItem> &items) {
+        seen = items;
+        return 3001;
+    };
+    EXPECT_EQ(main->locator->Grid()->EntityPopup(0, 0, wxPoint(5, 5)), 3001);
+    ASSERT_TRUE(waitFor(out));
+    Lines args = readLines(out);
+    ASSERT_EQ(args.size(), 3u);
+    EXPECT_EQ(args[0], "--from-popup");
+    EXPECT_EQ(fs::path(args[1]).parent_path(), src) << args[1];  // one argument, blank and quote kept
+    EXPECT_EQ(args[2].substr(0, 1), "+");
+    EXPECT_NE(main->StatusText().utf8_string().find("Sent Command: "), std::string::npos);
+}
+
+TEST_F(PrefsWindow, DeletingAToolRenumbersThePopup)
+{
+    for (int n = 1; n <= 3; n++) {
+        main->settings->WriteString("TOOL_MENU", std::to_string(n), "T" + std::to_string(n));
+        main->settings->WriteInt("POPUP_TOOL_MENU", std::to_string(4 - n), n);
+    }
+    ConfigurationsDialog dialog(main);
+    dialog.toolsPage->toolList->SetSelection(0);
+    dialog.toolsPage->SelectTool(0);
+    dialog.toolsPage->DeleteCurrent();
+    EXPECT_EQ(dialog.toolsPage->toolList->GetCount(), 2u);
+    ASSERT_EQ(dialog.popupPage->popupList->GetCount(), 2u);
+    EXPECT_EQ(dialog.popupPage->popupList->GetString(0), "T3");
+    EXPECT_EQ(dialog.popupPage->popupList->GetString(1), "T2");
+    int first = 0, second = 0;
+    main->settings->ReadInt("POPUP_TOOL_MENU", "1", first);
+    main->settings->ReadInt("POPUP_TOOL_MENU", "2", second);
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(second, 1);
+}
+
+TEST_F(PrefsWindow, AMissingToolIsReportedAndADocumentReachesItsBrowserWhole)
+{
+    AnswerDialogs answers;
+    EXPECT_FALSE(main->RunExternalTool("/no/such/tool -x", {"a"}));
+    ASSERT_EQ(answers.seen.size(), 1u);
+    EXPECT_EQ(answers.seen[0], "Warning: The configured tool \"/no/such/tool -x\" was not found.");
+    fs::path out = dir.path / "doc.txt";
+    main->OpenInBrowser("  " + recorder(out), (src / "a b.html").string(), "HTML");
+    ASSERT_TRUE(waitFor(out));
+    EXPECT_EQ(readLines(out), (Lines{(src / "a b.html").string()}));
+    answers.answer = wxID_NO;
+    main->OpenInBrowser("/no/such/browser", "x.html", "HTML");
+    ASSERT_EQ(answers.seen.size(), 2u);
+    EXPECT_EQ(answers.seen[1], "Warning: Could not execute /no/such/browser\nChange Browser?");
+}
+
+TEST_F(PrefsWindow, SoftwareAndBannerPreferencesStoreWhatIsTyped)
+{
+    {
+        SoftwarePrefsDialog dialog(main);
+        dialog.htmlBrowserText->SetValue("   ");
+        dialog.textBrowserText->SetValue("  /usr/bin/less ");
+        dialog.pdfBrowserText->SetValue("");
+        dialog.mainViewsBox->SetValue(true);
+        wxTimer shot;
+        shot.Bind(wxEVT_TIMER, [&](wxTimerEvent &) {
+            grab(&dialog, "software-preferences");
+            dialog.OnOkay();
+        });
+        shot.StartOnce(400);
+        EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+    }
+    EXPECT_EQ(main->htmlBrowser, "");
+    EXPECT_EQ(main->textBrowser, "/usr/bin/less ");
+    EXPECT_EQ(main->showMainViewsOnOpen, 1);
+    EXPECT_NE(guitest::readFile(dir.path / "cfg" / "varnlok_c" / "varnlok_c.ini").find("\nbrowser =  \n"),
+              std::string::npos);
+    {
+        BannerPrefsDialog dialog(main);
+        dialog.headerText->SetValue(" Top ");
+        dialog.footerBox->SetValue(true);
+        wxTimer shot;
+        shot.Bind(wxEVT_TIMER, [&](wxTimerEvent &) {
+            grab(&dialog, "banner-preferences");
+            dialog.OnOkay();
+        });
+        shot.StartOnce(400);
+        EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+    }
+    EXPECT_EQ(main->headerBanner, " Top ");
+    EXPECT_EQ(main->useFooterBanner, 1);
+    EXPECT_EQ(main->useHeaderBanner, 0);
+    IniFile back("varnlok_c", (dir.path / "cfg" / "varnlok_c").string(), 1);
+    int use = 0;
+    back.ReadInt("USE_BANNER", "footer", use);
+    EXPECT_EQ(use, 1);
+}
+
+TEST_F(PrefsWindow, SourcePreferencesChangeEveryOpenSourceView)
+{
+    FileBrowserFrame *a = openFileBrowserAt((src / "shapes.cpp").string(), 1, "");
+    FileBrowserFrame *b = openFileBrowserAt((src / "main.cpp").string(), 1, "");
+    pump(200);
+    auto sample = [](SourceTextCanvas *v) {
+        wxSize size = v->GetClientSize();
+        wxBitmap bitmap(size.x, size.y, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            v->paintTo(dc);
+        }
+        wxImage image = bitmap.ConvertToImage();
+        int x = size.x - v->scrollThickness() - 6, y = size.y / 2;
+        return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+    };
+    EXPECT_EQ(sample(a->view), *wxWHITE);
+    int charWidth = a->view->metrics.charWidth;
+    main->ShowSourcePrefs();
+    SourcePrefsFrame *prefs = dynamic_cast<SourcePrefsFrame *>(main->sourcePrefsFrame);
+    ASSERT_NE(prefs, nullptr);
+    main->ShowSourcePrefs();  // a second time: the same frame comes forward
+    EXPECT_EQ(main->sourcePrefsFrame, prefs);
+    pump(200);
+    grab(prefs, "source-preferences");
+    EXPECT_FALSE(prefs->applyButton->IsEnabled());
+    prefs->colourPickers[6]->SetStringSelection("BLACK");
+    wxCommandEvent choice(wxEVT_CHOICE, prefs->colourPickers[6]->GetId());
+    choice.SetEventObject(prefs->colourPickers[6]);
+    prefs->colourPickers[6]->ProcessWindowEvent(choice);
+    prefs->fontSizePicker->SetStringSelection("8");
+    EXPECT_TRUE(prefs->applyButton->IsEnabled());
+    prefs->OnApply();
+    pump(200);
+    EXPECT_FALSE(prefs->applyButton->IsEnabled());
+    EXPECT_EQ(sample(a->view), *wxBLACK);
+    EXPECT_EQ(sample(b->view), *wxBLACK);
+    EXPECT_LT(a->view->metrics.charWidth, charWidth);
+    std::string stored;
+    main->settings->ReadString("COLORS", "background", stored);
+    EXPECT_EQ(stored, "BLACK");
+    prefs->Close(true);
+    pump(100);
+    EXPECT_EQ(main->sourcePrefsFrame, nullptr);
+    main->CloseAllViews();
+    pump(100);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    wxApp::SetInstance(new wxApp());
+    if (!wxEntryStart(argc, argv)) {
+        fprintf(stderr, "no display: the window tests run under xvfb-test\n");
+        return 1;
+    }
+    wxTheApp->OnInit();
+    wxInitAllImageHandlers();
+    int result = RUN_ALL_TESTS();
+    wxEntryCleanup();
+    return result;
+}
