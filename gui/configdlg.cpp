@@ -34,13 +34,13 @@ enum { CONFIG_CLOSE = 999,
 // Help frame.
 
 ToolParametersHelpFrame::ToolParametersHelpFrame()
-    : wxFrame(nullptr, wxID_ANY, "External Tool Parameters", wxDefaultPosition, wxSize(500, 300))
+    : wxFrame(nullptr, wxID_ANY, "External Tool Parameters", wxDefaultPosition, wxSize(700, 300))
 {
     SetFont(config_font());
     std::string all;
     for (const std::string &line : toolParameterHelp())
         all += line + "\n\n";
-    text = new wxTextCtrl(this, wxID_ANY, config_text(all), wxPoint(0, 0), wxSize(500, 200),
+    text = new wxTextCtrl(this, wxID_ANY, config_text(all), wxPoint(0, 0), wxSize(700, 200),
                           wxTE_MULTILINE | wxTE_READONLY | wxHSCROLL);
     // The variables line up in a column only in a fixed-pitch font.
     text->SetFont(wxFont(wxFontInfo(10).Family(wxFONTFAMILY_TELETYPE)));

@@ -288,6 +288,24 @@ TEST_F(PrefsWindow, AMissingToolIsReportedAndADocumentReachesItsBrowserWhole)
     main->OpenInBrowser("/no/such/browser", "x.html", "HTML");
     ASSERT_EQ(answers.seen.size(), 2u);
     EXPECT_EQ(answers.seen[1], "Warning: Could not execute /no/such/browser\nChange Browser?");
+
+    // No browser set: xdg-open shows the document; without it the user is asked to set one.
+    fs::path bin = dir.path / "bin";
+    fs::create_directories(bin);
+    fs::path opened = dir.path / "opened.txt";
+    fs::copy_file(recorder(opened), bin / "xdg-open");
+    {
+        guitest::EnvGuard path("PATH", bin.string());
+        main->OpenInBrowser(" ", (src / "r.txt").string(), "Text");
+        ASSERT_TRUE(waitFor(opened));
+        EXPECT_EQ(readLines(opened), (Lines{(src / "r.txt").string()}));
+        fs::remove(bin / "xdg-open");
+        answers.answer = wxID_CANCEL;
+        main->OpenInBrowser("", "r.txt", "Text");
+    }
+    ASSERT_EQ(answers.seen.size(), 4u);
+    EXPECT_EQ(answers.seen[2], "Browser not set or is not valid: Need to set what Text Browser to use");
+    EXPECT_EQ(answers.seen[3], "Software Preferences");
 }
 
 TEST_F(PrefsWindow, SoftwareAndBannerPreferencesStoreWhatIsTyped)
