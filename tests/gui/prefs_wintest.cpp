@@ -274,6 +274,57 @@ TEST_F(PrefsWindow, DeletingAToolRenumbersThePopup)
     EXPECT_EQ(second, 1);
 }
 
+TEST_F(PrefsWindow, ConfigurationsNewTwiceOkayAndMoves)
+{
+    ConfigurationsDialog dialog(main);
+    ExternalToolsPanel *tools = dialog.toolsPage;
+    PopupMenuConfigPanel *popup = dialog.popupPage;
+    tools->NewTool();
+    tools->NewTool();  // the first is written now, as it stands
+    EXPECT_EQ(tools->toolList->GetCount(), 2u);
+    EXPECT_EQ(tools->currentTool, 2);
+    std::string menu;
+    EXPECT_TRUE(main->settings->ReadString("TOOL_MENU", "1", menu));
+    EXPECT_EQ(menu, "New Tool Menu Item");
+    EXPECT_FALSE(main->settings->ReadString("TOOL_MENU", "2", menu));
+    // Okay writes the selected tool's texts but not its popup box.
+    tools->menuText->SetValue("Second");
+    EXPECT_EQ(tools->toolList->GetString(1), "Second");
+    wxTimer okay;
+    okay.Bind(wxEVT_TIMER, [&](wxTimerEvent &) {
+        grab(&dialog, "configurations-modal");
+        dialog.OnOkay();
+    });
+    okay.StartOnce(200);
+    EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+    EXPECT_TRUE(main->settings->ReadString("TOOL_MENU", "2", menu));
+    EXPECT_EQ(menu, "Second");
+    EXPECT_EQ(main->settings->CountEntries("POPUP_TOOL_MENU"), -1);
+
+    // Add both to the popup, then move: nothing moves past either end.
+    popup->LoadLists();
+    for (int i = 0; i < 2; i++) {
+        popup->availableList->SetSelection(i);
+        popup->Add();
+    }
+    ASSERT_EQ(popup->popupList->GetCount(), 2u);
+    popup->popupList->SetSelection(1);
+    popup->Move(1);
+    EXPECT_EQ(popup->popupList->GetString(1), "Second");
+    popup->Move(-1);
+    EXPECT_EQ(popup->popupList->GetString(0), "Second");
+    EXPECT_EQ(popup->popupList->GetSelection(), 0);
+    popup->Move(-1);
+    EXPECT_EQ(popup->popupList->GetString(0), "Second");
+    int first = 0;
+    main->settings->ReadInt("POPUP_TOOL_MENU", "1", first);
+    EXPECT_EQ(first, 2);
+    popup->popupList->SetSelection(0);
+    popup->Remove();
+    EXPECT_EQ(popup->popupList->GetCount(), 1u);
+    EXPECT_EQ(main->settings->CountEntries("POPUP_TOOL_MENU"), 1);
+}
+
 TEST_F(PrefsWindow, AMissingToolIsReportedAndADocumentReachesItsBrowserWhole)
 {
     AnswerDialogs answers;
