@@ -28,6 +28,7 @@
 #include "gui/runframes.h"
 #include "gui/runguard.h"
 #include "gui/shell.h"
+#include "gui/updframe.h"
 #include "runtime/mem.h"
 
 namespace {
@@ -262,6 +263,8 @@ std::string cmdLastReport;
 static void cmd_report(MainFrame &frame, const std::string &text, const std::string &caption)
 {
     cmdLastReport = text;
+    if (frame.IsIconized())
+        frame.Iconize(false);
     frame.Show();
     frame.Raise();
     if (cmdReportHook)
@@ -370,6 +373,12 @@ void cmdDoClientAction(MainFrame &frame, const CommandValues &values)
         // The analysis starts at once, as the updated-files window's Analyze button starts
         // it: an editor that asks for an analysis wants the database rebuilt.
         if (menuItemEnabled(CMD_ANALYZE, frame.CurrentMenuState())) {
+            // The check of changed files that opening showed gives way, as its own Analyze
+            // button does: the new database opens after the run, not before it.
+            if (frame.updatedFrame) {
+                frame.openDatabaseAfterCheck = 0;
+                frame.updatedFrame->Close(false);
+            }
             frame.ShowAnalyzeFrame();
             if (AnalyzeFrame *run = dynamic_cast<AnalyzeFrame *>(theAnalyzeFrame))
                 run->CallAfter([run]() {
