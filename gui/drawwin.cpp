@@ -507,7 +507,6 @@ DrawingFrame::DrawingFrame() : wxFrame(nullptr, wxID_ANY, "Title to be set", wxD
     textMenu = new wxMenu;
     optionsMenu = new wxMenu;
     optionsMenu->Append(DRAW_CMD_SOURCE_PREFS, "Source File P&references");
-    optionsMenu->Enable(DRAW_CMD_SOURCE_PREFS, false);
     optionsMenu->AppendSeparator();
     historyMenu = new wxMenu;
     bar->Append(fileMenu, "&File");
@@ -802,6 +801,8 @@ void DrawingFrame::RunCommand(int id)
 {
     if (id == DRAW_CMD_CLOSE) {
         Close(false);
+    } else if (id == DRAW_CMD_SOURCE_PREFS) {
+        if (theMainFrame) theMainFrame->ShowSourcePrefs();
     } else if (id == DRAW_CMD_COPY) {
         if (canvas) canvas->CopyToClipboard();
     } else if (id == DRAW_CMD_SAVE_BMP) {

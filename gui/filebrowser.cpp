@@ -117,10 +117,9 @@ FileBrowserFrame::FileBrowserFrame()
     bar->Append(edit, "&Edit");
     bar->Append(prefs, "&Preferences");
     SetMenuBar(bar);
-    // Printing, the Doroz Evur window and the source preferences come with later windows.
+    // Printing and the Doroz Evur window come with later windows.
     bar->Enable(FB_PRINT, false);
     bar->Enable(FB_GREP_FILE, false);
-    bar->Enable(FB_PREFS, false);
 
     toolBar = new FileBrowserToolBar(this);
     SetToolBar(toolBar);
@@ -216,6 +215,10 @@ void FileBrowserFrame::OnMenu(wxCommandEvent &event)
     }
     case FB_COPY:
         view->copySelection();
+        break;
+    case FB_PREFS:
+        if (theMainFrame)
+            theMainFrame->ShowSourcePrefs();
         break;
     default:
         event.Skip();

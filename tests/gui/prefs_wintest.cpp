@@ -419,10 +419,16 @@ TEST_F(PrefsWindow, SourcePreferencesChangeEveryOpenSourceView)
     };
     EXPECT_EQ(sample(a->view), *wxWHITE);
     int charWidth = a->view->metrics.charWidth;
-    main->ShowSourcePrefs();
+    // The File Browser's Preferences menu opens the frame; a drawing's Options menu then
+    // brings the same one forward.
+    wxCommandEvent menu(wxEVT_MENU, FB_PREFS);
+    a->ProcessWindowEvent(menu);
     SourcePrefsFrame *prefs = dynamic_cast<SourcePrefsFrame *>(main->sourcePrefsFrame);
     ASSERT_NE(prefs, nullptr);
-    main->ShowSourcePrefs();  // a second time: the same frame comes forward
+    cmdDoClientAction(*main, values("viewincludeby", "shapes.h", nullptr));
+    pump(100);
+    ASSERT_EQ(drawingFramesOpen().size(), 1u);
+    drawingFramesOpen()[0]->RunCommand(DRAW_CMD_SOURCE_PREFS);
     EXPECT_EQ(main->sourcePrefsFrame, prefs);
     pump(200);
     grab(prefs, "source-preferences");
