@@ -501,7 +501,19 @@ int LocatorPanel::SelectByName(const std::string &name, const std::string *file,
         return -1;
     int row = file ? model->findRow(name, file, line, column) : 0;
     grid->MakeCellVisible(row, 0);
-    // Selecting and following as a click on the Entity cell does.
-    grid->CellClick(row, 0);
-    return row;
+    // The entity is recorded in the history (the popups of the views then name it) and
+    // highlighted whether or not a synchronised view follows it.
+    int entry = model->cellClick(row, 0, true);
+    if (model->selectedRow >= 0)
+        grid->SetGridCursor(model->selectedRow, 0);
+    grid->ForceRefresh();
+    if (entry > 0) {
+        thePopupEntry = entry;
+        // Following yields to load files and draw.
+        wxWeakRef<LocatorPanel> self(this);
+        drawingsRefreshForEntity(entry);
+        if (self)
+            fileBrowsersFollowEntity(entry);
+    }
+    return model->selectedRow;
 }

@@ -15,6 +15,7 @@
 #include <wx/timer.h>
 
 #include "../cli/run.h"
+#include "browse/maini.h"
 #include "gui/app.h"
 #include "gui/cmdserver.h"
 #include "gui/configdlg.h"
@@ -193,9 +194,20 @@ TEST_F(PrefsWindow, EditorSelectionSelectsTheEntityInTheLocator)
     EXPECT_EQ(m.selectedRow, 0);
     EXPECT_EQ(m.cellText(0, 0), "countShapes");
     EXPECT_EQ(main->locator->searchText->GetValue(), "countShapes");
+    ASSERT_GT(thePopupEntry, 0);  // recorded in the history with no synchronised view open
+    EXPECT_STREQ(mainiHistoryShortName(thePopupEntry), "countShapes");
+    EXPECT_EQ(m.highlightRow, 0);
     cmdSyncToEditorSelection(*main, cmdParseSelection("area " + (src / "shapes.cpp").string() + " 5 12"));
     ASSERT_GE(m.selectedRow, 0);
     EXPECT_NE(m.cellText(m.selectedRow, 0).find("area"), std::string::npos);
+    // A synchronised File Browser follows the selection to the entity's source.
+    FileBrowserFrame *follower = openFileBrowserAt((src / "main.cpp").string(), 1, "");
+    follower->setSync(true);
+    cmdSyncToEditorSelection(*main, cmdParseSelection("countShapes"));
+    pump(100);
+    EXPECT_NE(follower->listTitle().find("shapes.cpp"), std::string::npos) << follower->listTitle();
+    follower->Close(true);
+    pump(100);
     cmdSyncToEditorSelection(*main, cmdParseSelection("noSuchName"));
     EXPECT_EQ(m.shownCount(), 0);
     EXPECT_EQ(main->StatusText().utf8_string(), "No entity \"noSuchName\" is listed");
