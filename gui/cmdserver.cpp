@@ -102,7 +102,9 @@ public:
         FrameCommandHost host;
         std::string reason = host.busyReason();
         lastAccepted_ = cmdPoke(values_, host, ddePokeBusy, std::string(item.utf8_str()), data, size);
-        if (!lastAccepted_ && !reason.empty() && theReadyMainFrame)
+        // A command still being carried out is a moment's wait the client rides out; the
+        // status text keeps what that command shows.
+        if (!lastAccepted_ && !reason.empty() && !cmd_pending && theReadyMainFrame)
             theReadyMainFrame->SetStatusText(wxString::FromUTF8(reason));
         return lastAccepted_;
     }
