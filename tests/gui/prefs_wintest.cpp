@@ -162,6 +162,10 @@ TEST_F(PrefsWindow, ClientActionsOpenTheirWindowsOrSayWhy)
          "File is not included by any files in the project, no drawing to show"},
         {"viewsource", "nothere.c", nullptr, 0, 0, nullptr, "File \"nothere.c\" was not found in the current project"},
         {"viewsource", "shapes.cpp", "Nope", 0, 1, "shapes.cpp", "Class \"Nope\" was not found in the current project"},
+        {"xref", "shapes.cpp", nullptr, 0, 0, nullptr, "There is no XRef for the given file"},
+        {"xref", nullptr, "Shape", 1, 0, "Shape", nullptr},
+        {"viewbase", nullptr, "Shape", 0, 0, nullptr, "There are no Base Classes for the given class"},
+        {"viewderived", nullptr, "Shape", 0, 0, nullptr, "There are no Derived Classes for the given class"},
     };
     for (const Case &c : cases) {
         reports.clear();
