@@ -420,6 +420,7 @@ TEST_F(PrefsWindow, SoftwareAndBannerPreferencesStoreWhatIsTyped)
 TEST_F(PrefsWindow, SourcePreferencesChangeEveryOpenSourceView)
 {
     FileBrowserFrame *a = openFileBrowserAt((src / "shapes.cpp").string(), 1, "");
+    guitest::writeFile(src / "main.cpp", "int main()\n{\n\t\t\treturn 0;\n}\n");
     FileBrowserFrame *b = openFileBrowserAt((src / "main.cpp").string(), 1, "");
     pump(200);
     auto sample = [](SourceTextCanvas *v) {
@@ -454,6 +455,8 @@ TEST_F(PrefsWindow, SourcePreferencesChangeEveryOpenSourceView)
     choice.SetEventObject(prefs->colourPickers[6]);
     prefs->colourPickers[6]->ProcessWindowEvent(choice);
     prefs->fontSizePicker->SetStringSelection("8");
+    EXPECT_EQ(b->view->model.widest(), 16u);  // three tabs of 2, "return 0;", the line end
+    prefs->tabSizeText->SetValue("8");
     EXPECT_TRUE(prefs->applyButton->IsEnabled());
     prefs->OnApply();
     pump(200);
@@ -461,6 +464,7 @@ TEST_F(PrefsWindow, SourcePreferencesChangeEveryOpenSourceView)
     EXPECT_EQ(sample(a->view), *wxBLACK);
     EXPECT_EQ(sample(b->view), *wxBLACK);
     EXPECT_LT(a->view->metrics.charWidth, charWidth);
+    EXPECT_EQ(b->view->model.widest(), 34u);  // the scroll range follows the new tab size
     std::string stored;
     main->settings->ReadString("COLORS", "background", stored);
     EXPECT_EQ(stored, "BLACK");
