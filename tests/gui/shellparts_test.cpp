@@ -201,8 +201,8 @@ TEST(MenuPlan, EveryMenuAndItem)
 
 TEST(MenuPlan, EnablingFollowsStateAndBuiltCommands)
 {
-    const std::set<int> built = {0, 3, 11, 101, 102, 103, 104, 105, 107, 110, 111, 112, 113,
-                                 114, 115, 202, 205, 206, 210, 301, 302, 303, 304, 305, 307};
+    const std::set<int> built = {0, 3, 11, 101, 102, 103, 104, 105, 106, 107, 110, 111, 112,
+                                 113, 114, 115, 202, 205, 206, 210, 301, 302, 303, 304, 305, 307};
     for (int id = 0; id < 1000; id++)
         if (id < CMD_RECENT_FIRST || id > CMD_RECENT_LAST) {
             EXPECT_EQ(menuCommandBuilt(id), built.count(id) == 1) << id;
@@ -214,7 +214,7 @@ TEST(MenuPlan, EnablingFollowsStateAndBuiltCommands)
     everything.projectOpen = everything.databaseOpen = true;
     everything.classCount = 3;
     everything.textReportExists = everything.htmlReportExists = everything.filterActive = true;
-    for (int id : {1, 2, 106, 211, 212, 213, 221, 223, 402}) {
+    for (int id : {1, 2, 211, 212, 213, 221, 223, 402}) {
         EXPECT_FALSE(menuItemEnabled(id, nothing)) << id;
         EXPECT_FALSE(menuItemEnabled(id, everything)) << id;
     }
@@ -227,7 +227,7 @@ TEST(MenuPlan, EnablingFollowsStateAndBuiltCommands)
     projectOnly.projectOpen = true;
     MenuState databaseOnly;
     databaseOnly.databaseOpen = true;
-    for (int id : {103, 104, 110, 113, 114}) {
+    for (int id : {103, 104, 106, 110, 113, 114}) {
         EXPECT_FALSE(menuItemEnabled(id, nothing)) << id;
         EXPECT_TRUE(menuItemEnabled(id, projectOnly)) << id;
         EXPECT_FALSE(menuItemEnabled(id, databaseOnly)) << id;
