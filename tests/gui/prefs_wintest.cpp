@@ -187,6 +187,10 @@ TEST_F(PrefsWindow, ClientActionsOpenTheirWindowsOrSayWhy)
     }
     cmdDoClientAction(*main, values("browseclass", nullptr, "Shape"));
     EXPECT_EQ(main->StatusText().utf8_string(), "Client command \"browseclass\" is not available");
+    cmdDoClientAction(*main, values("Configure", nullptr, nullptr));
+    pump(200);
+    ASSERT_NE(theProjectConfigFrame, nullptr);
+    EXPECT_TRUE(theProjectConfigFrame->IsShown());
     main->CloseAllViews();
     pump(100);
 }
