@@ -23,13 +23,16 @@
 #include "browse/option.h"
 #include "browse/textdiag.h"
 #include "browse/tree.h"
+#include "gui/filebrowser.h"
 #include "gui/mainframe.h"
 #include "gui/scheme.h"
 #include "gui/shell.h"
+#include "gui/sourceview.h"
 #include "runtime/mem.h"
 
 DrawingFrame *drawingPopupFrame = nullptr;
 int drawingPopupEntry = 0;
+std::function<int(wxMenu &)> drawingPopupChooser;
 
 namespace {
 
@@ -388,9 +391,17 @@ void DrawingCanvas::popup(int X, int Y, const wxPoint &at)
     }
     if (views.count > 0) menu.AppendSeparator();
     menu.Append(8000, "View Source File");
-    menu.Enable(8000, false);  // the File Browser is not part of this build
+    menu.Enable(8000, mainiHistoryHasFile(drawingPopupEntry) != 0);
     mainiPopupFree(&views);
-    int id = GetPopupMenuSelectionFromUser(menu, at.x + 1, at.y + 1);
+    int id = drawingPopupChooser ? drawingPopupChooser(menu) : GetPopupMenuSelectionFromUser(menu, at.x + 1, at.y + 1);
+    // Only an enabled item of this menu runs, whatever the chooser returned.
+    wxMenuItem *chosen = id > 0 ? menu.FindItem(id) : nullptr;
+    if (!chosen || !chosen->IsEnabled()) return;
+    if (id == 8000) {
+        int entry = drawingPopupEntry;
+        wxTheApp->CallAfter([entry] { drawingOpenSourceFile(entry); });
+        return;
+    }
     if (id > 1000 && id < 2000) {
         bool newWindow = !frame || !frame->toolBar->GetToolEnabled(DRAW_TOOL_NEW_WINDOW) || frame->newWindowTool();
         int entry = drawingPopupEntry, view = id - 1000;
@@ -398,11 +409,25 @@ void DrawingCanvas::popup(int X, int Y, const wxPoint &at)
     }
 }
 
+void drawingOpenSourceFile(int entry)
+{
+    char *file = nullptr;
+    long line = mainiHistoryFileLine(entry, &file);
+    std::string path = file ? file : "";
+    memFree(file, "drawingOpenSourceFile");
+    const char *shortName = mainiHistoryShortName(entry);
+    if (path.empty()) {
+        if (theMainFrame) theMainFrame->SetStatusText("Source file not found");
+        return;
+    }
+    openFileBrowserAt(path, line, shortName ? shortName : "");
+}
+
 void DrawingCanvas::syncSelect(int X, int Y)
 {
     if (frame && frame->synced()) return;  // a synced frame follows, it does not lead
-    if (drawingFramesSynced() == 0) return;
-    for (DrawingFrame *f : drawingFramesOpen()) f->listClearSelection();
+    if (drawingFramesSynced() == 0 && fileBrowsersCountSynced() == 0) return;
+    if (theMainFrame) theMainFrame->ResetViewSelection();
     if (frame) frame->history.Select(frame->historyPos);
     ViewPopup views{};
     bool made = false;
@@ -449,7 +474,14 @@ void DrawingCanvas::syncSelect(int X, int Y)
     mainiPopupFree(&views);
     if (made) {
         int entry = drawingPopupEntry;
-        wxTheApp->CallAfter([entry, list] { drawingsFollowEntity(entry, list); });
+        // Synced drawings may replace this canvas: they follow after this handler.
+        wxTheApp->CallAfter([entry, list] {
+            drawingsFollowEntity(entry, list);
+            if (theMainFrame) {
+                theMainFrame->SyncSourceViewsToEntity(entry);
+                theMainFrame->RebuildWindowsMenu();
+            }
+        });
     }
 }
 
@@ -476,9 +508,8 @@ DrawingFrame::DrawingFrame() : wxFrame(nullptr, wxID_ANY, "Title to be set", wxD
     splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3D | wxSP_LIVE_UPDATE);
     drawingPane = new wxWindow(splitter, wxID_ANY);
     drawingPane->SetBackgroundColour(theColourScheme->windowBackgroundBrush->GetColour());
-    sourcePane = new wxTextCtrl(splitter, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
-                                wxTE_MULTILINE | wxTE_READONLY | wxHSCROLL);
-    sourcePane->Disable();  // the source view comes with the source-view windows
+    sourcePane = new SourceTextCanvas(splitter, 0, 0, 100, 100);
+    sourcePane->addSyncBox()->Bind(wxEVT_CHECKBOX, &DrawingFrame::OnSourcePaneSync, this);
     sourcePane->Hide();
     splitter->Initialize(drawingPane);
     drawingPane->Bind(wxEVT_SIZE, [this](wxSizeEvent &e) {
@@ -555,7 +586,10 @@ void DrawingFrame::buildCanvas(int kind)
     GetMenuBar()->EnableTop(2, !text);
     if (text) {
         sourcePane->Show();
-        if (!splitter->IsSplit()) splitter->SplitHorizontally(drawingPane, sourcePane, GetClientSize().y / 3 * 2);
+        if (!splitter->IsSplit()) {
+            splitter->SetMinimumPaneSize(5 * std::max(1, sourcePane->metrics.lineHeight));
+            splitter->SplitHorizontally(drawingPane, sourcePane, GetClientSize().y / 3);
+        }
     } else if (splitter->IsSplit()) {
         splitter->Unsplit(sourcePane);
     }
@@ -626,6 +660,11 @@ DrawingFrame *DrawingFrame::FromEntity(int view, int entry)
     frame->FitToScreen();
     frame->Show();
     frame->Raise();
+    // The frame's size is final only now: the source line is centred again.
+    if (frame->canvas && frame->canvas->model.viewKind == DRAW_KIND_TEXT && frame->sourcePane->model.markedLine > 0) {
+        frame->splitter->UpdateSize();
+        frame->sourcePane->goToLine(frame->sourcePane->model.markedLine, true);
+    }
     return frame;
 }
 
@@ -724,15 +763,38 @@ void DrawingFrame::ShowNotApplicable()
 void DrawingFrame::ShowSourceFile(const char *path, int lineIndex)
 {
     if (!canvas || canvas->model.viewKind != DRAW_KIND_TEXT) return;
+    DrawingRegion &text = canvas->model.text;
     if (!path) {
-        sourcePane->Clear();
-        canvas->model.text.markerLine = -1;
-    } else {
-        if (lineIndex >= 0 && static_cast<size_t>(lineIndex) < canvas->model.text.lines.size())
-            canvas->model.currentLine = canvas->model.text.lines[static_cast<size_t>(lineIndex)].line;
-        canvas->model.text.markerLine = lineIndex;
+        sourcePane->clear();
+        text.markerLine = -1;
+        canvas->Refresh(false);
+        return;
     }
+    // The drawing stays usable while the user is asked for a file: it may be replaced or
+    // closed meanwhile, so nothing of it is used after the question unless it is the same.
+    std::string file = path;
+    wxWeakRef<DrawingFrame> self(this);
+    DrawingCanvas *shown = canvas;
+    if (!wxFileExists(wxString::FromUTF8(file))) file = locateSourceFile(file);
+    if (!self || canvas != shown || file.empty()) return;
+    long line = 0;
+    std::string entity;
+    if (lineIndex >= 0 && static_cast<size_t>(lineIndex) < text.lines.size()) {
+        line = static_cast<long>(text.lines[static_cast<size_t>(lineIndex)].line);
+        entity = text.lines[static_cast<size_t>(lineIndex)].entity;
+    }
+    canvas->model.currentLine = static_cast<unsigned long>(line);
+    if (!sourcePane->openFile(file)) return;
+    splitter->UpdateSize();  // the pane's height as split, so the line is centred in it
+    sourcePane->goToLine(line, true);
+    // The line's own entity is named on it; failing that, the drawing's entity.
+    if (entity.empty() || !sourcePane->model.highlightName(line, entity)) {
+        const char *name = mainiHistoryShortName(entityEntry);
+        if (name) sourcePane->model.highlightName(line, name);
+    }
+    text.markerLine = lineIndex;
     canvas->Refresh(false);
+    sourcePane->Refresh(false);
 }
 
 void DrawingFrame::FitToScreen()
@@ -750,8 +812,8 @@ void DrawingFrame::FitToScreen()
         in.drawingWidth = canvas->model.width;
         in.drawingHeight = canvas->model.height;
         in.text = canvas->model.viewKind == DRAW_KIND_TEXT;
-        in.sourceCharWidth = sourcePane->GetCharWidth();
-        in.sourceCharHeight = sourcePane->GetCharHeight();
+        in.sourceCharWidth = sourcePane->metrics.charWidth;
+        in.sourceCharHeight = sourcePane->metrics.lineHeight;
     }
     in.toolBarHeight = toolBar->GetSize().y;
     in.hScrollHeight = wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, this);
@@ -869,16 +931,27 @@ void DrawingFrame::OnTool(wxCommandEvent &event)
     } else if (id == DRAW_TOOL_COPY) {
         CallAfter([this] { RunCommand(DRAW_CMD_COPY); });
     } else if (id == DRAW_TOOL_SYNC) {
+        sourcePane->setSync(synced());  // one Sync state for the frame and its source pane
         toolBar->EnableTool(DRAW_TOOL_NEW_WINDOW, !synced());
         if (synced() && canvas) canvas->clearSelection();
-        if (!synced() && theMainFrame) theMainFrame->drawingWindows.ClearSelections();
+        if (!synced() && theMainFrame) theMainFrame->ResetViewSelection();
     }
+}
+
+void DrawingFrame::OnSourcePaneSync(wxCommandEvent &event)
+{
+    // The pane's box sets the frame's Sync; the New Window tool stays as it is.
+    bool on = event.IsChecked();
+    toolBar->ToggleTool(DRAW_TOOL_SYNC, on);
+    sourcePane->synced = on;
+    if (theMainFrame) theMainFrame->ResetViewSelection();
 }
 
 void DrawingFrame::OnClose(wxCloseEvent &)
 {
     Hide();
-    if (synced() && drawingFramesSynced() == 1 && theMainFrame) theMainFrame->drawingWindows.ClearSelections();
+    sourcePane->closeFile();  // the line cache outlives the frame
+    if (synced() && drawingFramesSynced() == 1 && theMainFrame) theMainFrame->ResetViewSelection();
     if (drawingPopupFrame == this) drawingPopupFrame = nullptr;
     openFrames.erase(std::remove(openFrames.begin(), openFrames.end(), this), openFrames.end());
     if (theMainFrame) {

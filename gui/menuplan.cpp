@@ -106,6 +106,13 @@ bool menuCommandBuilt(int id)
     case CMD_EXAMPLE_TEXT:
     case CMD_EXAMPLE_HTML:
     case CMD_WEB_SITE:
+    case CMD_TOGGLE_KIND:
+    case CMD_TOGGLE_DECLARED_IN:
+    case CMD_TOGGLE_FILE:
+    case CMD_REMOVE_FILTER:
+    case CMD_PRINT_TEXT:
+    case CMD_GREP:
+    case CMD_GREP_CLIENT:
     case CMD_CONFIGURE:
         return true;
     default:

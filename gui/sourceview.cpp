@@ -620,6 +620,7 @@ void SourceTextCanvas::mouseRightDown(int x, int y)
     clickLine = n;
     clickColumn = long(hit.column);
     PopupInput in;
+    in.built.grep = true;
     in.hasWord = hit.onToken;
     in.word = hit.onToken ? line->tokens[hit.token].text : "";
     size_t from = 0, to = 0;
@@ -692,6 +693,12 @@ void SourceTextCanvas::showPopup(const std::vector<PopupItem> &items, int x, int
 
 void SourceTextCanvas::runPopupCommand(int id)
 {
+    if (id == POPUP_GREP) {
+        // The word clicked (or selected); none opens the window without a search.
+        if (theMainFrame)
+            theMainFrame->OpenHyperGrep(popupWord);
+        return;
+    }
     if (id == POPUP_COPY) {
         copySelection();
         return;

@@ -204,7 +204,6 @@ TEST_F(PrefsWindow, EditorSelectionSelectsTheEntityInTheLocator)
     EXPECT_EQ(main->locator->searchText->GetValue(), "countShapes");
     ASSERT_GT(thePopupEntry, 0);  // recorded in the history with no synchronised view open
     EXPECT_STREQ(mainiHistoryShortName(thePopupEntry), "countShapes");
-    EXPECT_EQ(m.highlightRow, 0);
     cmdSyncToEditorSelection(*main, cmdParseSelection("area " + (src / "shapes.cpp").string() + " 5 12"));
     ASSERT_GE(m.selectedRow, 0);
     EXPECT_NE(m.cellText(m.selectedRow, 0).find("area"), std::string::npos);

@@ -201,8 +201,9 @@ TEST(MenuPlan, EveryMenuAndItem)
 
 TEST(MenuPlan, EnablingFollowsStateAndBuiltCommands)
 {
-    const std::set<int> built = {0, 3, 11, 101, 102, 103, 104, 105, 106, 107, 110, 111, 112,
-                                 113, 114, 115, 202, 205, 206, 210, 301, 302, 303, 304, 305, 307};
+    const std::set<int> built = {0, 2, 3, 11, 101, 102, 103, 104, 105, 106, 107, 110, 111,
+                                 112, 113, 114, 115, 202, 205, 206, 210, 211, 212, 213, 221,
+                                 222, 301, 302, 303, 304, 305, 307, 402};
     for (int id = 0; id < 1000; id++)
         if (id < CMD_RECENT_FIRST || id > CMD_RECENT_LAST) {
             EXPECT_EQ(menuCommandBuilt(id), built.count(id) == 1) << id;
@@ -214,7 +215,7 @@ TEST(MenuPlan, EnablingFollowsStateAndBuiltCommands)
     everything.projectOpen = everything.databaseOpen = true;
     everything.classCount = 3;
     everything.textReportExists = everything.htmlReportExists = everything.filterActive = true;
-    for (int id : {1, 2, 211, 212, 213, 221, 223, 402}) {
+    for (int id : {1, 223}) {
         EXPECT_FALSE(menuItemEnabled(id, nothing)) << id;
         EXPECT_FALSE(menuItemEnabled(id, everything)) << id;
     }
@@ -222,6 +223,9 @@ TEST(MenuPlan, EnablingFollowsStateAndBuiltCommands)
         EXPECT_TRUE(menuItemEnabled(id, nothing)) << id;
         EXPECT_TRUE(menuItemEnabled(id, everything)) << id;
     }
+    // Doroz Evur searches the database's files: it needs a database.
+    EXPECT_FALSE(menuItemEnabled(CMD_GREP, nothing));
+    EXPECT_TRUE(menuItemEnabled(CMD_GREP, everything));
     // Closing a project and checking its files need a project; the summary a database.
     MenuState projectOnly;
     projectOnly.projectOpen = true;
@@ -232,6 +236,16 @@ TEST(MenuPlan, EnablingFollowsStateAndBuiltCommands)
         EXPECT_TRUE(menuItemEnabled(id, projectOnly)) << id;
         EXPECT_FALSE(menuItemEnabled(id, databaseOnly)) << id;
     }
+    // The locator's columns can always be shown or hidden; Remove Filter only while a
+    // filter by selection is in force.
+    for (int id : {211, 212, 213}) {
+        EXPECT_TRUE(menuItemEnabled(id, nothing)) << id;
+        EXPECT_TRUE(menuItemEnabled(id, everything)) << id;
+    }
+    EXPECT_FALSE(menuItemEnabled(402, databaseOnly));
+    EXPECT_FALSE(menuItemEnabled(CMD_PRINT_TEXT, projectOnly));  // the entity list needs a database
+    EXPECT_TRUE(menuItemEnabled(CMD_PRINT_TEXT, databaseOnly));
+    EXPECT_TRUE(menuItemEnabled(402, everything));
     EXPECT_FALSE(menuItemEnabled(107, projectOnly));
     EXPECT_TRUE(menuItemEnabled(107, databaseOnly));
     EXPECT_FALSE(menuItemEnabled(115, projectOnly));
