@@ -272,6 +272,49 @@ TEST_F(PrefsWindow, ConfigurationsAddsAToolThatThePopupStartsWithItsArguments)
     EXPECT_NE(main->StatusText().utf8_string().find("Sent Command: "), std::string::npos);
 }
 
+TEST_F(PrefsWindow, ADrawingsPopupStartsATool)
+{
+    fs::path out = dir.path / "drawing-args.txt";
+    main->settings->WriteString("TOOL_MENU", "1", "Needs a click");
+    main->settings->WriteString("TOOL_PARAMETER", "1", "$CurFile");
+    main->settings->WriteString("TOOL_MENU", "2", "Rec & co");
+    main->settings->WriteString("TOOL_COMMAND", "2", recorder(out));
+    main->settings->WriteString("TOOL_PARAMETER", "2", "$DeclFile:$DeclLine");
+    main->settings->WriteInt("POPUP_TOOL_MENU", "1", 2);
+    main->settings->WriteInt("POPUP_TOOL_MENU", "2", 1);
+    cmdDoClientAction(*main, values("viewinclude", "main.cpp", nullptr));
+    pump(100);
+    std::vector<DrawingFrame *> open = drawingFramesOpen();
+    ASSERT_EQ(open.size(), 1u);
+    DrawingCanvas *canvas = open[0]->canvas;
+    ASSERT_FALSE(canvas->model.tree.nodes.empty());
+    const DrawNode &root = canvas->model.tree.nodes.at(0);
+    std::string label;
+    bool clickToolEnabled = true;
+    drawingPopupChooser = [&](wxMenu &menu) {
+        if (wxMenuItem *item = menu.FindItem(3001))
+            clickToolEnabled = item->IsEnabled();
+        if (wxMenuItem *item = menu.FindItem(3002))
+            label = item->GetItemLabel().utf8_string();
+        return 3002;
+    };
+    wxMouseEvent event(wxEVT_RIGHT_DOWN);
+    event.SetEventObject(canvas);
+    event.m_x = (root.left + root.right) / 2 - canvas->scrollX();
+    event.m_y = (root.top + root.bottom) / 2 - canvas->scrollY();
+    event.m_rightDown = true;
+    canvas->GetEventHandler()->ProcessEvent(event);
+    drawingPopupChooser = nullptr;
+    EXPECT_EQ(label, "Rec && co");
+    EXPECT_FALSE(clickToolEnabled);  // a drawing has no clicked source place
+    ASSERT_TRUE(waitFor(out));
+    Lines args = readLines(out);
+    ASSERT_EQ(args.size(), 1u);
+    EXPECT_EQ(args[0].substr(0, (src / "main.cpp").string().size()), (src / "main.cpp").string()) << args[0];
+    main->CloseAllViews();
+    pump(100);
+}
+
 TEST_F(PrefsWindow, DeletingAToolRenumbersThePopup)
 {
     for (int n = 1; n <= 3; n++) {
@@ -445,10 +488,13 @@ TEST_F(PrefsWindow, SourcePreferencesChangeEveryOpenSourceView)
     a->ProcessWindowEvent(menu);
     SourcePrefsFrame *prefs = dynamic_cast<SourcePrefsFrame *>(main->sourcePrefsFrame);
     ASSERT_NE(prefs, nullptr);
-    cmdDoClientAction(*main, values("viewincludeby", "shapes.h", nullptr));
+    cmdDoClientAction(*main, values("xref", nullptr, "Shape"));  // a text drawing with a source pane
     pump(100);
     ASSERT_EQ(drawingFramesOpen().size(), 1u);
-    drawingFramesOpen()[0]->RunCommand(DRAW_CMD_SOURCE_PREFS);
+    DrawingFrame *drawing = drawingFramesOpen()[0];
+    ASSERT_NE(drawing->sourcePane, nullptr);
+    int paneCharWidth = drawing->sourcePane->metrics.charWidth;
+    drawing->RunCommand(DRAW_CMD_SOURCE_PREFS);
     EXPECT_EQ(main->sourcePrefsFrame, prefs);
     pump(200);
     grab(prefs, "source-preferences");
@@ -466,6 +512,9 @@ TEST_F(PrefsWindow, SourcePreferencesChangeEveryOpenSourceView)
     EXPECT_FALSE(prefs->applyButton->IsEnabled());
     EXPECT_EQ(sample(a->view), *wxBLACK);
     EXPECT_EQ(sample(b->view), *wxBLACK);
+    grab(a, "source-prefs-applied");
+    EXPECT_EQ(sample(drawing->sourcePane), *wxBLACK);
+    EXPECT_LT(drawing->sourcePane->metrics.charWidth, paneCharWidth);
     EXPECT_LT(a->view->metrics.charWidth, charWidth);
     EXPECT_EQ(b->view->model.widest(), 34u);  // the scroll range follows the new tab size
     std::string stored;
