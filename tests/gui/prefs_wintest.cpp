@@ -187,6 +187,10 @@ TEST_F(PrefsWindow, ClientActionsOpenTheirWindowsOrSayWhy)
     }
     cmdDoClientAction(*main, values("browseclass", nullptr, "Shape"));
     EXPECT_EQ(main->StatusText().utf8_string(), "Client command \"browseclass\" is not available");
+    int searches = main->grepWindows.count();
+    cmdDoClientAction(*main, values("hypergrep", nullptr, nullptr));
+    pump(100);
+    EXPECT_EQ(main->grepWindows.count(), searches + 1);
     cmdDoClientAction(*main, values("Configure", nullptr, nullptr));
     pump(200);
     ASSERT_NE(theProjectConfigFrame, nullptr);
