@@ -25,6 +25,7 @@
 #include "browse/tree.h"
 #include "gui/filebrowser.h"
 #include "gui/mainframe.h"
+#include "gui/printouts.h"
 #include "gui/scheme.h"
 #include "gui/shell.h"
 #include "gui/sourceview.h"
@@ -559,7 +560,6 @@ DrawingFrame::DrawingFrame() : wxFrame(nullptr, wxID_ANY, "Title to be set", wxD
     toolBar->AddTool(DRAW_TOOL_SAVE, "Save", wxNullBitmap, "Save to a Bitmap file");
     toolBar->AddTool(DRAW_TOOL_COPY, "Copy", wxNullBitmap, "Copy the Currently Displayed Drawing to the Clipboard");
     toolBar->AddTool(DRAW_TOOL_PRINT, "Print", wxNullBitmap, "Print the Currently Displayed Drawing");
-    toolBar->EnableTool(DRAW_TOOL_PRINT, false);  // printing comes later
     toolBar->Realize();
     CreateStatusBar(1);
     splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3D | wxSP_LIVE_UPDATE);
@@ -589,8 +589,7 @@ DrawingFrame::DrawingFrame() : wxFrame(nullptr, wxID_ANY, "Title to be set", wxD
     fileMenu->Append(DRAW_CMD_PRINT_CODE, "Print &Code File");
     fileMenu->AppendSeparator();
     fileMenu->Append(DRAW_CMD_CLOSE, "&Close");
-    for (int id : {DRAW_CMD_GREP, DRAW_CMD_PRINT, DRAW_CMD_POSTER, DRAW_CMD_POSTER_SETUP, DRAW_CMD_PRINT_CODE})
-        fileMenu->Enable(id, false);
+    fileMenu->Enable(DRAW_CMD_GREP, false);
     scaleMenu = new wxMenu;
     textMenu = new wxMenu;
     optionsMenu = new wxMenu;
@@ -903,6 +902,13 @@ void DrawingFrame::UpdateMenus()
         if (canvas) canvas->SetCursor(wxCursor(wxCURSOR_HAND));
     }
     toolBar->EnableTool(DRAW_TOOL_ZOOM, scalable);
+    // Text drawings print as text and their code file; the others as a drawing or a poster.
+    bool text = kind == DRAW_KIND_TEXT, drawn = kind == DRAW_KIND_DECL || kind == DRAW_KIND_TREE;
+    fileMenu->Enable(DRAW_CMD_PRINT, text || drawn);
+    fileMenu->Enable(DRAW_CMD_PRINT_CODE, text);
+    fileMenu->Enable(DRAW_CMD_POSTER, drawn);
+    fileMenu->Enable(DRAW_CMD_POSTER_SETUP, !text);
+    toolBar->EnableTool(DRAW_TOOL_PRINT, text || drawn);
 }
 
 void DrawingFrame::RebuildHistoryMenu()
@@ -929,6 +935,9 @@ void DrawingFrame::RunCommand(int id)
         if (theMainFrame) theMainFrame->ShowSourcePrefs();
     } else if (id == DRAW_CMD_COPY) {
         if (canvas) canvas->CopyToClipboard();
+    } else if (id == DRAW_CMD_PRINT || id == DRAW_CMD_POSTER || id == DRAW_CMD_POSTER_SETUP ||
+               id == DRAW_CMD_PRINT_CODE) {
+        drawingFramePrint(this, id);
     } else if (id == DRAW_CMD_SAVE_BMP) {
         if (!canvas) return;
         wxString chosen = wxFileSelector("Save As", "", "", "", "*.bmp", wxFD_SAVE, this);
@@ -992,6 +1001,8 @@ void DrawingFrame::OnTool(wxCommandEvent &event)
         CallAfter([this] { RunCommand(DRAW_CMD_SAVE_BMP); });
     } else if (id == DRAW_TOOL_COPY) {
         CallAfter([this] { RunCommand(DRAW_CMD_COPY); });
+    } else if (id == DRAW_TOOL_PRINT) {
+        CallAfter([this] { RunCommand(DRAW_CMD_PRINT); });
     } else if (id == DRAW_TOOL_SYNC) {
         sourcePane->setSync(synced());  // one Sync state for the frame and its source pane
         toolBar->EnableTool(DRAW_TOOL_NEW_WINDOW, !synced());

@@ -8,6 +8,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
@@ -17,6 +18,7 @@
 #include "gui/filebrowser_xpm.h"
 #include "gui/grepwin.h"
 #include "gui/mainframe.h"
+#include "gui/printouts.h"
 #include "gui/shell.h"
 #include "gui/sourceview.h"
 #include "gui/srctool.h"
@@ -121,8 +123,6 @@ FileBrowserFrame::FileBrowserFrame()
     bar->Append(edit, "&Edit");
     bar->Append(prefs, "&Preferences");
     SetMenuBar(bar);
-    // Printing comes with a later window.
-    bar->Enable(FB_PRINT, false);
 
     toolBar = new FileBrowserToolBar(this);
     SetToolBar(toolBar);
@@ -223,6 +223,14 @@ void FileBrowserFrame::OnMenu(wxCommandEvent &event)
         if (theMainFrame)
             theMainFrame->ShowSourcePrefs();
         break;
+    case FB_PRINT: {
+        TextPrintout printout(*view, "Print File");
+        if (printout.lines.empty())
+            break;  // no page: the toolkit would take 0 pages for an error
+        if (!printWithDialog(this, printout))
+            wxMessageBox("File Not Printed.", "Printing Aborted", wxOK | wxICON_EXCLAMATION, this);
+        break;
+    }
     case FB_GREP_FILE:
         if (!view->fileName().empty())
             openGrepWindowForFile(view->fileName());

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <memory>
 
 #include <wx/app.h>
 #include <wx/dcbuffer.h>
@@ -21,6 +22,7 @@
 #include "gui/filebrowser.h"
 #include "gui/inifile.h"
 #include "gui/mainframe.h"
+#include "gui/printouts.h"
 #include "gui/scheme.h"
 #include "gui/shell.h"
 #include "gui/sourceview.h"
@@ -476,6 +478,8 @@ void GrepSearchPanel::search()
     stopButton->Enable();
     searchButton->Disable();
     browseButton->Disable();
+    frame->GetMenuBar()->Enable(GREP_MENU_PRINT_RESULTS, false);
+    frame->GetMenuBar()->Enable(GREP_MENU_PRINT_FILE, false);
     wxBeginBusyCursor();
     preview->clear();
     resultsCanvas->selected = -1;
@@ -504,6 +508,8 @@ void GrepSearchPanel::finishSearch()
         commentsBox->SetForegroundColour(*theColourScheme->grepMessageText);
         stringsBox->SetForegroundColour(*theColourScheme->grepMessageText);
     }
+    frame->GetMenuBar()->Enable(GREP_MENU_PRINT_RESULTS, engine.resultCount() > 0);
+    frame->GetMenuBar()->Enable(GREP_MENU_PRINT_FILE, preview->model.lineCount() > 0);
     resultsCanvas->Refresh(false);
     preview->Refresh(false);
     // A close asked for while the loop still ran (after Stop): carried out now that nothing
@@ -603,7 +609,7 @@ GrepResultsFrame::GrepResultsFrame(const std::vector<std::string> *files)
     file->Append(GREP_MENU_CLOSE, "&Close");
     bar->Append(file, "File");
     SetMenuBar(bar);
-    // Printing comes with the printouts; until then its items stay disabled.
+    // The print items wait for a search's results.
     bar->Enable(GREP_MENU_PRINT_RESULTS, false);
     bar->Enable(GREP_MENU_PRINT_FILE, false);
 
@@ -682,9 +688,32 @@ void GrepResultsFrame::OnMenu(wxCommandEvent &event)
     case GREP_MENU_FULL_PATH:
         toggleFullPath();
         break;
+    case GREP_MENU_PRINT_RESULTS:
+    case GREP_MENU_PRINT_FILE:
+        printResults(event.GetId() == GREP_MENU_PRINT_FILE);
+        break;
     default:
         event.Skip();
     }
+}
+
+void GrepResultsFrame::printResults(bool previewFile)
+{
+    const GrepSearch &g = searchPanel->engine;
+    std::unique_ptr<TextPrintout> printout;
+    if (previewFile) {
+        const std::string &name = searchPanel->preview->fileName();
+        printout = std::make_unique<TextPrintout>(*searchPanel->preview, name);
+    } else {
+        std::vector<std::string> lines;
+        for (size_t i = 0; i < g.resultCount(); i++)
+            lines.push_back(g.result(i).display);
+        printout = std::make_unique<TextPrintout>(
+            lines, "Doroz Evur Results for search \"" + g.searchText() + "\"");
+    }
+    if (printout->lines.empty()) return;  // no page to print
+    if (!printWithDialog(this, *printout))
+        wxMessageBox("File Not Printed.", "Printing Aborted", wxOK | wxICON_EXCLAMATION, this);
 }
 
 void GrepResultsFrame::OnClose(wxCloseEvent &event)

@@ -8,7 +8,8 @@
 // ignored, and a close request is refused while the panel is searching. After Stop the
 // search still finishes its current file: a close then is vetoed, remembered and carried
 // out when the search returns, so the window is never deleted under its own loop.
-// Printing is not part of this build: the two print items stay disabled.
+// File > Print Results prints the result lines, Print Selected File the preview's file
+// (printouts.h); both wait for a search that found something.
 #ifndef VLK_GUI_GREPWIN_H
 #define VLK_GUI_GREPWIN_H
 
@@ -134,6 +135,8 @@ public:
 
     // Menu item 12: the other file name form, written to the settings.
     void toggleFullPath();
+    // Menu items 10 and 11: the result lines, or the preview's file.
+    void printResults(bool previewFile);
 
     std::string listTitle() const override;
     void listRaise() override;

@@ -21,6 +21,7 @@
 #include "gui/inifile.h"
 #include "gui/locpanel.h"
 #include "gui/openplan.h"
+#include "gui/printouts.h"
 #include "gui/projcfg.h"
 #include "gui/project.h"
 #include "gui/runframes.h"
@@ -363,6 +364,8 @@ void MainFrame::RunCommand(int id)
             theMetricsFrame->Raise();
         else
             new MetricsFrame(this);
+    } else if (id == CMD_PRINT_ENTITIES) {
+        mainFramePrintEntities(this);
     } else if (id == CMD_TOGGLE_KIND || id == CMD_TOGGLE_DECLARED_IN || id == CMD_TOGGLE_FILE) {
         if (locator) {
             LocColumn column = id == CMD_TOGGLE_KIND           ? LOC_KIND

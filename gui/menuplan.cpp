@@ -106,6 +106,7 @@ bool menuCommandBuilt(int id)
     case CMD_EXAMPLE_TEXT:
     case CMD_EXAMPLE_HTML:
     case CMD_WEB_SITE:
+    case CMD_PRINT_ENTITIES:
     case CMD_TOGGLE_KIND:
     case CMD_TOGGLE_DECLARED_IN:
     case CMD_TOGGLE_FILE:

@@ -106,7 +106,7 @@ TEST_F(DrawingTest, OpensEachDiagramKind)
     EXPECT_EQ(tree->GetMenuBar()->FindItem(7001) != nullptr, true);
     EXPECT_FALSE(tree->toolBar->GetToolEnabled(DRAW_TOOL_BACK));
     EXPECT_FALSE(tree->toolBar->GetToolEnabled(DRAW_TOOL_FORWARD));
-    EXPECT_FALSE(tree->toolBar->GetToolEnabled(DRAW_TOOL_PRINT));
+    EXPECT_TRUE(tree->toolBar->GetToolEnabled(DRAW_TOOL_PRINT));
     grab(tree, "draw-tree-callby");
     // Samples: the root's outline navy, its inside white, the root name firebrick nearby.
     wxImage image = picture(tree);

@@ -132,9 +132,9 @@ TEST_F(GrepWindowTest, SearchesTheAnalysedFilesAndPreviewsAClickedResult)
     EXPECT_EQ(p->preview->model.markedLine, 1);
     EXPECT_TRUE(p->searchButton->IsEnabled());
     EXPECT_FALSE(p->stopButton->IsEnabled());
-    // Printing is not part of this build.
-    EXPECT_FALSE(g->GetMenuBar()->IsEnabled(GREP_MENU_PRINT_RESULTS));
-    EXPECT_FALSE(g->GetMenuBar()->IsEnabled(GREP_MENU_PRINT_FILE));
+    // A search with results offers to print them and the previewed file.
+    EXPECT_TRUE(g->GetMenuBar()->IsEnabled(GREP_MENU_PRINT_RESULTS));
+    EXPECT_TRUE(g->GetMenuBar()->IsEnabled(GREP_MENU_PRINT_FILE));
 
     // A click on the fourth row shows alpha.c at line 5.
     wxPoint at = p->resultsCanvas->rowPoint(3);

@@ -201,7 +201,7 @@ TEST(MenuPlan, EveryMenuAndItem)
 
 TEST(MenuPlan, EnablingFollowsStateAndBuiltCommands)
 {
-    const std::set<int> built = {0, 2, 3, 11, 101, 102, 103, 104, 105, 106, 107, 110, 111,
+    const std::set<int> built = {0, 1, 2, 3, 11, 101, 102, 103, 104, 105, 106, 107, 110, 111,
                                  112, 113, 114, 115, 202, 205, 206, 210, 211, 212, 213, 221,
                                  222, 301, 302, 303, 304, 305, 307, 402};
     for (int id = 0; id < 1000; id++)
@@ -215,7 +215,7 @@ TEST(MenuPlan, EnablingFollowsStateAndBuiltCommands)
     everything.projectOpen = everything.databaseOpen = true;
     everything.classCount = 3;
     everything.textReportExists = everything.htmlReportExists = everything.filterActive = true;
-    for (int id : {1, 223}) {
+    for (int id : {223}) {
         EXPECT_FALSE(menuItemEnabled(id, nothing)) << id;
         EXPECT_FALSE(menuItemEnabled(id, everything)) << id;
     }
@@ -236,6 +236,10 @@ TEST(MenuPlan, EnablingFollowsStateAndBuiltCommands)
         EXPECT_TRUE(menuItemEnabled(id, projectOnly)) << id;
         EXPECT_FALSE(menuItemEnabled(id, databaseOnly)) << id;
     }
+    // Print Entities needs a database.
+    EXPECT_FALSE(menuItemEnabled(1, nothing));
+    EXPECT_FALSE(menuItemEnabled(1, projectOnly));
+    EXPECT_TRUE(menuItemEnabled(1, databaseOnly));
     // The locator's columns can always be shown or hidden; Remove Filter only while a
     // filter by selection is in force.
     for (int id : {211, 212, 213}) {

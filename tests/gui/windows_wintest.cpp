@@ -573,9 +573,9 @@ TEST_F(ShellTest, DatabaseOpensAndTheHistoryCountComesFromTheCore)
     frame->fileMenu->FindChildItem(CMD_EXIT_SEPARATOR, &separatorAt);
     EXPECT_EQ(recentAt + 1, separatorAt);
     EXPECT_EQ(frame->fileMenu->GetLabel(CMD_RECENT_FIRST).utf8_string(), db.string());
-    // Commands of windows not built stay disabled with a database open.
+    // With a database open the search and the printing of the entity list are offered.
     EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(CMD_GREP));
-    EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(CMD_PRINT_ENTITIES));
+    EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(CMD_PRINT_ENTITIES));  // printing is built
     EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(CMD_OPEN_DATABASE));
     std::vector<std::string> files;
     EXPECT_EQ(frame->CollectDatabaseFiles(files), 1);
