@@ -412,7 +412,9 @@ void cmdDoClientAction(MainFrame &frame, const CommandValues &values)
             cmd_showView(frame, baseClassesView, entry, "There are no Base Classes for the given class");
         } else if (action == "xref") {
             cmd_showView(frame, mainiViewFind("XRef"), entry, "There is no XRef for the given class");
-        } else if (action == "browseclass" || action == "hypergrepfor") {
+        } else if (action == "hypergrepfor") {
+            frame.OpenHyperGrep(values.cls);
+        } else if (action == "browseclass") {
             cmd_notAvailable(frame, action);
         }
         if (!self)

@@ -589,7 +589,6 @@ DrawingFrame::DrawingFrame() : wxFrame(nullptr, wxID_ANY, "Title to be set", wxD
     fileMenu->Append(DRAW_CMD_PRINT_CODE, "Print &Code File");
     fileMenu->AppendSeparator();
     fileMenu->Append(DRAW_CMD_CLOSE, "&Close");
-    fileMenu->Enable(DRAW_CMD_GREP, false);
     scaleMenu = new wxMenu;
     textMenu = new wxMenu;
     optionsMenu = new wxMenu;
@@ -933,6 +932,8 @@ void DrawingFrame::RunCommand(int id)
         Close(false);
     } else if (id == DRAW_CMD_SOURCE_PREFS) {
         if (theMainFrame) theMainFrame->ShowSourcePrefs();
+    } else if (id == DRAW_CMD_GREP) {
+        if (theMainFrame) theMainFrame->RunCommand(CMD_GREP);
     } else if (id == DRAW_CMD_COPY) {
         if (canvas) canvas->CopyToClipboard();
     } else if (id == DRAW_CMD_PRINT || id == DRAW_CMD_POSTER || id == DRAW_CMD_POSTER_SETUP ||

@@ -370,6 +370,21 @@ TEST_F(DrawingTest, PopupViewSourceFileOpensAFileBrowser)
     pump(50);
 }
 
+TEST_F(DrawingTest, FileMenuOpensATextSearch)
+{
+    DrawingFrame *f = open("Invocation", "main");
+    ASSERT_NE(f, nullptr);
+    wxMenuItem *item = f->GetMenuBar()->FindItem(DRAW_CMD_GREP);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->IsEnabled());
+    int searches = main->grepWindows.count();
+    f->RunCommand(DRAW_CMD_GREP);
+    waitFor([&] { return main->grepWindows.count() > searches; });
+    EXPECT_EQ(main->grepWindows.count(), searches + 1);
+    main->CloseAllViews();
+    pump(100);
+}
+
 TEST_F(DrawingTest, NodeClickMovesSyncedFileBrowsersAndDrawings)
 {
     DrawingFrame *f = open("Invocation", "main");

@@ -191,6 +191,9 @@ TEST_F(PrefsWindow, ClientActionsOpenTheirWindowsOrSayWhy)
     cmdDoClientAction(*main, values("hypergrep", nullptr, nullptr));
     pump(100);
     EXPECT_EQ(main->grepWindows.count(), searches + 1);
+    cmdDoClientAction(*main, values("hypergrepfor", nullptr, "Shape"));
+    pump(100);
+    EXPECT_EQ(main->grepWindows.count(), searches + 2);
     cmdDoClientAction(*main, values("Configure", nullptr, nullptr));
     pump(200);
     ASSERT_NE(theProjectConfigFrame, nullptr);
