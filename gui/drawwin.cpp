@@ -31,6 +31,9 @@
 #include "gui/scheme.h"
 #include "gui/shell.h"
 #include "gui/sourceview.h"
+#include "gui/srctool.h"
+#include "gui/toolconf.h"
+#include "gui/winhelp.h"
 #include "runtime/mem.h"
 
 DrawingFrame *drawingPopupFrame = nullptr;
@@ -365,6 +368,54 @@ void DrawingCanvas::OnMouse(wxMouseEvent &event)
     busy = false;
 }
 
+namespace {
+
+// The user tools of the settings file (tool N at index N - 1).
+std::vector<ToolEntry> drawing_tools()
+{
+    if (!theMainFrame || !theMainFrame->settings) return {};
+    return toolsRead(*theMainFrame->settings);
+}
+
+// The tools the popup menu lists (ids 3000 + N): one needing a clicked source place is
+// disabled, one needing a declaration file is enabled only when the entity has one.
+void drawing_appendTools(wxMenu &menu, const std::vector<ToolEntry> &tools, bool hasFile)
+{
+    if (!theMainFrame || !theMainFrame->settings || tools.empty()) return;
+    std::vector<std::string> labels, parameters;
+    for (const ToolEntry &t : tools) {
+        labels.push_back(t.menu);
+        parameters.push_back(t.parameter);
+    }
+    std::vector<bool> enabled;
+    std::vector<DrawMenuItem> items =
+        drawPopupTools(labels, toolPopupRead(*theMainFrame->settings), parameters, hasFile, enabled);
+    if (!items.empty()) menu.AppendSeparator();
+    for (size_t i = 0; i < items.size(); i++) {
+        if (menu.FindItem(items[i].id)) continue;  // a tool listed twice
+        menu.Append(items[i].id, wxString::FromUTF8(EscapeMenuAmpersands(items[i].label)));
+        menu.Enable(items[i].id, enabled[i]);
+    }
+}
+
+// Starts a tool for history entry entry: a drawing has no clicked source place, only the
+// entity's declaration.
+void drawing_runTool(const ToolEntry &tool, int entry)
+{
+    ToolPlace place;
+    if (entry > 0 && mainiHistoryHasFile(entry)) {
+        char *file = nullptr;
+        long line = mainiHistoryFileLine(entry, &file);
+        place.hasDecl = file != nullptr;
+        place.declFile = file ? file : "";
+        place.declLine = line > 0 ? static_cast<unsigned long>(line) : 0;
+        memFree(file, "drawing_runTool");
+    }
+    if (theMainFrame) theMainFrame->RunExternalTool(tool.command, toolArguments(tool.parameter, place));
+}
+
+}  // namespace
+
 void DrawingCanvas::popup(int X, int Y, const wxPoint &at)
 {
     drawingPopupFrame = frame;
@@ -414,6 +465,8 @@ void DrawingCanvas::popup(int X, int Y, const wxPoint &at)
     }
     menu.Append(8000, "View Source File");
     menu.Enable(8000, mainiHistoryHasFile(drawingPopupEntry) != 0);
+    std::vector<ToolEntry> tools = drawing_tools();
+    drawing_appendTools(menu, tools, mainiHistoryHasFile(drawingPopupEntry) != 0);
     mainiPopupFree(&views);
     int id = drawingPopupChooser ? drawingPopupChooser(menu) : GetPopupMenuSelectionFromUser(menu, at.x + 1, at.y + 1);
     // Only an enabled item of this menu runs, whatever the chooser returned.
@@ -429,6 +482,10 @@ void DrawingCanvas::popup(int X, int Y, const wxPoint &at)
     if (id == 8000) {
         int entry = drawingPopupEntry;
         wxTheApp->CallAfter([entry] { drawingOpenSourceFile(entry); });
+        return;
+    }
+    if (id > 3000 && id < 3000 + static_cast<int>(tools.size()) + 1) {
+        drawing_runTool(tools[static_cast<size_t>(id - 3001)], drawingPopupEntry);
         return;
     }
     if (id > 1000 && id < 2000) {
@@ -560,12 +617,10 @@ DrawingFrame::DrawingFrame() : wxFrame(nullptr, wxID_ANY, "Title to be set", wxD
     fileMenu->Append(DRAW_CMD_PRINT_CODE, "Print &Code File");
     fileMenu->AppendSeparator();
     fileMenu->Append(DRAW_CMD_CLOSE, "&Close");
-    fileMenu->Enable(DRAW_CMD_GREP, false);
     scaleMenu = new wxMenu;
     textMenu = new wxMenu;
     optionsMenu = new wxMenu;
     optionsMenu->Append(DRAW_CMD_SOURCE_PREFS, "Source File P&references");
-    optionsMenu->Enable(DRAW_CMD_SOURCE_PREFS, false);
     optionsMenu->AppendSeparator();
     historyMenu = new wxMenu;
     bar->Append(fileMenu, "&File");
@@ -589,6 +644,11 @@ DrawingFrame::~DrawingFrame()
 bool DrawingFrame::synced() const { return toolBar && toolBar->GetToolState(DRAW_TOOL_SYNC); }
 bool DrawingFrame::newWindowTool() const { return toolBar && toolBar->GetToolState(DRAW_TOOL_NEW_WINDOW); }
 bool DrawingFrame::zoomTool() const { return toolBar && toolBar->GetToolState(DRAW_TOOL_ZOOM); }
+
+void DrawingFrame::listReloadSettings()
+{
+    if (sourcePane) sourcePane->reloadSettings();
+}
 
 void DrawingFrame::listClearSelection()
 {
@@ -898,6 +958,10 @@ void DrawingFrame::RunCommand(int id)
 {
     if (id == DRAW_CMD_CLOSE) {
         Close(false);
+    } else if (id == DRAW_CMD_SOURCE_PREFS) {
+        if (theMainFrame) theMainFrame->ShowSourcePrefs();
+    } else if (id == DRAW_CMD_GREP) {
+        if (theMainFrame) theMainFrame->RunCommand(CMD_GREP);
     } else if (id == DRAW_CMD_COPY) {
         if (canvas) canvas->CopyToClipboard();
     } else if (id == DRAW_CMD_PRINT || id == DRAW_CMD_POSTER || id == DRAW_CMD_POSTER_SETUP ||

@@ -142,6 +142,8 @@ public:
     }
     void listClose() override { Close(false); }
     void listClearSelection() override;
+    // The source pane takes the source preferences again.
+    void listReloadSettings() override;
 
 private:
     DrawingFrame();

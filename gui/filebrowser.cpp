@@ -123,8 +123,6 @@ FileBrowserFrame::FileBrowserFrame()
     bar->Append(edit, "&Edit");
     bar->Append(prefs, "&Preferences");
     SetMenuBar(bar);
-    // The source preferences come with a later window.
-    bar->Enable(FB_PREFS, false);
 
     toolBar = new FileBrowserToolBar(this);
     SetToolBar(toolBar);
@@ -220,6 +218,10 @@ void FileBrowserFrame::OnMenu(wxCommandEvent &event)
     }
     case FB_COPY:
         view->copySelection();
+        break;
+    case FB_PREFS:
+        if (theMainFrame)
+            theMainFrame->ShowSourcePrefs();
         break;
     case FB_PRINT: {
         TextPrintout printout(*view, "Print File");
@@ -363,6 +365,9 @@ std::string locateSourceFile(const std::string &path)
 
 bool runExternalTool(const std::string &command, const std::vector<std::string> &arguments)
 {
+    // The main frame names the command in its status text and reports a missing program.
+    if (theMainFrame)
+        return theMainFrame->RunExternalTool(command, arguments);
     std::vector<std::string> words = toolSplitWords(command);
     if (words.empty())
         return false;

@@ -16,6 +16,7 @@
 #include "gui/mainframe.h"
 #include "gui/scheme.h"
 #include "gui/shell.h"
+#include "gui/srctool.h"
 #include "runtime/mem.h"
 
 std::function<int(const std::vector<MenuItem> &)> locatorPopupChooser;
@@ -27,12 +28,12 @@ wxString loc_text(const std::string &s) { return wxString::FromUTF8(s.c_str(), s
 wxFont loc_font() { return wxFont(wxFontInfo(12).Family(wxFONTFAMILY_ROMAN)); }
 
 // The commands the popups can carry out in this build: views open drawings, 8000 a File
-// Browser and 8020/8021 class browsers; grep windows and tools are not part of it yet.
+// Browser, 8020/8021 class browsers, 3000 + N user tool N; grep windows are not part of it
+// yet.
 PopupWindows loc_windows()
 {
     PopupWindows w;
     w.grep = false;
-    w.tools = false;
     return w;
 }
 
@@ -295,6 +296,8 @@ void LocatorGrid::RunEntityCommand(int id, int entry, int row, int col)
         browseClassWindow(entry);
     } else if (id == LOC_CMD_BROWSE_PARENT) {
         browseParentClassWindow(entry);
+    } else if (id > LOC_CMD_TOOL_BASE && id < LOC_CMD_SOURCE_FILE) {
+        RunTool(id - LOC_CMD_TOOL_BASE, entry);
     } else if (id == LOC_CMD_FILTER) {
         model.filterBySelection(row, col);
         Refill();
@@ -308,6 +311,30 @@ void LocatorGrid::RunEntityCommand(int id, int entry, int row, int col)
         if (theMainFrame)
             theMainFrame->UpdateMenusAndStatus();
     }
+}
+
+void LocatorGrid::RunTool(int number, int entry)
+{
+    if (!theMainFrame || !theMainFrame->settings)
+        return;
+    UserTools tools = userToolsRead(locIniLookup(*theMainFrame->settings));
+    auto command = tools.commands.find(number);
+    if (command == tools.commands.end())
+        return;
+    // The locator has no current position: only the entity's declaration is known.
+    ToolPlace place;
+    if (entry > 0 && mainiHistoryHasFile(entry)) {
+        char *file = nullptr;
+        long line = mainiHistoryFileLine(entry, &file);
+        place.hasDecl = file != nullptr;
+        place.declFile = file ? file : "";
+        place.declLine = line > 0 ? (unsigned long)line : 0;
+        memFree(file, "LocatorGrid::RunTool");
+    }
+    auto parameter = tools.parameters.find(number);
+    theMainFrame->RunExternalTool(command->second, parameter == tools.parameters.end()
+                                                       ? std::vector<std::string>()
+                                                       : toolArguments(parameter->second, place));
 }
 
 int LocatorGrid::ColumnMenu(int col, const wxPoint &where)
@@ -610,4 +637,33 @@ int LocatorPanel::SelectEntity(const std::string &name, const std::string *file,
     if (theMainFrame)
         theMainFrame->SelectEntityAndSync(false, false);
     return row;
+}
+
+int LocatorPanel::SelectByName(const std::string &name, const std::string *file, long line,
+                               long column)
+{
+    if (!model->isDatabaseOpen() || name.empty() || locatorMouseBusy)
+        return -1;
+    {
+        wxBusyCursor busy;
+        model->setSearchText(name);
+        // Mode Kind, from its first group on: the first group that lists the name is shown
+        // (the first group alone would be the files, where no function is ever found). The
+        // list that is up stays with its filter; another group rebuilds it.
+        if (model->mode() != LOC_MODE_KIND)
+            model->setMode(LOC_MODE_KIND);
+        for (int g = 0; g < std::max(1, model->kindGroupCount()); g++) {
+            if (g == model->groupSelection())
+                model->runSearch();
+            else
+                model->setGroup(g);
+            if (model->shownCount() > 0)
+                break;
+        }
+        if (model->shownCount() == 0 && model->groupSelection() != 0)
+            model->setGroup(0);
+        modeChoice->SetSelection(LOC_MODE_KIND);
+        FillGroups();
+    }
+    return SelectEntity(name, file, line, column);
 }

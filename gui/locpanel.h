@@ -74,6 +74,8 @@ private:
 
     int Choose(const std::vector<MenuItem> &items, const wxPoint &where);
     void RunEntityCommand(int id, int entry, int row, int col);
+    // User tool number for history entry entry, started by the main frame.
+    void RunTool(int number, int entry);
     void Status(const std::string &text);
     void OnCellLeftClick(wxGridEvent &event);
     void OnCellRightClick(wxGridEvent &event);
@@ -105,6 +107,10 @@ public:
     // the synced views follow it (MainFrame::SelectEntityAndSync). The selected row, or -1
     // when no entity of that name is listed or no database is open.
     int SelectEntity(const std::string &name, const std::string *file, long line, long column);
+    // SelectEntity in mode Kind with the first of its groups that lists the name (the list
+    // shown now keeps its filter when it lists the name): what the editor client's selection
+    // does, since the first group alone (the files) never lists a function.
+    int SelectByName(const std::string &name, const std::string *file, long line, long column);
 
     wxStaticText *projectLabel;
     wxStaticText *titleLabel;

@@ -399,6 +399,7 @@ void MainFrame::RunCommand(int id)
         OpenHyperGrep("");
     } else if (id == CMD_CONFIGURE) {
         ShowProjectConfigFrame(this);
+    } else if (RunPrefsCommand(id)) {
     } else if (id == CMD_ABOUT) {
         AboutDialog about(this);
         about.ShowModal();

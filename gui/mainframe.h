@@ -136,6 +136,21 @@ public:
     // Carries out a command as the menu does (disabled commands do nothing).
     void RunCommand(int id);
 
+    // External tools, documents and preferences (mainprefs.cpp).
+    // Starts a user tool: the command's words and the arguments, without a shell; the status
+    // text names it, a program that cannot be found or started is reported. True when started.
+    bool RunExternalTool(const std::string &command, const std::vector<std::string> &arguments);
+    // Shows a document with the browser program (one argument, however it is spelt), or with
+    // xdg-open when no browser is set; kind names the browser in the reports ("HTML").
+    void OpenInBrowser(const std::string &browser, const std::string &document, const char *kind);
+    void ShowSoftwarePrefs();
+    void ShowBannerPrefs();
+    void ShowSourcePrefs();
+    void ShowConfigurations();
+    // Re-applies the source settings to the colour scheme and every open source view.
+    void RefreshSourceViews();
+    // The preferences, document and configuration commands; false for any other id.
+    bool RunPrefsCommand(int id);
     // View synchronisation. Clears the highlights of the locator and every view window.
     void ResetViewSelection();
     // Records the entity of the locator's selected row (its declared-in entity with first,

@@ -310,6 +310,11 @@ void SourceTextCanvas::reloadSettings()
 {
     model.lineNumbers = view_settingInt("linenumbers", 1) != 0;
     model.tokens.tabSpace = view_settingInt("tabspace", 2);
+    // Line widths (the horizontal scroll range) follow the new tab size too.
+    if (model.lineCache()) {
+        model.lineCache()->setTabStop(model.tokens.tabSpace);
+        model.refreshFile();
+    }
     measure();
     layout();
     model.retokenize();

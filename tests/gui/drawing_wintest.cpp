@@ -370,6 +370,21 @@ TEST_F(DrawingTest, PopupViewSourceFileOpensAFileBrowser)
     pump(50);
 }
 
+TEST_F(DrawingTest, FileMenuOpensATextSearch)
+{
+    DrawingFrame *f = open("Invocation", "main");
+    ASSERT_NE(f, nullptr);
+    wxMenuItem *item = f->GetMenuBar()->FindItem(DRAW_CMD_GREP);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->IsEnabled());
+    int searches = main->grepWindows.count();
+    f->RunCommand(DRAW_CMD_GREP);
+    waitFor([&] { return main->grepWindows.count() > searches; });
+    EXPECT_EQ(main->grepWindows.count(), searches + 1);
+    main->CloseAllViews();
+    pump(100);
+}
+
 TEST_F(DrawingTest, NodeClickMovesSyncedFileBrowsersAndDrawings)
 {
     DrawingFrame *f = open("Invocation", "main");
@@ -469,18 +484,3 @@ TEST_F(DrawingTest, ExampleProjectScreens)
 }
 
 }  // namespace
-
-int main(int argc, char **argv)
-{
-    testing::InitGoogleTest(&argc, argv);
-    wxApp::SetInstance(new wxApp());
-    if (!wxEntryStart(argc, argv)) {
-        fprintf(stderr, "no display: the window tests run under xvfb-test\n");
-        return 1;
-    }
-    wxTheApp->OnInit();
-    wxInitAllImageHandlers();
-    int result = RUN_ALL_TESTS();
-    wxEntryCleanup();
-    return result;
-}

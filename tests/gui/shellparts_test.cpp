@@ -201,9 +201,9 @@ TEST(MenuPlan, EveryMenuAndItem)
 
 TEST(MenuPlan, EnablingFollowsStateAndBuiltCommands)
 {
-    const std::set<int> built = {0, 1, 11, 101, 102, 103, 104, 105, 106, 107,
-                                 110, 113, 114, 115, 210, 221, 222, 223, 302, 303,
-                                 211, 212, 213, 402, 2};
+    const std::set<int> built = {0, 1, 2, 3, 11, 101, 102, 103, 104, 105, 106, 107, 110, 111,
+                                 112, 113, 114, 115, 202, 205, 206, 210, 211, 212, 213, 221,
+                                 222, 223, 301, 302, 303, 304, 305, 307, 402};
     for (int id = 0; id < 1000; id++)
         if (id < CMD_RECENT_FIRST || id > CMD_RECENT_LAST) {
             EXPECT_EQ(menuCommandBuilt(id), built.count(id) == 1) << id;
@@ -215,12 +215,12 @@ TEST(MenuPlan, EnablingFollowsStateAndBuiltCommands)
     everything.projectOpen = everything.databaseOpen = true;
     everything.classCount = 3;
     everything.textReportExists = everything.htmlReportExists = everything.filterActive = true;
-    for (int id : {3, 111, 112, 202, 205, 206, 301, 304,
-                   305, 307}) {
+    // An id that is no command is never enabled.
+    for (int id : {4, 99}) {
         EXPECT_FALSE(menuItemEnabled(id, nothing)) << id;
         EXPECT_FALSE(menuItemEnabled(id, everything)) << id;
     }
-    for (int id : {0, 11, 101, 102, 105, 302, 303, 801, 1001}) {
+    for (int id : {0, 3, 11, 101, 102, 105, 202, 205, 206, 301, 302, 303, 304, 305, 307, 801, 1001}) {
         EXPECT_TRUE(menuItemEnabled(id, nothing)) << id;
         EXPECT_TRUE(menuItemEnabled(id, everything)) << id;
     }
