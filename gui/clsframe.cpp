@@ -356,6 +356,8 @@ public:
         SetFont(cf_font());
         classCount = mainiClassListCount();
         wxStaticText *label = new wxStaticText(this, wxID_ANY, "Center To:");
+        label->SetFont(cf_font());
+        label->SetMinSize(label->GetTextExtent("Center To:") + wxSize(4, 0));
         text = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
         list = new NameListCanvas(this);
         list->count = [this] { return classCount; };
