@@ -11,6 +11,7 @@
 #include "browse/classbr.h"
 #include "browse/maini.h"
 #include "gui/classbrowser.h"
+#include "gui/clshier.h"
 #include "gui/drawwin.h"
 #include "gui/filebrowser.h"
 #include "gui/inifile.h"
@@ -456,8 +457,8 @@ int NameListCanvas::firstVisible() const
 
 void NameListCanvas::centreRow(int row)
 {
-    // The row shows one below the top; row 0 (k - 1 = -1) keeps the list at its top.
-    Scroll(0, std::max(0, row - 1));
+    // The row shows one below the top; row 0 keeps the list at its top.
+    Scroll(0, classFindScrollTop(row));
     Refresh(false);
 }
 
