@@ -29,7 +29,7 @@ const size_t INCL_DEPTH_CAP = 200;
 struct InclKnown {
     bool value;
     int mode;  // the language mode, when the text asked for __STDC__ or __cplusplus, else -1
-    std::vector<std::pair<std::string, MacroDefine *>> deps;
+    std::vector<std::pair<unsigned, MacroDefine *>> deps;  // name ids
 };
 
 // Most values kept per #if step.
@@ -51,6 +51,7 @@ struct InclStep {
     bool system;       // INCLUDE: a <name>
     std::string text;  // IFDEF, UNDEF: the name; IF: the condition; INCLUDE: the name
     MacroDefine *def;  // DEFINE: one reference
+    unsigned id = 0;   // IFDEF, UNDEF: the name's id
     // INCLUDE: the search's answer kept for the run (the file searched from is always
     // the entry's), or null when not asked yet or not kept.
     const std::string *found = nullptr;
@@ -296,10 +297,10 @@ void incl_put(MacroDefine *definition)
     incl_undo.push_back(InclUndo{definition, macroFilePut(definition)});
 }
 
-// Removes name and remembers its definition.
-void incl_remove(const char *name)
+// Removes the name of that id and remembers its definition.
+void incl_remove(unsigned id)
 {
-    incl_undo.push_back(InclUndo{nullptr, macroFileRemove(name)});
+    incl_undo.push_back(InclUndo{nullptr, macroFileRemoveId(id)});
 }
 
 // Takes back every change after the marks, newest first.
@@ -311,9 +312,7 @@ void incl_rollback(size_t mark, size_t onceMark)
         if (u.old) {
             macroDefineRelease(macroFilePut(u.old));
         } else if (u.put) {
-            const char *name;
-            macroDefineParts(u.put, &name, nullptr, nullptr);
-            macroDefineRelease(macroFileRemove(name));
+            macroDefineRelease(macroFileRemoveId(macroDefineId(u.put)));
         }
     }
     incl_once.resize(onceMark);
@@ -362,25 +361,24 @@ const char *incl_skipBlockComment(const char *p, unsigned long *lines)
 bool incl_enter(const std::string &path);
 
 struct InclWatch {
-    std::vector<std::pair<std::string, MacroDefine *>> deps;
+    std::vector<std::pair<unsigned, MacroDefine *>> deps;
     int mode = -1;
     bool unstable = false;
 };
 
-void incl_watch(const char *name, size_t length, MacroDefine *found, int predefined, void *data)
+void incl_watch(unsigned id, MacroDefine *found, int predefined, void *data)
 {
     InclWatch *w = static_cast<InclWatch *>(data);
     if (predefined == 2) w->mode = macroGetMode();
     else if (predefined) w->unstable = true;
     if (w->unstable || predefined) return;
-    std::string_view n(name, length);
     for (const auto &d : w->deps)
-        if (d.first == n) return;
+        if (d.first == id) return;
     if (w->deps.size() >= INCL_DEPS_CAP) {
         w->unstable = true;
         return;
     }
-    w->deps.emplace_back(std::string(n), found);
+    w->deps.emplace_back(id, found);
 }
 
 // Keeps a value of st's text with what it was computed from, in place of the oldest.
@@ -402,7 +400,7 @@ bool incl_evaluate(InclStep &st)
         if (k.mode >= 0 && k.mode != macroGetMode()) continue;
         bool same = true;
         for (const auto &d : k.deps) {
-            if (!macroDefineSame(macroLookup(d.first.data(), d.first.size()), d.second)) {
+            if (!macroDefineSame(macroLookupId(d.first), d.second)) {
                 same = false;
                 break;
             }
@@ -470,6 +468,7 @@ void incl_ifdef(const std::string &name, bool negate)
         defined = macroCheckDefined(name.c_str()) != 0;
         if (incl_dbgCond) printf(defined ? "Incl: Cond Ifdef '%s' [%lu]\n" : "Incl: Cond Ifdef '!%s' [%lu]\n", name.c_str(), s.line);
         s.entry->steps.push_back(InclStep{INCL_IFDEF, defined, false, name, nullptr});
+        s.entry->steps.back().id = macroNameId(name.data(), name.size());
     }
     s.stack.push_back(s.state);
     s.state = (defined != negate) ? 0 : 1;
@@ -551,7 +550,9 @@ void incl_directive(const std::string &d)
         if (!name.empty()) {
             macroTableUndefine(s.own, name.c_str());
             s.entry->steps.push_back(InclStep{INCL_UNDEF, false, false, name, nullptr});
-            incl_remove(name.c_str());
+            unsigned id = macroNameId(name.data(), name.size());
+            s.entry->steps.back().id = id;
+            incl_remove(id);
         }
     } else if (word == "include") {
         incl_nestedInclude(rest);
@@ -660,7 +661,7 @@ bool incl_replay(InclEntry *e)
     for (InclStep &st : e->steps) {
         switch (st.kind) {
         case INCL_IFDEF:
-            holds = (macroCheckDefined(st.text.c_str()) != 0) == st.value;
+            holds = (macroCheckDefinedId(st.id) != 0) == st.value;
             break;
         case INCL_IF:
             holds = incl_evaluate(st) == st.value;
@@ -670,7 +671,7 @@ bool incl_replay(InclEntry *e)
             incl_put(st.def);
             break;
         case INCL_UNDEF:
-            incl_remove(st.text.c_str());
+            incl_remove(st.id);
             break;
         case INCL_INCLUDE:
             incl_includeStep(e->path, st, false, 0);

@@ -46,6 +46,7 @@ const size_t MACRO_SOURCE_CAP = 1u << 20;  // characters read ahead for argument
 struct MacroDefine {
     int refs;
     size_t hash;  // of name (macro_hash)
+    unsigned id;  // of name (macro_intern)
     std::string source;
     std::string name;
     std::string value;
@@ -82,6 +83,66 @@ size_t macro_hash(std::string_view name)
     for (unsigned char c : name) h = (h ^ c) * 1099511628211ull;
     return h;
 }
+
+// Every name a definition has or a watched lookup asked for, once per process, with the
+// definitions the file and compiler tables hold for it. The file table lives here: one
+// name, one slot, so putting a definition from the include cache is a store and an
+// undo is a store back, with no hashing and no probing.
+struct MacroName {
+    std::string text;
+    size_t hash;
+    MacroDefine *file = nullptr;      // the file table's definition (its reference)
+    MacroDefine *compiler = nullptr;  // the compiler table's (that table's reference)
+    bool touched = false;             // listed in macro_fileTouched
+    // 1 __LINE__, __FILE__, __DATE__ or __TIME__; 2 __STDC__; 3 __cplusplus; else 0.
+    unsigned char predefined = 0;
+};
+
+std::deque<MacroName> macro_names;
+std::vector<unsigned> macro_nameSlots;  // open addressing over id + 1; 0 is empty
+// Names whose file slot was set since the file table began.
+std::vector<unsigned> macro_fileTouched;
+
+// The id of name, or -1 when it was never interned.
+long macro_nameFind(std::string_view name, size_t h)
+{
+    if (macro_nameSlots.empty()) return -1;
+    size_t mask = macro_nameSlots.size() - 1;
+    for (size_t i = h & mask; macro_nameSlots[i]; i = (i + 1) & mask) {
+        const MacroName &n = macro_names[macro_nameSlots[i] - 1];
+        if (n.hash == h && n.text == name) return (long)macro_nameSlots[i] - 1;
+    }
+    return -1;
+}
+
+unsigned macro_intern(std::string_view name, size_t h)
+{
+    long found = macro_nameFind(name, h);
+    if (found >= 0) return (unsigned)found;
+    if ((macro_names.size() + 1) * 2 > macro_nameSlots.size()) {
+        size_t size = macro_nameSlots.empty() ? 1024 : macro_nameSlots.size() * 2;
+        macro_nameSlots.assign(size, 0);
+        for (unsigned id = 0; id < macro_names.size(); id++) {
+            size_t i = macro_names[id].hash & (size - 1);
+            while (macro_nameSlots[i]) i = (i + 1) & (size - 1);
+            macro_nameSlots[i] = id + 1;
+        }
+    }
+    unsigned id = (unsigned)macro_names.size();
+    macro_names.emplace_back();
+    MacroName &n = macro_names.back();
+    n.text.assign(name.data(), name.size());
+    n.hash = h;
+    if (name == "__LINE__" || name == "__FILE__" || name == "__DATE__" || name == "__TIME__") n.predefined = 1;
+    else if (name == "__STDC__") n.predefined = 2;
+    else if (name == "__cplusplus") n.predefined = 3;
+    size_t mask = macro_nameSlots.size() - 1, i = h & mask;
+    while (macro_nameSlots[i]) i = (i + 1) & mask;
+    macro_nameSlots[i] = id + 1;
+    return id;
+}
+
+unsigned macro_intern(std::string_view name) { return macro_intern(name, macro_hash(name)); }
 
 }  // namespace
 
@@ -195,15 +256,12 @@ int macro_dbgCheck, macro_dbgDefine, macro_dbgExpandLine, macro_dbgExpand, macro
 int macro_mode = 1;
 MacroPositionFn macro_position;
 MacroTable macro_compiler;
-MacroTable *macro_file;
+// Whether a file table exists; its definitions are in macro_names.
+bool macro_fileOpen;
 std::vector<MacroDefine *> *macro_global;
 // The table standing in for the file table during macroTableExpandLine, else null.
 const MacroTable *macro_scope;
 
-// The most definitions a file table of this process has held, and the most a new file
-// table makes room for (one odd file must not make every later table large).
-size_t macro_fileSize;
-const size_t MACRO_FILE_RESERVE_CAP = 1u << 16;
 // The watcher of lookups (macroWatch), else null.
 MacroWatch macro_watchFn;
 void *macro_watchData;
@@ -261,6 +319,7 @@ MacroDefine *macro_parse(const char *text, bool globalForm)
     d->source = src;
     d->name = src.substr(nameStart, i - nameStart);
     d->hash = macro_hash(d->name);
+    d->id = macro_intern(d->name, d->hash);
     d->hasValue = true;
     d->functionLike = false;
     d->variadic = false;
@@ -330,9 +389,9 @@ std::string macro_predefinedValue(std::string_view name)
     if (name.size() < 2 || name[0] != '_' || name[1] != '_') return std::string();
     if (macro_watchFn) {
         if (name == "__STDC__" || name == "__cplusplus")
-            macro_watchFn(name.data(), name.size(), nullptr, 2, macro_watchData);
+            macro_watchFn(macro_intern(name), nullptr, 2, macro_watchData);
         else if (name == "__LINE__" || name == "__FILE__" || name == "__DATE__" || name == "__TIME__")
-            macro_watchFn(name.data(), name.size(), nullptr, 1, macro_watchData);
+            macro_watchFn(macro_intern(name), nullptr, 1, macro_watchData);
     }
     if (name == "__LINE__") {
         unsigned long line = 0;
@@ -374,18 +433,48 @@ MacroDefine *macro_find(const MacroTable *t, std::string_view name)
     return t ? t->defs.find(name) : nullptr;
 }
 
+// Puts d (a reference the file table takes over) into its name's slot; returns the
+// definition the slot had (a reference the caller now holds) or null.
+MacroDefine *macro_filePut(MacroDefine *d)
+{
+    MacroName &n = macro_names[d->id];
+    MacroDefine *old = n.file;
+    n.file = d;
+    if (!n.touched) {
+        n.touched = true;
+        macro_fileTouched.push_back(d->id);
+    }
+    return old;
+}
+
+MacroDefine *macro_fileTake(unsigned id)
+{
+    MacroDefine *old = macro_names[id].file;
+    macro_names[id].file = nullptr;
+    return old;
+}
+
 // The definition in force for a name: the file table (or the table standing in for it),
 // then the compiler table. A name removed by the standing-in table skips the file table.
 MacroDefine *macro_lookup(std::string_view name)
 {
+    size_t h = macro_hash(name);
     if (macro_scope) {
         if (MacroDefine *d = macro_find(macro_scope, name)) return d;
-    } else if (MacroDefine *d = macro_find(macro_file, name)) {
-        if (macro_watchFn) macro_watchFn(name.data(), name.size(), d, 0, macro_watchData);
-        return d;
+        long id = macro_nameFind(name, h);
+        return id >= 0 ? macro_names[(size_t)id].compiler : nullptr;
     }
-    MacroDefine *d = macro_find(&macro_compiler, name);
-    if (macro_watchFn && !macro_scope) macro_watchFn(name.data(), name.size(), d, 0, macro_watchData);
+    long id = macro_nameFind(name, h);
+    MacroDefine *d = nullptr;
+    if (id >= 0) {
+        const MacroName &n = macro_names[(size_t)id];
+        d = n.file ? n.file : n.compiler;
+    }
+    if (macro_watchFn) {
+        // A name no table has yet is watched too: a definition made later changes it.
+        if (id < 0) id = macro_intern(name, h);
+        macro_watchFn((unsigned)id, d, 0, macro_watchData);
+    }
     return d;
 }
 
@@ -977,7 +1066,10 @@ void macroSetPositionSource(MacroPositionFn source) { macro_position = source; }
 
 void macroCompilerDefine(const char *text)
 {
-    if (MacroDefine *d = macro_parse(text, true)) macro_put(&macro_compiler, d);
+    if (MacroDefine *d = macro_parse(text, true)) {
+        macro_put(&macro_compiler, d);
+        macro_names[d->id].compiler = d;
+    }
 }
 
 void macroGlobalBegin(void)
@@ -1014,13 +1106,10 @@ void macroFileBegin(void)
 {
     macroFileEnd();
     if (!macro_global) return;
-    macro_file = macroTableCreate();
-    // Files of one run tend to end with tables of like size (the same headers): room for
-    // the largest so far spares growing the table step by step.
-    macro_file->defs.reserve(std::min(macro_fileSize, MACRO_FILE_RESERVE_CAP));
+    macro_fileOpen = true;
     for (MacroDefine *d : *macro_global) {
         d->refs++;
-        macro_put(macro_file, d);
+        macro_release(macro_filePut(d));
     }
 }
 
@@ -1029,7 +1118,7 @@ void macroFileDefine(const char *text)
     MacroDefine *d = macro_parse(text, false);
     if (!d) return;
     macro_traceDefine("FileDefine", d, false);
-    if (macro_file) macro_put(macro_file, d);
+    if (macro_fileOpen) macro_release(macro_filePut(d));
     else macro_release(d);
 }
 
@@ -1040,14 +1129,21 @@ void macroFileUndefine(const char *text)
     size_t n = strcspn(text, " \t");
     std::string name(text, n);
     if (macro_dbgDefine) printf("Macro: FileUndefine '%s'\n", name.c_str());
-    if (macro_file) macroTableUndefine(macro_file, name.c_str());
+    if (!macro_fileOpen) return;
+    long id = macro_nameFind(name, macro_hash(name));
+    if (id >= 0) macro_release(macro_fileTake((unsigned)id));
 }
 
 void macroFileEnd(void)
 {
-    if (macro_file) macro_fileSize = std::max(macro_fileSize, macro_file->defs.size());
-    if (macro_file) macroTableDestroy(macro_file);
-    macro_file = nullptr;
+    for (unsigned id : macro_fileTouched) {
+        MacroName &n = macro_names[id];
+        macro_release(n.file);
+        n.file = nullptr;
+        n.touched = false;
+    }
+    macro_fileTouched.clear();
+    macro_fileOpen = false;
 }
 
 void macroReset(void)
@@ -1147,10 +1243,10 @@ void macroTableUndefine(MacroTable *table, const char *name)
 
 void macroTableApply(const MacroTable *table)
 {
-    if (!table || !macro_file) return;
+    if (!table || !macro_fileOpen) return;
     table->defs.each([](MacroDefine *d) {
         d->refs++;
-        macro_put(macro_file, d);
+        macro_release(macro_filePut(d));
     });
 }
 
@@ -1190,16 +1286,45 @@ int macroDefineSame(const MacroDefine *a, const MacroDefine *b)
 
 MacroDefine *macroFilePut(MacroDefine *definition)
 {
-    if (!macro_file || !definition) {
+    if (!macro_fileOpen || !definition) {
         macro_release(definition);
         return nullptr;
     }
-    return macro_file->defs.put(definition);
+    return macro_filePut(definition);
 }
 
 MacroDefine *macroFileRemove(const char *name)
 {
-    return macro_file && name ? macro_file->defs.remove(name) : nullptr;
+    if (!macro_fileOpen || !name) return nullptr;
+    std::string_view n(name);
+    long id = macro_nameFind(n, macro_hash(n));
+    return id >= 0 ? macro_fileTake((unsigned)id) : nullptr;
+}
+
+MacroDefine *macroFileRemoveId(unsigned id)
+{
+    return macro_fileOpen && id < macro_names.size() ? macro_fileTake(id) : nullptr;
+}
+
+unsigned macroNameId(const char *name, size_t length) { return macro_intern(std::string_view(name, length)); }
+
+unsigned macroDefineId(const MacroDefine *definition) { return definition->id; }
+
+MacroDefine *macroLookupId(unsigned id)
+{
+    const MacroName &n = macro_names[id];
+    return n.file ? n.file : n.compiler;
+}
+
+int macroCheckDefinedId(unsigned id)
+{
+    const MacroName &n = macro_names[id];
+    int r = n.file || n.compiler || n.predefined == 1 || (n.predefined == 2 && macro_mode == 0) ||
+                    (n.predefined == 3 && macro_mode == 1)
+                ? 1
+                : 0;
+    if (macro_dbgCheck) printf("Macro: CheckDefined '%s' -> %s\n", n.text.c_str(), r ? "True" : "False");
+    return r;
 }
 
 int macroTableRemoved(const MacroTable *table, const char *name)
@@ -1211,8 +1336,8 @@ MacroDefine *macroLookup(const char *name, size_t length)
 {
     if (!name) return nullptr;
     std::string_view n(name, length);
-    if (MacroDefine *d = macro_find(macro_file, n)) return d;
-    return macro_find(&macro_compiler, n);
+    long id = macro_nameFind(n, macro_hash(n));
+    return id >= 0 ? macroLookupId((unsigned)id) : nullptr;
 }
 
 void macroWatch(MacroWatch fn, void *data)

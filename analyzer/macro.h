@@ -121,12 +121,24 @@ MacroDefine *macroFileRemove(const char *name);
 // The definition in force for name in the file table, then the compiler table (null
 // when none): what a conditional line expanded without a standing-in table finds.
 MacroDefine *macroLookup(const char *name, size_t length);
-// Watches lookups: while set, fn hears every name a lookup in the file and compiler
-// tables asks for, with the definition found (null when none), and with predefined 1
-// where the answer came from a predefined name whose value may change (__LINE__ and the
-// like), 2 where it came from one that depends only on the mode (__STDC__, __cplusplus). A conditional line's value depends on nothing else, so it can be kept for as
-// long as each name it asked for still has the same definition. Null stops watching.
-typedef void (*MacroWatch)(const char *name, size_t length, MacroDefine *found, int predefined, void *data);
+// Names have ids, each name one for the life of the process (macroNameId gives it,
+// making one when needed); the Id forms below answer as their named forms do, without
+// hashing the name again. macroFileRemoveId is macroFileRemove, macroLookupId
+// macroLookup and macroCheckDefinedId macroCheckDefined. An id comes only from
+// macroNameId or macroDefineId.
+unsigned macroNameId(const char *name, size_t length);
+unsigned macroDefineId(const MacroDefine *definition);
+MacroDefine *macroFileRemoveId(unsigned id);
+MacroDefine *macroLookupId(unsigned id);
+int macroCheckDefinedId(unsigned id);
+// Watches lookups: while set, fn hears the id of every name a lookup in the file and
+// compiler tables asks for, with the definition found (null when none), and with
+// predefined 1 where the answer came from a predefined name whose value may change
+// (__LINE__ and the like), 2 where it came from one that depends only on the mode
+// (__STDC__, __cplusplus). A conditional line's value depends on nothing else, so it can
+// be kept for as long as each name it asked for still has the same definition. Null
+// stops watching.
+typedef void (*MacroWatch)(unsigned id, MacroDefine *found, int predefined, void *data);
 void macroWatch(MacroWatch fn, void *data);
 // The names removed from table since their last definition in it.
 int macroTableRemoved(const MacroTable *table, const char *name);
