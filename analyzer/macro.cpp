@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -41,12 +42,22 @@ const size_t MACRO_RESULT_CAP = 1u << 20;  // characters of one expansion's resu
 const int MACRO_DEPTH_CAP = 64;            // nesting of argument pre-expansion
 const size_t MACRO_SOURCE_CAP = 1u << 20;  // characters read ahead for arguments
 
+struct MacroNode;
+struct MacroMemo;
+
 }  // namespace
 
 struct MacroDefine {
     int refs;
     size_t hash;  // of name (macro_hash)
     unsigned id;  // of name (macro_intern)
+    // Unique in the process: a kept expansion names the definitions it used by serial,
+    // which no later definition can have, where an address could be reused.
+    unsigned long long serial;
+    // The value as nodes, made on first use; and the last few expansions of the macro in
+    // the text with what they depended on (macroExpand). Both belong to the definition.
+    std::vector<MacroNode> *valueNodes = nullptr;
+    std::vector<MacroMemo> *memos = nullptr;
     std::string source;
     std::string name;
     std::string value;
@@ -70,6 +81,18 @@ struct MacroNode {
     int cls;
     std::string text;
     const MacroUsed *used;
+};
+
+// An expansion of a macro in the text: the text after the name it took (a function-like
+// macro's arguments), and every name the expansion looked up with the serial of the
+// definition found (0 for none) and the language mode where a predefined name of the
+// mode was asked. While each name still finds the same definition, the same text
+// expands the same way.
+struct MacroMemo {
+    std::string taken;
+    std::string result;
+    int mode = -1;
+    std::vector<std::pair<unsigned, unsigned long long>> deps;
 };
 
 struct MacroHash {
@@ -261,6 +284,18 @@ bool macro_fileOpen;
 std::vector<MacroDefine *> *macro_global;
 // The table standing in for the file table during macroTableExpandLine, else null.
 const MacroTable *macro_scope;
+// The last serial given to a definition.
+unsigned long long macro_serial;
+// While set, each lookup in the file and compiler tables is noted here (for MacroMemo).
+struct MacroRecord {
+    std::vector<std::pair<unsigned, unsigned long long>> deps;
+    int mode = -1;
+    bool unstable = false;  // a name whose value may change was asked, or too many names
+};
+MacroRecord *macro_record;
+// Most names a kept expansion may depend on, and most expansions kept per definition.
+const size_t MACRO_MEMO_DEPS_CAP = 64;
+const size_t MACRO_MEMO_CAP = 4;
 
 // The watcher of lookups (macroWatch), else null.
 MacroWatch macro_watchFn;
@@ -277,6 +312,8 @@ bool macro_expand1() { return macro_dbgExpand || macro_expand2(); }
 void macro_release(MacroDefine *d)
 {
     if (d && --d->refs == 0) {
+        delete d->valueNodes;
+        delete d->memos;
         d->~MacroDefine();
         memFree(d, "macro_release");
     }
@@ -316,6 +353,7 @@ MacroDefine *macro_parse(const char *text, bool globalForm)
     void *mem = memAlloc(sizeof(MacroDefine), "macro_parse");
     MacroDefine *d = new (mem) MacroDefine();
     d->refs = 1;
+    d->serial = ++macro_serial;
     d->source = src;
     d->name = src.substr(nameStart, i - nameStart);
     d->hash = macro_hash(d->name);
@@ -387,6 +425,11 @@ void macro_traceDefine(const char *what, const MacroDefine *d, bool global)
 std::string macro_predefinedValue(std::string_view name)
 {
     if (name.size() < 2 || name[0] != '_' || name[1] != '_') return std::string();
+    if (macro_record) {
+        if (name == "__STDC__" || name == "__cplusplus") macro_record->mode = macro_mode;
+        else if (name == "__LINE__" || name == "__FILE__" || name == "__DATE__" || name == "__TIME__")
+            macro_record->unstable = true;
+    }
     if (macro_watchFn) {
         if (name == "__STDC__" || name == "__cplusplus")
             macro_watchFn(macro_intern(name), nullptr, 2, macro_watchData);
@@ -470,12 +513,31 @@ MacroDefine *macro_lookup(std::string_view name)
         const MacroName &n = macro_names[(size_t)id];
         d = n.file ? n.file : n.compiler;
     }
-    if (macro_watchFn) {
+    if (macro_watchFn || macro_record) {
         // A name no table has yet is watched too: a definition made later changes it.
         if (id < 0) id = macro_intern(name, h);
-        macro_watchFn((unsigned)id, d, 0, macro_watchData);
+        if (macro_watchFn) macro_watchFn((unsigned)id, d, 0, macro_watchData);
+        if (macro_record && !macro_record->unstable) {
+            auto &deps = macro_record->deps;
+            bool seen = false;
+            for (const auto &dep : deps) seen = seen || dep.first == (unsigned)id;
+            if (!seen && deps.size() >= MACRO_MEMO_DEPS_CAP) macro_record->unstable = true;
+            else if (!seen) deps.emplace_back((unsigned)id, d ? d->serial : 0);
+        }
     }
     return d;
+}
+
+// Whether a kept expansion still holds: every name it asked for finds the same definition.
+bool macro_memoHolds(const MacroMemo *m)
+{
+    if (m->mode >= 0 && m->mode != macro_mode) return false;
+    for (const auto &dep : m->deps) {
+        const MacroName &n = macro_names[dep.first];
+        const MacroDefine *d = n.file ? n.file : n.compiler;
+        if ((d ? d->serial : 0) != dep.second) return false;
+    }
+    return true;
 }
 
 bool macro_defined(std::string_view name)
@@ -598,6 +660,13 @@ std::string macro_render(const std::vector<MacroNode> &v)
 
 char *macro_heapString(const std::string &s) { return memStrN(s.data(), s.size(), "macro_heapString"); }
 
+// A definition's value as nodes, lexed once.
+const std::vector<MacroNode> &macro_value(const MacroDefine *d)
+{
+    if (!d->valueNodes) const_cast<MacroDefine *>(d)->valueNodes = new std::vector<MacroNode>(macro_nodes(d->value.c_str()));
+    return *d->valueNodes;
+}
+
 // ---- Expansion ----
 
 struct MacroSource {
@@ -609,6 +678,9 @@ class MacroExpander {
 public:
     bool expanded = false;
     bool exhausted = false;
+    // Reading the source text at or past this position sets readBeyond.
+    const char *limit = nullptr;
+    bool readBeyond = false;
     size_t work = 0;
 
     // Expands the nodes; a function-like invocation at the end may take further nodes
@@ -616,12 +688,20 @@ public:
     std::vector<MacroNode> expand(std::vector<MacroNode> input, MacroSource *src, int depth);
 
 private:
-    std::deque<MacroUsed> arena;
+    // Cells in blocks that never move, made only when an expansion needs one.
+    static const size_t MACRO_ARENA_BLOCK = 64;
+    std::vector<std::unique_ptr<MacroUsed[]>> arena;
+    size_t arenaUsed = MACRO_ARENA_BLOCK;
 
     const MacroUsed *cons(const MacroDefine *d, const MacroUsed *next)
     {
-        arena.push_back(MacroUsed{d, next});
-        return &arena.back();
+        if (arenaUsed == MACRO_ARENA_BLOCK) {
+            arena.emplace_back(new MacroUsed[MACRO_ARENA_BLOCK]);
+            arenaUsed = 0;
+        }
+        MacroUsed &cell = arena.back()[arenaUsed++];
+        cell = MacroUsed{d, next};
+        return &cell;
     }
     static bool isUsed(const MacroUsed *u, const MacroDefine *d)
     {
@@ -671,6 +751,7 @@ bool MacroExpander::invocation(const MacroDefine *d, std::vector<MacroNode> &sta
         if (i < stack.size()) return &stack[stack.size() - 1 - i];
         i -= stack.size();
         while (i >= ahead.size()) {
+            if (src && srcPos >= limit) readBeyond = true;
             if (!src || !*srcPos || (size_t)(srcPos - src->start) > MACRO_SOURCE_CAP) return nullptr;
             MacroNode n;
             srcPos = macro_lexOne(srcPos, n);
@@ -749,7 +830,7 @@ int macro_paramIndex(const MacroDefine *d, const std::string &name)
 std::vector<MacroNode> MacroExpander::substitute(const MacroDefine *d, const std::vector<std::vector<MacroNode>> &args,
                                                  const MacroUsed *used, int depth)
 {
-    std::vector<MacroNode> value = macro_nodes(d->value.c_str());
+    const std::vector<MacroNode> &value = macro_value(d);
     std::vector<std::vector<MacroNode>> expandedArgs(args.size());
     std::vector<bool> haveExpanded(args.size(), false);
     auto nextSignificant = [&](size_t i) {
@@ -764,7 +845,7 @@ std::vector<MacroNode> MacroExpander::substitute(const MacroDefine *d, const std
     };
     bool prevPaste = false;  // the previous significant value node was "##"
     for (size_t i = 0; i < value.size(); i++) {
-        MacroNode &v = value[i];
+        const MacroNode &v = value[i];
         if (v.cls == MC_BLANK) {
             res.push_back(v);
             continue;
@@ -899,7 +980,7 @@ std::vector<MacroNode> MacroExpander::expand(std::vector<MacroNode> input, Macro
         }
         std::vector<MacroNode> repl;
         if (!d->functionLike) {
-            repl = macro_nodes(d->value.c_str());
+            repl = macro_value(d);
             const MacroUsed *u = cons(d, n.used);
             for (MacroNode &m : repl)
                 if (m.cls == MC_IDENT) m.used = u;
@@ -1013,6 +1094,26 @@ bool macro_replaceOperators(std::vector<MacroNode> &v, int definedFlag)
     }
     v.swap(out);
     return changed;
+}
+
+// Where the arguments of a function-like invocation at p (just after its name) end: past
+// the ")" that closes the first "(", blanks before it skipped; null when there are none.
+const char *macro_argumentsEnd(const char *p)
+{
+    const char *q = p;
+    MacroNode n;
+    do {
+        if (!*q) return nullptr;
+        q = macro_lexOne(q, n);
+    } while (n.cls == MC_BLANK);
+    if (n.cls != MC_LPAREN) return nullptr;
+    int level = 1;
+    while (*q && (size_t)(q - p) <= MACRO_SOURCE_CAP) {
+        q = macro_lexOne(q, n);
+        if (n.cls == MC_LPAREN) level++;
+        if (n.cls == MC_RPAREN && --level == 0) return q;
+    }
+    return nullptr;
 }
 
 char *macro_expandLine(const char *text, MacroRecorder recorder, int definedFlag)
@@ -1181,16 +1282,44 @@ char *macroExpand(const char **cursor, MacroRecorder recorder)
     while (macro_isIdentChar(*p)) p++;
     std::string_view name(start, (size_t)(p - start));
     // The common case, a name that is no macro, costs one lookup and no allocation.
-    if (!macro_lookup(name) && (name.size() < 2 || name[0] != '_' || name[1] != '_' || !macro_isPredefined(name)))
-        return nullptr;
+    MacroDefine *top = macro_lookup(name);
+    if (!top && (name.size() < 2 || name[0] != '_' || name[1] != '_' || !macro_isPredefined(name))) return nullptr;
+    // A macro and the text it takes expand the same way for as long as the names the
+    // expansion asked for keep their definitions. Traces and watched lookups take the
+    // full way.
+    bool keep = top && !macro_scope && !macro_watchFn && !macro_record && !macro_expand1();
+    const char *end = keep && top->functionLike ? macro_argumentsEnd(p) : p;
+    if (!end) keep = false;
+    if (keep && top->memos) {
+        std::string_view taken(p, (size_t)(end - p));
+        for (const MacroMemo &m : *top->memos) {
+            if (m.taken == taken && macro_memoHolds(&m)) {
+                *cursor = end;
+                std::string consumed(start, (size_t)(end - start));
+                macro_report(consumed.c_str(), recorder, true);
+                return macro_heapString(m.result);
+            }
+        }
+    }
+    MacroRecord record;
+    if (keep) macro_record = &record;
     MacroSource src{p, p};
     MacroExpander ex;
+    if (keep) ex.limit = end;
     std::vector<MacroNode> in;
     in.push_back(MacroNode{MC_IDENT, std::string(name), nullptr});
     std::vector<MacroNode> out = ex.expand(std::move(in), &src, 0);
+    macro_record = nullptr;
     if (!ex.expanded) return nullptr;
     std::string result = macro_render(out);
     if (result.size() > MACRO_RESULT_CAP) result.resize(MACRO_RESULT_CAP);
+    // Kept only when the expansion read exactly the text up to end and nothing after it.
+    if (keep && !record.unstable && !ex.readBeyond && src.pos == end) {
+        if (!top->memos) top->memos = new std::vector<MacroMemo>();
+        std::vector<MacroMemo> &memos = *top->memos;
+        if (memos.size() >= MACRO_MEMO_CAP) memos.erase(memos.begin());
+        memos.push_back(MacroMemo{std::string(p, (size_t)(end - p)), result, record.mode, std::move(record.deps)});
+    }
     *cursor = src.pos;
     std::string consumed(start, (size_t)(src.pos - start));
     macro_report(consumed.c_str(), recorder, true);
