@@ -45,13 +45,9 @@ enum InclStepKind {
     INCL_ONCE,     // "#pragma once"
 };
 
-struct InclStep {
-    InclStepKind kind;
-    bool value;        // IFDEF: defined; IF: true
-    bool system;       // INCLUDE: a <name>
-    std::string text;  // IFDEF, UNDEF: the name; IF: the condition; INCLUDE: the name
-    MacroDefine *def;  // DEFINE: one reference
-    unsigned id = 0;   // IFDEF, UNDEF: the name's id
+// What an IF or INCLUDE step holds besides its kind.
+struct InclMore {
+    std::string text;  // IF: the condition; INCLUDE: the name
     // INCLUDE: the search's answer kept for the run (the file searched from is always
     // the entry's), or null when not asked yet or not kept.
     const std::string *found = nullptr;
@@ -59,10 +55,31 @@ struct InclStep {
     // evaluation looked up and the definition it found (one reference each, so no other
     // definition can take its address). While each name still finds the same definition
     // (or one of the same text) the value is the same, and the text need not be expanded
-    // again. A header included
-    // in several contexts (a stddef.h asked for one type at a time) keeps one per context.
+    // again. A header included in several contexts (a stddef.h asked for one type at a
+    // time) keeps one per context.
     std::vector<InclKnown> known{};
 };
+
+// Steps are small: a replay walks thousands of them for one #include of a large header.
+struct InclStep {
+    InclStepKind kind;
+    bool value;               // IFDEF: defined; IF: true
+    bool system;              // INCLUDE: a <name>
+    unsigned id;              // IFDEF, UNDEF: the name's id (macroNameId)
+    MacroDefine *def;         // DEFINE: one reference
+    InclMore *more;           // IF, INCLUDE: owned by the step
+};
+
+InclStep incl_step(InclStepKind kind, bool value, bool system, const std::string *text)
+{
+    InclStep st{kind, value, system, 0, nullptr, nullptr};
+    if (text) {
+        void *mem = memAlloc(sizeof(InclMore), "incl_step");
+        st.more = new (mem) InclMore();
+        st.more->text = *text;
+    }
+    return st;
+}
 
 // Most names a kept #if value may depend on; a text that asks for more is evaluated
 // every time.
@@ -90,6 +107,12 @@ InclList incl_fileDirs, incl_projectDirs, incl_systemDirs, incl_projectFiles;
 // Leaf name of each project file -> its indexes in incl_projectFiles, in order.
 std::unordered_map<std::string, std::vector<size_t>> incl_projectLeaves;
 std::unordered_map<std::string, std::vector<InclEntry *>> incl_cache;
+// What each top-level #include of a path did to the file table, in the last few
+// contexts, newest last: the same include in the same context (every name it asked for
+// or changed as it was then) changes the same names the same way, which is applied
+// without replaying a step.
+std::unordered_map<std::string, std::vector<MacroEffect *>> incl_effects;
+const size_t INCL_EFFECTS_CAP = 8;
 // What each include search and each existence test answered in this run, so a project
 // with many include folders probes every candidate once.
 std::unordered_map<std::string, std::string> incl_searchMemo;
@@ -266,17 +289,15 @@ void incl_forget(InclKnown &k)
     k.deps.clear();
 }
 
-void incl_forget(InclStep &st)
-{
-    for (InclKnown &k : st.known) incl_forget(k);
-    st.known.clear();
-}
-
 void incl_destroy(InclEntry *e)
 {
     for (InclStep &st : e->steps) {
         macroDefineRelease(st.def);
-        incl_forget(st);
+        if (st.more) {
+            for (InclKnown &k : st.more->known) incl_forget(k);
+            st.more->~InclMore();
+            memFree(st.more, "incl_destroy");
+        }
     }
     e->~InclEntry();
     memFree(e, "incl_destroy");
@@ -287,6 +308,9 @@ void incl_cacheEmpty()
     for (auto &chain : incl_cache)
         for (InclEntry *e : chain.second) incl_destroy(e);
     incl_cache.clear();
+    for (auto &kept : incl_effects)
+        for (MacroEffect *e : kept.second) macroEffectFree(e);
+    incl_effects.clear();
 }
 
 // ---- Changes to the file table ----
@@ -386,17 +410,18 @@ void incl_keep(InclStep &st, InclWatch &w, bool value)
 {
     if (w.unstable) return;
     for (auto &d : w.deps) macroDefineRetain(d.second);
-    if (st.known.size() >= INCL_KNOWN_CAP) {
-        incl_forget(st.known.front());
-        st.known.erase(st.known.begin());
+    std::vector<InclKnown> &known = st.more->known;
+    if (known.size() >= INCL_KNOWN_CAP) {
+        incl_forget(known.front());
+        known.erase(known.begin());
     }
-    st.known.push_back(InclKnown{value, w.mode, std::move(w.deps)});
+    known.push_back(InclKnown{value, w.mode, std::move(w.deps)});
 }
 
 // The value of st's conditional text against the macros in force.
 bool incl_evaluate(InclStep &st)
 {
-    for (const InclKnown &k : st.known) {
+    for (const InclKnown &k : st.more->known) {
         if (k.mode >= 0 && k.mode != macroGetMode()) continue;
         bool same = true;
         for (const auto &d : k.deps) {
@@ -409,7 +434,7 @@ bool incl_evaluate(InclStep &st)
     }
     InclWatch w;
     macroWatch(incl_watch, &w);
-    char *full = macroExpandLine(st.text.c_str(), nullptr, 1);
+    char *full = macroExpandLine(st.more->text.c_str(), nullptr, 1);
     macroWatch(nullptr, nullptr);
     bool value = evalExpression(full) != 0;
     incl_keep(st, w, value);
@@ -419,12 +444,13 @@ bool incl_evaluate(InclStep &st)
 // Follows a nested #include step from the file at from.
 void incl_includeStep(const std::string &from, InclStep &st, bool trace, unsigned long line)
 {
-    if (!st.found || !incl_fileDirs.items.empty()) st.found = incl_locateKept(from, st.text, st.system);
+    InclMore &m = *st.more;
+    if (!m.found || !incl_fileDirs.items.empty()) m.found = incl_locateKept(from, m.text, st.system);
     std::string searched;
-    if (!st.found) searched = incl_locate(from, st.text, st.system);
-    const std::string &found = st.found ? *st.found : searched;
+    if (!m.found) searched = incl_locate(from, m.text, st.system);
+    const std::string &found = m.found ? *m.found : searched;
     if (found.empty()) {
-        if (trace) printf("Incl: File '%s' -Not Found- [%lu]\n", st.text.c_str(), line);
+        if (trace) printf("Incl: File '%s' -Not Found- [%lu]\n", m.text.c_str(), line);
         return;
     }
     if (trace) printf("Incl: File '%s' [%lu]\n", found.c_str(), line);
@@ -444,7 +470,8 @@ void incl_condition(const std::string &text, bool isElif)
     bool value = evalExpression(full) != 0;
     if (outside) {
         if (incl_dbgCond) printf(value ? "Incl: Cond If '%s' [%lu]\n" : "Incl: Cond If '!(%s)' [%lu]\n", partial, s.line);
-        s.entry->steps.push_back(InclStep{INCL_IF, value, false, partial, nullptr});
+        std::string text = partial;
+        s.entry->steps.push_back(incl_step(INCL_IF, value, false, &text));
         incl_keep(s.entry->steps.back(), w, value);
     }
     memFree(partial, "incl_condition");
@@ -467,7 +494,7 @@ void incl_ifdef(const std::string &name, bool negate)
     } else {
         defined = macroCheckDefined(name.c_str()) != 0;
         if (incl_dbgCond) printf(defined ? "Incl: Cond Ifdef '%s' [%lu]\n" : "Incl: Cond Ifdef '!%s' [%lu]\n", name.c_str(), s.line);
-        s.entry->steps.push_back(InclStep{INCL_IFDEF, defined, false, name, nullptr});
+        s.entry->steps.push_back(incl_step(INCL_IFDEF, defined, false, nullptr));
         s.entry->steps.back().id = macroNameId(name.data(), name.size());
     }
     s.stack.push_back(s.state);
@@ -490,7 +517,7 @@ void incl_nestedInclude(const std::string &rest)
     } else {
         return;  // a name given by a macro is not followed here
     }
-    s.entry->steps.push_back(InclStep{INCL_INCLUDE, false, system, name, nullptr});
+    s.entry->steps.push_back(incl_step(INCL_INCLUDE, false, system, &name));
     // What the nested file leaves in force may differ from one replay to the next, so
     // from here on the file's own earlier definitions no longer answer its conditions.
     macroTableDestroy(s.own);
@@ -541,7 +568,8 @@ void incl_directive(const std::string &d)
     } else if (word == "define") {
         if (MacroDefine *def = macroTableDefine(s.own, rest.c_str())) {
             macroDefineRetain(def);  // the step's reference
-            s.entry->steps.push_back(InclStep{INCL_DEFINE, false, false, std::string(), def});
+            s.entry->steps.push_back(incl_step(INCL_DEFINE, false, false, nullptr));
+            s.entry->steps.back().def = def;
             macroDefineRetain(def);  // the file table's reference
             incl_put(def);
         }
@@ -549,7 +577,7 @@ void incl_directive(const std::string &d)
         std::string name = rest.substr(0, rest.find_first_of(" \t"));
         if (!name.empty()) {
             macroTableUndefine(s.own, name.c_str());
-            s.entry->steps.push_back(InclStep{INCL_UNDEF, false, false, name, nullptr});
+            s.entry->steps.push_back(incl_step(INCL_UNDEF, false, false, nullptr));
             unsigned id = macroNameId(name.data(), name.size());
             s.entry->steps.back().id = id;
             incl_remove(id);
@@ -557,7 +585,7 @@ void incl_directive(const std::string &d)
     } else if (word == "include") {
         incl_nestedInclude(rest);
     } else if (word == "pragma" && rest.compare(0, 4, "once") == 0 && (rest.size() == 4 || rest[4] == ' ')) {
-        s.entry->steps.push_back(InclStep{INCL_ONCE, false, false, std::string(), nullptr});
+        s.entry->steps.push_back(incl_step(INCL_ONCE, false, false, nullptr));
         incl_once.push_back(&s.entry->path);
     }
 }
@@ -696,13 +724,13 @@ void incl_trace(const InclEntry *e, bool isNew)
     }
     printf("Incl: Cache DEFN '%s' %X\n", e->path.c_str(), id);
     for (const InclStep &st : e->steps)
-        if (st.kind == INCL_IFDEF) printf(st.value ? "  cond ifdef '%s'\n" : "  cond ifdef '!%s'\n", st.text.c_str());
+        if (st.kind == INCL_IFDEF) printf(st.value ? "  cond ifdef '%s'\n" : "  cond ifdef '!%s'\n", macroNameText(st.id));
     for (const InclStep &st : e->steps)
-        if (st.kind == INCL_IF) printf(st.value ? "  cond if '%s'\n" : "  cond if '!(%s)'\n", st.text.c_str());
+        if (st.kind == INCL_IF) printf(st.value ? "  cond if '%s'\n" : "  cond if '!(%s)'\n", st.more->text.c_str());
     for (const InclStep &st : e->steps) {
         if (st.kind == INCL_DEFINE) printf("  action define '%s'\n", macroDefineSource(st.def));
-        else if (st.kind == INCL_UNDEF) printf("  action undef '%s'\n", st.text.c_str());
-        else if (st.kind == INCL_INCLUDE) printf(st.system ? "  action include <%s>\n" : "  action include \"%s\"\n", st.text.c_str());
+        else if (st.kind == INCL_UNDEF) printf("  action undef '%s'\n", macroNameText(st.id));
+        else if (st.kind == INCL_INCLUDE) printf(st.system ? "  action include <%s>\n" : "  action include \"%s\"\n", st.more->text.c_str());
     }
 }
 
@@ -823,7 +851,31 @@ int inclDo(const char *including, const char *name, int systemFlag, char **resol
     }
     if (incl_dbgFile) printf("Incl: File '%s' -> '%s'\n", name, path.c_str());
     if (resolved) *resolved = memStr(path.c_str(), "inclDo");
+    // Kept effects stand in for the cache's replay only where nothing would show the
+    // difference: no trace and no per-file folders (which may find other files).
+    bool effects = incl_cacheOn && incl_fileDirs.items.empty() && !incl_dbgCache && !incl_dbgCond && !incl_dbgFile &&
+                   !incl_dbgLine && !macroTracing();
+    if (effects) {
+        auto kept = incl_effects.find(path);
+        if (kept != incl_effects.end()) {
+            for (MacroEffect *e : kept->second) {
+                if (macroEffectHolds(e)) {
+                    macroEffectApply(e);
+                    return 0;
+                }
+            }
+        }
+        macroTrackBegin();
+    }
     bool read = incl_enter(path);
+    if (MacroEffect *e = effects ? macroTrackEnd(read) : nullptr) {
+        std::vector<MacroEffect *> &kept = incl_effects[path];
+        if (kept.size() >= INCL_EFFECTS_CAP) {
+            macroEffectFree(kept.front());
+            kept.erase(kept.begin());
+        }
+        kept.push_back(e);
+    }
     incl_commit();
     if (!incl_cacheOn) incl_cacheEmpty();
     if (!read) return 1;

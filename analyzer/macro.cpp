@@ -117,11 +117,12 @@ struct MacroName {
     MacroDefine *file = nullptr;      // the file table's definition (its reference)
     MacroDefine *compiler = nullptr;  // the compiler table's (that table's reference)
     bool touched = false;             // listed in macro_fileTouched
+    unsigned tracked = 0;             // the tracking (macroTrackBegin) that noted it last
     // 1 __LINE__, __FILE__, __DATE__ or __TIME__; 2 __STDC__; 3 __cplusplus; else 0.
     unsigned char predefined = 0;
 };
 
-std::deque<MacroName> macro_names;
+std::vector<MacroName> macro_names;
 std::vector<unsigned> macro_nameSlots;  // open addressing over id + 1; 0 is empty
 // Names whose file slot was set since the file table began.
 std::vector<unsigned> macro_fileTouched;
@@ -293,6 +294,50 @@ struct MacroRecord {
     bool unstable = false;  // a name whose value may change was asked, or too many names
 };
 MacroRecord *macro_record;
+}  // namespace
+
+// What a tracked stretch of work (macroTrackBegin) found and left in the file table.
+struct MacroEffect {
+    int mode;
+    // Each name the work asked for or changed, with the serial of the definition in force
+    // for it before (0 for none), in the order first met. Serials past 32 bits are never
+    // kept (macroTrackEnd).
+    std::vector<std::pair<unsigned, unsigned>> before;
+    // What it left: the definitions put (references) and the names left without one.
+    std::vector<MacroDefine *> put;
+    std::vector<unsigned> removed;
+};
+
+namespace {
+
+// The tracking under way: its number (0 when none), the effect it fills and whether what
+// it saw may change with the position (__LINE__ and the like).
+unsigned macro_trackNumber, macro_trackLast;
+MacroEffect *macro_track;
+bool macro_trackUnstable;
+std::vector<unsigned> macro_trackChanged;
+
+unsigned long long macro_serialOf(const MacroName &n)
+{
+    const MacroDefine *d = n.file ? n.file : n.compiler;
+    return d ? d->serial : 0;
+}
+
+// Notes the first use of a name while tracking.
+inline void macro_trackUse(unsigned id)
+{
+    MacroName &n = macro_names[id];
+    if (!macro_trackNumber || n.tracked == macro_trackNumber) return;
+    n.tracked = macro_trackNumber;
+    macro_track->before.emplace_back(id, (unsigned)macro_serialOf(n));
+}
+
+void macro_trackChange(unsigned id)
+{
+    if (!macro_trackNumber) return;
+    macro_trackUse(id);
+    macro_trackChanged.push_back(id);
+}
 // Most names a kept expansion may depend on, and most expansions kept per definition.
 const size_t MACRO_MEMO_DEPS_CAP = 64;
 const size_t MACRO_MEMO_CAP = 4;
@@ -425,6 +470,8 @@ void macro_traceDefine(const char *what, const MacroDefine *d, bool global)
 std::string macro_predefinedValue(std::string_view name)
 {
     if (name.size() < 2 || name[0] != '_' || name[1] != '_') return std::string();
+    if (macro_trackNumber && (name == "__LINE__" || name == "__FILE__" || name == "__DATE__" || name == "__TIME__"))
+        macro_trackUnstable = true;
     if (macro_record) {
         if (name == "__STDC__" || name == "__cplusplus") macro_record->mode = macro_mode;
         else if (name == "__LINE__" || name == "__FILE__" || name == "__DATE__" || name == "__TIME__")
@@ -476,10 +523,12 @@ MacroDefine *macro_find(const MacroTable *t, std::string_view name)
     return t ? t->defs.find(name) : nullptr;
 }
 
+
 // Puts d (a reference the file table takes over) into its name's slot; returns the
 // definition the slot had (a reference the caller now holds) or null.
 MacroDefine *macro_filePut(MacroDefine *d)
 {
+    macro_trackChange(d->id);
     MacroName &n = macro_names[d->id];
     MacroDefine *old = n.file;
     n.file = d;
@@ -492,6 +541,7 @@ MacroDefine *macro_filePut(MacroDefine *d)
 
 MacroDefine *macro_fileTake(unsigned id)
 {
+    macro_trackChange(id);
     MacroDefine *old = macro_names[id].file;
     macro_names[id].file = nullptr;
     return old;
@@ -510,8 +560,13 @@ MacroDefine *macro_lookup(std::string_view name)
     long id = macro_nameFind(name, h);
     MacroDefine *d = nullptr;
     if (id >= 0) {
+        macro_trackUse((unsigned)id);
         const MacroName &n = macro_names[(size_t)id];
         d = n.file ? n.file : n.compiler;
+    } else if (macro_trackNumber) {
+        // A name no table has: noted too, as a definition of it may come later.
+        id = macro_intern(name, h);
+        macro_trackUse((unsigned)id);
     }
     if (macro_watchFn || macro_record) {
         // A name no table has yet is watched too: a definition made later changes it.
@@ -1439,14 +1494,18 @@ unsigned macroNameId(const char *name, size_t length) { return macro_intern(std:
 
 unsigned macroDefineId(const MacroDefine *definition) { return definition->id; }
 
+const char *macroNameText(unsigned id) { return id < macro_names.size() ? macro_names[id].text.c_str() : ""; }
+
 MacroDefine *macroLookupId(unsigned id)
 {
+    macro_trackUse(id);
     const MacroName &n = macro_names[id];
     return n.file ? n.file : n.compiler;
 }
 
 int macroCheckDefinedId(unsigned id)
 {
+    macro_trackUse(id);
     const MacroName &n = macro_names[id];
     int r = n.file || n.compiler || n.predefined == 1 || (n.predefined == 2 && macro_mode == 0) ||
                     (n.predefined == 3 && macro_mode == 1)
@@ -1465,7 +1524,9 @@ MacroDefine *macroLookup(const char *name, size_t length)
 {
     if (!name) return nullptr;
     std::string_view n(name, length);
-    long id = macro_nameFind(n, macro_hash(n));
+    size_t h = macro_hash(n);
+    long id = macro_nameFind(n, h);
+    if (id < 0 && macro_trackNumber) id = macro_intern(n, h);
     return id >= 0 ? macroLookupId((unsigned)id) : nullptr;
 }
 
@@ -1473,4 +1534,81 @@ void macroWatch(MacroWatch fn, void *data)
 {
     macro_watchFn = fn;
     macro_watchData = data;
+}
+
+void macroTrackBegin(void)
+{
+    macroTrackEnd(0);
+    if (!macro_fileOpen) return;
+    void *mem = memAlloc(sizeof(MacroEffect), "macroTrackBegin");
+    macro_track = new (mem) MacroEffect();
+    macro_track->mode = macro_mode;
+    macro_trackUnstable = false;
+    macro_trackNumber = ++macro_trackLast;
+    if (macro_trackNumber == 0) {
+        // The numbers went round: no name may keep a number that could come again.
+        for (MacroName &n : macro_names) n.tracked = 0;
+        macro_trackNumber = macro_trackLast = 1;
+    }
+}
+
+MacroEffect *macroTrackEnd(int keep)
+{
+    MacroEffect *e = macro_track;
+    macro_track = nullptr;
+    macro_trackNumber = 0;
+    std::vector<unsigned> changed;
+    changed.swap(macro_trackChanged);
+    if (!e) return nullptr;
+    // A serial past 32 bits would be cut in the list: no effect is kept from then on.
+    if (!keep || macro_trackUnstable || macro_serial > 0xFFFFFFFFull) {
+        macroEffectFree(e);
+        return nullptr;
+    }
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    for (unsigned id : changed) {
+        if (MacroDefine *d = macro_names[id].file) {
+            d->refs++;
+            e->put.push_back(d);
+        } else {
+            e->removed.push_back(id);
+        }
+    }
+    e->before.shrink_to_fit();
+    e->put.shrink_to_fit();
+    e->removed.shrink_to_fit();
+    return e;
+}
+
+int macroEffectHolds(const MacroEffect *effect)
+{
+    if (!effect || !macro_fileOpen || macro_trackNumber || effect->mode != macro_mode || macro_serial > 0xFFFFFFFFull)
+        return 0;
+    for (const auto &b : effect->before)
+        if (macro_serialOf(macro_names[b.first]) != b.second) return 0;
+    return 1;
+}
+
+void macroEffectApply(const MacroEffect *effect)
+{
+    if (!effect || !macro_fileOpen) return;
+    for (MacroDefine *d : effect->put) {
+        d->refs++;
+        macro_release(macro_filePut(d));
+    }
+    for (unsigned id : effect->removed) macro_release(macro_fileTake(id));
+}
+
+void macroEffectFree(MacroEffect *effect)
+{
+    if (!effect) return;
+    for (MacroDefine *d : effect->put) macro_release(d);
+    effect->~MacroEffect();
+    memFree(effect, "macroEffectFree");
+}
+
+int macroTracing(void)
+{
+    return macro_dbgCheck || macro_dbgDefine || macro_dbgExpandLine || macro_expand1() || macro_dbgRef;
 }

@@ -128,6 +128,7 @@ MacroDefine *macroLookup(const char *name, size_t length);
 // macroNameId or macroDefineId.
 unsigned macroNameId(const char *name, size_t length);
 unsigned macroDefineId(const MacroDefine *definition);
+const char *macroNameText(unsigned id);
 MacroDefine *macroFileRemoveId(unsigned id);
 MacroDefine *macroLookupId(unsigned id);
 int macroCheckDefinedId(unsigned id);
@@ -140,6 +141,24 @@ int macroCheckDefinedId(unsigned id);
 // stops watching.
 typedef void (*MacroWatch)(unsigned id, MacroDefine *found, int predefined, void *data);
 void macroWatch(MacroWatch fn, void *data);
+// Tracking what a stretch of work over the file table depended on and did, so the same
+// work need not be done again: macroTrackBegin starts noting (ending any tracking under
+// way; nothing is noted without a file table), macroTrackEnd stops it and, with keep 1,
+// returns the effect (null when none was under way or what the work saw depended on
+// __LINE__, __FILE__, __DATE__ or __TIME__). The effect holds the definition each name
+// the work asked for or changed had before it (by identity, never by address), the
+// language mode, and what each changed name was left with. macroEffectHolds is 1 when
+// the mode and each of those names are as they were then (so the work would go the same
+// way again), and macroEffectApply makes the same changes. An effect keeps references to
+// its definitions; macroEffectFree drops them.
+struct MacroEffect;
+void macroTrackBegin(void);
+MacroEffect *macroTrackEnd(int keep);
+int macroEffectHolds(const MacroEffect *effect);
+void macroEffectApply(const MacroEffect *effect);
+void macroEffectFree(MacroEffect *effect);
+// 1 while any macro trace (debug option) is on.
+int macroTracing(void);
 // The names removed from table since their last definition in it.
 int macroTableRemoved(const MacroTable *table, const char *name);
 // Calls fn with the source text of each definition, in name order (for traces).
