@@ -675,6 +675,7 @@ void incl_scanText(InclEntry *e, const char *text)
     incl_active.pop_back();
     incl_scan = saved;
     macroTableDestroy(scan.own);
+    e->steps.shrink_to_fit();  // kept for the run
 }
 
 // Replays an entry against the macros in force: every recorded answer is asked again

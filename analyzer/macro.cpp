@@ -112,17 +112,52 @@ size_t macro_hash(std::string_view name)
 // name, one slot, so putting a definition from the include cache is a store and an
 // undo is a store back, with no hashing and no probing.
 struct MacroName {
-    std::string text;
-    size_t hash;
+    const char *text;  // NUL-terminated, in MacroNames' text blocks
+    unsigned length;
+    unsigned hash;                    // the low bits of macro_hash
     MacroDefine *file = nullptr;      // the file table's definition (its reference)
     MacroDefine *compiler = nullptr;  // the compiler table's (that table's reference)
-    bool touched = false;             // listed in macro_fileTouched
     unsigned tracked = 0;             // the tracking (macroTrackBegin) that noted it last
+    bool touched = false;             // listed in macro_fileTouched
     // 1 __LINE__, __FILE__, __DATE__ or __TIME__; 2 __STDC__; 3 __cplusplus; else 0.
     unsigned char predefined = 0;
 };
 
-std::vector<MacroName> macro_names;
+// The names by id, in blocks that never move (a vector's doubling would leave half of a
+// large table unused), their texts in blocks of their own.
+class MacroNames {
+public:
+    MacroName &operator[](size_t id) { return blocks[id >> BLOCK_BITS][id & (BLOCK - 1)]; }
+    size_t size() const { return count; }
+    MacroName &add(std::string_view name)
+    {
+        if ((count & (BLOCK - 1)) == 0) blocks.emplace_back(new MacroName[BLOCK]);
+        MacroName &n = (*this)[count++];
+        if (name.size() + 1 > textFree) {
+            size_t size = std::max(TEXT_BLOCK, name.size() + 1);
+            texts.emplace_back(new char[size]);
+            textNext = texts.back().get();
+            textFree = size;
+        }
+        memcpy(textNext, name.data(), name.size());
+        textNext[name.size()] = '\0';
+        n.text = textNext;
+        n.length = (unsigned)name.size();
+        textNext += name.size() + 1;
+        textFree -= name.size() + 1;
+        return n;
+    }
+
+private:
+    static const size_t BLOCK_BITS = 10, BLOCK = 1u << BLOCK_BITS, TEXT_BLOCK = 1u << 15;
+    std::vector<std::unique_ptr<MacroName[]>> blocks;
+    std::vector<std::unique_ptr<char[]>> texts;
+    char *textNext = nullptr;
+    size_t textFree = 0;
+    size_t count = 0;
+};
+
+MacroNames macro_names;
 std::vector<unsigned> macro_nameSlots;  // open addressing over id + 1; 0 is empty
 // Names whose file slot was set since the file table began.
 std::vector<unsigned> macro_fileTouched;
@@ -134,7 +169,8 @@ long macro_nameFind(std::string_view name, size_t h)
     size_t mask = macro_nameSlots.size() - 1;
     for (size_t i = h & mask; macro_nameSlots[i]; i = (i + 1) & mask) {
         const MacroName &n = macro_names[macro_nameSlots[i] - 1];
-        if (n.hash == h && n.text == name) return (long)macro_nameSlots[i] - 1;
+        if (n.hash == (unsigned)h && n.length == name.size() && memcmp(n.text, name.data(), name.size()) == 0)
+            return (long)macro_nameSlots[i] - 1;
     }
     return -1;
 }
@@ -153,10 +189,8 @@ unsigned macro_intern(std::string_view name, size_t h)
         }
     }
     unsigned id = (unsigned)macro_names.size();
-    macro_names.emplace_back();
-    MacroName &n = macro_names.back();
-    n.text.assign(name.data(), name.size());
-    n.hash = h;
+    MacroName &n = macro_names.add(name);
+    n.hash = (unsigned)h;
     if (name == "__LINE__" || name == "__FILE__" || name == "__DATE__" || name == "__TIME__") n.predefined = 1;
     else if (name == "__STDC__") n.predefined = 2;
     else if (name == "__cplusplus") n.predefined = 3;
@@ -1494,7 +1528,7 @@ unsigned macroNameId(const char *name, size_t length) { return macro_intern(std:
 
 unsigned macroDefineId(const MacroDefine *definition) { return definition->id; }
 
-const char *macroNameText(unsigned id) { return id < macro_names.size() ? macro_names[id].text.c_str() : ""; }
+const char *macroNameText(unsigned id) { return id < macro_names.size() ? macro_names[id].text : ""; }
 
 MacroDefine *macroLookupId(unsigned id)
 {
@@ -1511,7 +1545,7 @@ int macroCheckDefinedId(unsigned id)
                     (n.predefined == 3 && macro_mode == 1)
                 ? 1
                 : 0;
-    if (macro_dbgCheck) printf("Macro: CheckDefined '%s' -> %s\n", n.text.c_str(), r ? "True" : "False");
+    if (macro_dbgCheck) printf("Macro: CheckDefined '%s' -> %s\n", n.text, r ? "True" : "False");
     return r;
 }
 
@@ -1547,7 +1581,7 @@ void macroTrackBegin(void)
     macro_trackNumber = ++macro_trackLast;
     if (macro_trackNumber == 0) {
         // The numbers went round: no name may keep a number that could come again.
-        for (MacroName &n : macro_names) n.tracked = 0;
+        for (size_t id = 0; id < macro_names.size(); id++) macro_names[id].tracked = 0;
         macro_trackNumber = macro_trackLast = 1;
     }
 }
