@@ -149,7 +149,7 @@ public:
     }
 
 private:
-    static const size_t BLOCK_BITS = 10, BLOCK = 1u << BLOCK_BITS, TEXT_BLOCK = 1u << 15;
+    static constexpr size_t BLOCK_BITS = 10, BLOCK = 1u << BLOCK_BITS, TEXT_BLOCK = 1u << 15;
     std::vector<std::unique_ptr<MacroName[]>> blocks;
     std::vector<std::unique_ptr<char[]>> texts;
     char *textNext = nullptr;
@@ -778,7 +778,7 @@ public:
 
 private:
     // Cells in blocks that never move, made only when an expansion needs one.
-    static const size_t MACRO_ARENA_BLOCK = 64;
+    static constexpr size_t MACRO_ARENA_BLOCK = 64;
     std::vector<std::unique_ptr<MacroUsed[]>> arena;
     size_t arenaUsed = MACRO_ARENA_BLOCK;
 
