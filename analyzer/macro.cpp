@@ -1374,9 +1374,9 @@ char *macroExpand(const char **cursor, MacroRecorder recorder)
     MacroDefine *top = macro_lookup(name);
     if (!top && (name.size() < 2 || name[0] != '_' || name[1] != '_' || !macro_isPredefined(name))) return nullptr;
     // A macro and the text it takes expand the same way for as long as the names the
-    // expansion asked for keep their definitions. Traces and watched lookups take the
+    // expansion asked for keep their definitions. Traces, watched and tracked lookups take the
     // full way.
-    bool keep = top && !macro_scope && !macro_watchFn && !macro_record && !macro_expand1();
+    bool keep = top && !macro_scope && !macro_watchFn && !macro_record && !macro_trackNumber && !macro_expand1();
     const char *end = keep && top->functionLike ? macro_argumentsEnd(p) : p;
     if (!end) keep = false;
     if (keep && top->memos) {
