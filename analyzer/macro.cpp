@@ -118,6 +118,7 @@ struct MacroName {
     MacroDefine *file = nullptr;      // the file table's definition (its reference)
     MacroDefine *compiler = nullptr;  // the compiler table's (that table's reference)
     unsigned tracked = 0;             // the tracking (macroTrackBegin) that noted it last
+    unsigned changed = 0;             // the tracking that noted a change of it last
     bool touched = false;             // listed in macro_fileTouched
     // 1 __LINE__, __FILE__, __DATE__ or __TIME__; 2 __STDC__; 3 __cplusplus; else 0.
     unsigned char predefined = 0;
@@ -370,6 +371,9 @@ void macro_trackChange(unsigned id)
 {
     if (!macro_trackNumber) return;
     macro_trackUse(id);
+    MacroName &n = macro_names[id];
+    if (n.changed == macro_trackNumber) return;
+    n.changed = macro_trackNumber;
     macro_trackChanged.push_back(id);
 }
 // Most names a kept expansion may depend on, and most expansions kept per definition.
@@ -1581,7 +1585,7 @@ void macroTrackBegin(void)
     macro_trackNumber = ++macro_trackLast;
     if (macro_trackNumber == 0) {
         // The numbers went round: no name may keep a number that could come again.
-        for (size_t id = 0; id < macro_names.size(); id++) macro_names[id].tracked = 0;
+        for (size_t id = 0; id < macro_names.size(); id++) macro_names[id].tracked = macro_names[id].changed = 0;
         macro_trackNumber = macro_trackLast = 1;
     }
 }
@@ -1593,14 +1597,13 @@ MacroEffect *macroTrackEnd(int keep)
     macro_trackNumber = 0;
     std::vector<unsigned> changed;
     changed.swap(macro_trackChanged);
+    macro_trackChanged.reserve(changed.capacity());
     if (!e) return nullptr;
     // A serial past 32 bits would be cut in the list: no effect is kept from then on.
     if (!keep || macro_trackUnstable || macro_serial > 0xFFFFFFFFull) {
         macroEffectFree(e);
         return nullptr;
     }
-    std::sort(changed.begin(), changed.end());
-    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
     for (unsigned id : changed) {
         if (MacroDefine *d = macro_names[id].file) {
             d->refs++;
