@@ -93,6 +93,10 @@ struct MacroMemo {
     std::string result;
     int mode = -1;
     std::vector<std::pair<unsigned, unsigned long long>> deps;
+    // The names the invocation reported, when a recorder heard them (their lookups are
+    // among deps).
+    bool reported = false;
+    std::vector<std::string> names;
 };
 
 struct MacroHash {
@@ -329,6 +333,8 @@ struct MacroRecord {
     bool unstable = false;  // a name whose value may change was asked, or too many names
 };
 MacroRecord *macro_record;
+// While set, macro_report also keeps each name it reports here.
+std::vector<std::string> *macro_reportCapture;
 }  // namespace
 
 // What a tracked stretch of work (macroTrackBegin) found and left in the file table.
@@ -1117,6 +1123,7 @@ void macro_report(const char *text, MacroRecorder recorder, bool macroTest)
             }
         }
         if (macro_dbgRef) printf("Macro: Ref '%s'\n", n.text.c_str());
+        if (macro_reportCapture) macro_reportCapture->push_back(n.text);
         recorder(n.text.c_str());
     }
 }
@@ -1388,8 +1395,12 @@ char *macroExpand(const char **cursor, MacroRecorder recorder)
         for (const MacroMemo &m : *top->memos) {
             if (m.taken == taken && macro_memoHolds(&m)) {
                 *cursor = end;
-                std::string consumed(start, (size_t)(end - start));
-                macro_report(consumed.c_str(), recorder, true);
+                if (recorder && m.reported) {
+                    for (const std::string &reported : m.names) recorder(reported.c_str());
+                } else {
+                    std::string consumed(start, (size_t)(end - start));
+                    macro_report(consumed.c_str(), recorder, true);
+                }
                 return macro_heapString(m.result);
             }
         }
@@ -1402,20 +1413,30 @@ char *macroExpand(const char **cursor, MacroRecorder recorder)
     std::vector<MacroNode> in;
     in.push_back(MacroNode{MC_IDENT, std::string(name), nullptr});
     std::vector<MacroNode> out = ex.expand(std::move(in), &src, 0);
-    macro_record = nullptr;
-    if (!ex.expanded) return nullptr;
+    if (!ex.expanded) {
+        macro_record = nullptr;
+        return nullptr;
+    }
     std::string result = macro_render(out);
     if (result.size() > MACRO_RESULT_CAP) result.resize(MACRO_RESULT_CAP);
-    // Kept only when the expansion read exactly the text up to end and nothing after it.
-    if (keep && !record.unstable && !ex.readBeyond && src.pos == end) {
+    // Kept only when the expansion read exactly the text up to end and nothing after it;
+    // the report's lookups are noted with the expansion's, and its names kept.
+    bool store = keep && !ex.readBeyond && src.pos == end;
+    if (!store || !recorder) macro_record = nullptr;
+    *cursor = src.pos;
+    std::string consumed(start, (size_t)(src.pos - start));
+    std::vector<std::string> names;
+    if (macro_record) macro_reportCapture = &names;
+    macro_report(consumed.c_str(), recorder, true);
+    macro_reportCapture = nullptr;
+    macro_record = nullptr;
+    if (store && !record.unstable) {
         if (!top->memos) top->memos = new std::vector<MacroMemo>();
         std::vector<MacroMemo> &memos = *top->memos;
         if (memos.size() >= MACRO_MEMO_CAP) memos.erase(memos.begin());
-        memos.push_back(MacroMemo{std::string(p, (size_t)(end - p)), result, record.mode, std::move(record.deps)});
+        memos.push_back(MacroMemo{std::string(p, (size_t)(end - p)), result, record.mode, std::move(record.deps),
+                                  recorder != nullptr, std::move(names)});
     }
-    *cursor = src.pos;
-    std::string consumed(start, (size_t)(src.pos - start));
-    macro_report(consumed.c_str(), recorder, true);
     if (macro_expand1()) printf("Macro: Expand '%s' -> '%s'\n", consumed.c_str(), result.c_str());
     return macro_heapString(result);
 }
