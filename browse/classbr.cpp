@@ -167,6 +167,11 @@ bool mainiClassIsAbstract(int h) {
   return entity && qyclassInfoAbstract(entity, entity) == QYCLASS_ABSTRACT;
 }
 
+bool mainiClassIsStruct(int h) {
+  VdbfEntity *entity = classbr_entry(h);
+  return entity && qyclassInfoKind(entity, entity) == QYCLASS_KIND_STRUCT;
+}
+
 bool mainiClassParentToHistory(int h) { return classbr_append(classbr_parent(h)); }
 
 int mainiClassOpenView(int view, int h) {
@@ -371,6 +376,11 @@ bool mainiClassSuperGet(int k, int *access, int *isVirtual) {
 bool mainiClassSuperIsAbstract(int k) {
   VdbfEntity **base = classbr_at(classbr_sync().supers, k);
   return base && qyclassInfoAbstract(*base, *base) == QYCLASS_ABSTRACT;
+}
+
+bool mainiClassSuperIsStruct(int k) {
+  VdbfEntity **base = classbr_at(classbr_sync().supers, k);
+  return base && qyclassInfoKind(*base, *base) == QYCLASS_KIND_STRUCT;
 }
 
 static std::vector<VdbfEntity *> classbr_friends(int h) {

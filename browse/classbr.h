@@ -42,6 +42,7 @@ bool mainiIsBrowsableClass(int h);
 bool mainiIsClassMember(int h);
 bool mainiHasParentClass(int h);  // a member whose class is known
 bool mainiClassIsAbstract(int h);
+bool mainiClassIsStruct(int h);         // declared with the struct keyword
 bool mainiClassParentToHistory(int h);  // appends the member's class
 // Opens view number view (among all views) for entry h's entity; the view kind, 0 when
 // the view does not start at it.
@@ -90,6 +91,7 @@ int mainiClassSupersLoad(int h);
 // Appends base k and gives its access code 5/6/7 and virtual code 10/11.
 bool mainiClassSuperGet(int k, int *access, int *isVirtual);
 bool mainiClassSuperIsAbstract(int k);
+bool mainiClassSuperIsStruct(int k);
 int mainiClassFriendCount(int h);
 // Fills names[] and kinds[] (either may be null) for each friend of entry h's class.
 void mainiClassFriendNames(int h, const char **names, int *kinds);

@@ -19,6 +19,7 @@
 #include "gui/inifile.h"
 #include "gui/locpanel.h"
 #include "gui/openplan.h"
+#include "gui/projcfg.h"
 #include "gui/project.h"
 #include "gui/runframes.h"
 #include "gui/runguard.h"
@@ -349,6 +350,8 @@ void MainFrame::RunCommand(int id)
             theMetricsFrame->Raise();
         else
             new MetricsFrame(this);
+    } else if (id == CMD_CONFIGURE) {
+        ShowProjectConfigFrame(this);
     } else if (id == CMD_ABOUT) {
         AboutDialog about(this);
         about.ShowModal();

@@ -20,6 +20,7 @@
 #include "gui/inifile.h"
 #include "gui/locpanel.h"
 #include "gui/openplan.h"
+#include "gui/projcfg.h"
 #include "gui/project.h"
 #include "gui/runguard.h"
 #include "gui/shell.h"
@@ -374,10 +375,8 @@ int MainFrame::NewProject(int openConfiguration)
     databasePath = file;
     project->Save();
     searchPaths = &project->searchDirs;
-    if (openConfiguration && theProjectConfigFrame) {
-        ::CenterOnScreen(theProjectConfigFrame);
-        theProjectConfigFrame->Show();
-    }
+    if (openConfiguration)
+        ShowProjectConfigFrame(this);
     return 1;
 }
 

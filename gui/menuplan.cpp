@@ -96,6 +96,7 @@ bool menuCommandBuilt(int id)
     case CMD_EXAMPLE_DATABASE:
     case CMD_ABOUT:
     case CMD_VIEW_SUBMENU:
+    case CMD_CONFIGURE:
         return true;
     default:
         break;

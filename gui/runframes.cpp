@@ -15,6 +15,7 @@
 #include "browse/maini.h"
 #include "gui/dirhelp.h"
 #include "gui/mainframe.h"
+#include "gui/projcfg.h"
 #include "gui/project.h"
 #include "gui/runguard.h"
 #include "gui/scheme.h"
@@ -296,10 +297,7 @@ AnalyzeFrame::AnalyzeFrame(MainFrame *main, const std::string &projectName)
     bar->closeButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { CloseRun(); });
     bar->configButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) {
         bar->runButton->Enable();
-        if (theProjectConfigFrame) {
-            theProjectConfigFrame->Show();
-            theProjectConfigFrame->Raise();
-        }
+        ShowProjectConfigFrame(mainFrame);
     });
     bar->filesStatusButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) {
         if (mainFrame && !RunGuard::active())

@@ -201,7 +201,7 @@ TEST(MenuPlan, EveryMenuAndItem)
 
 TEST(MenuPlan, EnablingFollowsStateAndBuiltCommands)
 {
-    const std::set<int> built = {0, 11, 101, 102, 103, 104, 105, 107,
+    const std::set<int> built = {0, 11, 101, 102, 103, 104, 105, 106, 107,
                                  110, 113, 114, 115, 210, 302, 303};
     for (int id = 0; id < 1000; id++)
         if (id < CMD_RECENT_FIRST || id > CMD_RECENT_LAST) {
@@ -214,7 +214,7 @@ TEST(MenuPlan, EnablingFollowsStateAndBuiltCommands)
     everything.projectOpen = everything.databaseOpen = true;
     everything.classCount = 3;
     everything.textReportExists = everything.htmlReportExists = everything.filterActive = true;
-    for (int id : {1, 2, 3, 106, 111, 112, 202, 205, 206, 211, 212, 213, 221, 223, 301, 304,
+    for (int id : {1, 2, 3, 111, 112, 202, 205, 206, 211, 212, 213, 221, 223, 301, 304,
                    305, 307, 402}) {
         EXPECT_FALSE(menuItemEnabled(id, nothing)) << id;
         EXPECT_FALSE(menuItemEnabled(id, everything)) << id;
@@ -228,7 +228,7 @@ TEST(MenuPlan, EnablingFollowsStateAndBuiltCommands)
     projectOnly.projectOpen = true;
     MenuState databaseOnly;
     databaseOnly.databaseOpen = true;
-    for (int id : {103, 104, 110, 113, 114}) {
+    for (int id : {103, 104, 106, 110, 113, 114}) {
         EXPECT_FALSE(menuItemEnabled(id, nothing)) << id;
         EXPECT_TRUE(menuItemEnabled(id, projectOnly)) << id;
         EXPECT_FALSE(menuItemEnabled(id, databaseOnly)) << id;

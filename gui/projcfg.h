@@ -1,0 +1,169 @@
+// projcfg.h - the project configuration frame: five pages on a notebook (Options,
+// Includes, Macros, File Types, Sources), Save and Cancel, and the file count in its status
+// line. The pages edit their own copies (the models of projcfgcore.h and dirtree.h); only
+// Save hands them to the open project and writes the project file.
+//
+// At most one frame exists, reached through theProjectConfigFrame (shell.h), which
+// ShowProjectConfigFrame sets once the frame is built and the close handler clears.
+// While the Sources page enters folders it holds the run guard, so nothing closes or
+// replaces the project meanwhile, and the frame refuses to close; Save is refused while a
+// run is in progress.
+#ifndef VLK_GUI_PROJCFG_H
+#define VLK_GUI_PROJCFG_H
+
+#include <functional>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/frame.h>
+#include <wx/listbox.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/radiobox.h>
+#include <wx/scrolbar.h>
+#include <wx/textctrl.h>
+
+#include "gui/dirgrid.h"
+#include "gui/projcfgcore.h"
+#include "gui/wxhelp.h"
+
+class MainFrame;
+class ProjectConfigFrame;
+
+class DatabaseOptionsPanel : public wxPanel {
+public:
+    DatabaseOptionsPanel(wxWindow *parent, MainFrame *main);
+    OptionsPageModel model;
+    wxTextCtrl *databaseText;
+    wxButton *browseButton;
+    wxCheckBox *localobjBox, *parameterBox, *cacheBox;
+    wxChoice *compilerChoice;
+    void Sync();  // controls into the model
+};
+
+class IncludePathsPanel : public wxPanel {
+public:
+    IncludePathsPanel(wxWindow *parent, MainFrame *main);
+    IncludesPageModel model;
+    wxListBox *listBox;
+    wxTextCtrl *includeText;
+    wxButton *upButton, *downButton, *browseButton, *addButton, *removeButton;
+    void Add();
+    void Remove();
+    void Move(int by);
+    void Select(int index);
+
+private:
+    void Refill();
+};
+
+class MacroListCanvas;
+
+class MacrosPanel : public wxPanel {
+public:
+    MacrosPanel(wxWindow *parent, MainFrame *main);
+    MacrosPageModel model;
+    MacroListCanvas *canvas;
+    wxScrollBar *scrollBar;
+    wxTextCtrl *nameText, *valueText;
+    wxButton *addButton, *removeButton;
+    void Add();
+    void Remove();
+    // A click on line index of the list (from its top, scrolled).
+    void ClickLine(int index);
+    void UpdateScrollBar();
+    wxWindow *ListWindow() const;  // the drawn list
+};
+
+class FileTypesPanel : public wxPanel {
+public:
+    FileTypesPanel(wxWindow *parent, MainFrame *main);
+    FileTypesPageModel model;
+    wxRadioBox *languageBox;
+    wxTextCtrl *extCppText, *extCText;
+    void Sync();
+    void EnableTexts();
+};
+
+class ProjectFilesPanel;
+
+class ProjectFilesGrid : public GridWindow {
+public:
+    ProjectFilesGrid(ProjectFilesPanel *panel);
+    ProjectFilesPanel *panel;
+    // Shows the model again: rows, columns, widths; keeps the scroll position.
+    void Rebuild();
+    // A left click on a cell, as the mouse gives it.
+    void LeftClick(int row, int column);
+    // A right click at a point of the grid window: the popup, and its command carried out.
+    void RightClick(int row, int column, const wxPoint &at);
+    // The popup of a right click (null for none) and the row it acts on; the caller owns it.
+    wxMenu *PopupAt(int row, int column, const wxPoint &at, int &target);
+    // Carries out a popup command on a row.
+    void RunCommand(int row, int id);
+};
+
+class ProjectFilesPanel : public wxPanel {
+public:
+    ProjectFilesPanel(wxWindow *parent, MainFrame *main, ProjectConfigFrame *frame);
+    SourcesPageModel model;
+    DirGridModel cells;
+    ProjectFilesGrid *grid;
+    wxTextCtrl *directoryText, *filterText;
+    wxButton *addButton, *browseButton;
+    wxCheckBox *subdirsBox;
+    int busy = 0;  // folders are being entered
+
+    void Sync();
+    // Adds a folder as typed or chosen; false (after "Directory Does Not Exist") when it is
+    // not one.
+    bool AddDirectory(const std::string &folder);
+    void AddDropped(const std::vector<std::string> &paths);
+    // A typed or dropped path as the tree holds it: absolute, without "." and ".." steps
+    // or a trailing "/".
+    std::string FullPath(const std::string &typed) const;
+    // Rebuilds the cell model from the tree and shows it.
+    void Rebuild();
+    void ShowFileCount();
+    // Runs a long change of the tree with the run guard held and Save and Cancel disabled;
+    // false when a run is in progress (nothing done) or the page went away meanwhile.
+    bool Long(const std::function<void()> &work);
+
+private:
+    ProjectConfigFrame *frame;
+    MainFrame *main;
+};
+
+class ProjectConfigFrame : public wxFrame {
+public:
+    ProjectConfigFrame(MainFrame *main, int tab);
+    ~ProjectConfigFrame() override;
+
+    MainFrame *mainFrame;
+    ConfigTabPanel *tabPanel;
+    DatabaseOptionsPanel *databasePage = nullptr;
+    IncludePathsPanel *includesPage = nullptr;
+    MacrosPanel *macrosPage = nullptr;
+    FileTypesPanel *fileTypesPage = nullptr;
+    ProjectFilesPanel *filesPage = nullptr;
+    wxButton *saveButton, *cancelButton;
+    int ready = 0;
+
+    // Saves every page into the open project; 1 when saved, 0 when refused.
+    int Save();
+    void ShowFileCount();
+    void SelectTab(int tab);  // 1 to 5
+    int SelectedTab() const;
+
+private:
+    void OnSave(wxCommandEvent &event);
+    void OnCancel(wxCommandEvent &event);
+    void OnClose(wxCloseEvent &event);
+};
+
+// Shows the frame on tab 5 (Sources), building it first when there is none; nothing
+// without an open project.
+void ShowProjectConfigFrame(MainFrame *main);
+
+#endif

@@ -1,0 +1,490 @@
+// Window tests of the project configuration frame, run under Xvfb (xvfb-test): a new
+// project configured on a small source tree through the five pages, saved, analysed and
+// browsed; the frame opened again keeps the edits; clicks in the files grid; refusals.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/statusbr.h>
+
+#include "gui/app.h"
+#include "gui/inifile.h"
+#include "gui/locpanel.h"
+#include "gui/mainframe.h"
+#include "gui/menuplan.h"
+#include "gui/projcfg.h"
+#include "gui/project.h"
+#include "gui/runframes.h"
+#include "gui/runguard.h"
+#include "gui/shell.h"
+#include "gui/startup.h"
+#include "guitest.h"
+#include "project/cpars.h"
+#include "wintest.h"
+#include "xgrab.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using guitest::readFile;
+using guitest::TempDir;
+using guitest::writeFile;
+using wintest::grab;
+using wintest::pump;
+
+// Answers every modal dialog without showing it (Yes, or OK), recording "caption|message".
+struct Answers : wxModalDialogHook {
+    std::vector<std::string> asked;
+    int answer = wxID_YES;
+    Answers() { Register(); }
+    ~Answers() override { Unregister(); }
+    int Enter(wxDialog *dialog) override
+    {
+        std::string message;
+        long style = dialog->GetWindowStyle();
+        if (auto *box = dynamic_cast<wxMessageDialog *>(dialog)) {
+            message = box->GetMessage().utf8_string();
+            style = box->GetMessageDialogStyle();
+        }
+        asked.push_back(dialog->GetTitle().utf8_string() + "|" + message);
+        return (style & wxYES_NO) ? answer : wxID_OK;
+    }
+    void Exit(wxDialog *) override { }
+};
+
+struct ConfigTest : testing::Test {
+    TempDir dir;
+    std::string root = fs::weakly_canonical(dir.path).string();
+    std::unique_ptr<guitest::EnvGuard> xdg;
+    MainFrame *frame = nullptr;
+
+    void SetUp() override
+    {
+        xdg = std::make_unique<guitest::EnvGuard>("XDG_CONFIG_HOME", root + "/cfg");
+        shellStartServices();
+        writeFile(make("src/main.c"), "#include \"util.h\"\nint main(void) { return twice(DEBUG); }\n");
+        writeFile(make("src/util/util.c"), "int twice(int x) { return 2 * x; }\n");
+        writeFile(make("src/util/extra.c"), "int extra(void) { return 1; }\n");
+        writeFile(make("include/util.h"), "int twice(int x);\n");
+        writeFile(make("src/notes.txt"), "not a source\n");
+        frame = new MainFrame(nullptr, 0, 0, 350, 500, nullptr);
+        theReadyMainFrame = frame;
+        frame->SendSizeEvent();
+        frame->Show();
+        pump(200);
+    }
+    void TearDown() override
+    {
+        if (theProjectConfigFrame)
+            theProjectConfigFrame->Close(true);
+        pump(50);
+        if (frame) {
+            frame->Close(true);
+            pump(100);
+        }
+    }
+    std::string make(const std::string &rel)
+    {
+        fs::path p = fs::path(root) / rel;
+        fs::create_directories(p.parent_path());
+        return p.string();
+    }
+    // A new project as File > New Project makes it, without the file selector.
+    void newProject(const std::string &file)
+    {
+        frame->CloseWhatIsOpen();
+        frame->project = Project::Create(root, file, frame->MakeProjectHooks()).release();
+        frame->databasePath = file;
+        frame->project->Save();
+        frame->searchPaths = &frame->project->searchDirs;
+        frame->UpdateMenusAndStatus();
+    }
+    ProjectConfigFrame *configure()
+    {
+        EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(CMD_CONFIGURE));
+        frame->RunCommand(CMD_CONFIGURE);
+        pump(200);
+        return dynamic_cast<ProjectConfigFrame *>(theProjectConfigFrame);
+    }
+    void press(wxButton *button)
+    {
+        wxCommandEvent e(wxEVT_BUTTON, button->GetId());
+        e.SetEventObject(button);
+        button->ProcessWindowEvent(e);
+    }
+    void gridClick(ProjectFilesGrid *grid, int row, int col, wxEventType type = wxEVT_GRID_CELL_LEFT_CLICK)
+    {
+        wxGridEvent e(grid->GetId(), type, grid, row, col);
+        grid->ProcessWindowEvent(e);
+    }
+    std::string status(wxFrame *f) { return f->GetStatusBar()->GetStatusText(0).utf8_string(); }
+};
+
+TEST_F(ConfigTest, NewProjectConfiguredSavedAnalysedBrowsedAndReopened)
+{
+    Answers answers;
+    newProject(root + "/fix.vdc");
+    ProjectConfigFrame *cfg = configure();
+    ASSERT_TRUE(cfg);
+    EXPECT_EQ(cfg->SelectedTab(), 5);
+    EXPECT_EQ(cfg->GetTitle().utf8_string(), "Project Configuration for \"" + root + "/fix.vdc\"");
+    ProjectFilesPanel *files = cfg->filesPage;
+    EXPECT_EQ(files->directoryText->GetValue().utf8_string(), root);  // a new project's folder
+    EXPECT_EQ(status(cfg), "0 files");
+    // Opening it again only shows the same frame.
+    EXPECT_EQ(configure(), cfg);
+
+    // Sources: the src folder with its sub-folders, C files and headers only.
+    files->filterText->SetValue("*.c, *.h");
+    files->directoryText->SetValue(wxString::FromUTF8(root + "/src/"));
+    press(files->addButton);
+    pump(100);
+    EXPECT_EQ(status(cfg), "3 files: ( +3 ) since last project save");
+    DirGridModel &cells = files->cells;
+    DirectoryNode *util = files->model.sources.tree.Find(root + "/src/util");
+    ASSERT_TRUE(util);
+    int row = cells.RowOf(util);
+    ASSERT_GE(row, 0);
+    int depth = cells.rows[row].depth;
+    EXPECT_EQ(cells.Cell(row, depth).picture, DGP_FOLDER_CLOSED);
+    size_t before = cells.rows.size();
+    gridClick(files->grid, row, depth);  // a folder click opens it
+    EXPECT_EQ(cells.Cell(row, depth).picture, DGP_FOLDER_OPEN);
+    EXPECT_EQ(cells.rows.size(), before + 2);
+    int extra = cells.RowOf(util, root + "/src/util/extra.c");
+    ASSERT_GE(extra, 0);
+    EXPECT_EQ(cells.Cell(extra, depth).picture, DGP_TEE_PROJECT);
+    gridClick(files->grid, extra, depth + 1);  // a file click flips its mark
+    EXPECT_EQ(cells.Cell(extra, depth).picture, DGP_TEE_OTHER);
+    EXPECT_EQ(status(cfg), "2 files: ( +2 ) since last project save");
+    gridClick(files->grid, extra, depth);
+    EXPECT_EQ(cells.Cell(extra, depth).picture, DGP_TEE_PROJECT);
+    gridClick(files->grid, extra, depth + 1);  // and off again: extra.c is not analysed
+    EXPECT_EQ(status(cfg), "2 files: ( +2 ) since last project save");
+    pump(200);
+    grab(cfg, "projcfg-sources");
+
+    // Includes, Macros, File Types, Options.
+    cfg->SelectTab(2);
+    cfg->includesPage->includeText->SetValue(wxString::FromUTF8(root + "/include"));
+    press(cfg->includesPage->addButton);
+    cfg->includesPage->includeText->SetValue("/usr/include");
+    press(cfg->includesPage->addButton);
+    EXPECT_EQ(cfg->includesPage->listBox->GetCount(), 2u);
+    EXPECT_TRUE(cfg->includesPage->upButton->IsEnabled());
+    EXPECT_FALSE(cfg->includesPage->downButton->IsEnabled());
+    pump(200);
+    grab(cfg, "projcfg-includes");
+
+    cfg->SelectTab(3);
+    MacrosPanel *macros = cfg->macrosPage;
+    const char *defs[][2] = {{"DEBUG", "0"}, {"A_RATHER_LONG_MACRO_NAME_INDEED", "x"}, {"DEBUG", "1"}};
+    for (auto &def : defs) {
+        const char *name = def[0], *value = def[1];
+        macros->nameText->SetValue(name);
+        macros->valueText->SetValue(value);
+        press(macros->addButton);
+    }
+    EXPECT_EQ(macros->model.list.definitions,
+              (std::vector<std::string>{"A_RATHER_LONG_MACRO_NAME_INDEED=x", "DEBUG=1"}));
+    macros->ClickLine(1);
+    EXPECT_EQ(macros->nameText->GetValue(), "DEBUG");
+    EXPECT_EQ(macros->valueText->GetValue(), "1");
+    pump(200);
+    grab(cfg, "projcfg-macros");
+    // The selected line is drawn navy across both columns, the others white.
+    wxWindow *canvas = macros->ListWindow();
+    wxRect area = canvas->GetScreenRect();
+    int line = canvas->GetCharHeight() + 2, head = line + 2;
+    std::vector<unsigned char> rgb;
+    ASSERT_TRUE(xgrabScreen(area.x, area.y, area.width, area.height, rgb));
+    auto at = [&](int x, int y) {
+        size_t i = ((size_t)y * (size_t)area.width + (size_t)x) * 3;
+        return wxColour(rgb[i], rgb[i + 1], rgb[i + 2]);
+    };
+    EXPECT_EQ(at(area.width - 20, head + 1 + line + line / 2), wxColour(0, 0, 0x80));
+    EXPECT_EQ(at(area.width - 20, head + 1 + line / 2), *wxWHITE);
+
+    cfg->SelectTab(4);
+    cfg->fileTypesPage->languageBox->SetSelection(2);
+    cfg->fileTypesPage->EnableTexts();
+    EXPECT_TRUE(cfg->fileTypesPage->extCText->IsEnabled());
+    cfg->fileTypesPage->extCText->SetValue(".c .h");
+    pump(200);
+    grab(cfg, "projcfg-filetypes");
+
+    cfg->SelectTab(1);
+    DatabaseOptionsPanel *options = cfg->databasePage;
+    EXPECT_EQ(options->databaseText->GetValue().utf8_string(), root + "/fix.vdb");
+    options->databaseText->SetValue(wxString::FromUTF8(root + "/out/fix"));
+    options->parameterBox->SetValue(false);
+    int gcc = options->compilerChoice->FindString("GCC Linux x86-64");
+    ASSERT_GT(gcc, 0);
+    options->compilerChoice->SetSelection(gcc);
+    pump(200);
+    grab(cfg, "projcfg-options");
+
+    // Save: the missing database folder is created on request; with no database yet the
+    // analysis window opens.
+    wxWeakRef<ProjectConfigFrame> ref(cfg);
+    press(cfg->saveButton);
+    pump(300);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(theProjectConfigFrame);
+    EXPECT_EQ(answers.asked, (std::vector<std::string>{
+                                 "Create Directory|Directory \"" + root + "/out\" does not exist\nCreate Directory?"}));
+    EXPECT_TRUE(fs::is_directory(root + "/out"));
+    std::string written = readFile(root + "/fix.vdc");
+    for (const std::string &line : std::vector<std::string>{"Sources:" + root + "/src/main.c\nSources:" + root + "/src/util/util.c\n",
+                                                            "Defines:DEBUG=1", "Includes:" + root + "/include\nIncludes:/usr/include",
+                                                            "Compiler:GCC Linux x86-64", "DbFilename:" + root + "/out/fix.vdb",
+                                                            "AnalyzeParameter:False", "Language:2", "LanguageExtC:.c .h",
+                                                            "WildCards:*.c, *.h"})
+        EXPECT_NE(written.find(line), std::string::npos) << line << "\n"
+                                                         << written;
+    EXPECT_EQ(written.find("notes.txt"), std::string::npos);
+    std::string compiler;
+    frame->settings->ReadString("LAST_COMPILER", "compiler", compiler);
+    EXPECT_EQ(compiler, "GCC Linux x86-64");
+
+    auto *analyze = dynamic_cast<AnalyzeFrame *>(theAnalyzeFrame);
+    ASSERT_TRUE(analyze);
+    analyze->Build();
+    EXPECT_EQ(analyze->LastState(), 0);
+    EXPECT_TRUE(analyze->bar->logWindow->GetValue().Contains("Analyze main.c"));
+    EXPECT_FALSE(analyze->bar->logWindow->GetValue().Contains("extra.c"));
+    analyze->CloseRun();
+    pump(300);
+    ASSERT_TRUE(frame->databaseOpen);
+    EXPECT_GT(frame->loadedEntities, 0);
+    std::vector<std::string> analysed;
+    frame->CollectDatabaseFiles(analysed);
+    std::set<std::string> names;
+    for (const std::string &f : analysed)
+        names.insert(fs::path(f).filename().string());
+    EXPECT_TRUE(names.count("main.c"));
+    EXPECT_TRUE(names.count("util.c"));
+    EXPECT_FALSE(names.count("extra.c"));
+    grab(frame, "projcfg-browsed");
+
+    // Opened again, the frame shows what was saved.
+    cfg = configure();
+    ASSERT_TRUE(cfg);
+    EXPECT_EQ(status(cfg), "2 files");
+    EXPECT_EQ(cfg->includesPage->listBox->GetCount(), 2u);
+    EXPECT_EQ(cfg->macrosPage->model.list.definitions.size(), 2u);
+    EXPECT_EQ(cfg->fileTypesPage->languageBox->GetSelection(), 2);
+    EXPECT_EQ(cfg->databasePage->databaseText->GetValue().utf8_string(), root + "/out/fix.vdb");
+    EXPECT_EQ(cfg->databasePage->compilerChoice->GetStringSelection(), "GCC Linux x86-64");
+    EXPECT_FALSE(cfg->databasePage->parameterBox->GetValue());
+    DirectoryNode *util2 = cfg->filesPage->model.sources.tree.Find(root + "/src/util");
+    ASSERT_TRUE(util2);
+    EXPECT_TRUE(util2->allFiles.count(root + "/src/util/extra.c"));
+    EXPECT_FALSE(util2->projectFiles.count(root + "/src/util/extra.c"));
+    pump(100);
+    grab(cfg, "projcfg-reopened");
+    wxWeakRef<ProjectConfigFrame> again(cfg);
+    press(cfg->cancelButton);
+    pump(100);
+    EXPECT_FALSE(again);
+}
+
+TEST_F(ConfigTest, RefusalsKeepTheFrameOpenAndWriteNothing)
+{
+    Answers answers;
+    newProject(root + "/r.vdc");
+    std::string before = readFile(root + "/r.vdc");
+    ProjectConfigFrame *cfg = configure();
+    ASSERT_TRUE(cfg);
+    // File Types refuses: tab 4, nothing written, not even the Options page's compiler.
+    cfg->databasePage->compilerChoice->SetSelection((int)cfg->databasePage->compilerChoice->GetCount() - 1);
+    cfg->fileTypesPage->extCppText->SetValue("");
+    press(cfg->saveButton);
+    pump(100);
+    EXPECT_EQ(cfg->SelectedTab(), 4);
+    EXPECT_EQ(answers.asked, (std::vector<std::string>{"Warning|" PROJCFG_NEED_EXTENSION}));
+    EXPECT_EQ(readFile(root + "/r.vdc"), before);
+    std::string compiler;
+    EXPECT_FALSE(frame->settings->ReadString("LAST_COMPILER", "compiler", compiler));
+    // A database name without a folder is refused at once.
+    cfg->fileTypesPage->extCppText->SetValue(".cpp");
+    cfg->databasePage->databaseText->SetValue("plain.vdb");
+    cfg->SelectTab(2);
+    answers.asked.clear();
+    press(cfg->saveButton);
+    pump(100);
+    EXPECT_EQ(answers.asked, (std::vector<std::string>{"Warning|" PROJCFG_NEED_DATABASE}));
+    EXPECT_EQ(cfg->SelectedTab(), 2);
+    EXPECT_EQ(readFile(root + "/r.vdc"), before);
+    // While a run is in progress Save and closing are refused.
+    {
+        RunGuard run;
+        cfg->databasePage->databaseText->SetValue(wxString::FromUTF8(root + "/r.vdb"));
+        EXPECT_EQ(cfg->Save(), 0);
+        EXPECT_EQ(status(cfg), RUNGUARD_REFUSED);
+        EXPECT_FALSE(cfg->Close(false));
+        EXPECT_TRUE(theProjectConfigFrame);
+    }
+    // The popup commands on the project's folder: Remove Directory empties the tree.
+    cfg->filesPage->directoryText->SetValue(wxString::FromUTF8(root + "/src"));
+    press(cfg->filesPage->addButton);
+    DirGridModel &cells = cfg->filesPage->cells;
+    ASSERT_FALSE(cells.rows.empty());
+    std::vector<DirGridMenuItem> menu = cells.Popup(0, "*.c");
+    ASSERT_FALSE(menu.empty());
+    cfg->filesPage->grid->RunCommand(0, DGM_REMOVE_DIRECTORY);
+    EXPECT_TRUE(cells.rows.empty());
+    EXPECT_EQ(status(cfg), "0 files");
+    EXPECT_TRUE(cfg->filesPage->model.sources.enabledDirs.empty());
+}
+
+TEST_F(ConfigTest, GlobalIsSetOnceTheFrameIsBuiltAndClearedOnClose)
+{
+    Answers answers;
+    newProject(root + "/g.vdc");
+    writeFile(root + "/g.vdc", readFile(root + "/g.vdc") + "Sources:" + root + "/src/main.c\n");
+    frame->CloseWhatIsOpen();
+    frame->OpenProject(root + "/g.vdc");
+    ASSERT_TRUE(frame->ProjectOpen());
+    // The frame's pages are built before anyone can reach it through the global.
+    ProjectConfigFrame *made = new ProjectConfigFrame(frame, 3);
+    EXPECT_FALSE(theProjectConfigFrame);
+    EXPECT_EQ(made->SelectedTab(), 3);
+    EXPECT_EQ(status(made), "1 files");
+    made->Destroy();
+    pump(50);
+    // The analysis window's Configuration button opens it; Close All closes it.
+    frame->RunCommand(CMD_ANALYZE);
+    auto *analyze = dynamic_cast<AnalyzeFrame *>(theAnalyzeFrame);
+    ASSERT_TRUE(analyze);
+    press(analyze->bar->configButton);
+    pump(100);
+    ASSERT_TRUE(dynamic_cast<ProjectConfigFrame *>(theProjectConfigFrame));
+    EXPECT_EQ(dynamic_cast<ProjectConfigFrame *>(theProjectConfigFrame)->SelectedTab(), 5);
+    frame->RunCommand(CMD_CLOSE_ALL);
+    pump(100);
+    EXPECT_FALSE(theProjectConfigFrame);
+    EXPECT_FALSE(theAnalyzeFrame);
+}
+
+// A saved project with a missing source and a disabled folder: the grid's marks, Show All
+// Files, and enabling the folder again.
+TEST_F(ConfigTest, GridMarksOfASavedProject)
+{
+    Answers answers;
+    writeFile(root + "/m.vdc", "Version:1.2.7\nDbFilename:" + root + "/m.vdb\nWildCards:*.c\n" +
+                                   "Sources:" + root + "/src/main.c\nSources:" + root + "/src/gone.c\n" +
+                                   "SourcesDisabled:" + root + "/src/util/util.c\n" +
+                                   "DirDisabled:" + root + "/src/util\n");
+    frame->OpenProject(root + "/m.vdc");
+    ASSERT_TRUE(frame->ProjectOpen());
+    ProjectConfigFrame *cfg = configure();
+    ASSERT_TRUE(cfg);
+    EXPECT_EQ(status(cfg), "2 files");
+    ProjectFilesPanel *files = cfg->filesPage;
+    DirGridModel &cells = files->cells;
+    DirectoryNode *src = files->model.sources.tree.Find(root + "/src");
+    ASSERT_TRUE(src);
+    int row = cells.RowOf(src);
+    ASSERT_GE(row, 0);
+    int depth = cells.rows[row].depth;
+    EXPECT_EQ(cells.Cell(row, depth).picture, DGP_FOLDER_CLOSED);  // the chain stops at files
+    gridClick(files->grid, row, depth);
+    files->grid->RunCommand(row, DGM_SHOW_ALL);
+    auto picture = [&](const std::string &rel) {
+        int r = cells.RowOf(src, root + "/" + rel);
+        return r < 0 ? DGP_NONE : cells.Cell(r, depth).picture;
+    };
+    EXPECT_EQ(picture("src/gone.c"), DGP_TEE_INVALID);
+    EXPECT_EQ(picture("src/main.c"), DGP_TEE_PROJECT);
+    EXPECT_EQ(picture("src/notes.txt"), DGP_TEE_OTHER);  // the last file, but a sub-folder follows
+    DirectoryNode *util = files->model.sources.tree.Find(root + "/src/util");
+    int urow = cells.RowOf(util);
+    ASSERT_GE(urow, 0);
+    EXPECT_EQ(cells.Cell(urow, depth + 1).picture, DGP_FOLDER_DISABLED);
+    pump(200);
+    grab(cfg, "projcfg-marks");
+    // The marks' centres: green for an analysed file, red for another, red for a missing one.
+    auto markColour = [&](const std::string &rel) {
+        int r = cells.RowOf(src, root + "/" + rel);
+        wxRect cell = files->grid->CellToRect(r, depth);
+        wxPoint centre = files->grid->GetGridWindow()->ClientToScreen(
+            files->grid->CalcScrolledPosition(wxPoint(cell.x + cell.width - 6, cell.y + cell.height / 2)));
+        std::vector<unsigned char> rgb;
+        if (!xgrabScreen(centre.x, centre.y, 1, 1, rgb))
+            return wxColour();
+        return wxColour(rgb[0], rgb[1], rgb[2]);
+    };
+    EXPECT_EQ(markColour("src/main.c"), wxColour(0, 0xd0, 0));
+    EXPECT_EQ(markColour("src/notes.txt"), wxColour(0xff, 0, 0));
+    EXPECT_EQ(markColour("src/gone.c"), wxColour(0xff, 0, 0));
+    // The popup of the disabled folder, and none past the end of its name.
+    int target = -1;
+    wxRect name = files->grid->CellToRect(urow, depth + 2);
+    std::unique_ptr<wxMenu> menu(files->grid->PopupAt(urow, depth + 2, name.GetTopLeft() + wxPoint(3, 3), target));
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(target, urow);
+    ASSERT_TRUE(menu->FindItem(DGM_IN_DIRECTORY));
+    EXPECT_EQ(menu->FindItem(DGM_IN_DIRECTORY)->GetItemLabelText(), "In Directory \"util\" ...");
+    wxMenu *sub = menu->FindItem(DGM_IN_DIRECTORY)->GetSubMenu();
+    ASSERT_TRUE(sub);
+    EXPECT_TRUE(sub->FindItem(DGM_ENABLE) && sub->IsEnabled(DGM_ENABLE));
+    EXPECT_FALSE(sub->IsEnabled(DGM_SHOW_ALL));
+    EXPECT_TRUE(menu->IsEnabled(DGM_REMOVE_DIRECTORY));
+    int lastColumn = files->grid->GetNumberCols() - 1;
+    wxRect far = files->grid->CellToRect(urow, lastColumn);
+    std::unique_ptr<wxMenu> none(files->grid->PopupAt(urow, lastColumn, far.GetBottomRight() - wxPoint(2, 2), target));
+    EXPECT_FALSE(none);
+    files->grid->RunCommand(cells.RowOf(util), DGM_ENABLE);
+    EXPECT_EQ(status(cfg), "3 files: ( +1 ) since last project save");
+    files->grid->RunCommand(cells.RowOf(src, root + "/src/gone.c"), DGM_REMOVE_INVALID);
+    EXPECT_EQ(status(cfg), "2 files");
+
+    // Dropped: a file is entered whatever the patterns, a folder with its matching files.
+    wxString *dropped = new wxString[2];  // the event owns the array
+    dropped[0] = wxString::FromUTF8(root + "/src/notes.txt");
+    dropped[1] = wxString::FromUTF8(root + "/include");
+    wxDropFilesEvent drop(wxEVT_DROP_FILES, 2, dropped);
+    files->ProcessWindowEvent(drop);
+    EXPECT_TRUE(files->model.sources.tree.EnabledSources().count(root + "/src/notes.txt"));
+    EXPECT_EQ(status(cfg), "3 files: ( +1 ) since last project save");  // util.h is no "*.c"
+    EXPECT_TRUE(files->model.sources.tree.Find(root + "/include"));
+}
+
+// The sources of this program's own analyzer as a real tree.
+TEST_F(ConfigTest, RealSourceTree)
+{
+    Answers answers;
+    newProject(root + "/real.vdc");
+    ProjectConfigFrame *cfg = configure();
+    ASSERT_TRUE(cfg);
+    cfg->SetSize(800, 700);
+    cfg->filesPage->filterText->SetValue("*.c, *.cpp, *.h");
+    ASSERT_TRUE(cfg->filesPage->AddDirectory(std::string(VLK_SOURCE_DIR) + "/runtime"));
+    ASSERT_TRUE(cfg->filesPage->AddDirectory(std::string(VLK_SOURCE_DIR) + "/tests/runtime"));
+    int files = 0, added = 0, removed = 0;
+    cfg->filesPage->model.sources.Count(files, added, removed);
+    EXPECT_GT(files, 10);
+    EXPECT_EQ(added, files);
+    pump(300);
+    grab(cfg, "projcfg-real-tree");
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    wxApp::SetInstance(new wxApp());
+    if (!wxEntryStart(argc, argv)) {
+        fprintf(stderr, "no display: the window tests run under xvfb-test\n");
+        return 1;
+    }
+    wxTheApp->OnInit();
+    wxInitAllImageHandlers();
+    int result = RUN_ALL_TESTS();
+    wxEntryCleanup();
+    return result;
+}
