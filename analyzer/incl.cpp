@@ -152,6 +152,12 @@ std::vector<const std::string *> incl_once;
 // it where there is one.
 std::string incl_std(const std::string &path)
 {
+    // Most paths are already in that form: no '\\', no empty component, none that starts
+    // with '.' and no trailing '/'.
+    bool plain = !path.empty() && path[0] != '.' && path.back() != '/';
+    for (size_t i = 0; plain && i < path.size(); i++)
+        plain = path[i] != '\\' && !(path[i] == '/' && i + 1 < path.size() && (path[i + 1] == '/' || path[i + 1] == '.'));
+    if (plain) return path;
     std::string p = path;
     for (char &c : p)
         if (c == '\\') c = '/';
@@ -372,14 +378,16 @@ const char *incl_skipLiteral(const char *p, unsigned long *lines)
     return *p == q ? p + 1 : p;
 }
 
+// Passes over a block comment from its "/*" to just after its "*/" (or to the end of the
+// text), counting its line ends; the library's string searches do the walking, since
+// headers open with long comments.
 const char *incl_skipBlockComment(const char *p, unsigned long *lines)
 {
     p += 2;
-    while (*p && !(p[0] == '*' && p[1] == '/')) {
-        if (*p == '\n') (*lines)++;
-        p++;
-    }
-    return *p ? p + 2 : p;
+    const char *close = strstr(p, "*/");
+    const char *stop = close ? close : p + strlen(p);
+    for (const char *q = p; (q = (const char *)memchr(q, '\n', (size_t)(stop - q))) != nullptr; q++) (*lines)++;
+    return close ? close + 2 : stop;
 }
 
 bool incl_enter(const std::string &path);
