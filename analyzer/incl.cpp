@@ -112,7 +112,7 @@ std::unordered_map<std::string, std::vector<InclEntry *>> incl_cache;
 // or changed as it was then) changes the same names the same way, which is applied
 // without replaying a step.
 std::unordered_map<std::string, std::vector<MacroEffect *>> incl_effects;
-const size_t INCL_EFFECTS_CAP = 8;
+const size_t INCL_EFFECTS_CAP = 4;
 // What each include search and each existence test answered in this run, so a project
 // with many include folders probes every candidate once.
 std::unordered_map<std::string, std::string> incl_searchMemo;
