@@ -2,7 +2,9 @@
 // zero byte after the selector byte. The pattern is compiled as typed (regular expression)
 // and as plain text with and without case folding; each is matched against the text as a
 // whole name, at its start and once over the line. Plain text is also checked against its
-// translation compiled by the regex library: both must give the same answer.
+// translation compiled by the regex library: both must give the same answer. The typed
+// pattern's first non-empty match over the line must be the one found by trying every
+// position.
 #include "gui/pattern.h"
 
 #include <cstdint>
@@ -29,6 +31,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (search.find(text.data(), text.size(), &start, &length) && (start > text.size() || length > text.size() - start))
             std::abort();
         search.match(text.c_str(), selector & 16);
+    }
+    SearchPattern regex;
+    if (text.size() <= 256 && regex.compile(pattern.c_str()) == PATTERN_OK) {
+        size_t start = 0, length = 0, at = 0, n = 0;
+        bool found = regex.findNonEmpty(text.data(), text.size(), &start, &length);
+        long expected = -1;
+        for (size_t from = 0; from < text.size() && regex.find(text.data(), text.size(), from, &at, &n);
+             from = at + 1)
+            if (n > 0) {
+                expected = (long)at;
+                break;
+            }
+        if ((found ? (long)start : -1) != expected || (found && length == 0)) {
+            std::fprintf(stderr, "non-empty match skipped\n");
+            std::abort();
+        }
     }
     bool fold = selector & 32;
     NameFilter plain;

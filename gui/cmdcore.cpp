@@ -19,6 +19,16 @@ static bool cmd_sameWord(const std::string &a, const char *b)
     return true;
 }
 
+static bool cmd_isNumber(const std::string &word)
+{
+    if (word.empty())
+        return false;
+    for (char c : word)
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            return false;
+    return true;
+}
+
 std::string cmdProjectName(const std::string &text)
 {
     return text.find(".vdc") == std::string::npos ? text + ".vdc" : text;
@@ -36,6 +46,17 @@ EditorSelection cmdParseSelection(const std::string &text)
             blank = text.size();
         words[count++] = text.substr(i, blank - i);
         i = blank + 1;
+    }
+    // More than four words ending in two numbers: a file name with blanks, which the split
+    // above would cut at its first blank. The file is all between the name and the line.
+    size_t col = text.rfind(' ');
+    size_t line = col == std::string::npos || col == 0 ? std::string::npos : text.rfind(' ', col - 1);
+    size_t file = words[0].size() + 1;
+    if (count == 4 && line != std::string::npos && line > file && text.find(' ', file) < line &&
+        cmd_isNumber(text.substr(line + 1, col - line - 1)) && cmd_isNumber(text.substr(col + 1))) {
+        words[1] = text.substr(file, line - file);
+        words[2] = text.substr(line + 1, col - line - 1);
+        words[3] = text.substr(col + 1);
     }
     sel.name = words[0];
     if (count > 1) {

@@ -10,6 +10,7 @@
 #ifndef VLK_GUI_CMDSERVER_H
 #define VLK_GUI_CMDSERVER_H
 
+#include <functional>
 #include <string>
 
 #include "gui/cmdcore.h"
@@ -21,5 +22,17 @@ void cmdserverInstall();
 // What the items "FileSelection" and "action" do in the main frame.
 void cmdSyncToEditorSelection(MainFrame &frame, const EditorSelection &selection);
 void cmdDoClientAction(MainFrame &frame, const CommandValues &values);
+
+// The reports of cmdDoClientAction (a class or file not found, a drawing that does not
+// apply) go to an information box; with the hook set they go to it instead. The last
+// report's text is kept.
+extern std::function<void(const std::string &text, const std::string &caption)> cmdReportHook;
+extern std::string cmdLastReport;
+
+// What the end-to-end tests read back through the request "teststate", which the server
+// answers only when built with VLK_TEST_HOOKS: one "key value" line each for the status
+// text, the database, the project file, the locator's selected row and its cells, the
+// open view windows' titles and the last report.
+std::string cmdStateReport();
 
 #endif

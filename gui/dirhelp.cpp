@@ -172,3 +172,13 @@ std::string timeText(time_t t, std::string *out)
         *out = text;
     return text;
 }
+
+std::string dirFolderOf(const std::string &path)
+{
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return "";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}

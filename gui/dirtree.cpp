@@ -53,16 +53,6 @@ void dirtree_collect(const DirectoryNode *node, bool enabledOnly, std::set<std::
 
 }  // namespace
 
-std::string dirtreeFolderOf(const std::string &path)
-{
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return "";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
 std::string dirtreeLeaf(const std::string &path)
 {
     size_t slash = path.rfind('/');
@@ -136,7 +126,7 @@ DirectoryNode *DirectoryTree::Find(const std::string &folder, bool create)
 void DirectoryTree::AddFiles(const std::vector<std::string> &paths, int asSource, int remove, int enabled)
 {
     for (const std::string &path : paths) {
-        DirectoryNode *d = Find(dirtreeFolderOf(path), true);
+        DirectoryNode *d = Find(dirFolderOf(path), true);
         if (asSource) {
             if (!d->listed) {
                 std::string folder = d->path;
@@ -248,7 +238,7 @@ void ProjectSources::Build(const std::vector<std::string> &sources,
     enabledDirs.clear();
     disabledDirs.clear();
     for (const std::string &path : sourceList) {
-        std::string folder = dirtreeFolderOf(path);
+        std::string folder = dirFolderOf(path);
         if (!dirtree_has(enabledDirs, folder))
             enabledDirs.push_back(folder);
     }
@@ -361,7 +351,7 @@ void ProjectSources::AddDropped(const std::vector<std::string> &paths)
                 folder.pop_back();
             AddFilesFrom(folder, addSubdirs);
         } else {
-            folder = dirtreeFolderOf(path);
+            folder = dirFolderOf(path);
             tree.AddFiles({path}, 1, 0, 1);
         }
         enabledDirs.push_back(folder);
@@ -420,7 +410,7 @@ void ProjectSources::RemoveDirectory(DirectoryNode *node)
 
 void ProjectSources::RemoveInvalidFile(const std::string &path)
 {
-    DirectoryNode *node = tree.Find(dirtreeFolderOf(path));
+    DirectoryNode *node = tree.Find(dirFolderOf(path));
     if (!node)
         return;
     node->projectFiles.erase(path);

@@ -39,8 +39,6 @@ struct DirectoryNode {
     bool OnlyChild() const { return !parent || parent->children.size() == 1; }
 };
 
-// The folder part of a file path ("/" for "/a.c", "" for "a.c").
-std::string dirtreeFolderOf(const std::string &path);
 // The leaf (text after the last "/").
 std::string dirtreeLeaf(const std::string &path);
 // The root and the further components of a folder path; empty components are skipped.

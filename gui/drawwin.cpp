@@ -23,13 +23,20 @@
 #include "browse/option.h"
 #include "browse/textdiag.h"
 #include "browse/tree.h"
+#include "gui/filebrowser.h"
 #include "gui/mainframe.h"
+#include "gui/printouts.h"
 #include "gui/scheme.h"
 #include "gui/shell.h"
+#include "gui/sourceview.h"
+#include "gui/srctool.h"
+#include "gui/toolconf.h"
+#include "gui/winhelp.h"
 #include "runtime/mem.h"
 
 DrawingFrame *drawingPopupFrame = nullptr;
 int drawingPopupEntry = 0;
+std::function<int(wxMenu &)> drawingPopupChooser;
 
 namespace {
 
@@ -351,6 +358,54 @@ void DrawingCanvas::OnMouse(wxMouseEvent &event)
     busy = false;
 }
 
+namespace {
+
+// The user tools of the settings file (tool N at index N - 1).
+std::vector<ToolEntry> drawing_tools()
+{
+    if (!theMainFrame || !theMainFrame->settings) return {};
+    return toolsRead(*theMainFrame->settings);
+}
+
+// The tools the popup menu lists (ids 3000 + N): one needing a clicked source place is
+// disabled, one needing a declaration file is enabled only when the entity has one.
+void drawing_appendTools(wxMenu &menu, const std::vector<ToolEntry> &tools, bool hasFile)
+{
+    if (!theMainFrame || !theMainFrame->settings || tools.empty()) return;
+    std::vector<std::string> labels, parameters;
+    for (const ToolEntry &t : tools) {
+        labels.push_back(t.menu);
+        parameters.push_back(t.parameter);
+    }
+    std::vector<bool> enabled;
+    std::vector<DrawMenuItem> items =
+        drawPopupTools(labels, toolPopupRead(*theMainFrame->settings), parameters, hasFile, enabled);
+    if (!items.empty()) menu.AppendSeparator();
+    for (size_t i = 0; i < items.size(); i++) {
+        if (menu.FindItem(items[i].id)) continue;  // a tool listed twice
+        menu.Append(items[i].id, wxString::FromUTF8(EscapeMenuAmpersands(items[i].label)));
+        menu.Enable(items[i].id, enabled[i]);
+    }
+}
+
+// Starts a tool for history entry entry: a drawing has no clicked source place, only the
+// entity's declaration.
+void drawing_runTool(const ToolEntry &tool, int entry)
+{
+    ToolPlace place;
+    if (entry > 0 && mainiHistoryHasFile(entry)) {
+        char *file = nullptr;
+        long line = mainiHistoryFileLine(entry, &file);
+        place.hasDecl = file != nullptr;
+        place.declFile = file ? file : "";
+        place.declLine = line > 0 ? static_cast<unsigned long>(line) : 0;
+        memFree(file, "drawing_runTool");
+    }
+    if (theMainFrame) theMainFrame->RunExternalTool(tool.command, toolArguments(tool.parameter, place));
+}
+
+}  // namespace
+
 void DrawingCanvas::popup(int X, int Y, const wxPoint &at)
 {
     drawingPopupFrame = frame;
@@ -388,9 +443,23 @@ void DrawingCanvas::popup(int X, int Y, const wxPoint &at)
     }
     if (views.count > 0) menu.AppendSeparator();
     menu.Append(8000, "View Source File");
-    menu.Enable(8000, false);  // the File Browser is not part of this build
+    menu.Enable(8000, mainiHistoryHasFile(drawingPopupEntry) != 0);
+    std::vector<ToolEntry> tools = drawing_tools();
+    drawing_appendTools(menu, tools, mainiHistoryHasFile(drawingPopupEntry) != 0);
     mainiPopupFree(&views);
-    int id = GetPopupMenuSelectionFromUser(menu, at.x + 1, at.y + 1);
+    int id = drawingPopupChooser ? drawingPopupChooser(menu) : GetPopupMenuSelectionFromUser(menu, at.x + 1, at.y + 1);
+    // Only an enabled item of this menu runs, whatever the chooser returned.
+    wxMenuItem *chosen = id > 0 ? menu.FindItem(id) : nullptr;
+    if (!chosen || !chosen->IsEnabled()) return;
+    if (id == 8000) {
+        int entry = drawingPopupEntry;
+        wxTheApp->CallAfter([entry] { drawingOpenSourceFile(entry); });
+        return;
+    }
+    if (id > 3000 && id < 3000 + static_cast<int>(tools.size()) + 1) {
+        drawing_runTool(tools[static_cast<size_t>(id - 3001)], drawingPopupEntry);
+        return;
+    }
     if (id > 1000 && id < 2000) {
         bool newWindow = !frame || !frame->toolBar->GetToolEnabled(DRAW_TOOL_NEW_WINDOW) || frame->newWindowTool();
         int entry = drawingPopupEntry, view = id - 1000;
@@ -398,11 +467,25 @@ void DrawingCanvas::popup(int X, int Y, const wxPoint &at)
     }
 }
 
+void drawingOpenSourceFile(int entry)
+{
+    char *file = nullptr;
+    long line = mainiHistoryFileLine(entry, &file);
+    std::string path = file ? file : "";
+    memFree(file, "drawingOpenSourceFile");
+    const char *shortName = mainiHistoryShortName(entry);
+    if (path.empty()) {
+        if (theMainFrame) theMainFrame->SetStatusText("Source file not found");
+        return;
+    }
+    openFileBrowserAt(path, line, shortName ? shortName : "");
+}
+
 void DrawingCanvas::syncSelect(int X, int Y)
 {
     if (frame && frame->synced()) return;  // a synced frame follows, it does not lead
-    if (drawingFramesSynced() == 0) return;
-    for (DrawingFrame *f : drawingFramesOpen()) f->listClearSelection();
+    if (drawingFramesSynced() == 0 && fileBrowsersCountSynced() == 0) return;
+    if (theMainFrame) theMainFrame->ResetViewSelection();
     if (frame) frame->history.Select(frame->historyPos);
     ViewPopup views{};
     bool made = false;
@@ -449,7 +532,14 @@ void DrawingCanvas::syncSelect(int X, int Y)
     mainiPopupFree(&views);
     if (made) {
         int entry = drawingPopupEntry;
-        wxTheApp->CallAfter([entry, list] { drawingsFollowEntity(entry, list); });
+        // Synced drawings may replace this canvas: they follow after this handler.
+        wxTheApp->CallAfter([entry, list] {
+            drawingsFollowEntity(entry, list);
+            if (theMainFrame) {
+                theMainFrame->SyncSourceViewsToEntity(entry);
+                theMainFrame->RebuildWindowsMenu();
+            }
+        });
     }
 }
 
@@ -470,15 +560,13 @@ DrawingFrame::DrawingFrame() : wxFrame(nullptr, wxID_ANY, "Title to be set", wxD
     toolBar->AddTool(DRAW_TOOL_SAVE, "Save", wxNullBitmap, "Save to a Bitmap file");
     toolBar->AddTool(DRAW_TOOL_COPY, "Copy", wxNullBitmap, "Copy the Currently Displayed Drawing to the Clipboard");
     toolBar->AddTool(DRAW_TOOL_PRINT, "Print", wxNullBitmap, "Print the Currently Displayed Drawing");
-    toolBar->EnableTool(DRAW_TOOL_PRINT, false);  // printing comes later
     toolBar->Realize();
     CreateStatusBar(1);
     splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3D | wxSP_LIVE_UPDATE);
     drawingPane = new wxWindow(splitter, wxID_ANY);
     drawingPane->SetBackgroundColour(theColourScheme->windowBackgroundBrush->GetColour());
-    sourcePane = new wxTextCtrl(splitter, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
-                                wxTE_MULTILINE | wxTE_READONLY | wxHSCROLL);
-    sourcePane->Disable();  // the source view comes with the source-view windows
+    sourcePane = new SourceTextCanvas(splitter, 0, 0, 100, 100);
+    sourcePane->addSyncBox()->Bind(wxEVT_CHECKBOX, &DrawingFrame::OnSourcePaneSync, this);
     sourcePane->Hide();
     splitter->Initialize(drawingPane);
     drawingPane->Bind(wxEVT_SIZE, [this](wxSizeEvent &e) {
@@ -501,13 +589,10 @@ DrawingFrame::DrawingFrame() : wxFrame(nullptr, wxID_ANY, "Title to be set", wxD
     fileMenu->Append(DRAW_CMD_PRINT_CODE, "Print &Code File");
     fileMenu->AppendSeparator();
     fileMenu->Append(DRAW_CMD_CLOSE, "&Close");
-    for (int id : {DRAW_CMD_GREP, DRAW_CMD_PRINT, DRAW_CMD_POSTER, DRAW_CMD_POSTER_SETUP, DRAW_CMD_PRINT_CODE})
-        fileMenu->Enable(id, false);
     scaleMenu = new wxMenu;
     textMenu = new wxMenu;
     optionsMenu = new wxMenu;
     optionsMenu->Append(DRAW_CMD_SOURCE_PREFS, "Source File P&references");
-    optionsMenu->Enable(DRAW_CMD_SOURCE_PREFS, false);
     optionsMenu->AppendSeparator();
     historyMenu = new wxMenu;
     bar->Append(fileMenu, "&File");
@@ -531,6 +616,11 @@ DrawingFrame::~DrawingFrame()
 bool DrawingFrame::synced() const { return toolBar && toolBar->GetToolState(DRAW_TOOL_SYNC); }
 bool DrawingFrame::newWindowTool() const { return toolBar && toolBar->GetToolState(DRAW_TOOL_NEW_WINDOW); }
 bool DrawingFrame::zoomTool() const { return toolBar && toolBar->GetToolState(DRAW_TOOL_ZOOM); }
+
+void DrawingFrame::listReloadSettings()
+{
+    if (sourcePane) sourcePane->reloadSettings();
+}
 
 void DrawingFrame::listClearSelection()
 {
@@ -556,7 +646,10 @@ void DrawingFrame::buildCanvas(int kind)
     GetMenuBar()->EnableTop(2, !text);
     if (text) {
         sourcePane->Show();
-        if (!splitter->IsSplit()) splitter->SplitHorizontally(drawingPane, sourcePane, GetClientSize().y / 3 * 2);
+        if (!splitter->IsSplit()) {
+            splitter->SetMinimumPaneSize(5 * std::max(1, sourcePane->metrics.lineHeight));
+            splitter->SplitHorizontally(drawingPane, sourcePane, GetClientSize().y / 3);
+        }
     } else if (splitter->IsSplit()) {
         splitter->Unsplit(sourcePane);
     }
@@ -627,6 +720,11 @@ DrawingFrame *DrawingFrame::FromEntity(int view, int entry)
     frame->FitToScreen();
     frame->Show();
     frame->Raise();
+    // The frame's size is final only now: the source line is centred again.
+    if (frame->canvas && frame->canvas->model.viewKind == DRAW_KIND_TEXT && frame->sourcePane->model.markedLine > 0) {
+        frame->splitter->UpdateSize();
+        frame->sourcePane->goToLine(frame->sourcePane->model.markedLine, true);
+    }
     return frame;
 }
 
@@ -725,15 +823,38 @@ void DrawingFrame::ShowNotApplicable()
 void DrawingFrame::ShowSourceFile(const char *path, int lineIndex)
 {
     if (!canvas || canvas->model.viewKind != DRAW_KIND_TEXT) return;
+    DrawingRegion &text = canvas->model.text;
     if (!path) {
-        sourcePane->Clear();
-        canvas->model.text.markerLine = -1;
-    } else {
-        if (lineIndex >= 0 && static_cast<size_t>(lineIndex) < canvas->model.text.lines.size())
-            canvas->model.currentLine = canvas->model.text.lines[static_cast<size_t>(lineIndex)].line;
-        canvas->model.text.markerLine = lineIndex;
+        sourcePane->clear();
+        text.markerLine = -1;
+        canvas->Refresh(false);
+        return;
     }
+    // The drawing stays usable while the user is asked for a file: it may be replaced or
+    // closed meanwhile, so nothing of it is used after the question unless it is the same.
+    std::string file = path;
+    wxWeakRef<DrawingFrame> self(this);
+    DrawingCanvas *shown = canvas;
+    if (!wxFileExists(wxString::FromUTF8(file))) file = locateSourceFile(file);
+    if (!self || canvas != shown || file.empty()) return;
+    long line = 0;
+    std::string entity;
+    if (lineIndex >= 0 && static_cast<size_t>(lineIndex) < text.lines.size()) {
+        line = static_cast<long>(text.lines[static_cast<size_t>(lineIndex)].line);
+        entity = text.lines[static_cast<size_t>(lineIndex)].entity;
+    }
+    canvas->model.currentLine = static_cast<unsigned long>(line);
+    if (!sourcePane->openFile(file)) return;
+    splitter->UpdateSize();  // the pane's height as split, so the line is centred in it
+    sourcePane->goToLine(line, true);
+    // The line's own entity is named on it; failing that, the drawing's entity.
+    if (entity.empty() || !sourcePane->model.highlightName(line, entity)) {
+        const char *name = mainiHistoryShortName(entityEntry);
+        if (name) sourcePane->model.highlightName(line, name);
+    }
+    text.markerLine = lineIndex;
     canvas->Refresh(false);
+    sourcePane->Refresh(false);
 }
 
 void DrawingFrame::FitToScreen()
@@ -751,8 +872,8 @@ void DrawingFrame::FitToScreen()
         in.drawingWidth = canvas->model.width;
         in.drawingHeight = canvas->model.height;
         in.text = canvas->model.viewKind == DRAW_KIND_TEXT;
-        in.sourceCharWidth = sourcePane->GetCharWidth();
-        in.sourceCharHeight = sourcePane->GetCharHeight();
+        in.sourceCharWidth = sourcePane->metrics.charWidth;
+        in.sourceCharHeight = sourcePane->metrics.lineHeight;
     }
     in.toolBarHeight = toolBar->GetSize().y;
     in.hScrollHeight = wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, this);
@@ -780,6 +901,13 @@ void DrawingFrame::UpdateMenus()
         if (canvas) canvas->SetCursor(wxCursor(wxCURSOR_HAND));
     }
     toolBar->EnableTool(DRAW_TOOL_ZOOM, scalable);
+    // Text drawings print as text and their code file; the others as a drawing or a poster.
+    bool text = kind == DRAW_KIND_TEXT, drawn = kind == DRAW_KIND_DECL || kind == DRAW_KIND_TREE;
+    fileMenu->Enable(DRAW_CMD_PRINT, text || drawn);
+    fileMenu->Enable(DRAW_CMD_PRINT_CODE, text);
+    fileMenu->Enable(DRAW_CMD_POSTER, drawn);
+    fileMenu->Enable(DRAW_CMD_POSTER_SETUP, !text);
+    toolBar->EnableTool(DRAW_TOOL_PRINT, text || drawn);
 }
 
 void DrawingFrame::RebuildHistoryMenu()
@@ -802,8 +930,15 @@ void DrawingFrame::RunCommand(int id)
 {
     if (id == DRAW_CMD_CLOSE) {
         Close(false);
+    } else if (id == DRAW_CMD_SOURCE_PREFS) {
+        if (theMainFrame) theMainFrame->ShowSourcePrefs();
+    } else if (id == DRAW_CMD_GREP) {
+        if (theMainFrame) theMainFrame->RunCommand(CMD_GREP);
     } else if (id == DRAW_CMD_COPY) {
         if (canvas) canvas->CopyToClipboard();
+    } else if (id == DRAW_CMD_PRINT || id == DRAW_CMD_POSTER || id == DRAW_CMD_POSTER_SETUP ||
+               id == DRAW_CMD_PRINT_CODE) {
+        drawingFramePrint(this, id);
     } else if (id == DRAW_CMD_SAVE_BMP) {
         if (!canvas) return;
         wxString chosen = wxFileSelector("Save As", "", "", "", "*.bmp", wxFD_SAVE, this);
@@ -867,17 +1002,30 @@ void DrawingFrame::OnTool(wxCommandEvent &event)
         CallAfter([this] { RunCommand(DRAW_CMD_SAVE_BMP); });
     } else if (id == DRAW_TOOL_COPY) {
         CallAfter([this] { RunCommand(DRAW_CMD_COPY); });
+    } else if (id == DRAW_TOOL_PRINT) {
+        CallAfter([this] { RunCommand(DRAW_CMD_PRINT); });
     } else if (id == DRAW_TOOL_SYNC) {
+        sourcePane->setSync(synced());  // one Sync state for the frame and its source pane
         toolBar->EnableTool(DRAW_TOOL_NEW_WINDOW, !synced());
         if (synced() && canvas) canvas->clearSelection();
-        if (!synced() && theMainFrame) theMainFrame->drawingWindows.ClearSelections();
+        if (!synced() && theMainFrame) theMainFrame->ResetViewSelection();
     }
+}
+
+void DrawingFrame::OnSourcePaneSync(wxCommandEvent &event)
+{
+    // The pane's box sets the frame's Sync; the New Window tool stays as it is.
+    bool on = event.IsChecked();
+    toolBar->ToggleTool(DRAW_TOOL_SYNC, on);
+    sourcePane->synced = on;
+    if (theMainFrame) theMainFrame->ResetViewSelection();
 }
 
 void DrawingFrame::OnClose(wxCloseEvent &)
 {
     Hide();
-    if (synced() && drawingFramesSynced() == 1 && theMainFrame) theMainFrame->drawingWindows.ClearSelections();
+    sourcePane->closeFile();  // the line cache outlives the frame
+    if (synced() && drawingFramesSynced() == 1 && theMainFrame) theMainFrame->ResetViewSelection();
     if (drawingPopupFrame == this) drawingPopupFrame = nullptr;
     openFrames.erase(std::remove(openFrames.begin(), openFrames.end(), this), openFrames.end());
     if (theMainFrame) {

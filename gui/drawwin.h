@@ -1,6 +1,7 @@
 // drawwin.h - the drawing windows: DrawingCanvas paints a DrawingModel and handles the
 // mouse; DrawingFrame shows one view of one entity with its history, tool bar, option and
-// scale menus and an (until the source views exist, empty and disabled) source pane.
+// scale menus and, for text drawings, a source pane (a SourceTextCanvas) that shows the
+// source line of the reference line last jumped to.
 //
 // A handler never destroys the canvas it runs in: zoom, popup view commands and following
 // an entity replace the canvas through CallAfter, and popups run with
@@ -8,6 +9,7 @@
 #ifndef VLK_GUI_DRAWWIN_H
 #define VLK_GUI_DRAWWIN_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "gui/winlist.h"
 
 class DrawingFrame;
+class SourceTextCanvas;
 class wxSplitterWindow;
 class wxTextCtrl;
 class wxToolBar;
@@ -103,7 +106,7 @@ public:
     wxToolBar *toolBar = nullptr;
     wxSplitterWindow *splitter = nullptr;
     wxWindow *drawingPane = nullptr;
-    wxTextCtrl *sourcePane = nullptr;
+    SourceTextCanvas *sourcePane = nullptr;
     wxMenu *fileMenu, *scaleMenu, *textMenu, *optionsMenu, *historyMenu;
     bool notApplicableShown = false;
 
@@ -115,6 +118,10 @@ public:
     int GoToHistoryEntry(int n);
     void SetScale(int index, int centreX, int centreY);
     void ShowNotApplicable();
+    // Text drawings: the source pane shows path (located along the search paths when it is
+    // not where it is named) centred on the source line of reference line lineIndex, marks
+    // it and names the line's entity on it; the drawing marks that reference line. A null
+    // path empties the pane. A file found nowhere leaves the pane as it was.
     void ShowSourceFile(const char *path, int lineIndex);
     void FitToScreen();
     void UpdateNavigation();
@@ -131,6 +138,8 @@ public:
     }
     void listClose() override { Close(false); }
     void listClearSelection() override;
+    // The source pane takes the source preferences again.
+    void listReloadSettings() override;
 
 private:
     DrawingFrame();
@@ -141,6 +150,7 @@ private:
     void OnMenu(wxCommandEvent &event);
     void OnTool(wxCommandEvent &event);
     void OnClose(wxCloseEvent &event);
+    void OnSourcePaneSync(wxCommandEvent &event);
     std::vector<int> optionIds;  // ids of the option items now in the Text and Options menus
 };
 
@@ -161,5 +171,11 @@ int drawingFramesSynced();
 
 extern DrawingFrame *drawingPopupFrame;
 extern int drawingPopupEntry;
+// When set, stands in for the canvas's entity popup: gets the menu and returns the chosen
+// id (0 for none).
+extern std::function<int(wxMenu &)> drawingPopupChooser;
+// The popup's "View Source File": a File Browser at the declaration of history entry
+// entry, naming it there; the status text says so when the entity has no file.
+void drawingOpenSourceFile(int entry);
 
 #endif

@@ -8,6 +8,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
@@ -15,13 +16,14 @@
 
 #include "browse/maini.h"
 #include "gui/filebrowser_xpm.h"
+#include "gui/grepwin.h"
 #include "gui/mainframe.h"
+#include "gui/printouts.h"
 #include "gui/shell.h"
 #include "gui/sourceview.h"
 #include "gui/srctool.h"
 #include "gui/srcview.h"
 #include "gui/wxhelp.h"
-#include "runtime/mem.h"
 
 namespace {
 
@@ -67,8 +69,7 @@ void FileBrowserToolBar::OnText(wxCommandEvent &)
     const bool any = !findText->GetValue().empty();
     EnableTool(FB_TOOL_NEXT, any);
     EnableTool(FB_TOOL_PREVIOUS, any);
-    // The Doroz Evur tool opens a window that is not part of this build.
-    EnableTool(FB_TOOL_GREP, false);
+    EnableTool(FB_TOOL_GREP, any);
 }
 
 void FileBrowserToolBar::OnEnter(wxCommandEvent &)
@@ -84,6 +85,11 @@ void FileBrowserToolBar::runTool(int tool)
     if (tool == FB_TOOL_NEXT || tool == FB_TOOL_PREVIOUS) {
         frame->findForward = tool == FB_TOOL_NEXT;
         frame->find(frame->findForward);
+    } else if (tool == FB_TOOL_GREP && !frame->view->fileName().empty()) {
+        GrepResultsFrame *grep = openGrepWindowForFile(frame->view->fileName());
+        grep->searchPanel->searchForText->SetValue(findText->GetValue());
+        // After this handler: the search yields, and this File Browser may close meanwhile.
+        grep->CallAfter([grep] { grep->searchPanel->search(); });
     }
 }
 
@@ -117,10 +123,6 @@ FileBrowserFrame::FileBrowserFrame()
     bar->Append(edit, "&Edit");
     bar->Append(prefs, "&Preferences");
     SetMenuBar(bar);
-    // Printing, the Doroz Evur window and the source preferences come with later windows.
-    bar->Enable(FB_PRINT, false);
-    bar->Enable(FB_GREP_FILE, false);
-    bar->Enable(FB_PREFS, false);
 
     toolBar = new FileBrowserToolBar(this);
     SetToolBar(toolBar);
@@ -216,6 +218,22 @@ void FileBrowserFrame::OnMenu(wxCommandEvent &event)
     }
     case FB_COPY:
         view->copySelection();
+        break;
+    case FB_PREFS:
+        if (theMainFrame)
+            theMainFrame->ShowSourcePrefs();
+        break;
+    case FB_PRINT: {
+        TextPrintout printout(*view, "Print File");
+        if (printout.lines.empty())
+            break;  // no page: the toolkit would take 0 pages for an error
+        if (!printWithDialog(this, printout))
+            wxMessageBox("File Not Printed.", "Printing Aborted", wxOK | wxICON_EXCLAMATION, this);
+        break;
+    }
+    case FB_GREP_FILE:
+        if (!view->fileName().empty())
+            openGrepWindowForFile(view->fileName());
         break;
     default:
         event.Skip();
@@ -319,28 +337,10 @@ int fileBrowsersCountSynced()
 
 void fileBrowsersFollowEntity(int entry)
 {
-    if (!theMainFrame || entry <= 0)
-        return;
-    char *file = nullptr;
-    long line = mainiHistoryFileLine(entry, &file);
-    std::string path = file ? file : "";
-    memFree(file, "fileBrowsersFollowEntity");
-    const char *shortName = mainiHistoryShortName(entry);
-    std::string name = shortName ? shortName : "";
-    if (path.empty())
-        return;
-    // A snapshot: a File Browser may close while another one loads.
-    std::vector<FileBrowserFrame *> synced;
-    for (int n = 1; n <= theMainFrame->fileBrowsers.count(); n++)
-        if (FileBrowserFrame *f = fileBrowserAt(n))
-            if (f->isSynced())
-                synced.push_back(f);
-    for (FileBrowserFrame *f : synced) {
-        if (f->loadFile(path)) {
-            f->view->goToLine(line, false);
-            f->view->highlightName(line, name);
-        }
-    }
+    // The main frame's synchronisation checks each File Browser is still open before it
+    // loads a file: one may close while another asks the user for its file.
+    if (theMainFrame)
+        theMainFrame->SyncSourceViewsToEntity(entry);
 }
 
 void resetViewSelection()
@@ -365,6 +365,9 @@ std::string locateSourceFile(const std::string &path)
 
 bool runExternalTool(const std::string &command, const std::vector<std::string> &arguments)
 {
+    // The main frame names the command in its status text and reports a missing program.
+    if (theMainFrame)
+        return theMainFrame->RunExternalTool(command, arguments);
     std::vector<std::string> words = toolSplitWords(command);
     if (words.empty())
         return false;

@@ -51,6 +51,28 @@ LocatorWidths locSavedWidths(const LocatorColumns &columns, const std::vector<in
     return out;
 }
 
+LocatorWidths locDefaultWidths(const LocatorColumns &columns, int available)
+{
+    const int parts[4] = {3, 2, 3, 4};  // Entity, Kind, Declared In, File
+    int shownParts = parts[0];
+    if (columns.kind > 0)
+        shownParts += parts[1];
+    if (columns.declaredIn > 0)
+        shownParts += parts[2];
+    if (columns.file > 0)
+        shownParts += parts[3];
+    auto width = [&](int part, bool shown) {
+        long w = (long)std::max(available, 0) * part / (shown ? shownParts : 12);
+        return (int)std::max(80L, std::min(w, 100000L));
+    };
+    LocatorWidths out;
+    out.entity = width(parts[0], true);
+    out.kind = width(parts[1], columns.kind > 0);
+    out.declaredIn = width(parts[2], columns.declaredIn > 0);
+    out.file = width(parts[3], columns.file > 0);
+    return out;
+}
+
 namespace {
 
 // One line: every column but the last filled with blanks to its width.

@@ -20,6 +20,10 @@ std::vector<int> locColumnWidths(const LocatorColumns &columns, const LocatorWid
 // width, a hidden one keeps its saved width; a width below 1 keeps the saved one too.
 LocatorWidths locSavedWidths(const LocatorColumns &columns, const std::vector<int> &gridWidths,
                              const LocatorWidths &saved);
+// Widths for a locator whose settings hold none: the shown columns share `available`
+// pixels, Entity 3 parts, Kind 2, Declared In 3 and File 4 (paths are the longest texts);
+// a hidden column gets the share it would have with all four shown. Never below 80.
+LocatorWidths locDefaultWidths(const LocatorColumns &columns, int available);
 
 // Rows that fit the list rectangle: (gridHeight - labelHeight - scrollBarHeight) / rowHeight,
 // at least 1 and at most the row total (itself at least 1); 1 without an open database.

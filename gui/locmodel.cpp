@@ -283,6 +283,7 @@ void LocatorModel::reset()
     kindGroups = 0;
     currentMode = LOC_MODE_KIND;
     entities = 0;
+    loaded = 0;
     shown.clear();
     source.reset();
     databaseOpen = false;
@@ -332,7 +333,7 @@ int LocatorModel::loadKinds(const std::vector<int> &libraries)
     currentMode = LOC_MODE_KIND;
     selections[LOC_MODE_KIND] = 0;
     loadGroups();
-    source.allEntitiesLoad(libraries);
+    loaded = source.allEntitiesLoad(libraries);
     fill();
     return runSearch();
 }
@@ -676,6 +677,23 @@ int LocatorModel::cellClick(int row, int gridColumn, bool anySynced)
     if (!source.viewPopup(position(row), c, views, &entry)) {
         selectedRow = highlightRow = -1;
         return 0;
+    }
+    return entry;
+}
+
+int LocatorModel::recordEntity(int row, LocColumn column, std::vector<int> *views)
+{
+    if (position(row) < 0 || column == LOC_KIND)
+        return 0;
+    std::vector<ViewItem> items;
+    int entry = 0;
+    if (!source.viewPopup(position(row), column, items, &entry))
+        return 0;
+    if (views) {
+        views->clear();
+        for (const ViewItem &v : items)
+            if (v.enabled)
+                views->push_back(v.view);
     }
     return entry;
 }

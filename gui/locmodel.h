@@ -161,6 +161,8 @@ public:
     // Loads the kind groups and the entities of the selected libraries (all when empty),
     // builds the array and runs the search. LOC_NO_DATABASE without an open database.
     int loadKinds(const std::vector<int> &libraries);
+    // What the last load found: the entities of the selected libraries (before any group).
+    long loadedCount() const { return loaded; }
 
     // Choices. Groups are the kind group titles (mode Kind) or the main view names.
     LocMode mode() const { return currentMode; }
@@ -247,6 +249,10 @@ public:
     // synchronised views then follow. 0 when the click only selects (or the cell names no
     // entity: the selection is then dropped).
     int cellClick(int row, int gridColumn, bool anySynced);
+    // The entity a column of a shown row names (Entity, Declared In, File) recorded in the
+    // entity history: its entry, and the numbers of its enabled views in views. 0 when the
+    // row or the entity does not exist (nothing recorded).
+    int recordEntity(int row, LocColumn column, std::vector<int> *views);
 
     // Selection and highlight (indexes into the shown rows, -1 none); every search clears them.
     int selectedRow = -1;
@@ -268,6 +274,7 @@ private:
     LocSearchMode currentSearchMode = LOC_SEARCH_CASE;
     std::string searchTextValue = "*";
     int entities = 0;
+    long loaded = 0;
     std::vector<int> shown;
     std::vector<int> filterBase;
     bool filterBaseStale = false;  // the array was rebuilt since the base was taken

@@ -1,6 +1,8 @@
 // locpanel.cpp - the entity locator's panel and grid over LocatorModel.
 #include "gui/locpanel.h"
 
+#include <algorithm>
+
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
@@ -11,7 +13,9 @@
 #include "gui/filebrowser.h"
 #include "gui/inifile.h"
 #include "gui/mainframe.h"
+#include "gui/scheme.h"
 #include "gui/shell.h"
+#include "gui/srctool.h"
 #include "runtime/mem.h"
 
 std::function<int(const std::vector<MenuItem> &)> locatorPopupChooser;
@@ -23,13 +27,12 @@ wxString loc_text(const std::string &s) { return wxString::FromUTF8(s.c_str(), s
 wxFont loc_font() { return wxFont(wxFontInfo(12).Family(wxFONTFAMILY_ROMAN)); }
 
 // The commands the popups can carry out in this build: views open drawings and 8000 a File
-// Browser; grep windows, class browsers and tools are not part of it yet.
+// Browser, 3000 + N user tool N; grep windows and class browsers are not part of it yet.
 PopupWindows loc_windows()
 {
     PopupWindows w;
     w.grep = false;
     w.classBrowser = false;
-    w.tools = false;
     return w;
 }
 
@@ -48,11 +51,13 @@ public:
     wxString GetColLabelValue(int col) override { return loc_text(model.columnLabel(col)); }
     wxString GetRowLabelValue(int) override { return wxString(); }
     bool CanHaveAttributes() override { return true; }
+    // The entity the synced views follow is the one cell clicked: its text is drawn in
+    // the highlight colour, the rest of its row as every other row.
     wxGridCellAttr *GetAttr(int row, int col, wxGridCellAttr::wxAttrKind kind) override
     {
-        if (row >= 0 && row == model.highlightRow) {
+        if (row >= 0 && row == model.highlightRow && col == model.selectedColumn) {
             wxGridCellAttr *attr = new wxGridCellAttr();
-            attr->SetBackgroundColour(wxColour(255, 255, 160));
+            attr->SetTextColour(theColourScheme ? *theColourScheme->highlightText : wxColour(255, 0, 255));
             return attr;
         }
         return wxGridTableBase::GetAttr(row, col, kind);
@@ -82,6 +87,11 @@ LocatorGrid::LocatorGrid(wxWindow *parent, LocatorModel &m)
     SetLabelFont(loc_font());
     SetDefaultColSize(80);
     SetDefaultRowSize(GetCharHeight() + 8);
+    // One scroll unit is one row, so the keys move the list by whole rows.
+    SetScrollLineY(GetDefaultRowSize());
+    Bind(wxEVT_GRID_COL_SIZE, &LocatorGrid::OnColSize, this);
+    Bind(wxEVT_GRID_COL_AUTO_SIZE, &LocatorGrid::OnColAutoSize, this);
+    Bind(wxEVT_KEY_DOWN, &LocatorGrid::OnKey, this);
     Bind(wxEVT_GRID_CELL_LEFT_CLICK, &LocatorGrid::OnCellLeftClick, this);
     Bind(wxEVT_GRID_CELL_RIGHT_CLICK, &LocatorGrid::OnCellRightClick, this);
     Bind(wxEVT_GRID_LABEL_LEFT_CLICK, &LocatorGrid::OnLabelLeftClick, this);
@@ -109,11 +119,103 @@ void LocatorGrid::Refill()
     }
     table->rows = rows;
     table->cols = cols;
+    ApplyWidths();
     ClearSelection();
     if (model.isDatabaseOpen() && cols > 0)
         SetSortingColumn(model.sortColumn(), model.sortAscending());
     else
         UnsetSortingColumn();
+    ForceRefresh();
+}
+
+void LocatorGrid::ApplyWidths()
+{
+    std::vector<int> w = locColumnWidths(model.columns(), widths);
+    for (int c = 0; c < GetNumberCols() && c < (int)w.size(); c++)
+        if (w[(size_t)c] > 0 && GetColSize(c) != w[(size_t)c])
+            SetColSize(c, w[(size_t)c]);
+}
+
+void LocatorGrid::TakeWidths()
+{
+    std::vector<int> w;
+    for (int c = 0; c < GetNumberCols(); c++)
+        w.push_back(GetColSize(c));
+    widths = locSavedWidths(model.columns(), w, widths);
+    widthsKnown = true;
+}
+
+void LocatorGrid::OnColSize(wxGridSizeEvent &event)
+{
+    TakeWidths();
+    event.Skip();
+}
+
+int LocatorGrid::FitColumn(int col)
+{
+    if (col < 0 || col >= GetNumberCols())
+        return -1;
+    wxFont font = GetDefaultCellFont();
+    wxWindow *cells = GetGridWindow();
+    int width = model.fitWidth(col, [&](const std::string &text) {
+        int w = 0, h = 0;
+        cells->GetTextExtent(loc_text(text), &w, &h, nullptr, nullptr, &font);
+        return w;
+    });
+    if (width <= 0)
+        return -1;
+    SetColSize(col, width);
+    TakeWidths();
+    ForceRefresh();
+    return width;
+}
+
+void LocatorGrid::OnColAutoSize(wxGridSizeEvent &event)
+{
+    // Handled here in every case: the grid's own sizing would read every row's text.
+    FitColumn(event.GetRowOrCol());
+}
+
+int LocatorGrid::TopRow() const
+{
+    int x = 0, y = 0;
+    GetViewStart(&x, &y);
+    int line = GetScrollLineY();
+    return line > 0 && GetDefaultRowSize() > 0 ? y * line / GetDefaultRowSize() : 0;
+}
+
+void LocatorGrid::ScrollRows(int delta)
+{
+    int x = 0, y = 0;
+    GetViewStart(&x, &y);
+    Scroll(x, std::max(0, y + delta));
+}
+
+void LocatorGrid::OnKey(wxKeyEvent &event)
+{
+    switch (event.GetKeyCode()) {
+    case WXK_UP:
+    case WXK_PAGEUP:
+    case WXK_NUMPAD_UP:
+    case WXK_NUMPAD_PAGEUP:
+        ScrollRows(-1);
+        break;
+    case WXK_DOWN:
+    case WXK_PAGEDOWN:
+    case WXK_NUMPAD_DOWN:
+    case WXK_NUMPAD_PAGEDOWN:
+        ScrollRows(1);
+        break;
+    default:
+        event.Skip();
+    }
+}
+
+void LocatorGrid::ClearHighlight()
+{
+    if (model.highlightRow < 0)
+        return;
+    model.highlightRow = -1;
     ForceRefresh();
 }
 
@@ -151,7 +253,9 @@ int LocatorGrid::EntityPopup(int row, int col, const wxPoint &where)
     UserTools tools;
     if (theMainFrame && theMainFrame->settings)
         tools = userToolsRead(locIniLookup(*theMainFrame->settings));
-    std::vector<MenuItem> items = model.entityPopup(row, col, tools, loc_windows(), &entry);
+    PopupWindows windows = loc_windows();
+    windows.grep = true;  // "Doroz Evur for" the cell's text
+    std::vector<MenuItem> items = model.entityPopup(row, col, tools, windows, &entry);
     thePopupEntry = entry;
     int id = Choose(items, where);
     // Only an enabled item of this popup runs, whatever the chooser returned.
@@ -167,6 +271,11 @@ int LocatorGrid::EntityPopup(int row, int col, const wxPoint &where)
 
 void LocatorGrid::RunEntityCommand(int id, int entry, int row, int col)
 {
+    if (id == LOC_CMD_GREP) {
+        if (theMainFrame)
+            theMainFrame->OpenHyperGrep(model.cellText(row, col));
+        return;
+    }
     if (id > LOC_CMD_VIEW_BASE && id < LOC_CMD_VIEW_BASE + 1000) {
         if (entry > 0)
             ShowDrawingWindow(true, id - LOC_CMD_VIEW_BASE, entry);
@@ -182,6 +291,8 @@ void LocatorGrid::RunEntityCommand(int id, int entry, int row, int col)
             Status("Source file not found");
         else
             openFileBrowserAt(found, line, name);
+    } else if (id > LOC_CMD_TOOL_BASE && id < LOC_CMD_SOURCE_FILE) {
+        RunTool(id - LOC_CMD_TOOL_BASE, entry);
     } else if (id == LOC_CMD_FILTER) {
         model.filterBySelection(row, col);
         Refill();
@@ -195,6 +306,30 @@ void LocatorGrid::RunEntityCommand(int id, int entry, int row, int col)
         if (theMainFrame)
             theMainFrame->UpdateMenusAndStatus();
     }
+}
+
+void LocatorGrid::RunTool(int number, int entry)
+{
+    if (!theMainFrame || !theMainFrame->settings)
+        return;
+    UserTools tools = userToolsRead(locIniLookup(*theMainFrame->settings));
+    auto command = tools.commands.find(number);
+    if (command == tools.commands.end())
+        return;
+    // The locator has no current position: only the entity's declaration is known.
+    ToolPlace place;
+    if (entry > 0 && mainiHistoryHasFile(entry)) {
+        char *file = nullptr;
+        long line = mainiHistoryFileLine(entry, &file);
+        place.hasDecl = file != nullptr;
+        place.declFile = file ? file : "";
+        place.declLine = line > 0 ? (unsigned long)line : 0;
+        memFree(file, "LocatorGrid::RunTool");
+    }
+    auto parameter = tools.parameters.find(number);
+    theMainFrame->RunExternalTool(command->second, parameter == tools.parameters.end()
+                                                       ? std::vector<std::string>()
+                                                       : toolArguments(parameter->second, place));
 }
 
 int LocatorGrid::ColumnMenu(int col, const wxPoint &where)
@@ -218,6 +353,8 @@ int LocatorGrid::ColumnMenu(int col, const wxPoint &where)
     else if (id == LOC_CMD_FULL_PATHS || id == LOC_CMD_SHORT_PATHS)
         model.setLongNames(col, id == LOC_CMD_FULL_PATHS);
     Refill();
+    if (theMainFrame)
+        theMainFrame->UpdateMenusAndStatus();  // the View menu's column labels
     Status(model.status());
     return id;
 }
@@ -225,17 +362,18 @@ int LocatorGrid::ColumnMenu(int col, const wxPoint &where)
 void LocatorGrid::CellClick(int row, int col)
 {
     bool synced = drawingFramesSynced() > 0 || fileBrowsersCountSynced() > 0;
+    if (theMainFrame)
+        theMainFrame->ResetViewSelection();
     int entry = model.cellClick(row, col, synced);
     if (model.selectedRow >= 0)
         SetGridCursor(model.selectedRow, model.selectedColumn >= 0 ? model.selectedColumn : 0);
     ForceRefresh();
     if (entry <= 0)
         return;
-    // Following yields to load files and draw: the grid may be gone afterwards.
-    wxWeakRef<LocatorGrid> self(this);
-    drawingsRefreshForEntity(entry);
-    if (self)
-        fileBrowsersFollowEntity(entry);
+    thePopupEntry = entry;
+    // Following yields to load files and draw: nothing of the grid is used afterwards.
+    if (theMainFrame)
+        theMainFrame->FollowEntity(entry);
 }
 
 void LocatorGrid::LabelClick(int col)
@@ -284,12 +422,25 @@ LocatorPanel::LocatorPanel(wxWindow *parent)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "locatorpanel"),
       source(new BrowseEntitySource()), model(new LocatorModel(*source))
 {
-    if (theMainFrame && theMainFrame->settings)
+    bool widthsStored = false;
+    if (theMainFrame && theMainFrame->settings) {
         model->applySettings(locatorSettingsRead(locIniLookup(*theMainFrame->settings)));
+        int w = 0;
+        for (const char *key : {"viewentw", "viewtypew", "viewdeclaredinw", "viewfilew"})
+            widthsStored = widthsStored || theMainFrame->settings->ReadInt(LOC_SETTINGS_SECTION, key, w);
+    }
     SetFont(loc_font());
     projectLabel = new wxStaticText(this, wxID_ANY, "");
     titleLabel = new wxStaticText(this, wxID_ANY, "");
     grid = new LocatorGrid(this, *model);
+    if (theMainFrame) {
+        const LocatorLayout &l = theMainFrame->locatorLayout;
+        grid->widths.entity = l.viewentw;
+        grid->widths.kind = l.viewtypew;
+        grid->widths.declaredIn = l.viewdeclaredinw;
+        grid->widths.file = l.viewfilew;
+    }
+    grid->widthsKnown = widthsStored;
     wxString modes[] = {"Kind", "View", "Top"};
     wxString searchModes[] = {"Case", "No Case", "Regex"};
     searchModeChoice = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 3, searchModes);
@@ -377,6 +528,11 @@ void LocatorPanel::Reset()
 void LocatorPanel::LoadKinds(const std::vector<int> &libraries)
 {
     wxBusyCursor busy;
+    if (!grid->widthsKnown) {
+        // No saved widths: the columns share the list's width once, then keep what they get.
+        grid->widths = locDefaultWidths(model->columns(), grid->GetClientSize().x - 20);
+        grid->widthsKnown = true;
+    }
     model->setDatabaseOpen(true);
     int status = model->loadKinds(libraries);
     modeChoice->SetSelection(model->mode());
@@ -440,3 +596,69 @@ void LocatorPanel::OnSearchOptionChoice(wxCommandEvent &)
 }
 
 void LocatorPanel::OnSearch(wxCommandEvent &) { Search(); }
+
+int LocatorPanel::SelectEntity(const std::string &name, const std::string *file, long line, long column)
+{
+    if (!model->isDatabaseOpen() || name.empty() || locatorMouseBusy)
+        return -1;
+    int status;
+    {
+        wxBusyCursor busy;
+        searchText->ChangeValue(loc_text(name));
+        model->setSearchText(name);
+        status = model->runSearch();
+        Done(status);
+    }
+    // A name that is no pattern of the search mode (a Regex "operator[]") lists nothing new:
+    // the rows still shown are not its entities.
+    if (status != LOC_OK || model->shownCount() == 0)
+        return -1;
+    int row = 0;
+    if (file) {
+        row = model->findRow(name, file, line, column);
+    } else {
+        // The name as a pattern may list others ("operator*" in Case mode): its own row first.
+        for (int r = 0; r < model->shownCount(); r++)
+            if (model->cellText(r, 0) == name) {
+                row = r;
+                break;
+            }
+    }
+    model->selectedRow = row;
+    model->selectedColumn = 0;
+    grid->SetGridCursor(row, 0);
+    grid->MakeCellVisible(row, 0);
+    grid->ForceRefresh();
+    if (theMainFrame)
+        theMainFrame->SelectEntityAndSync(false, false);
+    return row;
+}
+
+int LocatorPanel::SelectByName(const std::string &name, const std::string *file, long line,
+                               long column)
+{
+    if (!model->isDatabaseOpen() || name.empty() || locatorMouseBusy)
+        return -1;
+    {
+        wxBusyCursor busy;
+        model->setSearchText(name);
+        // Mode Kind, from its first group on: the first group that lists the name is shown
+        // (the first group alone would be the files, where no function is ever found). The
+        // list that is up stays with its filter; another group rebuilds it.
+        if (model->mode() != LOC_MODE_KIND)
+            model->setMode(LOC_MODE_KIND);
+        for (int g = 0; g < std::max(1, model->kindGroupCount()); g++) {
+            if (g == model->groupSelection())
+                model->runSearch();
+            else
+                model->setGroup(g);
+            if (model->shownCount() > 0)
+                break;
+        }
+        if (model->shownCount() == 0 && model->groupSelection() != 0)
+            model->setGroup(0);
+        modeChoice->SetSelection(LOC_MODE_KIND);
+        FillGroups();
+    }
+    return SelectEntity(name, file, line, column);
+}

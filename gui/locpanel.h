@@ -23,6 +23,7 @@
 #include <wx/textctrl.h>
 
 #include "gui/entsource.h"
+#include "gui/loclist.h"
 #include "gui/locmodel.h"
 
 class LocatorTable;
@@ -44,13 +45,37 @@ public:
     void CellClick(int row, int col);
     // A click on a column label: sorts by it, or reverses the list on the sort column.
     void LabelClick(int col);
+    // A double click on a label's border: the column fits the widest text of the shown
+    // rows (20 pixels more, at least 30). The new width, or -1 when nothing is listed.
+    int FitColumn(int col);
+    // Moves the list by delta rows (Up, Down, Page Up and Page Down each move it by one).
+    void ScrollRows(int delta);
+    // Index of the first row in view.
+    int TopRow() const;
+    // Drops the highlighted cell (the entity the synced views follow).
+    void ClearHighlight();
+
+    // Column widths, kept by what each column shows, so hiding and showing columns keeps
+    // them; every Refill applies them, and a drag or fit of a column updates them.
+    LocatorWidths widths;
+    // The widths came from the settings or were set since; else the first listing gives
+    // the columns their default shares of the grid.
+    bool widthsKnown = false;
 
 private:
     LocatorModel &model;
     LocatorTable *table;  // owned by the grid
 
+    void ApplyWidths();
+    void TakeWidths();
+    void OnColSize(wxGridSizeEvent &event);
+    void OnColAutoSize(wxGridSizeEvent &event);
+    void OnKey(wxKeyEvent &event);
+
     int Choose(const std::vector<MenuItem> &items, const wxPoint &where);
     void RunEntityCommand(int id, int entry, int row, int col);
+    // User tool number for history entry entry, started by the main frame.
+    void RunTool(int number, int entry);
     void Status(const std::string &text);
     void OnCellLeftClick(wxGridEvent &event);
     void OnCellRightClick(wxGridEvent &event);
@@ -76,6 +101,16 @@ public:
     void Search();
     void SetTitle(const std::string &title);
     void EnableSearchControls(bool on);
+    // The editor client's selection: lists the entities named name (the search text becomes
+    // name; the mode, group and a filter by selection stay), selects the row of the entity
+    // at file, line and column (when file is given, else the first row), shows it and makes
+    // the synced views follow it (MainFrame::SelectEntityAndSync). The selected row, or -1
+    // when no entity of that name is listed or no database is open.
+    int SelectEntity(const std::string &name, const std::string *file, long line, long column);
+    // SelectEntity in mode Kind with the first of its groups that lists the name (the list
+    // shown now keeps its filter when it lists the name): what the editor client's selection
+    // does, since the first group alone (the files) never lists a function.
+    int SelectByName(const std::string &name, const std::string *file, long line, long column);
 
     wxStaticText *projectLabel;
     wxStaticText *titleLabel;

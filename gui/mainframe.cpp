@@ -16,21 +16,26 @@
 #include "browse/main.h"
 #include "browse/maini.h"
 #include "gui/about.h"
+#include "gui/drawwin.h"
+#include "gui/filebrowser.h"
 #include "gui/inifile.h"
 #include "gui/locpanel.h"
 #include "gui/openplan.h"
+#include "gui/printouts.h"
 #include "gui/projcfg.h"
 #include "gui/project.h"
 #include "gui/runframes.h"
 #include "gui/runguard.h"
 #include "gui/scheme.h"
 #include "gui/shell.h"
+#include "gui/sourceview.h"
 #include "gui/statuspanel.h"
 #include "gui/updframe.h"
 #include "gui/statustext.h"
 #include "gui/startup.h"
 #include "gui/wxhelp.h"
 #include "project/cpars.h"
+#include "runtime/mem.h"
 
 namespace {
 
@@ -179,7 +184,7 @@ MenuState MainFrame::CurrentMenuState() const
     s.classCount = databaseOpen ? mainiClassListCount() : 0;
     s.textReportExists = !textReportPath.empty() && frame_fileExists(textReportPath);
     s.htmlReportExists = !htmlReportPath.empty() && frame_fileExists(htmlReportPath);
-    s.filterActive = false;
+    s.filterActive = locator && locator->Model().filterActive();
     return s;
 }
 
@@ -191,9 +196,18 @@ void MainFrame::UpdateMenusAndStatus()
         for (const MenuEntry &item : menu.items)
             if (item.type != MENU_SEPARATOR)
                 frame_enable(menuBar, item.id, menuItemEnabled(item.id, state));
-    for (const MenuEntry &item : menuViewPlan(MenuColumns{}).items)
-        if (item.type != MENU_SEPARATOR)
+    MenuColumns shown;
+    if (locator) {
+        const LocatorColumns &c = locator->Model().columns();
+        shown = {c.kind > 0, c.declaredIn > 0, c.file > 0};
+    }
+    for (const MenuEntry &item : menuViewPlan(shown).items)
+        if (item.type != MENU_SEPARATOR) {
+            // The column items say what they would do: "Hide" a shown column, "Show" a hidden one.
+            if (wxMenuItem *mi = menuBar->FindItem(item.id); mi && item.id != CMD_REMOVE_FILTER)
+                mi->SetItemLabel(item.label);
             frame_enable(menuBar, item.id, menuItemEnabled(item.id, state));
+        }
     for (int id = CMD_RECENT_FIRST; id <= CMD_RECENT_LAST; id++)
         frame_enable(menuBar, id, menuItemEnabled(id, state));
     SetStatusText(statusMenuText(databaseOpen != 0, loadedEntities));
@@ -350,8 +364,38 @@ void MainFrame::RunCommand(int id)
             theMetricsFrame->Raise();
         else
             new MetricsFrame(this);
+    } else if (id == CMD_PRINT_ENTITIES) {
+        mainFramePrintEntities(this);
+    } else if (id == CMD_TOGGLE_KIND || id == CMD_TOGGLE_DECLARED_IN || id == CMD_TOGGLE_FILE) {
+        if (locator) {
+            LocColumn column = id == CMD_TOGGLE_KIND           ? LOC_KIND
+                               : id == CMD_TOGGLE_DECLARED_IN ? LOC_DECLARED_IN
+                                                              : LOC_FILE;
+            wxBusyCursor busy;
+            locator->Model().toggleColumn(column);
+            locator->Grid()->Refill();
+            UpdateMenusAndStatus();
+        }
+    } else if (id == CMD_PRINT_TEXT) {
+        wxString path = wxFileSelector("Save as Text File...", "", "", "txt", "*.txt", wxFD_SAVE, this);
+        if (path.empty())
+            return;
+        wxBusyCursor busy;
+        SetStatusText("Saving Entity List To File....");
+        if (!WriteEntityListText(path.utf8_string()))
+            wxMessageBox("Could Not Create Text File", "Print to File Aborted", wxOK | wxICON_EXCLAMATION, this);
+        SetStatusText("Right Click Over an Entity for More Options");
+    } else if (id == CMD_REMOVE_FILTER) {
+        if (locator) {
+            locator->Model().removeFilter();
+            locator->Grid()->Refill();
+            UpdateMenusAndStatus();
+        }
+    } else if (id == CMD_GREP || id == CMD_GREP_CLIENT) {
+        OpenHyperGrep("");
     } else if (id == CMD_CONFIGURE) {
         ShowProjectConfigFrame(this);
+    } else if (RunPrefsCommand(id)) {
     } else if (id == CMD_ABOUT) {
         AboutDialog about(this);
         about.ShowModal();
@@ -367,6 +411,94 @@ void MainFrame::RunCommand(int id)
 }
 
 void MainFrame::OnMenu(wxCommandEvent &event) { RunCommand(event.GetId()); }
+
+void MainFrame::ResetViewSelection()
+{
+    resetViewSelection();
+    if (locator)
+        locator->Grid()->ClearHighlight();
+}
+
+void MainFrame::SelectEntityAndSync(bool first, bool second)
+{
+    if (!locator || locator->Model().selectedRow < 0)
+        return;
+    LocatorModel &model = locator->Model();
+    LocColumn column = first ? LOC_DECLARED_IN : second ? LOC_FILE : LOC_ENTITY;
+    std::vector<int> views;
+    int entry = model.recordEntity(model.selectedRow, column, &views);
+    if (entry <= 0) {
+        model.selectedRow = -1;
+        return;
+    }
+    thePopupEntry = entry;
+    // Following yields: this frame may close meanwhile.
+    wxWeakRef<MainFrame> self(this);
+    drawingsFollowEntity(entry, views);
+    if (self)
+        SyncSourceViewsToEntity(entry);
+}
+
+int MainFrame::FollowEntity(int entry)
+{
+    if (entry <= 0)
+        return 0;
+    int found = fileBrowsersCountSynced() > 0 ? 1 : 0;
+    wxWeakRef<MainFrame> self(this);
+    found = drawingsRefreshForEntity(entry) || found;
+    if (self)
+        SyncSourceViewsToEntity(entry);
+    return found;
+}
+
+int MainFrame::WriteEntityListText(const std::string &path)
+{
+    if (!locator || !databaseOpen)
+        return 0;
+    std::string mode = locator->modeChoice->GetStringSelection().utf8_string();
+    std::string group = locator->groupChoice->GetStringSelection().utf8_string();
+    return locEntityListWrite(path, locEntityListText(locator->Model(), databasePath, mode, group));
+}
+
+int MainFrame::RefreshGraphViewsForEntity(int entry)
+{
+    ResetViewSelection();
+    return FollowEntity(entry);
+}
+
+void MainFrame::SyncSourceViewsToEntity(int entry)
+{
+    if (entry <= 0 || fileBrowsersCountSynced() == 0)
+        return;
+    char *file = nullptr;
+    long line = mainiHistoryFileLine(entry, &file);
+    std::string path = file ? file : "";
+    memFree(file, "MainFrame::SyncSourceViewsToEntity");
+    // The short name: the tokens of the line are compared with it.
+    const char *shortName = mainiHistoryShortName(entry);
+    SyncSourceViewsToLocation(path, shortName ? shortName : "", line);
+}
+
+void MainFrame::SyncSourceViewsToLocation(const std::string &file, const std::string &name, long line)
+{
+    if (file.empty())
+        return;
+    // A snapshot, each checked again before use: a File Browser may close while another loads.
+    std::vector<FileBrowserFrame *> synced;
+    for (int n = 1; n <= fileBrowsers.count(); n++)
+        if (FileBrowserFrame *f = fileBrowserAt(n))
+            if (f->isSynced())
+                synced.push_back(f);
+    for (FileBrowserFrame *f : synced) {
+        bool open = false;
+        for (int n = 1; n <= fileBrowsers.count(); n++)
+            open = open || fileBrowserAt(n) == f;
+        if (open && f->loadFile(file)) {
+            f->view->goToLine(line, false);
+            f->view->highlightName(line, name);
+        }
+    }
+}
 
 void MainFrame::OnPaintLocatorArea(wxPaintEvent &)
 {
@@ -412,11 +544,25 @@ void MainFrame::OnClose(wxCloseEvent &event)
     ShellSettings s;
     s.pageMargins = pageMargins;
     s.recentFiles = recentFiles;
+    s.locatorLayout = locatorLayout;
+    if (locator) {
+        // The widths once they are known (saved or given by a listing), so a first run
+        // without a database keeps the default shares.
+        const LocatorGrid *grid = locator->Grid();
+        bool known = grid->widthsKnown;
+        s.locatorLayout.viewentw = known ? grid->widths.entity : 0;
+        s.locatorLayout.viewtypew = known ? grid->widths.kind : 0;
+        s.locatorLayout.viewdeclaredinw = known ? grid->widths.declaredIn : 0;
+        s.locatorLayout.viewfilew = known ? grid->widths.file : 0;
+    }
     ShellCloseState state;
     state.iconised = IsIconized();
     GetPosition(&state.posx, &state.posy);
     GetSize(&state.width, &state.height);
     shellSettingsSaveOnClose(*settings, s, state);
+    // The column positions (-1 hidden) and name forms.
+    if (locator)
+        locatorSettingsWrite(*settings, locator->Model().settings());
     delete settings;
     settings = nullptr;
     if (splashFrame)

@@ -128,10 +128,46 @@ public:
     // list, which is saved, or searchPaths); 0 and found emptied when there is none.
     int LocateSourceFile(const std::string &path, std::string &found);
     void ShowAnalyzeFrame();
+    // A Doroz Evur window over the database's files; with a text, a search for it as a
+    // whole word with its case (grepwin.cpp).
+    void OpenHyperGrep(const std::string &text);
     void ShowReportsFrame();
 
     // Carries out a command as the menu does (disabled commands do nothing).
     void RunCommand(int id);
+
+    // External tools, documents and preferences (mainprefs.cpp).
+    // Starts a user tool: the command's words and the arguments, without a shell; the status
+    // text names it, a program that cannot be found or started is reported. True when started.
+    bool RunExternalTool(const std::string &command, const std::vector<std::string> &arguments);
+    // Shows a document with the browser program (one argument, however it is spelt), or with
+    // xdg-open when no browser is set; kind names the browser in the reports ("HTML").
+    void OpenInBrowser(const std::string &browser, const std::string &document, const char *kind);
+    void ShowSoftwarePrefs();
+    void ShowBannerPrefs();
+    void ShowSourcePrefs();
+    void ShowConfigurations();
+    // Re-applies the source settings to the colour scheme and every open source view.
+    void RefreshSourceViews();
+    // The preferences, document and configuration commands; false for any other id.
+    bool RunPrefsCommand(int id);
+    // View synchronisation. Clears the highlights of the locator and every view window.
+    void ResetViewSelection();
+    // Records the entity of the locator's selected row (its declared-in entity with first,
+    // its file with second) and makes the synced drawings and File Browsers follow it;
+    // an entity that cannot be recorded drops the locator's selection.
+    void SelectEntityAndSync(bool first, bool second);
+    // The synced drawings and File Browsers follow history entry entry (already recorded);
+    // 1 when a synced drawing or File Browser was found.
+    int FollowEntity(int entry);
+    // The same after clearing every highlight (the class browser's selections).
+    int RefreshGraphViewsForEntity(int entry);
+    // Synced File Browsers show the declaration of entry, or file at line with name on it.
+    void SyncSourceViewsToEntity(int entry);
+    void SyncSourceViewsToLocation(const std::string &file, const std::string &name, long line);
+    // Writes the entities the locator lists to a text file (Print To Text File); 1 written,
+    // 0 when the file could not be written or nothing is open.
+    int WriteEntityListText(const std::string &path);
 
 private:
     void BuildMenus();

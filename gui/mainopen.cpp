@@ -275,9 +275,12 @@ void MainFrame::OpenProjectDatabase()
         mainiClassListLoad();
         derivedClassesView = mainiViewFind("Derived Classes");
         baseClassesView = mainiViewFind("Base Classes");
-        mainiLocatorKindsLoad();  // the locator's kind and file choices
-        mainiLocatorFilesLoad();
-        loadedEntities = mainiAllEntitiesLoad(selectedLibraries.data(), (int)selectedLibraries.size());
+        mainiLocatorFilesLoad();  // the locator's file choices
+        // The locator loads the kind groups and the entities itself (FillLocator), once.
+        if (!locator) {
+            mainiLocatorKindsLoad();
+            loadedEntities = mainiAllEntitiesLoad(selectedLibraries.data(), (int)selectedLibraries.size());
+        }
         std::string leaf = fs::path(file).filename().string();
         size_t vdb = leaf.find(".vdb");
         if (vdb != std::string::npos)
@@ -341,9 +344,12 @@ bool MainFrame::OpenDatabase(const std::string &path)
     time_t t = -1;
     fileModTime(path, t);
     databaseTime = t;
-    mainiLocatorKindsLoad();  // the locator's kind and file choices
-    mainiLocatorFilesLoad();
-    loadedEntities = mainiAllEntitiesLoad(selectedLibraries.data(), (int)selectedLibraries.size());
+    mainiLocatorFilesLoad();  // the locator's file choices
+    // The locator loads the kind groups and the entities itself (FillLocator), once.
+    if (!locator) {
+        mainiLocatorKindsLoad();
+        loadedEntities = mainiAllEntitiesLoad(selectedLibraries.data(), (int)selectedLibraries.size());
+    }
     std::string name = p.filename().string();
     size_t vdb = name.find(".vdb");
     if (vdb != std::string::npos)
@@ -587,6 +593,7 @@ void MainFrame::FillLocator()
     if (!locator)
         return;
     locator->Reload(selectedLibraries, project ? project->name : "");
+    loadedEntities = locator->Model().loadedCount();
     locator->SetTitle(locatorTitle);
     locator->Layout();
 }

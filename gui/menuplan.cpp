@@ -96,6 +96,24 @@ bool menuCommandBuilt(int id)
     case CMD_EXAMPLE_DATABASE:
     case CMD_ABOUT:
     case CMD_VIEW_SUBMENU:
+    case CMD_BANNER_PREFS:
+    case CMD_SOFTWARE_PREFS:
+    case CMD_CONFIGURATIONS:
+    case CMD_SOURCE_PREFS:
+    case CMD_VIEW_HTML:
+    case CMD_VIEW_TEXT:
+    case CMD_MANUAL:
+    case CMD_EXAMPLE_TEXT:
+    case CMD_EXAMPLE_HTML:
+    case CMD_WEB_SITE:
+    case CMD_PRINT_ENTITIES:
+    case CMD_TOGGLE_KIND:
+    case CMD_TOGGLE_DECLARED_IN:
+    case CMD_TOGGLE_FILE:
+    case CMD_REMOVE_FILTER:
+    case CMD_PRINT_TEXT:
+    case CMD_GREP:
+    case CMD_GREP_CLIENT:
     case CMD_CONFIGURE:
         return true;
     default:

@@ -299,11 +299,19 @@ long Regex::matchAtStart(const char *text, size_t length) const
 
 bool Regex::search(const char *text, size_t length, size_t *start, size_t *matchLength) const
 {
+    return search(text, length, 0, start, matchLength);
+}
+
+bool Regex::search(const char *text, size_t length, size_t from, size_t *start,
+                   size_t *matchLength) const
+{
     if (!ok || !text)
         return false;
     int n = pattern_length(length);
+    if (from > (size_t)n)
+        return false;
     pattern_CLocaleScope scope;
-    regoff_t at = re_search(&buffer, text, n, 0, n, &registers);
+    regoff_t at = re_search(&buffer, text, n, (int)from, n - (int)from, &registers);
     if (at < 0 || registers.num_regs < 1)
         return false;
     if (start)
@@ -313,19 +321,31 @@ bool Regex::search(const char *text, size_t length, size_t *start, size_t *match
     return true;
 }
 
+bool Regex::canBegin(unsigned char c) const
+{
+    if (!ok || !buffer.fastmap || !buffer.fastmap_accurate)
+        return true;
+    return buffer.fastmap[c] != 0;
+}
+
 // ---- SearchPattern -------------------------------------------------------------------
 
 int SearchPattern::compile(const char *text)
 {
     if (!text)
         return PATTERN_NULL;
-    return regex.compile(text);
+    starts = Regex();
+    int status = regex.compile(text);
+    if (status == PATTERN_OK)
+        starts.compile(std::string("\\(") + text + "\\)\n");
+    return status;
 }
 
 int SearchPattern::fromText(const char *text, bool foldCase, int placement, bool exact)
 {
     if (!text)
         return PATTERN_NULL;
+    starts = Regex();
     return regex.compile(patternPlace(patternTranslate(text, foldCase), placement, exact));
 }
 
@@ -333,7 +353,13 @@ long SearchPattern::match(const char *text, bool whole) const
 {
     if (!text)
         return 0;
-    size_t length = std::strlen(text);
+    return match(text, std::strlen(text), whole);
+}
+
+long SearchPattern::match(const char *text, size_t length, bool whole) const
+{
+    if (!text)
+        return 0;
     long matched = regex.matchAtStart(text, length);
     if (matched < 0)
         return 0;
@@ -352,6 +378,32 @@ bool SearchPattern::find(const char *line, size_t length, size_t *start, size_t 
     if (matchLength)
         *matchLength = n;
     return true;
+}
+
+bool SearchPattern::find(const char *line, size_t length, size_t from, size_t *start,
+                         size_t *matchLength) const
+{
+    return regex.search(line, length, from, start, matchLength);
+}
+
+bool SearchPattern::findNonEmpty(const char *line, size_t length, size_t *start,
+                                 size_t *matchLength) const
+{
+    size_t from = 0, at = 0, n = 0;
+    while (from < length && regex.search(line, length, from, &at, &n)) {
+        if (n > 0) {
+            if (start)
+                *start = at;
+            if (matchLength)
+                *matchLength = n;
+            return true;
+        }
+        from = at + 1;
+        // A map that could not be made (starts not compiled) lets every byte begin.
+        while (from < length && starts.compiled() && !starts.canBegin((unsigned char)line[from]))
+            from++;
+    }
+    return false;
 }
 
 // ---- NameFilter ----------------------------------------------------------------------

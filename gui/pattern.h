@@ -84,6 +84,12 @@ public:
     // One search over the line: the leftmost match, its start and the length of the longest
     // match there; false when none. "^" means the start of the line.
     bool search(const char *text, size_t length, size_t *start, size_t *matchLength) const;
+    // The same from position from on: "^" still means the start of the whole text.
+    bool search(const char *text, size_t length, size_t from, size_t *start,
+                size_t *matchLength) const;
+    // Whether a match of at least one byte can begin with c (true when the library could not
+    // tell).
+    bool canBegin(unsigned char c) const;
 
 private:
     mutable re_pattern_buffer buffer;
@@ -106,14 +112,28 @@ public:
     // the match covers the entire text, else 0; without, the match's length (a match of
     // length 0 counts as none).
     long match(const char *text, bool whole) const;
+    // The same over length bytes (a token inside a line).
+    long match(const char *text, size_t length, bool whole) const;
     // The first match anywhere in the line (one search per line); false when none or when
     // the match is empty.
     bool find(const char *line, size_t length, size_t *start, size_t *matchLength) const;
+    // The leftmost match at or after from, an empty one included; false when none.
+    bool find(const char *line, size_t length, size_t from, size_t *start,
+              size_t *matchLength) const;
+    // The leftmost position of the line where the longest match is not empty, and that
+    // length; false when there is none. After an empty match the search goes on only at
+    // bytes that can begin a non-empty match, so a pattern that matches nothing everywhere
+    // ("x*") costs one pass over the line, not one search per byte.
+    bool findNonEmpty(const char *line, size_t length, size_t *start, size_t *matchLength) const;
     const std::string &message() const { return regex.message(); }
     const std::string &pattern() const { return regex.pattern(); }
 
 private:
     Regex regex;
+    // The typed pattern as "\(P\)\n": the library's first-byte map of a pattern that can
+    // match the empty string holds every byte, but this one cannot, and its map holds the
+    // bytes that begin a non-empty match of P (and the newline no line holds).
+    Regex starts;
 };
 
 // Whole-name match of typed plain text without the regex library: "*" any run of bytes,

@@ -145,7 +145,7 @@ bool projcfgCheckDatabase(const std::string &typed, DatabaseCheckHost &host, std
     if (first == std::string::npos)
         return refuse();
     name = typed.substr(first);
-    std::string folder = dirtreeFolderOf(name);
+    std::string folder = dirFolderOf(name);
     // A name without a folder would put the database wherever the program happens to run.
     if (folder.empty() || dirtreeLeaf(name).empty())
         return refuse();
@@ -211,17 +211,6 @@ int projcfgSave(Project &project, const ProjectConfigPages &pages, const Project
 
 namespace {
 
-std::vector<std::string> projcfg_list(void (*get)(char ***, int *))
-{
-    char **items = nullptr;
-    int count = 0;
-    get(&items, &count);
-    std::vector<std::string> out;
-    for (int i = 0; items && i < count; i++)
-        if (items[i])
-            out.push_back(items[i]);
-    return out;
-}
 
 void projcfg_setList(void (*set)(char **, int), std::vector<std::string> list)
 {
@@ -240,7 +229,7 @@ void OptionsPageModel::Load(const Project &project)
     analyzeParameter = project.analyzeParameter;
     analyzeIncludecache = project.analyzeIncludecache;
     compilers = {PROJCFG_NO_COMPILER};
-    for (const std::string &name : projcfg_list(cparsCompilerList))
+    for (const std::string &name : projectStringList(cparsCompilerList))
         compilers.push_back(name);
     compilerIndex = 0;
     for (size_t i = 1; i < compilers.size() && !project.compiler.empty(); i++)
@@ -328,17 +317,17 @@ void SourcesPageModel::Load(const Project &project)
             if (full != path) {
                 asStored.emplace(full, path);
                 // The folder of a relative source keeps a relative name too.
-                std::string folder = dirtreeFolderOf(path);
+                std::string folder = dirFolderOf(path);
                 if (!folder.empty())
-                    asStored.emplace(dirtreeFolderOf(full), folder);
+                    asStored.emplace(dirFolderOf(full), folder);
             }
             path = full;
         }
         return list;
     };
-    sources.Build(resolved(project.sourceFiles), resolved(projcfg_list(cparsSourcelistDisabledGet)),
-                  resolved(projcfg_list(cparsDirectoriesEnabledlistGet)),
-                  resolved(projcfg_list(cparsDirectoriesDisabledlistGet)), project.wildCards);
+    sources.Build(resolved(project.sourceFiles), resolved(projectStringList(cparsSourcelistDisabledGet)),
+                  resolved(projectStringList(cparsDirectoriesEnabledlistGet)),
+                  resolved(projectStringList(cparsDirectoriesDisabledlistGet)), project.wildCards);
 }
 
 void SourcesPageModel::Commit(Project &project)

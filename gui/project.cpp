@@ -44,17 +44,6 @@ int project_int(void (*get)(int *))
     return v;
 }
 
-std::vector<std::string> project_list(void (*get)(char ***, int *))
-{
-    char **items = nullptr;
-    int count = 0;
-    get(&items, &count);
-    std::vector<std::string> out;
-    for (int i = 0; items && i < count; i++)
-        if (items[i])
-            out.push_back(items[i]);
-    return out;
-}
 
 // A browse-layer path text (freed here), or empty.
 std::string project_owned(char *text)
@@ -221,9 +210,9 @@ std::unique_ptr<Project> Project::Load(const std::string &file, const ProjectHoo
     p->languageExtC = project_has(cparsLanguageExtensionsCGet, value) ? value : ".c";
     p->languageExtCpp = project_has(cparsLanguageExtensionsCppGet, value) ? value : ".cpp";
     p->compiler = project_text(cparsCompilerGet);
-    p->defines = project_list(cparsDefinelistGet);
-    p->includes = project_list(cparsIncludelistGet);
-    p->sourceFiles = project_list(cparsSourcelistGet);
+    p->defines = projectStringList(cparsDefinelistGet);
+    p->includes = projectStringList(cparsIncludelistGet);
+    p->sourceFiles = projectStringList(cparsSourcelistGet);
 
     if (projectVersionCompare(p->version, "1.2.4") <= 0) {
         // Written by an older version: paths compare exactly here, so nothing is re-cased,
@@ -240,7 +229,7 @@ std::unique_ptr<Project> Project::Load(const std::string &file, const ProjectHoo
     }
 
     p->AddSearchPath(p->directory);
-    for (const std::string &dir : project_list(cparsSearchlistGet))
+    for (const std::string &dir : projectStringList(cparsSearchlistGet))
         p->AddSearchPath(dir);
     if (const char *lib = mainiGetLibrarySrcDir())
         p->AddSearchPath(lib);
@@ -343,4 +332,16 @@ bool Project::SaveSearchList()
     projectFileTime = -1;
     fileModTime(projectFile, projectFileTime);
     return ok;
+}
+
+std::vector<std::string> projectStringList(void (*get)(char ***, int *))
+{
+    char **items = nullptr;
+    int count = 0;
+    get(&items, &count);
+    std::vector<std::string> out;
+    for (int i = 0; items && i < count; i++)
+        if (items[i])
+            out.push_back(items[i]);
+    return out;
 }

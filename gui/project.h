@@ -37,6 +37,9 @@ int projectVersionCompare(const std::string &a, const std::string &b);
 // The project name and base path of a project file: the file name and path less a final
 // ".vdc" (case matters; a name of three characters or fewer is taken whole).
 void projectBaseName(const std::string &file, std::string &name, std::string &basePath);
+// The strings of one of project control's list settings (getter such as
+// cparsSourcelistGet), in stored order; null entries are skipped.
+std::vector<std::string> projectStringList(void (*get)(char ***, int *));
 
 class Project {
 public:

@@ -214,12 +214,7 @@ std::string metricsDefaultFile(const char *metricsFilename, const std::string &p
 
 std::string reportDirectoryPart(const std::string &path)
 {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return "";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
+    return dirFolderOf(path);
 }
 
 int reportOptionsMap(const ReportOptionsForm &form, ReportOptionsValues &out,

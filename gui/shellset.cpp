@@ -2,6 +2,7 @@
 #include "gui/shellset.h"
 
 #include <cmath>
+#include <utility>
 
 #include "gui/inifile.h"
 
@@ -120,4 +121,12 @@ void shellSettingsSaveOnClose(IniFile &ini, const ShellSettings &s, const ShellC
         ini.WriteInt("LOCATOR", "lheight", state.height);
     if (state.width > 0)
         ini.WriteInt("LOCATOR", "lwidth", state.width);
+    const LocatorLayout &l = s.locatorLayout;
+    const std::pair<const char *, int> widths[] = {{"viewtypew", l.viewtypew},
+                                                   {"viewfilew", l.viewfilew},
+                                                   {"viewentw", l.viewentw},
+                                                   {"viewdeclaredinw", l.viewdeclaredinw}};
+    for (const auto &[key, width] : widths)
+        if (width > 0)
+            ini.WriteInt("LOCATOR", key, width);
 }

@@ -65,7 +65,8 @@ void shellRecentAdd(std::vector<std::string> &recent, const std::string &path);
 void shellRecentSave(IniFile &ini, const std::vector<std::string> &recent);
 
 // What the main frame writes when it closes: the print box factor, the recent files and,
-// unless it is iconised, its position and the positive sizes.
+// unless it is iconised, its position, the positive sizes and the positive column widths
+// of settings.locatorLayout (0 leaves a width unwritten).
 struct ShellCloseState {
     bool iconised = false;
     int posx = 0, posy = 0, width = 0, height = 0;

@@ -309,6 +309,11 @@ void SourceTextCanvas::reloadSettings()
 {
     model.lineNumbers = view_settingInt("linenumbers", 1) != 0;
     model.tokens.tabSpace = view_settingInt("tabspace", 2);
+    // Line widths (the horizontal scroll range) follow the new tab size too.
+    if (model.lineCache()) {
+        model.lineCache()->setTabStop(model.tokens.tabSpace);
+        model.refreshFile();
+    }
     measure();
     layout();
     model.retokenize();
@@ -615,6 +620,7 @@ void SourceTextCanvas::mouseRightDown(int x, int y)
     clickLine = n;
     clickColumn = long(hit.column);
     PopupInput in;
+    in.built.grep = true;
     in.hasWord = hit.onToken;
     in.word = hit.onToken ? line->tokens[hit.token].text : "";
     size_t from = 0, to = 0;
@@ -687,6 +693,12 @@ void SourceTextCanvas::showPopup(const std::vector<PopupItem> &items, int x, int
 
 void SourceTextCanvas::runPopupCommand(int id)
 {
+    if (id == POPUP_GREP) {
+        // The word clicked (or selected); none opens the window without a search.
+        if (theMainFrame)
+            theMainFrame->OpenHyperGrep(popupWord);
+        return;
+    }
     if (id == POPUP_COPY) {
         copySelection();
         return;

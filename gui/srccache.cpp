@@ -181,3 +181,19 @@ void SourceLineCache::release(const std::string &path)
         if (e->uses > 0)
             e->uses--;
 }
+
+void SourceLineCache::setTabStop(int tabStop)
+{
+    int t = tabStop < 1 ? 1 : tabStop;
+    if (t == tabs)
+        return;
+    tabs = t;
+    for (Entry &e : entries)
+        e.file = std::make_shared<const SourceFile>(e.file->path(), e.file->bytes(), tabs);
+}
+
+std::shared_ptr<const SourceFile> SourceLineCache::current(const std::string &path) const
+{
+    const Entry *e = const_cast<SourceLineCache *>(this)->find(path);
+    return e ? e->file : nullptr;
+}

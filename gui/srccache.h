@@ -67,6 +67,11 @@ public:
 
     int tabStop() const { return tabs; }
     int capacity() const { return cap; }
+    // A new tab stop: every file held is measured again (from the bytes it holds, never
+    // re-read). Holders keep the file they have until they take the new one (current).
+    void setTabStop(int tabStop);
+    // The file the cache holds for path now, without counting a use; null when none.
+    std::shared_ptr<const SourceFile> current(const std::string &path) const;
 
     // The file of that path, loaded when not held; null with a message when it cannot be.
     std::shared_ptr<const SourceFile> acquire(const std::string &path, std::string *message = nullptr);

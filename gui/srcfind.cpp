@@ -7,6 +7,7 @@
 #include <array>
 #include <cctype>
 
+#include "gui/pattern.h"
 #include "gui/srccache.h"
 #include "gui/srctoken.h"
 
@@ -23,12 +24,6 @@ bool find_isDelimiter(unsigned char c)
         return t;
     }();
     return table[c];
-}
-
-void find_replaceAll(std::string &s, const std::string &from, const std::string &to)
-{
-    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
-        s.replace(at, from.size(), to);
 }
 
 // The C locale for the life of the guard, whatever locale the toolkit set.
@@ -52,36 +47,6 @@ std::string find_lower(std::string s)
 }
 
 }  // namespace
-
-std::string findTranslate(const std::string &text, bool foldCase)
-{
-    std::string t;
-    if (foldCase) {
-        for (char c : text) {
-            unsigned char u = (unsigned char)c;
-            if (c == '[')
-                t += "\\[";
-            else if (c == ']')
-                t += "\\]";
-            else if (c == '\\')
-                t += "\\\\";
-            else if (u < 128 && isalpha(u))
-                t += std::string("[") + (char)toupper(u) + (char)tolower(u) + "]";
-            else
-                t += c;
-        }
-        for (const char *q : {".", "+", "^", "$"})
-            find_replaceAll(t, q, std::string("\\") + q);
-    } else {
-        t = text;
-        find_replaceAll(t, "\\", "\\\\");
-        for (const char *q : {"[", "]", ".", "+", "^", "$"})
-            find_replaceAll(t, q, std::string("\\") + q);
-    }
-    find_replaceAll(t, "*", ".*");
-    find_replaceAll(t, "?", ".");
-    return t;
-}
 
 std::vector<std::string> findUnits(std::string_view text)
 {
@@ -124,7 +89,7 @@ FindPattern::FindPattern(const std::string &text, bool ignoreCase)
     const size_t n = parts.size();
     valid = true;
     for (size_t i = 0; i < n; i++) {
-        std::string t = findTranslate(parts[i], ignoreCase);
+        std::string t = patternTranslate(parts[i], ignoreCase);
         std::string pattern = n == 1       ? ".*" + t + ".*"
                               : i == 0     ? ".*" + t + "$"
                               : i == n - 1 ? t + ".*"

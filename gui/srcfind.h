@@ -6,7 +6,8 @@
 // consecutive units of the line match the text's units in order: the first unit must end
 // with the first unit of the text, the last must begin with the last one, the ones between
 // contain theirs, and a text of one unit may lie anywhere in a unit of the line. Typed '*'
-// means any run and '?' any one character. Matches never span lines. The unit patterns are
+// means any run and '?' any one character (each unit translated by patternTranslate,
+// pattern.h). Matches never span lines. The unit patterns are
 // compiled once per search (GNU regular expressions, in the C locale).
 //
 // Inside a line a match is found token by token (srcFindInLine): a text of one token lies
@@ -23,10 +24,6 @@
 class SourceFile;
 class TokenLine;
 
-// The translation of typed text into a regular expression: with foldCase each ASCII letter
-// becomes a set of both cases; brackets, backslashes, '.', '+', '^' and '$' are quoted;
-// '*' becomes ".*" and '?' becomes ".".
-std::string findTranslate(const std::string &text, bool foldCase);
 std::vector<std::string> findUnits(std::string_view text);
 
 class FindPattern {

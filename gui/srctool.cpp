@@ -2,6 +2,8 @@
 #include "gui/srctool.h"
 
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "gui/srctoken.h"
 
@@ -81,4 +83,47 @@ bool toolNeedsClick(const std::string &t)
 bool toolNeedsDecl(const std::string &t)
 {
     return t.find("$D") != std::string::npos || t.find("$d") != std::string::npos;
+}
+
+static bool tool_isProgram(const std::string &file);
+
+std::vector<std::string> toolArgv(const std::string &command, const std::vector<std::string> &arguments)
+{
+    size_t first = command.find_first_not_of(" \t");
+    std::string whole = first == std::string::npos ? std::string() : command.substr(first);
+    std::vector<std::string> argv;
+    if (whole.find('/') != std::string::npos && tool_isProgram(whole))
+        argv.push_back(whole);
+    else
+        argv = toolSplitWords(command);
+    if (argv.empty())
+        return argv;
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return argv;
+}
+
+static bool tool_isProgram(const std::string &file)
+{
+    struct stat st;
+    return stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(file.c_str(), X_OK) == 0;
+}
+
+std::string toolFindProgram(const std::string &word, const std::string &path)
+{
+    if (word.empty())
+        return "";
+    if (word.find('/') != std::string::npos)
+        return tool_isProgram(word) ? word : "";
+    size_t start = 0;
+    for (;;) {
+        size_t colon = path.find(':', start);
+        std::string dir = path.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+        // An empty entry is the working directory, as the shell reads it.
+        std::string file = (dir.empty() ? std::string(".") : dir) + "/" + word;
+        if (tool_isProgram(file))
+            return file;
+        if (colon == std::string::npos)
+            return "";
+        start = colon + 1;
+    }
 }

@@ -31,4 +31,14 @@ std::vector<std::string> toolArguments(const std::string &parameterTemplate, con
 bool toolNeedsClick(const std::string &parameterTemplate);
 bool toolNeedsDecl(const std::string &parameterTemplate);
 
+// The whole argument vector of a tool: the command's words followed by the arguments, each
+// one word. A command that is as a whole the path of an executable file (as the Browse
+// buttons put in, blanks and all) is one word; any other is split as a template is, never
+// substituted. Empty when the command has no word.
+std::vector<std::string> toolArgv(const std::string &command, const std::vector<std::string> &arguments);
+// The program a command word names: the word itself when it holds a "/" (and is an
+// executable file), else the first executable file of that name in the ":"-separated
+// search list path; "" when there is none.
+std::string toolFindProgram(const std::string &word, const std::string &path);
+
 #endif

@@ -160,6 +160,16 @@ void SourceViewModel::close()
     top = 1;
 }
 
+void SourceViewModel::refreshFile()
+{
+    if (!shown || !cache)
+        return;
+    if (std::shared_ptr<const SourceFile> now = cache->current(name)) {
+        shown = std::move(now);
+        chain.clear();
+    }
+}
+
 void SourceViewModel::setRows(long r) { rowCount = r < 1 ? 1 : r; }
 
 long SourceViewModel::maxTop() const

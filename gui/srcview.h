@@ -81,6 +81,9 @@ public:
     bool openFile(SourceLineCache &cache, const std::string &path, std::string &message);
     // Shows no file; releases the one shown.
     void close();
+    // Takes the cache's current copy of the file shown (after the cache's tab stop changed).
+    void refreshFile();
+    SourceLineCache *lineCache() const { return cache; }
 
     const SourceFile *file() const { return shown.get(); }
     const std::string &fileName() const { return name; }

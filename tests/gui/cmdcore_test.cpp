@@ -115,6 +115,10 @@ TEST(CommandPoke, SelectionWords)
         {"main s.c 12", "main", "s.c", 3, 12, 0},
         {"Shape::area /x/shape.cpp 40 7", "Shape::area", "/x/shape.cpp", 4, 40, 7},
         {"f a.c x 3", "f", "a.c", 4, 0, 3},
+        // A file name with blanks stays whole when a line and a column end the text.
+        {"f /my src/a b.c 8 2", "f", "/my src/a b.c", 4, 8, 2},
+        {"f /my src/a.c x 2", "f", "/my", 4, 0, 0},
+        {"f a.c 8 2 ", "f", "a.c", 4, 8, 2},
     };
     for (const Case &c : cases) {
         EditorSelection s = cmdParseSelection(c.text);

@@ -17,7 +17,9 @@
 #include "browse/maini.h"
 #include "gui/app.h"
 #include "gui/drawwin.h"
+#include "gui/filebrowser.h"
 #include "gui/mainframe.h"
+#include "gui/sourceview.h"
 #include "gui/scheme.h"
 #include "gui/shell.h"
 #include "guitest.h"
@@ -32,6 +34,14 @@ using guitest::TempDir;
 using wintest::pump;
 using wintest::grab;
 
+
+// Lets events run until cond holds or about five seconds have passed: the windows carry
+// out some commands after the handler that asked for them, later on a busy machine.
+template <class Cond>
+void waitFor(Cond cond)
+{
+    for (int i = 0; i < 50 && !cond(); i++) pump(100);
+}
 
 int entry(const char *name)
 {
@@ -96,7 +106,7 @@ TEST_F(DrawingTest, OpensEachDiagramKind)
     EXPECT_EQ(tree->GetMenuBar()->FindItem(7001) != nullptr, true);
     EXPECT_FALSE(tree->toolBar->GetToolEnabled(DRAW_TOOL_BACK));
     EXPECT_FALSE(tree->toolBar->GetToolEnabled(DRAW_TOOL_FORWARD));
-    EXPECT_FALSE(tree->toolBar->GetToolEnabled(DRAW_TOOL_PRINT));
+    EXPECT_TRUE(tree->toolBar->GetToolEnabled(DRAW_TOOL_PRINT));
     grab(tree, "draw-tree-callby");
     // Samples: the root's outline navy, its inside white, the root name firebrick nearby.
     wxImage image = picture(tree);
@@ -256,17 +266,147 @@ TEST_F(DrawingTest, LabelClickJumpsAndFileNameClickDoesNot)
     EXPECT_EQ(drawingPopupFrame, f);
 }
 
-TEST_F(DrawingTest, ZoomWithoutScaleEntriesKeepsTheCanvas)
+TEST_F(DrawingTest, ZoomStepsThroughTheScaleListAroundThePoint)
 {
     DrawingFrame *f = open("Invocation", "main");
     ASSERT_NE(f, nullptr);
+    // The shipped views' Scale option: 20, 16, 12 (current), 10, 8 and 6 points.
+    wxMenu *scale = f->GetMenuBar()->GetMenu(1);
+    ASSERT_EQ(scale->GetMenuItemCount(), 6u);
+    EXPECT_TRUE(scale->FindItemByPosition(2)->IsChecked());
+    EXPECT_EQ(f->canvas->scaleIndex, 2);
+    int width12 = f->canvas->model.width;
     f->toolBar->ToggleTool(DRAW_TOOL_ZOOM, true);
+    const DrawNode &root = f->canvas->model.tree.nodes.at(0);
+    click(f->canvas, wxEVT_LEFT_DOWN, (root.left + root.right) / 2, (root.top + root.bottom) / 2);
+    waitFor([&] { return f->scaleFontSize == 16; });
+    EXPECT_EQ(f->scaleFontSize, 16);
+    EXPECT_EQ(f->canvas->scaleIndex, 1);
+    EXPECT_GT(f->canvas->model.width, width12);
+    EXPECT_TRUE(scale->FindItemByPosition(1)->IsChecked());
+    EXPECT_EQ(f->history.GetScale(f->historyPos), 1);
+    grab(f, "draw-tree-zoomed");
     DrawingCanvas *before = f->canvas;
-    click(before, wxEVT_RIGHT_DOWN, 5, 5);
-    pump(100);
-    EXPECT_EQ(f->canvas, before);
+    click(before, wxEVT_RIGHT_DOWN, 5, 5);  // shrinks back
+    waitFor([&] { return f->scaleFontSize == 12; });
+    EXPECT_EQ(f->scaleFontSize, 12);
     EXPECT_EQ(f->GetStatusBar()->GetStatusText(),
               "Left Click to Magnify, Right Click to Shrink, to be centered over point");
+    // The Scale menu's entries do the same; the last entry is the smallest.
+    f->RunCommand(scale->FindItemByPosition(5)->GetId());
+    EXPECT_EQ(f->scaleFontSize, 6);
+    EXPECT_LT(f->canvas->model.width, width12);
+    DrawingCanvas *smallest = f->canvas;
+    click(smallest, wxEVT_RIGHT_DOWN, 5, 5);  // no smaller entry: nothing changes
+    pump(100);
+    EXPECT_EQ(f->canvas, smallest);
+}
+
+TEST_F(DrawingTest, TextDrawingSourcePaneShowsTheJumpedLine)
+{
+    DrawingFrame *f = open("Calls", "top");
+    ASSERT_NE(f, nullptr);
+    DrawingModel &m = f->canvas->model;
+    ASSERT_GE(m.text.lines.size(), 2u);
+    SourceTextCanvas *pane = f->sourcePane;
+    EXPECT_TRUE(pane->IsShown());
+    EXPECT_NE(pane->fileName().find("drawfix.cpp"), std::string::npos) << pane->fileName();
+    EXPECT_EQ(pane->model.markedLine, (long)m.text.lines[0].line);
+    const DrawTextLine second = m.text.lines[1];
+    click(f->canvas, wxEVT_LEFT_DOWN, second.fileRight + 2, second.top + 2);  // its line number
+    EXPECT_EQ(pane->model.markedLine, (long)second.line);
+    EXPECT_LE(pane->model.topLine(), (long)second.line);
+    EXPECT_GT(pane->model.topLine() + pane->model.rows(), (long)second.line);
+    // The line's entity is named on it.
+    EXPECT_EQ(pane->model.namedLine, (long)second.line);
+    EXPECT_GT(pane->model.namedToken, 0);
+    f->Move(0, 0);  // the whole frame on the screen for its picture
+    pump(200);
+    grab(f, "draw-text-source-pane");
+    // The pane's Sync box syncs the frame; the New Window tool stays as it was.
+    bool newWindowEnabled = f->toolBar->GetToolEnabled(DRAW_TOOL_NEW_WINDOW);
+    pane->syncBox->SetValue(true);
+    wxCommandEvent check(wxEVT_CHECKBOX, pane->syncBox->GetId());
+    check.SetInt(1);
+    check.SetEventObject(pane->syncBox);
+    pane->syncBox->GetEventHandler()->ProcessEvent(check);
+    EXPECT_TRUE(f->synced());
+    EXPECT_EQ(f->toolBar->GetToolEnabled(DRAW_TOOL_NEW_WINDOW), newWindowEnabled);
+    // The frame's Sync tool turned off turns the pane's box off too.
+    f->toolBar->ToggleTool(DRAW_TOOL_SYNC, false);
+    wxCommandEvent tool(wxEVT_TOOL, DRAW_TOOL_SYNC);
+    tool.SetEventObject(f->toolBar);
+    f->GetEventHandler()->ProcessEvent(tool);
+    EXPECT_FALSE(pane->syncBox->GetValue());
+    EXPECT_FALSE(pane->synced);
+    // A declaration drawing in the same frame has no source pane.
+    ASSERT_TRUE(f->ShowInFrame(mainiViewFind("Declaration"), entry("Circle")));
+    EXPECT_FALSE(f->sourcePane->IsShown());
+    EXPECT_TRUE(f->GetMenuBar()->IsEnabledTop(1));
+}
+
+TEST_F(DrawingTest, PopupViewSourceFileOpensAFileBrowser)
+{
+    DrawingFrame *f = open("Invocation", "main");
+    ASSERT_NE(f, nullptr);
+    const DrawNode &root = f->canvas->model.tree.nodes.at(0);
+    bool offered = false, enabled = false;
+    drawingPopupChooser = [&](wxMenu &menu) {
+        wxMenuItem *item = menu.FindItem(8000);
+        offered = item != nullptr;
+        enabled = item && item->IsEnabled();
+        return 8000;
+    };
+    click(f->canvas, wxEVT_RIGHT_DOWN, (root.left + root.right) / 2, (root.top + root.bottom) / 2);
+    drawingPopupChooser = nullptr;
+    waitFor([&] { return main->fileBrowsers.count() > 0; });
+    EXPECT_TRUE(offered);
+    EXPECT_TRUE(enabled);
+    ASSERT_EQ(main->fileBrowsers.count(), 1);
+    FileBrowserFrame *fb = fileBrowserAt(1);
+    EXPECT_NE(fb->GetTitle().Find("drawfix.cpp"), wxNOT_FOUND) << fb->GetTitle();
+    EXPECT_EQ(fb->view->model.namedLine, 37);  // int main() {
+    fb->Close(true);
+    pump(50);
+}
+
+TEST_F(DrawingTest, FileMenuOpensATextSearch)
+{
+    DrawingFrame *f = open("Invocation", "main");
+    ASSERT_NE(f, nullptr);
+    wxMenuItem *item = f->GetMenuBar()->FindItem(DRAW_CMD_GREP);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->IsEnabled());
+    int searches = main->grepWindows.count();
+    f->RunCommand(DRAW_CMD_GREP);
+    waitFor([&] { return main->grepWindows.count() > searches; });
+    EXPECT_EQ(main->grepWindows.count(), searches + 1);
+    main->CloseAllViews();
+    pump(100);
+}
+
+TEST_F(DrawingTest, NodeClickMovesSyncedFileBrowsersAndDrawings)
+{
+    DrawingFrame *f = open("Invocation", "main");
+    DrawingFrame *follower = open("Invocation", "main");
+    ASSERT_TRUE(f && follower);
+    follower->toolBar->ToggleTool(DRAW_TOOL_SYNC, true);
+    FileBrowserFrame *fb = openFileBrowserAt((dir.path / "drawfix.cpp").string(), 1, "");
+    fb->syncBox->SetValue(true);
+    fb->setSync(true);
+    pump(100);
+    int top = -1;
+    const auto &nodes = f->canvas->model.tree.nodes;
+    for (size_t i = 0; i < nodes.size(); i++)
+        if (nodes[i].name == "top") top = (int)i;
+    ASSERT_GE(top, 0);
+    const DrawNode &n = nodes[(size_t)top];
+    click(f->canvas, wxEVT_LEFT_DOWN, (n.left + n.right) / 2, (n.top + n.bottom) / 2);
+    waitFor([&] { return follower->history.Count() == 2 && fb->view->model.namedLine == 35; });
+    EXPECT_EQ(follower->history.Count(), 2);
+    EXPECT_EQ(fb->view->model.namedLine, 35);  // int top() { ...
+    fb->Close(true);
+    pump(50);
 }
 
 TEST_F(DrawingTest, SaveWritesABitmap)
@@ -327,6 +467,10 @@ TEST_F(DrawingTest, ExampleProjectScreens)
     vlkc.cwd = (dir.path / "examples").string();
     ASSERT_EQ(vlktest::run({"-vdc", "example.vdc"}, vlkc).code, 0);
     ASSERT_TRUE(main->OpenDatabase((dir.path / "out" / "example" / "example.vdb").string()));
+    // The sources lie beside the project, not beside the database: the text drawings' source
+    // pane finds them along the search paths (else it would ask the user).
+    for (const char *folder : {"src", "include"})
+        main->databaseSearchPaths.push_back((dir.path / "examples" / folder).string());
     struct Shot {
         const char *view, *name, *file;
     } shots[] = {{"Invocation", "main", "example-invocation"}, {"Callby", "shape_area", "example-callby"}, {"Include", "main.c", "example-include"}, {"Declaration", "main", "example-declaration"}, {"Calls", "main", "example-calls"}, {"XRef", "main", "example-xref"}};
@@ -340,18 +484,3 @@ TEST_F(DrawingTest, ExampleProjectScreens)
 }
 
 }  // namespace
-
-int main(int argc, char **argv)
-{
-    testing::InitGoogleTest(&argc, argv);
-    wxApp::SetInstance(new wxApp());
-    if (!wxEntryStart(argc, argv)) {
-        fprintf(stderr, "no display: the window tests run under xvfb-test\n");
-        return 1;
-    }
-    wxTheApp->OnInit();
-    wxInitAllImageHandlers();
-    int result = RUN_ALL_TESTS();
-    wxEntryCleanup();
-    return result;
-}

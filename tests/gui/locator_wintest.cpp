@@ -19,7 +19,9 @@
 #include "gui/app.h"
 #include "gui/drawwin.h"
 #include "gui/filebrowser.h"
+#include "gui/inifile.h"
 #include "gui/locpanel.h"
+#include "gui/scheme.h"
 #include "gui/mainframe.h"
 #include "gui/shell.h"
 #include "guitest.h"
@@ -287,6 +289,222 @@ TEST_F(LocatorWindow, ClickWithASyncedDrawingFollows)
     EXPECT_GT(mainiHistoryCount(), history);
 }
 
+TEST_F(LocatorWindow, HighlightIsTheClickedCellOnly)
+{
+    choose(panel->groupChoice, "Functions");
+    popup(1, 0, 0);
+    ViewPopup views{};
+    mainiGetViewPopup(thePopupEntry, &views);
+    ASSERT_GT(views.count, 0);
+    int view = views.views[0];
+    int e = thePopupEntry;
+    mainiPopupFree(&views);
+    DrawingFrame *f = ShowDrawingWindow(true, view, e);
+    ASSERT_NE(f, nullptr);
+    pump(200);
+    f->toolBar->ToggleTool(DRAW_TOOL_SYNC, true);
+    int file = panel->Model().columns().file;
+    gridEvent(wxEVT_GRID_CELL_LEFT_CLICK, 0, file);
+    pump(200);
+    wxGridTableBase *table = grid->GetTable();
+    auto colourOf = [&](int row, int col) {
+        wxGridCellAttr *attr = table->GetAttr(row, col, wxGridCellAttr::Any);
+        wxColour c = attr && attr->HasTextColour() ? attr->GetTextColour() : wxColour();
+        if (attr) attr->DecRef();
+        return c;
+    };
+    EXPECT_EQ(colourOf(0, file), *theColourScheme->highlightText);
+    EXPECT_NE(colourOf(0, 0), *theColourScheme->highlightText);
+    grab(main, "locator-highlight");
+    EXPECT_NE(colourOf(1, file), *theColourScheme->highlightText);
+    // Clearing the view selection (a drawing's Sync box unchecked) drops it.
+    main->ResetViewSelection();
+    EXPECT_EQ(panel->Model().highlightRow, -1);
+    EXPECT_NE(colourOf(0, file), *theColourScheme->highlightText);
+}
+
+TEST_F(LocatorWindow, RemoveFilterMenuItemFollowsTheFilter)
+{
+    choose(panel->groupChoice, "Objects");
+    Names names = column(0);
+    wxMenuBar *bar = main->GetMenuBar();
+    EXPECT_FALSE(bar->IsEnabled(CMD_REMOVE_FILTER));
+    int file = panel->Model().columns().file;
+    popup(0, file, LOC_CMD_FILTER);
+    EXPECT_TRUE(bar->IsEnabled(CMD_REMOVE_FILTER));
+    main->RunCommand(CMD_REMOVE_FILTER);
+    EXPECT_FALSE(panel->Model().filterActive());
+    EXPECT_FALSE(bar->IsEnabled(CMD_REMOVE_FILTER));
+    EXPECT_EQ(column(0), names);
+}
+
+TEST_F(LocatorWindow, ViewMenuHidesAndShowsColumnsWithTheirWidths)
+{
+    wxMenuBar *bar = main->GetMenuBar();
+    EXPECT_EQ(bar->GetLabel(CMD_TOGGLE_FILE), "Hide File");
+    int file = panel->Model().columns().file;
+    grid->SetColSize(file, 177);
+    wxGridSizeEvent size(grid->GetId(), wxEVT_GRID_COL_SIZE, grid, file);
+    grid->GetEventHandler()->ProcessEvent(size);
+    main->RunCommand(CMD_TOGGLE_FILE);
+    EXPECT_EQ(grid->GetNumberCols(), 3);
+    EXPECT_EQ(panel->Model().columns().file, -1);
+    EXPECT_EQ(bar->GetLabel(CMD_TOGGLE_FILE), "Show File");
+    main->RunCommand(CMD_TOGGLE_KIND);  // Declared In moves to position 1
+    EXPECT_EQ(grid->GetNumberCols(), 2);
+    main->RunCommand(CMD_TOGGLE_FILE);  // back at the right end, as wide as it was
+    EXPECT_EQ(panel->Model().columns().file, 2);
+    EXPECT_EQ(grid->GetColLabelValue(2), "File");
+    EXPECT_EQ(grid->GetColSize(2), 177);
+    EXPECT_EQ(bar->GetLabel(CMD_TOGGLE_KIND), "Show Kinds");
+}
+
+TEST_F(LocatorWindow, FitColumnToItsRows)
+{
+    choose(panel->groupChoice, "Functions");  // countShapes, main
+    grid->SetColSize(0, 20);
+    wxGridSizeEvent fit(grid->GetId(), wxEVT_GRID_COL_AUTO_SIZE, grid, 0);
+    grid->GetEventHandler()->ProcessEvent(fit);
+    int w = 0, h = 0;
+    wxFont font = grid->GetDefaultCellFont();
+    grid->GetGridWindow()->GetTextExtent("countShapes", &w, &h, nullptr, nullptr, &font);
+    EXPECT_EQ(grid->GetColSize(0), w + 20);
+    EXPECT_EQ(grid->widths.entity, w + 20);  // kept for the next start
+    search("nothing");
+    EXPECT_EQ(grid->FitColumn(0), -1);  // nothing listed: the width stays
+    EXPECT_EQ(grid->GetColSize(0), w + 20);
+}
+
+TEST_F(LocatorWindow, PageKeysMoveTheListByOneRow)
+{
+    main->SetSize(640, 230);
+    pump(200);
+    choose(panel->groupChoice, "Objects");
+    ASSERT_GE(grid->GetNumberRows(), 3);
+    auto key = [&](int code) {
+        wxKeyEvent ev(wxEVT_KEY_DOWN);
+        ev.m_keyCode = code;
+        ev.SetEventObject(grid);
+        grid->GetEventHandler()->ProcessEvent(ev);
+        pump(20);
+    };
+    EXPECT_EQ(grid->TopRow(), 0);
+    key(WXK_PAGEDOWN);
+    EXPECT_EQ(grid->TopRow(), 1);
+    key(WXK_DOWN);
+    int second = grid->TopRow();
+    EXPECT_LE(second, 2);
+    key(WXK_PAGEUP);
+    EXPECT_EQ(grid->TopRow(), second - 1);
+    key(WXK_PAGEUP);
+    key(WXK_PAGEUP);
+    EXPECT_EQ(grid->TopRow(), 0);  // never above the first row
+}
+
+TEST_F(LocatorWindow, SelectEntitySelectsAndSyncsAFileBrowser)
+{
+    choose(panel->groupChoice, "Functions");
+    popup(0, 0, LOC_CMD_SOURCE_FILE);  // countShapes: shapes.h
+    pump(200);
+    ASSERT_EQ(main->fileBrowsers.count(), 1);
+    FileBrowserFrame *fb = fileBrowserAt(1);
+    fb->syncBox->SetValue(true);
+    fb->setSync(true);
+    std::string file = "main.cpp";
+    EXPECT_EQ(panel->SelectEntity("main", &file, 3, 1), 0);
+    pump(200);
+    EXPECT_EQ(panel->searchText->GetValue(), "main");
+    EXPECT_EQ(column(0), (Names{"main"}));
+    EXPECT_EQ(panel->Model().selectedRow, 0);
+    EXPECT_NE(fb->GetTitle().Find("main.cpp"), wxNOT_FOUND) << fb->GetTitle();
+    EXPECT_EQ(panel->SelectEntity("noSuchName", nullptr, 0, 0), -1);
+    // A name the search mode cannot read as a pattern selects nothing.
+    choose(panel->searchModeChoice, "Regex");
+    EXPECT_EQ(panel->SelectEntity("main[", nullptr, 0, 0), -1);
+    EXPECT_EQ(panel->Model().selectedRow, -1);
+    EXPECT_EQ(panel->SelectEntity("m.*", nullptr, 0, 0), 0);  // the first row listed
+    choose(panel->searchModeChoice, "Case");
+    // A click in a synced locator cell moves the File Browser too.
+    search("*");
+    Names names = column(0);
+    int row = (int)(std::find(names.begin(), names.end(), "countShapes") - names.begin());
+    gridEvent(wxEVT_GRID_CELL_LEFT_CLICK, row, 0);
+    pump(200);
+    EXPECT_NE(fb->GetTitle().Find("shapes"), wxNOT_FOUND) << fb->GetTitle();
+    fb->Close(true);
+    pump(50);
+}
+
+TEST_F(LocatorWindow, PrintToTextFileWritesTheListedEntities)
+{
+    choose(panel->groupChoice, "Functions");
+    fs::path out = dir.path / "list.txt";
+    ASSERT_EQ(main->WriteEntityListText(out.string()), 1);
+    std::string text = guitest::readFile(out);
+    EXPECT_EQ(text.rfind("Database: " + main->databasePath + " \nEntity List [ Kind: Functions   Filtered by: * ]\n\n", 0), 0u)
+        << text;
+    EXPECT_NE(text.find("\ncountShapes "), std::string::npos) << text;
+    EXPECT_NE(text.find("\nmain "), std::string::npos) << text;
+    EXPECT_TRUE(main->GetMenuBar()->IsEnabled(CMD_PRINT_TEXT));
+    EXPECT_EQ(main->WriteEntityListText((dir.path / "no" / "such" / "x.txt").string()), 0);
+}
+
+TEST_F(LocatorWindow, EntitiesAreLoadedOnce)
+{
+    EXPECT_EQ(main->loadedEntities, panel->Model().loadedCount());
+    EXPECT_GT(main->loadedEntities, 0);
+}
+
+// Widths and positions saved when the main frame closes come back at the next start; a
+// first start without them gives the columns shares of the list's width.
+TEST(LocatorSettings, ColumnsComeBackAtTheNextStart)
+{
+    TempDir dir;
+    guitest::EnvGuard xdg("XDG_CONFIG_HOME", (dir.path / "cfg").string());
+    shellStartServices();
+    fs::path db = fs::path(VLK_BUILD_DIR) / "sample" / "varnlok_c" / "fastgrep" / "fastgrep.vdb";
+    MainFrame *main = new MainFrame(nullptr, 0, 0, 900, 500, nullptr);
+    theReadyMainFrame = main;
+    main->Show();
+    pump(100);
+    ASSERT_TRUE(main->OpenDatabase(db.string()));
+    pump(100);
+    LocatorGrid *grid = main->locator->Grid();
+    int total = 0;
+    for (int c = 0; c < grid->GetNumberCols(); c++) total += grid->GetColSize(c);
+    EXPECT_GT(grid->GetColSize(3), grid->GetColSize(1));  // File wider than Kind
+    EXPECT_GT(total, 600);
+    EXPECT_LE(total, grid->GetClientSize().x);
+    main->RunCommand(CMD_TOGGLE_KIND);
+    grid->SetColSize(0, 250);
+    wxGridSizeEvent size(grid->GetId(), wxEVT_GRID_COL_SIZE, grid, 0);
+    grid->GetEventHandler()->ProcessEvent(size);
+    main->Close(true);
+    pump(100);
+
+    IniFile ini("varnlok_c", iniSettingsDirectory(), 1);
+    int v = 0;
+    EXPECT_TRUE(ini.ReadInt("LOCATOR", "viewentw", v));
+    EXPECT_EQ(v, 250);
+    EXPECT_TRUE(ini.ReadInt("LOCATOR", "viewtype", v));
+    EXPECT_EQ(v, -1);  // hidden
+    EXPECT_TRUE(ini.ReadInt("LOCATOR", "viewfile", v));
+    EXPECT_EQ(v, 2);
+
+    main = new MainFrame(nullptr, 0, 0, 900, 500, nullptr);
+    theReadyMainFrame = main;
+    main->Show();
+    ASSERT_TRUE(main->OpenDatabase(db.string()));
+    pump(100);
+    grid = main->locator->Grid();
+    EXPECT_EQ(grid->GetNumberCols(), 3);
+    EXPECT_EQ(grid->GetColSize(0), 250);
+    EXPECT_EQ(grid->GetColLabelValue(2), "File");
+    EXPECT_EQ(main->GetMenuBar()->GetLabel(CMD_TOGGLE_KIND), "Show Kinds");
+    main->Close(true);
+    pump(100);
+}
+
 TEST(LocatorScreens, ExampleDatabase)
 {
     TempDir dir;
@@ -306,18 +524,3 @@ TEST(LocatorScreens, ExampleDatabase)
 }
 
 }  // namespace
-
-int main(int argc, char **argv)
-{
-    testing::InitGoogleTest(&argc, argv);
-    wxApp::SetInstance(new wxApp());
-    if (!wxEntryStart(argc, argv)) {
-        fprintf(stderr, "no display: the window tests run under xvfb-test\n");
-        return 1;
-    }
-    wxTheApp->OnInit();
-    wxInitAllImageHandlers();
-    int result = RUN_ALL_TESTS();
-    wxEntryCleanup();
-    return result;
-}

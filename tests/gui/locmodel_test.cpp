@@ -67,7 +67,12 @@ public:
     }
     int mainViewCount() override { return 1; }
     std::string mainViewName(int m) override { return m == 1 ? "Calls" : ""; }
-    int allEntitiesLoad(const std::vector<int> &) override { return (int)all.size(); }
+    int loads = 0;
+    int allEntitiesLoad(const std::vector<int> &) override
+    {
+        loads++;
+        return (int)all.size();
+    }
     void allFilesLoad() override { }
     void reset() override { rows.clear(); }
 
@@ -735,6 +740,45 @@ TEST_F(Locator, CellClicksSelectAndSyncOnlyWithASyncedView)
     EXPECT_EQ(model.cellClick(model.shownCount(), 0, true), 0);
 }
 
+TEST_F(Locator, LoadsTheEntitiesOnce)
+{
+    EXPECT_EQ(source.loads, 1);
+    EXPECT_EQ(model.loadedCount(), 9);
+    model.setMode(LOC_MODE_VIEW);  // a rebuild, not a load
+    model.setGroup(0);
+    EXPECT_EQ(source.loads, 1);
+}
+
+TEST_F(Locator, RecordEntityGivesTheEntryAndItsEnabledViews)
+{
+    struct Case {
+        const char *row;
+        LocColumn column;
+        bool recorded;
+        std::vector<int> views;
+    };
+    const Case cases[] = {
+        {"alpha", LOC_ENTITY, true, {1}},
+        {"x", LOC_DECLARED_IN, true, {2}},  // beta, the declaring entity
+        {"alpha", LOC_FILE, true, {3}},     // the disabled view is left out
+        {"alpha", LOC_DECLARED_IN, false, {}},
+        {"\xe9t\xe9", LOC_FILE, false, {}},
+        {"alpha", LOC_KIND, false, {}},
+    };
+    for (const Case &c : cases) {
+        int before = source.history;
+        std::vector<int> views = {99};
+        int entry = model.recordEntity(rowOf(c.row), c.column, &views);
+        EXPECT_EQ(entry, c.recorded ? source.history : 0) << c.row << " " << c.column;
+        EXPECT_EQ(source.history, before + (c.recorded ? 1 : 0)) << c.row;
+        if (c.recorded) {
+            EXPECT_EQ(views, c.views) << c.row << " " << c.column;
+        }
+    }
+    EXPECT_EQ(model.recordEntity(model.shownCount(), LOC_ENTITY, nullptr), 0);
+    EXPECT_EQ(model.recordEntity(-1, LOC_ENTITY, nullptr), 0);
+}
+
 TEST_F(Locator, FindRowByName)
 {
     EXPECT_EQ(model.findRow("beta", nullptr, 0, 0), 3);
@@ -800,6 +844,28 @@ TEST(LocatorRows, ColumnWidthsByPosition)
     EXPECT_EQ(back.declaredIn, 120);  // hidden: kept
     back = locSavedWidths(cols, {}, saved);
     EXPECT_EQ(back.entity, 200);
+}
+
+TEST(LocatorRows, DefaultWidthsShareTheGrid)
+{
+    // All shown: 12 parts of 1200 pixels.
+    LocatorWidths w = locDefaultWidths(LocatorColumns::fromStored(1, 2, 3), 1200);
+    EXPECT_EQ(w.entity, 300);
+    EXPECT_EQ(w.kind, 200);
+    EXPECT_EQ(w.declaredIn, 300);
+    EXPECT_EQ(w.file, 400);
+    // Kind hidden: the others share its room; the hidden one keeps its all-shown share.
+    w = locDefaultWidths(LocatorColumns::fromStored(-1, 1, 2), 1000);
+    EXPECT_EQ(w.entity, 300);
+    EXPECT_EQ(w.declaredIn, 300);
+    EXPECT_EQ(w.file, 400);
+    EXPECT_EQ(w.kind, 166);
+    // A narrow or unknown grid never gives columns below 80.
+    w = locDefaultWidths(LocatorColumns::fromStored(1, 2, 3), 100);
+    EXPECT_EQ(w.kind, 80);
+    EXPECT_EQ(w.file, 80);
+    w = locDefaultWidths(LocatorColumns::fromStored(0, 0, 0), -5);
+    EXPECT_EQ(w.entity, 80);
 }
 
 TEST(LocatorRows, VisibleAndGridRows)

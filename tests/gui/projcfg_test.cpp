@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/dirgrid.h"
+#include "gui/dirhelp.h"
 #include "gui/dirtree.h"
 #include "gui/projcfgcore.h"
 #include "gui/project.h"
@@ -88,9 +89,9 @@ TEST(DirTree, RootsAreSlashAndFirstFolder)
         EXPECT_EQ(root, c.root) << c.folder;
         EXPECT_EQ(rest, c.rest) << c.folder;
     }
-    EXPECT_EQ(dirtreeFolderOf("/a.c"), "/");
-    EXPECT_EQ(dirtreeFolderOf("a.c"), "");
-    EXPECT_EQ(dirtreeFolderOf("/usr/a.c"), "/usr");
+    EXPECT_EQ(dirFolderOf("/a.c"), "/");
+    EXPECT_EQ(dirFolderOf("a.c"), "");
+    EXPECT_EQ(dirFolderOf("/usr/a.c"), "/usr");
     DirectoryTree tree;
     tree.AddFiles({"/no-such-root-vlk/a.c", "/b-vlk.c"}, 1, 0, 1);
     ASSERT_EQ(tree.roots.size(), 2u);

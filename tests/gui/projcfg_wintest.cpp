@@ -473,18 +473,3 @@ TEST_F(ConfigTest, RealSourceTree)
 }
 
 }  // namespace
-
-int main(int argc, char **argv)
-{
-    testing::InitGoogleTest(&argc, argv);
-    wxApp::SetInstance(new wxApp());
-    if (!wxEntryStart(argc, argv)) {
-        fprintf(stderr, "no display: the window tests run under xvfb-test\n");
-        return 1;
-    }
-    wxTheApp->OnInit();
-    wxInitAllImageHandlers();
-    int result = RUN_ALL_TESTS();
-    wxEntryCleanup();
-    return result;
-}

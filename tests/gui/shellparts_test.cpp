@@ -201,8 +201,9 @@ TEST(MenuPlan, EveryMenuAndItem)
 
 TEST(MenuPlan, EnablingFollowsStateAndBuiltCommands)
 {
-    const std::set<int> built = {0, 11, 101, 102, 103, 104, 105, 106, 107,
-                                 110, 113, 114, 115, 210, 302, 303};
+    const std::set<int> built = {0, 1, 2, 3, 11, 101, 102, 103, 104, 105, 106, 107, 110, 111,
+                                 112, 113, 114, 115, 202, 205, 206, 210, 211, 212, 213, 221,
+                                 222, 301, 302, 303, 304, 305, 307, 402};
     for (int id = 0; id < 1000; id++)
         if (id < CMD_RECENT_FIRST || id > CMD_RECENT_LAST) {
             EXPECT_EQ(menuCommandBuilt(id), built.count(id) == 1) << id;
@@ -214,15 +215,17 @@ TEST(MenuPlan, EnablingFollowsStateAndBuiltCommands)
     everything.projectOpen = everything.databaseOpen = true;
     everything.classCount = 3;
     everything.textReportExists = everything.htmlReportExists = everything.filterActive = true;
-    for (int id : {1, 2, 3, 111, 112, 202, 205, 206, 211, 212, 213, 221, 223, 301, 304,
-                   305, 307, 402}) {
+    for (int id : {223}) {
         EXPECT_FALSE(menuItemEnabled(id, nothing)) << id;
         EXPECT_FALSE(menuItemEnabled(id, everything)) << id;
     }
-    for (int id : {0, 11, 101, 102, 105, 302, 303, 801, 1001}) {
+    for (int id : {0, 3, 11, 101, 102, 105, 202, 205, 206, 301, 302, 303, 304, 305, 307, 801, 1001}) {
         EXPECT_TRUE(menuItemEnabled(id, nothing)) << id;
         EXPECT_TRUE(menuItemEnabled(id, everything)) << id;
     }
+    // Doroz Evur searches the database's files: it needs a database.
+    EXPECT_FALSE(menuItemEnabled(CMD_GREP, nothing));
+    EXPECT_TRUE(menuItemEnabled(CMD_GREP, everything));
     // Closing a project and checking its files need a project; the summary a database.
     MenuState projectOnly;
     projectOnly.projectOpen = true;
@@ -233,6 +236,20 @@ TEST(MenuPlan, EnablingFollowsStateAndBuiltCommands)
         EXPECT_TRUE(menuItemEnabled(id, projectOnly)) << id;
         EXPECT_FALSE(menuItemEnabled(id, databaseOnly)) << id;
     }
+    // Print Entities needs a database.
+    EXPECT_FALSE(menuItemEnabled(1, nothing));
+    EXPECT_FALSE(menuItemEnabled(1, projectOnly));
+    EXPECT_TRUE(menuItemEnabled(1, databaseOnly));
+    // The locator's columns can always be shown or hidden; Remove Filter only while a
+    // filter by selection is in force.
+    for (int id : {211, 212, 213}) {
+        EXPECT_TRUE(menuItemEnabled(id, nothing)) << id;
+        EXPECT_TRUE(menuItemEnabled(id, everything)) << id;
+    }
+    EXPECT_FALSE(menuItemEnabled(402, databaseOnly));
+    EXPECT_FALSE(menuItemEnabled(CMD_PRINT_TEXT, projectOnly));  // the entity list needs a database
+    EXPECT_TRUE(menuItemEnabled(CMD_PRINT_TEXT, databaseOnly));
+    EXPECT_TRUE(menuItemEnabled(402, everything));
     EXPECT_FALSE(menuItemEnabled(107, projectOnly));
     EXPECT_TRUE(menuItemEnabled(107, databaseOnly));
     EXPECT_FALSE(menuItemEnabled(115, projectOnly));

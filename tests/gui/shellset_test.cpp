@@ -135,8 +135,15 @@ TEST(ShellSettings, CloseWritesPositionUnlessIconised)
     ShellSettings s;
     ShellCloseState state;
     state.posx = 10, state.posy = 20, state.width = 640, state.height = 0;
+    s.locatorLayout.viewentw = 230;
+    s.locatorLayout.viewfilew = 0;  // unknown: left unwritten
     shellSettingsSaveOnClose(ini, s, state);
     int v = -1;
+    EXPECT_TRUE(ini.ReadInt("LOCATOR", "viewentw", v));
+    EXPECT_EQ(v, 230);
+    EXPECT_TRUE(ini.ReadInt("LOCATOR", "viewtypew", v));
+    EXPECT_EQ(v, 80);
+    EXPECT_FALSE(ini.ReadInt("LOCATOR", "viewfilew", v));
     EXPECT_TRUE(ini.ReadInt("LOCATOR", "posy", v));
     EXPECT_EQ(v, 20);
     EXPECT_TRUE(ini.ReadInt("LOCATOR", "lwidth", v));

@@ -255,7 +255,7 @@ TEST_F(SourceViewTest, FindToolsFollowTheFindTextAndFindMoves)
     bar->findText->SetValue("LIMIT");
     EXPECT_TRUE(bar->GetToolEnabled(FB_TOOL_NEXT));
     EXPECT_TRUE(bar->GetToolEnabled(FB_TOOL_PREVIOUS));
-    EXPECT_FALSE(bar->GetToolEnabled(FB_TOOL_GREP));  // its window is not built
+    EXPECT_TRUE(bar->GetToolEnabled(FB_TOOL_GREP));
     bar->runTool(FB_TOOL_NEXT);
     EXPECT_EQ(b->view->model.selection.anchorLine, 1);
     bar->runTool(FB_TOOL_NEXT);
@@ -396,7 +396,7 @@ TEST_F(SourceViewTest, RightClickOnANameOpensTheEntityPopupAndViewSourceFile)
     SourceTextCanvas::popupChooser = person;
     ASSERT_FALSE(popupItems.empty());
     EXPECT_NE(std::find(popupItems.begin(), popupItems.end(), "8000:View Source File"), popupItems.end());
-    EXPECT_NE(std::find(popupItems.begin(), popupItems.end(), "8003:Doroz Evur for \"helper\"(off)"),
+    EXPECT_NE(std::find(popupItems.begin(), popupItems.end(), "8003:Doroz Evur for \"helper\""),
               popupItems.end());
     EXPECT_EQ(popupItems.back(), "3000:Copy");
     EXPECT_EQ(v->buildSelectionText(), "helper");  // the clicked name is the named range
@@ -452,22 +452,3 @@ TEST_F(SourceViewTest, ScreenshotOfAFileBrowserOnARealSourceFile)
 }
 
 }  // namespace
-
-int main(int argc, char **argv)
-{
-    testing::InitGoogleTest(&argc, argv);
-    wxApp::SetInstance(new wxApp());
-    if (!wxEntryStart(argc, argv)) {
-        fprintf(stderr, "no display: the window tests run under xvfb-test\n");
-        return 1;
-    }
-    wxTheApp->OnInit();
-    wxInitAllImageHandlers();
-    int result = RUN_ALL_TESTS();
-    if (wxTheClipboard->Open()) {
-        wxTheClipboard->Clear();
-        wxTheClipboard->Close();
-    }
-    wxEntryCleanup();
-    return result;
-}

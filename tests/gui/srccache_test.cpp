@@ -147,4 +147,26 @@ TEST_F(CacheTest, CommentIndexFollowsTheWholeFile)
         EXPECT_EQ(f->startsInComment(l), expected[l]) << l;
 }
 
+TEST_F(CacheTest, ANewTabStopMeasuresHeldFilesAgainWithoutReadingThem)
+{
+    SourceLineCache cache(4, 2);
+    std::string a = file("a.c", "\tx\n\t\ty\n");
+    auto held = cache.acquire(a);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->widest(), 6u);  // two tabs of 2, "y" and the line end
+    guitest::writeFile(a, "changed on disk\n");
+    cache.setTabStop(8);
+    EXPECT_EQ(cache.tabStop(), 8);
+    auto now = cache.current(a);
+    ASSERT_TRUE(now);
+    EXPECT_EQ(now->widest(), 18u);
+    EXPECT_EQ(now->bytes(), held->bytes());  // the bytes held, not the file on disk
+    EXPECT_EQ(held->widest(), 6u);           // the holder's copy is unchanged
+    EXPECT_EQ(cache.useCount(a), 1);
+    EXPECT_EQ(cache.loads(), 1);
+    EXPECT_EQ(cache.current(dir.path.string() + "/none.c"), nullptr);
+    cache.setTabStop(0);
+    EXPECT_EQ(cache.tabStop(), 1);
+}
+
 }  // namespace

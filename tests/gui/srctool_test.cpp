@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "gui/srctool.h"
+#include "guitest.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -44,6 +47,42 @@ TEST(ToolArguments, NeedsOfATemplate)
     EXPECT_FALSE(toolNeedsClick("$DeclFile"));
     EXPECT_TRUE(toolNeedsDecl("$declline"));
     EXPECT_FALSE(toolNeedsDecl("-x"));
+}
+
+TEST(ToolArguments, ArgvAndProgramLookup)
+{
+    EXPECT_EQ(toolArgv("", {"x"}), Args{});
+    EXPECT_EQ(toolArgv("  ", {"x"}), Args{});
+    EXPECT_EQ(toolArgv("\"/opt/my editor/ed\" -n", {"/a b/c'd.c", "+3"}),
+              (Args{"/opt/my editor/ed", "-n", "/a b/c'd.c", "+3"}));
+    // A file name with shell syntax stays one argument and is never read by a shell.
+    ToolPlace p;
+    p.hasClick = true;
+    p.curFile = "/tmp/x; rm -rf ~ $(id) `id` \"q\".c";
+    p.curLine = 5;
+    EXPECT_EQ(toolArgv("ed", toolArguments("+$CurLine $CurFile", p)),
+              (Args{"ed", "+5", "/tmp/x; rm -rf ~ $(id) `id` \"q\".c"}));
+
+    guitest::TempDir dir;
+    std::string prog = (dir.path / "tool").string(), plain = (dir.path / "data").string();
+    guitest::writeFile(prog, "#!/bin/sh\n");
+    guitest::writeFile(plain, "x");
+    chmod(prog.c_str(), 0755);
+    chmod(plain.c_str(), 0644);
+    std::string d = dir.path.string();
+    EXPECT_EQ(toolFindProgram("tool", "/nonexistent:" + d), d + "/tool");
+    EXPECT_EQ(toolFindProgram(prog, ""), prog);
+    EXPECT_EQ(toolFindProgram("data", d), "");  // not executable
+    EXPECT_EQ(toolFindProgram(plain, ""), "");
+    EXPECT_EQ(toolFindProgram("missing", d), "");
+    EXPECT_EQ(toolFindProgram("", d), "");
+    EXPECT_EQ(toolFindProgram(d, ""), "");  // a folder
+    // A program path with a blank, as Browse puts it in, is one word.
+    std::string spaced = (dir.path / "my tool").string();
+    guitest::writeFile(spaced, "#!/bin/sh\n");
+    chmod(spaced.c_str(), 0755);
+    EXPECT_EQ(toolArgv("  " + spaced, {"f"}), (Args{spaced, "f"}));
+    EXPECT_EQ(toolArgv(spaced + " -x", {}), (Args{dir.path.string() + "/my", "tool", "-x"}));
 }
 
 }  // namespace

@@ -133,13 +133,15 @@ TEST_F(ShellTest, MainFrameMenusDisableExactlyTheCommandsNotBuilt)
     wxMenuItem *view = bar->FindItem(CMD_VIEW_SUBMENU);
     ASSERT_TRUE(view && view->GetSubMenu());
     EXPECT_EQ(view->GetHelp(), "Show/Hide a Column on the Locator");
+    // The locator shows all its columns at first: each item offers to hide its column; Remove
+    // Filter waits for a filter.
     std::vector<std::string> labels;
     for (wxMenuItem *item : view->GetSubMenu()->GetMenuItems())
         if (!item->IsSeparator()) {
             labels.push_back(item->GetItemLabel().utf8_string());
-            EXPECT_FALSE(item->IsEnabled()) << labels.back();
+            EXPECT_EQ(item->IsEnabled(), item->GetId() != CMD_REMOVE_FILTER) << labels.back();
         }
-    EXPECT_EQ(labels, (std::vector<std::string>{"Show Kinds", "Show Declared In", "Show File",
+    EXPECT_EQ(labels, (std::vector<std::string>{"Hide Kinds", "Hide Declared In", "Hide File",
                                                 "Remove Filter"}));
     EXPECT_EQ(frame->StatusText(), "");
     EXPECT_FALSE(frame->statusPanel->databaseLight->IsShown());
@@ -571,9 +573,9 @@ TEST_F(ShellTest, DatabaseOpensAndTheHistoryCountComesFromTheCore)
     frame->fileMenu->FindChildItem(CMD_EXIT_SEPARATOR, &separatorAt);
     EXPECT_EQ(recentAt + 1, separatorAt);
     EXPECT_EQ(frame->fileMenu->GetLabel(CMD_RECENT_FIRST).utf8_string(), db.string());
-    // Commands of windows not built stay disabled with a database open.
-    EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(CMD_GREP));
-    EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(CMD_PRINT_ENTITIES));
+    // With a database open the search and the printing of the entity list are offered.
+    EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(CMD_GREP));
+    EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(CMD_PRINT_ENTITIES));  // printing is built
     EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(CMD_OPEN_DATABASE));
     std::vector<std::string> files;
     EXPECT_EQ(frame->CollectDatabaseFiles(files), 1);
@@ -677,7 +679,7 @@ TEST_F(ProgramTest, OpensADatabaseNamedRelativeToTheWorkingDirectory)
     EXPECT_NE(r.out.find("database C Database: one\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("status Right Click Over an Entity for More Options\n"), std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("item 221 off Doroz &Evur\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("item 221 on Doroz &Evur\n"), std::string::npos) << r.out;
     std::string text = guitest::readFile(dir.path / "cfg" / "varnlok_c" / "varnlok_c.ini");
     EXPECT_NE(text.find("[PAST_PROJECTS]\n0 = " + (dir.path / "w" / "one.vdb").string() + "\n"),
               std::string::npos)
@@ -715,18 +717,3 @@ TEST_F(ProgramTest, OpensAProjectWhosePathsAreRelativeToItsFolder)
 }
 
 }  // namespace
-
-int main(int argc, char **argv)
-{
-    testing::InitGoogleTest(&argc, argv);
-    wxApp::SetInstance(new wxApp());
-    if (!wxEntryStart(argc, argv)) {
-        fprintf(stderr, "no display: the window tests run under xvfb-test\n");
-        return 1;
-    }
-    wxTheApp->OnInit();
-    wxInitAllImageHandlers();
-    int result = RUN_ALL_TESTS();
-    wxEntryCleanup();
-    return result;
-}

@@ -1,0 +1,91 @@
+// configdlg.h - the Configurations dialog: a "Tools" page that edits the user tools and a
+// "Popup Menu" page that chooses which tools the entity popups list, in which order.
+//
+// Every change is written to the main frame's settings object and committed at once (the
+// settings model is toolconf.h's). The Tools page writes the tool being edited when the
+// user selects another tool, presses New, Apply or the dialog's Okay; its "Add to Pop Up
+// Menu" box is applied by Apply and by selecting another tool, never by Okay alone.
+#ifndef VLK_GUI_CONFIGDLG_H
+#define VLK_GUI_CONFIGDLG_H
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/dialog.h>
+#include <wx/frame.h>
+#include <wx/listbox.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/textctrl.h>
+
+class MainFrame;
+class IniFile;
+class PopupMenuConfigPanel;
+
+class ToolParametersHelpFrame : public wxFrame {
+public:
+    ToolParametersHelpFrame();
+    wxTextCtrl *text;
+};
+
+class ExternalToolsPanel : public wxPanel {
+public:
+    ExternalToolsPanel(wxWindow *parent, MainFrame *main);
+    ~ExternalToolsPanel() override;
+
+    wxListBox *toolList;
+    wxButton *newButton, *deleteButton, *browseButton, *helpButton, *applyButton;
+    wxTextCtrl *menuText, *commandText, *parameterText;
+    wxCheckBox *popupBox;
+    PopupMenuConfigPanel *popupPage = nullptr;
+    ToolParametersHelpFrame *helpFrame = nullptr;
+    int currentTool = 0;  // the tool being edited, 0 none
+    bool loading = false;
+
+    void SelectTool(int index);
+    void NewTool();
+    void Apply();
+    void DeleteCurrent();
+    void ShowHelp();
+    // Writes the tool being edited from the three fields and commits.
+    void WriteCurrent();
+    // Adds the tool being edited to the popup list or removes it, as the box says; saves.
+    void UpdatePopupMembership();
+
+private:
+    MainFrame *main;
+    void EnableFields(bool on);
+    void OnTextChanged();
+};
+
+class PopupMenuConfigPanel : public wxPanel {
+public:
+    PopupMenuConfigPanel(wxWindow *parent, MainFrame *main);
+    wxListBox *popupList, *availableList;
+    wxButton *addButton, *removeButton, *upButton, *downButton;
+
+    void LoadLists();
+    void Save();
+    void Add();
+    void Remove();
+    void Move(int by);  // -1 up, +1 down
+
+private:
+    MainFrame *main;
+    void OnPopupSelected();
+    void OnAvailableSelected();
+};
+
+class ConfigurationsDialog : public wxDialog {
+public:
+    explicit ConfigurationsDialog(MainFrame *main);
+    wxNotebook *notebook;
+    ExternalToolsPanel *toolsPage;
+    PopupMenuConfigPanel *popupPage;
+    wxButton *okayButton, *cancelButton;
+    void OnOkay();
+
+private:
+    MainFrame *main;
+};
+
+#endif

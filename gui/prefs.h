@@ -1,0 +1,68 @@
+// prefs.h - the preferences the three preferences windows edit, without the toolkit: each
+// setting with its default, read from and written to the settings file, and the choices
+// the Source File Preferences offer.
+//
+// Software preferences: the HTML, text and PDF browsers, the source editor (kept, never
+// edited) and whether opening a database shows the "main" views. A browser or editor text
+// is taken without its leading blanks; one that is then empty means none, and none is
+// stored as one blank character, never as an empty value (so the key stays present).
+// Banner preferences: the header and footer texts, as typed, and whether each is printed.
+// Source preferences: line numbers, tab size, font size and the eight source colours.
+// A stored value that is not among a choice's entries is kept as it is: it is written back
+// unchanged unless the user picks another entry.
+#ifndef VLK_GUI_PREFS_H
+#define VLK_GUI_PREFS_H
+
+#include <string>
+#include <vector>
+
+class IniFile;
+
+struct SoftwarePrefs {
+    std::string htmlBrowser, textBrowser, pdfBrowser, sourceEditor;  // empty: none
+    int showMainViewsOnOpen = 0;
+};
+
+struct BannerPrefs {
+    std::string header, footer;
+    int useHeader = 0, useFooter = 0;
+};
+
+// The eight colour keys of "COLORS" in the order they are written.
+enum { PREFS_COLOURS = 8 };
+extern const char *const prefsColourKeys[PREFS_COLOURS];    // "text", ..., "ibackground"
+extern const char *const prefsColourLabels[PREFS_COLOURS];  // "Text", ..., "Inactive"
+
+struct SourcePrefs {
+    int lineNumbers = 1;
+    int tabSpace = 2;
+    int fontSize = 12;
+    // In the order of prefsColourKeys.
+    std::string colours[PREFS_COLOURS] = {"BLACK", "BLUE", "MAGENTA", "RED",
+                                          "BLACK", "FOREST GREEN", "WHITE", "DEFAULT"};
+};
+
+// A browser or editor field as the user typed it: leading blanks dropped, trailing kept;
+// "" when nothing else is left.
+std::string prefsProgramField(const std::string &typed);
+// The tab size text: the value of its leading digits, 0 when it starts with none.
+int prefsTabSize(const std::string &text);
+
+void prefsSoftwareRead(const IniFile &ini, SoftwarePrefs &prefs);
+void prefsSoftwareWrite(IniFile &ini, const SoftwarePrefs &prefs);
+void prefsBannerRead(const IniFile &ini, BannerPrefs &prefs);
+void prefsBannerWrite(IniFile &ini, const BannerPrefs &prefs);
+void prefsSourceRead(const IniFile &ini, SourcePrefs &prefs);
+void prefsSourceWrite(IniFile &ini, const SourcePrefs &prefs);
+
+// The entries of the Source File Preferences' choices.
+const std::vector<std::string> &prefsColourChoices();      // 13 colours for text colours
+const std::vector<std::string> &prefsBackgroundChoices();  // 5 backgrounds
+const std::vector<std::string> &prefsInactiveChoices();    // the backgrounds and "DEFAULT"
+const std::vector<std::string> &prefsFontSizes();          // "14" ... "8"
+// The entries offered for colour key k (0 to 7).
+const std::vector<std::string> &prefsChoicesFor(int k);
+// The index of value among entries, -1 when it is not one of them.
+int prefsChoiceIndex(const std::vector<std::string> &entries, const std::string &value);
+
+#endif

@@ -1,0 +1,70 @@
+// prefsdlg.h - the three preferences windows: Software Preferences (browsers, "main" views
+// on open), Printing Page Banners Preferences, and the single Source File Preferences frame
+// (line numbers, tab size, font size and the eight source colours).
+//
+// What each setting means, its default and how it is stored is prefs.h's; these windows
+// show the main frame's values, and on Okay (Ok, Apply) store them in the main frame and
+// the settings file and commit it. Cancel and the close box discard what was not saved.
+// Saving the source preferences re-applies them at once to every open source view
+// (MainFrame::RefreshSourceViews).
+#ifndef VLK_GUI_PREFSDLG_H
+#define VLK_GUI_PREFSDLG_H
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/dialog.h>
+#include <wx/frame.h>
+#include <wx/textctrl.h>
+
+#include "gui/prefs.h"
+
+class MainFrame;
+
+class SoftwarePrefsDialog : public wxDialog {
+public:
+    explicit SoftwarePrefsDialog(MainFrame *main);
+    wxTextCtrl *htmlBrowserText, *textBrowserText, *pdfBrowserText;
+    wxCheckBox *mainViewsBox;
+    wxButton *okayButton, *cancelButton;
+    // Stores the fields in the main frame and the settings file, then closes.
+    void OnOkay();
+
+private:
+    MainFrame *main;
+};
+
+class BannerPrefsDialog : public wxDialog {
+public:
+    explicit BannerPrefsDialog(MainFrame *main);
+    wxCheckBox *headerBox, *footerBox;
+    wxTextCtrl *headerText, *footerText;
+    wxButton *okayButton, *cancelButton;
+    void OnOkay();
+
+private:
+    MainFrame *main;
+};
+
+class SourcePrefsFrame : public wxFrame {
+public:
+    explicit SourcePrefsFrame(MainFrame *main);
+    wxTextCtrl *tabSizeText;
+    wxCheckBox *lineNumbersBox;
+    wxChoice *fontSizePicker;
+    wxChoice *colourPickers[PREFS_COLOURS];  // in the order of prefsColourKeys
+    wxButton *okButton, *cancelButton, *applyButton;
+
+    // The values the items show now.
+    SourcePrefs Current() const;
+    // Writes them, commits, reloads the colour scheme and every source view; disables Apply.
+    void Save();
+    void OnApply();
+    void OnOk();
+
+private:
+    MainFrame *main;
+    void OnClose(wxCloseEvent &event);
+};
+
+#endif

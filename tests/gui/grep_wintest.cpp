@@ -1,0 +1,433 @@
+// Window tests of Doroz Evur, run under Xvfb (xvfb-test), on a database that vlkc writes
+// from two small files: a search over the analysed files, previews and File Browsers from
+// the result list, its popup, the file name form, the File Browser's "Doroz Evur This File",
+// and closing while a search runs.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+
+#include "../cli/run.h"
+#include "gui/app.h"
+#include "gui/filebrowser.h"
+#include "gui/grepwin.h"
+#include "gui/inifile.h"
+#include "gui/locmodel.h"
+#include "gui/locpanel.h"
+#include "gui/mainframe.h"
+#include "gui/scheme.h"
+#include "gui/shell.h"
+#include "gui/sourceview.h"
+#include "gui/srcpopup.h"
+#include "guitest.h"
+#include "wintest.h"
+
+namespace {
+
+using guitest::TempDir;
+namespace fs = std::filesystem;
+using wintest::pump;
+
+const char *alpha = "/* alpha: counts things */\n"                    // 1
+                    "int counter = 0;\n"                              // 2
+                    "void bump(void)\n"                               // 3
+                    "{\n"                                             // 4
+                    "    counter++;\n"                                // 5
+                    "}\n";                                            // 6
+const char *beta = "extern int counter;\n"                            // 1
+                   "int twice(void)\n"                                // 2
+                   "{\n"                                              // 3
+                   "    return counter * 2; /* counter doubled */\n"  // 4
+                   "}\n";
+
+std::vector<std::string> popupItems;
+int popupAnswer = -1;
+int choosePopup(wxWindow *, wxMenu &menu, int, int)
+{
+    popupItems.clear();
+    for (wxMenuItem *item : menu.GetMenuItems())
+        if (!item->IsSeparator())
+            popupItems.push_back(std::to_string(item->GetId()) + ":" + item->GetItemLabelText().utf8_string() +
+                                 (item->IsEnabled() ? "" : "(off)"));
+    return popupAnswer;
+}
+
+struct GrepWindowTest : testing::Test {
+    TempDir dir;
+    std::unique_ptr<guitest::EnvGuard> xdg;
+    MainFrame *frame = nullptr;
+    fs::path folder;
+
+    void SetUp() override
+    {
+        xdg = std::make_unique<guitest::EnvGuard>("XDG_CONFIG_HOME", (dir.path / "cfg").string());
+        shellStartServices();
+        folder = dir.path / "w";
+        fs::create_directories(folder);
+        guitest::writeFile(folder / "alpha.c", alpha);
+        guitest::writeFile(folder / "beta.c", beta);
+        vlktest::RunOptions vlkc;
+        vlkc.program = std::string(VLK_BIN_DIR) + "/vlkc";
+        vlkc.cwd = folder.string();
+        ASSERT_EQ(vlktest::run({"-q", "-db", "two.vdb", "alpha.c", "beta.c"}, vlkc).code, 0);
+        frame = new MainFrame(nullptr, 0, 0, 350, 500, nullptr);
+        theReadyMainFrame = frame;
+        frame->SendSizeEvent();
+        frame->Show();
+        pump(200);
+        ASSERT_TRUE(frame->OpenDatabase((folder / "two.vdb").string()));
+    }
+    void TearDown() override
+    {
+        if (frame) {
+            frame->CloseAllViews();
+            pump(50);
+            frame->Close(true);
+            pump(100);
+        }
+    }
+    GrepResultsFrame *window(int n = 1)
+    {
+        return dynamic_cast<GrepResultsFrame *>(frame->grepWindows.at(n));
+    }
+    GrepResultsFrame *searchFor(const std::string &text)
+    {
+        frame->OpenHyperGrep("");
+        pump(100);
+        GrepResultsFrame *g = window(frame->grepWindows.count());
+        EXPECT_TRUE(g);
+        if (!g)
+            return nullptr;
+        g->searchPanel->searchForText->SetValue(text);
+        g->searchPanel->search();
+        pump(100);
+        return g;
+    }
+};
+
+TEST_F(GrepWindowTest, SearchesTheAnalysedFilesAndPreviewsAClickedResult)
+{
+    GrepResultsFrame *g = searchFor("counter");
+    ASSERT_TRUE(g);
+    GrepSearchPanel *p = g->searchPanel;
+    EXPECT_TRUE(p->analyzedFilesBox->GetValue());
+    EXPECT_FALSE(p->directoryText->IsEnabled());
+    EXPECT_TRUE(p->inactiveBox->IsEnabled());
+    ASSERT_EQ(p->engine.resultCount(), 4u);
+    // In the database's order of files.
+    EXPECT_EQ(p->engine.result(0).display, "beta.c (1): extern int counter;");
+    EXPECT_EQ(p->engine.result(1).display, "beta.c (4):     return counter * 2; /* counter doubled */");
+    EXPECT_EQ(p->engine.result(2).display, "alpha.c (2): int counter = 0;");
+    EXPECT_EQ(g->GetTitle().utf8_string(), "Doroz Evur: \"counter\"");
+    EXPECT_EQ(g->GetStatusBar()->GetStatusText().utf8_string(), "4 occurences found");
+    std::string title;
+    ASSERT_EQ(frame->grepWindows.titleAt(1, title), 1);
+    EXPECT_EQ(title, "Doroz Evur: \"counter\"");
+    EXPECT_TRUE(frame->windowsMenu->FindItem(CMD_WINDOW_GREP + 1));
+    // The first result is in the preview, its line marked.
+    EXPECT_EQ(p->resultsCanvas->selected, 0);
+    EXPECT_EQ(fs::path(p->preview->fileName()).filename(), "beta.c");
+    EXPECT_EQ(p->preview->model.markedLine, 1);
+    EXPECT_TRUE(p->searchButton->IsEnabled());
+    EXPECT_FALSE(p->stopButton->IsEnabled());
+    // A search with results offers to print them and the previewed file.
+    EXPECT_TRUE(g->GetMenuBar()->IsEnabled(GREP_MENU_PRINT_RESULTS));
+    EXPECT_TRUE(g->GetMenuBar()->IsEnabled(GREP_MENU_PRINT_FILE));
+
+    // A click on the fourth row shows alpha.c at line 5.
+    wxPoint at = p->resultsCanvas->rowPoint(3);
+    p->resultsCanvas->mouseLeftDown(at.x, at.y);
+    pump(100);
+    EXPECT_EQ(p->resultsCanvas->selected, 3);
+    EXPECT_EQ(fs::path(p->preview->fileName()).filename(), "alpha.c");
+    EXPECT_EQ(p->preview->model.markedLine, 5);
+    // Below the last row nothing changes.
+    wxPoint below = p->resultsCanvas->rowPoint(6);
+    p->resultsCanvas->mouseLeftDown(below.x, below.y);
+    EXPECT_EQ(p->resultsCanvas->selected, 3);
+
+    // The selected row is painted white on navy; the others black on white.
+    wxSize size = p->resultsCanvas->GetClientSize();
+    wxBitmap bitmap(size.x, size.y, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        p->resultsCanvas->paintTo(dc);
+    }
+    wxImage img = bitmap.ConvertToImage();
+    const int lh = p->resultsCanvas->lineHeight;
+    EXPECT_EQ(wxColour(img.GetRed(size.x / 2, 3 * lh + 3), img.GetGreen(size.x / 2, 3 * lh + 3),
+                       img.GetBlue(size.x / 2, 3 * lh + 3)),
+              theColourScheme->selectionBrush->GetColour());
+    EXPECT_EQ(wxColour(img.GetRed(size.x - 40, lh / 2 + 2), img.GetGreen(size.x - 40, lh / 2 + 2),
+                       img.GetBlue(size.x - 40, lh / 2 + 2)),
+              *wxWHITE);
+    img.SaveFile((fs::path(VLK_BUILD_DIR) / "gui-shots" / "grep-list.png").string(), wxBITMAP_TYPE_PNG);
+    wintest::grab(g, "grep-window");
+
+    // A double click opens a File Browser at the result's line.
+    int before = frame->fileBrowsers.count();
+    wxPoint second = p->resultsCanvas->rowPoint(1);
+    p->resultsCanvas->mouseLeftDouble(second.x, second.y);
+    pump(200);
+    ASSERT_EQ(frame->fileBrowsers.count(), before + 1);
+    FileBrowserFrame *b = fileBrowserAt(before + 1);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->GetTitle().utf8_string(), "File: " + (folder / "beta.c").string());
+    EXPECT_LE(b->view->model.topLine(), 4);
+    EXPECT_EQ(b->view->model.namedLine, 4);
+}
+
+TEST_F(GrepWindowTest, SearchInBoxesRefilterAndTheFileNameFormToggles)
+{
+    GrepResultsFrame *g = searchFor("counter");
+    ASSERT_TRUE(g);
+    GrepSearchPanel *p = g->searchPanel;
+    p->statementsBox->SetValue(false);
+    p->inactiveBox->SetValue(false);
+    p->stringsBox->SetValue(false);
+    p->refilter();
+    // Only the line whose occurrence lies in a comment: beta.c line 4 ("counter doubled").
+    ASSERT_EQ(p->engine.resultCount(), 1u);
+    EXPECT_EQ(p->engine.result(0).line, 4u);
+    EXPECT_EQ(g->GetStatusBar()->GetStatusText().utf8_string(), "1 occurences found");
+    for (wxCheckBox *b : {p->statementsBox, p->inactiveBox, p->stringsBox})
+        b->SetValue(true);
+    p->refilter();
+    EXPECT_EQ(p->engine.resultCount(), 4u);
+    g->toggleFullPath();
+    EXPECT_EQ(p->engine.result(0).display, (folder / "beta.c").string() + " (1): extern int counter;");
+    int full = 0;
+    frame->settings->ReadInt("GREPRESULTS_FILENAME_DIPLAY", "fullname", full);
+    EXPECT_EQ(full, 1);
+    EXPECT_EQ(g->GetMenuBar()->GetLabel(GREP_MENU_FULL_PATH).utf8_string(), "&Show Filename Only");
+    g->toggleFullPath();
+    EXPECT_EQ(p->engine.result(0).display, "beta.c (1): extern int counter;");
+}
+
+TEST_F(GrepWindowTest, PopupListsTheFileViewsViewSourceAndTools)
+{
+    frame->settings->WriteString("TOOL_MENU", "1", "Edit");
+    frame->settings->WriteString("TOOL_MENU", "2", "Decl");
+    frame->settings->WriteInt("POPUP_TOOL_MENU", "1", 1);
+    frame->settings->WriteInt("POPUP_TOOL_MENU", "2", 2);
+    frame->settings->WriteString("TOOL_COMMAND", "1", "touch");
+    frame->settings->WriteString("TOOL_PARAMETER", "1", "$CurFile.$CurLine");
+    frame->settings->WriteString("TOOL_COMMAND", "2", "true");
+    frame->settings->WriteString("TOOL_PARAMETER", "2", "$DeclFile");
+    GrepResultsFrame *g = searchFor("bump");
+    ASSERT_TRUE(g);
+    GrepResultsCanvas *list = g->searchPanel->resultsCanvas;
+    ASSERT_EQ(g->searchPanel->engine.resultCount(), 1u);
+    auto *person = GrepResultsCanvas::popupChooser;
+    GrepResultsCanvas::popupChooser = choosePopup;
+    popupAnswer = POPUP_COPY + 1;
+    wxPoint at = list->rowPoint(0);
+    list->mouseRightDown(at.x, at.y);
+    EXPECT_NE(std::find(popupItems.begin(), popupItems.end(), "5:View Source"), popupItems.end());
+    EXPECT_NE(std::find(popupItems.begin(), popupItems.end(), "3001:Edit"), popupItems.end());
+    EXPECT_NE(std::find(popupItems.begin(), popupItems.end(), "3002:Decl(off)"), popupItems.end());
+    EXPECT_GT(list->popupEntry, 0);
+    // The file's views come first.
+    ASSERT_FALSE(popupItems.empty());
+    EXPECT_LT(popupItems.front(), "2");  // "1xxx:" a view
+    fs::path made = folder / "alpha.c.3";
+    for (int i = 0; i < 50 && !fs::exists(made); i++)
+        pump(20);
+    EXPECT_TRUE(fs::exists(made));
+    int before = frame->fileBrowsers.count();
+    popupAnswer = GREP_POPUP_VIEW_SOURCE;
+    list->mouseRightDown(at.x, at.y);
+    GrepResultsCanvas::popupChooser = person;
+    pump(100);
+    EXPECT_EQ(frame->fileBrowsers.count(), before + 1);
+}
+
+TEST_F(GrepWindowTest, CloseIsRefusedWhileSearchingAndCarriedOutAfterStop)
+{
+    // Enough files that the search yields many times.
+    std::vector<std::string> files;
+    for (int i = 0; i < 40; i++) {
+        fs::path f = folder / ("many" + std::to_string(i) + ".c");
+        std::string text;
+        for (int l = 0; l < 3000; l++)
+            text += "int counter" + std::to_string(l) + ";\n";
+        guitest::writeFile(f, text);
+        files.push_back(f.string());
+    }
+    GrepResultsFrame *g = new GrepResultsFrame(&files);
+    g->Show();
+    pump(100);
+    GrepSearchPanel *p = g->searchPanel;
+    wxWeakRef<wxFrame> alive(g);
+    int yields = 0;
+    bool refusedWhileSearching = false, vetoedAfterStop = false, secondIgnored = false;
+    auto yield = p->engine.hooks.yield;
+    p->engine.hooks.yield = [&] {
+        yields++;
+        if (yields == 3) {
+            g->Close(false);
+            refusedWhileSearching = !g->IsBeingDeleted() && frame->grepWindows.count() == 1 &&
+                                    !g->closePending;
+            // A second search request while one runs is ignored.
+            p->searchForText->SetValue("other");
+            p->search();
+            secondIgnored = p->engine.searchText() == "counter" && p->engine.running();
+        } else if (yields == 6) {
+            p->stopSearch();
+            g->Close(false);
+            vetoedAfterStop = g->closePending && frame->grepWindows.count() == 1;
+        }
+        yield();
+    };
+    p->searchForText->SetValue("counter");
+    p->search();
+    EXPECT_TRUE(refusedWhileSearching);
+    EXPECT_TRUE(secondIgnored);
+    EXPECT_TRUE(vetoedAfterStop);
+    EXPECT_LT(p->engine.filesRead(), files.size());
+    EXPECT_GT(p->engine.resultCount(), 0u);
+    EXPECT_NE(g->GetStatusBar()->GetStatusText().utf8_string().find("Doroz Evur Canceled after"),
+              std::string::npos);
+    ASSERT_TRUE(alive);
+    // The close remembered during the search happens once it has returned.
+    for (int i = 0; i < 20 && alive; i++)
+        pump(20);
+    EXPECT_FALSE(alive);
+    EXPECT_EQ(frame->grepWindows.count(), 0);
+}
+
+TEST_F(GrepWindowTest, ACloseRefusedDuringASearchIsNotRememberedAndWorksAfterwards)
+{
+    GrepResultsFrame *g = searchFor("");
+    ASSERT_TRUE(g);
+    GrepSearchPanel *p = g->searchPanel;
+    auto yield = p->engine.hooks.yield;
+    bool once = false;
+    p->engine.hooks.yield = [&] {
+        if (!once) {
+            once = true;
+            g->Close(false);
+        }
+        yield();
+    };
+    p->searchForText->SetValue("counter");
+    p->search();
+    pump(100);
+    EXPECT_TRUE(once);
+    EXPECT_EQ(frame->grepWindows.count(), 1);
+    EXPECT_FALSE(g->closePending);
+    wxWeakRef<wxFrame> alive(g);
+    g->Close(false);
+    pump(100);
+    EXPECT_FALSE(alive);
+}
+
+TEST_F(GrepWindowTest, FileBrowserPresetsAWindowToItsFile)
+{
+    FileBrowserFrame *b = openFileBrowserAt((folder / "beta.c").string(), 1, "");
+    pump(100);
+    wxCommandEvent menu(wxEVT_MENU, FB_GREP_FILE);
+    b->GetEventHandler()->ProcessEvent(menu);
+    pump(100);
+    ASSERT_EQ(frame->grepWindows.count(), 1);
+    GrepResultsFrame *g = window(1);
+    GrepSearchPanel *p = g->searchPanel;
+    EXPECT_FALSE(p->analyzedFilesBox->GetValue());
+    EXPECT_TRUE(p->directoryText->IsEnabled());
+    EXPECT_EQ(p->directoryText->GetValue().utf8_string(), folder.string());
+    EXPECT_EQ(p->filesText->GetValue().utf8_string(), "beta.c");
+    EXPECT_FALSE(p->inactiveBox->IsEnabled());
+    EXPECT_EQ(p->engine.resultCount(), 0u);
+    EXPECT_EQ(g->GetTitle().utf8_string(), "Doroz Evur");
+    // The tool bar's Doroz Evur searches the file for the find text at once.
+    b->toolBar->findText->SetValue("counter");
+    b->toolBar->runTool(FB_TOOL_GREP);
+    pump(200);
+    ASSERT_EQ(frame->grepWindows.count(), 2);
+    GrepResultsFrame *g2 = window(2);
+    EXPECT_EQ(g2->searchPanel->engine.resultCount(), 2u);
+    EXPECT_EQ(g2->searchPanel->engine.result(0).file, (folder / "beta.c").string());
+}
+
+TEST_F(GrepWindowTest, WithoutFilesTheWindowSearchesAFolder)
+{
+    GrepResultsFrame *g = new GrepResultsFrame(nullptr);
+    g->Show();
+    pump(100);
+    GrepSearchPanel *p = g->searchPanel;
+    EXPECT_FALSE(p->analyzedFilesBox->GetValue());
+    EXPECT_FALSE(p->analyzedFilesBox->IsEnabled());
+    EXPECT_FALSE(p->inactiveBox->IsEnabled());
+    EXPECT_EQ(p->filesText->GetValue().utf8_string(), "*.c, *.cpp, *.h");
+    p->directoryText->SetValue(folder.string());
+    p->searchForText->SetValue("counter");
+    p->search();
+    EXPECT_EQ(p->engine.resultCount(), 4u);
+    // OpenHyperGrep with a word searches it whole and with its case.
+    frame->OpenHyperGrep("bump");
+    pump(200);
+    GrepResultsFrame *h = window(frame->grepWindows.count());
+    EXPECT_TRUE(h->searchPanel->matchCaseBox->GetValue());
+    EXPECT_TRUE(h->searchPanel->wholeWordsBox->GetValue());
+    EXPECT_EQ(h->searchPanel->engine.resultCount(), 1u);
+}
+
+TEST_F(GrepWindowTest, ScreenshotOfAFolderSearchOverRealSources)
+{
+    GrepResultsFrame *g = new GrepResultsFrame(nullptr);
+    g->Show();
+    GrepSearchPanel *p = g->searchPanel;
+    p->directoryText->SetValue((fs::path(VLK_SOURCE_DIR) / "gui").string());
+    p->filesText->SetValue("*.cpp, *.h");
+    p->searchForText->SetValue("wxYieldIfNeeded");
+    p->matchCaseBox->SetValue(true);
+    p->search();
+    EXPECT_GT(p->engine.resultCount(), 3u);
+    wxPoint at = p->resultsCanvas->rowPoint(2);
+    p->resultsCanvas->mouseLeftDown(at.x, at.y);
+    pump(300);
+    wintest::grab(g, "grep-folder");
+}
+
+TEST_F(GrepWindowTest, LocatorAndSourceViewPopupsSearchForTheirWord)
+{
+    std::vector<MenuItem> seen;
+    locatorPopupChooser = [&](const std::vector<MenuItem> &items) {
+        seen = items;
+        return (int)LOC_CMD_GREP;
+    };
+    frame->locator->Grid()->EntityPopup(0, 0, wxPoint(5, 5));
+    locatorPopupChooser = nullptr;
+    std::string cell = frame->locator->Grid()->GetCellValue(0, 0).utf8_string();
+    bool offered = false;
+    for (const MenuItem &i : seen)
+        offered = offered || (i.id == LOC_CMD_GREP && i.enabled);
+    EXPECT_TRUE(offered);
+    pump(200);
+    ASSERT_EQ(frame->grepWindows.count(), 1);
+    EXPECT_EQ(window(1)->GetTitle().utf8_string(), "Doroz Evur: \"" + cell + "\"");
+
+    FileBrowserFrame *b = openFileBrowserAt((folder / "alpha.c").string(), 2, "");
+    pump(200);
+    SourceTextCanvas *v = b->view;
+    v->scrollToLine(1);
+    const TokenLine *line = v->model.rowLine(1);
+    ASSERT_TRUE(line);
+    ASSERT_EQ(line->tokens[2].text, "counter");
+    int x = int(srcTextLeft(v->metrics) - v->metrics.hScroll +
+                long(line->columns[2]) * v->metrics.charWidth + v->metrics.charWidth / 2);
+    int y = int(v->rowY(1) + v->metrics.lineHeight / 2);
+    auto *person = SourceTextCanvas::popupChooser;
+    SourceTextCanvas::popupChooser = [](wxWindow *, wxMenu &, int, int) { return (int)POPUP_GREP; };
+    v->mouseRightDown(x, y);
+    SourceTextCanvas::popupChooser = person;
+    pump(200);
+    ASSERT_EQ(frame->grepWindows.count(), 2);
+    GrepSearchPanel *p = window(2)->searchPanel;
+    EXPECT_EQ(p->engine.searchText(), "counter");
+    EXPECT_EQ(p->engine.resultCount(), 4u);
+}
+
+}  // namespace

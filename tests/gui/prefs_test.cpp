@@ -1,0 +1,124 @@
+// The preferences: every setting's default, its round trip through the settings file, the
+// browser fields' blanks, the tab size text and the choices.
+#include <gtest/gtest.h>
+
+#include "gui/inifile.h"
+#include "gui/prefs.h"
+#include "guitest.h"
+
+namespace {
+
+using guitest::TempDir;
+
+TEST(Prefs, DefaultsWithoutAFile)
+{
+    TempDir dir;
+    IniFile ini("varnlok_c", dir.path.string(), 1);
+    SoftwarePrefs sw;
+    prefsSoftwareRead(ini, sw);
+    EXPECT_EQ(sw.htmlBrowser, "");
+    EXPECT_EQ(sw.textBrowser, "");
+    EXPECT_EQ(sw.pdfBrowser, "");
+    EXPECT_EQ(sw.sourceEditor, "");
+    EXPECT_EQ(sw.showMainViewsOnOpen, 0);
+    BannerPrefs banner;
+    prefsBannerRead(ini, banner);
+    EXPECT_EQ(banner.header, "");
+    EXPECT_EQ(banner.footer, "");
+    EXPECT_EQ(banner.useHeader, 0);
+    EXPECT_EQ(banner.useFooter, 0);
+    SourcePrefs src;
+    prefsSourceRead(ini, src);
+    EXPECT_EQ(src.lineNumbers, 1);
+    EXPECT_EQ(src.tabSpace, 2);
+    EXPECT_EQ(src.fontSize, 12);
+    const char *colours[] = {"BLACK", "BLUE", "MAGENTA", "RED", "BLACK", "FOREST GREEN", "WHITE", "DEFAULT"};
+    for (int k = 0; k < PREFS_COLOURS; k++) EXPECT_EQ(src.colours[k], colours[k]) << prefsColourKeys[k];
+}
+
+TEST(Prefs, EverySettingRoundTripsThroughTheFile)
+{
+    TempDir dir;
+    SoftwarePrefs sw;
+    sw.htmlBrowser = "/usr/bin/fire fox";
+    sw.textBrowser = "less ";
+    sw.pdfBrowser = "";
+    sw.sourceEditor = "vi";
+    sw.showMainViewsOnOpen = 1;
+    // The settings file drops the blanks after "=": a banner's leading blanks are not kept.
+    BannerPrefs banner{"Top secret ", "", 1, 0};
+    SourcePrefs src;
+    src.lineNumbers = 0;
+    src.tabSpace = 8;
+    src.fontSize = 9;
+    const char *picked[] = {"GREEN", "CYAN", "GOLD", "ORANGE", "GREY", "YELLOW", "DIM GREY", "LIGHT GREY"};
+    for (int k = 0; k < PREFS_COLOURS; k++) src.colours[k] = picked[k];
+    {
+        IniFile ini("varnlok_c", dir.path.string(), 1);
+        prefsSoftwareWrite(ini, sw);
+        prefsBannerWrite(ini, banner);
+        prefsSourceWrite(ini, src);
+        ASSERT_EQ(ini.Commit(), 0);
+    }
+    IniFile back("varnlok_c", dir.path.string(), 1);
+    // None is written as one blank, never as an empty value; it reads back as none.
+    std::string text = guitest::readFile(dir.path / "varnlok_c.ini");
+    EXPECT_NE(text.find("pdf_browser =  \n"), std::string::npos) << text;
+    SoftwarePrefs sw2;
+    prefsSoftwareRead(back, sw2);
+    EXPECT_EQ(sw2.htmlBrowser, sw.htmlBrowser);
+    EXPECT_EQ(sw2.textBrowser, "less ");
+    EXPECT_EQ(sw2.pdfBrowser, "");
+    EXPECT_EQ(sw2.sourceEditor, "vi");
+    EXPECT_EQ(sw2.showMainViewsOnOpen, 1);
+    BannerPrefs banner2;
+    prefsBannerRead(back, banner2);
+    EXPECT_EQ(banner2.header, banner.header);
+    EXPECT_EQ(banner2.footer, "");
+    EXPECT_EQ(banner2.useHeader, 1);
+    EXPECT_EQ(banner2.useFooter, 0);
+    SourcePrefs src2;
+    prefsSourceRead(back, src2);
+    EXPECT_EQ(src2.lineNumbers, 0);
+    EXPECT_EQ(src2.tabSpace, 8);
+    EXPECT_EQ(src2.fontSize, 9);
+    for (int k = 0; k < PREFS_COLOURS; k++) EXPECT_EQ(src2.colours[k], picked[k]) << prefsColourKeys[k];
+}
+
+TEST(Prefs, ProgramFieldsAndTabSizeTexts)
+{
+    struct Case {
+        const char *typed, *kept;
+    } fields[] = {{"", ""}, {"   ", ""}, {"\t ", ""}, {"  /usr/bin/x ", "/usr/bin/x "}, {"a b", "a b"}};
+    for (const Case &c : fields) EXPECT_EQ(prefsProgramField(c.typed), c.kept) << "[" << c.typed << "]";
+    struct Tab {
+        const char *text;
+        int value;
+    } tabs[] = {{"4", 4}, {"12abc", 12}, {"x3", 0}, {"", 0}, {" 4", 0}, {"99999999999", 1000000}};
+    for (const Tab &t : tabs) EXPECT_EQ(prefsTabSize(t.text), t.value) << t.text;
+}
+
+TEST(Prefs, ChoicesAndAStoredNameOutsideThem)
+{
+    EXPECT_EQ(prefsColourChoices().size(), 13u);
+    EXPECT_EQ(prefsBackgroundChoices().size(), 5u);
+    EXPECT_EQ(prefsInactiveChoices().back(), "DEFAULT");
+    EXPECT_EQ(prefsFontSizes().front(), "14");
+    EXPECT_EQ(&prefsChoicesFor(6), &prefsBackgroundChoices());
+    EXPECT_EQ(&prefsChoicesFor(7), &prefsInactiveChoices());
+    EXPECT_EQ(prefsChoiceIndex(prefsColourChoices(), "FOREST GREEN"), 3);
+    EXPECT_EQ(prefsChoiceIndex(prefsColourChoices(), "PUCE"), -1);
+    // A colour typed into the file stays as it is when read and written back.
+    TempDir dir;
+    IniFile ini("varnlok_c", dir.path.string(), 1);
+    ini.WriteString("COLORS", "text", "PUCE");
+    SourcePrefs src;
+    prefsSourceRead(ini, src);
+    EXPECT_EQ(src.colours[0], "PUCE");
+    prefsSourceWrite(ini, src);
+    std::string raw;
+    ini.ReadString("COLORS", "text", raw);
+    EXPECT_EQ(raw, "PUCE");
+}
+
+}  // namespace

@@ -1,0 +1,537 @@
+// Window tests of the client's actions in the main frame, the preferences windows, the
+// Configurations dialog and the user tools they set up, run under Xvfb (xvfb-test): the
+// main frame opens a project over a database vlkc writes from data/locator, kept in a
+// folder whose name holds a blank and a quote; screen grabs of each dialog go to
+// build/gui-shots for a person to look at.
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/timer.h>
+
+#include "../cli/run.h"
+#include "browse/maini.h"
+#include "gui/app.h"
+#include "gui/cmdserver.h"
+#include "gui/configdlg.h"
+#include "gui/drawwin.h"
+#include "gui/filebrowser.h"
+#include "gui/inifile.h"
+#include "gui/locpanel.h"
+#include "gui/mainframe.h"
+#include "gui/prefsdlg.h"
+#include "gui/scheme.h"
+#include "gui/shell.h"
+#include "gui/sourceview.h"
+#include "guitest.h"
+#include "wintest.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using guitest::TempDir;
+using wintest::grab;
+using wintest::pump;
+using Lines = std::vector<std::string>;
+
+// Answers every modal dialog (message boxes included) at once, keeping its message.
+class AnswerDialogs : public wxModalDialogHook {
+public:
+    int answer = wxID_OK;
+    std::vector<std::string> seen;
+    AnswerDialogs() { Register(); }
+    ~AnswerDialogs() override { Unregister(); }
+
+protected:
+    int Enter(wxDialog *dialog) override
+    {
+        seen.push_back(dialog->GetTitle().utf8_string());
+        if (auto *box = dynamic_cast<wxMessageDialogBase *>(dialog))
+            seen.back() += ": " + box->GetMessage().utf8_string();
+        return answer;
+    }
+    void Exit(wxDialog *) override { }
+};
+
+Lines readLines(const fs::path &p)
+{
+    Lines out;
+    std::ifstream in(p);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+struct PrefsWindow : testing::Test {
+    TempDir dir;
+    fs::path src;
+    std::unique_ptr<guitest::EnvGuard> xdg;
+    MainFrame *main = nullptr;
+    std::vector<std::pair<std::string, std::string>> reports;
+
+    void SetUp() override
+    {
+        xdg = std::make_unique<guitest::EnvGuard>("XDG_CONFIG_HOME", (dir.path / "cfg").string());
+        src = dir.path / "my src's";
+        fs::create_directories(src);
+        fs::path data = fs::path(VLK_SOURCE_DIR) / "tests" / "gui" / "data" / "locator";
+        for (const auto &f : fs::directory_iterator(data)) fs::copy(f.path(), src / f.path().filename());
+        vlktest::RunOptions vlkc;
+        vlkc.program = std::string(VLK_BIN_DIR) + "/vlkc";
+        vlkc.cwd = src.string();
+        ASSERT_EQ(vlktest::run({"-q", "-db", "locator.vdb", "-f", "files.lst"}, vlkc).code, 0);
+        guitest::writeFile(src / "fix.vdc", "Language:2\nLanguageExtC:c h\nLanguageExtCpp:cpp cxx cc C hpp\n"
+                                            "SourceListfile:files.lst\nDbFilename:locator.vdb\n");
+        shellStartServices();
+        main = new MainFrame(nullptr, 0, 0, 640, 600, nullptr);
+        theReadyMainFrame = main;
+        main->Show();
+        main->settings->WriteInt("ONPROJECTOPEN", "verify_files", 0);
+        cmdReportHook = [this](const std::string &text, const std::string &caption) {
+            reports.push_back({text, caption});
+        };
+        main->OpenFile((src / "fix.vdc").string());
+        pump(100);
+        ASSERT_TRUE(main->ProjectOpen());
+        ASSERT_TRUE(main->databaseOpen);
+    }
+    void TearDown() override
+    {
+        cmdReportHook = nullptr;
+        locatorPopupChooser = nullptr;
+        if (main) main->Close(true);
+        pump(150);
+    }
+    CommandValues values(const char *action, const char *file, const char *cls)
+    {
+        CommandValues v;
+        v.hasAction = true;
+        v.action = action;
+        if (file) {
+            v.hasFile = true;
+            v.file = file;
+        }
+        if (cls) {
+            v.hasClass = true;
+            v.cls = cls;
+        }
+        return v;
+    }
+    std::string lastTitle(WindowList &list)
+    {
+        std::string title;
+        list.titleAt(list.count(), title);
+        return title;
+    }
+    // A tool script that writes each argument it gets on a line of its own.
+    std::string recorder(const fs::path &out)
+    {
+        fs::path script = dir.path / "record tool";
+        guitest::writeFile(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + out.string() +
+                                       "'\n");
+        chmod(script.c_str(), 0755);
+        return script.string();
+    }
+    static bool waitFor(const fs::path &p)
+    {
+        for (int i = 0; i < 50 && !fs::exists(p); i++) pump(100);
+        pump(200);
+        return fs::exists(p);
+    }
+};
+
+TEST_F(PrefsWindow, ClientActionsOpenTheirWindowsOrSayWhy)
+{
+    struct Case {
+        const char *action, *file, *cls;
+        int drawings, browsers;  // windows opened
+        const char *titleHas;    // in the new window's title
+        const char *report;      // else the report
+    } cases[] = {
+        {"viewincludeby", "shapes.h", nullptr, 1, 0, "shapes.h", nullptr},
+        {"viewinclude", "main.cpp", nullptr, 1, 0, "main.cpp", nullptr},
+        {"viewdeclaration", "shapes.cpp", nullptr, 1, 0, "shapes.cpp", nullptr},
+        {"VIEWSOURCE", "shapes.cpp", nullptr, 0, 1, "shapes.cpp", nullptr},
+        {"viewsource", nullptr, "Shape", 0, 1, "shapes.h", nullptr},
+        {"viewsourcedecl", nullptr, "shape", 0, 1, "shapes.h", nullptr},
+        {"viewincludeby", "main.cpp", nullptr, 0, 0, nullptr,
+         "File is not included by any files in the project, no drawing to show"},
+        {"viewsource", "nothere.c", nullptr, 0, 0, nullptr, "File \"nothere.c\" was not found in the current project"},
+        {"viewsource", "shapes.cpp", "Nope", 0, 1, "shapes.cpp", "Class \"Nope\" was not found in the current project"},
+        {"xref", "shapes.cpp", nullptr, 0, 0, nullptr, "There is no XRef for the given file"},
+        {"xref", nullptr, "Shape", 1, 0, "Shape", nullptr},
+        {"viewbase", nullptr, "Shape", 0, 0, nullptr, "There are no Base Classes for the given class"},
+        {"viewderived", nullptr, "Shape", 0, 0, nullptr, "There are no Derived Classes for the given class"},
+    };
+    for (const Case &c : cases) {
+        reports.clear();
+        int drawings = main->drawingWindows.count(), browsers = main->fileBrowsers.count();
+        cmdDoClientAction(*main, values(c.action, c.file, c.cls));
+        pump(100);
+        EXPECT_EQ(main->drawingWindows.count() - drawings, c.drawings) << c.action;
+        EXPECT_EQ(main->fileBrowsers.count() - browsers, c.browsers) << c.action;
+        if (c.titleHas) {
+            WindowList &list = c.drawings ? (WindowList &)main->drawingWindows : (WindowList &)main->fileBrowsers;
+            EXPECT_NE(lastTitle(list).find(c.titleHas), std::string::npos) << c.action << ": " << lastTitle(list);
+        }
+        if (c.report) {
+            ASSERT_EQ(reports.size(), 1u) << c.action;
+            EXPECT_EQ(reports[0].first, c.report);
+        } else {
+            EXPECT_TRUE(reports.empty()) << c.action << ": " << reports[0].first;
+        }
+    }
+    cmdDoClientAction(*main, values("browseclass", nullptr, "Shape"));
+    EXPECT_EQ(main->StatusText().utf8_string(), "Client command \"browseclass\" is not available");
+    int searches = main->grepWindows.count();
+    cmdDoClientAction(*main, values("hypergrep", nullptr, nullptr));
+    pump(100);
+    EXPECT_EQ(main->grepWindows.count(), searches + 1);
+    cmdDoClientAction(*main, values("hypergrepfor", nullptr, "Shape"));
+    pump(100);
+    EXPECT_EQ(main->grepWindows.count(), searches + 2);
+    cmdDoClientAction(*main, values("Configure", nullptr, nullptr));
+    pump(200);
+    ASSERT_NE(theProjectConfigFrame, nullptr);
+    EXPECT_TRUE(theProjectConfigFrame->IsShown());
+    main->CloseAllViews();
+    pump(100);
+}
+
+TEST_F(PrefsWindow, EditorSelectionSelectsTheEntityInTheLocator)
+{
+    LocatorModel &m = main->locator->Model();
+    cmdSyncToEditorSelection(*main, cmdParseSelection("countShapes"));
+    EXPECT_EQ(m.selectedRow, 0);
+    EXPECT_EQ(m.cellText(0, 0), "countShapes");
+    EXPECT_EQ(main->locator->searchText->GetValue(), "countShapes");
+    ASSERT_GT(thePopupEntry, 0);  // recorded in the history with no synchronised view open
+    EXPECT_STREQ(mainiHistoryShortName(thePopupEntry), "countShapes");
+    cmdSyncToEditorSelection(*main, cmdParseSelection("area " + (src / "shapes.cpp").string() + " 5 12"));
+    ASSERT_GE(m.selectedRow, 0);
+    EXPECT_NE(m.cellText(m.selectedRow, 0).find("area"), std::string::npos);
+    // A synchronised File Browser follows the selection to the entity's source.
+    FileBrowserFrame *follower = openFileBrowserAt((src / "main.cpp").string(), 1, "");
+    follower->setSync(true);
+    cmdSyncToEditorSelection(*main, cmdParseSelection("countShapes"));
+    pump(100);
+    EXPECT_NE(follower->listTitle().find("shapes.cpp"), std::string::npos) << follower->listTitle();
+    follower->Close(true);
+    pump(100);
+    cmdSyncToEditorSelection(*main, cmdParseSelection("noSuchName"));
+    EXPECT_EQ(m.shownCount(), 0);
+    EXPECT_EQ(main->StatusText().utf8_string(), "No entity \"noSuchName\" is listed");
+}
+
+TEST_F(PrefsWindow, ConfigurationsAddsAToolThatThePopupStartsWithItsArguments)
+{
+    fs::path out = dir.path / "args.txt";
+    std::string script = recorder(out);
+    {
+        ConfigurationsDialog dialog(main);
+        dialog.Show();
+        ExternalToolsPanel *tools = dialog.toolsPage;
+        tools->NewTool();
+        EXPECT_EQ(tools->toolList->GetCount(), 1u);
+        EXPECT_TRUE(tools->popupBox->GetValue());
+        tools->menuText->SetValue("Record");
+        tools->commandText->SetValue("\"" + script + "\" --from-popup");
+        tools->parameterText->SetValue("$DeclFile +$DeclLine");
+        EXPECT_TRUE(tools->applyButton->IsEnabled());
+        tools->Apply();
+        EXPECT_FALSE(tools->applyButton->IsEnabled());
+        EXPECT_EQ(dialog.popupPage->popupList->GetCount(), 1u);
+        pump(200);
+        grab(&dialog, "configurations-tools");
+        dialog.notebook->SetSelection(1);
+        pump(200);
+        grab(&dialog, "configurations-popup");
+        tools->ShowHelp();
+        pump(200);
+        grab(tools->helpFrame, "tool-parameters-help");
+        dialog.Hide();
+    }
+    IniFile back("varnlok_c", (dir.path / "cfg" / "varnlok_c").string(), 1);
+    std::string menu, popup;
+    EXPECT_TRUE(back.ReadString("TOOL_MENU", "1", menu));
+    EXPECT_EQ(menu, "Record");
+    EXPECT_TRUE(back.ReadString("POPUP_TOOL_MENU", "1", popup));
+    EXPECT_EQ(popup, "1");
+
+    // The locator's popup offers it for an entity and starts it without a shell.
+    ASSERT_EQ(main->locator->SelectByName("countShapes", nullptr, 0, 0), 0);
+    std::vector<MenuItem> seen;
+    locatorPopupChooser = [&](const std::vector<MenuItem> &items) {
+        seen = items;
+        return 3001;
+    };
+    EXPECT_EQ(main->locator->Grid()->EntityPopup(0, 0, wxPoint(5, 5)), 3001);
+    ASSERT_TRUE(waitFor(out));
+    Lines args = readLines(out);
+    ASSERT_EQ(args.size(), 3u);
+    EXPECT_EQ(args[0], "--from-popup");
+    EXPECT_EQ(fs::path(args[1]).parent_path(), src) << args[1];  // one argument, blank and quote kept
+    EXPECT_EQ(args[2].substr(0, 1), "+");
+    EXPECT_NE(main->StatusText().utf8_string().find("Sent Command: "), std::string::npos);
+}
+
+TEST_F(PrefsWindow, ADrawingsPopupStartsATool)
+{
+    fs::path out = dir.path / "drawing-args.txt";
+    main->settings->WriteString("TOOL_MENU", "1", "Needs a click");
+    main->settings->WriteString("TOOL_PARAMETER", "1", "$CurFile");
+    main->settings->WriteString("TOOL_MENU", "2", "Rec & co");
+    main->settings->WriteString("TOOL_COMMAND", "2", recorder(out));
+    main->settings->WriteString("TOOL_PARAMETER", "2", "$DeclFile:$DeclLine");
+    main->settings->WriteInt("POPUP_TOOL_MENU", "1", 2);
+    main->settings->WriteInt("POPUP_TOOL_MENU", "2", 1);
+    cmdDoClientAction(*main, values("viewinclude", "main.cpp", nullptr));
+    pump(100);
+    std::vector<DrawingFrame *> open = drawingFramesOpen();
+    ASSERT_EQ(open.size(), 1u);
+    DrawingCanvas *canvas = open[0]->canvas;
+    ASSERT_FALSE(canvas->model.tree.nodes.empty());
+    const DrawNode &root = canvas->model.tree.nodes.at(0);
+    std::string label;
+    bool clickToolEnabled = true;
+    drawingPopupChooser = [&](wxMenu &menu) {
+        if (wxMenuItem *item = menu.FindItem(3001))
+            clickToolEnabled = item->IsEnabled();
+        if (wxMenuItem *item = menu.FindItem(3002))
+            label = item->GetItemLabel().utf8_string();
+        return 3002;
+    };
+    wxMouseEvent event(wxEVT_RIGHT_DOWN);
+    event.SetEventObject(canvas);
+    event.m_x = (root.left + root.right) / 2 - canvas->scrollX();
+    event.m_y = (root.top + root.bottom) / 2 - canvas->scrollY();
+    event.m_rightDown = true;
+    canvas->GetEventHandler()->ProcessEvent(event);
+    drawingPopupChooser = nullptr;
+    EXPECT_EQ(label, "Rec && co");
+    EXPECT_FALSE(clickToolEnabled);  // a drawing has no clicked source place
+    ASSERT_TRUE(waitFor(out));
+    Lines args = readLines(out);
+    ASSERT_EQ(args.size(), 1u);
+    EXPECT_EQ(args[0].substr(0, (src / "main.cpp").string().size()), (src / "main.cpp").string()) << args[0];
+    main->CloseAllViews();
+    pump(100);
+}
+
+TEST_F(PrefsWindow, DeletingAToolRenumbersThePopup)
+{
+    for (int n = 1; n <= 3; n++) {
+        main->settings->WriteString("TOOL_MENU", std::to_string(n), "T" + std::to_string(n));
+        main->settings->WriteInt("POPUP_TOOL_MENU", std::to_string(4 - n), n);
+    }
+    ConfigurationsDialog dialog(main);
+    dialog.toolsPage->toolList->SetSelection(0);
+    dialog.toolsPage->SelectTool(0);
+    dialog.toolsPage->DeleteCurrent();
+    EXPECT_EQ(dialog.toolsPage->toolList->GetCount(), 2u);
+    ASSERT_EQ(dialog.popupPage->popupList->GetCount(), 2u);
+    EXPECT_EQ(dialog.popupPage->popupList->GetString(0), "T3");
+    EXPECT_EQ(dialog.popupPage->popupList->GetString(1), "T2");
+    int first = 0, second = 0;
+    main->settings->ReadInt("POPUP_TOOL_MENU", "1", first);
+    main->settings->ReadInt("POPUP_TOOL_MENU", "2", second);
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(second, 1);
+}
+
+TEST_F(PrefsWindow, ConfigurationsNewTwiceOkayAndMoves)
+{
+    ConfigurationsDialog dialog(main);
+    ExternalToolsPanel *tools = dialog.toolsPage;
+    PopupMenuConfigPanel *popup = dialog.popupPage;
+    tools->NewTool();
+    tools->NewTool();  // the first is written now, as it stands
+    EXPECT_EQ(tools->toolList->GetCount(), 2u);
+    EXPECT_EQ(tools->currentTool, 2);
+    std::string menu;
+    EXPECT_TRUE(main->settings->ReadString("TOOL_MENU", "1", menu));
+    EXPECT_EQ(menu, "New Tool Menu Item");
+    EXPECT_FALSE(main->settings->ReadString("TOOL_MENU", "2", menu));
+    // Okay writes the selected tool's texts but not its popup box.
+    tools->menuText->SetValue("Second");
+    EXPECT_EQ(tools->toolList->GetString(1), "Second");
+    wxTimer okay;
+    okay.Bind(wxEVT_TIMER, [&](wxTimerEvent &) {
+        grab(&dialog, "configurations-modal");
+        dialog.OnOkay();
+    });
+    okay.StartOnce(200);
+    EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+    EXPECT_TRUE(main->settings->ReadString("TOOL_MENU", "2", menu));
+    EXPECT_EQ(menu, "Second");
+    EXPECT_EQ(main->settings->CountEntries("POPUP_TOOL_MENU"), -1);
+
+    // Add both to the popup, then move: nothing moves past either end.
+    popup->LoadLists();
+    for (int i = 0; i < 2; i++) {
+        popup->availableList->SetSelection(i);
+        popup->Add();
+    }
+    ASSERT_EQ(popup->popupList->GetCount(), 2u);
+    popup->popupList->SetSelection(1);
+    popup->Move(1);
+    EXPECT_EQ(popup->popupList->GetString(1), "Second");
+    popup->Move(-1);
+    EXPECT_EQ(popup->popupList->GetString(0), "Second");
+    EXPECT_EQ(popup->popupList->GetSelection(), 0);
+    popup->Move(-1);
+    EXPECT_EQ(popup->popupList->GetString(0), "Second");
+    int first = 0;
+    main->settings->ReadInt("POPUP_TOOL_MENU", "1", first);
+    EXPECT_EQ(first, 2);
+    popup->popupList->SetSelection(0);
+    popup->Remove();
+    EXPECT_EQ(popup->popupList->GetCount(), 1u);
+    EXPECT_EQ(main->settings->CountEntries("POPUP_TOOL_MENU"), 1);
+}
+
+TEST_F(PrefsWindow, AMissingToolIsReportedAndADocumentReachesItsBrowserWhole)
+{
+    AnswerDialogs answers;
+    EXPECT_FALSE(main->RunExternalTool("/no/such/tool -x", {"a"}));
+    ASSERT_EQ(answers.seen.size(), 1u);
+    EXPECT_EQ(answers.seen[0], "Warning: The configured tool \"/no/such/tool -x\" was not found.");
+    fs::path out = dir.path / "doc.txt";
+    main->OpenInBrowser("  " + recorder(out), (src / "a b.html").string(), "HTML");
+    ASSERT_TRUE(waitFor(out));
+    EXPECT_EQ(readLines(out), (Lines{(src / "a b.html").string()}));
+    answers.answer = wxID_NO;
+    main->OpenInBrowser("/no/such/browser", "x.html", "HTML");
+    ASSERT_EQ(answers.seen.size(), 2u);
+    EXPECT_EQ(answers.seen[1], "Warning: Could not execute /no/such/browser\nChange Browser?");
+
+    // No browser set: xdg-open shows the document; without it the user is asked to set one.
+    fs::path bin = dir.path / "bin";
+    fs::create_directories(bin);
+    fs::path opened = dir.path / "opened.txt";
+    fs::copy_file(recorder(opened), bin / "xdg-open");
+    {
+        guitest::EnvGuard path("PATH", bin.string());
+        main->OpenInBrowser(" ", (src / "r.txt").string(), "Text");
+        ASSERT_TRUE(waitFor(opened));
+        EXPECT_EQ(readLines(opened), (Lines{(src / "r.txt").string()}));
+        fs::remove(bin / "xdg-open");
+        answers.answer = wxID_CANCEL;
+        main->OpenInBrowser("", "r.txt", "Text");
+    }
+    ASSERT_EQ(answers.seen.size(), 4u);
+    EXPECT_EQ(answers.seen[2], "Browser not set or is not valid: Need to set what Text Browser to use");
+    EXPECT_EQ(answers.seen[3], "Software Preferences");
+}
+
+TEST_F(PrefsWindow, SoftwareAndBannerPreferencesStoreWhatIsTyped)
+{
+    {
+        SoftwarePrefsDialog dialog(main);
+        dialog.htmlBrowserText->SetValue("   ");
+        dialog.textBrowserText->SetValue("  /usr/bin/less ");
+        dialog.pdfBrowserText->SetValue("");
+        dialog.mainViewsBox->SetValue(true);
+        wxTimer shot;
+        shot.Bind(wxEVT_TIMER, [&](wxTimerEvent &) {
+            grab(&dialog, "software-preferences");
+            dialog.OnOkay();
+        });
+        shot.StartOnce(400);
+        EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+    }
+    EXPECT_EQ(main->htmlBrowser, "");
+    EXPECT_EQ(main->textBrowser, "/usr/bin/less ");
+    EXPECT_EQ(main->showMainViewsOnOpen, 1);
+    EXPECT_NE(guitest::readFile(dir.path / "cfg" / "varnlok_c" / "varnlok_c.ini").find("\nbrowser =  \n"),
+              std::string::npos);
+    {
+        BannerPrefsDialog dialog(main);
+        dialog.headerText->SetValue(" Top ");
+        dialog.footerBox->SetValue(true);
+        wxTimer shot;
+        shot.Bind(wxEVT_TIMER, [&](wxTimerEvent &) {
+            grab(&dialog, "banner-preferences");
+            dialog.OnOkay();
+        });
+        shot.StartOnce(400);
+        EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+    }
+    EXPECT_EQ(main->headerBanner, " Top ");
+    EXPECT_EQ(main->useFooterBanner, 1);
+    EXPECT_EQ(main->useHeaderBanner, 0);
+    IniFile back("varnlok_c", (dir.path / "cfg" / "varnlok_c").string(), 1);
+    int use = 0;
+    back.ReadInt("USE_BANNER", "footer", use);
+    EXPECT_EQ(use, 1);
+}
+
+TEST_F(PrefsWindow, SourcePreferencesChangeEveryOpenSourceView)
+{
+    FileBrowserFrame *a = openFileBrowserAt((src / "shapes.cpp").string(), 1, "");
+    guitest::writeFile(src / "main.cpp", "int main()\n{\n\t\t\treturn 0;\n}\n");
+    FileBrowserFrame *b = openFileBrowserAt((src / "main.cpp").string(), 1, "");
+    pump(200);
+    auto sample = [](SourceTextCanvas *v) {
+        wxSize size = v->GetClientSize();
+        wxBitmap bitmap(size.x, size.y, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            v->paintTo(dc);
+        }
+        wxImage image = bitmap.ConvertToImage();
+        int x = size.x - v->scrollThickness() - 6, y = size.y / 2;
+        return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+    };
+    EXPECT_EQ(sample(a->view), *wxWHITE);
+    int charWidth = a->view->metrics.charWidth;
+    // The File Browser's Preferences menu opens the frame; a drawing's Options menu then
+    // brings the same one forward.
+    wxCommandEvent menu(wxEVT_MENU, FB_PREFS);
+    a->ProcessWindowEvent(menu);
+    SourcePrefsFrame *prefs = dynamic_cast<SourcePrefsFrame *>(main->sourcePrefsFrame);
+    ASSERT_NE(prefs, nullptr);
+    cmdDoClientAction(*main, values("xref", nullptr, "Shape"));  // a text drawing with a source pane
+    pump(100);
+    ASSERT_EQ(drawingFramesOpen().size(), 1u);
+    DrawingFrame *drawing = drawingFramesOpen()[0];
+    ASSERT_NE(drawing->sourcePane, nullptr);
+    int paneCharWidth = drawing->sourcePane->metrics.charWidth;
+    drawing->RunCommand(DRAW_CMD_SOURCE_PREFS);
+    EXPECT_EQ(main->sourcePrefsFrame, prefs);
+    pump(200);
+    grab(prefs, "source-preferences");
+    EXPECT_FALSE(prefs->applyButton->IsEnabled());
+    prefs->colourPickers[6]->SetStringSelection("BLACK");
+    wxCommandEvent choice(wxEVT_CHOICE, prefs->colourPickers[6]->GetId());
+    choice.SetEventObject(prefs->colourPickers[6]);
+    prefs->colourPickers[6]->ProcessWindowEvent(choice);
+    prefs->fontSizePicker->SetStringSelection("8");
+    EXPECT_EQ(b->view->model.widest(), 16u);  // three tabs of 2, "return 0;", the line end
+    prefs->tabSizeText->SetValue("8");
+    EXPECT_TRUE(prefs->applyButton->IsEnabled());
+    prefs->OnApply();
+    pump(200);
+    EXPECT_FALSE(prefs->applyButton->IsEnabled());
+    EXPECT_EQ(sample(a->view), *wxBLACK);
+    EXPECT_EQ(sample(b->view), *wxBLACK);
+    grab(a, "source-prefs-applied");
+    EXPECT_EQ(sample(drawing->sourcePane), *wxBLACK);
+    EXPECT_LT(drawing->sourcePane->metrics.charWidth, paneCharWidth);
+    EXPECT_LT(a->view->metrics.charWidth, charWidth);
+    EXPECT_EQ(b->view->model.widest(), 34u);  // the scroll range follows the new tab size
+    std::string stored;
+    main->settings->ReadString("COLORS", "background", stored);
+    EXPECT_EQ(stored, "BLACK");
+    prefs->Close(true);
+    pump(100);
+    EXPECT_EQ(main->sourcePrefsFrame, nullptr);
+    main->CloseAllViews();
+    pump(100);
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+// wintest_main.cpp - the entry of every window test program: wx started on the Xvfb screen
+// that xvfb-test provides, then the program's tests.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/clipbrd.h>
+#include <wx/image.h>
+#include <wx/init.h>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    wxApp::SetInstance(new wxApp());
+    if (!wxEntryStart(argc, argv)) {
+        fprintf(stderr, "no display: the window tests run under xvfb-test\n");
+        return 1;
+    }
+    wxTheApp->OnInit();
+    wxInitAllImageHandlers();
+    int result = RUN_ALL_TESTS();
+    // A clipboard a test filled is let go while the display is still there.
+    if (wxTheClipboard->Open()) {
+        wxTheClipboard->Clear();
+        wxTheClipboard->Close();
+    }
+    wxEntryCleanup();
+    return result;
+}
