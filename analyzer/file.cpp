@@ -9,6 +9,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// The first "??" in text[0, n), or null; found through the '?' bytes alone, which are
+// few in source text, where a general substring search costs a multiple of that.
+static const char *file_findTrigraph(const char *text, size_t n)
+{
+    const char *end = text + n;
+    for (const char *p = text; p + 1 < end;) {
+        const char *q = (const char *)memchr(p, '?', (size_t)(end - p - 1));
+        if (!q)
+            return nullptr;
+        if (q[1] == '?')
+            return q;
+        p = q + 1;
+    }
+    return nullptr;
+}
+
 static char file_trigraph(char c)
 {
     switch (c) {
@@ -56,7 +72,7 @@ size_t fileNormalise(char *text, size_t n)
     text[n] = '\0';
 
     // Trigraphs, once, left to right; the text between two "??" moves as one stretch.
-    const char *first = (const char *)memmem(text, n, "??", 2);
+    const char *first = file_findTrigraph(text, n);
     r = w = first ? (size_t)(first - text) : n;
     while (r < n) {
         char c;
@@ -65,7 +81,7 @@ size_t fileNormalise(char *text, size_t n)
             r += 3;
             continue;
         }
-        const char *next = (const char *)memmem(text + r + 1, n - r - 1, "??", 2);
+        const char *next = file_findTrigraph(text + r + 1, n - r - 1);
         size_t stop = next ? (size_t)(next - text) : n;
         memmove(text + w, text + r, stop - r);
         w += stop - r;

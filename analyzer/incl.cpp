@@ -29,7 +29,7 @@ const size_t INCL_DEPTH_CAP = 200;
 struct InclKnown {
     bool value;
     int mode;  // the language mode, when the text asked for __STDC__ or __cplusplus, else -1
-    std::vector<std::pair<std::string, MacroDefine *>> deps;
+    std::vector<std::pair<unsigned, MacroDefine *>> deps;  // name ids
 };
 
 // Most values kept per #if step.
@@ -45,12 +45,9 @@ enum InclStepKind {
     INCL_ONCE,     // "#pragma once"
 };
 
-struct InclStep {
-    InclStepKind kind;
-    bool value;        // IFDEF: defined; IF: true
-    bool system;       // INCLUDE: a <name>
-    std::string text;  // IFDEF, UNDEF: the name; IF: the condition; INCLUDE: the name
-    MacroDefine *def;  // DEFINE: one reference
+// What an IF or INCLUDE step holds besides its kind.
+struct InclMore {
+    std::string text;  // IF: the condition; INCLUDE: the name
     // INCLUDE: the search's answer kept for the run (the file searched from is always
     // the entry's), or null when not asked yet or not kept.
     const std::string *found = nullptr;
@@ -58,10 +55,31 @@ struct InclStep {
     // evaluation looked up and the definition it found (one reference each, so no other
     // definition can take its address). While each name still finds the same definition
     // (or one of the same text) the value is the same, and the text need not be expanded
-    // again. A header included
-    // in several contexts (a stddef.h asked for one type at a time) keeps one per context.
+    // again. A header included in several contexts (a stddef.h asked for one type at a
+    // time) keeps one per context.
     std::vector<InclKnown> known{};
 };
+
+// Steps are small: a replay walks thousands of them for one #include of a large header.
+struct InclStep {
+    InclStepKind kind;
+    bool value;               // IFDEF: defined; IF: true
+    bool system;              // INCLUDE: a <name>
+    unsigned id;              // IFDEF, UNDEF: the name's id (macroNameId)
+    MacroDefine *def;         // DEFINE: one reference
+    InclMore *more;           // IF, INCLUDE: owned by the step
+};
+
+InclStep incl_step(InclStepKind kind, bool value, bool system, const std::string *text)
+{
+    InclStep st{kind, value, system, 0, nullptr, nullptr};
+    if (text) {
+        void *mem = memAlloc(sizeof(InclMore), "incl_step");
+        st.more = new (mem) InclMore();
+        st.more->text = *text;
+    }
+    return st;
+}
 
 // Most names a kept #if value may depend on; a text that asks for more is evaluated
 // every time.
@@ -89,6 +107,12 @@ InclList incl_fileDirs, incl_projectDirs, incl_systemDirs, incl_projectFiles;
 // Leaf name of each project file -> its indexes in incl_projectFiles, in order.
 std::unordered_map<std::string, std::vector<size_t>> incl_projectLeaves;
 std::unordered_map<std::string, std::vector<InclEntry *>> incl_cache;
+// What each top-level #include of a path did to the file table, in the last few
+// contexts, newest last: the same include in the same context (every name it asked for
+// or changed as it was then) changes the same names the same way, which is applied
+// without replaying a step.
+std::unordered_map<std::string, std::vector<MacroEffect *>> incl_effects;
+const size_t INCL_EFFECTS_CAP = 4;
 // What each include search and each existence test answered in this run, so a project
 // with many include folders probes every candidate once.
 std::unordered_map<std::string, std::string> incl_searchMemo;
@@ -128,6 +152,12 @@ std::vector<const std::string *> incl_once;
 // it where there is one.
 std::string incl_std(const std::string &path)
 {
+    // Most paths are already in that form: no '\\', no empty component, none that starts
+    // with '.' and no trailing '/'.
+    bool plain = !path.empty() && path[0] != '.' && path.back() != '/';
+    for (size_t i = 0; plain && i < path.size(); i++)
+        plain = path[i] != '\\' && !(path[i] == '/' && i + 1 < path.size() && (path[i + 1] == '/' || path[i + 1] == '.'));
+    if (plain) return path;
     std::string p = path;
     for (char &c : p)
         if (c == '\\') c = '/';
@@ -265,17 +295,15 @@ void incl_forget(InclKnown &k)
     k.deps.clear();
 }
 
-void incl_forget(InclStep &st)
-{
-    for (InclKnown &k : st.known) incl_forget(k);
-    st.known.clear();
-}
-
 void incl_destroy(InclEntry *e)
 {
     for (InclStep &st : e->steps) {
         macroDefineRelease(st.def);
-        incl_forget(st);
+        if (st.more) {
+            for (InclKnown &k : st.more->known) incl_forget(k);
+            st.more->~InclMore();
+            memFree(st.more, "incl_destroy");
+        }
     }
     e->~InclEntry();
     memFree(e, "incl_destroy");
@@ -286,6 +314,9 @@ void incl_cacheEmpty()
     for (auto &chain : incl_cache)
         for (InclEntry *e : chain.second) incl_destroy(e);
     incl_cache.clear();
+    for (auto &kept : incl_effects)
+        for (MacroEffect *e : kept.second) macroEffectFree(e);
+    incl_effects.clear();
 }
 
 // ---- Changes to the file table ----
@@ -296,10 +327,10 @@ void incl_put(MacroDefine *definition)
     incl_undo.push_back(InclUndo{definition, macroFilePut(definition)});
 }
 
-// Removes name and remembers its definition.
-void incl_remove(const char *name)
+// Removes the name of that id and remembers its definition.
+void incl_remove(unsigned id)
 {
-    incl_undo.push_back(InclUndo{nullptr, macroFileRemove(name)});
+    incl_undo.push_back(InclUndo{nullptr, macroFileRemoveId(id)});
 }
 
 // Takes back every change after the marks, newest first.
@@ -311,9 +342,7 @@ void incl_rollback(size_t mark, size_t onceMark)
         if (u.old) {
             macroDefineRelease(macroFilePut(u.old));
         } else if (u.put) {
-            const char *name;
-            macroDefineParts(u.put, &name, nullptr, nullptr);
-            macroDefineRelease(macroFileRemove(name));
+            macroDefineRelease(macroFileRemoveId(macroDefineId(u.put)));
         }
     }
     incl_once.resize(onceMark);
@@ -349,38 +378,39 @@ const char *incl_skipLiteral(const char *p, unsigned long *lines)
     return *p == q ? p + 1 : p;
 }
 
+// Passes over a block comment from its "/*" to just after its "*/" (or to the end of the
+// text), counting its line ends; the library's string searches do the walking, since
+// headers open with long comments.
 const char *incl_skipBlockComment(const char *p, unsigned long *lines)
 {
     p += 2;
-    while (*p && !(p[0] == '*' && p[1] == '/')) {
-        if (*p == '\n') (*lines)++;
-        p++;
-    }
-    return *p ? p + 2 : p;
+    const char *close = strstr(p, "*/");
+    const char *stop = close ? close : p + strlen(p);
+    for (const char *q = p; (q = (const char *)memchr(q, '\n', (size_t)(stop - q))) != nullptr; q++) (*lines)++;
+    return close ? close + 2 : stop;
 }
 
 bool incl_enter(const std::string &path);
 
 struct InclWatch {
-    std::vector<std::pair<std::string, MacroDefine *>> deps;
+    std::vector<std::pair<unsigned, MacroDefine *>> deps;
     int mode = -1;
     bool unstable = false;
 };
 
-void incl_watch(const char *name, size_t length, MacroDefine *found, int predefined, void *data)
+void incl_watch(unsigned id, MacroDefine *found, int predefined, void *data)
 {
     InclWatch *w = static_cast<InclWatch *>(data);
     if (predefined == 2) w->mode = macroGetMode();
     else if (predefined) w->unstable = true;
     if (w->unstable || predefined) return;
-    std::string_view n(name, length);
     for (const auto &d : w->deps)
-        if (d.first == n) return;
+        if (d.first == id) return;
     if (w->deps.size() >= INCL_DEPS_CAP) {
         w->unstable = true;
         return;
     }
-    w->deps.emplace_back(std::string(n), found);
+    w->deps.emplace_back(id, found);
 }
 
 // Keeps a value of st's text with what it was computed from, in place of the oldest.
@@ -388,21 +418,22 @@ void incl_keep(InclStep &st, InclWatch &w, bool value)
 {
     if (w.unstable) return;
     for (auto &d : w.deps) macroDefineRetain(d.second);
-    if (st.known.size() >= INCL_KNOWN_CAP) {
-        incl_forget(st.known.front());
-        st.known.erase(st.known.begin());
+    std::vector<InclKnown> &known = st.more->known;
+    if (known.size() >= INCL_KNOWN_CAP) {
+        incl_forget(known.front());
+        known.erase(known.begin());
     }
-    st.known.push_back(InclKnown{value, w.mode, std::move(w.deps)});
+    known.push_back(InclKnown{value, w.mode, std::move(w.deps)});
 }
 
 // The value of st's conditional text against the macros in force.
 bool incl_evaluate(InclStep &st)
 {
-    for (const InclKnown &k : st.known) {
+    for (const InclKnown &k : st.more->known) {
         if (k.mode >= 0 && k.mode != macroGetMode()) continue;
         bool same = true;
         for (const auto &d : k.deps) {
-            if (!macroDefineSame(macroLookup(d.first.data(), d.first.size()), d.second)) {
+            if (!macroDefineSame(macroLookupId(d.first), d.second)) {
                 same = false;
                 break;
             }
@@ -411,7 +442,7 @@ bool incl_evaluate(InclStep &st)
     }
     InclWatch w;
     macroWatch(incl_watch, &w);
-    char *full = macroExpandLine(st.text.c_str(), nullptr, 1);
+    char *full = macroExpandLine(st.more->text.c_str(), nullptr, 1);
     macroWatch(nullptr, nullptr);
     bool value = evalExpression(full) != 0;
     incl_keep(st, w, value);
@@ -421,12 +452,13 @@ bool incl_evaluate(InclStep &st)
 // Follows a nested #include step from the file at from.
 void incl_includeStep(const std::string &from, InclStep &st, bool trace, unsigned long line)
 {
-    if (!st.found || !incl_fileDirs.items.empty()) st.found = incl_locateKept(from, st.text, st.system);
+    InclMore &m = *st.more;
+    if (!m.found || !incl_fileDirs.items.empty()) m.found = incl_locateKept(from, m.text, st.system);
     std::string searched;
-    if (!st.found) searched = incl_locate(from, st.text, st.system);
-    const std::string &found = st.found ? *st.found : searched;
+    if (!m.found) searched = incl_locate(from, m.text, st.system);
+    const std::string &found = m.found ? *m.found : searched;
     if (found.empty()) {
-        if (trace) printf("Incl: File '%s' -Not Found- [%lu]\n", st.text.c_str(), line);
+        if (trace) printf("Incl: File '%s' -Not Found- [%lu]\n", m.text.c_str(), line);
         return;
     }
     if (trace) printf("Incl: File '%s' [%lu]\n", found.c_str(), line);
@@ -446,7 +478,8 @@ void incl_condition(const std::string &text, bool isElif)
     bool value = evalExpression(full) != 0;
     if (outside) {
         if (incl_dbgCond) printf(value ? "Incl: Cond If '%s' [%lu]\n" : "Incl: Cond If '!(%s)' [%lu]\n", partial, s.line);
-        s.entry->steps.push_back(InclStep{INCL_IF, value, false, partial, nullptr});
+        std::string text = partial;
+        s.entry->steps.push_back(incl_step(INCL_IF, value, false, &text));
         incl_keep(s.entry->steps.back(), w, value);
     }
     memFree(partial, "incl_condition");
@@ -469,7 +502,8 @@ void incl_ifdef(const std::string &name, bool negate)
     } else {
         defined = macroCheckDefined(name.c_str()) != 0;
         if (incl_dbgCond) printf(defined ? "Incl: Cond Ifdef '%s' [%lu]\n" : "Incl: Cond Ifdef '!%s' [%lu]\n", name.c_str(), s.line);
-        s.entry->steps.push_back(InclStep{INCL_IFDEF, defined, false, name, nullptr});
+        s.entry->steps.push_back(incl_step(INCL_IFDEF, defined, false, nullptr));
+        s.entry->steps.back().id = macroNameId(name.data(), name.size());
     }
     s.stack.push_back(s.state);
     s.state = (defined != negate) ? 0 : 1;
@@ -491,7 +525,7 @@ void incl_nestedInclude(const std::string &rest)
     } else {
         return;  // a name given by a macro is not followed here
     }
-    s.entry->steps.push_back(InclStep{INCL_INCLUDE, false, system, name, nullptr});
+    s.entry->steps.push_back(incl_step(INCL_INCLUDE, false, system, &name));
     // What the nested file leaves in force may differ from one replay to the next, so
     // from here on the file's own earlier definitions no longer answer its conditions.
     macroTableDestroy(s.own);
@@ -542,7 +576,8 @@ void incl_directive(const std::string &d)
     } else if (word == "define") {
         if (MacroDefine *def = macroTableDefine(s.own, rest.c_str())) {
             macroDefineRetain(def);  // the step's reference
-            s.entry->steps.push_back(InclStep{INCL_DEFINE, false, false, std::string(), def});
+            s.entry->steps.push_back(incl_step(INCL_DEFINE, false, false, nullptr));
+            s.entry->steps.back().def = def;
             macroDefineRetain(def);  // the file table's reference
             incl_put(def);
         }
@@ -550,13 +585,15 @@ void incl_directive(const std::string &d)
         std::string name = rest.substr(0, rest.find_first_of(" \t"));
         if (!name.empty()) {
             macroTableUndefine(s.own, name.c_str());
-            s.entry->steps.push_back(InclStep{INCL_UNDEF, false, false, name, nullptr});
-            incl_remove(name.c_str());
+            s.entry->steps.push_back(incl_step(INCL_UNDEF, false, false, nullptr));
+            unsigned id = macroNameId(name.data(), name.size());
+            s.entry->steps.back().id = id;
+            incl_remove(id);
         }
     } else if (word == "include") {
         incl_nestedInclude(rest);
     } else if (word == "pragma" && rest.compare(0, 4, "once") == 0 && (rest.size() == 4 || rest[4] == ' ')) {
-        s.entry->steps.push_back(InclStep{INCL_ONCE, false, false, std::string(), nullptr});
+        s.entry->steps.push_back(incl_step(INCL_ONCE, false, false, nullptr));
         incl_once.push_back(&s.entry->path);
     }
 }
@@ -602,6 +639,18 @@ const char *incl_scanDirective(const char *p)
     return p;
 }
 
+// The characters the pre-scan stops at within a line: line ends, line joins, comments
+// and literals.
+struct InclMarks {
+    bool set[256] = {};
+    InclMarks()
+    {
+        for (unsigned char c : {'\n', '\\', '/', '\'', '"'}) set[c] = true;
+    }
+    bool operator[](unsigned char c) const { return set[c]; }
+};
+const InclMarks incl_marks;
+
 // Pre-scans the file's text into its new entry, bringing what it does into the file
 // table as it goes.
 void incl_scanText(InclEntry *e, const char *text)
@@ -639,13 +688,17 @@ void incl_scanText(InclEntry *e, const char *text)
             lineStart = false;
             p = incl_skipLiteral(p, &scan.line);
         } else {
+            // Past the start of a line only these characters matter: the rest of the
+            // line's text goes by in one tight loop.
             lineStart = false;
             p++;
+            while (*p && !incl_marks[(unsigned char)*p]) p++;
         }
     }
     incl_active.pop_back();
     incl_scan = saved;
     macroTableDestroy(scan.own);
+    e->steps.shrink_to_fit();  // kept for the run
 }
 
 // Replays an entry against the macros in force: every recorded answer is asked again
@@ -660,7 +713,7 @@ bool incl_replay(InclEntry *e)
     for (InclStep &st : e->steps) {
         switch (st.kind) {
         case INCL_IFDEF:
-            holds = (macroCheckDefined(st.text.c_str()) != 0) == st.value;
+            holds = (macroCheckDefinedId(st.id) != 0) == st.value;
             break;
         case INCL_IF:
             holds = incl_evaluate(st) == st.value;
@@ -670,7 +723,7 @@ bool incl_replay(InclEntry *e)
             incl_put(st.def);
             break;
         case INCL_UNDEF:
-            incl_remove(st.text.c_str());
+            incl_remove(st.id);
             break;
         case INCL_INCLUDE:
             incl_includeStep(e->path, st, false, 0);
@@ -695,13 +748,13 @@ void incl_trace(const InclEntry *e, bool isNew)
     }
     printf("Incl: Cache DEFN '%s' %X\n", e->path.c_str(), id);
     for (const InclStep &st : e->steps)
-        if (st.kind == INCL_IFDEF) printf(st.value ? "  cond ifdef '%s'\n" : "  cond ifdef '!%s'\n", st.text.c_str());
+        if (st.kind == INCL_IFDEF) printf(st.value ? "  cond ifdef '%s'\n" : "  cond ifdef '!%s'\n", macroNameText(st.id));
     for (const InclStep &st : e->steps)
-        if (st.kind == INCL_IF) printf(st.value ? "  cond if '%s'\n" : "  cond if '!(%s)'\n", st.text.c_str());
+        if (st.kind == INCL_IF) printf(st.value ? "  cond if '%s'\n" : "  cond if '!(%s)'\n", st.more->text.c_str());
     for (const InclStep &st : e->steps) {
         if (st.kind == INCL_DEFINE) printf("  action define '%s'\n", macroDefineSource(st.def));
-        else if (st.kind == INCL_UNDEF) printf("  action undef '%s'\n", st.text.c_str());
-        else if (st.kind == INCL_INCLUDE) printf(st.system ? "  action include <%s>\n" : "  action include \"%s\"\n", st.text.c_str());
+        else if (st.kind == INCL_UNDEF) printf("  action undef '%s'\n", macroNameText(st.id));
+        else if (st.kind == INCL_INCLUDE) printf(st.system ? "  action include <%s>\n" : "  action include \"%s\"\n", st.more->text.c_str());
     }
 }
 
@@ -822,7 +875,31 @@ int inclDo(const char *including, const char *name, int systemFlag, char **resol
     }
     if (incl_dbgFile) printf("Incl: File '%s' -> '%s'\n", name, path.c_str());
     if (resolved) *resolved = memStr(path.c_str(), "inclDo");
+    // Kept effects stand in for the cache's replay only where nothing would show the
+    // difference: no trace and no per-file folders (which may find other files).
+    bool effects = incl_cacheOn && incl_fileDirs.items.empty() && !incl_dbgCache && !incl_dbgCond && !incl_dbgFile &&
+                   !incl_dbgLine && !macroTracing();
+    if (effects) {
+        auto kept = incl_effects.find(path);
+        if (kept != incl_effects.end()) {
+            for (MacroEffect *e : kept->second) {
+                if (macroEffectHolds(e)) {
+                    macroEffectApply(e);
+                    return 0;
+                }
+            }
+        }
+        macroTrackBegin();
+    }
     bool read = incl_enter(path);
+    if (MacroEffect *e = effects ? macroTrackEnd(read) : nullptr) {
+        std::vector<MacroEffect *> &kept = incl_effects[path];
+        if (kept.size() >= INCL_EFFECTS_CAP) {
+            macroEffectFree(kept.front());
+            kept.erase(kept.begin());
+        }
+        kept.push_back(e);
+    }
     incl_commit();
     if (!incl_cacheOn) incl_cacheEmpty();
     if (!read) return 1;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -41,11 +42,22 @@ const size_t MACRO_RESULT_CAP = 1u << 20;  // characters of one expansion's resu
 const int MACRO_DEPTH_CAP = 64;            // nesting of argument pre-expansion
 const size_t MACRO_SOURCE_CAP = 1u << 20;  // characters read ahead for arguments
 
+struct MacroNode;
+struct MacroMemo;
+
 }  // namespace
 
 struct MacroDefine {
     int refs;
     size_t hash;  // of name (macro_hash)
+    unsigned id;  // of name (macro_intern)
+    // Unique in the process: a kept expansion names the definitions it used by serial,
+    // which no later definition can have, where an address could be reused.
+    unsigned long long serial;
+    // The value as nodes, made on first use; and the last few expansions of the macro in
+    // the text with what they depended on (macroExpand). Both belong to the definition.
+    std::vector<MacroNode> *valueNodes = nullptr;
+    std::vector<MacroMemo> *memos = nullptr;
     std::string source;
     std::string name;
     std::string value;
@@ -71,6 +83,22 @@ struct MacroNode {
     const MacroUsed *used;
 };
 
+// An expansion of a macro in the text: the text after the name it took (a function-like
+// macro's arguments), and every name the expansion looked up with the serial of the
+// definition found (0 for none) and the language mode where a predefined name of the
+// mode was asked. While each name still finds the same definition, the same text
+// expands the same way.
+struct MacroMemo {
+    std::string taken;
+    std::string result;
+    int mode = -1;
+    std::vector<std::pair<unsigned, unsigned long long>> deps;
+    // The names the invocation reported, when a recorder heard them (their lookups are
+    // among deps).
+    bool reported = false;
+    std::vector<std::string> names;
+};
+
 struct MacroHash {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
@@ -82,6 +110,102 @@ size_t macro_hash(std::string_view name)
     for (unsigned char c : name) h = (h ^ c) * 1099511628211ull;
     return h;
 }
+
+// Every name a definition has or a watched lookup asked for, once per process, with the
+// definitions the file and compiler tables hold for it. The file table lives here: one
+// name, one slot, so putting a definition from the include cache is a store and an
+// undo is a store back, with no hashing and no probing.
+struct MacroName {
+    const char *text;  // NUL-terminated, in MacroNames' text blocks
+    unsigned length;
+    unsigned hash;                    // the low bits of macro_hash
+    MacroDefine *file = nullptr;      // the file table's definition (its reference)
+    MacroDefine *compiler = nullptr;  // the compiler table's (that table's reference)
+    unsigned tracked = 0;             // the tracking (macroTrackBegin) that noted it last
+    unsigned changed = 0;             // the tracking that noted a change of it last
+    bool touched = false;             // listed in macro_fileTouched
+    // 1 __LINE__, __FILE__, __DATE__ or __TIME__; 2 __STDC__; 3 __cplusplus; else 0.
+    unsigned char predefined = 0;
+};
+
+// The names by id, in blocks that never move (a vector's doubling would leave half of a
+// large table unused), their texts in blocks of their own.
+class MacroNames {
+public:
+    MacroName &operator[](size_t id) { return blocks[id >> BLOCK_BITS][id & (BLOCK - 1)]; }
+    size_t size() const { return count; }
+    MacroName &add(std::string_view name)
+    {
+        if ((count & (BLOCK - 1)) == 0) blocks.emplace_back(new MacroName[BLOCK]);
+        MacroName &n = (*this)[count++];
+        if (name.size() + 1 > textFree) {
+            size_t size = std::max(TEXT_BLOCK, name.size() + 1);
+            texts.emplace_back(new char[size]);
+            textNext = texts.back().get();
+            textFree = size;
+        }
+        memcpy(textNext, name.data(), name.size());
+        textNext[name.size()] = '\0';
+        n.text = textNext;
+        n.length = (unsigned)name.size();
+        textNext += name.size() + 1;
+        textFree -= name.size() + 1;
+        return n;
+    }
+
+private:
+    static constexpr size_t BLOCK_BITS = 10, BLOCK = 1u << BLOCK_BITS, TEXT_BLOCK = 1u << 15;
+    std::vector<std::unique_ptr<MacroName[]>> blocks;
+    std::vector<std::unique_ptr<char[]>> texts;
+    char *textNext = nullptr;
+    size_t textFree = 0;
+    size_t count = 0;
+};
+
+MacroNames macro_names;
+std::vector<unsigned> macro_nameSlots;  // open addressing over id + 1; 0 is empty
+// Names whose file slot was set since the file table began.
+std::vector<unsigned> macro_fileTouched;
+
+// The id of name, or -1 when it was never interned.
+long macro_nameFind(std::string_view name, size_t h)
+{
+    if (macro_nameSlots.empty()) return -1;
+    size_t mask = macro_nameSlots.size() - 1;
+    for (size_t i = h & mask; macro_nameSlots[i]; i = (i + 1) & mask) {
+        const MacroName &n = macro_names[macro_nameSlots[i] - 1];
+        if (n.hash == (unsigned)h && n.length == name.size() && memcmp(n.text, name.data(), name.size()) == 0)
+            return (long)macro_nameSlots[i] - 1;
+    }
+    return -1;
+}
+
+unsigned macro_intern(std::string_view name, size_t h)
+{
+    long found = macro_nameFind(name, h);
+    if (found >= 0) return (unsigned)found;
+    if ((macro_names.size() + 1) * 2 > macro_nameSlots.size()) {
+        size_t size = macro_nameSlots.empty() ? 1024 : macro_nameSlots.size() * 2;
+        macro_nameSlots.assign(size, 0);
+        for (unsigned id = 0; id < macro_names.size(); id++) {
+            size_t i = macro_names[id].hash & (size - 1);
+            while (macro_nameSlots[i]) i = (i + 1) & (size - 1);
+            macro_nameSlots[i] = id + 1;
+        }
+    }
+    unsigned id = (unsigned)macro_names.size();
+    MacroName &n = macro_names.add(name);
+    n.hash = (unsigned)h;
+    if (name == "__LINE__" || name == "__FILE__" || name == "__DATE__" || name == "__TIME__") n.predefined = 1;
+    else if (name == "__STDC__") n.predefined = 2;
+    else if (name == "__cplusplus") n.predefined = 3;
+    size_t mask = macro_nameSlots.size() - 1, i = h & mask;
+    while (macro_nameSlots[i]) i = (i + 1) & mask;
+    macro_nameSlots[i] = id + 1;
+    return id;
+}
+
+unsigned macro_intern(std::string_view name) { return macro_intern(name, macro_hash(name)); }
 
 }  // namespace
 
@@ -195,15 +319,73 @@ int macro_dbgCheck, macro_dbgDefine, macro_dbgExpandLine, macro_dbgExpand, macro
 int macro_mode = 1;
 MacroPositionFn macro_position;
 MacroTable macro_compiler;
-MacroTable *macro_file;
+// Whether a file table exists; its definitions are in macro_names.
+bool macro_fileOpen;
 std::vector<MacroDefine *> *macro_global;
 // The table standing in for the file table during macroTableExpandLine, else null.
 const MacroTable *macro_scope;
+// The last serial given to a definition.
+unsigned long long macro_serial;
+// While set, each lookup in the file and compiler tables is noted here (for MacroMemo).
+struct MacroRecord {
+    std::vector<std::pair<unsigned, unsigned long long>> deps;
+    int mode = -1;
+    bool unstable = false;  // a name whose value may change was asked, or too many names
+};
+MacroRecord *macro_record;
+// While set, macro_report also keeps each name it reports here.
+std::vector<std::string> *macro_reportCapture;
+}  // namespace
 
-// The most definitions a file table of this process has held, and the most a new file
-// table makes room for (one odd file must not make every later table large).
-size_t macro_fileSize;
-const size_t MACRO_FILE_RESERVE_CAP = 1u << 16;
+// What a tracked stretch of work (macroTrackBegin) found and left in the file table.
+struct MacroEffect {
+    int mode;
+    // Each name the work asked for or changed, with the serial of the definition in force
+    // for it before (0 for none), in the order first met. Serials past 32 bits are never
+    // kept (macroTrackEnd).
+    std::vector<std::pair<unsigned, unsigned>> before;
+    // What it left: the definitions put (references) and the names left without one.
+    std::vector<MacroDefine *> put;
+    std::vector<unsigned> removed;
+};
+
+namespace {
+
+// The tracking under way: its number (0 when none), the effect it fills and whether what
+// it saw may change with the position (__LINE__ and the like).
+unsigned macro_trackNumber, macro_trackLast;
+MacroEffect *macro_track;
+bool macro_trackUnstable;
+std::vector<unsigned> macro_trackChanged;
+
+unsigned long long macro_serialOf(const MacroName &n)
+{
+    const MacroDefine *d = n.file ? n.file : n.compiler;
+    return d ? d->serial : 0;
+}
+
+// Notes the first use of a name while tracking.
+inline void macro_trackUse(unsigned id)
+{
+    MacroName &n = macro_names[id];
+    if (!macro_trackNumber || n.tracked == macro_trackNumber) return;
+    n.tracked = macro_trackNumber;
+    macro_track->before.emplace_back(id, (unsigned)macro_serialOf(n));
+}
+
+void macro_trackChange(unsigned id)
+{
+    if (!macro_trackNumber) return;
+    macro_trackUse(id);
+    MacroName &n = macro_names[id];
+    if (n.changed == macro_trackNumber) return;
+    n.changed = macro_trackNumber;
+    macro_trackChanged.push_back(id);
+}
+// Most names a kept expansion may depend on, and most expansions kept per definition.
+const size_t MACRO_MEMO_DEPS_CAP = 64;
+const size_t MACRO_MEMO_CAP = 4;
+
 // The watcher of lookups (macroWatch), else null.
 MacroWatch macro_watchFn;
 void *macro_watchData;
@@ -219,6 +401,8 @@ bool macro_expand1() { return macro_dbgExpand || macro_expand2(); }
 void macro_release(MacroDefine *d)
 {
     if (d && --d->refs == 0) {
+        delete d->valueNodes;
+        delete d->memos;
         d->~MacroDefine();
         memFree(d, "macro_release");
     }
@@ -258,9 +442,11 @@ MacroDefine *macro_parse(const char *text, bool globalForm)
     void *mem = memAlloc(sizeof(MacroDefine), "macro_parse");
     MacroDefine *d = new (mem) MacroDefine();
     d->refs = 1;
+    d->serial = ++macro_serial;
     d->source = src;
     d->name = src.substr(nameStart, i - nameStart);
     d->hash = macro_hash(d->name);
+    d->id = macro_intern(d->name, d->hash);
     d->hasValue = true;
     d->functionLike = false;
     d->variadic = false;
@@ -328,11 +514,18 @@ void macro_traceDefine(const char *what, const MacroDefine *d, bool global)
 std::string macro_predefinedValue(std::string_view name)
 {
     if (name.size() < 2 || name[0] != '_' || name[1] != '_') return std::string();
+    if (macro_trackNumber && (name == "__LINE__" || name == "__FILE__" || name == "__DATE__" || name == "__TIME__"))
+        macro_trackUnstable = true;
+    if (macro_record) {
+        if (name == "__STDC__" || name == "__cplusplus") macro_record->mode = macro_mode;
+        else if (name == "__LINE__" || name == "__FILE__" || name == "__DATE__" || name == "__TIME__")
+            macro_record->unstable = true;
+    }
     if (macro_watchFn) {
         if (name == "__STDC__" || name == "__cplusplus")
-            macro_watchFn(name.data(), name.size(), nullptr, 2, macro_watchData);
+            macro_watchFn(macro_intern(name), nullptr, 2, macro_watchData);
         else if (name == "__LINE__" || name == "__FILE__" || name == "__DATE__" || name == "__TIME__")
-            macro_watchFn(name.data(), name.size(), nullptr, 1, macro_watchData);
+            macro_watchFn(macro_intern(name), nullptr, 1, macro_watchData);
     }
     if (name == "__LINE__") {
         unsigned long line = 0;
@@ -374,19 +567,76 @@ MacroDefine *macro_find(const MacroTable *t, std::string_view name)
     return t ? t->defs.find(name) : nullptr;
 }
 
+
+// Puts d (a reference the file table takes over) into its name's slot; returns the
+// definition the slot had (a reference the caller now holds) or null.
+MacroDefine *macro_filePut(MacroDefine *d)
+{
+    macro_trackChange(d->id);
+    MacroName &n = macro_names[d->id];
+    MacroDefine *old = n.file;
+    n.file = d;
+    if (!n.touched) {
+        n.touched = true;
+        macro_fileTouched.push_back(d->id);
+    }
+    return old;
+}
+
+MacroDefine *macro_fileTake(unsigned id)
+{
+    macro_trackChange(id);
+    MacroDefine *old = macro_names[id].file;
+    macro_names[id].file = nullptr;
+    return old;
+}
+
 // The definition in force for a name: the file table (or the table standing in for it),
 // then the compiler table. A name removed by the standing-in table skips the file table.
 MacroDefine *macro_lookup(std::string_view name)
 {
+    size_t h = macro_hash(name);
     if (macro_scope) {
         if (MacroDefine *d = macro_find(macro_scope, name)) return d;
-    } else if (MacroDefine *d = macro_find(macro_file, name)) {
-        if (macro_watchFn) macro_watchFn(name.data(), name.size(), d, 0, macro_watchData);
-        return d;
+        long id = macro_nameFind(name, h);
+        return id >= 0 ? macro_names[(size_t)id].compiler : nullptr;
     }
-    MacroDefine *d = macro_find(&macro_compiler, name);
-    if (macro_watchFn && !macro_scope) macro_watchFn(name.data(), name.size(), d, 0, macro_watchData);
+    long id = macro_nameFind(name, h);
+    MacroDefine *d = nullptr;
+    if (id >= 0) {
+        macro_trackUse((unsigned)id);
+        const MacroName &n = macro_names[(size_t)id];
+        d = n.file ? n.file : n.compiler;
+    } else if (macro_trackNumber) {
+        // A name no table has: noted too, as a definition of it may come later.
+        id = macro_intern(name, h);
+        macro_trackUse((unsigned)id);
+    }
+    if (macro_watchFn || macro_record) {
+        // A name no table has yet is watched too: a definition made later changes it.
+        if (id < 0) id = macro_intern(name, h);
+        if (macro_watchFn) macro_watchFn((unsigned)id, d, 0, macro_watchData);
+        if (macro_record && !macro_record->unstable) {
+            auto &deps = macro_record->deps;
+            bool seen = false;
+            for (const auto &dep : deps) seen = seen || dep.first == (unsigned)id;
+            if (!seen && deps.size() >= MACRO_MEMO_DEPS_CAP) macro_record->unstable = true;
+            else if (!seen) deps.emplace_back((unsigned)id, d ? d->serial : 0);
+        }
+    }
     return d;
+}
+
+// Whether a kept expansion still holds: every name it asked for finds the same definition.
+bool macro_memoHolds(const MacroMemo *m)
+{
+    if (m->mode >= 0 && m->mode != macro_mode) return false;
+    for (const auto &dep : m->deps) {
+        const MacroName &n = macro_names[dep.first];
+        const MacroDefine *d = n.file ? n.file : n.compiler;
+        if ((d ? d->serial : 0) != dep.second) return false;
+    }
+    return true;
 }
 
 bool macro_defined(std::string_view name)
@@ -509,6 +759,13 @@ std::string macro_render(const std::vector<MacroNode> &v)
 
 char *macro_heapString(const std::string &s) { return memStrN(s.data(), s.size(), "macro_heapString"); }
 
+// A definition's value as nodes, lexed once.
+const std::vector<MacroNode> &macro_value(const MacroDefine *d)
+{
+    if (!d->valueNodes) const_cast<MacroDefine *>(d)->valueNodes = new std::vector<MacroNode>(macro_nodes(d->value.c_str()));
+    return *d->valueNodes;
+}
+
 // ---- Expansion ----
 
 struct MacroSource {
@@ -520,6 +777,9 @@ class MacroExpander {
 public:
     bool expanded = false;
     bool exhausted = false;
+    // Reading the source text at or past this position sets readBeyond.
+    const char *limit = nullptr;
+    bool readBeyond = false;
     size_t work = 0;
 
     // Expands the nodes; a function-like invocation at the end may take further nodes
@@ -527,12 +787,20 @@ public:
     std::vector<MacroNode> expand(std::vector<MacroNode> input, MacroSource *src, int depth);
 
 private:
-    std::deque<MacroUsed> arena;
+    // Cells in blocks that never move, made only when an expansion needs one.
+    static constexpr size_t MACRO_ARENA_BLOCK = 64;
+    std::vector<std::unique_ptr<MacroUsed[]>> arena;
+    size_t arenaUsed = MACRO_ARENA_BLOCK;
 
     const MacroUsed *cons(const MacroDefine *d, const MacroUsed *next)
     {
-        arena.push_back(MacroUsed{d, next});
-        return &arena.back();
+        if (arenaUsed == MACRO_ARENA_BLOCK) {
+            arena.emplace_back(new MacroUsed[MACRO_ARENA_BLOCK]);
+            arenaUsed = 0;
+        }
+        MacroUsed &cell = arena.back()[arenaUsed++];
+        cell = MacroUsed{d, next};
+        return &cell;
     }
     static bool isUsed(const MacroUsed *u, const MacroDefine *d)
     {
@@ -582,6 +850,7 @@ bool MacroExpander::invocation(const MacroDefine *d, std::vector<MacroNode> &sta
         if (i < stack.size()) return &stack[stack.size() - 1 - i];
         i -= stack.size();
         while (i >= ahead.size()) {
+            if (src && srcPos >= limit) readBeyond = true;
             if (!src || !*srcPos || (size_t)(srcPos - src->start) > MACRO_SOURCE_CAP) return nullptr;
             MacroNode n;
             srcPos = macro_lexOne(srcPos, n);
@@ -660,7 +929,7 @@ int macro_paramIndex(const MacroDefine *d, const std::string &name)
 std::vector<MacroNode> MacroExpander::substitute(const MacroDefine *d, const std::vector<std::vector<MacroNode>> &args,
                                                  const MacroUsed *used, int depth)
 {
-    std::vector<MacroNode> value = macro_nodes(d->value.c_str());
+    const std::vector<MacroNode> &value = macro_value(d);
     std::vector<std::vector<MacroNode>> expandedArgs(args.size());
     std::vector<bool> haveExpanded(args.size(), false);
     auto nextSignificant = [&](size_t i) {
@@ -675,7 +944,7 @@ std::vector<MacroNode> MacroExpander::substitute(const MacroDefine *d, const std
     };
     bool prevPaste = false;  // the previous significant value node was "##"
     for (size_t i = 0; i < value.size(); i++) {
-        MacroNode &v = value[i];
+        const MacroNode &v = value[i];
         if (v.cls == MC_BLANK) {
             res.push_back(v);
             continue;
@@ -810,7 +1079,7 @@ std::vector<MacroNode> MacroExpander::expand(std::vector<MacroNode> input, Macro
         }
         std::vector<MacroNode> repl;
         if (!d->functionLike) {
-            repl = macro_nodes(d->value.c_str());
+            repl = macro_value(d);
             const MacroUsed *u = cons(d, n.used);
             for (MacroNode &m : repl)
                 if (m.cls == MC_IDENT) m.used = u;
@@ -854,6 +1123,7 @@ void macro_report(const char *text, MacroRecorder recorder, bool macroTest)
             }
         }
         if (macro_dbgRef) printf("Macro: Ref '%s'\n", n.text.c_str());
+        if (macro_reportCapture) macro_reportCapture->push_back(n.text);
         recorder(n.text.c_str());
     }
 }
@@ -926,6 +1196,26 @@ bool macro_replaceOperators(std::vector<MacroNode> &v, int definedFlag)
     return changed;
 }
 
+// Where the arguments of a function-like invocation at p (just after its name) end: past
+// the ")" that closes the first "(", blanks before it skipped; null when there are none.
+const char *macro_argumentsEnd(const char *p)
+{
+    const char *q = p;
+    MacroNode n;
+    do {
+        if (!*q) return nullptr;
+        q = macro_lexOne(q, n);
+    } while (n.cls == MC_BLANK);
+    if (n.cls != MC_LPAREN) return nullptr;
+    int level = 1;
+    while (*q && (size_t)(q - p) <= MACRO_SOURCE_CAP) {
+        q = macro_lexOne(q, n);
+        if (n.cls == MC_LPAREN) level++;
+        if (n.cls == MC_RPAREN && --level == 0) return q;
+    }
+    return nullptr;
+}
+
 char *macro_expandLine(const char *text, MacroRecorder recorder, int definedFlag)
 {
     if (!text) text = "";
@@ -977,7 +1267,10 @@ void macroSetPositionSource(MacroPositionFn source) { macro_position = source; }
 
 void macroCompilerDefine(const char *text)
 {
-    if (MacroDefine *d = macro_parse(text, true)) macro_put(&macro_compiler, d);
+    if (MacroDefine *d = macro_parse(text, true)) {
+        macro_put(&macro_compiler, d);
+        macro_names[d->id].compiler = d;
+    }
 }
 
 void macroGlobalBegin(void)
@@ -1014,13 +1307,10 @@ void macroFileBegin(void)
 {
     macroFileEnd();
     if (!macro_global) return;
-    macro_file = macroTableCreate();
-    // Files of one run tend to end with tables of like size (the same headers): room for
-    // the largest so far spares growing the table step by step.
-    macro_file->defs.reserve(std::min(macro_fileSize, MACRO_FILE_RESERVE_CAP));
+    macro_fileOpen = true;
     for (MacroDefine *d : *macro_global) {
         d->refs++;
-        macro_put(macro_file, d);
+        macro_release(macro_filePut(d));
     }
 }
 
@@ -1029,7 +1319,7 @@ void macroFileDefine(const char *text)
     MacroDefine *d = macro_parse(text, false);
     if (!d) return;
     macro_traceDefine("FileDefine", d, false);
-    if (macro_file) macro_put(macro_file, d);
+    if (macro_fileOpen) macro_release(macro_filePut(d));
     else macro_release(d);
 }
 
@@ -1040,14 +1330,21 @@ void macroFileUndefine(const char *text)
     size_t n = strcspn(text, " \t");
     std::string name(text, n);
     if (macro_dbgDefine) printf("Macro: FileUndefine '%s'\n", name.c_str());
-    if (macro_file) macroTableUndefine(macro_file, name.c_str());
+    if (!macro_fileOpen) return;
+    long id = macro_nameFind(name, macro_hash(name));
+    if (id >= 0) macro_release(macro_fileTake((unsigned)id));
 }
 
 void macroFileEnd(void)
 {
-    if (macro_file) macro_fileSize = std::max(macro_fileSize, macro_file->defs.size());
-    if (macro_file) macroTableDestroy(macro_file);
-    macro_file = nullptr;
+    for (unsigned id : macro_fileTouched) {
+        MacroName &n = macro_names[id];
+        macro_release(n.file);
+        n.file = nullptr;
+        n.touched = false;
+    }
+    macro_fileTouched.clear();
+    macro_fileOpen = false;
 }
 
 void macroReset(void)
@@ -1085,19 +1382,61 @@ char *macroExpand(const char **cursor, MacroRecorder recorder)
     while (macro_isIdentChar(*p)) p++;
     std::string_view name(start, (size_t)(p - start));
     // The common case, a name that is no macro, costs one lookup and no allocation.
-    if (!macro_lookup(name) && (name.size() < 2 || name[0] != '_' || name[1] != '_' || !macro_isPredefined(name)))
-        return nullptr;
+    MacroDefine *top = macro_lookup(name);
+    if (!top && (name.size() < 2 || name[0] != '_' || name[1] != '_' || !macro_isPredefined(name))) return nullptr;
+    // A macro and the text it takes expand the same way for as long as the names the
+    // expansion asked for keep their definitions. Traces, watched and tracked lookups take the
+    // full way.
+    bool keep = top && !macro_scope && !macro_watchFn && !macro_record && !macro_trackNumber && !macro_expand1();
+    const char *end = keep && top->functionLike ? macro_argumentsEnd(p) : p;
+    if (!end) keep = false;
+    if (keep && top->memos) {
+        std::string_view taken(p, (size_t)(end - p));
+        for (const MacroMemo &m : *top->memos) {
+            if (m.taken == taken && macro_memoHolds(&m)) {
+                *cursor = end;
+                if (recorder && m.reported) {
+                    for (const std::string &reported : m.names) recorder(reported.c_str());
+                } else {
+                    std::string consumed(start, (size_t)(end - start));
+                    macro_report(consumed.c_str(), recorder, true);
+                }
+                return macro_heapString(m.result);
+            }
+        }
+    }
+    MacroRecord record;
+    if (keep) macro_record = &record;
     MacroSource src{p, p};
     MacroExpander ex;
+    if (keep) ex.limit = end;
     std::vector<MacroNode> in;
     in.push_back(MacroNode{MC_IDENT, std::string(name), nullptr});
     std::vector<MacroNode> out = ex.expand(std::move(in), &src, 0);
-    if (!ex.expanded) return nullptr;
+    if (!ex.expanded) {
+        macro_record = nullptr;
+        return nullptr;
+    }
     std::string result = macro_render(out);
     if (result.size() > MACRO_RESULT_CAP) result.resize(MACRO_RESULT_CAP);
+    // Kept only when the expansion read exactly the text up to end and nothing after it;
+    // the report's lookups are noted with the expansion's, and its names kept.
+    bool store = keep && !ex.readBeyond && src.pos == end;
+    if (!store || !recorder) macro_record = nullptr;
     *cursor = src.pos;
     std::string consumed(start, (size_t)(src.pos - start));
+    std::vector<std::string> names;
+    if (macro_record) macro_reportCapture = &names;
     macro_report(consumed.c_str(), recorder, true);
+    macro_reportCapture = nullptr;
+    macro_record = nullptr;
+    if (store && !record.unstable) {
+        if (!top->memos) top->memos = new std::vector<MacroMemo>();
+        std::vector<MacroMemo> &memos = *top->memos;
+        if (memos.size() >= MACRO_MEMO_CAP) memos.erase(memos.begin());
+        memos.push_back(MacroMemo{std::string(p, (size_t)(end - p)), result, record.mode, std::move(record.deps),
+                                  recorder != nullptr, std::move(names)});
+    }
     if (macro_expand1()) printf("Macro: Expand '%s' -> '%s'\n", consumed.c_str(), result.c_str());
     return macro_heapString(result);
 }
@@ -1147,10 +1486,10 @@ void macroTableUndefine(MacroTable *table, const char *name)
 
 void macroTableApply(const MacroTable *table)
 {
-    if (!table || !macro_file) return;
+    if (!table || !macro_fileOpen) return;
     table->defs.each([](MacroDefine *d) {
         d->refs++;
-        macro_put(macro_file, d);
+        macro_release(macro_filePut(d));
     });
 }
 
@@ -1190,16 +1529,49 @@ int macroDefineSame(const MacroDefine *a, const MacroDefine *b)
 
 MacroDefine *macroFilePut(MacroDefine *definition)
 {
-    if (!macro_file || !definition) {
+    if (!macro_fileOpen || !definition) {
         macro_release(definition);
         return nullptr;
     }
-    return macro_file->defs.put(definition);
+    return macro_filePut(definition);
 }
 
 MacroDefine *macroFileRemove(const char *name)
 {
-    return macro_file && name ? macro_file->defs.remove(name) : nullptr;
+    if (!macro_fileOpen || !name) return nullptr;
+    std::string_view n(name);
+    long id = macro_nameFind(n, macro_hash(n));
+    return id >= 0 ? macro_fileTake((unsigned)id) : nullptr;
+}
+
+MacroDefine *macroFileRemoveId(unsigned id)
+{
+    return macro_fileOpen && id < macro_names.size() ? macro_fileTake(id) : nullptr;
+}
+
+unsigned macroNameId(const char *name, size_t length) { return macro_intern(std::string_view(name, length)); }
+
+unsigned macroDefineId(const MacroDefine *definition) { return definition->id; }
+
+const char *macroNameText(unsigned id) { return id < macro_names.size() ? macro_names[id].text : ""; }
+
+MacroDefine *macroLookupId(unsigned id)
+{
+    macro_trackUse(id);
+    const MacroName &n = macro_names[id];
+    return n.file ? n.file : n.compiler;
+}
+
+int macroCheckDefinedId(unsigned id)
+{
+    macro_trackUse(id);
+    const MacroName &n = macro_names[id];
+    int r = n.file || n.compiler || n.predefined == 1 || (n.predefined == 2 && macro_mode == 0) ||
+                    (n.predefined == 3 && macro_mode == 1)
+                ? 1
+                : 0;
+    if (macro_dbgCheck) printf("Macro: CheckDefined '%s' -> %s\n", n.text, r ? "True" : "False");
+    return r;
 }
 
 int macroTableRemoved(const MacroTable *table, const char *name)
@@ -1211,12 +1583,90 @@ MacroDefine *macroLookup(const char *name, size_t length)
 {
     if (!name) return nullptr;
     std::string_view n(name, length);
-    if (MacroDefine *d = macro_find(macro_file, n)) return d;
-    return macro_find(&macro_compiler, n);
+    size_t h = macro_hash(n);
+    long id = macro_nameFind(n, h);
+    if (id < 0 && macro_trackNumber) id = macro_intern(n, h);
+    return id >= 0 ? macroLookupId((unsigned)id) : nullptr;
 }
 
 void macroWatch(MacroWatch fn, void *data)
 {
     macro_watchFn = fn;
     macro_watchData = data;
+}
+
+void macroTrackBegin(void)
+{
+    macroTrackEnd(0);
+    if (!macro_fileOpen) return;
+    void *mem = memAlloc(sizeof(MacroEffect), "macroTrackBegin");
+    macro_track = new (mem) MacroEffect();
+    macro_track->mode = macro_mode;
+    macro_trackUnstable = false;
+    macro_trackNumber = ++macro_trackLast;
+    if (macro_trackNumber == 0) {
+        // The numbers went round: no name may keep a number that could come again.
+        for (size_t id = 0; id < macro_names.size(); id++) macro_names[id].tracked = macro_names[id].changed = 0;
+        macro_trackNumber = macro_trackLast = 1;
+    }
+}
+
+MacroEffect *macroTrackEnd(int keep)
+{
+    MacroEffect *e = macro_track;
+    macro_track = nullptr;
+    macro_trackNumber = 0;
+    std::vector<unsigned> changed;
+    changed.swap(macro_trackChanged);
+    macro_trackChanged.reserve(changed.capacity());
+    if (!e) return nullptr;
+    // A serial past 32 bits would be cut in the list: no effect is kept from then on.
+    if (!keep || macro_trackUnstable || macro_serial > 0xFFFFFFFFull) {
+        macroEffectFree(e);
+        return nullptr;
+    }
+    for (unsigned id : changed) {
+        if (MacroDefine *d = macro_names[id].file) {
+            d->refs++;
+            e->put.push_back(d);
+        } else {
+            e->removed.push_back(id);
+        }
+    }
+    e->before.shrink_to_fit();
+    e->put.shrink_to_fit();
+    e->removed.shrink_to_fit();
+    return e;
+}
+
+int macroEffectHolds(const MacroEffect *effect)
+{
+    if (!effect || !macro_fileOpen || macro_trackNumber || effect->mode != macro_mode || macro_serial > 0xFFFFFFFFull)
+        return 0;
+    for (const auto &b : effect->before)
+        if (macro_serialOf(macro_names[b.first]) != b.second) return 0;
+    return 1;
+}
+
+void macroEffectApply(const MacroEffect *effect)
+{
+    if (!effect || !macro_fileOpen) return;
+    for (MacroDefine *d : effect->put) {
+        d->refs++;
+        macro_release(macro_filePut(d));
+    }
+    for (unsigned id : effect->removed) macro_release(macro_fileTake(id));
+}
+
+void macroEffectFree(MacroEffect *effect)
+{
+    if (!effect) return;
+    for (MacroDefine *d : effect->put) macro_release(d);
+    effect->~MacroEffect();
+    memFree(effect, "macroEffectFree");
+}
+
+int macroTracing(void)
+{
+    return macro_dbgCheck || macro_dbgDefine || macro_dbgExpandLine || macro_expand1() || macro_dbgRef;
 }

@@ -121,13 +121,44 @@ MacroDefine *macroFileRemove(const char *name);
 // The definition in force for name in the file table, then the compiler table (null
 // when none): what a conditional line expanded without a standing-in table finds.
 MacroDefine *macroLookup(const char *name, size_t length);
-// Watches lookups: while set, fn hears every name a lookup in the file and compiler
-// tables asks for, with the definition found (null when none), and with predefined 1
-// where the answer came from a predefined name whose value may change (__LINE__ and the
-// like), 2 where it came from one that depends only on the mode (__STDC__, __cplusplus). A conditional line's value depends on nothing else, so it can be kept for as
-// long as each name it asked for still has the same definition. Null stops watching.
-typedef void (*MacroWatch)(const char *name, size_t length, MacroDefine *found, int predefined, void *data);
+// Names have ids, each name one for the life of the process (macroNameId gives it,
+// making one when needed); the Id forms below answer as their named forms do, without
+// hashing the name again. macroFileRemoveId is macroFileRemove, macroLookupId
+// macroLookup and macroCheckDefinedId macroCheckDefined. An id comes only from
+// macroNameId or macroDefineId.
+unsigned macroNameId(const char *name, size_t length);
+unsigned macroDefineId(const MacroDefine *definition);
+const char *macroNameText(unsigned id);
+MacroDefine *macroFileRemoveId(unsigned id);
+MacroDefine *macroLookupId(unsigned id);
+int macroCheckDefinedId(unsigned id);
+// Watches lookups: while set, fn hears the id of every name a lookup in the file and
+// compiler tables asks for, with the definition found (null when none), and with
+// predefined 1 where the answer came from a predefined name whose value may change
+// (__LINE__ and the like), 2 where it came from one that depends only on the mode
+// (__STDC__, __cplusplus). A conditional line's value depends on nothing else, so it can
+// be kept for as long as each name it asked for still has the same definition. Null
+// stops watching.
+typedef void (*MacroWatch)(unsigned id, MacroDefine *found, int predefined, void *data);
 void macroWatch(MacroWatch fn, void *data);
+// Tracking what a stretch of work over the file table depended on and did, so the same
+// work need not be done again: macroTrackBegin starts noting (ending any tracking under
+// way; nothing is noted without a file table), macroTrackEnd stops it and, with keep 1,
+// returns the effect (null when none was under way or what the work saw depended on
+// __LINE__, __FILE__, __DATE__ or __TIME__). The effect holds the definition each name
+// the work asked for or changed had before it (by identity, never by address), the
+// language mode, and what each changed name was left with. macroEffectHolds is 1 when
+// the mode and each of those names are as they were then (so the work would go the same
+// way again), and macroEffectApply makes the same changes. An effect keeps references to
+// its definitions; macroEffectFree drops them.
+struct MacroEffect;
+void macroTrackBegin(void);
+MacroEffect *macroTrackEnd(int keep);
+int macroEffectHolds(const MacroEffect *effect);
+void macroEffectApply(const MacroEffect *effect);
+void macroEffectFree(MacroEffect *effect);
+// 1 while any macro trace (debug option) is on.
+int macroTracing(void);
 // The names removed from table since their last definition in it.
 int macroTableRemoved(const MacroTable *table, const char *name);
 // Calls fn with the source text of each definition, in name order (for traces).

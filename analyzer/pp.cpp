@@ -111,12 +111,26 @@ static void pp_lineEnd(unsigned long line)
     pp_hasCode = 0;
 }
 
+// The characters of code outside comments and literals that need a look of their own;
+// runs of the others are passed over in one loop.
+struct PpCodeMarks {
+    bool set[256] = {};
+    PpCodeMarks()
+    {
+        for (unsigned char c : {'\n', ' ', '\t', '\f', '\v', '/', '"', '\'', '\\'})
+            set[c] = true;
+    }
+};
+static const PpCodeMarks pp_codeMarks;
+
 // Accounts a stretch of the file text that may span lines: literals and comments are
-// followed across it, so comment markers inside a literal do not count as a comment.
+// followed across it, so comment markers inside a literal do not count as a comment. The
+// column is worked out once at the end, from the last line start.
 static void pp_account(const char *s, const char *e)
 {
     PpSourceFile *f = pp_file;
     unsigned long line = f->line, column = f->column;
+    const char *lineStart = nullptr;  // just after the last newline, once there is one
     int inBlock = 0, inLineComment = 0, escaped = 0;
     char quote = 0;
     for (const char *p = s; p < e; p++) {
@@ -133,20 +147,23 @@ static void pp_account(const char *s, const char *e)
                 pp_hasComment = 1;
             escaped = 0;
             line++;
-            column = 0;
+            lineStart = p + 1;
             continue;
         }
-        column = c == '\t' ? column / 8 * 8 + 8 : column + 1;
         if (inBlock) {
             if (c == '*' && p + 1 < e && p[1] == '/') {
                 inBlock = 0;
                 p++;
-                column++;
+            } else {
+                while (p + 1 < e && p[1] != '*' && p[1] != '\n')
+                    p++;
             }
             continue;
         }
         if (inLineComment) {
-            escaped = c == '\\';
+            while (p + 1 < e && p[1] != '\n')
+                p++;
+            escaped = *p == '\\';
             continue;
         }
         if (quote) {
@@ -156,6 +173,13 @@ static void pp_account(const char *s, const char *e)
                 escaped = 1;
             else if (c == (unsigned char)quote)
                 quote = 0;
+            continue;
+        }
+        if (!pp_codeMarks.set[c]) {
+            while (p + 1 < e && !pp_codeMarks.set[(unsigned char)p[1]])
+                p++;
+            pp_hasCode = 1;
+            escaped = 0;
             continue;
         }
         if (c == ' ' || c == '\t' || c == '\f' || c == '\v')
@@ -168,7 +192,6 @@ static void pp_account(const char *s, const char *e)
                 inLineComment = 1;
             escaped = 0;
             p++;
-            column++;
             continue;
         }
         pp_hasCode = 1;
@@ -181,6 +204,10 @@ static void pp_account(const char *s, const char *e)
         }
         escaped = 0;
     }
+    if (lineStart)
+        column = 0;
+    for (const char *p = lineStart ? lineStart : s; p < e; p++)
+        column = *p == '\t' ? column / 8 * 8 + 8 : column + 1;
     f->line = line;
     f->column = column;
 }

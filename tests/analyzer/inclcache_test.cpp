@@ -220,6 +220,24 @@ TEST(InclCache, SameDatabaseOnNestedHeaders)
                  "int f5(void) { return CYC1 + CYC2 + NEED_ANY + SIZE_DONE; }\n"},
         {"s6.c", "#include \"c.h\"\n#include \"c.h\"\n#define TEMP s6\n#include \"b.h\"\n"
                  "int f6(void) { return TEMP + WIDTH + D_TERN; }\n"},
+        // A header asked for one type at a time (its kept forms fail late, after changes
+        // that are then taken back), pulled in by a header included at top level in
+        // contexts that differ in names it asks for, changes and asks for again; and a
+        // header whose condition depends on the line it is included from.
+        {"inc/types.h", "#if defined(NEED_X)\n#define X_T int\n#undef NEED_X\n#endif\n"
+                        "#if defined(NEED_Y)\n#define Y_T long\n#undef NEED_Y\n#endif\n"
+                        "#ifdef LATE\n#define LATE_SEEN LATE\n#endif\n"},
+        {"inc/top.h", "#define NEED_X\n#include \"types.h\"\n#define NEED_Y\n#include \"types.h\"\n"
+                      "#if defined(X_T) && defined(Y_T)\n#undef BOTH\n#define BOTH (sizeof(X_T) + sizeof(Y_T))\n#endif\n"
+                      "#ifndef SEEN\n#define SEEN 1\n#else\n#undef SEEN\n#define SEEN 2\n#endif\n"},
+        {"inc/line.h", "#undef LINE_OK\n#if __LINE__ > 3\n#define LINE_OK 2\n#else\n#define LINE_OK 1\n#endif\n"},
+        {"s7.c", "#include \"top.h\"\n#include \"line.h\"\nint f7(void) { return BOTH + SEEN + LINE_OK; }\n"},
+        {"s8.c", "#define LATE 3\n#include \"top.h\"\n#include \"top.h\"\n\n#include \"line.h\"\n"
+                 "int f8(void) { return LATE_SEEN + BOTH + SEEN + LINE_OK; }\n"},
+        {"s9.c", "#define X_T char\n#include \"top.h\"\nint f9(void) { return BOTH + SEEN; }\n"},
+        {"s10.c", "#include \"top.h\"\n#undef BOTH\n#undef SEEN\n#include \"top.h\"\n"
+                  "int f10(void) { return BOTH + SEEN; }\n"},
+        {"s11.c", "#include \"top.h\"\n#include \"line.h\"\nint f11(void) { return BOTH + SEEN + LINE_OK; }\n"},
     };
     std::string list = dir + "/files.lst";
     {

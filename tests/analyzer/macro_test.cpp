@@ -242,6 +242,108 @@ TEST_F(MacroFile, IncludeCacheTable)
     EXPECT_EQ(expand("IN"), "4");  // the file table holds its own reference
 }
 
+unsigned long fakeLine;
+void fakePosition(const char **file, unsigned long *line, unsigned long *column)
+{
+    if (file) *file = "f.c";
+    if (line) *line = fakeLine;
+    if (column) *column = 0;
+}
+
+// An expansion is kept and reused only while every definition it used still stands: a
+// name removed, redefined or newly defined, other arguments, the text after the
+// invocation, __LINE__ and the language mode each give the expansion afresh.
+TEST_F(MacroFile, ExpansionsKeptWhileTheirDefinitionsStand)
+{
+    begin({}, {"N NULLISH", "NULLISH ((void*)0)", "F(x) G(x)+x", "G(y) [y]", "TAIL FN", "FN(z) <z>",
+               "L __LINE__", "S __STDC__", "U LATER"});
+    for (int round = 0; round < 2; round++) {
+        EXPECT_EQ(expand("N"), "((void*)0)");
+        EXPECT_EQ(expand("F(1)"), "[1]+1");
+        EXPECT_EQ(expand("F(2)"), "[2]+2");
+        EXPECT_EQ(expand("U"), "LATER");
+    }
+    macroFileUndefine("NULLISH");
+    EXPECT_EQ(expand("N"), "NULLISH");
+    macroFileDefine("NULLISH 0");
+    EXPECT_EQ(expand("N"), "0");
+    macroFileDefine("G(y) {y}");
+    EXPECT_EQ(expand("F(1)"), "{1}+1");
+    macroFileDefine("LATER 7");  // a name the kept expansion found undefined
+    EXPECT_EQ(expand("U"), "7");
+    // An expansion that ends in a function-like name takes what follows from the text.
+    std::string rest;
+    EXPECT_EQ(expand("TAIL(3) x", &rest), "<3>");
+    EXPECT_EQ(rest, " x");
+    EXPECT_EQ(expand("TAIL + 1", &rest), "FN");
+    EXPECT_EQ(rest, " + 1");
+    EXPECT_EQ(expand("TAIL(4)", &rest), "<4>");
+    EXPECT_EQ(rest, "");
+    // The names an invocation reports are the same when its expansion is reused.
+    recorded.clear();
+    expand("F(N)");
+    std::vector<std::string> first = recorded;
+    recorded.clear();
+    expand("F(N)");
+    EXPECT_EQ(recorded, first);
+    EXPECT_FALSE(first.empty());
+    macroSetPositionSource(fakePosition);
+    fakeLine = 5;
+    EXPECT_EQ(expand("L"), "5");
+    fakeLine = 6;
+    EXPECT_EQ(expand("L"), "6");
+    macroSetPositionSource(nullptr);
+    EXPECT_EQ(expand("S"), "__STDC__");
+    macroSetMode(0);
+    EXPECT_EQ(expand("S"), "1");
+    macroSetMode(1);
+    EXPECT_EQ(expand("S"), "__STDC__");
+}
+
+// A tracked stretch of work gives the names it asked for and what it changed; the effect
+// holds in the next file while those names are as they were, and applying it makes the
+// same changes.
+TEST_F(MacroFile, TrackedEffects)
+{
+    begin({"A=1", "B=2", "KEEP=3"}, {});
+    MacroTable *t = macroTableCreate();
+    MacroDefine *x = macroTableDefine(t, "X 9");
+    macroTrackBegin();
+    EXPECT_EQ(macroCheckDefined("C"), 0);  // asked for and not defined
+    EXPECT_EQ(expand("A"), "1");           // an expansion reads through the tables too
+    macroDefineRetain(x);
+    macroDefineRelease(macroFilePut(x));
+    macroDefineRelease(macroFileRemove("B"));
+    MacroEffect *e = macroTrackEnd(1);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(macroEffectHolds(e), 0);  // X and B changed since
+    macroFileEnd();
+    macroFileBegin();
+    EXPECT_EQ(macroEffectHolds(e), 1);
+    macroEffectApply(e);
+    EXPECT_EQ(expand("X"), "9");
+    EXPECT_EQ(macroCheckDefined("B"), 0);
+    EXPECT_EQ(expand("KEEP"), "3");
+    macroFileEnd();
+    macroFileBegin();
+    macroFileDefine("C 1");
+    EXPECT_EQ(macroEffectHolds(e), 0);
+    macroFileEnd();
+    macroFileBegin();
+    macroSetMode(0);
+    EXPECT_EQ(macroEffectHolds(e), 0);
+    macroSetMode(1);
+    EXPECT_EQ(macroEffectHolds(e), 1);
+    macroEffectFree(e);
+    // What depends on the line is never kept.
+    macroTrackBegin();
+    EXPECT_EQ(expand("__LINE__"), "0");
+    EXPECT_EQ(macroTrackEnd(1), nullptr);
+    macroTrackBegin();
+    EXPECT_EQ(macroTrackEnd(0), nullptr);
+    macroTableDestroy(t);
+}
+
 // Hostile input ends with a cut result instead of exhausting memory; ordinary nesting
 // is expanded in full.
 TEST_F(MacroFile, ExpansionIsBounded)
