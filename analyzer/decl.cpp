@@ -567,11 +567,12 @@ static bool decl_idDecode(IdPart *list, DeclEntity *scope, std::string &name,
 {
     name.clear();
     *outScope = scope ? scope : decl_current();
-    char *text = idText(list);
-    if (!text)
+    if (!idTextInto(list, name))
         return false;
-    std::string full = text;
-    memFree(text, "decl_idDecode");
+    // Most names are unqualified: then the rendering is the name itself.
+    if (name.find("::") == std::string::npos)
+        return true;
+    std::string full = name;
     size_t start = 0;
     DeclEntity *s = *outScope;
     bool qualified = false;

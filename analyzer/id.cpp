@@ -21,8 +21,10 @@ static IdPart *id_append(IdPart *list, IdPart *part)
 
 static IdPart *id_new(const char *text, int kind, int line, int column)
 {
-    IdPart *part = static_cast<IdPart *>(memAlloc(sizeof(IdPart), "id_new"));
-    part->text = text ? memStr(text, "id_new") : nullptr;
+    // One block holds the part and its text, so a part costs one allocation.
+    size_t bytes = text ? std::strlen(text) + 1 : 0;
+    IdPart *part = static_cast<IdPart *>(memAlloc(sizeof(IdPart) + bytes, "id_new"));
+    part->text = text ? static_cast<char *>(std::memcpy(part + 1, text, bytes)) : nullptr;
     part->kind = kind;
     part->line = line;
     part->column = column;
@@ -92,7 +94,6 @@ IdPart *idCopy(const IdPart *list)
 
 static void id_Free(IdPart *part)
 {
-    memFree(part->text, "id_Free");
     memFree(part, "id_Free");
 }
 
@@ -149,16 +150,16 @@ static const char *id_partText(const IdPart *p)
     return tokName(p->kind);
 }
 
-char *idText(const IdPart *list)
+bool idTextInto(const IdPart *list, std::string &out)
 {
+    out.clear();
     if (!list)
-        return nullptr;
-    std::string out;
+        return false;
     const IdPart *first = list->next;
     const IdPart *p = first;
     if (p->kind == 0 && !p->text) {
         if (p == list)
-            return nullptr;  // a lone position marker renders as nothing
+            return false;  // a lone position marker renders as nothing
         p = p->next;
     }
     for (;;) {
@@ -172,5 +173,13 @@ char *idText(const IdPart *list)
             out += ' ';
         p = n;
     }
+    return true;
+}
+
+char *idText(const IdPart *list)
+{
+    std::string out;
+    if (!idTextInto(list, out))
+        return nullptr;
     return memStr(out.c_str(), "idText");
 }

@@ -13,6 +13,8 @@
 #ifndef VLK_ANALYZER_ID_H
 #define VLK_ANALYZER_ID_H
 
+#include <string>
+
 struct IdPart {
     char *text;  // owned copy, or null
     int kind;    // token kind; 0 for a position marker
@@ -41,5 +43,8 @@ int idColumn(const IdPart *list);
 // A new string (memFree'd by the caller) rendering the list; null for an empty list or a
 // list that renders to nothing.
 char *idText(const IdPart *list);
+// The same rendering into out (cleared first), without a new string; false where idText
+// gives null.
+bool idTextInto(const IdPart *list, std::string &out);
 
 #endif

@@ -7,6 +7,7 @@
 #include "runtime/mem.h"
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 enum { S_SPARES = 5,
@@ -45,13 +46,32 @@ static void s_spares(void)
         s_append(s_newNode());
 }
 
+// The text buffer stays with the node: a recycled node reads its next text into it
+// instead of allocating one per token.
 static void s_clear(ScanToken *n)
 {
-    memFree(n->text, "s_clear");
     ScanToken *next = n->next;
+    char *buffer = n->buffer;
+    size_t capacity = n->capacity;
     *n = ScanToken();
     n->name = tokName(0);
     n->next = next;
+    n->buffer = buffer;
+    n->capacity = capacity;
+}
+
+static char *s_keepText(ScanToken *n, const char *text, size_t length)
+{
+    length = strnlen(text, length);  // a text ends at its first NUL, as memStrN does
+    if (length >= n->capacity) {
+        size_t want = length + 1 < 64 ? 64 : length + 1;
+        memFree(n->buffer, "s_keepText");
+        n->buffer = static_cast<char *>(memAlloc(want, "s_keepText"));
+        n->capacity = want;
+    }
+    std::memcpy(n->buffer, text, length);
+    n->buffer[length] = '\0';
+    return n->buffer;
 }
 
 // Moves the head node to the end of the queue as a spare.
@@ -78,7 +98,7 @@ static void s_read(ScanToken *n)
     size_t length = 0;
     n->kind = lexToken(&s_file, &n->line, &n->column, &n->serial, &text, &length);
     n->name = tokName(n->kind);
-    n->text = s_hasText(n->kind) && text ? memStrN(text, length, "s_read") : nullptr;
+    n->text = s_hasText(n->kind) && text ? s_keepText(n, text, length) : nullptr;
     n->read = 1;
 }
 
@@ -262,7 +282,7 @@ void sReset(void)
     ScanToken *n = s_head;
     while (n) {
         ScanToken *next = n->next;
-        memFree(n->text, "sReset");
+        memFree(n->buffer, "sReset");
         memFree(n, "sReset");
         count++;
         n = next;

@@ -12,6 +12,8 @@
 #ifndef VLK_ANALYZER_S_H
 #define VLK_ANALYZER_S_H
 
+#include <cstddef>
+
 struct ScanToken {
     unsigned long serial;  // running number given by the lexer
     int kind;              // token kind (tok.h); 0 also marks a node not yet read
@@ -22,6 +24,8 @@ struct ScanToken {
     ScanToken *next;
     int visits;  // how often sToken has looked at this node
     int read;    // 1 once read from the lexer (kind 0 is also the end of input)
+    char *buffer;  // the node's own text storage, kept when the node is recycled
+    size_t capacity;
 };
 
 // Creates the mark stack and the spare nodes; registers the debug options scan:balance,
