@@ -72,14 +72,32 @@ static const char *const pp_stateNames[] = {"Active", "False", "Inactive", "Nofi
 
 // Bytes above 127 are identifier characters, so that UTF-8 names (int café;) stay whole
 // as the compilers read them.
+// The classes come from a table: the identifier loops run over every name of the input.
+enum { PP_ID_START = 1, PP_ID_CHAR = 2 };
+struct PpIdClasses {
+    unsigned char of[256] = {};
+    PpIdClasses()
+    {
+        for (int c = 0; c < 256; c++) {
+            bool start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
+                         c == '$' || c >= 0x80;
+            if (start)
+                of[c] = PP_ID_START | PP_ID_CHAR;
+            else if (c >= '0' && c <= '9')
+                of[c] = PP_ID_CHAR;
+        }
+    }
+};
+static const PpIdClasses pp_idClasses;
+
 static inline int pp_isIdStart(unsigned char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$' || c >= 0x80;
+    return pp_idClasses.of[c] & PP_ID_START;
 }
 
 static inline int pp_isIdChar(unsigned char c)
 {
-    return pp_isIdStart(c) || (c >= '0' && c <= '9');
+    return pp_idClasses.of[c] & PP_ID_CHAR;
 }
 
 static inline int pp_isDigit(unsigned char c)
@@ -1150,6 +1168,17 @@ static int pp_Token(int *kind, unsigned long *lineOut, unsigned long *columnOut,
             if (simple) {
                 pp_hasCode = 1;
                 f->column += n;
+            } else if (cls == PP_NEWLINE) {
+                // What pp_account does for one newline, without its scan.
+                pp_lineEnd(f->line);
+                f->line++;
+                f->column = 0;
+            } else if (cls == PP_BLANKS) {
+                // Blanks mark nothing on the line; only the column moves.
+                unsigned long col = f->column;
+                for (const char *q = start; q < p; q++)
+                    col = *q == '\t' ? col / 8 * 8 + 8 : col + 1;
+                f->column = col;
             } else {
                 pp_account(start, p);
             }
