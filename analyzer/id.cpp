@@ -19,11 +19,30 @@ static IdPart *id_append(IdPart *list, IdPart *part)
     return part;
 }
 
+// Parts with short texts come from a list of spare blocks of one size: the parser makes
+// and drops hundreds of thousands of parts per file. A part's text never changes, so its
+// length at release tells which kind of block it is.
+constexpr size_t ID_SHORT = 32;
+static IdPart *id_spares;  // linked through next
+
+static bool id_short(const char *text, size_t *bytes)
+{
+    *bytes = text ? std::strlen(text) + 1 : 0;
+    return *bytes <= ID_SHORT;
+}
+
 static IdPart *id_new(const char *text, int kind, int line, int column)
 {
-    // One block holds the part and its text, so a part costs one allocation.
-    size_t bytes = text ? std::strlen(text) + 1 : 0;
-    IdPart *part = static_cast<IdPart *>(memAlloc(sizeof(IdPart) + bytes, "id_new"));
+    // One block holds the part and its text, so a part costs one allocation at most.
+    size_t bytes;
+    IdPart *part;
+    if (id_short(text, &bytes) && id_spares) {
+        part = id_spares;
+        id_spares = part->next;
+    } else {
+        size_t room = bytes <= ID_SHORT ? ID_SHORT : bytes;
+        part = static_cast<IdPart *>(memAlloc(sizeof(IdPart) + room, "id_new"));
+    }
     part->text = text ? static_cast<char *>(std::memcpy(part + 1, text, bytes)) : nullptr;
     part->kind = kind;
     part->line = line;
@@ -94,7 +113,22 @@ IdPart *idCopy(const IdPart *list)
 
 static void id_Free(IdPart *part)
 {
-    memFree(part, "id_Free");
+    size_t bytes;
+    if (id_short(part->text, &bytes)) {
+        part->next = id_spares;
+        id_spares = part;
+    } else {
+        memFree(part, "id_Free");
+    }
+}
+
+void idReset(void)
+{
+    while (id_spares) {
+        IdPart *next = id_spares->next;
+        memFree(id_spares, "idReset");
+        id_spares = next;
+    }
 }
 
 void idFree(IdPart *list)

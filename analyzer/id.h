@@ -46,5 +46,7 @@ char *idText(const IdPart *list);
 // The same rendering into out (cleared first), without a new string; false where idText
 // gives null.
 bool idTextInto(const IdPart *list, std::string &out);
+// Releases the spare part blocks kept for reuse (at the end of each file).
+void idReset(void);
 
 #endif

@@ -5,6 +5,7 @@
 #include "analyzer/comp.h"
 #include "analyzer/decl.h"
 #include "analyzer/eval.h"
+#include "analyzer/id.h"
 #include "analyzer/incl.h"
 #include "analyzer/lex.h"
 #include "analyzer/macro.h"
@@ -115,6 +116,7 @@ void pgmReset(void)
     parsReset();
     ppReset();
     sReset();
+    idReset();
     vdbwReset();
 }
 
@@ -243,6 +245,7 @@ int pgmAnalyzeFile(const char *path)
     inclFileEnd();
     macroFileEnd();
     sReset();
+    idReset();
     return skipped;
 }
 
