@@ -34,14 +34,6 @@ int vdbrfIntWidth(uint64_t value) {
   return 4;
 }
 
-void vdbrfIntPut(unsigned char *p, uint32_t value, int width) {
-  if (width < 1 || width > 4) return;
-  for (int i = width - 1; i >= 0; i--) {
-    p[i] = (unsigned char)(value & 0xff);
-    value >>= 8;
-  }
-}
-
 uint32_t vdbrfIntGet(const unsigned char *p, int width) {
   if (width < 1 || width > 4) return 0;
   uint32_t value = 0;

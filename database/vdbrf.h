@@ -82,7 +82,14 @@ struct VdbrfBlocklist;
 int vdbrfIntWidth(uint64_t value);
 // Writes the w low-order bytes of value at p, most significant first; nothing for a
 // width outside 1 to 4.
-void vdbrfIntPut(unsigned char *p, uint32_t value, int width);
+inline void vdbrfIntPut(unsigned char *p, uint32_t value, int width) {
+  // Inline: the writer stores several numbers for every record.
+  if (width < 1 || width > 4) return;
+  for (int i = width - 1; i >= 0; i--) {
+    p[i] = (unsigned char)(value & 0xff);
+    value >>= 8;
+  }
+}
 // Reads a w-byte big-endian value; 0 for a width outside 1 to 4.
 uint32_t vdbrfIntGet(const unsigned char *p, int width);
 
