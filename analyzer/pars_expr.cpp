@@ -367,6 +367,7 @@ void pars_expressionList(ParsExprList *holder)
 {
     ParsExprList local;
     ParsExprList &list = holder ? *holder : local;
+    list.reserve(8);  // most lists hold a few parts: one allocation instead of growing
     for (int guard = 0; guard < 1000000; ++guard) {
         pars_expression(list);
         if (sToken() != TOK_COMMA)
