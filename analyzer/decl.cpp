@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -19,7 +20,25 @@
 
 namespace {
 
-typedef std::unordered_map<std::string, std::vector<DeclEntity *>> NameTable;
+// A name with its hash worked out once: a lookup asks the table of every enclosing scope.
+struct NameKey {
+    std::string_view text;
+    size_t hash;
+    explicit NameKey(std::string_view t) : text(t), hash(std::hash<std::string_view>{}(t)) {}
+};
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(const std::string &s) const { return std::hash<std::string_view>{}(s); }
+    size_t operator()(const NameKey &k) const { return k.hash; }
+};
+struct NameEqual {
+    using is_transparent = void;
+    bool operator()(const std::string &a, const std::string &b) const { return a == b; }
+    bool operator()(const NameKey &a, const std::string &b) const { return a.text == b; }
+    bool operator()(const std::string &a, const NameKey &b) const { return a == b.text; }
+};
+typedef std::unordered_map<std::string, std::vector<DeclEntity *>, NameHash, NameEqual>
+    NameTable;
 
 struct Context {
     DeclEntity *entity;
@@ -273,7 +292,7 @@ static bool decl_compatible(int want, int have)
     }
 }
 
-static DeclEntity *decl_tableFind(const DeclEntity *scope, const std::string &key, int want)
+static DeclEntity *decl_tableFind(const DeclEntity *scope, const NameKey &key, int want)
 {
     if (!scope || !scope->names)
         return nullptr;
@@ -292,7 +311,7 @@ static DeclEntity *decl_tableFindKind(const DeclEntity *scope, const std::string
     if (!scope || !scope->names)
         return nullptr;
     const NameTable *t = static_cast<const NameTable *>(scope->names);
-    auto it = t->find(key);
+    auto it = t->find(NameKey(key));
     if (it == t->end())
         return nullptr;
     for (DeclEntity *e : it->second)
@@ -355,8 +374,9 @@ static DeclEntity *decl_entityLookupCreate(DeclEntity *scope, int lookupKind, in
     int want = lookupKind ? lookupKind : decl_lookupKindOf(refKind);
     DeclEntity *start = scope ? scope : decl_current();
     int guard = 0;
+    const NameKey key(name);
     for (DeclEntity *s = start; s && guard < 100000; ++guard) {
-        DeclEntity *found = decl_tableFind(s, name, want);
+        DeclEntity *found = decl_tableFind(s, key, want);
         if (found) {
             if (want == DECL_TYPEDEF && found->kind == DECL_VARIABLE &&
                 (found->flags & DECL_F_UNRESOLVED))
@@ -367,7 +387,7 @@ static DeclEntity *decl_entityLookupCreate(DeclEntity *scope, int lookupKind, in
             // The walk stops at an unresolved scope, but what was made for the name
             // earlier lives in the File: find it there rather than make another.
             DeclEntity *file = decl_enclosingFile(s);
-            found = file && file != s ? decl_tableFind(file, name, want) : nullptr;
+            found = file && file != s ? decl_tableFind(file, key, want) : nullptr;
             if (found)
                 return found;
             break;
