@@ -173,8 +173,13 @@ static void pp_account(const char *s, const char *e)
                 inBlock = 0;
                 p++;
             } else {
-                while (p + 1 < e && p[1] != '*' && p[1] != '\n')
-                    p++;
+                // On to the next `*` or newline of the line, with the library's search.
+                const char *q = p + 1;
+                const char *nl = static_cast<const char *>(std::memchr(q, '\n', (size_t)(e - q)));
+                const char *lineEnd = nl ? nl : e;
+                const char *star =
+                    static_cast<const char *>(std::memchr(q, '*', (size_t)(lineEnd - q)));
+                p = (star ? star : lineEnd) - 1;
             }
             continue;
         }
@@ -1100,10 +1105,8 @@ static int pp_Token(int *kind, unsigned long *lineOut, unsigned long *columnOut,
             return PP_DIRECTIVE;
         } else if (c == '/' && p[1] == '*') {
             p += 2;
-            while (*p && !(*p == '*' && p[1] == '/'))
-                p++;
-            if (*p)
-                p += 2;
+            const char *close = std::strstr(p, "*/");
+            p = close ? close + 2 : p + std::strlen(p);
             cls = PP_COMMENT;
             k = TOK_COMMENT;
             simple = 0;
