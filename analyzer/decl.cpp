@@ -24,7 +24,7 @@ namespace {
 struct NameKey {
     std::string_view text;
     size_t hash;
-    explicit NameKey(std::string_view t) : text(t), hash(std::hash<std::string_view>{}(t)) {}
+    explicit NameKey(std::string_view t) : text(t), hash(std::hash<std::string_view>{}(t)) { }
 };
 struct NameHash {
     using is_transparent = void;

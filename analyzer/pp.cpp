@@ -73,7 +73,8 @@ static const char *const pp_stateNames[] = {"Active", "False", "Inactive", "Nofi
 // Bytes above 127 are identifier characters, so that UTF-8 names (int café;) stay whole
 // as the compilers read them.
 // The classes come from a table: the identifier loops run over every name of the input.
-enum { PP_ID_START = 1, PP_ID_CHAR = 2 };
+enum { PP_ID_START = 1,
+       PP_ID_CHAR = 2 };
 struct PpIdClasses {
     unsigned char of[256] = {};
     PpIdClasses()

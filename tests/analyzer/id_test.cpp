@@ -52,6 +52,34 @@ TEST(IdList, Rendering)
         EXPECT_EQ(render(c.parts), c.text);
 }
 
+// Parts are reused after release; texts just under, at and over the reused block size
+// must come back whole, and renderings into a caller's string agree with idText.
+TEST(IdList, ReusedPartsKeepTheirTexts)
+{
+    for (int round = 0; round < 3; round++) {
+        std::vector<std::string> names;
+        for (size_t n : {1u, 30u, 31u, 32u, 33u, 200u, 5u})
+            names.push_back(std::string(n, static_cast<char>('a' + names.size())));
+        IdPart *l = nullptr;
+        std::string want;
+        for (const std::string &n : names) {
+            l = idAlloc(n.c_str(), TOK_IDENT, 1, 0, l);
+            want += (want.empty() ? "" : " ") + n;
+        }
+        std::string into = "stale";
+        ASSERT_TRUE(idTextInto(l, into));
+        EXPECT_EQ(into, want);
+        char *t = idText(l);
+        EXPECT_STREQ(t, want.c_str());
+        memFree(t, "test");
+        idFree(l);
+    }
+    std::string none = "stale";
+    EXPECT_FALSE(idTextInto(nullptr, none));
+    EXPECT_EQ(none, "");
+    idReset();
+}
+
 TEST(IdList, JoinCopyAndPositions)
 {
     IdPart *a = idAlloc("a", TOK_IDENT, 3, 7, nullptr);

@@ -3,6 +3,9 @@
 
 #include "analyzer/tok.h"
 
+#include <string>
+#include <vector>
+
 using namespace front;
 
 namespace {
@@ -122,6 +125,30 @@ TEST(TokenStream, ResetFreesEveryHeldNode)
     out = testing::internal::GetCapturedStdout();
     debugSet("scan:free=off");
     EXPECT_EQ(out, "Scan: free nodes = 5\n");
+}
+
+// Nodes keep their text buffers when recycled: texts longer and shorter than the one a
+// node held before, read with and without an open mark, come back whole.
+TEST(TokenStream, RecycledNodesKeepTextsWhole)
+{
+    std::vector<std::string> words;
+    std::string src;
+    for (int i = 0; i < 40; i++) {
+        size_t n = (i % 5 == 0) ? 100 + i : (i % 3 == 0 ? 63 + i % 3 : 1 + i % 7);
+        words.push_back(std::string(n, static_cast<char>('a' + i % 26)) + std::to_string(i));
+        src += words.back() + (i % 4 == 3 ? "\n" : " ");
+    }
+    Session s(src.c_str());
+    for (size_t i = 0; i < words.size(); i++) {
+        if (i == 10)
+            sPush();
+        if (i == 25)
+            sPop();  // back to word 10: the held nodes still have their texts
+        size_t at = i >= 25 ? i - 15 : i;
+        ASSERT_EQ(sToken(), TOK_IDENT);
+        EXPECT_EQ(std::string(sLiteral()), words[at]);
+        sNext();
+    }
 }
 
 TEST(TokenStream, PopIgnoreKeepsThePosition)
