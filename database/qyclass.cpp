@@ -338,9 +338,10 @@ int qyclassInfoKind(VdbfEntity *, VdbfEntity *member) {
   }
 }
 
+// The type text read over every record of the member: `int D::made = 0;` stores "int" on
+// the canonical record, while the class's `static int made;` stores "static int".
 int qyclassInfoStatic(VdbfEntity *, VdbfEntity *member) {
-  const char *type = vdbrEntityType(member);
-  return type && strstr(type, "static") ? QYCLASS_STATIC : QYCLASS_NOT_STATIC;
+  return vdbrEntityTypeHas(member, "static") ? QYCLASS_STATIC : QYCLASS_NOT_STATIC;
 }
 
 int qyclassInfoVirtual(VdbfEntity *, VdbfEntity *member) {
