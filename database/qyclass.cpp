@@ -344,10 +344,10 @@ int qyclassInfoStatic(VdbfEntity *, VdbfEntity *member) {
   return vdbrEntityTypeHas(member, "static") ? QYCLASS_STATIC : QYCLASS_NOT_STATIC;
 }
 
+// As for static: `void C::f() {}` outside the class stores "void" on the canonical record.
 int qyclassInfoVirtual(VdbfEntity *, VdbfEntity *member) {
   if (vdbrKindIsPure(member)) return QYCLASS_PURE;
-  const char *type = vdbrEntityType(member);
-  return type && strstr(type, "virtual") ? QYCLASS_VIRTUAL : QYCLASS_NOT_VIRTUAL;
+  return vdbrEntityTypeHas(member, "virtual") ? QYCLASS_VIRTUAL : QYCLASS_NOT_VIRTUAL;
 }
 
 void qyclassInfoName(VdbfEntity *, VdbfEntity *member, const char **name) {

@@ -181,21 +181,25 @@ class AnalysedMembers : public ::testing::Test {
   }
 };
 
-TEST_F(AnalysedMembers, StaticFromTheDeclarationInTheClass) {
+TEST_F(AnalysedMembers, StaticAndVirtualFromTheDeclarationInTheClass) {
   struct Case {
     const char *cls, *member;
-    int isStatic;
+    int isStatic, isVirtual;
     const char *type;
   };
   const Case cases[] = {
-      {"Gauge", "made", QYCLASS_STATIC, "int"},       // defined in another file
-      {"Gauge", "counted", QYCLASS_STATIC, "int"},    // declared only
-      {"Gauge", "reset", QYCLASS_STATIC, "void"},     // a static function defined outside
-      {"Gauge", "show", QYCLASS_NOT_STATIC, "void"},
-      {"Gauge", "plain", QYCLASS_NOT_STATIC, "void"},
-      {"Gauge", "level", QYCLASS_NOT_STATIC, "int"},
-      {"Knob", "turns", QYCLASS_STATIC, "int"},       // defined in the class's own file
-      {"Knob", "spin", QYCLASS_NOT_STATIC, "void"},
+      {"Gauge", "made", QYCLASS_STATIC, QYCLASS_NOT_VIRTUAL, "int"},     // defined in another file
+      {"Gauge", "counted", QYCLASS_STATIC, QYCLASS_NOT_VIRTUAL, "int"},  // declared only
+      {"Gauge", "reset", QYCLASS_STATIC, QYCLASS_NOT_VIRTUAL, "void"},   // a static function defined outside
+      {"Gauge", "show", QYCLASS_NOT_STATIC, QYCLASS_VIRTUAL, "void"},    // defined in another file
+      {"Gauge", "hide", QYCLASS_NOT_STATIC, QYCLASS_VIRTUAL, "void"},    // defined in the class
+      {"Gauge", "size", QYCLASS_NOT_STATIC, QYCLASS_PURE, "int"},        // declared only
+      {"Gauge", "area", QYCLASS_NOT_STATIC, QYCLASS_PURE, "int"},        // defined in another file
+      {"Gauge", "plain", QYCLASS_NOT_STATIC, QYCLASS_NOT_VIRTUAL, "void"},
+      {"Gauge", "level", QYCLASS_NOT_STATIC, QYCLASS_NOT_VIRTUAL, "int"},
+      {"Dial", "size", QYCLASS_NOT_STATIC, QYCLASS_NOT_VIRTUAL, "int"},  // overrides without the word
+      {"Knob", "turns", QYCLASS_STATIC, QYCLASS_NOT_VIRTUAL, "int"},     // defined in the class's own file
+      {"Knob", "spin", QYCLASS_NOT_STATIC, QYCLASS_VIRTUAL, "void"},
   };
   for (const Case &c : cases) {
     VdbfEntity *cls = classNamed(c.cls);
@@ -203,6 +207,7 @@ TEST_F(AnalysedMembers, StaticFromTheDeclarationInTheClass) {
     VdbfEntity *m = memberNamed(cls, c.member);
     ASSERT_NE(m, nullptr) << c.cls << "::" << c.member;
     EXPECT_EQ(qyclassInfoStatic(cls, m), c.isStatic) << c.cls << "::" << c.member;
+    EXPECT_EQ(qyclassInfoVirtual(cls, m), c.isVirtual) << c.cls << "::" << c.member;
     const char *type = nullptr;
     qyclassInfoType(cls, m, &type, nullptr);
     EXPECT_STREQ(type, c.type) << c.cls << "::" << c.member;
