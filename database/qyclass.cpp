@@ -338,15 +338,16 @@ int qyclassInfoKind(VdbfEntity *, VdbfEntity *member) {
   }
 }
 
+// The type text read over every record of the member: `int D::made = 0;` stores "int" on
+// the canonical record, while the class's `static int made;` stores "static int".
 int qyclassInfoStatic(VdbfEntity *, VdbfEntity *member) {
-  const char *type = vdbrEntityType(member);
-  return type && strstr(type, "static") ? QYCLASS_STATIC : QYCLASS_NOT_STATIC;
+  return vdbrEntityTypeHas(member, "static") ? QYCLASS_STATIC : QYCLASS_NOT_STATIC;
 }
 
+// As for static: `void C::f() {}` outside the class stores "void" on the canonical record.
 int qyclassInfoVirtual(VdbfEntity *, VdbfEntity *member) {
   if (vdbrKindIsPure(member)) return QYCLASS_PURE;
-  const char *type = vdbrEntityType(member);
-  return type && strstr(type, "virtual") ? QYCLASS_VIRTUAL : QYCLASS_NOT_VIRTUAL;
+  return vdbrEntityTypeHas(member, "virtual") ? QYCLASS_VIRTUAL : QYCLASS_NOT_VIRTUAL;
 }
 
 void qyclassInfoName(VdbfEntity *, VdbfEntity *member, const char **name) {

@@ -44,7 +44,9 @@ void qyclassFriends(VdbfEntity *entity, long *count, VdbfEntity ***array);
 void qyclassSupers(VdbfEntity *cls, long *count, VdbfEntity ***bases, int **access, int **virtuals);
 void qyclassInfoParameters(VdbfEntity *function, long *count, VdbfEntity ***array);
 
-// Predicates and information on one entity.
+// Predicates and information on one entity. qyclassInfoStatic and qyclassInfoVirtual read
+// the type texts of all the member's records, so a static data member or a virtual function
+// defined outside its class is static or virtual.
 int qyclassIsClass(VdbfEntity *entity);
 int qyclassIsComplete(VdbfEntity *entity);
 int qyclassIsMember(VdbfEntity *entity);

@@ -717,6 +717,13 @@ int vdbrEntityHas(const VdbfEntity *e, int code) {
   return has;
 }
 
+int vdbrEntityTypeHas(const VdbfEntity *e, const char *word) {
+  if (!e || !word || !vdbr_open()) return 0;
+  int has = 0;
+  vdbr_ringEach(e, [&](const VdbfEntity *m) { has |= (m->type && strstr(m->type, word)) ? 1 : 0; });
+  return has;
+}
+
 VdbfEntity *vdbrFileEntity(const VdbfEntity *e) {
   if (!e || !vdbr_open() || !vdbKindIsResolved(vdbrEntityKind(e))) return nullptr;
   return vdbr_canonical(&e->file->entities[0]);

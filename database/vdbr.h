@@ -124,6 +124,10 @@ enum {
 // is called, a derived class, includes, is included, is referenced); VDBR_HAS_RESOLVED_KIND
 // asks whether the entity's own kind is resolved.
 int vdbrEntityHas(const VdbfEntity *entity, int code);
+// 1 when the type text of some member of the entity's ring contains `word`. A class
+// member's "static" or "virtual" stands only on its declaration inside the class: a
+// definition outside it cannot repeat the word, and its record is often the canonical one.
+int vdbrEntityTypeHas(const VdbfEntity *entity, const char *word);
 
 // The File entity (first entity) of the entity's file, when the entity's kind is resolved.
 VdbfEntity *vdbrFileEntity(const VdbfEntity *entity);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,73 @@ TEST_F(ClassTest, MemberCodes) {
   EXPECT_STREQ(qyEntityShortname(file), "k.cpp");
   qyclassInfoDefinition(nullptr, e("Shape::area(int,char *)"), &file, &line);
   EXPECT_EQ(file, nullptr);
+}
+
+// Members analysed by vlkc from data/members: "static" and "virtual" stand only on the
+// declaration in the class, while a definition outside it often gives the canonical record.
+class AnalysedMembers : public ::testing::Test {
+ protected:
+  fx::TempDir tmp;
+  void SetUp() override {
+    qyInit();
+    if (!std::filesystem::exists(std::string(VLK_BIN_DIR) + "/vlkc")) GTEST_SKIP() << "vlkc is not built";
+    std::string db = tmp.path("members.vdb");
+    ASSERT_EQ(fx::runVlkc({"-q", "-db", db, "-f", "files.lst"},
+                          std::string(VLK_SOURCE_DIR) + "/tests/database/data/members"),
+              0);
+    ASSERT_EQ(qyDbOpen(db.c_str(), nullptr, nullptr, nullptr, nullptr), QY_OK);
+  }
+  void TearDown() override { qyDbClose(); }
+
+  static VdbfEntity *classNamed(const char *name) {
+    long count = 0;
+    VdbfEntity **classes = nullptr;
+    qyclassList(&count, &classes);
+    for (long i = 0; i < count; i++)
+      if (std::strcmp(qyEntityShortname(classes[i]), name) == 0) return classes[i];
+    return nullptr;
+  }
+  static VdbfEntity *memberNamed(VdbfEntity *cls, const char *name) {
+    long count = 0;
+    VdbfEntity **members = nullptr;
+    qyclassMembers(cls, &count, &members);
+    for (long i = 0; i < count; i++)
+      if (std::strcmp(qyEntityShortname(members[i]), name) == 0) return members[i];
+    return nullptr;
+  }
+};
+
+TEST_F(AnalysedMembers, StaticAndVirtualFromTheDeclarationInTheClass) {
+  struct Case {
+    const char *cls, *member;
+    int isStatic, isVirtual;
+    const char *type;
+  };
+  const Case cases[] = {
+      {"Gauge", "made", QYCLASS_STATIC, QYCLASS_NOT_VIRTUAL, "int"},     // defined in another file
+      {"Gauge", "counted", QYCLASS_STATIC, QYCLASS_NOT_VIRTUAL, "int"},  // declared only
+      {"Gauge", "reset", QYCLASS_STATIC, QYCLASS_NOT_VIRTUAL, "void"},   // a static function defined outside
+      {"Gauge", "show", QYCLASS_NOT_STATIC, QYCLASS_VIRTUAL, "void"},    // defined in another file
+      {"Gauge", "hide", QYCLASS_NOT_STATIC, QYCLASS_VIRTUAL, "void"},    // defined in the class
+      {"Gauge", "size", QYCLASS_NOT_STATIC, QYCLASS_PURE, "int"},        // declared only
+      {"Gauge", "area", QYCLASS_NOT_STATIC, QYCLASS_PURE, "int"},        // defined in another file
+      {"Gauge", "plain", QYCLASS_NOT_STATIC, QYCLASS_NOT_VIRTUAL, "void"},
+      {"Gauge", "level", QYCLASS_NOT_STATIC, QYCLASS_NOT_VIRTUAL, "int"},
+      {"Dial", "size", QYCLASS_NOT_STATIC, QYCLASS_NOT_VIRTUAL, "int"},  // overrides without the word
+      {"Knob", "turns", QYCLASS_STATIC, QYCLASS_NOT_VIRTUAL, "int"},     // defined in the class's own file
+      {"Knob", "spin", QYCLASS_NOT_STATIC, QYCLASS_VIRTUAL, "void"},
+  };
+  for (const Case &c : cases) {
+    VdbfEntity *cls = classNamed(c.cls);
+    ASSERT_NE(cls, nullptr) << c.cls;
+    VdbfEntity *m = memberNamed(cls, c.member);
+    ASSERT_NE(m, nullptr) << c.cls << "::" << c.member;
+    EXPECT_EQ(qyclassInfoStatic(cls, m), c.isStatic) << c.cls << "::" << c.member;
+    EXPECT_EQ(qyclassInfoVirtual(cls, m), c.isVirtual) << c.cls << "::" << c.member;
+    const char *type = nullptr;
+    qyclassInfoType(cls, m, &type, nullptr);
+    EXPECT_STREQ(type, c.type) << c.cls << "::" << c.member;
+  }
 }
 
 struct LocCase {

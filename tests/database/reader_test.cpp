@@ -381,6 +381,7 @@ TEST(Reader, EmptyReaderAnswersNothing) {
   EXPECT_EQ(vdbrEntityKind(nullptr), 0);
   EXPECT_EQ(vdbrEntityName(nullptr), nullptr);
   EXPECT_EQ(vdbrEntityHas(nullptr, VDBR_HAS_REFERENCED), 0);
+  EXPECT_EQ(vdbrEntityTypeHas(nullptr, "static"), 0);
   EXPECT_EQ(vdbrFileEntity(nullptr), nullptr);
   VdbrRefList *list = nullptr;
   EXPECT_EQ(vdbrListReference(nullptr, &list, &count), 0);

@@ -356,6 +356,36 @@ TEST_F(ClassMembers, IconsClassesAndFilter)
     EXPECT_EQ(list.listedCount(), shares[0].memberCount);
 }
 
+// The Static and Virtual cells come from the declaration in the class also for members
+// whose definition in shapes.cpp cannot repeat the word.
+TEST_F(ClassMembers, StaticAndVirtualIconsOfMembersDefinedOutside)
+{
+    struct Case {
+        const char *name, *className;
+        int staticIcon, virtualIcon;
+    };
+    const Case cases[] = {
+        {"made", "D", 8, 0},    // static, defined in shapes.cpp
+        {"total", "B2", 8, 0},  // static, defined in shapes.cpp
+        {"touch", "A", 0, 10},  // virtual, defined in shapes.cpp
+        {"size", "B1", 0, 12},  // pure, defined in shapes.cpp
+        {"size", "D", 0, 0},    // overrides without "virtual"
+        {"own", "D", 0, 0},
+        {"count", "B2", 0, 0},
+    };
+    for (const Case &c : cases) {
+        int found = -1;
+        for (int r = 0; r < list.listedCount(); r++) {
+            const ClassMemberRow *row = list.row(list.listedMember(r));
+            if (row->name == c.name && row->className == c.className)
+                found = r;
+        }
+        ASSERT_GE(found, 0) << c.className << "::" << c.name;
+        EXPECT_EQ(list.cell(found, positionOf(CLSCOL_STATIC), classColumns).icon, c.staticIcon) << c.className << "::" << c.name;
+        EXPECT_EQ(list.cell(found, positionOf(CLSCOL_VIRTUAL), classColumns).icon, c.virtualIcon) << c.className << "::" << c.name;
+    }
+}
+
 TEST_F(ClassMembers, NameListGreysMembersWithoutDefinition)
 {
     std::vector<std::string> names;

@@ -6,7 +6,7 @@
 class A {
 public:
     int alpha;
-    void touch();
+    virtual void touch();
 protected:
     int guard;
 private:
