@@ -1,0 +1,82 @@
+// fileprinter.h - GTK's file printer as the window tests drive it. Without its dialog GTK
+// looks for a real printer and skips the file printer, so the dialog runs and a timer presses
+// its Print button once the file printer (named by the settings, with the output file) is
+// selected; after twenty seconds without it the timer cancels, so a test fails instead of
+// waiting.
+#ifndef VLK_TESTS_GUI_FILEPRINTER_H
+#define VLK_TESTS_GUI_FILEPRINTER_H
+
+#include <dlfcn.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include <wx/cmndata.h>
+#include <wx/gtk/print.h>
+
+namespace wintest {
+
+struct GtkList {
+    void *data;
+    GtkList *next, *prev;
+};
+
+template <typename F>
+F gtkSymbol(const char *name)
+{
+    return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+}
+
+inline int filePrinterTries = 0;
+
+// The timer's callback: 0 removes the timer once a button was pressed, 1 looks again.
+inline int acceptFilePrinter(void *)
+{
+    auto toplevels = gtkSymbol<GtkList *(*)()>("gtk_window_list_toplevels");
+    auto listFree = gtkSymbol<void (*)(GtkList *)>("g_list_free");
+    auto typeName = gtkSymbol<const char *(*)(void *)>("g_type_name_from_instance");
+    auto selected = gtkSymbol<void *(*)(void *)>("gtk_print_unix_dialog_get_selected_printer");
+    auto printerName = gtkSymbol<const char *(*)(void *)>("gtk_printer_get_name");
+    auto respond = gtkSymbol<void (*)(void *, int)>("gtk_dialog_response");
+    if (!toplevels || !listFree || !typeName || !selected || !printerName || !respond)
+        return 0;
+    bool done = false, giveUp = ++filePrinterTries > 100;
+    GtkList *list = toplevels();
+    for (GtkList *n = list; n && !done; n = n->next) {
+        if (std::strcmp(typeName(n->data), "GtkPrintUnixDialog") != 0)
+            continue;
+        void *printer = selected(n->data);
+        if (printer && std::strcmp(printerName(printer), "Print to File") == 0) {
+            respond(n->data, -5);  // GTK_RESPONSE_OK
+            done = true;
+        } else if (giveUp) {
+            respond(n->data, -6);  // GTK_RESPONSE_CANCEL
+            done = true;
+        }
+    }
+    listFree(list);
+    return done ? 0 : 1;
+}
+
+// Points a print set-up at GTK's file printer writing pdf, and arms the timer that presses
+// the dialog's Print button.
+inline bool armFilePrinter(wxPrintData &data, const std::filesystem::path &pdf)
+{
+    auto set = gtkSymbol<void (*)(void *, const char *, const char *)>("gtk_print_settings_set");
+    auto timeoutAdd = gtkSymbol<unsigned (*)(unsigned, int (*)(void *), void *)>("g_timeout_add");
+    if (!set || !timeoutAdd)
+        return false;
+    data.SetPaperId(wxPAPER_LETTER);
+    data.SetPrinterName("Print to File");
+    data.SetQuality(wxPRINT_QUALITY_LOW);
+    auto *native = static_cast<wxGtkPrintNativeData *>(data.GetNativeData());
+    set(native->GetPrintConfig(), "output-uri", ("file://" + pdf.string()).c_str());
+    set(native->GetPrintConfig(), "output-file-format", "pdf");
+    filePrinterTries = 0;
+    timeoutAdd(200, acceptFilePrinter, nullptr);
+    return true;
+}
+
+}  // namespace wintest
+
+#endif
