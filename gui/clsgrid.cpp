@@ -596,15 +596,7 @@ void ClassBrowserPopupCommand(int id)
         for (const PopupTool &t : srcPopupTools(*theMainFrame->settings)) {
             if (POPUP_COPY + t.number != id)
                 continue;
-            ToolPlace place;
-            if (mainiHistoryHasFile(entry)) {
-                char *file = nullptr;
-                long line = mainiHistoryFileLine(entry, &file);
-                place.hasDecl = file != nullptr;
-                place.declFile = file ? file : "";
-                place.declLine = line > 0 ? (unsigned long)line : 0;
-                memFree(file, "ClassBrowserPopupCommand");
-            }
+            ToolPlace place = toolPlaceOfEntry(entry);
             // A tool without a parameter template runs without arguments.
             runExternalTool(t.command, t.hasParameter ? toolArguments(t.parameter, place)
                                                       : std::vector<std::string>());

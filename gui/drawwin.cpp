@@ -402,15 +402,7 @@ void drawing_appendTools(wxMenu &menu, const std::vector<ToolEntry> &tools, bool
 // entity's declaration.
 void drawing_runTool(const ToolEntry &tool, int entry)
 {
-    ToolPlace place;
-    if (entry > 0 && mainiHistoryHasFile(entry)) {
-        char *file = nullptr;
-        long line = mainiHistoryFileLine(entry, &file);
-        place.hasDecl = file != nullptr;
-        place.declFile = file ? file : "";
-        place.declLine = line > 0 ? static_cast<unsigned long>(line) : 0;
-        memFree(file, "drawing_runTool");
-    }
+    ToolPlace place = toolPlaceOfEntry(entry);
     if (theMainFrame) theMainFrame->RunExternalTool(tool.command, toolArguments(tool.parameter, place));
 }
 

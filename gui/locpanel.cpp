@@ -322,15 +322,7 @@ void LocatorGrid::RunTool(int number, int entry)
     if (command == tools.commands.end())
         return;
     // The locator has no current position: only the entity's declaration is known.
-    ToolPlace place;
-    if (entry > 0 && mainiHistoryHasFile(entry)) {
-        char *file = nullptr;
-        long line = mainiHistoryFileLine(entry, &file);
-        place.hasDecl = file != nullptr;
-        place.declFile = file ? file : "";
-        place.declLine = line > 0 ? (unsigned long)line : 0;
-        memFree(file, "LocatorGrid::RunTool");
-    }
+    ToolPlace place = toolPlaceOfEntry(entry);
     auto parameter = tools.parameters.find(number);
     theMainFrame->RunExternalTool(command->second, parameter == tools.parameters.end()
                                                        ? std::vector<std::string>()

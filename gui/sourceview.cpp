@@ -730,15 +730,7 @@ void SourceTextCanvas::runPopupCommand(int id)
         for (const PopupTool &t : srcPopupTools(*theMainFrame->settings)) {
             if (POPUP_COPY + t.number != id)
                 continue;
-            ToolPlace place;
-            if (popupEntry > 0 && mainiHistoryHasFile(popupEntry)) {
-                char *file = nullptr;
-                long line = mainiHistoryFileLine(popupEntry, &file);
-                place.hasDecl = file != nullptr;
-                place.declFile = file ? file : "";
-                place.declLine = line > 0 ? (unsigned long)line : 0;
-                memFree(file, "sourceview");
-            }
+            ToolPlace place = toolPlaceOfEntry(popupEntry);
             place.hasClick = clickLine > 0 && !fileName().empty();
             place.curFile = fileName();
             place.curLine = clickLine;

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "browse/maini.h"
 #include "gui/srctoken.h"
+#include "runtime/mem.h"
 
 std::vector<std::string> toolSplitWords(const std::string &s)
 {
@@ -126,4 +128,18 @@ std::string toolFindProgram(const std::string &word, const std::string &path)
             return "";
         start = colon + 1;
     }
+}
+
+ToolPlace toolPlaceOfEntry(int entry)
+{
+    ToolPlace place;
+    if (entry > 0 && mainiHistoryHasFile(entry)) {
+        char *file = nullptr;
+        long line = mainiHistoryFileLine(entry, &file);
+        place.hasDecl = file != nullptr;
+        place.declFile = file ? file : "";
+        place.declLine = line > 0 ? static_cast<unsigned long>(line) : 0;
+        memFree(file, "toolPlaceOfEntry");
+    }
+    return place;
 }

@@ -24,6 +24,10 @@ struct ToolPlace {
     long curColumn = 0;
 };
 
+// The place of history entry entry for a tool started where no source place was clicked:
+// the entity's declaration file and line when it has one (hasDecl), nothing else.
+ToolPlace toolPlaceOfEntry(int entry);
+
 std::vector<std::string> toolSplitWords(const std::string &text);
 // The tool's arguments (not its command word); an empty template gives none.
 std::vector<std::string> toolArguments(const std::string &parameterTemplate, const ToolPlace &place);
