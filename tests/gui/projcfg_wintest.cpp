@@ -34,25 +34,7 @@ using guitest::writeFile;
 using wintest::grab;
 using wintest::pump;
 
-// Answers every modal dialog without showing it (Yes, or OK), recording "caption|message".
-struct Answers : wxModalDialogHook {
-    std::vector<std::string> asked;
-    int answer = wxID_YES;
-    Answers() { Register(); }
-    ~Answers() override { Unregister(); }
-    int Enter(wxDialog *dialog) override
-    {
-        std::string message;
-        long style = dialog->GetWindowStyle();
-        if (auto *box = dynamic_cast<wxMessageDialog *>(dialog)) {
-            message = box->GetMessage().utf8_string();
-            style = box->GetMessageDialogStyle();
-        }
-        asked.push_back(dialog->GetTitle().utf8_string() + "|" + message);
-        return (style & wxYES_NO) ? answer : wxID_OK;
-    }
-    void Exit(wxDialog *) override { }
-};
+using Answers = wintest::DialogAnswers;
 
 struct ConfigTest : testing::Test {
     TempDir dir;

@@ -36,27 +36,7 @@ using guitest::TempDir;
 
 using wintest::pump;
 
-// Answers every modal dialog with Yes (or OK) without showing it, recording the question.
-struct RunAnswers : wxModalDialogHook {
-    std::vector<std::string> asked;
-    int answer = wxID_YES;
-    RunAnswers() { Register(); }
-    ~RunAnswers() override { Unregister(); }
-    int Enter(wxDialog *dialog) override
-    {
-        std::string message;
-        long style = dialog->GetWindowStyle();
-        if (auto *box = dynamic_cast<wxMessageDialog *>(dialog)) {
-            message = box->GetMessage().utf8_string();
-            style = box->GetMessageDialogStyle();
-        }
-        asked.push_back(dialog->GetTitle().utf8_string() + "|" + message);
-        if ((style & wxYES_NO) == 0)
-            return wxID_OK;
-        return answer;
-    }
-    void Exit(wxDialog *) override { }
-};
+using RunAnswers = wintest::DialogAnswers;
 
 void runShot(wxWindow *w, const char *name)
 {

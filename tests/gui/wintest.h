@@ -7,6 +7,8 @@
 
 #include <wx/evtloop.h>
 #include <wx/image.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 #include <wx/timer.h>
 #include <wx/window.h>
 
@@ -42,6 +44,27 @@ inline void grab(wxWindow *window, const std::string &name)
     std::filesystem::create_directories(dir);
     image.SaveFile((dir / (name + ".png")).string(), wxBITMAP_TYPE_PNG);
 }
+
+// Answers every modal dialog without showing it, recording "title|message": questions
+// (Yes/No boxes) with `answer`, everything else with OK.
+struct DialogAnswers : wxModalDialogHook {
+    std::vector<std::string> asked;
+    int answer = wxID_YES;
+    DialogAnswers() { Register(); }
+    ~DialogAnswers() override { Unregister(); }
+    int Enter(wxDialog *dialog) override
+    {
+        std::string message;
+        long style = dialog->GetWindowStyle();
+        if (auto *box = dynamic_cast<wxMessageDialog *>(dialog)) {
+            message = box->GetMessage().utf8_string();
+            style = box->GetMessageDialogStyle();
+        }
+        asked.push_back(dialog->GetTitle().utf8_string() + "|" + message);
+        return (style & wxYES_NO) ? answer : wxID_OK;
+    }
+    void Exit(wxDialog *) override { }
+};
 
 }  // namespace wintest
 
