@@ -1,7 +1,10 @@
 // incl.cpp - include search and the include cache with its directive pre-scan.
 #include "analyzer/incl.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
+
+#include <cerrno>
 
 #include <cinttypes>
 #include <cstdint>
@@ -117,6 +120,15 @@ const size_t INCL_EFFECTS_CAP = 4;
 // with many include folders probes every candidate once.
 std::unordered_map<std::string, std::string> incl_searchMemo;
 std::unordered_map<std::string, bool> incl_fileMemo;
+// The folders read in this run: each listed entry with its kind (a DT_ value), so that
+// most candidates of the include search are answered without a stat of their own. A
+// folder that does not exist is an empty listing; one that could not be read for
+// another reason is not listed, and its candidates are asked of stat.
+struct InclDir {
+    bool listed = false;
+    std::unordered_map<std::string, unsigned char> entries;
+};
+std::unordered_map<std::string, InclDir> incl_dirs;
 
 // Pre-scan state of one file: the entry it fills, its path, its line, its conditional
 // state (0 active, 1 false, 2 inactive) with the saved states, and the definitions and
@@ -184,13 +196,70 @@ std::string incl_std(const std::string &path)
     return out;
 }
 
+const InclDir &incl_listing(const std::string &dir);
+
+// The kind of entry leaf of folder dir: a DT_ value, DT_UNKNOWN where only stat can
+// tell, or -1 when the folder is listed and has no such entry.
+int incl_entryKind(const std::string &dir, const std::string &leaf)
+{
+    const InclDir &d = incl_listing(dir);
+    if (!d.listed) return DT_UNKNOWN;
+    auto it = d.entries.find(leaf);
+    return it == d.entries.end() ? -1 : it->second;
+}
+
+// Reads a folder once. A folder whose parent is listed without it (or with a regular
+// file in its place) is known to be missing without asking the system; a symbolic link
+// or an entry of unknown kind is opened to see.
+const InclDir &incl_listing(const std::string &dir)
+{
+    auto found = incl_dirs.find(dir);
+    if (found != incl_dirs.end()) return found->second;
+    InclDir d;
+    size_t slash = dir.find_last_of('/');
+    int kind = DT_UNKNOWN;
+    if (slash != std::string::npos && dir.size() > 1)
+        kind = incl_entryKind(slash == 0 ? std::string("/") : dir.substr(0, slash), dir.substr(slash + 1));
+    if (kind == -1 || (kind != DT_UNKNOWN && kind != DT_DIR && kind != DT_LNK)) {
+        d.listed = true;
+    } else if (DIR *h = opendir(dir.c_str())) {
+        d.listed = true;
+        while (struct dirent *e = readdir(h)) d.entries.emplace(e->d_name, e->d_type);
+        closedir(h);
+    } else {
+        d.listed = errno == ENOENT || errno == ENOTDIR;
+    }
+    return incl_dirs.emplace(dir, std::move(d)).first->second;
+}
+
+// Whether path names a regular file: from the listing of its folder where that says
+// so for certain, else from stat. Only paths whose every component is a plain name are
+// answered from listings, so that "." and ".." keep the meaning the system gives them.
+bool incl_probe(const std::string &path)
+{
+    bool plain = path.size() > 1 && path.back() != '/';
+    for (size_t i = 0; plain && i < path.size(); i++) {
+        if (path[i] != '/') continue;
+        plain = i + 1 < path.size() && path[i + 1] != '/' &&
+                !(path[i + 1] == '.' && (i + 2 == path.size() || path[i + 2] == '/' ||
+                                         (path[i + 2] == '.' && (i + 3 == path.size() || path[i + 3] == '/'))));
+    }
+    if (plain && path[0] == '/') {
+        size_t slash = path.find_last_of('/');
+        int kind = incl_entryKind(slash == 0 ? std::string("/") : path.substr(0, slash), path.substr(slash + 1));
+        if (kind == -1) return false;
+        if (kind != DT_UNKNOWN && kind != DT_LNK) return kind == DT_REG;
+    }
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool incl_isFile(const std::string &path)
 {
     if (path.empty()) return false;
     auto it = incl_fileMemo.find(path);
     if (it != incl_fileMemo.end()) return it->second;
-    struct stat st;
-    bool found = stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    bool found = incl_probe(path);
     incl_fileMemo.emplace(path, found);
     return found;
 }
@@ -825,6 +894,7 @@ void inclEnd(void)
     incl_projectLeaves.clear();
     incl_searchMemo.clear();
     incl_fileMemo.clear();
+    incl_dirs.clear();
 }
 
 void inclReset(void) { inclEnd(); }
