@@ -141,6 +141,7 @@ struct InclScan {
     int state = 0;
     std::vector<int> stack;
     MacroTable *own = nullptr;
+    std::string directive;  // the text of the directive at hand, its capacity reused
 };
 InclScan *incl_scan;
 // The files being scanned or replayed, innermost last.
@@ -535,10 +536,10 @@ void incl_includeStep(const std::string &from, InclStep &st, bool trace, unsigne
     if (trace) printf("Incl: EndFile '%s' [%lu]\n", found.c_str(), line);
 }
 
-void incl_condition(const std::string &text, bool isElif)
+void incl_condition(const char *text, bool isElif)
 {
     InclScan &s = *incl_scan;
-    char *partial = macroTableExpandLine(s.own, text.c_str(), nullptr, 0);
+    char *partial = macroTableExpandLine(s.own, text, nullptr, 0);
     InclWatch w;
     macroWatch(incl_watch, &w);
     char *full = macroExpandLine(partial, nullptr, 1);
@@ -560,36 +561,36 @@ void incl_condition(const std::string &text, bool isElif)
     }
 }
 
-void incl_ifdef(const std::string &name, bool negate)
+void incl_ifdef(const char *name, size_t length, bool negate)
 {
     InclScan &s = *incl_scan;
     bool defined;
-    if (macroTableHas(s.own, name.c_str())) {
+    if (macroTableHas(s.own, name)) {
         defined = true;
-    } else if (macroTableRemoved(s.own, name.c_str())) {
+    } else if (macroTableRemoved(s.own, name)) {
         defined = false;
     } else {
-        defined = macroCheckDefined(name.c_str()) != 0;
-        if (incl_dbgCond) printf(defined ? "Incl: Cond Ifdef '%s' [%lu]\n" : "Incl: Cond Ifdef '!%s' [%lu]\n", name.c_str(), s.line);
+        defined = macroCheckDefined(name) != 0;
+        if (incl_dbgCond) printf(defined ? "Incl: Cond Ifdef '%s' [%lu]\n" : "Incl: Cond Ifdef '!%s' [%lu]\n", name, s.line);
         s.entry->steps.push_back(incl_step(INCL_IFDEF, defined, false, nullptr));
-        s.entry->steps.back().id = macroNameId(name.data(), name.size());
+        s.entry->steps.back().id = macroNameId(name, length);
     }
     s.stack.push_back(s.state);
     s.state = (defined != negate) ? 0 : 1;
 }
 
-void incl_nestedInclude(const std::string &rest)
+void incl_nestedInclude(std::string_view rest)
 {
     InclScan &s = *incl_scan;
     std::string name;
     bool system;
     if (!rest.empty() && rest[0] == '"') {
         size_t e = rest.find('"', 1);
-        name = rest.substr(1, e == std::string::npos ? std::string::npos : e - 1);
+        name = rest.substr(1, e == std::string_view::npos ? std::string_view::npos : e - 1);
         system = false;
     } else if (!rest.empty() && rest[0] == '<') {
         size_t e = rest.find('>', 1);
-        name = rest.substr(1, e == std::string::npos ? std::string::npos : e - 1);
+        name = rest.substr(1, e == std::string_view::npos ? std::string_view::npos : e - 1);
         system = true;
     } else {
         return;  // a name given by a macro is not followed here
@@ -602,15 +603,27 @@ void incl_nestedInclude(const std::string &rest)
     incl_includeStep(s.entry->path, s.entry->steps.back(), incl_dbgFile != 0, s.line);
 }
 
-void incl_directive(const std::string &d)
+// The first word of rest (up to a blank or tab), NUL-terminated in place: what follows it
+// is not looked at again.
+size_t incl_firstWord(std::string &d, size_t from)
+{
+    size_t e = d.find_first_of(" \t", from);
+    if (e == std::string::npos) return d.size() - from;
+    d[e] = '\0';
+    return e - from;
+}
+
+// Acts on one directive: d is its text from the word after the "#" (the scan's own
+// buffer, which this may change).
+void incl_directive(std::string &d)
 {
     InclScan &s = *incl_scan;
     size_t w = 0;
     while (w < d.size() && incl_isIdentChar(d[w])) w++;
-    std::string word = d.substr(0, w);
+    std::string_view word(d.data(), w);
     size_t r = w;
     while (r < d.size() && d[r] == ' ') r++;
-    std::string rest = d.substr(r);
+    const char *rest = d.c_str() + r;
     int &state = s.state;
     if (word == "if") {
         if (state == 0) {
@@ -620,9 +633,9 @@ void incl_directive(const std::string &d)
             state = 2;
         }
     } else if (word == "ifdef" || word == "ifndef") {
-        std::string name = rest.substr(0, rest.find_first_of(" \t"));
         if (state == 0) {
-            incl_ifdef(name, word == "ifndef");
+            size_t length = incl_firstWord(d, r);
+            incl_ifdef(rest, length, word == "ifndef");
         } else {
             s.stack.push_back(state);
             state = 2;
@@ -643,7 +656,7 @@ void incl_directive(const std::string &d)
     } else if (state != 0) {
         return;
     } else if (word == "define") {
-        if (MacroDefine *def = macroTableDefine(s.own, rest.c_str())) {
+        if (MacroDefine *def = macroTableDefine(s.own, rest)) {
             macroDefineRetain(def);  // the step's reference
             s.entry->steps.push_back(incl_step(INCL_DEFINE, false, false, nullptr));
             s.entry->steps.back().def = def;
@@ -651,32 +664,49 @@ void incl_directive(const std::string &d)
             incl_put(def);
         }
     } else if (word == "undef") {
-        std::string name = rest.substr(0, rest.find_first_of(" \t"));
-        if (!name.empty()) {
-            macroTableUndefine(s.own, name.c_str());
+        size_t length = incl_firstWord(d, r);
+        if (length) {
+            macroTableUndefine(s.own, rest);
             s.entry->steps.push_back(incl_step(INCL_UNDEF, false, false, nullptr));
-            unsigned id = macroNameId(name.data(), name.size());
+            unsigned id = macroNameId(rest, length);
             s.entry->steps.back().id = id;
             incl_remove(id);
         }
     } else if (word == "include") {
-        incl_nestedInclude(rest);
-    } else if (word == "pragma" && rest.compare(0, 4, "once") == 0 && (rest.size() == 4 || rest[4] == ' ')) {
+        incl_nestedInclude(std::string_view(rest, d.size() - r));
+    } else if (word == "pragma" && strncmp(rest, "once", 4) == 0 && (rest[4] == '\0' || rest[4] == ' ')) {
         s.entry->steps.push_back(incl_step(INCL_ONCE, false, false, nullptr));
         incl_once.push_back(&s.entry->path);
     }
 }
 
+// The characters a directive's text is copied up to in one stretch: the end of the text
+// and of the line, line joins, comments, literals and blanks.
+struct InclDirectiveMarks {
+    bool set[256] = {};
+    InclDirectiveMarks()
+    {
+        for (unsigned char c : {'\0', '\n', '\\', '/', '\'', '"', ' ', '\t', '\f', '\v', '\r'}) set[c] = true;
+    }
+    bool operator[](unsigned char c) const { return set[c]; }
+};
+const InclDirectiveMarks incl_directiveMarks;
+
 // Scans one directive from just after its "#"; returns the position after its line.
 const char *incl_scanDirective(const char *p)
 {
-    std::string d;
+    std::string &d = incl_scan->directive;
+    d.clear();
     unsigned long lines = 0;
     auto blank = [&] {
         if (!d.empty() && d.back() != ' ') d.push_back(' ');
     };
     while (*p && *p != '\n') {
-        if (p[0] == '\\' && p[1] == '\n') {
+        if (!incl_directiveMarks[(unsigned char)*p]) {
+            const char *s = p++;
+            while (!incl_directiveMarks[(unsigned char)*p]) p++;
+            d.append(s, (size_t)(p - s));
+        } else if (p[0] == '\\' && p[1] == '\n') {
             p += 2;
             lines++;
         } else if (p[0] == '/' && p[1] == '*') {
