@@ -431,3 +431,5 @@ intmax_t evalExpression(char *text)
     memFree(text, "evalExpression");
     return value;
 }
+
+int evalTracing(void) { return eval_trace; }

@@ -22,4 +22,7 @@ void evalInit(void);
 // Takes ownership of text (a heap string from macro.h, may be null) and frees it.
 intmax_t evalExpression(char *text);
 
+// 1 while eval:trace is on (each evaluation prints its text and value).
+int evalTracing(void);
+
 #endif

@@ -116,6 +116,9 @@ std::unordered_map<std::string, std::vector<InclEntry *>> incl_cache;
 // without replaying a step.
 std::unordered_map<std::string, std::vector<MacroEffect *>> incl_effects;
 const size_t INCL_EFFECTS_CAP = 4;
+// Values of the conditional texts met in any file, by text, as an #if step keeps its
+// own: a header family asks the same question ("defined __USE_MISC") in many files.
+std::unordered_map<std::string, std::vector<InclKnown>> incl_values;
 // What each include search and each existence test answered in this run, so a project
 // with many include folders probes every candidate once.
 std::unordered_map<std::string, std::string> incl_searchMemo;
@@ -381,6 +384,9 @@ void incl_destroy(InclEntry *e)
 
 void incl_cacheEmpty()
 {
+    for (auto &kept : incl_values)
+        for (InclKnown &k : kept.second) incl_forget(k);
+    incl_values.clear();
     for (auto &chain : incl_cache)
         for (InclEntry *e : chain.second) incl_destroy(e);
     incl_cache.clear();
@@ -496,10 +502,11 @@ void incl_keep(InclStep &st, InclWatch &w, bool value)
     known.push_back(InclKnown{value, w.mode, std::move(w.deps)});
 }
 
-// The value of st's conditional text against the macros in force.
-bool incl_evaluate(InclStep &st)
+// The first of the values that still holds: each name it asked for finds the same
+// definition (or one of the same text), in the same language mode where that mattered.
+const InclKnown *incl_holding(const std::vector<InclKnown> &known)
 {
-    for (const InclKnown &k : st.more->known) {
+    for (const InclKnown &k : known) {
         if (k.mode >= 0 && k.mode != macroGetMode()) continue;
         bool same = true;
         for (const auto &d : k.deps) {
@@ -508,13 +515,49 @@ bool incl_evaluate(InclStep &st)
                 break;
             }
         }
-        if (same) return k.value;
+        if (same) return &k;
     }
-    InclWatch w;
+    return nullptr;
+}
+
+// The value of a conditional text against the macros in force (the text expanded with
+// "defined" answered); w receives what it depended on. A value kept for the same text
+// stands in for the expansion while it holds, with the definitions found now; only a
+// trace would show the difference.
+bool incl_value(const char *text, InclWatch &w)
+{
+    bool tracing = macroTracing() || evalTracing();
+    std::vector<InclKnown> *kept = nullptr;
+    if (!tracing) {
+        kept = &incl_values[text];
+        if (const InclKnown *k = incl_holding(*kept)) {
+            w.mode = k->mode;
+            w.deps.reserve(k->deps.size());
+            for (const auto &d : k->deps) w.deps.emplace_back(d.first, macroLookupId(d.first));
+            return k->value;
+        }
+    }
     macroWatch(incl_watch, &w);
-    char *full = macroExpandLine(st.more->text.c_str(), nullptr, 1);
+    char *full = macroExpandLine(text, nullptr, 1);
     macroWatch(nullptr, nullptr);
     bool value = evalExpression(full) != 0;
+    if (kept && !w.unstable) {
+        for (auto &d : w.deps) macroDefineRetain(d.second);
+        if (kept->size() >= INCL_KNOWN_CAP) {
+            incl_forget(kept->front());
+            kept->erase(kept->begin());
+        }
+        kept->push_back(InclKnown{value, w.mode, w.deps});
+    }
+    return value;
+}
+
+// The value of st's conditional text against the macros in force.
+bool incl_evaluate(InclStep &st)
+{
+    if (const InclKnown *k = incl_holding(st.more->known)) return k->value;
+    InclWatch w;
+    bool value = incl_value(st.more->text.c_str(), w);
     incl_keep(st, w, value);
     return value;
 }
@@ -541,11 +584,27 @@ void incl_condition(const char *text, bool isElif)
     InclScan &s = *incl_scan;
     char *partial = macroTableExpandLine(s.own, text, nullptr, 0);
     InclWatch w;
-    macroWatch(incl_watch, &w);
-    char *full = macroExpandLine(partial, nullptr, 1);
-    macroWatch(nullptr, nullptr);
-    bool outside = strcmp(full, partial) != 0 || incl_hasIdentifier(partial);
-    bool value = evalExpression(full) != 0;
+    // A text in which the expander would find no name expands to itself and asks for
+    // nothing (bytes above 127 may start names there); only a trace would show the call.
+    bool names = incl_hasIdentifier(partial) || macroTracing();
+    for (const char *q = partial; !names && *q; q++) names = (unsigned char)*q >= 0x80;
+    bool outside, value;
+    if (incl_hasIdentifier(partial)) {
+        // Outside whatever the expansion gives, so only its value is needed.
+        outside = true;
+        value = incl_value(partial, w);
+    } else {
+        char *full;
+        if (names) {
+            macroWatch(incl_watch, &w);
+            full = macroExpandLine(partial, nullptr, 1);
+            macroWatch(nullptr, nullptr);
+        } else {
+            full = memStr(partial, "incl_condition");
+        }
+        outside = strcmp(full, partial) != 0;
+        value = evalExpression(full) != 0;
+    }
     if (outside) {
         if (incl_dbgCond) printf(value ? "Incl: Cond If '%s' [%lu]\n" : "Incl: Cond If '!(%s)' [%lu]\n", partial, s.line);
         std::string text = partial;
