@@ -164,16 +164,30 @@ std::vector<const std::string *> incl_once;
 
 // ---- Paths ----
 
+// Whether path is already in the form incl_std gives: not empty, no '\\', no empty
+// component, no "." or ".." component and no trailing '/' (a leading '/' is kept).
+bool incl_plain(const std::string &path)
+{
+    size_t n = path.size();
+    if (n == 0 || path.back() == '/') return false;
+    for (size_t i = 0; i < n; i++) {
+        char c = path[i];
+        if (c == '\\') return false;
+        if (c != '/' && i != 0) continue;
+        size_t k = c == '/' ? i + 1 : i;  // the component's start
+        if (c == '/' && i != 0 && path[i - 1] == '/') return false;
+        if (k < n && path[k] == '.' && (k + 1 == n || path[k + 1] == '/' ||
+                                        (path[k + 1] == '.' && (k + 2 == n || path[k + 2] == '/'))))
+            return false;
+    }
+    return true;
+}
+
 // Separators become '/', empty and "." components go, ".." removes the component before
 // it where there is one.
 std::string incl_std(const std::string &path)
 {
-    // Most paths are already in that form: no '\\', no empty component, none that starts
-    // with '.' and no trailing '/'.
-    bool plain = !path.empty() && path[0] != '.' && path.back() != '/';
-    for (size_t i = 0; plain && i < path.size(); i++)
-        plain = path[i] != '\\' && !(path[i] == '/' && i + 1 < path.size() && (path[i + 1] == '/' || path[i + 1] == '.'));
-    if (plain) return path;
+    if (incl_plain(path)) return path;
     std::string p = path;
     for (char &c : p)
         if (c == '\\') c = '/';
@@ -241,14 +255,7 @@ const InclDir &incl_listing(const std::string &dir)
 // answered from listings, so that "." and ".." keep the meaning the system gives them.
 bool incl_probe(const std::string &path)
 {
-    bool plain = path.size() > 1 && path.back() != '/';
-    for (size_t i = 0; plain && i < path.size(); i++) {
-        if (path[i] != '/') continue;
-        plain = i + 1 < path.size() && path[i + 1] != '/' &&
-                !(path[i + 1] == '.' && (i + 2 == path.size() || path[i + 2] == '/' ||
-                                         (path[i + 2] == '.' && (i + 3 == path.size() || path[i + 3] == '/'))));
-    }
-    if (plain && path[0] == '/') {
+    if (path.size() > 1 && path[0] == '/' && incl_plain(path)) {
         size_t slash = path.find_last_of('/');
         int kind = incl_entryKind(slash == 0 ? std::string("/") : path.substr(0, slash), path.substr(slash + 1));
         if (kind == -1) return false;
