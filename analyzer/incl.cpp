@@ -119,6 +119,17 @@ const size_t INCL_EFFECTS_CAP = 4;
 // Values of the conditional texts met in any file, by text, as an #if step keeps its
 // own: a header family asks the same question ("defined __USE_MISC") in many files.
 std::unordered_map<std::string, std::vector<InclKnown>> incl_values;
+// Expansions of conditional texts against a file's own table that found nothing in it:
+// by text, each with every name it asked for and the language mode. Such an expansion
+// depends on nothing else (the compiler table stays as it is for the run), so it holds
+// for any own table that has none of those names, defined or removed.
+struct InclPartial {
+    int mode;
+    std::vector<std::string> names;
+    std::string result;
+};
+std::unordered_map<std::string, std::vector<InclPartial>> incl_partials;
+const size_t INCL_PARTIALS_CAP = 4;
 // What each include search and each existence test answered in this run, so a project
 // with many include folders probes every candidate once.
 std::unordered_map<std::string, std::string> incl_searchMemo;
@@ -394,6 +405,7 @@ void incl_cacheEmpty()
     for (auto &kept : incl_values)
         for (InclKnown &k : kept.second) incl_forget(k);
     incl_values.clear();
+    incl_partials.clear();
     for (auto &chain : incl_cache)
         for (InclEntry *e : chain.second) incl_destroy(e);
     incl_cache.clear();
@@ -586,10 +598,49 @@ void incl_includeStep(const std::string &from, InclStep &st, bool trace, unsigne
     if (trace) printf("Incl: EndFile '%s' [%lu]\n", found.c_str(), line);
 }
 
+void incl_noteName(const char *name, size_t length, void *data)
+{
+    std::vector<std::string> &names = *static_cast<std::vector<std::string> *>(data);
+    std::string_view n(name, length);
+    for (const std::string &seen : names)
+        if (seen == n) return;
+    names.emplace_back(n);
+}
+
+bool incl_ownHasNone(const MacroTable *own, const std::vector<std::string> &names)
+{
+    for (const std::string &n : names)
+        if (macroTableHas(own, n.c_str()) || macroTableRemoved(own, n.c_str())) return false;
+    return true;
+}
+
+// text expanded against the file's own table (macroTableExpandLine, operands of
+// "defined" that are not defined left standing), from a kept expansion where one holds.
+char *incl_partial(const MacroTable *own, const char *text)
+{
+    if (macroTracing()) return macroTableExpandLine(own, text, nullptr, 0);
+    std::vector<InclPartial> &kept = incl_partials[text];
+    int mode = macroGetMode();
+    for (const InclPartial &p : kept)
+        if (p.mode == mode && incl_ownHasNone(own, p.names)) return memStrN(p.result.data(), p.result.size(), "incl_partial");
+    std::vector<std::string> names;
+    macroTableWatch(incl_noteName, &names);
+    char *result = macroTableExpandLine(own, text, nullptr, 0);
+    macroTableWatch(nullptr, nullptr);
+    bool positional = false;
+    for (const std::string &n : names)
+        positional = positional || n == "__LINE__" || n == "__FILE__" || n == "__DATE__" || n == "__TIME__";
+    if (!positional && incl_ownHasNone(own, names)) {
+        if (kept.size() >= INCL_PARTIALS_CAP) kept.erase(kept.begin());
+        kept.push_back(InclPartial{mode, std::move(names), result});
+    }
+    return result;
+}
+
 void incl_condition(const char *text, bool isElif)
 {
     InclScan &s = *incl_scan;
-    char *partial = macroTableExpandLine(s.own, text, nullptr, 0);
+    char *partial = incl_partial(s.own, text);
     InclWatch w;
     // A text in which the expander would find no name expands to itself and asks for
     // nothing (bytes above 127 may start names there); only a trace would show the call.

@@ -324,6 +324,9 @@ bool macro_fileOpen;
 std::vector<MacroDefine *> *macro_global;
 // The table standing in for the file table during macroTableExpandLine, else null.
 const MacroTable *macro_scope;
+// The watcher of the names asked of that table (macroTableWatch), else null.
+MacroTableWatch macro_scopeWatchFn;
+void *macro_scopeWatchData;
 // The last serial given to a definition.
 unsigned long long macro_serial;
 // While set, each lookup in the file and compiler tables is noted here (for MacroMemo).
@@ -597,6 +600,7 @@ MacroDefine *macro_lookup(std::string_view name)
 {
     size_t h = macro_hash(name);
     if (macro_scope) {
+        if (macro_scopeWatchFn) macro_scopeWatchFn(name.data(), name.size(), macro_scopeWatchData);
         if (MacroDefine *d = macro_find(macro_scope, name)) return d;
         long id = macro_nameFind(name, h);
         return id >= 0 ? macro_names[(size_t)id].compiler : nullptr;
@@ -646,6 +650,7 @@ bool macro_defined(std::string_view name)
 
 bool macro_removedInScope(std::string_view name)
 {
+    if (macro_scope && macro_scopeWatchFn) macro_scopeWatchFn(name.data(), name.size(), macro_scopeWatchData);
     return macro_scope && macro_scope->removed.find(name) != macro_scope->removed.end();
 }
 
@@ -1147,6 +1152,7 @@ bool macro_replaceOperators(std::vector<MacroNode> &v, int definedFlag)
             size_t last = j;  // the last node replaced
             if (j < v.size() && v[j].cls == MC_IDENT) {
                 const std::string &name = v[j].text;
+                if (macro_scope && macro_scopeWatchFn) macro_scopeWatchFn(name.data(), name.size(), macro_scopeWatchData);
                 if (macro_scope && macro_scope->removed.count(name))
                     isDefined = macro_find(&macro_compiler, name) || macro_isPredefined(name);
                 else
@@ -1224,6 +1230,10 @@ char *macro_expandLine(const char *text, MacroRecorder recorder, int definedFlag
     MacroExpander ex;
     std::vector<MacroNode> out = ex.expand(std::move(v), nullptr, 0);
     changed = changed || ex.expanded;
+    if (macro_scope && macro_scopeWatchFn) {
+        for (const MacroNode &n : out)
+            if (n.cls == MC_IDENT) macro_scopeWatchFn(n.text.data(), n.text.size(), macro_scopeWatchData);
+    }
     if (macro_scope && !macro_scope->removed.empty()) {
         // Names this file removed must not meet the includer's definitions later on.
         for (MacroNode &n : out) {
@@ -1501,6 +1511,12 @@ char *macroTableExpandLine(const MacroTable *table, const char *text, MacroRecor
     char *r = macro_expandLine(text, recorder, definedFlag);
     macro_scope = saved;
     return r;
+}
+
+void macroTableWatch(MacroTableWatch fn, void *data)
+{
+    macro_scopeWatchFn = fn;
+    macro_scopeWatchData = data;
 }
 
 void macroTableWalk(const MacroTable *table, void (*fn)(const char *sourceText, void *data), void *data)

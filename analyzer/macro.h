@@ -102,6 +102,13 @@ void macroTableApply(const MacroTable *table);
 // macroExpandLine with the table standing in for the file table.
 char *macroTableExpandLine(const MacroTable *table, const char *text, MacroRecorder recorder,
                            int definedFlag);
+// Watches macroTableExpandLine: while set, fn hears every name the expansion asks the
+// standing-in table for (a definition or a removal; repeats included) and every name
+// left standing in its result. Apart from those names the result depends only on the
+// compiler table and the language mode, and on the position where __LINE__, __FILE__,
+// __DATE__ or __TIME__ is among them. Null stops watching.
+typedef void (*MacroTableWatch)(const char *name, size_t length, void *data);
+void macroTableWatch(MacroTableWatch fn, void *data);
 // Shared definitions. A definition never changes once parsed, so the include cache keeps
 // one reference and puts the same definition into every file table it applies to.
 // macroDefineRetain adds a reference, macroDefineRelease drops one (freeing the last);
