@@ -746,6 +746,9 @@ void macro_append(std::vector<MacroNode> &v, MacroNode &&n)
 std::vector<MacroNode> macro_nodes(const char *text)
 {
     std::vector<MacroNode> v;
+    // Nodes average a few characters: room for most texts at once, so that growing the
+    // vector seldom moves its nodes.
+    if (text) v.reserve(strlen(text) / 3 + 4);
     MacroNode n;
     for (const char *p = text; p && *p;) {
         p = macro_lexOne(p, n);
@@ -1050,8 +1053,11 @@ std::vector<MacroNode> MacroExpander::substitute(const MacroDefine *d, const std
 
 std::vector<MacroNode> MacroExpander::expand(std::vector<MacroNode> input, MacroSource *src, int depth)
 {
-    std::vector<MacroNode> stack(std::make_move_iterator(input.rbegin()), std::make_move_iterator(input.rend()));
+    std::vector<MacroNode> stack;
+    stack.reserve(input.size() + input.size() / 2 + 8);
+    stack.assign(std::make_move_iterator(input.rbegin()), std::make_move_iterator(input.rend()));
     std::vector<MacroNode> out;
+    out.reserve(input.size());
     size_t outSize = 0;
     charge(stack.size());
     while (!stack.empty()) {
@@ -1084,11 +1090,17 @@ std::vector<MacroNode> MacroExpander::expand(std::vector<MacroNode> input, Macro
         }
         std::vector<MacroNode> repl;
         if (!d->functionLike) {
-            repl = macro_value(d);
+            // The value goes onto the stack as it is, its names marked as produced here.
+            const std::vector<MacroNode> &value = macro_value(d);
             const MacroUsed *u = cons(d, n.used);
-            for (MacroNode &m : repl)
-                if (m.cls == MC_IDENT) m.used = u;
             if (macro_expand2()) printf("Macro: Expand2 '%s'\n", d->source.c_str());
+            expanded = true;
+            charge(value.size() + 1);
+            for (size_t i = value.size(); i-- > 0;) {
+                stack.push_back(value[i]);
+                if (stack.back().cls == MC_IDENT) stack.back().used = u;
+            }
+            continue;
         } else {
             std::vector<std::vector<MacroNode>> args;
             bool fromSource = false;
@@ -1136,8 +1148,12 @@ void macro_report(const char *text, MacroRecorder recorder, bool macroTest)
 // Replaces "defined" and "sizeof" with their operands; true when anything changed.
 bool macro_replaceOperators(std::vector<MacroNode> &v, int definedFlag)
 {
+    bool any = false;
+    for (const MacroNode &n : v) any = any || (n.cls == MC_IDENT && (n.text == "defined" || n.text == "sizeof"));
+    if (!any) return false;
     bool changed = false;
     std::vector<MacroNode> out;
+    out.reserve(v.size());
     for (size_t i = 0; i < v.size(); i++) {
         MacroNode &n = v[i];
         if (n.cls == MC_IDENT && n.text == "defined") {
