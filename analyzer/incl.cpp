@@ -180,18 +180,17 @@ std::vector<const std::string *> incl_once;
 bool incl_plain(const std::string &path)
 {
     size_t n = path.size();
-    if (n == 0 || path.back() == '/') return false;
-    for (size_t i = 0; i < n; i++) {
-        char c = path[i];
-        if (c == '\\') return false;
-        if (c != '/' && i != 0) continue;
-        size_t k = c == '/' ? i + 1 : i;  // the component's start
-        if (c == '/' && i != 0 && path[i - 1] == '/') return false;
-        if (k < n && path[k] == '.' && (k + 1 == n || path[k + 1] == '/' ||
-                                        (path[k + 1] == '.' && (k + 2 == n || path[k + 2] == '/'))))
+    if (n == 0 || path.back() == '/' || memchr(path.data(), '\\', n)) return false;
+    const char *c = path.data(), *end = c + n;
+    if (*c == '/') c++;
+    for (;;) {  // c: the start of a component, never at the end
+        if (*c == '/') return false;
+        if (c[0] == '.' && (c + 1 == end || c[1] == '/' || (c[1] == '.' && (c + 2 == end || c[2] == '/'))))
             return false;
+        const char *slash = (const char *)memchr(c, '/', (size_t)(end - c));
+        if (!slash) return true;
+        c = slash + 1;
     }
-    return true;
 }
 
 // Separators become '/', empty and "." components go, ".." removes the component before
