@@ -854,17 +854,6 @@ const char *incl_scanDirective(const char *p)
     return p;
 }
 
-// The characters the pre-scan stops at within a line: line ends, line joins, comments
-// and literals.
-struct InclMarks {
-    bool set[256] = {};
-    InclMarks()
-    {
-        for (unsigned char c : {'\n', '\\', '/', '\'', '"'}) set[c] = true;
-    }
-    bool operator[](unsigned char c) const { return set[c]; }
-};
-const InclMarks incl_marks;
 
 // Pre-scans the file's text into its new entry, bringing what it does into the file
 // table as it goes.
@@ -904,10 +893,10 @@ void incl_scanText(InclEntry *e, const char *text)
             p = incl_skipLiteral(p, &scan.line);
         } else {
             // Past the start of a line only these characters matter: the rest of the
-            // line's text goes by in one tight loop.
+            // line's text goes by in one search of the library's (vectorised) kind.
             lineStart = false;
             p++;
-            while (*p && !incl_marks[(unsigned char)*p]) p++;
+            p += strcspn(p, "\n\\/'\"");
         }
     }
     incl_active.pop_back();
