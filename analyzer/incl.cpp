@@ -134,15 +134,19 @@ const size_t INCL_PARTIALS_CAP = 4;
 // with many include folders probes every candidate once.
 std::unordered_map<std::string, std::string> incl_searchMemo;
 std::unordered_map<std::string, bool> incl_fileMemo;
-// The folders read in this run: each listed entry with its kind (a DT_ value), so that
-// most candidates of the include search are answered without a stat of their own. A
-// folder that does not exist is an empty listing; one that could not be read for
-// another reason is not listed, and its candidates are asked of stat.
+// The folders the include search asked about in this run. One asked about often is
+// read once, each entry with its kind (a DT_ value), so that most candidates in it are
+// answered without a stat of their own; the first few candidates of a folder are asked
+// of stat, which costs less than reading a large folder for them. A folder that does
+// not exist is an empty listing; one that could not be read for another reason is
+// never listed, and its candidates are asked of stat.
 struct InclDir {
-    bool listed = false;
+    int state = 0;       // 0 not read (yet), 1 listed, 2 not readable
+    unsigned asked = 0;  // candidates asked about while not read
     std::unordered_map<std::string, unsigned char> entries;
 };
 std::unordered_map<std::string, InclDir> incl_dirs;
+const unsigned INCL_LIST_AFTER = 4;
 
 // Pre-scan state of one file: the entry it fills, its path, its line, its conditional
 // state (0 active, 1 false, 2 inactive) with the saved states, and the definitions and
@@ -224,40 +228,56 @@ std::string incl_std(const std::string &path)
     return out;
 }
 
-const InclDir &incl_listing(const std::string &dir);
+InclDir &incl_dir(const std::string &dir);
 
 // The kind of entry leaf of folder dir: a DT_ value, DT_UNKNOWN where only stat can
-// tell, or -1 when the folder is listed and has no such entry.
+// tell, or -1 when the folder is listed and has no such entry. Counts as one question
+// asked of the folder.
 int incl_entryKind(const std::string &dir, const std::string &leaf)
 {
-    const InclDir &d = incl_listing(dir);
-    if (!d.listed) return DT_UNKNOWN;
+    const InclDir &d = incl_dir(dir);
+    if (d.state != 1) return DT_UNKNOWN;
     auto it = d.entries.find(leaf);
     return it == d.entries.end() ? -1 : it->second;
 }
 
-// Reads a folder once. A folder whose parent is listed without it (or with a regular
-// file in its place) is known to be missing without asking the system; a symbolic link
-// or an entry of unknown kind is opened to see.
-const InclDir &incl_listing(const std::string &dir)
+// Whether an entry of that kind may be a folder (or lead to one).
+bool incl_mayBeDir(int kind) { return kind == DT_UNKNOWN || kind == DT_DIR || kind == DT_LNK; }
+
+// The folder, read once it has been asked about often enough. A folder whose parent is
+// listed without it (or with something else than a folder in its place) is known to be
+// missing without asking the system; a symbolic link or an entry of unknown kind is
+// opened to see.
+InclDir &incl_dir(const std::string &dir)
 {
-    auto found = incl_dirs.find(dir);
-    if (found != incl_dirs.end()) return found->second;
-    InclDir d;
+    InclDir &d = incl_dirs[dir];
+    if (d.state != 0) return d;
     size_t slash = dir.find_last_of('/');
-    int kind = DT_UNKNOWN;
-    if (slash != std::string::npos && dir.size() > 1)
-        kind = incl_entryKind(slash == 0 ? std::string("/") : dir.substr(0, slash), dir.substr(slash + 1));
-    if (kind == -1 || (kind != DT_UNKNOWN && kind != DT_DIR && kind != DT_LNK)) {
-        d.listed = true;
+    bool hasParent = slash != std::string::npos && dir.size() > 1;
+    std::string parent = hasParent ? (slash == 0 ? std::string("/") : dir.substr(0, slash)) : std::string();
+    std::string leaf = hasParent ? dir.substr(slash + 1) : std::string();
+    if (hasParent) {
+        auto p = incl_dirs.find(parent);
+        if (p != incl_dirs.end() && p->second.state == 1) {
+            auto e = p->second.entries.find(leaf);
+            if (e == p->second.entries.end() || !incl_mayBeDir(e->second)) {
+                d.state = 1;
+                return d;
+            }
+        }
+    }
+    if (++d.asked <= INCL_LIST_AFTER) return d;
+    int kind = hasParent ? incl_entryKind(parent, leaf) : DT_UNKNOWN;
+    if (kind == -1 || !incl_mayBeDir(kind)) {
+        d.state = 1;
     } else if (DIR *h = opendir(dir.c_str())) {
-        d.listed = true;
+        d.state = 1;
         while (struct dirent *e = readdir(h)) d.entries.emplace(e->d_name, e->d_type);
         closedir(h);
     } else {
-        d.listed = errno == ENOENT || errno == ENOTDIR;
+        d.state = errno == ENOENT || errno == ENOTDIR ? 1 : 2;
     }
-    return incl_dirs.emplace(dir, std::move(d)).first->second;
+    return d;
 }
 
 // Whether path names a regular file: from the listing of its folder where that says
