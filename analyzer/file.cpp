@@ -91,7 +91,7 @@ size_t fileNormalise(char *text, size_t n)
     return w;
 }
 
-char *fileRead(const char *path, size_t *length)
+static char *file_read(const char *path, size_t *length, bool known)
 {
     if (length)
         *length = 0;
@@ -101,7 +101,7 @@ char *fileRead(const char *path, size_t *length)
     // O_NONBLOCK keeps the open itself from waiting should the name change under us; the
     // descriptor is checked again before anything is read.
     struct stat st;
-    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode))
+    if (!known && (stat(path, &st) != 0 || !S_ISREG(st.st_mode)))
         return nullptr;
     int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -131,6 +131,10 @@ char *fileRead(const char *path, size_t *length)
         *length = n;
     return text;
 }
+
+char *fileRead(const char *path, size_t *length) { return file_read(path, length, false); }
+
+char *fileReadRegular(const char *path, size_t *length) { return file_read(path, length, true); }
 
 char *fileReadCheckCpp(const char *path, int *looksCpp)
 {

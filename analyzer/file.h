@@ -17,6 +17,11 @@
 // The loaded text, or null. When length is given it receives the text's length.
 char *fileRead(const char *path, size_t *length = nullptr);
 
+// As fileRead, for a path the caller has just found to be a regular file (the include
+// search has): the check before opening is left out; the open descriptor is still
+// checked, so anything but a regular file yields null.
+char *fileReadRegular(const char *path, size_t *length = nullptr);
+
 // As fileRead; looksCpp (optional) becomes 1 when the normalised text holds "::",
 // "class " or "inline " anywhere (comments and literals included), else 0.
 char *fileReadCheckCpp(const char *path, int *looksCpp);

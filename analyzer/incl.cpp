@@ -1006,7 +1006,7 @@ bool incl_enter(const std::string &path)
             }
         }
     }
-    char *text = fileRead(path.c_str());
+    char *text = fileReadRegular(path.c_str());
     if (!text) return false;
     void *mem = memAlloc(sizeof(InclEntry), "incl_enter");
     InclEntry *entry = new (mem) InclEntry();
