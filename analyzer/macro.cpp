@@ -60,7 +60,7 @@ struct MacroDefine {
     std::vector<MacroMemo> *memos = nullptr;
     std::string source;
     std::string name;
-    std::string value;
+    size_t valueAt;  // the value is the end of source from here
     bool hasValue;
     bool functionLike;
     bool variadic;
@@ -426,7 +426,8 @@ bool macro_isIdentChar(char c) { return macro_isIdentStart(c) || (c >= '0' && c 
 MacroDefine *macro_parse(const char *text, bool globalForm)
 {
     if (!text) return nullptr;
-    std::string src;
+    std::string text1;
+    text1.reserve(strlen(text));
     for (const char *p = text; *p; p++) {
         char c = *p;
         if (c == '\\' && p[1] == '\n') {
@@ -434,20 +435,21 @@ MacroDefine *macro_parse(const char *text, bool globalForm)
             continue;
         }
         if (c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') c = ' ';
-        if (c == ' ' && !src.empty() && src.back() == ' ') continue;
-        src.push_back(c);
+        if (c == ' ' && !text1.empty() && text1.back() == ' ') continue;
+        text1.push_back(c);
     }
     size_t i = 0;
-    if (i < src.size() && src[i] == ' ') i++;
-    if (i >= src.size() || src[i] == ' ') return nullptr;
+    if (i < text1.size() && text1[i] == ' ') i++;
+    if (i >= text1.size() || text1[i] == ' ') return nullptr;
     size_t nameStart = i++;
-    while (i < src.size() && macro_isIdentChar(src[i])) i++;
+    while (i < text1.size() && macro_isIdentChar(text1[i])) i++;
     void *mem = memAlloc(sizeof(MacroDefine), "macro_parse");
     MacroDefine *d = new (mem) MacroDefine();
     d->refs = 1;
     d->serial = ++macro_serial;
-    d->source = src;
-    d->name = src.substr(nameStart, i - nameStart);
+    d->source = std::move(text1);
+    const std::string &src = d->source;
+    d->name.assign(src, nameStart, i - nameStart);
     d->hash = macro_hash(d->name);
     d->id = macro_intern(d->name, d->hash);
     d->hasValue = true;
@@ -485,8 +487,8 @@ MacroDefine *macro_parse(const char *text, bool globalForm)
             i++;
             if (i < src.size() && src[i] == ' ') i++;
         }
-        d->value = src.substr(std::min(i, src.size()));
     }
+    d->valueAt = d->hasValue ? std::min(i, src.size()) : src.size();
     return d;
 }
 
@@ -508,7 +510,7 @@ void macro_traceDefine(const char *what, const MacroDefine *d, bool global)
     if (!macro_dbgDefine || !d) return;
     printf("Macro: %s '%s'", what, d->name.c_str());
     if (d->functionLike) printf(" (%s)", d->parameterText.c_str());
-    if (d->hasValue) printf(global ? " = %s" : " = '%s'", d->value.c_str());
+    if (d->hasValue) printf(global ? " = %s" : " = '%s'", d->source.c_str() + d->valueAt);
     printf("\n");
 }
 
@@ -770,7 +772,7 @@ char *macro_heapString(const std::string &s) { return memStrN(s.data(), s.size()
 // A definition's value as nodes, lexed once.
 const std::vector<MacroNode> &macro_value(const MacroDefine *d)
 {
-    if (!d->valueNodes) const_cast<MacroDefine *>(d)->valueNodes = new std::vector<MacroNode>(macro_nodes(d->value.c_str()));
+    if (!d->valueNodes) const_cast<MacroDefine *>(d)->valueNodes = new std::vector<MacroNode>(macro_nodes(d->source.c_str() + d->valueAt));
     return *d->valueNodes;
 }
 
@@ -1326,7 +1328,7 @@ void macroDefineParts(const MacroDefine *definition, const char **name, const ch
 {
     if (name) *name = definition ? definition->name.c_str() : nullptr;
     if (parameters) *parameters = definition && definition->functionLike ? definition->parameterText.c_str() : nullptr;
-    if (value) *value = definition && definition->hasValue ? definition->value.c_str() : nullptr;
+    if (value) *value = definition && definition->hasValue ? definition->source.c_str() + definition->valueAt : nullptr;
 }
 
 void macroFileBegin(void)
