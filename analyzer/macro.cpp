@@ -1019,34 +1019,42 @@ std::vector<MacroNode> MacroExpander::substitute(const MacroDefine *d, const std
         }
     }
     // Joins around "##": the texts of the nodes on both sides, read again as nodes.
-    std::vector<MacroNode> out;
-    for (size_t i = 0; i < res.size(); i++) {
-        if (res[i].cls != MC_PASTE) {
-            out.push_back(std::move(res[i]));
-            continue;
+    bool pastes = false;
+    for (const MacroNode &m : res) pastes = pastes || m.cls == MC_PASTE;
+    std::vector<MacroNode> joinedNodes;
+    if (pastes) {
+        std::vector<MacroNode> &out = joinedNodes;
+        for (size_t i = 0; i < res.size(); i++) {
+            if (res[i].cls != MC_PASTE) {
+                out.push_back(std::move(res[i]));
+                continue;
+            }
+            if (i + 1 >= res.size()) break;  // a "##" at the end is dropped
+            MacroNode right = std::move(res[++i]);
+            if (out.empty() || out.back().cls == MC_PLACEMARKER) {
+                if (!out.empty()) out.pop_back();
+                out.push_back(std::move(right));
+                continue;
+            }
+            if (right.cls == MC_PLACEMARKER) continue;
+            std::string joined = out.back().text + right.text;
+            out.pop_back();
+            for (MacroNode &m : macro_nodes(joined.c_str())) out.push_back(std::move(m));
         }
-        if (i + 1 >= res.size()) break;  // a "##" at the end is dropped
-        MacroNode right = std::move(res[++i]);
-        if (out.empty() || out.back().cls == MC_PLACEMARKER) {
-            if (!out.empty()) out.pop_back();
-            out.push_back(std::move(right));
-            continue;
-        }
-        if (right.cls == MC_PLACEMARKER) continue;
-        std::string joined = out.back().text + right.text;
-        out.pop_back();
-        for (MacroNode &m : macro_nodes(joined.c_str())) out.push_back(std::move(m));
     }
+    std::vector<MacroNode> &out = pastes ? joinedNodes : res;
     std::vector<MacroNode> result;
     result.reserve(out.size());
-    std::unordered_map<const MacroUsed *, const MacroUsed *> merged;
+    // Each used list met, with the one it becomes; a replacement holds few of them.
+    std::vector<std::pair<const MacroUsed *, const MacroUsed *>> merged;
     const MacroUsed *base = cons(d, used);
     for (MacroNode &m : out) {
         if (m.cls == MC_PLACEMARKER) continue;
         if (m.cls == MC_IDENT) {
-            auto it = merged.find(m.used);
-            if (it == merged.end()) it = merged.emplace(m.used, merge(m.used, base)).first;
-            m.used = it->second;
+            size_t k = 0;
+            while (k < merged.size() && merged[k].first != m.used) k++;
+            if (k == merged.size()) merged.emplace_back(m.used, merge(m.used, base));
+            m.used = merged[k].second;
         }
         macro_append(result, std::move(m));
     }
@@ -1098,6 +1106,7 @@ std::vector<MacroNode> MacroExpander::expand(std::vector<MacroNode> input, Macro
             if (macro_expand2()) printf("Macro: Expand2 '%s'\n", d->source.c_str());
             expanded = true;
             charge(value.size() + 1);
+            if (stack.capacity() < stack.size() + value.size()) stack.reserve(2 * (stack.size() + value.size()));
             for (size_t i = value.size(); i-- > 0;) {
                 stack.push_back(value[i]);
                 if (stack.back().cls == MC_IDENT) stack.back().used = u;
@@ -1119,6 +1128,7 @@ std::vector<MacroNode> MacroExpander::expand(std::vector<MacroNode> input, Macro
         }
         expanded = true;
         charge(repl.size() + 1);
+        if (stack.capacity() < stack.size() + repl.size()) stack.reserve(2 * (stack.size() + repl.size()));
         for (size_t i = repl.size(); i-- > 0;) stack.push_back(std::move(repl[i]));
     }
     return out;
