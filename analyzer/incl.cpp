@@ -314,7 +314,12 @@ std::string incl_dirOf(const std::string &path)
 std::string incl_join(const std::string &dir, const std::string &name)
 {
     if (dir.empty()) return incl_std(name);
-    return incl_std(dir + "/" + name);
+    std::string joined;
+    joined.reserve(dir.size() + 1 + name.size());
+    joined.append(dir).append(1, '/').append(name);
+    // Two names in normal form, the second relative, join into one.
+    if (incl_plain(dir) && incl_plain(name) && name[0] != '/') return joined;
+    return incl_std(joined);
 }
 
 std::string incl_leaf(const std::string &path)
@@ -544,7 +549,10 @@ void incl_keep(InclStep &st, InclWatch &w, bool value)
 // definition (or one of the same text), in the same language mode where that mattered.
 const InclKnown *incl_holding(const std::vector<InclKnown> &known)
 {
-    for (const InclKnown &k : known) {
+    // Newest first: the context met last is the likeliest to come again. Any value that
+    // holds is the value, with the names a fresh evaluation would ask for.
+    for (auto it = known.rbegin(); it != known.rend(); ++it) {
+        const InclKnown &k = *it;
         if (k.mode >= 0 && k.mode != macroGetMode()) continue;
         bool same = true;
         for (const auto &d : k.deps) {

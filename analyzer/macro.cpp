@@ -427,16 +427,20 @@ MacroDefine *macro_parse(const char *text, bool globalForm)
 {
     if (!text) return nullptr;
     std::string text1;
-    text1.reserve(strlen(text));
-    for (const char *p = text; *p; p++) {
-        char c = *p;
-        if (c == '\\' && p[1] == '\n') {
-            p++;
-            continue;
+    if (!strpbrk(text, "\t\n\r\f\v") && !strstr(text, "  ")) {
+        text1.assign(text);  // already normal (the include pre-scan's texts mostly are)
+    } else {
+        text1.reserve(strlen(text));
+        for (const char *p = text; *p; p++) {
+            char c = *p;
+            if (c == '\\' && p[1] == '\n') {
+                p++;
+                continue;
+            }
+            if (c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') c = ' ';
+            if (c == ' ' && !text1.empty() && text1.back() == ' ') continue;
+            text1.push_back(c);
         }
-        if (c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') c = ' ';
-        if (c == ' ' && !text1.empty() && text1.back() == ' ') continue;
-        text1.push_back(c);
     }
     size_t i = 0;
     if (i < text1.size() && text1[i] == ' ') i++;
