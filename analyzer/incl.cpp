@@ -144,6 +144,9 @@ struct InclDir {
     int state = 0;       // 0 not read (yet), 1 listed, 2 not readable
     unsigned asked = 0;  // candidates asked about while not read
     std::unordered_map<std::string, unsigned char> entries;
+    const std::string *path = nullptr;  // its key in incl_dirs
+    // Listed sub-folders met by incl_listed, by name.
+    std::unordered_map<std::string, InclDir *> children;
 };
 std::unordered_map<std::string, InclDir> incl_dirs;
 const unsigned INCL_LIST_AFTER = 4;
@@ -250,7 +253,9 @@ bool incl_mayBeDir(int kind) { return kind == DT_UNKNOWN || kind == DT_DIR || ki
 // opened to see.
 InclDir &incl_dir(const std::string &dir)
 {
-    InclDir &d = incl_dirs[dir];
+    auto made = incl_dirs.try_emplace(dir);
+    InclDir &d = made.first->second;
+    if (made.second) d.path = &made.first->first;
     if (d.state != 0) return d;
     size_t slash = dir.find_last_of('/');
     bool hasParent = slash != std::string::npos && dir.size() > 1;
@@ -293,6 +298,36 @@ bool incl_probe(const std::string &path)
     }
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Whether folder/name is a regular file as far as the folders listed so far tell: 1 it
+// is, 0 it is not, -1 they cannot tell (then incl_isFile asks). folder is absolute and
+// both are in normal form, name relative. Asks nothing of the system and counts no
+// question, so a candidate the listings answer costs no path of its own.
+int incl_listed(const std::string &folder, const std::string &name)
+{
+    auto found = incl_dirs.find(folder);
+    if (found == incl_dirs.end() || found->second.state != 1) return -1;
+    InclDir *d = &found->second;
+    size_t start = 0;
+    for (size_t slash; (slash = name.find('/', start)) != std::string::npos; start = slash + 1) {
+        std::string component = name.substr(start, slash - start);
+        auto child = d->children.find(component);
+        if (child != d->children.end()) {
+            d = child->second;
+            continue;
+        }
+        auto e = d->entries.find(component);
+        if (e == d->entries.end() || !incl_mayBeDir(e->second)) return 0;
+        auto sub = incl_dirs.find(*d->path + "/" + component);
+        if (sub == incl_dirs.end() || sub->second.state != 1) return -1;
+        d->children.emplace(component, &sub->second);
+        d = &sub->second;
+    }
+    auto e = d->entries.find(name.substr(start));
+    if (e == d->entries.end()) return 0;
+    if (e->second == DT_LNK || e->second == DT_UNKNOWN) return -1;
+    return e->second == DT_REG ? 1 : 0;
 }
 
 bool incl_isFile(const std::string &path)
@@ -338,8 +373,14 @@ std::string incl_locateUncached(const std::string &including, const std::string 
         std::string c = incl_join(incl_dirOf(including), name);
         if (incl_isFile(c)) return c;
     }
+    bool plainName = incl_plain(name);
     for (const InclList *list : {&incl_fileDirs, &incl_projectDirs, &incl_systemDirs}) {
         for (const std::string &dir : list->items) {
+            if (plainName && dir.size() > 1 && dir[0] == '/' && incl_plain(dir)) {
+                int listed = incl_listed(dir, name);
+                if (listed == 0) continue;
+                if (listed == 1) return incl_join(dir, name);
+            }
             std::string c = incl_join(dir, name);
             if (incl_isFile(c)) return c;
         }
