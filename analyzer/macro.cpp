@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <forward_list>
 #include <memory>
 #include <new>
 #include <string>
@@ -77,9 +78,12 @@ struct MacroUsed {
     const MacroUsed *next;
 };
 
+// A node's text is a view: into the text being expanded, into a definition's source
+// (for the nodes of its value, which live with it), into a literal, or into the texts
+// an expansion made (MacroExpander::keep), so nodes copy without allocating.
 struct MacroNode {
     int cls;
-    std::string text;
+    std::string_view text;
     const MacroUsed *used;
 };
 
@@ -713,13 +717,13 @@ const char *macro_lexOne(const char *p, MacroNode &n)
         }
         if (*p == quote) p++;
         n.cls = quote == '"' ? MC_STRING : MC_CHAR;
-        n.text.assign(s, (size_t)(p - s));
+        n.text = std::string_view(s, (size_t)(p - s));
         return p;
     }
     if (macro_isIdentStart(c)) {
         while (macro_isIdentChar(*p)) p++;
         n.cls = MC_IDENT;
-        n.text.assign(s, (size_t)(p - s));
+        n.text = std::string_view(s, (size_t)(p - s));
         return p;
     }
     if ((c >= '0' && c <= '9') || (c == '.' && p[1] >= '0' && p[1] <= '9')) {
@@ -729,24 +733,50 @@ const char *macro_lexOne(const char *p, MacroNode &n)
                ((*p == '+' || *p == '-') && (p[-1] == 'e' || p[-1] == 'E' || p[-1] == 'p' || p[-1] == 'P')))
             p++;
         n.cls = MC_OTHER;
-        n.text.assign(s, (size_t)(p - s));
+        n.text = std::string_view(s, (size_t)(p - s));
         return p;
     }
     n.cls = c == ',' ? MC_COMMA : c == '(' ? MC_LPAREN
                               : c == ')'   ? MC_RPAREN
                                            : MC_OTHER;
-    n.text.assign(1, c);
+    n.text = std::string_view(s, 1);
     return p + 1;
 }
 
-// Appends a node, merging runs of "other" nodes and of blanks.
-void macro_append(std::vector<MacroNode> &v, MacroNode &&n)
+// Texts made during one expansion, for the nodes that view them; they never move.
+class MacroTexts {
+public:
+    const std::string &keep(std::string &&text)
+    {
+        texts.push_front(std::move(text));
+        return texts.front();
+    }
+
+private:
+    std::forward_list<std::string> texts;  // allocates nothing until a text is kept
+};
+
+// Appends a node, merging runs of "other" nodes and of blanks. Two "other" texts side
+// by side in memory (read in one pass over a text) join as one view; others are joined
+// in texts (never missing where nodes of different texts meet).
+void macro_append(std::vector<MacroNode> &v, MacroNode &&n, MacroTexts *texts)
 {
     if (!v.empty() && v.back().cls == n.cls && (n.cls == MC_OTHER || n.cls == MC_BLANK)) {
-        if (n.cls == MC_OTHER) v.back().text += n.text;
-        return;
+        if (n.cls == MC_BLANK) return;
+        std::string_view &last = v.back().text;
+        if (last.data() + last.size() == n.text.data()) {
+            last = std::string_view(last.data(), last.size() + n.text.size());
+            return;
+        }
+        if (texts) {
+            std::string joined;
+            joined.reserve(last.size() + n.text.size());
+            joined.append(last).append(n.text);
+            last = texts->keep(std::move(joined));
+            return;
+        }
     }
-    v.push_back(std::move(n));
+    v.push_back(n);
 }
 
 std::vector<MacroNode> macro_nodes(const char *text)
@@ -758,7 +788,7 @@ std::vector<MacroNode> macro_nodes(const char *text)
     MacroNode n;
     for (const char *p = text; p && *p;) {
         p = macro_lexOne(p, n);
-        macro_append(v, std::move(n));
+        macro_append(v, std::move(n), nullptr);
     }
     return v;
 }
@@ -799,6 +829,9 @@ public:
     // Expands the nodes; a function-like invocation at the end may take further nodes
     // from src (top level only).
     std::vector<MacroNode> expand(std::vector<MacroNode> input, MacroSource *src, int depth);
+
+    // The texts the expansion made; its nodes view them, so they live as long as it.
+    MacroTexts texts;
 
 private:
     // Cells in blocks that never move, made only when an expansion needs one.
@@ -933,7 +966,7 @@ std::string macro_stringize(const std::vector<MacroNode> &arg)
     return s + "\"";
 }
 
-int macro_paramIndex(const MacroDefine *d, const std::string &name)
+int macro_paramIndex(const MacroDefine *d, std::string_view name)
 {
     for (size_t i = 0; i < d->parameters.size(); i++)
         if (d->parameters[i] == name) return (int)i;
@@ -967,7 +1000,7 @@ std::vector<MacroNode> MacroExpander::substitute(const MacroDefine *d, const std
             size_t j = nextSignificant(i + 1);
             int p = j < value.size() && value[j].cls == MC_IDENT ? macro_paramIndex(d, value[j].text) : -1;
             if (p >= 0) {
-                res.push_back(MacroNode{MC_STRING, macro_stringize(args[(size_t)p]), nullptr});
+                res.push_back(MacroNode{MC_STRING, texts.keep(macro_stringize(args[(size_t)p])), nullptr});
                 i = j;
             }
             prevPaste = false;  // a "#" without a parameter is dropped
@@ -1041,9 +1074,11 @@ std::vector<MacroNode> MacroExpander::substitute(const MacroDefine *d, const std
                 continue;
             }
             if (right.cls == MC_PLACEMARKER) continue;
-            std::string joined = out.back().text + right.text;
+            std::string joined;
+            joined.append(out.back().text).append(right.text);
+            const std::string &kept = texts.keep(std::move(joined));
             out.pop_back();
-            for (MacroNode &m : macro_nodes(joined.c_str())) out.push_back(std::move(m));
+            for (MacroNode &m : macro_nodes(kept.c_str())) out.push_back(std::move(m));
         }
     }
     std::vector<MacroNode> &out = pastes ? joinedNodes : res;
@@ -1060,7 +1095,7 @@ std::vector<MacroNode> MacroExpander::substitute(const MacroDefine *d, const std
             if (k == merged.size()) merged.emplace_back(m.used, merge(m.used, base));
             m.used = merged[k].second;
         }
-        macro_append(result, std::move(m));
+        macro_append(result, std::move(m), &texts);
     }
     return result;
 }
@@ -1088,18 +1123,18 @@ std::vector<MacroNode> MacroExpander::expand(std::vector<MacroNode> input, Macro
                 std::string pre = macro_removedInScope(n.text) ? std::string() : macro_predefinedValue(n.text);
                 if (!pre.empty()) {
                     expanded = true;
-                    std::vector<MacroNode> v = macro_nodes(pre.c_str());
+                    std::vector<MacroNode> v = macro_nodes(texts.keep(std::move(pre)).c_str());
                     for (size_t i = v.size(); i-- > 0;) stack.push_back(std::move(v[i]));
                     continue;
                 }
             } else if (isUsed(n.used, d)) {
                 d = nullptr;
             }
-            if (!d && macro_expand3()) printf("Macro: Expand3 FAIL '%s'\n", n.text.c_str());
+            if (!d && macro_expand3()) printf("Macro: Expand3 FAIL '%.*s'\n", (int)n.text.size(), n.text.data());
         }
         if (!d) {
             outSize += n.text.size();
-            macro_append(out, std::move(n));
+            macro_append(out, std::move(n), &texts);
             continue;
         }
         std::vector<MacroNode> repl;
@@ -1122,7 +1157,7 @@ std::vector<MacroNode> MacroExpander::expand(std::vector<MacroNode> input, Macro
             if (!invocation(d, stack, src, args, fromSource)) {
                 if (macro_expand3()) printf("Macro: Expand3 FAIL '%s'\n", d->source.c_str());
                 outSize += n.text.size();
-                macro_append(out, std::move(n));
+                macro_append(out, std::move(n), &texts);
                 continue;
             }
             // An invocation that ends in the source text ends outside the expansion that
@@ -1155,9 +1190,10 @@ void macro_report(const char *text, MacroRecorder recorder, bool macroTest)
                 if (j >= v.size() || v[j].cls != MC_LPAREN) continue;
             }
         }
-        if (macro_dbgRef) printf("Macro: Ref '%s'\n", n.text.c_str());
-        if (macro_reportCapture) macro_reportCapture->push_back(n.text);
-        recorder(n.text.c_str());
+        std::string name(n.text);
+        if (macro_dbgRef) printf("Macro: Ref '%s'\n", name.c_str());
+        if (macro_reportCapture) macro_reportCapture->push_back(name);
+        recorder(name.c_str());
     }
 }
 
@@ -1183,13 +1219,14 @@ bool macro_replaceOperators(std::vector<MacroNode> &v, int definedFlag)
             bool isDefined = false;
             size_t last = j;  // the last node replaced
             if (j < v.size() && v[j].cls == MC_IDENT) {
-                const std::string &name = v[j].text;
+                std::string_view name = v[j].text;
                 if (macro_scope && macro_scopeWatchFn) macro_scopeWatchFn(name.data(), name.size(), macro_scopeWatchData);
                 if (macro_scope && macro_scope->removed.count(name))
                     isDefined = macro_find(&macro_compiler, name) || macro_isPredefined(name);
                 else
                     isDefined = macro_defined(name);
-                if (macro_dbgCheck) printf("Macro: CheckDefined '%s' -> %s\n", name.c_str(), isDefined ? "True" : "False");
+                if (macro_dbgCheck)
+                    printf("Macro: CheckDefined '%.*s' -> %s\n", (int)name.size(), name.data(), isDefined ? "True" : "False");
                 if (!isDefined && definedFlag == 0 && !(macro_scope && macro_scope->removed.count(name))) {
                     out.push_back(std::move(n));  // left standing as written
                     continue;
@@ -1453,7 +1490,7 @@ char *macroExpand(const char **cursor, MacroRecorder recorder)
     MacroExpander ex;
     if (keep) ex.limit = end;
     std::vector<MacroNode> in;
-    in.push_back(MacroNode{MC_IDENT, std::string(name), nullptr});
+    in.push_back(MacroNode{MC_IDENT, name, nullptr});
     std::vector<MacroNode> out = ex.expand(std::move(in), &src, 0);
     if (!ex.expanded) {
         macro_record = nullptr;
