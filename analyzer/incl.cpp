@@ -550,6 +550,19 @@ const char *incl_skipBlockComment(const char *p, unsigned long *lines)
     return close ? close + 2 : stop;
 }
 
+// Passes over a line comment from its "//" to the line end that ends it (a line end
+// after a '\\' continues it), counting the line ends passed.
+const char *incl_skipLineComment(const char *p, unsigned long *lines)
+{
+    for (;;) {
+        const char *end = strchr(p + 1, '\n');
+        if (!end) return p + strlen(p);
+        if (end[-1] != '\\') return end;
+        (*lines)++;
+        p = end;
+    }
+}
+
 bool incl_enter(const std::string &path);
 
 struct InclWatch {
@@ -898,10 +911,7 @@ const char *incl_scanDirective(const char *p)
             p = incl_skipBlockComment(p, &lines);
             blank();
         } else if (p[0] == '/' && p[1] == '/') {
-            while (*p && !(*p == '\n' && p[-1] != '\\')) {
-                if (*p == '\n') lines++;
-                p++;
-            }
+            p = incl_skipLineComment(p, &lines);
         } else if (*p == '\'' || *p == '"') {
             const char *s = p;
             p = incl_skipLiteral(p, &lines);
@@ -951,10 +961,7 @@ void incl_scanText(InclEntry *e, const char *text)
         } else if (c == '/' && p[1] == '*') {
             p = incl_skipBlockComment(p, &scan.line);
         } else if (c == '/' && p[1] == '/') {
-            while (*p && !(*p == '\n' && p[-1] != '\\')) {
-                if (*p == '\n') scan.line++;
-                p++;
-            }
+            p = incl_skipLineComment(p, &scan.line);
         } else if (c == '#' && lineStart) {
             p = incl_scanDirective(p + 1);
         } else if (c == '\'' || c == '"') {
