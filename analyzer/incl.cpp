@@ -882,13 +882,13 @@ void incl_directive(std::string &d)
 // and of the line, line joins, comments, literals and blanks.
 struct InclDirectiveMarks {
     bool set[256] = {};
-    InclDirectiveMarks()
+    constexpr InclDirectiveMarks()
     {
         for (unsigned char c : {'\0', '\n', '\\', '/', '\'', '"', ' ', '\t', '\f', '\v', '\r'}) set[c] = true;
     }
     bool operator[](unsigned char c) const { return set[c]; }
 };
-const InclDirectiveMarks incl_directiveMarks;
+constexpr InclDirectiveMarks incl_directiveMarks;
 
 // Scans one directive from just after its "#"; returns the position after its line.
 const char *incl_scanDirective(const char *p)
