@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -122,6 +123,54 @@ TEST_F(Incl, SearchRules)
     EXPECT_EQ(inclDo((root + "/main.c").c_str(), "missing.h", 0, &resolved), 1);
     EXPECT_EQ(resolved, nullptr);
     inclFileEnd();
+}
+
+// Candidates are answered by stat at first and from folder listings once a folder has
+// been asked about a few times; both give the same answers, symbolic links and entries
+// that are no regular files included.
+TEST_F(Incl, SearchThroughFolderListings)
+{
+    write("b/dir.h", "");
+    write("b/real.h", "");
+    write("b/dangling.h", "");
+    write("b/fifo.h", "");
+    write("b/sub/deep.h", "");
+    mkdir((root + "/a").c_str(), 0755);
+    mkdir((root + "/a/dir.h").c_str(), 0755);
+    ASSERT_EQ(symlink("../b/real.h", (root + "/a/link.h").c_str()), 0);
+    ASSERT_EQ(symlink("../b/sub", (root + "/a/sub").c_str()), 0);
+    ASSERT_EQ(symlink("../b/none.h", (root + "/a/dangling.h").c_str()), 0);
+    ASSERT_EQ(mkfifo((root + "/a/fifo.h").c_str(), 0644), 0);
+    struct Case {
+        const char *name;
+        const char *found;  // relative to root, "" when not found
+    };
+    const Case cases[] = {
+        {"dir.h", "b/dir.h"},  // a folder is no include file
+        {"link.h", "a/link.h"},
+        {"sub/deep.h", "a/sub/deep.h"},  // through a linked folder
+        {"dangling.h", "b/dangling.h"},
+        {"fifo.h", "b/fifo.h"},
+        {"real.h", "b/real.h"},
+        {"missing/x.h", ""},
+        {"real.h/x.h", ""},
+    };
+    for (int listed = 0; listed < 2; listed++) {
+        inclEnd();
+        inclBegin();
+        inclSystemAddPath((root + "/a").c_str());
+        inclSystemAddPath((root + "/b").c_str());
+        macroFileBegin();
+        inclFileBegin();
+        // The second time, enough questions first that both folders are read.
+        for (int i = 0; listed && i < 8; i++) EXPECT_EQ(include("none" + std::to_string(i) + ".h", 1), "");
+        for (const Case &c : cases) {
+            std::string expect = *c.found ? root + "/" + c.found : "";
+            EXPECT_EQ(include(c.name, 1), expect) << c.name << (listed ? " (listed)" : "");
+        }
+        inclFileEnd();
+        macroFileEnd();
+    }
 }
 
 TEST_F(Incl, GuardedHeaderAndRemovals)

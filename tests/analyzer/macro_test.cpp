@@ -101,7 +101,7 @@ TEST_F(MacroFile, Expansions)
            "CONCAT(x, y) x ## y", "E(fmt, ...) f(fmt, ## __VA_ARGS__)", "P(...) g(__VA_ARGS__)",
            "N(args...) h(args)", "NIL() nil", "EMPTY", "H(x) [x]", "x should_not_appear",
            "STR(x) # x", "XSTR(x) STR(x)", "IND ID", "REC(x) REC(x)+x", "A B", "B A",
-           "PASTE3(a,b,c) a ## b ## c", "VA(a, ...) a __VA_ARGS__"});
+           "PASTE3(a,b,c) a ## b ## c", "VA(a, ...) a __VA_ARGS__", "PL +", "OPS(x) x PL="});
     struct Case {
         const char *text;
         const char *result;
@@ -138,6 +138,10 @@ TEST_F(MacroFile, Expansions)
         {"A", "A", ""},  // mutual recursion ends
         {"PASTE3(x, y, z)", "xyz", ""},
         {"VA(1)", "1 ", ""},
+        // Operators from different definitions joined, pasted and stringized.
+        {"OPS(1)", "1 +=", ""},
+        {"CONCAT(PL, =)", "+=", ""},
+        {"XSTR(OPS(1))", "\"1 +=\"", ""},
         {"__LINE__", "0", ""},  // no file open
         {"__FILE__", "\"\"", ""},
         {"__cplusplus", "1", ""},
