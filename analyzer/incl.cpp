@@ -32,7 +32,7 @@ const size_t INCL_DEPTH_CAP = 200;
 struct InclKnown {
     bool value;
     int mode;  // the language mode, when the text asked for __STDC__ or __cplusplus, else -1
-    std::vector<std::pair<unsigned, MacroDefine *>> deps;  // name ids
+    std::vector<MacroDep> deps;
 };
 
 // Most values kept per #if step.
@@ -447,7 +447,7 @@ bool incl_hasIdentifier(const char *text)
 
 void incl_forget(InclKnown &k)
 {
-    for (auto &d : k.deps) macroDefineRelease(d.second);
+    for (auto &d : k.deps) macroDefineRelease(d.def);
     k.deps.clear();
 }
 
@@ -566,7 +566,7 @@ const char *incl_skipLineComment(const char *p, unsigned long *lines)
 bool incl_enter(const std::string &path);
 
 struct InclWatch {
-    std::vector<std::pair<unsigned, MacroDefine *>> deps;
+    std::vector<MacroDep> deps;
     int mode = -1;
     bool unstable = false;
 };
@@ -578,19 +578,19 @@ void incl_watch(unsigned id, MacroDefine *found, int predefined, void *data)
     else if (predefined) w->unstable = true;
     if (w->unstable || predefined) return;
     for (const auto &d : w->deps)
-        if (d.first == id) return;
+        if (d.id == id) return;
     if (w->deps.size() >= INCL_DEPS_CAP) {
         w->unstable = true;
         return;
     }
-    w->deps.emplace_back(id, found);
+    w->deps.push_back(MacroDep{id, found});
 }
 
 // Keeps a value of st's text with what it was computed from, in place of the oldest.
 void incl_keep(InclStep &st, InclWatch &w, bool value)
 {
     if (w.unstable) return;
-    for (auto &d : w.deps) macroDefineRetain(d.second);
+    for (auto &d : w.deps) macroDefineRetain(d.def);
     std::vector<InclKnown> &known = st.more->known;
     if (known.size() >= INCL_KNOWN_CAP) {
         incl_forget(known.front());
@@ -608,14 +608,7 @@ const InclKnown *incl_holding(const std::vector<InclKnown> &known)
     for (auto it = known.rbegin(); it != known.rend(); ++it) {
         const InclKnown &k = *it;
         if (k.mode >= 0 && k.mode != macroGetMode()) continue;
-        bool same = true;
-        for (const auto &d : k.deps) {
-            if (!macroDefineSame(macroLookupId(d.first), d.second)) {
-                same = false;
-                break;
-            }
-        }
-        if (same) return &k;
+        if (macroDepsHold(k.deps.data(), k.deps.size())) return &k;
     }
     return nullptr;
 }
@@ -633,7 +626,7 @@ bool incl_value(const char *text, InclWatch &w)
         if (const InclKnown *k = incl_holding(*kept)) {
             w.mode = k->mode;
             w.deps.reserve(k->deps.size());
-            for (const auto &d : k->deps) w.deps.emplace_back(d.first, macroLookupId(d.first));
+            for (const auto &d : k->deps) w.deps.push_back(MacroDep{d.id, macroLookupId(d.id)});
             return k->value;
         }
     }
@@ -642,7 +635,7 @@ bool incl_value(const char *text, InclWatch &w)
     macroWatch(nullptr, nullptr);
     bool value = evalExpression(full) != 0;
     if (kept && !w.unstable) {
-        for (auto &d : w.deps) macroDefineRetain(d.second);
+        for (auto &d : w.deps) macroDefineRetain(d.def);
         if (kept->size() >= INCL_KNOWN_CAP) {
             incl_forget(kept->front());
             kept->erase(kept->begin());

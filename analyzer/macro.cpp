@@ -1656,6 +1656,17 @@ MacroDefine *macroLookupId(unsigned id)
     return n.file ? n.file : n.compiler;
 }
 
+int macroDepsHold(const MacroDep *deps, size_t n)
+{
+    for (size_t i = 0; i < n; i++) {
+        macro_trackUse(deps[i].id);
+        const MacroName &name = macro_names[deps[i].id];
+        const MacroDefine *found = name.file ? name.file : name.compiler;
+        if (found != deps[i].def && !(found && deps[i].def && found->source == deps[i].def->source)) return 0;
+    }
+    return 1;
+}
+
 int macroCheckDefinedId(unsigned id)
 {
     macro_trackUse(id);

@@ -139,6 +139,15 @@ const char *macroNameText(unsigned id);
 MacroDefine *macroFileRemoveId(unsigned id);
 MacroDefine *macroLookupId(unsigned id);
 int macroCheckDefinedId(unsigned id);
+// A name (by id) and the definition a lookup found for it (null for none).
+struct MacroDep {
+    unsigned id;
+    MacroDefine *def;
+};
+// 1 when each of the n names still finds the same definition (or one of the same text),
+// as macroDefineSame(macroLookupId(id), def) would tell, asked in order up to the first
+// that does not; each name asked counts as a lookup (macroLookupId).
+int macroDepsHold(const MacroDep *deps, size_t n);
 // Watches lookups: while set, fn hears the id of every name a lookup in the file and
 // compiler tables asks for, with the definition found (null when none), and with
 // predefined 1 where the answer came from a predefined name whose value may change
