@@ -1156,9 +1156,15 @@ int inclDo(const char *including, const char *name, int systemFlag, char **resol
     if (effects) {
         auto kept = incl_effects.find(path);
         if (kept != incl_effects.end()) {
-            for (MacroEffect *e : kept->second) {
+            // Newest first; one that holds moves to the end, so the contexts met most
+            // lately are the ones kept.
+            std::vector<MacroEffect *> &list = kept->second;
+            for (size_t i = list.size(); i-- > 0;) {
+                MacroEffect *e = list[i];
                 if (macroEffectHolds(e)) {
                     macroEffectApply(e);
+                    list.erase(list.begin() + (long)i);
+                    list.push_back(e);
                     return 0;
                 }
             }
