@@ -535,7 +535,8 @@ void macro_traceDefine(const char *what, const MacroDefine *d, bool global)
 
 std::string macro_predefinedValue(std::string_view name)
 {
-    if (name.size() < 2 || name[0] != '_' || name[1] != '_') return std::string();
+    // Only __LINE__, __FILE__, __DATE__, __TIME__, __STDC__ and __cplusplus answer.
+    if ((name.size() != 8 && name.size() != 11) || name[0] != '_' || name[1] != '_') return std::string();
     if (macro_trackNumber && (name == "__LINE__" || name == "__FILE__" || name == "__DATE__" || name == "__TIME__"))
         macro_trackUnstable = true;
     if (macro_record) {
