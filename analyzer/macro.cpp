@@ -2,6 +2,7 @@
 #include "analyzer/macro.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -108,11 +109,23 @@ struct MacroHash {
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
 };
 
+// Eight bytes at a time, each word mixed in by a multiply; the low bits index the tables.
 size_t macro_hash(std::string_view name)
 {
-    size_t h = 1469598103934665603ull;  // FNV-1a
-    for (unsigned char c : name) h = (h ^ c) * 1099511628211ull;
-    return h;
+    const uint64_t mul = 0x9E3779B97F4A7C15ull;
+    uint64_t h = 1469598103934665603ull ^ name.size();
+    const char *p = name.data();
+    size_t n = name.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        uint64_t w;
+        memcpy(&w, p, 8);
+        h = (h ^ w) * mul;
+        h ^= h >> 29;
+    }
+    uint64_t w = 0;
+    for (size_t i = 0; i < n; i++) w |= (uint64_t)(unsigned char)p[i] << (8 * i);
+    h = (h ^ w) * mul;
+    return (size_t)(h ^ (h >> 32));
 }
 
 // Every name a definition has or a watched lookup asked for, once per process, with the
