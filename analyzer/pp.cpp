@@ -1026,108 +1026,186 @@ static const char *pp_literal(const char *p, char q)
     return p;
 }
 
-static void pp_out(int cls, int kind, unsigned long line, unsigned long column,
-                   const char *text, size_t length, int *kindOut, unsigned long *lineOut,
-                   unsigned long *columnOut, const char **textOut, size_t *lengthOut)
+// A raw token as the scanner hands it on.
+struct PpRaw {
+    int cls;  // PpClass
+    int kind;
+    unsigned long line, column;
+    const char *text;
+    size_t length;
+};
+
+// What the first character of a raw token decides; the rest is worked out per class.
+enum PpLead : unsigned char {
+    PPL_OPERATOR = 0,  // an operator, or a character that starts no token
+    PPL_END,           // NUL: the end of the text
+    PPL_BLANK,         // blank or tab
+    PPL_NEWLINE,
+    PPL_FORMFEED,  // form feed or vertical tab, passed over before a token
+    PPL_BACKSLASH,  // passed over with a following newline, else an operator
+    PPL_HASH,       // a directive at the start of a line, else an operator
+    PPL_SLASH,      // a comment, else an operator
+    PPL_QUOTE,
+    PPL_PREFIX,  // L, u, U: a literal's prefix when a quote follows, else an identifier
+    PPL_DIGIT,
+    PPL_DOT,  // a number when a digit follows, else an operator
+    PPL_IDENT
+};
+struct PpLeads {
+    unsigned char of[256] = {};
+    PpLeads()
+    {
+        for (int c = 0; c < 256; c++) {
+            if (pp_idClasses.of[c] & PP_ID_START)
+                of[c] = PPL_IDENT;
+            else if (c >= '0' && c <= '9')
+                of[c] = PPL_DIGIT;
+        }
+        of[0] = PPL_END;
+        of[(unsigned char)' '] = of[(unsigned char)'\t'] = PPL_BLANK;
+        of[(unsigned char)'\n'] = PPL_NEWLINE;
+        of[(unsigned char)'\f'] = of[(unsigned char)'\v'] = PPL_FORMFEED;
+        of[(unsigned char)'\\'] = PPL_BACKSLASH;
+        of[(unsigned char)'#'] = PPL_HASH;
+        of[(unsigned char)'/'] = PPL_SLASH;
+        of[(unsigned char)'\''] = of[(unsigned char)'"'] = PPL_QUOTE;
+        of[(unsigned char)'L'] = of[(unsigned char)'u'] = of[(unsigned char)'U'] = PPL_PREFIX;
+        of[(unsigned char)'.'] = PPL_DOT;
+    }
+};
+static const PpLeads pp_leads;
+
+// Whether ppToken calls the progress callback after the token just read.
+static inline bool pp_progressDue(const PpSourceFile *f)
 {
-    (void)cls;
-    if (kindOut) *kindOut = kind;
-    if (lineOut) *lineOut = line;
-    if (columnOut) *columnOut = column;
-    if (textOut) *textOut = text;
-    if (lengthOut) *lengthOut = length;
+    return pp_interval > 0 && pp_callback && f->line >= pp_due + (unsigned long)pp_interval;
 }
 
-// The next raw token: its class (PpClass); kind, position, text and length as outputs
-// (each optional).
-static int pp_Token(int *kind, unsigned long *lineOut, unsigned long *columnOut,
-                    const char **text, size_t *length)
+// The next raw token into *t; returns its class. With quiet set, blanks, newlines and
+// comments, which the lexer never sees, are passed over here rather than handed on, as
+// long as the progress check that ppToken makes after each raw token would not fire.
+static int pp_scan(PpRaw *t, bool quiet)
 {
     if (pp_pushed.full) {
         pp_pushed.full = 0;
-        pp_out(0, pp_pushed.kind, pp_pushed.line, pp_pushed.column, pp_pushed.text,
-               pp_pushed.length, kind, lineOut, columnOut, text, length);
-        return pp_pushed.cls;
+        t->cls = pp_pushed.cls;
+        t->kind = pp_pushed.kind;
+        t->line = pp_pushed.line;
+        t->column = pp_pushed.column;
+        t->text = pp_pushed.text;
+        t->length = pp_pushed.length;
+        return t->cls;
     }
     for (;;) {
         PpSourceFile *f = pp_file;
         if (!f) {
-            pp_out(0, 0, 0, 0, nullptr, 0, kind, lineOut, columnOut, text, length);
+            *t = PpRaw{PP_END, 0, 0, 0, nullptr, 0};
             return PP_END;
         }
         int inExpansion = f->expansion != nullptr;
         const char *p = f->cursor;
-        const char *skip = p;
-        while (*p == '\f' || *p == '\v' || (*p == '\\' && p[1] == '\n'))
-            p += *p == '\\' ? 2 : 1;
-        if (p != skip && !inExpansion)
-            pp_account(skip, p);
-        f->cursor = p;
+        const char *start = p;
+        unsigned char c = (unsigned char)*p;
+        int lead = pp_leads.of[c];
+        if (lead == PPL_FORMFEED || (lead == PPL_BACKSLASH && p[1] == '\n')) {
+            while (*p == '\f' || *p == '\v' || (*p == '\\' && p[1] == '\n'))
+                p += *p == '\\' ? 2 : 1;
+            if (!inExpansion)
+                pp_account(start, p);
+            f->cursor = p;
+            continue;
+        }
 
         unsigned long line = inExpansion ? f->expLine : f->line;
         unsigned long column = inExpansion ? f->expColumn : f->column;
-        const char *start = p;
-        unsigned char c = (unsigned char)*p;
-        int cls, k = 0;
-        int simple = 1;  // a token on one line without tabs: the column moves by its length
         int atLineStart = f->atLineStart;
-        f->atLineStart = 0;
+        int cls, k = 0;
 
-        if (c == '\0') {
+        switch (lead) {
+        case PPL_END:
             if (inExpansion) {
                 memFree(f->expansion, "pp_Token");
                 f->expansion = nullptr;
                 f->cursor = f->saved;
-                f->atLineStart = atLineStart;
                 continue;
             }
             pp_fileDestroy();
-            pp_out(0, 0, 0, 0, nullptr, 0, kind, lineOut, columnOut, text, length);
+            *t = PpRaw{PP_END, 0, 0, 0, nullptr, 0};
             return PP_END;
-        }
-        if (c == ' ' || c == '\t') {
-            while (*p == ' ' || *p == '\t')
+        case PPL_BLANK:
+            do
                 p++;
-            cls = PP_BLANKS;
-            simple = 0;
-            f->atLineStart = atLineStart;
-        } else if (c == '\n') {
-            p++;
-            cls = PP_NEWLINE;
-            simple = 0;
-            f->atLineStart = 1;
-        } else if (c == '#' && !inExpansion && atLineStart) {
-            p = pp_handleDirective(p);
-            f->atLineStart = 1;
-            size_t n = (size_t)(p - start);
-            if (n > 0 && start[n - 1] == '\n')
-                n--;
-            pp_out(0, 0, line, column, start, n, kind, lineOut, columnOut, text, length);
-            return PP_DIRECTIVE;
-        } else if (c == '/' && p[1] == '*') {
-            p += 2;
-            const char *close = std::strstr(p, "*/");
-            p = close ? close + 2 : p + std::strlen(p);
-            cls = PP_COMMENT;
-            k = TOK_COMMENT;
-            simple = 0;
-            f->atLineStart = atLineStart;
-        } else if (c == '/' && p[1] == '/') {
-            p += 2;
-            while (*p && *p != '\n') {
-                if (*p == '\\' && p[1] == '\n')
-                    p++;
-                p++;
+            while (*p == ' ' || *p == '\t');
+            if (!inExpansion) {
+                // Blanks mark nothing on the line; only the column moves.
+                unsigned long col = f->column;
+                for (const char *q = start; q < p; q++)
+                    col = *q == '\t' ? col / 8 * 8 + 8 : col + 1;
+                f->column = col;
             }
-            if (*p == '\n')
-                p++;
-            cls = PP_COMMENT;
-            k = TOK_COMMENT;
-            simple = 0;
+            f->cursor = p;
+            if (quiet && !pp_progressDue(f))
+                continue;
+            *t = PpRaw{PP_BLANKS, 0, line, column, start, (size_t)(p - start)};
+            return PP_BLANKS;
+        case PPL_NEWLINE:
+            p++;
             f->atLineStart = 1;
-        } else if (c == '\'' || c == '"' ||
-                   ((c == 'L' || c == 'u' || c == 'U') && (p[1] == '\'' || p[1] == '"')) ||
-                   (c == 'u' && p[1] == '8' && (p[2] == '\'' || p[2] == '"'))) {
+            if (!inExpansion) {
+                // What pp_account does for one newline, without its scan.
+                pp_lineEnd(f->line);
+                f->line++;
+                f->column = 0;
+            }
+            f->cursor = p;
+            if (quiet && !pp_progressDue(f))
+                continue;
+            *t = PpRaw{PP_NEWLINE, 0, line, column, start, 1};
+            return PP_NEWLINE;
+        case PPL_HASH:
+            if (!inExpansion && atLineStart) {
+                f->atLineStart = 0;
+                p = pp_handleDirective(p);
+                f->atLineStart = 1;
+                size_t n = (size_t)(p - start);
+                if (n > 0 && start[n - 1] == '\n')
+                    n--;
+                *t = PpRaw{PP_DIRECTIVE, 0, line, column, start, n};
+                return PP_DIRECTIVE;
+            }
+            goto op;
+        case PPL_SLASH:
+            if (p[1] == '*') {
+                p += 2;
+                const char *close = std::strstr(p, "*/");
+                p = close ? close + 2 : p + std::strlen(p);
+            } else if (p[1] == '/') {
+                p += 2;
+                while (*p && *p != '\n') {
+                    if (*p == '\\' && p[1] == '\n')
+                        p++;
+                    p++;
+                }
+                if (*p == '\n')
+                    p++;
+                atLineStart = 1;
+            } else {
+                goto op;
+            }
+            f->atLineStart = atLineStart;
+            if (!inExpansion)
+                pp_account(start, p);
+            f->cursor = p;
+            if (quiet && !pp_progressDue(f))
+                continue;
+            *t = PpRaw{PP_COMMENT, TOK_COMMENT, line, column, start, (size_t)(p - start)};
+            return PP_COMMENT;
+        case PPL_PREFIX:
+            if (!(p[1] == '\'' || p[1] == '"' ||
+                  (c == 'u' && p[1] == '8' && (p[2] == '\'' || p[2] == '"'))))
+                goto ident;
+            [[fallthrough]];
+        case PPL_QUOTE: {
             const char *q = p;
             while (*q != '\'' && *q != '"')
                 q++;
@@ -1135,11 +1213,24 @@ static int pp_Token(int *kind, unsigned long *lineOut, unsigned long *columnOut,
             p = pp_literal(q, quote);
             cls = quote == '"' ? PP_STRING : PP_CHAR;
             k = quote == '"' ? TOK_STRING : TOK_CHAR;
-            simple = 0;
-        } else if (pp_isDigit(c) || (c == '.' && pp_isDigit((unsigned char)p[1]))) {
+            f->atLineStart = 0;
+            if (!inExpansion)
+                pp_account(start, p);
+            f->cursor = p;
+            *t = PpRaw{cls, k, line, column, start, (size_t)(p - start)};
+            return cls;
+        }
+        case PPL_DOT:
+            if (!pp_isDigit((unsigned char)p[1]))
+                goto op;
+            [[fallthrough]];
+        case PPL_DIGIT:
             p = pp_number(p, &k);
             cls = PP_NUMBER;
-        } else if (pp_isIdStart(c)) {
+            break;
+        case PPL_IDENT:
+        ident:
+            f->atLineStart = 0;
             while (pp_isIdChar((unsigned char)*p))
                 p++;
             if (!inExpansion && f->state == PP_ACTIVE) {
@@ -1147,50 +1238,57 @@ static int pp_Token(int *kind, unsigned long *lineOut, unsigned long *columnOut,
                 pp_recLine = line;
                 pp_recColumn = column;
                 char *expansion = macroExpand(&after, pp_recUse);
-                if (expansion && after > start) {
-                    pp_account(start, after);
-                    f->saved = after;
-                    f->expLine = line;
-                    f->expColumn = column;
-                    f->expansion = expansion;
-                    f->cursor = expansion;
-                    continue;
+                if (expansion) {
+                    if (after > start) {
+                        pp_account(start, after);
+                        f->saved = after;
+                        f->expLine = line;
+                        f->expColumn = column;
+                        f->expansion = expansion;
+                        f->cursor = expansion;
+                        continue;
+                    }
+                    memFree(expansion, "pp_Token");
                 }
-                memFree(expansion, "pp_Token");
             }
             cls = PP_IDENT;
             k = TOK_IDENT;
-        } else {
+            break;
+        default:
+        op : {
             size_t n;
             k = pp_operator(p, &n);
             p += n;
             cls = PP_OPERATOR;
+            break;
+        }
         }
 
+        // Numbers, identifiers and operators: on one line, without tabs.
         size_t n = (size_t)(p - start);
+        f->atLineStart = 0;
         if (!inExpansion) {
-            if (simple) {
-                pp_hasCode = 1;
-                f->column += n;
-            } else if (cls == PP_NEWLINE) {
-                // What pp_account does for one newline, without its scan.
-                pp_lineEnd(f->line);
-                f->line++;
-                f->column = 0;
-            } else if (cls == PP_BLANKS) {
-                // Blanks mark nothing on the line; only the column moves.
-                unsigned long col = f->column;
-                for (const char *q = start; q < p; q++)
-                    col = *q == '\t' ? col / 8 * 8 + 8 : col + 1;
-                f->column = col;
-            } else {
-                pp_account(start, p);
-            }
+            pp_hasCode = 1;
+            f->column += n;
         }
         f->cursor = p;
-        pp_out(0, k, line, column, start, n, kind, lineOut, columnOut, text, length);
+        *t = PpRaw{cls, k, line, column, start, n};
         return cls;
     }
+}
+
+// The raw token reader of the inline assembly reader (AsmSource).
+static int pp_Token(int *kind, unsigned long *lineOut, unsigned long *columnOut,
+                    const char **text, size_t *length)
+{
+    PpRaw t;
+    int cls = pp_scan(&t, false);
+    if (kind) *kind = t.kind;
+    if (lineOut) *lineOut = t.line;
+    if (columnOut) *columnOut = t.column;
+    if (text) *text = t.text;
+    if (length) *length = t.length;
+    return cls;
 }
 
 // Stores one raw token that the next pp_Token returns first (one slot; a second push
@@ -1227,16 +1325,13 @@ int ppToken(const char **file, unsigned long *line, unsigned long *column, const
             size_t *length)
 {
     for (;;) {
-        int kind;
-        unsigned long l, c;
-        const char *t;
-        size_t n;
-        int cls = pp_Token(&kind, &l, &c, &t, &n);
+        PpRaw t;
+        int cls = pp_scan(&t, true);
         if (cls == PP_DIRECTIVE &&
-            ((n >= 4 && memcmp(t, "#asm", 4) == 0) || (n >= 11 && memcmp(t, "#pragma asm", 11) == 0)))
-            asmBlock(t, n, &pp_asmSource);
-        if (pp_file && pp_interval > 0 && pp_callback &&
-            pp_file->line >= pp_due + (unsigned long)pp_interval) {
+            ((t.length >= 4 && memcmp(t.text, "#asm", 4) == 0) ||
+             (t.length >= 11 && memcmp(t.text, "#pragma asm", 11) == 0)))
+            asmBlock(t.text, t.length, &pp_asmSource);
+        if (pp_file && pp_progressDue(pp_file)) {
             pp_due += (unsigned long)pp_interval;
             if (pp_callback(pp_file->name)) {
                 pp_fileDestroy();
@@ -1253,20 +1348,19 @@ int ppToken(const char **file, unsigned long *line, unsigned long *column, const
         }
         if (cls == PP_NEWLINE || cls == PP_BLANKS || cls == PP_DIRECTIVE)
             continue;
-        int state = pp_file ? pp_file->state : PP_NOFILE;
-        if (state != PP_ACTIVE) {
+        if (pp_file->state != PP_ACTIVE) {
             if (cls == PP_IDENT) {
-                pp_name.assign(t, n);
-                pp_outputs.nameInactive(pp_name.c_str(), l, c);
+                pp_name.assign(t.text, t.length);
+                pp_outputs.nameInactive(pp_name.c_str(), t.line, t.column);
             }
             continue;
         }
         if (file) *file = pp_file->name;
-        if (line) *line = l;
-        if (column) *column = c;
-        if (text) *text = t;
-        if (length) *length = n;
-        return kind;
+        if (line) *line = t.line;
+        if (column) *column = t.column;
+        if (text) *text = t.text;
+        if (length) *length = t.length;
+        return t.kind;
     }
 }
 
