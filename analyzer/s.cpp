@@ -119,12 +119,19 @@ static ScanToken *s_after(ScanToken *n)
     return next;
 }
 
-static ScanToken *s_cur(void)
+[[gnu::noinline]] static ScanToken *s_curSlow(void)
 {
     s_ensureInit();
     if (!s_current->read)
         s_read(s_current);
     return s_current;
+}
+
+// The current node, read; the parser's many questions about one token find it read.
+static inline ScanToken *s_cur(void)
+{
+    ScanToken *n = s_current;
+    return n && n->read ? n : s_curSlow();
 }
 
 void sInit(void)
@@ -156,7 +163,9 @@ static int s_move(void)
     return next->kind;
 }
 
-int sToken(void)
+// The parser asks for the current token several times per token: the common case, a
+// token already read with no trace on, is answered without the traces' work.
+[[gnu::noinline]] static int s_tokenSlow(void)
 {
     ScanToken *n = s_cur();
     n->visits++;
@@ -171,6 +180,16 @@ int sToken(void)
         printf("Scan: #%-5lu L%-5lu C%-2lu  '%s'  F='%s'  REJECT\n", n->serial, n->line, n->column,
                s_shown(n), s_file ? s_file : "");
     return s_move();
+}
+
+int sToken(void)
+{
+    ScanToken *n = s_current;
+    if (n && n->read && n->visits < S_MAX_VISITS && !(s_optToken | s_optTrace)) {
+        n->visits++;
+        return n->kind;
+    }
+    return s_tokenSlow();
 }
 
 int sToken2(void)
