@@ -64,8 +64,10 @@ void lexSetMode(int mode)
 
 static int lex_find(const LexKeyword *set, const char *text, size_t length)
 {
+    // Sets hold words of two characters or more; most names differ from every keyword of
+    // their length in the first character, which is tested before the library compare.
     for (; set && set->text; set++)
-        if (memcmp(set->text, text, length) == 0)
+        if (set->text[0] == text[0] && memcmp(set->text + 1, text + 1, length - 1) == 0)
             return set->kind;
     return 0;
 }

@@ -1081,9 +1081,10 @@ static inline bool pp_progressDue(const PpSourceFile *f)
     return pp_interval > 0 && pp_callback && f->line >= pp_due + (unsigned long)pp_interval;
 }
 
-// The next raw token into *t; returns its class. With quiet set, blanks, newlines and
-// comments, which the lexer never sees, are passed over here rather than handed on, as
-// long as the progress check that ppToken makes after each raw token would not fire.
+// The next raw token into *t; returns its class. With quiet set, what ppToken would drop
+// is passed over here rather than handed on - blanks, newlines, comments and the tokens of
+// inactive code, whose names are reported - as long as the progress check that ppToken
+// makes after each raw token would not fire.
 static int pp_scan(PpRaw *t, bool quiet)
 {
     if (pp_pushed.full) {
@@ -1217,6 +1218,8 @@ static int pp_scan(PpRaw *t, bool quiet)
             if (!inExpansion)
                 pp_account(start, p);
             f->cursor = p;
+            if (quiet && f->state != PP_ACTIVE && !pp_progressDue(f))
+                continue;
             *t = PpRaw{cls, k, line, column, start, (size_t)(p - start)};
             return cls;
         }
@@ -1272,6 +1275,14 @@ static int pp_scan(PpRaw *t, bool quiet)
             f->column += n;
         }
         f->cursor = p;
+        if (quiet && f->state != PP_ACTIVE && !pp_progressDue(f)) {
+            // Inactive code: only its names are reported.
+            if (cls == PP_IDENT) {
+                pp_name.assign(start, n);
+                pp_outputs.nameInactive(pp_name.c_str(), line, column);
+            }
+            continue;
+        }
         *t = PpRaw{cls, k, line, column, start, n};
         return cls;
     }
