@@ -236,6 +236,51 @@ static void pp_account(const char *s, const char *e)
     f->column = column;
 }
 
+// The column after a stretch without newlines from column.
+static unsigned long pp_columnAfter(unsigned long column, const char *s, const char *e)
+{
+    if (e <= s)
+        return column;
+    if (!std::memchr(s, '\t', (size_t)(e - s)))
+        return column + (unsigned long)(e - s);
+    for (const char *p = s; p < e; p++)
+        column = *p == '\t' ? column / 8 * 8 + 8 : column + 1;
+    return column;
+}
+
+// pp_account for a block comment from its "/*" to e, just after its close (or the end of
+// the text): every line it touches holds a comment, and nothing in it is code.
+static void pp_accountBlockComment(const char *s, const char *e)
+{
+    PpSourceFile *f = pp_file;
+    pp_hasComment = 1;
+    const char *lineStart = s;
+    unsigned long column = f->column;
+    for (const char *q = s + 2; q < e;) {
+        const char *nl = static_cast<const char *>(std::memchr(q, '\n', (size_t)(e - q)));
+        if (!nl)
+            break;
+        pp_lineEnd(f->line);
+        pp_hasComment = 1;
+        f->line++;
+        column = 0;
+        q = lineStart = nl + 1;
+    }
+    f->column = pp_columnAfter(column, lineStart, e);
+}
+
+// pp_account for a character or string literal: one that spans no line only marks its
+// line as code.
+static void pp_accountLiteral(const char *s, const char *e)
+{
+    if (std::memchr(s, '\n', (size_t)(e - s))) {
+        pp_account(s, e);
+        return;
+    }
+    pp_hasCode = 1;
+    pp_file->column = pp_columnAfter(pp_file->column, s, e);
+}
+
 // ---------------------------------------------------------------------------------------
 // Conditional states and inactive regions.
 
@@ -1180,6 +1225,13 @@ static int pp_scan(PpRaw *t, bool quiet)
                 p += 2;
                 const char *close = std::strstr(p, "*/");
                 p = close ? close + 2 : p + std::strlen(p);
+                if (!inExpansion)
+                    pp_accountBlockComment(start, p);
+                f->cursor = p;
+                if (quiet && !pp_progressDue(f))
+                    continue;
+                *t = PpRaw{PP_COMMENT, TOK_COMMENT, line, column, start, (size_t)(p - start)};
+                return PP_COMMENT;
             } else if (p[1] == '/') {
                 p += 2;
                 while (*p && *p != '\n') {
@@ -1216,7 +1268,7 @@ static int pp_scan(PpRaw *t, bool quiet)
             k = quote == '"' ? TOK_STRING : TOK_CHAR;
             f->atLineStart = 0;
             if (!inExpansion)
-                pp_account(start, p);
+                pp_accountLiteral(start, p);
             f->cursor = p;
             if (quiet && f->state != PP_ACTIVE && !pp_progressDue(f))
                 continue;
