@@ -145,54 +145,64 @@ void lexReset(void)
     lex_serial = 0;
 }
 
-static int lex_control(int kind)
+// The control keywords' metric codes by token kind; -1 for every other kind.
+struct LexControls {
+    signed char of[TOK_COUNT];
+    LexControls()
+    {
+        for (signed char &c : of)
+            c = -1;
+        of[TOK_ANDAND] = 0;
+        of[TOK_CASE] = 1;
+        of[TOK_DO] = 2;
+        of[TOK_FOR] = 3;
+        of[TOK_IF] = 4;
+        of[TOK_OROR] = 5;
+        of[TOK_SWITCH] = 6;
+        of[TOK_WHILE] = 7;
+    }
+};
+static const LexControls lex_controls;
+
+int lexNext(LexToken *token)
 {
-    switch (kind) {
-    case TOK_ANDAND: return 0;
-    case TOK_CASE: return 1;
-    case TOK_DO: return 2;
-    case TOK_FOR: return 3;
-    case TOK_IF: return 4;
-    case TOK_OROR: return 5;
-    case TOK_SWITCH: return 6;
-    case TOK_WHILE: return 7;
-    default: return -1;
+    for (;;) {
+        PpToken t;
+        int kind = ppNext(&t);
+        if (kind == TOK_IDENT)
+            kind = lexKeyword(t.text, t.length);
+        if (kind == TOK_COMMENT || kind == TOK_OTHER || kind == TOK_IGNORE)
+            continue;
+        unsigned long serial = ++lex_serial;
+        int control = lex_controls.of[kind];
+        if (control >= 0)
+            metControl(t.line, control);
+        if (lex_optTrace) {
+            if (kind == TOK_EOF)
+                printf("lex: [EOF]\n");
+            else
+                printf("lex: '%.*s' [%lu,%lu] #%lu\n", (int)t.length, t.text, t.line, t.column,
+                       serial);
+        }
+        if (kind == TOK_ASM) {
+            ppAsmRegion(t.text, t.length);
+            continue;
+        }
+        *token = LexToken{t.file, t.line, t.column, serial, t.text, t.length};
+        return kind;
     }
 }
 
 int lexToken(const char **fileOut, unsigned long *lineOut, unsigned long *columnOut,
              unsigned long *serialOut, const char **textOut, size_t *lengthOut)
 {
-    for (;;) {
-        const char *file;
-        unsigned long line, column;
-        const char *text;
-        size_t length;
-        int kind = ppToken(&file, &line, &column, &text, &length);
-        if (kind == TOK_IDENT)
-            kind = lexKeyword(text, length);
-        if (kind == TOK_COMMENT || kind == TOK_OTHER || kind == TOK_IGNORE)
-            continue;
-        unsigned long serial = ++lex_serial;
-        int control = lex_control(kind);
-        if (control >= 0)
-            metControl(line, control);
-        if (lex_optTrace) {
-            if (kind == TOK_EOF)
-                printf("lex: [EOF]\n");
-            else
-                printf("lex: '%.*s' [%lu,%lu] #%lu\n", (int)length, text, line, column, serial);
-        }
-        if (kind == TOK_ASM) {
-            ppAsmRegion(text, length);
-            continue;
-        }
-        if (fileOut) *fileOut = file;
-        if (lineOut) *lineOut = line;
-        if (columnOut) *columnOut = column;
-        if (serialOut) *serialOut = serial;
-        if (textOut) *textOut = text;
-        if (lengthOut) *lengthOut = length;
-        return kind;
-    }
+    LexToken t;
+    int kind = lexNext(&t);
+    if (fileOut) *fileOut = t.file;
+    if (lineOut) *lineOut = t.line;
+    if (columnOut) *columnOut = t.column;
+    if (serialOut) *serialOut = t.serial;
+    if (textOut) *textOut = t.text;
+    if (lengthOut) *lengthOut = t.length;
+    return kind;
 }

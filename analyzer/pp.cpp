@@ -1384,8 +1384,7 @@ void ppAsmRegion(const char *text, size_t length)
 // ---------------------------------------------------------------------------------------
 // Tokens for the lexer.
 
-int ppToken(const char **file, unsigned long *line, unsigned long *column, const char **text,
-            size_t *length)
+int ppNext(PpToken *token)
 {
     for (;;) {
         PpRaw t;
@@ -1402,11 +1401,7 @@ int ppToken(const char **file, unsigned long *line, unsigned long *column, const
             }
         }
         if (cls == PP_END || !pp_file) {
-            if (file) *file = nullptr;
-            if (line) *line = 0;
-            if (column) *column = 0;
-            if (text) *text = nullptr;
-            if (length) *length = 0;
+            *token = PpToken{nullptr, 0, 0, nullptr, 0};
             return 0;
         }
         if (cls == PP_NEWLINE || cls == PP_BLANKS || cls == PP_DIRECTIVE)
@@ -1418,13 +1413,22 @@ int ppToken(const char **file, unsigned long *line, unsigned long *column, const
             }
             continue;
         }
-        if (file) *file = pp_file->name;
-        if (line) *line = t.line;
-        if (column) *column = t.column;
-        if (text) *text = t.text;
-        if (length) *length = t.length;
+        *token = PpToken{pp_file->name, t.line, t.column, t.text, t.length};
         return t.kind;
     }
+}
+
+int ppToken(const char **file, unsigned long *line, unsigned long *column, const char **text,
+            size_t *length)
+{
+    PpToken t;
+    int kind = ppNext(&t);
+    if (file) *file = t.file;
+    if (line) *line = t.line;
+    if (column) *column = t.column;
+    if (text) *text = t.text;
+    if (length) *length = t.length;
+    return kind;
 }
 
 void ppPosition(const char **name, unsigned long *line, unsigned long *column)

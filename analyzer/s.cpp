@@ -94,11 +94,14 @@ static int s_hasText(int kind)
 
 static void s_read(ScanToken *n)
 {
-    const char *text = nullptr;
-    size_t length = 0;
-    n->kind = lexToken(&s_file, &n->line, &n->column, &n->serial, &text, &length);
+    LexToken t;
+    n->kind = lexNext(&t);
+    s_file = t.file;
+    n->line = t.line;
+    n->column = t.column;
+    n->serial = t.serial;
     n->name = tokName(n->kind);
-    n->text = s_hasText(n->kind) && text ? s_keepText(n, text, length) : nullptr;
+    n->text = s_hasText(n->kind) && t.text ? s_keepText(n, t.text, t.length) : nullptr;
     n->read = 1;
 }
 
