@@ -71,6 +71,7 @@ static char *s_keepText(ScanToken *n, const char *text, size_t length)
     }
     std::memcpy(n->buffer, text, length);
     n->buffer[length] = '\0';
+    n->length = length;
     return n->buffer;
 }
 
@@ -101,7 +102,12 @@ static void s_read(ScanToken *n)
     n->column = t.column;
     n->serial = t.serial;
     n->name = tokName(n->kind);
-    n->text = s_hasText(n->kind) && t.text ? s_keepText(n, t.text, t.length) : nullptr;
+    if (s_hasText(n->kind) && t.text) {
+        n->text = s_keepText(n, t.text, t.length);
+    } else {
+        n->text = nullptr;
+        n->length = 0;
+    }
     n->read = 1;
 }
 
@@ -276,6 +282,19 @@ const char *sLiteral(void)
 unsigned long sLine(void)
 {
     return s_cur()->line;
+}
+
+void sCurrent(unsigned long *line, unsigned long *column, const char **text, size_t *length)
+{
+    ScanToken *n = s_cur();
+    if (line)
+        *line = n->line;
+    if (column)
+        *column = n->column;
+    if (text)
+        *text = n->text;
+    if (length)
+        *length = n->length;
 }
 
 void sPosition(const char **name, unsigned long *line, unsigned long *column)
