@@ -62,15 +62,42 @@ void lexSetMode(int mode)
     lex_cpp = mode == 1;
 }
 
-static int lex_find(const LexKeyword *set, const char *text, size_t length)
+// Every keyword in one open-addressed table, hashed by length and first and last
+// character, so that a name costs one probe and at most one compare of its text.
+struct LexSlot {
+    const char *text;  // null for an empty slot
+    size_t length;
+    int kind;
+    int cplus;  // a keyword of C++ only
+};
+enum { LEX_SLOTS = 512 };
+
+static size_t lex_hash(const char *text, size_t length)
 {
-    // Sets hold words of two characters or more; most names differ from every keyword of
-    // their length in the first character, which is tested before the library compare.
-    for (; set && set->text; set++)
-        if (set->text[0] == text[0] && memcmp(set->text + 1, text + 1, length - 1) == 0)
-            return set->kind;
-    return 0;
+    return (length * 61 + (unsigned char)text[0] * 17 + (unsigned char)text[length - 1]) &
+           (LEX_SLOTS - 1);
 }
+
+struct LexTable {
+    LexSlot slot[LEX_SLOTS] = {};
+    LexTable()
+    {
+        for (size_t length = 0; length < 17; length++) {
+            for (const LexKeyword *k = lex_every[length]; k && k->text; k++)
+                add(k, length, 0);
+            for (const LexKeyword *k = lex_cplus[length]; k && k->text; k++)
+                add(k, length, 1);
+        }
+    }
+    void add(const LexKeyword *k, size_t length, int cplus)
+    {
+        size_t i = lex_hash(k->text, length);
+        while (slot[i].text)
+            i = (i + 1) & (LEX_SLOTS - 1);
+        slot[i] = LexSlot{k->text, length, k->kind, cplus};
+    }
+};
+static const LexTable lex_table;
 
 static int lex_inList(const LexWord *w, const char *text, size_t length)
 {
@@ -82,12 +109,13 @@ static int lex_inList(const LexWord *w, const char *text, size_t length)
 
 int lexKeyword(const char *text, size_t length)
 {
-    int kind;
-    if (length < 17) {
-        if ((kind = lex_find(lex_every[length], text, length)))
-            return kind;
-        if (lex_cpp && (kind = lex_find(lex_cplus[length], text, length)))
-            return kind;
+    if (length >= 2 && length < 17) {
+        for (size_t i = lex_hash(text, length); lex_table.slot[i].text; i = (i + 1) & (LEX_SLOTS - 1)) {
+            const LexSlot &k = lex_table.slot[i];
+            if (k.length == length && k.text[0] == text[0] && (!k.cplus || lex_cpp) &&
+                memcmp(k.text + 1, text + 1, length - 1) == 0)
+                return k.kind;
+        }
     }
     if ((length == 4 && memcmp(text, "_asm", 4) == 0) ||
         (length == 5 && memcmp(text, "__asm", 5) == 0) ||

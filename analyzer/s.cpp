@@ -23,6 +23,17 @@ static std::vector<ScanToken *> s_marks;
 static const char *s_file;
 static int s_optBalance, s_optFree, s_optReject, s_optToken, s_optTrace;
 
+// The kinds' names, looked up once: every token read takes one.
+struct SNames {
+    const char *of[TOK_COUNT];
+    SNames()
+    {
+        for (int k = 0; k < TOK_COUNT; k++)
+            of[k] = tokName(k);
+    }
+};
+static const SNames s_names;
+
 static ScanToken *s_newNode(void)
 {
     ScanToken *n = (ScanToken *)memCalloc(sizeof(ScanToken), "s_newNode");
@@ -50,14 +61,15 @@ static void s_spares(void)
 // instead of allocating one per token.
 static void s_clear(ScanToken *n)
 {
-    ScanToken *next = n->next;
-    char *buffer = n->buffer;
-    size_t capacity = n->capacity;
-    *n = ScanToken();
-    n->name = tokName(0);
-    n->next = next;
-    n->buffer = buffer;
-    n->capacity = capacity;
+    n->serial = 0;
+    n->kind = 0;
+    n->line = 0;
+    n->column = 0;
+    n->text = nullptr;
+    n->length = 0;
+    n->name = s_names.of[0];
+    n->visits = 0;
+    n->read = 0;
 }
 
 static char *s_keepText(ScanToken *n, const char *text, size_t length)
@@ -101,7 +113,7 @@ static void s_read(ScanToken *n)
     n->line = t.line;
     n->column = t.column;
     n->serial = t.serial;
-    n->name = tokName(n->kind);
+    n->name = s_names.of[n->kind];
     if (s_hasText(n->kind) && t.text) {
         n->text = s_keepText(n, t.text, t.length);
     } else {
