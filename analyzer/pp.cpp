@@ -1126,11 +1126,16 @@ static inline bool pp_progressDue(const PpSourceFile *f)
     return pp_interval > 0 && pp_callback && f->line >= pp_due + (unsigned long)pp_interval;
 }
 
-// The next raw token into *t; returns its class. With quiet set, what ppToken would drop
-// is passed over here rather than handed on - blanks, newlines, comments and the tokens of
-// inactive code, whose names are reported - as long as the progress check that ppToken
-// makes after each raw token would not fire.
-static int pp_scan(PpRaw *t, bool quiet)
+// How much pp_scan passes over itself rather than hands on: nothing (the assembly reader
+// sees every raw token); what ppToken drops - blanks, newlines and the tokens of inactive
+// code, whose names are reported; that and comments, which the lexer drops.
+enum PpQuiet { PPQ_RAW = 0,
+               PPQ_DROPPED = 1,
+               PPQ_COMMENTS = 2 };
+
+// The next raw token into *t; returns its class. What quiet names is passed over only as
+// long as the progress check that ppToken makes after each raw token would not fire.
+static int pp_scan(PpRaw *t, int quiet)
 {
     if (pp_pushed.full) {
         pp_pushed.full = 0;
@@ -1228,7 +1233,8 @@ static int pp_scan(PpRaw *t, bool quiet)
                 if (!inExpansion)
                     pp_accountBlockComment(start, p);
                 f->cursor = p;
-                if (quiet && !pp_progressDue(f))
+                if ((quiet == PPQ_COMMENTS || (quiet && f->state != PP_ACTIVE)) &&
+                    !pp_progressDue(f))
                     continue;
                 *t = PpRaw{PP_COMMENT, TOK_COMMENT, line, column, start, (size_t)(p - start)};
                 return PP_COMMENT;
@@ -1249,7 +1255,7 @@ static int pp_scan(PpRaw *t, bool quiet)
             if (!inExpansion)
                 pp_account(start, p);
             f->cursor = p;
-            if (quiet && !pp_progressDue(f))
+            if ((quiet == PPQ_COMMENTS || (quiet && f->state != PP_ACTIVE)) && !pp_progressDue(f))
                 continue;
             *t = PpRaw{PP_COMMENT, TOK_COMMENT, line, column, start, (size_t)(p - start)};
             return PP_COMMENT;
@@ -1345,7 +1351,7 @@ static int pp_Token(int *kind, unsigned long *lineOut, unsigned long *columnOut,
                     const char **text, size_t *length)
 {
     PpRaw t;
-    int cls = pp_scan(&t, false);
+    int cls = pp_scan(&t, PPQ_RAW);
     if (kind) *kind = t.kind;
     if (lineOut) *lineOut = t.line;
     if (columnOut) *columnOut = t.column;
@@ -1384,11 +1390,12 @@ void ppAsmRegion(const char *text, size_t length)
 // ---------------------------------------------------------------------------------------
 // Tokens for the lexer.
 
-int ppNext(PpToken *token)
+// ppToken, and ppNext with comments passed over.
+static int pp_next(PpToken *token, int quiet)
 {
     for (;;) {
         PpRaw t;
-        int cls = pp_scan(&t, true);
+        int cls = pp_scan(&t, quiet);
         if (cls == PP_DIRECTIVE &&
             ((t.length >= 4 && memcmp(t.text, "#asm", 4) == 0) ||
              (t.length >= 11 && memcmp(t.text, "#pragma asm", 11) == 0)))
@@ -1418,11 +1425,16 @@ int ppNext(PpToken *token)
     }
 }
 
+int ppNext(PpToken *token)
+{
+    return pp_next(token, PPQ_COMMENTS);
+}
+
 int ppToken(const char **file, unsigned long *line, unsigned long *column, const char **text,
             size_t *length)
 {
     PpToken t;
-    int kind = ppNext(&t);
+    int kind = pp_next(&t, PPQ_DROPPED);
     if (file) *file = t.file;
     if (line) *line = t.line;
     if (column) *column = t.column;

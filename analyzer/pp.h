@@ -99,7 +99,8 @@ int ppLanguage(void);
 int ppToken(const char **file, unsigned long *line, unsigned long *column, const char **text,
             size_t *length);
 
-// ppToken with its outputs in one record.
+// ppToken with its outputs in one record, and without comments (kind 2), which the
+// lexer drops: they are passed over as ppToken passes over blanks.
 struct PpToken {
     const char *file;
     unsigned long line;
