@@ -1126,6 +1126,22 @@ static inline bool pp_progressDue(const PpSourceFile *f)
     return pp_interval > 0 && pp_callback && f->line >= pp_due + (unsigned long)pp_interval;
 }
 
+// Passes over the blanks at p as a blank token would (the column moves, nothing else), for
+// a caller that has found the progress check would not fire after them.
+static inline void pp_blanks(PpSourceFile *f, const char *p, int inExpansion)
+{
+    const char *b = p;
+    while (*p == ' ' || *p == '\t')
+        p++;
+    if (!inExpansion) {
+        unsigned long col = f->column;
+        for (const char *q = b; q < p; q++)
+            col = *q == '\t' ? col / 8 * 8 + 8 : col + 1;
+        f->column = col;
+    }
+    f->cursor = p;
+}
+
 // How much pp_scan passes over itself rather than hands on: nothing (the assembly reader
 // sees every raw token); what ppToken drops - blanks, newlines and the tokens of inactive
 // code, whose names are reported; that and comments, which the lexer drops.
@@ -1209,8 +1225,10 @@ static int pp_scan(PpRaw *t, int quiet)
                 f->column = 0;
             }
             f->cursor = p;
-            if (quiet && !pp_progressDue(f))
+            if (quiet && !pp_progressDue(f)) {
+                pp_blanks(f, p, inExpansion);  // a line's indentation
                 continue;
+            }
             *t = PpRaw{PP_NEWLINE, 0, line, column, start, 1};
             return PP_NEWLINE;
         case PPL_HASH:
@@ -1341,6 +1359,10 @@ static int pp_scan(PpRaw *t, int quiet)
             }
             continue;
         }
+        // The blanks after a token go with it when the progress check would not fire after
+        // them, which it then would not after the token either.
+        if (quiet && (*p == ' ' || *p == '\t') && !pp_progressDue(f))
+            pp_blanks(f, p, inExpansion);
         *t = PpRaw{cls, k, line, column, start, n};
         return cls;
     }
