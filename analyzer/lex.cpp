@@ -110,8 +110,9 @@ static int lex_inList(const LexWord *w, const char *text, size_t length)
 int lexKeyword(const char *text, size_t length)
 {
     if (length >= 2 && length < 17) {
-        for (size_t i = lex_hash(text, length); lex_table.slot[i].text; i = (i + 1) & (LEX_SLOTS - 1)) {
-            const LexSlot &k = lex_table.slot[i];
+        const LexSlot *slot = lex_table.slot;
+        for (size_t i = lex_hash(text, length); slot[i].text; i = (i + 1) & (LEX_SLOTS - 1)) {
+            const LexSlot &k = slot[i];
             if (k.length == length && k.text[0] == text[0] && (!k.cplus || lex_cpp) &&
                 memcmp(k.text + 1, text + 1, length - 1) == 0)
                 return k.kind;

@@ -1257,21 +1257,40 @@ static int pp_scan(PpRaw *t, int quiet)
                 *t = PpRaw{PP_COMMENT, TOK_COMMENT, line, column, start, (size_t)(p - start)};
                 return PP_COMMENT;
             } else if (p[1] == '/') {
+                // To the first newline that no backslash joins to the next line.
+                bool joined = false;
                 p += 2;
-                while (*p && *p != '\n') {
-                    if (*p == '\\' && p[1] == '\n')
-                        p++;
-                    p++;
+                for (;;) {
+                    const char *nl = strchrnul(p, '\n');
+                    if (*nl == '\n' && nl[-1] == '\\') {
+                        joined = true;
+                        p = nl + 1;
+                        continue;
+                    }
+                    p = nl;
+                    break;
                 }
                 if (*p == '\n')
                     p++;
                 atLineStart = 1;
+                if (!inExpansion) {
+                    if (joined) {
+                        pp_account(start, p);
+                    } else if (p[-1] == '\n') {
+                        // What pp_account does for a comment that ends its line.
+                        pp_hasComment = 1;
+                        pp_lineEnd(f->line);
+                        f->line++;
+                        f->column = 0;
+                    } else {
+                        pp_hasComment = 1;
+                        f->column = pp_columnAfter(f->column, start, p);
+                    }
+                }
             } else {
                 goto op;
             }
             f->atLineStart = atLineStart;
-            if (!inExpansion)
-                pp_account(start, p);
             f->cursor = p;
             if ((quiet == PPQ_COMMENTS || (quiet && f->state != PP_ACTIVE)) && !pp_progressDue(f))
                 continue;
