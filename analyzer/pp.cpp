@@ -445,6 +445,8 @@ static const char *pp_directiveEnd(const char *p)
                 p++;
         } else {
             p++;
+            while (*p && !pp_codeMarks.set[(unsigned char)*p])
+                p++;
         }
     }
 }
@@ -499,8 +501,12 @@ static void pp_normalise(const char *p, const char *end)
             if (p < end && *p == c)
                 out.push_back(*p++);
         } else {
-            out.push_back(c);
-            p++;
+            // A run of characters that need no look of their own is copied at once.
+            const char *q = p + 1;
+            while (q < end && !pp_codeMarks.set[(unsigned char)*q])
+                q++;
+            out.append(p, (size_t)(q - p));
+            p = q;
         }
     }
     if (!out.empty() && out.back() == ' ')
