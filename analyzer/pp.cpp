@@ -56,6 +56,15 @@ static int pp_hasCode, pp_hasComment;
 static int pp_interval;
 static PpProgressFn pp_callback;
 static unsigned long pp_due;
+// The line from which the progress callback is due: pp_due + pp_interval, or never.
+static unsigned long pp_dueLine = (unsigned long)-1;
+
+static void pp_setDue(void)
+{
+    pp_dueLine = pp_interval > 0 && pp_callback ? pp_due + (unsigned long)pp_interval
+                                                : (unsigned long)-1;
+}
+
 static char *pp_cList, *pp_cppList;
 static int pp_unclosed, pp_unmatched;
 static int pp_unmatchedNow;
@@ -846,6 +855,7 @@ static int pp_open(const char *path, int mode)
         }
     }
     pp_due = 0;
+    pp_setDue();
     macroSetMode(mode == 2 ? 1 : 0);
     macroSetPositionSource(ppPosition);
     f->state = PP_ACTIVE;
@@ -914,6 +924,7 @@ void ppSetProgress(int interval, PpProgressFn callback)
     pp_interval = interval;
     pp_callback = callback;
     pp_due = 0;
+    pp_setDue();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1129,7 +1140,7 @@ static const PpLeads pp_leads;
 // Whether ppToken calls the progress callback after the token just read.
 static inline bool pp_progressDue(const PpSourceFile *f)
 {
-    return pp_interval > 0 && pp_callback && f->line >= pp_due + (unsigned long)pp_interval;
+    return f->line >= pp_dueLine;
 }
 
 // Passes over the blanks at p as a blank token would (the column moves, nothing else), for
@@ -1180,21 +1191,24 @@ static int pp_scan(PpRaw *t, int quiet)
         const char *start = p;
         unsigned char c = (unsigned char)*p;
         int lead = pp_leads.of[c];
-        if (lead == PPL_FORMFEED || (lead == PPL_BACKSLASH && p[1] == '\n')) {
-            while (*p == '\f' || *p == '\v' || (*p == '\\' && p[1] == '\n'))
-                p += *p == '\\' ? 2 : 1;
-            if (!inExpansion)
-                pp_account(start, p);
-            f->cursor = p;
-            continue;
-        }
-
         unsigned long line = inExpansion ? f->expLine : f->line;
         unsigned long column = inExpansion ? f->expColumn : f->column;
         int atLineStart = f->atLineStart;
         int cls, k = 0;
 
         switch (lead) {
+        case PPL_BACKSLASH:
+            if (p[1] != '\n')
+                goto op;
+            [[fallthrough]];
+        case PPL_FORMFEED:
+            // Passed over before a token, as a line splice is.
+            while (*p == '\f' || *p == '\v' || (*p == '\\' && p[1] == '\n'))
+                p += *p == '\\' ? 2 : 1;
+            if (!inExpansion)
+                pp_account(start, p);
+            f->cursor = p;
+            continue;
         case PPL_END:
             if (inExpansion) {
                 memFree(f->expansion, "pp_Token");
@@ -1449,6 +1463,7 @@ static int pp_next(PpToken *token, int quiet)
             asmBlock(t.text, t.length, &pp_asmSource);
         if (pp_file && pp_progressDue(pp_file)) {
             pp_due += (unsigned long)pp_interval;
+            pp_setDue();
             if (pp_callback(pp_file->name)) {
                 pp_fileDestroy();
                 cls = PP_END;
