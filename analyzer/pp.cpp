@@ -1159,6 +1159,13 @@ static inline void pp_blanks(PpSourceFile *f, const char *p, int inExpansion)
     f->cursor = p;
 }
 
+// The words the lexer takes for an assembly keyword in every mode (lex.h).
+static inline bool pp_isAsmKeyword(const char *s, size_t n)
+{
+    return (n == 3 && memcmp(s, "asm", 3) == 0) || (n == 4 && memcmp(s, "_asm", 4) == 0) ||
+           (n == 5 && memcmp(s, "__asm", 5) == 0) || (n == 7 && memcmp(s, "__asm__", 7) == 0);
+}
+
 // How much pp_scan passes over itself rather than hands on: nothing (the assembly reader
 // sees every raw token); what ppToken drops - blanks, newlines and the tokens of inactive
 // code, whose names are reported; that and comments, which the lexer drops.
@@ -1399,8 +1406,10 @@ static int pp_scan(PpRaw *t, int quiet)
             continue;
         }
         // The blanks after a token go with it when the progress check would not fire after
-        // them, which it then would not after the token either.
-        if (quiet && (*p == ' ' || *p == '\t') && !pp_progressDue(f))
+        // them, which it then would not after the token either - except after an assembly
+        // keyword, whose region the assembly reader reads from the raw tokens after it.
+        if (quiet && (*p == ' ' || *p == '\t') && !pp_progressDue(f) &&
+            !(cls == PP_IDENT && pp_isAsmKeyword(start, n)))
             pp_blanks(f, p, inExpansion);
         *t = PpRaw{cls, k, line, column, start, n};
         return cls;
