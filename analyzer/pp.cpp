@@ -1175,7 +1175,7 @@ enum PpQuiet { PPQ_RAW = 0,
 
 // The next raw token into *t; returns its class. What quiet names is passed over only as
 // long as the progress check that ppToken makes after each raw token would not fire.
-static int pp_scan(PpRaw *t, int quiet)
+[[gnu::always_inline]] static inline int pp_scan(PpRaw *t, int quiet)
 {
     if (pp_pushed.full) {
         pp_pushed.full = 0;
