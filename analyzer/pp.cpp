@@ -1461,7 +1461,7 @@ void ppAsmRegion(const char *text, size_t length)
 // Tokens for the lexer.
 
 // ppToken, and ppNext with comments passed over.
-static int pp_next(PpToken *token, int quiet)
+[[gnu::always_inline]] static inline int pp_next(PpToken *token, int quiet)
 {
     for (;;) {
         PpRaw t;
