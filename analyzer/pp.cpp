@@ -829,9 +829,12 @@ static void pp_fileDestroy(int record = 1)
 
 static int pp_open(const char *path, int mode)
 {
-    char *text = fileRead(path);
+    size_t size = 0;
+    char *text = fileRead(path, &size);
     if (!text)
         return 1;
+    // Source lines run to some dozens of bytes: room for a line per 16 is rarely outgrown.
+    metReserveLines((unsigned long)(size / 16));
     pp_fileDestroy();
     PpSourceFile *f = new PpSourceFile();
     f->name = memStr(path, "pp_open");

@@ -143,6 +143,12 @@ void metLine(unsigned long line, int comment, int code) {
   if (code) l->flags |= MET_LINE_CODE;
 }
 
+void metReserveLines(unsigned long lines) {
+  if (!met_enabled) return;
+  if (lines >= metDenseLines) lines = metDenseLines - 1;
+  met_lines.reserve(lines + 1);
+}
+
 void metControl(unsigned long line, int code) {
   if (!met_enabled || code < MET_ANDAND || code > MET_WHILE) return;
   MetLine *l = met_line(line);
