@@ -933,10 +933,34 @@ void ppSetProgress(int interval, PpProgressFn callback)
 // ---------------------------------------------------------------------------------------
 // Raw tokens.
 
+// The punctuators that are one character whatever follows, by that character (0 for the
+// others): the commonest operators, told without the longest-match switch.
+struct PpSingles {
+    unsigned char of[256] = {};
+    PpSingles()
+    {
+        of[(unsigned char)'{'] = TOK_LBRACE;
+        of[(unsigned char)'}'] = TOK_RBRACE;
+        of[(unsigned char)'('] = TOK_LPAREN;
+        of[(unsigned char)')'] = TOK_RPAREN;
+        of[(unsigned char)'['] = TOK_LBRACKET;
+        of[(unsigned char)']'] = TOK_RBRACKET;
+        of[(unsigned char)','] = TOK_COMMA;
+        of[(unsigned char)';'] = TOK_SEMI;
+        of[(unsigned char)'?'] = TOK_QUESTION;
+        of[(unsigned char)'~'] = TOK_TILDE;
+    }
+};
+static const PpSingles pp_singles;
+
 // Longest-match operators; kind 57 for a character that starts none.
 static int pp_operator(const char *p, size_t *length)
 {
     char c = p[0], d = p[1];
+    if (int single = pp_singles.of[(unsigned char)c]) {
+        *length = 1;
+        return single;
+    }
     *length = 2;
     switch (c) {
     case '&':
@@ -1028,19 +1052,7 @@ static int pp_operator(const char *p, size_t *length)
         break;
     }
     *length = 1;
-    switch (c) {
-    case '{': return TOK_LBRACE;
-    case '}': return TOK_RBRACE;
-    case '(': return TOK_LPAREN;
-    case ')': return TOK_RPAREN;
-    case '[': return TOK_LBRACKET;
-    case ']': return TOK_RBRACKET;
-    case ',': return TOK_COMMA;
-    case ';': return TOK_SEMI;
-    case '?': return TOK_QUESTION;
-    case '~': return TOK_TILDE;
-    default: return TOK_OTHER;
-    }
+    return TOK_OTHER;
 }
 
 // A number from p (a digit, or "." and a digit): digits, letters, "_", ".", a sign after
