@@ -24,6 +24,17 @@ struct LexKeyword {
 static int lex_cpp;
 static unsigned long lex_serial;
 static LexWord *lex_ignore, *lex_types;
+// A filter over both word lists by length and first and last character: a name it does
+// not hold is in neither list, so most names never walk them. Set as words are added,
+// cleared with the lists.
+enum { LEX_FILTER_BITS = 1024 };
+static unsigned char lex_filter[LEX_FILTER_BITS / 8];
+
+static size_t lex_filterBit(const char *text, size_t length)
+{
+    return (length * 31 + (unsigned char)text[0] * 7 + (unsigned char)text[length - 1]) &
+           (LEX_FILTER_BITS - 1);
+}
 static int lex_optTrace;
 
 // Keywords of every mode and of C++ only, by length (index = length).
@@ -122,6 +133,11 @@ int lexKeyword(const char *text, size_t length)
         (length == 5 && memcmp(text, "__asm", 5) == 0) ||
         (length == 7 && memcmp(text, "__asm__", 7) == 0))
         return TOK_ASM;
+    if (length == 0)
+        return TOK_IDENT;
+    size_t bit = lex_filterBit(text, length);
+    if (!(lex_filter[bit / 8] & (1u << (bit % 8))))
+        return TOK_IDENT;
     if (lex_inList(lex_types, text, length))
         return TOK_EXTTYPE;
     if (lex_inList(lex_ignore, text, length))
@@ -145,6 +161,8 @@ static void lex_add(LexWord **list, const char *word)
     w->text = memStrN(word, n, "lex_add");
     w->next = *list;
     *list = w;
+    size_t bit = lex_filterBit(w->text, n);
+    lex_filter[bit / 8] |= (unsigned char)(1u << (bit % 8));
 }
 
 void lexExtIgnore(const char *word)
@@ -171,6 +189,7 @@ void lexReset(void)
 {
     lex_free(&lex_ignore);
     lex_free(&lex_types);
+    memset(lex_filter, 0, sizeof lex_filter);
     lex_serial = 0;
 }
 
