@@ -133,7 +133,7 @@ int lexKeyword(const char *text, size_t length)
         (length == 5 && memcmp(text, "__asm", 5) == 0) ||
         (length == 7 && memcmp(text, "__asm__", 7) == 0))
         return TOK_ASM;
-    if (length == 0)
+    if (length == 0 || (!lex_types && !lex_ignore))
         return TOK_IDENT;
     size_t bit = lex_filterBit(text, length);
     if (!(lex_filter[bit / 8] & (1u << (bit % 8))))
