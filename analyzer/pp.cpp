@@ -1118,7 +1118,7 @@ enum PpLead : unsigned char {
     PPL_END,           // NUL: the end of the text
     PPL_BLANK,         // blank or tab
     PPL_NEWLINE,
-    PPL_FORMFEED,  // form feed or vertical tab, passed over before a token
+    PPL_FORMFEED,   // form feed or vertical tab, passed over before a token
     PPL_BACKSLASH,  // passed over with a following newline, else an operator
     PPL_HASH,       // a directive at the start of a line, else an operator
     PPL_SLASH,      // a comment, else an operator

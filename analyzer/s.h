@@ -23,8 +23,8 @@ struct ScanToken {
     size_t length;         // of text (0 without one)
     const char *name;      // the kind's name (tokName)
     ScanToken *next;
-    int visits;  // how often sToken has looked at this node
-    int read;    // 1 once read from the lexer (kind 0 is also the end of input)
+    int visits;    // how often sToken has looked at this node
+    int read;      // 1 once read from the lexer (kind 0 is also the end of input)
     char *buffer;  // the node's own text storage, kept when the node is recycled
     size_t capacity;
 };
