@@ -2,12 +2,13 @@
 // preprocessor references, and the hand-over of one file to the database writer.
 #include "analyzer/decl.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "analyzer/tok.h"
@@ -20,39 +21,82 @@
 
 namespace {
 
+// Eight bytes at a time with a multiply-and-fold mix (a short tail is read as overlapping
+// words): names are short, and the hash is worked out once per lookup however many scopes
+// it asks.
+static uint32_t decl_hash(std::string_view text)
+{
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(text.data());
+    size_t n = text.size();
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+    auto mix = [&h](uint64_t w) {
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+    };
+    auto load8 = [](const unsigned char *q) {
+        uint64_t w;
+        std::memcpy(&w, q, 8);
+        return w;
+    };
+    auto load4 = [](const unsigned char *q) {
+        uint32_t w;
+        std::memcpy(&w, q, 4);
+        return static_cast<uint64_t>(w);
+    };
+    if (n >= 8) {
+        for (; n > 8; p += 8, n -= 8)
+            mix(load8(p));
+        mix(load8(p + n - 8));
+    } else if (n >= 4) {
+        mix(load4(p) | load4(p + n - 4) << 32);
+    } else if (n > 0) {
+        mix(p[0] | static_cast<uint64_t>(p[n / 2]) << 8 | static_cast<uint64_t>(p[n - 1]) << 16);
+    }
+    h *= 0xC4CEB9FE1A85EC53ull;
+    return static_cast<uint32_t>(h ^ (h >> 29));
+}
+
 // A name with its hash worked out once: a lookup asks the table of every enclosing scope.
 struct NameKey {
     std::string_view text;
-    size_t hash;
-    explicit NameKey(std::string_view t) : text(t), hash(std::hash<std::string_view>{}(t)) { }
+    uint32_t hash;
+    explicit NameKey(std::string_view t) : text(t), hash(decl_hash(t)) { }
 };
-struct NameHash {
-    using is_transparent = void;
-    size_t operator()(const std::string &s) const { return std::hash<std::string_view>{}(s); }
-    size_t operator()(const NameKey &k) const { return k.hash; }
+
+// The name table of one scope: open addressing with linear probing over slots that hold
+// the hash, the name (pointing at the arena copy of the first entity's key text, which
+// stays put until the file is freed) and the first entity registered under it; the
+// others follow through nextNamed in registration order. Slot arrays come from the file's
+// arena, so a grown table leaves its old array there.
+struct NameSlot {
+    uint32_t hash;
+    uint32_t length;
+    const char *key;  // null: free slot
+    DeclEntity *first;
 };
-struct NameEqual {
-    using is_transparent = void;
-    bool operator()(const std::string &a, const std::string &b) const { return a == b; }
-    bool operator()(const NameKey &a, const std::string &b) const { return a.text == b; }
-    bool operator()(const std::string &a, const NameKey &b) const { return a == b.text; }
+struct NameTable {
+    NameSlot *slots;
+    size_t mask;  // slot count - 1 (a power of two)
+    size_t used;
 };
-typedef std::unordered_map<std::string, std::vector<DeclEntity *>, NameHash, NameEqual>
-    NameTable;
 
 struct Context {
     DeclEntity *entity;
     int access;
 };
 
+// The texts of pending references are kept in one buffer (decl_pendingText), at offsets
+// that move when done entries are dropped. A skipped region queues one entry per name in
+// it, so entries are kept small.
 struct Pending {
-    int entityKind;
-    int refKind;
-    std::string name;
-    std::string value;
-    bool hasValue;
+    size_t name;  // offset of the name; the value follows it
+    uint32_t nameLength;
+    uint32_t valueLength;
     int line;
     int column;
+    short entityKind;  // DECL_* and DECL_REF_* numbers
+    short refKind;
+    bool hasValue;
     bool define;
 };
 
@@ -78,8 +122,11 @@ static DeclEntity *decl_last;
 // Pending references in arrival order; those before decl_pendingHead are done.
 static std::vector<Pending> decl_pending;
 static size_t decl_pendingHead;
+static std::string decl_pendingText;
 static std::vector<Region> decl_regions;
 static RefBlock *decl_refBlocks;
+// Entities, their texts and the name tables of the file, released with it.
+static MemArena decl_arena;
 static int decl_options[4] = {1, 1, 1, 1};
 
 static int decl_trContext, decl_trEntity, decl_trHandle, decl_trLine, decl_trParent,
@@ -138,37 +185,30 @@ void declInit(void)
     debugFlag("decl", "vdb", 1, &decl_trVdb);
 }
 
-static void decl_entityFree(DeclEntity *e)
+static void decl_refsFree(void)
 {
-    memFree(e->name, "decl_entityFree");
-    memFree(e->longName, "decl_entityFree");
-    memFree(e->type, "decl_entityFree");
-    memFree(e->params, "decl_entityFree");
-    delete static_cast<NameTable *>(e->names);
-    memFree(e, "decl_entityFree");
+    while (decl_refBlocks) {
+        RefBlock *next = decl_refBlocks->next;
+        memFree(decl_refBlocks, "decl_refsFree");
+        decl_refBlocks = next;
+    }
 }
 
 static void decl_fileFree(void)
 {
-    for (DeclEntity *e = decl_first; e;) {
-        DeclEntity *next = e->nextInFile;
-        decl_entityFree(e);
-        e = next;
-    }
-    while (decl_refBlocks) {
-        RefBlock *next = decl_refBlocks->next;
-        memFree(decl_refBlocks, "decl_fileFree");
-        decl_refBlocks = next;
-    }
+    memArenaReset(&decl_arena);
+    decl_refsFree();
     decl_first = decl_last = nullptr;
     decl_pending.clear();
     decl_pendingHead = 0;
+    decl_pendingText.clear();
     decl_regions.clear();
 }
 
 void declReset(void)
 {
     decl_fileFree();
+    memArenaRelease(&decl_arena);
     decl_contexts.clear();
     decl_contexts.shrink_to_fit();
     decl_serial = 0;
@@ -189,13 +229,23 @@ void declWriterSet(const DeclWriter *writer)
 
 // ---------------------------------------------------------------- entities and tables
 
+static char *decl_text(std::string_view text)
+{
+    return memArenaStrN(&decl_arena, text.data(), text.size());
+}
+
+static char *decl_textOrNull(const char *text)
+{
+    return memArenaStr(&decl_arena, text);
+}
+
 static DeclEntity *decl_entityNew(int kind, const char *name, int flags)
 {
-    DeclEntity *e = static_cast<DeclEntity *>(memCalloc(sizeof(DeclEntity), "decl_entityNew"));
+    DeclEntity *e = static_cast<DeclEntity *>(memArenaCalloc(&decl_arena, sizeof(DeclEntity)));
     e->serial = ++decl_serial;
     e->kind = kind;
     e->flags = flags;
-    e->name = name ? memStr(name, "decl_entityNew") : nullptr;
+    e->name = decl_textOrNull(name);
     if (decl_last)
         decl_last->nextInFile = e;
     else
@@ -204,19 +254,85 @@ static DeclEntity *decl_entityNew(int kind, const char *name, int flags)
     return e;
 }
 
-static void decl_register(DeclEntity *scope, const std::string &key, DeclEntity *e)
+static NameSlot *decl_slotsNew(size_t count)
+{
+    return static_cast<NameSlot *>(memArenaCalloc(&decl_arena, count * sizeof(NameSlot)));
+}
+
+// The slot of the name, or the free slot where it would go.
+static NameSlot *decl_slot(const NameTable *t, const NameKey &key)
+{
+    for (size_t i = key.hash & t->mask;; i = (i + 1) & t->mask) {
+        NameSlot *slot = &t->slots[i];
+        if (!slot->key)
+            return slot;
+        if (slot->hash == key.hash && slot->length == key.text.size() &&
+            std::memcmp(slot->key, key.text.data(), key.text.size()) == 0)
+            return slot;
+    }
+}
+
+// Registers e under key, whose text is the arena copy held by e (its name, or the long
+// name of an included file).
+static void decl_register(DeclEntity *scope, std::string_view keyText, DeclEntity *e)
 {
     if (!scope)
         return;
-    if (!scope->names)
-        scope->names = new NameTable();
-    (*static_cast<NameTable *>(scope->names))[key].push_back(e);
+    NameTable *t = static_cast<NameTable *>(scope->names);
+    if (!t) {
+        t = static_cast<NameTable *>(memArenaAlloc(&decl_arena, sizeof(NameTable)));
+        t->mask = 7;
+        t->used = 0;
+        t->slots = decl_slotsNew(t->mask + 1);
+        scope->names = t;
+    }
+    const NameKey key(keyText);
+    NameSlot *slot = decl_slot(t, key);
+    if (slot->key) {
+        DeclEntity *last = slot->first;
+        while (last->nextNamed)
+            last = last->nextNamed;
+        last->nextNamed = e;
+        return;
+    }
+    // Kept at most three quarters full, so a probe for a missing name ends soon.
+    if ((t->used + 1) * 4 > (t->mask + 1) * 3) {
+        NameSlot *old = t->slots;
+        size_t oldCount = t->mask + 1;
+        t->mask = oldCount * 2 - 1;
+        t->slots = decl_slotsNew(oldCount * 2);
+        for (size_t i = 0; i < oldCount; ++i) {
+            if (!old[i].key)
+                continue;
+            size_t j = old[i].hash & t->mask;
+            while (t->slots[j].key)
+                j = (j + 1) & t->mask;
+            t->slots[j] = old[i];
+        }
+        slot = decl_slot(t, key);
+    }
+    slot->hash = key.hash;
+    slot->length = static_cast<uint32_t>(key.text.size());
+    slot->key = keyText.data();
+    slot->first = e;
+    t->used++;
 }
 
 static void decl_setText(char **field, const char *text)
 {
-    memFree(*field, "decl_setText");
-    *field = text ? memStr(text, "decl_setText") : nullptr;
+    *field = decl_textOrNull(text);
+}
+
+// name followed by params (when not null), in the arena.
+static char *decl_longName(std::string_view name, const char *params)
+{
+    size_t extra = params ? std::strlen(params) : 0;
+    char *text = static_cast<char *>(memArenaAlloc(&decl_arena, name.size() + extra + 1));
+    std::memcpy(text, name.data(), name.size());
+    if (extra)
+        std::memcpy(text + name.size(), params, extra);
+    text[name.size() + extra] = '\0';
+    return text;
 }
 
 static void decl_refAdd(DeclEntity *from, int kind, DeclEntity *to, int line, int column)
@@ -296,25 +412,19 @@ static DeclEntity *decl_tableFind(const DeclEntity *scope, const NameKey &key, i
 {
     if (!scope || !scope->names)
         return nullptr;
-    const NameTable *t = static_cast<const NameTable *>(scope->names);
-    auto it = t->find(key);
-    if (it == t->end())
-        return nullptr;
-    for (DeclEntity *e : it->second)
+    for (DeclEntity *e = decl_slot(static_cast<const NameTable *>(scope->names), key)->first; e;
+         e = e->nextNamed)
         if (decl_compatible(want, e->kind))
             return e;
     return nullptr;
 }
 
-static DeclEntity *decl_tableFindKind(const DeclEntity *scope, const std::string &key, int kind)
+static DeclEntity *decl_tableFindKind(const DeclEntity *scope, std::string_view name, int kind)
 {
     if (!scope || !scope->names)
         return nullptr;
-    const NameTable *t = static_cast<const NameTable *>(scope->names);
-    auto it = t->find(NameKey(key));
-    if (it == t->end())
-        return nullptr;
-    for (DeclEntity *e : it->second)
+    for (DeclEntity *e = decl_slot(static_cast<const NameTable *>(scope->names), NameKey(name))->first;
+         e; e = e->nextNamed)
         if (e->kind == kind)
             return e;
     return nullptr;
@@ -332,10 +442,10 @@ static DeclEntity *decl_enclosingFile(DeclEntity *scope)
     return nullptr;
 }
 
-static std::string decl_leaf(const std::string &path)
+static std::string_view decl_leaf(std::string_view path)
 {
     size_t cut = path.find_last_of("/\\:");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
+    return cut == std::string_view::npos ? path : path.substr(cut + 1);
 }
 
 static int decl_lookupKindOf(int refKind)
@@ -369,7 +479,7 @@ static int decl_lookupKindOf(int refKind)
 
 // Finds name from scope outwards (or creates it when a kind is known).
 static DeclEntity *decl_entityLookupCreate(DeclEntity *scope, int lookupKind, int refKind,
-                                           const std::string &name)
+                                           std::string_view name)
 {
     int want = lookupKind ? lookupKind : decl_lookupKindOf(refKind);
     DeclEntity *start = scope ? scope : decl_current();
@@ -404,14 +514,18 @@ static DeclEntity *decl_entityLookupCreate(DeclEntity *scope, int lookupKind, in
         int flags = (refKind == DECL_REF_INCLUDE || refKind == DECL_REF_SYSINCLUDE)
                         ? DECL_F_UNRESOLVED
                         : DECL_F_UNKNOWN | DECL_F_UNRESOLVED;
-        e = decl_entityNew(DECL_FILE, decl_leaf(name).c_str(), flags);
-        e->longName = memStr(name.c_str(), "decl_entityLookupCreate");
+        e = decl_entityNew(DECL_FILE, nullptr, flags);
+        e->longName = decl_text(name);
+        e->name = decl_text(decl_leaf(name));
+        e->scope = home;
+        decl_register(home, std::string_view(e->longName, name.size()), e);
     } else {
-        e = decl_entityNew(want, name.c_str(), DECL_F_UNKNOWN | DECL_F_UNRESOLVED);
-        e->longName = memStr(name.c_str(), "decl_entityLookupCreate");
+        e = decl_entityNew(want, nullptr, DECL_F_UNKNOWN | DECL_F_UNRESOLVED);
+        e->name = decl_text(name);
+        e->longName = e->name;  // texts are never changed in place, only replaced
+        e->scope = home;
+        decl_register(home, std::string_view(e->name, name.size()), e);
     }
-    e->scope = home;
-    decl_register(home, name, e);
     if (decl_trEntity)
         std::printf("Decl: Entity Unknown %s '%s'\n", decl_kindName(want), decl_nameOf(e));
     return e;
@@ -438,20 +552,23 @@ static void decl_pendingApply(const Pending &p)
     DeclEntity *ctx = decl_current();
     if (!ctx)
         return;
+    std::string_view name(decl_pendingText.data() + p.name, p.nameLength);
     if (p.define) {
         DeclEntity *file = decl_fileContext();
-        DeclEntity *m = decl_entityNew(DECL_MACRO, p.name.c_str(), 0);
-        m->longName = memStr(p.name.c_str(), "decl_pendingApply");
+        DeclEntity *m = decl_entityNew(DECL_MACRO, nullptr, 0);
+        m->name = decl_text(name);
+        m->longName = m->name;
         if (p.hasValue)
-            m->type = memStr(p.value.c_str(), "decl_pendingApply");
+            m->type = decl_text(std::string_view(decl_pendingText.data() + p.name + p.nameLength,
+                                                 p.valueLength));
         m->parent = file;
-        decl_register(file, p.name, m);
+        decl_register(file, std::string_view(m->name, name.size()), m);
         if (decl_trEntity)
             std::printf("Decl: Entity Macro '%s'\n", decl_nameOf(m));
         decl_refAdd(file, DECL_REF_DEFINITION, m, p.line, p.column);
         return;
     }
-    DeclEntity *target = decl_entityLookupCreate(nullptr, p.entityKind, p.refKind, p.name);
+    DeclEntity *target = decl_entityLookupCreate(nullptr, p.entityKind, p.refKind, name);
     decl_refAdd(ctx, p.refKind, target, p.line, p.column);
 }
 
@@ -462,18 +579,28 @@ static void decl_flush(int line, int column, bool all, bool through = false)
 {
     while (decl_pendingHead < decl_pending.size() &&
            (all || decl_before(decl_pending[decl_pendingHead], line, column, through))) {
-        Pending p = std::move(decl_pending[decl_pendingHead++]);
+        Pending p = decl_pending[decl_pendingHead++];
         decl_pendingApply(p);
     }
     // The parser reads ahead, so entries often wait behind the head: the done ones are
-    // dropped once they are half of the vector.
+    // dropped once they are half of the vector, with their texts.
     if (decl_pendingHead == decl_pending.size()) {
         decl_pending.clear();
         decl_pendingHead = 0;
+        decl_pendingText.clear();
+        // A long skipped region leaves a large queue behind: its memory goes back.
+        if (decl_pending.capacity() > 16384) {
+            std::vector<Pending>().swap(decl_pending);
+            std::string().swap(decl_pendingText);
+        }
     } else if (decl_pendingHead >= 64 && decl_pendingHead * 2 >= decl_pending.size()) {
         decl_pending.erase(decl_pending.begin(),
                            decl_pending.begin() + static_cast<long>(decl_pendingHead));
         decl_pendingHead = 0;
+        size_t cut = decl_pending.front().name;
+        decl_pendingText.erase(0, cut);
+        for (Pending &p : decl_pending)
+            p.name -= cut;
     }
 }
 
@@ -483,12 +610,19 @@ void declCache(int refKind, int entityKind, const char *name, const char *value,
     if (!name || !*name)
         return;
     Pending &p = decl_pending.emplace_back();
-    p.entityKind = entityKind;
-    p.refKind = refKind;
-    p.name = name;
+    // Texts longer than 4 GiB are cut there.
+    auto lengthOf = [](const char *text) {
+        return static_cast<uint32_t>(std::min<size_t>(std::strlen(text), UINT32_MAX));
+    };
+    p.entityKind = static_cast<short>(entityKind);
+    p.refKind = static_cast<short>(refKind);
+    p.name = decl_pendingText.size();
+    p.nameLength = lengthOf(name);
+    decl_pendingText.append(name, p.nameLength);
     p.hasValue = value != nullptr;
+    p.valueLength = value ? lengthOf(value) : 0;
     if (value)
-        p.value = value;
+        decl_pendingText.append(value, p.valueLength);
     p.line = line;
     p.column = column;
     p.define = define != 0;
@@ -513,9 +647,10 @@ void declInactive(int first, int last)
 
 DeclEntity *declFile(const char *path)
 {
-    std::string p = path ? path : "";
-    DeclEntity *e = decl_entityNew(DECL_FILE, decl_leaf(p).c_str(), 0);
-    e->longName = memStr(p.c_str(), "declFile");
+    std::string_view p = path ? path : "";
+    DeclEntity *e = decl_entityNew(DECL_FILE, nullptr, 0);
+    e->name = decl_text(decl_leaf(p));
+    e->longName = decl_text(p);
     return e;
 }
 
@@ -540,7 +675,7 @@ void declAccessSet(int access)
         decl_contexts.back().access = access;
 }
 
-static void decl_writeFile(DeclEntity *file);
+static void decl_writeFile(DeclEntity *file, bool last);
 
 void declContextExit(int line)
 {
@@ -551,7 +686,11 @@ void declContextExit(int line)
     if (e->kind == DECL_FILE) {
         decl_flush(0, 0, true);
         metFileEnd(e->name);
-        decl_writeFile(e);
+        bool outermost = true;
+        for (size_t i = 0; i + 1 < decl_contexts.size(); ++i)
+            if (decl_contexts[i].entity->kind == DECL_FILE)
+                outermost = false;
+        decl_writeFile(e, outermost);
     }
     decl_contexts.pop_back();
     if (decl_trContext) {
@@ -698,7 +837,9 @@ static void decl_typeRefs(DeclEntity *e, const IdPart *type)
 static DeclEntity *decl_create(Create c)
 {
     DeclEntity *ctx = decl_current();
-    std::string name;
+    // Kept from call to call (long names would take a new heap block every time); nothing
+    // called from here creates another entity this way.
+    static std::string name;
     DeclEntity *scope = nullptr;
     DeclEntity *result = nullptr;
     if (!ctx)
@@ -746,10 +887,10 @@ static DeclEntity *decl_create(Create c)
         if (!unnamed && !decl_validName(name))
             goto done;
 
-        char *typeText = idText(c.type);
-        std::string longName = name;
-        if (c.params && kind == DECL_FUNCTION)
-            longName += c.params;
+        // Rendered into the arena only where an entity takes it.
+        static std::string typeBuffer;
+        const char *typeText = idTextInto(c.type, typeBuffer) ? typeBuffer.c_str() : nullptr;
+        bool withParams = c.params && kind == DECL_FUNCTION;
         DeclEntity *e = nullptr;
         // A declaration finds only an entity of its own kind: with the looser matching of
         // references, `typedef struct X {...} X;` would turn the struct into the typedef.
@@ -762,23 +903,24 @@ static DeclEntity *decl_create(Create c)
                 e->parent = scope;
                 decl_setText(&e->type, typeText);
                 decl_setText(&e->params, c.params);
-                decl_setText(&e->longName, longName.c_str());
+                e->longName = decl_longName(name, withParams ? c.params : nullptr);
             }
         } else {
-            e = decl_entityNew(kind, unnamed ? nullptr : name.c_str(), flags);
-            if (!unnamed)
-                e->longName = memStr(longName.c_str(), "decl_create");
-            e->type = typeText ? memStr(typeText, "decl_create") : nullptr;
-            e->params = c.params ? memStr(c.params, "decl_create") : nullptr;
+            e = decl_entityNew(kind, nullptr, flags);
+            if (!unnamed) {
+                e->name = decl_text(name);
+                e->longName = withParams ? decl_longName(name, c.params) : e->name;
+            }
+            e->type = decl_textOrNull(typeText);
+            e->params = decl_textOrNull(c.params);
             e->parent = scope;
             if (!unnamed) {
                 DeclEntity *home = scope;
                 if (kind == DECL_ENUMERATOR && scope && scope->kind == DECL_ENUM && scope->parent)
                     home = scope->parent;
-                decl_register(home, name, e);
+                decl_register(home, std::string_view(e->name, name.size()), e);
             }
         }
-        memFree(typeText, "decl_create");
         decl_traceEntity(e);
         decl_refAdd(scope, refKind, e, line, column);
         if (c.hasTypeEntity) {
@@ -881,7 +1023,7 @@ void declParameterTypes(DeclEntity *function, IdPart *type)
 DeclEntity *declRefKind(int refKind, IdPart *name, int lookupKind, DeclEntity *scope)
 {
     DeclEntity *result = nullptr;
-    std::string n;
+    static std::string n;  // kept from call to call, as in decl_create
     DeclEntity *s = nullptr;
     if (decl_current() && decl_idDecode(name, scope, n, &s) && decl_validName(n)) {
         decl_flush(idLine(name), idColumn(name), false, true);
@@ -1102,7 +1244,24 @@ static void decl_vdbMap(DeclEntity *e, int depth)
         std::printf("Decl: VDB %s '%s'\n", vdbrKindName(kind), name);
 }
 
-static void decl_writeFile(DeclEntity *file)
+// The reverse of each database reference kind (1 to 42), worked out once.
+enum { DECL_VDB_REF_LIMIT = VDB_REF_VIRTUAL_PUBLIC_DERIVE + 1 };
+static int decl_reverseKind(int kind)
+{
+    static const std::vector<int> table = [] {
+        std::vector<int> t(DECL_VDB_REF_LIMIT);
+        for (int k = 0; k < DECL_VDB_REF_LIMIT; ++k)
+            t[static_cast<size_t>(k)] = vdbrRefKindReverse(k);
+        return t;
+    }();
+    return kind >= 0 && kind < DECL_VDB_REF_LIMIT ? table[static_cast<size_t>(kind)]
+                                                  : vdbrRefKindReverse(kind);
+}
+
+// last: the model is freed once the file is written, so its references may go as soon as
+// the writer has them (the writer keeps its own, and both would otherwise be held while
+// the file's blocks are built).
+static void decl_writeFile(DeclEntity *file, bool last)
 {
     file->vdb = decl_writer.fileBegin(file->longName ? file->longName : "", VDB_KIND_CODE_FILE);
     for (DeclEntity *e = decl_first; e; e = e->nextInFile)
@@ -1117,10 +1276,15 @@ static void decl_writeFile(DeclEntity *file)
                 continue;
             if (decl_trVdb)
                 std::printf("Decl: VDB %s '%s'\n", vdbrKindName(kind), decl_nameOf(r->target));
-            decl_writer.referenceAdd(e->vdb, kind, vdbrRefKindReverse(kind), r->target->vdb,
+            decl_writer.referenceAdd(e->vdb, kind, decl_reverseKind(kind), r->target->vdb,
                                      static_cast<unsigned long>(r->line < 0 ? 0 : r->line),
                                      static_cast<unsigned long>(r->column < 0 ? 0 : r->column));
         }
+    }
+    if (last) {
+        for (DeclEntity *e = decl_first; e; e = e->nextInFile)
+            e->refs = e->refsLast = nullptr;
+        decl_refsFree();
     }
     for (const Region &r : decl_regions)
         decl_writer.inactive(static_cast<unsigned long>(r.first),

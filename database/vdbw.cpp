@@ -2,6 +2,7 @@
 // and the hand-over to the database writer.
 #include "database/vdbw.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +12,8 @@
 #include "runtime/mem.h"
 
 static VdbwFile *vdbw_file = nullptr;
+// Entities, their strings, reference blocks and regions of the current file.
+static MemArena vdbw_arena;
 static char *vdbw_output = nullptr;
 static int vdbw_trace = 0;
 static int vdbw_status = VDBW_OK;
@@ -23,16 +26,25 @@ static uint32_t vdbw_clamp(unsigned long value) {
   return value > UINT32_MAX ? UINT32_MAX : (uint32_t)value;
 }
 
-static uint64_t vdbw_stringBytes(const char *text) {
-  return text ? (uint64_t)strlen(text) + 1 : 0;
+// Copies text into the arena; its length goes to *length and its bytes (with the NUL)
+// to the file's string count.
+static char *vdbw_string(const char *text, uint32_t *length) {
+  if (!text) {
+    *length = 0;
+    return nullptr;
+  }
+  size_t n = strlen(text);
+  *length = (uint32_t)n;
+  vdbw_file->stringBytes += (uint64_t)n + 1;
+  return memArenaStrN(&vdbw_arena, text, n);
 }
 
 static VdbwEntity *vdbw_entityNew(const char *name, const char *longName, const char *type,
                                   int kind, VdbwEntity *parent, unsigned long metric) {
-  VdbwEntity *e = (VdbwEntity *)memCalloc(sizeof(VdbwEntity), "vdbwEntityAdd");
-  e->name = memStr(name, "vdbwEntityAdd");
-  e->longName = memStr(longName, "vdbwEntityAdd");
-  e->type = memStr(type, "vdbwEntityAdd");
+  VdbwEntity *e = (VdbwEntity *)memArenaCalloc(&vdbw_arena, sizeof(VdbwEntity));
+  e->name = vdbw_string(name, &e->lengths[0]);
+  e->longName = vdbw_string(longName, &e->lengths[1]);
+  e->type = vdbw_string(type, &e->lengths[2]);
   e->kind = kind;
   e->parent = parent;
   e->metric = metric;
@@ -42,33 +54,13 @@ static VdbwEntity *vdbw_entityNew(const char *name, const char *longName, const 
   else
     f->entities = e;
   f->entitiesLast = e;
-  f->entityCount++;
-  f->stringBytes += vdbw_stringBytes(name) + vdbw_stringBytes(longName) + vdbw_stringBytes(type);
+  e->number = (uint32_t)++f->entityCount;
   return e;
 }
 
 static void vdbw_fileFree(VdbwFile *f) {
   if (!f) return;
-  for (VdbwRefBlock *b = f->refBlocks; b;) {
-    VdbwRefBlock *next = b->next;
-    memFree(b, "vdbw_fileFree");
-    b = next;
-  }
-  VdbwEntity *e = f->entities;
-  while (e) {
-    VdbwEntity *nextEntity = e->next;
-    memFree(e->name, "vdbw_fileFree");
-    memFree(e->longName, "vdbw_fileFree");
-    memFree(e->type, "vdbw_fileFree");
-    memFree(e, "vdbw_fileFree");
-    e = nextEntity;
-  }
-  VdbwRegion *g = f->regions;
-  while (g) {
-    VdbwRegion *next = g->next;
-    memFree(g, "vdbw_fileFree");
-    g = next;
-  }
+  memArenaReset(&vdbw_arena);
   memFree(f, "vdbw_fileFree");
 }
 
@@ -99,6 +91,16 @@ VdbwEntity *vdbwEntityAdd(const char *name, const char *longName, const char *ty
   return vdbw_entityNew(name, longName, type, kind, parent, metric);
 }
 
+// The flags each reference kind raises, worked out once: every reference raises two.
+static const std::array<unsigned, 43> &vdbw_kindFlags(void) {
+  static const std::array<unsigned, 43> table = [] {
+    std::array<unsigned, 43> t{};
+    for (int k = 1; k <= 42; k++) t[k] = vdbRefKindFlags(k);
+    return t;
+  }();
+  return table;
+}
+
 void vdbwReferenceAdd(VdbwEntity *source, int kind, int reverseKind, VdbwEntity *target,
                       unsigned long line, unsigned long column) {
   if (!vdbw_file || !source || !target) return;
@@ -109,7 +111,7 @@ void vdbwReferenceAdd(VdbwEntity *source, int kind, int reverseKind, VdbwEntity 
   VdbwFile *f = vdbw_file;
   VdbwRefBlock *b = f->refBlocksLast;
   if (!b || b->used == VDBW_BLOCK_REFS) {
-    b = (VdbwRefBlock *)memAlloc(sizeof(VdbwRefBlock), "vdbwReferenceAdd");
+    b = (VdbwRefBlock *)memArenaAlloc(&vdbw_arena, sizeof(VdbwRefBlock));
     b->next = nullptr;
     b->used = 0;
     if (f->refBlocksLast)
@@ -118,12 +120,14 @@ void vdbwReferenceAdd(VdbwEntity *source, int kind, int reverseKind, VdbwEntity 
       f->refBlocks = b;
     f->refBlocksLast = b;
   }
-  b->refs[b->used++] = VdbwReference{kind, reverseKind, source, target, l, c};
+  b->refs[b->used++] = VdbwReference{(uint8_t)kind, (uint8_t)reverseKind, source->number,
+                                     target->number, l, c};
   f->refsAdded++;
   source->refCount++;
-  source->flags |= vdbRefKindFlags(kind);
+  const std::array<unsigned, 43> &flags = vdbw_kindFlags();
+  source->flags |= flags[kind];
   target->refCount++;
-  target->flags |= vdbRefKindFlags(reverseKind);
+  target->flags |= flags[reverseKind];
   f->refCount += 2;
   if (l > f->maxLine) f->maxLine = l;
   if (c > f->maxColumn) f->maxColumn = c;
@@ -131,7 +135,7 @@ void vdbwReferenceAdd(VdbwEntity *source, int kind, int reverseKind, VdbwEntity 
 
 void vdbwInactive(unsigned long first, unsigned long last) {
   if (!vdbw_file) return;
-  VdbwRegion *g = (VdbwRegion *)memCalloc(sizeof(VdbwRegion), "vdbwInactive");
+  VdbwRegion *g = (VdbwRegion *)memArenaCalloc(&vdbw_arena, sizeof(VdbwRegion));
   g->first = vdbw_clamp(first);
   g->last = vdbw_clamp(last);
   if (vdbw_file->regionsLast)
@@ -164,6 +168,7 @@ void vdbwClose(void) {
 void vdbwReset(void) {
   vdbw_fileFree(vdbw_file);
   vdbw_file = nullptr;
+  memArenaRelease(&vdbw_arena);
   memFree(vdbw_output, "vdbwReset");
   vdbw_output = nullptr;
   vdbw_latch(vdbfClose());
