@@ -720,18 +720,24 @@ void declFunctionMetrics(DeclEntity *function, int first, int last)
 // ---------------------------------------------------------------- creating entities
 
 // Splits a qualified name into its scope and last part; each qualifier is looked up (or
-// created) as a class starting from the previous one.
-static bool decl_idDecode(IdPart *list, DeclEntity *scope, std::string &name,
-                          DeclEntity **outScope)
+// created) as a class starting from the previous one. name is left pointing into the
+// list's only part or into buffer, so it stays valid while both do.
+static bool decl_idDecode(IdPart *list, DeclEntity *scope, std::string &buffer,
+                          std::string_view &name, DeclEntity **outScope)
 {
-    name.clear();
+    name = {};
     *outScope = scope ? scope : decl_current();
-    if (!idTextInto(list, name))
-        return false;
+    if (list && list->next == list && list->text) {
+        name = list->text;  // a single part renders as its text
+    } else {
+        if (!idTextInto(list, buffer))
+            return false;
+        name = buffer;
+    }
     // Most names are unqualified: then the rendering is the name itself.
-    if (name.find("::") == std::string::npos)
+    if (name.find("::") == std::string_view::npos)
         return true;
-    std::string full = name;
+    std::string full(name);
     size_t start = 0;
     DeclEntity *s = *outScope;
     bool qualified = false;
@@ -752,13 +758,14 @@ static bool decl_idDecode(IdPart *list, DeclEntity *scope, std::string &name,
         }
         start = cut + 2;
     }
-    name = full.substr(start);
+    buffer = full.substr(start);
+    name = buffer;
     if (qualified)
         *outScope = s;
     return true;
 }
 
-static bool decl_validName(const std::string &name)
+static bool decl_validName(std::string_view name)
 {
     if (name.empty())
         return false;
@@ -839,13 +846,14 @@ static DeclEntity *decl_create(Create c)
     DeclEntity *ctx = decl_current();
     // Kept from call to call (long names would take a new heap block every time); nothing
     // called from here creates another entity this way.
-    static std::string name;
+    static std::string buffer;
+    std::string_view name;
     DeclEntity *scope = nullptr;
     DeclEntity *result = nullptr;
     if (!ctx)
         goto done;
     {
-        bool hasName = decl_idDecode(c.name, nullptr, name, &scope);
+        bool hasName = decl_idDecode(c.name, nullptr, buffer, name, &scope);
         int line = idLine(c.name), column = idColumn(c.name);
         decl_flush(line, column, false, true);
 
@@ -1023,9 +1031,10 @@ void declParameterTypes(DeclEntity *function, IdPart *type)
 DeclEntity *declRefKind(int refKind, IdPart *name, int lookupKind, DeclEntity *scope)
 {
     DeclEntity *result = nullptr;
-    static std::string n;  // kept from call to call, as in decl_create
+    static std::string buffer;  // kept from call to call, as in decl_create
+    std::string_view n;
     DeclEntity *s = nullptr;
-    if (decl_current() && decl_idDecode(name, scope, n, &s) && decl_validName(n)) {
+    if (decl_current() && decl_idDecode(name, scope, buffer, n, &s) && decl_validName(n)) {
         decl_flush(idLine(name), idColumn(name), false, true);
         result = decl_entityLookupCreate(s, lookupKind, refKind, n);
         decl_refAdd(decl_current(), refKind, result, idLine(name), idColumn(name));
@@ -1267,10 +1276,26 @@ static void decl_writeFile(DeclEntity *file, bool last)
     for (DeclEntity *e = decl_first; e; e = e->nextInFile)
         if (e != file)
             decl_vdbMap(e, 0);
+    // Targets are spread over the whole model: those of the references a few ahead are
+    // fetched (and then their writer entities) while the current one is handed over.
+    enum { AHEAD = 8, AHEAD_WRITER = 4 };
     for (DeclEntity *e = decl_first; e; e = e->nextInFile) {
         if (!e->vdb)
             continue;
+        DeclReference *ahead = e->refs, *aheadWriter = e->refs;
+        for (int i = 0; i < AHEAD && ahead; ++i, ahead = ahead->next)
+            __builtin_prefetch(ahead->target);
+        for (int i = 0; i < AHEAD_WRITER && aheadWriter; ++i, aheadWriter = aheadWriter->next)
+            ;
         for (DeclReference *r = e->refs; r; r = r->next) {
+            if (ahead) {
+                __builtin_prefetch(ahead->target);
+                ahead = ahead->next;
+            }
+            if (aheadWriter) {
+                __builtin_prefetch(aheadWriter->target->vdb);
+                aheadWriter = aheadWriter->next;
+            }
             int kind = decl_vdbReference(r);
             if (!kind || !r->target->vdb)
                 continue;

@@ -3,6 +3,7 @@
 #include "database/vdbfw.h"
 
 #include <cstring>
+#include <vector>
 
 #include "database/met.h"
 #include "database/vdbrf.h"
@@ -128,7 +129,9 @@ static int vdbf_blockEntity(const VdbwFile *file, const VdbfSizes &z) {
 // Places every reference's two records, each at its holder's next free place (at[holder],
 // an offset into data). The field widths are fixed per file: the loop is compiled once for
 // each combination (entity, line and column widths 1 to 4; the kind takes 1 byte), so
-// every store has a constant width.
+// every store has a constant width. The holders' places are scattered over the block, so
+// the places of a reference a few ahead are fetched while the current one is stored.
+enum { VDBF_AHEAD = 8 };
 typedef void (*VdbfScatter)(const VdbwFile *file, unsigned char *data, uint32_t *at);
 
 template <int E, int L, int C>
@@ -137,6 +140,10 @@ static void vdbf_scatter(const VdbwFile *file, unsigned char *data, uint32_t *at
   for (const VdbwRefBlock *b = file->refBlocks; b; b = b->next)
     for (uint32_t i = 0; i < b->used; i++) {
       const VdbwReference *r = &b->refs[i];
+      if (i + VDBF_AHEAD < b->used) {
+        __builtin_prefetch(data + at[r[VDBF_AHEAD].source], 1);
+        __builtin_prefetch(data + at[r[VDBF_AHEAD].target], 1);
+      }
       const uint32_t ends[2][2] = {{r->source, r->target}, {r->target, r->source}};
       const uint32_t kinds[2] = {r->kind, r->reverseKind};
       for (int side = 0; side < 2; side++) {
@@ -208,9 +215,11 @@ static int vdbf_isFunction(const VdbwEntity *e) {
 
 static int vdbf_blockMetric(const VdbwFile *file, const VdbfSizes &z) {
   unsigned long record = file->fileEntity->metric;
-  uint64_t nfunc = 0;
+  // The functions, gathered once: every metric kind looks at each of them.
+  std::vector<const VdbwEntity *> functions;
   for (const VdbwEntity *e = file->entities; e; e = e->next)
-    if (vdbf_isFunction(e)) nfunc++;
+    if (vdbf_isFunction(e)) functions.push_back(e);
+  uint64_t nfunc = functions.size();
   // Each function kind's width comes from the file's maximum record; a function whose
   // value is larger still (a record the maximum did not see) widens it rather than
   // being cut.
@@ -219,8 +228,8 @@ static int vdbf_blockMetric(const VdbwFile *file, const VdbfSizes &z) {
   for (int k = 0; k < METRIC_KIND_COUNT; k++) {
     uint32_t largest = metMaxValue(record, k);
     if (vdbf_perFunction[k])
-      for (const VdbwEntity *e = file->entities; e; e = e->next)
-        if (vdbf_isFunction(e) && metValue(e->metric, k) > largest) largest = metValue(e->metric, k);
+      for (const VdbwEntity *e : functions)
+        if (metValue(e->metric, k) > largest) largest = metValue(e->metric, k);
     width[k] = vdbrfIntWidth(largest);
     if (vdbf_perFile[k]) f++;
     if (vdbf_perFunction[k]) {
@@ -254,8 +263,7 @@ static int vdbf_blockMetric(const VdbwFile *file, const VdbfSizes &z) {
     p += z.wMk;
     *p++ = (unsigned char)width[k];
   }
-  for (const VdbwEntity *e = file->entities; e; e = e->next) {
-    if (!vdbf_isFunction(e)) continue;
+  for (const VdbwEntity *e : functions) {
     vdbrfIntPut(p, e->number, z.wEnt);
     p += z.wEnt;
     for (int k = 0; k < METRIC_KIND_COUNT; k++) {
