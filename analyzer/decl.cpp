@@ -295,8 +295,8 @@ static void decl_register(DeclEntity *scope, std::string_view keyText, DeclEntit
         last->nextNamed = e;
         return;
     }
-    // Kept at most three quarters full, so a probe for a missing name ends soon.
-    if ((t->used + 1) * 4 > (t->mask + 1) * 3) {
+    // Kept at most half full, so a probe for a missing name ends soon.
+    if ((t->used + 1) * 2 > (t->mask + 1)) {
         NameSlot *old = t->slots;
         size_t oldCount = t->mask + 1;
         t->mask = oldCount * 2 - 1;
