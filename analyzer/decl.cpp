@@ -57,22 +57,38 @@ static uint32_t decl_hash(std::string_view text)
 }
 
 // A name with its hash worked out once: a lookup asks the table of every enclosing scope.
+// head: a name of at most 8 bytes, zero-padded (0 for a longer one).
+static uint64_t decl_head(std::string_view text)
+{
+    uint64_t head = 0;
+    if (text.size() <= 8)
+        std::memcpy(&head, text.data(), text.size());
+    return head;
+}
+
 struct NameKey {
     std::string_view text;
     uint32_t hash;
-    explicit NameKey(std::string_view t) : text(t), hash(decl_hash(t)) { }
+    uint64_t head;
+    explicit NameKey(std::string_view t) : text(t), hash(decl_hash(t)), head(decl_head(t)) { }
 };
 
 // The name table of one scope: open addressing with linear probing over slots that hold
-// the hash, the name (pointing at the arena copy of the first entity's key text, which
-// stays put until the file is freed) and the first entity registered under it; the
-// others follow through nextNamed in registration order. Slot arrays come from the file's
-// arena, so a grown table leaves its old array there.
+// the hash, the name and the first entity registered under it with its kind; the others
+// follow through nextNamed in registration order. A name of up to 8 bytes is held in the
+// slot itself, a longer one points at the arena copy of the first entity's key text (which
+// stays put until the file is freed): a lookup that finds a short name of the wanted kind
+// reads nothing but the slot. Slot arrays come from the file's arena, so a grown table
+// leaves its old array there.
 struct NameSlot {
     uint32_t hash;
     uint32_t length;
-    const char *key;  // null: free slot
-    DeclEntity *first;
+    union {
+        uint64_t head;    // length <= 8
+        const char *key;  // length > 8
+    };
+    DeclEntity *first;  // null: free slot
+    int firstKind;      // first->kind, kept the same by every change of it
 };
 struct NameTable {
     NameSlot *slots;
@@ -264,10 +280,11 @@ static NameSlot *decl_slot(const NameTable *t, const NameKey &key)
 {
     for (size_t i = key.hash & t->mask;; i = (i + 1) & t->mask) {
         NameSlot *slot = &t->slots[i];
-        if (!slot->key)
+        if (!slot->first)
             return slot;
         if (slot->hash == key.hash && slot->length == key.text.size() &&
-            std::memcmp(slot->key, key.text.data(), key.text.size()) == 0)
+            (slot->length <= 8 ? slot->head == key.head
+                               : std::memcmp(slot->key, key.text.data(), key.text.size()) == 0))
             return slot;
     }
 }
@@ -288,7 +305,7 @@ static void decl_register(DeclEntity *scope, std::string_view keyText, DeclEntit
     }
     const NameKey key(keyText);
     NameSlot *slot = decl_slot(t, key);
-    if (slot->key) {
+    if (slot->first) {
         DeclEntity *last = slot->first;
         while (last->nextNamed)
             last = last->nextNamed;
@@ -302,10 +319,10 @@ static void decl_register(DeclEntity *scope, std::string_view keyText, DeclEntit
         t->mask = oldCount * 2 - 1;
         t->slots = decl_slotsNew(oldCount * 2);
         for (size_t i = 0; i < oldCount; ++i) {
-            if (!old[i].key)
+            if (!old[i].first)
                 continue;
             size_t j = old[i].hash & t->mask;
-            while (t->slots[j].key)
+            while (t->slots[j].first)
                 j = (j + 1) & t->mask;
             t->slots[j] = old[i];
         }
@@ -313,8 +330,12 @@ static void decl_register(DeclEntity *scope, std::string_view keyText, DeclEntit
     }
     slot->hash = key.hash;
     slot->length = static_cast<uint32_t>(key.text.size());
-    slot->key = keyText.data();
+    if (slot->length <= 8)
+        slot->head = key.head;
+    else
+        slot->key = keyText.data();
     slot->first = e;
+    slot->firstKind = e->kind;
     t->used++;
 }
 
@@ -412,8 +433,12 @@ static DeclEntity *decl_tableFind(const DeclEntity *scope, const NameKey &key, i
 {
     if (!scope || !scope->names)
         return nullptr;
-    for (DeclEntity *e = decl_slot(static_cast<const NameTable *>(scope->names), key)->first; e;
-         e = e->nextNamed)
+    const NameSlot *slot = decl_slot(static_cast<const NameTable *>(scope->names), key);
+    if (!slot->first)
+        return nullptr;
+    if (decl_compatible(want, slot->firstKind))
+        return slot->first;
+    for (DeclEntity *e = slot->first->nextNamed; e; e = e->nextNamed)
         if (decl_compatible(want, e->kind))
             return e;
     return nullptr;
@@ -423,11 +448,26 @@ static DeclEntity *decl_tableFindKind(const DeclEntity *scope, std::string_view 
 {
     if (!scope || !scope->names)
         return nullptr;
-    for (DeclEntity *e = decl_slot(static_cast<const NameTable *>(scope->names), NameKey(name))->first;
-         e; e = e->nextNamed)
+    const NameSlot *slot = decl_slot(static_cast<const NameTable *>(scope->names), NameKey(name));
+    if (!slot->first)
+        return nullptr;
+    if (slot->firstKind == kind)
+        return slot->first;
+    for (DeclEntity *e = slot->first->nextNamed; e; e = e->nextNamed)
         if (e->kind == kind)
             return e;
     return nullptr;
+}
+
+// Changes the kind of e, registered under key in scope's table, and its slot's copy.
+static void decl_kindSet(DeclEntity *scope, const NameKey &key, DeclEntity *e, int kind)
+{
+    e->kind = kind;
+    if (scope && scope->names) {
+        NameSlot *slot = decl_slot(static_cast<const NameTable *>(scope->names), key);
+        if (slot->first == e)
+            slot->firstKind = kind;
+    }
 }
 
 static DeclEntity *decl_enclosingFile(DeclEntity *scope)
@@ -490,7 +530,7 @@ static DeclEntity *decl_entityLookupCreate(DeclEntity *scope, int lookupKind, in
         if (found) {
             if (want == DECL_TYPEDEF && found->kind == DECL_VARIABLE &&
                 (found->flags & DECL_F_UNRESOLVED))
-                found->kind = DECL_TYPEDEF;
+                decl_kindSet(s, key, found, DECL_TYPEDEF);
             return found;
         }
         if (s->flags & DECL_F_UNRESOLVED) {
@@ -906,7 +946,7 @@ static DeclEntity *decl_create(Create c)
             e = decl_tableFindKind(scope, name, kind);
         if (e) {
             if (refKind == DECL_REF_DEFINITION) {
-                e->kind = kind;
+                e->kind = kind;  // the kind it was found by: its slot's copy holds
                 e->flags = flags;
                 e->parent = scope;
                 decl_setText(&e->type, typeText);
