@@ -62,7 +62,8 @@ static uint64_t decl_head(std::string_view text)
 {
     uint64_t head = 0;
     if (text.size() <= 8)
-        std::memcpy(&head, text.data(), text.size());
+        for (size_t i = 0; i < text.size(); ++i)
+            head |= static_cast<uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i);
     return head;
 }
 
@@ -143,6 +144,22 @@ static std::vector<Region> decl_regions;
 static RefBlock *decl_refBlocks;
 // Entities, their texts and the name tables of the file, released with it.
 static MemArena decl_arena;
+// Counts registrations, kind changes and flushes: a memorised lookup from another
+// generation is void.
+static unsigned long decl_generation = 1;
+namespace {
+struct Memo {
+    uint32_t hash;
+    uint32_t length;
+    uint64_t head;     // as in NameKey
+    const char *text;  // the pending name it was asked with
+    int want;
+    unsigned long generation;
+    DeclEntity *result;
+};
+}  // namespace
+enum { DECL_MEMO = 1024 };
+static Memo decl_memo[DECL_MEMO];
 static int decl_options[4] = {1, 1, 1, 1};
 
 static int decl_trContext, decl_trEntity, decl_trHandle, decl_trLine, decl_trParent,
@@ -295,6 +312,7 @@ static void decl_register(DeclEntity *scope, std::string_view keyText, DeclEntit
 {
     if (!scope)
         return;
+    ++decl_generation;
     NameTable *t = static_cast<NameTable *>(scope->names);
     if (!t) {
         t = static_cast<NameTable *>(memArenaAlloc(&decl_arena, sizeof(NameTable)));
@@ -463,6 +481,7 @@ static DeclEntity *decl_tableFindKind(const DeclEntity *scope, std::string_view 
 static void decl_kindSet(DeclEntity *scope, const NameKey &key, DeclEntity *e, int kind)
 {
     e->kind = kind;
+    ++decl_generation;
     if (scope && scope->names) {
         NameSlot *slot = decl_slot(static_cast<const NameTable *>(scope->names), key);
         if (slot->first == e)
@@ -518,13 +537,12 @@ static int decl_lookupKindOf(int refKind)
 }
 
 // Finds name from scope outwards (or creates it when a kind is known).
-static DeclEntity *decl_entityLookupCreate(DeclEntity *scope, int lookupKind, int refKind,
-                                           std::string_view name)
+static DeclEntity *decl_lookupCreate(DeclEntity *scope, int want, int refKind,
+                                     const NameKey &key)
 {
-    int want = lookupKind ? lookupKind : decl_lookupKindOf(refKind);
+    std::string_view name = key.text;
     DeclEntity *start = scope ? scope : decl_current();
     int guard = 0;
-    const NameKey key(name);
     for (DeclEntity *s = start; s && guard < 100000; ++guard) {
         DeclEntity *found = decl_tableFind(s, key, want);
         if (found) {
@@ -571,6 +589,13 @@ static DeclEntity *decl_entityLookupCreate(DeclEntity *scope, int lookupKind, in
     return e;
 }
 
+static DeclEntity *decl_entityLookupCreate(DeclEntity *scope, int lookupKind, int refKind,
+                                           std::string_view name)
+{
+    int want = lookupKind ? lookupKind : decl_lookupKindOf(refKind);
+    return decl_lookupCreate(scope, want, refKind, NameKey(name));
+}
+
 // ---------------------------------------------------------------- pending references
 
 static bool decl_before(const Pending &p, int line, int column, bool through)
@@ -608,7 +633,24 @@ static void decl_pendingApply(const Pending &p)
         decl_refAdd(file, DECL_REF_DEFINITION, m, p.line, p.column);
         return;
     }
-    DeclEntity *target = decl_entityLookupCreate(nullptr, p.entityKind, p.refKind, name);
+    // A skipped region queues the same names over and over, all looked up from the same
+    // context: within one flush, a name asked for the same kind gets the same answer
+    // until an entity is registered or changes its kind (decl_generation).
+    int want = p.entityKind ? p.entityKind : decl_lookupKindOf(p.refKind);
+    const NameKey key(name);
+    Memo &m = decl_memo[(key.hash ^ static_cast<uint32_t>(want) * 0x9E3779B9u) & (DECL_MEMO - 1)];
+    DeclEntity *target;
+    if (m.generation == decl_generation && m.hash == key.hash && m.want == want &&
+        m.length == name.size() && m.head == key.head &&
+        (name.size() <= 8 || std::memcmp(m.text, name.data(), name.size()) == 0)) {
+        target = m.result;
+    } else {
+        unsigned long generation = decl_generation;
+        target = decl_lookupCreate(nullptr, want, p.refKind, key);
+        if (generation == decl_generation)
+            m = Memo{key.hash, static_cast<uint32_t>(name.size()), key.head, name.data(), want,
+                     generation, target};
+    }
     decl_refAdd(ctx, p.refKind, target, p.line, p.column);
 }
 
@@ -617,6 +659,7 @@ static void decl_pendingApply(const Pending &p)
 // token of its expansion, so the use comes first.
 static void decl_flush(int line, int column, bool all, bool through = false)
 {
+    ++decl_generation;  // the memo's texts and answers hold within one flush only
     while (decl_pendingHead < decl_pending.size() &&
            (all || decl_before(decl_pending[decl_pendingHead], line, column, through))) {
         Pending p = decl_pending[decl_pendingHead++];
