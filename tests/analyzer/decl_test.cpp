@@ -259,6 +259,20 @@ TEST(DeclModel, OneFileResolution)
     EXPECT_TRUE(r.ent("d", VDB_KIND_GLOBAL_OBJECT));
 }
 
+// Skipped names queued before the parser reaches them are resolved together, and a name
+// asked again in the same batch is answered from the first answer; a macro defined in
+// between must still be found by the later ones (here Y, plain again after #undef).
+TEST(DeclModel, SkippedNamesSeeMacrosDefinedInTheSameBatch)
+{
+    vlktest::Result r = vlktest::analyze(
+        "#if 0\nY\n#endif\n#define Y 2\n#undef Y\n#if 0\nY\n#endif\nint a;\n");
+    std::vector<unsigned long> lines;
+    for (const vlktest::Ref &ref : r.refs)
+        if (ref.from == "<file>" && ref.to == "Y" && ref.kind == VDB_REF_INACTIVE_USE)
+            lines.push_back(ref.line);
+    EXPECT_EQ(lines, std::vector<unsigned long>{7});
+}
+
 TEST(DeclModel, ParameterOptionDropsSetKeepsDefine)
 {
     vlktest::Result r = vlktest::analyze("void f(int p) { p = 1; }\n", "c",
