@@ -102,11 +102,10 @@ struct Context {
     int access;
 };
 
-// The texts of pending references are kept in one buffer (decl_pendingText), at offsets
-// that move when done entries are dropped. A skipped region queues one entry per name in
-// it, so entries are kept small.
+// A skipped region queues one entry per name in it, so entries are kept small; their
+// texts are copies in the chunk that holds them.
 struct Pending {
-    size_t name;  // offset of the name; the value follows it
+    const char *name;  // the value follows it
     uint32_t nameLength;
     uint32_t valueLength;
     int line;
@@ -115,6 +114,23 @@ struct Pending {
     short refKind;
     bool hasValue;
     bool define;
+};
+
+// Pending references wait in a queue of chunks, each holding up to DECL_CHUNK_ENTRIES
+// entries followed by the texts of its entries (DECL_CHUNK_TEXT bytes, or more for one
+// long text). A chunk whose entries are all done is released at the end of the flush that
+// finished it (the memorised lookups of that flush point at its texts); one is kept as a
+// spare. So a long skipped region needs memory for what waits, not for what waited.
+enum { DECL_CHUNK_ENTRIES = 1024,
+       DECL_CHUNK_TEXT = 16384 };
+struct PendingChunk {
+    PendingChunk *next;
+    uint32_t head;  // first entry not done
+    uint32_t used;  // entries queued
+    size_t textUsed;
+    size_t textSize;
+    Pending entries[DECL_CHUNK_ENTRIES];
+    char *text() { return reinterpret_cast<char *>(this + 1); }
 };
 
 struct Region {
@@ -136,10 +152,10 @@ static unsigned long decl_serial;
 static std::vector<Context> decl_contexts;
 static DeclEntity *decl_first;  // the file's entities in creation order
 static DeclEntity *decl_last;
-// Pending references in arrival order; those before decl_pendingHead are done.
-static std::vector<Pending> decl_pending;
-static size_t decl_pendingHead;
-static std::string decl_pendingText;
+// Pending references in arrival order, oldest chunk first.
+static PendingChunk *decl_pendingFirst;
+static PendingChunk *decl_pendingLast;
+static PendingChunk *decl_pendingSpare;
 static std::vector<Region> decl_regions;
 static RefBlock *decl_refBlocks;
 // Entities, their texts and the name tables of the file, released with it.
@@ -218,6 +234,31 @@ void declInit(void)
     debugFlag("decl", "vdb", 1, &decl_trVdb);
 }
 
+static void decl_chunkRelease(PendingChunk *c)
+{
+    if (!decl_pendingSpare && c->textSize == DECL_CHUNK_TEXT) {
+        c->next = nullptr;
+        decl_pendingSpare = c;
+    } else {
+        memFree(c, "decl_chunkRelease");
+    }
+}
+
+// Releases the whole queue; the spare goes too with all set.
+static void decl_pendingRelease(bool all)
+{
+    while (decl_pendingFirst) {
+        PendingChunk *next = decl_pendingFirst->next;
+        decl_chunkRelease(decl_pendingFirst);
+        decl_pendingFirst = next;
+    }
+    decl_pendingLast = nullptr;
+    if (all && decl_pendingSpare) {
+        memFree(decl_pendingSpare, "decl_pendingRelease");
+        decl_pendingSpare = nullptr;
+    }
+}
+
 static void decl_refsFree(void)
 {
     while (decl_refBlocks) {
@@ -232,15 +273,14 @@ static void decl_fileFree(void)
     memArenaReset(&decl_arena);
     decl_refsFree();
     decl_first = decl_last = nullptr;
-    decl_pending.clear();
-    decl_pendingHead = 0;
-    decl_pendingText.clear();
+    decl_pendingRelease(false);
     decl_regions.clear();
 }
 
 void declReset(void)
 {
     decl_fileFree();
+    decl_pendingRelease(true);
     memArenaRelease(&decl_arena);
     decl_contexts.clear();
     decl_contexts.shrink_to_fit();
@@ -617,15 +657,14 @@ static void decl_pendingApply(const Pending &p)
     DeclEntity *ctx = decl_current();
     if (!ctx)
         return;
-    std::string_view name(decl_pendingText.data() + p.name, p.nameLength);
+    std::string_view name(p.name, p.nameLength);
     if (p.define) {
         DeclEntity *file = decl_fileContext();
         DeclEntity *m = decl_entityNew(DECL_MACRO, nullptr, 0);
         m->name = decl_text(name);
         m->longName = m->name;
         if (p.hasValue)
-            m->type = decl_text(std::string_view(decl_pendingText.data() + p.name + p.nameLength,
-                                                 p.valueLength));
+            m->type = decl_text(std::string_view(p.name + p.nameLength, p.valueLength));
         m->parent = file;
         decl_register(file, std::string_view(m->name, name.size()), m);
         if (decl_trEntity)
@@ -660,30 +699,25 @@ static void decl_pendingApply(const Pending &p)
 static void decl_flush(int line, int column, bool all, bool through = false)
 {
     ++decl_generation;  // the memo's texts and answers hold within one flush only
-    while (decl_pendingHead < decl_pending.size() &&
-           (all || decl_before(decl_pending[decl_pendingHead], line, column, through))) {
-        Pending p = decl_pending[decl_pendingHead++];
-        decl_pendingApply(p);
-    }
-    // The parser reads ahead, so entries often wait behind the head: the done ones are
-    // dropped once they are half of the vector, with their texts.
-    if (decl_pendingHead == decl_pending.size()) {
-        decl_pending.clear();
-        decl_pendingHead = 0;
-        decl_pendingText.clear();
-        // A long skipped region leaves a large queue behind: its memory goes back.
-        if (decl_pending.capacity() > 16384) {
-            std::vector<Pending>().swap(decl_pending);
-            std::string().swap(decl_pendingText);
+    for (PendingChunk *c = decl_pendingFirst; c; c = c->next) {
+        for (; c->head < c->used; ++c->head) {
+            const Pending &p = c->entries[c->head];
+            if (!all && !decl_before(p, line, column, through))
+                goto done;
+            decl_pendingApply(p);
         }
-    } else if (decl_pendingHead >= 64 && decl_pendingHead * 2 >= decl_pending.size()) {
-        decl_pending.erase(decl_pending.begin(),
-                           decl_pending.begin() + static_cast<long>(decl_pendingHead));
-        decl_pendingHead = 0;
-        size_t cut = decl_pending.front().name;
-        decl_pendingText.erase(0, cut);
-        for (Pending &p : decl_pending)
-            p.name -= cut;
+    }
+done:
+    // The chunks done with; the last one is kept in place to be filled again.
+    while (decl_pendingFirst && decl_pendingFirst->head == decl_pendingFirst->used) {
+        PendingChunk *c = decl_pendingFirst;
+        if (c == decl_pendingLast) {
+            c->head = c->used = 0;
+            c->textUsed = 0;
+            break;
+        }
+        decl_pendingFirst = c->next;
+        decl_chunkRelease(c);
     }
 }
 
@@ -692,20 +726,44 @@ void declCache(int refKind, int entityKind, const char *name, const char *value,
 {
     if (!name || !*name)
         return;
-    Pending &p = decl_pending.emplace_back();
     // Texts longer than 4 GiB are cut there.
     auto lengthOf = [](const char *text) {
         return static_cast<uint32_t>(std::min<size_t>(std::strlen(text), UINT32_MAX));
     };
+    uint32_t nameLength = lengthOf(name);
+    uint32_t valueLength = value ? lengthOf(value) : 0;
+    size_t need = static_cast<size_t>(nameLength) + valueLength;
+    PendingChunk *c = decl_pendingLast;
+    if (!c || c->used == DECL_CHUNK_ENTRIES || c->textSize - c->textUsed < need) {
+        if (need <= DECL_CHUNK_TEXT && decl_pendingSpare) {
+            c = decl_pendingSpare;
+            decl_pendingSpare = nullptr;
+        } else {
+            size_t textSize = need > DECL_CHUNK_TEXT ? need : size_t(DECL_CHUNK_TEXT);
+            c = static_cast<PendingChunk *>(memAlloc(sizeof(PendingChunk) + textSize, "declCache"));
+            c->textSize = textSize;
+        }
+        c->next = nullptr;
+        c->head = c->used = 0;
+        c->textUsed = 0;
+        if (decl_pendingLast)
+            decl_pendingLast->next = c;
+        else
+            decl_pendingFirst = c;
+        decl_pendingLast = c;
+    }
+    Pending &p = c->entries[c->used++];
+    char *text = c->text() + c->textUsed;
+    std::memcpy(text, name, nameLength);
+    if (valueLength)
+        std::memcpy(text + nameLength, value, valueLength);
+    c->textUsed += need;
+    p.name = text;
+    p.nameLength = nameLength;
     p.entityKind = static_cast<short>(entityKind);
     p.refKind = static_cast<short>(refKind);
-    p.name = decl_pendingText.size();
-    p.nameLength = lengthOf(name);
-    decl_pendingText.append(name, p.nameLength);
     p.hasValue = value != nullptr;
-    p.valueLength = value ? lengthOf(value) : 0;
-    if (value)
-        decl_pendingText.append(value, p.valueLength);
+    p.valueLength = valueLength;
     p.line = line;
     p.column = column;
     p.define = define != 0;

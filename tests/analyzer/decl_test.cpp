@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "analyze_util.h"
 #include "analyzer/decl.h"
@@ -271,6 +272,30 @@ TEST(DeclModel, SkippedNamesSeeMacrosDefinedInTheSameBatch)
         if (ref.from == "<file>" && ref.to == "Y" && ref.kind == VDB_REF_INACTIVE_USE)
             lines.push_back(ref.line);
     EXPECT_EQ(lines, std::vector<unsigned long>{7});
+}
+
+// Queued references outnumbering one chunk of the queue, and a macro value longer than a
+// chunk's text area, come out whole and in order.
+TEST(DeclModel, LongQueuesAndLongMacroValues)
+{
+    std::string value(20000, 'v');
+    std::string text = "int used;\n#define LONG " + value + "\n#if 0\n";
+    for (int i = 0; i < 3000; i++)
+        text += "used\n";
+    text += "#endif\n#define AFTER 1\nint last;\n";
+    vlktest::Result r = vlktest::analyze(text);
+    const vlktest::Ent *longMacro = r.ent("LONG", VDB_KIND_MACRO);
+    ASSERT_TRUE(longMacro);
+    EXPECT_EQ(longMacro->type, value);
+    EXPECT_TRUE(r.ent("AFTER", VDB_KIND_MACRO));
+    unsigned long expected = 4, inOrder = 0, count = 0;
+    for (const vlktest::Ref &ref : r.refs)
+        if (ref.to == "used" && ref.kind == VDB_REF_INACTIVE_USE) {
+            inOrder += ref.line == expected++;
+            count++;
+        }
+    EXPECT_EQ(count, 3000u);
+    EXPECT_EQ(inOrder, 3000u);
 }
 
 TEST(DeclModel, ParameterOptionDropsSetKeepsDefine)
