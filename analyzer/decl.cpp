@@ -60,10 +60,20 @@ static uint32_t decl_hash(std::string_view text)
 // head: a name of at most 8 bytes, zero-padded (0 for a longer one).
 static uint64_t decl_head(std::string_view text)
 {
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(text.data());
+    size_t n = text.size();
+    if (n > 8)
+        return 0;
+    if (n >= 4) {
+        // Two overlapping words; the bytes they share are the same in both.
+        uint32_t low, high;
+        std::memcpy(&low, p, 4);
+        std::memcpy(&high, p + n - 4, 4);
+        return low | static_cast<uint64_t>(high) << (8 * (n - 4));
+    }
     uint64_t head = 0;
-    if (text.size() <= 8)
-        for (size_t i = 0; i < text.size(); ++i)
-            head |= static_cast<uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i);
+    for (size_t i = 0; i < n; ++i)
+        head |= static_cast<uint64_t>(p[i]) << (8 * i);
     return head;
 }
 

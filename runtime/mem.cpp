@@ -517,6 +517,9 @@ char *mem_arenaSpace(MemArenaChunk *c)
 
 void *memArenaAlloc(MemArena *arena, size_t size)
 {
+    // A request that cannot be rounded and given a chunk header is out of memory.
+    if (size > SIZE_MAX / 2)
+        return memAlloc(SIZE_MAX, "memArenaAlloc");
     size = (size + MEM_ARENA_ALIGN - 1) & ~(MEM_ARENA_ALIGN - 1);
     if (size > arena->left) {
         // Chunks double up to a limit, so a large unit takes few of them and a small one
