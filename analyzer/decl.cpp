@@ -77,11 +77,19 @@ static uint64_t decl_head(std::string_view text)
     return head;
 }
 
+// Names come from token texts, so they hold no NUL; a length of DECL_LONG_NAME or more is
+// stored as DECL_LONG_NAME and the key's end is checked instead.
+constexpr size_t DECL_LONG_NAME = 0xFFFF;
+
 struct NameKey {
     std::string_view text;
     uint32_t hash;
+    uint16_t length;  // as stored in a slot
     uint64_t head;
-    explicit NameKey(std::string_view t) : text(t), hash(decl_hash(t)), head(decl_head(t)) { }
+    explicit NameKey(std::string_view t)
+        : text(t), hash(decl_hash(t)),
+          length(static_cast<uint16_t>(t.size() < DECL_LONG_NAME ? t.size() : DECL_LONG_NAME)),
+          head(decl_head(t)) { }
 };
 
 // The name table of one scope: open addressing with linear probing over slots that hold
@@ -93,13 +101,13 @@ struct NameKey {
 // leaves its old array there.
 struct NameSlot {
     uint32_t hash;
-    uint32_t length;
+    uint16_t length;
+    uint8_t firstKind;  // first->kind (DECL_*), kept the same by every change of it
     union {
         uint64_t head;    // length <= 8
         const char *key;  // length > 8
     };
     DeclEntity *first;  // null: free slot
-    int firstKind;      // first->kind, kept the same by every change of it
 };
 struct NameTable {
     NameSlot *slots;
@@ -342,16 +350,24 @@ static NameSlot *decl_slotsNew(size_t count)
     return static_cast<NameSlot *>(memArenaCalloc(&decl_arena, count * sizeof(NameSlot)));
 }
 
+static bool decl_longKeyEqual(const char *stored, const NameKey &key)
+{
+    if (key.length < DECL_LONG_NAME)
+        return std::memcmp(stored, key.text.data(), key.text.size()) == 0;
+    return std::strncmp(stored, key.text.data(), key.text.size()) == 0 &&
+           stored[key.text.size()] == '\0';
+}
+
 // The slot of the name, or the free slot where it would go.
-static NameSlot *decl_slot(const NameTable *t, const NameKey &key)
+// Inlined: every lookup probes here, once per scope it asks.
+[[gnu::always_inline]] static inline NameSlot *decl_slot(const NameTable *t, const NameKey &key)
 {
     for (size_t i = key.hash & t->mask;; i = (i + 1) & t->mask) {
         NameSlot *slot = &t->slots[i];
         if (!slot->first)
             return slot;
-        if (slot->hash == key.hash && slot->length == key.text.size() &&
-            (slot->length <= 8 ? slot->head == key.head
-                               : std::memcmp(slot->key, key.text.data(), key.text.size()) == 0))
+        if (slot->hash == key.hash && slot->length == key.length &&
+            (key.length <= 8 ? slot->head == key.head : decl_longKeyEqual(slot->key, key)))
             return slot;
     }
 }
@@ -397,13 +413,13 @@ static void decl_register(DeclEntity *scope, std::string_view keyText, DeclEntit
         slot = decl_slot(t, key);
     }
     slot->hash = key.hash;
-    slot->length = static_cast<uint32_t>(key.text.size());
-    if (slot->length <= 8)
+    slot->length = key.length;
+    if (key.length <= 8)
         slot->head = key.head;
     else
         slot->key = keyText.data();
     slot->first = e;
-    slot->firstKind = e->kind;
+    slot->firstKind = static_cast<uint8_t>(e->kind);
     t->used++;
 }
 
@@ -535,7 +551,7 @@ static void decl_kindSet(DeclEntity *scope, const NameKey &key, DeclEntity *e, i
     if (scope && scope->names) {
         NameSlot *slot = decl_slot(static_cast<const NameTable *>(scope->names), key);
         if (slot->first == e)
-            slot->firstKind = kind;
+            slot->firstKind = static_cast<uint8_t>(kind);
     }
 }
 
