@@ -298,6 +298,19 @@ TEST(DeclModel, LongQueuesAndLongMacroValues)
     EXPECT_EQ(inOrder, 3000u);
 }
 
+// Names past the length a name slot records exactly stay apart when one is the other
+// with one more character.
+TEST(DeclModel, VeryLongNamesStayApart)
+{
+    std::string a(70000, 'a'), b = a + "b";
+    vlktest::Result r = vlktest::analyze("int " + a + ";\nint " + b + ";\nint f(void) { return " +
+                                         b + " + " + a + "; }\n");
+    EXPECT_EQ(r.count(a), 1);
+    EXPECT_EQ(r.count(b), 1);
+    EXPECT_TRUE(r.has(VDB_REF_USE, "f", a));
+    EXPECT_TRUE(r.has(VDB_REF_USE, "f", b));
+}
+
 TEST(DeclModel, ParameterOptionDropsSetKeepsDefine)
 {
     vlktest::Result r = vlktest::analyze("void f(int p) { p = 1; }\n", "c",
