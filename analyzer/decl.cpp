@@ -1420,18 +1420,15 @@ static void decl_vdbMap(DeclEntity *e, int depth)
         std::printf("Decl: VDB %s '%s'\n", vdbrKindName(kind), name);
 }
 
-// The reverse of each database reference kind (1 to 42), worked out once.
+// The reverse of each database reference kind (1 to 42), worked out before the first
+// file is written.
 enum { DECL_VDB_REF_LIMIT = VDB_REF_VIRTUAL_PUBLIC_DERIVE + 1 };
+static int decl_reverse[DECL_VDB_REF_LIMIT];
+static bool decl_reverseReady = false;
+
 static int decl_reverseKind(int kind)
 {
-    static const std::vector<int> table = [] {
-        std::vector<int> t(DECL_VDB_REF_LIMIT);
-        for (int k = 0; k < DECL_VDB_REF_LIMIT; ++k)
-            t[static_cast<size_t>(k)] = vdbrRefKindReverse(k);
-        return t;
-    }();
-    return kind >= 0 && kind < DECL_VDB_REF_LIMIT ? table[static_cast<size_t>(kind)]
-                                                  : vdbrRefKindReverse(kind);
+    return kind >= 0 && kind < DECL_VDB_REF_LIMIT ? decl_reverse[kind] : vdbrRefKindReverse(kind);
 }
 
 // last: the model is freed once the file is written, so its references may go as soon as
@@ -1439,6 +1436,11 @@ static int decl_reverseKind(int kind)
 // the file's blocks are built).
 static void decl_writeFile(DeclEntity *file, bool last)
 {
+    if (!decl_reverseReady) {
+        for (int k = 0; k < DECL_VDB_REF_LIMIT; ++k)
+            decl_reverse[k] = vdbrRefKindReverse(k);
+        decl_reverseReady = true;
+    }
     file->vdb = decl_writer.fileBegin(file->longName ? file->longName : "", VDB_KIND_CODE_FILE);
     for (DeclEntity *e = decl_first; e; e = e->nextInFile)
         if (e != file)

@@ -76,8 +76,20 @@ int vdbwSetOutput(const char *name) {
   return vdbfOutputOpen(name);
 }
 
+// The flags each reference kind raises, worked out when the first file begins: every
+// reference raises two.
+static std::array<unsigned, 43> vdbw_kindFlags;
+static bool vdbw_kindFlagsReady = false;
+
+static void vdbw_kindFlagsInit(void) {
+  if (vdbw_kindFlagsReady) return;
+  for (int k = 1; k <= 42; k++) vdbw_kindFlags[k] = vdbRefKindFlags(k);
+  vdbw_kindFlagsReady = true;
+}
+
 VdbwEntity *vdbwFileBegin(const char *path, int kind) {
   if (vdbw_file) return nullptr;
+  vdbw_kindFlagsInit();
   vdbw_file = (VdbwFile *)memCalloc(sizeof(VdbwFile), "vdbwFileBegin");
   const char *leaf = path ? filNameLeaf(path) : nullptr;
   VdbwEntity *e = vdbw_entityNew(leaf, path, nullptr, kind, nullptr, 0);
@@ -91,43 +103,40 @@ VdbwEntity *vdbwEntityAdd(const char *name, const char *longName, const char *ty
   return vdbw_entityNew(name, longName, type, kind, parent, metric);
 }
 
-// The flags each reference kind raises, worked out once: every reference raises two.
-static const std::array<unsigned, 43> &vdbw_kindFlags(void) {
-  static const std::array<unsigned, 43> table = [] {
-    std::array<unsigned, 43> t{};
-    for (int k = 1; k <= 42; k++) t[k] = vdbRefKindFlags(k);
-    return t;
-  }();
-  return table;
+static VdbwRefBlock *vdbw_refBlockNew(VdbwFile *f) {
+  VdbwRefBlock *b = (VdbwRefBlock *)memArenaAlloc(&vdbw_arena, sizeof(VdbwRefBlock));
+  b->next = nullptr;
+  b->used = 0;
+  if (f->refBlocksLast)
+    f->refBlocksLast->next = b;
+  else
+    f->refBlocks = b;
+  f->refBlocksLast = b;
+  return b;
 }
 
 void vdbwReferenceAdd(VdbwEntity *source, int kind, int reverseKind, VdbwEntity *target,
                       unsigned long line, unsigned long column) {
-  if (!vdbw_file || !source || !target) return;
+  VdbwFile *f = vdbw_file;
+  if (!f || !source || !target) return;
   // A stored kind of 0 would end the holder's reference list early for every reader,
   // so a kind outside 1 to 42 is not stored.
-  if (kind < 1 || kind > 42 || reverseKind < 1 || reverseKind > 42) return;
+  if ((unsigned)(kind - 1) >= 42u || (unsigned)(reverseKind - 1) >= 42u) return;
   uint32_t l = vdbw_clamp(line), c = vdbw_clamp(column);
-  VdbwFile *f = vdbw_file;
   VdbwRefBlock *b = f->refBlocksLast;
-  if (!b || b->used == VDBW_BLOCK_REFS) {
-    b = (VdbwRefBlock *)memArenaAlloc(&vdbw_arena, sizeof(VdbwRefBlock));
-    b->next = nullptr;
-    b->used = 0;
-    if (f->refBlocksLast)
-      f->refBlocksLast->next = b;
-    else
-      f->refBlocks = b;
-    f->refBlocksLast = b;
-  }
-  b->refs[b->used++] = VdbwReference{(uint8_t)kind, (uint8_t)reverseKind, source->number,
-                                     target->number, l, c};
+  if (!b || b->used == VDBW_BLOCK_REFS) b = vdbw_refBlockNew(f);
+  VdbwReference &r = b->refs[b->used++];
+  r.kind = (uint8_t)kind;
+  r.reverseKind = (uint8_t)reverseKind;
+  r.source = source->number;
+  r.target = target->number;
+  r.line = l;
+  r.column = c;
   f->refsAdded++;
   source->refCount++;
-  const std::array<unsigned, 43> &flags = vdbw_kindFlags();
-  source->flags |= flags[kind];
+  source->flags |= vdbw_kindFlags[kind];
   target->refCount++;
-  target->flags |= flags[reverseKind];
+  target->flags |= vdbw_kindFlags[reverseKind];
   f->refCount += 2;
   if (l > f->maxLine) f->maxLine = l;
   if (c > f->maxColumn) f->maxColumn = c;
