@@ -56,8 +56,7 @@ static uint32_t decl_hash(std::string_view text)
     return static_cast<uint32_t>(h ^ (h >> 29));
 }
 
-// A name with its hash worked out once: a lookup asks the table of every enclosing scope.
-// head: a name of at most 8 bytes, zero-padded (0 for a longer one).
+// A name of at most 8 bytes, zero-padded (0 for a longer one).
 static uint64_t decl_head(std::string_view text)
 {
     const unsigned char *p = reinterpret_cast<const unsigned char *>(text.data());
@@ -81,6 +80,7 @@ static uint64_t decl_head(std::string_view text)
 // stored as DECL_LONG_NAME and the key's end is checked instead.
 constexpr size_t DECL_LONG_NAME = 0xFFFF;
 
+// A name with its hash worked out once: a lookup asks the table of every enclosing scope.
 struct NameKey {
     std::string_view text;
     uint32_t hash;
