@@ -38,7 +38,8 @@ void memMove(void *destination, const void *source, size_t size);
 // one. memArenaReset releases every chunk but the first and makes the first empty again,
 // so a run of small units reuses one chunk; memArenaRelease releases all of them. A
 // zero-initialised MemArena is an empty arena; chunks start at MEM_ARENA_CHUNK bytes and
-// grow with the arena (a larger request gets a chunk of its own size).
+// grow with the arena (a larger request gets a chunk of its own size). As with memAlloc,
+// running out of memory ends the process; a piece is never null.
 enum { MEM_ARENA_CHUNK = 65536 };
 struct MemArenaChunk;
 struct MemArena {
@@ -50,7 +51,8 @@ struct MemArena {
 void *memArenaAlloc(MemArena *arena, size_t size);
 // The same, zero-filled.
 void *memArenaCalloc(MemArena *arena, size_t size);
-// Copies of a text (null for null) and of its first n bytes (NUL-terminated).
+// A copy of a text (null for null); a copy of exactly n bytes of text (all readable, NULs
+// included) followed by a NUL.
 char *memArenaStr(MemArena *arena, const char *text);
 char *memArenaStrN(MemArena *arena, const char *text, size_t n);
 void memArenaReset(MemArena *arena);
