@@ -20,48 +20,48 @@ static IdPart *id_append(IdPart *list, IdPart *part)
 }
 
 // Parts with short texts come from a list of spare blocks of one size: the parser makes
-// and drops hundreds of thousands of parts per file. A part's text never changes, so its
-// length at release tells which kind of block it is.
+// and drops hundreds of thousands of parts per file. A part records the room of its
+// block, which tells at release which kind of block it is.
 constexpr size_t ID_SHORT = 32;
 static IdPart *id_spares;  // linked through next
 
-static bool id_short(const char *text, size_t *bytes)
-{
-    *bytes = text ? std::strlen(text) + 1 : 0;
-    return *bytes <= ID_SHORT;
-}
-
-static IdPart *id_new(const char *text, int kind, int line, int column)
+// A part with a copy of the first length bytes of text (length is strlen(text) when text
+// is not null).
+static IdPart *id_new(const char *text, size_t length, int kind, int line, int column)
 {
     // One block holds the part and its text, so a part costs one allocation at most.
-    size_t bytes;
+    size_t bytes = text ? length + 1 : 0;
     IdPart *part;
-    if (id_short(text, &bytes) && id_spares) {
+    size_t room = bytes <= ID_SHORT ? ID_SHORT : bytes;
+    if (room == ID_SHORT && id_spares) {
         part = id_spares;
         id_spares = part->next;
     } else {
-        size_t room = bytes <= ID_SHORT ? ID_SHORT : bytes;
         part = static_cast<IdPart *>(memAlloc(sizeof(IdPart) + room, "id_new"));
     }
     part->text = text ? static_cast<char *>(std::memcpy(part + 1, text, bytes)) : nullptr;
     part->kind = kind;
     part->line = line;
     part->column = column;
+    part->room = static_cast<int>(room);
     part->next = nullptr;
     return part;
 }
 
 IdPart *idAlloc(const char *text, int kind, int line, int column, IdPart *list)
 {
-    return id_append(list, id_new(text, kind, line, column));
+    return id_append(list, id_new(text, text ? std::strlen(text) : 0, kind, line, column));
 }
 
 IdPart *idAppendToken(IdPart *list)
 {
     int kind = sToken();
     unsigned long line = 0, column = 0;
-    sPosition(nullptr, &line, &column);
-    return idAlloc(sLiteral(), kind, static_cast<int>(line), static_cast<int>(column), list);
+    const char *text = nullptr;
+    size_t length = 0;
+    sCurrent(&line, &column, &text, &length);
+    return id_append(list, id_new(text, length, kind, static_cast<int>(line),
+                                  static_cast<int>(column)));
 }
 
 IdPart *idAppendMarker(IdPart *list)
@@ -80,7 +80,7 @@ IdPart *idPrependKind(int kind, IdPart *list)
 {
     if (!list)
         return idAppendKind(kind, nullptr);
-    IdPart *part = id_new(nullptr, kind, 0, 0);
+    IdPart *part = id_new(nullptr, 0, kind, 0, 0);
     part->next = list->next;
     list->next = part;
     return list;  // the holder (last part) is unchanged
@@ -113,8 +113,7 @@ IdPart *idCopy(const IdPart *list)
 
 static void id_Free(IdPart *part)
 {
-    size_t bytes;
-    if (id_short(part->text, &bytes)) {
+    if (part->room == static_cast<int>(ID_SHORT)) {
         part->next = id_spares;
         id_spares = part;
     } else {

@@ -20,6 +20,7 @@ struct IdPart {
     int kind;    // token kind; 0 for a position marker
     int line;    // 0 when the part has no position
     int column;
+    int room;      // bytes the part's block holds for its text (the module's own record)
     IdPart *next;  // next part of the ring (the last part points at the first)
 };
 

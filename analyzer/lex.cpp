@@ -24,6 +24,17 @@ struct LexKeyword {
 static int lex_cpp;
 static unsigned long lex_serial;
 static LexWord *lex_ignore, *lex_types;
+// A filter over both word lists by length and first and last character: a name it does
+// not hold is in neither list, so most names never walk them. Set as words are added,
+// cleared with the lists.
+enum { LEX_FILTER_BITS = 1024 };
+static unsigned char lex_filter[LEX_FILTER_BITS / 8];
+
+static size_t lex_filterBit(const char *text, size_t length)
+{
+    return (length * 31 + (unsigned char)text[0] * 7 + (unsigned char)text[length - 1]) &
+           (LEX_FILTER_BITS - 1);
+}
 static int lex_optTrace;
 
 // Keywords of every mode and of C++ only, by length (index = length).
@@ -62,13 +73,42 @@ void lexSetMode(int mode)
     lex_cpp = mode == 1;
 }
 
-static int lex_find(const LexKeyword *set, const char *text, size_t length)
+// Every keyword in one open-addressed table, hashed by length and first and last
+// character, so that a name costs one probe and at most one compare of its text.
+struct LexSlot {
+    const char *text;  // null for an empty slot
+    size_t length;
+    int kind;
+    int cplus;  // a keyword of C++ only
+};
+enum { LEX_SLOTS = 512 };
+
+static size_t lex_hash(const char *text, size_t length)
 {
-    for (; set && set->text; set++)
-        if (memcmp(set->text, text, length) == 0)
-            return set->kind;
-    return 0;
+    return (length * 61 + (unsigned char)text[0] * 17 + (unsigned char)text[length - 1]) &
+           (LEX_SLOTS - 1);
 }
+
+struct LexTable {
+    LexSlot slot[LEX_SLOTS] = {};
+    LexTable()
+    {
+        for (size_t length = 0; length < 17; length++) {
+            for (const LexKeyword *k = lex_every[length]; k && k->text; k++)
+                add(k, length, 0);
+            for (const LexKeyword *k = lex_cplus[length]; k && k->text; k++)
+                add(k, length, 1);
+        }
+    }
+    void add(const LexKeyword *k, size_t length, int cplus)
+    {
+        size_t i = lex_hash(k->text, length);
+        while (slot[i].text)
+            i = (i + 1) & (LEX_SLOTS - 1);
+        slot[i] = LexSlot{k->text, length, k->kind, cplus};
+    }
+};
+static const LexTable lex_table;
 
 static int lex_inList(const LexWord *w, const char *text, size_t length)
 {
@@ -80,17 +120,24 @@ static int lex_inList(const LexWord *w, const char *text, size_t length)
 
 int lexKeyword(const char *text, size_t length)
 {
-    int kind;
-    if (length < 17) {
-        if ((kind = lex_find(lex_every[length], text, length)))
-            return kind;
-        if (lex_cpp && (kind = lex_find(lex_cplus[length], text, length)))
-            return kind;
+    if (length >= 2 && length < 17) {
+        const LexSlot *slot = lex_table.slot;
+        for (size_t i = lex_hash(text, length); slot[i].text; i = (i + 1) & (LEX_SLOTS - 1)) {
+            const LexSlot &k = slot[i];
+            if (k.length == length && k.text[0] == text[0] && (!k.cplus || lex_cpp) &&
+                memcmp(k.text + 1, text + 1, length - 1) == 0)
+                return k.kind;
+        }
     }
     if ((length == 4 && memcmp(text, "_asm", 4) == 0) ||
         (length == 5 && memcmp(text, "__asm", 5) == 0) ||
         (length == 7 && memcmp(text, "__asm__", 7) == 0))
         return TOK_ASM;
+    if (length == 0 || (!lex_types && !lex_ignore))
+        return TOK_IDENT;
+    size_t bit = lex_filterBit(text, length);
+    if (!(lex_filter[bit / 8] & (1u << (bit % 8))))
+        return TOK_IDENT;
     if (lex_inList(lex_types, text, length))
         return TOK_EXTTYPE;
     if (lex_inList(lex_ignore, text, length))
@@ -114,6 +161,8 @@ static void lex_add(LexWord **list, const char *word)
     w->text = memStrN(word, n, "lex_add");
     w->next = *list;
     *list = w;
+    size_t bit = lex_filterBit(w->text, n);
+    lex_filter[bit / 8] |= (unsigned char)(1u << (bit % 8));
 }
 
 void lexExtIgnore(const char *word)
@@ -140,57 +189,68 @@ void lexReset(void)
 {
     lex_free(&lex_ignore);
     lex_free(&lex_types);
+    memset(lex_filter, 0, sizeof lex_filter);
     lex_serial = 0;
 }
 
-static int lex_control(int kind)
+// The control keywords' metric codes by token kind; -1 for every other kind.
+struct LexControls {
+    signed char of[TOK_COUNT];
+    LexControls()
+    {
+        for (signed char &c : of)
+            c = -1;
+        of[TOK_ANDAND] = 0;
+        of[TOK_CASE] = 1;
+        of[TOK_DO] = 2;
+        of[TOK_FOR] = 3;
+        of[TOK_IF] = 4;
+        of[TOK_OROR] = 5;
+        of[TOK_SWITCH] = 6;
+        of[TOK_WHILE] = 7;
+    }
+};
+static const LexControls lex_controls;
+
+int lexNext(LexToken *token)
 {
-    switch (kind) {
-    case TOK_ANDAND: return 0;
-    case TOK_CASE: return 1;
-    case TOK_DO: return 2;
-    case TOK_FOR: return 3;
-    case TOK_IF: return 4;
-    case TOK_OROR: return 5;
-    case TOK_SWITCH: return 6;
-    case TOK_WHILE: return 7;
-    default: return -1;
+    for (;;) {
+        PpToken t;
+        int kind = ppNext(&t);
+        if (kind == TOK_IDENT)
+            kind = lexKeyword(t.text, t.length);
+        if (kind == TOK_COMMENT || kind == TOK_OTHER || kind == TOK_IGNORE)
+            continue;
+        unsigned long serial = ++lex_serial;
+        int control = lex_controls.of[kind];
+        if (control >= 0)
+            metControl(t.line, control);
+        if (lex_optTrace) {
+            if (kind == TOK_EOF)
+                printf("lex: [EOF]\n");
+            else
+                printf("lex: '%.*s' [%lu,%lu] #%lu\n", (int)t.length, t.text, t.line, t.column,
+                       serial);
+        }
+        if (kind == TOK_ASM) {
+            ppAsmRegion(t.text, t.length);
+            continue;
+        }
+        *token = LexToken{t.file, t.line, t.column, serial, t.text, t.length};
+        return kind;
     }
 }
 
 int lexToken(const char **fileOut, unsigned long *lineOut, unsigned long *columnOut,
              unsigned long *serialOut, const char **textOut, size_t *lengthOut)
 {
-    for (;;) {
-        const char *file;
-        unsigned long line, column;
-        const char *text;
-        size_t length;
-        int kind = ppToken(&file, &line, &column, &text, &length);
-        if (kind == TOK_IDENT)
-            kind = lexKeyword(text, length);
-        if (kind == TOK_COMMENT || kind == TOK_OTHER || kind == TOK_IGNORE)
-            continue;
-        unsigned long serial = ++lex_serial;
-        int control = lex_control(kind);
-        if (control >= 0)
-            metControl(line, control);
-        if (lex_optTrace) {
-            if (kind == TOK_EOF)
-                printf("lex: [EOF]\n");
-            else
-                printf("lex: '%.*s' [%lu,%lu] #%lu\n", (int)length, text, line, column, serial);
-        }
-        if (kind == TOK_ASM) {
-            ppAsmRegion(text, length);
-            continue;
-        }
-        if (fileOut) *fileOut = file;
-        if (lineOut) *lineOut = line;
-        if (columnOut) *columnOut = column;
-        if (serialOut) *serialOut = serial;
-        if (textOut) *textOut = text;
-        if (lengthOut) *lengthOut = length;
-        return kind;
-    }
+    LexToken t;
+    int kind = lexNext(&t);
+    if (fileOut) *fileOut = t.file;
+    if (lineOut) *lineOut = t.line;
+    if (columnOut) *columnOut = t.column;
+    if (serialOut) *serialOut = t.serial;
+    if (textOut) *textOut = t.text;
+    if (lengthOut) *lengthOut = t.length;
+    return kind;
 }

@@ -31,6 +31,17 @@ void lexExtType(const char *word);
 int lexToken(const char **file, unsigned long *line, unsigned long *column,
              unsigned long *serial, const char **text, size_t *length);
 
+// lexToken with its outputs in one record.
+struct LexToken {
+    const char *file;
+    unsigned long line;
+    unsigned long column;
+    unsigned long serial;
+    const char *text;
+    size_t length;
+};
+int lexNext(LexToken *token);
+
 // The kind of an identifier: a keyword kind, TOK_ASM, TOK_EXTTYPE, TOK_IGNORE or TOK_IDENT.
 int lexKeyword(const char *text, size_t length);
 

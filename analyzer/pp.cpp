@@ -56,6 +56,15 @@ static int pp_hasCode, pp_hasComment;
 static int pp_interval;
 static PpProgressFn pp_callback;
 static unsigned long pp_due;
+// The line from which the progress callback is due: pp_due + pp_interval, or never.
+static unsigned long pp_dueLine = (unsigned long)-1;
+
+static void pp_setDue(void)
+{
+    pp_dueLine = pp_interval > 0 && pp_callback ? pp_due + (unsigned long)pp_interval
+                                                : (unsigned long)-1;
+}
+
 static char *pp_cList, *pp_cppList;
 static int pp_unclosed, pp_unmatched;
 static int pp_unmatchedNow;
@@ -236,6 +245,51 @@ static void pp_account(const char *s, const char *e)
     f->column = column;
 }
 
+// The column after a stretch without newlines from column.
+static unsigned long pp_columnAfter(unsigned long column, const char *s, const char *e)
+{
+    if (e <= s)
+        return column;
+    if (!std::memchr(s, '\t', (size_t)(e - s)))
+        return column + (unsigned long)(e - s);
+    for (const char *p = s; p < e; p++)
+        column = *p == '\t' ? column / 8 * 8 + 8 : column + 1;
+    return column;
+}
+
+// pp_account for a block comment from its "/*" to e, just after its close (or the end of
+// the text): every line it touches holds a comment, and nothing in it is code.
+static void pp_accountBlockComment(const char *s, const char *e)
+{
+    PpSourceFile *f = pp_file;
+    pp_hasComment = 1;
+    const char *lineStart = s;
+    unsigned long column = f->column;
+    for (const char *q = s + 2; q < e;) {
+        const char *nl = static_cast<const char *>(std::memchr(q, '\n', (size_t)(e - q)));
+        if (!nl)
+            break;
+        pp_lineEnd(f->line);
+        pp_hasComment = 1;
+        f->line++;
+        column = 0;
+        q = lineStart = nl + 1;
+    }
+    f->column = pp_columnAfter(column, lineStart, e);
+}
+
+// pp_account for a character or string literal: one that spans no line only marks its
+// line as code.
+static void pp_accountLiteral(const char *s, const char *e)
+{
+    if (std::memchr(s, '\n', (size_t)(e - s))) {
+        pp_account(s, e);
+        return;
+    }
+    pp_hasCode = 1;
+    pp_file->column = pp_columnAfter(pp_file->column, s, e);
+}
+
 // ---------------------------------------------------------------------------------------
 // Conditional states and inactive regions.
 
@@ -400,6 +454,8 @@ static const char *pp_directiveEnd(const char *p)
                 p++;
         } else {
             p++;
+            while (*p && !pp_codeMarks.set[(unsigned char)*p])
+                p++;
         }
     }
 }
@@ -454,8 +510,12 @@ static void pp_normalise(const char *p, const char *end)
             if (p < end && *p == c)
                 out.push_back(*p++);
         } else {
-            out.push_back(c);
-            p++;
+            // A run of characters that need no look of their own is copied at once.
+            const char *q = p + 1;
+            while (q < end && !pp_codeMarks.set[(unsigned char)*q])
+                q++;
+            out.append(p, (size_t)(q - p));
+            p = q;
         }
     }
     if (!out.empty() && out.back() == ' ')
@@ -769,9 +829,12 @@ static void pp_fileDestroy(int record = 1)
 
 static int pp_open(const char *path, int mode)
 {
-    char *text = fileRead(path);
+    size_t size = 0;
+    char *text = fileRead(path, &size);
     if (!text)
         return 1;
+    // Source lines run to some dozens of bytes: room for a line per 16 is rarely outgrown.
+    metReserveLines((unsigned long)(size / 16));
     pp_fileDestroy();
     PpSourceFile *f = new PpSourceFile();
     f->name = memStr(path, "pp_open");
@@ -795,6 +858,7 @@ static int pp_open(const char *path, int mode)
         }
     }
     pp_due = 0;
+    pp_setDue();
     macroSetMode(mode == 2 ? 1 : 0);
     macroSetPositionSource(ppPosition);
     f->state = PP_ACTIVE;
@@ -863,15 +927,40 @@ void ppSetProgress(int interval, PpProgressFn callback)
     pp_interval = interval;
     pp_callback = callback;
     pp_due = 0;
+    pp_setDue();
 }
 
 // ---------------------------------------------------------------------------------------
 // Raw tokens.
 
+// The punctuators that are one character whatever follows, by that character (0 for the
+// others): the commonest operators, told without the longest-match switch.
+struct PpSingles {
+    unsigned char of[256] = {};
+    PpSingles()
+    {
+        of[(unsigned char)'{'] = TOK_LBRACE;
+        of[(unsigned char)'}'] = TOK_RBRACE;
+        of[(unsigned char)'('] = TOK_LPAREN;
+        of[(unsigned char)')'] = TOK_RPAREN;
+        of[(unsigned char)'['] = TOK_LBRACKET;
+        of[(unsigned char)']'] = TOK_RBRACKET;
+        of[(unsigned char)','] = TOK_COMMA;
+        of[(unsigned char)';'] = TOK_SEMI;
+        of[(unsigned char)'?'] = TOK_QUESTION;
+        of[(unsigned char)'~'] = TOK_TILDE;
+    }
+};
+static const PpSingles pp_singles;
+
 // Longest-match operators; kind 57 for a character that starts none.
 static int pp_operator(const char *p, size_t *length)
 {
     char c = p[0], d = p[1];
+    if (int single = pp_singles.of[(unsigned char)c]) {
+        *length = 1;
+        return single;
+    }
     *length = 2;
     switch (c) {
     case '&':
@@ -963,19 +1052,7 @@ static int pp_operator(const char *p, size_t *length)
         break;
     }
     *length = 1;
-    switch (c) {
-    case '{': return TOK_LBRACE;
-    case '}': return TOK_RBRACE;
-    case '(': return TOK_LPAREN;
-    case ')': return TOK_RPAREN;
-    case '[': return TOK_LBRACKET;
-    case ']': return TOK_RBRACKET;
-    case ',': return TOK_COMMA;
-    case ';': return TOK_SEMI;
-    case '?': return TOK_QUESTION;
-    case '~': return TOK_TILDE;
-    default: return TOK_OTHER;
-    }
+    return TOK_OTHER;
 }
 
 // A number from p (a digit, or "." and a digit): digits, letters, "_", ".", a sign after
@@ -1026,108 +1103,247 @@ static const char *pp_literal(const char *p, char q)
     return p;
 }
 
-static void pp_out(int cls, int kind, unsigned long line, unsigned long column,
-                   const char *text, size_t length, int *kindOut, unsigned long *lineOut,
-                   unsigned long *columnOut, const char **textOut, size_t *lengthOut)
+// A raw token as the scanner hands it on.
+struct PpRaw {
+    int cls;  // PpClass
+    int kind;
+    unsigned long line, column;
+    const char *text;
+    size_t length;
+};
+
+// What the first character of a raw token decides; the rest is worked out per class.
+enum PpLead : unsigned char {
+    PPL_OPERATOR = 0,  // an operator, or a character that starts no token
+    PPL_END,           // NUL: the end of the text
+    PPL_BLANK,         // blank or tab
+    PPL_NEWLINE,
+    PPL_FORMFEED,   // form feed or vertical tab, passed over before a token
+    PPL_BACKSLASH,  // passed over with a following newline, else an operator
+    PPL_HASH,       // a directive at the start of a line, else an operator
+    PPL_SLASH,      // a comment, else an operator
+    PPL_QUOTE,
+    PPL_PREFIX,  // L, u, U: a literal's prefix when a quote follows, else an identifier
+    PPL_DIGIT,
+    PPL_DOT,  // a number when a digit follows, else an operator
+    PPL_IDENT
+};
+struct PpLeads {
+    unsigned char of[256] = {};
+    PpLeads()
+    {
+        for (int c = 0; c < 256; c++) {
+            if (pp_idClasses.of[c] & PP_ID_START)
+                of[c] = PPL_IDENT;
+            else if (c >= '0' && c <= '9')
+                of[c] = PPL_DIGIT;
+        }
+        of[0] = PPL_END;
+        of[(unsigned char)' '] = of[(unsigned char)'\t'] = PPL_BLANK;
+        of[(unsigned char)'\n'] = PPL_NEWLINE;
+        of[(unsigned char)'\f'] = of[(unsigned char)'\v'] = PPL_FORMFEED;
+        of[(unsigned char)'\\'] = PPL_BACKSLASH;
+        of[(unsigned char)'#'] = PPL_HASH;
+        of[(unsigned char)'/'] = PPL_SLASH;
+        of[(unsigned char)'\''] = of[(unsigned char)'"'] = PPL_QUOTE;
+        of[(unsigned char)'L'] = of[(unsigned char)'u'] = of[(unsigned char)'U'] = PPL_PREFIX;
+        of[(unsigned char)'.'] = PPL_DOT;
+    }
+};
+static const PpLeads pp_leads;
+
+// Whether ppToken calls the progress callback after the token just read.
+static inline bool pp_progressDue(const PpSourceFile *f)
 {
-    (void)cls;
-    if (kindOut) *kindOut = kind;
-    if (lineOut) *lineOut = line;
-    if (columnOut) *columnOut = column;
-    if (textOut) *textOut = text;
-    if (lengthOut) *lengthOut = length;
+    return f->line >= pp_dueLine;
 }
 
-// The next raw token: its class (PpClass); kind, position, text and length as outputs
-// (each optional).
-static int pp_Token(int *kind, unsigned long *lineOut, unsigned long *columnOut,
-                    const char **text, size_t *length)
+// Passes over the blanks at p as a blank token would (the column moves, nothing else), for
+// a caller that has found the progress check would not fire after them.
+static inline void pp_blanks(PpSourceFile *f, const char *p, int inExpansion)
+{
+    const char *b = p;
+    while (*p == ' ' || *p == '\t')
+        p++;
+    if (!inExpansion) {
+        unsigned long col = f->column;
+        for (const char *q = b; q < p; q++)
+            col = *q == '\t' ? col / 8 * 8 + 8 : col + 1;
+        f->column = col;
+    }
+    f->cursor = p;
+}
+
+// The words the lexer takes for an assembly keyword in every mode (lex.h).
+static inline bool pp_isAsmKeyword(const char *s, size_t n)
+{
+    return (n == 3 && memcmp(s, "asm", 3) == 0) || (n == 4 && memcmp(s, "_asm", 4) == 0) ||
+           (n == 5 && memcmp(s, "__asm", 5) == 0) || (n == 7 && memcmp(s, "__asm__", 7) == 0);
+}
+
+// How much pp_scan passes over itself rather than hands on: nothing (the assembly reader
+// sees every raw token); what ppToken drops - blanks, newlines and the tokens of inactive
+// code, whose names are reported; that and comments, which the lexer drops.
+enum PpQuiet { PPQ_RAW = 0,
+               PPQ_DROPPED = 1,
+               PPQ_COMMENTS = 2 };
+
+// The next raw token into *t; returns its class. What quiet names is passed over only as
+// long as the progress check that ppToken makes after each raw token would not fire.
+[[gnu::always_inline]] static inline int pp_scan(PpRaw *t, int quiet)
 {
     if (pp_pushed.full) {
         pp_pushed.full = 0;
-        pp_out(0, pp_pushed.kind, pp_pushed.line, pp_pushed.column, pp_pushed.text,
-               pp_pushed.length, kind, lineOut, columnOut, text, length);
-        return pp_pushed.cls;
+        t->cls = pp_pushed.cls;
+        t->kind = pp_pushed.kind;
+        t->line = pp_pushed.line;
+        t->column = pp_pushed.column;
+        t->text = pp_pushed.text;
+        t->length = pp_pushed.length;
+        return t->cls;
     }
     for (;;) {
         PpSourceFile *f = pp_file;
         if (!f) {
-            pp_out(0, 0, 0, 0, nullptr, 0, kind, lineOut, columnOut, text, length);
+            *t = PpRaw{PP_END, 0, 0, 0, nullptr, 0};
             return PP_END;
         }
         int inExpansion = f->expansion != nullptr;
         const char *p = f->cursor;
-        const char *skip = p;
-        while (*p == '\f' || *p == '\v' || (*p == '\\' && p[1] == '\n'))
-            p += *p == '\\' ? 2 : 1;
-        if (p != skip && !inExpansion)
-            pp_account(skip, p);
-        f->cursor = p;
-
-        unsigned long line = inExpansion ? f->expLine : f->line;
-        unsigned long column = inExpansion ? f->expColumn : f->column;
         const char *start = p;
         unsigned char c = (unsigned char)*p;
-        int cls, k = 0;
-        int simple = 1;  // a token on one line without tabs: the column moves by its length
+        int lead = pp_leads.of[c];
+        unsigned long line = inExpansion ? f->expLine : f->line;
+        unsigned long column = inExpansion ? f->expColumn : f->column;
         int atLineStart = f->atLineStart;
-        f->atLineStart = 0;
+        int cls, k = 0;
 
-        if (c == '\0') {
+        switch (lead) {
+        case PPL_BACKSLASH:
+            if (p[1] != '\n')
+                goto op;
+            [[fallthrough]];
+        case PPL_FORMFEED:
+            // Passed over before a token, as a line splice is.
+            while (*p == '\f' || *p == '\v' || (*p == '\\' && p[1] == '\n'))
+                p += *p == '\\' ? 2 : 1;
+            if (!inExpansion)
+                pp_account(start, p);
+            f->cursor = p;
+            continue;
+        case PPL_END:
             if (inExpansion) {
                 memFree(f->expansion, "pp_Token");
                 f->expansion = nullptr;
                 f->cursor = f->saved;
-                f->atLineStart = atLineStart;
                 continue;
             }
             pp_fileDestroy();
-            pp_out(0, 0, 0, 0, nullptr, 0, kind, lineOut, columnOut, text, length);
+            *t = PpRaw{PP_END, 0, 0, 0, nullptr, 0};
             return PP_END;
-        }
-        if (c == ' ' || c == '\t') {
-            while (*p == ' ' || *p == '\t')
+        case PPL_BLANK:
+            do
                 p++;
-            cls = PP_BLANKS;
-            simple = 0;
-            f->atLineStart = atLineStart;
-        } else if (c == '\n') {
-            p++;
-            cls = PP_NEWLINE;
-            simple = 0;
-            f->atLineStart = 1;
-        } else if (c == '#' && !inExpansion && atLineStart) {
-            p = pp_handleDirective(p);
-            f->atLineStart = 1;
-            size_t n = (size_t)(p - start);
-            if (n > 0 && start[n - 1] == '\n')
-                n--;
-            pp_out(0, 0, line, column, start, n, kind, lineOut, columnOut, text, length);
-            return PP_DIRECTIVE;
-        } else if (c == '/' && p[1] == '*') {
-            p += 2;
-            const char *close = std::strstr(p, "*/");
-            p = close ? close + 2 : p + std::strlen(p);
-            cls = PP_COMMENT;
-            k = TOK_COMMENT;
-            simple = 0;
-            f->atLineStart = atLineStart;
-        } else if (c == '/' && p[1] == '/') {
-            p += 2;
-            while (*p && *p != '\n') {
-                if (*p == '\\' && p[1] == '\n')
-                    p++;
-                p++;
+            while (*p == ' ' || *p == '\t');
+            if (!inExpansion) {
+                // Blanks mark nothing on the line; only the column moves.
+                unsigned long col = f->column;
+                for (const char *q = start; q < p; q++)
+                    col = *q == '\t' ? col / 8 * 8 + 8 : col + 1;
+                f->column = col;
             }
-            if (*p == '\n')
-                p++;
-            cls = PP_COMMENT;
-            k = TOK_COMMENT;
-            simple = 0;
+            f->cursor = p;
+            if (quiet && !pp_progressDue(f))
+                continue;
+            *t = PpRaw{PP_BLANKS, 0, line, column, start, (size_t)(p - start)};
+            return PP_BLANKS;
+        case PPL_NEWLINE:
+            p++;
             f->atLineStart = 1;
-        } else if (c == '\'' || c == '"' ||
-                   ((c == 'L' || c == 'u' || c == 'U') && (p[1] == '\'' || p[1] == '"')) ||
-                   (c == 'u' && p[1] == '8' && (p[2] == '\'' || p[2] == '"'))) {
+            if (!inExpansion) {
+                // What pp_account does for one newline, without its scan.
+                pp_lineEnd(f->line);
+                f->line++;
+                f->column = 0;
+            }
+            f->cursor = p;
+            if (quiet && !pp_progressDue(f)) {
+                pp_blanks(f, p, inExpansion);  // a line's indentation
+                continue;
+            }
+            *t = PpRaw{PP_NEWLINE, 0, line, column, start, 1};
+            return PP_NEWLINE;
+        case PPL_HASH:
+            if (!inExpansion && atLineStart) {
+                f->atLineStart = 0;
+                p = pp_handleDirective(p);
+                f->atLineStart = 1;
+                size_t n = (size_t)(p - start);
+                if (n > 0 && start[n - 1] == '\n')
+                    n--;
+                *t = PpRaw{PP_DIRECTIVE, 0, line, column, start, n};
+                return PP_DIRECTIVE;
+            }
+            goto op;
+        case PPL_SLASH:
+            if (p[1] == '*') {
+                p += 2;
+                const char *close = std::strstr(p, "*/");
+                p = close ? close + 2 : p + std::strlen(p);
+                if (!inExpansion)
+                    pp_accountBlockComment(start, p);
+                f->cursor = p;
+                if ((quiet == PPQ_COMMENTS || (quiet && f->state != PP_ACTIVE)) &&
+                    !pp_progressDue(f))
+                    continue;
+                *t = PpRaw{PP_COMMENT, TOK_COMMENT, line, column, start, (size_t)(p - start)};
+                return PP_COMMENT;
+            } else if (p[1] == '/') {
+                // To the first newline that no backslash joins to the next line.
+                bool joined = false;
+                p += 2;
+                for (;;) {
+                    const char *nl = strchrnul(p, '\n');
+                    if (*nl == '\n' && nl[-1] == '\\') {
+                        joined = true;
+                        p = nl + 1;
+                        continue;
+                    }
+                    p = nl;
+                    break;
+                }
+                if (*p == '\n')
+                    p++;
+                atLineStart = 1;
+                if (!inExpansion) {
+                    if (joined) {
+                        pp_account(start, p);
+                    } else if (p[-1] == '\n') {
+                        // What pp_account does for a comment that ends its line.
+                        pp_hasComment = 1;
+                        pp_lineEnd(f->line);
+                        f->line++;
+                        f->column = 0;
+                    } else {
+                        pp_hasComment = 1;
+                        f->column = pp_columnAfter(f->column, start, p);
+                    }
+                }
+            } else {
+                goto op;
+            }
+            f->atLineStart = atLineStart;
+            f->cursor = p;
+            if ((quiet == PPQ_COMMENTS || (quiet && f->state != PP_ACTIVE)) && !pp_progressDue(f))
+                continue;
+            *t = PpRaw{PP_COMMENT, TOK_COMMENT, line, column, start, (size_t)(p - start)};
+            return PP_COMMENT;
+        case PPL_PREFIX:
+            if (!(p[1] == '\'' || p[1] == '"' ||
+                  (c == 'u' && p[1] == '8' && (p[2] == '\'' || p[2] == '"'))))
+                goto ident;
+            [[fallthrough]];
+        case PPL_QUOTE: {
             const char *q = p;
             while (*q != '\'' && *q != '"')
                 q++;
@@ -1135,11 +1351,26 @@ static int pp_Token(int *kind, unsigned long *lineOut, unsigned long *columnOut,
             p = pp_literal(q, quote);
             cls = quote == '"' ? PP_STRING : PP_CHAR;
             k = quote == '"' ? TOK_STRING : TOK_CHAR;
-            simple = 0;
-        } else if (pp_isDigit(c) || (c == '.' && pp_isDigit((unsigned char)p[1]))) {
+            f->atLineStart = 0;
+            if (!inExpansion)
+                pp_accountLiteral(start, p);
+            f->cursor = p;
+            if (quiet && f->state != PP_ACTIVE && !pp_progressDue(f))
+                continue;
+            *t = PpRaw{cls, k, line, column, start, (size_t)(p - start)};
+            return cls;
+        }
+        case PPL_DOT:
+            if (!pp_isDigit((unsigned char)p[1]))
+                goto op;
+            [[fallthrough]];
+        case PPL_DIGIT:
             p = pp_number(p, &k);
             cls = PP_NUMBER;
-        } else if (pp_isIdStart(c)) {
+            break;
+        case PPL_IDENT:
+        ident:
+            f->atLineStart = 0;
             while (pp_isIdChar((unsigned char)*p))
                 p++;
             if (!inExpansion && f->state == PP_ACTIVE) {
@@ -1147,50 +1378,71 @@ static int pp_Token(int *kind, unsigned long *lineOut, unsigned long *columnOut,
                 pp_recLine = line;
                 pp_recColumn = column;
                 char *expansion = macroExpand(&after, pp_recUse);
-                if (expansion && after > start) {
-                    pp_account(start, after);
-                    f->saved = after;
-                    f->expLine = line;
-                    f->expColumn = column;
-                    f->expansion = expansion;
-                    f->cursor = expansion;
-                    continue;
+                if (expansion) {
+                    if (after > start) {
+                        pp_account(start, after);
+                        f->saved = after;
+                        f->expLine = line;
+                        f->expColumn = column;
+                        f->expansion = expansion;
+                        f->cursor = expansion;
+                        continue;
+                    }
+                    memFree(expansion, "pp_Token");
                 }
-                memFree(expansion, "pp_Token");
             }
             cls = PP_IDENT;
             k = TOK_IDENT;
-        } else {
+            break;
+        default:
+        op : {
             size_t n;
             k = pp_operator(p, &n);
             p += n;
             cls = PP_OPERATOR;
+            break;
+        }
         }
 
+        // Numbers, identifiers and operators: on one line, without tabs.
         size_t n = (size_t)(p - start);
+        f->atLineStart = 0;
         if (!inExpansion) {
-            if (simple) {
-                pp_hasCode = 1;
-                f->column += n;
-            } else if (cls == PP_NEWLINE) {
-                // What pp_account does for one newline, without its scan.
-                pp_lineEnd(f->line);
-                f->line++;
-                f->column = 0;
-            } else if (cls == PP_BLANKS) {
-                // Blanks mark nothing on the line; only the column moves.
-                unsigned long col = f->column;
-                for (const char *q = start; q < p; q++)
-                    col = *q == '\t' ? col / 8 * 8 + 8 : col + 1;
-                f->column = col;
-            } else {
-                pp_account(start, p);
-            }
+            pp_hasCode = 1;
+            f->column += n;
         }
         f->cursor = p;
-        pp_out(0, k, line, column, start, n, kind, lineOut, columnOut, text, length);
+        if (quiet && f->state != PP_ACTIVE && !pp_progressDue(f)) {
+            // Inactive code: only its names are reported.
+            if (cls == PP_IDENT) {
+                pp_name.assign(start, n);
+                pp_outputs.nameInactive(pp_name.c_str(), line, column);
+            }
+            continue;
+        }
+        // The blanks after a token go with it when the progress check would not fire after
+        // them, which it then would not after the token either - except after an assembly
+        // keyword, whose region the assembly reader reads from the raw tokens after it.
+        if (quiet && (*p == ' ' || *p == '\t') && !pp_progressDue(f) &&
+            !(cls == PP_IDENT && pp_isAsmKeyword(start, n)))
+            pp_blanks(f, p, inExpansion);
+        *t = PpRaw{cls, k, line, column, start, n};
         return cls;
     }
+}
+
+// The raw token reader of the inline assembly reader (AsmSource).
+static int pp_Token(int *kind, unsigned long *lineOut, unsigned long *columnOut,
+                    const char **text, size_t *length)
+{
+    PpRaw t;
+    int cls = pp_scan(&t, PPQ_RAW);
+    if (kind) *kind = t.kind;
+    if (lineOut) *lineOut = t.line;
+    if (columnOut) *columnOut = t.column;
+    if (text) *text = t.text;
+    if (length) *length = t.length;
+    return cls;
 }
 
 // Stores one raw token that the next pp_Token returns first (one slot; a second push
@@ -1223,51 +1475,58 @@ void ppAsmRegion(const char *text, size_t length)
 // ---------------------------------------------------------------------------------------
 // Tokens for the lexer.
 
-int ppToken(const char **file, unsigned long *line, unsigned long *column, const char **text,
-            size_t *length)
+// ppToken, and ppNext with comments passed over.
+[[gnu::always_inline]] static inline int pp_next(PpToken *token, int quiet)
 {
     for (;;) {
-        int kind;
-        unsigned long l, c;
-        const char *t;
-        size_t n;
-        int cls = pp_Token(&kind, &l, &c, &t, &n);
+        PpRaw t;
+        int cls = pp_scan(&t, quiet);
         if (cls == PP_DIRECTIVE &&
-            ((n >= 4 && memcmp(t, "#asm", 4) == 0) || (n >= 11 && memcmp(t, "#pragma asm", 11) == 0)))
-            asmBlock(t, n, &pp_asmSource);
-        if (pp_file && pp_interval > 0 && pp_callback &&
-            pp_file->line >= pp_due + (unsigned long)pp_interval) {
+            ((t.length >= 4 && memcmp(t.text, "#asm", 4) == 0) ||
+             (t.length >= 11 && memcmp(t.text, "#pragma asm", 11) == 0)))
+            asmBlock(t.text, t.length, &pp_asmSource);
+        if (pp_file && pp_progressDue(pp_file)) {
             pp_due += (unsigned long)pp_interval;
+            pp_setDue();
             if (pp_callback(pp_file->name)) {
                 pp_fileDestroy();
                 cls = PP_END;
             }
         }
         if (cls == PP_END || !pp_file) {
-            if (file) *file = nullptr;
-            if (line) *line = 0;
-            if (column) *column = 0;
-            if (text) *text = nullptr;
-            if (length) *length = 0;
+            *token = PpToken{nullptr, 0, 0, nullptr, 0};
             return 0;
         }
         if (cls == PP_NEWLINE || cls == PP_BLANKS || cls == PP_DIRECTIVE)
             continue;
-        int state = pp_file ? pp_file->state : PP_NOFILE;
-        if (state != PP_ACTIVE) {
+        if (pp_file->state != PP_ACTIVE) {
             if (cls == PP_IDENT) {
-                pp_name.assign(t, n);
-                pp_outputs.nameInactive(pp_name.c_str(), l, c);
+                pp_name.assign(t.text, t.length);
+                pp_outputs.nameInactive(pp_name.c_str(), t.line, t.column);
             }
             continue;
         }
-        if (file) *file = pp_file->name;
-        if (line) *line = l;
-        if (column) *column = c;
-        if (text) *text = t;
-        if (length) *length = n;
-        return kind;
+        *token = PpToken{pp_file->name, t.line, t.column, t.text, t.length};
+        return t.kind;
     }
+}
+
+int ppNext(PpToken *token)
+{
+    return pp_next(token, PPQ_COMMENTS);
+}
+
+int ppToken(const char **file, unsigned long *line, unsigned long *column, const char **text,
+            size_t *length)
+{
+    PpToken t;
+    int kind = pp_next(&t, PPQ_DROPPED);
+    if (file) *file = t.file;
+    if (line) *line = t.line;
+    if (column) *column = t.column;
+    if (text) *text = t.text;
+    if (length) *length = t.length;
+    return kind;
 }
 
 void ppPosition(const char **name, unsigned long *line, unsigned long *column)

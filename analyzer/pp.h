@@ -99,6 +99,17 @@ int ppLanguage(void);
 int ppToken(const char **file, unsigned long *line, unsigned long *column, const char **text,
             size_t *length);
 
+// ppToken with its outputs in one record, and without comments (kind 2), which the
+// lexer drops: they are passed over as ppToken passes over blanks.
+struct PpToken {
+    const char *file;
+    unsigned long line;
+    unsigned long column;
+    const char *text;
+    size_t length;
+};
+int ppNext(PpToken *token);
+
 // Consumes the inline assembly region that the keyword text (asm, _asm, __asm, __asm__)
 // opens, from the raw tokens after it (asm.h); a close that ends it is read again by the
 // next ppToken.

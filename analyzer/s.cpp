@@ -23,6 +23,17 @@ static std::vector<ScanToken *> s_marks;
 static const char *s_file;
 static int s_optBalance, s_optFree, s_optReject, s_optToken, s_optTrace;
 
+// The kinds' names, looked up once: every token read takes one.
+struct SNames {
+    const char *of[TOK_COUNT];
+    SNames()
+    {
+        for (int k = 0; k < TOK_COUNT; k++)
+            of[k] = tokName(k);
+    }
+};
+static const SNames s_names;
+
 static ScanToken *s_newNode(void)
 {
     ScanToken *n = (ScanToken *)memCalloc(sizeof(ScanToken), "s_newNode");
@@ -50,14 +61,15 @@ static void s_spares(void)
 // instead of allocating one per token.
 static void s_clear(ScanToken *n)
 {
-    ScanToken *next = n->next;
-    char *buffer = n->buffer;
-    size_t capacity = n->capacity;
-    *n = ScanToken();
-    n->name = tokName(0);
-    n->next = next;
-    n->buffer = buffer;
-    n->capacity = capacity;
+    n->serial = 0;
+    n->kind = 0;
+    n->line = 0;
+    n->column = 0;
+    n->text = nullptr;
+    n->length = 0;
+    n->name = s_names.of[0];
+    n->visits = 0;
+    n->read = 0;
 }
 
 static char *s_keepText(ScanToken *n, const char *text, size_t length)
@@ -71,6 +83,7 @@ static char *s_keepText(ScanToken *n, const char *text, size_t length)
     }
     std::memcpy(n->buffer, text, length);
     n->buffer[length] = '\0';
+    n->length = length;
     return n->buffer;
 }
 
@@ -94,11 +107,19 @@ static int s_hasText(int kind)
 
 static void s_read(ScanToken *n)
 {
-    const char *text = nullptr;
-    size_t length = 0;
-    n->kind = lexToken(&s_file, &n->line, &n->column, &n->serial, &text, &length);
-    n->name = tokName(n->kind);
-    n->text = s_hasText(n->kind) && text ? s_keepText(n, text, length) : nullptr;
+    LexToken t;
+    n->kind = lexNext(&t);
+    s_file = t.file;
+    n->line = t.line;
+    n->column = t.column;
+    n->serial = t.serial;
+    n->name = s_names.of[n->kind];
+    if (s_hasText(n->kind) && t.text) {
+        n->text = s_keepText(n, t.text, t.length);
+    } else {
+        n->text = nullptr;
+        n->length = 0;
+    }
     n->read = 1;
 }
 
@@ -119,12 +140,19 @@ static ScanToken *s_after(ScanToken *n)
     return next;
 }
 
-static ScanToken *s_cur(void)
+[[gnu::noinline]] static ScanToken *s_curSlow(void)
 {
     s_ensureInit();
     if (!s_current->read)
         s_read(s_current);
     return s_current;
+}
+
+// The current node, read; the parser's many questions about one token find it read.
+static inline ScanToken *s_cur(void)
+{
+    ScanToken *n = s_current;
+    return n && n->read ? n : s_curSlow();
 }
 
 void sInit(void)
@@ -156,7 +184,9 @@ static int s_move(void)
     return next->kind;
 }
 
-int sToken(void)
+// The parser asks for the current token several times per token: the common case, a
+// token already read with no trace on, is answered without the traces' work.
+[[gnu::noinline]] static int s_tokenSlow(void)
 {
     ScanToken *n = s_cur();
     n->visits++;
@@ -171,6 +201,16 @@ int sToken(void)
         printf("Scan: #%-5lu L%-5lu C%-2lu  '%s'  F='%s'  REJECT\n", n->serial, n->line, n->column,
                s_shown(n), s_file ? s_file : "");
     return s_move();
+}
+
+int sToken(void)
+{
+    ScanToken *n = s_current;
+    if (n && n->read && n->visits < S_MAX_VISITS && !(s_optToken | s_optTrace)) {
+        n->visits++;
+        return n->kind;
+    }
+    return s_tokenSlow();
 }
 
 int sToken2(void)
@@ -254,6 +294,19 @@ const char *sLiteral(void)
 unsigned long sLine(void)
 {
     return s_cur()->line;
+}
+
+void sCurrent(unsigned long *line, unsigned long *column, const char **text, size_t *length)
+{
+    ScanToken *n = s_cur();
+    if (line)
+        *line = n->line;
+    if (column)
+        *column = n->column;
+    if (text)
+        *text = n->text;
+    if (length)
+        *length = n->length;
 }
 
 void sPosition(const char **name, unsigned long *line, unsigned long *column)

@@ -20,10 +20,11 @@ struct ScanToken {
     unsigned long line;
     unsigned long column;  // 0-based, tab stops of 8
     char *text;            // copy of the text for kinds 1, 3, 4, 5, 6 and 122, else null
+    size_t length;         // of text (0 without one)
     const char *name;      // the kind's name (tokName)
     ScanToken *next;
-    int visits;  // how often sToken has looked at this node
-    int read;    // 1 once read from the lexer (kind 0 is also the end of input)
+    int visits;    // how often sToken has looked at this node
+    int read;      // 1 once read from the lexer (kind 0 is also the end of input)
     char *buffer;  // the node's own text storage, kept when the node is recycled
     size_t capacity;
 };
@@ -52,6 +53,9 @@ unsigned long sSerial(void);
 const char *sLiteral(void);
 // Line of the current token (0 when there is none).
 unsigned long sLine(void);
+// The current token's line, column, text (or null) and the text's length, each optional,
+// in one call; no visit is counted.
+void sCurrent(unsigned long *line, unsigned long *column, const char **text, size_t *length);
 // The name of the file the tokens come from (null once the end of input has been read,
 // also by look-ahead), and the line and column of the current token; each optional.
 void sPosition(const char **name, unsigned long *line, unsigned long *column);

@@ -46,7 +46,7 @@ uint32_t met_add(uint32_t a, uint64_t b) {
   return sum > UINT32_MAX ? UINT32_MAX : (uint32_t)sum;
 }
 
-MetLine *met_line(unsigned long line) {
+[[gnu::noinline]] MetLine *met_lineSlow(unsigned long line) {
   if (line == 0) return nullptr;
   if (line < metDenseLines) {
     if (line >= met_lines.size()) {
@@ -57,6 +57,13 @@ MetLine *met_line(unsigned long line) {
     return &met_lines[line];
   }
   return &met_farLines[line];
+}
+
+// Every line of a file is marked as it is read: the common case, a line the array already
+// holds, stays out of the growing code.
+inline MetLine *met_line(unsigned long line) {
+  if (line != 0 && line < met_lines.size()) return &met_lines[line];
+  return met_lineSlow(line);
 }
 
 unsigned long met_newRecord(void) {
@@ -134,6 +141,12 @@ void metLine(unsigned long line, int comment, int code) {
   if (line > met_highest) met_highest = line;
   if (comment) l->flags |= MET_LINE_COMMENT;
   if (code) l->flags |= MET_LINE_CODE;
+}
+
+void metReserveLines(unsigned long lines) {
+  if (!met_enabled) return;
+  if (lines >= metDenseLines) lines = metDenseLines - 1;
+  met_lines.reserve(lines + 1);
 }
 
 void metControl(unsigned long line, int code) {

@@ -53,6 +53,10 @@ void metEnd(void);
 unsigned long metFileBegin(void);
 // Marks the line as holding a comment and/or code.
 void metLine(unsigned long line, int comment, int code);
+// A hint before a file is read: its lines number about lines, so the line marks get room
+// for that many at once rather than growing (and moving) as the lines come. Changes no
+// result.
+void metReserveLines(unsigned long lines);
 // Adds a control occurrence (MET_*) to the line.
 void metControl(unsigned long line, int code);
 // Counts a class (also while collection is off).

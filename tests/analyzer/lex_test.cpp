@@ -126,6 +126,20 @@ TEST(LexToken, AssemblyKeywordUsesASerial)
     EXPECT_EQ(serial, 2u);
 }
 
+TEST(LexToken, AssemblyRegionSeesEveryRawTokenAfterItsKeyword)
+{
+    // The assembly reader traces each raw token it reads, blanks included.
+    setup();
+    Session s("__asm__  volatile (\"nop\");\nint x;\n", "t.c");
+    debugSet("asm:trace");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(lexToken(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), TOK_SEMI);
+    std::string out = testing::internal::GetCapturedStdout();
+    debugSet("asm:trace=off");
+    EXPECT_EQ(out, "Asm: '  ' <1,7>\nAsm: 'volatile' <1,9>\nAsm: ' ' <1,17>\nAsm: '(' <1,18>\n"
+                   "Asm: '\"nop\"' <1,19>\nAsm: ')' <1,24>\n");
+}
+
 TEST(LexToken, ControlKeywordsOfActiveCodeOnly)
 {
     setup();

@@ -418,4 +418,27 @@ TEST(PpLineKinds, CodeCommentAndBlankLines)
     EXPECT_EQ(metValue(1, METRIC_LINES_BLANK), 1u);
 }
 
+TEST(PpLineKinds, JoinedLinesCommentsAtTheEndAndTabs)
+{
+    struct Case {
+        const char *text;
+        unsigned code, comment, blank;
+    };
+    const Case cases[] = {
+        {"// a \\\n b\nint c;\n", 1, 2, 0},          // a backslash joins the comment's next line
+        {"//\\\\\n//\\\\\\\nx\nint v;\n", 1, 3, 0},  // the last backslash counts
+        {"int a; // tail", 1, 1, 0},                 // no newline at the end
+        {"/* a\n\n b */ x;\n", 1, 3, 0},             // a blank line inside a comment
+        {"int q; /* open\n", 1, 2, 0},               // a comment the text never closes
+        {"s = \"a\\\n b\";\n", 2, 0, 0},             // a literal joined to its next line
+        {"\tx = '\t'; // c\n\t/* t */\tint z;\n#define Q(a) a /* c\n */\nint w = Q(\n 2);\n", 5, 4, 0},
+    };
+    for (const Case &c : cases) {
+        ppTokens(c.text);
+        EXPECT_EQ(metValue(1, METRIC_LINES_CODE), c.code) << c.text;
+        EXPECT_EQ(metValue(1, METRIC_LINES_COMMENT), c.comment) << c.text;
+        EXPECT_EQ(metValue(1, METRIC_LINES_BLANK), c.blank) << c.text;
+    }
+}
+
 }  // namespace
