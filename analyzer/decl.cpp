@@ -2,12 +2,13 @@
 // preprocessor references, and the hand-over of one file to the database writer.
 #include "analyzer/decl.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "analyzer/tok.h"
@@ -20,40 +21,134 @@
 
 namespace {
 
+// Eight bytes at a time with a multiply-and-fold mix (a short tail is read as overlapping
+// words): names are short, and the hash is worked out once per lookup however many scopes
+// it asks.
+static uint32_t decl_hash(std::string_view text)
+{
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(text.data());
+    size_t n = text.size();
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+    auto mix = [&h](uint64_t w) {
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+    };
+    auto load8 = [](const unsigned char *q) {
+        uint64_t w;
+        std::memcpy(&w, q, 8);
+        return w;
+    };
+    auto load4 = [](const unsigned char *q) {
+        uint32_t w;
+        std::memcpy(&w, q, 4);
+        return static_cast<uint64_t>(w);
+    };
+    if (n >= 8) {
+        for (; n > 8; p += 8, n -= 8)
+            mix(load8(p));
+        mix(load8(p + n - 8));
+    } else if (n >= 4) {
+        mix(load4(p) | load4(p + n - 4) << 32);
+    } else if (n > 0) {
+        mix(p[0] | static_cast<uint64_t>(p[n / 2]) << 8 | static_cast<uint64_t>(p[n - 1]) << 16);
+    }
+    h *= 0xC4CEB9FE1A85EC53ull;
+    return static_cast<uint32_t>(h ^ (h >> 29));
+}
+
+// A name of at most 8 bytes, zero-padded (0 for a longer one).
+static uint64_t decl_head(std::string_view text)
+{
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(text.data());
+    size_t n = text.size();
+    if (n > 8)
+        return 0;
+    if (n >= 4) {
+        // Two overlapping words; the bytes they share are the same in both.
+        uint32_t low, high;
+        std::memcpy(&low, p, 4);
+        std::memcpy(&high, p + n - 4, 4);
+        return low | static_cast<uint64_t>(high) << (8 * (n - 4));
+    }
+    uint64_t head = 0;
+    for (size_t i = 0; i < n; ++i)
+        head |= static_cast<uint64_t>(p[i]) << (8 * i);
+    return head;
+}
+
+// Names come from token texts, so they hold no NUL; a length of DECL_LONG_NAME or more is
+// stored as DECL_LONG_NAME and the key's end is checked instead.
+constexpr size_t DECL_LONG_NAME = 0xFFFF;
+
 // A name with its hash worked out once: a lookup asks the table of every enclosing scope.
 struct NameKey {
     std::string_view text;
-    size_t hash;
-    explicit NameKey(std::string_view t) : text(t), hash(std::hash<std::string_view>{}(t)) { }
+    uint32_t hash;
+    uint16_t length;  // as stored in a slot
+    uint64_t head;
+    explicit NameKey(std::string_view t)
+        : text(t), hash(decl_hash(t)),
+          length(static_cast<uint16_t>(t.size() < DECL_LONG_NAME ? t.size() : DECL_LONG_NAME)),
+          head(decl_head(t)) { }
 };
-struct NameHash {
-    using is_transparent = void;
-    size_t operator()(const std::string &s) const { return std::hash<std::string_view>{}(s); }
-    size_t operator()(const NameKey &k) const { return k.hash; }
+
+// The name table of one scope: open addressing with linear probing over slots that hold
+// the hash, the name and the first entity registered under it with its kind; the others
+// follow through nextNamed in registration order. A name of up to 8 bytes is held in the
+// slot itself, a longer one points at the arena copy of the first entity's key text (which
+// stays put until the file is freed): a lookup that finds a short name of the wanted kind
+// reads nothing but the slot. Slot arrays come from the file's arena, so a grown table
+// leaves its old array there.
+struct NameSlot {
+    uint32_t hash;
+    uint16_t length;
+    uint8_t firstKind;  // first->kind (DECL_*), kept the same by every change of it
+    union {
+        uint64_t head;    // length <= 8
+        const char *key;  // length > 8
+    };
+    DeclEntity *first;  // null: free slot
 };
-struct NameEqual {
-    using is_transparent = void;
-    bool operator()(const std::string &a, const std::string &b) const { return a == b; }
-    bool operator()(const NameKey &a, const std::string &b) const { return a.text == b; }
-    bool operator()(const std::string &a, const NameKey &b) const { return a == b.text; }
+struct NameTable {
+    NameSlot *slots;
+    size_t mask;  // slot count - 1 (a power of two)
+    size_t used;
 };
-typedef std::unordered_map<std::string, std::vector<DeclEntity *>, NameHash, NameEqual>
-    NameTable;
 
 struct Context {
     DeclEntity *entity;
     int access;
 };
 
+// A skipped region queues one entry per name in it, so entries are kept small; their
+// texts are copies in the chunk that holds them.
 struct Pending {
-    int entityKind;
-    int refKind;
-    std::string name;
-    std::string value;
-    bool hasValue;
+    const char *name;  // the value follows it
+    uint32_t nameLength;
+    uint32_t valueLength;
     int line;
     int column;
+    short entityKind;  // DECL_* and DECL_REF_* numbers
+    short refKind;
+    bool hasValue;
     bool define;
+};
+
+// Pending references wait in a queue of chunks, each holding up to DECL_CHUNK_ENTRIES
+// entries followed by the texts of its entries (DECL_CHUNK_TEXT bytes, or more for one
+// long text). A chunk whose entries are all done is released at the end of the flush that
+// finished it (the memorised lookups of that flush point at its texts); one is kept as a
+// spare. So a long skipped region needs memory for what waits, not for what waited.
+enum { DECL_CHUNK_ENTRIES = 1024,
+       DECL_CHUNK_TEXT = 16384 };
+struct PendingChunk {
+    PendingChunk *next;
+    uint32_t head;  // first entry not done
+    uint32_t used;  // entries queued
+    size_t textUsed;
+    size_t textSize;
+    Pending entries[DECL_CHUNK_ENTRIES];
+    char *text() { return reinterpret_cast<char *>(this + 1); }
 };
 
 struct Region {
@@ -75,11 +170,30 @@ static unsigned long decl_serial;
 static std::vector<Context> decl_contexts;
 static DeclEntity *decl_first;  // the file's entities in creation order
 static DeclEntity *decl_last;
-// Pending references in arrival order; those before decl_pendingHead are done.
-static std::vector<Pending> decl_pending;
-static size_t decl_pendingHead;
+// Pending references in arrival order, oldest chunk first.
+static PendingChunk *decl_pendingFirst;
+static PendingChunk *decl_pendingLast;
+static PendingChunk *decl_pendingSpare;
 static std::vector<Region> decl_regions;
 static RefBlock *decl_refBlocks;
+// Entities, their texts and the name tables of the file, released with it.
+static MemArena decl_arena;
+// Counts registrations, kind changes and flushes: a memorised lookup from another
+// generation is void.
+static unsigned long decl_generation = 1;
+namespace {
+struct Memo {
+    uint32_t hash;
+    uint32_t length;
+    uint64_t head;     // as in NameKey
+    const char *text;  // the pending name it was asked with
+    int want;
+    unsigned long generation;
+    DeclEntity *result;
+};
+}  // namespace
+enum { DECL_MEMO = 1024 };
+static Memo decl_memo[DECL_MEMO];
 static int decl_options[4] = {1, 1, 1, 1};
 
 static int decl_trContext, decl_trEntity, decl_trHandle, decl_trLine, decl_trParent,
@@ -138,37 +252,54 @@ void declInit(void)
     debugFlag("decl", "vdb", 1, &decl_trVdb);
 }
 
-static void decl_entityFree(DeclEntity *e)
+static void decl_chunkRelease(PendingChunk *c)
 {
-    memFree(e->name, "decl_entityFree");
-    memFree(e->longName, "decl_entityFree");
-    memFree(e->type, "decl_entityFree");
-    memFree(e->params, "decl_entityFree");
-    delete static_cast<NameTable *>(e->names);
-    memFree(e, "decl_entityFree");
+    if (!decl_pendingSpare && c->textSize == DECL_CHUNK_TEXT) {
+        c->next = nullptr;
+        decl_pendingSpare = c;
+    } else {
+        memFree(c, "decl_chunkRelease");
+    }
+}
+
+// Releases the whole queue; the spare goes too with all set.
+static void decl_pendingRelease(bool all)
+{
+    while (decl_pendingFirst) {
+        PendingChunk *next = decl_pendingFirst->next;
+        decl_chunkRelease(decl_pendingFirst);
+        decl_pendingFirst = next;
+    }
+    decl_pendingLast = nullptr;
+    if (all && decl_pendingSpare) {
+        memFree(decl_pendingSpare, "decl_pendingRelease");
+        decl_pendingSpare = nullptr;
+    }
+}
+
+static void decl_refsFree(void)
+{
+    while (decl_refBlocks) {
+        RefBlock *next = decl_refBlocks->next;
+        memFree(decl_refBlocks, "decl_refsFree");
+        decl_refBlocks = next;
+    }
 }
 
 static void decl_fileFree(void)
 {
-    for (DeclEntity *e = decl_first; e;) {
-        DeclEntity *next = e->nextInFile;
-        decl_entityFree(e);
-        e = next;
-    }
-    while (decl_refBlocks) {
-        RefBlock *next = decl_refBlocks->next;
-        memFree(decl_refBlocks, "decl_fileFree");
-        decl_refBlocks = next;
-    }
+    memArenaReset(&decl_arena);
+    decl_refsFree();
     decl_first = decl_last = nullptr;
-    decl_pending.clear();
-    decl_pendingHead = 0;
+    decl_pendingRelease(false);
     decl_regions.clear();
 }
 
 void declReset(void)
 {
     decl_fileFree();
+    decl_pendingRelease(true);
+    memArenaRelease(&decl_arena);
     decl_contexts.clear();
     decl_contexts.shrink_to_fit();
     decl_serial = 0;
@@ -189,13 +320,23 @@ void declWriterSet(const DeclWriter *writer)
 
 // ---------------------------------------------------------------- entities and tables
 
+static char *decl_text(std::string_view text)
+{
+    return memArenaStrN(&decl_arena, text.data(), text.size());
+}
+
+static char *decl_textOrNull(const char *text)
+{
+    return memArenaStr(&decl_arena, text);
+}
+
 static DeclEntity *decl_entityNew(int kind, const char *name, int flags)
 {
-    DeclEntity *e = static_cast<DeclEntity *>(memCalloc(sizeof(DeclEntity), "decl_entityNew"));
+    DeclEntity *e = static_cast<DeclEntity *>(memArenaCalloc(&decl_arena, sizeof(DeclEntity)));
     e->serial = ++decl_serial;
     e->kind = kind;
     e->flags = flags;
-    e->name = name ? memStr(name, "decl_entityNew") : nullptr;
+    e->name = decl_textOrNull(name);
     if (decl_last)
         decl_last->nextInFile = e;
     else
@@ -204,19 +345,99 @@ static DeclEntity *decl_entityNew(int kind, const char *name, int flags)
     return e;
 }
 
-static void decl_register(DeclEntity *scope, const std::string &key, DeclEntity *e)
+static NameSlot *decl_slotsNew(size_t count)
+{
+    return static_cast<NameSlot *>(memArenaCalloc(&decl_arena, count * sizeof(NameSlot)));
+}
+
+static bool decl_longKeyEqual(const char *stored, const NameKey &key)
+{
+    if (key.length < DECL_LONG_NAME)
+        return std::memcmp(stored, key.text.data(), key.text.size()) == 0;
+    return std::strncmp(stored, key.text.data(), key.text.size()) == 0 &&
+           stored[key.text.size()] == '\0';
+}
+
+// The slot of the name, or the free slot where it would go.
+// Inlined: every lookup probes here, once per scope it asks.
+[[gnu::always_inline]] static inline NameSlot *decl_slot(const NameTable *t, const NameKey &key)
+{
+    for (size_t i = key.hash & t->mask;; i = (i + 1) & t->mask) {
+        NameSlot *slot = &t->slots[i];
+        if (!slot->first)
+            return slot;
+        if (slot->hash == key.hash && slot->length == key.length &&
+            (key.length <= 8 ? slot->head == key.head : decl_longKeyEqual(slot->key, key)))
+            return slot;
+    }
+}
+
+// Registers e under key, whose text is the arena copy held by e (its name, or the long
+// name of an included file).
+static void decl_register(DeclEntity *scope, std::string_view keyText, DeclEntity *e)
 {
     if (!scope)
         return;
-    if (!scope->names)
-        scope->names = new NameTable();
-    (*static_cast<NameTable *>(scope->names))[key].push_back(e);
+    ++decl_generation;
+    NameTable *t = static_cast<NameTable *>(scope->names);
+    if (!t) {
+        t = static_cast<NameTable *>(memArenaAlloc(&decl_arena, sizeof(NameTable)));
+        t->mask = 7;
+        t->used = 0;
+        t->slots = decl_slotsNew(t->mask + 1);
+        scope->names = t;
+    }
+    const NameKey key(keyText);
+    NameSlot *slot = decl_slot(t, key);
+    if (slot->first) {
+        DeclEntity *last = slot->first;
+        while (last->nextNamed)
+            last = last->nextNamed;
+        last->nextNamed = e;
+        return;
+    }
+    // Kept at most half full, so a probe for a missing name ends soon.
+    if ((t->used + 1) * 2 > (t->mask + 1)) {
+        NameSlot *old = t->slots;
+        size_t oldCount = t->mask + 1;
+        t->mask = oldCount * 2 - 1;
+        t->slots = decl_slotsNew(oldCount * 2);
+        for (size_t i = 0; i < oldCount; ++i) {
+            if (!old[i].first)
+                continue;
+            size_t j = old[i].hash & t->mask;
+            while (t->slots[j].first)
+                j = (j + 1) & t->mask;
+            t->slots[j] = old[i];
+        }
+        slot = decl_slot(t, key);
+    }
+    slot->hash = key.hash;
+    slot->length = key.length;
+    if (key.length <= 8)
+        slot->head = key.head;
+    else
+        slot->key = keyText.data();
+    slot->first = e;
+    slot->firstKind = static_cast<uint8_t>(e->kind);
+    t->used++;
 }
 
 static void decl_setText(char **field, const char *text)
 {
-    memFree(*field, "decl_setText");
-    *field = text ? memStr(text, "decl_setText") : nullptr;
+    *field = decl_textOrNull(text);
+}
+
+// name followed by params (when not null), in the arena.
+static char *decl_longName(std::string_view name, const char *params)
+{
+    size_t extra = params ? std::strlen(params) : 0;
+    char *text = static_cast<char *>(memArenaAlloc(&decl_arena, name.size() + extra + 1));
+    std::memcpy(text, name.data(), name.size());
+    if (extra)
+        std::memcpy(text + name.size(), params, extra);
+    text[name.size() + extra] = '\0';
+    return text;
 }
 
 static void decl_refAdd(DeclEntity *from, int kind, DeclEntity *to, int line, int column)
@@ -296,28 +517,42 @@ static DeclEntity *decl_tableFind(const DeclEntity *scope, const NameKey &key, i
 {
     if (!scope || !scope->names)
         return nullptr;
-    const NameTable *t = static_cast<const NameTable *>(scope->names);
-    auto it = t->find(key);
-    if (it == t->end())
+    const NameSlot *slot = decl_slot(static_cast<const NameTable *>(scope->names), key);
+    if (!slot->first)
         return nullptr;
-    for (DeclEntity *e : it->second)
+    if (decl_compatible(want, slot->firstKind))
+        return slot->first;
+    for (DeclEntity *e = slot->first->nextNamed; e; e = e->nextNamed)
         if (decl_compatible(want, e->kind))
             return e;
     return nullptr;
 }
 
-static DeclEntity *decl_tableFindKind(const DeclEntity *scope, const std::string &key, int kind)
+static DeclEntity *decl_tableFindKind(const DeclEntity *scope, std::string_view name, int kind)
 {
     if (!scope || !scope->names)
         return nullptr;
-    const NameTable *t = static_cast<const NameTable *>(scope->names);
-    auto it = t->find(NameKey(key));
-    if (it == t->end())
+    const NameSlot *slot = decl_slot(static_cast<const NameTable *>(scope->names), NameKey(name));
+    if (!slot->first)
         return nullptr;
-    for (DeclEntity *e : it->second)
+    if (slot->firstKind == kind)
+        return slot->first;
+    for (DeclEntity *e = slot->first->nextNamed; e; e = e->nextNamed)
         if (e->kind == kind)
             return e;
     return nullptr;
+}
+
+// Changes the kind of e, registered under key in scope's table, and its slot's copy.
+static void decl_kindSet(DeclEntity *scope, const NameKey &key, DeclEntity *e, int kind)
+{
+    e->kind = kind;
+    ++decl_generation;
+    if (scope && scope->names) {
+        NameSlot *slot = decl_slot(static_cast<const NameTable *>(scope->names), key);
+        if (slot->first == e)
+            slot->firstKind = static_cast<uint8_t>(kind);
+    }
 }
 
 static DeclEntity *decl_enclosingFile(DeclEntity *scope)
@@ -332,10 +567,10 @@ static DeclEntity *decl_enclosingFile(DeclEntity *scope)
     return nullptr;
 }
 
-static std::string decl_leaf(const std::string &path)
+static std::string_view decl_leaf(std::string_view path)
 {
     size_t cut = path.find_last_of("/\\:");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
+    return cut == std::string_view::npos ? path : path.substr(cut + 1);
 }
 
 static int decl_lookupKindOf(int refKind)
@@ -368,19 +603,18 @@ static int decl_lookupKindOf(int refKind)
 }
 
 // Finds name from scope outwards (or creates it when a kind is known).
-static DeclEntity *decl_entityLookupCreate(DeclEntity *scope, int lookupKind, int refKind,
-                                           const std::string &name)
+static DeclEntity *decl_lookupCreate(DeclEntity *scope, int want, int refKind,
+                                     const NameKey &key)
 {
-    int want = lookupKind ? lookupKind : decl_lookupKindOf(refKind);
+    std::string_view name = key.text;
     DeclEntity *start = scope ? scope : decl_current();
     int guard = 0;
-    const NameKey key(name);
     for (DeclEntity *s = start; s && guard < 100000; ++guard) {
         DeclEntity *found = decl_tableFind(s, key, want);
         if (found) {
             if (want == DECL_TYPEDEF && found->kind == DECL_VARIABLE &&
                 (found->flags & DECL_F_UNRESOLVED))
-                found->kind = DECL_TYPEDEF;
+                decl_kindSet(s, key, found, DECL_TYPEDEF);
             return found;
         }
         if (s->flags & DECL_F_UNRESOLVED) {
@@ -404,17 +638,28 @@ static DeclEntity *decl_entityLookupCreate(DeclEntity *scope, int lookupKind, in
         int flags = (refKind == DECL_REF_INCLUDE || refKind == DECL_REF_SYSINCLUDE)
                         ? DECL_F_UNRESOLVED
                         : DECL_F_UNKNOWN | DECL_F_UNRESOLVED;
-        e = decl_entityNew(DECL_FILE, decl_leaf(name).c_str(), flags);
-        e->longName = memStr(name.c_str(), "decl_entityLookupCreate");
+        e = decl_entityNew(DECL_FILE, nullptr, flags);
+        e->longName = decl_text(name);
+        e->name = decl_text(decl_leaf(name));
+        e->scope = home;
+        decl_register(home, std::string_view(e->longName, name.size()), e);
     } else {
-        e = decl_entityNew(want, name.c_str(), DECL_F_UNKNOWN | DECL_F_UNRESOLVED);
-        e->longName = memStr(name.c_str(), "decl_entityLookupCreate");
+        e = decl_entityNew(want, nullptr, DECL_F_UNKNOWN | DECL_F_UNRESOLVED);
+        e->name = decl_text(name);
+        e->longName = e->name;  // texts are never changed in place, only replaced
+        e->scope = home;
+        decl_register(home, std::string_view(e->name, name.size()), e);
     }
-    e->scope = home;
-    decl_register(home, name, e);
     if (decl_trEntity)
         std::printf("Decl: Entity Unknown %s '%s'\n", decl_kindName(want), decl_nameOf(e));
     return e;
+}
+
+static DeclEntity *decl_entityLookupCreate(DeclEntity *scope, int lookupKind, int refKind,
+                                           std::string_view name)
+{
+    int want = lookupKind ? lookupKind : decl_lookupKindOf(refKind);
+    return decl_lookupCreate(scope, want, refKind, NameKey(name));
 }
 
 // ---------------------------------------------------------------- pending references
@@ -438,20 +683,39 @@ static void decl_pendingApply(const Pending &p)
     DeclEntity *ctx = decl_current();
     if (!ctx)
         return;
+    std::string_view name(p.name, p.nameLength);
     if (p.define) {
         DeclEntity *file = decl_fileContext();
-        DeclEntity *m = decl_entityNew(DECL_MACRO, p.name.c_str(), 0);
-        m->longName = memStr(p.name.c_str(), "decl_pendingApply");
+        DeclEntity *m = decl_entityNew(DECL_MACRO, nullptr, 0);
+        m->name = decl_text(name);
+        m->longName = m->name;
         if (p.hasValue)
-            m->type = memStr(p.value.c_str(), "decl_pendingApply");
+            m->type = decl_text(std::string_view(p.name + p.nameLength, p.valueLength));
         m->parent = file;
-        decl_register(file, p.name, m);
+        decl_register(file, std::string_view(m->name, name.size()), m);
         if (decl_trEntity)
             std::printf("Decl: Entity Macro '%s'\n", decl_nameOf(m));
         decl_refAdd(file, DECL_REF_DEFINITION, m, p.line, p.column);
         return;
     }
-    DeclEntity *target = decl_entityLookupCreate(nullptr, p.entityKind, p.refKind, p.name);
+    // A skipped region queues the same names over and over, all looked up from the same
+    // context: within one flush, a name asked for the same kind gets the same answer
+    // until an entity is registered or changes its kind (decl_generation).
+    int want = p.entityKind ? p.entityKind : decl_lookupKindOf(p.refKind);
+    const NameKey key(name);
+    Memo &m = decl_memo[(key.hash ^ static_cast<uint32_t>(want) * 0x9E3779B9u) & (DECL_MEMO - 1)];
+    DeclEntity *target;
+    if (m.generation == decl_generation && m.hash == key.hash && m.want == want &&
+        m.length == name.size() && m.head == key.head &&
+        (name.size() <= 8 || std::memcmp(m.text, name.data(), name.size()) == 0)) {
+        target = m.result;
+    } else {
+        unsigned long generation = decl_generation;
+        target = decl_lookupCreate(nullptr, want, p.refKind, key);
+        if (generation == decl_generation)
+            m = Memo{key.hash, static_cast<uint32_t>(name.size()), key.head, name.data(), want,
+                     generation, target};
+    }
     decl_refAdd(ctx, p.refKind, target, p.line, p.column);
 }
 
@@ -460,20 +724,26 @@ static void decl_pendingApply(const Pending &p)
 // token of its expansion, so the use comes first.
 static void decl_flush(int line, int column, bool all, bool through = false)
 {
-    while (decl_pendingHead < decl_pending.size() &&
-           (all || decl_before(decl_pending[decl_pendingHead], line, column, through))) {
-        Pending p = std::move(decl_pending[decl_pendingHead++]);
-        decl_pendingApply(p);
+    ++decl_generation;  // the memo's texts and answers hold within one flush only
+    for (PendingChunk *c = decl_pendingFirst; c; c = c->next) {
+        for (; c->head < c->used; ++c->head) {
+            const Pending &p = c->entries[c->head];
+            if (!all && !decl_before(p, line, column, through))
+                goto done;
+            decl_pendingApply(p);
+        }
     }
-    // The parser reads ahead, so entries often wait behind the head: the done ones are
-    // dropped once they are half of the vector.
-    if (decl_pendingHead == decl_pending.size()) {
-        decl_pending.clear();
-        decl_pendingHead = 0;
-    } else if (decl_pendingHead >= 64 && decl_pendingHead * 2 >= decl_pending.size()) {
-        decl_pending.erase(decl_pending.begin(),
-                           decl_pending.begin() + static_cast<long>(decl_pendingHead));
-        decl_pendingHead = 0;
+done:
+    // The chunks done with; the last one is kept in place to be filled again.
+    while (decl_pendingFirst && decl_pendingFirst->head == decl_pendingFirst->used) {
+        PendingChunk *c = decl_pendingFirst;
+        if (c == decl_pendingLast) {
+            c->head = c->used = 0;
+            c->textUsed = 0;
+            break;
+        }
+        decl_pendingFirst = c->next;
+        decl_chunkRelease(c);
     }
 }
 
@@ -482,13 +752,44 @@ void declCache(int refKind, int entityKind, const char *name, const char *value,
 {
     if (!name || !*name)
         return;
-    Pending &p = decl_pending.emplace_back();
-    p.entityKind = entityKind;
-    p.refKind = refKind;
-    p.name = name;
+    // Texts longer than 4 GiB are cut there.
+    auto lengthOf = [](const char *text) {
+        return static_cast<uint32_t>(std::min<size_t>(std::strlen(text), UINT32_MAX));
+    };
+    uint32_t nameLength = lengthOf(name);
+    uint32_t valueLength = value ? lengthOf(value) : 0;
+    size_t need = static_cast<size_t>(nameLength) + valueLength;
+    PendingChunk *c = decl_pendingLast;
+    if (!c || c->used == DECL_CHUNK_ENTRIES || c->textSize - c->textUsed < need) {
+        if (need <= DECL_CHUNK_TEXT && decl_pendingSpare) {
+            c = decl_pendingSpare;
+            decl_pendingSpare = nullptr;
+        } else {
+            size_t textSize = need > DECL_CHUNK_TEXT ? need : size_t(DECL_CHUNK_TEXT);
+            c = static_cast<PendingChunk *>(memAlloc(sizeof(PendingChunk) + textSize, "declCache"));
+            c->textSize = textSize;
+        }
+        c->next = nullptr;
+        c->head = c->used = 0;
+        c->textUsed = 0;
+        if (decl_pendingLast)
+            decl_pendingLast->next = c;
+        else
+            decl_pendingFirst = c;
+        decl_pendingLast = c;
+    }
+    Pending &p = c->entries[c->used++];
+    char *text = c->text() + c->textUsed;
+    std::memcpy(text, name, nameLength);
+    if (valueLength)
+        std::memcpy(text + nameLength, value, valueLength);
+    c->textUsed += need;
+    p.name = text;
+    p.nameLength = nameLength;
+    p.entityKind = static_cast<short>(entityKind);
+    p.refKind = static_cast<short>(refKind);
     p.hasValue = value != nullptr;
-    if (value)
-        p.value = value;
+    p.valueLength = valueLength;
     p.line = line;
     p.column = column;
     p.define = define != 0;
@@ -513,9 +814,10 @@ void declInactive(int first, int last)
 
 DeclEntity *declFile(const char *path)
 {
-    std::string p = path ? path : "";
-    DeclEntity *e = decl_entityNew(DECL_FILE, decl_leaf(p).c_str(), 0);
-    e->longName = memStr(p.c_str(), "declFile");
+    std::string_view p = path ? path : "";
+    DeclEntity *e = decl_entityNew(DECL_FILE, nullptr, 0);
+    e->name = decl_text(decl_leaf(p));
+    e->longName = decl_text(p);
     return e;
 }
 
@@ -540,7 +842,7 @@ void declAccessSet(int access)
         decl_contexts.back().access = access;
 }
 
-static void decl_writeFile(DeclEntity *file);
+static void decl_writeFile(DeclEntity *file, bool last);
 
 void declContextExit(int line)
 {
@@ -551,7 +853,11 @@ void declContextExit(int line)
     if (e->kind == DECL_FILE) {
         decl_flush(0, 0, true);
         metFileEnd(e->name);
-        decl_writeFile(e);
+        bool outermost = true;
+        for (size_t i = 0; i + 1 < decl_contexts.size(); ++i)
+            if (decl_contexts[i].entity->kind == DECL_FILE)
+                outermost = false;
+        decl_writeFile(e, outermost);
     }
     decl_contexts.pop_back();
     if (decl_trContext) {
@@ -581,18 +887,24 @@ void declFunctionMetrics(DeclEntity *function, int first, int last)
 // ---------------------------------------------------------------- creating entities
 
 // Splits a qualified name into its scope and last part; each qualifier is looked up (or
-// created) as a class starting from the previous one.
-static bool decl_idDecode(IdPart *list, DeclEntity *scope, std::string &name,
-                          DeclEntity **outScope)
+// created) as a class starting from the previous one. name is left pointing into the
+// list's only part or into buffer, so it stays valid while both do.
+static bool decl_idDecode(IdPart *list, DeclEntity *scope, std::string &buffer,
+                          std::string_view &name, DeclEntity **outScope)
 {
-    name.clear();
+    name = {};
     *outScope = scope ? scope : decl_current();
-    if (!idTextInto(list, name))
-        return false;
+    if (list && list->next == list && list->text) {
+        name = list->text;  // a single part renders as its text
+    } else {
+        if (!idTextInto(list, buffer))
+            return false;
+        name = buffer;
+    }
     // Most names are unqualified: then the rendering is the name itself.
-    if (name.find("::") == std::string::npos)
+    if (name.find("::") == std::string_view::npos)
         return true;
-    std::string full = name;
+    std::string full(name);
     size_t start = 0;
     DeclEntity *s = *outScope;
     bool qualified = false;
@@ -613,13 +925,14 @@ static bool decl_idDecode(IdPart *list, DeclEntity *scope, std::string &name,
         }
         start = cut + 2;
     }
-    name = full.substr(start);
+    buffer = full.substr(start);
+    name = buffer;
     if (qualified)
         *outScope = s;
     return true;
 }
 
-static bool decl_validName(const std::string &name)
+static bool decl_validName(std::string_view name)
 {
     if (name.empty())
         return false;
@@ -698,13 +1011,16 @@ static void decl_typeRefs(DeclEntity *e, const IdPart *type)
 static DeclEntity *decl_create(Create c)
 {
     DeclEntity *ctx = decl_current();
-    std::string name;
+    // Kept from call to call (long names would take a new heap block every time); nothing
+    // called from here creates another entity this way.
+    static std::string buffer;
+    std::string_view name;
     DeclEntity *scope = nullptr;
     DeclEntity *result = nullptr;
     if (!ctx)
         goto done;
     {
-        bool hasName = decl_idDecode(c.name, nullptr, name, &scope);
+        bool hasName = decl_idDecode(c.name, nullptr, buffer, name, &scope);
         int line = idLine(c.name), column = idColumn(c.name);
         decl_flush(line, column, false, true);
 
@@ -746,10 +1062,10 @@ static DeclEntity *decl_create(Create c)
         if (!unnamed && !decl_validName(name))
             goto done;
 
-        char *typeText = idText(c.type);
-        std::string longName = name;
-        if (c.params && kind == DECL_FUNCTION)
-            longName += c.params;
+        // Rendered into the arena only where an entity takes it.
+        static std::string typeBuffer;
+        const char *typeText = idTextInto(c.type, typeBuffer) ? typeBuffer.c_str() : nullptr;
+        bool withParams = c.params && kind == DECL_FUNCTION;
         DeclEntity *e = nullptr;
         // A declaration finds only an entity of its own kind: with the looser matching of
         // references, `typedef struct X {...} X;` would turn the struct into the typedef.
@@ -757,28 +1073,29 @@ static DeclEntity *decl_create(Create c)
             e = decl_tableFindKind(scope, name, kind);
         if (e) {
             if (refKind == DECL_REF_DEFINITION) {
-                e->kind = kind;
+                e->kind = kind;  // the kind it was found by: its slot's copy holds
                 e->flags = flags;
                 e->parent = scope;
                 decl_setText(&e->type, typeText);
                 decl_setText(&e->params, c.params);
-                decl_setText(&e->longName, longName.c_str());
+                e->longName = decl_longName(name, withParams ? c.params : nullptr);
             }
         } else {
-            e = decl_entityNew(kind, unnamed ? nullptr : name.c_str(), flags);
-            if (!unnamed)
-                e->longName = memStr(longName.c_str(), "decl_create");
-            e->type = typeText ? memStr(typeText, "decl_create") : nullptr;
-            e->params = c.params ? memStr(c.params, "decl_create") : nullptr;
+            e = decl_entityNew(kind, nullptr, flags);
+            if (!unnamed) {
+                e->name = decl_text(name);
+                e->longName = withParams ? decl_longName(name, c.params) : e->name;
+            }
+            e->type = decl_textOrNull(typeText);
+            e->params = decl_textOrNull(c.params);
             e->parent = scope;
             if (!unnamed) {
                 DeclEntity *home = scope;
                 if (kind == DECL_ENUMERATOR && scope && scope->kind == DECL_ENUM && scope->parent)
                     home = scope->parent;
-                decl_register(home, name, e);
+                decl_register(home, std::string_view(e->name, name.size()), e);
             }
         }
-        memFree(typeText, "decl_create");
         decl_traceEntity(e);
         decl_refAdd(scope, refKind, e, line, column);
         if (c.hasTypeEntity) {
@@ -881,9 +1198,10 @@ void declParameterTypes(DeclEntity *function, IdPart *type)
 DeclEntity *declRefKind(int refKind, IdPart *name, int lookupKind, DeclEntity *scope)
 {
     DeclEntity *result = nullptr;
-    std::string n;
+    static std::string buffer;  // kept from call to call, as in decl_create
+    std::string_view n;
     DeclEntity *s = nullptr;
-    if (decl_current() && decl_idDecode(name, scope, n, &s) && decl_validName(n)) {
+    if (decl_current() && decl_idDecode(name, scope, buffer, n, &s) && decl_validName(n)) {
         decl_flush(idLine(name), idColumn(name), false, true);
         result = decl_entityLookupCreate(s, lookupKind, refKind, n);
         decl_refAdd(decl_current(), refKind, result, idLine(name), idColumn(name));
@@ -1102,25 +1420,65 @@ static void decl_vdbMap(DeclEntity *e, int depth)
         std::printf("Decl: VDB %s '%s'\n", vdbrKindName(kind), name);
 }
 
-static void decl_writeFile(DeclEntity *file)
+// The reverse of each database reference kind (1 to 42), worked out before the first
+// file is written.
+enum { DECL_VDB_REF_LIMIT = VDB_REF_VIRTUAL_PUBLIC_DERIVE + 1 };
+static int decl_reverse[DECL_VDB_REF_LIMIT];
+static bool decl_reverseReady = false;
+
+static int decl_reverseKind(int kind)
 {
+    return kind >= 0 && kind < DECL_VDB_REF_LIMIT ? decl_reverse[kind] : vdbrRefKindReverse(kind);
+}
+
+// last: the model is freed once the file is written, so its references may go as soon as
+// the writer has them (the writer keeps its own, and both would otherwise be held while
+// the file's blocks are built).
+static void decl_writeFile(DeclEntity *file, bool last)
+{
+    if (!decl_reverseReady) {
+        for (int k = 0; k < DECL_VDB_REF_LIMIT; ++k)
+            decl_reverse[k] = vdbrRefKindReverse(k);
+        decl_reverseReady = true;
+    }
     file->vdb = decl_writer.fileBegin(file->longName ? file->longName : "", VDB_KIND_CODE_FILE);
     for (DeclEntity *e = decl_first; e; e = e->nextInFile)
         if (e != file)
             decl_vdbMap(e, 0);
+    // Targets are spread over the whole model: those of the references a few ahead are
+    // fetched (and then their writer entities) while the current one is handed over.
+    enum { AHEAD = 8, AHEAD_WRITER = 4 };
     for (DeclEntity *e = decl_first; e; e = e->nextInFile) {
         if (!e->vdb)
             continue;
+        DeclReference *ahead = e->refs, *aheadWriter = e->refs;
+        for (int i = 0; i < AHEAD && ahead; ++i, ahead = ahead->next)
+            __builtin_prefetch(ahead->target);
+        for (int i = 0; i < AHEAD_WRITER && aheadWriter; ++i, aheadWriter = aheadWriter->next)
+            ;
         for (DeclReference *r = e->refs; r; r = r->next) {
+            if (ahead) {
+                __builtin_prefetch(ahead->target);
+                ahead = ahead->next;
+            }
+            if (aheadWriter) {
+                __builtin_prefetch(aheadWriter->target->vdb);
+                aheadWriter = aheadWriter->next;
+            }
             int kind = decl_vdbReference(r);
             if (!kind || !r->target->vdb)
                 continue;
             if (decl_trVdb)
                 std::printf("Decl: VDB %s '%s'\n", vdbrKindName(kind), decl_nameOf(r->target));
-            decl_writer.referenceAdd(e->vdb, kind, vdbrRefKindReverse(kind), r->target->vdb,
+            decl_writer.referenceAdd(e->vdb, kind, decl_reverseKind(kind), r->target->vdb,
                                      static_cast<unsigned long>(r->line < 0 ? 0 : r->line),
                                      static_cast<unsigned long>(r->column < 0 ? 0 : r->column));
         }
+    }
+    if (last) {
+        for (DeclEntity *e = decl_first; e; e = e->nextInFile)
+            e->refs = e->refsLast = nullptr;
+        decl_refsFree();
     }
     for (const Region &r : decl_regions)
         decl_writer.inactive(static_cast<unsigned long>(r.first),

@@ -3,9 +3,10 @@
 // the file's context is left.
 //
 // Ownership: every identifier list (id.h) passed to an operation here becomes the model's
-// property, whatever the outcome. Entities and references belong to the model; the
-// pointers it hands out stay valid until the file's context is left, which writes the file
-// and frees all of its state. Texts passed to declCache are copied.
+// property, whatever the outcome. Entities, their texts and references belong to the
+// model; the pointers it hands out stay valid until the file's context is left, which
+// writes the file and frees all of its state at once (a text replaced meanwhile stays
+// readable until then). Texts passed to declCache are copied.
 //
 // Contexts: declContextEnter pushes, declContextExit pops, always in reverse order. With
 // no context, entity operations create nothing (and return null). Names that do not start
@@ -88,11 +89,10 @@ struct DeclReference {
     DeclReference *next;  // next reference made by the same entity
 };
 
+// The fields a name lookup reads come last: the model copies an entity's name right
+// behind it, so a lookup that finds the entity mostly reads one stretch of memory.
 struct DeclEntity {
     unsigned long serial;  // counts on over the whole analysis, from 1
-    int kind;              // DECL_*
-    int flags;             // DECL_F_*
-    DeclEntity *parent;    // or null
     DeclEntity *scope;     // where an entity without parent is registered, or null
     char *name;            // owned strings, each may be null
     char *longName;
@@ -104,6 +104,10 @@ struct DeclEntity {
     void *names;             // name table of the entities registered here (model-private)
     VdbwEntity *vdb;         // writer entity once mapped
     DeclEntity *nextInFile;  // creation order
+    DeclEntity *parent;      // or null
+    DeclEntity *nextNamed;   // next one registered under its name in its table (model-private)
+    int kind;                // DECL_*
+    int flags;               // DECL_F_*
 };
 
 void declInit(void);

@@ -3,6 +3,7 @@
 #include "database/vdbfw.h"
 
 #include <cstring>
+#include <vector>
 
 #include "database/met.h"
 #include "database/vdbrf.h"
@@ -75,12 +76,12 @@ static const char *vdbf_blockName(const VdbwFile *file) {
   return name ? name : "";
 }
 
-// Copies a present string with its NUL into the string area; returns its offset + 1,
-// or 0 for an absent string.
+// Copies a present string of length bytes with its NUL into the string area; returns its
+// offset + 1, or 0 for an absent string.
 static uint32_t vdbf_putString(unsigned char *area, uint64_t size, uint64_t *used,
-                               const char *text) {
+                               const char *text, uint32_t length) {
   if (!text) return 0;
-  uint64_t n = (uint64_t)strlen(text) + 1;
+  uint64_t n = (uint64_t)length + 1;
   if (n > size - *used) return 0;  // cannot happen while the model counts its strings
   memcpy(area + *used, text, (size_t)n);
   uint32_t offset = (uint32_t)(*used + 1);
@@ -90,7 +91,9 @@ static uint32_t vdbf_putString(unsigned char *area, uint64_t size, uint64_t *use
 
 static int vdbf_blockEntity(const VdbwFile *file, const VdbfSizes &z) {
   if (z.entityLength > UINT32_MAX) return VDBF_FAILED;
-  unsigned char *data = (unsigned char *)memCalloc((size_t)z.entityLength, "vdbf_blockEntity");
+  // Every byte is written below: the head, one record per entity and the strings, whose
+  // bytes the model counted as they were added.
+  unsigned char *data = (unsigned char *)memAlloc((size_t)z.entityLength, "vdbf_blockEntity");
   vdbrfIntPut(data, (uint32_t)file->entityCount, 4);
   data[4] = (unsigned char)z.wKind;
   data[5] = (unsigned char)z.wFlags;
@@ -108,8 +111,8 @@ static int vdbf_blockEntity(const VdbwFile *file, const VdbfSizes &z) {
     vdbrfIntPut(p, e->flags, z.wFlags);
     p += z.wFlags;
     const char *strings[3] = {e->name, e->longName, e->type};
-    for (const char *text : strings) {
-      vdbrfIntPut(p, vdbf_putString(area, file->stringBytes, &used, text), z.wStr);
+    for (int i = 0; i < 3; i++) {
+      vdbrfIntPut(p, vdbf_putString(area, file->stringBytes, &used, strings[i], e->lengths[i]), z.wStr);
       p += z.wStr;
     }
     vdbrfIntPut(p, e->parent ? e->parent->number : 0, z.wEnt);
@@ -123,36 +126,81 @@ static int vdbf_blockEntity(const VdbwFile *file, const VdbfSizes &z) {
   return status;
 }
 
+// Places every reference's two records, each at its holder's next free place (at[holder],
+// an offset into data). The field widths are fixed per file: the loop is compiled once for
+// each combination (entity, line and column widths 1 to 4; the kind takes 1 byte), so
+// every store has a constant width. The holders' places are scattered over the block, so
+// the places of a reference a few ahead are fetched while the current one is stored.
+enum { VDBF_AHEAD = 8 };
+typedef void (*VdbfScatter)(const VdbwFile *file, unsigned char *data, uint32_t *at);
+
+template <int E, int L, int C>
+static void vdbf_scatter(const VdbwFile *file, unsigned char *data, uint32_t *at) {
+  constexpr uint32_t record = 1 + E + L + C;
+  for (const VdbwRefBlock *b = file->refBlocks; b; b = b->next)
+    for (uint32_t i = 0; i < b->used; i++) {
+      const VdbwReference *r = &b->refs[i];
+      if (i + VDBF_AHEAD < b->used) {
+        __builtin_prefetch(data + at[r[VDBF_AHEAD].source], 1);
+        __builtin_prefetch(data + at[r[VDBF_AHEAD].target], 1);
+      }
+      const uint32_t ends[2][2] = {{r->source, r->target}, {r->target, r->source}};
+      const uint32_t kinds[2] = {r->kind, r->reverseKind};
+      for (int side = 0; side < 2; side++) {
+        unsigned char *p = data + at[ends[side][0]];
+        at[ends[side][0]] += record;
+        p[0] = (unsigned char)kinds[side];
+        vdbrfIntPut(p + 1, ends[side][1], E);
+        vdbrfIntPut(p + 1 + E, r->line, L);
+        vdbrfIntPut(p + 1 + E + L, r->column, C);
+      }
+    }
+}
+
+template <int E, int L>
+static VdbfScatter vdbf_scatterC(int c) {
+  switch (c) {
+    case 1: return vdbf_scatter<E, L, 1>;
+    case 2: return vdbf_scatter<E, L, 2>;
+    case 3: return vdbf_scatter<E, L, 3>;
+    default: return vdbf_scatter<E, L, 4>;
+  }
+}
+
+template <int E>
+static VdbfScatter vdbf_scatterL(int l, int c) {
+  switch (l) {
+    case 1: return vdbf_scatterC<E, 1>(c);
+    case 2: return vdbf_scatterC<E, 2>(c);
+    case 3: return vdbf_scatterC<E, 3>(c);
+    default: return vdbf_scatterC<E, 4>(c);
+  }
+}
+
+static VdbfScatter vdbf_scatterFor(const VdbfSizes &z) {
+  switch (z.wEnt) {
+    case 1: return vdbf_scatterL<1>(z.wLine, z.wCol);
+    case 2: return vdbf_scatterL<2>(z.wLine, z.wCol);
+    case 3: return vdbf_scatterL<3>(z.wLine, z.wCol);
+    default: return vdbf_scatterL<4>(z.wLine, z.wCol);
+  }
+}
+
 static int vdbf_blockReference(const VdbwFile *file, const VdbfSizes &z) {
   if (z.referenceLength > UINT32_MAX) return VDBF_FAILED;
   unsigned char *data =
       (unsigned char *)memCalloc((size_t)z.referenceLength, "vdbf_blockReference");
   // Where the next record of each holder goes, by entity number: each holder's records
   // follow those of the entities before it, and a 0 byte (left by the calloc) closes them.
-  uint64_t *at = (uint64_t *)memAlloc((size_t)(file->entityCount + 1) * sizeof(uint64_t),
+  // Offsets fit 4 bytes, as the block's length does.
+  uint32_t *at = (uint32_t *)memAlloc((size_t)(file->entityCount + 1) * sizeof(uint32_t),
                                       "vdbf_blockReference");
   uint64_t offset = 0;
   for (const VdbwEntity *e = file->entities; e; e = e->next) {
-    at[e->number] = offset;
+    at[e->number] = (uint32_t)offset;
     offset += e->refCount * z.referenceRecord + 1;
   }
-  for (const VdbwRefBlock *b = file->refBlocks; b; b = b->next)
-    for (uint32_t i = 0; i < b->used; i++) {
-      const VdbwReference *r = &b->refs[i];
-      const VdbwEntity *ends[2][2] = {{r->source, r->target}, {r->target, r->source}};
-      const uint32_t kinds[2] = {(uint32_t)r->kind, (uint32_t)r->reverseKind};
-      for (int side = 0; side < 2; side++) {
-        unsigned char *p = data + at[ends[side][0]->number];
-        at[ends[side][0]->number] += z.referenceRecord;
-        vdbrfIntPut(p, kinds[side], z.wKind);
-        p += z.wKind;
-        vdbrfIntPut(p, ends[side][1]->number, z.wEnt);
-        p += z.wEnt;
-        vdbrfIntPut(p, r->line, z.wLine);
-        p += z.wLine;
-        vdbrfIntPut(p, r->column, z.wCol);
-      }
-    }
+  vdbf_scatterFor(z)(file, data, at);
   memFree(at, "vdbf_blockReference");
   int status = vdbf_append(z.referenceLength, VDB_BLOCK_REFERENCE, vdbf_blockName(file), data);
   memFree(data, "vdbf_blockReference");
@@ -167,9 +215,11 @@ static int vdbf_isFunction(const VdbwEntity *e) {
 
 static int vdbf_blockMetric(const VdbwFile *file, const VdbfSizes &z) {
   unsigned long record = file->fileEntity->metric;
-  uint64_t nfunc = 0;
+  // The functions, gathered once: every metric kind looks at each of them.
+  std::vector<const VdbwEntity *> functions;
   for (const VdbwEntity *e = file->entities; e; e = e->next)
-    if (vdbf_isFunction(e)) nfunc++;
+    if (vdbf_isFunction(e)) functions.push_back(e);
+  uint64_t nfunc = functions.size();
   // Each function kind's width comes from the file's maximum record; a function whose
   // value is larger still (a record the maximum did not see) widens it rather than
   // being cut.
@@ -178,8 +228,8 @@ static int vdbf_blockMetric(const VdbwFile *file, const VdbfSizes &z) {
   for (int k = 0; k < METRIC_KIND_COUNT; k++) {
     uint32_t largest = metMaxValue(record, k);
     if (vdbf_perFunction[k])
-      for (const VdbwEntity *e = file->entities; e; e = e->next)
-        if (vdbf_isFunction(e) && metValue(e->metric, k) > largest) largest = metValue(e->metric, k);
+      for (const VdbwEntity *e : functions)
+        if (metValue(e->metric, k) > largest) largest = metValue(e->metric, k);
     width[k] = vdbrfIntWidth(largest);
     if (vdbf_perFile[k]) f++;
     if (vdbf_perFunction[k]) {
@@ -213,8 +263,7 @@ static int vdbf_blockMetric(const VdbwFile *file, const VdbfSizes &z) {
     p += z.wMk;
     *p++ = (unsigned char)width[k];
   }
-  for (const VdbwEntity *e = file->entities; e; e = e->next) {
-    if (!vdbf_isFunction(e)) continue;
+  for (const VdbwEntity *e : functions) {
     vdbrfIntPut(p, e->number, z.wEnt);
     p += z.wEnt;
     for (int k = 0; k < METRIC_KIND_COUNT; k++) {
@@ -307,8 +356,6 @@ int vdbfWrite(VdbwFile *file) {
   // Fields of 4 bytes hold every count and length: a file too large for them is not
   // written at all rather than written with wrapped values.
   if (z.entityLength > UINT32_MAX || z.referenceLength > UINT32_MAX) return VDBF_FAILED;
-  uint32_t number = 0;
-  for (VdbwEntity *e = file->entities; e; e = e->next) e->number = ++number;
   int status = vdbf_blockEntity(file, z);
   if (status == VDBF_OK) status = vdbf_blockReference(file, z);
   if (status == VDBF_OK && file->fileEntity->metric != 0) status = vdbf_blockMetric(file, z);

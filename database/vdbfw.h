@@ -2,11 +2,12 @@
 // output database (vdbrf.h) and closes it with the project totals.
 //
 // The module holds at most one output database, open read-write and locked from
-// vdbfOutputOpen to vdbfOutputClose / vdbfClose. Each vdbfWrite numbers one file's
-// entities and appends its entity, reference, metric (when the File entity has a metric
-// record) and inactive (when it has regions) blocks. Widths of every variable field are
-// chosen per file from that file's counts. Lengths are computed in 64 bits: a block whose
-// data length does not fit its 4-byte field is not written (status 5).
+// vdbfOutputOpen to vdbfOutputClose / vdbfClose. Each vdbfWrite appends one file's entity,
+// reference, metric (when the File entity has a metric record) and inactive (when it has
+// regions) blocks, its entities numbered as the model numbered them (in the order added).
+// Widths of every variable field are chosen per file from that file's counts. Lengths are
+// computed in 64 bits: a block whose data length does not fit its 4-byte field is not
+// written (status 5).
 //
 // Statuses: vdbfOutputOpen 0, 1 (locked, bad header, lock not writable), 4 (cannot
 // open), 5 (cannot create); vdbfWrite and the closing calls 0 or 5 (a block or the close

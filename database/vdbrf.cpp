@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include "runtime/mem.h"
@@ -51,6 +52,31 @@ static int vdbrf_writeAt(int fd, const void *data, size_t n, uint64_t offset) {
     p += done;
     n -= (size_t)done;
     offset += (uint64_t)done;
+  }
+  return 0;
+}
+
+// Writes the n pieces one after the other at offset, going on after partial writes and
+// interruptions; the pieces are consumed.
+static int vdbrf_writevAt(int fd, struct iovec *pieces, int n, uint64_t offset) {
+  while (n > 0 && pieces->iov_len == 0) {
+    pieces++;
+    n--;
+  }
+  while (n > 0) {
+    ssize_t done = pwritev(fd, pieces, n, (off_t)offset);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return -1;
+    offset += (uint64_t)done;
+    while (n > 0 && (size_t)done >= pieces->iov_len) {
+      done -= (ssize_t)pieces->iov_len;
+      pieces++;
+      n--;
+    }
+    if (n > 0) {
+      pieces->iov_base = (char *)pieces->iov_base + done;
+      pieces->iov_len -= (size_t)done;
+    }
   }
   return 0;
 }
@@ -294,17 +320,19 @@ int vdbrfBlockCreate(VdbrfFile *file, uint64_t length, uint32_t kind, uint32_t v
   uint64_t nameLength = (uint64_t)strlen(name) + 1;
   if (length > UINT32_MAX || nameLength > UINT32_MAX || (length > 0 && !data))
     return VDBRF_WRITE_FAILED;
-  // Head, name and data go out in one write, so a block is either whole or cut off.
-  uint64_t total = VDBRF_HEAD_SIZE + nameLength + length;
-  unsigned char *buffer = (unsigned char *)memAlloc((size_t)total, "vdbrfBlockCreate");
+  // Head, name and data go out in one gathering write (the data is not copied), so a
+  // block is either whole or cut off.
+  unsigned char *buffer =
+      (unsigned char *)memAlloc((size_t)(VDBRF_HEAD_SIZE + nameLength), "vdbrfBlockCreate");
   vdbrfIntPut(buffer, (uint32_t)length, 4);
   vdbrfIntPut(buffer + 4, kind, 4);
   vdbrfIntPut(buffer + 8, version, 4);
   vdbrfIntPut(buffer + 12, (uint32_t)nameLength, 4);
   memcpy(buffer + VDBRF_HEAD_SIZE, name, (size_t)nameLength);
-  if (length > 0) memcpy(buffer + VDBRF_HEAD_SIZE + nameLength, data, (size_t)length);
+  struct iovec pieces[2] = {{buffer, (size_t)(VDBRF_HEAD_SIZE + nameLength)},
+                            {const_cast<void *>(data), (size_t)length}};
   uint64_t offset = file->end;
-  int failed = vdbrf_writeAt(file->fd, buffer, (size_t)total, offset) != 0;
+  int failed = vdbrf_writevAt(file->fd, pieces, length > 0 ? 2 : 1, offset) != 0;
   memFree(buffer, "vdbrfBlockCreate");
   if (failed) {
     // Nothing of a failed block may stay for later blocks to follow. Should the cut

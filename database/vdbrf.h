@@ -83,11 +83,13 @@ int vdbrfIntWidth(uint64_t value);
 // Writes the w low-order bytes of value at p, most significant first; nothing for a
 // width outside 1 to 4.
 inline void vdbrfIntPut(unsigned char *p, uint32_t value, int width) {
-  // Inline: the writer stores several numbers for every record.
-  if (width < 1 || width > 4) return;
-  for (int i = width - 1; i >= 0; i--) {
-    p[i] = (unsigned char)(value & 0xff);
-    value >>= 8;
+  // Inline and unrolled: the writer stores several numbers for every record.
+  switch (width) {
+    case 4: *p++ = (unsigned char)(value >> 24); [[fallthrough]];
+    case 3: *p++ = (unsigned char)(value >> 16); [[fallthrough]];
+    case 2: *p++ = (unsigned char)(value >> 8); [[fallthrough]];
+    case 1: *p = (unsigned char)value; break;
+    default: break;
   }
 }
 // Reads a w-byte big-endian value; 0 for a width outside 1 to 4.

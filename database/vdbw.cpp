@@ -2,6 +2,7 @@
 // and the hand-over to the database writer.
 #include "database/vdbw.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +12,8 @@
 #include "runtime/mem.h"
 
 static VdbwFile *vdbw_file = nullptr;
+// Entities, their strings, reference blocks and regions of the current file.
+static MemArena vdbw_arena;
 static char *vdbw_output = nullptr;
 static int vdbw_trace = 0;
 static int vdbw_status = VDBW_OK;
@@ -23,16 +26,25 @@ static uint32_t vdbw_clamp(unsigned long value) {
   return value > UINT32_MAX ? UINT32_MAX : (uint32_t)value;
 }
 
-static uint64_t vdbw_stringBytes(const char *text) {
-  return text ? (uint64_t)strlen(text) + 1 : 0;
+// Copies text into the arena; its length goes to *length and its bytes (with the NUL)
+// to the file's string count.
+static char *vdbw_string(const char *text, uint32_t *length) {
+  if (!text) {
+    *length = 0;
+    return nullptr;
+  }
+  size_t n = strlen(text);
+  *length = (uint32_t)n;
+  vdbw_file->stringBytes += (uint64_t)n + 1;
+  return memArenaStrN(&vdbw_arena, text, n);
 }
 
 static VdbwEntity *vdbw_entityNew(const char *name, const char *longName, const char *type,
                                   int kind, VdbwEntity *parent, unsigned long metric) {
-  VdbwEntity *e = (VdbwEntity *)memCalloc(sizeof(VdbwEntity), "vdbwEntityAdd");
-  e->name = memStr(name, "vdbwEntityAdd");
-  e->longName = memStr(longName, "vdbwEntityAdd");
-  e->type = memStr(type, "vdbwEntityAdd");
+  VdbwEntity *e = (VdbwEntity *)memArenaCalloc(&vdbw_arena, sizeof(VdbwEntity));
+  e->name = vdbw_string(name, &e->lengths[0]);
+  e->longName = vdbw_string(longName, &e->lengths[1]);
+  e->type = vdbw_string(type, &e->lengths[2]);
   e->kind = kind;
   e->parent = parent;
   e->metric = metric;
@@ -42,33 +54,13 @@ static VdbwEntity *vdbw_entityNew(const char *name, const char *longName, const 
   else
     f->entities = e;
   f->entitiesLast = e;
-  f->entityCount++;
-  f->stringBytes += vdbw_stringBytes(name) + vdbw_stringBytes(longName) + vdbw_stringBytes(type);
+  e->number = (uint32_t)++f->entityCount;
   return e;
 }
 
 static void vdbw_fileFree(VdbwFile *f) {
   if (!f) return;
-  for (VdbwRefBlock *b = f->refBlocks; b;) {
-    VdbwRefBlock *next = b->next;
-    memFree(b, "vdbw_fileFree");
-    b = next;
-  }
-  VdbwEntity *e = f->entities;
-  while (e) {
-    VdbwEntity *nextEntity = e->next;
-    memFree(e->name, "vdbw_fileFree");
-    memFree(e->longName, "vdbw_fileFree");
-    memFree(e->type, "vdbw_fileFree");
-    memFree(e, "vdbw_fileFree");
-    e = nextEntity;
-  }
-  VdbwRegion *g = f->regions;
-  while (g) {
-    VdbwRegion *next = g->next;
-    memFree(g, "vdbw_fileFree");
-    g = next;
-  }
+  memArenaReset(&vdbw_arena);
   memFree(f, "vdbw_fileFree");
 }
 
@@ -84,8 +76,20 @@ int vdbwSetOutput(const char *name) {
   return vdbfOutputOpen(name);
 }
 
+// The flags each reference kind raises, worked out when the first file begins: every
+// reference raises two.
+static std::array<unsigned, 43> vdbw_kindFlags;
+static bool vdbw_kindFlagsReady = false;
+
+static void vdbw_kindFlagsInit(void) {
+  if (vdbw_kindFlagsReady) return;
+  for (int k = 1; k <= 42; k++) vdbw_kindFlags[k] = vdbRefKindFlags(k);
+  vdbw_kindFlagsReady = true;
+}
+
 VdbwEntity *vdbwFileBegin(const char *path, int kind) {
   if (vdbw_file) return nullptr;
+  vdbw_kindFlagsInit();
   vdbw_file = (VdbwFile *)memCalloc(sizeof(VdbwFile), "vdbwFileBegin");
   const char *leaf = path ? filNameLeaf(path) : nullptr;
   VdbwEntity *e = vdbw_entityNew(leaf, path, nullptr, kind, nullptr, 0);
@@ -99,31 +103,40 @@ VdbwEntity *vdbwEntityAdd(const char *name, const char *longName, const char *ty
   return vdbw_entityNew(name, longName, type, kind, parent, metric);
 }
 
+static VdbwRefBlock *vdbw_refBlockNew(VdbwFile *f) {
+  VdbwRefBlock *b = (VdbwRefBlock *)memArenaAlloc(&vdbw_arena, sizeof(VdbwRefBlock));
+  b->next = nullptr;
+  b->used = 0;
+  if (f->refBlocksLast)
+    f->refBlocksLast->next = b;
+  else
+    f->refBlocks = b;
+  f->refBlocksLast = b;
+  return b;
+}
+
 void vdbwReferenceAdd(VdbwEntity *source, int kind, int reverseKind, VdbwEntity *target,
                       unsigned long line, unsigned long column) {
-  if (!vdbw_file || !source || !target) return;
+  VdbwFile *f = vdbw_file;
+  if (!f || !source || !target) return;
   // A stored kind of 0 would end the holder's reference list early for every reader,
   // so a kind outside 1 to 42 is not stored.
-  if (kind < 1 || kind > 42 || reverseKind < 1 || reverseKind > 42) return;
+  if ((unsigned)(kind - 1) >= 42u || (unsigned)(reverseKind - 1) >= 42u) return;
   uint32_t l = vdbw_clamp(line), c = vdbw_clamp(column);
-  VdbwFile *f = vdbw_file;
   VdbwRefBlock *b = f->refBlocksLast;
-  if (!b || b->used == VDBW_BLOCK_REFS) {
-    b = (VdbwRefBlock *)memAlloc(sizeof(VdbwRefBlock), "vdbwReferenceAdd");
-    b->next = nullptr;
-    b->used = 0;
-    if (f->refBlocksLast)
-      f->refBlocksLast->next = b;
-    else
-      f->refBlocks = b;
-    f->refBlocksLast = b;
-  }
-  b->refs[b->used++] = VdbwReference{kind, reverseKind, source, target, l, c};
+  if (!b || b->used == VDBW_BLOCK_REFS) b = vdbw_refBlockNew(f);
+  VdbwReference &r = b->refs[b->used++];
+  r.kind = (uint8_t)kind;
+  r.reverseKind = (uint8_t)reverseKind;
+  r.source = source->number;
+  r.target = target->number;
+  r.line = l;
+  r.column = c;
   f->refsAdded++;
   source->refCount++;
-  source->flags |= vdbRefKindFlags(kind);
+  source->flags |= vdbw_kindFlags[kind];
   target->refCount++;
-  target->flags |= vdbRefKindFlags(reverseKind);
+  target->flags |= vdbw_kindFlags[reverseKind];
   f->refCount += 2;
   if (l > f->maxLine) f->maxLine = l;
   if (c > f->maxColumn) f->maxColumn = c;
@@ -131,7 +144,7 @@ void vdbwReferenceAdd(VdbwEntity *source, int kind, int reverseKind, VdbwEntity 
 
 void vdbwInactive(unsigned long first, unsigned long last) {
   if (!vdbw_file) return;
-  VdbwRegion *g = (VdbwRegion *)memCalloc(sizeof(VdbwRegion), "vdbwInactive");
+  VdbwRegion *g = (VdbwRegion *)memArenaCalloc(&vdbw_arena, sizeof(VdbwRegion));
   g->first = vdbw_clamp(first);
   g->last = vdbw_clamp(last);
   if (vdbw_file->regionsLast)
@@ -164,6 +177,7 @@ void vdbwClose(void) {
 void vdbwReset(void) {
   vdbw_fileFree(vdbw_file);
   vdbw_file = nullptr;
+  memArenaRelease(&vdbw_arena);
   memFree(vdbw_output, "vdbwReset");
   vdbw_output = nullptr;
   vdbw_latch(vdbfClose());

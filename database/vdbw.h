@@ -5,8 +5,8 @@
 // entities, references and inactive regions then accumulate in the order added;
 // vdbwWriteFile serialises it into the output database (vdbfw.h) and frees it. The
 // module owns the current file, every entity, reference and region in it (with copies of
-// their strings) and the output database name; callers keep VdbwEntity pointers only
-// until vdbwWriteFile or vdbwReset.
+// their strings, all released at once with the file) and the output database name;
+// callers keep VdbwEntity pointers only until vdbwWriteFile or vdbwReset.
 //
 // Every reference is stored twice: forward on its source and reverse on its target, and
 // each holder's flags (VdbEntityFlags, vdbkind.h) are raised from the kind it holds. The
@@ -34,12 +34,13 @@ enum { VDBW_OK = 0,
 struct VdbwEntity;
 
 // One reference as added, owned by the file: stored as a record of kind on its source
-// (pointing at the target) and as one of reverseKind on its target (pointing back).
+// (pointing at the target) and as one of reverseKind on its target (pointing back). Its
+// ends are held by entity number: a file holds many more references than entities.
 struct VdbwReference {
-  VdbKind kind;         // 1 to 42
-  VdbKind reverseKind;  // 1 to 42
-  VdbwEntity *source;
-  VdbwEntity *target;
+  uint8_t kind;         // 1 to 42
+  uint8_t reverseKind;  // 1 to 42
+  uint32_t source;      // entity numbers
+  uint32_t target;
   uint32_t line;
   uint32_t column;
 };
@@ -57,9 +58,10 @@ struct VdbwEntity {
   char *name;  // owned copies, each may be null
   char *longName;
   char *type;
+  uint32_t lengths[3];  // of name, longName and type (0 when null)
   VdbKind kind;
   unsigned flags;        // VdbEntityFlags
-  uint32_t number;       // 1-based position in the file, assigned when written
+  uint32_t number;       // 1-based position in the file, in the order added
   VdbwEntity *parent;    // same file, or null
   VdbwEntity *next;      // next entity of the file, in the order added
   uint64_t refCount;     // reference records it holds (as source or as target)

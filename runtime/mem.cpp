@@ -321,17 +321,24 @@ void *verify_realloc(void *user, size_t size)
 
 // ---- the tagged operations ------------------------------------------------------------
 
-void *mem_raw(size_t size)
+// zero: the block must come zero-filled. The C library's calloc leaves fresh pages from
+// the system untouched instead of clearing them.
+void *mem_raw(size_t size, bool zero)
 {
+    void *block;
     switch (mem_allocator) {
     case MEM_SYSTEM:
-        return std::malloc(size);
+        return zero ? std::calloc(1, size) : std::malloc(size);
     case MEM_VERIFY:
-        return verify_alloc(size);
-    case MEM_SIZECLASS:
+        block = verify_alloc(size);
+        break;
+    default:
+        block = sysmemAlloc(size);
         break;
     }
-    return sysmemAlloc(size);
+    if (block && zero)
+        std::memset(block, 0, size);
+    return block;
 }
 
 void mem_outOfMemory(size_t size, const char *tag)
@@ -348,7 +355,7 @@ struct MemTake {
     bool fail;
 };
 
-MemTake mem_take(size_t size, const char *tag)
+MemTake mem_take(size_t size, const char *tag, bool zero = false)
 {
     mem_init();
     bool ok = !mem_verifying() || verify_check();
@@ -357,7 +364,7 @@ MemTake mem_take(size_t size, const char *tag)
             exitAbort();
         return MemTake{nullptr, false};
     }
-    void *block = mem_raw(size);
+    void *block = mem_raw(size, zero);
     if (mem_verifying() && !verify_check())
         ok = false;
     if (!block) {
@@ -436,10 +443,11 @@ void *memAlloc(size_t size, const char *tag)
 
 void *memCalloc(size_t size, const char *tag)
 {
-    void *block = memAlloc(size, tag);
-    if (block)
-        std::memset(block, 0, size);
-    return block;
+    MemTake t = mem_take(size, tag, true);
+    if (t.block && mem_trace)
+        mem_traceLine("ALLOC:   x%lX (%zu) -- %s\n", mem_addr(t.block), size, mem_tag(tag));
+    mem_finish(t);
+    return t.block;
 }
 
 void *memDup(const void *source, size_t size, const char *tag)
@@ -487,6 +495,98 @@ char *memStrN(const char *text, size_t n, const char *tag)
                       mem_tag(tag));
     mem_finish(t);
     return copy;
+}
+
+// ---- arenas ---------------------------------------------------------------------------
+
+struct MemArenaChunk {
+    MemArenaChunk *next;
+    size_t size;  // bytes after the header
+};
+
+namespace {
+constexpr size_t MEM_ARENA_ALIGN = 8;
+constexpr size_t MEM_ARENA_HEADER = (sizeof(MemArenaChunk) + 15) & ~size_t(15);
+constexpr size_t MEM_ARENA_MAX_GROW = 1 << 20;
+
+char *mem_arenaSpace(MemArenaChunk *c)
+{
+    return reinterpret_cast<char *>(c) + MEM_ARENA_HEADER;
+}
+}  // namespace
+
+void *memArenaAlloc(MemArena *arena, size_t size)
+{
+    // A request that cannot be rounded and given a chunk header is out of memory.
+    if (size > SIZE_MAX / 2)
+        return memAlloc(SIZE_MAX, "memArenaAlloc");
+    size = (size + MEM_ARENA_ALIGN - 1) & ~(MEM_ARENA_ALIGN - 1);
+    if (size > arena->left) {
+        // Chunks double up to a limit, so a large unit takes few of them and a small one
+        // stays in the first.
+        size_t chunk = arena->grow < MEM_ARENA_CHUNK ? size_t(MEM_ARENA_CHUNK) : arena->grow;
+        if (chunk < size)
+            chunk = size;
+        auto *c = static_cast<MemArenaChunk *>(memAlloc(MEM_ARENA_HEADER + chunk, "memArenaAlloc"));
+        c->size = chunk;
+        c->next = arena->chunks;
+        arena->chunks = c;
+        arena->next = mem_arenaSpace(c);
+        arena->left = chunk;
+        arena->grow = chunk * 2 > MEM_ARENA_MAX_GROW ? MEM_ARENA_MAX_GROW : chunk * 2;
+    }
+    void *piece = arena->next;
+    arena->next += size;
+    arena->left -= size;
+    return piece;
+}
+
+void *memArenaCalloc(MemArena *arena, size_t size)
+{
+    void *piece = memArenaAlloc(arena, size);
+    std::memset(piece, 0, size);
+    return piece;
+}
+
+char *memArenaStrN(MemArena *arena, const char *text, size_t n)
+{
+    if (!text)
+        return nullptr;
+    char *copy = static_cast<char *>(memArenaAlloc(arena, n + 1));
+    std::memcpy(copy, text, n);
+    copy[n] = '\0';
+    return copy;
+}
+
+char *memArenaStr(MemArena *arena, const char *text)
+{
+    return text ? memArenaStrN(arena, text, std::strlen(text)) : nullptr;
+}
+
+void memArenaReset(MemArena *arena)
+{
+    MemArenaChunk *c = arena->chunks;
+    if (!c)
+        return;
+    while (c->next) {
+        MemArenaChunk *next = c->next;
+        memFree(c, "memArenaReset");
+        c = next;
+    }
+    arena->chunks = c;
+    arena->next = mem_arenaSpace(c);
+    arena->left = c->size;
+    arena->grow = c->size * 2 > MEM_ARENA_MAX_GROW ? MEM_ARENA_MAX_GROW : c->size * 2;
+}
+
+void memArenaRelease(MemArena *arena)
+{
+    for (MemArenaChunk *c = arena->chunks; c;) {
+        MemArenaChunk *next = c->next;
+        memFree(c, "memArenaRelease");
+        c = next;
+    }
+    *arena = MemArena{};
 }
 
 char *memLong(long value, const char *tag)

@@ -32,6 +32,32 @@ void memSet(void *block, int byte, size_t size);
 int memCmp(const void *a, const void *b, size_t size);
 void memMove(void *destination, const void *source, size_t size);
 
+// Arenas: pieces carved in order from large chunks (memAlloc'd) and released all at once,
+// for data that lives exactly as long as one unit of work (one source file's model).
+// Pieces are aligned for pointers, 64-bit integers and doubles and never released one by
+// one. memArenaReset releases every chunk but the first and makes the first empty again,
+// so a run of small units reuses one chunk; memArenaRelease releases all of them. A
+// zero-initialised MemArena is an empty arena; chunks start at MEM_ARENA_CHUNK bytes and
+// grow with the arena (a larger request gets a chunk of its own size). As with memAlloc,
+// running out of memory ends the process; a piece is never null.
+enum { MEM_ARENA_CHUNK = 65536 };
+struct MemArenaChunk;
+struct MemArena {
+    MemArenaChunk *chunks;  // newest first; the last one is the first chunk
+    char *next;             // free space of the newest chunk
+    size_t left;
+    size_t grow;  // size of the next chunk
+};
+void *memArenaAlloc(MemArena *arena, size_t size);
+// The same, zero-filled.
+void *memArenaCalloc(MemArena *arena, size_t size);
+// A copy of a text (null for null); a copy of exactly n bytes of text (all readable, NULs
+// included) followed by a NUL.
+char *memArenaStr(MemArena *arena, const char *text);
+char *memArenaStrN(MemArena *arena, const char *text, size_t n);
+void memArenaReset(MemArena *arena);
+void memArenaRelease(MemArena *arena);
+
 // Prints the statistics line when mem:stats is on.
 void memStats(void);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "analyze_util.h"
 #include "analyzer/decl.h"
@@ -257,6 +258,57 @@ TEST(DeclModel, OneFileResolution)
     ASSERT_FALSE(r.inactive.empty());
     EXPECT_FALSE(r.ent("a"));
     EXPECT_TRUE(r.ent("d", VDB_KIND_GLOBAL_OBJECT));
+}
+
+// Skipped names queued before the parser reaches them are resolved together, and a name
+// asked again in the same batch is answered from the first answer; a macro defined in
+// between must still be found by the later ones (here Y, plain again after #undef).
+TEST(DeclModel, SkippedNamesSeeMacrosDefinedInTheSameBatch)
+{
+    vlktest::Result r = vlktest::analyze(
+        "#if 0\nY\n#endif\n#define Y 2\n#undef Y\n#if 0\nY\n#endif\nint a;\n");
+    std::vector<unsigned long> lines;
+    for (const vlktest::Ref &ref : r.refs)
+        if (ref.from == "<file>" && ref.to == "Y" && ref.kind == VDB_REF_INACTIVE_USE)
+            lines.push_back(ref.line);
+    EXPECT_EQ(lines, std::vector<unsigned long>{7});
+}
+
+// Queued references outnumbering one chunk of the queue, and a macro value longer than a
+// chunk's text area, come out whole and in order.
+TEST(DeclModel, LongQueuesAndLongMacroValues)
+{
+    std::string value(20000, 'v');
+    std::string text = "int used;\n#define LONG " + value + "\n#if 0\n";
+    for (int i = 0; i < 3000; i++)
+        text += "used\n";
+    text += "#endif\n#define AFTER 1\nint last;\n";
+    vlktest::Result r = vlktest::analyze(text);
+    const vlktest::Ent *longMacro = r.ent("LONG", VDB_KIND_MACRO);
+    ASSERT_TRUE(longMacro);
+    EXPECT_EQ(longMacro->type, value);
+    EXPECT_TRUE(r.ent("AFTER", VDB_KIND_MACRO));
+    unsigned long expected = 4, inOrder = 0, count = 0;
+    for (const vlktest::Ref &ref : r.refs)
+        if (ref.to == "used" && ref.kind == VDB_REF_INACTIVE_USE) {
+            inOrder += ref.line == expected++;
+            count++;
+        }
+    EXPECT_EQ(count, 3000u);
+    EXPECT_EQ(inOrder, 3000u);
+}
+
+// Names past the length a name slot records exactly stay apart when one is the other
+// with one more character.
+TEST(DeclModel, VeryLongNamesStayApart)
+{
+    std::string a(70000, 'a'), b = a + "b";
+    vlktest::Result r = vlktest::analyze("int " + a + ";\nint " + b + ";\nint f(void) { return " +
+                                         b + " + " + a + "; }\n");
+    EXPECT_EQ(r.count(a), 1);
+    EXPECT_EQ(r.count(b), 1);
+    EXPECT_TRUE(r.has(VDB_REF_USE, "f", a));
+    EXPECT_TRUE(r.has(VDB_REF_USE, "f", b));
 }
 
 TEST(DeclModel, ParameterOptionDropsSetKeepsDefine)

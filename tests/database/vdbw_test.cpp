@@ -221,8 +221,8 @@ TEST_F(WriterFixture, ModelFlagsAndCounts) {
   const VdbwReference &first = cur->refBlocks->refs[0];
   EXPECT_EQ(first.kind, 5);
   EXPECT_EQ(first.reverseKind, 6);
-  EXPECT_EQ(first.source, a);
-  EXPECT_EQ(first.target, b);
+  EXPECT_EQ(first.source, a->number);
+  EXPECT_EQ(first.target, b->number);
   EXPECT_EQ(first.line, 10u);
   EXPECT_EQ(first.column, 4u);
   EXPECT_EQ(a->refCount, 1u);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -130,6 +131,42 @@ TEST(Mem, BlockOperations)
     EXPECT_EQ(memCmp(grown, "abcdef", 6), 0);
     memFree(grown, "t");
     memFreeAny(zero, "t");
+}
+
+TEST(Mem, ArenaPiecesResetAndRelease)
+{
+    MemArena arena{};
+    char *first = static_cast<char *>(memArenaAlloc(&arena, 3));
+    // Pieces are aligned for pointers and 64-bit numbers, whatever came before.
+    for (size_t size : {1, 7, 9, 24}) {
+        void *piece = memArenaAlloc(&arena, size);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(piece) % 8, 0u) << size;
+        std::memset(piece, 0x5a, size);
+    }
+    char *zero = static_cast<char *>(memArenaCalloc(&arena, 100));
+    for (int i = 0; i < 100; i++)
+        ASSERT_EQ(zero[i], 0);
+    EXPECT_STREQ(memArenaStr(&arena, "name"), "name");
+    EXPECT_EQ(memArenaStr(&arena, nullptr), nullptr);
+    EXPECT_EQ(std::string(memArenaStrN(&arena, "a\0b", 3), 3), std::string("a\0b", 3));
+    // Requests beyond the first chunk, one larger than any chunk so far: all stay usable.
+    char *big = static_cast<char *>(memArenaAlloc(&arena, 3 * MEM_ARENA_CHUNK));
+    std::memset(big, 1, 3 * MEM_ARENA_CHUNK);
+    for (int i = 0; i < 100; i++)
+        std::memset(memArenaAlloc(&arena, 4000), 2, 4000);
+    EXPECT_EQ(big[3 * MEM_ARENA_CHUNK - 1], 1);
+    EXPECT_STREQ(memArenaStr(&arena, "kept"), "kept");
+
+    // A reset keeps only the first chunk and starts it again from its beginning.
+    memArenaReset(&arena);
+    ASSERT_NE(arena.chunks, nullptr);
+    EXPECT_EQ(static_cast<char *>(memArenaAlloc(&arena, 3)), first);
+    memArenaRelease(&arena);
+    EXPECT_EQ(arena.chunks, nullptr);
+    EXPECT_EQ(arena.left, 0u);
+    memArenaReset(&arena);  // an empty arena stays empty
+    EXPECT_STREQ(memArenaStr(&arena, "again"), "again");
+    memArenaRelease(&arena);
 }
 
 TEST(Sysmem, SizeClasses)
