@@ -113,9 +113,11 @@ std::unordered_map<std::string, std::vector<InclEntry *>> incl_cache;
 // What each top-level #include of a path did to the file table, in the last few
 // contexts, newest last: the same include in the same context (every name it asked for
 // or changed as it was then) changes the same names the same way, which is applied
-// without replaying a step.
+// without replaying a step. A header included after different sets of other headers
+// (an umbrella header after each file's own) meets many contexts: the list is long
+// enough to keep the usual ones, as a miss replays every definition of the header.
 std::unordered_map<std::string, std::vector<MacroEffect *>> incl_effects;
-const size_t INCL_EFFECTS_CAP = 4;
+const size_t INCL_EFFECTS_CAP = 32;
 // Values of the conditional texts met in any file, by text, as an #if step keeps its
 // own: a header family asks the same question ("defined __USE_MISC") in many files.
 std::unordered_map<std::string, std::vector<InclKnown>> incl_values;

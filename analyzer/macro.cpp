@@ -361,9 +361,11 @@ std::vector<std::string> *macro_reportCapture;
 struct MacroEffect {
     int mode;
     // Each name the work asked for or changed, with the serial of the definition in force
-    // for it before (0 for none), in the order first met. Serials past 32 bits are never
-    // kept (macroTrackEnd).
-    std::vector<std::pair<unsigned, unsigned>> before;
+    // for it before (0 for none). Serials past 32 bits are never kept (macroTrackEnd).
+    // The order is first met, then changed by macroEffectHolds, which moves a name that
+    // told a context apart to the front: the contexts an include meets tend to differ in
+    // the same few names, and the order does not change whether the effect holds.
+    mutable std::vector<std::pair<unsigned, unsigned>> before;
     // What it left: the definitions put (references) and the names left without one.
     std::vector<MacroDefine *> put;
     std::vector<unsigned> removed;
@@ -1762,8 +1764,13 @@ int macroEffectHolds(const MacroEffect *effect)
 {
     if (!effect || !macro_fileOpen || macro_trackNumber || effect->mode != macro_mode || macro_serial > 0xFFFFFFFFull)
         return 0;
-    for (const auto &b : effect->before)
-        if (macro_serialOf(macro_names[b.first]) != b.second) return 0;
+    auto &before = effect->before;
+    for (size_t i = 0; i < before.size(); i++) {
+        if (macro_serialOf(macro_names[before[i].first]) != before[i].second) {
+            std::rotate(before.begin(), before.begin() + (long)i, before.begin() + (long)i + 1);
+            return 0;
+        }
+    }
     return 1;
 }
 
