@@ -316,7 +316,14 @@ private:
     size_t count = 0;
 };
 
-void macro_release(MacroDefine *d);
+void macro_free(MacroDefine *d);
+
+// Drops a reference. Inline: a file's end and each kept include effect drop and take
+// thousands of references to definitions the include cache keeps alive.
+inline void macro_release(MacroDefine *d)
+{
+    if (d && --d->refs == 0) macro_free(d);
+}
 
 struct MacroTable {
     ~MacroTable()
@@ -420,14 +427,12 @@ bool macro_expand1() { return macro_dbgExpand || macro_expand2(); }
 
 }  // namespace
 
-void macro_release(MacroDefine *d)
+void macro_free(MacroDefine *d)
 {
-    if (d && --d->refs == 0) {
-        delete d->valueNodes;
-        delete d->memos;
-        d->~MacroDefine();
-        memFree(d, "macro_release");
-    }
+    delete d->valueNodes;
+    delete d->memos;
+    d->~MacroDefine();
+    memFree(d, "macro_release");
 }
 
 namespace {
@@ -1777,9 +1782,26 @@ int macroEffectHolds(const MacroEffect *effect)
 void macroEffectApply(const MacroEffect *effect)
 {
     if (!effect || !macro_fileOpen) return;
-    for (MacroDefine *d : effect->put) {
-        d->refs++;
-        macro_release(macro_filePut(d));
+    if (macro_trackNumber) {
+        for (MacroDefine *d : effect->put) {
+            d->refs++;
+            macro_release(macro_filePut(d));
+        }
+    } else {
+        // macro_filePut without tracking, in one pass: an umbrella header's effect puts
+        // thousands of definitions into each file that includes it.
+        macro_fileTouched.reserve(macro_fileTouched.size() + effect->put.size());
+        for (MacroDefine *d : effect->put) {
+            MacroName &n = macro_names[d->id];
+            d->refs++;
+            MacroDefine *old = n.file;
+            n.file = d;
+            if (!n.touched) {
+                n.touched = true;
+                macro_fileTouched.push_back(d->id);
+            }
+            macro_release(old);
+        }
     }
     for (unsigned id : effect->removed) macro_release(macro_fileTake(id));
 }
