@@ -393,8 +393,10 @@ unsigned long long macro_serialOf(const MacroName &n)
     return d ? d->serial : 0;
 }
 
-// Notes the first use of a name while tracking.
-inline void macro_trackUse(unsigned id)
+// Notes the first use of a name while tracking. Forced inline: every lookup, #ifdef and
+// definition of a replayed header passes here, mostly to find tracking off or the name
+// noted already.
+[[gnu::always_inline]] inline void macro_trackUse(unsigned id)
 {
     MacroName &n = macro_names[id];
     if (!macro_trackNumber || n.tracked == macro_trackNumber) return;
