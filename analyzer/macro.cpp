@@ -180,7 +180,13 @@ private:
 };
 
 MacroNames macro_names;
-std::vector<unsigned> macro_nameSlots;  // open addressing over id + 1; 0 is empty
+// Open addressing over id + 1 (0 is empty), each slot with its name's hash beside it, so a
+// probe that meets another name is settled without reading that name's record.
+struct MacroNameSlot {
+    unsigned id1;
+    unsigned hash;
+};
+std::vector<MacroNameSlot> macro_nameSlots;
 // Names whose file slot was set since the file table began.
 std::vector<unsigned> macro_fileTouched;
 
@@ -189,10 +195,11 @@ long macro_nameFind(std::string_view name, size_t h)
 {
     if (macro_nameSlots.empty()) return -1;
     size_t mask = macro_nameSlots.size() - 1;
-    for (size_t i = h & mask; macro_nameSlots[i]; i = (i + 1) & mask) {
-        const MacroName &n = macro_names[macro_nameSlots[i] - 1];
-        if (n.hash == (unsigned)h && n.length == name.size() && memcmp(n.text, name.data(), name.size()) == 0)
-            return (long)macro_nameSlots[i] - 1;
+    for (size_t i = h & mask; macro_nameSlots[i].id1; i = (i + 1) & mask) {
+        if (macro_nameSlots[i].hash != (unsigned)h) continue;
+        const MacroName &n = macro_names[macro_nameSlots[i].id1 - 1];
+        if (n.length == name.size() && memcmp(n.text, name.data(), name.size()) == 0)
+            return (long)macro_nameSlots[i].id1 - 1;
     }
     return -1;
 }
@@ -203,11 +210,11 @@ unsigned macro_intern(std::string_view name, size_t h)
     if (found >= 0) return (unsigned)found;
     if ((macro_names.size() + 1) * 2 > macro_nameSlots.size()) {
         size_t size = macro_nameSlots.empty() ? 1024 : macro_nameSlots.size() * 2;
-        macro_nameSlots.assign(size, 0);
+        macro_nameSlots.assign(size, MacroNameSlot{0, 0});
         for (unsigned id = 0; id < macro_names.size(); id++) {
             size_t i = macro_names[id].hash & (size - 1);
-            while (macro_nameSlots[i]) i = (i + 1) & (size - 1);
-            macro_nameSlots[i] = id + 1;
+            while (macro_nameSlots[i].id1) i = (i + 1) & (size - 1);
+            macro_nameSlots[i] = {id + 1, macro_names[id].hash};
         }
     }
     unsigned id = (unsigned)macro_names.size();
@@ -217,8 +224,8 @@ unsigned macro_intern(std::string_view name, size_t h)
     else if (name == "__STDC__") n.predefined = 2;
     else if (name == "__cplusplus") n.predefined = 3;
     size_t mask = macro_nameSlots.size() - 1, i = h & mask;
-    while (macro_nameSlots[i]) i = (i + 1) & mask;
-    macro_nameSlots[i] = id + 1;
+    while (macro_nameSlots[i].id1) i = (i + 1) & mask;
+    macro_nameSlots[i] = {id + 1, (unsigned)h};
     return id;
 }
 
