@@ -522,13 +522,21 @@ void *memArenaAlloc(MemArena *arena, size_t size)
         return memAlloc(SIZE_MAX, "memArenaAlloc");
     size = (size + MEM_ARENA_ALIGN - 1) & ~(MEM_ARENA_ALIGN - 1);
     if (size > arena->left) {
-        // Chunks double up to a limit, so a large unit takes few of them and a small one
-        // stays in the first.
-        size_t chunk = arena->grow < MEM_ARENA_CHUNK ? size_t(MEM_ARENA_CHUNK) : arena->grow;
-        if (chunk < size)
-            chunk = size;
-        auto *c = static_cast<MemArenaChunk *>(memAlloc(MEM_ARENA_HEADER + chunk, "memArenaAlloc"));
-        c->size = chunk;
+        // The next kept chunk comes first when it holds the request (a larger request
+        // gets a chunk of its own and leaves the kept ones waiting). New chunks double up
+        // to a limit, so a large unit takes few of them and a small one stays in the first.
+        MemArenaChunk *c = nullptr;
+        if (arena->spare && arena->spare->size >= size) {
+            c = arena->spare;
+            arena->spare = c->next;
+        } else {
+            size_t chunk = arena->grow < MEM_ARENA_CHUNK ? size_t(MEM_ARENA_CHUNK) : arena->grow;
+            if (chunk < size)
+                chunk = size;
+            c = static_cast<MemArenaChunk *>(memAlloc(MEM_ARENA_HEADER + chunk, "memArenaAlloc"));
+            c->size = chunk;
+        }
+        size_t chunk = c->size;
         c->next = arena->chunks;
         arena->chunks = c;
         arena->next = mem_arenaSpace(c);
@@ -565,26 +573,50 @@ char *memArenaStr(MemArena *arena, const char *text)
 
 void memArenaReset(MemArena *arena)
 {
-    MemArenaChunk *c = arena->chunks;
-    if (!c)
-        return;
-    while (c->next) {
+    // The chunks in use go onto the spare list oldest first (the list in use is newest
+    // first), each while the kept total stays within MEM_ARENA_KEEP (the first always);
+    // spares the last unit did not take are released.
+    MemArenaChunk *oldest = nullptr;
+    for (MemArenaChunk *c = arena->chunks; c;) {
+        MemArenaChunk *next = c->next;
+        c->next = oldest;
+        oldest = c;
+        c = next;
+    }
+    MemArenaChunk *spare = nullptr, **tail = &spare;
+    size_t total = 0;
+    for (MemArenaChunk *c = oldest; c;) {
+        MemArenaChunk *next = c->next;
+        if (!spare || total + c->size <= MEM_ARENA_KEEP) {
+            total += c->size;
+            c->next = nullptr;
+            *tail = c;
+            tail = &c->next;
+        } else {
+            memFree(c, "memArenaReset");
+        }
+        c = next;
+    }
+    for (MemArenaChunk *c = arena->spare; c;) {
         MemArenaChunk *next = c->next;
         memFree(c, "memArenaReset");
         c = next;
     }
-    arena->chunks = c;
-    arena->next = mem_arenaSpace(c);
-    arena->left = c->size;
-    arena->grow = c->size * 2 > MEM_ARENA_MAX_GROW ? MEM_ARENA_MAX_GROW : c->size * 2;
+    arena->chunks = nullptr;
+    arena->next = nullptr;
+    arena->left = 0;
+    arena->grow = MEM_ARENA_CHUNK;
+    arena->spare = spare;
 }
 
 void memArenaRelease(MemArena *arena)
 {
-    for (MemArenaChunk *c = arena->chunks; c;) {
-        MemArenaChunk *next = c->next;
-        memFree(c, "memArenaRelease");
-        c = next;
+    for (MemArenaChunk *list : {arena->chunks, arena->spare}) {
+        for (MemArenaChunk *c = list; c;) {
+            MemArenaChunk *next = c->next;
+            memFree(c, "memArenaRelease");
+            c = next;
+        }
     }
     *arena = MemArena{};
 }

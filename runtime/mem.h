@@ -35,18 +35,20 @@ void memMove(void *destination, const void *source, size_t size);
 // Arenas: pieces carved in order from large chunks (memAlloc'd) and released all at once,
 // for data that lives exactly as long as one unit of work (one source file's model).
 // Pieces are aligned for pointers, 64-bit integers and doubles and never released one by
-// one. memArenaReset releases every chunk but the first and makes the first empty again,
-// so a run of small units reuses one chunk; memArenaRelease releases all of them. A
-// zero-initialised MemArena is an empty arena; chunks start at MEM_ARENA_CHUNK bytes and
-// grow with the arena (a larger request gets a chunk of its own size). As with memAlloc,
-// running out of memory ends the process; a piece is never null.
-enum { MEM_ARENA_CHUNK = 65536 };
+// one. memArenaReset empties the arena but keeps its chunks, up to MEM_ARENA_KEEP bytes,
+// for the next unit (the first chunk first): a run of units of similar size reuses memory
+// already touched instead of handing it back and faulting it in again. memArenaRelease
+// releases every chunk. A zero-initialised MemArena is an empty arena; chunks start at
+// MEM_ARENA_CHUNK bytes and grow with the arena (a larger request gets a chunk of its own
+// size). As with memAlloc, running out of memory ends the process; a piece is never null.
+enum { MEM_ARENA_CHUNK = 65536, MEM_ARENA_KEEP = 8 << 20 };
 struct MemArenaChunk;
 struct MemArena {
-    MemArenaChunk *chunks;  // newest first; the last one is the first chunk
+    MemArenaChunk *chunks;  // in use, newest first; the last one is the first chunk
     char *next;             // free space of the newest chunk
     size_t left;
-    size_t grow;  // size of the next chunk
+    size_t grow;            // size of the next new chunk
+    MemArenaChunk *spare;   // kept by the last reset, taken again in order
 };
 void *memArenaAlloc(MemArena *arena, size_t size);
 // The same, zero-filled.

@@ -157,11 +157,23 @@ TEST(Mem, ArenaPiecesResetAndRelease)
     EXPECT_EQ(big[3 * MEM_ARENA_CHUNK - 1], 1);
     EXPECT_STREQ(memArenaStr(&arena, "kept"), "kept");
 
-    // A reset keeps only the first chunk and starts it again from its beginning.
+    // A reset keeps the chunks and hands them out again in their first order, from their
+    // beginning: the next unit starts where the last one did.
     memArenaReset(&arena);
-    ASSERT_NE(arena.chunks, nullptr);
+    EXPECT_EQ(arena.chunks, nullptr);
+    ASSERT_NE(arena.spare, nullptr);
+    EXPECT_EQ(static_cast<char *>(memArenaAlloc(&arena, 3)), first);
+    // A request larger than the next kept chunk gets one of its own; the kept ones wait.
+    MemArenaChunk *waiting = arena.spare;
+    std::memset(memArenaAlloc(&arena, 4 * MEM_ARENA_CHUNK), 3, 4 * MEM_ARENA_CHUNK);
+    EXPECT_EQ(arena.spare, waiting);
+    for (int i = 0; i < 200; i++)
+        std::memset(memArenaAlloc(&arena, 4000), 4, 4000);
+    // A second reset releases the kept chunks this unit did not take.
+    memArenaReset(&arena);
     EXPECT_EQ(static_cast<char *>(memArenaAlloc(&arena, 3)), first);
     memArenaRelease(&arena);
+    EXPECT_EQ(arena.spare, nullptr);
     EXPECT_EQ(arena.chunks, nullptr);
     EXPECT_EQ(arena.left, 0u);
     memArenaReset(&arena);  // an empty arena stays empty
