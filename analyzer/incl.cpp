@@ -95,6 +95,10 @@ const size_t INCL_DEPS_CAP = 64;
 // file that includes it.
 struct InclEntry {
     std::string path;
+    // The language mode of the scan: a condition the file decides alone may still ask
+    // for __cplusplus or __STDC__ ("#if defined __cplusplus"), so an entry is replayed
+    // only in the mode it was made in.
+    int mode;
     std::vector<InclStep> steps;
 };
 
@@ -1050,7 +1054,7 @@ bool incl_enter(const std::string &path)
             // Replays may add entries to other paths' chains, never to this one: the path
             // is active meanwhile.
             for (InclEntry *e : it->second) {
-                if (incl_replay(e)) {
+                if (e->mode == macroGetMode() && incl_replay(e)) {
                     if (incl_dbgCache) incl_trace(e, false);
                     return true;
                 }
@@ -1062,6 +1066,7 @@ bool incl_enter(const std::string &path)
     void *mem = memAlloc(sizeof(InclEntry), "incl_enter");
     InclEntry *entry = new (mem) InclEntry();
     entry->path = path;
+    entry->mode = macroGetMode();
     incl_scanText(entry, text);
     memFree(text, "incl_enter");
     // Without the cache the entry still lives to the end of the top-level #include: its

@@ -114,6 +114,24 @@ std::vector<std::string> globAll(const std::vector<std::string> &patterns)
     return files;
 }
 
+// A header analysed on its own is read as C++; the C file after it that includes it must
+// still see the C branches of the system headers it pulls in (assert.h decides with
+// "#if defined __cplusplus", which the header answers without looking outside).
+TEST(InclCache, SameResultsAcrossLanguageModes)
+{
+    if (access("/usr/include/assert.h", R_OK) != 0) GTEST_SKIP() << "no assert.h";
+    std::string dir = vlktest::tempPath("inclmode_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir + "/inc");
+    std::filesystem::create_directories(dir + "/src");
+    std::ofstream(dir + "/inc/x.h") << "#include <assert.h>\n";
+    std::ofstream(dir + "/src/a.c") << "#include \"x.h\"\nint fa(int p) { assert(p); return 0; }\n";
+    std::vector<std::string> files = {dir + "/inc/x.h", dir + "/src/a.c"};
+    vlktest::Result on = runProject(files, 1);
+    vlktest::Result off = runProject(files, 0);
+    std::filesystem::remove_all(dir);
+    expectSame(on, off);
+}
+
 TEST(InclCache, SameResultsOnSystemHeaders)
 {
     std::vector<std::string> files = systemHeaders();
