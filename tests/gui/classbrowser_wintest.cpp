@@ -87,10 +87,7 @@ struct ClassBrowserTest : testing::Test {
         std::vector<std::string> args = {"-q", "-db", (dir.path / "t.vdb").string()};
         for (const std::string &s : sources)
             args.push_back((src / s).string());
-        vlktest::RunOptions vlkc;
-        vlkc.program = std::string(VLK_BIN_DIR) + "/vlkc";
-        vlkc.cwd = src.string();
-        ASSERT_EQ(vlktest::run(args, vlkc).code, 0);
+        ASSERT_EQ(vlktest::runVlkc(args, src.string()).code, 0);
         ASSERT_TRUE(main->OpenDatabase((dir.path / "t.vdb").string()));
     }
     int classEntry(const char *name)
@@ -492,10 +489,7 @@ TEST_F(ClassBrowserTest, ExampleProjectClass)
     // The example project lists its headers among its sources, so their classes are stored.
     fs::copy(fs::path(VLK_SOURCE_DIR) / "examples", dir.path / "examples", fs::copy_options::recursive);
     fs::create_directories(dir.path / "out" / "example");
-    vlktest::RunOptions vlkc;
-    vlkc.program = std::string(VLK_BIN_DIR) + "/vlkc";
-    vlkc.cwd = (dir.path / "examples").string();
-    ASSERT_EQ(vlktest::run({"-vdc", "example.vdc"}, vlkc).code, 0);
+    ASSERT_EQ(vlktest::runVlkc({"-vdc", "example.vdc"}, (dir.path / "examples").string()).code, 0);
     ASSERT_TRUE(main->OpenDatabase((dir.path / "out" / "example" / "example.vdb").string()));
     // Its sources are found along the search paths, as a project's search list finds them.
     main->databaseSearchPaths = {(dir.path / "examples" / "include").string(), (dir.path / "examples" / "src").string()};

@@ -61,10 +61,7 @@ struct DrawingTest : testing::Test {
         main = new MainFrame(nullptr, 0, 0, 350, 500, nullptr);
         theReadyMainFrame = main;
         fs::copy(fs::path(VLK_SOURCE_DIR) / "tests" / "gui" / "data" / "drawfix.cpp", dir.path / "drawfix.cpp");
-        vlktest::RunOptions vlkc;
-        vlkc.program = std::string(VLK_BIN_DIR) + "/vlkc";
-        vlkc.cwd = dir.path.string();
-        ASSERT_EQ(vlktest::run({"-q", "-db", "drawfix.vdb", "drawfix.cpp"}, vlkc).code, 0);
+        ASSERT_EQ(vlktest::runVlkc({"-q", "-db", "drawfix.vdb", "drawfix.cpp"}, dir.path.string()).code, 0);
         ASSERT_TRUE(main->OpenDatabase((dir.path / "drawfix.vdb").string()));
     }
     void TearDown() override
@@ -462,10 +459,7 @@ TEST_F(DrawingTest, ExampleProjectScreens)
 {
     fs::copy(fs::path(VLK_SOURCE_DIR) / "examples", dir.path / "examples", fs::copy_options::recursive);
     fs::create_directories(dir.path / "out" / "example");
-    vlktest::RunOptions vlkc;
-    vlkc.program = std::string(VLK_BIN_DIR) + "/vlkc";
-    vlkc.cwd = (dir.path / "examples").string();
-    ASSERT_EQ(vlktest::run({"-vdc", "example.vdc"}, vlkc).code, 0);
+    ASSERT_EQ(vlktest::runVlkc({"-vdc", "example.vdc"}, (dir.path / "examples").string()).code, 0);
     ASSERT_TRUE(main->OpenDatabase((dir.path / "out" / "example" / "example.vdb").string()));
     // The sources lie beside the project, not beside the database: the text drawings' source
     // pane finds them along the search paths (else it would ask the user).

@@ -68,10 +68,7 @@ struct GrepWindowTest : testing::Test {
         fs::create_directories(folder);
         guitest::writeFile(folder / "alpha.c", alpha);
         guitest::writeFile(folder / "beta.c", beta);
-        vlktest::RunOptions vlkc;
-        vlkc.program = std::string(VLK_BIN_DIR) + "/vlkc";
-        vlkc.cwd = folder.string();
-        ASSERT_EQ(vlktest::run({"-q", "-db", "two.vdb", "alpha.c", "beta.c"}, vlkc).code, 0);
+        ASSERT_EQ(vlktest::runVlkc({"-q", "-db", "two.vdb", "alpha.c", "beta.c"}, folder.string()).code, 0);
         frame = new MainFrame(nullptr, 0, 0, 350, 500, nullptr);
         theReadyMainFrame = frame;
         frame->SendSizeEvent();

@@ -58,10 +58,7 @@ struct LocatorWindow : testing::Test {
         grid = panel->Grid();
         fs::path data = fs::path(VLK_SOURCE_DIR) / "tests" / "gui" / "data" / "locator";
         for (const auto &f : fs::directory_iterator(data)) fs::copy(f.path(), dir.path / f.path().filename());
-        vlktest::RunOptions vlkc;
-        vlkc.program = std::string(VLK_BIN_DIR) + "/vlkc";
-        vlkc.cwd = dir.path.string();
-        ASSERT_EQ(vlktest::run({"-q", "-db", "locator.vdb", "-f", "files.lst"}, vlkc).code, 0);
+        ASSERT_EQ(vlktest::runVlkc({"-q", "-db", "locator.vdb", "-f", "files.lst"}, dir.path.string()).code, 0);
         ASSERT_TRUE(main->OpenDatabase((dir.path / "locator.vdb").string()));
         pump(100);
     }

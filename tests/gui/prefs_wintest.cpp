@@ -80,10 +80,7 @@ struct PrefsWindow : testing::Test {
         fs::create_directories(src);
         fs::path data = fs::path(VLK_SOURCE_DIR) / "tests" / "gui" / "data" / "locator";
         for (const auto &f : fs::directory_iterator(data)) fs::copy(f.path(), src / f.path().filename());
-        vlktest::RunOptions vlkc;
-        vlkc.program = std::string(VLK_BIN_DIR) + "/vlkc";
-        vlkc.cwd = src.string();
-        ASSERT_EQ(vlktest::run({"-q", "-db", "locator.vdb", "-f", "files.lst"}, vlkc).code, 0);
+        ASSERT_EQ(vlktest::runVlkc({"-q", "-db", "locator.vdb", "-f", "files.lst"}, src.string()).code, 0);
         guitest::writeFile(src / "fix.vdc", "Language:2\nLanguageExtC:c h\nLanguageExtCpp:cpp cxx cc C hpp\n"
                                             "SourceListfile:files.lst\nDbFilename:locator.vdb\n");
         shellStartServices();

@@ -122,10 +122,7 @@ struct PrintTest : testing::Test {
     void openFixture()
     {
         fs::copy(fs::path(VLK_SOURCE_DIR) / "tests" / "gui" / "data" / "drawfix.cpp", dir.path / "drawfix.cpp");
-        vlktest::RunOptions vlkc;
-        vlkc.program = std::string(VLK_BIN_DIR) + "/vlkc";
-        vlkc.cwd = dir.path.string();
-        ASSERT_EQ(vlktest::run({"-q", "-db", "drawfix.vdb", "drawfix.cpp"}, vlkc).code, 0);
+        ASSERT_EQ(vlktest::runVlkc({"-q", "-db", "drawfix.vdb", "drawfix.cpp"}, dir.path.string()).code, 0);
         ASSERT_TRUE(main->OpenDatabase((dir.path / "drawfix.vdb").string()));
     }
     DrawingFrame *open(const char *view, const char *name)

@@ -101,10 +101,7 @@ struct SourceViewTest : testing::Test {
         fs::create_directories(w);
         source = w / "one.c";
         guitest::writeFile(source, fixture + extra);
-        vlktest::RunOptions vlkc;
-        vlkc.program = std::string(VLK_BIN_DIR) + "/vlkc";
-        vlkc.cwd = w.string();
-        ASSERT_EQ(vlktest::run({"-q", "-db", "one.vdb", "one.c"}, vlkc).code, 0);
+        ASSERT_EQ(vlktest::runVlkc({"-q", "-db", "one.vdb", "one.c"}, w.string()).code, 0);
         makeFrame();
         ASSERT_TRUE(frame->OpenDatabase((w / "one.vdb").string()));
     }

@@ -555,10 +555,7 @@ TEST_F(ShellTest, DatabaseOpensAndTheHistoryCountComesFromTheCore)
     fs::path db = dir.path / "w" / "one.vdb";
     fs::create_directories(db.parent_path());
     guitest::writeFile(db.parent_path() / "one.c", "struct S { int a; };\nint f(void) { return 1; }\n");
-    vlktest::RunOptions vlkc;
-    vlkc.program = std::string(VLK_BIN_DIR) + "/vlkc";
-    vlkc.cwd = db.parent_path().string();
-    ASSERT_EQ(vlktest::run({"-q", "-db", "one.vdb", "one.c"}, vlkc).code, 0);
+    ASSERT_EQ(vlktest::runVlkc({"-q", "-db", "one.vdb", "one.c"}, db.parent_path().string()).code, 0);
     makeFrame();
     ASSERT_TRUE(frame->OpenDatabase(db.string()));
     frame->AddRecentFile(db.string());
@@ -670,10 +667,7 @@ TEST_F(ProgramTest, OpensADatabaseNamedRelativeToTheWorkingDirectory)
 {
     fs::create_directories(dir.path / "w");
     guitest::writeFile(dir.path / "w" / "one.c", "struct S { int a; };\nint f(void) { return 1; }\n");
-    vlktest::RunOptions vlkc;
-    vlkc.program = std::string(VLK_BIN_DIR) + "/vlkc";
-    vlkc.cwd = (dir.path / "w").string();
-    ASSERT_EQ(vlktest::run({"-q", "-db", "one.vdb", "one.c"}, vlkc).code, 0);
+    ASSERT_EQ(vlktest::runVlkc({"-q", "-db", "one.vdb", "one.c"}, (dir.path / "w").string()).code, 0);
     vlktest::Outcome r = vlktest::run(testArgs({"one.vdb"}), options((dir.path / "w").string()));
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("database C Database: one\n"), std::string::npos) << r.out;
@@ -696,10 +690,7 @@ TEST_F(ProgramTest, OpensAProjectWhosePathsAreRelativeToItsFolder)
     guitest::writeFile(dir.path / "proj" / "p.vdc", "SourceListfile:files.lst\nDbFilename:../out/p.vdb\n"
                                                     "TextFilename:../out/p.txt\nHtmlDirname:../out/html\n"
                                                     "SepPrefix:../out/p\nVersion:1.2.7\n");
-    vlktest::RunOptions vlkc;
-    vlkc.program = std::string(VLK_BIN_DIR) + "/vlkc";
-    vlkc.cwd = (dir.path / "proj").string();
-    ASSERT_EQ(vlktest::run({"-q", "-vdc", "p.vdc"}, vlkc).code, 0);
+    ASSERT_EQ(vlktest::runVlkc({"-q", "-vdc", "p.vdc"}, (dir.path / "proj").string()).code, 0);
     ASSERT_TRUE(fs::exists(dir.path / "out" / "p.vdb"));
     vlktest::Outcome r = vlktest::run(testArgs({"proj/p.vdc"}), options(dir.path.string()));
     ASSERT_EQ(r.code, 0) << r.out;
