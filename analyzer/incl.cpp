@@ -118,12 +118,11 @@ std::unordered_map<std::string, std::vector<InclEntry *>> incl_cache;
 // contexts, newest last: the same include in the same context (every name it asked for
 // or changed as it was then) changes the same names the same way, which is applied
 // without replaying a step. A header included after different sets of other headers
-// (an umbrella header after each file's own) meets many contexts, but each effect of a
-// large header holds thousands of names and definitions: more kept contexts save
-// replays at a memory cost that soon passes the analysis's own (8 doubles the peak of a
-// project of small files that lean on the system headers), so only a few are kept.
+// (an umbrella header after each file's own) meets many contexts; an effect holds its
+// thousands of names as bits and its definitions mostly shared with the other effects
+// (macro.h), so many contexts are kept at little memory, yet not without bound.
 std::unordered_map<std::string, std::vector<MacroEffect *>> incl_effects;
-const size_t INCL_EFFECTS_CAP = 4;
+const size_t INCL_EFFECTS_CAP = 64;
 // Values of the conditional texts met in any file, by text, as an #if step keeps its
 // own: a header family asks the same question ("defined __USE_MISC") in many files.
 std::unordered_map<std::string, std::vector<InclKnown>> incl_values;

@@ -49,25 +49,40 @@ struct MacroMemo;
 
 }  // namespace
 
+namespace {
+// A function-like macro's parameters: the text without blanks and each name.
+struct MacroParameters {
+    std::string text;
+    std::vector<std::string> names;
+};
+}  // namespace
+
+// One block: these fields, then the normalised definition text (NUL-terminated). The
+// include cache keeps thousands of definitions alive for the run, each shared by every
+// file table and kept effect that holds it.
 struct MacroDefine {
     int refs;
-    size_t hash;  // of name (macro_hash)
-    unsigned id;  // of name (macro_intern)
+    unsigned id;      // of name (macro_intern)
+    unsigned hash;    // of name: the low bits of macro_hash
+    unsigned length;  // of the text
+    unsigned valueAt;  // the value is the end of the text from here
+    unsigned nameLength;
+    unsigned char nameAt;
+    bool hasValue;
+    bool functionLike;
+    bool variadic;
     // Unique in the process: a kept expansion names the definitions it used by serial,
     // which no later definition can have, where an address could be reused.
     unsigned long long serial;
     // The value as nodes, made on first use; and the last few expansions of the macro in
     // the text with what they depended on (macroExpand). Both belong to the definition.
-    std::vector<MacroNode> *valueNodes = nullptr;
-    std::vector<MacroMemo> *memos = nullptr;
-    std::string source;
-    std::string name;
-    size_t valueAt;  // the value is the end of source from here
-    bool hasValue;
-    bool functionLike;
-    bool variadic;
-    std::string parameterText;
-    std::vector<std::string> parameters;
+    std::vector<MacroNode> *valueNodes;
+    std::vector<MacroMemo> *memos;
+    MacroParameters *parameters;  // function-like only, else null
+
+    const char *source() const { return reinterpret_cast<const char *>(this + 1); }
+    std::string_view text() const { return std::string_view(source(), length); }
+    std::string_view name() const { return std::string_view(source() + nameAt, nameLength); }
 };
 
 namespace {
@@ -245,7 +260,7 @@ public:
         if (count == 0) return nullptr;
         size_t h = macro_hash(name), mask = slots.size() - 1;
         for (size_t i = h & mask; slots[i]; i = (i + 1) & mask)
-            if (slots[i]->hash == h && slots[i]->name == name) return slots[i];
+            if (slots[i]->hash == (unsigned)h && slots[i]->name() == name) return slots[i];
         return nullptr;
     }
     // Puts d in place of the definition of the same name; returns that one or null.
@@ -254,7 +269,7 @@ public:
         if ((count + 1) * 2 > slots.size()) grow(count + 1);
         size_t mask = slots.size() - 1, i = d->hash & mask;
         for (; slots[i]; i = (i + 1) & mask) {
-            if (slots[i]->hash == d->hash && slots[i]->name == d->name) {
+            if (slots[i]->id == d->id) {
                 MacroDefine *old = slots[i];
                 slots[i] = d;
                 return old;
@@ -270,7 +285,7 @@ public:
         if (count == 0) return nullptr;
         size_t h = macro_hash(name), mask = slots.size() - 1, i = h & mask;
         for (; slots[i]; i = (i + 1) & mask)
-            if (slots[i]->hash == h && slots[i]->name == name) break;
+            if (slots[i]->hash == (unsigned)h && slots[i]->name() == name) break;
         MacroDefine *old = slots[i];
         if (!old) return nullptr;
         // Moves back each later entry of the run that may not stay behind the gap.
@@ -371,28 +386,101 @@ MacroRecord *macro_record;
 std::vector<std::string> *macro_reportCapture;
 }  // namespace
 
+namespace {
+
+// A set of name ids, kept in the smaller of two forms: bits over the range the ids span,
+// or the ids in order. The names an umbrella header's effect asked for or changed are
+// thousands of ids close together, which bits hold in a byte per eight.
+class MacroIdSet {
+public:
+    // Makes the set of ids (distinct, in any order; reordered).
+    void assign(std::vector<unsigned> &ids)
+    {
+        words.clear();
+        list.clear();
+        count = ids.size();
+        if (ids.empty()) return;
+        auto range = std::minmax_element(ids.begin(), ids.end());
+        lo = *range.first & ~63u;
+        size_t n = (*range.second - lo) / 64 + 1;
+        if (n * sizeof(uint64_t) <= ids.size() * sizeof(unsigned)) {
+            words.assign(n, 0);
+            for (unsigned id : ids) words[(id - lo) >> 6] |= uint64_t(1) << ((id - lo) & 63);
+        } else {
+            std::sort(ids.begin(), ids.end());
+            list.assign(ids.begin(), ids.end());
+        }
+    }
+    size_t size() const { return count; }
+    bool has(unsigned id) const
+    {
+        if (!words.empty()) {
+            if (id < lo) return false;
+            size_t w = (id - lo) >> 6;
+            return w < words.size() && (words[w] >> ((id - lo) & 63) & 1);
+        }
+        return std::binary_search(list.begin(), list.end(), id);
+    }
+    // Calls f(id) in order of id until it returns false; false when one did.
+    template <class F>
+    bool each(F f) const
+    {
+        for (size_t w = 0; w < words.size(); w++) {
+            for (uint64_t bits = words[w]; bits; bits &= bits - 1)
+                if (!f(lo + (unsigned)(w * 64) + (unsigned)__builtin_ctzll(bits))) return false;
+        }
+        for (unsigned id : list)
+            if (!f(id)) return false;
+        return true;
+    }
+
+private:
+    unsigned lo = 0;  // the id of the first bit, a multiple of 64
+    size_t count = 0;
+    std::vector<uint64_t> words;
+    std::vector<unsigned> list;
+};
+
+}  // namespace
+
 // What a tracked stretch of work (macroTrackBegin) found and left in the file table.
 struct MacroEffect {
     int mode;
-    // Each name the work asked for or changed, with the serial of the definition in force
-    // for it before (0 for none). Serials past 32 bits are never kept (macroTrackEnd).
-    // The order is first met, then changed by macroEffectHolds, which moves a name that
-    // told a context apart to the front: the contexts an include meets tend to differ in
-    // the same few names, and the order does not change whether the effect holds.
-    mutable std::vector<std::pair<unsigned, unsigned>> before;
-    // What it left: the definitions put (references) and the names left without one.
-    std::vector<MacroDefine *> put;
+    unsigned compilerChanges;  // macro_compilerChanges when made
+    // The names the work asked for or changed that had a definition before, with its
+    // serial; serials past 32 bits are never kept (macroTrackEnd). A name that told a
+    // context apart moves to the front (macroEffectHolds): the contexts an include meets
+    // tend to differ in the same few names, and the order does not change whether the
+    // effect holds.
+    mutable std::vector<std::pair<unsigned, unsigned>> held;
+    // The names it asked for or changed that had none (in neither table), and the one of
+    // them found defined by the last check that failed on it.
+    MacroIdSet unset;
+    mutable unsigned hint = UINT32_MAX;
+    // What it left: the names given the definition macro_effectDefs holds for them, the
+    // other definitions put (references), and the names left without one.
+    MacroIdSet put;
+    std::vector<MacroDefine *> own;
     std::vector<unsigned> removed;
 };
 
 namespace {
 
-// The tracking under way: its number (0 when none), the effect it fills and whether what
-// it saw may change with the position (__LINE__ and the like).
+// The tracking under way: its number (0 when none), what it noted, and whether what it
+// saw may change with the position (__LINE__ and the like).
 unsigned macro_trackNumber, macro_trackLast;
-MacroEffect *macro_track;
+int macro_trackMode;
 bool macro_trackUnstable;
+std::vector<std::pair<unsigned, unsigned>> macro_trackBefore;
 std::vector<unsigned> macro_trackChanged;
+// The definition kept effects leave each name with, by id (a reference each, the first
+// one an effect recorded), while any kept effect lives: the effects of one header in
+// different contexts leave mostly the same definitions, which each then names by a bit.
+std::vector<MacroDefine *> macro_effectDefs;
+size_t macro_effectsLive;
+// How often the compiler table changed: a kept effect's names without a definition are
+// checked only against the file table.
+unsigned macro_compilerChanges;
 
 unsigned long long macro_serialOf(const MacroName &n)
 {
@@ -408,7 +496,7 @@ unsigned long long macro_serialOf(const MacroName &n)
     MacroName &n = macro_names[id];
     if (!macro_trackNumber || n.tracked == macro_trackNumber) return;
     n.tracked = macro_trackNumber;
-    macro_track->before.emplace_back(id, (unsigned)macro_serialOf(n));
+    macro_trackBefore.emplace_back(id, (unsigned)macro_serialOf(n));
 }
 
 void macro_trackChange(unsigned id)
@@ -440,6 +528,7 @@ void macro_free(MacroDefine *d)
 {
     delete d->valueNodes;
     delete d->memos;
+    delete d->parameters;
     d->~MacroDefine();
     memFree(d, "macro_release");
 }
@@ -469,8 +558,9 @@ MacroDefine *macro_parse(const char *text, bool globalForm)
 {
     if (!text) return nullptr;
     std::string text1;
+    std::string_view src;
     if (!strpbrk(text, "\t\n\r\f\v") && !strstr(text, "  ")) {
-        text1.assign(text);  // already normal (the include pre-scan's texts mostly are)
+        src = text;  // already normal (the include pre-scan's texts mostly are)
     } else {
         text1.reserve(strlen(text));
         for (const char *p = text; *p; p++) {
@@ -483,32 +573,24 @@ MacroDefine *macro_parse(const char *text, bool globalForm)
             if (c == ' ' && !text1.empty() && text1.back() == ' ') continue;
             text1.push_back(c);
         }
+        src = text1;
     }
     size_t i = 0;
-    if (i < text1.size() && text1[i] == ' ') i++;
-    if (i >= text1.size() || text1[i] == ' ') return nullptr;
+    if (i < src.size() && src[i] == ' ') i++;
+    if (i >= src.size() || src[i] == ' ') return nullptr;
     size_t nameStart = i++;
-    while (i < text1.size() && macro_isIdentChar(text1[i])) i++;
-    void *mem = memAlloc(sizeof(MacroDefine), "macro_parse");
-    MacroDefine *d = new (mem) MacroDefine();
-    d->refs = 1;
-    d->serial = ++macro_serial;
-    d->source = std::move(text1);
-    const std::string &src = d->source;
-    d->name.assign(src, nameStart, i - nameStart);
-    d->hash = macro_hash(d->name);
-    d->id = macro_intern(d->name, d->hash);
-    d->hasValue = true;
-    d->functionLike = false;
-    d->variadic = false;
+    while (i < src.size() && macro_isIdentChar(src[i])) i++;
+    size_t nameEnd = i;
+    bool hasValue = true;
+    MacroParameters *parameters = nullptr;
     if (i < src.size() && src[i] == '(') {
-        d->functionLike = true;
+        parameters = new MacroParameters();
         size_t close = src.find(')', i);
-        std::string params = src.substr(i + 1, close == std::string::npos ? std::string::npos : close - i - 1);
+        std::string &params = parameters->text;
+        params = src.substr(i + 1, close == std::string_view::npos ? std::string_view::npos : close - i - 1);
         params.erase(std::remove(params.begin(), params.end(), ' '), params.end());
-        d->parameterText = params;
-        if (close == std::string::npos) {
-            d->hasValue = false;
+        if (close == std::string_view::npos) {
+            hasValue = false;
             i = src.size();
         } else {
             i = close + 1;
@@ -516,32 +598,54 @@ MacroDefine *macro_parse(const char *text, bool globalForm)
         size_t start = 0;
         for (;;) {
             size_t comma = params.find(',', start);
-            d->parameters.push_back(params.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+            parameters->names.push_back(params.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
             if (comma == std::string::npos) break;
             start = comma + 1;
         }
-        std::string &last = d->parameters.back();
+    }
+    bool variadic = false;
+    if (parameters) {
+        std::string &last = parameters->names.back();
         if (last.size() >= 3 && last.compare(last.size() - 3, 3, "...") == 0) {
-            d->variadic = true;
+            variadic = true;
             last.resize(last.size() - 3);
             if (last.empty()) last = "__VA_ARGS__";
         }
     }
-    if (d->hasValue) {
+    if (hasValue) {
         if (i < src.size() && src[i] == ' ') i++;
         if (globalForm && i < src.size() && src[i] == '=') {
             i++;
             if (i < src.size() && src[i] == ' ') i++;
         }
     }
-    d->valueAt = d->hasValue ? std::min(i, src.size()) : src.size();
+    void *mem = memAlloc(sizeof(MacroDefine) + src.size() + 1, "macro_parse");
+    MacroDefine *d = new (mem) MacroDefine();
+    char *source = const_cast<char *>(d->source());
+    memcpy(source, src.data(), src.size());
+    source[src.size()] = '\0';
+    d->refs = 1;
+    d->serial = ++macro_serial;
+    d->length = (unsigned)src.size();
+    d->nameAt = (unsigned char)nameStart;
+    d->nameLength = (unsigned)(nameEnd - nameStart);
+    size_t h = macro_hash(d->name());
+    d->hash = (unsigned)h;
+    d->id = macro_intern(d->name(), h);
+    d->hasValue = hasValue;
+    d->functionLike = parameters != nullptr;
+    d->variadic = variadic;
+    d->valueNodes = nullptr;
+    d->memos = nullptr;
+    d->parameters = parameters;
+    d->valueAt = (unsigned)(hasValue ? std::min(i, src.size()) : src.size());
     return d;
 }
 
 void macro_put(MacroTable *t, MacroDefine *d)
 {
     macro_release(t->defs.put(d));
-    if (!t->removed.empty()) t->removed.erase(d->name);
+    if (!t->removed.empty()) t->removed.erase(std::string(d->name()));
 }
 
 void macro_clear(MacroTable *t)
@@ -554,9 +658,9 @@ void macro_clear(MacroTable *t)
 void macro_traceDefine(const char *what, const MacroDefine *d, bool global)
 {
     if (!macro_dbgDefine || !d) return;
-    printf("Macro: %s '%s'", what, d->name.c_str());
-    if (d->functionLike) printf(" (%s)", d->parameterText.c_str());
-    if (d->hasValue) printf(global ? " = %s" : " = '%s'", d->source.c_str() + d->valueAt);
+    printf("Macro: %s '%s'", what, macro_names[d->id].text);
+    if (d->functionLike) printf(" (%s)", d->parameters->text.c_str());
+    if (d->hasValue) printf(global ? " = %s" : " = '%s'", d->source() + d->valueAt);
     printf("\n");
 }
 
@@ -845,7 +949,7 @@ char *macro_heapString(const std::string &s) { return memStrN(s.data(), s.size()
 // A definition's value as nodes, lexed once.
 const std::vector<MacroNode> &macro_value(const MacroDefine *d)
 {
-    if (!d->valueNodes) const_cast<MacroDefine *>(d)->valueNodes = new std::vector<MacroNode>(macro_nodes(d->source.c_str() + d->valueAt));
+    if (!d->valueNodes) const_cast<MacroDefine *>(d)->valueNodes = new std::vector<MacroNode>(macro_nodes(d->source() + d->valueAt));
     return *d->valueNodes;
 }
 
@@ -970,7 +1074,7 @@ bool MacroExpander::invocation(const MacroDefine *d, std::vector<MacroNode> &sta
     fromSource = take > fromStack;
     if (fromSource) src->pos = srcPos;
 
-    size_t count = d->parameters.size();
+    size_t count = d->parameters->names.size();
     args.assign(count, std::vector<MacroNode>());
     for (size_t i = 0; i < count && i < all.size(); i++) {
         if (d->variadic && i + 1 == count) {
@@ -1007,8 +1111,9 @@ std::string macro_stringize(const std::vector<MacroNode> &arg)
 
 int macro_paramIndex(const MacroDefine *d, std::string_view name)
 {
-    for (size_t i = 0; i < d->parameters.size(); i++)
-        if (d->parameters[i] == name) return (int)i;
+    const std::vector<std::string> &names = d->parameters->names;
+    for (size_t i = 0; i < names.size(); i++)
+        if (names[i] == name) return (int)i;
     return -1;
 }
 
@@ -1181,7 +1286,7 @@ std::vector<MacroNode> MacroExpander::expand(std::vector<MacroNode> input, Macro
             // The value goes onto the stack as it is, its names marked as produced here.
             const std::vector<MacroNode> &value = macro_value(d);
             const MacroUsed *u = cons(d, n.used);
-            if (macro_expand2()) printf("Macro: Expand2 '%s'\n", d->source.c_str());
+            if (macro_expand2()) printf("Macro: Expand2 '%s'\n", d->source());
             expanded = true;
             charge(value.size() + 1);
             if (stack.capacity() < stack.size() + value.size()) stack.reserve(2 * (stack.size() + value.size()));
@@ -1194,7 +1299,7 @@ std::vector<MacroNode> MacroExpander::expand(std::vector<MacroNode> input, Macro
             std::vector<std::vector<MacroNode>> args;
             bool fromSource = false;
             if (!invocation(d, stack, src, args, fromSource)) {
-                if (macro_expand3()) printf("Macro: Expand3 FAIL '%s'\n", d->source.c_str());
+                if (macro_expand3()) printf("Macro: Expand3 FAIL '%s'\n", d->source());
                 outSize += n.text.size();
                 macro_append(out, std::move(n), &texts);
                 continue;
@@ -1202,7 +1307,7 @@ std::vector<MacroNode> MacroExpander::expand(std::vector<MacroNode> input, Macro
             // An invocation that ends in the source text ends outside the expansion that
             // produced its name.
             repl = substitute(d, args, fromSource ? nullptr : n.used, depth);
-            if (macro_expand2()) printf("Macro: Expand2 '%s()'\n", d->source.c_str());
+            if (macro_expand2()) printf("Macro: Expand2 '%s()'\n", d->source());
         }
         expanded = true;
         charge(repl.size() + 1);
@@ -1386,6 +1491,7 @@ void macroSetPositionSource(MacroPositionFn source) { macro_position = source; }
 void macroCompilerDefine(const char *text)
 {
     if (MacroDefine *d = macro_parse(text, true)) {
+        macro_compilerChanges++;
         macro_put(&macro_compiler, d);
         macro_names[d->id].compiler = d;
     }
@@ -1416,9 +1522,9 @@ void macroGlobalEnd(void) { macroReset(); }
 void macroDefineParts(const MacroDefine *definition, const char **name, const char **parameters,
                       const char **value)
 {
-    if (name) *name = definition ? definition->name.c_str() : nullptr;
-    if (parameters) *parameters = definition && definition->functionLike ? definition->parameterText.c_str() : nullptr;
-    if (value) *value = definition && definition->hasValue ? definition->source.c_str() + definition->valueAt : nullptr;
+    if (name) *name = definition ? macro_names[definition->id].text : nullptr;
+    if (parameters) *parameters = definition && definition->functionLike ? definition->parameters->text.c_str() : nullptr;
+    if (value) *value = definition && definition->hasValue ? definition->source() + definition->valueAt : nullptr;
 }
 
 void macroFileBegin(void)
@@ -1632,8 +1738,8 @@ void macroTableWalk(const MacroTable *table, void (*fn)(const char *sourceText, 
     if (!table || !fn) return;
     std::vector<const MacroDefine *> defs;
     table->defs.each([&defs](MacroDefine *d) { defs.push_back(d); });
-    std::sort(defs.begin(), defs.end(), [](const MacroDefine *a, const MacroDefine *b) { return a->name < b->name; });
-    for (const MacroDefine *d : defs) fn(d->source.c_str(), data);
+    std::sort(defs.begin(), defs.end(), [](const MacroDefine *a, const MacroDefine *b) { return a->name() < b->name(); });
+    for (const MacroDefine *d : defs) fn(d->source(), data);
 }
 
 void macroDefineRetain(MacroDefine *definition)
@@ -1643,12 +1749,12 @@ void macroDefineRetain(MacroDefine *definition)
 
 void macroDefineRelease(MacroDefine *definition) { macro_release(definition); }
 
-const char *macroDefineSource(const MacroDefine *definition) { return definition ? definition->source.c_str() : ""; }
+const char *macroDefineSource(const MacroDefine *definition) { return definition ? definition->source() : ""; }
 
 int macroDefineSame(const MacroDefine *a, const MacroDefine *b)
 {
     if (a == b) return 1;
-    return a && b && a->source == b->source ? 1 : 0;
+    return a && b && a->text() == b->text() ? 1 : 0;
 }
 
 MacroDefine *macroFilePut(MacroDefine *definition)
@@ -1692,7 +1798,7 @@ int macroDepsHold(const MacroDep *deps, size_t n)
         macro_trackUse(deps[i].id);
         const MacroName &name = macro_names[deps[i].id];
         const MacroDefine *found = name.file ? name.file : name.compiler;
-        if (found != deps[i].def && !(found && deps[i].def && found->source == deps[i].def->source)) return 0;
+        if (found != deps[i].def && !(found && deps[i].def && found->text() == deps[i].def->text())) return 0;
     }
     return 1;
 }
@@ -1734,9 +1840,7 @@ void macroTrackBegin(void)
 {
     macroTrackEnd(0);
     if (!macro_fileOpen) return;
-    void *mem = memAlloc(sizeof(MacroEffect), "macroTrackBegin");
-    macro_track = new (mem) MacroEffect();
-    macro_track->mode = macro_mode;
+    macro_trackMode = macro_mode;
     macro_trackUnstable = false;
     macro_trackNumber = ++macro_trackLast;
     if (macro_trackNumber == 0) {
@@ -1748,69 +1852,124 @@ void macroTrackBegin(void)
 
 MacroEffect *macroTrackEnd(int keep)
 {
-    MacroEffect *e = macro_track;
-    macro_track = nullptr;
+    bool tracking = macro_trackNumber != 0;
     macro_trackNumber = 0;
-    std::vector<unsigned> changed;
-    changed.swap(macro_trackChanged);
-    macro_trackChanged.reserve(changed.capacity());
-    if (!e) return nullptr;
     // A serial past 32 bits would be cut in the list: no effect is kept from then on.
-    if (!keep || macro_trackUnstable || macro_serial > 0xFFFFFFFFull) {
-        macroEffectFree(e);
+    if (!tracking || !keep || macro_trackUnstable || macro_serial > 0xFFFFFFFFull) {
+        macro_trackBefore.clear();
+        macro_trackChanged.clear();
         return nullptr;
     }
-    for (unsigned id : changed) {
-        if (MacroDefine *d = macro_names[id].file) {
-            d->refs++;
-            e->put.push_back(d);
-        } else {
-            e->removed.push_back(id);
-        }
+    void *mem = memAlloc(sizeof(MacroEffect), "macroTrackEnd");
+    MacroEffect *e = new (mem) MacroEffect();
+    e->mode = macro_trackMode;
+    e->compilerChanges = macro_compilerChanges;
+    std::vector<unsigned> ids;
+    for (const auto &b : macro_trackBefore) {
+        if (b.second) e->held.push_back(b);
+        else ids.push_back(b.first);
     }
-    e->before.shrink_to_fit();
-    e->put.shrink_to_fit();
+    e->held.shrink_to_fit();
+    e->unset.assign(ids);
+    ids.clear();
+    if (macro_effectDefs.size() < macro_names.size()) macro_effectDefs.resize(macro_names.size(), nullptr);
+    for (unsigned id : macro_trackChanged) {
+        MacroDefine *d = macro_names[id].file;
+        if (!d) {
+            e->removed.push_back(id);
+            continue;
+        }
+        d->refs++;
+        if (!macro_effectDefs[id]) macro_effectDefs[id] = d;
+        else if (macro_effectDefs[id] != d) {
+            e->own.push_back(d);
+            continue;
+        } else macro_release(d);
+        ids.push_back(id);
+    }
+    e->put.assign(ids);
+    e->own.shrink_to_fit();
     e->removed.shrink_to_fit();
+    macro_trackBefore.clear();
+    macro_trackChanged.clear();
+    macro_effectsLive++;
     return e;
 }
 
 int macroEffectHolds(const MacroEffect *effect)
 {
-    if (!effect || !macro_fileOpen || macro_trackNumber || effect->mode != macro_mode || macro_serial > 0xFFFFFFFFull)
+    if (!effect || !macro_fileOpen || macro_trackNumber || effect->mode != macro_mode ||
+        effect->compilerChanges != macro_compilerChanges || macro_serial > 0xFFFFFFFFull)
         return 0;
-    auto &before = effect->before;
-    for (size_t i = 0; i < before.size(); i++) {
-        if (macro_serialOf(macro_names[before[i].first]) != before[i].second) {
-            std::rotate(before.begin(), before.begin() + (long)i, before.begin() + (long)i + 1);
+    auto &held = effect->held;
+    for (size_t i = 0; i < held.size(); i++) {
+        if (macro_serialOf(macro_names[held[i].first]) != held[i].second) {
+            std::rotate(held.begin(), held.begin() + (long)i, held.begin() + (long)i + 1);
             return 0;
         }
     }
-    return 1;
+    // The names that had no definition must have none in the file table (the compiler
+    // table has none for them while it does not change): walked from the shorter side,
+    // the set itself or the names the file table holds.
+    if (effect->hint != UINT32_MAX && macro_names[effect->hint].file) return 0;
+    const MacroIdSet &unset = effect->unset;
+    unsigned found = UINT32_MAX;
+    if (unset.size() <= macro_fileTouched.size()) {
+        unset.each([&found](unsigned id) {
+            if (!macro_names[id].file) return true;
+            found = id;
+            return false;
+        });
+    } else {
+        for (unsigned id : macro_fileTouched) {
+            if (macro_names[id].file && unset.has(id)) {
+                found = id;
+                break;
+            }
+        }
+    }
+    if (found == UINT32_MAX) return 1;
+    effect->hint = found;
+    return 0;
+}
+
+// Puts d with a new reference into its name's slot, the file table not tracked.
+[[gnu::always_inline]] inline void macro_effectPut(MacroDefine *d, unsigned id)
+{
+    MacroName &n = macro_names[id];
+    d->refs++;
+    MacroDefine *old = n.file;
+    n.file = d;
+    if (!n.touched) {
+        n.touched = true;
+        macro_fileTouched.push_back(id);
+    }
+    macro_release(old);
 }
 
 void macroEffectApply(const MacroEffect *effect)
 {
     if (!effect || !macro_fileOpen) return;
     if (macro_trackNumber) {
-        for (MacroDefine *d : effect->put) {
+        effect->put.each([](unsigned id) {
+            MacroDefine *d = macro_effectDefs[id];
+            d->refs++;
+            macro_release(macro_filePut(d));
+            return true;
+        });
+        for (MacroDefine *d : effect->own) {
             d->refs++;
             macro_release(macro_filePut(d));
         }
     } else {
         // macro_filePut without tracking, in one pass: an umbrella header's effect puts
         // thousands of definitions into each file that includes it.
-        macro_fileTouched.reserve(macro_fileTouched.size() + effect->put.size());
-        for (MacroDefine *d : effect->put) {
-            MacroName &n = macro_names[d->id];
-            d->refs++;
-            MacroDefine *old = n.file;
-            n.file = d;
-            if (!n.touched) {
-                n.touched = true;
-                macro_fileTouched.push_back(d->id);
-            }
-            macro_release(old);
-        }
+        macro_fileTouched.reserve(macro_fileTouched.size() + effect->put.size() + effect->own.size());
+        effect->put.each([](unsigned id) {
+            macro_effectPut(macro_effectDefs[id], id);
+            return true;
+        });
+        for (MacroDefine *d : effect->own) macro_effectPut(d, d->id);
     }
     for (unsigned id : effect->removed) macro_release(macro_fileTake(id));
 }
@@ -1818,9 +1977,15 @@ void macroEffectApply(const MacroEffect *effect)
 void macroEffectFree(MacroEffect *effect)
 {
     if (!effect) return;
-    for (MacroDefine *d : effect->put) macro_release(d);
+    for (MacroDefine *d : effect->own) macro_release(d);
     effect->~MacroEffect();
     memFree(effect, "macroEffectFree");
+    if (--macro_effectsLive == 0) {
+        for (MacroDefine *&d : macro_effectDefs) {
+            macro_release(d);
+            d = nullptr;
+        }
+    }
 }
 
 int macroTracing(void)

@@ -165,8 +165,11 @@ void macroWatch(MacroWatch fn, void *data);
 // the work asked for or changed had before it (by identity, never by address), the
 // language mode, and what each changed name was left with. macroEffectHolds is 1 when
 // the mode and each of those names are as they were then (so the work would go the same
-// way again), and macroEffectApply makes the same changes. An effect keeps references to
-// its definitions; macroEffectFree drops them.
+// way again), and macroEffectApply makes the same changes. Effects keep references to
+// their definitions, one per name shared by every effect that leaves the name with the
+// same definition: macroEffectFree drops the effect's own, and freeing the last effect
+// drops the shared ones. An effect holds its names as bits where they were made close
+// together, so one of a header with thousands of macros takes a few kilobytes.
 struct MacroEffect;
 void macroTrackBegin(void);
 MacroEffect *macroTrackEnd(int keep);

@@ -350,6 +350,85 @@ TEST_F(MacroFile, TrackedEffects)
 
 // Hostile input ends with a cut result instead of exhausting memory; ordinary nesting
 // is expanded in full.
+// The effects of one guarded header met in several contexts: each holds only where every
+// name it found undefined still is (whether the file table holds few names or many, and
+// whether those names were made close together or far apart), and each applies the
+// definitions its own work left, also where an earlier effect left another one.
+TEST_F(MacroFile, EffectsOfOneHeaderInManyContexts)
+{
+    begin({"A=1"}, {});
+    MacroTable *t = macroTableCreate();
+    MacroDefine *guard = macroTableDefine(t, "EFF_G");
+    MacroDefine *v1 = macroTableDefine(t, "EFF_V 1");
+    MacroTable *t2 = macroTableCreate();
+    MacroDefine *v2 = macroTableDefine(t2, "EFF_V 2");
+    macroNameId("EFF_Q", 5);
+    std::vector<std::string> block, far;
+    for (int i = 0; i < 40; i++) block.push_back("EFF_B" + std::to_string(i));
+    for (int i = 0; i < 300; i++) far.push_back("EFF_FAR" + std::to_string(i));
+    for (const std::string &n : block) macroNameId(n.c_str(), n.size());
+    for (const std::string &n : far) macroNameId(n.c_str(), n.size());
+    // The header: "#ifndef EFF_G / #define EFF_G / #define EFF_V value / #endif", then
+    // "#ifdef EFF_Q" (a name made next to EFF_G's), "#ifdef EFF_LATE" (made far from
+    // it) and, in the dense variant, forty more names made one after the other.
+    auto work = [&](MacroDefine *value, bool dense) {
+        macroTrackBegin();
+        if (!macroCheckDefined("EFF_G")) {
+            macroDefineRetain(guard);
+            macroDefineRelease(macroFilePut(guard));
+            macroDefineRetain(value);
+            macroDefineRelease(macroFilePut(value));
+        }
+        macroCheckDefined("EFF_Q");
+        macroCheckDefined("EFF_LATE");
+        if (dense)
+            for (const std::string &n : block) macroCheckDefined(n.c_str());
+        return macroTrackEnd(1);
+    };
+    auto fresh = [](int extra, const char *also) {
+        macroFileEnd();
+        macroFileBegin();
+        for (int i = 0; i < extra; i++) macroFileDefine(("EFF_N" + std::to_string(i) + " 0").c_str());
+        if (also) macroFileDefine(also);
+    };
+    fresh(0, nullptr);
+    MacroEffect *first = work(v1, true);
+    fresh(0, "EFF_OTHER 1");
+    MacroEffect *second = work(v2, false);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    struct Case {
+        int extra;         // names defined in the file before
+        const char *also;  // one more definition, or null
+        int holds;
+    };
+    const Case cases[] = {
+        {0, nullptr, 1},         {0, "EFF_Q 1", 0},    {0, "EFF_LATE 1", 0}, {0, "EFF_G", 0},
+        {50, nullptr, 1},        {50, "EFF_Q 1", 0},   {50, "EFF_LATE", 0},  {50, "EFF_V 3", 0},
+        {0, "EFF_UNASKED 1", 1}, {50, "EFF_Q 1", 0},   {0, nullptr, 1},  {50, "EFF_B39", -1},
+    };
+    for (const Case &c : cases) {
+        fresh(c.extra, c.also);
+        // -1: only the dense variant asked for the name.
+        EXPECT_EQ(macroEffectHolds(first), c.holds < 0 ? 0 : c.holds) << c.extra << " " << (c.also ? c.also : "");
+        EXPECT_EQ(macroEffectHolds(second), c.holds < 0 ? 1 : c.holds) << c.extra << " " << (c.also ? c.also : "");
+    }
+    for (MacroEffect *e : {first, second}) {
+        fresh(0, nullptr);
+        macroEffectApply(e);
+        EXPECT_EQ(expand("EFF_V"), e == first ? "1" : "2");
+        EXPECT_EQ(macroCheckDefined("EFF_G"), 1);
+    }
+    // A name the compiler table gains later is no longer undefined.
+    fresh(0, nullptr);
+    macroCompilerDefine("EFF_LATE=1");
+    EXPECT_EQ(macroEffectHolds(first), 0);
+    macroEffectFree(first);
+    macroEffectFree(second);
+    macroTableDestroy(t);
+    macroTableDestroy(t2);
+}
+
 TEST_F(MacroFile, ExpansionIsBounded)
 {
     begin({}, {"D(x) x x", "E E E", "LOOP(x) LOOP(x) LOOP(x)"});
