@@ -156,6 +156,9 @@ struct MacroName {
     unsigned tracked = 0;             // the tracking (macroTrackBegin) that noted it last
     unsigned changed = 0;             // the tracking that noted a change of it last
     bool touched = false;             // listed in macro_fileTouched
+    // file is the reference macro_effectDefs holds, lent to the file table: applying an
+    // effect and ending the file then leave the definitions' counts alone.
+    bool lent = false;
     // 1 __LINE__, __FILE__, __DATE__ or __TIME__; 2 __STDC__; 3 __cplusplus; else 0.
     unsigned char predefined = 0;
 };
@@ -499,14 +502,18 @@ unsigned long long macro_serialOf(const MacroName &n)
     macro_trackBefore.emplace_back(id, (unsigned)macro_serialOf(n));
 }
 
-void macro_trackChange(unsigned id)
+[[gnu::noinline]] void macro_trackFirstChange(unsigned id)
 {
-    if (!macro_trackNumber) return;
     macro_trackUse(id);
-    MacroName &n = macro_names[id];
-    if (n.changed == macro_trackNumber) return;
-    n.changed = macro_trackNumber;
+    macro_names[id].changed = macro_trackNumber;
     macro_trackChanged.push_back(id);
+}
+
+// Notes a change of a name while tracking. A name noted as changed was noted as used
+// first, so the common cases (tracking off, the name changed already) inline to a test.
+[[gnu::always_inline]] inline void macro_trackChange(unsigned id)
+{
+    if (macro_trackNumber && macro_names[id].changed != macro_trackNumber) macro_trackFirstChange(id);
 }
 // Most names a kept expansion may depend on, and most expansions kept per definition.
 const size_t MACRO_MEMO_DEPS_CAP = 64;
@@ -731,6 +738,10 @@ MacroDefine *macro_filePut(MacroDefine *d)
     macro_trackChange(d->id);
     MacroName &n = macro_names[d->id];
     MacroDefine *old = n.file;
+    if (n.lent) {
+        old->refs++;
+        n.lent = false;
+    }
     n.file = d;
     if (!n.touched) {
         n.touched = true;
@@ -742,8 +753,13 @@ MacroDefine *macro_filePut(MacroDefine *d)
 MacroDefine *macro_fileTake(unsigned id)
 {
     macro_trackChange(id);
-    MacroDefine *old = macro_names[id].file;
-    macro_names[id].file = nullptr;
+    MacroName &n = macro_names[id];
+    MacroDefine *old = n.file;
+    if (n.lent) {
+        old->refs++;
+        n.lent = false;
+    }
+    n.file = nullptr;
     return old;
 }
 
@@ -1563,9 +1579,10 @@ void macroFileEnd(void)
 {
     for (unsigned id : macro_fileTouched) {
         MacroName &n = macro_names[id];
-        macro_release(n.file);
+        if (!n.lent) macro_release(n.file);
         n.file = nullptr;
         n.touched = false;
+        n.lent = false;
     }
     macro_fileTouched.clear();
     macro_fileOpen = false;
@@ -1879,12 +1896,15 @@ MacroEffect *macroTrackEnd(int keep)
             e->removed.push_back(id);
             continue;
         }
-        d->refs++;
-        if (!macro_effectDefs[id]) macro_effectDefs[id] = d;
-        else if (macro_effectDefs[id] != d) {
-            e->own.push_back(d);
-            continue;
-        } else macro_release(d);
+        MacroDefine *&shared = macro_effectDefs[id];
+        if (shared != d) {
+            d->refs++;
+            if (shared) {
+                e->own.push_back(d);
+                continue;
+            }
+            shared = d;
+        }
         ids.push_back(id);
     }
     e->put.assign(ids);
@@ -1933,18 +1953,21 @@ int macroEffectHolds(const MacroEffect *effect)
     return 0;
 }
 
-// Puts d with a new reference into its name's slot, the file table not tracked.
-[[gnu::always_inline]] inline void macro_effectPut(MacroDefine *d, unsigned id)
+// Puts d into its name's slot, the file table not tracked: lent where it is the shared
+// definition of the name, else with a new reference.
+[[gnu::always_inline]] inline void macro_effectPut(MacroDefine *d, unsigned id, bool lend)
 {
     MacroName &n = macro_names[id];
-    d->refs++;
+    if (!lend) d->refs++;
     MacroDefine *old = n.file;
+    bool oldLent = n.lent;
     n.file = d;
+    n.lent = lend;
     if (!n.touched) {
         n.touched = true;
         macro_fileTouched.push_back(id);
     }
-    macro_release(old);
+    if (!oldLent) macro_release(old);
 }
 
 void macroEffectApply(const MacroEffect *effect)
@@ -1966,10 +1989,10 @@ void macroEffectApply(const MacroEffect *effect)
         // thousands of definitions into each file that includes it.
         macro_fileTouched.reserve(macro_fileTouched.size() + effect->put.size() + effect->own.size());
         effect->put.each([](unsigned id) {
-            macro_effectPut(macro_effectDefs[id], id);
+            macro_effectPut(macro_effectDefs[id], id, true);
             return true;
         });
-        for (MacroDefine *d : effect->own) macro_effectPut(d, d->id);
+        for (MacroDefine *d : effect->own) macro_effectPut(d, d->id, false);
     }
     for (unsigned id : effect->removed) macro_release(macro_fileTake(id));
 }
@@ -1981,6 +2004,12 @@ void macroEffectFree(MacroEffect *effect)
     effect->~MacroEffect();
     memFree(effect, "macroEffectFree");
     if (--macro_effectsLive == 0) {
+        // The file table keeps what it was lent, now with references of its own.
+        for (unsigned id : macro_fileTouched) {
+            MacroName &n = macro_names[id];
+            if (n.lent) n.file->refs++;
+            n.lent = false;
+        }
         for (MacroDefine *&d : macro_effectDefs) {
             macro_release(d);
             d = nullptr;

@@ -423,10 +423,15 @@ TEST_F(MacroFile, EffectsOfOneHeaderInManyContexts)
     fresh(0, nullptr);
     macroCompilerDefine("EFF_LATE=1");
     EXPECT_EQ(macroEffectHolds(first), 0);
+    // What an effect put stays in the file table when the last effect and the tables
+    // that made the definitions are gone.
+    macroEffectApply(first);
     macroEffectFree(first);
     macroEffectFree(second);
     macroTableDestroy(t);
     macroTableDestroy(t2);
+    EXPECT_EQ(expand("EFF_V"), "1");
+    macroFileEnd();
 }
 
 TEST_F(MacroFile, ExpansionIsBounded)
