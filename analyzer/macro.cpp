@@ -476,6 +476,7 @@ int macro_trackMode;
 bool macro_trackUnstable;
 std::vector<std::pair<unsigned, unsigned>> macro_trackBefore;
 std::vector<unsigned> macro_trackChanged;
+std::vector<unsigned> macro_trackIds;  // macroTrackEnd's, its room kept
 // The definition kept effects leave each name with, by id (a reference each, the first
 // one an effect recorded), while any kept effect lives: the effects of one header in
 // different contexts leave mostly the same definitions, which each then names by a bit.
@@ -1881,7 +1882,9 @@ MacroEffect *macroTrackEnd(int keep)
     MacroEffect *e = new (mem) MacroEffect();
     e->mode = macro_trackMode;
     e->compilerChanges = macro_compilerChanges;
-    std::vector<unsigned> ids;
+    std::vector<unsigned> &ids = macro_trackIds;
+    ids.clear();
+    ids.reserve(std::max(macro_trackBefore.size(), macro_trackChanged.size()));
     for (const auto &b : macro_trackBefore) {
         if (b.second) e->held.push_back(b);
         else ids.push_back(b.first);
@@ -1955,7 +1958,9 @@ int macroEffectHolds(const MacroEffect *effect)
 
 // Puts d into its name's slot, the file table not tracked: lent where it is the shared
 // definition of the name, else with a new reference.
-[[gnu::always_inline]] inline void macro_effectPut(MacroDefine *d, unsigned id, bool lend)
+// A name first set in the file goes into touched[at++].
+[[gnu::always_inline]] inline void macro_effectPut(MacroDefine *d, unsigned id, bool lend, unsigned *touched,
+                                                   size_t &at)
 {
     MacroName &n = macro_names[id];
     if (!lend) d->refs++;
@@ -1965,7 +1970,7 @@ int macroEffectHolds(const MacroEffect *effect)
     n.lent = lend;
     if (!n.touched) {
         n.touched = true;
-        macro_fileTouched.push_back(id);
+        touched[at++] = id;
     }
     if (!oldLent) macro_release(old);
 }
@@ -1986,13 +1991,17 @@ void macroEffectApply(const MacroEffect *effect)
         }
     } else {
         // macro_filePut without tracking, in one pass: an umbrella header's effect puts
-        // thousands of definitions into each file that includes it.
-        macro_fileTouched.reserve(macro_fileTouched.size() + effect->put.size() + effect->own.size());
-        effect->put.each([](unsigned id) {
-            macro_effectPut(macro_effectDefs[id], id, true);
+        // thousands of definitions into each file that includes it. The names first set
+        // in the file go straight into room made for them.
+        size_t at = macro_fileTouched.size();
+        macro_fileTouched.resize(at + effect->put.size() + effect->own.size());
+        unsigned *touched = macro_fileTouched.data();
+        effect->put.each([&](unsigned id) {
+            macro_effectPut(macro_effectDefs[id], id, true, touched, at);
             return true;
         });
-        for (MacroDefine *d : effect->own) macro_effectPut(d, d->id, false);
+        for (MacroDefine *d : effect->own) macro_effectPut(d, d->id, false, touched, at);
+        macro_fileTouched.resize(at);
     }
     for (unsigned id : effect->removed) macro_release(macro_fileTake(id));
 }
