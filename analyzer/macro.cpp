@@ -124,6 +124,33 @@ struct MacroHash {
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
 };
 
+uint64_t macro_load8(const char *p)
+{
+    uint64_t w;
+    memcpy(&w, p, 8);
+    return w;
+}
+
+uint64_t macro_load4(const char *p)
+{
+    uint32_t w;
+    memcpy(&w, p, 4);
+    return w;
+}
+
+// The last n (0 to 7) bytes of a text that ends at end and holds total bytes, as one
+// word with the first of them lowest. Reads only bytes of the text, in at most two
+// loads (overlapping ones give the same bytes twice).
+uint64_t macro_tail(const char *end, size_t n, size_t total)
+{
+    if (n == 0) return 0;
+    const char *p = end - n;
+    if (total >= 8) return macro_load8(end - 8) >> (8 * (8 - n));
+    if (n >= 4) return macro_load4(p) | macro_load4(end - 4) << (8 * (n - 4));
+    return (uint64_t)(unsigned char)p[0] | (uint64_t)(unsigned char)p[n / 2] << (8 * (n / 2)) |
+           (uint64_t)(unsigned char)p[n - 1] << (8 * (n - 1));
+}
+
 // Eight bytes at a time, each word mixed in by a multiply; the low bits index the tables.
 size_t macro_hash(std::string_view name)
 {
@@ -132,15 +159,20 @@ size_t macro_hash(std::string_view name)
     const char *p = name.data();
     size_t n = name.size();
     for (; n >= 8; p += 8, n -= 8) {
-        uint64_t w;
-        memcpy(&w, p, 8);
-        h = (h ^ w) * mul;
+        h = (h ^ macro_load8(p)) * mul;
         h ^= h >> 29;
     }
-    uint64_t w = 0;
-    for (size_t i = 0; i < n; i++) w |= (uint64_t)(unsigned char)p[i] << (8 * i);
-    h = (h ^ w) * mul;
+    h = (h ^ macro_tail(p + n, n, name.size())) * mul;
     return (size_t)(h ^ (h >> 32));
+}
+
+// Whether n bytes at a and b are the same: names are short, so word compares inline.
+bool macro_sameBytes(const char *a, const char *b, size_t n)
+{
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        if (macro_load8(a + i) != macro_load8(b + i)) return false;
+    return macro_tail(a + n, n - i, n) == macro_tail(b + n, n - i, n);
 }
 
 // Every name a definition has or a watched lookup asked for, once per process, with the
@@ -216,7 +248,7 @@ long macro_nameFind(std::string_view name, size_t h)
     for (size_t i = h & mask; macro_nameSlots[i].id1; i = (i + 1) & mask) {
         if (macro_nameSlots[i].hash != (unsigned)h) continue;
         const MacroName &n = macro_names[macro_nameSlots[i].id1 - 1];
-        if (n.length == name.size() && memcmp(n.text, name.data(), name.size()) == 0)
+        if (n.length == name.size() && macro_sameBytes(n.text, name.data(), name.size()))
             return (long)macro_nameSlots[i].id1 - 1;
     }
     return -1;

@@ -483,4 +483,29 @@ TEST(MacroInFile, InvocationsAcrossLines)
     }
 }
 
+// A name of any length, read from a buffer that holds it and nothing more, finds its own
+// id again and no other name's (one differing in its first, middle or last byte).
+TEST(MacroNames, IdsOfNamesOfEveryLength)
+{
+    for (size_t length = 1; length <= 24; length++) {
+        std::string base;
+        for (size_t i = 0; i < length; i++) base += (char)('a' + (i * 7 + length) % 26);
+        std::vector<std::string> names = {base};
+        for (size_t at : {size_t(0), length / 2, length - 1}) {
+            std::string other = base;
+            other[at] = 'Z';
+            names.push_back(other);
+        }
+        std::vector<unsigned> ids;
+        for (const std::string &name : names) {
+            std::vector<char> exact(name.begin(), name.end());  // no room past the name
+            unsigned id = macroNameId(exact.data(), exact.size());
+            EXPECT_EQ(macroNameId(exact.data(), exact.size()), id) << name;
+            EXPECT_EQ(std::string(macroNameText(id)), name);
+            ids.push_back(id);
+        }
+        for (size_t i = 1; i < names.size(); i++) EXPECT_TRUE(names[i] == base || ids[i] != ids[0]) << names[i];
+    }
+}
+
 }  // namespace
