@@ -393,6 +393,14 @@ struct MacroTable {
 };
 
 namespace {
+// Whether table (or null) removed name; most tables removed none, which costs no hashing.
+bool macro_removed(const MacroTable *table, std::string_view name)
+{
+    return table && !table->removed.empty() && table->removed.find(name) != table->removed.end();
+}
+}  // namespace
+
+namespace {
 
 int macro_dbgCheck, macro_dbgDefine, macro_dbgExpandLine, macro_dbgExpand, macro_dbgExpand2,
     macro_dbgExpand3, macro_dbgRef;
@@ -853,7 +861,7 @@ bool macro_defined(std::string_view name)
 bool macro_removedInScope(std::string_view name)
 {
     if (macro_scope && macro_scopeWatchFn) macro_scopeWatchFn(name.data(), name.size(), macro_scopeWatchData);
-    return macro_scope && macro_scope->removed.find(name) != macro_scope->removed.end();
+    return macro_removed(macro_scope, name);
 }
 
 // ---- Nodes ----
@@ -1414,13 +1422,13 @@ bool macro_replaceOperators(std::vector<MacroNode> &v, int definedFlag)
             if (j < v.size() && v[j].cls == MC_IDENT) {
                 std::string_view name = v[j].text;
                 if (macro_scope && macro_scopeWatchFn) macro_scopeWatchFn(name.data(), name.size(), macro_scopeWatchData);
-                if (macro_scope && macro_scope->removed.count(name))
+                if (macro_removed(macro_scope, name))
                     isDefined = macro_find(&macro_compiler, name) || macro_isPredefined(name);
                 else
                     isDefined = macro_defined(name);
                 if (macro_dbgCheck)
                     printf("Macro: CheckDefined '%.*s' -> %s\n", (int)name.size(), name.data(), isDefined ? "True" : "False");
-                if (!isDefined && definedFlag == 0 && !(macro_scope && macro_scope->removed.count(name))) {
+                if (!isDefined && definedFlag == 0 && !macro_removed(macro_scope, name)) {
                     out.push_back(std::move(n));  // left standing as written
                     continue;
                 }
@@ -1867,7 +1875,7 @@ int macroCheckDefinedId(unsigned id)
 
 int macroTableRemoved(const MacroTable *table, const char *name)
 {
-    return table && name && table->removed.find(std::string_view(name)) != table->removed.end() ? 1 : 0;
+    return name && macro_removed(table, name) ? 1 : 0;
 }
 
 MacroDefine *macroLookup(const char *name, size_t length)
