@@ -178,11 +178,10 @@ bool macro_sameBytes(const char *a, const char *b, size_t n)
 // Every name a definition has or a watched lookup asked for, once per process, with the
 // definitions the file and compiler tables hold for it. The file table lives here: one
 // name, one slot, so putting a definition from the include cache is a store and an
-// undo is a store back, with no hashing and no probing.
-struct MacroName {
-    const char *text;  // NUL-terminated, in MacroNames' text blocks
-    unsigned length;
-    unsigned hash;                    // the low bits of macro_hash
+// undo is a store back, with no hashing and no probing. Applying a kept effect, ending a
+// file and checking what a kept value depended on walk thousands of these: two fit in a
+// cache line, the texts are kept apart (MacroNameText).
+struct alignas(32) MacroName {
     MacroDefine *file = nullptr;      // the file table's definition (its reference)
     MacroDefine *compiler = nullptr;  // the compiler table's (that table's reference)
     unsigned tracked = 0;             // the tracking (macroTrackBegin) that noted it last
@@ -194,17 +193,31 @@ struct MacroName {
     // 1 __LINE__, __FILE__, __DATE__ or __TIME__; 2 __STDC__; 3 __cplusplus; else 0.
     unsigned char predefined = 0;
 };
+static_assert(sizeof(MacroName) == 32, "two names to a cache line");
+
+struct MacroNameText {
+    const char *text;  // NUL-terminated, in MacroNames' text blocks
+    unsigned length;
+    unsigned hash;  // the low bits of macro_hash
+};
 
 // The names by id, in blocks that never move (a vector's doubling would leave half of a
 // large table unused), their texts in blocks of their own.
 class MacroNames {
 public:
     MacroName &operator[](size_t id) { return blocks[id >> BLOCK_BITS][id & (BLOCK - 1)]; }
+    MacroNameText &about(size_t id) { return abouts[id >> BLOCK_BITS][id & (BLOCK - 1)]; }
     size_t size() const { return count; }
-    MacroName &add(std::string_view name)
+    // Adds the name with its hash; returns its id.
+    unsigned add(std::string_view name, unsigned hash)
     {
-        if ((count & (BLOCK - 1)) == 0) blocks.emplace_back(new MacroName[BLOCK]);
-        MacroName &n = (*this)[count++];
+        if ((count & (BLOCK - 1)) == 0) {
+            blocks.emplace_back(new MacroName[BLOCK]);
+            abouts.emplace_back(new MacroNameText[BLOCK]);
+        }
+        unsigned id = (unsigned)count++;
+        MacroNameText &n = about(id);
+        n.hash = hash;
         if (name.size() + 1 > textFree) {
             size_t size = std::max(TEXT_BLOCK, name.size() + 1);
             texts.emplace_back(new char[size]);
@@ -217,12 +230,13 @@ public:
         n.length = (unsigned)name.size();
         textNext += name.size() + 1;
         textFree -= name.size() + 1;
-        return n;
+        return id;
     }
 
 private:
     static constexpr size_t BLOCK_BITS = 10, BLOCK = 1u << BLOCK_BITS, TEXT_BLOCK = 1u << 15;
     std::vector<std::unique_ptr<MacroName[]>> blocks;
+    std::vector<std::unique_ptr<MacroNameText[]>> abouts;
     std::vector<std::unique_ptr<char[]>> texts;
     char *textNext = nullptr;
     size_t textFree = 0;
@@ -247,7 +261,7 @@ long macro_nameFind(std::string_view name, size_t h)
     size_t mask = macro_nameSlots.size() - 1;
     for (size_t i = h & mask; macro_nameSlots[i].id1; i = (i + 1) & mask) {
         if (macro_nameSlots[i].hash != (unsigned)h) continue;
-        const MacroName &n = macro_names[macro_nameSlots[i].id1 - 1];
+        const MacroNameText &n = macro_names.about(macro_nameSlots[i].id1 - 1);
         if (n.length == name.size() && macro_sameBytes(n.text, name.data(), name.size()))
             return (long)macro_nameSlots[i].id1 - 1;
     }
@@ -262,14 +276,14 @@ unsigned macro_intern(std::string_view name, size_t h)
         size_t size = macro_nameSlots.empty() ? 1024 : macro_nameSlots.size() * 2;
         macro_nameSlots.assign(size, MacroNameSlot{0, 0});
         for (unsigned id = 0; id < macro_names.size(); id++) {
-            size_t i = macro_names[id].hash & (size - 1);
+            unsigned hash = macro_names.about(id).hash;
+            size_t i = hash & (size - 1);
             while (macro_nameSlots[i].id1) i = (i + 1) & (size - 1);
-            macro_nameSlots[i] = {id + 1, macro_names[id].hash};
+            macro_nameSlots[i] = {id + 1, hash};
         }
     }
-    unsigned id = (unsigned)macro_names.size();
-    MacroName &n = macro_names.add(name);
-    n.hash = (unsigned)h;
+    unsigned id = macro_names.add(name, (unsigned)h);
+    MacroName &n = macro_names[id];
     if (name == "__LINE__" || name == "__FILE__" || name == "__DATE__" || name == "__TIME__") n.predefined = 1;
     else if (name == "__STDC__") n.predefined = 2;
     else if (name == "__cplusplus") n.predefined = 3;
@@ -706,7 +720,7 @@ void macro_clear(MacroTable *t)
 void macro_traceDefine(const char *what, const MacroDefine *d, bool global)
 {
     if (!macro_dbgDefine || !d) return;
-    printf("Macro: %s '%s'", what, macro_names[d->id].text);
+    printf("Macro: %s '%s'", what, macro_names.about(d->id).text);
     if (d->functionLike) printf(" (%s)", d->parameters->text.c_str());
     if (d->hasValue) printf(global ? " = %s" : " = '%s'", d->source() + d->valueAt);
     printf("\n");
@@ -1579,7 +1593,7 @@ void macroGlobalEnd(void) { macroReset(); }
 void macroDefineParts(const MacroDefine *definition, const char **name, const char **parameters,
                       const char **value)
 {
-    if (name) *name = definition ? macro_names[definition->id].text : nullptr;
+    if (name) *name = definition ? macro_names.about(definition->id).text : nullptr;
     if (parameters) *parameters = definition && definition->functionLike ? definition->parameters->text.c_str() : nullptr;
     if (value) *value = definition && definition->hasValue ? definition->source() + definition->valueAt : nullptr;
 }
@@ -1841,7 +1855,7 @@ unsigned macroNameId(const char *name, size_t length) { return macro_intern(std:
 
 unsigned macroDefineId(const MacroDefine *definition) { return definition->id; }
 
-const char *macroNameText(unsigned id) { return id < macro_names.size() ? macro_names[id].text : ""; }
+const char *macroNameText(unsigned id) { return id < macro_names.size() ? macro_names.about(id).text : ""; }
 
 MacroDefine *macroLookupId(unsigned id)
 {
@@ -1869,7 +1883,7 @@ int macroCheckDefinedId(unsigned id)
                     (n.predefined == 3 && macro_mode == 1)
                 ? 1
                 : 0;
-    if (macro_dbgCheck) printf("Macro: CheckDefined '%s' -> %s\n", n.text, r ? "True" : "False");
+    if (macro_dbgCheck) printf("Macro: CheckDefined '%s' -> %s\n", macro_names.about(id).text, r ? "True" : "False");
     return r;
 }
 
