@@ -62,9 +62,9 @@ struct MacroParameters {
 // file table and kept effect that holds it.
 struct MacroDefine {
     int refs;
-    unsigned id;      // of name (macro_intern)
-    unsigned hash;    // of name: the low bits of macro_hash
-    unsigned length;  // of the text
+    unsigned id;       // of name (macro_intern)
+    unsigned hash;     // of name: the low bits of macro_hash
+    unsigned length;   // of the text
     unsigned valueAt;  // the value is the end of the text from here
     unsigned nameLength;
     unsigned char nameAt;

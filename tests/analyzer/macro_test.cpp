@@ -403,9 +403,18 @@ TEST_F(MacroFile, EffectsOfOneHeaderInManyContexts)
         int holds;
     };
     const Case cases[] = {
-        {0, nullptr, 1},         {0, "EFF_Q 1", 0},    {0, "EFF_LATE 1", 0}, {0, "EFF_G", 0},
-        {50, nullptr, 1},        {50, "EFF_Q 1", 0},   {50, "EFF_LATE", 0},  {50, "EFF_V 3", 0},
-        {0, "EFF_UNASKED 1", 1}, {50, "EFF_Q 1", 0},   {0, nullptr, 1},  {50, "EFF_B39", -1},
+        {0, nullptr, 1},
+        {0, "EFF_Q 1", 0},
+        {0, "EFF_LATE 1", 0},
+        {0, "EFF_G", 0},
+        {50, nullptr, 1},
+        {50, "EFF_Q 1", 0},
+        {50, "EFF_LATE", 0},
+        {50, "EFF_V 3", 0},
+        {0, "EFF_UNASKED 1", 1},
+        {50, "EFF_Q 1", 0},
+        {0, nullptr, 1},
+        {50, "EFF_B39", -1},
     };
     for (const Case &c : cases) {
         fresh(c.extra, c.also);
