@@ -453,6 +453,184 @@ bool incl_hasIdentifier(const char *text)
     return false;
 }
 
+// ---- Conditions the expander need not see ----
+
+// The bytes of names as the macro expander reads them: 1 may start one, 2 may only
+// follow (digits). Bytes above 127 belong to names.
+struct InclNameBytes {
+    unsigned char kind[256] = {};
+    constexpr InclNameBytes()
+    {
+        for (int c = 0; c < 256; c++) {
+            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$' || c >= 0x80) kind[c] = 1;
+            else if (c >= '0' && c <= '9') kind[c] = 2;
+        }
+    }
+};
+constexpr InclNameBytes incl_nameBytes;
+
+bool incl_nameStart(char c) { return incl_nameBytes.kind[(unsigned char)c] == 1; }
+bool incl_nameChar(char c) { return incl_nameBytes.kind[(unsigned char)c] != 0; }
+bool incl_isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// Longest text the quick answers below take; far below every limit of the expander, so
+// that no cut can make its answer differ.
+const size_t INCL_QUICK_CAP = 4096;
+
+// Longest name the quick answers look up.
+const size_t INCL_QUICK_NAME = 255;
+
+// Whether text, expanded against the file's own table with "defined" operands that are
+// not defined left standing (incl_partial), stays exactly as it is: no name in it is
+// defined or removed by the own table, defined by the compiler table or predefined,
+// there is no "sizeof", and every "defined" has a name for its operand. Texts with
+// literals, comments, line joins or '#' are left to the expander. Asks nothing that a
+// watch or the effect tracking would hear.
+bool incl_partialIsText(const MacroTable *own, const char *text)
+{
+    char name[INCL_QUICK_NAME + 1];
+    const char *p = text;
+    while (*p) {
+        char c = *p;
+        if (incl_isBlank(c)) {
+            p++;
+        } else if (c == '\'' || c == '"' || c == '/' || c == '\\' || c == '#') {
+            return false;
+        } else if ((c >= '0' && c <= '9') || (c == '.' && p[1] >= '0' && p[1] <= '9')) {
+            // A number, as the expander reads one, holds no name.
+            p++;
+            while (incl_nameChar(*p) || *p == '.' ||
+                   ((*p == '+' || *p == '-') && (p[-1] == 'e' || p[-1] == 'E' || p[-1] == 'p' || p[-1] == 'P')))
+                p++;
+        } else if (incl_nameStart(c)) {
+            const char *s = p;
+            while (incl_nameChar(*p)) p++;
+            size_t n = (size_t)(p - s);
+            if (n > INCL_QUICK_NAME) return false;
+            std::string_view word(s, n);
+            if (word == "sizeof" || word == "__LINE__" || word == "__FILE__" || word == "__DATE__" ||
+                word == "__TIME__" || word == "__STDC__" || word == "__cplusplus")
+                return false;
+            if (word == "defined") {
+                const char *q = p;
+                while (incl_isBlank(*q)) q++;
+                if (*q == '(') {
+                    q++;
+                    while (incl_isBlank(*q)) q++;
+                }
+                if (!incl_nameStart(*q)) return false;
+            }
+            memcpy(name, s, n);
+            name[n] = '\0';
+            if (macroCompilerHas(name, n) || macroTableHas(own, name) || macroTableRemoved(own, name)) return false;
+        } else {
+            p++;
+        }
+        if ((size_t)(p - text) > INCL_QUICK_CAP) return false;
+    }
+    return true;
+}
+
+// The value of a text made only of "defined NAME", "defined(NAME)", "0", "1", "!", "&&",
+// "||", parentheses and blanks, as the expander and the evaluator would give it: each
+// operand asked of macroCheckDefined once, left to right (so a watch hears what it would
+// hear from the expander), and nothing asked unless the whole text has that form.
+class InclChain {
+public:
+    // False when text does not have that form (then nothing was asked).
+    static bool value(const char *text, bool *value)
+    {
+        InclChain check(text, false);
+        bool v;
+        if (!check.any(&v, 0) || (check.skip(), *check.p) || (size_t)(check.p - text) > INCL_QUICK_CAP) return false;
+        InclChain run(text, true);
+        run.any(value, 0);
+        return true;
+    }
+
+private:
+    InclChain(const char *text, bool ask) : p(text), ask(ask) {}
+    const char *p;
+    bool ask;
+
+    void skip()
+    {
+        while (*p == ' ' || *p == '\t') p++;
+    }
+    bool any(bool *v, int depth)
+    {
+        if (!all(v, depth)) return false;
+        for (skip(); p[0] == '|' && p[1] == '|'; skip()) {
+            p += 2;
+            bool r;
+            if (!all(&r, depth)) return false;
+            *v = *v || r;
+        }
+        return true;
+    }
+    bool all(bool *v, int depth)
+    {
+        if (!one(v, depth)) return false;
+        for (skip(); p[0] == '&' && p[1] == '&'; skip()) {
+            p += 2;
+            bool r;
+            if (!one(&r, depth)) return false;
+            *v = *v && r;
+        }
+        return true;
+    }
+    bool one(bool *v, int depth)
+    {
+        if (depth > 64) return false;
+        skip();
+        if (*p == '!' && p[1] != '=') {
+            p++;
+            bool r;
+            if (!one(&r, depth + 1)) return false;
+            *v = !r;
+            return true;
+        }
+        if (*p == '(') {
+            p++;
+            if (!any(v, depth + 1)) return false;
+            skip();
+            if (*p != ')') return false;
+            p++;
+            return true;
+        }
+        if ((*p == '0' || *p == '1') && !incl_nameChar(p[1]) && p[1] != '.') {
+            *v = *p++ == '1';
+            return true;
+        }
+        if (strncmp(p, "defined", 7) != 0 || incl_nameChar(p[7])) return false;
+        p += 7;
+        skip();
+        bool paren = *p == '(';
+        if (paren) {
+            p++;
+            skip();
+        }
+        if (!incl_nameStart(*p)) return false;
+        const char *s = p;
+        while (incl_nameChar(*p)) p++;
+        size_t n = (size_t)(p - s);
+        if (n > INCL_QUICK_NAME) return false;
+        if (paren) {
+            skip();
+            if (*p != ')') return false;
+            p++;
+        }
+        *v = false;
+        if (ask) {
+            char name[INCL_QUICK_NAME + 1];
+            memcpy(name, s, n);
+            name[n] = '\0';
+            *v = macroCheckDefined(name) != 0;
+        }
+        return true;
+    }
+};
+
 void incl_forget(InclKnown &k)
 {
     for (auto &d : k.deps) macroDefineRelease(d.def);
@@ -638,10 +816,14 @@ bool incl_value(const char *text, InclWatch &w)
             return k->value;
         }
     }
+    bool value;
     macroWatch(incl_watch, &w);
-    char *full = macroExpandLine(text, nullptr, 1);
+    if (tracing || !InclChain::value(text, &value)) {
+        char *full = macroExpandLine(text, nullptr, 1);
+        macroWatch(nullptr, nullptr);
+        value = evalExpression(full) != 0;
+    }
     macroWatch(nullptr, nullptr);
-    bool value = evalExpression(full) != 0;
     if (kept && !w.unstable) {
         for (auto &d : w.deps) macroDefineRetain(d.def);
         if (kept->size() >= INCL_KNOWN_CAP) {
@@ -701,6 +883,7 @@ bool incl_ownHasNone(const MacroTable *own, const std::vector<std::string> &name
 char *incl_partial(const MacroTable *own, const char *text)
 {
     if (macroTracing()) return macroTableExpandLine(own, text, nullptr, 0);
+    if (incl_partialIsText(own, text)) return memStr(text, "incl_partial");
     std::vector<InclPartial> &kept = incl_partials[text];
     int mode = macroGetMode();
     for (const InclPartial &p : kept)
