@@ -102,9 +102,18 @@ struct InclEntry {
     std::vector<InclStep> steps;
 };
 
+struct InclDir;
+
+// What the include search keeps about one folder of a list.
+struct InclFolder {
+    bool plain;                  // absolute and in normal form, so a listing may answer
+    InclDir *listing = nullptr;  // its entry in incl_dirs once that exists (for the run)
+};
+
 struct InclList {
     bool exists = false;
     std::vector<std::string> items;
+    std::vector<InclFolder> folders;  // of each item, for the folder lists
 };
 
 int incl_dbgCache, incl_dbgCond, incl_dbgFile, incl_dbgLine;
@@ -192,7 +201,7 @@ std::vector<const std::string *> incl_once;
 
 // Whether path is already in the form incl_std gives: not empty, no '\\', no empty
 // component, no "." or ".." component and no trailing '/' (a leading '/' is kept).
-bool incl_plain(const std::string &path)
+bool incl_plain(std::string_view path)
 {
     size_t n = path.size();
     if (n == 0 || path.back() == '/' || memchr(path.data(), '\\', n)) return false;
@@ -312,11 +321,15 @@ bool incl_probe(const std::string &path)
 // is, 0 it is not, -1 they cannot tell (then incl_isFile asks). folder is absolute and
 // both are in normal form, name relative. Asks nothing of the system and counts no
 // question, so a candidate the listings answer costs no path of its own.
-int incl_listed(const std::string &folder, const std::string &name)
+int incl_listed(const std::string &folder, InclFolder &f, const std::string &name)
 {
-    auto found = incl_dirs.find(folder);
-    if (found == incl_dirs.end() || found->second.state != 1) return -1;
-    InclDir *d = &found->second;
+    if (!f.listing) {
+        auto found = incl_dirs.find(folder);
+        if (found == incl_dirs.end()) return -1;
+        f.listing = &found->second;  // entries of incl_dirs stay where they are until inclEnd
+    }
+    if (f.listing->state != 1) return -1;
+    InclDir *d = f.listing;
     size_t start = 0;
     for (size_t slash; (slash = name.find('/', start)) != std::string::npos; start = slash + 1) {
         std::string component = name.substr(start, slash - start);
@@ -332,7 +345,7 @@ int incl_listed(const std::string &folder, const std::string &name)
         d->children.emplace(component, &sub->second);
         d = &sub->second;
     }
-    auto e = d->entries.find(name.substr(start));
+    auto e = start == 0 ? d->entries.find(name) : d->entries.find(name.substr(start));
     if (e == d->entries.end()) return 0;
     if (e->second == DT_LNK || e->second == DT_UNKNOWN) return -1;
     return e->second == DT_REG ? 1 : 0;
@@ -357,11 +370,14 @@ std::string incl_dirOf(const std::string &path)
 std::string incl_join(const std::string &dir, const std::string &name)
 {
     if (dir.empty()) return incl_std(name);
+    // A folder given with its trailing '/' (as incl_dirOf gives it) joins without a
+    // second one: the empty component would go in incl_std anyway.
+    size_t n = dir.size() > 1 && dir.back() == '/' ? dir.size() - 1 : dir.size();
     std::string joined;
-    joined.reserve(dir.size() + 1 + name.size());
-    joined.append(dir).append(1, '/').append(name);
+    joined.reserve(n + 1 + name.size());
+    joined.append(dir, 0, n).append(1, '/').append(name);
     // Two names in normal form, the second relative, join into one.
-    if (incl_plain(dir) && incl_plain(name) && name[0] != '/') return joined;
+    if (incl_plain(std::string_view(dir.data(), n)) && incl_plain(name) && name[0] != '/') return joined;
     return incl_std(joined);
 }
 
@@ -382,10 +398,11 @@ std::string incl_locateUncached(const std::string &including, const std::string 
         if (incl_isFile(c)) return c;
     }
     bool plainName = incl_plain(name);
-    for (const InclList *list : {&incl_fileDirs, &incl_projectDirs, &incl_systemDirs}) {
-        for (const std::string &dir : list->items) {
-            if (plainName && dir.size() > 1 && dir[0] == '/' && incl_plain(dir)) {
-                int listed = incl_listed(dir, name);
+    for (InclList *list : {&incl_fileDirs, &incl_projectDirs, &incl_systemDirs}) {
+        for (size_t i = 0; i < list->items.size(); i++) {
+            const std::string &dir = list->items[i];
+            if (plainName && list->folders[i].plain) {
+                int listed = incl_listed(dir, list->folders[i], name);
                 if (listed == 0) continue;
                 if (listed == 1) return incl_join(dir, name);
             }
@@ -1262,6 +1279,13 @@ bool incl_enter(const std::string &path)
     return true;
 }
 
+void incl_folderAdd(InclList &list, const char *dir)
+{
+    list.items.push_back(dir);
+    const std::string &d = list.items.back();
+    list.folders.push_back(InclFolder{d.size() > 1 && d[0] == '/' && incl_plain(d)});
+}
+
 }  // namespace
 
 void inclInit(void)
@@ -1285,6 +1309,8 @@ void inclEnd(void)
     for (InclList *l : {&incl_projectDirs, &incl_systemDirs, &incl_projectFiles}) {
         l->items.clear();
         l->items.shrink_to_fit();
+        l->folders.clear();
+        l->folders.shrink_to_fit();
         l->exists = false;
     }
     incl_projectLeaves.clear();
@@ -1298,28 +1324,30 @@ void inclReset(void) { inclEnd(); }
 void inclFileBegin(void)
 {
     incl_fileDirs.items.clear();
+    incl_fileDirs.folders.clear();
     incl_fileDirs.exists = true;
 }
 
 void inclFileEnd(void)
 {
     incl_fileDirs.items.clear();
+    incl_fileDirs.folders.clear();
     incl_fileDirs.exists = false;
 }
 
 void inclProjectAddPath(const char *dir)
 {
-    if (dir && incl_projectDirs.exists) incl_projectDirs.items.push_back(dir);
+    if (dir && incl_projectDirs.exists) incl_folderAdd(incl_projectDirs, dir);
 }
 
 void inclSystemAddPath(const char *dir)
 {
-    if (dir && incl_systemDirs.exists) incl_systemDirs.items.push_back(dir);
+    if (dir && incl_systemDirs.exists) incl_folderAdd(incl_systemDirs, dir);
 }
 
 void inclFileAddPath(const char *dir)
 {
-    if (dir && incl_fileDirs.exists) incl_fileDirs.items.push_back(dir);
+    if (dir && incl_fileDirs.exists) incl_folderAdd(incl_fileDirs, dir);
 }
 
 void inclProjectAddFile(const char *path)
