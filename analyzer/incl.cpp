@@ -721,10 +721,18 @@ void incl_commit()
 
 // ---- Pre-scan ----
 
-bool incl_isIdentChar(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
-}
+// The characters of a directive's word.
+struct InclWordChars {
+    bool set[256] = {};
+    constexpr InclWordChars()
+    {
+        for (int c = 0; c < 256; c++)
+            set[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
+    }
+};
+constexpr InclWordChars incl_wordChars;
+
+bool incl_isIdentChar(char c) { return incl_wordChars.set[(unsigned char)c]; }
 
 // Passes over a literal from its opening quote; it ends at the closing quote, at an
 // unescaped newline or at the end of the text.
@@ -1018,7 +1026,7 @@ void incl_directive(std::string &d)
 {
     InclScan &s = *incl_scan;
     size_t w = 0;
-    while (w < d.size() && incl_isIdentChar(d[w])) w++;
+    while (incl_isIdentChar(d[w])) w++;  // the string's terminating NUL ends the word
     std::string_view word(d.data(), w);
     size_t r = w;
     while (r < d.size() && d[r] == ' ') r++;
@@ -1091,7 +1099,47 @@ struct InclDirectiveMarks {
 };
 constexpr InclDirectiveMarks incl_directiveMarks;
 
+// Whether incl_directive looks past the word of a directive in the scan's state: only
+// the directives it acts on with their text do.
+bool incl_needsText(std::string_view word)
+{
+    switch (incl_scan->state) {
+    case 0:
+        return word == "if" || word == "ifdef" || word == "ifndef" || word == "define" || word == "undef" ||
+               word == "include" || word == "pragma";
+    case 1:
+        return word == "elif";
+    default:
+        return false;
+    }
+}
+
+// Passes over the rest of a directive as incl_scanDirective reads it (line joins,
+// comments and literals alike) without copying it; returns the position of the line end
+// that ends it, or of the end of the text.
+const char *incl_skipDirective(const char *p, unsigned long *lines)
+{
+    for (;;) {
+        p += strcspn(p, "\n\\/'\"");
+        char c = *p;
+        if (c == '\0' || c == '\n') return p;
+        if (c == '\\' && p[1] == '\n') {
+            (*lines)++;
+            p += 2;
+        } else if (c == '\\') {
+            p++;
+        } else if (c == '/') {
+            if (p[1] == '*') p = incl_skipBlockComment(p, lines);
+            else if (p[1] == '/') p = incl_skipLineComment(p, lines);
+            else p++;
+        } else {
+            p = incl_skipLiteral(p, lines);
+        }
+    }
+}
+
 // Scans one directive from just after its "#"; returns the position after its line.
+// Once its word is known, a directive whose text would not be looked at is passed over.
 const char *incl_scanDirective(const char *p)
 {
     std::string &d = incl_scan->directive;
@@ -1100,7 +1148,19 @@ const char *incl_scanDirective(const char *p)
     auto blank = [&] {
         if (!d.empty() && d.back() != ' ') d.push_back(' ');
     };
+    size_t w = 0;  // the word's characters in d so far
+    bool wordKnown = false;
     while (*p && *p != '\n') {
+        if (!wordKnown) {
+            while (w < d.size() && incl_isIdentChar(d[w])) w++;
+            if (w < d.size()) {
+                wordKnown = true;
+                if (!incl_needsText(std::string_view(d.data(), w))) {
+                    p = incl_skipDirective(p, &lines);
+                    break;
+                }
+            }
+        }
         if (!incl_directiveMarks[(unsigned char)*p]) {
             const char *s = p++;
             while (!incl_directiveMarks[(unsigned char)*p]) p++;
