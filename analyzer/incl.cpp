@@ -73,14 +73,15 @@ struct InclStep {
     InclMore *more;           // IF, INCLUDE: owned by the step
 };
 
-InclStep incl_step(InclStepKind kind, bool value, bool system, const std::string *text)
+InclStep incl_step(InclStepKind kind, bool value, bool system) { return InclStep{kind, value, system, 0, nullptr, nullptr}; }
+
+// An IF or INCLUDE step with its text.
+InclStep incl_stepText(InclStepKind kind, bool value, bool system, std::string_view text)
 {
-    InclStep st{kind, value, system, 0, nullptr, nullptr};
-    if (text) {
-        void *mem = memAlloc(sizeof(InclMore), "incl_step");
-        st.more = new (mem) InclMore();
-        st.more->text = *text;
-    }
+    InclStep st = incl_step(kind, value, system);
+    void *mem = memAlloc(sizeof(InclMore), "incl_step");
+    st.more = new (mem) InclMore();
+    st.more->text = text;
     return st;
 }
 
@@ -135,7 +136,12 @@ std::unordered_map<std::string, std::vector<MacroEffect *>> incl_effects;
 const size_t INCL_EFFECTS_CAP = 4;
 // Values of the conditional texts met in any file, by text, as an #if step keeps its
 // own: a header family asks the same question ("defined __USE_MISC") in many files.
-std::unordered_map<std::string, std::vector<InclKnown>> incl_values;
+// Kept by text and looked up by any view of one, so that asking builds no key.
+struct InclTextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+std::unordered_map<std::string, std::vector<InclKnown>, InclTextHash, std::equal_to<>> incl_values;
 // Expansions of conditional texts against a file's own table that found nothing in it:
 // by text, each with every name it asked for and the language mode. Such an expansion
 // depends on nothing else (the compiler table stays as it is for the run), so it holds
@@ -145,7 +151,7 @@ struct InclPartial {
     std::vector<std::string> names;
     std::string result;
 };
-std::unordered_map<std::string, std::vector<InclPartial>> incl_partials;
+std::unordered_map<std::string, std::vector<InclPartial>, InclTextHash, std::equal_to<>> incl_partials;
 const size_t INCL_PARTIALS_CAP = 4;
 // What each include search and each existence test answered in this run, so a project
 // with many include folders probes every candidate once.
@@ -179,6 +185,7 @@ struct InclScan {
     int state = 0;
     std::vector<int> stack;
     MacroTable *own = nullptr;
+    bool ownEmpty = true;  // own has neither a definition nor a removal
     std::string directive;  // the text of the directive at hand, its capacity reused
 };
 InclScan *incl_scan;
@@ -503,7 +510,7 @@ const size_t INCL_QUICK_NAME = 255;
 // there is no "sizeof", and every "defined" has a name for its operand. Texts with
 // literals, comments, line joins or '#' are left to the expander. Asks nothing that a
 // watch or the effect tracking would hear.
-bool incl_partialIsText(const MacroTable *own, const char *text)
+bool incl_partialIsText(const MacroTable *own, bool ownEmpty, const char *text)
 {
     char name[INCL_QUICK_NAME + 1];
     const char *p = text;
@@ -539,7 +546,8 @@ bool incl_partialIsText(const MacroTable *own, const char *text)
             }
             memcpy(name, s, n);
             name[n] = '\0';
-            if (macroCompilerHas(name, n) || macroTableHas(own, name) || macroTableRemoved(own, name)) return false;
+            if (macroCompilerHas(name, n)) return false;
+            if (!ownEmpty && (macroTableHas(own, name) || macroTableRemoved(own, name))) return false;
         } else {
             p++;
         }
@@ -794,6 +802,7 @@ void incl_watch(unsigned id, MacroDefine *found, int predefined, void *data)
         w->unstable = true;
         return;
     }
+    if (w->deps.empty()) w->deps.reserve(8);  // most texts ask for a few names: one allocation
     w->deps.push_back(MacroDep{id, found});
 }
 
@@ -833,12 +842,15 @@ bool incl_value(const char *text, InclWatch &w)
     bool tracing = macroTracing() || evalTracing();
     std::vector<InclKnown> *kept = nullptr;
     if (!tracing) {
-        kept = &incl_values[text];
-        if (const InclKnown *k = incl_holding(*kept)) {
-            w.mode = k->mode;
-            w.deps.reserve(k->deps.size());
-            for (const auto &d : k->deps) w.deps.push_back(MacroDep{d.id, macroLookupId(d.id)});
-            return k->value;
+        auto found = incl_values.find(std::string_view(text));
+        if (found != incl_values.end()) {
+            kept = &found->second;
+            if (const InclKnown *k = incl_holding(*kept)) {
+                w.mode = k->mode;
+                w.deps.reserve(k->deps.size());
+                for (const auto &d : k->deps) w.deps.push_back(MacroDep{d.id, macroLookupId(d.id)});
+                return k->value;
+            }
         }
     }
     bool value;
@@ -849,7 +861,8 @@ bool incl_value(const char *text, InclWatch &w)
         value = evalExpression(full) != 0;
     }
     macroWatch(nullptr, nullptr);
-    if (kept && !w.unstable) {
+    if (!tracing && !w.unstable) {
+        if (!kept) kept = &incl_values.try_emplace(text).first->second;
         for (auto &d : w.deps) macroDefineRetain(d.def);
         if (kept->size() >= INCL_KNOWN_CAP) {
             incl_forget(kept->front());
@@ -896,8 +909,9 @@ void incl_noteName(const char *name, size_t length, void *data)
     names.emplace_back(n);
 }
 
-bool incl_ownHasNone(const MacroTable *own, const std::vector<std::string> &names)
+bool incl_ownHasNone(const MacroTable *own, bool ownEmpty, const std::vector<std::string> &names)
 {
+    if (ownEmpty) return true;
     for (const std::string &n : names)
         if (macroTableHas(own, n.c_str()) || macroTableRemoved(own, n.c_str())) return false;
     return true;
@@ -905,14 +919,16 @@ bool incl_ownHasNone(const MacroTable *own, const std::vector<std::string> &name
 
 // text expanded against the file's own table (macroTableExpandLine, operands of
 // "defined" that are not defined left standing), from a kept expansion where one holds.
-char *incl_partial(const MacroTable *own, const char *text)
+char *incl_partial(const MacroTable *own, bool ownEmpty, const char *text)
 {
     if (macroTracing()) return macroTableExpandLine(own, text, nullptr, 0);
-    if (incl_partialIsText(own, text)) return memStr(text, "incl_partial");
-    std::vector<InclPartial> &kept = incl_partials[text];
+    if (incl_partialIsText(own, ownEmpty, text)) return memStr(text, "incl_partial");
     int mode = macroGetMode();
-    for (const InclPartial &p : kept)
-        if (p.mode == mode && incl_ownHasNone(own, p.names)) return memStrN(p.result.data(), p.result.size(), "incl_partial");
+    auto found = incl_partials.find(std::string_view(text));
+    if (found != incl_partials.end())
+        for (const InclPartial &p : found->second)
+            if (p.mode == mode && incl_ownHasNone(own, ownEmpty, p.names))
+                return memStrN(p.result.data(), p.result.size(), "incl_partial");
     std::vector<std::string> names;
     macroTableWatch(incl_noteName, &names);
     char *result = macroTableExpandLine(own, text, nullptr, 0);
@@ -920,7 +936,8 @@ char *incl_partial(const MacroTable *own, const char *text)
     bool positional = false;
     for (const std::string &n : names)
         positional = positional || n == "__LINE__" || n == "__FILE__" || n == "__DATE__" || n == "__TIME__";
-    if (!positional && incl_ownHasNone(own, names)) {
+    if (!positional && incl_ownHasNone(own, ownEmpty, names)) {
+        std::vector<InclPartial> &kept = incl_partials.try_emplace(text).first->second;
         if (kept.size() >= INCL_PARTIALS_CAP) kept.erase(kept.begin());
         kept.push_back(InclPartial{mode, std::move(names), result});
     }
@@ -930,7 +947,7 @@ char *incl_partial(const MacroTable *own, const char *text)
 void incl_condition(const char *text, bool isElif)
 {
     InclScan &s = *incl_scan;
-    char *partial = incl_partial(s.own, text);
+    char *partial = incl_partial(s.own, s.ownEmpty, text);
     InclWatch w;
     // A text in which the expander would find no name expands to itself and asks for
     // nothing (bytes above 127 may start names there); only a trace would show the call.
@@ -955,8 +972,7 @@ void incl_condition(const char *text, bool isElif)
     }
     if (outside) {
         if (incl_dbgCond) printf(value ? "Incl: Cond If '%s' [%lu]\n" : "Incl: Cond If '!(%s)' [%lu]\n", partial, s.line);
-        std::string text = partial;
-        s.entry->steps.push_back(incl_step(INCL_IF, value, false, &text));
+        s.entry->steps.push_back(incl_stepText(INCL_IF, value, false, partial));
         incl_keep(s.entry->steps.back(), w, value);
     }
     memFree(partial, "incl_condition");
@@ -972,14 +988,14 @@ void incl_ifdef(const char *name, size_t length, bool negate)
 {
     InclScan &s = *incl_scan;
     bool defined;
-    if (macroTableHas(s.own, name)) {
+    if (!s.ownEmpty && macroTableHas(s.own, name)) {
         defined = true;
-    } else if (macroTableRemoved(s.own, name)) {
+    } else if (!s.ownEmpty && macroTableRemoved(s.own, name)) {
         defined = false;
     } else {
         defined = macroCheckDefined(name) != 0;
         if (incl_dbgCond) printf(defined ? "Incl: Cond Ifdef '%s' [%lu]\n" : "Incl: Cond Ifdef '!%s' [%lu]\n", name, s.line);
-        s.entry->steps.push_back(incl_step(INCL_IFDEF, defined, false, nullptr));
+        s.entry->steps.push_back(incl_step(INCL_IFDEF, defined, false));
         s.entry->steps.back().id = macroNameId(name, length);
     }
     s.stack.push_back(s.state);
@@ -989,7 +1005,7 @@ void incl_ifdef(const char *name, size_t length, bool negate)
 void incl_nestedInclude(std::string_view rest)
 {
     InclScan &s = *incl_scan;
-    std::string name;
+    std::string_view name;
     bool system;
     if (!rest.empty() && rest[0] == '"') {
         size_t e = rest.find('"', 1);
@@ -1002,11 +1018,12 @@ void incl_nestedInclude(std::string_view rest)
     } else {
         return;  // a name given by a macro is not followed here
     }
-    s.entry->steps.push_back(incl_step(INCL_INCLUDE, false, system, &name));
+    s.entry->steps.push_back(incl_stepText(INCL_INCLUDE, false, system, name));
     // What the nested file leaves in force may differ from one replay to the next, so
     // from here on the file's own earlier definitions no longer answer its conditions.
     macroTableDestroy(s.own);
     s.own = macroTableCreate();
+    s.ownEmpty = true;
     incl_includeStep(s.entry->path, s.entry->steps.back(), incl_dbgFile != 0, s.line);
 }
 
@@ -1064,8 +1081,9 @@ void incl_directive(std::string &d)
         return;
     } else if (word == "define") {
         if (MacroDefine *def = macroTableDefine(s.own, rest)) {
+            s.ownEmpty = false;
             macroDefineRetain(def);  // the step's reference
-            s.entry->steps.push_back(incl_step(INCL_DEFINE, false, false, nullptr));
+            s.entry->steps.push_back(incl_step(INCL_DEFINE, false, false));
             s.entry->steps.back().def = def;
             macroDefineRetain(def);  // the file table's reference
             incl_put(def);
@@ -1074,7 +1092,8 @@ void incl_directive(std::string &d)
         size_t length = incl_firstWord(d, r);
         if (length) {
             macroTableUndefine(s.own, rest);
-            s.entry->steps.push_back(incl_step(INCL_UNDEF, false, false, nullptr));
+            s.ownEmpty = false;
+            s.entry->steps.push_back(incl_step(INCL_UNDEF, false, false));
             unsigned id = macroNameId(rest, length);
             s.entry->steps.back().id = id;
             incl_remove(id);
@@ -1082,7 +1101,7 @@ void incl_directive(std::string &d)
     } else if (word == "include") {
         incl_nestedInclude(std::string_view(rest, d.size() - r));
     } else if (word == "pragma" && strncmp(rest, "once", 4) == 0 && (rest[4] == '\0' || rest[4] == ' ')) {
-        s.entry->steps.push_back(incl_step(INCL_ONCE, false, false, nullptr));
+        s.entry->steps.push_back(incl_step(INCL_ONCE, false, false));
         incl_once.push_back(&s.entry->path);
     }
 }
