@@ -1037,40 +1037,70 @@ size_t incl_firstWord(std::string &d, size_t from)
     return e - from;
 }
 
+// The directives the pre-scan acts on, by their word.
+enum InclWord {
+    INCL_W_OTHER,
+    INCL_W_IF,
+    INCL_W_IFDEF,
+    INCL_W_IFNDEF,
+    INCL_W_ELIF,
+    INCL_W_ELSE,
+    INCL_W_ENDIF,
+    INCL_W_DEFINE,
+    INCL_W_UNDEF,
+    INCL_W_INCLUDE,
+    INCL_W_PRAGMA,
+};
+
+InclWord incl_word(std::string_view w)
+{
+    switch (w.size()) {
+    case 2:
+        return w == "if" ? INCL_W_IF : INCL_W_OTHER;
+    case 4:
+        return w == "elif" ? INCL_W_ELIF : w == "else" ? INCL_W_ELSE : INCL_W_OTHER;
+    case 5:
+        return w == "ifdef" ? INCL_W_IFDEF : w == "endif" ? INCL_W_ENDIF : w == "undef" ? INCL_W_UNDEF : INCL_W_OTHER;
+    case 6:
+        return w == "ifndef" ? INCL_W_IFNDEF : w == "define" ? INCL_W_DEFINE : w == "pragma" ? INCL_W_PRAGMA : INCL_W_OTHER;
+    case 7:
+        return w == "include" ? INCL_W_INCLUDE : INCL_W_OTHER;
+    default:
+        return INCL_W_OTHER;
+    }
+}
+
 // Acts on one directive: d is its text from the word after the "#" (the scan's own
-// buffer, which this may change).
-void incl_directive(std::string &d)
+// buffer, which this may change), its word the first w characters, of that kind.
+void incl_directive(std::string &d, size_t w, InclWord word)
 {
     InclScan &s = *incl_scan;
-    size_t w = 0;
-    while (incl_isIdentChar(d[w])) w++;  // the string's terminating NUL ends the word
-    std::string_view word(d.data(), w);
     size_t r = w;
     while (r < d.size() && d[r] == ' ') r++;
     const char *rest = d.c_str() + r;
     int &state = s.state;
-    if (word == "if") {
+    if (word == INCL_W_IF) {
         if (state == 0) {
             incl_condition(rest, false);
         } else {
             s.stack.push_back(state);
             state = 2;
         }
-    } else if (word == "ifdef" || word == "ifndef") {
+    } else if (word == INCL_W_IFDEF || word == INCL_W_IFNDEF) {
         if (state == 0) {
             size_t length = incl_firstWord(d, r);
-            incl_ifdef(rest, length, word == "ifndef");
+            incl_ifdef(rest, length, word == INCL_W_IFNDEF);
         } else {
             s.stack.push_back(state);
             state = 2;
         }
-    } else if (word == "elif") {
+    } else if (word == INCL_W_ELIF) {
         if (state == 0) state = 2;
         else if (state == 1) incl_condition(rest, true);
-    } else if (word == "else") {
+    } else if (word == INCL_W_ELSE) {
         if (state == 0) state = 2;
         else if (state == 1) state = 0;
-    } else if (word == "endif") {
+    } else if (word == INCL_W_ENDIF) {
         if (s.stack.empty()) {
             state = 0;
         } else {
@@ -1079,7 +1109,7 @@ void incl_directive(std::string &d)
         }
     } else if (state != 0) {
         return;
-    } else if (word == "define") {
+    } else if (word == INCL_W_DEFINE) {
         if (MacroDefine *def = macroTableDefine(s.own, rest)) {
             s.ownEmpty = false;
             macroDefineRetain(def);  // the step's reference
@@ -1088,7 +1118,7 @@ void incl_directive(std::string &d)
             macroDefineRetain(def);  // the file table's reference
             incl_put(def);
         }
-    } else if (word == "undef") {
+    } else if (word == INCL_W_UNDEF) {
         size_t length = incl_firstWord(d, r);
         if (length) {
             macroTableUndefine(s.own, rest);
@@ -1098,9 +1128,9 @@ void incl_directive(std::string &d)
             s.entry->steps.back().id = id;
             incl_remove(id);
         }
-    } else if (word == "include") {
+    } else if (word == INCL_W_INCLUDE) {
         incl_nestedInclude(std::string_view(rest, d.size() - r));
-    } else if (word == "pragma" && strncmp(rest, "once", 4) == 0 && (rest[4] == '\0' || rest[4] == ' ')) {
+    } else if (word == INCL_W_PRAGMA && strncmp(rest, "once", 4) == 0 && (rest[4] == '\0' || rest[4] == ' ')) {
         s.entry->steps.push_back(incl_step(INCL_ONCE, false, false));
         incl_once.push_back(&s.entry->path);
     }
@@ -1120,14 +1150,14 @@ constexpr InclDirectiveMarks incl_directiveMarks;
 
 // Whether incl_directive looks past the word of a directive in the scan's state: only
 // the directives it acts on with their text do.
-bool incl_needsText(std::string_view word)
+bool incl_needsText(InclWord word)
 {
     switch (incl_scan->state) {
     case 0:
-        return word == "if" || word == "ifdef" || word == "ifndef" || word == "define" || word == "undef" ||
-               word == "include" || word == "pragma";
+        return word == INCL_W_IF || word == INCL_W_IFDEF || word == INCL_W_IFNDEF || word == INCL_W_DEFINE ||
+               word == INCL_W_UNDEF || word == INCL_W_INCLUDE || word == INCL_W_PRAGMA;
     case 1:
-        return word == "elif";
+        return word == INCL_W_ELIF;
     default:
         return false;
     }
@@ -1157,58 +1187,72 @@ const char *incl_skipDirective(const char *p, unsigned long *lines)
     }
 }
 
-// Scans one directive from just after its "#"; returns the position after its line.
-// Once its word is known, a directive whose text would not be looked at is passed over.
-const char *incl_scanDirective(const char *p)
+// Copies the rest of a directive from p into d as incl_scanDirective reads it: line
+// joins and comments go, blanks become one ' ', literals stay as written. Returns the
+// position of the line end that ends it, or of the end of the text.
+const char *incl_copyDirective(const char *p, std::string &d, unsigned long *lines)
 {
-    std::string &d = incl_scan->directive;
-    d.clear();
-    unsigned long lines = 0;
     auto blank = [&] {
         if (!d.empty() && d.back() != ' ') d.push_back(' ');
     };
-    size_t w = 0;  // the word's characters in d so far
-    bool wordKnown = false;
     while (*p && *p != '\n') {
-        if (!wordKnown) {
-            while (w < d.size() && incl_isIdentChar(d[w])) w++;
-            if (w < d.size()) {
-                wordKnown = true;
-                if (!incl_needsText(std::string_view(d.data(), w))) {
-                    p = incl_skipDirective(p, &lines);
-                    break;
-                }
-            }
-        }
         if (!incl_directiveMarks[(unsigned char)*p]) {
             const char *s = p++;
             while (!incl_directiveMarks[(unsigned char)*p]) p++;
             d.append(s, (size_t)(p - s));
+        } else if (*p == ' ' || *p == '\t' || *p == '\f' || *p == '\v' || *p == '\r') {
+            blank();
+            p++;
         } else if (p[0] == '\\' && p[1] == '\n') {
             p += 2;
-            lines++;
+            (*lines)++;
         } else if (p[0] == '/' && p[1] == '*') {
-            p = incl_skipBlockComment(p, &lines);
+            p = incl_skipBlockComment(p, lines);
             blank();
         } else if (p[0] == '/' && p[1] == '/') {
-            p = incl_skipLineComment(p, &lines);
+            p = incl_skipLineComment(p, lines);
         } else if (*p == '\'' || *p == '"') {
             const char *s = p;
-            p = incl_skipLiteral(p, &lines);
+            p = incl_skipLiteral(p, lines);
             for (; s < p; s++) {
                 if (s[0] == '\\' && s[1] == '\n') s++;
                 else d.push_back(*s);
             }
-        } else if (*p == ' ' || *p == '\t' || *p == '\f' || *p == '\v' || *p == '\r') {
-            blank();
-            p++;
         } else {
             d.push_back(*p++);
         }
     }
     if (!d.empty() && d.back() == ' ') d.pop_back();
+    return p;
+}
+
+// Scans one directive from just after its "#"; returns the position after its line. In
+// the common form (blanks, then the word, then anything but a line join) the word is
+// read where it stands, and a directive whose text would not be looked at is passed over.
+const char *incl_scanDirective(const char *p)
+{
+    std::string &d = incl_scan->directive;
+    unsigned long lines = 0;
+    const char *q = p;
+    while (*q == ' ' || *q == '\t') q++;
+    const char *start = q;
+    while (incl_isIdentChar(*q)) q++;
+    size_t w = (size_t)(q - start);
+    InclWord word;
+    if (w > 0 && *q != '\\') {
+        word = incl_word(std::string_view(start, w));
+        d.assign(start, w);
+        if (incl_needsText(word)) p = incl_copyDirective(q, d, &lines);
+        else p = incl_skipDirective(q, &lines);
+    } else {
+        d.clear();
+        p = incl_copyDirective(p, d, &lines);
+        w = 0;
+        while (incl_isIdentChar(d[w])) w++;  // the string's terminating NUL ends the word
+        word = incl_word(std::string_view(d.data(), w));
+    }
     if (incl_dbgLine) printf("Incl: Line #%lu\n", incl_scan->line);
-    incl_directive(d);
+    incl_directive(d, w, word);
     incl_scan->line += lines;
     return p;
 }
