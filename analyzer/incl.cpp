@@ -178,15 +178,24 @@ const unsigned INCL_LIST_AFTER = 4;
 // state (0 active, 1 false, 2 inactive) with the saved states, and the definitions and
 // removals the file itself made since its last nested include (those answer its own
 // conditions without asking outside).
+// Work areas of the pre-scans under way, one per nesting level, kept for the run so that
+// their room is reused: the steps made so far (the entry gets an exact copy at the end),
+// the saved conditional states and the text of the directive at hand.
+struct InclScanWork {
+    std::vector<InclStep> steps;
+    std::vector<int> stack;
+    std::string directive;
+};
+std::deque<InclScanWork> incl_work;  // a deque: a deeper level never moves a shallower one
+size_t incl_scanDepth = 0;
+
 struct InclScan {
     InclEntry *entry = nullptr;
-    std::string path;
     unsigned long line = 0;
     int state = 0;
-    std::vector<int> stack;
+    InclScanWork *work = nullptr;
     MacroTable *own = nullptr;
     bool ownEmpty = true;  // own has neither a definition nor a removal
-    std::string directive;  // the text of the directive at hand, its capacity reused
 };
 InclScan *incl_scan;
 // The files being scanned or replayed, innermost last.
@@ -972,14 +981,14 @@ void incl_condition(const char *text, bool isElif)
     }
     if (outside) {
         if (incl_dbgCond) printf(value ? "Incl: Cond If '%s' [%lu]\n" : "Incl: Cond If '!(%s)' [%lu]\n", partial, s.line);
-        s.entry->steps.push_back(incl_stepText(INCL_IF, value, false, partial));
-        incl_keep(s.entry->steps.back(), w, value);
+        s.work->steps.push_back(incl_stepText(INCL_IF, value, false, partial));
+        incl_keep(s.work->steps.back(), w, value);
     }
     memFree(partial, "incl_condition");
     if (isElif) {
         if (value) s.state = 0;
     } else {
-        s.stack.push_back(s.state);
+        s.work->stack.push_back(s.state);
         s.state = value ? 0 : 1;
     }
 }
@@ -995,10 +1004,10 @@ void incl_ifdef(const char *name, size_t length, bool negate)
     } else {
         defined = macroCheckDefined(name) != 0;
         if (incl_dbgCond) printf(defined ? "Incl: Cond Ifdef '%s' [%lu]\n" : "Incl: Cond Ifdef '!%s' [%lu]\n", name, s.line);
-        s.entry->steps.push_back(incl_step(INCL_IFDEF, defined, false));
-        s.entry->steps.back().id = macroNameId(name, length);
+        s.work->steps.push_back(incl_step(INCL_IFDEF, defined, false));
+        s.work->steps.back().id = macroNameId(name, length);
     }
-    s.stack.push_back(s.state);
+    s.work->stack.push_back(s.state);
     s.state = (defined != negate) ? 0 : 1;
 }
 
@@ -1018,13 +1027,13 @@ void incl_nestedInclude(std::string_view rest)
     } else {
         return;  // a name given by a macro is not followed here
     }
-    s.entry->steps.push_back(incl_stepText(INCL_INCLUDE, false, system, name));
+    s.work->steps.push_back(incl_stepText(INCL_INCLUDE, false, system, name));
     // What the nested file leaves in force may differ from one replay to the next, so
     // from here on the file's own earlier definitions no longer answer its conditions.
     macroTableDestroy(s.own);
     s.own = macroTableCreate();
     s.ownEmpty = true;
-    incl_includeStep(s.entry->path, s.entry->steps.back(), incl_dbgFile != 0, s.line);
+    incl_includeStep(s.entry->path, s.work->steps.back(), incl_dbgFile != 0, s.line);
 }
 
 // The first word of rest (up to a blank or tab), NUL-terminated in place: what follows it
@@ -1083,7 +1092,7 @@ void incl_directive(std::string &d, size_t w, InclWord word)
         if (state == 0) {
             incl_condition(rest, false);
         } else {
-            s.stack.push_back(state);
+            s.work->stack.push_back(state);
             state = 2;
         }
     } else if (word == INCL_W_IFDEF || word == INCL_W_IFNDEF) {
@@ -1091,7 +1100,7 @@ void incl_directive(std::string &d, size_t w, InclWord word)
             size_t length = incl_firstWord(d, r);
             incl_ifdef(rest, length, word == INCL_W_IFNDEF);
         } else {
-            s.stack.push_back(state);
+            s.work->stack.push_back(state);
             state = 2;
         }
     } else if (word == INCL_W_ELIF) {
@@ -1101,11 +1110,11 @@ void incl_directive(std::string &d, size_t w, InclWord word)
         if (state == 0) state = 2;
         else if (state == 1) state = 0;
     } else if (word == INCL_W_ENDIF) {
-        if (s.stack.empty()) {
+        if (s.work->stack.empty()) {
             state = 0;
         } else {
-            state = s.stack.back();
-            s.stack.pop_back();
+            state = s.work->stack.back();
+            s.work->stack.pop_back();
         }
     } else if (state != 0) {
         return;
@@ -1113,8 +1122,8 @@ void incl_directive(std::string &d, size_t w, InclWord word)
         if (MacroDefine *def = macroTableDefine(s.own, rest)) {
             s.ownEmpty = false;
             macroDefineRetain(def);  // the step's reference
-            s.entry->steps.push_back(incl_step(INCL_DEFINE, false, false));
-            s.entry->steps.back().def = def;
+            s.work->steps.push_back(incl_step(INCL_DEFINE, false, false));
+            s.work->steps.back().def = def;
             macroDefineRetain(def);  // the file table's reference
             incl_put(def);
         }
@@ -1123,15 +1132,15 @@ void incl_directive(std::string &d, size_t w, InclWord word)
         if (length) {
             macroTableUndefine(s.own, rest);
             s.ownEmpty = false;
-            s.entry->steps.push_back(incl_step(INCL_UNDEF, false, false));
+            s.work->steps.push_back(incl_step(INCL_UNDEF, false, false));
             unsigned id = macroNameId(rest, length);
-            s.entry->steps.back().id = id;
+            s.work->steps.back().id = id;
             incl_remove(id);
         }
     } else if (word == INCL_W_INCLUDE) {
         incl_nestedInclude(std::string_view(rest, d.size() - r));
     } else if (word == INCL_W_PRAGMA && strncmp(rest, "once", 4) == 0 && (rest[4] == '\0' || rest[4] == ' ')) {
-        s.entry->steps.push_back(incl_step(INCL_ONCE, false, false));
+        s.work->steps.push_back(incl_step(INCL_ONCE, false, false));
         incl_once.push_back(&s.entry->path);
     }
 }
@@ -1231,7 +1240,7 @@ const char *incl_copyDirective(const char *p, std::string &d, unsigned long *lin
 // read where it stands, and a directive whose text would not be looked at is passed over.
 const char *incl_scanDirective(const char *p)
 {
-    std::string &d = incl_scan->directive;
+    std::string &d = incl_scan->work->directive;
     unsigned long lines = 0;
     const char *q = p;
     while (*q == ' ' || *q == '\t') q++;
@@ -1266,6 +1275,8 @@ void incl_scanText(InclEntry *e, const char *text)
     scan.entry = e;
     scan.line = 1;
     scan.own = macroTableCreate();
+    if (incl_work.size() <= incl_scanDepth) incl_work.emplace_back();
+    scan.work = &incl_work[incl_scanDepth++];
     InclScan *saved = incl_scan;
     incl_scan = &scan;
     incl_active.push_back(&e->path);
@@ -1302,7 +1313,10 @@ void incl_scanText(InclEntry *e, const char *text)
     incl_active.pop_back();
     incl_scan = saved;
     macroTableDestroy(scan.own);
-    e->steps.shrink_to_fit();  // kept for the run
+    e->steps.assign(scan.work->steps.begin(), scan.work->steps.end());  // kept for the run
+    scan.work->steps.clear();
+    scan.work->stack.clear();
+    incl_scanDepth--;
 }
 
 // Replays an entry against the macros in force: every recorded answer is asked again
@@ -1440,6 +1454,7 @@ void inclEnd(void)
     incl_searchMemo.clear();
     incl_fileMemo.clear();
     incl_dirs.clear();
+    incl_work.clear();
 }
 
 void inclReset(void) { inclEnd(); }
