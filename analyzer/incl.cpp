@@ -21,6 +21,7 @@
 #include "analyzer/file.h"
 #include "analyzer/macro.h"
 #include "runtime/debug.h"
+#include "runtime/exit.h"
 #include "runtime/mem.h"
 
 namespace {
@@ -1416,6 +1417,38 @@ bool incl_enter(const std::string &path)
     return true;
 }
 
+// What the run kept, left to the end of the process at the end of its last run: handing
+// back the cache's many small blocks one by one costs more than a whole small project's
+// own analysis takes. Left parts stay reachable, newest first.
+struct InclLeft {
+    InclLeft *next = nullptr;
+    decltype(incl_cache) cache;
+    decltype(incl_effects) effects;
+    decltype(incl_values) values;
+    decltype(incl_partials) partials;
+    decltype(incl_searchMemo) searchMemo;
+    decltype(incl_fileMemo) fileMemo;
+    decltype(incl_dirs) dirs;
+};
+InclLeft *incl_left;
+
+void incl_leave()
+{
+    if (incl_cache.empty() && incl_effects.empty() && incl_values.empty() && incl_partials.empty() &&
+        incl_searchMemo.empty() && incl_fileMemo.empty() && incl_dirs.empty())
+        return;
+    InclLeft *left = new InclLeft();
+    left->cache.swap(incl_cache);
+    left->effects.swap(incl_effects);
+    left->values.swap(incl_values);
+    left->partials.swap(incl_partials);
+    left->searchMemo.swap(incl_searchMemo);
+    left->fileMemo.swap(incl_fileMemo);
+    left->dirs.swap(incl_dirs);
+    left->next = incl_left;
+    incl_left = left;
+}
+
 void incl_folderAdd(InclList &list, const char *dir)
 {
     list.items.push_back(dir);
@@ -1442,7 +1475,8 @@ void inclBegin(void)
 void inclEnd(void)
 {
     inclFileEnd();
-    incl_cacheEmpty();
+    if (exitLastRun()) incl_leave();
+    else incl_cacheEmpty();
     for (InclList *l : {&incl_projectDirs, &incl_systemDirs, &incl_projectFiles}) {
         l->items.clear();
         l->items.shrink_to_fit();
