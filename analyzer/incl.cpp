@@ -1080,6 +1080,37 @@ InclWord incl_word(std::string_view w)
     }
 }
 
+// Acts on a directive of the conditional nesting whose text is not looked at in the scan's
+// state, as incl_directive would.
+void incl_nesting(InclWord word)
+{
+    InclScan &s = *incl_scan;
+    int &state = s.state;
+    switch (word) {
+    case INCL_W_IF:
+    case INCL_W_IFDEF:
+    case INCL_W_IFNDEF:
+        s.work->stack.push_back(state);
+        state = 2;
+        break;
+    case INCL_W_ELIF:
+    case INCL_W_ELSE:
+        if (state == 0) state = 2;
+        else if (state == 1 && word == INCL_W_ELSE) state = 0;
+        break;
+    case INCL_W_ENDIF:
+        if (s.work->stack.empty()) {
+            state = 0;
+        } else {
+            state = s.work->stack.back();
+            s.work->stack.pop_back();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 // Acts on one directive: d is its text from the word after the "#" (the scan's own
 // buffer, which this may change), its word the first w characters, of that kind.
 void incl_directive(std::string &d, size_t w, InclWord word)
@@ -1251,9 +1282,15 @@ const char *incl_scanDirective(const char *p)
     InclWord word;
     if (w > 0 && *q != '\\') {
         word = incl_word(std::string_view(start, w));
+        if (!incl_needsText(word)) {
+            p = incl_skipDirective(q, &lines);
+            if (incl_dbgLine) printf("Incl: Line #%lu\n", incl_scan->line);
+            incl_nesting(word);
+            incl_scan->line += lines;
+            return p;
+        }
         d.assign(start, w);
-        if (incl_needsText(word)) p = incl_copyDirective(q, d, &lines);
-        else p = incl_skipDirective(q, &lines);
+        p = incl_copyDirective(q, d, &lines);
     } else {
         d.clear();
         p = incl_copyDirective(p, d, &lines);
