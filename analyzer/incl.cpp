@@ -446,7 +446,14 @@ std::string incl_locateUncached(const std::string &including, const std::string 
 const std::string *incl_locateKept(const std::string &including, const std::string &rawName, bool system)
 {
     if (!incl_fileDirs.items.empty()) return nullptr;
-    std::string key = (system ? std::string() : incl_dirOf(including)) + '\0' + rawName + (system ? "\1" : "\0");
+    // The key is built in one buffer kept for the run: most questions were asked before.
+    static std::string key;
+    key.clear();
+    if (!system) {
+        size_t slash = including.find_last_of("/\\");
+        if (slash != std::string::npos) key.append(including, 0, slash + 1);
+    }
+    key.append(1, '\0').append(rawName).append(1, system ? '\1' : '\0');
     auto it = incl_searchMemo.find(key);
     if (it != incl_searchMemo.end()) return &it->second;
     std::string found = incl_locateUncached(including, rawName, system);
