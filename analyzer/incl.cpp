@@ -378,9 +378,18 @@ bool incl_isFile(const std::string &path)
     return found;
 }
 
+// The position of the last '/' or '\\' of path, or npos (a plain loop: the library's
+// find_last_of searches its set once per character).
+size_t incl_lastSeparator(const std::string &path)
+{
+    for (size_t i = path.size(); i-- > 0;)
+        if (path[i] == '/' || path[i] == '\\') return i;
+    return std::string::npos;
+}
+
 std::string incl_dirOf(const std::string &path)
 {
-    size_t slash = path.find_last_of("/\\");
+    size_t slash = incl_lastSeparator(path);
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
@@ -400,7 +409,7 @@ std::string incl_join(const std::string &dir, const std::string &name)
 
 std::string incl_leaf(const std::string &path)
 {
-    size_t slash = path.find_last_of("/\\");
+    size_t slash = incl_lastSeparator(path);
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
@@ -450,7 +459,7 @@ const std::string *incl_locateKept(const std::string &including, const std::stri
     static std::string key;
     key.clear();
     if (!system) {
-        size_t slash = including.find_last_of("/\\");
+        size_t slash = incl_lastSeparator(including);
         if (slash != std::string::npos) key.append(including, 0, slash + 1);
     }
     key.append(1, '\0').append(rawName).append(1, system ? '\1' : '\0');
@@ -1048,8 +1057,9 @@ void incl_nestedInclude(std::string_view rest)
 // is not looked at again.
 size_t incl_firstWord(std::string &d, size_t from)
 {
-    size_t e = d.find_first_of(" \t", from);
-    if (e == std::string::npos) return d.size() - from;
+    size_t e = from;
+    while (e < d.size() && d[e] != ' ' && d[e] != '\t') e++;
+    if (e == d.size()) return d.size() - from;
     d[e] = '\0';
     return e - from;
 }
