@@ -1081,17 +1081,25 @@ enum InclWord {
 
 InclWord incl_word(std::string_view w)
 {
+    // Compared by fixed-size memcmp, which the compiler turns into a load or two.
+    const char *c = w.data();
     switch (w.size()) {
     case 2:
-        return w == "if" ? INCL_W_IF : INCL_W_OTHER;
+        return memcmp(c, "if", 2) == 0 ? INCL_W_IF : INCL_W_OTHER;
     case 4:
-        return w == "elif" ? INCL_W_ELIF : w == "else" ? INCL_W_ELSE : INCL_W_OTHER;
+        return memcmp(c, "elif", 4) == 0 ? INCL_W_ELIF : memcmp(c, "else", 4) == 0 ? INCL_W_ELSE : INCL_W_OTHER;
     case 5:
-        return w == "ifdef" ? INCL_W_IFDEF : w == "endif" ? INCL_W_ENDIF : w == "undef" ? INCL_W_UNDEF : INCL_W_OTHER;
+        return memcmp(c, "ifdef", 5) == 0   ? INCL_W_IFDEF
+               : memcmp(c, "endif", 5) == 0 ? INCL_W_ENDIF
+               : memcmp(c, "undef", 5) == 0 ? INCL_W_UNDEF
+                                            : INCL_W_OTHER;
     case 6:
-        return w == "ifndef" ? INCL_W_IFNDEF : w == "define" ? INCL_W_DEFINE : w == "pragma" ? INCL_W_PRAGMA : INCL_W_OTHER;
+        return memcmp(c, "ifndef", 6) == 0   ? INCL_W_IFNDEF
+               : memcmp(c, "define", 6) == 0 ? INCL_W_DEFINE
+               : memcmp(c, "pragma", 6) == 0 ? INCL_W_PRAGMA
+                                             : INCL_W_OTHER;
     case 7:
-        return w == "include" ? INCL_W_INCLUDE : INCL_W_OTHER;
+        return memcmp(c, "include", 7) == 0 ? INCL_W_INCLUDE : INCL_W_OTHER;
     default:
         return INCL_W_OTHER;
     }
