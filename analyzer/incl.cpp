@@ -582,27 +582,48 @@ bool incl_partialIsText(const MacroTable *own, bool ownEmpty, const char *text)
     return true;
 }
 
-// The value of a text made only of "defined NAME", "defined(NAME)", "0", "1", "!", "&&",
-// "||", parentheses and blanks, as the expander and the evaluator would give it: each
-// operand asked of macroCheckDefined once, left to right (so a watch hears what it would
-// hear from the expander), and nothing asked unless the whole text has that form.
+// Texts made only of "defined NAME", "defined(NAME)", "0", "1", "!", "&&", "||",
+// parentheses and blanks. Reading one notes its operands and asks nothing; its value is
+// then computed from the operands' answers, as the evaluator would from the text the
+// expander makes of it ("1" or "0" for each operand).
 class InclChain {
 public:
-    // False when text does not have that form (then nothing was asked).
-    static bool value(const char *text, bool *value)
+    struct Operand {
+        const char *from, *to;  // "defined" up to the end of its operand
+        const char *name;
+        size_t length;
+        bool value;
+    };
+    static const size_t OPERANDS = 64;
+    Operand operands[OPERANDS];  // left uninitialised: only the first count are used
+    size_t count = 0;
+
+    // False when text does not have that form.
+    bool read(const char *text)
     {
-        InclChain check(text, false);
+        p = text;
+        count = 0;
+        evaluating = false;
         bool v;
-        if (!check.any(&v, 0) || (check.skip(), *check.p) || (size_t)(check.p - text) > INCL_QUICK_CAP) return false;
-        InclChain run(text, true);
-        run.any(value, 0);
-        return true;
+        if (!any(&v, 0)) return false;
+        skip();
+        return !*p && (size_t)(p - text) <= INCL_QUICK_CAP;
+    }
+    // The value of the text read, with the operands' values filled in.
+    bool value(const char *text)
+    {
+        p = text;
+        next = 0;
+        evaluating = true;
+        bool v = false;
+        any(&v, 0);
+        return v;
     }
 
 private:
-    InclChain(const char *text, bool ask) : p(text), ask(ask) {}
-    const char *p;
-    bool ask;
+    const char *p = nullptr;
+    size_t next = 0;
+    bool evaluating = false;
 
     void skip()
     {
@@ -653,6 +674,7 @@ private:
             *v = *p++ == '1';
             return true;
         }
+        const char *from = p;
         if (strncmp(p, "defined", 7) != 0 || incl_nameChar(p[7])) return false;
         p += 7;
         skip();
@@ -671,16 +693,70 @@ private:
             if (*p != ')') return false;
             p++;
         }
-        *v = false;
-        if (ask) {
-            char name[INCL_QUICK_NAME + 1];
-            memcpy(name, s, n);
-            name[n] = '\0';
-            *v = macroCheckDefined(name) != 0;
+        if (evaluating) {
+            *v = operands[next++].value;
+            return true;
         }
+        // An operand that is itself an operator word is read otherwise where the expander
+        // leaves the operator standing.
+        std::string_view name(s, n);
+        if (name == "defined" || name == "sizeof" || count == OPERANDS) return false;
+        operands[count++] = Operand{from, p, s, n, false};
+        *v = false;
         return true;
     }
 };
+
+// The value of such a text against the macros in force, each operand asked of
+// macroCheckDefined once, left to right (so a watch hears what it would hear from the
+// expander); false when the text has another form (then nothing was asked).
+bool incl_chainValue(const char *text, bool *value)
+{
+    InclChain chain;
+    if (!chain.read(text)) return false;
+    char name[INCL_QUICK_NAME + 1];
+    for (size_t i = 0; i < chain.count; i++) {
+        InclChain::Operand &o = chain.operands[i];
+        memcpy(name, o.name, o.length);
+        name[o.length] = '\0';
+        o.value = macroCheckDefined(name) != 0;
+    }
+    *value = chain.value(text);
+    return true;
+}
+
+// incl_partial of such a text made without the expander: each operand the own table
+// defines or removes, the compiler table defines or the language mode predefines becomes
+// "1" or "0" (a removed one is defined only where the compiler table or the mode says
+// so); the rest stay as written. Null when the text has another form, has blanks other
+// than single spaces, or names __LINE__, __FILE__, __DATE__ or __TIME__.
+char *incl_chainPartial(const MacroTable *own, bool ownEmpty, const char *text)
+{
+    InclChain chain;
+    if (!chain.read(text)) return nullptr;
+    for (const char *q = text; *q; q++)
+        if (*q == '\t' || (q[0] == ' ' && q[1] == ' ')) return nullptr;
+    std::string out;
+    const char *copied = text;
+    int mode = macroGetMode();
+    char name[INCL_QUICK_NAME + 1];
+    for (size_t i = 0; i < chain.count; i++) {
+        const InclChain::Operand &o = chain.operands[i];
+        std::string_view n(o.name, o.length);
+        if (n == "__LINE__" || n == "__FILE__" || n == "__DATE__" || n == "__TIME__") return nullptr;
+        memcpy(name, o.name, o.length);
+        name[o.length] = '\0';
+        bool predefined = (n == "__STDC__" && mode == 0) || (n == "__cplusplus" && mode == 1);
+        bool outside = predefined || macroCompilerHas(name, o.length);
+        bool removed = !ownEmpty && macroTableRemoved(own, name);
+        bool defined = removed ? outside : outside || (!ownEmpty && macroTableHas(own, name));
+        if (!removed && !defined) continue;  // left standing
+        out.append(copied, (size_t)(o.from - copied)).append(defined ? "1" : "0");
+        copied = o.to;
+    }
+    out.append(copied);
+    return memStrN(out.data(), out.size(), "incl_chainPartial");
+}
 
 void incl_forget(InclKnown &k)
 {
@@ -786,7 +862,7 @@ const char *incl_skipLiteral(const char *p, unsigned long *lines)
 // Passes over a block comment from its "/*" to just after its "*/" (or to the end of the
 // text), counting its line ends; the library's string searches do the walking, since
 // headers open with long comments.
-const char *incl_skipBlockComment(const char *p, unsigned long *lines)
+[[gnu::always_inline]] inline const char *incl_skipBlockComment(const char *p, unsigned long *lines)
 {
     p += 2;
     const char *close = strstr(p, "*/");
@@ -881,7 +957,7 @@ bool incl_value(const char *text, InclWatch &w)
     }
     bool value;
     macroWatch(incl_watch, &w);
-    if (tracing || !InclChain::value(text, &value)) {
+    if (tracing || !incl_chainValue(text, &value)) {
         char *full = macroExpandLine(text, nullptr, 1);
         macroWatch(nullptr, nullptr);
         value = evalExpression(full) != 0;
@@ -949,6 +1025,7 @@ char *incl_partial(const MacroTable *own, bool ownEmpty, const char *text)
 {
     if (macroTracing()) return macroTableExpandLine(own, text, nullptr, 0);
     if (incl_partialIsText(own, ownEmpty, text)) return memStr(text, "incl_partial");
+    if (char *partial = incl_chainPartial(own, ownEmpty, text)) return partial;
     int mode = macroGetMode();
     auto found = incl_partials.find(std::string_view(text));
     if (found != incl_partials.end())
