@@ -795,7 +795,7 @@ void incl_cacheEmpty()
 // ---- Changes to the file table ----
 
 // Puts a definition (one reference) and remembers the one it replaces.
-void incl_put(MacroDefine *definition)
+[[gnu::always_inline]] inline void incl_put(MacroDefine *definition)
 {
     incl_undo.push_back(InclUndo{definition, macroFilePut(definition)});
 }
