@@ -164,10 +164,68 @@ std::unordered_map<std::string, bool> incl_fileMemo;
 // of stat, which costs less than reading a large folder for them. A folder that does
 // not exist is an empty listing; one that could not be read for another reason is
 // never listed, and its candidates are asked of stat.
+// A folder's listing: the entries' names in one text, found through a table of their
+// positions (open addressing), so that reading a large folder costs no block per entry.
+class InclListing {
+public:
+    // Adds an entry read from the folder; a repeated name keeps its first kind.
+    void add(const char *name, unsigned char kind)
+    {
+        size_t length = strlen(name);
+        if ((count + 1) * 2 > slots.size()) grow();
+        uint32_t h = hash(std::string_view(name, length));
+        size_t i = h & (slots.size() - 1);
+        for (; slots[i].length; i = (i + 1) & (slots.size() - 1))
+            if (slots[i].hash == h && text(slots[i]) == std::string_view(name, length)) return;
+        slots[i] = Slot{(uint32_t)names.size(), (uint32_t)length + 1, h, kind};
+        names.append(name, length);
+        count++;
+    }
+    // The kind of the entry of that name, or -1 when there is none.
+    int kind(std::string_view name) const
+    {
+        if (slots.empty()) return -1;
+        uint32_t h = hash(name);
+        for (size_t i = h & (slots.size() - 1); slots[i].length; i = (i + 1) & (slots.size() - 1))
+            if (slots[i].hash == h && text(slots[i]) == name) return slots[i].kind;
+        return -1;
+    }
+
+private:
+    struct Slot {
+        uint32_t offset, length;  // length + 1, 0 for an empty slot
+        uint32_t hash;
+        unsigned char kind;
+    };
+    std::string names;
+    std::vector<Slot> slots;
+    size_t count = 0;
+
+    std::string_view text(const Slot &s) const { return std::string_view(names.data() + s.offset, s.length - 1); }
+    static uint32_t hash(std::string_view s)
+    {
+        uint32_t h = 2166136261u;
+        for (unsigned char c : s) h = (h ^ c) * 16777619u;
+        return h;
+    }
+    void grow()
+    {
+        std::vector<Slot> old;
+        old.swap(slots);
+        slots.assign(old.empty() ? 64 : old.size() * 2, Slot{0, 0, 0, 0});
+        for (const Slot &s : old) {
+            if (!s.length) continue;
+            size_t i = s.hash & (slots.size() - 1);
+            while (slots[i].length) i = (i + 1) & (slots.size() - 1);
+            slots[i] = s;
+        }
+    }
+};
+
 struct InclDir {
     int state = 0;       // 0 not read (yet), 1 listed, 2 not readable
     unsigned asked = 0;  // candidates asked about while not read
-    std::unordered_map<std::string, unsigned char> entries;
+    InclListing entries;
     const std::string *path = nullptr;  // its key in incl_dirs
     // Listed sub-folders met by incl_listed, by name.
     std::unordered_map<std::string, InclDir *> children;
@@ -274,8 +332,7 @@ int incl_entryKind(const std::string &dir, const std::string &leaf)
 {
     const InclDir &d = incl_dir(dir);
     if (d.state != 1) return DT_UNKNOWN;
-    auto it = d.entries.find(leaf);
-    return it == d.entries.end() ? -1 : it->second;
+    return d.entries.kind(leaf);
 }
 
 // Whether an entry of that kind may be a folder (or lead to one).
@@ -298,8 +355,8 @@ InclDir &incl_dir(const std::string &dir)
     if (hasParent) {
         auto p = incl_dirs.find(parent);
         if (p != incl_dirs.end() && p->second.state == 1) {
-            auto e = p->second.entries.find(leaf);
-            if (e == p->second.entries.end() || !incl_mayBeDir(e->second)) {
+            int e = p->second.entries.kind(leaf);
+            if (e == -1 || !incl_mayBeDir(e)) {
                 d.state = 1;
                 return d;
             }
@@ -311,7 +368,7 @@ InclDir &incl_dir(const std::string &dir)
         d.state = 1;
     } else if (DIR *h = opendir(dir.c_str())) {
         d.state = 1;
-        while (struct dirent *e = readdir(h)) d.entries.emplace(e->d_name, e->d_type);
+        while (struct dirent *e = readdir(h)) d.entries.add(e->d_name, e->d_type);
         closedir(h);
     } else {
         d.state = errno == ENOENT || errno == ENOTDIR ? 1 : 2;
@@ -355,17 +412,17 @@ int incl_listed(const std::string &folder, InclFolder &f, const std::string &nam
             d = child->second;
             continue;
         }
-        auto e = d->entries.find(component);
-        if (e == d->entries.end() || !incl_mayBeDir(e->second)) return 0;
+        int e = d->entries.kind(component);
+        if (e == -1 || !incl_mayBeDir(e)) return 0;
         auto sub = incl_dirs.find(*d->path + "/" + component);
         if (sub == incl_dirs.end() || sub->second.state != 1) return -1;
         d->children.emplace(component, &sub->second);
         d = &sub->second;
     }
-    auto e = start == 0 ? d->entries.find(name) : d->entries.find(name.substr(start));
-    if (e == d->entries.end()) return 0;
-    if (e->second == DT_LNK || e->second == DT_UNKNOWN) return -1;
-    return e->second == DT_REG ? 1 : 0;
+    int e = d->entries.kind(std::string_view(name).substr(start));
+    if (e == -1) return 0;
+    if (e == DT_LNK || e == DT_UNKNOWN) return -1;
+    return e == DT_REG ? 1 : 0;
 }
 
 bool incl_isFile(const std::string &path)
