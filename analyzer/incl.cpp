@@ -1180,10 +1180,13 @@ void incl_nestedInclude(std::string_view rest)
     }
     s.work->steps.push_back(incl_stepText(INCL_INCLUDE, false, system, name));
     // What the nested file leaves in force may differ from one replay to the next, so
-    // from here on the file's own earlier definitions no longer answer its conditions.
-    macroTableDestroy(s.own);
-    s.own = macroTableCreate();
-    s.ownEmpty = true;
+    // from here on the file's own earlier definitions no longer answer its conditions
+    // (a table still empty stays as it is).
+    if (!s.ownEmpty) {
+        macroTableDestroy(s.own);
+        s.own = macroTableCreate();
+        s.ownEmpty = true;
+    }
     incl_includeStep(s.entry->path, s.work->steps.back(), incl_dbgFile != 0, s.line);
 }
 
