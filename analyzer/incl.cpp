@@ -51,7 +51,8 @@ enum InclStepKind {
 
 // What an IF or INCLUDE step holds besides its kind.
 struct InclMore {
-    std::string text;  // IF: the condition; INCLUDE: the name
+    const char *text;  // IF: the condition; INCLUDE: the name (NUL-terminated, in the same block)
+    size_t length;
     // INCLUDE: the search's answer kept for the run (the file searched from is always
     // the entry's), or null when not asked yet or not kept.
     const std::string *found = nullptr;
@@ -80,9 +81,12 @@ InclStep incl_step(InclStepKind kind, bool value, bool system) { return InclStep
 InclStep incl_stepText(InclStepKind kind, bool value, bool system, std::string_view text)
 {
     InclStep st = incl_step(kind, value, system);
-    void *mem = memAlloc(sizeof(InclMore), "incl_step");
-    st.more = new (mem) InclMore();
-    st.more->text = text;
+    // The text follows the object in its block: one block per step.
+    void *mem = memAlloc(sizeof(InclMore) + text.size() + 1, "incl_step");
+    char *copy = static_cast<char *>(mem) + sizeof(InclMore);
+    memcpy(copy, text.data(), text.size());
+    copy[text.size()] = '\0';
+    st.more = new (mem) InclMore{copy, text.size()};
     return st;
 }
 
@@ -1037,26 +1041,35 @@ bool incl_evaluate(InclStep &st)
 {
     if (const InclKnown *k = incl_holding(st.more->known)) return k->value;
     InclWatch w;
-    bool value = incl_value(st.more->text.c_str(), w);
+    bool value = incl_value(st.more->text, w);
     incl_keep(st, w, value);
     return value;
+}
+
+// Goes into the file a nested #include step found ("" when none).
+void incl_includeFound(const std::string &found, const InclMore &m, bool trace, unsigned long line)
+{
+    if (found.empty()) {
+        if (trace) printf("Incl: File '%s' -Not Found- [%lu]\n", m.text, line);
+        return;
+    }
+    if (trace) printf("Incl: File '%s' [%lu]\n", found.c_str(), line);
+    incl_enter(found);
+    if (trace) printf("Incl: EndFile '%s' [%lu]\n", found.c_str(), line);
 }
 
 // Follows a nested #include step from the file at from.
 void incl_includeStep(const std::string &from, InclStep &st, bool trace, unsigned long line)
 {
     InclMore &m = *st.more;
-    if (!m.found || !incl_fileDirs.items.empty()) m.found = incl_locateKept(from, m.text, st.system);
-    std::string searched;
-    if (!m.found) searched = incl_locate(from, m.text, st.system);
-    const std::string &found = m.found ? *m.found : searched;
-    if (found.empty()) {
-        if (trace) printf("Incl: File '%s' -Not Found- [%lu]\n", m.text.c_str(), line);
+    if (m.found && incl_fileDirs.items.empty()) {
+        incl_includeFound(*m.found, m, trace, line);
         return;
     }
-    if (trace) printf("Incl: File '%s' [%lu]\n", found.c_str(), line);
-    incl_enter(found);
-    if (trace) printf("Incl: EndFile '%s' [%lu]\n", found.c_str(), line);
+    std::string name(m.text, m.length);
+    m.found = incl_locateKept(from, name, st.system);
+    if (m.found) incl_includeFound(*m.found, m, trace, line);
+    else incl_includeFound(incl_locate(from, name, st.system), m, trace, line);
 }
 
 void incl_noteName(const char *name, size_t length, void *data)
@@ -1568,11 +1581,11 @@ void incl_trace(const InclEntry *e, bool isNew)
     for (const InclStep &st : e->steps)
         if (st.kind == INCL_IFDEF) printf(st.value ? "  cond ifdef '%s'\n" : "  cond ifdef '!%s'\n", macroNameText(st.id));
     for (const InclStep &st : e->steps)
-        if (st.kind == INCL_IF) printf(st.value ? "  cond if '%s'\n" : "  cond if '!(%s)'\n", st.more->text.c_str());
+        if (st.kind == INCL_IF) printf(st.value ? "  cond if '%s'\n" : "  cond if '!(%s)'\n", st.more->text);
     for (const InclStep &st : e->steps) {
         if (st.kind == INCL_DEFINE) printf("  action define '%s'\n", macroDefineSource(st.def));
         else if (st.kind == INCL_UNDEF) printf("  action undef '%s'\n", macroNameText(st.id));
-        else if (st.kind == INCL_INCLUDE) printf(st.system ? "  action include <%s>\n" : "  action include \"%s\"\n", st.more->text.c_str());
+        else if (st.kind == INCL_INCLUDE) printf(st.system ? "  action include <%s>\n" : "  action include \"%s\"\n", st.more->text);
     }
 }
 
