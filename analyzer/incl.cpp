@@ -1090,11 +1090,12 @@ bool incl_ownHasNone(const MacroTable *own, bool ownEmpty, const std::vector<std
 }
 
 // text expanded against the file's own table (macroTableExpandLine, operands of
-// "defined" that are not defined left standing), from a kept expansion where one holds.
+// "defined" that are not defined left standing), from a kept expansion where one holds;
+// null where the expansion is the text itself.
 char *incl_partial(const MacroTable *own, bool ownEmpty, const char *text)
 {
     if (macroTracing()) return macroTableExpandLine(own, text, nullptr, 0);
-    if (incl_partialIsText(own, ownEmpty, text)) return memStr(text, "incl_partial");
+    if (incl_partialIsText(own, ownEmpty, text)) return nullptr;
     if (char *partial = incl_chainPartial(own, ownEmpty, text)) return partial;
     int mode = macroGetMode();
     auto found = incl_partials.find(std::string_view(text));
@@ -1120,7 +1121,8 @@ char *incl_partial(const MacroTable *own, bool ownEmpty, const char *text)
 void incl_condition(const char *text, bool isElif)
 {
     InclScan &s = *incl_scan;
-    char *partial = incl_partial(s.own, s.ownEmpty, text);
+    char *expanded = incl_partial(s.own, s.ownEmpty, text);
+    const char *partial = expanded ? expanded : text;
     InclWatch w;
     // A text in which the expander would find no name expands to itself and asks for
     // nothing (bytes above 127 may start names there); only a trace would show the call.
@@ -1148,7 +1150,7 @@ void incl_condition(const char *text, bool isElif)
         s.work->steps.push_back(incl_stepText(INCL_IF, value, false, partial));
         incl_keep(s.work->steps.back(), w, value);
     }
-    memFree(partial, "incl_condition");
+    memFree(expanded, "incl_condition");
     if (isElif) {
         if (value) s.state = 0;
     } else {
