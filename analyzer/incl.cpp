@@ -234,7 +234,7 @@ struct InclDir {
     // Listed sub-folders met by incl_listed, by name.
     std::unordered_map<std::string, InclDir *> children;
 };
-std::unordered_map<std::string, InclDir> incl_dirs;
+std::unordered_map<std::string, InclDir, InclTextHash, std::equal_to<>> incl_dirs;
 const unsigned INCL_LIST_AFTER = 4;
 
 // Pre-scan state of one file: the entry it fills, its path, its line, its conditional
@@ -327,12 +327,12 @@ std::string incl_std(const std::string &path)
     return out;
 }
 
-InclDir &incl_dir(const std::string &dir);
+InclDir &incl_dir(std::string_view dir);
 
 // The kind of entry leaf of folder dir: a DT_ value, DT_UNKNOWN where only stat can
 // tell, or -1 when the folder is listed and has no such entry. Counts as one question
 // asked of the folder.
-int incl_entryKind(const std::string &dir, const std::string &leaf)
+int incl_entryKind(std::string_view dir, std::string_view leaf)
 {
     const InclDir &d = incl_dir(dir);
     if (d.state != 1) return DT_UNKNOWN;
@@ -346,16 +346,19 @@ bool incl_mayBeDir(int kind) { return kind == DT_UNKNOWN || kind == DT_DIR || ki
 // listed without it (or with something else than a folder in its place) is known to be
 // missing without asking the system; a symbolic link or an entry of unknown kind is
 // opened to see.
-InclDir &incl_dir(const std::string &dir)
+InclDir &incl_dir(std::string_view dir)
 {
-    auto made = incl_dirs.try_emplace(dir);
-    InclDir &d = made.first->second;
-    if (made.second) d.path = &made.first->first;
+    auto it = incl_dirs.find(dir);
+    if (it == incl_dirs.end()) {
+        it = incl_dirs.try_emplace(std::string(dir)).first;
+        it->second.path = &it->first;
+    }
+    InclDir &d = it->second;
     if (d.state != 0) return d;
     size_t slash = dir.find_last_of('/');
     bool hasParent = slash != std::string::npos && dir.size() > 1;
-    std::string parent = hasParent ? (slash == 0 ? std::string("/") : dir.substr(0, slash)) : std::string();
-    std::string leaf = hasParent ? dir.substr(slash + 1) : std::string();
+    std::string_view parent = hasParent ? (slash == 0 ? std::string_view("/") : dir.substr(0, slash)) : std::string_view();
+    std::string_view leaf = hasParent ? dir.substr(slash + 1) : std::string_view();
     if (hasParent) {
         auto p = incl_dirs.find(parent);
         if (p != incl_dirs.end() && p->second.state == 1) {
@@ -370,7 +373,7 @@ InclDir &incl_dir(const std::string &dir)
     int kind = hasParent ? incl_entryKind(parent, leaf) : DT_UNKNOWN;
     if (kind == -1 || !incl_mayBeDir(kind)) {
         d.state = 1;
-    } else if (DIR *h = opendir(dir.c_str())) {
+    } else if (DIR *h = opendir(d.path->c_str())) {
         d.state = 1;
         while (struct dirent *e = readdir(h)) d.entries.add(e->d_name, e->d_type);
         closedir(h);
@@ -387,7 +390,8 @@ bool incl_probe(const std::string &path)
 {
     if (path.size() > 1 && path[0] == '/' && incl_plain(path)) {
         size_t slash = path.find_last_of('/');
-        int kind = incl_entryKind(slash == 0 ? std::string("/") : path.substr(0, slash), path.substr(slash + 1));
+        std::string_view p(path);
+        int kind = incl_entryKind(slash == 0 ? std::string_view("/") : p.substr(0, slash), p.substr(slash + 1));
         if (kind == -1) return false;
         if (kind != DT_UNKNOWN && kind != DT_LNK) return kind == DT_REG;
     }
