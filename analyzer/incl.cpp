@@ -49,6 +49,8 @@ enum InclStepKind {
     INCL_ONCE,     // "#pragma once"
 };
 
+struct InclEntry;
+
 // What an IF or INCLUDE step holds besides its kind.
 struct InclMore {
     const char *text;  // IF: the condition; INCLUDE: the name (NUL-terminated, in the same block)
@@ -56,6 +58,8 @@ struct InclMore {
     // INCLUDE: the search's answer kept for the run (the file searched from is always
     // the entry's), or null when not asked yet or not kept.
     const std::string *found = nullptr;
+    // INCLUDE: the cache's entries of that file, once met (they live as long as the step).
+    std::vector<InclEntry *> *entries = nullptr;
     // IF: values the text had in recent evaluations, each with every name that
     // evaluation looked up and the definition it found (one reference each, so no other
     // definition can take its address). While each name still finds the same definition
@@ -949,7 +953,7 @@ const char *incl_skipLineComment(const char *p, unsigned long *lines)
     }
 }
 
-bool incl_enter(const std::string &path);
+bool incl_enter(const std::string &path, std::vector<InclEntry *> **entries = nullptr);
 
 struct InclWatch {
     std::vector<MacroDep> deps;
@@ -1050,15 +1054,17 @@ bool incl_evaluate(InclStep &st)
     return value;
 }
 
-// Goes into the file a nested #include step found ("" when none).
-void incl_includeFound(const std::string &found, const InclMore &m, bool trace, unsigned long line)
+// Goes into the file a nested #include step found ("" when none); entries, when given,
+// holds (or receives) the cache's entries of that file.
+void incl_includeFound(const std::string &found, const InclMore &m, bool trace, unsigned long line,
+                       std::vector<InclEntry *> **entries)
 {
     if (found.empty()) {
         if (trace) printf("Incl: File '%s' -Not Found- [%lu]\n", m.text, line);
         return;
     }
     if (trace) printf("Incl: File '%s' [%lu]\n", found.c_str(), line);
-    incl_enter(found);
+    incl_enter(found, entries);
     if (trace) printf("Incl: EndFile '%s' [%lu]\n", found.c_str(), line);
 }
 
@@ -1067,13 +1073,13 @@ void incl_includeStep(const std::string &from, InclStep &st, bool trace, unsigne
 {
     InclMore &m = *st.more;
     if (m.found && incl_fileDirs.items.empty()) {
-        incl_includeFound(*m.found, m, trace, line);
+        incl_includeFound(*m.found, m, trace, line, &m.entries);
         return;
     }
     std::string name(m.text, m.length);
     m.found = incl_locateKept(from, name, st.system);
-    if (m.found) incl_includeFound(*m.found, m, trace, line);
-    else incl_includeFound(incl_locate(from, name, st.system), m, trace, line);
+    if (m.found) incl_includeFound(*m.found, m, trace, line, &m.entries);
+    else incl_includeFound(incl_locate(from, name, st.system), m, trace, line, nullptr);
 }
 
 void incl_noteName(const char *name, size_t length, void *data)
@@ -1599,19 +1605,24 @@ void incl_trace(const InclEntry *e, bool isNew)
 // the first cached entry of the path that replays, else by pre-scanning the file into a
 // new entry. A file with "#pragma once" already met, a file being scanned (a cycle) and
 // nesting past the cap bring nothing. False when the file could not be read.
-bool incl_enter(const std::string &path)
+bool incl_enter(const std::string &path, std::vector<InclEntry *> **entries)
 {
     for (const std::string *o : incl_once)
         if (*o == path) return true;
     for (const std::string *a : incl_active)
         if (*a == path) return true;
     if (incl_active.size() >= INCL_DEPTH_CAP) return true;
+    std::vector<InclEntry *> *chain = entries ? *entries : nullptr;
     if (incl_cacheOn) {
-        auto it = incl_cache.find(path);
-        if (it != incl_cache.end()) {
+        if (!chain) {
+            auto it = incl_cache.find(path);
+            if (it != incl_cache.end()) chain = &it->second;
+            if (chain && entries) *entries = chain;
+        }
+        if (chain) {
             // Replays may add entries to other paths' chains, never to this one: the path
             // is active meanwhile.
-            for (InclEntry *e : it->second) {
+            for (InclEntry *e : *chain) {
                 if (e->mode == macroGetMode() && incl_replay(e)) {
                     if (incl_dbgCache) incl_trace(e, false);
                     return true;
@@ -1629,8 +1640,9 @@ bool incl_enter(const std::string &path)
     memFree(text, "incl_enter");
     // Without the cache the entry still lives to the end of the top-level #include: its
     // steps name what the undo log holds.
-    std::vector<InclEntry *> &chain = incl_cache[path];
-    chain.insert(chain.empty() ? chain.end() : chain.begin() + 1, entry);
+    if (!chain) chain = &incl_cache[path];
+    chain->insert(chain->empty() ? chain->end() : chain->begin() + 1, entry);
+    if (entries) *entries = chain;
     if (incl_dbgCache) incl_trace(entry, true);
     return true;
 }
