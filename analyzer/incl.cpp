@@ -262,7 +262,8 @@ struct InclScan {
     int state = 0;
     InclScanWork *work = nullptr;
     MacroTable *own = nullptr;
-    bool ownEmpty = true;  // own has neither a definition nor a removal
+    bool ownEmpty = true;      // own has neither a definition nor a removal
+    bool ownRemovals = false;  // own has had a removal
 };
 InclScan *incl_scan;
 // The files being scanned or replayed, innermost last.
@@ -605,7 +606,7 @@ const size_t INCL_QUICK_NAME = 255;
 // there is no "sizeof", and every "defined" has a name for its operand. Texts with
 // literals, comments, line joins or '#' are left to the expander. Asks nothing that a
 // watch or the effect tracking would hear.
-bool incl_partialIsText(const MacroTable *own, bool ownEmpty, const char *text)
+bool incl_partialIsText(const MacroTable *own, bool ownEmpty, bool ownRemovals, const char *text)
 {
     char name[INCL_QUICK_NAME + 1];
     const char *p = text;
@@ -642,7 +643,7 @@ bool incl_partialIsText(const MacroTable *own, bool ownEmpty, const char *text)
             memcpy(name, s, n);
             name[n] = '\0';
             if (macroCompilerHas(name, n)) return false;
-            if (!ownEmpty && (macroTableHas(own, name) || macroTableRemoved(own, name))) return false;
+            if (!ownEmpty && (macroTableHas(own, name) || (ownRemovals && macroTableRemoved(own, name)))) return false;
         } else {
             p++;
         }
@@ -799,7 +800,7 @@ bool incl_chainValue(const char *text, bool *value)
 // "1" or "0" (a removed one is defined only where the compiler table or the mode says
 // so); the rest stay as written. Null when the text has another form, has blanks other
 // than single spaces, or names __LINE__, __FILE__, __DATE__ or __TIME__.
-char *incl_chainPartial(const MacroTable *own, bool ownEmpty, const char *text)
+char *incl_chainPartial(const MacroTable *own, bool ownEmpty, bool ownRemovals, const char *text)
 {
     InclChain chain;
     if (!chain.read(text)) return nullptr;
@@ -817,7 +818,7 @@ char *incl_chainPartial(const MacroTable *own, bool ownEmpty, const char *text)
         name[o.length] = '\0';
         bool predefined = (n == "__STDC__" && mode == 0) || (n == "__cplusplus" && mode == 1);
         bool outside = predefined || macroCompilerHas(name, o.length);
-        bool removed = !ownEmpty && macroTableRemoved(own, name);
+        bool removed = ownRemovals && macroTableRemoved(own, name);
         bool defined = removed ? outside : outside || (!ownEmpty && macroTableHas(own, name));
         if (!removed && !defined) continue;  // left standing
         out.append(copied, (size_t)(o.from - copied)).append(defined ? "1" : "0");
@@ -1091,27 +1092,27 @@ void incl_noteName(const char *name, size_t length, void *data)
     names.emplace_back(n);
 }
 
-bool incl_ownHasNone(const MacroTable *own, bool ownEmpty, const std::vector<std::string> &names)
+bool incl_ownHasNone(const MacroTable *own, bool ownEmpty, bool ownRemovals, const std::vector<std::string> &names)
 {
     if (ownEmpty) return true;
     for (const std::string &n : names)
-        if (macroTableHas(own, n.c_str()) || macroTableRemoved(own, n.c_str())) return false;
+        if (macroTableHas(own, n.c_str()) || (ownRemovals && macroTableRemoved(own, n.c_str()))) return false;
     return true;
 }
 
 // text expanded against the file's own table (macroTableExpandLine, operands of
 // "defined" that are not defined left standing), from a kept expansion where one holds;
 // null where the expansion is the text itself.
-char *incl_partial(const MacroTable *own, bool ownEmpty, const char *text)
+char *incl_partial(const MacroTable *own, bool ownEmpty, bool ownRemovals, const char *text)
 {
     if (macroTracing()) return macroTableExpandLine(own, text, nullptr, 0);
-    if (incl_partialIsText(own, ownEmpty, text)) return nullptr;
-    if (char *partial = incl_chainPartial(own, ownEmpty, text)) return partial;
+    if (incl_partialIsText(own, ownEmpty, ownRemovals, text)) return nullptr;
+    if (char *partial = incl_chainPartial(own, ownEmpty, ownRemovals, text)) return partial;
     int mode = macroGetMode();
     auto found = incl_partials.find(std::string_view(text));
     if (found != incl_partials.end())
         for (const InclPartial &p : found->second)
-            if (p.mode == mode && incl_ownHasNone(own, ownEmpty, p.names))
+            if (p.mode == mode && incl_ownHasNone(own, ownEmpty, ownRemovals, p.names))
                 return memStrN(p.result.data(), p.result.size(), "incl_partial");
     std::vector<std::string> names;
     macroTableWatch(incl_noteName, &names);
@@ -1120,7 +1121,7 @@ char *incl_partial(const MacroTable *own, bool ownEmpty, const char *text)
     bool positional = false;
     for (const std::string &n : names)
         positional = positional || n == "__LINE__" || n == "__FILE__" || n == "__DATE__" || n == "__TIME__";
-    if (!positional && incl_ownHasNone(own, ownEmpty, names)) {
+    if (!positional && incl_ownHasNone(own, ownEmpty, ownRemovals, names)) {
         std::vector<InclPartial> &kept = incl_partials.try_emplace(text).first->second;
         if (kept.size() >= INCL_PARTIALS_CAP) kept.erase(kept.begin());
         kept.push_back(InclPartial{mode, std::move(names), result});
@@ -1131,7 +1132,7 @@ char *incl_partial(const MacroTable *own, bool ownEmpty, const char *text)
 void incl_condition(const char *text, bool isElif)
 {
     InclScan &s = *incl_scan;
-    char *expanded = incl_partial(s.own, s.ownEmpty, text);
+    char *expanded = incl_partial(s.own, s.ownEmpty, s.ownRemovals, text);
     const char *partial = expanded ? expanded : text;
     InclWatch w;
     // A text in which the expander would find no name expands to itself and asks for
@@ -1175,7 +1176,7 @@ void incl_ifdef(const char *name, size_t length, bool negate)
     bool defined;
     if (!s.ownEmpty && macroTableHas(s.own, name)) {
         defined = true;
-    } else if (!s.ownEmpty && macroTableRemoved(s.own, name)) {
+    } else if (s.ownRemovals && macroTableRemoved(s.own, name)) {
         defined = false;
     } else {
         defined = macroCheckDefined(name) != 0;
@@ -1211,6 +1212,7 @@ void incl_nestedInclude(std::string_view rest)
         macroTableDestroy(s.own);
         s.own = macroTableCreate();
         s.ownEmpty = true;
+        s.ownRemovals = false;
     }
     incl_includeStep(s.entry->path, s.work->steps.back(), incl_dbgFile != 0, s.line);
 }
@@ -1351,6 +1353,7 @@ void incl_directive(std::string &d, size_t w, InclWord word)
         if (length) {
             macroTableUndefine(s.own, rest);
             s.ownEmpty = false;
+            s.ownRemovals = true;
             s.work->steps.push_back(incl_step(INCL_UNDEF, false, false));
             unsigned id = macroNameId(rest, length);
             s.work->steps.back().id = id;
