@@ -166,12 +166,6 @@ const size_t INCL_PARTIALS_CAP = 4;
 // with many include folders probes every candidate once.
 std::unordered_map<std::string, std::string> incl_searchMemo;
 std::unordered_map<std::string, bool> incl_fileMemo;
-// The folders the include search asked about in this run. One asked about often is
-// read once, each entry with its kind (a DT_ value), so that most candidates in it are
-// answered without a stat of their own; the first few candidates of a folder are asked
-// of stat, which costs less than reading a large folder for them. A folder that does
-// not exist is an empty listing; one that could not be read for another reason is
-// never listed, and its candidates are asked of stat.
 // A folder's listing: the entries' names in one text, found through a table of their
 // positions (open addressing), so that reading a large folder costs no block per entry.
 class InclListing {
@@ -230,6 +224,12 @@ private:
     }
 };
 
+// The folders the include search asked about in this run. One asked about often is
+// read once, each entry with its kind (a DT_ value), so that most candidates in it are
+// answered without a stat of their own; the first few candidates of a folder are asked
+// of stat, which costs less than reading a large folder for them. A folder that does
+// not exist is an empty listing; one that could not be read for another reason is
+// never listed, and its candidates are asked of stat.
 struct InclDir {
     int state = 0;       // 0 not read (yet), 1 listed, 2 not readable
     unsigned asked = 0;  // candidates asked about while not read
@@ -241,10 +241,6 @@ struct InclDir {
 std::unordered_map<std::string, InclDir, InclTextHash, std::equal_to<>> incl_dirs;
 const unsigned INCL_LIST_AFTER = 4;
 
-// Pre-scan state of one file: the entry it fills, its path, its line, its conditional
-// state (0 active, 1 false, 2 inactive) with the saved states, and the definitions and
-// removals the file itself made since its last nested include (those answer its own
-// conditions without asking outside).
 // Work areas of the pre-scans under way, one per nesting level, kept for the run so that
 // their room is reused: the steps made so far (the entry gets an exact copy at the end),
 // the saved conditional states and the text of the directive at hand.
@@ -256,6 +252,10 @@ struct InclScanWork {
 std::deque<InclScanWork> incl_work;  // a deque: a deeper level never moves a shallower one
 size_t incl_scanDepth = 0;
 
+// Pre-scan state of one file: the entry it fills, its line, its conditional state (0
+// active, 1 false, 2 inactive) with its work area, and the definitions and removals the
+// file itself made since its last nested include (those answer its own conditions
+// without asking outside).
 struct InclScan {
     InclEntry *entry = nullptr;
     unsigned long line = 0;
@@ -1251,7 +1251,9 @@ InclWord incl_word(std::string_view w)
     case 2:
         return memcmp(c, "if", 2) == 0 ? INCL_W_IF : INCL_W_OTHER;
     case 4:
-        return memcmp(c, "elif", 4) == 0 ? INCL_W_ELIF : memcmp(c, "else", 4) == 0 ? INCL_W_ELSE : INCL_W_OTHER;
+        return memcmp(c, "elif", 4) == 0   ? INCL_W_ELIF
+               : memcmp(c, "else", 4) == 0 ? INCL_W_ELSE
+                                           : INCL_W_OTHER;
     case 5:
         return memcmp(c, "ifdef", 5) == 0   ? INCL_W_IFDEF
                : memcmp(c, "endif", 5) == 0 ? INCL_W_ENDIF
