@@ -1221,8 +1221,9 @@ void incl_nestedInclude(std::string_view rest)
 // is not looked at again.
 size_t incl_firstWord(std::string &d, size_t from)
 {
-    size_t e = from;
-    while (e < d.size() && d[e] != ' ' && d[e] != '\t') e++;
+    const char *start = d.c_str() + from, *c = start;
+    while (*c && *c != ' ' && *c != '\t') c++;  // the text holds no NUL before its end
+    size_t e = (size_t)(c - d.c_str());
     if (e == d.size()) return d.size() - from;
     d[e] = '\0';
     return e - from;
@@ -1462,7 +1463,7 @@ const char *incl_copyDirective(const char *p, std::string &d, unsigned long *lin
 // Scans one directive from just after its "#"; returns the position after its line. In
 // the common form (blanks, then the word, then anything but a line join) the word is
 // read where it stands, and a directive whose text would not be looked at is passed over.
-const char *incl_scanDirective(const char *p)
+[[gnu::always_inline]] inline const char *incl_scanDirective(const char *p)
 {
     std::string &d = incl_scan->work->directive;
     unsigned long lines = 0;
@@ -1559,6 +1560,11 @@ bool incl_replay(InclEntry *e)
     incl_active.push_back(&e->path);
     bool holds = true;
     for (InclStep &st : e->steps) {
+        if (st.kind == INCL_DEFINE) {  // most steps: the shortest way
+            macroDefineRetain(st.def);
+            incl_put(st.def);
+            continue;
+        }
         switch (st.kind) {
         case INCL_IFDEF:
             holds = (macroCheckDefinedId(st.id) != 0) == st.value;
