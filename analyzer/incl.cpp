@@ -1519,6 +1519,7 @@ void incl_scanText(InclEntry *e, const char *text)
             scan.line++;
             lineStart = true;
             p++;
+            while (*p == ' ' || *p == '\t') p++;  // the indentation goes by at once
         } else if (c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\r') {
             p++;
         } else if (c == '\\' && p[1] == '\n') {
