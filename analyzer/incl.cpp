@@ -997,9 +997,10 @@ const InclKnown *incl_holding(const std::vector<InclKnown> &known)
 {
     // Newest first: the context met last is the likeliest to come again. Any value that
     // holds is the value, with the names a fresh evaluation would ask for.
+    int mode = macroGetMode();
     for (auto it = known.rbegin(); it != known.rend(); ++it) {
         const InclKnown &k = *it;
-        if (k.mode >= 0 && k.mode != macroGetMode()) continue;
+        if (k.mode >= 0 && k.mode != mode) continue;
         if (macroDepsHold(k.deps.data(), k.deps.size())) return &k;
     }
     return nullptr;
@@ -1634,8 +1635,9 @@ bool incl_enter(const std::string &path, std::vector<InclEntry *> **entries)
         if (chain) {
             // Replays may add entries to other paths' chains, never to this one: the path
             // is active meanwhile.
+            int mode = macroGetMode();
             for (InclEntry *e : *chain) {
-                if (e->mode == macroGetMode() && incl_replay(e)) {
+                if (e->mode == mode && incl_replay(e)) {
                     if (incl_dbgCache) incl_trace(e, false);
                     return true;
                 }
