@@ -205,6 +205,10 @@ int eval_token(EvalReader &r)
     for (;;) {
         const char *p = r.p;
         char c = *p;
+        if (c == ' ') {  // the commonest character of an expanded line, skipped below anyway
+            r.p = p + 1;
+            continue;
+        }
         if (c == '\0') return EV_END;
         if (c == '\'' || (c == 'L' && p[1] == '\'')) {
             r.p = p + (c == 'L' ? 2 : 1);
@@ -226,10 +230,12 @@ int eval_token(EvalReader &r)
             int code;
         };
         static const Two twos[] = {{'&', '&', EV_LAND}, {'|', '|', EV_LOR}, {'=', '=', EV_EQ}, {'>', '=', EV_GE}, {'>', '>', EV_SHR}, {'<', '=', EV_LE}, {'<', '<', EV_SHL}, {'!', '=', EV_NE}};
-        for (const Two &t : twos) {
-            if (c == t.a && p[1] == t.b) {
-                r.p = p + 2;
-                return t.code;
+        if (c == '&' || c == '|' || c == '=' || c == '>' || c == '<' || c == '!') {
+            for (const Two &t : twos) {
+                if (c == t.a && p[1] == t.b) {
+                    r.p = p + 2;
+                    return t.code;
+                }
             }
         }
         r.p = p + 1;
@@ -314,6 +320,7 @@ intmax_t eval_run(const char *text)
 {
     EvalReader r{text ? text : "", EvalValue{0, false}};
     std::vector<EvalNode> stack;
+    stack.reserve(16);  // room for most lines at once
     auto topIsOperand = [&] { return !stack.empty() && stack.back().code == EV_NUMBER; };
     // The operator directly beneath the operand on top (0 when there is none).
     auto beneath = [&] { return stack.size() >= 2 ? stack[stack.size() - 2].code : 0; };

@@ -21,6 +21,7 @@
 #include "analyzer/file.h"
 #include "analyzer/macro.h"
 #include "runtime/debug.h"
+#include "runtime/exit.h"
 #include "runtime/mem.h"
 
 namespace {
@@ -48,12 +49,17 @@ enum InclStepKind {
     INCL_ONCE,     // "#pragma once"
 };
 
+struct InclEntry;
+
 // What an IF or INCLUDE step holds besides its kind.
 struct InclMore {
-    std::string text;  // IF: the condition; INCLUDE: the name
+    const char *text;  // IF: the condition; INCLUDE: the name (NUL-terminated, in the same block)
+    size_t length;
     // INCLUDE: the search's answer kept for the run (the file searched from is always
     // the entry's), or null when not asked yet or not kept.
     const std::string *found = nullptr;
+    // INCLUDE: the cache's entries of that file, once met (they live as long as the step).
+    std::vector<InclEntry *> *entries = nullptr;
     // IF: values the text had in recent evaluations, each with every name that
     // evaluation looked up and the definition it found (one reference each, so no other
     // definition can take its address). While each name still finds the same definition
@@ -73,14 +79,18 @@ struct InclStep {
     InclMore *more;           // IF, INCLUDE: owned by the step
 };
 
-InclStep incl_step(InclStepKind kind, bool value, bool system, const std::string *text)
+InclStep incl_step(InclStepKind kind, bool value, bool system) { return InclStep{kind, value, system, 0, nullptr, nullptr}; }
+
+// An IF or INCLUDE step with its text.
+InclStep incl_stepText(InclStepKind kind, bool value, bool system, std::string_view text)
 {
-    InclStep st{kind, value, system, 0, nullptr, nullptr};
-    if (text) {
-        void *mem = memAlloc(sizeof(InclMore), "incl_step");
-        st.more = new (mem) InclMore();
-        st.more->text = *text;
-    }
+    InclStep st = incl_step(kind, value, system);
+    // The text follows the object in its block: one block per step.
+    void *mem = memAlloc(sizeof(InclMore) + text.size() + 1, "incl_step");
+    char *copy = static_cast<char *>(mem) + sizeof(InclMore);
+    memcpy(copy, text.data(), text.size());
+    copy[text.size()] = '\0';
+    st.more = new (mem) InclMore{copy, text.size()};
     return st;
 }
 
@@ -102,9 +112,18 @@ struct InclEntry {
     std::vector<InclStep> steps;
 };
 
+struct InclDir;
+
+// What the include search keeps about one folder of a list.
+struct InclFolder {
+    bool plain;                  // absolute and in normal form, so a listing may answer
+    InclDir *listing = nullptr;  // its entry in incl_dirs once that exists (for the run)
+};
+
 struct InclList {
     bool exists = false;
     std::vector<std::string> items;
+    std::vector<InclFolder> folders;  // of each item, for the folder lists
 };
 
 int incl_dbgCache, incl_dbgCond, incl_dbgFile, incl_dbgLine;
@@ -125,7 +144,12 @@ std::unordered_map<std::string, std::vector<MacroEffect *>> incl_effects;
 const size_t INCL_EFFECTS_CAP = 64;
 // Values of the conditional texts met in any file, by text, as an #if step keeps its
 // own: a header family asks the same question ("defined __USE_MISC") in many files.
-std::unordered_map<std::string, std::vector<InclKnown>> incl_values;
+// Kept by text and looked up by any view of one, so that asking builds no key.
+struct InclTextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+std::unordered_map<std::string, std::vector<InclKnown>, InclTextHash, std::equal_to<>> incl_values;
 // Expansions of conditional texts against a file's own table that found nothing in it:
 // by text, each with every name it asked for and the language mode. Such an expansion
 // depends on nothing else (the compiler table stays as it is for the run), so it holds
@@ -135,12 +159,70 @@ struct InclPartial {
     std::vector<std::string> names;
     std::string result;
 };
-std::unordered_map<std::string, std::vector<InclPartial>> incl_partials;
+std::unordered_map<std::string, std::vector<InclPartial>, InclTextHash, std::equal_to<>> incl_partials;
 const size_t INCL_PARTIALS_CAP = 4;
 // What each include search and each existence test answered in this run, so a project
 // with many include folders probes every candidate once.
 std::unordered_map<std::string, std::string> incl_searchMemo;
 std::unordered_map<std::string, bool> incl_fileMemo;
+// A folder's listing: the entries' names in one text, found through a table of their
+// positions (open addressing), so that reading a large folder costs no block per entry.
+class InclListing {
+public:
+    // Adds an entry read from the folder; a repeated name keeps its first kind.
+    void add(const char *name, unsigned char kind)
+    {
+        size_t length = strlen(name);
+        if ((count + 1) * 2 > slots.size()) grow();
+        uint32_t h = hash(std::string_view(name, length));
+        size_t i = h & (slots.size() - 1);
+        for (; slots[i].length; i = (i + 1) & (slots.size() - 1))
+            if (slots[i].hash == h && text(slots[i]) == std::string_view(name, length)) return;
+        slots[i] = Slot{(uint32_t)names.size(), (uint32_t)length + 1, h, kind};
+        names.append(name, length);
+        count++;
+    }
+    // The kind of the entry of that name, or -1 when there is none.
+    int kind(std::string_view name) const
+    {
+        if (slots.empty()) return -1;
+        uint32_t h = hash(name);
+        for (size_t i = h & (slots.size() - 1); slots[i].length; i = (i + 1) & (slots.size() - 1))
+            if (slots[i].hash == h && text(slots[i]) == name) return slots[i].kind;
+        return -1;
+    }
+
+private:
+    struct Slot {
+        uint32_t offset, length;  // length + 1, 0 for an empty slot
+        uint32_t hash;
+        unsigned char kind;
+    };
+    std::string names;
+    std::vector<Slot> slots;
+    size_t count = 0;
+
+    std::string_view text(const Slot &s) const { return std::string_view(names.data() + s.offset, s.length - 1); }
+    static uint32_t hash(std::string_view s)
+    {
+        uint32_t h = 2166136261u;
+        for (unsigned char c : s) h = (h ^ c) * 16777619u;
+        return h;
+    }
+    void grow()
+    {
+        std::vector<Slot> old;
+        old.swap(slots);
+        slots.assign(old.empty() ? 64 : old.size() * 2, Slot{0, 0, 0, 0});
+        for (const Slot &s : old) {
+            if (!s.length) continue;
+            size_t i = s.hash & (slots.size() - 1);
+            while (slots[i].length) i = (i + 1) & (slots.size() - 1);
+            slots[i] = s;
+        }
+    }
+};
+
 // The folders the include search asked about in this run. One asked about often is
 // read once, each entry with its kind (a DT_ value), so that most candidates in it are
 // answered without a stat of their own; the first few candidates of a folder are asked
@@ -150,26 +232,37 @@ std::unordered_map<std::string, bool> incl_fileMemo;
 struct InclDir {
     int state = 0;       // 0 not read (yet), 1 listed, 2 not readable
     unsigned asked = 0;  // candidates asked about while not read
-    std::unordered_map<std::string, unsigned char> entries;
+    InclListing entries;
     const std::string *path = nullptr;  // its key in incl_dirs
     // Listed sub-folders met by incl_listed, by name.
     std::unordered_map<std::string, InclDir *> children;
 };
-std::unordered_map<std::string, InclDir> incl_dirs;
+std::unordered_map<std::string, InclDir, InclTextHash, std::equal_to<>> incl_dirs;
 const unsigned INCL_LIST_AFTER = 4;
 
-// Pre-scan state of one file: the entry it fills, its path, its line, its conditional
-// state (0 active, 1 false, 2 inactive) with the saved states, and the definitions and
-// removals the file itself made since its last nested include (those answer its own
-// conditions without asking outside).
+// Work areas of the pre-scans under way, one per nesting level, kept for the run so that
+// their room is reused: the steps made so far (the entry gets an exact copy at the end),
+// the saved conditional states and the text of the directive at hand.
+struct InclScanWork {
+    std::vector<InclStep> steps;
+    std::vector<int> stack;
+    std::string directive;
+};
+std::deque<InclScanWork> incl_work;  // a deque: a deeper level never moves a shallower one
+size_t incl_scanDepth = 0;
+
+// Pre-scan state of one file: the entry it fills, its line, its conditional state (0
+// active, 1 false, 2 inactive) with its work area, and the definitions and removals the
+// file itself made since its last nested include (those answer its own conditions
+// without asking outside).
 struct InclScan {
     InclEntry *entry = nullptr;
-    std::string path;
     unsigned long line = 0;
     int state = 0;
-    std::vector<int> stack;
+    InclScanWork *work = nullptr;
     MacroTable *own = nullptr;
-    std::string directive;  // the text of the directive at hand, its capacity reused
+    bool ownEmpty = true;      // own has neither a definition nor a removal
+    bool ownRemovals = false;  // own has had a removal
 };
 InclScan *incl_scan;
 // The files being scanned or replayed, innermost last.
@@ -191,7 +284,7 @@ std::vector<const std::string *> incl_once;
 
 // Whether path is already in the form incl_std gives: not empty, no '\\', no empty
 // component, no "." or ".." component and no trailing '/' (a leading '/' is kept).
-bool incl_plain(const std::string &path)
+bool incl_plain(std::string_view path)
 {
     size_t n = path.size();
     if (n == 0 || path.back() == '/' || memchr(path.data(), '\\', n)) return false;
@@ -238,17 +331,16 @@ std::string incl_std(const std::string &path)
     return out;
 }
 
-InclDir &incl_dir(const std::string &dir);
+InclDir &incl_dir(std::string_view dir);
 
 // The kind of entry leaf of folder dir: a DT_ value, DT_UNKNOWN where only stat can
 // tell, or -1 when the folder is listed and has no such entry. Counts as one question
 // asked of the folder.
-int incl_entryKind(const std::string &dir, const std::string &leaf)
+int incl_entryKind(std::string_view dir, std::string_view leaf)
 {
     const InclDir &d = incl_dir(dir);
     if (d.state != 1) return DT_UNKNOWN;
-    auto it = d.entries.find(leaf);
-    return it == d.entries.end() ? -1 : it->second;
+    return d.entries.kind(leaf);
 }
 
 // Whether an entry of that kind may be a folder (or lead to one).
@@ -258,21 +350,24 @@ bool incl_mayBeDir(int kind) { return kind == DT_UNKNOWN || kind == DT_DIR || ki
 // listed without it (or with something else than a folder in its place) is known to be
 // missing without asking the system; a symbolic link or an entry of unknown kind is
 // opened to see.
-InclDir &incl_dir(const std::string &dir)
+InclDir &incl_dir(std::string_view dir)
 {
-    auto made = incl_dirs.try_emplace(dir);
-    InclDir &d = made.first->second;
-    if (made.second) d.path = &made.first->first;
+    auto it = incl_dirs.find(dir);
+    if (it == incl_dirs.end()) {
+        it = incl_dirs.try_emplace(std::string(dir)).first;
+        it->second.path = &it->first;
+    }
+    InclDir &d = it->second;
     if (d.state != 0) return d;
     size_t slash = dir.find_last_of('/');
     bool hasParent = slash != std::string::npos && dir.size() > 1;
-    std::string parent = hasParent ? (slash == 0 ? std::string("/") : dir.substr(0, slash)) : std::string();
-    std::string leaf = hasParent ? dir.substr(slash + 1) : std::string();
+    std::string_view parent = hasParent ? (slash == 0 ? std::string_view("/") : dir.substr(0, slash)) : std::string_view();
+    std::string_view leaf = hasParent ? dir.substr(slash + 1) : std::string_view();
     if (hasParent) {
         auto p = incl_dirs.find(parent);
         if (p != incl_dirs.end() && p->second.state == 1) {
-            auto e = p->second.entries.find(leaf);
-            if (e == p->second.entries.end() || !incl_mayBeDir(e->second)) {
+            int e = p->second.entries.kind(leaf);
+            if (e == -1 || !incl_mayBeDir(e)) {
                 d.state = 1;
                 return d;
             }
@@ -282,9 +377,9 @@ InclDir &incl_dir(const std::string &dir)
     int kind = hasParent ? incl_entryKind(parent, leaf) : DT_UNKNOWN;
     if (kind == -1 || !incl_mayBeDir(kind)) {
         d.state = 1;
-    } else if (DIR *h = opendir(dir.c_str())) {
+    } else if (DIR *h = opendir(d.path->c_str())) {
         d.state = 1;
-        while (struct dirent *e = readdir(h)) d.entries.emplace(e->d_name, e->d_type);
+        while (struct dirent *e = readdir(h)) d.entries.add(e->d_name, e->d_type);
         closedir(h);
     } else {
         d.state = errno == ENOENT || errno == ENOTDIR ? 1 : 2;
@@ -299,7 +394,8 @@ bool incl_probe(const std::string &path)
 {
     if (path.size() > 1 && path[0] == '/' && incl_plain(path)) {
         size_t slash = path.find_last_of('/');
-        int kind = incl_entryKind(slash == 0 ? std::string("/") : path.substr(0, slash), path.substr(slash + 1));
+        std::string_view p(path);
+        int kind = incl_entryKind(slash == 0 ? std::string_view("/") : p.substr(0, slash), p.substr(slash + 1));
         if (kind == -1) return false;
         if (kind != DT_UNKNOWN && kind != DT_LNK) return kind == DT_REG;
     }
@@ -311,11 +407,15 @@ bool incl_probe(const std::string &path)
 // is, 0 it is not, -1 they cannot tell (then incl_isFile asks). folder is absolute and
 // both are in normal form, name relative. Asks nothing of the system and counts no
 // question, so a candidate the listings answer costs no path of its own.
-int incl_listed(const std::string &folder, const std::string &name)
+int incl_listed(const std::string &folder, InclFolder &f, const std::string &name)
 {
-    auto found = incl_dirs.find(folder);
-    if (found == incl_dirs.end() || found->second.state != 1) return -1;
-    InclDir *d = &found->second;
+    if (!f.listing) {
+        auto found = incl_dirs.find(folder);
+        if (found == incl_dirs.end()) return -1;
+        f.listing = &found->second;  // entries of incl_dirs stay where they are until inclEnd
+    }
+    if (f.listing->state != 1) return -1;
+    InclDir *d = f.listing;
     size_t start = 0;
     for (size_t slash; (slash = name.find('/', start)) != std::string::npos; start = slash + 1) {
         std::string component = name.substr(start, slash - start);
@@ -324,17 +424,17 @@ int incl_listed(const std::string &folder, const std::string &name)
             d = child->second;
             continue;
         }
-        auto e = d->entries.find(component);
-        if (e == d->entries.end() || !incl_mayBeDir(e->second)) return 0;
+        int e = d->entries.kind(component);
+        if (e == -1 || !incl_mayBeDir(e)) return 0;
         auto sub = incl_dirs.find(*d->path + "/" + component);
         if (sub == incl_dirs.end() || sub->second.state != 1) return -1;
         d->children.emplace(component, &sub->second);
         d = &sub->second;
     }
-    auto e = d->entries.find(name.substr(start));
-    if (e == d->entries.end()) return 0;
-    if (e->second == DT_LNK || e->second == DT_UNKNOWN) return -1;
-    return e->second == DT_REG ? 1 : 0;
+    int e = d->entries.kind(std::string_view(name).substr(start));
+    if (e == -1) return 0;
+    if (e == DT_LNK || e == DT_UNKNOWN) return -1;
+    return e == DT_REG ? 1 : 0;
 }
 
 bool incl_isFile(const std::string &path)
@@ -347,26 +447,38 @@ bool incl_isFile(const std::string &path)
     return found;
 }
 
+// The position of the last '/' or '\\' of path, or npos (a plain loop: the library's
+// find_last_of searches its set once per character).
+size_t incl_lastSeparator(const std::string &path)
+{
+    for (size_t i = path.size(); i-- > 0;)
+        if (path[i] == '/' || path[i] == '\\') return i;
+    return std::string::npos;
+}
+
 std::string incl_dirOf(const std::string &path)
 {
-    size_t slash = path.find_last_of("/\\");
+    size_t slash = incl_lastSeparator(path);
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 std::string incl_join(const std::string &dir, const std::string &name)
 {
     if (dir.empty()) return incl_std(name);
+    // A folder given with its trailing '/' (as incl_dirOf gives it) joins without a
+    // second one: the empty component would go in incl_std anyway.
+    size_t n = dir.size() > 1 && dir.back() == '/' ? dir.size() - 1 : dir.size();
     std::string joined;
-    joined.reserve(dir.size() + 1 + name.size());
-    joined.append(dir).append(1, '/').append(name);
+    joined.reserve(n + 1 + name.size());
+    joined.append(dir, 0, n).append(1, '/').append(name);
     // Two names in normal form, the second relative, join into one.
-    if (incl_plain(dir) && incl_plain(name) && name[0] != '/') return joined;
+    if (incl_plain(std::string_view(dir.data(), n)) && incl_plain(name) && name[0] != '/') return joined;
     return incl_std(joined);
 }
 
 std::string incl_leaf(const std::string &path)
 {
-    size_t slash = path.find_last_of("/\\");
+    size_t slash = incl_lastSeparator(path);
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
@@ -381,10 +493,11 @@ std::string incl_locateUncached(const std::string &including, const std::string 
         if (incl_isFile(c)) return c;
     }
     bool plainName = incl_plain(name);
-    for (const InclList *list : {&incl_fileDirs, &incl_projectDirs, &incl_systemDirs}) {
-        for (const std::string &dir : list->items) {
-            if (plainName && dir.size() > 1 && dir[0] == '/' && incl_plain(dir)) {
-                int listed = incl_listed(dir, name);
+    for (InclList *list : {&incl_fileDirs, &incl_projectDirs, &incl_systemDirs}) {
+        for (size_t i = 0; i < list->items.size(); i++) {
+            const std::string &dir = list->items[i];
+            if (plainName && list->folders[i].plain) {
+                int listed = incl_listed(dir, list->folders[i], name);
                 if (listed == 0) continue;
                 if (listed == 1) return incl_join(dir, name);
             }
@@ -411,7 +524,14 @@ std::string incl_locateUncached(const std::string &including, const std::string 
 const std::string *incl_locateKept(const std::string &including, const std::string &rawName, bool system)
 {
     if (!incl_fileDirs.items.empty()) return nullptr;
-    std::string key = (system ? std::string() : incl_dirOf(including)) + '\0' + rawName + (system ? "\1" : "\0");
+    // The key is built in one buffer kept for the run: most questions were asked before.
+    static std::string key;
+    key.clear();
+    if (!system) {
+        size_t slash = incl_lastSeparator(including);
+        if (slash != std::string::npos) key.append(including, 0, slash + 1);
+    }
+    key.append(1, '\0').append(rawName).append(1, system ? '\1' : '\0');
     auto it = incl_searchMemo.find(key);
     if (it != incl_searchMemo.end()) return &it->second;
     std::string found = incl_locateUncached(including, rawName, system);
@@ -452,6 +572,261 @@ bool incl_hasIdentifier(const char *text)
     return false;
 }
 
+// ---- Conditions the expander need not see ----
+
+// The bytes of names as the macro expander reads them: 1 may start one, 2 may only
+// follow (digits). Bytes above 127 belong to names.
+struct InclNameBytes {
+    unsigned char kind[256] = {};
+    constexpr InclNameBytes()
+    {
+        for (int c = 0; c < 256; c++) {
+            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$' || c >= 0x80) kind[c] = 1;
+            else if (c >= '0' && c <= '9') kind[c] = 2;
+        }
+    }
+};
+constexpr InclNameBytes incl_nameBytes;
+
+bool incl_nameStart(char c) { return incl_nameBytes.kind[(unsigned char)c] == 1; }
+bool incl_nameChar(char c) { return incl_nameBytes.kind[(unsigned char)c] != 0; }
+bool incl_isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// Longest text the quick answers below take; far below every limit of the expander, so
+// that no cut can make its answer differ.
+const size_t INCL_QUICK_CAP = 4096;
+
+// Longest name the quick answers look up.
+const size_t INCL_QUICK_NAME = 255;
+
+// Whether text, expanded against the file's own table with "defined" operands that are
+// not defined left standing (incl_partial), stays exactly as it is: no name in it is
+// defined or removed by the own table, defined by the compiler table or predefined,
+// there is no "sizeof", and every "defined" has a name for its operand. Texts with
+// literals, comments, line joins or '#' are left to the expander. Asks nothing that a
+// watch or the effect tracking would hear.
+bool incl_partialIsText(const MacroTable *own, bool ownEmpty, bool ownRemovals, const char *text)
+{
+    char name[INCL_QUICK_NAME + 1];
+    const char *p = text;
+    while (*p) {
+        char c = *p;
+        if (incl_isBlank(c)) {
+            p++;
+        } else if (c == '\'' || c == '"' || c == '/' || c == '\\' || c == '#') {
+            return false;
+        } else if ((c >= '0' && c <= '9') || (c == '.' && p[1] >= '0' && p[1] <= '9')) {
+            // A number, as the expander reads one, holds no name.
+            p++;
+            while (incl_nameChar(*p) || *p == '.' ||
+                   ((*p == '+' || *p == '-') && (p[-1] == 'e' || p[-1] == 'E' || p[-1] == 'p' || p[-1] == 'P')))
+                p++;
+        } else if (incl_nameStart(c)) {
+            const char *s = p;
+            while (incl_nameChar(*p)) p++;
+            size_t n = (size_t)(p - s);
+            if (n > INCL_QUICK_NAME) return false;
+            std::string_view word(s, n);
+            if (word == "sizeof" || word == "__LINE__" || word == "__FILE__" || word == "__DATE__" ||
+                word == "__TIME__" || word == "__STDC__" || word == "__cplusplus")
+                return false;
+            if (word == "defined") {
+                const char *q = p;
+                while (incl_isBlank(*q)) q++;
+                if (*q == '(') {
+                    q++;
+                    while (incl_isBlank(*q)) q++;
+                }
+                if (!incl_nameStart(*q)) return false;
+            }
+            memcpy(name, s, n);
+            name[n] = '\0';
+            if (macroCompilerHas(name, n)) return false;
+            if (!ownEmpty && (macroTableHas(own, name) || (ownRemovals && macroTableRemoved(own, name)))) return false;
+        } else {
+            p++;
+        }
+        if ((size_t)(p - text) > INCL_QUICK_CAP) return false;
+    }
+    return true;
+}
+
+// Texts made only of "defined NAME", "defined(NAME)", "0", "1", "!", "&&", "||",
+// parentheses and blanks. Reading one notes its operands and asks nothing; its value is
+// then computed from the operands' answers, as the evaluator would from the text the
+// expander makes of it ("1" or "0" for each operand).
+class InclChain {
+public:
+    struct Operand {
+        const char *from, *to;  // "defined" up to the end of its operand
+        const char *name;
+        size_t length;
+        bool value;
+    };
+    static const size_t OPERANDS = 64;
+    Operand operands[OPERANDS];  // left uninitialised: only the first count are used
+    size_t count = 0;
+
+    // False when text does not have that form.
+    bool read(const char *text)
+    {
+        p = text;
+        count = 0;
+        evaluating = false;
+        bool v;
+        if (!any(&v, 0)) return false;
+        skip();
+        return !*p && (size_t)(p - text) <= INCL_QUICK_CAP;
+    }
+    // The value of the text read, with the operands' values filled in.
+    bool value(const char *text)
+    {
+        p = text;
+        next = 0;
+        evaluating = true;
+        bool v = false;
+        any(&v, 0);
+        return v;
+    }
+
+private:
+    const char *p = nullptr;
+    size_t next = 0;
+    bool evaluating = false;
+
+    void skip()
+    {
+        while (*p == ' ' || *p == '\t') p++;
+    }
+    bool any(bool *v, int depth)
+    {
+        if (!all(v, depth)) return false;
+        for (skip(); p[0] == '|' && p[1] == '|'; skip()) {
+            p += 2;
+            bool r;
+            if (!all(&r, depth)) return false;
+            *v = *v || r;
+        }
+        return true;
+    }
+    bool all(bool *v, int depth)
+    {
+        if (!one(v, depth)) return false;
+        for (skip(); p[0] == '&' && p[1] == '&'; skip()) {
+            p += 2;
+            bool r;
+            if (!one(&r, depth)) return false;
+            *v = *v && r;
+        }
+        return true;
+    }
+    bool one(bool *v, int depth)
+    {
+        if (depth > 64) return false;
+        skip();
+        if (*p == '!' && p[1] != '=') {
+            p++;
+            bool r;
+            if (!one(&r, depth + 1)) return false;
+            *v = !r;
+            return true;
+        }
+        if (*p == '(') {
+            p++;
+            if (!any(v, depth + 1)) return false;
+            skip();
+            if (*p != ')') return false;
+            p++;
+            return true;
+        }
+        if ((*p == '0' || *p == '1') && !incl_nameChar(p[1]) && p[1] != '.') {
+            *v = *p++ == '1';
+            return true;
+        }
+        const char *from = p;
+        if (strncmp(p, "defined", 7) != 0 || incl_nameChar(p[7])) return false;
+        p += 7;
+        skip();
+        bool paren = *p == '(';
+        if (paren) {
+            p++;
+            skip();
+        }
+        if (!incl_nameStart(*p)) return false;
+        const char *s = p;
+        while (incl_nameChar(*p)) p++;
+        size_t n = (size_t)(p - s);
+        if (n > INCL_QUICK_NAME) return false;
+        if (paren) {
+            skip();
+            if (*p != ')') return false;
+            p++;
+        }
+        if (evaluating) {
+            *v = operands[next++].value;
+            return true;
+        }
+        // An operand that is itself an operator word is read otherwise where the expander
+        // leaves the operator standing.
+        std::string_view name(s, n);
+        if (name == "defined" || name == "sizeof" || count == OPERANDS) return false;
+        operands[count++] = Operand{from, p, s, n, false};
+        *v = false;
+        return true;
+    }
+};
+
+// The value of such a text against the macros in force, each operand asked of
+// macroCheckDefined once, left to right (so a watch hears what it would hear from the
+// expander); false when the text has another form (then nothing was asked).
+bool incl_chainValue(const char *text, bool *value)
+{
+    InclChain chain;
+    if (!chain.read(text)) return false;
+    char name[INCL_QUICK_NAME + 1];
+    for (size_t i = 0; i < chain.count; i++) {
+        InclChain::Operand &o = chain.operands[i];
+        memcpy(name, o.name, o.length);
+        name[o.length] = '\0';
+        o.value = macroCheckDefined(name) != 0;
+    }
+    *value = chain.value(text);
+    return true;
+}
+
+// incl_partial of such a text made without the expander: each operand the own table
+// defines or removes, the compiler table defines or the language mode predefines becomes
+// "1" or "0" (a removed one is defined only where the compiler table or the mode says
+// so); the rest stay as written. Null when the text has another form, has blanks other
+// than single spaces, or names __LINE__, __FILE__, __DATE__ or __TIME__.
+char *incl_chainPartial(const MacroTable *own, bool ownEmpty, bool ownRemovals, const char *text)
+{
+    InclChain chain;
+    if (!chain.read(text)) return nullptr;
+    for (const char *q = text; *q; q++)
+        if (*q == '\t' || (q[0] == ' ' && q[1] == ' ')) return nullptr;
+    std::string out;
+    const char *copied = text;
+    int mode = macroGetMode();
+    char name[INCL_QUICK_NAME + 1];
+    for (size_t i = 0; i < chain.count; i++) {
+        const InclChain::Operand &o = chain.operands[i];
+        std::string_view n(o.name, o.length);
+        if (n == "__LINE__" || n == "__FILE__" || n == "__DATE__" || n == "__TIME__") return nullptr;
+        memcpy(name, o.name, o.length);
+        name[o.length] = '\0';
+        bool predefined = (n == "__STDC__" && mode == 0) || (n == "__cplusplus" && mode == 1);
+        bool outside = predefined || macroCompilerHas(name, o.length);
+        bool removed = ownRemovals && macroTableRemoved(own, name);
+        bool defined = removed ? outside : outside || (!ownEmpty && macroTableHas(own, name));
+        if (!removed && !defined) continue;  // left standing
+        out.append(copied, (size_t)(o.from - copied)).append(defined ? "1" : "0");
+        copied = o.to;
+    }
+    out.append(copied);
+    return memStrN(out.data(), out.size(), "incl_chainPartial");
+}
+
 void incl_forget(InclKnown &k)
 {
     for (auto &d : k.deps) macroDefineRelease(d.def);
@@ -489,7 +864,7 @@ void incl_cacheEmpty()
 // ---- Changes to the file table ----
 
 // Puts a definition (one reference) and remembers the one it replaces.
-void incl_put(MacroDefine *definition)
+[[gnu::always_inline]] inline void incl_put(MacroDefine *definition)
 {
     incl_undo.push_back(InclUndo{definition, macroFilePut(definition)});
 }
@@ -525,10 +900,18 @@ void incl_commit()
 
 // ---- Pre-scan ----
 
-bool incl_isIdentChar(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
-}
+// The characters of a directive's word.
+struct InclWordChars {
+    bool set[256] = {};
+    constexpr InclWordChars()
+    {
+        for (int c = 0; c < 256; c++)
+            set[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
+    }
+};
+constexpr InclWordChars incl_wordChars;
+
+bool incl_isIdentChar(char c) { return incl_wordChars.set[(unsigned char)c]; }
 
 // Passes over a literal from its opening quote; it ends at the closing quote, at an
 // unescaped newline or at the end of the text.
@@ -548,7 +931,7 @@ const char *incl_skipLiteral(const char *p, unsigned long *lines)
 // Passes over a block comment from its "/*" to just after its "*/" (or to the end of the
 // text), counting its line ends; the library's string searches do the walking, since
 // headers open with long comments.
-const char *incl_skipBlockComment(const char *p, unsigned long *lines)
+[[gnu::always_inline]] inline const char *incl_skipBlockComment(const char *p, unsigned long *lines)
 {
     p += 2;
     const char *close = strstr(p, "*/");
@@ -570,7 +953,7 @@ const char *incl_skipLineComment(const char *p, unsigned long *lines)
     }
 }
 
-bool incl_enter(const std::string &path);
+bool incl_enter(const std::string &path, std::vector<InclEntry *> **entries = nullptr);
 
 struct InclWatch {
     std::vector<MacroDep> deps;
@@ -590,6 +973,7 @@ void incl_watch(unsigned id, MacroDefine *found, int predefined, void *data)
         w->unstable = true;
         return;
     }
+    if (w->deps.empty()) w->deps.reserve(8);  // most texts ask for a few names: one allocation
     w->deps.push_back(MacroDep{id, found});
 }
 
@@ -612,9 +996,10 @@ const InclKnown *incl_holding(const std::vector<InclKnown> &known)
 {
     // Newest first: the context met last is the likeliest to come again. Any value that
     // holds is the value, with the names a fresh evaluation would ask for.
+    int mode = macroGetMode();
     for (auto it = known.rbegin(); it != known.rend(); ++it) {
         const InclKnown &k = *it;
-        if (k.mode >= 0 && k.mode != macroGetMode()) continue;
+        if (k.mode >= 0 && k.mode != mode) continue;
         if (macroDepsHold(k.deps.data(), k.deps.size())) return &k;
     }
     return nullptr;
@@ -629,19 +1014,27 @@ bool incl_value(const char *text, InclWatch &w)
     bool tracing = macroTracing() || evalTracing();
     std::vector<InclKnown> *kept = nullptr;
     if (!tracing) {
-        kept = &incl_values[text];
-        if (const InclKnown *k = incl_holding(*kept)) {
-            w.mode = k->mode;
-            w.deps.reserve(k->deps.size());
-            for (const auto &d : k->deps) w.deps.push_back(MacroDep{d.id, macroLookupId(d.id)});
-            return k->value;
+        auto found = incl_values.find(std::string_view(text));
+        if (found != incl_values.end()) {
+            kept = &found->second;
+            if (const InclKnown *k = incl_holding(*kept)) {
+                w.mode = k->mode;
+                w.deps.reserve(k->deps.size());
+                for (const auto &d : k->deps) w.deps.push_back(MacroDep{d.id, macroLookupId(d.id)});
+                return k->value;
+            }
         }
     }
+    bool value;
     macroWatch(incl_watch, &w);
-    char *full = macroExpandLine(text, nullptr, 1);
+    if (tracing || !incl_chainValue(text, &value)) {
+        char *full = macroExpandLine(text, nullptr, 1);
+        macroWatch(nullptr, nullptr);
+        value = evalExpression(full) != 0;
+    }
     macroWatch(nullptr, nullptr);
-    bool value = evalExpression(full) != 0;
-    if (kept && !w.unstable) {
+    if (!tracing && !w.unstable) {
+        if (!kept) kept = &incl_values.try_emplace(text).first->second;
         for (auto &d : w.deps) macroDefineRetain(d.def);
         if (kept->size() >= INCL_KNOWN_CAP) {
             incl_forget(kept->front());
@@ -657,26 +1050,37 @@ bool incl_evaluate(InclStep &st)
 {
     if (const InclKnown *k = incl_holding(st.more->known)) return k->value;
     InclWatch w;
-    bool value = incl_value(st.more->text.c_str(), w);
+    bool value = incl_value(st.more->text, w);
     incl_keep(st, w, value);
     return value;
+}
+
+// Goes into the file a nested #include step found ("" when none); entries, when given,
+// holds (or receives) the cache's entries of that file.
+void incl_includeFound(const std::string &found, const InclMore &m, bool trace, unsigned long line,
+                       std::vector<InclEntry *> **entries)
+{
+    if (found.empty()) {
+        if (trace) printf("Incl: File '%s' -Not Found- [%lu]\n", m.text, line);
+        return;
+    }
+    if (trace) printf("Incl: File '%s' [%lu]\n", found.c_str(), line);
+    incl_enter(found, entries);
+    if (trace) printf("Incl: EndFile '%s' [%lu]\n", found.c_str(), line);
 }
 
 // Follows a nested #include step from the file at from.
 void incl_includeStep(const std::string &from, InclStep &st, bool trace, unsigned long line)
 {
     InclMore &m = *st.more;
-    if (!m.found || !incl_fileDirs.items.empty()) m.found = incl_locateKept(from, m.text, st.system);
-    std::string searched;
-    if (!m.found) searched = incl_locate(from, m.text, st.system);
-    const std::string &found = m.found ? *m.found : searched;
-    if (found.empty()) {
-        if (trace) printf("Incl: File '%s' -Not Found- [%lu]\n", m.text.c_str(), line);
+    if (m.found && incl_fileDirs.items.empty()) {
+        incl_includeFound(*m.found, m, trace, line, &m.entries);
         return;
     }
-    if (trace) printf("Incl: File '%s' [%lu]\n", found.c_str(), line);
-    incl_enter(found);
-    if (trace) printf("Incl: EndFile '%s' [%lu]\n", found.c_str(), line);
+    std::string name(m.text, m.length);
+    m.found = incl_locateKept(from, name, st.system);
+    if (m.found) incl_includeFound(*m.found, m, trace, line, &m.entries);
+    else incl_includeFound(incl_locate(from, name, st.system), m, trace, line, nullptr);
 }
 
 void incl_noteName(const char *name, size_t length, void *data)
@@ -688,22 +1092,28 @@ void incl_noteName(const char *name, size_t length, void *data)
     names.emplace_back(n);
 }
 
-bool incl_ownHasNone(const MacroTable *own, const std::vector<std::string> &names)
+bool incl_ownHasNone(const MacroTable *own, bool ownEmpty, bool ownRemovals, const std::vector<std::string> &names)
 {
+    if (ownEmpty) return true;
     for (const std::string &n : names)
-        if (macroTableHas(own, n.c_str()) || macroTableRemoved(own, n.c_str())) return false;
+        if (macroTableHas(own, n.c_str()) || (ownRemovals && macroTableRemoved(own, n.c_str()))) return false;
     return true;
 }
 
 // text expanded against the file's own table (macroTableExpandLine, operands of
-// "defined" that are not defined left standing), from a kept expansion where one holds.
-char *incl_partial(const MacroTable *own, const char *text)
+// "defined" that are not defined left standing), from a kept expansion where one holds;
+// null where the expansion is the text itself.
+char *incl_partial(const MacroTable *own, bool ownEmpty, bool ownRemovals, const char *text)
 {
     if (macroTracing()) return macroTableExpandLine(own, text, nullptr, 0);
-    std::vector<InclPartial> &kept = incl_partials[text];
+    if (incl_partialIsText(own, ownEmpty, ownRemovals, text)) return nullptr;
+    if (char *partial = incl_chainPartial(own, ownEmpty, ownRemovals, text)) return partial;
     int mode = macroGetMode();
-    for (const InclPartial &p : kept)
-        if (p.mode == mode && incl_ownHasNone(own, p.names)) return memStrN(p.result.data(), p.result.size(), "incl_partial");
+    auto found = incl_partials.find(std::string_view(text));
+    if (found != incl_partials.end())
+        for (const InclPartial &p : found->second)
+            if (p.mode == mode && incl_ownHasNone(own, ownEmpty, ownRemovals, p.names))
+                return memStrN(p.result.data(), p.result.size(), "incl_partial");
     std::vector<std::string> names;
     macroTableWatch(incl_noteName, &names);
     char *result = macroTableExpandLine(own, text, nullptr, 0);
@@ -711,7 +1121,8 @@ char *incl_partial(const MacroTable *own, const char *text)
     bool positional = false;
     for (const std::string &n : names)
         positional = positional || n == "__LINE__" || n == "__FILE__" || n == "__DATE__" || n == "__TIME__";
-    if (!positional && incl_ownHasNone(own, names)) {
+    if (!positional && incl_ownHasNone(own, ownEmpty, ownRemovals, names)) {
+        std::vector<InclPartial> &kept = incl_partials.try_emplace(text).first->second;
         if (kept.size() >= INCL_PARTIALS_CAP) kept.erase(kept.begin());
         kept.push_back(InclPartial{mode, std::move(names), result});
     }
@@ -721,7 +1132,8 @@ char *incl_partial(const MacroTable *own, const char *text)
 void incl_condition(const char *text, bool isElif)
 {
     InclScan &s = *incl_scan;
-    char *partial = incl_partial(s.own, text);
+    char *expanded = incl_partial(s.own, s.ownEmpty, s.ownRemovals, text);
+    const char *partial = expanded ? expanded : text;
     InclWatch w;
     // A text in which the expander would find no name expands to itself and asks for
     // nothing (bytes above 127 may start names there); only a trace would show the call.
@@ -746,15 +1158,14 @@ void incl_condition(const char *text, bool isElif)
     }
     if (outside) {
         if (incl_dbgCond) printf(value ? "Incl: Cond If '%s' [%lu]\n" : "Incl: Cond If '!(%s)' [%lu]\n", partial, s.line);
-        std::string text = partial;
-        s.entry->steps.push_back(incl_step(INCL_IF, value, false, &text));
-        incl_keep(s.entry->steps.back(), w, value);
+        s.work->steps.push_back(incl_stepText(INCL_IF, value, false, partial));
+        incl_keep(s.work->steps.back(), w, value);
     }
-    memFree(partial, "incl_condition");
+    memFree(expanded, "incl_condition");
     if (isElif) {
         if (value) s.state = 0;
     } else {
-        s.stack.push_back(s.state);
+        s.work->stack.push_back(s.state);
         s.state = value ? 0 : 1;
     }
 }
@@ -763,24 +1174,24 @@ void incl_ifdef(const char *name, size_t length, bool negate)
 {
     InclScan &s = *incl_scan;
     bool defined;
-    if (macroTableHas(s.own, name)) {
+    if (!s.ownEmpty && macroTableHas(s.own, name)) {
         defined = true;
-    } else if (macroTableRemoved(s.own, name)) {
+    } else if (s.ownRemovals && macroTableRemoved(s.own, name)) {
         defined = false;
     } else {
         defined = macroCheckDefined(name) != 0;
         if (incl_dbgCond) printf(defined ? "Incl: Cond Ifdef '%s' [%lu]\n" : "Incl: Cond Ifdef '!%s' [%lu]\n", name, s.line);
-        s.entry->steps.push_back(incl_step(INCL_IFDEF, defined, false, nullptr));
-        s.entry->steps.back().id = macroNameId(name, length);
+        s.work->steps.push_back(incl_step(INCL_IFDEF, defined, false));
+        s.work->steps.back().id = macroNameId(name, length);
     }
-    s.stack.push_back(s.state);
+    s.work->stack.push_back(s.state);
     s.state = (defined != negate) ? 0 : 1;
 }
 
 void incl_nestedInclude(std::string_view rest)
 {
     InclScan &s = *incl_scan;
-    std::string name;
+    std::string_view name;
     bool system;
     if (!rest.empty() && rest[0] == '"') {
         size_t e = rest.find('"', 1);
@@ -793,87 +1204,168 @@ void incl_nestedInclude(std::string_view rest)
     } else {
         return;  // a name given by a macro is not followed here
     }
-    s.entry->steps.push_back(incl_step(INCL_INCLUDE, false, system, &name));
+    s.work->steps.push_back(incl_stepText(INCL_INCLUDE, false, system, name));
     // What the nested file leaves in force may differ from one replay to the next, so
-    // from here on the file's own earlier definitions no longer answer its conditions.
-    macroTableDestroy(s.own);
-    s.own = macroTableCreate();
-    incl_includeStep(s.entry->path, s.entry->steps.back(), incl_dbgFile != 0, s.line);
+    // from here on the file's own earlier definitions no longer answer its conditions
+    // (a table still empty stays as it is).
+    if (!s.ownEmpty) {
+        macroTableDestroy(s.own);
+        s.own = macroTableCreate();
+        s.ownEmpty = true;
+        s.ownRemovals = false;
+    }
+    incl_includeStep(s.entry->path, s.work->steps.back(), incl_dbgFile != 0, s.line);
 }
 
 // The first word of rest (up to a blank or tab), NUL-terminated in place: what follows it
 // is not looked at again.
 size_t incl_firstWord(std::string &d, size_t from)
 {
-    size_t e = d.find_first_of(" \t", from);
-    if (e == std::string::npos) return d.size() - from;
+    const char *start = d.c_str() + from, *c = start;
+    while (*c && *c != ' ' && *c != '\t') c++;  // the text holds no NUL before its end
+    size_t e = (size_t)(c - d.c_str());
+    if (e == d.size()) return d.size() - from;
     d[e] = '\0';
     return e - from;
 }
 
-// Acts on one directive: d is its text from the word after the "#" (the scan's own
-// buffer, which this may change).
-void incl_directive(std::string &d)
+// The directives the pre-scan acts on, by their word.
+enum InclWord {
+    INCL_W_OTHER,
+    INCL_W_IF,
+    INCL_W_IFDEF,
+    INCL_W_IFNDEF,
+    INCL_W_ELIF,
+    INCL_W_ELSE,
+    INCL_W_ENDIF,
+    INCL_W_DEFINE,
+    INCL_W_UNDEF,
+    INCL_W_INCLUDE,
+    INCL_W_PRAGMA,
+};
+
+InclWord incl_word(std::string_view w)
+{
+    // Compared by fixed-size memcmp, which the compiler turns into a load or two.
+    const char *c = w.data();
+    switch (w.size()) {
+    case 2:
+        return memcmp(c, "if", 2) == 0 ? INCL_W_IF : INCL_W_OTHER;
+    case 4:
+        return memcmp(c, "elif", 4) == 0   ? INCL_W_ELIF
+               : memcmp(c, "else", 4) == 0 ? INCL_W_ELSE
+                                           : INCL_W_OTHER;
+    case 5:
+        return memcmp(c, "ifdef", 5) == 0   ? INCL_W_IFDEF
+               : memcmp(c, "endif", 5) == 0 ? INCL_W_ENDIF
+               : memcmp(c, "undef", 5) == 0 ? INCL_W_UNDEF
+                                            : INCL_W_OTHER;
+    case 6:
+        return memcmp(c, "ifndef", 6) == 0   ? INCL_W_IFNDEF
+               : memcmp(c, "define", 6) == 0 ? INCL_W_DEFINE
+               : memcmp(c, "pragma", 6) == 0 ? INCL_W_PRAGMA
+                                             : INCL_W_OTHER;
+    case 7:
+        return memcmp(c, "include", 7) == 0 ? INCL_W_INCLUDE : INCL_W_OTHER;
+    default:
+        return INCL_W_OTHER;
+    }
+}
+
+// Acts on a directive of the conditional nesting whose text is not looked at in the scan's
+// state, as incl_directive would.
+void incl_nesting(InclWord word)
 {
     InclScan &s = *incl_scan;
-    size_t w = 0;
-    while (w < d.size() && incl_isIdentChar(d[w])) w++;
-    std::string_view word(d.data(), w);
+    int &state = s.state;
+    switch (word) {
+    case INCL_W_IF:
+    case INCL_W_IFDEF:
+    case INCL_W_IFNDEF:
+        s.work->stack.push_back(state);
+        state = 2;
+        break;
+    case INCL_W_ELIF:
+    case INCL_W_ELSE:
+        if (state == 0) state = 2;
+        else if (state == 1 && word == INCL_W_ELSE) state = 0;
+        break;
+    case INCL_W_ENDIF:
+        if (s.work->stack.empty()) {
+            state = 0;
+        } else {
+            state = s.work->stack.back();
+            s.work->stack.pop_back();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// Acts on one directive: d is its text from the word after the "#" (the scan's own
+// buffer, which this may change), its word the first w characters, of that kind.
+void incl_directive(std::string &d, size_t w, InclWord word)
+{
+    InclScan &s = *incl_scan;
     size_t r = w;
     while (r < d.size() && d[r] == ' ') r++;
     const char *rest = d.c_str() + r;
     int &state = s.state;
-    if (word == "if") {
+    if (word == INCL_W_IF) {
         if (state == 0) {
             incl_condition(rest, false);
         } else {
-            s.stack.push_back(state);
+            s.work->stack.push_back(state);
             state = 2;
         }
-    } else if (word == "ifdef" || word == "ifndef") {
+    } else if (word == INCL_W_IFDEF || word == INCL_W_IFNDEF) {
         if (state == 0) {
             size_t length = incl_firstWord(d, r);
-            incl_ifdef(rest, length, word == "ifndef");
+            incl_ifdef(rest, length, word == INCL_W_IFNDEF);
         } else {
-            s.stack.push_back(state);
+            s.work->stack.push_back(state);
             state = 2;
         }
-    } else if (word == "elif") {
+    } else if (word == INCL_W_ELIF) {
         if (state == 0) state = 2;
         else if (state == 1) incl_condition(rest, true);
-    } else if (word == "else") {
+    } else if (word == INCL_W_ELSE) {
         if (state == 0) state = 2;
         else if (state == 1) state = 0;
-    } else if (word == "endif") {
-        if (s.stack.empty()) {
+    } else if (word == INCL_W_ENDIF) {
+        if (s.work->stack.empty()) {
             state = 0;
         } else {
-            state = s.stack.back();
-            s.stack.pop_back();
+            state = s.work->stack.back();
+            s.work->stack.pop_back();
         }
     } else if (state != 0) {
         return;
-    } else if (word == "define") {
+    } else if (word == INCL_W_DEFINE) {
         if (MacroDefine *def = macroTableDefine(s.own, rest)) {
+            s.ownEmpty = false;
             macroDefineRetain(def);  // the step's reference
-            s.entry->steps.push_back(incl_step(INCL_DEFINE, false, false, nullptr));
-            s.entry->steps.back().def = def;
+            s.work->steps.push_back(incl_step(INCL_DEFINE, false, false));
+            s.work->steps.back().def = def;
             macroDefineRetain(def);  // the file table's reference
             incl_put(def);
         }
-    } else if (word == "undef") {
+    } else if (word == INCL_W_UNDEF) {
         size_t length = incl_firstWord(d, r);
         if (length) {
             macroTableUndefine(s.own, rest);
-            s.entry->steps.push_back(incl_step(INCL_UNDEF, false, false, nullptr));
+            s.ownEmpty = false;
+            s.ownRemovals = true;
+            s.work->steps.push_back(incl_step(INCL_UNDEF, false, false));
             unsigned id = macroNameId(rest, length);
-            s.entry->steps.back().id = id;
+            s.work->steps.back().id = id;
             incl_remove(id);
         }
-    } else if (word == "include") {
+    } else if (word == INCL_W_INCLUDE) {
         incl_nestedInclude(std::string_view(rest, d.size() - r));
-    } else if (word == "pragma" && strncmp(rest, "once", 4) == 0 && (rest[4] == '\0' || rest[4] == ' ')) {
-        s.entry->steps.push_back(incl_step(INCL_ONCE, false, false, nullptr));
+    } else if (word == INCL_W_PRAGMA && strncmp(rest, "once", 4) == 0 && (rest[4] == '\0' || rest[4] == ' ')) {
+        s.work->steps.push_back(incl_step(INCL_ONCE, false, false));
         incl_once.push_back(&s.entry->path);
     }
 }
@@ -890,12 +1382,50 @@ struct InclDirectiveMarks {
 };
 constexpr InclDirectiveMarks incl_directiveMarks;
 
-// Scans one directive from just after its "#"; returns the position after its line.
-const char *incl_scanDirective(const char *p)
+// Whether incl_directive looks past the word of a directive in the scan's state: only
+// the directives it acts on with their text do.
+bool incl_needsText(InclWord word)
 {
-    std::string &d = incl_scan->directive;
-    d.clear();
-    unsigned long lines = 0;
+    switch (incl_scan->state) {
+    case 0:
+        return word == INCL_W_IF || word == INCL_W_IFDEF || word == INCL_W_IFNDEF || word == INCL_W_DEFINE ||
+               word == INCL_W_UNDEF || word == INCL_W_INCLUDE || word == INCL_W_PRAGMA;
+    case 1:
+        return word == INCL_W_ELIF;
+    default:
+        return false;
+    }
+}
+
+// Passes over the rest of a directive as incl_scanDirective reads it (line joins,
+// comments and literals alike) without copying it; returns the position of the line end
+// that ends it, or of the end of the text.
+const char *incl_skipDirective(const char *p, unsigned long *lines)
+{
+    for (;;) {
+        p += strcspn(p, "\n\\/'\"");
+        char c = *p;
+        if (c == '\0' || c == '\n') return p;
+        if (c == '\\' && p[1] == '\n') {
+            (*lines)++;
+            p += 2;
+        } else if (c == '\\') {
+            p++;
+        } else if (c == '/') {
+            if (p[1] == '*') p = incl_skipBlockComment(p, lines);
+            else if (p[1] == '/') p = incl_skipLineComment(p, lines);
+            else p++;
+        } else {
+            p = incl_skipLiteral(p, lines);
+        }
+    }
+}
+
+// Copies the rest of a directive from p into d as incl_scanDirective reads it: line
+// joins and comments go, blanks become one ' ', literals stay as written. Returns the
+// position of the line end that ends it, or of the end of the text.
+const char *incl_copyDirective(const char *p, std::string &d, unsigned long *lines)
+{
     auto blank = [&] {
         if (!d.empty() && d.back() != ' ') d.push_back(' ');
     };
@@ -904,31 +1434,65 @@ const char *incl_scanDirective(const char *p)
             const char *s = p++;
             while (!incl_directiveMarks[(unsigned char)*p]) p++;
             d.append(s, (size_t)(p - s));
+        } else if (*p == ' ' || *p == '\t' || *p == '\f' || *p == '\v' || *p == '\r') {
+            blank();
+            p++;
         } else if (p[0] == '\\' && p[1] == '\n') {
             p += 2;
-            lines++;
+            (*lines)++;
         } else if (p[0] == '/' && p[1] == '*') {
-            p = incl_skipBlockComment(p, &lines);
+            p = incl_skipBlockComment(p, lines);
             blank();
         } else if (p[0] == '/' && p[1] == '/') {
-            p = incl_skipLineComment(p, &lines);
+            p = incl_skipLineComment(p, lines);
         } else if (*p == '\'' || *p == '"') {
             const char *s = p;
-            p = incl_skipLiteral(p, &lines);
+            p = incl_skipLiteral(p, lines);
             for (; s < p; s++) {
                 if (s[0] == '\\' && s[1] == '\n') s++;
                 else d.push_back(*s);
             }
-        } else if (*p == ' ' || *p == '\t' || *p == '\f' || *p == '\v' || *p == '\r') {
-            blank();
-            p++;
         } else {
             d.push_back(*p++);
         }
     }
     if (!d.empty() && d.back() == ' ') d.pop_back();
+    return p;
+}
+
+// Scans one directive from just after its "#"; returns the position after its line. In
+// the common form (blanks, then the word, then anything but a line join) the word is
+// read where it stands, and a directive whose text would not be looked at is passed over.
+[[gnu::always_inline]] inline const char *incl_scanDirective(const char *p)
+{
+    std::string &d = incl_scan->work->directive;
+    unsigned long lines = 0;
+    const char *q = p;
+    while (*q == ' ' || *q == '\t') q++;
+    const char *start = q;
+    while (incl_isIdentChar(*q)) q++;
+    size_t w = (size_t)(q - start);
+    InclWord word;
+    if (w > 0 && *q != '\\') {
+        word = incl_word(std::string_view(start, w));
+        if (!incl_needsText(word)) {
+            p = incl_skipDirective(q, &lines);
+            if (incl_dbgLine) printf("Incl: Line #%lu\n", incl_scan->line);
+            incl_nesting(word);
+            incl_scan->line += lines;
+            return p;
+        }
+        d.assign(start, w);
+        p = incl_copyDirective(q, d, &lines);
+    } else {
+        d.clear();
+        p = incl_copyDirective(p, d, &lines);
+        w = 0;
+        while (incl_isIdentChar(d[w])) w++;  // the string's terminating NUL ends the word
+        word = incl_word(std::string_view(d.data(), w));
+    }
     if (incl_dbgLine) printf("Incl: Line #%lu\n", incl_scan->line);
-    incl_directive(d);
+    incl_directive(d, w, word);
     incl_scan->line += lines;
     return p;
 }
@@ -942,6 +1506,8 @@ void incl_scanText(InclEntry *e, const char *text)
     scan.entry = e;
     scan.line = 1;
     scan.own = macroTableCreate();
+    if (incl_work.size() <= incl_scanDepth) incl_work.emplace_back();
+    scan.work = &incl_work[incl_scanDepth++];
     InclScan *saved = incl_scan;
     incl_scan = &scan;
     incl_active.push_back(&e->path);
@@ -953,6 +1519,7 @@ void incl_scanText(InclEntry *e, const char *text)
             scan.line++;
             lineStart = true;
             p++;
+            while (*p == ' ' || *p == '\t') p++;  // the indentation goes by at once
         } else if (c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\r') {
             p++;
         } else if (c == '\\' && p[1] == '\n') {
@@ -978,7 +1545,10 @@ void incl_scanText(InclEntry *e, const char *text)
     incl_active.pop_back();
     incl_scan = saved;
     macroTableDestroy(scan.own);
-    e->steps.shrink_to_fit();  // kept for the run
+    e->steps.assign(scan.work->steps.begin(), scan.work->steps.end());  // kept for the run
+    scan.work->steps.clear();
+    scan.work->stack.clear();
+    incl_scanDepth--;
 }
 
 // Replays an entry against the macros in force: every recorded answer is asked again
@@ -991,6 +1561,11 @@ bool incl_replay(InclEntry *e)
     incl_active.push_back(&e->path);
     bool holds = true;
     for (InclStep &st : e->steps) {
+        if (st.kind == INCL_DEFINE) {  // most steps: the shortest way
+            macroDefineRetain(st.def);
+            incl_put(st.def);
+            continue;
+        }
         switch (st.kind) {
         case INCL_IFDEF:
             holds = (macroCheckDefinedId(st.id) != 0) == st.value;
@@ -1030,11 +1605,11 @@ void incl_trace(const InclEntry *e, bool isNew)
     for (const InclStep &st : e->steps)
         if (st.kind == INCL_IFDEF) printf(st.value ? "  cond ifdef '%s'\n" : "  cond ifdef '!%s'\n", macroNameText(st.id));
     for (const InclStep &st : e->steps)
-        if (st.kind == INCL_IF) printf(st.value ? "  cond if '%s'\n" : "  cond if '!(%s)'\n", st.more->text.c_str());
+        if (st.kind == INCL_IF) printf(st.value ? "  cond if '%s'\n" : "  cond if '!(%s)'\n", st.more->text);
     for (const InclStep &st : e->steps) {
         if (st.kind == INCL_DEFINE) printf("  action define '%s'\n", macroDefineSource(st.def));
         else if (st.kind == INCL_UNDEF) printf("  action undef '%s'\n", macroNameText(st.id));
-        else if (st.kind == INCL_INCLUDE) printf(st.system ? "  action include <%s>\n" : "  action include \"%s\"\n", st.more->text.c_str());
+        else if (st.kind == INCL_INCLUDE) printf(st.system ? "  action include <%s>\n" : "  action include \"%s\"\n", st.more->text);
     }
 }
 
@@ -1042,20 +1617,26 @@ void incl_trace(const InclEntry *e, bool isNew)
 // the first cached entry of the path that replays, else by pre-scanning the file into a
 // new entry. A file with "#pragma once" already met, a file being scanned (a cycle) and
 // nesting past the cap bring nothing. False when the file could not be read.
-bool incl_enter(const std::string &path)
+bool incl_enter(const std::string &path, std::vector<InclEntry *> **entries)
 {
     for (const std::string *o : incl_once)
         if (*o == path) return true;
     for (const std::string *a : incl_active)
         if (*a == path) return true;
     if (incl_active.size() >= INCL_DEPTH_CAP) return true;
+    std::vector<InclEntry *> *chain = entries ? *entries : nullptr;
     if (incl_cacheOn) {
-        auto it = incl_cache.find(path);
-        if (it != incl_cache.end()) {
+        if (!chain) {
+            auto it = incl_cache.find(path);
+            if (it != incl_cache.end()) chain = &it->second;
+            if (chain && entries) *entries = chain;
+        }
+        if (chain) {
             // Replays may add entries to other paths' chains, never to this one: the path
             // is active meanwhile.
-            for (InclEntry *e : it->second) {
-                if (e->mode == macroGetMode() && incl_replay(e)) {
+            int mode = macroGetMode();
+            for (InclEntry *e : *chain) {
+                if (e->mode == mode && incl_replay(e)) {
                     if (incl_dbgCache) incl_trace(e, false);
                     return true;
                 }
@@ -1072,10 +1653,50 @@ bool incl_enter(const std::string &path)
     memFree(text, "incl_enter");
     // Without the cache the entry still lives to the end of the top-level #include: its
     // steps name what the undo log holds.
-    std::vector<InclEntry *> &chain = incl_cache[path];
-    chain.insert(chain.empty() ? chain.end() : chain.begin() + 1, entry);
+    if (!chain) chain = &incl_cache[path];
+    chain->insert(chain->empty() ? chain->end() : chain->begin() + 1, entry);
+    if (entries) *entries = chain;
     if (incl_dbgCache) incl_trace(entry, true);
     return true;
+}
+
+// What the run kept, left to the end of the process at the end of its last run: handing
+// back the cache's many small blocks one by one costs more than a whole small project's
+// own analysis takes. Left parts stay reachable, newest first.
+struct InclLeft {
+    InclLeft *next = nullptr;
+    decltype(incl_cache) cache;
+    decltype(incl_effects) effects;
+    decltype(incl_values) values;
+    decltype(incl_partials) partials;
+    decltype(incl_searchMemo) searchMemo;
+    decltype(incl_fileMemo) fileMemo;
+    decltype(incl_dirs) dirs;
+};
+InclLeft *incl_left;
+
+void incl_leave()
+{
+    if (incl_cache.empty() && incl_effects.empty() && incl_values.empty() && incl_partials.empty() &&
+        incl_searchMemo.empty() && incl_fileMemo.empty() && incl_dirs.empty())
+        return;
+    InclLeft *left = new InclLeft();
+    left->cache.swap(incl_cache);
+    left->effects.swap(incl_effects);
+    left->values.swap(incl_values);
+    left->partials.swap(incl_partials);
+    left->searchMemo.swap(incl_searchMemo);
+    left->fileMemo.swap(incl_fileMemo);
+    left->dirs.swap(incl_dirs);
+    left->next = incl_left;
+    incl_left = left;
+}
+
+void incl_folderAdd(InclList &list, const char *dir)
+{
+    list.items.push_back(dir);
+    const std::string &d = list.items.back();
+    list.folders.push_back(InclFolder{d.size() > 1 && d[0] == '/' && incl_plain(d)});
 }
 
 }  // namespace
@@ -1097,16 +1718,20 @@ void inclBegin(void)
 void inclEnd(void)
 {
     inclFileEnd();
-    incl_cacheEmpty();
+    if (exitLastRun()) incl_leave();
+    else incl_cacheEmpty();
     for (InclList *l : {&incl_projectDirs, &incl_systemDirs, &incl_projectFiles}) {
         l->items.clear();
         l->items.shrink_to_fit();
+        l->folders.clear();
+        l->folders.shrink_to_fit();
         l->exists = false;
     }
     incl_projectLeaves.clear();
     incl_searchMemo.clear();
     incl_fileMemo.clear();
     incl_dirs.clear();
+    incl_work.clear();
 }
 
 void inclReset(void) { inclEnd(); }
@@ -1114,28 +1739,30 @@ void inclReset(void) { inclEnd(); }
 void inclFileBegin(void)
 {
     incl_fileDirs.items.clear();
+    incl_fileDirs.folders.clear();
     incl_fileDirs.exists = true;
 }
 
 void inclFileEnd(void)
 {
     incl_fileDirs.items.clear();
+    incl_fileDirs.folders.clear();
     incl_fileDirs.exists = false;
 }
 
 void inclProjectAddPath(const char *dir)
 {
-    if (dir && incl_projectDirs.exists) incl_projectDirs.items.push_back(dir);
+    if (dir && incl_projectDirs.exists) incl_folderAdd(incl_projectDirs, dir);
 }
 
 void inclSystemAddPath(const char *dir)
 {
-    if (dir && incl_systemDirs.exists) incl_systemDirs.items.push_back(dir);
+    if (dir && incl_systemDirs.exists) incl_folderAdd(incl_systemDirs, dir);
 }
 
 void inclFileAddPath(const char *dir)
 {
-    if (dir && incl_fileDirs.exists) incl_fileDirs.items.push_back(dir);
+    if (dir && incl_fileDirs.exists) incl_folderAdd(incl_fileDirs, dir);
 }
 
 void inclProjectAddFile(const char *path)

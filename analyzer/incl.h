@@ -28,7 +28,9 @@ void inclInit(void);
 
 // Creates the empty project-file, project-directory and system-directory lists.
 void inclBegin(void);
-// Frees the per-file list, empties the include cache and frees the three lists.
+// Frees the per-file list, empties the include cache and frees the three lists. At the
+// end of the process's last run (exitLastRun) the cache and the search's answers are left
+// as they are, still reachable, instead of being handed back one block at a time.
 void inclEnd(void);
 void inclReset(void);
 

@@ -1902,6 +1902,14 @@ MacroDefine *macroLookup(const char *name, size_t length)
     return id >= 0 ? macroLookupId((unsigned)id) : nullptr;
 }
 
+int macroCompilerHas(const char *name, size_t length)
+{
+    if (!name) return 0;
+    std::string_view n(name, length);
+    long id = macro_nameFind(n, macro_hash(n));
+    return id >= 0 && macro_names[(size_t)id].compiler ? 1 : 0;
+}
+
 void macroWatch(MacroWatch fn, void *data)
 {
     macro_watchFn = fn;

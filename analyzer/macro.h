@@ -128,6 +128,8 @@ MacroDefine *macroFileRemove(const char *name);
 // The definition in force for name in the file table, then the compiler table (null
 // when none): what a conditional line expanded without a standing-in table finds.
 MacroDefine *macroLookup(const char *name, size_t length);
+// 1 when the compiler table defines name; no watch, tracking or record hears the question.
+int macroCompilerHas(const char *name, size_t length);
 // Names have ids, each name one for the life of the process (macroNameId gives it,
 // making one when needed); the Id forms below answer as their named forms do, without
 // hashing the name again. macroFileRemoveId is macroFileRemove, macroLookupId

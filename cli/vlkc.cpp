@@ -282,6 +282,7 @@ static void main_AnalyzeProject(void)
 int main(int argc, char **argv)
 {
     debugArgs(&argc, argv);
+    exitSetLastRun();  // one run per process
     kvrhomeInit(argv[0]);
     main_ParseArgs(argc, argv);
     pgmIncludeCacheSet(main_includeCache);

@@ -68,3 +68,28 @@ void exitSetInterrupt(void (*fn)(void))
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
 }
+
+// Whether the build runs under AddressSanitizer (GCC says so with a macro, clang with a
+// feature test).
+#if defined(__SANITIZE_ADDRESS__)
+#define EXIT_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define EXIT_SANITIZED 1
+#endif
+#endif
+#ifndef EXIT_SANITIZED
+#define EXIT_SANITIZED 0
+#endif
+
+static bool exit_lastRun = false;
+
+void exitSetLastRun(void)
+{
+    exit_lastRun = true;
+}
+
+int exitLastRun(void)
+{
+    return exit_lastRun && !EXIT_SANITIZED ? 1 : 0;
+}

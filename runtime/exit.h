@@ -13,5 +13,12 @@ void exitSetAbortHook(void (*hook)(void));
 void exitSetAtExit(void (*fn)(void));
 // Installs an interrupt handler that runs fn and then ends the process with status 130.
 void exitSetInterrupt(void (*fn)(void));
+// A program whose process ends when its one run ends (a command-line tool, not a window
+// that runs many) says so at its start. exitLastRun is then 1, and the end of the run may
+// leave out work whose only purpose is to hand memory back (it stays reachable). Builds
+// with a sanitizer answer 0 always, so that they free everything and leak checking sees
+// a clean end.
+void exitSetLastRun(void);
+int exitLastRun(void);
 
 #endif

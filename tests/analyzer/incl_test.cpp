@@ -373,6 +373,75 @@ TEST_F(Incl, NestedHeadersAreCachedOnTheirOwn)
     EXPECT_EQ(count("  action include \"common.h\""), 2u) << out;
 }
 
+// #if texts of many forms (defined-chains, the file's own definitions and removals,
+// compiler and predefined names, and texts that only look like chains) give the
+// preprocessor's answer in every context, with the cache on and off.
+TEST_F(Incl, ConditionsOfManyForms)
+{
+    macroCompilerDefine("INCL_TEST_CC=1");
+    struct Context {
+        int mode;
+        std::vector<const char *> defines;
+        bool hit;
+    };
+    struct Case {
+        const char *before;  // directives ahead of the #if
+        const char *condition;
+        std::vector<Context> contexts;
+    };
+    const Case cases[] = {
+        {"", "defined A || defined(B)", {{1, {}, false}, {1, {"A"}, true}, {1, {"B"}, true}, {1, {}, false}}},
+        {"", "!(defined A && 1) || (defined ( B ))", {{1, {}, true}, {1, {"A"}, false}, {1, {"A", "B"}, true}}},
+        {"#define OWN 1\n", "defined OWN && defined A", {{1, {}, false}, {1, {"A"}, true}, {1, {}, false}}},
+        {"#undef A\n", "defined A || defined B", {{1, {"A"}, false}, {1, {"A", "B"}, true}, {1, {"A"}, false}}},
+        {"", "defined INCL_TEST_CC && !defined A", {{1, {}, true}, {1, {"A"}, false}, {1, {}, true}}},
+        {"", "defined __cplusplus", {{1, {}, true}, {0, {}, false}, {1, {}, true}}},
+        {"", "defined(__STDC__) && !defined A", {{0, {}, true}, {1, {}, false}, {0, {"A"}, false}}},
+        {"", "defined A + 1 > 1", {{1, {"A"}, true}, {1, {}, false}}},
+        {"", "defined A != 0", {{1, {"A"}, true}, {1, {}, false}}},
+        {"", "1L && defined A", {{1, {"A"}, true}, {1, {}, false}}},
+        {"", "A", {{1, {"A 0"}, false}, {1, {"A 2"}, true}, {1, {}, false}}},
+        {"", "(defined A", {{1, {"A"}, false}, {1, {}, false}}},
+        {"#define OWN_F(x) x\n", "OWN_F(defined A) || INCL_TEST_CC == 2", {{1, {"A"}, true}, {1, {}, false}}},
+    };
+    // Every header is written first: the include search answers from what the folder held
+    // when it was first listed.
+    std::vector<std::string> names;
+    for (const Case &c : cases) {
+        names.push_back("cond" + std::to_string(names.size()) + ".h");
+        write(names.back(), std::string(c.before) + "#if " + c.condition + "\n#define HIT 1\n#endif\n");
+    }
+    write("own.h", "#define OWN 1\n#if defined OWN && defined A\n#endif\n#if defined A || defined(B)\n#endif\n");
+    for (size_t i = 0; i < names.size(); i++) {
+        const Case &c = cases[i];
+        const std::string &name = names[i];
+        for (int cacheOn = 1; cacheOn >= 0; cacheOn--) {
+            inclSetCache(cacheOn);
+            for (const Context &x : c.contexts) {
+                macroSetMode(x.mode);
+                macroFileBegin();
+                for (const char *d : x.defines) macroFileDefine(d);
+                EXPECT_NE(include(name), "");
+                EXPECT_EQ(defined("HIT"), x.hit) << c.condition << " cache " << cacheOn << " mode " << x.mode;
+                macroFileEnd();
+            }
+        }
+    }
+    macroSetMode(1);
+    // The condition a pre-scan records is the text with the file's own macros answered.
+    setDebug("incl:cond");
+    inclInit();
+    testing::internal::CaptureStdout();
+    macroFileBegin();
+    EXPECT_NE(include("own.h"), "");
+    macroFileEnd();
+    std::string out = testing::internal::GetCapturedStdout();
+    setDebug("incl:cond=off");
+    inclInit();
+    EXPECT_NE(out.find("Incl: Cond If '!(1 && defined A)'"), std::string::npos) << out;
+    EXPECT_NE(out.find("Incl: Cond If '!(defined A || defined(B))'"), std::string::npos) << out;
+}
+
 TEST_F(Incl, UnreadableOrEmptyFiles)
 {
     write("empty.h", "");
