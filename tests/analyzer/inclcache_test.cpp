@@ -289,6 +289,76 @@ TEST(InclCache, SameDatabaseOnNestedHeaders)
     std::filesystem::remove_all(dir, ec);
 }
 
+// A header included at top level in more contexts than its kept effects cover, so that
+// its own includes stand in through their kept effects: one of them, which changes a
+// name each time it is read, is taken back when a later condition of the header no
+// longer holds; one leads back into the header (a cycle that is skipped inside it but
+// not when it is included on its own); one is guarded by "#pragma once". Cache on and
+// off, direct and project mode: the same databases.
+TEST(InclCache, SameDatabaseWhenIncludesStandInForAHeader)
+{
+    std::string dir = vlktest::tempPath("inclhub_" + std::to_string(getpid()));
+    mkdir(dir.c_str(), 0755);
+    const std::pair<const char *, const char *> files[] = {
+        {"hub.h", "#include \"leaf.h\"\n#include \"loop.h\"\n#ifndef NO_ONCE\n#include \"once.h\"\n#include \"once.h\"\n#endif\n"
+                  "#ifdef HUB_SEEN\n#undef HUB_SEEN\n#define HUB_SEEN 2\n#else\n#define HUB_SEEN 1\n#endif\n"
+                  "#ifdef EARLY\n#define HUB_EARLY EARLY\n#endif\n#undef HUB_N\n#define HUB_N (LEAF_V + ONCE_N)\n"},
+        {"leaf.h", "#ifdef LEAF_SEEN\n#undef LEAF_SEEN\n#define LEAF_SEEN 2\n#else\n#define LEAF_SEEN 1\n#endif\n"
+                   "#ifdef WIDE\n#define LEAF_V 2\n#else\n#define LEAF_V 1\n#endif\n"},
+        {"loop.h", "#include \"hub.h\"\n#undef LOOP\n#define LOOP (LEAF_V * 10)\n"},
+        {"noonce.h", "#define NO_ONCE 1\n"},
+        {"once.h", "#pragma once\n#ifdef ONCE_N\n#undef ONCE_N\n#define ONCE_N 2\n#else\n#define ONCE_N 1\n#endif\n"},
+    };
+    const char *const sources[] = {
+        "#include \"hub.h\"\n",
+        "#define EARLY 1\n#include \"hub.h\"\n",
+        "#define WIDE\n#include \"hub.h\"\n",
+        "#define EARLY 2\n#define WIDE\n#include \"hub.h\"\n",
+        "#define ONCE_N 5\n#include \"hub.h\"\n",
+        "#include \"noonce.h\"\n#include \"leaf.h\"\n#include \"loop.h\"\n",
+        "#include \"noonce.h\"\n#include \"hub.h\"\n",
+        "#include \"leaf.h\"\n#include \"hub.h\"\n",
+        "#define EARLY 3\n#include \"hub.h\"\n",
+        "#define WIDE\n#include \"loop.h\"\n#define EARLY 4\n#include \"hub.h\"\n",
+        "#define EARLY 5\n#include \"hub.h\"\n#define WIDE\n#include \"hub.h\"\n",
+        "#include \"hub.h\"\n#define EARLY 6\n#include \"hub.h\"\n",
+        "#define EARLY 7\n#include \"hub.h\"\n",
+    };
+    std::string list = dir + "/files.lst";
+    {
+        std::ofstream lst(list);
+        for (const auto &f : files) std::ofstream(dir + "/" + f.first) << f.second;
+        for (size_t i = 0; i < sizeof sources / sizeof *sources; i++) {
+            std::string path = dir + "/s" + std::to_string(i) + ".c";
+            std::ofstream(path) << sources[i]
+                                << "int f" << i << "(void) { return HUB_N + LOOP + HUB_EARLY; }\n"
+                                << "#if LEAF_SEEN == 1\nint leaf1_" << i << ";\n#endif\n"
+                                << "#if HUB_SEEN == 1\nint hub1_" << i << ";\n#endif\n"
+                                << "#if ONCE_N == 1\nint once1_" << i << ";\n#endif\n";
+            lst << path << "\n";
+        }
+    }
+    std::vector<std::string> dbs;
+    for (int cacheOn = 1; cacheOn >= 0; cacheOn--) {
+        std::string direct = dir + "/direct" + std::to_string(cacheOn) + ".vdb";
+        ASSERT_EQ(runVlkc({"-q", cacheOn ? "-includecache" : "-noincludecache", "-i", dir, "-db", direct, "-f", list}),
+                  0);
+        dbs.push_back(direct);
+        std::string project = dir + "/project" + std::to_string(cacheOn);
+        std::ofstream(project + ".vdc") << "AnalyzeIncludecache:" << (cacheOn ? "True" : "False")
+                                        << "\nCompiler:GCC Linux x86-64\nIncludes:" << dir << "\nDbFilename:" << project
+                                        << ".vdb\nSourceListfile:" << list << "\nHtml:False\nText:False\nReport:False\n";
+        ASSERT_EQ(runVlkc({"-q", "-vdc", project + ".vdc"}), 0);
+        dbs.push_back(project + ".vdb");
+    }
+    std::string directOn = readFile(dbs[0]), projectOn = readFile(dbs[1]);
+    EXPECT_GT(directOn.size(), 1000u);
+    EXPECT_TRUE(directOn == readFile(dbs[2])) << "direct mode: the databases differ";
+    EXPECT_TRUE(projectOn == readFile(dbs[3])) << "project mode: the databases differ";
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
 std::vector<std::string> corpusFiles;
 
 int collectSource(const char *path, const struct stat *, int type, struct FTW *)
