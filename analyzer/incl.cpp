@@ -7,7 +7,6 @@
 #include <cerrno>
 
 #include <algorithm>
-
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -174,7 +173,8 @@ struct InclChains {
 struct InclEffect {
     MacroEffect *effect;
     InclChains entered;
-    bool nestable;  // made without a cut, a pragma-once file or deep nesting
+    // Made without a cut (InclRecord), a pragma-once file or deep nesting.
+    bool nestable;
     std::vector<std::pair<unsigned, unsigned>> changed;  // first id and count
 };
 std::unordered_map<std::string, std::vector<InclEffect>> incl_effects;
