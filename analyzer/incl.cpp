@@ -181,7 +181,7 @@ std::unordered_map<std::string, std::vector<InclEffect>> incl_effects;
 const size_t INCL_EFFECTS_CAP = 64;
 // Kept effects of a top-level #include, none of which holds, after which its own
 // includes are consulted instead (incl_segmented).
-const size_t INCL_SEGMENTED_AFTER = 4;
+const size_t INCL_SEGMENTED_AFTER = 3;
 // What the tracked work under way (one at a time, as the tracking) went into and
 // changed: the mark of the undo log, the chains entered, the nesting it started at and
 // the deepest it reached, the mark of the pragma-once list, and cut when it skipped a
