@@ -728,10 +728,17 @@ void macro_traceDefine(const char *what, const MacroDefine *d, bool global)
 
 // ---- Lookup ----
 
+// Whether name may be a predefined one: __LINE__, __FILE__, __DATE__, __TIME__,
+// __STDC__ and __cplusplus. Every name the expander meets that is no macro is asked.
+inline bool macro_maybePredefined(std::string_view name)
+{
+    return (name.size() == 8 || name.size() == 11) && name[0] == '_' && name[1] == '_';
+}
+
 std::string macro_predefinedValue(std::string_view name)
 {
     // Only __LINE__, __FILE__, __DATE__, __TIME__, __STDC__ and __cplusplus answer.
-    if ((name.size() != 8 && name.size() != 11) || name[0] != '_' || name[1] != '_') return std::string();
+    if (!macro_maybePredefined(name)) return std::string();
     if (macro_trackNumber && (name == "__LINE__" || name == "__FILE__" || name == "__DATE__" || name == "__TIME__"))
         macro_trackUnstable = true;
     if (macro_record) {
@@ -753,12 +760,20 @@ std::string macro_predefinedValue(std::string_view name)
     if (name == "__FILE__") {
         const char *file = nullptr;
         if (macro_position) macro_position(&file, nullptr, nullptr);
-        std::string s = "\"";
-        for (const char *p = file ? file : ""; *p; p++) {
-            if (*p == '\\' || *p == '"') s.push_back('\\');
-            s.push_back(*p);
+        const char *p = file ? file : "";
+        std::string s;
+        s.reserve(strlen(p) + 8);
+        s.push_back('"');
+        for (;;) {
+            size_t run = strcspn(p, "\\\"");
+            s.append(p, run);
+            p += run;
+            if (!*p) break;
+            s.push_back('\\');
+            s.push_back(*p++);
         }
-        return s + "\"";
+        s.push_back('"');
+        return s;
     }
     if (name == "__DATE__" || name == "__TIME__") {
         time_t now = time(nullptr);
@@ -778,7 +793,7 @@ std::string macro_predefinedValue(std::string_view name)
     return std::string();
 }
 
-bool macro_isPredefined(std::string_view name) { return !macro_predefinedValue(name).empty(); }
+bool macro_isPredefined(std::string_view name) { return macro_maybePredefined(name) && !macro_predefinedValue(name).empty(); }
 
 MacroDefine *macro_find(const MacroTable *t, std::string_view name)
 {
@@ -1010,6 +1025,9 @@ std::vector<MacroNode> macro_nodes(const char *text)
 std::string macro_render(const std::vector<MacroNode> &v)
 {
     std::string s;
+    size_t size = 0;
+    for (const MacroNode &n : v) size += n.text.size();
+    s.reserve(size);
     for (const MacroNode &n : v)
         if (n.cls != MC_PLACEMARKER) s += n.text;
     return s;
@@ -1335,10 +1353,19 @@ std::vector<MacroNode> MacroExpander::expand(std::vector<MacroNode> input, Macro
         if (n.cls == MC_IDENT && !exhausted) {
             d = macro_lookup(n.text);
             if (!d) {
-                std::string pre = macro_removedInScope(n.text) ? std::string() : macro_predefinedValue(n.text);
+                std::string pre = macro_removedInScope(n.text) || !macro_maybePredefined(n.text)
+                                      ? std::string()
+                                      : macro_predefinedValue(n.text);
                 if (!pre.empty()) {
                     expanded = true;
-                    std::vector<MacroNode> v = macro_nodes(texts.keep(std::move(pre)).c_str());
+                    const std::string &kept = texts.keep(std::move(pre));
+                    // The values are mostly one literal or number: one node, no vector.
+                    MacroNode one;
+                    if (!*macro_lexOne(kept.c_str(), one)) {
+                        stack.push_back(one);
+                        continue;
+                    }
+                    std::vector<MacroNode> v = macro_nodes(kept.c_str());
                     for (size_t i = v.size(); i-- > 0;) stack.push_back(std::move(v[i]));
                     continue;
                 }
@@ -1864,13 +1891,29 @@ MacroDefine *macroLookupId(unsigned id)
     return n.file ? n.file : n.compiler;
 }
 
+namespace {
+// Notes a name's first use while tracking; kept out of the loops that call it seldom.
+[[gnu::noinline]] void macro_trackNote(unsigned id)
+{
+    macro_trackUse(id);
+}
+}  // namespace
+
+// Kept condition values are checked tens of thousands of times in a run, most names
+// noted already or tracking off, and most checks fail on a differing definition.
 int macroDepsHold(const MacroDep *deps, size_t n)
 {
+    const unsigned track = macro_trackNumber;
     for (size_t i = 0; i < n; i++) {
-        macro_trackUse(deps[i].id);
-        const MacroName &name = macro_names[deps[i].id];
+        unsigned id = deps[i].id;
+        const MacroName &name = macro_names[id];
+        if (track && name.tracked != track) macro_trackNote(id);
         const MacroDefine *found = name.file ? name.file : name.compiler;
-        if (found != deps[i].def && !(found && deps[i].def && found->text() == deps[i].def->text())) return 0;
+        const MacroDefine *def = deps[i].def;
+        if (found == def) continue;
+        if (!found || !def || found->length != def->length ||
+            memcmp(found->source(), def->source(), found->length) != 0)
+            return 0;
     }
     return 1;
 }
