@@ -1008,9 +1008,55 @@ void macro_append(std::vector<MacroNode> &v, MacroNode &&n, MacroTexts *texts)
     v.push_back(n);
 }
 
+// Node vectors with their room kept between expansions: one invocation of a macro such
+// as assert otherwise makes and grows a few dozen of them. Only a few of modest size are
+// kept, so the pool stays small.
+class MacroNodePool {
+public:
+    // An empty vector, with room where one was given back.
+    std::vector<MacroNode> take()
+    {
+        if (spare.empty()) return std::vector<MacroNode>();
+        std::vector<MacroNode> v = std::move(spare.back());
+        spare.pop_back();
+        return v;
+    }
+    // Keeps v's room (v is left empty) unless the pool is full or v too large.
+    void give(std::vector<MacroNode> &v)
+    {
+        if (v.capacity() == 0 || v.capacity() > KEEP_NODES || spare.size() >= KEEP) return;
+        v.clear();
+        spare.push_back(std::move(v));
+        v = std::vector<MacroNode>();
+    }
+
+private:
+    static constexpr size_t KEEP = 32, KEEP_NODES = 256;
+    std::vector<std::vector<MacroNode>> spare;
+};
+
+MacroNodePool macro_pool;
+
+// A copy of v in a vector from the pool.
+std::vector<MacroNode> macro_copy(const std::vector<MacroNode> &v)
+{
+    std::vector<MacroNode> c = macro_pool.take();
+    c.assign(v.begin(), v.end());
+    return c;
+}
+
+// A vector from the pool that goes back to it when the scope ends.
+struct MacroPooled {
+    std::vector<MacroNode> v = macro_pool.take();
+    MacroPooled() = default;
+    MacroPooled(const MacroPooled &) = delete;
+    MacroPooled &operator=(const MacroPooled &) = delete;
+    ~MacroPooled() { macro_pool.give(v); }
+};
+
 std::vector<MacroNode> macro_nodes(const char *text)
 {
-    std::vector<MacroNode> v;
+    std::vector<MacroNode> v = macro_pool.take();
     // Nodes average a few characters: room for most texts at once, so that growing the
     // vector seldom moves its nodes.
     if (text) v.reserve(strlen(text) / 3 + 4);
@@ -1038,7 +1084,12 @@ char *macro_heapString(const std::string &s) { return memStrN(s.data(), s.size()
 // A definition's value as nodes, lexed once.
 const std::vector<MacroNode> &macro_value(const MacroDefine *d)
 {
-    if (!d->valueNodes) const_cast<MacroDefine *>(d)->valueNodes = new std::vector<MacroNode>(macro_nodes(d->source() + d->valueAt));
+    if (!d->valueNodes) {
+        // Kept with the definition: exactly the room it needs, the pool's room given back.
+        std::vector<MacroNode> v = macro_nodes(d->source() + d->valueAt);
+        const_cast<MacroDefine *>(d)->valueNodes = new std::vector<MacroNode>(v.begin(), v.end());
+        macro_pool.give(v);
+    }
     return *d->valueNodes;
 }
 
@@ -1122,7 +1173,8 @@ void macro_trim(std::vector<MacroNode> &v)
 bool MacroExpander::invocation(const MacroDefine *d, std::vector<MacroNode> &stack, MacroSource *src,
                                std::vector<std::vector<MacroNode>> &args, bool &fromSource)
 {
-    std::vector<MacroNode> ahead;  // nodes read from the source text
+    MacroPooled aheadNodes;
+    std::vector<MacroNode> &ahead = aheadNodes.v;  // nodes read from the source text
     const char *srcPos = src ? src->pos : nullptr;
     size_t k = 0;  // index of the next node to look at, past the stack into ahead
     auto peek = [&](size_t i) -> MacroNode * {
@@ -1141,8 +1193,17 @@ bool MacroExpander::invocation(const MacroDefine *d, std::vector<MacroNode> &sta
     while (n && n->cls == MC_BLANK) n = peek(++k);
     if (!n || n->cls != MC_LPAREN) return false;
     int level = 1;
-    std::vector<MacroNode> current;
+    MacroPooled currentNodes;
+    std::vector<MacroNode> &current = currentNodes.v;
     std::vector<std::vector<MacroNode>> all;
+    // The arguments' vectors go back to the pool unless they became args.
+    struct Returned {
+        std::vector<std::vector<MacroNode>> &all;
+        ~Returned()
+        {
+            for (auto &v : all) macro_pool.give(v);
+        }
+    } returned{all};
     for (;;) {
         n = peek(++k);
         if (!n) return false;  // unmatched "(": nothing consumed
@@ -1150,7 +1211,7 @@ bool MacroExpander::invocation(const MacroDefine *d, std::vector<MacroNode> &sta
         if (n->cls == MC_RPAREN && --level == 0) break;
         if (n->cls == MC_COMMA && level == 1) {
             all.push_back(std::move(current));
-            current.clear();
+            current = macro_pool.take();
         } else {
             current.push_back(*n);
         }
@@ -1211,12 +1272,20 @@ std::vector<MacroNode> MacroExpander::substitute(const MacroDefine *d, const std
 {
     const std::vector<MacroNode> &value = macro_value(d);
     std::vector<std::vector<MacroNode>> expandedArgs(args.size());
+    struct Returned {
+        std::vector<std::vector<MacroNode>> &all;
+        ~Returned()
+        {
+            for (auto &v : all) macro_pool.give(v);
+        }
+    } returned{expandedArgs};
     std::vector<bool> haveExpanded(args.size(), false);
     auto nextSignificant = [&](size_t i) {
         while (i < value.size() && value[i].cls == MC_BLANK) i++;
         return i;
     };
-    std::vector<MacroNode> res;
+    MacroPooled resNodes;
+    std::vector<MacroNode> &res = resNodes.v;
     auto lastSignificant = [&]() -> int {
         for (size_t i = res.size(); i-- > 0;)
             if (res[i].cls != MC_BLANK) return (int)i;
@@ -1274,7 +1343,7 @@ std::vector<MacroNode> MacroExpander::substitute(const MacroDefine *d, const std
             if (!haveExpanded[(size_t)p]) {
                 haveExpanded[(size_t)p] = true;
                 if (depth < MACRO_DEPTH_CAP && !exhausted)
-                    expandedArgs[(size_t)p] = expand(arg, nullptr, depth + 1);
+                    expandedArgs[(size_t)p] = expand(macro_copy(arg), nullptr, depth + 1);
                 else
                     expandedArgs[(size_t)p] = arg;
             }
@@ -1291,7 +1360,8 @@ std::vector<MacroNode> MacroExpander::substitute(const MacroDefine *d, const std
     // Joins around "##": the texts of the nodes on both sides, read again as nodes.
     bool pastes = false;
     for (const MacroNode &m : res) pastes = pastes || m.cls == MC_PASTE;
-    std::vector<MacroNode> joinedNodes;
+    MacroPooled joinedPooled;
+    std::vector<MacroNode> &joinedNodes = joinedPooled.v;
     if (pastes) {
         std::vector<MacroNode> &out = joinedNodes;
         for (size_t i = 0; i < res.size(); i++) {
@@ -1311,11 +1381,13 @@ std::vector<MacroNode> MacroExpander::substitute(const MacroDefine *d, const std
             joined.append(out.back().text).append(right.text);
             const std::string &kept = texts.keep(std::move(joined));
             out.pop_back();
-            for (MacroNode &m : macro_nodes(kept.c_str())) out.push_back(std::move(m));
+            std::vector<MacroNode> joinedRead = macro_nodes(kept.c_str());
+            for (MacroNode &m : joinedRead) out.push_back(std::move(m));
+            macro_pool.give(joinedRead);
         }
     }
     std::vector<MacroNode> &out = pastes ? joinedNodes : res;
-    std::vector<MacroNode> result;
+    std::vector<MacroNode> result = macro_pool.take();
     result.reserve(out.size());
     // Each used list met, with the one it becomes; a replacement holds few of them.
     std::vector<std::pair<const MacroUsed *, const MacroUsed *>> merged;
@@ -1335,11 +1407,13 @@ std::vector<MacroNode> MacroExpander::substitute(const MacroDefine *d, const std
 
 std::vector<MacroNode> MacroExpander::expand(std::vector<MacroNode> input, MacroSource *src, int depth)
 {
-    std::vector<MacroNode> stack;
+    MacroPooled stackNodes;
+    std::vector<MacroNode> &stack = stackNodes.v;
     stack.reserve(input.size() + input.size() / 2 + 8);
     stack.assign(std::make_move_iterator(input.rbegin()), std::make_move_iterator(input.rend()));
-    std::vector<MacroNode> out;
+    std::vector<MacroNode> out = macro_pool.take();
     out.reserve(input.size());
+    macro_pool.give(input);
     size_t outSize = 0;
     charge(stack.size());
     while (!stack.empty()) {
@@ -1367,6 +1441,7 @@ std::vector<MacroNode> MacroExpander::expand(std::vector<MacroNode> input, Macro
                     }
                     std::vector<MacroNode> v = macro_nodes(kept.c_str());
                     for (size_t i = v.size(); i-- > 0;) stack.push_back(std::move(v[i]));
+                    macro_pool.give(v);
                     continue;
                 }
             } else if (isUsed(n.used, d)) {
@@ -1405,12 +1480,14 @@ std::vector<MacroNode> MacroExpander::expand(std::vector<MacroNode> input, Macro
             // An invocation that ends in the source text ends outside the expansion that
             // produced its name.
             repl = substitute(d, args, fromSource ? nullptr : n.used, depth);
+            for (auto &arg : args) macro_pool.give(arg);
             if (macro_expand2()) printf("Macro: Expand2 '%s()'\n", d->source());
         }
         expanded = true;
         charge(repl.size() + 1);
         if (stack.capacity() < stack.size() + repl.size()) stack.reserve(2 * (stack.size() + repl.size()));
         for (size_t i = repl.size(); i-- > 0;) stack.push_back(std::move(repl[i]));
+        macro_pool.give(repl);
     }
     return out;
 }
@@ -1437,6 +1514,7 @@ void macro_report(const char *text, MacroRecorder recorder, bool macroTest)
         if (macro_reportCapture) macro_reportCapture->push_back(name);
         recorder(name.c_str());
     }
+    macro_pool.give(v);
 }
 
 // Replaces "defined" and "sizeof" with their operands; true when anything changed.
@@ -1446,7 +1524,7 @@ bool macro_replaceOperators(std::vector<MacroNode> &v, int definedFlag)
     for (const MacroNode &n : v) any = any || (n.cls == MC_IDENT && (n.text == "defined" || n.text == "sizeof"));
     if (!any) return false;
     bool changed = false;
-    std::vector<MacroNode> out;
+    std::vector<MacroNode> out = macro_pool.take();
     out.reserve(v.size());
     for (size_t i = 0; i < v.size(); i++) {
         MacroNode &n = v[i];
@@ -1510,6 +1588,7 @@ bool macro_replaceOperators(std::vector<MacroNode> &v, int definedFlag)
         out.push_back(std::move(n));
     }
     v.swap(out);
+    macro_pool.give(out);
     return changed;
 }
 
@@ -1556,6 +1635,7 @@ char *macro_expandLine(const char *text, MacroRecorder recorder, int definedFlag
         }
     }
     std::string result = changed ? macro_render(out) : std::string(text);
+    macro_pool.give(out);
     if (result.size() > MACRO_RESULT_CAP) result.resize(MACRO_RESULT_CAP);
     macro_report(text, recorder, false);
     if (macro_dbgExpandLine) {
@@ -1733,14 +1813,16 @@ char *macroExpand(const char **cursor, MacroRecorder recorder)
     MacroSource src{p, p};
     MacroExpander ex;
     if (keep) ex.limit = end;
-    std::vector<MacroNode> in;
+    std::vector<MacroNode> in = macro_pool.take();
     in.push_back(MacroNode{MC_IDENT, name, nullptr});
     std::vector<MacroNode> out = ex.expand(std::move(in), &src, 0);
     if (!ex.expanded) {
+        macro_pool.give(out);
         macro_record = nullptr;
         return nullptr;
     }
     std::string result = macro_render(out);
+    macro_pool.give(out);
     if (result.size() > MACRO_RESULT_CAP) result.resize(MACRO_RESULT_CAP);
     // Kept only when the expansion read exactly the text up to end and nothing after it;
     // the report's lookups are noted with the expansion's, and its names kept.
