@@ -1433,9 +1433,11 @@ std::vector<MacroNode> MacroExpander::expand(std::vector<MacroNode> input, Macro
                 if (!pre.empty()) {
                     expanded = true;
                     const std::string &kept = texts.keep(std::move(pre));
-                    // The values are mostly one literal or number: one node, no vector.
-                    MacroNode one;
-                    if (!*macro_lexOne(kept.c_str(), one)) {
+                    // The values are mostly one literal or number: one node, no vector. A
+                    // quoted value has each quote and backslash inside escaped, so it is one
+                    // literal unless a newline ends it early.
+                    MacroNode one{MC_STRING, kept, nullptr};
+                    if ((kept[0] == '"' && !memchr(kept.data(), '\n', kept.size())) || !*macro_lexOne(kept.c_str(), one)) {
                         stack.push_back(one);
                         continue;
                     }
