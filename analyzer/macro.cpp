@@ -1104,9 +1104,8 @@ class MacroExpander {
 public:
     bool expanded = false;
     bool exhausted = false;
-    // Reading the source text at or past this position sets readBeyond.
-    const char *limit = nullptr;
-    bool readBeyond = false;
+    // The furthest position of the source text where reading a node began (null: none).
+    const char *readMost = nullptr;
     size_t work = 0;
 
     // Expands the nodes; a function-like invocation at the end may take further nodes
@@ -1181,7 +1180,7 @@ bool MacroExpander::invocation(const MacroDefine *d, std::vector<MacroNode> &sta
         if (i < stack.size()) return &stack[stack.size() - 1 - i];
         i -= stack.size();
         while (i >= ahead.size()) {
-            if (src && srcPos >= limit) readBeyond = true;
+            if (src && (!readMost || srcPos > readMost)) readMost = srcPos;
             if (!src || !*srcPos || (size_t)(srcPos - src->start) > MACRO_SOURCE_CAP) return nullptr;
             MacroNode n;
             srcPos = macro_lexOne(srcPos, n);
@@ -1793,7 +1792,12 @@ char *macroExpand(const char **cursor, MacroRecorder recorder)
     // expansion asked for keep their definitions. Traces, watched and tracked lookups take the
     // full way.
     bool keep = top && !macro_scope && !macro_watchFn && !macro_record && !macro_trackNumber && !macro_expand1();
-    const char *end = keep && top->functionLike ? macro_argumentsEnd(p) : p;
+    // Where a function-like macro's arguments end is found before the expansion only to
+    // look for a kept one; else after it, and only when it may be kept (an expansion that
+    // asks for __LINE__ and the like, as assert does, is not).
+    const char *end = p;
+    bool endKnown = !keep || !top->functionLike || top->memos;
+    if (keep && top->functionLike && top->memos) end = macro_argumentsEnd(p);
     if (!end) keep = false;
     if (keep && top->memos) {
         std::string_view taken(p, (size_t)(end - p));
@@ -1814,7 +1818,6 @@ char *macroExpand(const char **cursor, MacroRecorder recorder)
     if (keep) macro_record = &record;
     MacroSource src{p, p};
     MacroExpander ex;
-    if (keep) ex.limit = end;
     std::vector<MacroNode> in = macro_pool.take();
     in.push_back(MacroNode{MC_IDENT, name, nullptr});
     std::vector<MacroNode> out = ex.expand(std::move(in), &src, 0);
@@ -1828,7 +1831,11 @@ char *macroExpand(const char **cursor, MacroRecorder recorder)
     if (result.size() > MACRO_RESULT_CAP) result.resize(MACRO_RESULT_CAP);
     // Kept only when the expansion read exactly the text up to end and nothing after it;
     // the report's lookups are noted with the expansion's, and its names kept.
-    bool store = keep && !ex.readBeyond && src.pos == end;
+    if (keep && !endKnown) {
+        if (record.unstable) keep = false;
+        else if (!(end = macro_argumentsEnd(p))) keep = false;
+    }
+    bool store = keep && !(ex.readMost && ex.readMost >= end) && src.pos == end;
     if (!store || !recorder) macro_record = nullptr;
     *cursor = src.pos;
     std::string consumed(start, (size_t)(src.pos - start));
