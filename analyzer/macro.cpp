@@ -988,7 +988,19 @@ private:
 // Appends a node, merging runs of "other" nodes and of blanks. Two "other" texts side
 // by side in memory (read in one pass over a text) join as one view; others are joined
 // in texts (never missing where nodes of different texts meet).
-void macro_append(std::vector<MacroNode> &v, MacroNode &&n, MacroTexts *texts)
+// The join of two "other" texts apart in memory; true when made.
+[[gnu::noinline]] bool macro_joinApart(std::string_view &last, std::string_view next, MacroTexts *texts)
+{
+    if (!texts) return false;
+    std::string joined;
+    joined.reserve(last.size() + next.size());
+    joined.append(last).append(next);
+    last = texts->keep(std::move(joined));
+    return true;
+}
+
+// Inline: every node an expansion makes passes here.
+[[gnu::always_inline]] inline void macro_append(std::vector<MacroNode> &v, MacroNode &&n, MacroTexts *texts)
 {
     if (!v.empty() && v.back().cls == n.cls && (n.cls == MC_OTHER || n.cls == MC_BLANK)) {
         if (n.cls == MC_BLANK) return;
@@ -997,13 +1009,7 @@ void macro_append(std::vector<MacroNode> &v, MacroNode &&n, MacroTexts *texts)
             last = std::string_view(last.data(), last.size() + n.text.size());
             return;
         }
-        if (texts) {
-            std::string joined;
-            joined.reserve(last.size() + n.text.size());
-            joined.append(last).append(n.text);
-            last = texts->keep(std::move(joined));
-            return;
-        }
+        if (macro_joinApart(last, n.text, texts)) return;
     }
     v.push_back(n);
 }
@@ -1070,12 +1076,16 @@ std::vector<MacroNode> macro_nodes(const char *text)
 
 std::string macro_render(const std::vector<MacroNode> &v)
 {
-    std::string s;
     size_t size = 0;
-    for (const MacroNode &n : v) size += n.text.size();
-    s.reserve(size);
     for (const MacroNode &n : v)
-        if (n.cls != MC_PLACEMARKER) s += n.text;
+        if (n.cls != MC_PLACEMARKER) size += n.text.size();
+    std::string s(size, '\0');
+    char *at = s.data();
+    for (const MacroNode &n : v) {
+        if (n.cls == MC_PLACEMARKER || n.text.empty()) continue;
+        memcpy(at, n.text.data(), n.text.size());
+        at += n.text.size();
+    }
     return s;
 }
 
