@@ -2019,15 +2019,24 @@ int macroDepsHold(const MacroDep *deps, size_t n)
     return 1;
 }
 
+namespace {
+[[gnu::noinline, gnu::cold]] void macro_traceCheck(unsigned id, int r)
+{
+    printf("Macro: CheckDefined '%s' -> %s\n", macro_names.about(id).text, r ? "True" : "False");
+}
+}  // namespace
+
+// Each #ifdef and #ifndef of a replayed header asks here: the noting and the trace stay
+// out of line.
 int macroCheckDefinedId(unsigned id)
 {
-    macro_trackUse(id);
     const MacroName &n = macro_names[id];
+    if (macro_trackNumber && n.tracked != macro_trackNumber) macro_trackNote(id);
     int r = n.file || n.compiler || n.predefined == 1 || (n.predefined == 2 && macro_mode == 0) ||
                     (n.predefined == 3 && macro_mode == 1)
                 ? 1
                 : 0;
-    if (macro_dbgCheck) printf("Macro: CheckDefined '%s' -> %s\n", macro_names.about(id).text, r ? "True" : "False");
+    if (macro_dbgCheck) macro_traceCheck(id, r);
     return r;
 }
 
