@@ -251,8 +251,44 @@ struct MacroNameSlot {
     unsigned hash;
 };
 std::vector<MacroNameSlot> macro_nameSlots;
+// Items in a plain array whose growth is out of line, so that adding one inlines to a
+// test and a store: macro_filePut and the tracking add one for most names a replayed
+// header asks for or defines.
+template <class T>
+class MacroList {
+public:
+    void push_back(T item)
+    {
+        if (count == room) grow(count + 1);
+        ids[count++] = item;
+    }
+    // Grows with room for n ids (new ones unset) or shrinks to n.
+    void resize(size_t n)
+    {
+        if (n > room) grow(n);
+        count = n;
+    }
+    void clear() { count = 0; }
+    size_t size() const { return count; }
+    T *data() { return ids.get(); }
+    const T *begin() const { return ids.get(); }
+    const T *end() const { return ids.get() + count; }
+
+private:
+    [[gnu::noinline]] void grow(size_t n)
+    {
+        size_t r = std::max(n, room * 2 + 64);
+        std::unique_ptr<T[]> more(new T[r]);
+        if (count) memcpy(static_cast<void *>(more.get()), ids.get(), count * sizeof(T));
+        ids = std::move(more);
+        room = r;
+    }
+    std::unique_ptr<T[]> ids;
+    size_t count = 0, room = 0;
+};
+
 // Names whose file slot was set since the file table began.
-std::vector<unsigned> macro_fileTouched;
+MacroList<unsigned> macro_fileTouched;
 
 // The id of name, or -1 when it was never interned.
 long macro_nameFind(std::string_view name, size_t h)
@@ -528,8 +564,8 @@ namespace {
 unsigned macro_trackNumber, macro_trackLast;
 int macro_trackMode;
 bool macro_trackUnstable;
-std::vector<std::pair<unsigned, unsigned>> macro_trackBefore;
-std::vector<unsigned> macro_trackChanged;
+MacroList<std::pair<unsigned, unsigned>> macro_trackBefore;
+MacroList<unsigned> macro_trackChanged;
 std::vector<unsigned> macro_trackIds;  // macroTrackEnd's, its room kept
 // The definition kept effects leave each name with, by id (a reference each, the first
 // one an effect recorded), while any kept effect lives: the effects of one header in
@@ -554,7 +590,7 @@ unsigned long long macro_serialOf(const MacroName &n)
     MacroName &n = macro_names[id];
     if (!macro_trackNumber || n.tracked == macro_trackNumber) return;
     n.tracked = macro_trackNumber;
-    macro_trackBefore.emplace_back(id, (unsigned)macro_serialOf(n));
+    macro_trackBefore.push_back({id, (unsigned)macro_serialOf(n)});
 }
 
 [[gnu::noinline]] void macro_trackFirstChange(unsigned id)
