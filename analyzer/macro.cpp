@@ -486,16 +486,16 @@ namespace {
 // thousands of ids close together, which bits hold in a byte per eight.
 class MacroIdSet {
 public:
-    // Makes the set of ids (distinct, in any order; reordered).
-    void assign(std::vector<unsigned> &ids)
+    // Makes the set of ids (distinct, in any order; reordered), the least of them least
+    // and the greatest greatest.
+    void assign(std::vector<unsigned> &ids, unsigned least, unsigned greatest)
     {
         words.clear();
         list.clear();
         count = ids.size();
         if (ids.empty()) return;
-        auto range = std::minmax_element(ids.begin(), ids.end());
-        lo = *range.first & ~63u;
-        size_t n = (*range.second - lo) / 64 + 1;
+        lo = least & ~63u;
+        size_t n = (greatest - lo) / 64 + 1;
         if (n * sizeof(uint64_t) <= ids.size() * sizeof(unsigned)) {
             words.assign(n, 0);
             for (unsigned id : ids) words[(id - lo) >> 6] |= uint64_t(1) << ((id - lo) & 63);
@@ -2136,13 +2136,24 @@ MacroEffect *macroTrackEnd(int keep)
     std::vector<unsigned> &ids = macro_trackIds;
     ids.clear();
     ids.reserve(std::max(macro_trackBefore.size(), macro_trackChanged.size()));
+    size_t held = 0;
+    for (const auto &b : macro_trackBefore) held += b.second != 0;
+    e->held.reserve(held);
+    // The least and greatest ids found on the way, so that the sets need no pass of their own.
+    unsigned least = UINT32_MAX, greatest = 0;
     for (const auto &b : macro_trackBefore) {
-        if (b.second) e->held.push_back(b);
-        else ids.push_back(b.first);
+        if (b.second) {
+            e->held.push_back(b);
+        } else {
+            ids.push_back(b.first);
+            least = std::min(least, b.first);
+            greatest = std::max(greatest, b.first);
+        }
     }
-    e->held.shrink_to_fit();
-    e->unset.assign(ids);
+    e->unset.assign(ids, least, greatest);
     ids.clear();
+    least = UINT32_MAX;
+    greatest = 0;
     if (macro_effectDefs.size() < macro_names.size()) macro_effectDefs.resize(macro_names.size(), nullptr);
     for (unsigned id : macro_trackChanged) {
         MacroDefine *d = macro_names[id].file;
@@ -2160,8 +2171,10 @@ MacroEffect *macroTrackEnd(int keep)
             shared = d;
         }
         ids.push_back(id);
+        least = std::min(least, id);
+        greatest = std::max(greatest, id);
     }
-    e->put.assign(ids);
+    e->put.assign(ids, least, greatest);
     e->own.shrink_to_fit();
     e->removed.shrink_to_fit();
     macro_trackBefore.clear();
