@@ -251,8 +251,44 @@ struct MacroNameSlot {
     unsigned hash;
 };
 std::vector<MacroNameSlot> macro_nameSlots;
+// Items in a plain array whose growth is out of line, so that adding one inlines to a
+// test and a store: macro_filePut and the tracking add one for most names a replayed
+// header asks for or defines.
+template <class T>
+class MacroList {
+public:
+    void push_back(T item)
+    {
+        if (count == room) grow(count + 1);
+        ids[count++] = item;
+    }
+    // Grows with room for n ids (new ones unset) or shrinks to n.
+    void resize(size_t n)
+    {
+        if (n > room) grow(n);
+        count = n;
+    }
+    void clear() { count = 0; }
+    size_t size() const { return count; }
+    T *data() { return ids.get(); }
+    const T *begin() const { return ids.get(); }
+    const T *end() const { return ids.get() + count; }
+
+private:
+    [[gnu::noinline]] void grow(size_t n)
+    {
+        size_t r = std::max(n, room * 2 + 64);
+        std::unique_ptr<T[]> more(new T[r]);
+        if (count) memcpy(static_cast<void *>(more.get()), ids.get(), count * sizeof(T));
+        ids = std::move(more);
+        room = r;
+    }
+    std::unique_ptr<T[]> ids;
+    size_t count = 0, room = 0;
+};
+
 // Names whose file slot was set since the file table began.
-std::vector<unsigned> macro_fileTouched;
+MacroList<unsigned> macro_fileTouched;
 
 // The id of name, or -1 when it was never interned.
 long macro_nameFind(std::string_view name, size_t h)
@@ -450,16 +486,16 @@ namespace {
 // thousands of ids close together, which bits hold in a byte per eight.
 class MacroIdSet {
 public:
-    // Makes the set of ids (distinct, in any order; reordered).
-    void assign(std::vector<unsigned> &ids)
+    // Makes the set of ids (distinct, in any order; reordered), the least of them least
+    // and the greatest greatest.
+    void assign(std::vector<unsigned> &ids, unsigned least, unsigned greatest)
     {
         words.clear();
         list.clear();
         count = ids.size();
         if (ids.empty()) return;
-        auto range = std::minmax_element(ids.begin(), ids.end());
-        lo = *range.first & ~63u;
-        size_t n = (*range.second - lo) / 64 + 1;
+        lo = least & ~63u;
+        size_t n = (greatest - lo) / 64 + 1;
         if (n * sizeof(uint64_t) <= ids.size() * sizeof(unsigned)) {
             words.assign(n, 0);
             for (unsigned id : ids) words[(id - lo) >> 6] |= uint64_t(1) << ((id - lo) & 63);
@@ -528,8 +564,8 @@ namespace {
 unsigned macro_trackNumber, macro_trackLast;
 int macro_trackMode;
 bool macro_trackUnstable;
-std::vector<std::pair<unsigned, unsigned>> macro_trackBefore;
-std::vector<unsigned> macro_trackChanged;
+MacroList<std::pair<unsigned, unsigned>> macro_trackBefore;
+MacroList<unsigned> macro_trackChanged;
 std::vector<unsigned> macro_trackIds;  // macroTrackEnd's, its room kept
 // The definition kept effects leave each name with, by id (a reference each, the first
 // one an effect recorded), while any kept effect lives: the effects of one header in
@@ -554,7 +590,7 @@ unsigned long long macro_serialOf(const MacroName &n)
     MacroName &n = macro_names[id];
     if (!macro_trackNumber || n.tracked == macro_trackNumber) return;
     n.tracked = macro_trackNumber;
-    macro_trackBefore.emplace_back(id, (unsigned)macro_serialOf(n));
+    macro_trackBefore.push_back({id, (unsigned)macro_serialOf(n)});
 }
 
 [[gnu::noinline]] void macro_trackFirstChange(unsigned id)
@@ -728,10 +764,17 @@ void macro_traceDefine(const char *what, const MacroDefine *d, bool global)
 
 // ---- Lookup ----
 
+// Whether name may be a predefined one: __LINE__, __FILE__, __DATE__, __TIME__,
+// __STDC__ and __cplusplus. Every name the expander meets that is no macro is asked.
+inline bool macro_maybePredefined(std::string_view name)
+{
+    return (name.size() == 8 || name.size() == 11) && name[0] == '_' && name[1] == '_';
+}
+
 std::string macro_predefinedValue(std::string_view name)
 {
     // Only __LINE__, __FILE__, __DATE__, __TIME__, __STDC__ and __cplusplus answer.
-    if ((name.size() != 8 && name.size() != 11) || name[0] != '_' || name[1] != '_') return std::string();
+    if (!macro_maybePredefined(name)) return std::string();
     if (macro_trackNumber && (name == "__LINE__" || name == "__FILE__" || name == "__DATE__" || name == "__TIME__"))
         macro_trackUnstable = true;
     if (macro_record) {
@@ -753,12 +796,20 @@ std::string macro_predefinedValue(std::string_view name)
     if (name == "__FILE__") {
         const char *file = nullptr;
         if (macro_position) macro_position(&file, nullptr, nullptr);
-        std::string s = "\"";
-        for (const char *p = file ? file : ""; *p; p++) {
-            if (*p == '\\' || *p == '"') s.push_back('\\');
-            s.push_back(*p);
+        const char *p = file ? file : "";
+        std::string s;
+        s.reserve(strlen(p) + 8);
+        s.push_back('"');
+        for (;;) {
+            size_t run = strcspn(p, "\\\"");
+            s.append(p, run);
+            p += run;
+            if (!*p) break;
+            s.push_back('\\');
+            s.push_back(*p++);
         }
-        return s + "\"";
+        s.push_back('"');
+        return s;
     }
     if (name == "__DATE__" || name == "__TIME__") {
         time_t now = time(nullptr);
@@ -778,7 +829,7 @@ std::string macro_predefinedValue(std::string_view name)
     return std::string();
 }
 
-bool macro_isPredefined(std::string_view name) { return !macro_predefinedValue(name).empty(); }
+bool macro_isPredefined(std::string_view name) { return macro_maybePredefined(name) && !macro_predefinedValue(name).empty(); }
 
 MacroDefine *macro_find(const MacroTable *t, std::string_view name)
 {
@@ -973,7 +1024,19 @@ private:
 // Appends a node, merging runs of "other" nodes and of blanks. Two "other" texts side
 // by side in memory (read in one pass over a text) join as one view; others are joined
 // in texts (never missing where nodes of different texts meet).
-void macro_append(std::vector<MacroNode> &v, MacroNode &&n, MacroTexts *texts)
+// The join of two "other" texts apart in memory; true when made.
+[[gnu::noinline]] bool macro_joinApart(std::string_view &last, std::string_view next, MacroTexts *texts)
+{
+    if (!texts) return false;
+    std::string joined;
+    joined.reserve(last.size() + next.size());
+    joined.append(last).append(next);
+    last = texts->keep(std::move(joined));
+    return true;
+}
+
+// Inline: every node an expansion makes passes here.
+[[gnu::always_inline]] inline void macro_append(std::vector<MacroNode> &v, MacroNode &&n, MacroTexts *texts)
 {
     if (!v.empty() && v.back().cls == n.cls && (n.cls == MC_OTHER || n.cls == MC_BLANK)) {
         if (n.cls == MC_BLANK) return;
@@ -982,20 +1045,60 @@ void macro_append(std::vector<MacroNode> &v, MacroNode &&n, MacroTexts *texts)
             last = std::string_view(last.data(), last.size() + n.text.size());
             return;
         }
-        if (texts) {
-            std::string joined;
-            joined.reserve(last.size() + n.text.size());
-            joined.append(last).append(n.text);
-            last = texts->keep(std::move(joined));
-            return;
-        }
+        if (macro_joinApart(last, n.text, texts)) return;
     }
     v.push_back(n);
 }
 
+// Node vectors with their room kept between expansions: one invocation of a macro such
+// as assert otherwise makes and grows a few dozen of them. Only a few of modest size are
+// kept, so the pool stays small.
+class MacroNodePool {
+public:
+    // An empty vector, with room where one was given back.
+    std::vector<MacroNode> take()
+    {
+        if (spare.empty()) return std::vector<MacroNode>();
+        std::vector<MacroNode> v = std::move(spare.back());
+        spare.pop_back();
+        return v;
+    }
+    // Keeps v's room (v is left empty) unless the pool is full or v too large.
+    void give(std::vector<MacroNode> &v)
+    {
+        if (v.capacity() == 0 || v.capacity() > KEEP_NODES || spare.size() >= KEEP) return;
+        v.clear();
+        spare.push_back(std::move(v));
+        v = std::vector<MacroNode>();
+    }
+
+private:
+    static constexpr size_t KEEP = 32, KEEP_NODES = 256;
+    std::vector<std::vector<MacroNode>> spare;
+};
+
+MacroNodePool macro_pool;
+
+// A copy of v in a vector from the pool.
+std::vector<MacroNode> macro_copy(const std::vector<MacroNode> &v)
+{
+    std::vector<MacroNode> c = macro_pool.take();
+    c.assign(v.begin(), v.end());
+    return c;
+}
+
+// A vector from the pool that goes back to it when the scope ends.
+struct MacroPooled {
+    std::vector<MacroNode> v = macro_pool.take();
+    MacroPooled() = default;
+    MacroPooled(const MacroPooled &) = delete;
+    MacroPooled &operator=(const MacroPooled &) = delete;
+    ~MacroPooled() { macro_pool.give(v); }
+};
+
 std::vector<MacroNode> macro_nodes(const char *text)
 {
-    std::vector<MacroNode> v;
+    std::vector<MacroNode> v = macro_pool.take();
     // Nodes average a few characters: room for most texts at once, so that growing the
     // vector seldom moves its nodes.
     if (text) v.reserve(strlen(text) / 3 + 4);
@@ -1009,9 +1112,16 @@ std::vector<MacroNode> macro_nodes(const char *text)
 
 std::string macro_render(const std::vector<MacroNode> &v)
 {
-    std::string s;
+    size_t size = 0;
     for (const MacroNode &n : v)
-        if (n.cls != MC_PLACEMARKER) s += n.text;
+        if (n.cls != MC_PLACEMARKER) size += n.text.size();
+    std::string s(size, '\0');
+    char *at = s.data();
+    for (const MacroNode &n : v) {
+        if (n.cls == MC_PLACEMARKER || n.text.empty()) continue;
+        memcpy(at, n.text.data(), n.text.size());
+        at += n.text.size();
+    }
     return s;
 }
 
@@ -1020,7 +1130,12 @@ char *macro_heapString(const std::string &s) { return memStrN(s.data(), s.size()
 // A definition's value as nodes, lexed once.
 const std::vector<MacroNode> &macro_value(const MacroDefine *d)
 {
-    if (!d->valueNodes) const_cast<MacroDefine *>(d)->valueNodes = new std::vector<MacroNode>(macro_nodes(d->source() + d->valueAt));
+    if (!d->valueNodes) {
+        // Kept with the definition: exactly the room it needs, the pool's room given back.
+        std::vector<MacroNode> v = macro_nodes(d->source() + d->valueAt);
+        const_cast<MacroDefine *>(d)->valueNodes = new std::vector<MacroNode>(v.begin(), v.end());
+        macro_pool.give(v);
+    }
     return *d->valueNodes;
 }
 
@@ -1035,9 +1150,8 @@ class MacroExpander {
 public:
     bool expanded = false;
     bool exhausted = false;
-    // Reading the source text at or past this position sets readBeyond.
-    const char *limit = nullptr;
-    bool readBeyond = false;
+    // The furthest position of the source text where reading a node began (null: none).
+    const char *readMost = nullptr;
     size_t work = 0;
 
     // Expands the nodes; a function-like invocation at the end may take further nodes
@@ -1104,14 +1218,15 @@ void macro_trim(std::vector<MacroNode> &v)
 bool MacroExpander::invocation(const MacroDefine *d, std::vector<MacroNode> &stack, MacroSource *src,
                                std::vector<std::vector<MacroNode>> &args, bool &fromSource)
 {
-    std::vector<MacroNode> ahead;  // nodes read from the source text
+    MacroPooled aheadNodes;
+    std::vector<MacroNode> &ahead = aheadNodes.v;  // nodes read from the source text
     const char *srcPos = src ? src->pos : nullptr;
     size_t k = 0;  // index of the next node to look at, past the stack into ahead
     auto peek = [&](size_t i) -> MacroNode * {
         if (i < stack.size()) return &stack[stack.size() - 1 - i];
         i -= stack.size();
         while (i >= ahead.size()) {
-            if (src && srcPos >= limit) readBeyond = true;
+            if (src && (!readMost || srcPos > readMost)) readMost = srcPos;
             if (!src || !*srcPos || (size_t)(srcPos - src->start) > MACRO_SOURCE_CAP) return nullptr;
             MacroNode n;
             srcPos = macro_lexOne(srcPos, n);
@@ -1123,8 +1238,17 @@ bool MacroExpander::invocation(const MacroDefine *d, std::vector<MacroNode> &sta
     while (n && n->cls == MC_BLANK) n = peek(++k);
     if (!n || n->cls != MC_LPAREN) return false;
     int level = 1;
-    std::vector<MacroNode> current;
+    MacroPooled currentNodes;
+    std::vector<MacroNode> &current = currentNodes.v;
     std::vector<std::vector<MacroNode>> all;
+    // The arguments' vectors go back to the pool unless they became args.
+    struct Returned {
+        std::vector<std::vector<MacroNode>> &all;
+        ~Returned()
+        {
+            for (auto &v : all) macro_pool.give(v);
+        }
+    } returned{all};
     for (;;) {
         n = peek(++k);
         if (!n) return false;  // unmatched "(": nothing consumed
@@ -1132,7 +1256,7 @@ bool MacroExpander::invocation(const MacroDefine *d, std::vector<MacroNode> &sta
         if (n->cls == MC_RPAREN && --level == 0) break;
         if (n->cls == MC_COMMA && level == 1) {
             all.push_back(std::move(current));
-            current.clear();
+            current = macro_pool.take();
         } else {
             current.push_back(*n);
         }
@@ -1193,12 +1317,20 @@ std::vector<MacroNode> MacroExpander::substitute(const MacroDefine *d, const std
 {
     const std::vector<MacroNode> &value = macro_value(d);
     std::vector<std::vector<MacroNode>> expandedArgs(args.size());
+    struct Returned {
+        std::vector<std::vector<MacroNode>> &all;
+        ~Returned()
+        {
+            for (auto &v : all) macro_pool.give(v);
+        }
+    } returned{expandedArgs};
     std::vector<bool> haveExpanded(args.size(), false);
     auto nextSignificant = [&](size_t i) {
         while (i < value.size() && value[i].cls == MC_BLANK) i++;
         return i;
     };
-    std::vector<MacroNode> res;
+    MacroPooled resNodes;
+    std::vector<MacroNode> &res = resNodes.v;
     auto lastSignificant = [&]() -> int {
         for (size_t i = res.size(); i-- > 0;)
             if (res[i].cls != MC_BLANK) return (int)i;
@@ -1256,7 +1388,7 @@ std::vector<MacroNode> MacroExpander::substitute(const MacroDefine *d, const std
             if (!haveExpanded[(size_t)p]) {
                 haveExpanded[(size_t)p] = true;
                 if (depth < MACRO_DEPTH_CAP && !exhausted)
-                    expandedArgs[(size_t)p] = expand(arg, nullptr, depth + 1);
+                    expandedArgs[(size_t)p] = expand(macro_copy(arg), nullptr, depth + 1);
                 else
                     expandedArgs[(size_t)p] = arg;
             }
@@ -1273,7 +1405,8 @@ std::vector<MacroNode> MacroExpander::substitute(const MacroDefine *d, const std
     // Joins around "##": the texts of the nodes on both sides, read again as nodes.
     bool pastes = false;
     for (const MacroNode &m : res) pastes = pastes || m.cls == MC_PASTE;
-    std::vector<MacroNode> joinedNodes;
+    MacroPooled joinedPooled;
+    std::vector<MacroNode> &joinedNodes = joinedPooled.v;
     if (pastes) {
         std::vector<MacroNode> &out = joinedNodes;
         for (size_t i = 0; i < res.size(); i++) {
@@ -1293,11 +1426,13 @@ std::vector<MacroNode> MacroExpander::substitute(const MacroDefine *d, const std
             joined.append(out.back().text).append(right.text);
             const std::string &kept = texts.keep(std::move(joined));
             out.pop_back();
-            for (MacroNode &m : macro_nodes(kept.c_str())) out.push_back(std::move(m));
+            std::vector<MacroNode> joinedRead = macro_nodes(kept.c_str());
+            for (MacroNode &m : joinedRead) out.push_back(std::move(m));
+            macro_pool.give(joinedRead);
         }
     }
     std::vector<MacroNode> &out = pastes ? joinedNodes : res;
-    std::vector<MacroNode> result;
+    std::vector<MacroNode> result = macro_pool.take();
     result.reserve(out.size());
     // Each used list met, with the one it becomes; a replacement holds few of them.
     std::vector<std::pair<const MacroUsed *, const MacroUsed *>> merged;
@@ -1317,11 +1452,13 @@ std::vector<MacroNode> MacroExpander::substitute(const MacroDefine *d, const std
 
 std::vector<MacroNode> MacroExpander::expand(std::vector<MacroNode> input, MacroSource *src, int depth)
 {
-    std::vector<MacroNode> stack;
+    MacroPooled stackNodes;
+    std::vector<MacroNode> &stack = stackNodes.v;
     stack.reserve(input.size() + input.size() / 2 + 8);
     stack.assign(std::make_move_iterator(input.rbegin()), std::make_move_iterator(input.rend()));
-    std::vector<MacroNode> out;
+    std::vector<MacroNode> out = macro_pool.take();
     out.reserve(input.size());
+    macro_pool.give(input);
     size_t outSize = 0;
     charge(stack.size());
     while (!stack.empty()) {
@@ -1335,11 +1472,23 @@ std::vector<MacroNode> MacroExpander::expand(std::vector<MacroNode> input, Macro
         if (n.cls == MC_IDENT && !exhausted) {
             d = macro_lookup(n.text);
             if (!d) {
-                std::string pre = macro_removedInScope(n.text) ? std::string() : macro_predefinedValue(n.text);
+                std::string pre = macro_removedInScope(n.text) || !macro_maybePredefined(n.text)
+                                      ? std::string()
+                                      : macro_predefinedValue(n.text);
                 if (!pre.empty()) {
                     expanded = true;
-                    std::vector<MacroNode> v = macro_nodes(texts.keep(std::move(pre)).c_str());
+                    const std::string &kept = texts.keep(std::move(pre));
+                    // The values are mostly one literal or number: one node, no vector. A
+                    // quoted value has each quote and backslash inside escaped, so it is one
+                    // literal unless a newline ends it early.
+                    MacroNode one{MC_STRING, kept, nullptr};
+                    if ((kept[0] == '"' && !memchr(kept.data(), '\n', kept.size())) || !*macro_lexOne(kept.c_str(), one)) {
+                        stack.push_back(one);
+                        continue;
+                    }
+                    std::vector<MacroNode> v = macro_nodes(kept.c_str());
                     for (size_t i = v.size(); i-- > 0;) stack.push_back(std::move(v[i]));
+                    macro_pool.give(v);
                     continue;
                 }
             } else if (isUsed(n.used, d)) {
@@ -1378,12 +1527,14 @@ std::vector<MacroNode> MacroExpander::expand(std::vector<MacroNode> input, Macro
             // An invocation that ends in the source text ends outside the expansion that
             // produced its name.
             repl = substitute(d, args, fromSource ? nullptr : n.used, depth);
+            for (auto &arg : args) macro_pool.give(arg);
             if (macro_expand2()) printf("Macro: Expand2 '%s()'\n", d->source());
         }
         expanded = true;
         charge(repl.size() + 1);
         if (stack.capacity() < stack.size() + repl.size()) stack.reserve(2 * (stack.size() + repl.size()));
         for (size_t i = repl.size(); i-- > 0;) stack.push_back(std::move(repl[i]));
+        macro_pool.give(repl);
     }
     return out;
 }
@@ -1410,6 +1561,7 @@ void macro_report(const char *text, MacroRecorder recorder, bool macroTest)
         if (macro_reportCapture) macro_reportCapture->push_back(name);
         recorder(name.c_str());
     }
+    macro_pool.give(v);
 }
 
 // Replaces "defined" and "sizeof" with their operands; true when anything changed.
@@ -1419,7 +1571,7 @@ bool macro_replaceOperators(std::vector<MacroNode> &v, int definedFlag)
     for (const MacroNode &n : v) any = any || (n.cls == MC_IDENT && (n.text == "defined" || n.text == "sizeof"));
     if (!any) return false;
     bool changed = false;
-    std::vector<MacroNode> out;
+    std::vector<MacroNode> out = macro_pool.take();
     out.reserve(v.size());
     for (size_t i = 0; i < v.size(); i++) {
         MacroNode &n = v[i];
@@ -1483,6 +1635,7 @@ bool macro_replaceOperators(std::vector<MacroNode> &v, int definedFlag)
         out.push_back(std::move(n));
     }
     v.swap(out);
+    macro_pool.give(out);
     return changed;
 }
 
@@ -1529,6 +1682,7 @@ char *macro_expandLine(const char *text, MacroRecorder recorder, int definedFlag
         }
     }
     std::string result = changed ? macro_render(out) : std::string(text);
+    macro_pool.give(out);
     if (result.size() > MACRO_RESULT_CAP) result.resize(MACRO_RESULT_CAP);
     macro_report(text, recorder, false);
     if (macro_dbgExpandLine) {
@@ -1684,7 +1838,12 @@ char *macroExpand(const char **cursor, MacroRecorder recorder)
     // expansion asked for keep their definitions. Traces, watched and tracked lookups take the
     // full way.
     bool keep = top && !macro_scope && !macro_watchFn && !macro_record && !macro_trackNumber && !macro_expand1();
-    const char *end = keep && top->functionLike ? macro_argumentsEnd(p) : p;
+    // Where a function-like macro's arguments end is found before the expansion only to
+    // look for a kept one; else after it, and only when it may be kept (an expansion that
+    // asks for __LINE__ and the like, as assert does, is not).
+    const char *end = p;
+    bool endKnown = !keep || !top->functionLike || top->memos;
+    if (keep && top->functionLike && top->memos) end = macro_argumentsEnd(p);
     if (!end) keep = false;
     if (keep && top->memos) {
         std::string_view taken(p, (size_t)(end - p));
@@ -1705,19 +1864,24 @@ char *macroExpand(const char **cursor, MacroRecorder recorder)
     if (keep) macro_record = &record;
     MacroSource src{p, p};
     MacroExpander ex;
-    if (keep) ex.limit = end;
-    std::vector<MacroNode> in;
+    std::vector<MacroNode> in = macro_pool.take();
     in.push_back(MacroNode{MC_IDENT, name, nullptr});
     std::vector<MacroNode> out = ex.expand(std::move(in), &src, 0);
     if (!ex.expanded) {
+        macro_pool.give(out);
         macro_record = nullptr;
         return nullptr;
     }
     std::string result = macro_render(out);
+    macro_pool.give(out);
     if (result.size() > MACRO_RESULT_CAP) result.resize(MACRO_RESULT_CAP);
     // Kept only when the expansion read exactly the text up to end and nothing after it;
     // the report's lookups are noted with the expansion's, and its names kept.
-    bool store = keep && !ex.readBeyond && src.pos == end;
+    if (keep && !endKnown) {
+        if (record.unstable) keep = false;
+        else if (!(end = macro_argumentsEnd(p))) keep = false;
+    }
+    bool store = keep && !(ex.readMost && ex.readMost >= end) && src.pos == end;
     if (!store || !recorder) macro_record = nullptr;
     *cursor = src.pos;
     std::string consumed(start, (size_t)(src.pos - start));
@@ -1864,26 +2028,51 @@ MacroDefine *macroLookupId(unsigned id)
     return n.file ? n.file : n.compiler;
 }
 
+namespace {
+// Notes a name's first use while tracking; kept out of the loops that call it seldom.
+[[gnu::noinline]] void macro_trackNote(unsigned id)
+{
+    macro_trackUse(id);
+}
+}  // namespace
+
+// Kept condition values are checked tens of thousands of times in a run, most names
+// noted already or tracking off, and most checks fail on a differing definition.
 int macroDepsHold(const MacroDep *deps, size_t n)
 {
+    const unsigned track = macro_trackNumber;
     for (size_t i = 0; i < n; i++) {
-        macro_trackUse(deps[i].id);
-        const MacroName &name = macro_names[deps[i].id];
+        unsigned id = deps[i].id;
+        const MacroName &name = macro_names[id];
+        if (track && name.tracked != track) macro_trackNote(id);
         const MacroDefine *found = name.file ? name.file : name.compiler;
-        if (found != deps[i].def && !(found && deps[i].def && found->text() == deps[i].def->text())) return 0;
+        const MacroDefine *def = deps[i].def;
+        if (found == def) continue;
+        if (!found || !def || found->length != def->length ||
+            memcmp(found->source(), def->source(), found->length) != 0)
+            return 0;
     }
     return 1;
 }
 
+namespace {
+[[gnu::noinline, gnu::cold]] void macro_traceCheck(unsigned id, int r)
+{
+    printf("Macro: CheckDefined '%s' -> %s\n", macro_names.about(id).text, r ? "True" : "False");
+}
+}  // namespace
+
+// Each #ifdef and #ifndef of a replayed header asks here: the noting and the trace stay
+// out of line.
 int macroCheckDefinedId(unsigned id)
 {
-    macro_trackUse(id);
     const MacroName &n = macro_names[id];
+    if (macro_trackNumber && n.tracked != macro_trackNumber) macro_trackNote(id);
     int r = n.file || n.compiler || n.predefined == 1 || (n.predefined == 2 && macro_mode == 0) ||
                     (n.predefined == 3 && macro_mode == 1)
                 ? 1
                 : 0;
-    if (macro_dbgCheck) printf("Macro: CheckDefined '%s' -> %s\n", macro_names.about(id).text, r ? "True" : "False");
+    if (macro_dbgCheck) macro_traceCheck(id, r);
     return r;
 }
 
@@ -1947,13 +2136,24 @@ MacroEffect *macroTrackEnd(int keep)
     std::vector<unsigned> &ids = macro_trackIds;
     ids.clear();
     ids.reserve(std::max(macro_trackBefore.size(), macro_trackChanged.size()));
+    size_t held = 0;
+    for (const auto &b : macro_trackBefore) held += b.second != 0;
+    e->held.reserve(held);
+    // The least and greatest ids found on the way, so that the sets need no pass of their own.
+    unsigned least = UINT32_MAX, greatest = 0;
     for (const auto &b : macro_trackBefore) {
-        if (b.second) e->held.push_back(b);
-        else ids.push_back(b.first);
+        if (b.second) {
+            e->held.push_back(b);
+        } else {
+            ids.push_back(b.first);
+            least = std::min(least, b.first);
+            greatest = std::max(greatest, b.first);
+        }
     }
-    e->held.shrink_to_fit();
-    e->unset.assign(ids);
+    e->unset.assign(ids, least, greatest);
     ids.clear();
+    least = UINT32_MAX;
+    greatest = 0;
     if (macro_effectDefs.size() < macro_names.size()) macro_effectDefs.resize(macro_names.size(), nullptr);
     for (unsigned id : macro_trackChanged) {
         MacroDefine *d = macro_names[id].file;
@@ -1971,8 +2171,10 @@ MacroEffect *macroTrackEnd(int keep)
             shared = d;
         }
         ids.push_back(id);
+        least = std::min(least, id);
+        greatest = std::max(greatest, id);
     }
-    e->put.assign(ids);
+    e->put.assign(ids, least, greatest);
     e->own.shrink_to_fit();
     e->removed.shrink_to_fit();
     macro_trackBefore.clear();

@@ -304,6 +304,40 @@ TEST_F(MacroFile, ExpansionsKeptWhileTheirDefinitionsStand)
     EXPECT_EQ(expand("S"), "__STDC__");
 }
 
+// A function-like expansion is kept only where it read its own arguments and nothing
+// after them, and one that asks for __LINE__ (as assert does) never is: repeated with the
+// same arguments, each gives what a fresh expansion gives.
+TEST_F(MacroFile, FunctionLikeExpansionsKeptForTheirArgumentsOnly)
+{
+    begin({}, {"H(a) FN", "FN(z) <z>", "A(x) (x:__LINE__)", "P(x) #x", "Q(x)"});
+    macroSetPositionSource(fakePosition);
+    struct Case {
+        const char *text;
+        unsigned long line;
+        const char *expected;
+        const char *rest;
+    } cases[] = {
+        {"H(1)(2) x", 1, "<2>", " x"},
+        {"H(1) + 1", 1, "FN", " + 1"},
+        {"H(1)(3)", 1, "<3>", ""},
+        {"H(1) + 1", 1, "FN", " + 1"},
+        {"A(y > 0)", 5, "(y > 0:5)", ""},
+        {"A(y > 0)", 6, "(y > 0:6)", ""},
+        {"P(a \"b\")", 1, "\"a \\\"b\\\"\"", ""},
+        {"P(a \"b\")", 1, "\"a \\\"b\\\"\"", ""},
+        {"Q + 1", 1, "<none>", "Q + 1"},
+        {"Q(1) + 1", 1, "", " + 1"},
+        {"Q(1) + 1", 1, "", " + 1"},
+    };
+    for (const Case &c : cases) {
+        fakeLine = c.line;
+        std::string rest;
+        EXPECT_EQ(expand(c.text, &rest), c.expected) << c.text;
+        EXPECT_EQ(rest, c.rest) << c.text;
+    }
+    macroSetPositionSource(nullptr);
+}
+
 // A tracked stretch of work gives the names it asked for and what it changed; the effect
 // holds in the next file while those names are as they were, and applying it makes the
 // same changes.
