@@ -6,7 +6,6 @@
 
 #include <cerrno>
 
-#include <algorithm>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -141,64 +140,8 @@ std::unordered_map<std::string, std::vector<InclEntry *>> incl_cache;
 // (an umbrella header after each file's own) meets many contexts; an effect holds its
 // thousands of names as bits and its definitions mostly shared with the other effects
 // (macro.h), so many contexts are kept at little memory, yet not without bound.
-// The chains of files a piece of work went into, as two bits of each one's address in
-// 256: whether a given file may be among them.
-struct InclChains {
-    uint64_t words[4] = {};
-    static void bits(const void *chain, unsigned *a, unsigned *b)
-    {
-        uint64_t h = (uint64_t)(uintptr_t)chain * 0x9E3779B97F4A7C15ull;
-        *a = (unsigned)(h >> 56);
-        *b = (unsigned)(h >> 48) & 255;
-    }
-    void add(const void *chain)
-    {
-        unsigned a, b;
-        bits(chain, &a, &b);
-        words[a / 64] |= (uint64_t)1 << (a % 64);
-        words[b / 64] |= (uint64_t)1 << (b % 64);
-    }
-    bool mayHave(const void *chain) const
-    {
-        unsigned a, b;
-        bits(chain, &a, &b);
-        return (words[a / 64] >> (a % 64) & 1) && (words[b / 64] >> (b % 64) & 1);
-    }
-};
-
-// A kept effect with what applying it inside another include needs: the chains of the
-// files its work went into (a file being entered meanwhile would have been skipped
-// there), the names it may change (ranges of ids, so that the
-// change can be taken back), and whether it may stand in for a nested include at all.
-struct InclEffect {
-    MacroEffect *effect;
-    InclChains entered;
-    // Made without a cut (InclRecord), a pragma-once file or deep nesting.
-    bool nestable;
-    std::vector<std::pair<unsigned, unsigned>> changed;  // first id and count
-};
-std::unordered_map<std::string, std::vector<InclEffect>> incl_effects;
+std::unordered_map<std::string, std::vector<MacroEffect *>> incl_effects;
 const size_t INCL_EFFECTS_CAP = 64;
-// Kept effects of a top-level #include, none of which holds, after which its own
-// includes are consulted instead (incl_segmented).
-const size_t INCL_SEGMENTED_AFTER = 3;
-// What the tracked work under way (one at a time, as the tracking) went into and
-// changed: the mark of the undo log, the chains entered, the nesting it started at and
-// the deepest it reached, the mark of the pragma-once list, and cut when it skipped a
-// file for a reason from outside it (a file entered before it began, a pragma-once file
-// met before it, the depth cap).
-struct InclRecord {
-    size_t undoMark = 0;
-    InclChains entered;
-    size_t base = 0, deepest = 0, onceMark = 0;
-    bool cut = false;
-};
-InclRecord incl_record;
-// While a top-level #include is replayed in a context none of its kept effects holds
-// in, the includes of its own file consult kept effects instead of replaying (set
-// without traces and per-file folders only); its chain.
-bool incl_segmented;
-const void *incl_segmentedChain;
 // Values of the conditional texts met in any file, by text, as an #if step keeps its
 // own: a header family asks the same question ("defined __USE_MISC") in many files.
 // Kept by text and looked up by any view of one, so that asking builds no key.
@@ -326,13 +269,11 @@ InclScan *incl_scan;
 std::vector<const std::string *> incl_active;
 
 // Changes made to the file table during one top-level #include, so a replay that meets
-// a condition that no longer holds can be taken back: the name's id, whether a
-// definition was put (else it was removed), and the definition the name had before (a
-// reference, null when none). Taking back a removal of a name that had no definition
-// changes nothing.
+// a condition that no longer holds can be taken back: the definition put (null for a
+// removal) and the one the name had before (a reference, null when none). Either names
+// the macro, and a removal of a name that had no definition changed nothing.
 struct InclUndo {
-    unsigned id;
-    bool put;
+    const MacroDefine *put;
     MacroDefine *old;
 };
 std::vector<InclUndo> incl_undo;
@@ -916,7 +857,7 @@ void incl_cacheEmpty()
         for (InclEntry *e : chain.second) incl_destroy(e);
     incl_cache.clear();
     for (auto &kept : incl_effects)
-        for (InclEffect &e : kept.second) macroEffectFree(e.effect);
+        for (MacroEffect *e : kept.second) macroEffectFree(e);
     incl_effects.clear();
 }
 
@@ -925,13 +866,13 @@ void incl_cacheEmpty()
 // Puts a definition (one reference) and remembers the one it replaces.
 [[gnu::always_inline]] inline void incl_put(MacroDefine *definition)
 {
-    incl_undo.push_back(InclUndo{macroDefineId(definition), true, macroFilePut(definition)});
+    incl_undo.push_back(InclUndo{definition, macroFilePut(definition)});
 }
 
 // Removes the name of that id and remembers its definition.
 void incl_remove(unsigned id)
 {
-    incl_undo.push_back(InclUndo{id, false, macroFileRemoveId(id)});
+    incl_undo.push_back(InclUndo{nullptr, macroFileRemoveId(id)});
 }
 
 // Takes back every change after the marks, newest first.
@@ -943,7 +884,7 @@ void incl_rollback(size_t mark, size_t onceMark)
         if (u.old) {
             macroDefineRelease(macroFilePut(u.old));
         } else if (u.put) {
-            macroDefineRelease(macroFileRemoveId(u.id));
+            macroDefineRelease(macroFileRemoveId(macroDefineId(u.put)));
         }
     }
     incl_once.resize(onceMark);
@@ -1128,112 +1069,16 @@ void incl_includeFound(const std::string &found, const InclMore &m, bool trace, 
     if (trace) printf("Incl: EndFile '%s' [%lu]\n", found.c_str(), line);
 }
 
-// Starts noting what the tracked work about to start goes into and changes.
-void incl_recordBegin()
-{
-    InclRecord &r = incl_record;
-    r.undoMark = incl_undo.size();
-    r.entered = InclChains();
-    r.base = r.deepest = incl_active.size();
-    r.onceMark = incl_once.size();
-    r.cut = false;
-}
-
-// Keeps the effect of the tracked work on path (null when none was made) with what was
-// noted; an effect of a nested include whose work skipped a file for a reason from
-// outside it would not hold anywhere else, and is dropped.
-void incl_recordKeep(const std::string &path, MacroEffect *effect, bool nested)
-{
-    InclRecord &r = incl_record;
-    if (!effect) return;
-    if (nested && r.cut) {
-        macroEffectFree(effect);
-        return;
-    }
-    InclEffect kept{effect, r.entered, !r.cut && incl_once.size() == r.onceMark && r.deepest - r.base + 2 < INCL_DEPTH_CAP, {}};
-    // The changes the work left in the undo log, in runs of ids (a header's names are
-    // mostly made one after the other). A change taken back meanwhile is not among them:
-    // where the effect holds, the name has the definition the work left it with.
-    if (kept.nestable) {
-        static std::vector<std::pair<unsigned, unsigned>> runs;  // room kept for the run
-        runs.clear();
-        unsigned first = 0, count = 0;
-        for (size_t i = r.undoMark; i < incl_undo.size(); i++) {
-            unsigned id = incl_undo[i].id;
-            if (count && first + count == id) {
-                count++;
-                continue;
-            }
-            if (count) runs.emplace_back(first, count);
-            first = id;
-            count = 1;
-        }
-        if (count) runs.emplace_back(first, count);
-        kept.changed.assign(runs.begin(), runs.end());
-    }
-    std::vector<InclEffect> &list = incl_effects[path];
-    if (list.size() >= INCL_EFFECTS_CAP) {
-        macroEffectFree(list.front().effect);
-        list.erase(list.begin());
-    }
-    list.push_back(std::move(kept));
-}
-
-// The first of path's kept effects that holds (newest first), moved to the end so that
-// the contexts met most lately are the ones kept; null when none does. nested: only
-// those that may stand in for an include of the top-level file being replayed.
-InclEffect *incl_effectHolding(std::vector<InclEffect> &list, bool nested)
-{
-    for (size_t i = list.size(); i-- > 0;) {
-        InclEffect &e = list[i];
-        if (nested && (!e.nestable || e.entered.mayHave(incl_segmentedChain))) continue;
-        if (!macroEffectHolds(e.effect)) continue;
-        if (i + 1 < list.size()) std::rotate(list.begin() + (long)i, list.begin() + (long)i + 1, list.end());
-        return &list.back();
-    }
-    return nullptr;
-}
-
-// An include of the top-level file being replayed without tracking (incl_segmented),
-// through a kept effect where one holds (its changes go into the undo log, so that a
-// later step that no longer holds takes them back too), else entered with its work
-// tracked into a new effect. False, doing nothing, where incl_enter would skip the file
-// or a pragma-once file was met (an effect does not bring those).
-bool incl_nestedEffect(const std::string &found, InclMore &m)
-{
-    if (found.empty() || !incl_once.empty()) return false;
-    for (const std::string *a : incl_active)
-        if (*a == found) return false;
-    auto kept = incl_effects.find(found);
-    if (kept != incl_effects.end()) {
-        if (InclEffect *e = incl_effectHolding(kept->second, true)) {
-            for (const auto &range : e->changed)
-                for (unsigned id = range.first; id < range.first + range.second; id++)
-                    incl_undo.push_back(InclUndo{id, true, macroFileRemoveId(id)});
-            macroEffectApply(e->effect);
-            return true;
-        }
-    }
-    incl_recordBegin();
-    macroTrackBegin();
-    bool read = incl_enter(found, &m.entries);
-    incl_recordKeep(found, macroTrackEnd(read), true);
-    return true;
-}
-
 // Follows a nested #include step from the file at from.
 void incl_includeStep(const std::string &from, InclStep &st, bool trace, unsigned long line)
 {
     InclMore &m = *st.more;
-    bool nested = incl_segmented && incl_active.size() == 1;
     if (m.found && incl_fileDirs.items.empty()) {
-        if (nested && incl_nestedEffect(*m.found, m)) return;
         incl_includeFound(*m.found, m, trace, line, &m.entries);
         return;
     }
     std::string name(m.text, m.length);
     m.found = incl_locateKept(from, name, st.system);
-    if (m.found && nested && incl_nestedEffect(*m.found, m)) return;
     if (m.found) incl_includeFound(*m.found, m, trace, line, &m.entries);
     else incl_includeFound(incl_locate(from, name, st.system), m, trace, line, nullptr);
 }
@@ -1774,21 +1619,11 @@ void incl_trace(const InclEntry *e, bool isNew)
 // nesting past the cap bring nothing. False when the file could not be read.
 bool incl_enter(const std::string &path, std::vector<InclEntry *> **entries)
 {
-    for (const std::string *const &o : incl_once) {
-        if (*o != path) continue;
-        if ((size_t)(&o - incl_once.data()) < incl_record.onceMark) incl_record.cut = true;
-        return true;
-    }
-    for (const std::string *const &a : incl_active) {
-        if (*a != path) continue;
-        if ((size_t)(&a - incl_active.data()) < incl_record.base) incl_record.cut = true;
-        return true;
-    }
-    if (incl_active.size() >= INCL_DEPTH_CAP) {
-        incl_record.cut = true;
-        return true;
-    }
-    if (incl_active.size() > incl_record.deepest) incl_record.deepest = incl_active.size();
+    for (const std::string *o : incl_once)
+        if (*o == path) return true;
+    for (const std::string *a : incl_active)
+        if (*a == path) return true;
+    if (incl_active.size() >= INCL_DEPTH_CAP) return true;
     std::vector<InclEntry *> *chain = entries ? *entries : nullptr;
     if (incl_cacheOn) {
         if (!chain) {
@@ -1803,7 +1638,6 @@ bool incl_enter(const std::string &path, std::vector<InclEntry *> **entries)
             for (InclEntry *e : *chain) {
                 if (e->mode == mode && incl_replay(e)) {
                     if (incl_dbgCache) incl_trace(e, false);
-                    incl_record.entered.add(chain);
                     return true;
                 }
             }
@@ -1823,7 +1657,6 @@ bool incl_enter(const std::string &path, std::vector<InclEntry *> **entries)
     chain->insert(chain->empty() ? chain->end() : chain->begin() + 1, entry);
     if (entries) *entries = chain;
     if (incl_dbgCache) incl_trace(entry, true);
-    incl_record.entered.add(chain);
     return true;
 }
 
@@ -1955,33 +1788,33 @@ int inclDo(const char *including, const char *name, int systemFlag, char **resol
     // difference: no trace and no per-file folders (which may find other files).
     bool effects = incl_cacheOn && incl_fileDirs.items.empty() && !incl_dbgCache && !incl_dbgCond && !incl_dbgFile &&
                    !incl_dbgLine && !macroTracing();
-    bool segmented = false;
     if (effects) {
         auto kept = incl_effects.find(path);
-        if (kept != incl_effects.end() && !kept->second.empty()) {
-            if (InclEffect *e = incl_effectHolding(kept->second, false)) {
-                macroEffectApply(e->effect);
-                return 0;
-            }
-            // A header met before in several other contexts: the contexts it meets tend to
-            // differ in what the including files did before it, which its own includes
-            // mostly do not ask about, so they are likelier to find their contexts kept
-            // than it is. Its own effect is then not made (tracking does not nest).
-            auto chain = incl_cache.find(path);
-            if (chain != incl_cache.end() && kept->second.size() >= INCL_SEGMENTED_AFTER) {
-                segmented = true;
-                incl_segmentedChain = &chain->second;
+        if (kept != incl_effects.end()) {
+            // Newest first; one that holds moves to the end, so the contexts met most
+            // lately are the ones kept.
+            std::vector<MacroEffect *> &list = kept->second;
+            for (size_t i = list.size(); i-- > 0;) {
+                MacroEffect *e = list[i];
+                if (macroEffectHolds(e)) {
+                    macroEffectApply(e);
+                    list.erase(list.begin() + (long)i);
+                    list.push_back(e);
+                    return 0;
+                }
             }
         }
-        if (!segmented) {
-            incl_recordBegin();
-            macroTrackBegin();
-        }
+        macroTrackBegin();
     }
-    incl_segmented = segmented;
     bool read = incl_enter(path);
-    incl_segmented = false;
-    if (effects && !segmented) incl_recordKeep(path, macroTrackEnd(read), false);
+    if (MacroEffect *e = effects ? macroTrackEnd(read) : nullptr) {
+        std::vector<MacroEffect *> &kept = incl_effects[path];
+        if (kept.size() >= INCL_EFFECTS_CAP) {
+            macroEffectFree(kept.front());
+            kept.erase(kept.begin());
+        }
+        kept.push_back(e);
+    }
     incl_commit();
     if (!incl_cacheOn) incl_cacheEmpty();
     if (!read) return 1;
