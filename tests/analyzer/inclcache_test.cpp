@@ -289,13 +289,12 @@ TEST(InclCache, SameDatabaseOnNestedHeaders)
     std::filesystem::remove_all(dir, ec);
 }
 
-// A header included at top level in more contexts than its kept effects cover, so that
-// its own includes stand in through their kept effects: one of them, which changes a
-// name each time it is read, is taken back when a later condition of the header no
-// longer holds; one leads back into the header (a cycle that is skipped inside it but
-// not when it is included on its own); one is guarded by "#pragma once". Cache on and
-// off, direct and project mode: the same databases.
-TEST(InclCache, SameDatabaseWhenIncludesStandInForAHeader)
+// A header included at top level in a dozen contexts, whose own includes are replayed
+// and taken back with it: one changes a name each time it is read, and is taken back when a later condition of
+// the header no longer holds; one leads back into the header (a cycle skipped inside it
+// but not when that file is included on its own); one is guarded by "#pragma once".
+// Cache on and off, direct and project mode: the same databases.
+TEST(InclCache, SameDatabaseForAHeaderInManyContexts)
 {
     std::string dir = vlktest::tempPath("inclhub_" + std::to_string(getpid()));
     mkdir(dir.c_str(), 0755);
