@@ -574,22 +574,9 @@ bool incl_hasIdentifier(const char *text)
 
 // ---- Conditions the expander need not see ----
 
-// The bytes of names as the macro expander reads them: 1 may start one, 2 may only
-// follow (digits). Bytes above 127 belong to names.
-struct InclNameBytes {
-    unsigned char kind[256] = {};
-    constexpr InclNameBytes()
-    {
-        for (int c = 0; c < 256; c++) {
-            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$' || c >= 0x80) kind[c] = 1;
-            else if (c >= '0' && c <= '9') kind[c] = 2;
-        }
-    }
-};
-constexpr InclNameBytes incl_nameBytes;
-
-bool incl_nameStart(char c) { return incl_nameBytes.kind[(unsigned char)c] == 1; }
-bool incl_nameChar(char c) { return incl_nameBytes.kind[(unsigned char)c] != 0; }
+// Names as the macro expander reads them.
+bool incl_nameStart(char c) { return macroNameStart(c); }
+bool incl_nameChar(char c) { return macroNameChar(c); }
 bool incl_isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 // Longest text the quick answers below take; far below every limit of the expander, so

@@ -633,23 +633,9 @@ void macro_free(MacroDefine *d)
 
 namespace {
 
-// The bytes of names: 1 may start one, 2 may only follow (digits). Bytes above 127
-// belong to names as in the preprocessor (UTF-8 identifiers).
-struct MacroNameBytes {
-    unsigned char kind[256] = {};
-    constexpr MacroNameBytes()
-    {
-        for (int c = 0; c < 256; c++) {
-            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$' || c >= 0x80) kind[c] = 1;
-            else if (c >= '0' && c <= '9') kind[c] = 2;
-        }
-    }
-};
-constexpr MacroNameBytes macro_nameBytes;
+bool macro_isIdentStart(char c) { return macroNameStart(c); }
 
-bool macro_isIdentStart(char c) { return macro_nameBytes.kind[static_cast<unsigned char>(c)] == 1; }
-
-bool macro_isIdentChar(char c) { return macro_nameBytes.kind[static_cast<unsigned char>(c)] != 0; }
+bool macro_isIdentChar(char c) { return macroNameChar(c); }
 
 // Parses a definition text; null when it names nothing (an empty text).
 MacroDefine *macro_parse(const char *text, bool globalForm)

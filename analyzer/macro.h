@@ -34,6 +34,25 @@
 struct MacroDefine;
 struct MacroTable;
 
+// The bytes of names as the expander reads them: 1 may start one, 2 may only follow
+// (digits). Bytes above 127 belong to names, as in the preprocessor (UTF-8 identifiers).
+// Inline, for the expander and the include pre-scan test each byte of a name.
+struct MacroNameBytes {
+    unsigned char kind[256] = {};
+    constexpr MacroNameBytes()
+    {
+        for (int c = 0; c < 256; c++) {
+            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$' || c >= 0x80) kind[c] = 1;
+            else if (c >= '0' && c <= '9') kind[c] = 2;
+        }
+    }
+};
+inline constexpr MacroNameBytes macroNameBytes;
+
+// Whether c may start a name, and whether it may be part of one.
+inline bool macroNameStart(char c) { return macroNameBytes.kind[(unsigned char)c] == 1; }
+inline bool macroNameChar(char c) { return macroNameBytes.kind[(unsigned char)c] != 0; }
+
 // Called with each name an invocation or a conditional line uses; may be null.
 typedef void (*MacroRecorder)(const char *name);
 
