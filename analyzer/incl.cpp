@@ -1014,12 +1014,10 @@ bool incl_value(const char *text, InclWatch &w)
     }
     bool value;
     macroWatch(incl_watch, &w);
-    if (tracing || !incl_chainValue(text, &value)) {
-        char *full = macroExpandLine(text, nullptr, 1);
-        macroWatch(nullptr, nullptr);
-        value = evalExpression(full) != 0;
-    }
+    bool chained = !tracing && incl_chainValue(text, &value);
+    char *full = chained ? nullptr : macroExpandLine(text, nullptr, 1);
     macroWatch(nullptr, nullptr);
+    if (!chained) value = evalExpression(full) != 0;
     if (!tracing && !w.unstable) {
         if (!kept) kept = &incl_values.try_emplace(text).first->second;
         for (auto &d : w.deps) macroDefineRetain(d.def);

@@ -279,7 +279,7 @@ private:
     {
         size_t r = std::max(n, room * 2 + 64);
         std::unique_ptr<T[]> more(new T[r]);
-        if (count) memcpy(static_cast<void *>(more.get()), ids.get(), count * sizeof(T));
+        std::copy(ids.get(), ids.get() + count, more.get());
         ids = std::move(more);
         room = r;
     }
