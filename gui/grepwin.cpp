@@ -654,7 +654,7 @@ void GrepResultsFrame::toggleFullPath()
         searchPanel->resultsCanvas->Refresh(false);
     if (theMainFrame && theMainFrame->settings) {
         theMainFrame->settings->WriteInt(GREP_SETTINGS, "fullname", full ? 1 : 0);
-        theMainFrame->settings->Commit();
+        theMainFrame->SaveSettings();
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include <wx/app.h>
 #include <wx/dcbuffer.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
@@ -297,13 +298,30 @@ void MainFrame::AddRecentFile(const std::string &path)
     shellRecentAdd(recentFiles, openRecentPath(path));
     RebuildRecentMenu();
     shellRecentSave(*settings, recentFiles);
-    settings->Commit();
+    SaveSettings();
 }
 
-void MainFrame::ReloadSettings()
+void MainFrame::ReloadSettings() { SaveSettings(); }
+
+bool MainFrame::SaveSettings(bool closing)
 {
-    delete settings;
-    settings = new IniFile("varnlok_c", iniSettingsDirectory(), 1);
+    if (!settings || settings->Commit() == 0)
+        return true;
+    if (!settingsError.empty())
+        return false;
+    settingsError = settings->LastError();
+    std::string text = "Settings not saved: " + settingsError;
+    if (closing) {
+        wxMessageBox(wxString::FromUTF8(text), "Settings Not Saved", wxOK | wxICON_EXCLAMATION, this);
+    } else {
+        // After the command that saved: its own status text would hide this one.
+        wxWeakRef<MainFrame> self(this);
+        CallAfter([self, text]() {
+            if (self)
+                self->SetStatusText(wxString::FromUTF8(text));
+        });
+    }
+    return false;
 }
 
 void MainFrame::SetSelectedLibraries(const int *numbers, int count)
@@ -568,9 +586,15 @@ void MainFrame::OnClose(wxCloseEvent &event)
     // The column positions (-1 hidden) and name forms.
     if (locator)
         locatorSettingsWrite(*settings, locator->Model().settings());
+    SaveSettings(true);
     delete settings;
     settings = nullptr;
+    // The editor's link goes at once: a browser started now takes it over.
+    endCommandServer(false);
     if (splashFrame)
         splashFrame->Destroy();
     Destroy();
+    // The program ends with its main frame, whatever hidden window is left.
+    if (wxTheApp)
+        wxTheApp->CallAfter([] { wxTheApp->ExitMainLoop(); });
 }

@@ -361,12 +361,22 @@ TEST_F(PrefsWindow, ConfigurationsNewTwiceOkayAndMoves)
     tools->menuText->SetValue("Second");
     EXPECT_EQ(tools->toolList->GetString(1), "Second");
     wxTimer okay;
+    std::vector<std::string> clipped;
     okay.Bind(wxEVT_TIMER, [&](wxTimerEvent &) {
         grab(&dialog, "configurations-modal");
+        // Sized by its sizers: every control of the Tools page shows whole.
+        wxRect client(dialog.ClientToScreen(wxPoint(0, 0)), dialog.GetClientSize());
+        for (wxWindow *w : std::initializer_list<wxWindow *>{tools->applyButton, tools->popupBox, tools->helpButton,
+                                                            tools->parameterText, dialog.okayButton, dialog.cancelButton}) {
+            wxRect r(w->GetScreenPosition(), w->GetSize());
+            if (!client.Contains(r) || r.width < w->GetBestSize().x)
+                clipped.push_back(w->GetLabel().utf8_string());
+        }
         dialog.OnOkay();
     });
     okay.StartOnce(200);
     EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+    EXPECT_TRUE(clipped.empty()) << clipped.front();
     EXPECT_TRUE(main->settings->ReadString("TOOL_MENU", "2", menu));
     EXPECT_EQ(menu, "Second");
     EXPECT_EQ(main->settings->CountEntries("POPUP_TOOL_MENU"), -1);
