@@ -256,7 +256,6 @@ bool OptionsPageModel::Check() { return projcfgCheckDatabase(databaseText, host,
 void OptionsPageModel::Commit(Project &project)
 {
     project.databaseFile = checkedName;
-    databaseText = checkedName;
     time_t t = -1;
     fileModTime(project.Resolve(checkedName), t);
     if (setDatabaseTime)
@@ -281,7 +280,15 @@ bool OptionsPageModel::Changed(const Project &project) const
     std::string label = compilerIndex >= 0 && compilerIndex < (int)compilers.size()
                             ? compilers[(size_t)compilerIndex]
                             : std::string(PROJCFG_NO_COMPILER);
-    return databaseText != project.databaseFile ||
+    // The name as Save would store it: leading blanks gone, ".vdb" added when missing.
+    auto stored = [](std::string name) {
+        size_t first = name.find_first_not_of(' ');
+        name = first == std::string::npos ? std::string() : name.substr(first);
+        if (!name.empty() && name.find(".vdb") == std::string::npos)
+            name += ".vdb";
+        return name;
+    };
+    return stored(databaseText) != stored(project.databaseFile) ||
            (analyzeLocalobj != 0) != (project.analyzeLocalobj != 0) ||
            (analyzeParameter != 0) != (project.analyzeParameter != 0) ||
            (analyzeIncludecache != 0) != (project.analyzeIncludecache != 0) ||

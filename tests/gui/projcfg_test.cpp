@@ -826,6 +826,9 @@ TEST_F(SaveTest, EveryPageTellsAnEditNotSaved)
     IncludesPageModel includes;
     MacrosPageModel macros;
     SourcesPageModel sources;
+    options.host.folderExists = [](const std::string &f) { return fs::is_directory(f); };
+    options.host.folderWritable = [](const std::string &) { return true; };
+    options.host.resolve = [&](const std::string &n) { return project->Resolve(n); };
     options.Load(*project);
     types.Load(*project);
     includes.Load(*project);

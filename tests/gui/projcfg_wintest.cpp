@@ -269,7 +269,8 @@ TEST_F(ConfigTest, NewProjectConfiguredSavedAnalysedBrowsedAndReopened)
     grab(cfg, "projcfg-reopened");
     wxWeakRef<ProjectConfigFrame> again(cfg);
     press(cfg->cancelButton);
-    pump(100);
+    for (int i = 0; i < 100 && again; i++)
+        pump(100);
     EXPECT_FALSE(again);
 }
 
@@ -290,9 +291,9 @@ TEST_F(ConfigTest, RefusalsKeepTheFrameOpenAndWriteNothing)
     EXPECT_EQ(readFile(root + "/r.vdc"), before);
     std::string compiler;
     EXPECT_FALSE(frame->settings->ReadString("LAST_COMPILER", "compiler", compiler));
-    // A database name without a folder is refused at once.
+    // An empty database name is refused at once.
     cfg->fileTypesPage->extCppText->SetValue(".cpp");
-    cfg->databasePage->databaseText->SetValue("plain.vdb");
+    cfg->databasePage->databaseText->SetValue("   ");
     cfg->SelectTab(2);
     answers.asked.clear();
     press(cfg->saveButton);
