@@ -2,6 +2,7 @@
 #include "gui/configdlg.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <wx/clipbrd.h>
 #include <wx/filedlg.h>
@@ -434,6 +435,21 @@ ConfigurationsDialog::ConfigurationsDialog(MainFrame *m)
     buttons->Add(cancelButton, 0, wxRIGHT, 10);
     box->Add(buttons, 0, wxEXPAND | wxBOTTOM, 10);
     SetSizerAndFit(box);
+    // The notebook's page area is known only once GTK has laid it out: a page given less
+    // than its best size grows the dialog by what it lacks.
+    auto grows = std::make_shared<int>(0);  // a few times at most, whatever GTK answers
+    for (wxWindow *page : {(wxWindow *)toolsPage, (wxWindow *)popupPage})
+        page->Bind(wxEVT_SIZE, [this, page, grows](wxSizeEvent &event) {
+            event.Skip();
+            wxSize lack = page->GetBestSize() - event.GetSize();
+            if (event.GetSize().x <= 1 || (lack.x <= 0 && lack.y <= 0) || ++*grows > 4)
+                return;
+            CallAfter([this, lack] {
+                wxSize grown = GetSize() + wxSize(std::max(lack.x, 0), std::max(lack.y, 0));
+                SetMinSize(grown);
+                SetSize(grown);
+            });
+        });
     okayButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { OnOkay(); });
     cancelButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { EndModal(wxID_CANCEL); });
 }

@@ -7,6 +7,8 @@
 
 #include <wx/app.h>
 #include <wx/dcbuffer.h>
+#include <wx/evtloop.h>
+#include <wx/timer.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
@@ -51,6 +53,25 @@ void frame_enable(wxMenuBar *bar, int id, bool enable)
 {
     if (bar->FindItem(id))
         bar->Enable(id, enable);
+}
+
+// Shows text in the frame's status line once the command under way has settled (not
+// inside a yield, not while the file named at start opens, not during a run): the
+// command's own status texts would hide it otherwise.
+void frame_statusWhenSettled(MainFrame *frame, const wxString &text)
+{
+    auto *timer = new wxTimer();
+    wxWeakRef<MainFrame> self(frame);
+    timer->Bind(wxEVT_TIMER, [timer, self, text](wxTimerEvent &) {
+        wxEventLoopBase *loop = wxEventLoopBase::GetActive();
+        if (self && ((loop && loop->IsYielding()) || startupFileOpening || RunGuard::active()))
+            return;  // the next tick
+        timer->Stop();
+        if (self)
+            self->SetStatusText(text);
+        wxTheApp->CallAfter([timer] { delete timer; });
+    });
+    timer->Start(200);
 }
 
 }  // namespace
@@ -314,12 +335,7 @@ bool MainFrame::SaveSettings(bool closing)
     if (closing) {
         wxMessageBox(wxString::FromUTF8(text), "Settings Not Saved", wxOK | wxICON_EXCLAMATION, this);
     } else {
-        // After the command that saved: its own status text would hide this one.
-        wxWeakRef<MainFrame> self(this);
-        CallAfter([self, text]() {
-            if (self)
-                self->SetStatusText(wxString::FromUTF8(text));
-        });
+        frame_statusWhenSettled(this, wxString::FromUTF8(text));
     }
     return false;
 }
