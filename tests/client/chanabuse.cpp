@@ -91,13 +91,21 @@ int rawConnect()
 }
 
 // A new conversation's poke is answered (busy counts: the browser is alive and serving).
+// Polled for up to 60 s: conversations just dropped may still fill the browser's places
+// until it has read their ends.
 bool answers()
 {
-    ChanConnection c;
-    if (c.open(path, chanTopic, chanNowMs() + 30000) != CHANCONN_OK)
-        return false;
-    ChanMessage m;
-    return c.exchange(CHAN_POKE, "clear", "", m, chanNowMs() + 30000) == CHANCONN_OK;
+    long long end = chanNowMs() + 60000;
+    do {
+        ChanConnection c;
+        ChanMessage m;
+        if (c.open(path, chanTopic, chanNowMs() + 30000) == CHANCONN_OK &&
+            c.exchange(CHAN_POKE, "clear", "", m, chanNowMs() + 30000) == CHANCONN_OK)
+            return true;
+        struct pollfd none = {-1, 0, 0};
+        poll(&none, 0, 100);
+    } while (chanNowMs() < end);
+    return false;
 }
 
 void closedThenAnswers(const char *step, const std::string &bytes, bool withTopic)
