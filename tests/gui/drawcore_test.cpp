@@ -113,7 +113,7 @@ TEST_F(DrawCore, TreeCopyKeepsCoreNumbersAndPaintsHeads)
     v.height = 2000;
     drawingPaintAll(m, s, v);
     size_t fourPoint = 0;
-    for (const DrawEdge &e : m.tree.edges) fourPoint += e.points.size() == 4;
+    for (const DrawEdge &e : m.tree.edges) fourPoint += e.arrowHead && e.points.size() == 4;
     size_t heads = 0;
     for (const auto *c : s.of("polygon")) heads += c->brush == BRUSH_FIREBRICK;
     EXPECT_EQ(heads, fourPoint);
@@ -268,7 +268,7 @@ TEST(DrawPaint, ShapesAndFallbacks)
     DrawNode fallback = box(400, 10, 500, 40, 7, 9);
     m.tree.nodes = {para, hexrect, fallback};
     m.tree.arrowDir = 3;
-    m.tree.edges = {{{{0, 0}, {0, 5}, {50, 5}, {50, 60}}}, {{{0, 0}, {10, 10}}}};
+    m.tree.edges = {{{{0, 0}, {0, 5}, {50, 5}, {50, 60}}, true}, {{{0, 0}, {10, 10}}}};
     RecordingSurface s;
     DrawView v;
     v.width = 1000;
@@ -304,7 +304,7 @@ TEST(DrawPaint, ArrowTipByDirection)
         m.shapeParams[SHAPE_PARAM_ARROW_LENGTH] = 8;
         m.shapeParams[SHAPE_PARAM_ARROW_WIDTH] = 4;
         m.tree.arrowDir = dir;
-        m.tree.edges = {{{{10, 10}, {10, 20}, {40, 20}, {40, 50}}}};
+        m.tree.edges = {{{{10, 10}, {10, 20}, {40, 20}, {40, 50}}, true}};
         RecordingSurface s;
         DrawView v;
         v.width = v.height = 500;
