@@ -13,7 +13,8 @@ DrawSaveForm drawSaveForm(int width, int height)
 {
     if (width <= 0 || height <= 0) return DRAW_SAVE_NOTHING;
     long long rowBytes = (3LL * width + 3) / 4 * 4;
-    if (width > DRAW_EXPORT_MAX_SIDE || rowBytes * height > DRAW_EXPORT_MAX_BYTES) return DRAW_SAVE_VECTOR;
+    if (width > DRAW_EXPORT_MAX_SIDE || height > DRAW_EXPORT_MAX_SIDE || rowBytes * height > DRAW_EXPORT_MAX_BYTES)
+        return DRAW_SAVE_VECTOR;
     return DRAW_SAVE_BITMAP;
 }
 

@@ -2,9 +2,10 @@
 // their limits, decided without the toolkit.
 //
 // A drawing is saved as a 24-bit bitmap file written strip by strip, so the memory used
-// stays small whatever the drawing's size; a drawing too large for a bitmap file (wider
-// than DRAW_EXPORT_MAX_SIDE or more than DRAW_EXPORT_MAX_BYTES of pixels) is written as
-// a vector drawing (SVG) beside the chosen name instead. A copy to the clipboard is one
+// stays small whatever the drawing's size; a drawing too large for a bitmap file (a side
+// longer than DRAW_EXPORT_MAX_SIDE, which common readers refuse, or more than
+// DRAW_EXPORT_MAX_BYTES of pixels) is written as a vector drawing (SVG) beside the chosen
+// name instead. A copy to the clipboard is one
 // bitmap: a drawing larger than DRAW_COPY_MAX_SIDE per side or DRAW_COPY_MAX_AREA pixels
 // is copied reduced to fit. Text drawings copy as text.
 #ifndef VLK_GUI_DRAWEXPORT_H

@@ -50,7 +50,9 @@ bool followRunning = false;
 // The painters' pens, brushes and colours in the colour scheme's slots.
 class DcSurface : public DrawSurface {
 public:
-    explicit DcSurface(wxDC &d) : dc(d) { }
+    // lineWidth: the pens' width in drawing pixels (more than 1 keeps lines one window
+    // pixel wide in a drawing reduced to fit the window).
+    explicit DcSurface(wxDC &d, int lineWidth = 1) : dc(d), width(lineWidth) { }
     void setPen(DrawPen pen) override
     {
         ColourScheme *s = theColourScheme;
@@ -60,7 +62,13 @@ public:
                          : pen == PEN_RED        ? s->redPen
                          : pen == PEN_FRAME_GREY ? s->frameGreyPen
                                                  : s->navyPen;
-        dc.SetPen(*p);
+        if (width <= 1) {
+            dc.SetPen(*p);
+        } else {
+            wxPen wide(*p);
+            wide.SetWidth(width);
+            dc.SetPen(wide);
+        }
     }
     void setBrush(DrawBrush brush) override
     {
@@ -101,6 +109,7 @@ public:
 
 private:
     wxDC &dc;
+    int width;
 };
 
 wxFont drawingFontOf(int size)
@@ -252,7 +261,7 @@ void DrawingCanvas::ShowRoot()
 
 void DrawingCanvas::paintAll(wxDC &dc, bool printing)
 {
-    DcSurface surface(dc);
+    DcSurface surface(dc, !printing && zoom < 1 ? static_cast<int>(1 / zoom + 0.5) : 1);
     dc.SetBackgroundMode(wxTRANSPARENT);
     dc.SetFont(GetFont());
     DrawView view;

@@ -141,6 +141,7 @@ struct BigDrawingTest : testing::Test {
         EXPECT_TRUE(waitFor([&] { return f->IsShown() && c->GetClientSize().y > 100 && rootInView(c); }))
             << "root " << c->model.mainLeft << "," << c->model.mainTop << " scroll " << c->scrollX() << ","
             << c->scrollY() << " client " << c->GetClientSize().x << "x" << c->GetClientSize().y;
+        pump(300);  // painted before the picture is taken
         grab(f, tag + "-open");
         expectDirectInColumnTwo(f, 0);
 
@@ -184,7 +185,7 @@ struct BigDrawingTest : testing::Test {
         f->RememberScroll();
         int seenX = 0, seenY = 0;
         c->GetViewStart(&seenX, &seenY);
-        ASSERT_TRUE(f->ShowInFrame(mainiViewFind("Invocation"), entry("main")));
+        ASSERT_TRUE(f->ShowInFrame(mainiViewFind("Declaration"), entry(name)));
         EXPECT_TRUE(waitFor([&] { return rootInView(f->canvas); }));
         ASSERT_EQ(f->GoToHistoryEntry(1), 1);
         int backX = -1, backY = -1;
@@ -234,7 +235,12 @@ TEST_F(BigDrawingTest, GeneratedProjectOfSixHundredCallers)
     ASSERT_NE(f, nullptr);
     expectDirectInColumnTwo(f, 0);
     EXPECT_TRUE(waitFor([&] { return rootInView(f->canvas); }));
+    EXPECT_EQ(f->canvas->zoom, 1.0) << "a new window starts at the default scale";
+    pump(300);
     grab(f, "big-invocation");
+    std::printf("invocation: zoom %g size %dx%d root %d,%d scroll %d,%d\n", f->canvas->zoom, f->canvas->model.width,
+                f->canvas->model.height, f->canvas->model.mainLeft, f->canvas->model.mainTop, f->canvas->scrollX(),
+                f->canvas->scrollY());
 }
 
 // The class browser's drawing pages use a stand-alone canvas: a class with 300 subclasses
@@ -255,7 +261,27 @@ TEST_F(BigDrawingTest, DerivedClassesOfAManyTimesDerivedClass)
     EXPECT_GT(c->model.height, 2000);
     EXPECT_TRUE(waitFor([&] { return c->GetClientSize().y > 100 && rootInView(c); }))
         << "root " << c->model.mainTop << " scroll " << c->scrollY() << " client " << c->GetClientSize().y;
+    pump(300);
     grab(holder, "big-derived-standalone");
+    holder->Destroy();
+    pump(50);
+}
+
+// The Derived drawing of wxObject in the wx headers (a database of them analysed in
+// project mode, C++, named by VLK_WX_DB: a few minutes' work for a sanitizer build, so not
+// made here).
+TEST_F(BigDrawingTest, WxObjectDerivedClasses)
+{
+    const char *db = std::getenv("VLK_WX_DB");
+    if (!db || !fs::exists(db)) GTEST_SKIP() << "set VLK_WX_DB to a database of /usr/include/wx-3.2/wx";
+    ASSERT_TRUE(main->OpenDatabase(db));
+    wxFrame *holder = new wxFrame(nullptr, wxID_ANY, "Derived", wxPoint(0, 0), wxSize(640, 480));
+    DrawingCanvas *c = DrawingCanvas::StandAlone(holder, entry("wxObject"), mainiViewFind("Derived Classes"), nullptr);
+    ASSERT_NE(c, nullptr);
+    holder->Show();
+    EXPECT_TRUE(waitFor([&] { return c->GetClientSize().y > 100 && rootInView(c); }));
+    pump(300);
+    grab(holder, "wx-derived-wxobject");
     holder->Destroy();
     pump(50);
 }
@@ -299,8 +325,9 @@ TEST(DrawExport, FormsLimitsAndFiles)
     struct Case {
         int w, h;
         DrawSaveForm form;
-    } cases[] = {{0, 5, DRAW_SAVE_NOTHING}, {100, 100, DRAW_SAVE_BITMAP}, {6332, 52984, DRAW_SAVE_BITMAP},
-                 {32767, 10000, DRAW_SAVE_BITMAP}, {32768, 10, DRAW_SAVE_VECTOR}, {20000, 20000, DRAW_SAVE_VECTOR}};
+    } cases[] = {{0, 5, DRAW_SAVE_NOTHING}, {100, 100, DRAW_SAVE_BITMAP}, {6332, 32767, DRAW_SAVE_BITMAP},
+                 {6332, 52984, DRAW_SAVE_VECTOR}, {32767, 10000, DRAW_SAVE_BITMAP}, {32768, 10, DRAW_SAVE_VECTOR},
+                 {20000, 20000, DRAW_SAVE_VECTOR}};
     for (const Case &c : cases) EXPECT_EQ(drawSaveForm(c.w, c.h), c.form) << c.w << " x " << c.h;
     EXPECT_EQ(drawCopyFactor(100, 100), 1.0);
     EXPECT_LE(drawCopyFactor(6332, 52984) * 52984, static_cast<double>(DRAW_COPY_MAX_SIDE) + 0.5);
