@@ -336,14 +336,15 @@ static bool tree_placed(const TreeNode &node) { return node.row > 0 && !node.hid
 
 // A y at which a line can cross a column without touching its boxes, as near to want as
 // the column allows: want itself when it lies in a gap (or above or below the boxes),
-// else the middle of the nearer gap around the box it hits.
-static int tree_gapY(const std::vector<TreeRect> &boxes, int want) {
+// else the middle of the nearer gap around the box it hits (clear away from the column's
+// first or last box, as far as a gap between two boxes leaves).
+static int tree_gapY(const std::vector<TreeRect> &boxes, int want, int clear) {
   // The first box whose bottom is not above want: want is free when it lies above it.
   auto below = std::upper_bound(boxes.begin(), boxes.end(), want,
                                 [](int y, const TreeRect &box) { return y <= box.y2; });
   if (below == boxes.end() || want < below->y1) return want;
-  int up = below == boxes.begin() ? below->y1 - 1 : ((below - 1)->y2 + below->y1) / 2;
-  int down = below + 1 == boxes.end() ? below->y2 + 1 : (below->y2 + (below + 1)->y1) / 2;
+  int up = below == boxes.begin() ? below->y1 - clear : ((below - 1)->y2 + below->y1) / 2;
+  int down = below + 1 == boxes.end() ? below->y2 + clear : (below->y2 + (below + 1)->y1) / 2;
   return want - up <= down - want ? up : down;
 }
 
@@ -352,7 +353,8 @@ static int tree_gapY(const std::vector<TreeRect> &boxes, int want) {
 // free of its boxes, to P2. Columns and the gaps between them hold nothing else, so the
 // line meets no box but its own two.
 static void tree_routeCrossing(TreeRelation &edge, int fromRow, int toRow, const std::vector<int> &rowX,
-                               const std::vector<int> &rowWidth, const std::vector<std::vector<TreeRect>> &boxes) {
+                               const std::vector<int> &rowWidth, const std::vector<std::vector<TreeRect>> &boxes,
+                               int clear) {
   edge.route.clear();
   edge.route.push_back({edge.xs[0], edge.ys[0]});
   int y = edge.ys[0];
@@ -362,7 +364,7 @@ static void tree_routeCrossing(TreeRelation &edge, int fromRow, int toRow, const
     // Aim along the straight line from here to P2, then keep off the column's boxes.
     int x = edge.route.back().x, target = edge.xs[1];
     int want = target > x ? y + static_cast<int>(static_cast<long long>(edge.ys[1] - y) * (rowX[r] - x) / (target - x)) : y;
-    y = tree_gapY(boxes[r], want);
+    y = tree_gapY(boxes[r], want, clear);
     edge.route.push_back({rowX[r], y});
     edge.route.push_back({rowX[r] + rowWidth[r], y});
   }
@@ -414,7 +416,7 @@ static void tree_layoutCrossing(TreeDiag *tree, const TreeDistances &d) {
     edge.ys[0] = (from.box.y1 + from.box.y2) / 2;
     edge.xs[1] = to.box.x1;
     edge.ys[1] = (to.box.y1 + to.box.y2) / 2;
-    tree_routeCrossing(edge, from.row, to.row, rowX, rowWidth, columnBoxes);
+    tree_routeCrossing(edge, from.row, to.row, rowX, rowWidth, columnBoxes, std::max(1, d.sib / 2));
   }
   if (tree->orientation == TREE_BOTTOM_TO_TOP || tree->orientation == TREE_RIGHT_TO_LEFT) {
     int wd = tree->width;
