@@ -14,6 +14,7 @@
 #include "browse/draw.h"
 #include "browse/maini.h"
 #include "browse/tree.h"
+#include "gui/drawexport.h"
 #include "gui/drawhistory.h"
 #include "gui/drawmenus.h"
 #include "gui/drawmodel.h"
@@ -250,6 +251,22 @@ TEST(DrawModel, HitPrecedence)
     EXPECT_EQ(n, 0);                                                 // the lower index wins
     EXPECT_FALSE(m.hitDeclNode(50, 5, &r, &n) && r == 1 && n == 0);  // border of node 0
     EXPECT_FALSE(m.hitDeclNode(300, 300, &r, &n));
+}
+
+TEST(DrawExportText, TextDrawingCopiesAsItsLines)
+{
+    DrawingModel m;
+    m.viewKind = DRAW_KIND_TEXT;
+    m.title = "Cross reference of Function die";
+    m.text.intro = "die(const char *,...)";
+    DrawTextLine a, b;
+    a.kind = "Call", a.base = "main.c", a.line = 12, a.entity = "run";
+    b.kind = "Define", b.base = "usage.c", b.line = 7, b.entity = "die";
+    m.text.lines = {a, b};
+    EXPECT_EQ(drawTextDrawingText(m), "Cross reference of Function die\n"
+                                      "die(const char *,...)\n\n"
+                                      "    Call  FILE: main.c   LINE: 12     run\n"
+                                      "    Define  FILE: usage.c   LINE: 7      die\n");
 }
 
 TEST(DrawPaint, ShapesAndFallbacks)

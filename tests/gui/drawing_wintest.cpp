@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/clipbrd.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/timer.h>
@@ -134,6 +135,13 @@ TEST_F(DrawingTest, OpensEachDiagramKind)
     EXPECT_EQ(text->canvas->model.viewKind, DRAW_KIND_TEXT);
     EXPECT_FALSE(text->GetMenuBar()->IsEnabledTop(1));
     grab(text, "draw-text-calls");
+    // A text drawing copies as text.
+    ASSERT_EQ(text->canvas->CopyToClipboard(true), 1);
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTextDataObject copied;
+    EXPECT_TRUE(wxTheClipboard->GetData(copied));
+    wxTheClipboard->Close();
+    EXPECT_EQ(copied.GetText().utf8_string().rfind(text->canvas->model.title + "\n", 0), 0u) << copied.GetText();
     EXPECT_EQ(main->drawingWindows.count(), 3);
 }
 
