@@ -654,7 +654,7 @@ void GrepResultsFrame::toggleFullPath()
         searchPanel->resultsCanvas->Refresh(false);
     if (theMainFrame && theMainFrame->settings) {
         theMainFrame->settings->WriteInt(GREP_SETTINGS, "fullname", full ? 1 : 0);
-        theMainFrame->settings->Commit();
+        theMainFrame->SaveSettings();
     }
 }
 
@@ -777,7 +777,11 @@ void MainFrame::OpenHyperGrep(const std::string &text)
     p->matchCaseBox->SetValue(true);
     p->wholeWordsBox->SetValue(true);
     // After the caller's handler: the search yields, and the caller's window may close
-    // meanwhile; a window closed first drops the call.
+    // meanwhile. A window closed first drops the call: it is only waiting for its deletion,
+    // which the search's yields would carry out under the search.
     if (p->engine.hasAnalyzedFiles && !p->engine.analyzedFiles.empty())
-        frame->CallAfter([frame] { frame->searchPanel->search(); });
+        frame->CallAfter([frame] {
+            if (!frame->IsBeingDeleted() && !wxTheApp->IsScheduledForDestruction(frame))
+                frame->searchPanel->search();
+        });
 }

@@ -361,12 +361,29 @@ TEST_F(PrefsWindow, ConfigurationsNewTwiceOkayAndMoves)
     tools->menuText->SetValue("Second");
     EXPECT_EQ(tools->toolList->GetString(1), "Second");
     wxTimer okay;
+    std::vector<std::string> clipped;
+    int ticks = 0;
     okay.Bind(wxEVT_TIMER, [&](wxTimerEvent &) {
+        // Sized by its sizers: every control of the Tools page shows whole, once GTK has laid
+        // the dialog out (polled, at most 10 s).
+        clipped.clear();
+        wxRect client(dialog.ClientToScreen(wxPoint(0, 0)), dialog.GetClientSize());
+        for (wxWindow *w : std::initializer_list<wxWindow *>{tools->applyButton, tools->popupBox, tools->helpButton,
+                                                            tools->parameterText, dialog.okayButton, dialog.cancelButton}) {
+            wxRect r(w->GetScreenPosition(), w->GetSize());
+            if (!client.Contains(r) || r.width < w->GetEffectiveMinSize().x || r.height < w->GetEffectiveMinSize().y)
+                clipped.push_back(w->GetLabel().utf8_string() + " at " + std::to_string(r.x) + "," +
+                                  std::to_string(r.y) + " " + std::to_string(r.width) + "x" + std::to_string(r.height));
+        }
+        if (!clipped.empty() && ++ticks < 100)
+            return;
+        okay.Stop();
         grab(&dialog, "configurations-modal");
         dialog.OnOkay();
     });
-    okay.StartOnce(200);
+    okay.Start(100);
     EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+    EXPECT_TRUE(clipped.empty()) << clipped.front();
     EXPECT_TRUE(main->settings->ReadString("TOOL_MENU", "2", menu));
     EXPECT_EQ(menu, "Second");
     EXPECT_EQ(main->settings->CountEntries("POPUP_TOOL_MENU"), -1);

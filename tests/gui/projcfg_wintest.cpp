@@ -269,7 +269,8 @@ TEST_F(ConfigTest, NewProjectConfiguredSavedAnalysedBrowsedAndReopened)
     grab(cfg, "projcfg-reopened");
     wxWeakRef<ProjectConfigFrame> again(cfg);
     press(cfg->cancelButton);
-    pump(100);
+    for (int i = 0; i < 100 && again; i++)
+        pump(100);
     EXPECT_FALSE(again);
 }
 
@@ -290,9 +291,9 @@ TEST_F(ConfigTest, RefusalsKeepTheFrameOpenAndWriteNothing)
     EXPECT_EQ(readFile(root + "/r.vdc"), before);
     std::string compiler;
     EXPECT_FALSE(frame->settings->ReadString("LAST_COMPILER", "compiler", compiler));
-    // A database name without a folder is refused at once.
+    // An empty database name is refused at once.
     cfg->fileTypesPage->extCppText->SetValue(".cpp");
-    cfg->databasePage->databaseText->SetValue("plain.vdb");
+    cfg->databasePage->databaseText->SetValue("   ");
     cfg->SelectTab(2);
     answers.asked.clear();
     press(cfg->saveButton);
@@ -349,6 +350,78 @@ TEST_F(ConfigTest, GlobalIsSetOnceTheFrameIsBuiltAndClearedOnClose)
     pump(100);
     EXPECT_FALSE(theProjectConfigFrame);
     EXPECT_FALSE(theAnalyzeFrame);
+}
+
+// A project whose sources are in a list file and whose database has no folder, as
+// "vlkc -vdc lst.vdc -vdb lst" writes it: the Sources page counts the list, Save takes the
+// name, and an analysis started over edits not saved asks first.
+TEST_F(ConfigTest, ListFileProjectAndEditsNotSavedBeforeAnAnalysis)
+{
+    Answers answers;
+    writeFile(root + "/files.lst", "src/main.c\nsrc/util/util.c\ninclude/util.h\n");
+    writeFile(root + "/lst.vdc", "Version:1.2.7\nSourceListfile:files.lst\nDbFilename:lst\nIncludes:include\n");
+    frame->settings->WriteInt("ONPROJECTOPEN", "verify_files", 0);
+    frame->OpenProject(root + "/lst.vdc");
+    ASSERT_TRUE(frame->ProjectOpen());
+    ProjectConfigFrame *cfg = configure();
+    ASSERT_TRUE(cfg);
+    EXPECT_EQ(status(cfg), "3 files");
+    EXPECT_FALSE(cfg->HasUnsavedEdits());
+    pump(200);
+    grab(cfg, "projcfg-listfile");
+
+    auto addMacro = [&](const char *name) {
+        cfg->SelectTab(3);
+        cfg->macrosPage->nameText->SetValue(name);
+        cfg->macrosPage->valueText->SetValue("1");
+        press(cfg->macrosPage->addButton);
+        EXPECT_TRUE(cfg->HasUnsavedEdits());
+    };
+    auto analyze = [&](int answer) {
+        answers.asked.clear();
+        answers.answer = answer;
+        frame->RunCommand(CMD_ANALYZE);
+        auto *run = dynamic_cast<AnalyzeFrame *>(theAnalyzeFrame);
+        EXPECT_TRUE(run);
+        if (!run)
+            return;
+        run->Build();
+        EXPECT_EQ(answers.asked.size(), 1u);
+        if (!answers.asked.empty()) {
+            EXPECT_EQ(answers.asked[0].rfind("Unsaved Project Configuration|", 0), 0u) << answers.asked[0];
+        }
+    };
+    // Cancel: no run, the edit stays on its page.
+    addMacro("KEPT");
+    analyze(wxID_CANCEL);
+    EXPECT_FALSE(fs::exists(root + "/lst.vdb"));
+    ASSERT_EQ(theProjectConfigFrame, cfg);
+    EXPECT_TRUE(cfg->HasUnsavedEdits());
+    // Save: the edit is in the project file, and the run goes on into lst.vdb beside it.
+    analyze(wxID_YES);
+    EXPECT_FALSE(theProjectConfigFrame);
+    std::string written = readFile(root + "/lst.vdc");
+    EXPECT_NE(written.find("Defines:KEPT=1"), std::string::npos) << written;
+    EXPECT_NE(written.find("DbFilename:lst.vdb"), std::string::npos) << written;
+    EXPECT_NE(written.find("SourceListfile:files.lst"), std::string::npos) << written;
+    EXPECT_EQ(written.find("Sources:"), std::string::npos) << written;  // the list keeps them
+    EXPECT_TRUE(fs::exists(root + "/lst.vdb"));
+    auto *run = dynamic_cast<AnalyzeFrame *>(theAnalyzeFrame);
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->LastState(), 0);
+    run->CloseRun();
+    pump(300);
+    // Discard: the run goes on without the edit.
+    cfg = configure();
+    ASSERT_TRUE(cfg);
+    addMacro("DROPPED");
+    analyze(wxID_NO);
+    EXPECT_FALSE(theProjectConfigFrame);
+    EXPECT_EQ(readFile(root + "/lst.vdc").find("DROPPED"), std::string::npos);
+    EXPECT_EQ(frame->project->defines, (std::vector<std::string>{"KEPT=1"}));
+    if (auto *done = dynamic_cast<AnalyzeFrame *>(theAnalyzeFrame))
+        done->CloseRun();
+    pump(300);
 }
 
 // A saved project with a missing source and a disabled folder: the grid's marks, Show All

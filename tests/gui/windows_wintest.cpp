@@ -618,6 +618,11 @@ struct ProgramTest : testing::Test {
         vlktest::RunOptions o;
         o.program = std::string(VLK_BIN_DIR) + "/varnlok_c";
         o.env["XDG_CONFIG_HOME"] = (dir.path / "cfg").string();
+        // A command socket of its own: a browser of another test (or user session) holding
+        // the shared one would be named in the status line these tests read.
+        std::filesystem::create_directories(dir.path / "run");
+        chmod((dir.path / "run").c_str(), 0700);
+        o.env["XDG_RUNTIME_DIR"] = (dir.path / "run").string();
         o.cwd = cwd;
         return o;
     }
