@@ -460,6 +460,9 @@ GrepOptions GrepSearchPanel::readOptions() const
 
 void GrepSearchPanel::search()
 {
+    // A closed window waits for its deletion, which the search's first yield would carry out.
+    if (frame->closing)
+        return;
     GrepOptions o = readOptions();
     // Enter or Search while a search runs: the running one owns the lists.
     int refused = engine.check(o);
@@ -636,6 +639,11 @@ GrepResultsFrame::GrepResultsFrame(const std::vector<std::string> *files)
     }
 }
 
+void GrepResultsFrame::searchLater()
+{
+    CallAfter([this] { searchPanel->search(); });
+}
+
 GrepResultsFrame::~GrepResultsFrame()
 {
     if (theMainFrame)
@@ -734,6 +742,7 @@ void GrepResultsFrame::OnClose(wxCloseEvent &event)
         event.Veto();
         return;
     }
+    closing = true;
     Hide();
     searchPanel->preview->closeFile();
     if (theMainFrame) {
@@ -777,7 +786,7 @@ void MainFrame::OpenHyperGrep(const std::string &text)
     p->matchCaseBox->SetValue(true);
     p->wholeWordsBox->SetValue(true);
     // After the caller's handler: the search yields, and the caller's window may close
-    // meanwhile; a window closed first drops the call.
+    // meanwhile.
     if (p->engine.hasAnalyzedFiles && !p->engine.analyzedFiles.empty())
-        frame->CallAfter([frame] { frame->searchPanel->search(); });
+        frame->searchLater();
 }

@@ -7,7 +7,9 @@
 // inside the Search handler and lets events through: a second search request meanwhile is
 // ignored, and a close request is refused while the panel is searching. After Stop the
 // search still finishes its current file: a close then is vetoed, remembered and carried
-// out when the search returns, so the window is never deleted under its own loop.
+// out when the search returns, so the window is never deleted under its own loop. A window
+// that has accepted a close is deleted at the next idle time, which a search's yields would
+// reach: it starts no search any more (closing).
 // File > Print Results prints the result lines, Print Selected File the preview's file
 // (printouts.h); both wait for a search that found something.
 #ifndef VLK_GUI_GREPWIN_H
@@ -132,6 +134,12 @@ public:
     GrepSearchPanel *searchPanel;
     // A close asked for while the search loop still runs, carried out when it returns.
     bool closePending = false;
+    // The window has accepted a close and waits for its deletion: no search starts.
+    bool closing = false;
+
+    // Runs the search after the caller's handler (which may close its own window while
+    // the search yields); dropped when this window closes first.
+    void searchLater();
 
     // Menu item 12: the other file name form, written to the settings.
     void toggleFullPath();

@@ -27,7 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using wintest::grab;
-using wintest::pump;
+using wintest::settle;
+using wintest::waitFor;
 
 // What the grid told its host.
 struct RecordingHost : ClassDisplayHost {
@@ -104,9 +105,9 @@ struct ClassDisplayTest : testing::Test {
     void TearDown() override
     {
         if (theIconKeyFrame) theIconKeyFrame->Close(true);
-        pump(100);
+        settle();
         if (main) main->Close(true);
-        pump(100);
+        settle();
     }
     ClassNode *node(const char *name) const
     {
@@ -123,7 +124,7 @@ TEST_F(ClassDisplayTest, GridPaintsTheHierarchy)
     MemberDisplayGrid *grid = new MemberDisplayGrid(frame, MemberDisplayGrid::MEMBERS_MODE, &host);
     grid->setHierarchy(hierarchy.get());
     frame->Show();
-    pump(400);
+    settle();
     grab(frame, "class-display-grid");
     wxImage image = screen(grid);
     ASSERT_TRUE(image.IsOk());
@@ -142,7 +143,7 @@ TEST_F(ClassDisplayTest, GridPaintsTheHierarchy)
     EXPECT_TRUE(any(image, wxRect(3 * w, 0, 3 * w, h), dark));
     EXPECT_TRUE(any(image, wxRect(7 * w, 2 * h, 3 * w, h), dark));
     frame->Destroy();
-    pump(100);
+    settle();
 }
 
 TEST_F(ClassDisplayTest, ClicksToggleCollapseAndHighlight)
@@ -152,7 +153,7 @@ TEST_F(ClassDisplayTest, ClicksToggleCollapseAndHighlight)
     MemberDisplayGrid *grid = new MemberDisplayGrid(frame, MemberDisplayGrid::SOURCE_MODE, &host);
     grid->setHierarchy(hierarchy.get());
     frame->Show();
-    pump(200);
+    settle();
     int total = hierarchy->memberTotal();
 
     grid->cellLeftClick(1, 3);  // B1's toggle
@@ -176,7 +177,7 @@ TEST_F(ClassDisplayTest, ClicksToggleCollapseAndHighlight)
     ASSERT_EQ(host.clicked, std::vector<std::string>{"B2"});
     EXPECT_EQ(grid->highlightRow(), 3);
     EXPECT_EQ(grid->popupNode(), node("B2"));
-    pump(200);
+    settle();
     wxImage image = screen(grid);
     int h = grid->rowHeight(), w = MemberDisplayGrid::CELL_WIDTH;
     EXPECT_TRUE(any(image, wxRect(5 * w, 3 * h, 3 * w, h), magenta));
@@ -200,7 +201,7 @@ TEST_F(ClassDisplayTest, ClicksToggleCollapseAndHighlight)
     grid->runDisplayCommand(CLASS_POPUP_ADD_INHERITED);
     EXPECT_EQ(hierarchy->displayedCount(), total);
     frame->Destroy();
-    pump(100);
+    settle();
 }
 
 TEST_F(ClassDisplayTest, PrintoutPageInAMemoryBitmap)
@@ -254,9 +255,9 @@ TEST_F(ClassDisplayTest, ScrolledGridFindsTheCellUnderThePointer)
     MemberDisplayGrid *grid = new MemberDisplayGrid(frame, MemberDisplayGrid::MEMBERS_MODE, &host);
     grid->setHierarchy(hierarchy.get());
     frame->Show();
-    pump(200);
+    settle();
     grid->Scroll(2, 2);  // two cells right, two rows down
-    pump(100);
+    settle();
     int row = -1, column = -1;
     grid->cellAt(wxPoint(3, 3), &row, &column);
     EXPECT_EQ(row, 2);
@@ -266,10 +267,10 @@ TEST_F(ClassDisplayTest, ScrolledGridFindsTheCellUnderThePointer)
     // Drawing again (after a collapse elsewhere) keeps the scroll position.
     grid->Scroll(1, 1);
     grid->drawHierarchy();
-    pump(100);
+    settle();
     EXPECT_EQ(grid->GetViewStart(), wxPoint(1, 1));
     frame->Destroy();
-    pump(100);
+    settle();
 }
 
 // A long member table: pages printed in order continue the list, each with its title and
@@ -317,18 +318,18 @@ TEST_F(ClassDisplayTest, IconKeyReopensAfterClosing)
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(ShowIconKey(), first);  // one at a time
     EXPECT_EQ(first->GetTitle(), "Icon Key");
-    pump(300);
+    settle();
     grab(first, "class-icon-key");
     wxImage image = screen(first);
     ASSERT_TRUE(image.IsOk());
     EXPECT_TRUE(any(image, wxRect(0, 0, 80, image.GetHeight()), red));  // the private icon
     first->Close();
     EXPECT_EQ(theIconKeyFrame, nullptr);
-    pump(200);
+    settle();
     IconKeyFrame *second = ShowIconKey();
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(second->IsShown());
-    pump(100);
+    settle();
 }
 
 }  // namespace
