@@ -244,7 +244,18 @@ void GrepResultsCanvas::mouseRightDown(int x, int y)
             menu.Enable(POPUP_COPY + t.number, !(t.hasParameter && toolNeedsDecl(t.parameter)));
         }
     }
+    // The popup runs a nested event loop, in which a close (Close All Windows, the client)
+    // would delete this window under its own handler: the frame defers it (busy()).
+    popupOpen = true;
     int id = popupChooser(this, menu, x + 1, y + 1);
+    popupOpen = false;
+    GrepResultsFrame *frame = panel->frame;
+    if (frame->closePending) {
+        // Closed meanwhile: the command is dropped, the close carried out once nothing runs.
+        if (!panel->engine.running())
+            frame->CallAfter([frame] { frame->Close(true); });
+        return;
+    }
     wxMenuItem *item = id >= 0 ? menu.FindItem(id) : nullptr;
     if (item && item->IsEnabled())
         runPopupCommand(id);
@@ -724,13 +735,19 @@ void GrepResultsFrame::printResults(bool previewFile)
         wxMessageBox("File Not Printed.", "Printing Aborted", wxOK | wxICON_EXCLAMATION, this);
 }
 
+bool GrepResultsFrame::busy() const
+{
+    return searchPanel->engine.running() || searchPanel->resultsCanvas->popupOpen;
+}
+
 void GrepResultsFrame::OnClose(wxCloseEvent &event)
 {
     GrepSearch &g = searchPanel->engine;
-    if (g.running()) {
+    if (busy()) {
         // While searching the window stays; after Stop the loop still reads its current
         // file, so the close waits for it (a forced close only hides the window till then).
-        if (!g.searching() || !event.CanVeto())
+        // The same while the result list's popup is open.
+        if ((g.running() && !g.searching()) || !event.CanVeto())
             closePending = true;
         if (!event.CanVeto()) {
             Hide();

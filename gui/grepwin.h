@@ -58,6 +58,7 @@ public:
     long selected = -1;
     long popupIndex = -1;
     int popupEntry = 0;  // the history entry of the popup's file, 0 none
+    bool popupOpen = false;  // the popup's nested event loop runs
 
     void layout();
     void paintTo(wxDC &dc);
@@ -137,6 +138,9 @@ public:
     // The window has accepted a close and waits for its deletion: no search starts.
     bool closing = false;
 
+    // A search or the result list's popup runs: a close now is refused, or (forced, or after
+    // Stop) remembered and carried out when it ends.
+    bool busy() const;
     // Runs the search after the caller's handler (which may close its own window while
     // the search yields); dropped when this window closes first.
     void searchLater();

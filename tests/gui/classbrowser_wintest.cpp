@@ -266,11 +266,9 @@ TEST_F(ClassBrowserTest, MembersSourceColumnsAndHighlight)
     settle();
     EXPECT_EQ(g->highlightRow, r2);
     EXPECT_EQ(g->highlightCol, nameCol);
-    grab(f, "classbrowser-magenta");
-    // The cell's text is magenta on the screen, and no other cell's.
-    grab(g->GetGridWindow(), "classbrowser-magenta-grid");
-    wxImage shot((fs::path(VLK_BUILD_DIR) / "gui-shots" / "classbrowser-magenta-grid.png").string());
-    ASSERT_TRUE(shot.IsOk());
+    // The cell's text is magenta on the screen, and no other cell's: grabbed until the
+    // painting has reached the screen.
+    wxImage shot;
     auto magenta = [&](const wxRect &cell) {
         int n = 0;
         wxRect r(g->CalcScrolledPosition(cell.GetTopLeft()), cell.GetSize());
@@ -279,6 +277,13 @@ TEST_F(ClassBrowserTest, MembersSourceColumnsAndHighlight)
                 n += shot.GetRed(x, y) > 180 && shot.GetGreen(x, y) < 90 && shot.GetBlue(x, y) > 180;
         return n;
     };
+    waitFor([&] {
+        grab(g->GetGridWindow(), "classbrowser-magenta-grid");
+        shot.LoadFile((fs::path(VLK_BUILD_DIR) / "gui-shots" / "classbrowser-magenta-grid.png").string());
+        return shot.IsOk() && magenta(g->CellToRect(r2, nameCol)) > 5;
+    });
+    grab(f, "classbrowser-magenta");
+    ASSERT_TRUE(shot.IsOk());
     EXPECT_GT(magenta(g->CellToRect(r2, nameCol)), 5);
     EXPECT_EQ(magenta(g->CellToRect(r1, nameCol)), 0);
 

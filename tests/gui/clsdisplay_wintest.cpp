@@ -124,11 +124,15 @@ TEST_F(ClassDisplayTest, GridPaintsTheHierarchy)
     MemberDisplayGrid *grid = new MemberDisplayGrid(frame, MemberDisplayGrid::MEMBERS_MODE, &host);
     grid->setHierarchy(hierarchy.get());
     frame->Show();
-    settle();
-    grab(frame, "class-display-grid");
-    wxImage image = screen(grid);
-    ASSERT_TRUE(image.IsOk());
     int h = grid->rowHeight(), w = MemberDisplayGrid::CELL_WIDTH;
+    // The picture as it reached the screen: grabbed until the last icon painted is there.
+    wxImage image;
+    waitFor([&] {
+        image = screen(grid);
+        return image.IsOk() && any(image, wxRect(4 * w, 3 * h, 10, h), yellow);
+    });
+    grab(frame, "class-display-grid");
+    ASSERT_TRUE(image.IsOk());
     ASSERT_EQ(grid->matrix().rows(), 4);
     // Access icons: B1 public (green) at row 1 column 4, A private (red) at row 2 column 6,
     // B2 protected (yellow) at row 3 column 4; none on D's row.
@@ -177,9 +181,12 @@ TEST_F(ClassDisplayTest, ClicksToggleCollapseAndHighlight)
     ASSERT_EQ(host.clicked, std::vector<std::string>{"B2"});
     EXPECT_EQ(grid->highlightRow(), 3);
     EXPECT_EQ(grid->popupNode(), node("B2"));
-    settle();
-    wxImage image = screen(grid);
     int h = grid->rowHeight(), w = MemberDisplayGrid::CELL_WIDTH;
+    wxImage image;
+    waitFor([&] {
+        image = screen(grid);
+        return image.IsOk() && any(image, wxRect(5 * w, 3 * h, 3 * w, h), magenta);
+    });
     EXPECT_TRUE(any(image, wxRect(5 * w, 3 * h, 3 * w, h), magenta));
     EXPECT_FALSE(any(image, wxRect(3 * w, 0, 4 * w, 3 * h), magenta));  // one cell only
     grab(frame, "class-display-highlight");
@@ -318,9 +325,12 @@ TEST_F(ClassDisplayTest, IconKeyReopensAfterClosing)
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(ShowIconKey(), first);  // one at a time
     EXPECT_EQ(first->GetTitle(), "Icon Key");
-    settle();
+    wxImage image;
+    waitFor([&] {
+        image = screen(first);
+        return image.IsOk() && any(image, wxRect(0, 0, 80, image.GetHeight()), red);
+    });
     grab(first, "class-icon-key");
-    wxImage image = screen(first);
     ASSERT_TRUE(image.IsOk());
     EXPECT_TRUE(any(image, wxRect(0, 0, 80, image.GetHeight()), red));  // the private icon
     first->Close();

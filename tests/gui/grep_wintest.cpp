@@ -349,6 +349,40 @@ TEST_F(GrepWindowTest, AWindowClosedBeforeItsDeferredSearchNeverSearches)
     }
 }
 
+// The result list's popup runs a nested event loop: a close meanwhile (Close All Windows
+// from the client, a forced close) never deletes the window under the popup's handler. An
+// ordinary close is refused; a forced one waits until the popup has returned, and the
+// command chosen is dropped.
+MainFrame *popupMain = nullptr;
+GrepResultsFrame *popupWindow = nullptr;
+bool popupCloseRefused = false;
+
+TEST_F(GrepWindowTest, ACloseDuringThePopupWaitsForIt)
+{
+    GrepResultsFrame *g = searchFor("bump");
+    ASSERT_TRUE(g);
+    ASSERT_EQ(g->searchPanel->engine.resultCount(), 1u);
+    wxWeakRef<wxFrame> alive(g);
+    int browsers = frame->fileBrowsers.count();
+    popupMain = frame;
+    popupWindow = g;
+    auto *person = GrepResultsCanvas::popupChooser;
+    GrepResultsCanvas::popupChooser = [](wxWindow *, wxMenu &, int, int) {
+        popupMain->CloseAllViews();
+        popupCloseRefused = popupMain->grepWindows.count() == 1 && !popupWindow->closePending;
+        popupWindow->Close(true);
+        wintest::settle();  // what a real popup's loop does meanwhile
+        return (int)GREP_POPUP_VIEW_SOURCE;
+    };
+    wxPoint at = g->searchPanel->resultsCanvas->rowPoint(0);
+    g->searchPanel->resultsCanvas->mouseRightDown(at.x, at.y);
+    GrepResultsCanvas::popupChooser = person;
+    EXPECT_TRUE(popupCloseRefused);
+    EXPECT_TRUE(waitFor([&] { return !alive; }));
+    EXPECT_EQ(frame->fileBrowsers.count(), browsers);
+    EXPECT_EQ(frame->grepWindows.count(), 0);
+}
+
 TEST_F(GrepWindowTest, FileBrowserPresetsAWindowToItsFile)
 {
     FileBrowserFrame *b = openFileBrowserAt((folder / "beta.c").string(), 1, "");

@@ -411,23 +411,26 @@ TEST_F(OpenTest, ExampleDatabaseOfTheHelpMenuOpensAndTheFrameIsPictured)
     settle();
     frame->Refresh();
     frame->Update();
-    settle();
-    std::vector<unsigned char> rgb;
+    // The locator's title in its place, a white cell of the list below it: grabbed until the
+    // painting has reached the screen.
     wxRect r = frame->GetScreenRect();
-    ASSERT_TRUE(xgrabScreen(r.x, r.y, r.width, r.height, rgb));
     wxImage shot(r.width, r.height);
-    memcpy(shot.GetData(), rgb.data(), rgb.size());
+    wxPoint at = frame->locatorArea->GetScreenPosition() - r.GetPosition();
+    bool ink = false;
+    waitFor([&] {
+        std::vector<unsigned char> rgb;
+        if (!xgrabScreen(r.x, r.y, r.width, r.height, rgb))
+            return false;
+        memcpy(shot.GetData(), rgb.data(), rgb.size());
+        ink = false;
+        for (int x = 10; x < 150; x++)
+            for (int y = 10; y < 25; y++)
+                ink = ink || shot.GetRed(at.x + x, at.y + y) < 0x80;
+        return ink && shot.GetRed(at.x + 300, at.y + 200) == 255;
+    });
     fs::create_directories(fs::path(VLK_BUILD_DIR) / "gui-shots");
     shot.SaveFile((fs::path(VLK_BUILD_DIR) / "gui-shots" / "main-database.png").string(),
                   wxBITMAP_TYPE_PNG);
-    // The locator's title in its place, a white cell of the list below it.
-    wxPoint at = frame->locatorArea->GetScreenPosition() - r.GetPosition();
-    bool ink = false;
-    for (int x = 10; x < 150; x++)
-        for (int y = 10; y < 25; y++) {
-            unsigned char red = shot.GetRed(at.x + x, at.y + y);
-            ink = ink || red < 0x80;
-        }
     EXPECT_TRUE(ink);
     EXPECT_EQ(shot.GetRed(at.x + 300, at.y + 200), 255);
 }

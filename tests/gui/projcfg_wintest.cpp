@@ -175,18 +175,22 @@ TEST_F(ConfigTest, NewProjectConfiguredSavedAnalysedBrowsedAndReopened)
     macros->ClickLine(1);
     EXPECT_EQ(macros->nameText->GetValue(), "DEBUG");
     EXPECT_EQ(macros->valueText->GetValue(), "1");
-    settle();
-    grab(cfg, "projcfg-macros");
-    // The selected line is drawn navy across both columns, the others white.
+    // The selected line is drawn navy across both columns, the others white: grabbed until
+    // the painting has reached the screen.
     wxWindow *canvas = macros->ListWindow();
     wxRect area = canvas->GetScreenRect();
     int line = canvas->GetCharHeight() + 2, head = line + 2;
     std::vector<unsigned char> rgb;
-    ASSERT_TRUE(xgrabScreen(area.x, area.y, area.width, area.height, rgb));
     auto at = [&](int x, int y) {
         size_t i = ((size_t)y * (size_t)area.width + (size_t)x) * 3;
-        return wxColour(rgb[i], rgb[i + 1], rgb[i + 2]);
+        return i + 2 < rgb.size() ? wxColour(rgb[i], rgb[i + 1], rgb[i + 2]) : wxColour();
     };
+    waitFor([&] {
+        return xgrabScreen(area.x, area.y, area.width, area.height, rgb) &&
+               at(area.width - 20, head + 1 + line + line / 2) == wxColour(0, 0, 0x80) &&
+               at(area.width - 20, head + 1 + line / 2) == *wxWHITE;
+    });
+    grab(cfg, "projcfg-macros");
     EXPECT_EQ(at(area.width - 20, head + 1 + line + line / 2), wxColour(0, 0, 0x80));
     EXPECT_EQ(at(area.width - 20, head + 1 + line / 2), *wxWHITE);
 
@@ -388,7 +392,6 @@ TEST_F(ConfigTest, GridMarksOfASavedProject)
     ASSERT_GE(urow, 0);
     EXPECT_EQ(cells.Cell(urow, depth + 1).picture, DGP_FOLDER_DISABLED);
     settle();
-    grab(cfg, "projcfg-marks");
     // The marks' centres: green for an analysed file, red for another, red for a missing one.
     auto markColour = [&](const std::string &rel) {
         int r = cells.RowOf(src, root + "/" + rel);
@@ -400,6 +403,8 @@ TEST_F(ConfigTest, GridMarksOfASavedProject)
             return wxColour();
         return wxColour(rgb[0], rgb[1], rgb[2]);
     };
+    waitFor([&] { return markColour("src/main.c") == wxColour(0, 0xd0, 0); });
+    grab(cfg, "projcfg-marks");
     EXPECT_EQ(markColour("src/main.c"), wxColour(0, 0xd0, 0));
     EXPECT_EQ(markColour("src/notes.txt"), wxColour(0xff, 0, 0));
     EXPECT_EQ(markColour("src/gone.c"), wxColour(0xff, 0, 0));
