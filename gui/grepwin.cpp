@@ -750,11 +750,14 @@ void GrepResultsFrame::OnClose(wxCloseEvent &event)
         if ((g.running() && !g.searching()) || !event.CanVeto())
             closePending = true;
         if (!event.CanVeto()) {
+            // A forced close cannot be vetoed (the toolkit asserts): the window only goes
+            // from sight and from the list now, and is deleted once the loop has returned.
             Hide();
             if (theMainFrame) {
                 theMainFrame->grepWindows.remove(this);
                 theMainFrame->RebuildWindowsMenu();
             }
+            return;
         }
         event.Veto();
         return;

@@ -17,7 +17,6 @@
 
 #include <dlfcn.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -47,13 +46,16 @@ constexpr int WAIT_DEADLINE_MS = 120000;
 // A window test waits this way for the state it checks next, never for a fixed time.
 inline bool waitFor(const std::function<bool()> &done, int deadlineMs = WAIT_DEADLINE_MS)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + std::chrono::milliseconds(deadlineMs);
+    bool ok = true;
     while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return done();
+        if (std::chrono::steady_clock::now() > end) { ok = done(); break; }
         runLoopFor(5);
     }
-    return true;
+    long ms = (long)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    if (getenv("VLK_WAIT_DEBUG") && ms > 500) fprintf(stderr, "WAIT %ld ms\n", ms);
+    return ok;
 }
 
 // The X server has handled every request so far and its answers (maps, exposures, sizes)
@@ -94,11 +96,13 @@ inline void settle()
 // test (a deferred call, a window waiting for its deletion) reaches the next.
 inline bool closeAllWindows()
 {
-    std::vector<wxWindow *> open(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
+    std::vector<wxWindow *> open;
+    for (auto n = wxTopLevelWindows.GetFirst(); n; n = n->GetNext())
+        open.push_back(n->GetData());
     for (wxWindow *w : open)
-        if (std::find(wxTopLevelWindows.begin(), wxTopLevelWindows.end(), w) != wxTopLevelWindows.end())
+        if (wxTopLevelWindows.Find(w))  // a close may have deleted others
             w->Close(true);
-    bool gone = waitFor([] { return wxTopLevelWindows.empty() && idle(); });
+    bool gone = waitFor([] { return wxTopLevelWindows.IsEmpty() && idle(); });
     settle();
     return gone;
 }

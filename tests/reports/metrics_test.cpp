@@ -144,7 +144,8 @@ TEST_F(MetricsFile, EveryColumnHoldsTheMetricItsTitleNames)
     EXPECT_EQ(rows["CodeFile,calc.c"]["Lines"], 13u);
     EXPECT_EQ(rows["CodeFile,calc.c"]["LinesBlank"], 1u);
     EXPECT_EQ(rows["Function,pick"]["Lines"], 8u);
-    EXPECT_EQ(rows["Function,pick"]["Cyclomatic"], 4u);  // if, &&, while
+    EXPECT_EQ(rows["Function,pick"]["Cyclomatic"], 3u);        // if, while
+    EXPECT_EQ(rows["Function,pick"]["CyclomaticStrict"], 4u);  // and the &&
     EXPECT_EQ(rows["Function,one"]["Cyclomatic"], 1u);
 }
 
