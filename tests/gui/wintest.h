@@ -46,16 +46,13 @@ constexpr int WAIT_DEADLINE_MS = 120000;
 // A window test waits this way for the state it checks next, never for a fixed time.
 inline bool waitFor(const std::function<bool()> &done, int deadlineMs = WAIT_DEADLINE_MS)
 {
-    const auto start = std::chrono::steady_clock::now();
-    const auto end = start + std::chrono::milliseconds(deadlineMs);
-    bool ok = true;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
     while (!done()) {
-        if (std::chrono::steady_clock::now() > end) { ok = done(); break; }
+        if (std::chrono::steady_clock::now() > end)
+            return done();
         runLoopFor(5);
     }
-    long ms = (long)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    if (getenv("VLK_WAIT_DEBUG") && ms > 500) fprintf(stderr, "WAIT %ld ms\n", ms);
-    return ok;
+    return true;
 }
 
 // The X server has handled every request so far and its answers (maps, exposures, sizes)
