@@ -139,8 +139,13 @@ private:
     void drop()
     {
         if (conn_) {
+            // A conversation the browser has closed ("exit") sends nothing more: the
+            // connection's destructor would write the toolkit's disconnect message through the
+            // socket it has already let go of, a crash in release builds.
             if (!conn_->lost)
                 conn_->Disconnect();
+            else
+                conn_->SetConnected(false);
             delete conn_;
             conn_ = nullptr;
         }
