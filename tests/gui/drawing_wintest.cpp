@@ -231,7 +231,7 @@ TEST_F(DrawingTest, SelectedNameIsMagentaAndScrollIsKeptPerEntry)
     // window showed when the frame moved on (as far as this small drawing scrolls), and
     // going back shows it again (the tall drawings of bigdrawing_wintest scroll further).
     f->SetSize(260, 200);
-    pump(100);
+    settle();
     f->canvas->Scroll(0, 2);
     int sx = -1, sy = -1;
     f->canvas->GetViewStart(&sx, &sy);
