@@ -848,6 +848,19 @@ static void pars_arrayDims(ParsId &array)
     }
 }
 
+// Whether id, just read, is a plain name in capitals and the current token another name
+// with a parameter list after it.
+static bool pars_isMacroBeforeName(const IdPart *id)
+{
+    if (!id || id->next != id || id->kind != TOK_IDENT || !id->text || sToken() != TOK_IDENT ||
+        sToken2() != TOK_LPAREN)
+        return false;
+    for (const char *c = id->text; *c; ++c)
+        if (*c >= 'a' && *c <= 'z')
+            return false;
+    return true;
+}
+
 static void pars_declarator(ParsDeclarator &d)
 {
     if (pars_tooDeep()) {
@@ -859,11 +872,11 @@ static void pars_declarator(ParsDeclarator &d)
     int t = sToken();
     if (t == TOK_IDENT || t == TOK_COLONCOLON || t == TOK_TILDE || t == TOK_OPERATOR) {
         d.id.p = pars_qualifiedId(0, true);
-        // `static T * MACRO f(void)`: a plain name followed by another name is a macro that
-        // is not known here (an attribute or linkage word); the last name is declared.
-        for (int guard = 0; guard < 100000 && sToken() == TOK_IDENT && d.id.p &&
-                            d.id.p->next == d.id.p && d.id.p->kind == TOK_IDENT;
-             ++guard)
+        // `static T * MACRO f(void)`: a name in capitals followed by another name and its
+        // parameter list is a macro that is not known here (a linkage or attribute word),
+        // and the other name is declared. After the name (`int x UNUSED;`,
+        // `int x __attribute__((unused))`, `int v GUARDED_BY(mu)`) such words stay unread.
+        for (int guard = 0; guard < 100000 && pars_isMacroBeforeName(d.id.p); ++guard)
             d.id = ParsId(pars_qualifiedId(0, true));
     } else if (t == TOK_LPAREN) {
         sNext();

@@ -261,6 +261,8 @@ const AccFact acc_facts[] = {
     {"unknown macro", DIRECT, "MACRO", 0, 0, nullptr, 0, 0, 0, 0},
     {"unknown macro", DIRECT, "pointer_after", K_STATIC, 0, nullptr, 0, 1, 0, 0},
     {"unknown macro", DIRECT, "ATTRIBUTE", 0, 0, nullptr, 0, 0, 0, 0},
+    {"unknown macro", DIRECT, "counted", K_GLOBAL, 0, nullptr, 0, 1, 0, 0},
+    {"unknown macro", DIRECT, "GUARDED_BY", 0, 0, nullptr, 0, 0, 0, 0},
     {"unknown macro", DIRECT, "Name", K_STRUCT, 0, nullptr, 0, 1, 0, 0},
     {"unknown macro", DIRECT, "Name", K_FN, 0, nullptr, 0, 0, 0, 0},
     {"unknown macro", DIRECT, "Frame", K_CLASS, PUBLIC_BASE, "Window", K_CLASS, 1, 6, 38},

@@ -18,3 +18,5 @@ char *b;
 {
     return a;
 }
+
+int counted GUARDED_BY(lock);
