@@ -574,11 +574,12 @@ InclFound incl_locate(const std::string &including, const std::string &rawName, 
     return incl_isFile(found.path) ? found : InclFound{};
 }
 
-// Where an #include_next in the file at path, found in folder, starts its search: the
-// folder after the one the file was found in. A file found otherwise (the file being
+// Where an #include_next of name in the file at path, found in folder, starts its search:
+// the folder after the one the file was found in. A file found otherwise (the file being
 // analysed, one found next to the file including it) counts as found in the first folder
-// that holds it; one that no folder holds searches as #include does (-1).
-int incl_nextFolder(const std::string &given, int folder)
+// in which name finds it, as a wrapper header of the same name is; where none does, the
+// search is that of #include (-1), as for the file GCC is given to compile.
+int incl_nextFolder(const std::string &given, int folder, const std::string &name)
 {
     if (folder >= 0) return folder + 1;
     std::string path = given;
@@ -593,10 +594,7 @@ int incl_nextFolder(const std::string &given, int folder)
     int index = 0;
     for (const InclList *list : {&incl_fileDirs, &incl_projectDirs, &incl_systemDirs}) {
         for (const std::string &item : list->items) {
-            std::string dir = incl_std(item);
-            if (!dir.empty() && path.size() > dir.size() && path.compare(0, dir.size(), dir) == 0 &&
-                (path[dir.size()] == '/' || dir == "/"))
-                return index + 1;
+            if (incl_join(item, name) == path) return index + 1;
             index++;
         }
     }
@@ -1120,7 +1118,7 @@ void incl_includeStep(const InclEntry &from, InclStep &st, bool trace, unsigned 
         return;
     }
     std::string name(m.text, m.length);
-    int next = st.next ? incl_nextFolder(from.path, from.folder) : -1;
+    int next = st.next ? incl_nextFolder(from.path, from.folder, name) : -1;
     m.found = incl_locateKept(from.path, name, st.system, next);
     if (m.found) incl_includeFound(*m.found, m, trace, line, &m.entries);
     else incl_includeFound(incl_locate(from.path, name, st.system, next), m, trace, line, nullptr);
@@ -1887,5 +1885,6 @@ int inclDo(const char *including, const char *name, int systemFlag, char **resol
 
 int inclDoNext(const char *including, const char *name, int systemFlag, char **resolved)
 {
-    return incl_do(including, name, systemFlag, incl_nextFolder(including ? including : "", -1), resolved);
+    return incl_do(including, name, systemFlag, incl_nextFolder(including ? including : "", -1, name ? name : ""),
+                   resolved);
 }

@@ -849,7 +849,8 @@ static void pars_arrayDims(ParsId &array)
 }
 
 // Whether id, just read, is a plain name in capitals and the current token another name
-// with a parameter list after it.
+// with a parameter list after it - not a GNU or Microsoft attribute word, which is never
+// declared (`__THROWNL __attribute__ ((__noreturn__))` after a declarator).
 static bool pars_isMacroBeforeName(const IdPart *id)
 {
     if (!id || id->next != id || id->kind != TOK_IDENT || !id->text || sToken() != TOK_IDENT ||
@@ -857,6 +858,11 @@ static bool pars_isMacroBeforeName(const IdPart *id)
         return false;
     for (const char *c = id->text; *c; ++c)
         if (*c >= 'a' && *c <= 'z')
+            return false;
+    static const char *const attributes[] = {"__attribute__", "__attribute", "__declspec", "__asm__",
+                                             "__asm", "asm"};
+    for (const char *a : attributes)
+        if (pars_isWord(a))
             return false;
     return true;
 }

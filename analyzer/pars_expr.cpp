@@ -250,6 +250,8 @@ static void pars_primary(ParsExprList &list)
             } else {
                 ParsExpr node;
                 node.kind = PARS_E_PARENS;
+                if (n == TOK_RPAREN)
+                    node.token = TOK_RPAREN;  // written `()`: a literal alone leaves no node either
                 pars_expressionList(&node.sub);
                 list.push_back(std::move(node));
                 pars_closeGroup(TOK_RPAREN, PARS_S_RPAREN);
@@ -454,8 +456,9 @@ static DeclEntity *pars_ref(int kind, IdPart *name, bool member, DeclEntity *sco
 // only a name, reached by `*`, `.` or `->`, calls that name. A bare `(f)(x)` is left
 // alone: without knowing which names are types it reads as well as the cast `(T)(x)`.
 // Where no cast can be meant the bare name is called too: with no argument (`(f)()`),
-// with more than one (`(f)(L, ud)`, a cast of a comma expression is not written), and in
-// doubled parentheses (`((f))(x)`, a type in two pairs is no cast).
+// with more than one (`(f)(L, ud)`: a cast of a comma expression is not written, though
+// one of a conditional with a comma in it is, `(u8)(c ? (b = x), 1 : y)`), and in doubled
+// parentheses (`((f))(x)`, a type in two pairs is no cast).
 static bool pars_isCallee(const ParsExprList &sub, const ParsExpr &args)
 {
     if (sub.size() == 1 && sub[0].kind == PARS_E_PARENS) {
@@ -471,12 +474,15 @@ static bool pars_isCallee(const ParsExprList &sub, const ParsExpr &args)
             return false;
         reached = reached || star || n.kind == PARS_E_MEMBER;
     }
-    if (reached || args.sub.empty())
+    if (reached || args.token == TOK_RPAREN)
         return true;
-    for (const ParsExpr &a : args.sub)
-        if (a.kind == PARS_E_COMMA)
-            return true;
-    return false;
+    bool comma = false;
+    for (const ParsExpr &a : args.sub) {
+        if (a.kind == PARS_E_OPERATOR && a.token == TOK_QUESTION)
+            return false;
+        comma = comma || a.kind == PARS_E_COMMA;
+    }
+    return comma;
 }
 
 // `fns[i](x)`: a name indexed and then called is called through.

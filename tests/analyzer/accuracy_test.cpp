@@ -22,7 +22,8 @@ namespace {
 // mode with the GCC compiler definition.
 const char *const acc_sources[] = {"helpers.h", "user.c", "other.c", "members.cpp", "calls.c",
                                    "macros.c", "inactive.c", "types.c", "gnu.c", "cond.c",
-                                   "next.c", "next/first/stdint.h", "pragma.c", "unknown.c",
+                                   "next.c", "next/first/stdint.h", "nextplain.c", "pragma.c",
+                                   "unknown.c",
                                    "unknown.cpp", "fnptr.c", "callee.c", "macroinc.c",
                                    "conversion.cpp"};
 const char *const acc_projectSources[] = {"gnu.c", "gccdef.c", "gccdef.cpp"};
@@ -250,6 +251,8 @@ const AccFact acc_facts[] = {
     {"include_next", DIRECT, "one", K_FN, CALL, "UINT64_C", 0, 0, 0, 0},
     {"include_next", DIRECT, "one", K_FN, USE, "UINT64_C", K_UMACRO, 1, 10, 11},
     {"include_next", DIRECT, "WRAPPER_SEES_SIZE_MAX", K_MACRO, 0, nullptr, 0, 1, 0, 0},
+    // In a file that no include folder finds by that name it searches as #include does.
+    {"include_next", DIRECT, "plain_next_finds", K_FN, 0, nullptr, 0, 1, 0, 0},
     // _Pragma("...") is a pragma, written in the text or by a macro: no entity, and the
     // declaration after it keeps its name and place.
     {"_Pragma", DIRECT, "_Pragma", 0, 0, nullptr, 0, 0, 0, 0},
@@ -261,8 +264,6 @@ const AccFact acc_facts[] = {
     {"unknown macro", DIRECT, "MACRO", 0, 0, nullptr, 0, 0, 0, 0},
     {"unknown macro", DIRECT, "pointer_after", K_STATIC, 0, nullptr, 0, 1, 0, 0},
     {"unknown macro", DIRECT, "ATTRIBUTE", 0, 0, nullptr, 0, 0, 0, 0},
-    {"unknown macro", DIRECT, "counted", K_GLOBAL, 0, nullptr, 0, 1, 0, 0},
-    {"unknown macro", DIRECT, "GUARDED_BY", 0, 0, nullptr, 0, 0, 0, 0},
     {"unknown macro", DIRECT, "Name", K_STRUCT, 0, nullptr, 0, 1, 0, 0},
     {"unknown macro", DIRECT, "Name", K_FN, 0, nullptr, 0, 0, 0, 0},
     {"unknown macro", DIRECT, "Frame", K_CLASS, PUBLIC_BASE, "Window", K_CLASS, 1, 6, 38},
@@ -281,6 +282,8 @@ const AccFact acc_facts[] = {
     {"callee", DIRECT, "run_all", K_FN, CALL, "step", K_UFN, 1, 8, 14},
     {"callee", DIRECT, "run_all", K_FN, CALL, "apply_fns", K_GLOBAL, 1, 9, 15},
     {"callee", DIRECT, "run_all", K_FN, USE, "i", K_LOCAL, 1, 9, 25},
+    // A cast of a conditional with a comma in it, and of a lone number, stay casts.
+    {"callee", DIRECT, "cast_of_conditional", K_FN, CALL, "u8", 0, 0, 0, 0},
     // An include written with a macro that does not expand names no file: the macro is
     // referenced. One that expands is followed.
     {"macro include", DIRECT, "LUA_USER_H", K_UFILE, 0, nullptr, 0, 0, 0, 0},

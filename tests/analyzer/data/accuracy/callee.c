@@ -8,3 +8,10 @@ int run_all(void *L, int ud)
     int r = ((step)(L, ud));
     return r + apply_fns[i](&error);
 }
+
+typedef unsigned char u8;
+
+int cast_of_conditional(int c, int b)
+{
+    return (u8)(c ? (b = 1), 1 : 0) + (u8)(0);
+}

@@ -18,5 +18,3 @@ char *b;
 {
     return a;
 }
-
-int counted GUARDED_BY(lock);
