@@ -1132,8 +1132,8 @@ static bool pars_isListedName(const ParsDecl &decl, const IdPart *name)
 }
 
 // After `MACRO(a, b)` written alone before a declaration (`MACRO(a,b)` on the line before
-// `void f(void)`): whether the current token starts another declaration, which no
-// declarator can be followed by. Then the name and its list were an invocation of a
+// `void f(void)`) or before a declarator (`EXPORT(int) f(void);`): whether the current
+// token starts another declaration or declarator, which no declarator can be followed by. Then the name and its list were an invocation of a
 // macro that is not known here, and the declaration after it is the one that counts.
 static bool pars_invocationBefore(const ParsSpec &spec, const std::vector<ParsDecl> &decls)
 {
@@ -1149,7 +1149,12 @@ static bool pars_invocationBefore(const ParsSpec &spec, const std::vector<ParsDe
     case TOK_VOLATILE:
         return false;
     case TOK_IDENT: {
+        // A type name and a declarator, or a function's name and parameter list
+        // (`PyAPI_FUNC(void) Py_Initialize(void);`) - but not the words that may follow a
+        // declarator's parameter list (`Foo(Foo &&) noexcept(true);`).
         int t2 = sToken2();
+        if (t2 == TOK_LPAREN)
+            return !pars_isWord("noexcept") && !pars_isWord("override") && !pars_isWord("final");
         return t2 == TOK_IDENT || t2 == TOK_STAR || t2 == TOK_AMP || t2 == TOK_COLONCOLON;
     }
     case TOK_TYPEDEF:

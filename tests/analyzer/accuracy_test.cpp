@@ -262,6 +262,8 @@ const AccFact acc_facts[] = {
     // A name that is no macro known here, before the declared name, is not the name.
     {"unknown macro", DIRECT, "after_invocation", K_FN, 0, nullptr, 0, 1, 0, 0},
     {"unknown macro", DIRECT, "MACRO", 0, 0, nullptr, 0, 0, 0, 0},
+    {"unknown macro", DIRECT, "exported", K_UFN, 0, nullptr, 0, 1, 0, 0},
+    {"unknown macro", DIRECT, "API_FUNC", 0, 0, nullptr, 0, 0, 0, 0},
     {"unknown macro", DIRECT, "pointer_after", K_STATIC, 0, nullptr, 0, 1, 0, 0},
     {"unknown macro", DIRECT, "ATTRIBUTE", 0, 0, nullptr, 0, 0, 0, 0},
     {"unknown macro", DIRECT, "Name", K_STRUCT, 0, nullptr, 0, 1, 0, 0},
@@ -269,6 +271,7 @@ const AccFact acc_facts[] = {
     {"unknown macro", DIRECT, "Frame", K_CLASS, PUBLIC_BASE, "Window", K_CLASS, 1, 6, 38},
     {"unknown macro", DIRECT, "WXDLLIMPEXP_CORE", 0, 0, nullptr, 0, 0, 0, 0},
     {"unknown macro", DIRECT, "Final", K_CLASS, PUBLIC_BASE, "Window", K_CLASS, 1, 9, 27},
+    {"unknown macro", DIRECT, "Moved", K_PUBFN, 0, nullptr, 0, 1, 0, 0},
     // An old-style definition still takes its parameter declarations.
     {"old style", DIRECT, "old_style", K_FN, DEFINE, "b", 0, 2, 17, 6},
     // Function pointers are objects named by their declarator, not by the return type.

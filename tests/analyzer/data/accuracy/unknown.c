@@ -18,3 +18,5 @@ char *b;
 {
     return a;
 }
+
+API_FUNC(void) exported(int code);

@@ -8,3 +8,8 @@ class WXDLLIMPEXP_CORE Frame : public Window {
 
 class Final final : public Window {
 };
+
+class Moved {
+public:
+    Moved(Moved &&other) noexcept(true);
+};
