@@ -70,6 +70,8 @@ void measureSetFont(const wxFont &font)
 {
     measureInit();
     measureDC->SetFont(font);
+    // The layouts' screen distances follow the size of the font they measure with.
+    drawSetFontSize(static_cast<float>(font.GetFractionalPointSize()), static_cast<float>(measureDC->GetCharHeight()));
 }
 
 void measureTextCallback(const char *text, int *width, int *height)
