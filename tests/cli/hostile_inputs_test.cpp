@@ -24,17 +24,7 @@ namespace {
 const std::string vlkc = std::string(VLK_BIN_DIR) + "/vlkc";
 const std::string vlkdoc = std::string(VLK_BIN_DIR) + "/vlkdoc";
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
-#else
-constexpr bool sanitized = false;
-#endif
+using vlktest::sanitized;
 
 // Address space and peak resident memory allowed to one run. The sanitizer reserves a huge
 // address space for its shadow, so a sanitized run is held to the resident limit after
