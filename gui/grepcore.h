@@ -29,6 +29,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "gui/pattern.h"
@@ -92,9 +93,10 @@ std::vector<std::string_view> grepSplitTokens(std::string_view text);
 // The masks of the "File(s):" text: cut at ",", blanks trimmed at both ends of each mask;
 // empty masks are dropped.
 std::vector<std::string> grepSplitMasks(const std::string &text);
-// "name (12): text" with the path cut after its last "/" unless fullPath, tabs as blanks.
+// "name (12): text" with the path cut after its last "/" unless fullPath, tabs as blanks;
+// a shown name, when given, stands for the cut path (it tells files of one name apart).
 std::string grepDisplayLine(const std::string &file, unsigned long line, std::string_view text,
-                            bool fullPath);
+                            bool fullPath, const std::string &shown = std::string());
 // The folder part of a path ("" when it has none) and the name after it.
 std::string grepFolderOf(const std::string &path);
 std::string grepNameOf(const std::string &path);
@@ -182,6 +184,9 @@ private:
     std::vector<size_t> results;
     size_t longest = 1;
     std::vector<std::string> folderFiles;
+    // The names that tell the searched files of one base name apart (database/place.h):
+    // for the analysed files from the start, for a folder's once its walk has ended.
+    std::unordered_map<std::string, std::string> shownNames;
     size_t readCount = 0;
     struct Compiled;
     std::unique_ptr<Compiled> compiled;
@@ -192,6 +197,8 @@ private:
     void searchFolders(const std::vector<std::string> &masks);
     void yield();
     void status(const std::string &s);
+    void nameFiles(const std::vector<std::string> &files);
+    std::string displayOf(const GrepMatch &m) const;
 };
 
 #endif

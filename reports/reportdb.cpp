@@ -236,6 +236,12 @@ const char *reportdbEntityName(VdbfEntity *e)
     return name ? name : "";
 }
 
+const char *reportdbFileShown(const char *path)
+{
+    const char *shown = path ? qyFileShownName(path) : nullptr;
+    return shown ? shown : "";
+}
+
 const char *reportdbEntityKindName(VdbfEntity *e)
 {
     const char *n = qyKindName(qyEntityKind(e));
