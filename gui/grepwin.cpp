@@ -777,7 +777,11 @@ void MainFrame::OpenHyperGrep(const std::string &text)
     p->matchCaseBox->SetValue(true);
     p->wholeWordsBox->SetValue(true);
     // After the caller's handler: the search yields, and the caller's window may close
-    // meanwhile; a window closed first drops the call.
+    // meanwhile; a window closed first drops the call. A closed frame is deleted only at
+    // the next idle time, which a search's yields would reach while it reads.
     if (p->engine.hasAnalyzedFiles && !p->engine.analyzedFiles.empty())
-        frame->CallAfter([frame] { frame->searchPanel->search(); });
+        frame->CallAfter([frame] {
+            if (!wxTheApp || !wxTheApp->IsScheduledForDestruction(frame))
+                frame->searchPanel->search();
+        });
 }

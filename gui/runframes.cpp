@@ -425,11 +425,11 @@ void AnalyzeFrame::RunBuild()
     }
     titleLine->SetLabel("");
     monitor.lastTitle.clear();
-    // A run that read no source or could not write kept the previous database: it says
-    // why, in the status line and at the end of the log.
+    // A run that read no source or could not write kept the previous database: the status
+    // line says so, the end of the log why.
     std::string failure = cparsAnalyzeFailure();
     if (monitor.lastState == 0 && !failure.empty()) {
-        statusLine->SetLabel(runU8(failure));
+        statusLine->SetLabel(RUN_BUILD_FAILED);
         bar->logWindow->AppendText(runU8(failure + "\n"));
         bar->closeButton->Enable();
     } else if (monitor.lastState == 0) {

@@ -238,8 +238,11 @@ const char *reportdbEntityName(VdbfEntity *e)
 
 const char *reportdbFileShown(const char *path)
 {
-    const char *shown = path ? qyFileShownName(path) : nullptr;
-    return shown ? shown : "";
+    if (!path)
+        return "";
+    // Without an open database (the writers' own tests) the base name.
+    const char *shown = qyFileShownName(path);
+    return shown ? shown : filNameLeaf(path);
 }
 
 const char *reportdbEntityKindName(VdbfEntity *e)

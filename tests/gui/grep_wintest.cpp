@@ -341,10 +341,10 @@ TEST_F(GrepWindowTest, FileBrowserPresetsAWindowToItsFile)
     // The tool bar's Doroz Evur searches the file for the find text at once.
     b->toolBar->findText->SetValue("counter");
     b->toolBar->runTool(FB_TOOL_GREP);
-    pump(200);
-    ASSERT_EQ(frame->grepWindows.count(), 2);
+    ASSERT_TRUE(wintest::waitFor([&] { return frame->grepWindows.count() == 2; }));
     GrepResultsFrame *g2 = window(2);
-    EXPECT_EQ(g2->searchPanel->engine.resultCount(), 2u);
+    wintest::waitFor([&] { return !g2->searchPanel->engine.running() && g2->searchPanel->engine.resultCount() > 0; });
+    ASSERT_EQ(g2->searchPanel->engine.resultCount(), 2u);
     EXPECT_EQ(g2->searchPanel->engine.result(0).file, (folder / "beta.c").string());
 }
 
@@ -364,10 +364,11 @@ TEST_F(GrepWindowTest, WithoutFilesTheWindowSearchesAFolder)
     EXPECT_EQ(p->engine.resultCount(), 4u);
     // OpenHyperGrep with a word searches it whole and with its case.
     frame->OpenHyperGrep("bump");
-    pump(200);
     GrepResultsFrame *h = window(frame->grepWindows.count());
     EXPECT_TRUE(h->searchPanel->matchCaseBox->GetValue());
     EXPECT_TRUE(h->searchPanel->wholeWordsBox->GetValue());
+    // The search starts after the handler and yields while it reads.
+    wintest::waitFor([&] { return h->searchPanel->engine.resultCount() > 0 && !h->searchPanel->engine.running(); });
     EXPECT_EQ(h->searchPanel->engine.resultCount(), 1u);
 }
 
@@ -402,9 +403,10 @@ TEST_F(GrepWindowTest, LocatorAndSourceViewPopupsSearchForTheirWord)
     for (const MenuItem &i : seen)
         offered = offered || (i.id == LOC_CMD_GREP && i.enabled);
     EXPECT_TRUE(offered);
-    pump(200);
     ASSERT_EQ(frame->grepWindows.count(), 1);
-    EXPECT_EQ(window(1)->GetTitle().utf8_string(), "Doroz Evur: \"" + cell + "\"");
+    std::string title = "Doroz Evur: \"" + cell + "\"";
+    wintest::waitFor([&] { return window(1)->GetTitle().utf8_string() == title; });
+    EXPECT_EQ(window(1)->GetTitle().utf8_string(), title);
 
     FileBrowserFrame *b = openFileBrowserAt((folder / "alpha.c").string(), 2, "");
     pump(200);
@@ -420,9 +422,9 @@ TEST_F(GrepWindowTest, LocatorAndSourceViewPopupsSearchForTheirWord)
     SourceTextCanvas::popupChooser = [](wxWindow *, wxMenu &, int, int) { return (int)POPUP_GREP; };
     v->mouseRightDown(x, y);
     SourceTextCanvas::popupChooser = person;
-    pump(200);
-    ASSERT_EQ(frame->grepWindows.count(), 2);
+    ASSERT_TRUE(wintest::waitFor([&] { return frame->grepWindows.count() == 2; }));
     GrepSearchPanel *p = window(2)->searchPanel;
+    wintest::waitFor([&] { return p->engine.resultCount() > 0 && !p->engine.running(); });
     EXPECT_EQ(p->engine.searchText(), "counter");
     EXPECT_EQ(p->engine.resultCount(), 4u);
 }

@@ -269,7 +269,7 @@ TEST_F(ConfigTest, NewProjectConfiguredSavedAnalysedBrowsedAndReopened)
     grab(cfg, "projcfg-reopened");
     wxWeakRef<ProjectConfigFrame> again(cfg);
     press(cfg->cancelButton);
-    pump(100);
+    wintest::waitFor([&] { return !again; });  // a closed frame goes at the next idle time
     EXPECT_FALSE(again);
 }
 

@@ -397,7 +397,7 @@ TEST_F(SourceViewTest, RightClickOnANameOpensTheEntityPopupAndViewSourceFile)
               popupItems.end());
     EXPECT_EQ(popupItems.back(), "3000:Copy");
     EXPECT_EQ(v->buildSelectionText(), "helper");  // the clicked name is the named range
-    pump(200);
+    wintest::waitFor([&] { return frame->fileBrowsers.count() == 2; });
     ASSERT_EQ(frame->fileBrowsers.count(), 2);
     FileBrowserFrame *opened = fileBrowserAt(2);
     EXPECT_EQ(opened->view->model.namedLine, 3);

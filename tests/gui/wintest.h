@@ -30,6 +30,17 @@ inline void pump(int ms)
     loop.Run();
 }
 
+// Lets events run until cond holds or about twenty seconds have passed; whether it holds.
+// Windows carry out some commands after the handler that asked for them, later on a busy
+// machine: a test waits for the state it checks, never a fixed time.
+template <class Cond>
+bool waitFor(Cond cond)
+{
+    for (int i = 0; i < 200 && !cond(); i++)
+        pump(100);
+    return cond();
+}
+
 // Saves the screen under the window as build/gui-shots/<name>.png. The screen is read through
 // Xlib: GTK's own screen context kept returning its first picture.
 inline void grab(wxWindow *window, const std::string &name)
