@@ -162,6 +162,9 @@ public:
         for (int i = 1; i < argc; ++i)
             args.push_back(std::string(argv[i].utf8_str()));
         ClientArgs parsed = clientParseArgs(args);
+        char cwd[PATH_MAX];
+        clientPlacePaths(parsed, getcwd(cwd, sizeof cwd) ? cwd : "",
+                         [](const std::string &p) { return access(p.c_str(), F_OK) == 0; });
 
         // An unsafe folder is refused outright; a missing one only means no browser runs.
         std::string message;
