@@ -126,6 +126,19 @@ std::string placeRelative(const std::string &base, const std::string &path)
     return p;
 }
 
+bool placeTailMatches(const std::string &recorded, const std::string &asked)
+{
+    std::string tail = placeNormal(asked);
+    while (!tail.empty() && tail[0] == '/')
+        tail.erase(0, 1);
+    if (tail.find('/') == std::string::npos || tail.rfind("../", 0) == 0)
+        return false;
+    if (recorded == tail)
+        return true;
+    return recorded.size() > tail.size() && recorded[recorded.size() - tail.size() - 1] == '/' &&
+           recorded.compare(recorded.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 std::string placeTempBeside(const std::string &final)
 {
     static unsigned long serial = 0;

@@ -41,6 +41,12 @@ bool placeIsAbsolute(const std::string &path);
 // The last component of a path ("" for a path ending with '/').
 std::string placeLeaf(const std::string &path);
 
+// Whether asked, a path with at least one folder, names the recorded path by its trailing
+// folders and name ("builtin/commit.c" names "/g/builtin/commit.c", not "/g/commit.c");
+// asked is taken lexically normal, without leading "./" or "/", and a leading ".." never
+// matches.
+bool placeTailMatches(const std::string &recorded, const std::string &asked);
+
 // A temporary file name in the folder of `final`, unique to this process and ending in
 // ".vdb", for writing a database that replaces `final` only when complete. Nothing is
 // created.

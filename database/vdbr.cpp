@@ -932,13 +932,9 @@ VdbfEntity *vdbrFileLookup(const char *name) {
     // Another spelling of a recorded path, or its trailing folders and name: of two files
     // with one base name, the one whose folders match.
     take(fi.byLong, placeResolve("", name));
-    std::string tail = placeResolve("/", name);
-    for (size_t i = 0; i < r.fileOrder.size() && best == SIZE_MAX && tail.size() > 1; i++) {
+    for (size_t i = 0; i < r.fileOrder.size() && best == SIZE_MAX; i++) {
       const char *l = r.fileOrder[i]->entities[0].longname;
-      size_t n = l ? strlen(l) : 0;
-      if ((n >= tail.size() && strcmp(l + n - tail.size(), tail.c_str()) == 0) ||
-          (n + 1 == tail.size() && strcmp(l, tail.c_str() + 1) == 0))
-        best = i;
+      if (l && placeTailMatches(l, name)) best = i;
     }
   }
   if (best == SIZE_MAX) take(fi.byName, leaf);

@@ -70,6 +70,21 @@ TEST(Place, ResolveNormalAndRelative)
                         {"/p", "b/../a.c", "a.c"}, {"/", "/a/b", "a/b"}};
     for (const Rel &r : rels)
         EXPECT_EQ(r.stored, placeRelative(r.base, r.path)) << r.base << " " << r.path;
+
+    struct Tail {
+        const char *recorded, *asked;
+        bool matches;
+    };
+    const Tail tails[] = {{"/g/builtin/commit.c", "builtin/commit.c", true},
+                          {"/g/commit.c", "builtin/commit.c", false},
+                          {"/g/xbuiltin/commit.c", "builtin/commit.c", false},
+                          {"/g/builtin/commit.c", "./builtin//commit.c", true},
+                          {"/g/commit.c", "commit.c", false},  // a base name alone is not a tail
+                          {"/g/commit.c", "../g/commit.c", false},
+                          {"src/a.c", "src/a.c", true},
+                          {"/p/commit.c", "/p/x/../commit.c", true}};
+    for (const Tail &t : tails)
+        EXPECT_EQ(t.matches, placeTailMatches(t.recorded, t.asked)) << t.recorded << " " << t.asked;
 }
 
 TEST(Place, TempBesideAndFolderMaking)
