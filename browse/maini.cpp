@@ -366,6 +366,8 @@ bool mainiFileViewPopup(int n, ViewPopup *popup) {
   return true;
 }
 
+const char *mainiFileShownName(const char *longName) { return longName ? qyFileShownName(longName) : nullptr; }
+
 unsigned char mainiFileQuery(const char *longName, long line) {
   if (!longName || !*longName || !maini_allFilesMade) return 1;
   for (VdbfEntity *file : maini_allFiles)

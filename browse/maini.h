@@ -86,6 +86,10 @@ int get_FileEntityIndex(const char *path);
 bool mainiFileToHistory(int n);                    // appends
 bool mainiFileViewPopup(int n, ViewPopup *popup);  // appends
 unsigned char mainiFileQuery(const char *longName, long line);
+// The name under which the open database shows the file of that path (its base name, or
+// the path that tells it from other files of that base name); the database's own text,
+// null with no database.
+const char *mainiFileShownName(const char *longName);
 int mainiAllEntitiesLoad(const int *libraries, int count);
 
 // Libraries (always empty with this database layer).

@@ -335,14 +335,14 @@ int GrepSearch::search(const GrepOptions &o)
     if (o.analyzedFiles) {
         // A snapshot: the window may hand over a new list during a yield.
         std::vector<std::string> files = hasAnalyzedFiles ? analyzedFiles : std::vector<std::string>();
-        nameFiles(files);
+        nameFiles(files, true);
         for (size_t i = 0; i < files.size() && searchingFlag; i++)
             searchFile(files[i]);
     } else {
         folderFiles.clear();
         shownNames.clear();
         searchFolders(grepSplitMasks(o.masks));
-        nameFiles(folderFiles);
+        nameFiles(folderFiles, false);
         rebuildDisplayLines(showFullPath);
     }
     compiled.reset();
@@ -533,12 +533,14 @@ void GrepSearch::refilter(const GrepSearchIn &searchIn)
             addResult(i);
 }
 
-void GrepSearch::nameFiles(const std::vector<std::string> &files)
+void GrepSearch::nameFiles(const std::vector<std::string> &files, bool database)
 {
     shownNames.clear();
     std::vector<std::string> shown = placeShownNames(files, {});
-    for (size_t i = 0; i < files.size(); i++)
-        shownNames.emplace(files[i], shown[i]);
+    for (size_t i = 0; i < files.size(); i++) {
+        std::string named = database && hooks.shownName ? hooks.shownName(files[i]) : "";
+        shownNames.emplace(files[i], named.empty() ? shown[i] : named);
+    }
 }
 
 std::string GrepSearch::displayOf(const GrepMatch &m) const

@@ -76,6 +76,9 @@ struct GrepHooks {
     std::function<void()> recorded;                   // a line was added to the results
     // 1 when the line is active code, 0 when the preprocessor skipped it.
     std::function<int(const std::string &file, unsigned long line)> lineActive;
+    // The name the database gives one of its files (the analysed files' names then match
+    // the locator's); empty, or no hook: the names are worked out from the files searched.
+    std::function<std::string(const std::string &file)> shownName;
 };
 
 struct GrepMatch {
@@ -197,7 +200,7 @@ private:
     void searchFolders(const std::vector<std::string> &masks);
     void yield();
     void status(const std::string &s);
-    void nameFiles(const std::vector<std::string> &files);
+    void nameFiles(const std::vector<std::string> &files, bool database);
     std::string displayOf(const GrepMatch &m) const;
 };
 
