@@ -32,7 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 using guitest::TempDir;
 using wintest::grab;
-using wintest::pump;
+using wintest::settle;
 using wintest::waitFor;
 
 struct PlacesWindow : testing::Test {
@@ -79,7 +79,7 @@ struct PlacesWindow : testing::Test {
         main = new MainFrame(nullptr, 0, 0, 640, 500, nullptr);
         theReadyMainFrame = main;
         main->Show();
-        pump(100);
+        settle();
     }
     void closeMain()
     {
@@ -88,7 +88,7 @@ struct PlacesWindow : testing::Test {
         if (main)
             main->Close(true);
         main = nullptr;
-        pump(100);
+        wintest::closeAllWindows();
     }
     // The locator lists the functions named `name`; its first row's File cell.
     std::string find(const std::string &name)
@@ -201,7 +201,7 @@ TEST_F(PlacesWindow, IncludeDrawingShowsTheSystemHeaderAndTheProjectHeaderApart)
     ASSERT_TRUE(mainiHistoryAddByName("git.c", nullptr, 0, 0, 0));
     DrawingFrame *f = ShowDrawingWindow(true, mainiViewFind("Include"), nextHistoryEntry());
     ASSERT_NE(f, nullptr);
-    pump(300);
+    settle();
     // A long name is wrapped over lines in its node.
     std::vector<std::string> names;
     for (const DrawNode &n : f->canvas->model.tree.nodes) {
