@@ -184,7 +184,7 @@ public:
     std::string splitName(int r, VdbfEntity *e) const
     {
         const char *name = reportdbEntityName(e);
-        return reporthtml_info[r].byFile ? std::string(filNameLeaf(name)) : std::string(name);
+        return reporthtml_info[r].byFile ? std::string(reportdbFileShown(name)) : std::string(name);
     }
 
     // Mode 1: the last bucket whose name is case-blind at most the name ("Non-Alpha" for
@@ -414,7 +414,7 @@ public:
     // when this run wrote it (a line only when the page numbers it).
     std::string fileLink(const char *fileName, const char *line, VdbfEntity *file) const
     {
-        std::string shown = reporthtml_text(filNameLeaf(fileName ? fileName : ""));
+        std::string shown = reporthtml_text(reportdbFileShown(fileName));
         long lines = sourceLines(file);
         std::string page = file ? reporthtml_id(file) + ".html" : std::string();
         if (!line || std::strcmp(line, "0") == 0) {
