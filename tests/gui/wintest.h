@@ -96,8 +96,10 @@ inline bool closeAllWindows()
     std::vector<wxWindow *> open;
     for (auto n = wxTopLevelWindows.GetFirst(); n; n = n->GetNext())
         open.push_back(n->GetData());
+    // A close may have deleted others, or set them to be deleted: those are not closed
+    // twice.
     for (wxWindow *w : open)
-        if (wxTopLevelWindows.Find(w))  // a close may have deleted others
+        if (wxTopLevelWindows.Find(w) && !wxPendingDelete.Member(w))
             w->Close(true);
     bool gone = waitFor([] { return wxTopLevelWindows.IsEmpty() && idle(); });
     settle();
