@@ -86,10 +86,11 @@ void runReportPaths(MainFrame *main)
     if (!main || !main->project)
         return;
     Project &p = *main->project;
-    std::string text = p.Resolve(p.textReportFile);
+    // Both start at the project's folder, wherever the browser runs.
+    std::string text = p.Resolve(p.textReportFile), html = p.Resolve(p.htmlIndex);
     time_t t;
     main->textReportPath = !p.textReportFile.empty() && fileModTime(text, t) ? text : "";
-    main->htmlReportPath = !p.htmlIndex.empty() && fileModTime(p.htmlIndex, t) ? p.htmlIndex : "";
+    main->htmlReportPath = !p.htmlIndex.empty() && fileModTime(html, t) ? html : "";
 }
 
 const long FRAME_STYLE = wxCAPTION | wxRESIZE_BORDER;

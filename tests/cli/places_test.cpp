@@ -88,6 +88,14 @@ TEST_F(Places, ProjectPathsStartAtItsFolderAndReportsNameFilesApart)
           std::string("[commit.c, 1]"), std::string("compat/unistd.h"),
           (root / "sys/unistd.h").string()})
         EXPECT_NE(std::string::npos, text.find(shown)) << shown << "\n" << text;
+    // The HTML pages too: in the cross-references (cmd_fetch stands on line 3 of
+    // builtin/fetch.c only) and in the include cross-reference's headings.
+    std::string html;
+    for (const auto &e : fs::directory_iterator(proj / "out/html"))
+        html += vlktest::readFile(e.path());
+    EXPECT_NE(std::string::npos, html.find(">builtin/fetch.c, 3</a>]"));
+    EXPECT_EQ(std::string::npos, html.find(">fetch.c, 3</a>]"));
+    EXPECT_NE(std::string::npos, html.find("<b>compat/unistd.h</b>"));
 }
 
 // A run that reads no source, or fails before it analyses, leaves the previous database as

@@ -4,7 +4,8 @@
 // working folders, View Source File opens the right file without asking, the locator names
 // the files apart, opening and closing the project leaves its file as it was; Analyze
 // rebuilds the database of a project opened from elsewhere, and a run that reads nothing
-// says so and keeps the database; the include drawing shows the two unistd.h.
+// says so and keeps the database; reports of a project opened from elsewhere go beside its
+// database; the include drawing shows the two unistd.h.
 #include <algorithm>
 #include <filesystem>
 
@@ -191,6 +192,25 @@ TEST_F(PlacesWindow, AnalyzeFromElsewhereRebuildsAndAFailedRunKeepsTheDatabase)
     EXPECT_TRUE(answers.asked.empty());
     analyze->CloseRun();
     ASSERT_TRUE(waitFor([&] { return main->databaseOpen != 0; }));
+}
+
+TEST_F(PlacesWindow, ReportsFromElsewhereGoBesideTheDatabaseAndViewHtmlFindsThem)
+{
+    openMain(elsewhere);
+    main->OpenFile((proj / "p.vdc").string());
+    ASSERT_TRUE(main->databaseOpen);
+    main->RunCommand(CMD_GENERATE);
+    auto *reports = dynamic_cast<ReportsFrame *>(theReportsFrame);
+    ASSERT_TRUE(reports);
+    reports->Generate();
+    EXPECT_EQ(reports->resultLabel->GetLabel(), RUN_REPORTS_DONE);
+    reports->CloseWindow();
+    ASSERT_TRUE(waitFor([] { return !theReportsFrame; }));
+    const fs::path index = proj / "out/p_reports/html/index.html";
+    EXPECT_TRUE(fs::is_regular_file(index));
+    EXPECT_EQ(index.string(), main->htmlReportPath);
+    EXPECT_TRUE(main->GetMenuBar()->IsEnabled(CMD_VIEW_HTML));
+    EXPECT_TRUE(fs::is_empty(elsewhere)) << "an output was written into the working folder";
 }
 
 TEST_F(PlacesWindow, IncludeDrawingShowsTheSystemHeaderAndTheProjectHeaderApart)
