@@ -20,8 +20,6 @@
 #include "browse/classbr.h"
 #include "browse/maini.h"
 #include "gui/classbrowser.h"
-#include "gui/drawwin.h"
-#include "gui/filebrowser.h"
 #include "gui/locpanel.h"
 #include "gui/mainframe.h"
 #include "gui/menuplan.h"
@@ -29,7 +27,7 @@
 #include "gui/runframes.h"
 #include "gui/runguard.h"
 #include "gui/shell.h"
-#include "gui/updframe.h"
+#include "gui/views.h"
 #include "runtime/mem.h"
 
 namespace {
@@ -49,7 +47,7 @@ class FrameCommandHost : public CommandHost {
 public:
     std::string busyReason() override
     {
-        if (!theReadyMainFrame || startupFileOpening)
+        if (!theReadyMainFrame || shellBusy(ShellBusy::StartupOpening))
             return "Please wait: the browser is loading";
         if (RunGuard::active())
             return RUNGUARD_REFUSED;
@@ -102,7 +100,9 @@ public:
             return false;
         FrameCommandHost host;
         std::string reason = host.busyReason();
-        lastAccepted_ = cmdPoke(values_, host, ddePokeBusy, std::string(item.utf8_str()), data, size);
+        ShellBusyScope poke(ShellBusy::Poke);  // taken while this poke is handled
+        int busy = poke.held() ? 0 : 1;
+        lastAccepted_ = cmdPoke(values_, host, busy, std::string(item.utf8_str()), data, size);
         // A command still being carried out is a moment's wait the client rides out; the
         // status text keeps what that command shows.
         if (!lastAccepted_ && !reason.empty() && !cmd_pending && theReadyMainFrame)
@@ -214,14 +214,14 @@ void cmdserverInstall() { setCommandServerFactory(cmd_createServer); }
 
 void cmdSyncToEditorSelection(MainFrame &frame, const EditorSelection &selection)
 {
-    if (!frame.locator || !frame.databaseOpen) {
+    if (!frame.Locator() || !frame.OpenSession().databaseOpen()) {
         frame.SetStatusText("No database is open: the editor selection is not shown");
         return;
     }
-    int row = frame.locator->SelectByName(selection.name, selection.hasFile ? &selection.file : nullptr,
-                                          selection.hasLine ? selection.line : 0,
-                                          selection.hasColumn ? selection.column : 0);
-    frame.locator->Refresh();
+    int row = frame.Locator()->SelectByName(selection.name, selection.hasFile ? &selection.file : nullptr,
+                                            selection.hasLine ? selection.line : 0,
+                                            selection.hasColumn ? selection.column : 0);
+    frame.Locator()->Refresh();
     if (row < 0)
         frame.SetStatusText(wxString::FromUTF8("No entity \"" + selection.name + "\" is listed"));
 }
@@ -234,11 +234,12 @@ std::string cmdStateReport()
         return "frame none\n";
     r += "pid " + std::to_string(getpid()) + "\n";
     r += "status " + f->StatusText().utf8_string() + "\n";
-    r += "database " + f->locatorTitle + "\n";
-    r += "project " + (f->project ? f->project->projectFile : std::string()) + "\n";
+    const Session &session = f->OpenSession();
+    r += "database " + session.title() + "\n";
+    r += "project " + (session.project() ? session.project()->projectFile : std::string()) + "\n";
     r += std::string("iconized ") + (f->IsIconized() ? "1" : "0") + "\n";
-    if (f->locator) {
-        LocatorModel &m = f->locator->Model();
+    if (f->Locator()) {
+        LocatorModel &m = f->Locator()->Model();
         int row = m.selectedRow;
         r += "locator rows " + std::to_string(m.shownCount()) + " selected " + std::to_string(row);
         if (row >= 0)
@@ -248,11 +249,11 @@ std::string cmdStateReport()
     }
     struct Entry {
         const char *name;
-        WindowList *list;
-    } lists[] = {{"drawing", &f->drawingWindows}, {"filebrowser", &f->fileBrowsers}};
+        ViewFamily family;
+    } lists[] = {{"drawing", ViewFamily::Drawing}, {"filebrowser", ViewFamily::FileBrowser}};
     for (const Entry &e : lists) {
         std::string title;
-        for (int n = 1; e.list->titleAt(n, title); n++)
+        for (int n = 1; viewWindows(e.family).titleAt(n, title); n++)
             r += std::string(e.name) + " " + title + "\n";
     }
     r += std::string("analyze ") + (theAnalyzeFrame ? "open" : "none") + "\n";
@@ -300,7 +301,7 @@ void cmd_showView(MainFrame &frame, int view, int entry, const std::string &repo
 {
     if (view > 0 && mainiViewApplies(entry, view)) {
         thePopupEntry = entry;
-        if (ShowDrawingWindow(true, view, entry))
+        if (openView(ViewRequest::drawing(view, entry)))
             return;
     }
     cmd_report(frame, report, cmdNotAvailableCaption);
@@ -318,8 +319,7 @@ void cmd_showSource(MainFrame &frame, int entry, const std::string &name)
         frame.SetStatusText("Source file not found");
         return;
     }
-    FileBrowserFrame *browser = openFileBrowserAt(found, line, name);
-    if (browser) {
+    if (wxFrame *browser = openView(ViewRequest::fileBrowser(found, line, name))) {
         browser->Raise();
         frame.RebuildWindowsMenu();
     }
@@ -337,7 +337,8 @@ void cmdDoClientAction(MainFrame &frame, const CommandValues &values)
     wxWeakRef<MainFrame> self(&frame);
     // Project paths keep their "/" and compare exactly.
     if (values.hasProject && !values.project.empty() &&
-        (!frame.ProjectOpen() || frame.project->projectFile != values.project || action == "open")) {
+        (!frame.ProjectOpen() || frame.OpenSession().project()->projectFile != values.project ||
+         action == "open")) {
         frame.OpenFile(values.project);
         if (!self)
             return;
@@ -366,7 +367,7 @@ void cmdDoClientAction(MainFrame &frame, const CommandValues &values)
     if (!frame.ProjectOpen())
         return;
     if (action == "findclass") {
-        if (frame.databaseOpen)
+        if (frame.OpenSession().databaseOpen())
             cmd_runBuilt(frame, CMD_FIND_CLASS, action);
     } else if (action == "configure") {
         cmd_runBuilt(frame, CMD_CONFIGURE, action);
@@ -378,10 +379,7 @@ void cmdDoClientAction(MainFrame &frame, const CommandValues &values)
         if (menuItemEnabled(CMD_ANALYZE, frame.CurrentMenuState())) {
             // The check of changed files that opening showed gives way, as its own Analyze
             // button does: the new database opens after the run, not before it.
-            if (frame.updatedFrame) {
-                frame.openDatabaseAfterCheck = 0;
-                frame.updatedFrame->Close(false);
-            }
+            frame.CancelUpdatedFilesCheck();
             frame.ShowAnalyzeFrame();
             if (AnalyzeFrame *run = dynamic_cast<AnalyzeFrame *>(theAnalyzeFrame))
                 run->CallAfter([run]() {
@@ -395,7 +393,7 @@ void cmdDoClientAction(MainFrame &frame, const CommandValues &values)
         return;
 
     int classIndex = -1, fileIndex = -1;
-    if (frame.databaseOpen) {
+    if (frame.OpenSession().databaseOpen()) {
         if (values.hasClass)
             classIndex = mainiClassFind(values.cls.c_str());
         if (values.hasFile) {
@@ -416,7 +414,7 @@ void cmdDoClientAction(MainFrame &frame, const CommandValues &values)
         } else if (action == "hypergrepfor") {
             frame.OpenHyperGrep(values.cls);
         } else if (action == "browseclass") {
-            OpenClassBrowser(CLSBR_TAB_MEMBERS, entry);
+            openView(ViewRequest::findClass(CLSBR_TAB_MEMBERS, entry));
         }
         if (!self)
             return;

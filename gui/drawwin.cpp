@@ -24,15 +24,15 @@
 #include "browse/option.h"
 #include "browse/textdiag.h"
 #include "browse/tree.h"
-#include "gui/classbrowser.h"
-#include "gui/filebrowser.h"
-#include "gui/mainframe.h"
+#include "gui/menuplan.h"
 #include "gui/printouts.h"
 #include "gui/scheme.h"
+#include "gui/services.h"
 #include "gui/shell.h"
 #include "gui/sourceview.h"
 #include "gui/srctool.h"
 #include "gui/toolconf.h"
+#include "gui/views.h"
 #include "gui/winhelp.h"
 #include "runtime/mem.h"
 
@@ -41,9 +41,6 @@ int drawingPopupEntry = 0;
 std::function<int(wxMenu &)> drawingPopupChooser;
 
 namespace {
-
-std::vector<DrawingFrame *> openFrames;
-bool followRunning = false;
 
 // The painters' pens, brushes and colours in the colour scheme's slots.
 class DcSurface : public DrawSurface {
@@ -113,10 +110,7 @@ int measureWidth(const std::string &text)
     return w;
 }
 
-bool isOpen(DrawingFrame *frame)
-{
-    return std::find(openFrames.begin(), openFrames.end(), frame) != openFrames.end();
-}
+bool isOpen(DrawingFrame *frame) { return viewWindows(ViewFamily::Drawing).contains(frame); }
 
 std::string popupLabel(const ViewPopup &popup, int i) { return popup.texts[i] ? popup.texts[i] : ""; }
 
@@ -134,14 +128,7 @@ std::string drawBitmapPath(const std::string &chosen)
     return chosen.find(".bmp") == std::string::npos ? chosen + ".bmp" : chosen;
 }
 
-std::vector<DrawingFrame *> drawingFramesOpen() { return openFrames; }
-
-int drawingFramesSynced()
-{
-    int n = 0;
-    for (DrawingFrame *f : openFrames) n += f->synced();
-    return n;
-}
+std::vector<DrawingFrame *> drawingFramesOpen() { return viewWindowsOf<DrawingFrame>(ViewFamily::Drawing); }
 
 // Canvas.
 
@@ -261,9 +248,10 @@ int DrawingCanvas::SaveAsBitmap(const std::string &path, bool quiet)
         dc.SetPen(*theColourScheme->whitePen);
         dc.SetBrush(*theColourScheme->whiteBrush);
         dc.DrawRectangle(0, 0, model.width, model.height);
-        printingInProgress = 1;
-        paintAll(dc, true);
-        printingInProgress = 0;
+        {
+            ShellBusyScope printing(ShellBusy::Printing);
+            paintAll(dc, true);
+        }
         dc.SelectObject(wxNullBitmap);
         ok = bitmap.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_BMP) ? 1 : 0;
     }
@@ -289,9 +277,8 @@ int DrawingCanvas::CopyToClipboard(bool quiet)
         dc.SetPen(*theColourScheme->whitePen);
         dc.SetBrush(*theColourScheme->whiteBrush);
         dc.DrawRectangle(0, 0, model.width, model.height);
-        printingInProgress = 1;
+        ShellBusyScope printing(ShellBusy::Printing);
         paintAll(dc, true);
-        printingInProgress = 0;
     }
     int ok = 0;
     if (!wxTheClipboard->Open()) {
@@ -373,15 +360,17 @@ namespace {
 // The user tools of the settings file (tool N at index N - 1).
 std::vector<ToolEntry> drawing_tools()
 {
-    if (!theMainFrame || !theMainFrame->settings) return {};
-    return toolsRead(*theMainFrame->settings);
+    IniFile *settings = shellSettings();
+    if (!settings) return {};
+    return toolsRead(*settings);
 }
 
 // The tools the popup menu lists (ids 3000 + N): one needing a clicked source place is
 // disabled, one needing a declaration file is enabled only when the entity has one.
 void drawing_appendTools(wxMenu &menu, const std::vector<ToolEntry> &tools, bool hasFile)
 {
-    if (!theMainFrame || !theMainFrame->settings || tools.empty()) return;
+    IniFile *settings = shellSettings();
+    if (!settings || tools.empty()) return;
     std::vector<std::string> labels, parameters;
     for (const ToolEntry &t : tools) {
         labels.push_back(t.menu);
@@ -389,7 +378,7 @@ void drawing_appendTools(wxMenu &menu, const std::vector<ToolEntry> &tools, bool
     }
     std::vector<bool> enabled;
     std::vector<DrawMenuItem> items =
-        drawPopupTools(labels, toolPopupRead(*theMainFrame->settings), parameters, hasFile, enabled);
+        drawPopupTools(labels, toolPopupRead(*settings), parameters, hasFile, enabled);
     if (!items.empty()) menu.AppendSeparator();
     for (size_t i = 0; i < items.size(); i++) {
         if (menu.FindItem(items[i].id)) continue;  // a tool listed twice
@@ -403,7 +392,7 @@ void drawing_appendTools(wxMenu &menu, const std::vector<ToolEntry> &tools, bool
 void drawing_runTool(const ToolEntry &tool, int entry)
 {
     ToolPlace place = toolPlaceOfEntry(entry);
-    if (theMainFrame) theMainFrame->RunExternalTool(tool.command, toolArguments(tool.parameter, place));
+    runExternalTool(tool.command, toolArguments(tool.parameter, place));
 }
 
 }  // namespace
@@ -466,8 +455,7 @@ void DrawingCanvas::popup(int X, int Y, const wxPoint &at)
     if (!chosen || !chosen->IsEnabled()) return;
     if (id == 8020 || id == 8021) {
         wxTheApp->CallAfter([id, entity] {
-            if (id == 8020) browseClassWindow(entity);
-            else browseParentClassWindow(entity);
+            openView(id == 8020 ? ViewRequest::classBrowser(entity) : ViewRequest::parentClass(entity));
         });
         return;
     }
@@ -483,7 +471,7 @@ void DrawingCanvas::popup(int X, int Y, const wxPoint &at)
     if (id > 1000 && id < 2000) {
         bool newWindow = !frame || !frame->toolBar->GetToolEnabled(DRAW_TOOL_NEW_WINDOW) || frame->newWindowTool();
         int entry = drawingPopupEntry, view = id - 1000;
-        wxTheApp->CallAfter([newWindow, view, entry] { ShowDrawingWindow(newWindow, view, entry); });
+        wxTheApp->CallAfter([newWindow, view, entry] { openView(ViewRequest::drawing(view, entry, newWindow)); });
     }
 }
 
@@ -495,17 +483,17 @@ void drawingOpenSourceFile(int entry)
     memFree(file, "drawingOpenSourceFile");
     const char *shortName = mainiHistoryShortName(entry);
     if (path.empty()) {
-        if (theMainFrame) theMainFrame->SetStatusText("Source file not found");
+        shellStatus("Source file not found");
         return;
     }
-    openFileBrowserAt(path, line, shortName ? shortName : "");
+    openView(ViewRequest::fileBrowser(path, line, shortName ? shortName : ""));
 }
 
 void DrawingCanvas::syncSelect(int X, int Y)
 {
     if (frame && frame->synced()) return;  // a synced frame follows, it does not lead
-    if (drawingFramesSynced() == 0 && fileBrowsersCountSynced() == 0) return;
-    if (theMainFrame) theMainFrame->ResetViewSelection();
+    if (viewsSynced(ViewFamily::Drawing) == 0 && viewsSynced(ViewFamily::FileBrowser) == 0) return;
+    viewsClear(true);
     if (frame) frame->history.Select(frame->historyPos);
     ViewPopup views{};
     bool made = false;
@@ -554,11 +542,12 @@ void DrawingCanvas::syncSelect(int X, int Y)
         int entry = drawingPopupEntry;
         // Synced drawings may replace this canvas: they follow after this handler.
         wxTheApp->CallAfter([entry, list] {
-            drawingsFollowEntity(entry, list);
-            if (theMainFrame) {
-                theMainFrame->SyncSourceViewsToEntity(entry);
-                theMainFrame->RebuildWindowsMenu();
-            }
+            EntitySelection selection;
+            selection.entry = entry;
+            selection.viewsGiven = true;
+            selection.views = list;
+            viewsFollow(selection);
+            viewsRetitled();
         });
     }
 }
@@ -567,7 +556,6 @@ void DrawingCanvas::syncSelect(int X, int Y)
 
 DrawingFrame::DrawingFrame() : wxFrame(nullptr, wxID_ANY, "Title to be set", wxDefaultPosition, wxSize(640, 480))
 {
-    openFrames.push_back(this);
     toolBar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT | wxTB_TEXT | wxTB_NOICONS);
     toolBar->AddTool(DRAW_TOOL_BACK, "Back", wxNullBitmap, "Show the previous drawing in the history list");
     toolBar->AddTool(DRAW_TOOL_FORWARD, "Forward", wxNullBitmap, "Show the next drawing in the history list");
@@ -624,11 +612,15 @@ DrawingFrame::DrawingFrame() : wxFrame(nullptr, wxID_ANY, "Title to be set", wxD
     Bind(wxEVT_MENU, &DrawingFrame::OnMenu, this);
     Bind(wxEVT_TOOL, &DrawingFrame::OnTool, this, DRAW_TOOL_BACK, DRAW_TOOL_SYNC);
     Bind(wxEVT_CLOSE_WINDOW, &DrawingFrame::OnClose, this);
+    onSelected = theHub().entitySelected.subscribe(
+        [this](const EntitySelection &s) { return follow(s); }, HUB_RANK_DRAWINGS);
+    onCleared = theHub().selectionCleared.subscribe([this](bool) { clearSelection(); });
+    onSettings = theHub().settingsChanged.subscribe([this] { sourcePane->reloadSettings(); });
 }
 
 DrawingFrame::~DrawingFrame()
 {
-    openFrames.erase(std::remove(openFrames.begin(), openFrames.end(), this), openFrames.end());
+    viewWindows(ViewFamily::Drawing).remove(this);
     if (drawingPopupFrame == this) drawingPopupFrame = nullptr;
     optionListDestroy(optionList);
 }
@@ -637,14 +629,25 @@ bool DrawingFrame::synced() const { return toolBar && toolBar->GetToolState(DRAW
 bool DrawingFrame::newWindowTool() const { return toolBar && toolBar->GetToolState(DRAW_TOOL_NEW_WINDOW); }
 bool DrawingFrame::zoomTool() const { return toolBar && toolBar->GetToolState(DRAW_TOOL_ZOOM); }
 
-void DrawingFrame::listReloadSettings()
-{
-    if (sourcePane) sourcePane->reloadSettings();
-}
-
-void DrawingFrame::listClearSelection()
+void DrawingFrame::clearSelection()
 {
     if (canvas) canvas->clearSelection();
+}
+
+bool DrawingFrame::follow(const EntitySelection &selection)
+{
+    if (!syncReaches(selection.reach, SyncReach::Drawings) || !synced() || !selection.viewsKnown)
+        return false;
+    const std::vector<int> &views = selection.views;
+    if (std::find(views.begin(), views.end(), viewNumber) != views.end()) {
+        if (!ShowInFrame(viewNumber, selection.entry)) ShowNotApplicable();
+    } else {
+        entityEntry = selection.entry;
+        ShowNotApplicable();
+    }
+    viewsRetitled();
+    wxYieldIfNeeded();
+    return true;
 }
 
 void DrawingFrame::buildCanvas(int kind)
@@ -733,10 +736,7 @@ DrawingFrame *DrawingFrame::FromEntity(int view, int entry)
         frame->Destroy();
         return nullptr;
     }
-    if (theMainFrame) {
-        theMainFrame->drawingWindows.Add(frame);
-        theMainFrame->RebuildWindowsMenu();
-    }
+    viewWindows(ViewFamily::Drawing).add(frame);
     frame->FitToScreen();
     frame->Show();
     frame->Raise();
@@ -951,9 +951,9 @@ void DrawingFrame::RunCommand(int id)
     if (id == DRAW_CMD_CLOSE) {
         Close(false);
     } else if (id == DRAW_CMD_SOURCE_PREFS) {
-        if (theMainFrame) theMainFrame->ShowSourcePrefs();
+        shellCommand(CMD_SOURCE_PREFS);
     } else if (id == DRAW_CMD_GREP) {
-        if (theMainFrame) theMainFrame->RunCommand(CMD_GREP);
+        shellCommand(CMD_GREP);
     } else if (id == DRAW_CMD_COPY) {
         if (canvas) canvas->CopyToClipboard();
     } else if (id == DRAW_CMD_PRINT || id == DRAW_CMD_POSTER || id == DRAW_CMD_POSTER_SETUP ||
@@ -1028,7 +1028,7 @@ void DrawingFrame::OnTool(wxCommandEvent &event)
         sourcePane->setSync(synced());  // one Sync state for the frame and its source pane
         toolBar->EnableTool(DRAW_TOOL_NEW_WINDOW, !synced());
         if (synced() && canvas) canvas->clearSelection();
-        if (!synced() && theMainFrame) theMainFrame->ResetViewSelection();
+        if (!synced()) viewsClear(true);
     }
 }
 
@@ -1038,20 +1038,17 @@ void DrawingFrame::OnSourcePaneSync(wxCommandEvent &event)
     bool on = event.IsChecked();
     toolBar->ToggleTool(DRAW_TOOL_SYNC, on);
     sourcePane->synced = on;
-    if (theMainFrame) theMainFrame->ResetViewSelection();
+    viewsClear(true);
 }
 
 void DrawingFrame::OnClose(wxCloseEvent &)
 {
     Hide();
     sourcePane->closeFile();  // the line cache outlives the frame
-    if (synced() && drawingFramesSynced() == 1 && theMainFrame) theMainFrame->ResetViewSelection();
+    if (synced() && viewsSynced(ViewFamily::Drawing) == 1) viewsClear(true);
     if (drawingPopupFrame == this) drawingPopupFrame = nullptr;
-    openFrames.erase(std::remove(openFrames.begin(), openFrames.end(), this), openFrames.end());
-    if (theMainFrame) {
-        theMainFrame->drawingWindows.remove(this);
-        theMainFrame->RebuildWindowsMenu();
-    }
+    onSelected.reset();  // a closed frame follows nothing while it waits to be destroyed
+    viewWindows(ViewFamily::Drawing).remove(this);
     Destroy();
 }
 
@@ -1060,43 +1057,18 @@ DrawingFrame *ShowDrawingWindow(bool newWindow, int view, int entry)
     if (newWindow || !drawingPopupFrame || !isOpen(drawingPopupFrame)) return DrawingFrame::FromEntity(view, entry);
     DrawingFrame *frame = drawingPopupFrame;
     if (!frame->ShowInFrame(view, entry)) return nullptr;
-    if (theMainFrame) theMainFrame->RebuildWindowsMenu();
+    viewsRetitled();
     return frame;
 }
 
 bool drawingsFollowEntity(int entry, const std::vector<int> &views)
 {
-    if (followRunning) return false;
-    followRunning = true;
-    std::vector<DrawingFrame *> snapshot = openFrames;
-    for (DrawingFrame *frame : snapshot) {
-        if (!isOpen(frame) || !frame->synced()) continue;  // closed meanwhile
-        if (std::find(views.begin(), views.end(), frame->viewNumber) != views.end()) {
-            if (!frame->ShowInFrame(frame->viewNumber, entry)) frame->ShowNotApplicable();
-        } else {
-            frame->entityEntry = entry;
-            frame->ShowNotApplicable();
-        }
-        if (theMainFrame) theMainFrame->RebuildWindowsMenu();
-        wxYieldIfNeeded();
-    }
-    followRunning = false;
+    if (theHub().entitySelected.delivering()) return false;
+    EntitySelection selection;
+    selection.entry = entry;
+    selection.reach = SyncReach::Drawings;
+    selection.viewsGiven = true;
+    selection.views = views;
+    viewsFollow(selection);
     return true;
-}
-
-int drawingsRefreshForEntity(int entry)
-{
-    if (drawingFramesSynced() == 0 || entry < 1) return 0;
-    for (DrawingFrame *f : drawingFramesOpen()) f->listClearSelection();
-    ViewPopup views{};
-    if (!mainiHistoryViewPopup(entry, &views)) {
-        mainiPopupFree(&views);
-        return 0;
-    }
-    std::vector<int> list;
-    for (int i = 0; i < views.count; i++)
-        if (views.checked[i]) list.push_back(views.views[i]);
-    mainiPopupFree(&views);
-    drawingsFollowEntity(entry, list);
-    return 1;
 }

@@ -130,3 +130,47 @@ void shellSettingsSaveOnClose(IniFile &ini, const ShellSettings &s, const ShellC
         if (width > 0)
             ini.WriteInt("LOCATOR", key, width);
 }
+
+SoftwarePrefs BrowserPrefs::software() const
+{
+    SoftwarePrefs p;
+    p.htmlBrowser = s.htmlBrowser;
+    p.textBrowser = s.textBrowser;
+    p.pdfBrowser = s.pdfBrowser;
+    p.sourceEditor = s.sourceEditor;
+    p.showMainViewsOnOpen = s.showMainViewsOnOpen;
+    return p;
+}
+
+void BrowserPrefs::setSoftware(const SoftwarePrefs &p)
+{
+    s.htmlBrowser = p.htmlBrowser;
+    s.textBrowser = p.textBrowser;
+    s.pdfBrowser = p.pdfBrowser;
+    s.showMainViewsOnOpen = p.showMainViewsOnOpen;
+}
+
+BannerPrefs BrowserPrefs::banners() const
+{
+    BannerPrefs p;
+    p.header = s.headerBanner;
+    p.footer = s.footerBanner;
+    p.useHeader = s.useHeaderBanner;
+    p.useFooter = s.useFooterBanner;
+    return p;
+}
+
+void BrowserPrefs::setBanners(const BannerPrefs &p)
+{
+    s.headerBanner = p.header;
+    s.footerBanner = p.footer;
+    s.useHeaderBanner = p.useHeader;
+    s.useFooterBanner = p.useFooter;
+}
+
+ShellSettings BrowserPrefs::closing(const std::vector<std::string> &recentFiles) const
+{
+    ShellSettings out = s;
+    out.recentFiles = recentFiles;
+    return out;
+}

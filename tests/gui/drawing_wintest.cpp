@@ -19,6 +19,7 @@
 #include "gui/drawwin.h"
 #include "gui/filebrowser.h"
 #include "gui/mainframe.h"
+#include "gui/views.h"
 #include "gui/sourceview.h"
 #include "gui/scheme.h"
 #include "gui/shell.h"
@@ -134,7 +135,7 @@ TEST_F(DrawingTest, OpensEachDiagramKind)
     EXPECT_EQ(text->canvas->model.viewKind, DRAW_KIND_TEXT);
     EXPECT_FALSE(text->GetMenuBar()->IsEnabledTop(1));
     grab(text, "draw-text-calls");
-    EXPECT_EQ(main->drawingWindows.count(), 3);
+    EXPECT_EQ(viewWindows(ViewFamily::Drawing).count(), 3);
 }
 
 TEST_F(DrawingTest, BackToTwoOfFiveThenOpenKeepsThree)
@@ -175,6 +176,15 @@ TEST_F(DrawingTest, NotApplicableInASyncedFrameAndBack)
     // Following an entity whose views include the frame's view adds an entry.
     ASSERT_TRUE(drawingsFollowEntity(entry("top"), {f->viewNumber}));
     EXPECT_EQ(f->history.Count(), before + 1);
+}
+
+// The class browser's way of making drawings follow an entry: 1 when a synced frame could.
+int drawingsRefreshForEntity(int entry)
+{
+    EntitySelection selection;
+    selection.entry = entry;
+    selection.reach = SyncReach::Drawings;
+    return viewsFollow(selection) ? 1 : 0;
 }
 
 TEST_F(DrawingTest, RefreshForAnEntryFollowsOnlySyncedFrames)
@@ -356,10 +366,10 @@ TEST_F(DrawingTest, PopupViewSourceFileOpensAFileBrowser)
     };
     click(f->canvas, wxEVT_RIGHT_DOWN, (root.left + root.right) / 2, (root.top + root.bottom) / 2);
     drawingPopupChooser = nullptr;
-    waitFor([&] { return main->fileBrowsers.count() > 0; });
+    waitFor([&] { return viewWindows(ViewFamily::FileBrowser).count() > 0; });
     EXPECT_TRUE(offered);
     EXPECT_TRUE(enabled);
-    ASSERT_EQ(main->fileBrowsers.count(), 1);
+    ASSERT_EQ(viewWindows(ViewFamily::FileBrowser).count(), 1);
     FileBrowserFrame *fb = fileBrowserAt(1);
     EXPECT_NE(fb->GetTitle().Find("drawfix.cpp"), wxNOT_FOUND) << fb->GetTitle();
     EXPECT_EQ(fb->view->model.namedLine, 37);  // int main() {
@@ -374,10 +384,10 @@ TEST_F(DrawingTest, FileMenuOpensATextSearch)
     wxMenuItem *item = f->GetMenuBar()->FindItem(DRAW_CMD_GREP);
     ASSERT_NE(item, nullptr);
     EXPECT_TRUE(item->IsEnabled());
-    int searches = main->grepWindows.count();
+    int searches = viewWindows(ViewFamily::Grep).count();
     f->RunCommand(DRAW_CMD_GREP);
-    waitFor([&] { return main->grepWindows.count() > searches; });
-    EXPECT_EQ(main->grepWindows.count(), searches + 1);
+    waitFor([&] { return viewWindows(ViewFamily::Grep).count() > searches; });
+    EXPECT_EQ(viewWindows(ViewFamily::Grep).count(), searches + 1);
     main->CloseAllViews();
     pump(100);
 }
@@ -447,7 +457,7 @@ TEST_F(DrawingTest, ClosingThePopupFrameForgetsIt)
     pump(100);
     EXPECT_EQ(drawingPopupFrame, nullptr);
     EXPECT_EQ(drawingFramesOpen().size(), 1u);
-    EXPECT_EQ(main->drawingWindows.count(), 1);
+    EXPECT_EQ(viewWindows(ViewFamily::Drawing).count(), 1);
     // A view opened from a popup with the frame gone goes to a new window.
     DrawingFrame *next = ShowDrawingWindow(false, mainiViewFind("Invocation"), entry("leaf"));
     pump(100);
@@ -464,7 +474,7 @@ TEST_F(DrawingTest, ExampleProjectScreens)
     // The sources lie beside the project, not beside the database: the text drawings' source
     // pane finds them along the search paths (else it would ask the user).
     for (const char *folder : {"src", "include"})
-        main->databaseSearchPaths.push_back((dir.path / "examples" / folder).string());
+        main->OpenSession().addDatabaseFolder((dir.path / "examples" / folder).string());
     struct Shot {
         const char *view, *name, *file;
     } shots[] = {{"Invocation", "main", "example-invocation"}, {"Callby", "shape_area", "example-callby"}, {"Include", "main.c", "example-include"}, {"Declaration", "main", "example-declaration"}, {"Calls", "main", "example-calls"}, {"XRef", "main", "example-xref"}};

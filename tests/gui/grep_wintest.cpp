@@ -17,6 +17,7 @@
 #include "gui/locmodel.h"
 #include "gui/locpanel.h"
 #include "gui/mainframe.h"
+#include "gui/views.h"
 #include "gui/scheme.h"
 #include "gui/shell.h"
 #include "gui/sourceview.h"
@@ -87,13 +88,13 @@ struct GrepWindowTest : testing::Test {
     }
     GrepResultsFrame *window(int n = 1)
     {
-        return dynamic_cast<GrepResultsFrame *>(frame->grepWindows.at(n));
+        return dynamic_cast<GrepResultsFrame *>(viewWindows(ViewFamily::Grep).at(n));
     }
     GrepResultsFrame *searchFor(const std::string &text)
     {
         frame->OpenHyperGrep("");
         pump(100);
-        GrepResultsFrame *g = window(frame->grepWindows.count());
+        GrepResultsFrame *g = window(viewWindows(ViewFamily::Grep).count());
         EXPECT_TRUE(g);
         if (!g)
             return nullptr;
@@ -120,9 +121,9 @@ TEST_F(GrepWindowTest, SearchesTheAnalysedFilesAndPreviewsAClickedResult)
     EXPECT_EQ(g->GetTitle().utf8_string(), "Doroz Evur: \"counter\"");
     EXPECT_EQ(g->GetStatusBar()->GetStatusText().utf8_string(), "4 occurences found");
     std::string title;
-    ASSERT_EQ(frame->grepWindows.titleAt(1, title), 1);
+    ASSERT_EQ(viewWindows(ViewFamily::Grep).titleAt(1, title), 1);
     EXPECT_EQ(title, "Doroz Evur: \"counter\"");
-    EXPECT_TRUE(frame->windowsMenu->FindItem(CMD_WINDOW_GREP + 1));
+    EXPECT_TRUE(frame->WindowsMenu()->FindItem(CMD_WINDOW_GREP + 1));
     // The first result is in the preview, its line marked.
     EXPECT_EQ(p->resultsCanvas->selected, 0);
     EXPECT_EQ(fs::path(p->preview->fileName()).filename(), "beta.c");
@@ -164,11 +165,11 @@ TEST_F(GrepWindowTest, SearchesTheAnalysedFilesAndPreviewsAClickedResult)
     wintest::grab(g, "grep-window");
 
     // A double click opens a File Browser at the result's line.
-    int before = frame->fileBrowsers.count();
+    int before = viewWindows(ViewFamily::FileBrowser).count();
     wxPoint second = p->resultsCanvas->rowPoint(1);
     p->resultsCanvas->mouseLeftDouble(second.x, second.y);
     pump(200);
-    ASSERT_EQ(frame->fileBrowsers.count(), before + 1);
+    ASSERT_EQ(viewWindows(ViewFamily::FileBrowser).count(), before + 1);
     FileBrowserFrame *b = fileBrowserAt(before + 1);
     ASSERT_TRUE(b);
     EXPECT_EQ(b->GetTitle().utf8_string(), "File: " + (folder / "beta.c").string());
@@ -196,7 +197,7 @@ TEST_F(GrepWindowTest, SearchInBoxesRefilterAndTheFileNameFormToggles)
     g->toggleFullPath();
     EXPECT_EQ(p->engine.result(0).display, (folder / "beta.c").string() + " (1): extern int counter;");
     int full = 0;
-    frame->settings->ReadInt("GREPRESULTS_FILENAME_DIPLAY", "fullname", full);
+    frame->Settings()->ReadInt("GREPRESULTS_FILENAME_DIPLAY", "fullname", full);
     EXPECT_EQ(full, 1);
     EXPECT_EQ(g->GetMenuBar()->GetLabel(GREP_MENU_FULL_PATH).utf8_string(), "&Show Filename Only");
     g->toggleFullPath();
@@ -205,14 +206,14 @@ TEST_F(GrepWindowTest, SearchInBoxesRefilterAndTheFileNameFormToggles)
 
 TEST_F(GrepWindowTest, PopupListsTheFileViewsViewSourceAndTools)
 {
-    frame->settings->WriteString("TOOL_MENU", "1", "Edit");
-    frame->settings->WriteString("TOOL_MENU", "2", "Decl");
-    frame->settings->WriteInt("POPUP_TOOL_MENU", "1", 1);
-    frame->settings->WriteInt("POPUP_TOOL_MENU", "2", 2);
-    frame->settings->WriteString("TOOL_COMMAND", "1", "touch");
-    frame->settings->WriteString("TOOL_PARAMETER", "1", "$CurFile.$CurLine");
-    frame->settings->WriteString("TOOL_COMMAND", "2", "true");
-    frame->settings->WriteString("TOOL_PARAMETER", "2", "$DeclFile");
+    frame->Settings()->WriteString("TOOL_MENU", "1", "Edit");
+    frame->Settings()->WriteString("TOOL_MENU", "2", "Decl");
+    frame->Settings()->WriteInt("POPUP_TOOL_MENU", "1", 1);
+    frame->Settings()->WriteInt("POPUP_TOOL_MENU", "2", 2);
+    frame->Settings()->WriteString("TOOL_COMMAND", "1", "touch");
+    frame->Settings()->WriteString("TOOL_PARAMETER", "1", "$CurFile.$CurLine");
+    frame->Settings()->WriteString("TOOL_COMMAND", "2", "true");
+    frame->Settings()->WriteString("TOOL_PARAMETER", "2", "$DeclFile");
     GrepResultsFrame *g = searchFor("bump");
     ASSERT_TRUE(g);
     GrepResultsCanvas *list = g->searchPanel->resultsCanvas;
@@ -233,12 +234,12 @@ TEST_F(GrepWindowTest, PopupListsTheFileViewsViewSourceAndTools)
     for (int i = 0; i < 50 && !fs::exists(made); i++)
         pump(20);
     EXPECT_TRUE(fs::exists(made));
-    int before = frame->fileBrowsers.count();
+    int before = viewWindows(ViewFamily::FileBrowser).count();
     popupAnswer = GREP_POPUP_VIEW_SOURCE;
     list->mouseRightDown(at.x, at.y);
     GrepResultsCanvas::popupChooser = person;
     pump(100);
-    EXPECT_EQ(frame->fileBrowsers.count(), before + 1);
+    EXPECT_EQ(viewWindows(ViewFamily::FileBrowser).count(), before + 1);
 }
 
 TEST_F(GrepWindowTest, CloseIsRefusedWhileSearchingAndCarriedOutAfterStop)
@@ -265,7 +266,7 @@ TEST_F(GrepWindowTest, CloseIsRefusedWhileSearchingAndCarriedOutAfterStop)
         yields++;
         if (yields == 3) {
             g->Close(false);
-            refusedWhileSearching = !g->IsBeingDeleted() && frame->grepWindows.count() == 1 &&
+            refusedWhileSearching = !g->IsBeingDeleted() && viewWindows(ViewFamily::Grep).count() == 1 &&
                                     !g->closePending;
             // A second search request while one runs is ignored.
             p->searchForText->SetValue("other");
@@ -274,7 +275,7 @@ TEST_F(GrepWindowTest, CloseIsRefusedWhileSearchingAndCarriedOutAfterStop)
         } else if (yields == 6) {
             p->stopSearch();
             g->Close(false);
-            vetoedAfterStop = g->closePending && frame->grepWindows.count() == 1;
+            vetoedAfterStop = g->closePending && viewWindows(ViewFamily::Grep).count() == 1;
         }
         yield();
     };
@@ -292,7 +293,7 @@ TEST_F(GrepWindowTest, CloseIsRefusedWhileSearchingAndCarriedOutAfterStop)
     for (int i = 0; i < 20 && alive; i++)
         pump(20);
     EXPECT_FALSE(alive);
-    EXPECT_EQ(frame->grepWindows.count(), 0);
+    EXPECT_EQ(viewWindows(ViewFamily::Grep).count(), 0);
 }
 
 TEST_F(GrepWindowTest, ACloseRefusedDuringASearchIsNotRememberedAndWorksAfterwards)
@@ -313,11 +314,12 @@ TEST_F(GrepWindowTest, ACloseRefusedDuringASearchIsNotRememberedAndWorksAfterwar
     p->search();
     pump(100);
     EXPECT_TRUE(once);
-    EXPECT_EQ(frame->grepWindows.count(), 1);
+    EXPECT_EQ(viewWindows(ViewFamily::Grep).count(), 1);
     EXPECT_FALSE(g->closePending);
     wxWeakRef<wxFrame> alive(g);
     g->Close(false);
-    pump(100);
+    for (int i = 0; i < 50 && alive; i++)
+        pump(100);
     EXPECT_FALSE(alive);
 }
 
@@ -328,7 +330,7 @@ TEST_F(GrepWindowTest, FileBrowserPresetsAWindowToItsFile)
     wxCommandEvent menu(wxEVT_MENU, FB_GREP_FILE);
     b->GetEventHandler()->ProcessEvent(menu);
     pump(100);
-    ASSERT_EQ(frame->grepWindows.count(), 1);
+    ASSERT_EQ(viewWindows(ViewFamily::Grep).count(), 1);
     GrepResultsFrame *g = window(1);
     GrepSearchPanel *p = g->searchPanel;
     EXPECT_FALSE(p->analyzedFilesBox->GetValue());
@@ -341,9 +343,11 @@ TEST_F(GrepWindowTest, FileBrowserPresetsAWindowToItsFile)
     // The tool bar's Doroz Evur searches the file for the find text at once.
     b->toolBar->findText->SetValue("counter");
     b->toolBar->runTool(FB_TOOL_GREP);
-    pump(200);
-    ASSERT_EQ(frame->grepWindows.count(), 2);
+    ASSERT_EQ(viewWindows(ViewFamily::Grep).count(), 2);
     GrepResultsFrame *g2 = window(2);
+    // The search runs after the tool's handler: waited for, on a busy machine too.
+    for (int i = 0; i < 100 && g2->searchPanel->engine.resultCount() < 2; i++)
+        pump(100);
     EXPECT_EQ(g2->searchPanel->engine.resultCount(), 2u);
     EXPECT_EQ(g2->searchPanel->engine.result(0).file, (folder / "beta.c").string());
 }
@@ -364,10 +368,12 @@ TEST_F(GrepWindowTest, WithoutFilesTheWindowSearchesAFolder)
     EXPECT_EQ(p->engine.resultCount(), 4u);
     // OpenHyperGrep with a word searches it whole and with its case.
     frame->OpenHyperGrep("bump");
-    pump(200);
-    GrepResultsFrame *h = window(frame->grepWindows.count());
+    GrepResultsFrame *h = window(viewWindows(ViewFamily::Grep).count());
     EXPECT_TRUE(h->searchPanel->matchCaseBox->GetValue());
     EXPECT_TRUE(h->searchPanel->wholeWordsBox->GetValue());
+    // The search runs after the caller's handler: waited for.
+    for (int i = 0; i < 100 && h->searchPanel->engine.resultCount() < 1; i++)
+        pump(100);
     EXPECT_EQ(h->searchPanel->engine.resultCount(), 1u);
 }
 
@@ -395,16 +401,19 @@ TEST_F(GrepWindowTest, LocatorAndSourceViewPopupsSearchForTheirWord)
         seen = items;
         return (int)LOC_CMD_GREP;
     };
-    frame->locator->Grid()->EntityPopup(0, 0, wxPoint(5, 5));
+    frame->Locator()->Grid()->EntityPopup(0, 0, wxPoint(5, 5));
     locatorPopupChooser = nullptr;
-    std::string cell = frame->locator->Grid()->GetCellValue(0, 0).utf8_string();
+    std::string cell = frame->Locator()->Grid()->GetCellValue(0, 0).utf8_string();
     bool offered = false;
     for (const MenuItem &i : seen)
         offered = offered || (i.id == LOC_CMD_GREP && i.enabled);
     EXPECT_TRUE(offered);
-    pump(200);
-    ASSERT_EQ(frame->grepWindows.count(), 1);
-    EXPECT_EQ(window(1)->GetTitle().utf8_string(), "Doroz Evur: \"" + cell + "\"");
+    ASSERT_EQ(viewWindows(ViewFamily::Grep).count(), 1);
+    // The search runs after the popup's handler: waited for.
+    std::string searched = "Doroz Evur: \"" + cell + "\"";
+    for (int i = 0; i < 100 && window(1)->GetTitle().utf8_string() != searched; i++)
+        pump(100);
+    EXPECT_EQ(window(1)->GetTitle().utf8_string(), searched);
 
     FileBrowserFrame *b = openFileBrowserAt((folder / "alpha.c").string(), 2, "");
     pump(200);
@@ -420,9 +429,10 @@ TEST_F(GrepWindowTest, LocatorAndSourceViewPopupsSearchForTheirWord)
     SourceTextCanvas::popupChooser = [](wxWindow *, wxMenu &, int, int) { return (int)POPUP_GREP; };
     v->mouseRightDown(x, y);
     SourceTextCanvas::popupChooser = person;
-    pump(200);
-    ASSERT_EQ(frame->grepWindows.count(), 2);
+    ASSERT_EQ(viewWindows(ViewFamily::Grep).count(), 2);
     GrepSearchPanel *p = window(2)->searchPanel;
+    for (int i = 0; i < 100 && p->engine.resultCount() < 4; i++)
+        pump(100);
     EXPECT_EQ(p->engine.searchText(), "counter");
     EXPECT_EQ(p->engine.resultCount(), 4u);
 }

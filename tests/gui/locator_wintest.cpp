@@ -24,6 +24,7 @@
 #include "gui/locpanel.h"
 #include "gui/scheme.h"
 #include "gui/mainframe.h"
+#include "gui/views.h"
 #include "gui/shell.h"
 #include "guitest.h"
 #include "xgrab.h"
@@ -53,7 +54,7 @@ struct LocatorWindow : testing::Test {
         main = new MainFrame(nullptr, 0, 0, 640, 600, nullptr);
         theReadyMainFrame = main;
         main->Show();
-        panel = main->locator;
+        panel = main->Locator();
         ASSERT_NE(panel, nullptr);
         grid = panel->Grid();
         fs::path data = fs::path(VLK_SOURCE_DIR) / "tests" / "gui" / "data" / "locator";
@@ -221,10 +222,10 @@ TEST_F(LocatorWindow, PopupOffersTheViewsThatApplyAndOpensThem)
     ASSERT_EQ(drawingFramesOpen().size(), before + 1);
 
     // View Source File opens a File Browser at the declaration.
-    int browsers = main->fileBrowsers.count();
+    int browsers = viewWindows(ViewFamily::FileBrowser).count();
     popup(0, 0, LOC_CMD_SOURCE_FILE);
     pump(200);
-    ASSERT_EQ(main->fileBrowsers.count(), browsers + 1);
+    ASSERT_EQ(viewWindows(ViewFamily::FileBrowser).count(), browsers + 1);
     FileBrowserFrame *fb = fileBrowserAt(browsers + 1);
     ASSERT_NE(fb, nullptr);
     EXPECT_NE(fb->GetTitle().Find("shapes.h"), wxNOT_FOUND) << fb->GetTitle();
@@ -235,7 +236,7 @@ TEST_F(LocatorWindow, PopupOffersTheViewsThatApplyAndOpensThem)
     popup(0, 0, LOC_CMD_BROWSE_CLASS);
     pump(200);
     EXPECT_EQ((int)drawingFramesOpen().size(), drawings);
-    EXPECT_EQ(main->fileBrowsers.count(), browsers);
+    EXPECT_EQ(viewWindows(ViewFamily::FileBrowser).count(), browsers);
     ASSERT_EQ(classBrowsersOpen().size(), 1u);
     EXPECT_EQ(classBrowsersOpen()[0]->GetTitle(), "Class Browser: Shape");
     classBrowsersOpen()[0]->Close(true);
@@ -407,7 +408,7 @@ TEST_F(LocatorWindow, SelectEntitySelectsAndSyncsAFileBrowser)
     choose(panel->groupChoice, "Functions");
     popup(0, 0, LOC_CMD_SOURCE_FILE);  // countShapes: shapes.h
     pump(200);
-    ASSERT_EQ(main->fileBrowsers.count(), 1);
+    ASSERT_EQ(viewWindows(ViewFamily::FileBrowser).count(), 1);
     FileBrowserFrame *fb = fileBrowserAt(1);
     fb->syncBox->SetValue(true);
     fb->setSync(true);
@@ -442,7 +443,7 @@ TEST_F(LocatorWindow, PrintToTextFileWritesTheListedEntities)
     fs::path out = dir.path / "list.txt";
     ASSERT_EQ(main->WriteEntityListText(out.string()), 1);
     std::string text = guitest::readFile(out);
-    EXPECT_EQ(text.rfind("Database: " + main->databasePath + " \nEntity List [ Kind: Functions   Filtered by: * ]\n\n", 0), 0u)
+    EXPECT_EQ(text.rfind("Database: " + main->OpenSession().databasePath() + " \nEntity List [ Kind: Functions   Filtered by: * ]\n\n", 0), 0u)
         << text;
     EXPECT_NE(text.find("\ncountShapes "), std::string::npos) << text;
     EXPECT_NE(text.find("\nmain "), std::string::npos) << text;
@@ -452,8 +453,8 @@ TEST_F(LocatorWindow, PrintToTextFileWritesTheListedEntities)
 
 TEST_F(LocatorWindow, EntitiesAreLoadedOnce)
 {
-    EXPECT_EQ(main->loadedEntities, panel->Model().loadedCount());
-    EXPECT_GT(main->loadedEntities, 0);
+    EXPECT_EQ(main->OpenSession().loadedEntities(), panel->Model().loadedCount());
+    EXPECT_GT(main->OpenSession().loadedEntities(), 0);
 }
 
 // Widths and positions saved when the main frame closes come back at the next start; a
@@ -470,7 +471,7 @@ TEST(LocatorSettings, ColumnsComeBackAtTheNextStart)
     pump(100);
     ASSERT_TRUE(main->OpenDatabase(db.string()));
     pump(100);
-    LocatorGrid *grid = main->locator->Grid();
+    LocatorGrid *grid = main->Locator()->Grid();
     int total = 0;
     for (int c = 0; c < grid->GetNumberCols(); c++) total += grid->GetColSize(c);
     EXPECT_GT(grid->GetColSize(3), grid->GetColSize(1));  // File wider than Kind
@@ -497,7 +498,7 @@ TEST(LocatorSettings, ColumnsComeBackAtTheNextStart)
     main->Show();
     ASSERT_TRUE(main->OpenDatabase(db.string()));
     pump(100);
-    grid = main->locator->Grid();
+    grid = main->Locator()->Grid();
     EXPECT_EQ(grid->GetNumberCols(), 3);
     EXPECT_EQ(grid->GetColSize(0), 250);
     EXPECT_EQ(grid->GetColLabelValue(2), "File");
@@ -518,7 +519,7 @@ TEST(LocatorScreens, ExampleDatabase)
     ASSERT_TRUE(fs::exists(db));
     ASSERT_TRUE(main->OpenDatabase(db.string()));
     pump(300);
-    EXPECT_GT(main->locator->Grid()->GetNumberRows(), 0);
+    EXPECT_GT(main->Locator()->Grid()->GetNumberRows(), 0);
     grab(main, "locator-example");
     main->Close(true);
     pump(100);

@@ -77,10 +77,8 @@ struct ConfigTest : testing::Test {
     void newProject(const std::string &file)
     {
         frame->CloseWhatIsOpen();
-        frame->project = Project::Create(root, file, frame->MakeProjectHooks()).release();
-        frame->databasePath = file;
-        frame->project->Save();
-        frame->searchPaths = &frame->project->searchDirs;
+        frame->OpenSession().setProject(Project::Create(root, file, frame->MakeProjectHooks()), file);
+        frame->OpenSession().project()->Save();
         frame->UpdateMenusAndStatus();
     }
     ProjectConfigFrame *configure()
@@ -228,7 +226,7 @@ TEST_F(ConfigTest, NewProjectConfiguredSavedAnalysedBrowsedAndReopened)
                                                          << written;
     EXPECT_EQ(written.find("notes.txt"), std::string::npos);
     std::string compiler;
-    frame->settings->ReadString("LAST_COMPILER", "compiler", compiler);
+    frame->Settings()->ReadString("LAST_COMPILER", "compiler", compiler);
     EXPECT_EQ(compiler, "GCC Linux x86-64");
 
     auto *analyze = dynamic_cast<AnalyzeFrame *>(theAnalyzeFrame);
@@ -239,8 +237,8 @@ TEST_F(ConfigTest, NewProjectConfiguredSavedAnalysedBrowsedAndReopened)
     EXPECT_FALSE(analyze->bar->logWindow->GetValue().Contains("extra.c"));
     analyze->CloseRun();
     pump(300);
-    ASSERT_TRUE(frame->databaseOpen);
-    EXPECT_GT(frame->loadedEntities, 0);
+    ASSERT_TRUE(frame->OpenSession().databaseOpen());
+    EXPECT_GT(frame->OpenSession().loadedEntities(), 0);
     std::vector<std::string> analysed;
     frame->CollectDatabaseFiles(analysed);
     std::set<std::string> names;
@@ -289,7 +287,7 @@ TEST_F(ConfigTest, RefusalsKeepTheFrameOpenAndWriteNothing)
     EXPECT_EQ(answers.asked, (std::vector<std::string>{"Warning|" PROJCFG_NEED_EXTENSION}));
     EXPECT_EQ(readFile(root + "/r.vdc"), before);
     std::string compiler;
-    EXPECT_FALSE(frame->settings->ReadString("LAST_COMPILER", "compiler", compiler));
+    EXPECT_FALSE(frame->Settings()->ReadString("LAST_COMPILER", "compiler", compiler));
     // A database name without a folder is refused at once.
     cfg->fileTypesPage->extCppText->SetValue(".cpp");
     cfg->databasePage->databaseText->SetValue("plain.vdb");

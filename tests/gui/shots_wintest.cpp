@@ -134,7 +134,7 @@ void commandShots(MainFrame *main, int command, const std::string &name)
 // A locator popup command on the row of name, the windows it opened shot and closed.
 std::vector<wxWindow *> popupCommand(MainFrame *main, const std::string &name, int column, int id)
 {
-    LocatorPanel *locator = main->locator;
+    LocatorPanel *locator = main->Locator();
     int row = locator->SelectByName(name, nullptr, 0, 0);
     if (row < 0) {
         std::printf("shots: %s is not listed\n", name.c_str());
@@ -154,9 +154,9 @@ void showSet(const ShotSet &set)
     theReadyMainFrame = main;
     main->Show();
     main->OpenFile(set.project.string());
-    for (int i = 0; i < 100 && !main->databaseOpen; i++)
+    for (int i = 0; i < 100 && !main->OpenSession().databaseOpen(); i++)
         pump(100);
-    ASSERT_TRUE(main->databaseOpen) << set.project;
+    ASSERT_TRUE(main->OpenSession().databaseOpen()) << set.project;
     ModalShots modal;
     shoot(main, "main");
 

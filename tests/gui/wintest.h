@@ -30,6 +30,17 @@ inline void pump(int ms)
     loop.Run();
 }
 
+// Lets events run until cond holds or about ms milliseconds have passed; whether it holds.
+// For what a window does after the handler that asked for it (CallAfter), which comes late
+// on a busy machine.
+template <class Cond>
+bool waitFor(Cond cond, int ms = 10000)
+{
+    for (int waited = 0; !cond() && waited < ms; waited += 100)
+        pump(100);
+    return cond();
+}
+
 // Saves the screen under the window as build/gui-shots/<name>.png. The screen is read through
 // Xlib: GTK's own screen context kept returning its first picture.
 inline void grab(wxWindow *window, const std::string &name)
