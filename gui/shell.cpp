@@ -6,6 +6,7 @@
 #include <wx/dcmemory.h>
 #include <wx/font.h>
 
+#include "browse/draw.h"
 #include "browse/maini.h"
 #include "gui/session.h"
 #include "gui/shellset.h"
@@ -102,6 +103,8 @@ void measureSetFont(const wxFont &font)
 {
     measureInit();
     measureDC->SetFont(font);
+    // The layouts' screen distances follow the size of the font they measure with.
+    drawSetFontSize(static_cast<float>(font.GetFractionalPointSize()), static_cast<float>(measureDC->GetCharHeight()));
 }
 
 void measureTextCallback(const char *text, int *width, int *height)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/clipbrd.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/timer.h>
@@ -135,6 +136,13 @@ TEST_F(DrawingTest, OpensEachDiagramKind)
     EXPECT_EQ(text->canvas->model.viewKind, DRAW_KIND_TEXT);
     EXPECT_FALSE(text->GetMenuBar()->IsEnabledTop(1));
     grab(text, "draw-text-calls");
+    // A text drawing copies as text.
+    ASSERT_EQ(text->canvas->CopyToClipboard(true), 1);
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTextDataObject copied;
+    EXPECT_TRUE(wxTheClipboard->GetData(copied));
+    wxTheClipboard->Close();
+    EXPECT_EQ(copied.GetText().utf8_string().rfind(text->canvas->model.title + "\n", 0), 0u) << copied.GetText();
     EXPECT_EQ(viewWindows(ViewFamily::Drawing).count(), 3);
 }
 
@@ -236,13 +244,21 @@ TEST_F(DrawingTest, SelectedNameIsMagentaAndScrollIsKeptPerEntry)
     for (int y = n.top + 1; y < n.bottom && !found; y++)
         for (int x = n.left + 1; x < n.right && !found; x++) found = at(image, x, y) == magenta;
     EXPECT_TRUE(found) << "no magenta in the selected node " << n.name;
-    // Scroll positions stay with their history entry.
-    f->history.SetScroll(1, 0, 2);
+    // Scroll positions stay with their history entry: the entry keeps the position the
+    // window showed when the frame moved on (as far as this small drawing scrolls), and
+    // going back shows it again (the tall drawings of bigdrawing_wintest scroll further).
+    f->SetSize(260, 200);
+    pump(100);
+    f->canvas->Scroll(0, 2);
+    int sx = -1, sy = -1;
+    f->canvas->GetViewStart(&sx, &sy);
     ASSERT_TRUE(f->ShowInFrame(mainiViewFind("Declaration"), entry("Shape")));
     ASSERT_EQ(f->GoToHistoryEntry(1), 1);
     int x = -1, y = -1;
     f->history.GetScroll(1, &x, &y);
-    EXPECT_EQ(y, 2);
+    EXPECT_EQ(y, sy);
+    f->canvas->GetViewStart(&x, &y);
+    EXPECT_EQ(y, sy);
 }
 
 void click(DrawingCanvas *canvas, wxEventType type, int x, int y)
@@ -277,9 +293,9 @@ TEST_F(DrawingTest, ZoomStepsThroughTheScaleListAroundThePoint)
 {
     DrawingFrame *f = open("Invocation", "main");
     ASSERT_NE(f, nullptr);
-    // The shipped views' Scale option: 20, 16, 12 (current), 10, 8 and 6 points.
+    // The shipped views' Scale option: 20, 16, 12 (current), 10, 8 and 6 points, and Whole.
     wxMenu *scale = f->GetMenuBar()->GetMenu(1);
-    ASSERT_EQ(scale->GetMenuItemCount(), 6u);
+    ASSERT_EQ(scale->GetMenuItemCount(), 7u);
     EXPECT_TRUE(scale->FindItemByPosition(2)->IsChecked());
     EXPECT_EQ(f->canvas->scaleIndex, 2);
     int width12 = f->canvas->model.width;
@@ -299,10 +315,16 @@ TEST_F(DrawingTest, ZoomStepsThroughTheScaleListAroundThePoint)
     EXPECT_EQ(f->scaleFontSize, 12);
     EXPECT_EQ(f->GetStatusBar()->GetStatusText(),
               "Left Click to Magnify, Right Click to Shrink, to be centered over point");
-    // The Scale menu's entries do the same; the last entry is the smallest.
+    // The Scale menu's entries do the same; 6 points is the smallest size, and Whole, the
+    // last entry, shows the drawing at that size fitted to the window.
     f->RunCommand(scale->FindItemByPosition(5)->GetId());
     EXPECT_EQ(f->scaleFontSize, 6);
     EXPECT_LT(f->canvas->model.width, width12);
+    click(f->canvas, wxEVT_RIGHT_DOWN, 5, 5);
+    waitFor([&] { return f->canvas->scaleIndex == 6; });
+    EXPECT_EQ(f->canvas->scaleIndex, 6);
+    EXPECT_EQ(f->scaleFontSize, 6);
+    EXPECT_TRUE(f->canvas->fitWhole);
     DrawingCanvas *smallest = f->canvas;
     click(smallest, wxEVT_RIGHT_DOWN, 5, 5);  // no smaller entry: nothing changes
     pump(100);
