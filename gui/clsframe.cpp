@@ -775,8 +775,8 @@ void ClassBrowserFrame::Print()
             wxMessageBox("File Not Printed.", "Printing Aborted", wxOK, this);
     } else if (tab == CLSBR_TAB_BASE || tab == CLSBR_TAB_DERIVED) {
         ClassDrawingPage *page = tab == CLSBR_TAB_BASE ? basePage : derivedPage;
-        int kind = page->canvas ? page->canvas->model.viewKind : 0;
-        if (kind != DRAW_KIND_TREE && kind != DRAW_KIND_DECL)
+        DiagramKind kind = page->canvas ? page->canvas->model.viewKind : DiagramKind::None;
+        if (kind != DiagramKind::Tree && kind != DiagramKind::Declaration)
             return;
         // The printout builds its own copy of the class's drawing of that view.
         DrawingPrintout printout("Print drawing", nullptr);

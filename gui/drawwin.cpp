@@ -149,7 +149,7 @@ DrawingCanvas::DrawingCanvas(DrawingFrame *owner, wxWindow *parent, DrawingModel
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetBackgroundColour(theColourScheme->windowBackgroundBrush->GetColour());
-    SetFont(model.viewKind == DRAW_KIND_TEXT ? drawingFontOf(12) : drawingFontOf(fontSize));
+    SetFont(model.viewKind == DiagramKind::Text ? drawingFontOf(12) : drawingFontOf(fontSize));
     SetZoom(1.0);
     SetCursor(wxCursor(frame && frame->zoomTool() ? wxCURSOR_MAGNIFIER : wxCURSOR_HAND));
     Bind(wxEVT_PAINT, &DrawingCanvas::OnPaint, this);
@@ -191,7 +191,7 @@ DrawingCanvas *DrawingCanvas::StandAlone(wxWindow *parent, int entry, int view, 
 {
     measureSetFont(drawingFontOf(12));
     int cw = measureDC ? measureDC->GetCharWidth() : 8, ch = measureDC ? measureDC->GetCharHeight() : 14;
-    int kind = mainiOpenView(view, entry, 1, options);
+    DiagramKind kind = diagramKindOf(mainiOpenView(view, entry, 1, options));
     DrawingModel model;
     drawingCopy(kind, model, cw, ch, measureWidth);
     DrawingCanvas *canvas = new DrawingCanvas(nullptr, parent, std::move(model), 12);
@@ -206,7 +206,7 @@ int DrawingCanvas::scrollX() const
     int x = 0, y = 0, ux = 0, uy = 0;
     GetViewStart(&x, &y);
     GetScrollPixelsPerUnit(&ux, &uy);
-    return model.viewKind == DRAW_KIND_TEXT ? 0 : static_cast<int>(x * ux / zoom);
+    return model.viewKind == DiagramKind::Text ? 0 : static_cast<int>(x * ux / zoom);
 }
 
 int DrawingCanvas::scrollY() const
@@ -220,7 +220,7 @@ int DrawingCanvas::scrollY() const
 void DrawingCanvas::SetZoom(double factor)
 {
     zoom = factor > 0 && factor < 1 ? factor : 1.0;
-    int unit = model.viewKind == DRAW_KIND_TEXT ? std::max(1, model.charHeight) : 30;
+    int unit = model.viewKind == DiagramKind::Text ? std::max(1, model.charHeight) : 30;
     int width = static_cast<int>(model.width * zoom), height = static_cast<int>(model.height * zoom);
     SetScrollbars(unit, unit, (width + 25) / unit + 1, (height + 25) / unit + 1);
 }
@@ -236,7 +236,7 @@ double DrawingCanvas::FitZoom() const
 
 void DrawingCanvas::ShowRoot()
 {
-    if (model.viewKind != DRAW_KIND_TREE && model.viewKind != DRAW_KIND_DECL) return;
+    if (model.viewKind != DiagramKind::Tree && model.viewKind != DiagramKind::Declaration) return;
     wxSize client = GetClientSize();
     int ux = 0, uy = 0;
     GetScrollPixelsPerUnit(&ux, &uy);
@@ -357,7 +357,7 @@ int DrawingCanvas::CopyToClipboard(bool quiet)
     if (frame) frame->SetStatusText("Copying Drawing To ClipBoard");
     wxDataObject *data = nullptr;
     double factor = 1;
-    if (model.viewKind == DRAW_KIND_TEXT) {
+    if (model.viewKind == DiagramKind::Text) {
         data = new wxTextDataObject(wxString::FromUTF8(drawTextDrawingText(model)));
     } else {
         factor = drawCopyFactor(model.width, model.height);
@@ -400,10 +400,10 @@ int DrawingCanvas::CopyToClipboard(bool quiet)
 
 void DrawingCanvas::OnMouse(wxMouseEvent &event)
 {
-    if (busy || model.viewKind == DRAW_KIND_NOT_APPLICABLE) return;
+    if (busy || model.viewKind == DiagramKind::NotApplicable) return;
     busy = true;
     int X = scrollX() + static_cast<int>(event.GetX() / zoom), Y = scrollY() + static_cast<int>(event.GetY() / zoom);
-    bool text = model.viewKind == DRAW_KIND_TEXT;
+    bool text = model.viewKind == DiagramKind::Text;
     if (frame) {
         wxString status;
         if (event.Leaving()) status = "";
@@ -446,7 +446,7 @@ void DrawingCanvas::OnMouse(wxMouseEvent &event)
         popup(X, Y, event.GetPosition());
         return;
     }
-    if (event.LeftDClick() && onNodeDoubleClick && model.viewKind == DRAW_KIND_TREE) {
+    if (event.LeftDClick() && onNodeDoubleClick && model.viewKind == DiagramKind::Tree) {
         if (ownHistory) ownHistory->Select(1);
         int i = model.tree.hitNode(X, Y);
         busy = false;
@@ -507,10 +507,10 @@ void DrawingCanvas::popup(int X, int Y, const wxPoint &at)
     else if (ownHistory) ownHistory->Select(1);
     ViewPopup views{};
     bool hit = false;
-    if (model.viewKind == DRAW_KIND_TREE) {
+    if (model.viewKind == DiagramKind::Tree) {
         int i = model.tree.hitNode(X, Y);
         if (i >= 0 && get_TreeNodePopup(0, model.tree.nodes[static_cast<size_t>(i)].coreNumber - 1, &views)) hit = true;
-    } else if (model.viewKind == DRAW_KIND_TEXT) {
+    } else if (model.viewKind == DiagramKind::Text) {
         int i = model.text.hitLineEntity(X, Y);
         if (i >= 0) {
             hit = get_TextDrawingLinePopup(0, i, &views);
@@ -518,7 +518,7 @@ void DrawingCanvas::popup(int X, int Y, const wxPoint &at)
             int k = get_FileEntityIndex(model.text.lines[static_cast<size_t>(i)].path.c_str());
             hit = k > 0 && mainiFileViewPopup(k, &views);
         }
-    } else if (model.viewKind == DRAW_KIND_DECL) {
+    } else if (model.viewKind == DiagramKind::Declaration) {
         for (int r = 0; r < DRAW_REGIONS && !hit; r++) {
             int i = model.regions[r].hitNode(X, Y);
             if (i >= 0) hit = get_DeclRegionNodePopup(0, r, model.regions[r].nodes[static_cast<size_t>(i)].coreNumber - 1, &views);
@@ -600,14 +600,14 @@ void DrawingCanvas::syncSelect(int X, int Y)
     if (frame) frame->history.Select(frame->historyPos);
     ViewPopup views{};
     bool made = false;
-    if (model.viewKind == DRAW_KIND_TREE) {
+    if (model.viewKind == DiagramKind::Tree) {
         if (model.tree.selectNode(X, Y)) {
             made = true;
             if (get_TreeNodePopup(0, model.tree.nodes[static_cast<size_t>(model.tree.selected)].coreNumber - 1, &views))
                 drawingPopupEntry = nextHistoryEntry();
         }
         model.selectMainNode(X, Y);
-    } else if (model.viewKind == DRAW_KIND_DECL) {
+    } else if (model.viewKind == DiagramKind::Declaration) {
         for (int r = 0; r < DRAW_REGIONS; r++)
             if (model.regions[r].selectNode(X, Y)) {
                 mainiPopupFree(&views);
@@ -622,7 +622,7 @@ void DrawingCanvas::syncSelect(int X, int Y)
             drawingPopupEntry = nextHistoryEntry();
             made = true;
         }
-    } else if (model.viewKind == DRAW_KIND_TEXT) {
+    } else if (model.viewKind == DiagramKind::Text) {
         if (model.text.selectLineEntity(X, Y)) {
             get_TextDrawingLinePopup(0, model.text.selected, &views);
             drawingPopupEntry = nextHistoryEntry();
@@ -753,9 +753,9 @@ bool DrawingFrame::follow(const EntitySelection &selection)
     return true;
 }
 
-void DrawingFrame::buildCanvas(int kind)
+void DrawingFrame::buildCanvas(DiagramKind kind)
 {
-    bool text = kind == DRAW_KIND_TEXT;
+    bool text = kind == DiagramKind::Text;
     wxFont font = drawingFontOf(text ? 12 : scaleFontSize);
     measureSetFont(drawingFontOf(scaleFontSize));
     measureSetFont(font);
@@ -796,18 +796,18 @@ void DrawingFrame::fillOptionMenus()
     }
     optionIds.clear();
     std::vector<DrawOptionEntry> list;
-    int kind = canvas->model.viewKind;
-    if (kind == DRAW_KIND_DECL || kind == DRAW_KIND_TREE) {
-        int count = kind == DRAW_KIND_DECL ? get_DeclOptionMenuCount() : get_TreeOptionMenuCount();
+    DiagramKind kind = canvas->model.viewKind;
+    if (kind == DiagramKind::Declaration || kind == DiagramKind::Tree) {
+        int count = kind == DiagramKind::Declaration ? get_DeclOptionMenuCount() : get_TreeOptionMenuCount();
         std::vector<char *> texts(static_cast<size_t>(count), nullptr);
         std::vector<const char *> ctexts(static_cast<size_t>(count), nullptr);
         std::vector<int> hidden(static_cast<size_t>(count)), global(static_cast<size_t>(count)),
             isValue(static_cast<size_t>(count)), current(static_cast<size_t>(count));
-        if (kind == DRAW_KIND_DECL) get_DeclOptionMenu(texts.data(), hidden.data(), global.data(), isValue.data(), current.data());
+        if (kind == DiagramKind::Declaration) get_DeclOptionMenu(texts.data(), hidden.data(), global.data(), isValue.data(), current.data());
         else get_TreeOptionMenu(ctexts.data(), hidden.data(), global.data(), isValue.data(), current.data());
         for (size_t i = 0; i < static_cast<size_t>(count); i++) {
             DrawOptionEntry e;
-            const char *t = kind == DRAW_KIND_DECL ? texts[i] : ctexts[i];
+            const char *t = kind == DiagramKind::Declaration ? texts[i] : ctexts[i];
             e.text = t ? t : "";
             e.hidden = hidden[i] != 0;
             e.global = global[i] != 0;
@@ -815,7 +815,7 @@ void DrawingFrame::fillOptionMenus()
             e.isCurrent = current[i] != 0;
             list.push_back(e);
             // Declaration header texts are new copies.
-            if (kind == DRAW_KIND_DECL && !isValue[i]) memFree(texts[i], "fillOptionMenus");
+            if (kind == DiagramKind::Declaration && !isValue[i]) memFree(texts[i], "fillOptionMenus");
         }
     }
     bool pending = scale.pending;
@@ -850,7 +850,7 @@ DrawingFrame *DrawingFrame::FromEntity(int view, int entry)
     frame->Show();
     frame->Raise();
     // The frame's size is final only now: the source line is centred again.
-    if (frame->canvas && frame->canvas->model.viewKind == DRAW_KIND_TEXT && frame->sourcePane->model.markedLine > 0) {
+    if (frame->canvas && frame->canvas->model.viewKind == DiagramKind::Text && frame->sourcePane->model.markedLine > 0) {
         frame->splitter->UpdateSize();
         frame->sourcePane->goToLine(frame->sourcePane->model.markedLine, true);
     }
@@ -868,8 +868,8 @@ void DrawingFrame::RememberScroll()
 bool DrawingFrame::openNew(int view, int entry, int position)
 {
     measureSetFont(drawingFontOf(scaleFontSize));
-    int kind = mainiOpenView(view, entry, 1, optionList);
-    if (kind == 0 && historyPos > 0) return false;  // keeps the drawing shown
+    DiagramKind kind = diagramKindOf(mainiOpenView(view, entry, 1, optionList));
+    if (kind == DiagramKind::None && historyPos > 0) return false;  // keeps the drawing shown
     RememberScroll();
     viewNumber = view;
     entityEntry = entry;
@@ -878,7 +878,7 @@ bool DrawingFrame::openNew(int view, int entry, int position)
     history.SetScale(historyPos, canvas->scaleIndex);
     canvas->ShowRoot();
     RememberScroll();
-    if (kind == DRAW_KIND_TEXT) {
+    if (kind == DiagramKind::Text) {
         if (text_diagEntityToHistory()) drawingPopupEntry = nextHistoryEntry();
         ShowSourceFile(canvas->model.text.lines.empty() ? nullptr : canvas->model.text.lines[0].path.c_str(), 0);
     }
@@ -902,18 +902,18 @@ int DrawingFrame::GoToHistoryEntry(int n)
     historyPos = n;
     viewNumber = view;
     entityEntry = entity;
-    int kind = history.GetKind(n);
-    if (kind != DRAW_KIND_TEXT) {
+    DiagramKind kind = history.GetKind(n);
+    if (kind != DiagramKind::Text) {
         int index = std::clamp(history.GetScale(n), 0, DRAW_SCALE_SIZES - 1);
         if (int size = drawScaleFontSize(scale, index)) scaleFontSize = size;
     }
     buildCanvas(kind);
-    if (kind == DRAW_KIND_TEXT)
+    if (kind == DiagramKind::Text)
         ShowSourceFile(canvas->model.text.lines.empty() ? nullptr : canvas->model.text.lines[0].path.c_str(), 0);
     RebuildHistoryMenu();
     UpdateNavigation();
     UpdateMenus();
-    if (kind != DRAW_KIND_TEXT) {
+    if (kind != DiagramKind::Text) {
         int x = 0, y = 0;
         history.GetScroll(n, &x, &y);
         canvas->Scroll(x, y);
@@ -929,9 +929,9 @@ void DrawingFrame::SetScale(int index, int centreX, int centreY)
     measureSetFont(drawingFontOf(scaleFontSize));
     OptionList *changed = nullptr;
     int position = drawScaleOptionPosition(scale, index);
-    int kind = canvas->model.viewKind;
-    if (kind == DRAW_KIND_TREE) tree_diagSetOption(position, &changed);
-    else if (kind == DRAW_KIND_DECL) decl_diagSetOption(position, &changed);
+    DiagramKind kind = canvas->model.viewKind;
+    if (kind == DiagramKind::Tree) tree_diagSetOption(position, &changed);
+    else if (kind == DiagramKind::Declaration) decl_diagSetOption(position, &changed);
     if (changed) {
         optionListDestroy(optionList);
         optionList = changed;
@@ -955,7 +955,7 @@ void DrawingFrame::ShowNotApplicable()
     title = title.substr(0, title.find(':')) + ": Not Applicable For Selected Entity";
     if (splitter->IsSplit()) splitter->Unsplit(sourcePane);
     canvas->model = DrawingModel();
-    canvas->model.viewKind = DRAW_KIND_NOT_APPLICABLE;
+    canvas->model.viewKind = DiagramKind::NotApplicable;
     SetTitle(wxString::FromUTF8(title));
     notApplicableShown = true;
     RebuildHistoryMenu();
@@ -966,7 +966,7 @@ void DrawingFrame::ShowNotApplicable()
 
 void DrawingFrame::ShowSourceFile(const char *path, int lineIndex)
 {
-    if (!canvas || canvas->model.viewKind != DRAW_KIND_TEXT) return;
+    if (!canvas || canvas->model.viewKind != DiagramKind::Text) return;
     DrawingRegion &text = canvas->model.text;
     if (!path) {
         sourcePane->clear();
@@ -1015,7 +1015,7 @@ void DrawingFrame::FitToScreen()
     if (canvas) {
         in.drawingWidth = canvas->model.width;
         in.drawingHeight = canvas->model.height;
-        in.text = canvas->model.viewKind == DRAW_KIND_TEXT;
+        in.text = canvas->model.viewKind == DiagramKind::Text;
         in.sourceCharWidth = sourcePane->metrics.charWidth;
         in.sourceCharHeight = sourcePane->metrics.lineHeight;
     }
@@ -1036,8 +1036,8 @@ void DrawingFrame::UpdateNavigation()
 
 void DrawingFrame::UpdateMenus()
 {
-    int kind = canvas ? canvas->model.viewKind : 0;
-    bool scalable = kind != DRAW_KIND_TEXT && kind != DRAW_KIND_NOT_APPLICABLE;
+    DiagramKind kind = canvas ? canvas->model.viewKind : DiagramKind::None;
+    bool scalable = kind != DiagramKind::Text && kind != DiagramKind::NotApplicable;
     for (const DrawMenuItem &item : scale.items)
         if (wxMenuItem *mi = scaleMenu->FindItem(item.id)) mi->Enable(scalable);
     if (!scalable && zoomTool()) {
@@ -1046,7 +1046,7 @@ void DrawingFrame::UpdateMenus()
     }
     toolBar->EnableTool(DRAW_TOOL_ZOOM, scalable);
     // Text drawings print as text and their code file; the others as a drawing or a poster.
-    bool text = kind == DRAW_KIND_TEXT, drawn = kind == DRAW_KIND_DECL || kind == DRAW_KIND_TREE;
+    bool text = kind == DiagramKind::Text, drawn = kind == DiagramKind::Declaration || kind == DiagramKind::Tree;
     fileMenu->Enable(DRAW_CMD_PRINT, text || drawn);
     fileMenu->Enable(DRAW_CMD_PRINT_CODE, text);
     fileMenu->Enable(DRAW_CMD_POSTER, drawn);
@@ -1101,9 +1101,9 @@ void DrawingFrame::RunCommand(int id)
     } else if (id >= DRAW_OPTION_ID_BASE && id < scale.scaleIdBase && canvas) {
         history.Select(historyPos);
         OptionList *changed = nullptr;
-        int kind = canvas->model.viewKind;
-        if (kind == DRAW_KIND_TREE) tree_diagSetOption(id - DRAW_OPTION_ID_BASE, &changed);
-        else if (kind == DRAW_KIND_DECL) decl_diagSetOption(id - DRAW_OPTION_ID_BASE, &changed);
+        DiagramKind kind = canvas->model.viewKind;
+        if (kind == DiagramKind::Tree) tree_diagSetOption(id - DRAW_OPTION_ID_BASE, &changed);
+        else if (kind == DiagramKind::Declaration) decl_diagSetOption(id - DRAW_OPTION_ID_BASE, &changed);
         if (changed) {
             optionListDestroy(optionList);
             optionList = changed;

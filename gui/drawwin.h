@@ -180,7 +180,7 @@ private:
     HubLink onSelected, onCleared, onSettings;
     DrawingFrame();
     // Builds the canvas from the core's current diagram of kind (opened or selected).
-    void buildCanvas(int kind);
+    void buildCanvas(DiagramKind kind);
     bool openNew(int view, int entry, int position);
     void fillOptionMenus();
     void OnMenu(wxCommandEvent &event);

@@ -692,8 +692,8 @@ void mainFramePrintEntities(wxWindow *parent, LocatorPanel *locator)
 void drawingFramePrint(DrawingFrame *frame, int command)
 {
     if (!frame || !frame->canvas) return;
-    int kind = frame->canvas->model.viewKind;
-    bool text = kind == DRAW_KIND_TEXT, drawn = kind == DRAW_KIND_DECL || kind == DRAW_KIND_TREE;
+    DiagramKind kind = frame->canvas->model.viewKind;
+    bool text = kind == DiagramKind::Text, drawn = kind == DiagramKind::Declaration || kind == DiagramKind::Tree;
     const char *failure = nullptr;
     bool ok = true;
     if (command == DRAW_CMD_PRINT && text) {

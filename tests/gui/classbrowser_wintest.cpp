@@ -340,7 +340,7 @@ TEST_F(ClassBrowserTest, DoubleClickInTheBaseDrawingBrowsesThatClass)
     EXPECT_EQ(f->currentTab(), CLSBR_TAB_BASE);
     DrawingCanvas *c = f->drawingOf(CLSBR_TAB_BASE);
     ASSERT_NE(c, nullptr);
-    ASSERT_EQ(c->model.viewKind, DRAW_KIND_TREE);
+    ASSERT_EQ(c->model.viewKind, DiagramKind::Tree);
     const DrawNode *b1 = nullptr;
     for (const DrawNode &n : c->model.tree.nodes)
         if (n.name == "B1")

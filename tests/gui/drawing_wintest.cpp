@@ -101,7 +101,7 @@ TEST_F(DrawingTest, OpensEachDiagramKind)
 {
     DrawingFrame *tree = open("Callby", "leaf");
     ASSERT_NE(tree, nullptr);
-    EXPECT_EQ(tree->canvas->model.viewKind, DRAW_KIND_TREE);
+    EXPECT_EQ(tree->canvas->model.viewKind, DiagramKind::Tree);
     EXPECT_EQ(tree->GetMenuBar()->FindItem(7001) != nullptr, true);
     EXPECT_FALSE(tree->toolBar->GetToolEnabled(DRAW_TOOL_BACK));
     EXPECT_FALSE(tree->toolBar->GetToolEnabled(DRAW_TOOL_FORWARD));
@@ -129,11 +129,11 @@ TEST_F(DrawingTest, OpensEachDiagramKind)
 
     DrawingFrame *decl = open("Declaration", "Circle");
     ASSERT_NE(decl, nullptr);
-    EXPECT_EQ(decl->canvas->model.viewKind, DRAW_KIND_DECL);
+    EXPECT_EQ(decl->canvas->model.viewKind, DiagramKind::Declaration);
     grab(decl, "draw-declaration-class");
     DrawingFrame *text = open("Calls", "top");
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->canvas->model.viewKind, DRAW_KIND_TEXT);
+    EXPECT_EQ(text->canvas->model.viewKind, DiagramKind::Text);
     EXPECT_FALSE(text->GetMenuBar()->IsEnabledTop(1));
     grab(text, "draw-text-calls");
     // A text drawing copies as text.
@@ -215,7 +215,7 @@ TEST_F(DrawingTest, StandAloneCanvasOwnsItsDiagram)
     wxFrame *holder = new wxFrame(nullptr, wxID_ANY, "holder", wxDefaultPosition, wxSize(400, 300));
     DrawingCanvas *c = DrawingCanvas::StandAlone(holder, entry("Circle"), mainiViewFind("Base Classes"), nullptr);
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->model.viewKind, DRAW_KIND_TREE);
+    EXPECT_EQ(c->model.viewKind, DiagramKind::Tree);
     EXPECT_EQ(c->fontSize, 12);
     ASSERT_NE(c->ownHistory, nullptr);
     EXPECT_EQ(c->ownHistory->Count(), 1);
