@@ -41,7 +41,7 @@ bool inside(int x, int y, int left, int top, int right, int bottom)
 DiagramKind diagramKindOf(int number)
 {
     return number >= 0 && number <= static_cast<int>(DiagramKind::NotApplicable) ? static_cast<DiagramKind>(number)
-                                                                                  : DiagramKind::None;
+                                                                                 : DiagramKind::None;
 }
 
 std::string drawNoDrawingTitle(DiagramKind viewKind)
