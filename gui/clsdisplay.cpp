@@ -333,7 +333,7 @@ ClassBrowserPrintout::ClassBrowserPrintout(const ClassHierarchy &hierarchy, cons
     }
     if (shellHost()) {
         BannerPrefs b = shellPrefs().banners();
-        setBanners(b.useHeader != 0, b.header, b.useFooter != 0, b.footer);
+        setBanners(b.useHeader, b.header, b.useFooter, b.footer);
     }
     plan = classPrintPlan(tree.rows(), (int)texts.size(), useHeader, useFooter);
 }

@@ -599,8 +599,8 @@ int classBrowserPopup(wxWindow *window, int entry, const std::string &itemText, 
 void ClassBrowserPopupCommand(int id)
 {
     int entry = classBrowserPopupEntry;
-    if (id > 1000 && id < 2000) {
-        openView(ViewRequest::drawing(id - 1000, entry));
+    if (id >= POPUP_VIEW_FIRST && id <= POPUP_VIEW_LAST) {
+        openView(ViewRequest::drawing(id - POPUP_VIEW_BASE, entry));
     } else if (id == POPUP_VIEW_SOURCE) {
         char *file = nullptr;
         long line = mainiHistoryFileLine(entry, &file);

@@ -32,6 +32,7 @@
 #include "gui/services.h"
 #include "gui/shell.h"
 #include "gui/sourceview.h"
+#include "gui/srcpopup.h"
 #include "gui/srctool.h"
 #include "gui/toolconf.h"
 #include "gui/views.h"
@@ -468,7 +469,7 @@ std::vector<ToolEntry> drawing_tools()
     return toolsRead(*settings);
 }
 
-// The tools the popup menu lists (ids 3000 + N): one needing a clicked source place is
+// The tools the popup menu lists (ids POPUP_TOOL_BASE + N): one needing a clicked source place is
 // disabled, one needing a declaration file is enabled only when the entity has one.
 void drawing_appendTools(wxMenu &menu, const std::vector<ToolEntry> &tools, bool hasFile)
 {
@@ -532,23 +533,23 @@ void DrawingCanvas::popup(int X, int Y, const wxPoint &at)
     drawingPopupEntry = nextHistoryEntry();
     wxMenu menu;
     for (int i = 0; i < views.count; i++) {
-        menu.Append(1000 + views.views[i], wxString::FromUTF8(popupLabel(views, i)));  // "View <name>" already
-        menu.Enable(1000 + views.views[i], views.checked[i] != 0);
+        menu.Append(POPUP_VIEW_BASE + views.views[i], wxString::FromUTF8(popupLabel(views, i)));  // "View <name>" already
+        menu.Enable(POPUP_VIEW_BASE + views.views[i], views.checked[i] != 0);
     }
     if (views.count > 0) menu.AppendSeparator();
     const int entity = drawingPopupEntry;
     if (mainiIsClass(entity)) {
-        menu.Append(8020, "Browse Class");
-        menu.Enable(8020, mainiIsBrowsableClass(entity));
+        menu.Append(POPUP_BROWSE_CLASS, "Browse Class");
+        menu.Enable(POPUP_BROWSE_CLASS, mainiIsBrowsableClass(entity));
         menu.AppendSeparator();
     }
     if (mainiIsClassMember(entity)) {
-        menu.Append(8021, "Browse Parent Class");
-        menu.Enable(8021, mainiHasParentClass(entity));
+        menu.Append(POPUP_BROWSE_PARENT, "Browse Parent Class");
+        menu.Enable(POPUP_BROWSE_PARENT, mainiHasParentClass(entity));
         menu.AppendSeparator();
     }
-    menu.Append(8000, "View Source File");
-    menu.Enable(8000, mainiHistoryHasFile(drawingPopupEntry) != 0);
+    menu.Append(POPUP_VIEW_SOURCE, "View Source File");
+    menu.Enable(POPUP_VIEW_SOURCE, mainiHistoryHasFile(drawingPopupEntry) != 0);
     std::vector<ToolEntry> tools = drawing_tools();
     drawing_appendTools(menu, tools, mainiHistoryHasFile(drawingPopupEntry) != 0);
     mainiPopupFree(&views);
@@ -556,24 +557,24 @@ void DrawingCanvas::popup(int X, int Y, const wxPoint &at)
     // Only an enabled item of this menu runs, whatever the chooser returned.
     wxMenuItem *chosen = id > 0 ? menu.FindItem(id) : nullptr;
     if (!chosen || !chosen->IsEnabled()) return;
-    if (id == 8020 || id == 8021) {
+    if (id == POPUP_BROWSE_CLASS || id == POPUP_BROWSE_PARENT) {
         wxTheApp->CallAfter([id, entity] {
-            openView(id == 8020 ? ViewRequest::classBrowser(entity) : ViewRequest::parentClass(entity));
+            openView(id == POPUP_BROWSE_CLASS ? ViewRequest::classBrowser(entity) : ViewRequest::parentClass(entity));
         });
         return;
     }
-    if (id == 8000) {
+    if (id == POPUP_VIEW_SOURCE) {
         int entry = drawingPopupEntry;
         wxTheApp->CallAfter([entry] { drawingOpenSourceFile(entry); });
         return;
     }
-    if (id > 3000 && id < 3000 + static_cast<int>(tools.size()) + 1) {
-        drawing_runTool(tools[static_cast<size_t>(id - 3001)], drawingPopupEntry);
+    if (id > POPUP_TOOL_BASE && id <= POPUP_TOOL_BASE + static_cast<int>(tools.size())) {
+        drawing_runTool(tools[static_cast<size_t>(id - POPUP_TOOL_BASE - 1)], drawingPopupEntry);
         return;
     }
-    if (id > 1000 && id < 2000) {
+    if (id >= POPUP_VIEW_FIRST && id <= POPUP_VIEW_LAST) {
         bool newWindow = !frame || !frame->toolBar->GetToolEnabled(DRAW_TOOL_NEW_WINDOW) || frame->newWindowTool();
-        int entry = drawingPopupEntry, view = id - 1000;
+        int entry = drawingPopupEntry, view = id - POPUP_VIEW_BASE;
         wxTheApp->CallAfter([newWindow, view, entry] { openView(ViewRequest::drawing(view, entry, newWindow)); });
     }
 }

@@ -210,7 +210,7 @@ void GrepResultsCanvas::mouseRightDown(int x, int y)
     if (fileIndex > 0 && mainiFileViewPopup(fileIndex, &popup)) {
         popupEntry = nextHistoryEntry();
         for (int i = 0; i < popup.count; i++) {
-            int id = 1000 + popup.views[i];
+            int id = POPUP_VIEW_BASE + popup.views[i];
             if (id < POPUP_VIEW_FIRST || id > POPUP_VIEW_LAST)
                 continue;
             menu.Append(id, grep_text(EscapeMenuAmpersands(popup.texts[i] ? popup.texts[i] : "")));
@@ -241,7 +241,7 @@ void GrepResultsCanvas::runPopupCommand(int id)
     if (id == GREP_POPUP_VIEW_SOURCE) {
         openInFileBrowser(popupIndex);
     } else if (id >= POPUP_VIEW_FIRST && id <= POPUP_VIEW_LAST && popupEntry > 0) {
-        const int view = id - 1000, entry = popupEntry;
+        const int view = id - POPUP_VIEW_BASE, entry = popupEntry;
         wxTheApp->CallAfter([view, entry] { openView(ViewRequest::drawing(view, entry)); });
     } else if (IniFile *settings = shellSettings();
                id > POPUP_COPY && id < POPUP_VIEW_SOURCE && settings) {

@@ -86,7 +86,7 @@ void SoftwarePrefsDialog::OnOkay()
     p.textBrowser = prefsProgramField(prefs_value(textBrowserText));
     p.pdfBrowser = prefsProgramField(prefs_value(pdfBrowserText));
     p.sourceEditor = shellPrefs().software().sourceEditor;
-    p.showMainViewsOnOpen = mainViewsBox->GetValue() ? 1 : 0;
+    p.showMainViewsOnOpen = mainViewsBox->GetValue();
     if (ShellHost *host = shellHost())
         host->Prefs().setSoftware(p);
     if (IniFile *settings = shellSettings()) {
@@ -107,13 +107,13 @@ BannerPrefsDialog::BannerPrefsDialog(wxWindow *parent)
     wxBoxSizer *box = new wxBoxSizer(wxVERTICAL);
     box->Add(new wxStaticText(this, wxID_ANY, "Banners to be printed on all printouts"), 0, wxALL, 10);
     headerBox = new wxCheckBox(this, wxID_ANY, "Print Header Banner");
-    headerBox->SetValue(banners.useHeader != 0);
+    headerBox->SetValue(banners.useHeader);
     box->Add(headerBox, 0, wxLEFT | wxRIGHT, 10);
     box->Add(new wxStaticText(this, wxID_ANY, "Header"), 0, wxLEFT | wxRIGHT | wxTOP, 10);
     headerText = new wxTextCtrl(this, wxID_ANY, prefs_text(banners.header), wxDefaultPosition, wxSize(380, -1));
     box->Add(headerText, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
     footerBox = new wxCheckBox(this, wxID_ANY, "Print Footer Banner");
-    footerBox->SetValue(banners.useFooter != 0);
+    footerBox->SetValue(banners.useFooter);
     box->Add(footerBox, 0, wxLEFT | wxRIGHT | wxTOP, 10);
     box->Add(new wxStaticText(this, wxID_ANY, "Footer"), 0, wxLEFT | wxRIGHT | wxTOP, 10);
     footerText = new wxTextCtrl(this, wxID_ANY, prefs_text(banners.footer), wxDefaultPosition, wxSize(380, -1));
@@ -129,8 +129,8 @@ void BannerPrefsDialog::OnOkay()
     BannerPrefs p;
     p.header = prefs_value(headerText);
     p.footer = prefs_value(footerText);
-    p.useHeader = headerBox->GetValue() ? 1 : 0;
-    p.useFooter = footerBox->GetValue() ? 1 : 0;
+    p.useHeader = headerBox->GetValue();
+    p.useFooter = footerBox->GetValue();
     if (ShellHost *host = shellHost())
         host->Prefs().setBanners(p);
     if (IniFile *settings = shellSettings()) {
@@ -175,7 +175,7 @@ SourcePrefsFrame::SourcePrefsFrame(wxWindow *)
     tabSizeText = new wxTextCtrl(panel, wxID_ANY, std::to_string(p.tabSpace));
     grid->Add(tabSizeText, 0, wxEXPAND);
     lineNumbersBox = new wxCheckBox(panel, wxID_ANY, "Show Linenumbers");
-    lineNumbersBox->SetValue(p.lineNumbers != 0);
+    lineNumbersBox->SetValue(p.lineNumbers);
     grid->Add(lineNumbersBox, 0);
     grid->AddSpacer(1);
     grid->Add(new wxStaticText(panel, wxID_ANY, "Font Size"), 0, wxALIGN_CENTER_VERTICAL);
@@ -219,7 +219,7 @@ SourcePrefsFrame::SourcePrefsFrame(wxWindow *)
 SourcePrefs SourcePrefsFrame::Current() const
 {
     SourcePrefs p;
-    p.lineNumbers = lineNumbersBox->GetValue() ? 1 : 0;
+    p.lineNumbers = lineNumbersBox->GetValue();
     p.tabSpace = prefsTabSize(prefs_value(tabSizeText));
     p.fontSize = prefsTabSize(fontSizePicker->GetStringSelection().utf8_string());
     if (p.fontSize <= 0)

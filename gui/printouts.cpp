@@ -131,8 +131,8 @@ PrintBanners printBannersNow()
     PrintBanners b;
     if (!shellHost()) return b;
     BannerPrefs prefs = shellPrefs().banners();
-    b.header = prefs.useHeader != 0;
-    b.footer = prefs.useFooter != 0;
+    b.header = prefs.useHeader;
+    b.footer = prefs.useFooter;
     b.headerText = prefs.header;
     b.footerText = prefs.footer;
     return b;

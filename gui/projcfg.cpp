@@ -964,7 +964,7 @@ ProjectConfigFrame::ProjectConfigFrame(wxFrame *, int tab)
     saveButton->Bind(wxEVT_BUTTON, &ProjectConfigFrame::OnSave, this);
     cancelButton->Bind(wxEVT_BUTTON, &ProjectConfigFrame::OnCancel, this);
     Bind(wxEVT_CLOSE_WINDOW, &ProjectConfigFrame::OnClose, this);
-    ready = 1;
+    ready = true;
     ShowFileCount();
 }
 

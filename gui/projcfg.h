@@ -146,7 +146,7 @@ public:
     FileTypesPanel *fileTypesPage = nullptr;
     ProjectFilesPanel *filesPage = nullptr;
     wxButton *saveButton, *cancelButton;
-    int ready = 0;
+    bool ready = false;
 
     // Saves every page into the open project; 1 when saved, 0 when refused.
     int Save();

@@ -29,12 +29,12 @@ void shellSettingsLoad(const IniFile &ini, ShellSettings &s,
     shell_readText(ini, "PDF_BROWSER", "pdf_browser", s.pdfBrowser);
     shell_readText(ini, "BANNER_TEXT", "header", s.headerBanner);
     shell_readText(ini, "BANNER_TEXT", "footer", s.footerBanner);
-    ini.ReadInt("USE_BANNER", "footer", s.useFooterBanner);
-    ini.ReadInt("USE_BANNER", "header", s.useHeaderBanner);
+    prefsReadFlag(ini, "USE_BANNER", "footer", s.useFooterBanner);
+    prefsReadFlag(ini, "USE_BANNER", "header", s.useHeaderBanner);
     shell_readText(ini, "SOURCE_EDITOR", "source_editor", s.sourceEditor);
     ini.ReadInt("SOURCE_FONT", "source_font", s.sourceFontSize);
     shell_readText(ini, "HTML_BROWSER", "browser", s.htmlBrowser);
-    ini.ReadInt("MAIN_VIEWS_ONOPEN", "show", s.showMainViewsOnOpen);
+    prefsReadFlag(ini, "MAIN_VIEWS_ONOPEN", "show", s.showMainViewsOnOpen);
     ini.ReadFloat("PRINT_BOX_OFFSET", "offset", s.pageMargins.offset);
 
     PageMargins m = s.pageMargins;

@@ -42,9 +42,9 @@ struct ShellSettings {
     std::vector<std::string> recentFiles;  // oldest first
     std::string textBrowser, pdfBrowser, htmlBrowser, sourceEditor;
     std::string headerBanner, footerBanner;
-    int useHeaderBanner = 0, useFooterBanner = 0;
+    bool useHeaderBanner = false, useFooterBanner = false;
     int sourceFontSize = 12;
-    int showMainViewsOnOpen = 0;
+    bool showMainViewsOnOpen = false;
     int tabSpace = 2;  // "SOURCEFILE" "tabspace"
     PageMargins pageMargins;
     LocatorLayout locatorLayout;
@@ -91,7 +91,7 @@ public:
     const std::string &htmlBrowser() const { return s.htmlBrowser; }
     const std::string &textBrowser() const { return s.textBrowser; }
     const std::string &pdfBrowser() const { return s.pdfBrowser; }
-    bool showMainViewsOnOpen() const { return s.showMainViewsOnOpen != 0; }
+    bool showMainViewsOnOpen() const { return s.showMainViewsOnOpen; }
     // The browsers and the main views; the source editor is kept as it was read.
     void setSoftware(const SoftwarePrefs &prefs);
 

@@ -539,7 +539,7 @@ void SourceTextCanvas::mouseLeftDown(int x, int y)
     clickColumn = long(hit.column);
     int entry = 0;
     if (lookup(*line, hit, n, &entry) && !synced && viewsSynced(ViewFamily::FileBrowser) > 0)
-        syncPending = 0;
+        syncPending = false;
     model.selection = {n, n, hit.under, hit.under};
     model.namedLine = n;
     Refresh(false);
@@ -554,7 +554,7 @@ void SourceTextCanvas::mouseDrag(int x, int y)
     if (!HasCapture())
         CaptureMouse();
     dragged = true;
-    syncPending = 1;
+    syncPending = true;
     long newTop = model.topLine();
     if (k > model.rows())
         newTop = model.topLine() + k - model.rows();
@@ -581,8 +581,8 @@ void SourceTextCanvas::mouseLeftUp(int x, int y)
         ReleaseMouse();
     const long k = srcRowAt(metrics, y);
     const TokenLine *line = model.rowLine(k);
-    if (syncPending == 0) {
-        syncPending = 1;
+    if (!syncPending) {
+        syncPending = true;
         int entry = 0;
         if (line) {
             const long n = model.topLine() + k;
@@ -772,5 +772,5 @@ void SourceTextCanvas::OnWheel(wxMouseEvent &event)
 void SourceTextCanvas::OnCaptureLost(wxMouseCaptureLostEvent &)
 {
     dragged = false;
-    syncPending = 1;
+    syncPending = true;
 }

@@ -87,7 +87,7 @@ void UpdatedFilesFrame::Check()
     // Inside an opening the opener already holds the guard; from the menu this takes it.
     RunGuard run;
     wxWeakRef<UpdatedFilesFrame> self(this);
-    checking = 1;
+    checking = true;
     closeButton->Disable();
     wxBusyCursor busy;
     UpdatedCheckHooks hooks;
@@ -106,7 +106,7 @@ void UpdatedFilesFrame::Check()
     if (analyze)
         analyzeButton->Enable();
     closeButton->Enable();
-    checking = 0;
+    checking = false;
 }
 
 void UpdatedFilesFrame::OnClose(wxCloseEvent &event)

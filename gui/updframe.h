@@ -32,7 +32,7 @@ public:
     void Check();
     // Lets the other windows be used again.
     void EndModal();
-    bool IsChecking() const { return checking != 0; }
+    bool IsChecking() const { return checking; }
 
     wxWeakRef<wxFrame> parentFrame;
     wxStaticText *databaseLine = nullptr;
@@ -46,7 +46,7 @@ public:
 
 private:
     std::unique_ptr<wxWindowDisabler> disabler;
-    int checking = 0;
+    bool checking = false;
     void OnClose(wxCloseEvent &event);
     void OnAnalyze(wxCommandEvent &event);
 };

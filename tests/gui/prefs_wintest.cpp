@@ -448,7 +448,7 @@ TEST_F(PrefsWindow, SoftwareAndBannerPreferencesStoreWhatIsTyped)
     }
     EXPECT_EQ(main->Prefs().htmlBrowser(), "");
     EXPECT_EQ(main->Prefs().textBrowser(), "/usr/bin/less ");
-    EXPECT_EQ(main->Prefs().showMainViewsOnOpen(), 1);
+    EXPECT_TRUE(main->Prefs().showMainViewsOnOpen());
     EXPECT_NE(guitest::readFile(dir.path / "cfg" / "varnlok_c" / "varnlok_c.ini").find("\nbrowser =  \n"),
               std::string::npos);
     {
@@ -464,8 +464,8 @@ TEST_F(PrefsWindow, SoftwareAndBannerPreferencesStoreWhatIsTyped)
         EXPECT_EQ(dialog.ShowModal(), wxID_OK);
     }
     EXPECT_EQ(main->Prefs().banners().header, " Top ");
-    EXPECT_EQ(main->Prefs().banners().useFooter, 1);
-    EXPECT_EQ(main->Prefs().banners().useHeader, 0);
+    EXPECT_TRUE(main->Prefs().banners().useFooter);
+    EXPECT_FALSE(main->Prefs().banners().useHeader);
     IniFile back("varnlok_c", (dir.path / "cfg" / "varnlok_c").string(), 1);
     int use = 0;
     back.ReadInt("USE_BANNER", "footer", use);

@@ -177,7 +177,7 @@ TEST_F(PrintTest, TextPagesNumberTheirLinesAndEndAtTheLast)
 
 TEST_F(PrintTest, BannersMoveThePageLineDown)
 {
-    main->Prefs().setBanners({"HEADER", "FOOTER", 1, 1});
+    main->Prefs().setBanners({"HEADER", "FOOTER", true, true});
     TextPrintout printout(std::vector<std::string>(150, "x"), "fix.c");
     Page page(printout, 850, 1100);
     printout.OnPreparePrinting();
