@@ -127,11 +127,7 @@ MainFrame::~MainFrame()
     for (HubLink *link : {&onDatabaseClosed, &onSelectionCleared, &onWindowsChanged,
                           &onStateChanged})
         link->reset();
-    if (auto *check = dynamic_cast<UpdatedFilesFrame *>(theUpdatedFilesFrame)) {
-        check->EndModal();
-        check->Destroy();
-        theUpdatedFilesFrame = nullptr;
-    }
+    DropUpdatedFilesFrame();
     session.closeProject();
     settings.reset();
 }

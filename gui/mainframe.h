@@ -167,8 +167,7 @@ private:
     ProjectStatusPanel *statusPanel = nullptr;
     bool pendingRepaint = false;
     bool openDatabaseAfterCheck = false;  // the updated-files window opens the database
-    HubLink onDatabaseClosed, onSelectionCleared, onWindowsChanged, onStateChanged,
-        onSettingsChanged;
+    HubLink onDatabaseClosed, onSelectionCleared, onWindowsChanged, onStateChanged;
 
     void BuildMenus();
     void RebuildRecentMenu();
@@ -183,6 +182,8 @@ private:
     bool ConfirmReplace(int command);
     // A new updated-files window that tells this frame when it closes.
     UpdatedFilesFrame *NewUpdatedFilesFrame();
+    // Destroys the updated-files window without telling this frame anything.
+    void DropUpdatedFilesFrame();
 };
 
 #endif

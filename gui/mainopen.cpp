@@ -94,13 +94,9 @@ void MainFrame::CloseProject()
 {
     if (!session.projectOpen())
         return;
-    if (auto *check = dynamic_cast<UpdatedFilesFrame *>(theUpdatedFilesFrame)) {
-        // The window checks this project: it goes with it, without opening anything.
-        openDatabaseAfterCheck = false;
-        check->EndModal();
-        check->Destroy();
-        theUpdatedFilesFrame = nullptr;
-    }
+    // The window that checks this project goes with it, without opening anything.
+    openDatabaseAfterCheck = false;
+    DropUpdatedFilesFrame();
     session.closeProject();
     CloseDatabase();
     session.setDatabaseTime(-1);
@@ -385,6 +381,18 @@ void MainFrame::ShowMainViews()
     // modules; with none of them in this build there is nothing to arrange.
     if (!session.databaseOpen())
         return;
+}
+
+void MainFrame::DropUpdatedFilesFrame()
+{
+    auto *check = dynamic_cast<UpdatedFilesFrame *>(theUpdatedFilesFrame);
+    if (!check)
+        return;
+    check->onClosed = nullptr;
+    check->onAnalyze = nullptr;
+    check->EndModal();
+    check->Destroy();
+    theUpdatedFilesFrame = nullptr;
 }
 
 UpdatedFilesFrame *MainFrame::NewUpdatedFilesFrame()
