@@ -9,14 +9,14 @@
 #include <wx/weakref.h>
 
 #include "browse/maini.h"
-#include "gui/classbrowser.h"
-#include "gui/drawwin.h"
-#include "gui/filebrowser.h"
+#include "gui/hub.h"
 #include "gui/inifile.h"
-#include "gui/mainframe.h"
 #include "gui/scheme.h"
+#include "gui/services.h"
 #include "gui/shell.h"
+#include "gui/shellset.h"
 #include "gui/srctool.h"
+#include "gui/views.h"
 #include "runtime/mem.h"
 
 std::function<int(const std::vector<MenuItem> &)> locatorPopupChooser;
@@ -222,8 +222,8 @@ void LocatorGrid::ClearHighlight()
 
 void LocatorGrid::Status(const std::string &text)
 {
-    if (theMainFrame && !text.empty())
-        theMainFrame->SetStatusText(loc_text(text));
+    if (!text.empty())
+        shellStatus(loc_text(text));
 }
 
 int LocatorGrid::Choose(const std::vector<MenuItem> &items, const wxPoint &where)
@@ -252,8 +252,8 @@ int LocatorGrid::EntityPopup(int row, int col, const wxPoint &where)
 {
     int entry = 0;
     UserTools tools;
-    if (theMainFrame && theMainFrame->settings)
-        tools = userToolsRead(locIniLookup(*theMainFrame->settings));
+    if (IniFile *settings = shellSettings())
+        tools = userToolsRead(locIniLookup(*settings));
     PopupWindows windows = loc_windows();
     windows.grep = true;  // "Doroz Evur for" the cell's text
     std::vector<MenuItem> items = model.entityPopup(row, col, tools, windows, &entry);
@@ -273,13 +273,13 @@ int LocatorGrid::EntityPopup(int row, int col, const wxPoint &where)
 void LocatorGrid::RunEntityCommand(int id, int entry, int row, int col)
 {
     if (id == LOC_CMD_GREP) {
-        if (theMainFrame)
-            theMainFrame->OpenHyperGrep(model.cellText(row, col));
+        if (shellHost())
+            openView(ViewRequest::grep(model.cellText(row, col)));
         return;
     }
     if (id > LOC_CMD_VIEW_BASE && id < LOC_CMD_VIEW_BASE + 1000) {
         if (entry > 0)
-            ShowDrawingWindow(true, id - LOC_CMD_VIEW_BASE, entry);
+            openView(ViewRequest::drawing(id - LOC_CMD_VIEW_BASE, entry));
     } else if (id == LOC_CMD_SOURCE_FILE) {
         char *file = nullptr;
         long line = mainiHistoryFileLine(entry, &file);
@@ -288,45 +288,44 @@ void LocatorGrid::RunEntityCommand(int id, int entry, int row, int col)
         const char *shortName = mainiHistoryShortName(entry);
         std::string name = shortName ? shortName : "";
         std::string found;
-        if (path.empty() || !theMainFrame || !theMainFrame->LocateSourceFile(path, found))
+        if (path.empty() || !shellLocateSource(path, found))
             Status("Source file not found");
         else
-            openFileBrowserAt(found, line, name);
+            openView(ViewRequest::fileBrowser(found, line, name));
     } else if (id == LOC_CMD_BROWSE_CLASS) {
-        browseClassWindow(entry);
+        openView(ViewRequest::classBrowser(entry));
     } else if (id == LOC_CMD_BROWSE_PARENT) {
-        browseParentClassWindow(entry);
+        openView(ViewRequest::parentClass(entry));
     } else if (id > LOC_CMD_TOOL_BASE && id < LOC_CMD_SOURCE_FILE) {
         RunTool(id - LOC_CMD_TOOL_BASE, entry);
     } else if (id == LOC_CMD_FILTER) {
         model.filterBySelection(row, col);
         Refill();
         Status(model.status());
-        if (theMainFrame)
-            theMainFrame->UpdateMenusAndStatus();
+        theHub().stateChanged.publish();
     } else if (id == LOC_CMD_REMOVE_FILTER) {
         model.removeFilter();
         Refill();
         Status(model.status());
-        if (theMainFrame)
-            theMainFrame->UpdateMenusAndStatus();
+        theHub().stateChanged.publish();
     }
 }
 
 void LocatorGrid::RunTool(int number, int entry)
 {
-    if (!theMainFrame || !theMainFrame->settings)
+    IniFile *settings = shellSettings();
+    if (!settings)
         return;
-    UserTools tools = userToolsRead(locIniLookup(*theMainFrame->settings));
+    UserTools tools = userToolsRead(locIniLookup(*settings));
     auto command = tools.commands.find(number);
     if (command == tools.commands.end())
         return;
     // The locator has no current position: only the entity's declaration is known.
     ToolPlace place = toolPlaceOfEntry(entry);
     auto parameter = tools.parameters.find(number);
-    theMainFrame->RunExternalTool(command->second, parameter == tools.parameters.end()
-                                                       ? std::vector<std::string>()
-                                                       : toolArguments(parameter->second, place));
+    runExternalTool(command->second, parameter == tools.parameters.end()
+                                         ? std::vector<std::string>()
+                                         : toolArguments(parameter->second, place));
 }
 
 int LocatorGrid::ColumnMenu(int col, const wxPoint &where)
@@ -350,17 +349,15 @@ int LocatorGrid::ColumnMenu(int col, const wxPoint &where)
     else if (id == LOC_CMD_FULL_PATHS || id == LOC_CMD_SHORT_PATHS)
         model.setLongNames(col, id == LOC_CMD_FULL_PATHS);
     Refill();
-    if (theMainFrame)
-        theMainFrame->UpdateMenusAndStatus();  // the View menu's column labels
+    theHub().stateChanged.publish();  // the View menu's column labels
     Status(model.status());
     return id;
 }
 
 void LocatorGrid::CellClick(int row, int col)
 {
-    bool synced = drawingFramesSynced() > 0 || fileBrowsersCountSynced() > 0;
-    if (theMainFrame)
-        theMainFrame->ResetViewSelection();
+    bool synced = viewsSynced(ViewFamily::Drawing) > 0 || viewsSynced(ViewFamily::FileBrowser) > 0;
+    viewsClear(true);
     int entry = model.cellClick(row, col, synced);
     if (model.selectedRow >= 0)
         SetGridCursor(model.selectedRow, model.selectedColumn >= 0 ? model.selectedColumn : 0);
@@ -369,8 +366,9 @@ void LocatorGrid::CellClick(int row, int col)
         return;
     thePopupEntry = entry;
     // Following yields to load files and draw: nothing of the grid is used afterwards.
-    if (theMainFrame)
-        theMainFrame->FollowEntity(entry);
+    EntitySelection selection;
+    selection.entry = entry;
+    viewsFollow(selection);
 }
 
 void LocatorGrid::LabelClick(int col)
@@ -385,22 +383,23 @@ void LocatorGrid::LabelClick(int col)
 
 void LocatorGrid::OnCellLeftClick(wxGridEvent &event)
 {
-    if (locatorMouseBusy)
+    ShellBusyScope mouse(ShellBusy::LocatorMouse);
+    if (!mouse.held())
         return;
-    locatorMouseBusy = 1;
     CellClick(event.GetRow(), event.GetCol());
-    locatorMouseBusy = 0;
 }
 
 void LocatorGrid::OnCellRightClick(wxGridEvent &event)
 {
-    if (locatorMouseBusy)
-        return;
-    locatorMouseBusy = 1;
     int row = event.GetRow(), col = event.GetCol();
-    SetGridCursor(row, col);
-    wxPoint where = ScreenToClient(wxGetMousePosition());
-    locatorMouseBusy = 0;
+    wxPoint where;
+    {
+        ShellBusyScope mouse(ShellBusy::LocatorMouse);
+        if (!mouse.held())
+            return;
+        SetGridCursor(row, col);
+        where = ScreenToClient(wxGetMousePosition());
+    }
     EntityPopup(row, col, where);
 }
 
@@ -420,18 +419,18 @@ LocatorPanel::LocatorPanel(wxWindow *parent)
       source(new BrowseEntitySource()), model(new LocatorModel(*source))
 {
     bool widthsStored = false;
-    if (theMainFrame && theMainFrame->settings) {
-        model->applySettings(locatorSettingsRead(locIniLookup(*theMainFrame->settings)));
+    if (IniFile *settings = shellSettings()) {
+        model->applySettings(locatorSettingsRead(locIniLookup(*settings)));
         int w = 0;
         for (const char *key : {"viewentw", "viewtypew", "viewdeclaredinw", "viewfilew"})
-            widthsStored = widthsStored || theMainFrame->settings->ReadInt(LOC_SETTINGS_SECTION, key, w);
+            widthsStored = widthsStored || settings->ReadInt(LOC_SETTINGS_SECTION, key, w);
     }
     SetFont(loc_font());
     projectLabel = new wxStaticText(this, wxID_ANY, "");
     titleLabel = new wxStaticText(this, wxID_ANY, "");
     grid = new LocatorGrid(this, *model);
-    if (theMainFrame) {
-        const LocatorLayout &l = theMainFrame->locatorLayout;
+    if (shellHost()) {
+        const LocatorLayout &l = shellPrefs().locatorLayout();
         grid->widths.entity = l.viewentw;
         grid->widths.kind = l.viewtypew;
         grid->widths.declaredIn = l.viewdeclaredinw;
@@ -505,8 +504,8 @@ void LocatorPanel::Done(int status)
 {
     (void)status;
     grid->Refill();
-    if (theMainFrame && !model->status().empty())
-        theMainFrame->SetStatusText(loc_text(model->status()));
+    if (!model->status().empty())
+        shellStatus(loc_text(model->status()));
 }
 
 void LocatorPanel::Reset()
@@ -557,26 +556,24 @@ void LocatorPanel::Search()
 
 void LocatorPanel::OnModeChoice(wxCommandEvent &)
 {
-    if (locatorMouseBusy || !model->isDatabaseOpen())
+    if (shellBusy(ShellBusy::LocatorMouse) || !model->isDatabaseOpen())
         return;
     wxBusyCursor busy;
     model->setSearchText(searchText->GetValue().ToStdString(wxConvUTF8));
     int status = model->setMode((LocMode)modeChoice->GetSelection());
     FillGroups();
     Done(status);
-    if (theMainFrame)
-        theMainFrame->UpdateMenusAndStatus();
+    theHub().stateChanged.publish();
 }
 
 void LocatorPanel::OnGroupChoice(wxCommandEvent &)
 {
-    if (locatorMouseBusy || !model->isDatabaseOpen())
+    if (shellBusy(ShellBusy::LocatorMouse) || !model->isDatabaseOpen())
         return;
     wxBusyCursor busy;
     model->setSearchText(searchText->GetValue().ToStdString(wxConvUTF8));
     Done(model->setGroup(groupChoice->GetSelection()));
-    if (theMainFrame)
-        theMainFrame->UpdateMenusAndStatus();
+    theHub().stateChanged.publish();
 }
 
 void LocatorPanel::OnSearchOptionChoice(wxCommandEvent &)
@@ -587,8 +584,8 @@ void LocatorPanel::OnSearchOptionChoice(wxCommandEvent &)
     model->setSearchText(searchText->GetValue().ToStdString(wxConvUTF8));
     int status = model->setSearchMode((LocSearchMode)searchModeChoice->GetSelection());
     searchText->ChangeValue(loc_text(model->searchText()));
-    if (theMainFrame && theMainFrame->settings)
-        locatorSettingsWrite(*theMainFrame->settings, model->settings());
+    if (IniFile *settings = shellSettings())
+        locatorSettingsWrite(*settings, model->settings());
     Done(status);
 }
 
@@ -596,7 +593,7 @@ void LocatorPanel::OnSearch(wxCommandEvent &) { Search(); }
 
 int LocatorPanel::SelectEntity(const std::string &name, const std::string *file, long line, long column)
 {
-    if (!model->isDatabaseOpen() || name.empty() || locatorMouseBusy)
+    if (!model->isDatabaseOpen() || name.empty() || shellBusy(ShellBusy::LocatorMouse))
         return -1;
     int status;
     {
@@ -626,15 +623,14 @@ int LocatorPanel::SelectEntity(const std::string &name, const std::string *file,
     grid->SetGridCursor(row, 0);
     grid->MakeCellVisible(row, 0);
     grid->ForceRefresh();
-    if (theMainFrame)
-        theMainFrame->SelectEntityAndSync(false, false);
+    SelectEntityAndSync(false, false);
     return row;
 }
 
 int LocatorPanel::SelectByName(const std::string &name, const std::string *file, long line,
                                long column)
 {
-    if (!model->isDatabaseOpen() || name.empty() || locatorMouseBusy)
+    if (!model->isDatabaseOpen() || name.empty() || shellBusy(ShellBusy::LocatorMouse))
         return -1;
     {
         wxBusyCursor busy;
@@ -658,4 +654,22 @@ int LocatorPanel::SelectByName(const std::string &name, const std::string *file,
         FillGroups();
     }
     return SelectEntity(name, file, line, column);
+}
+
+void LocatorPanel::SelectEntityAndSync(bool first, bool second)
+{
+    if (model->selectedRow < 0)
+        return;
+    LocColumn column = first ? LOC_DECLARED_IN : second ? LOC_FILE
+                                                        : LOC_ENTITY;
+    EntitySelection selection;
+    selection.viewsGiven = true;
+    int entry = model->recordEntity(model->selectedRow, column, &selection.views);
+    if (entry <= 0) {
+        model->selectedRow = -1;
+        return;
+    }
+    thePopupEntry = entry;
+    selection.entry = entry;
+    viewsFollow(selection);
 }

@@ -104,13 +104,17 @@ public:
     // The editor client's selection: lists the entities named name (the search text becomes
     // name; the mode, group and a filter by selection stay), selects the row of the entity
     // at file, line and column (when file is given, else the first row), shows it and makes
-    // the synced views follow it (MainFrame::SelectEntityAndSync). The selected row, or -1
+    // the synced views follow it (SelectEntityAndSync). The selected row, or -1
     // when no entity of that name is listed or no database is open.
     int SelectEntity(const std::string &name, const std::string *file, long line, long column);
     // SelectEntity in mode Kind with the first of its groups that lists the name (the list
     // shown now keeps its filter when it lists the name): what the editor client's selection
     // does, since the first group alone (the files) never lists a function.
     int SelectByName(const std::string &name, const std::string *file, long line, long column);
+    // Records the entity of the selected row (its declared-in entity with first, its file
+    // with second) and makes the synced drawings and File Browsers follow it (viewsFollow);
+    // an entity that cannot be recorded drops the selection.
+    void SelectEntityAndSync(bool first, bool second);
 
     wxStaticText *projectLabel;
     wxStaticText *titleLabel;

@@ -10,12 +10,11 @@
 
 #include "browse/maini.h"
 #include "gui/configdlg.h"
-#include "gui/filebrowser.h"
 #include "gui/inifile.h"
 #include "gui/prefs.h"
 #include "gui/prefsdlg.h"
 #include "gui/scheme.h"
-#include "gui/shell.h"
+#include "gui/services.h"
 #include "gui/srctool.h"
 #include "gui/wxhelp.h"
 #include "runtime/mem.h"
@@ -23,30 +22,6 @@
 const char *const mainWebSite = "https://varnlok.org/";
 
 namespace {
-
-std::string prefs_searchPath()
-{
-    const char *path = std::getenv("PATH");
-    return path ? path : "/usr/local/bin:/usr/bin:/bin";
-}
-
-// Starts argv without a shell and without waiting; false when its program is not found or
-// cannot be started (checked first, so the toolkit logs nothing of its own).
-bool prefs_start(std::vector<std::string> argv)
-{
-    if (argv.empty())
-        return false;
-    std::string program = toolFindProgram(argv[0], prefs_searchPath());
-    if (program.empty())
-        return false;
-    argv[0] = program;
-    std::vector<const char *> raw;
-    for (const std::string &a : argv)
-        raw.push_back(a.c_str());
-    raw.push_back(nullptr);
-    wxLogNull quiet;
-    return wxExecute(raw.data(), wxEXEC_ASYNC) > 0;
-}
 
 std::string prefs_cut(const std::string &text, size_t max)
 {
@@ -64,25 +39,7 @@ std::string prefs_takePath(char *path)
 
 bool MainFrame::RunExternalTool(const std::string &command, const std::vector<std::string> &arguments)
 {
-    std::vector<std::string> argv = toolArgv(command, arguments);
-    if (argv.empty())
-        return false;
-    std::string shown = command;
-    for (const std::string &a : arguments)
-        shown += " " + a;
-    SetStatusText(wxString::FromUTF8("Sent Command: " + prefs_cut(shown, 480)));
-    std::string program = prefsProgramField(command);
-    if (toolFindProgram(argv[0], prefs_searchPath()).empty()) {
-        wxMessageBox(wxString::FromUTF8("The configured tool \"" + prefs_cut(program, 200) + "\" was not found."),
-                     "Warning", wxOK | wxICON_EXCLAMATION, this);
-        return false;
-    }
-    if (!prefs_start(argv)) {
-        wxMessageBox(wxString::FromUTF8("Unable to run configured tool command \"" + prefs_cut(program, 200) + "\" "),
-                     "Warning", wxOK | wxICON_EXCLAMATION, this);
-        return false;
-    }
-    return true;
+    return runExternalTool(command, arguments);
 }
 
 void MainFrame::OpenInBrowser(const std::string &browser, const std::string &document, const char *kind)
@@ -91,14 +48,14 @@ void MainFrame::OpenInBrowser(const std::string &browser, const std::string &doc
     bool blank = program.find_first_not_of(" \t") == std::string::npos;
     if (!blank) {
         // The document is one argument, whatever blanks or quotes its path holds.
-        if (prefs_start(toolArgv(program, {document})))
+        if (shellStartProgram(toolArgv(program, {document})))
             return;
         if (wxMessageBox(wxString::FromUTF8("Could not execute " + prefs_cut(program, 200) + "\nChange Browser?"),
                          "Warning", wxYES_NO | wxICON_QUESTION, this) == wxYES)
             ShowSoftwarePrefs();
         return;
     }
-    if (prefs_start({"xdg-open", document}))
+    if (shellStartProgram({"xdg-open", document}))
         return;
     std::string text = kind ? std::string("Need to set what ") + kind + " Browser to use"
                             : std::string("Need to set what Browser to use");
@@ -122,12 +79,12 @@ void MainFrame::ShowBannerPrefs()
 
 void MainFrame::ShowSourcePrefs()
 {
-    if (!sourcePrefsFrame) {
-        sourcePrefsFrame = new SourcePrefsFrame(this);
-        ::CenterOnScreen(sourcePrefsFrame);
+    if (!theSourcePrefsFrame) {
+        theSourcePrefsFrame = new SourcePrefsFrame(this);
+        ::CenterOnScreen(theSourcePrefsFrame);
     }
-    sourcePrefsFrame->Show();
-    sourcePrefsFrame->Raise();
+    theSourcePrefsFrame->Show();
+    theSourcePrefsFrame->Raise();
 }
 
 void MainFrame::ShowConfigurations()
@@ -137,19 +94,7 @@ void MainFrame::ShowConfigurations()
     dialog.ShowModal();
 }
 
-void MainFrame::RefreshSourceViews()
-{
-    if (settings && theColourScheme)
-        theColourScheme->loadSettings(*settings);
-    SourcePrefs p;
-    if (settings)
-        prefsSourceRead(*settings, p);
-    tabSpace = p.tabSpace;
-    drawingWindows.RefreshSourcePanes();
-    fileBrowsers.reloadSettingsAll();
-    grepWindows.reloadSettingsAll();
-    classBrowsers.RefreshSourcePanes();
-}
+void MainFrame::RefreshSourceViews() { shellApplySourceSettings(); }
 
 bool MainFrame::RunPrefsCommand(int id)
 {
@@ -167,26 +112,26 @@ bool MainFrame::RunPrefsCommand(int id)
         ShowConfigurations();
         return true;
     case CMD_VIEW_HTML:
-        OpenInBrowser(htmlBrowser, htmlReportPath, "HTML");
+        OpenInBrowser(prefs.htmlBrowser(), session.htmlReportPath(), "HTML");
         return true;
     case CMD_VIEW_TEXT:
-        OpenInBrowser(textBrowser, textReportPath, "Text");
+        OpenInBrowser(prefs.textBrowser(), session.textReportPath(), "Text");
         return true;
     case CMD_MANUAL:
-        OpenInBrowser(pdfBrowser, prefs_takePath(mainiGetManualPdf("varnlok_c")), "PDF");
+        OpenInBrowser(prefs.pdfBrowser(), prefs_takePath(mainiGetManualPdf("varnlok_c")), "PDF");
         return true;
     case CMD_EXAMPLE_TEXT:
-        OpenInBrowser(textBrowser, prefs_takePath(mainiGetSamplePath("fastgrep", "fastgrep.txt", "varnlok_c")),
+        OpenInBrowser(prefs.textBrowser(), prefs_takePath(mainiGetSamplePath("fastgrep", "fastgrep.txt", "varnlok_c")),
                       "Text");
         return true;
     case CMD_EXAMPLE_HTML:
-        OpenInBrowser(htmlBrowser, prefs_takePath(mainiGetSampleHtmlIndex("fastgrep", "varnlok_c")), "HTML");
+        OpenInBrowser(prefs.htmlBrowser(), prefs_takePath(mainiGetSampleHtmlIndex("fastgrep", "varnlok_c")), "HTML");
         return true;
     case CMD_WEB_SITE:
-        if (prefsProgramField(htmlBrowser).empty())
+        if (prefsProgramField(prefs.htmlBrowser()).empty())
             wxLaunchDefaultBrowser(mainWebSite);
         else
-            OpenInBrowser(htmlBrowser, mainWebSite, "HTML");
+            OpenInBrowser(prefs.htmlBrowser(), mainWebSite, "HTML");
         return true;
     default:
         return false;

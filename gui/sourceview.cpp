@@ -13,14 +13,15 @@
 #include "browse/classbr.h"
 #include "browse/maini.h"
 #include "browse/mainx.h"
-#include "gui/classbrowser.h"
-#include "gui/filebrowser.h"
 #include "gui/inifile.h"
-#include "gui/mainframe.h"
 #include "gui/scheme.h"
+#include "gui/services.h"
+#include "gui/session.h"
 #include "gui/shell.h"
+#include "gui/shellset.h"
 #include "gui/srcpopup.h"
 #include "gui/srctool.h"
+#include "gui/views.h"
 #include "runtime/mem.h"
 
 namespace {
@@ -30,12 +31,12 @@ std::unique_ptr<SourceLineCache> view_cache;
 int view_settingInt(const char *key, int fallback)
 {
     int value = fallback;
-    if (theMainFrame && theMainFrame->settings)
-        theMainFrame->settings->ReadInt("SOURCEFILE", key, value);
+    if (IniFile *settings = shellSettings())
+        settings->ReadInt("SOURCEFILE", key, value);
     return value;
 }
 
-bool view_databaseOpen() { return theMainFrame && theMainFrame->databaseOpen; }
+bool view_databaseOpen() { return shellSession() && shellSession()->databaseOpen(); }
 
 const wxColour &view_tokenColour(TokenColour c)
 {
@@ -67,8 +68,6 @@ SourceLineCache &sourceLineCache()
 {
     if (!view_cache)
         view_cache = std::make_unique<SourceLineCache>(25, view_settingInt("tabspace", 2));
-    if (theMainFrame)
-        theMainFrame->lineCache = view_cache.get();
     return *view_cache;
 }
 
@@ -115,8 +114,8 @@ void SourceTextPanel::OnRightDown(wxMouseEvent &event)
     }
     mainiPopupFree(&popup);
     in.hasFile = mainiHistoryHasFile(view->popupEntry);
-    if (theMainFrame && theMainFrame->settings)
-        in.tools = srcPopupTools(*theMainFrame->settings);
+    if (IniFile *settings = shellSettings())
+        in.tools = srcPopupTools(*settings);
     wxPoint p = view->ScreenToClient(ClientToScreen(event.GetPosition()));
     view->showPopup(srcPopupPlan(in), p.x, p.y);
 }
@@ -170,7 +169,7 @@ SourceTextCanvas::~SourceTextCanvas()
 
 void SourceTextCanvas::measure()
 {
-    int size = theMainFrame ? theMainFrame->sourceFontSize : 12;
+    int size = shellPrefs().sourceFontSize();
     sourceFont = wxFont(size, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
     SetFont(sourceFont);
     int w = 0, h = 0;
@@ -539,8 +538,8 @@ void SourceTextCanvas::mouseLeftDown(int x, int y)
     clickLine = n;
     clickColumn = long(hit.column);
     int entry = 0;
-    if (lookup(*line, hit, n, &entry) && !synced && fileBrowsersCountSynced() > 0)
-        syncPending = 0;
+    if (lookup(*line, hit, n, &entry) && !synced && viewsSynced(ViewFamily::FileBrowser) > 0)
+        syncPending = false;
     model.selection = {n, n, hit.under, hit.under};
     model.namedLine = n;
     Refresh(false);
@@ -555,7 +554,7 @@ void SourceTextCanvas::mouseDrag(int x, int y)
     if (!HasCapture())
         CaptureMouse();
     dragged = true;
-    syncPending = 1;
+    syncPending = true;
     long newTop = model.topLine();
     if (k > model.rows())
         newTop = model.topLine() + k - model.rows();
@@ -582,17 +581,21 @@ void SourceTextCanvas::mouseLeftUp(int x, int y)
         ReleaseMouse();
     const long k = srcRowAt(metrics, y);
     const TokenLine *line = model.rowLine(k);
-    if (syncPending == 0) {
-        syncPending = 1;
+    if (!syncPending) {
+        syncPending = true;
         int entry = 0;
         if (line) {
             const long n = model.topLine() + k;
             TokenHit hit = srcHitToken(metrics, *line, x);
             if (lookup(*line, hit, n, &entry)) {
-                resetViewSelection();
+                viewsClear(false);
                 highlightLine = n;
                 highlightTokenIndex = long(hit.token);
-                fileBrowsersFollowEntity(entry);
+                // The synchronised File Browsers follow; drawings are not reached from here.
+                EntitySelection selection;
+                selection.entry = entry;
+                selection.reach = SyncReach::FileBrowsers;
+                viewsFollow(selection);
             }
         }
         model.clearSelection();
@@ -638,8 +641,8 @@ void SourceTextCanvas::mouseRightDown(int x, int y)
             found = lookup(*line, hit, n, &popupEntry);
         }
     }
-    if (theMainFrame && theMainFrame->settings)
-        in.tools = srcPopupTools(*theMainFrame->settings);
+    if (IniFile *settings = shellSettings())
+        in.tools = srcPopupTools(*settings);
     bool keepsWord = in.hasWord;
     std::vector<PopupItem> items;
     if (found) {
@@ -697,8 +700,7 @@ void SourceTextCanvas::runPopupCommand(int id)
 {
     if (id == POPUP_GREP) {
         // The word clicked (or selected); none opens the window without a search.
-        if (theMainFrame)
-            theMainFrame->OpenHyperGrep(popupWord);
+        openView(ViewRequest::grep(popupWord));
         return;
     }
     if (id == POPUP_COPY) {
@@ -709,10 +711,8 @@ void SourceTextCanvas::runPopupCommand(int id)
         const int entry = popupEntry;
         // A new window: after the popup's handler has returned.
         CallAfter([id, entry] {
-            if (id == POPUP_BROWSE_CLASS)
-                browseClassWindow(entry);
-            else
-                browseParentClassWindow(entry);
+            openView(id == POPUP_BROWSE_CLASS ? ViewRequest::classBrowser(entry)
+                                              : ViewRequest::parentClass(entry));
         });
         return;
     }
@@ -723,11 +723,12 @@ void SourceTextCanvas::runPopupCommand(int id)
         std::string path = file ? file : "", word = name ? name : "";
         memFree(file, "sourceview");
         if (!path.empty())
-            CallAfter([path, line, word] { openFileBrowserAt(path, line, word); });
+            CallAfter([path, line, word] { openView(ViewRequest::fileBrowser(path, line, word)); });
         return;
     }
-    if (id > POPUP_COPY && id < POPUP_VIEW_SOURCE && theMainFrame && theMainFrame->settings) {
-        for (const PopupTool &t : srcPopupTools(*theMainFrame->settings)) {
+    IniFile *settings = shellSettings();
+    if (id > POPUP_COPY && id < POPUP_VIEW_SOURCE && settings) {
+        for (const PopupTool &t : srcPopupTools(*settings)) {
             if (POPUP_COPY + t.number != id)
                 continue;
             ToolPlace place = toolPlaceOfEntry(popupEntry);
@@ -771,5 +772,5 @@ void SourceTextCanvas::OnWheel(wxMouseEvent &event)
 void SourceTextCanvas::OnCaptureLost(wxMouseCaptureLostEvent &)
 {
     dragged = false;
-    syncPending = 1;
+    syncPending = true;
 }

@@ -13,8 +13,12 @@
 
 class IniFile;
 
+// The ids of the entity popups of every window: view n is POPUP_VIEW_BASE + n, user tool N
+// is POPUP_TOOL_BASE + N (the source view's Copy takes the base itself).
 enum {
     POPUP_COPY = 3000,
+    POPUP_TOOL_BASE = POPUP_COPY,
+    POPUP_VIEW_BASE = 1000,
     POPUP_VIEW_FIRST = 1001,
     POPUP_VIEW_LAST = 1999,
     POPUP_VIEW_SOURCE = 8000,

@@ -11,6 +11,7 @@
 #include "gui/startup.h"
 #include "gui/statustext.h"
 #include "gui/winhelp.h"
+#include "gui/views.h"
 #include "gui/winlist.h"
 #include "guitest.h"
 
@@ -116,12 +117,12 @@ TEST(WindowHelpers, MenuAmpersands)
         EXPECT_EQ(EscapeMenuAmpersands(c.in), c.out);
 }
 
-// A window that records what its list asks of it; a vetoing one refuses to close.
+// A window that records what its registry asks of it; a vetoing one refuses to close.
 struct FakeWindow : ListedWindow {
     WindowList *list;
     std::string title;
-    bool veto = false;
-    int raised = 0, cleared = 0, reloaded = 0, closeRequests = 0;
+    bool veto = false, synced = false;
+    int raised = 0, closeRequests = 0;
     FakeWindow(WindowList *l, std::string t, bool v = false) : list(l), title(std::move(t)), veto(v)
     {
         list->add(this);
@@ -134,14 +135,17 @@ struct FakeWindow : ListedWindow {
         if (!veto)
             list->remove(this);
     }
-    void listClearSelection() override { cleared++; }
-    void listReloadSettings() override { reloaded++; }
+    bool listSynced() const override { return synced; }
 };
 
 TEST(WindowLists, TitlesRaiseAndClose)
 {
-    FileBrowserList list;
+    WindowList list;
+    int changes = 0;
+    list.onChange = [&] { changes++; };
     FakeWindow a(&list, "a.c"), b(&list, "b.c");
+    list.add(&a);  // already there: no change
+    EXPECT_EQ(changes, 2);
     std::string t = "untouched";
     EXPECT_EQ(list.titleAt(2, t), 1);
     EXPECT_EQ(t, "b.c");
@@ -151,24 +155,44 @@ TEST(WindowLists, TitlesRaiseAndClose)
     list.raiseAt(5);
     EXPECT_EQ(b.raised, 1);
     EXPECT_EQ(a.raised, 0);
-    list.clearSelectionAll();
-    list.reloadSettingsAll();
-    EXPECT_EQ(a.cleared + b.cleared, 2);
-    EXPECT_EQ(a.reloaded + b.reloaded, 2);
+    EXPECT_TRUE(list.contains(&b));
     EXPECT_EQ(list.closeAll(), 1);
     EXPECT_EQ(list.count(), 0);
+    EXPECT_EQ(changes, 4);
+    list.remove(&a);  // not there: no change
+    EXPECT_EQ(changes, 4);
 }
 
 TEST(WindowLists, CloseAllStopsAtAWindowThatRefuses)
 {
-    ClassBrowserList list;
+    WindowList list;
     FakeWindow stubborn(&list, "stubborn", true), other(&list, "other");
-    EXPECT_EQ(list.CloseAll(), 0);  // returns instead of asking forever
+    EXPECT_EQ(list.closeAll(), 0);  // returns instead of asking forever
     EXPECT_EQ(stubborn.closeRequests, 1);
     EXPECT_EQ(list.count(), 2);
     stubborn.veto = false;
-    EXPECT_EQ(list.CloseAll(), 1);
+    EXPECT_EQ(list.closeAll(), 1);
     EXPECT_EQ(list.count(), 0);
+}
+
+// Each family has one registry; its changes reach the hub's windowsChanged, and its
+// synchronised windows are counted from the windows themselves.
+TEST(WindowLists, FamilyRegistriesTellTheHub)
+{
+    int changes = 0;
+    HubLink link = theHub().windowsChanged.subscribe([&] { changes++; });
+    WindowList &drawings = viewWindows(ViewFamily::Drawing);
+    FakeWindow a(&drawings, "Invocation: main"), b(&drawings, "Calls: main");
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(viewWindows(ViewFamily::FileBrowser).count(), 0);
+    EXPECT_EQ(viewsSynced(ViewFamily::Drawing), 0);
+    b.synced = true;
+    EXPECT_EQ(viewsSynced(ViewFamily::Drawing), 1);
+    viewsRetitled();
+    EXPECT_EQ(changes, 3);
+    EXPECT_TRUE(viewsCloseAll());
+    EXPECT_EQ(drawings.count(), 0);
+    EXPECT_EQ(changes, 5);
 }
 
 TEST(MenuPlan, EveryMenuAndItem)

@@ -22,9 +22,9 @@ TEST(ShellSettings, DefaultsWithoutAFile)
     shellSettingsLoad(ini, s, allExist);
     EXPECT_TRUE(s.recentFiles.empty());
     EXPECT_EQ(s.sourceFontSize, 12);
-    EXPECT_EQ(s.showMainViewsOnOpen, 0);
-    EXPECT_EQ(s.useHeaderBanner, 0);
-    EXPECT_EQ(s.useFooterBanner, 0);
+    EXPECT_FALSE(s.showMainViewsOnOpen);
+    EXPECT_FALSE(s.useHeaderBanner);
+    EXPECT_FALSE(s.useFooterBanner);
     EXPECT_TRUE(s.htmlBrowser.empty());
     EXPECT_FLOAT_EQ(s.pageMargins.lr, 0.5f);
     EXPECT_FLOAT_EQ(s.pageMargins.tb, 0.5f);

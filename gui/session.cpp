@@ -1,0 +1,163 @@
+// session.cpp - what the browser has open (see session.h).
+#include "gui/session.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "browse/maini.h"
+#include "database/place.h"
+#include "gui/openplan.h"
+#include "gui/hub.h"
+#include "project/cpars.h"
+
+namespace {
+
+bool session_isFile(const std::string &path)
+{
+    struct stat st;
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+Session::~Session()
+{
+    if (openProject)
+        closeProject();
+}
+
+void Session::setProject(std::unique_ptr<Project> project, const std::string &file)
+{
+    openProject = std::move(project);
+    path = file;
+    paths = openProject ? &openProject->searchDirs : nullptr;
+}
+
+void Session::closeProject()
+{
+    if (!openProject)
+        return;
+    cparsProjectClose();
+    openProject.reset();
+    paths = nullptr;
+}
+
+ProjectState Session::projectState() const
+{
+    ProjectState state;
+    if (openProject) {
+        state.databaseUpToDate = openProject->databaseUpToDate;
+        state.reportsUpToDate = openProject->reportsUpToDate;
+        state.modifiedFiles = openProject->modifiedFiles.size();
+    }
+    return state;
+}
+
+void Session::databaseOpened(const std::string &title)
+{
+    isOpen = true;
+    dbTitle = title;
+}
+
+void Session::closeDatabase()
+{
+    isOpen = false;
+    loaded = 0;
+    dbTitle.clear();
+    theHub().databaseClosed.publish();
+}
+
+void Session::forgetDatabase()
+{
+    path.clear();
+    textReport.clear();
+    htmlReport.clear();
+    paths = nullptr;
+    databaseFolders.clear();
+}
+
+void Session::useDatabaseFolders()
+{
+    databaseFolders.clear();
+    paths = &databaseFolders;
+}
+
+void Session::addDatabaseFolder(const std::string &dir)
+{
+    if (!paths)
+        useDatabaseFolders();
+    databaseFolders.push_back(dir);
+}
+
+void Session::addFoundFolder(const std::string &dir)
+{
+    if (openProject) {
+        // A folder inside the project is kept relative, as the project's own paths are.
+        std::string relative = placeRelative(openProject->directory, dir);
+        openProject->AddSearchPath(placeIsAbsolute(relative) || relative == "." ? dir : relative);
+        openProject->SaveSearchList();
+        return;
+    }
+    if (dir.empty())
+        return;
+    if (!paths)
+        useDatabaseFolders();
+    for (const std::string &d : databaseFolders)
+        if (d == dir)
+            return;
+    databaseFolders.push_back(dir);
+}
+
+std::string Session::findSource(const std::string &file) const
+{
+    // A relative search folder starts at the project's folder, as the project's own paths do.
+    std::vector<std::string> folders;
+    if (paths)
+        for (const std::string &dir : *paths)
+            folders.push_back(openProject ? openProject->Resolve(dir) : dir);
+    std::string database = openProject
+                               ? openProject->Resolve(openDatabaseName(openProject->databaseFile))
+                               : path;
+    return placeSourceFind(file, database, openProject ? openProject->directory : "", folders);
+}
+
+std::string Session::findAlongSearchPaths(const std::string &leaf) const
+{
+    if (paths && !leaf.empty())
+        for (const std::string &dir : *paths)
+            if (session_isFile(dir + "/" + leaf))
+                return dir + "/" + leaf;
+    return "";
+}
+
+int Session::collectDatabaseFiles(std::vector<std::string> &files) const
+{
+    if (!isOpen)
+        return 0;
+    mainiLocatorFilesLoad();  // the file kinds of the view configuration
+    mainiAllFilesLoad();
+    int count = mainiAllFilesCount();
+    int any = 0;
+    for (int n = 1; n <= count; n++) {
+        const char *name = nullptr;
+        mainiAllFilesNext(&name, n);
+        if (!name)
+            continue;
+        std::string found = findSource(name);
+        files.push_back(found.empty() ? std::string(name) : found);
+        any = (any || !found.empty()) ? 1 : 0;
+    }
+    return any;
+}
+
+void Session::setReportPaths(const std::string &text, const std::string &html)
+{
+    textReport = text;
+    htmlReport = html;
+}
+
+void Session::setSelectedLibraries(const int *numbers, int count)
+{
+    libraries.assign(numbers, numbers + (count > 0 ? count : 0));
+}
