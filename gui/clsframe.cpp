@@ -890,7 +890,7 @@ ClassBrowserFrame *OpenClassBrowser(int tab, int entry)
     if (entry >= 0 && !mainiIsBrowsableClass(entry))
         return nullptr;
     ClassBrowserFrame *f = new ClassBrowserFrame(nullptr, entry, tab);
-    ::CenterOnScreen(f);
+    ::CascadeOnScreen(f);
     wxYieldIfNeeded();
     f->Show();
     f->Raise();
@@ -902,7 +902,7 @@ ClassBrowserFrame *browseClassWindow(int entry)
     if (!mainiIsBrowsableClass(entry))
         return nullptr;
     ClassBrowserFrame *f = new ClassBrowserFrame(nullptr, entry, CLSBR_TAB_MEMBERS);
-    ::CenterOnScreen(f);
+    ::CascadeOnScreen(f);
     f->Show();
     return f;
 }

@@ -283,9 +283,9 @@ static void cmd_notAvailable(MainFrame &frame, const std::string &action)
     frame.SetStatusText(wxString::FromUTF8("Client command \"" + action + "\" is not available"));
 }
 
-static void cmd_runBuilt(MainFrame &frame, int id, const std::string &action)
+static void cmd_runKnown(MainFrame &frame, int id, const std::string &action)
 {
-    if (menuCommandBuilt(id))
+    if (menuCommandKnown(id))
         frame.RunCommand(id);
     else
         cmd_notAvailable(frame, action);
@@ -361,16 +361,16 @@ void cmdDoClientAction(MainFrame &frame, const CommandValues &values)
         return;
     }
     if (action == "hypergrep") {
-        cmd_runBuilt(frame, CMD_GREP_CLIENT, action);
+        cmd_runKnown(frame, CMD_GREP_CLIENT, action);
         return;
     }
     if (!frame.ProjectOpen())
         return;
     if (action == "findclass") {
         if (frame.OpenSession().databaseOpen())
-            cmd_runBuilt(frame, CMD_FIND_CLASS, action);
+            cmd_runKnown(frame, CMD_FIND_CLASS, action);
     } else if (action == "configure") {
-        cmd_runBuilt(frame, CMD_CONFIGURE, action);
+        cmd_runKnown(frame, CMD_CONFIGURE, action);
         frame.Show();
         frame.Raise();
     } else if (action == "analyze") {

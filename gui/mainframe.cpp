@@ -181,6 +181,8 @@ MenuState MainFrame::CurrentMenuState() const
 void MainFrame::UpdateMenusAndStatus()
 {
     statusPanel->ShowLights(ProjectOpen());
+    // Reports written by another run, or present when the project opened, are offered.
+    session.refreshReportPaths();
     MenuState state = CurrentMenuState();
     for (const MenuPlan &menu : menuBarPlan())
         for (const MenuEntry &item : menu.items)
@@ -234,7 +236,12 @@ void MainFrame::RebuildWindowsMenu()
 void MainFrame::RestoreLocatorLayout()
 {
     const LocatorLayout &l = prefs.locatorLayout();
-    SetSize(l.posx, l.posy, l.lwidth, l.lheight);
+    if (l.sizeStored) {
+        SetSize(l.posx, l.posy, l.lwidth, l.lheight);
+        return;
+    }
+    ScreenRect r = firstMainFrameRect(WxScreenInfo(this));
+    SetSize(r.x, r.y, r.width, r.height);
 }
 
 void MainFrame::SetStatusText(const wxString &text, int)
@@ -310,7 +317,7 @@ void MainFrame::ShowReportsFrame()
 
 void MainFrame::RunCommand(int id)
 {
-    if (!menuCommandBuilt(id) || !menuItemEnabled(id, CurrentMenuState()))
+    if (!menuCommandKnown(id) || !menuItemEnabled(id, CurrentMenuState()))
         return;
     bool replaces = id == CMD_EXIT || id == CMD_CLOSE_ALL || menuOpenCommand(id);
     if (replaces && RunGuard::active()) {
@@ -498,6 +505,7 @@ void MainFrame::OnClose(wxCloseEvent &event)
     }
     ShellCloseState state;
     state.iconised = IsIconized();
+    state.maximised = IsMaximized();
     GetPosition(&state.posx, &state.posy);
     GetSize(&state.width, &state.height);
     classColumnsSave(*settings, classColumns);

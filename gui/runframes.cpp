@@ -42,18 +42,6 @@ wxString runLine(const std::string &s)
     return runU8(t);
 }
 
-// The report paths the View Text and View Html commands open, when the files exist.
-void runReportPaths(Session &session)
-{
-    if (!session.project())
-        return;
-    Project &p = *session.project();
-    std::string text = p.Resolve(p.textReportFile);
-    time_t t;
-    session.setReportPaths(!p.textReportFile.empty() && fileModTime(text, t) ? text : "",
-                           !p.htmlIndex.empty() && fileModTime(p.htmlIndex, t) ? p.htmlIndex : "");
-}
-
 const long FRAME_STYLE = wxCAPTION | wxRESIZE_BORDER;
 
 // A label sized to its text in the font it inherits: wxGTK measures a new label before the
@@ -652,7 +640,7 @@ void ReportsFrame::CloseWindow()
     Session *session = shellSession();
     if (session && session->project()) {
         session->project()->CheckReports();
-        runReportPaths(*session);
+        session->refreshReportPaths();
         shellEnableCommand(CMD_VIEW_TEXT, !session->textReportPath().empty());
         shellEnableCommand(CMD_VIEW_HTML, !session->htmlReportPath().empty());
     }

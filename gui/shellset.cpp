@@ -54,8 +54,8 @@ void shellSettingsLoad(const IniFile &ini, ShellSettings &s,
     LocatorLayout &l = s.locatorLayout;
     ini.ReadInt("LOCATOR", "posx", l.posx);
     ini.ReadInt("LOCATOR", "posy", l.posy);
-    ini.ReadInt("LOCATOR", "lheight", l.lheight);
-    ini.ReadInt("LOCATOR", "lwidth", l.lwidth);
+    l.sizeStored = ini.ReadInt("LOCATOR", "lheight", l.lheight) != 0;
+    l.sizeStored = ini.ReadInt("LOCATOR", "lwidth", l.lwidth) != 0 && l.sizeStored;
     ini.ReadInt("LOCATOR", "viewtypew", l.viewtypew);
     ini.ReadInt("LOCATOR", "viewfilew", l.viewfilew);
     ini.ReadInt("LOCATOR", "viewentw", l.viewentw);
@@ -115,12 +115,14 @@ void shellSettingsSaveOnClose(IniFile &ini, const ShellSettings &s, const ShellC
     shellRecentSave(ini, s.recentFiles);
     if (state.iconised)
         return;
-    ini.WriteInt("LOCATOR", "posx", state.posx);
-    ini.WriteInt("LOCATOR", "posy", state.posy);
-    if (state.height > 0)
-        ini.WriteInt("LOCATOR", "lheight", state.height);
-    if (state.width > 0)
-        ini.WriteInt("LOCATOR", "lwidth", state.width);
+    if (!state.maximised) {
+        ini.WriteInt("LOCATOR", "posx", state.posx);
+        ini.WriteInt("LOCATOR", "posy", state.posy);
+        if (state.height > 0)
+            ini.WriteInt("LOCATOR", "lheight", state.height);
+        if (state.width > 0)
+            ini.WriteInt("LOCATOR", "lwidth", state.width);
+    }
     const LocatorLayout &l = s.locatorLayout;
     const std::pair<const char *, int> widths[] = {{"viewtypew", l.viewtypew},
                                                    {"viewfilew", l.viewfilew},

@@ -35,6 +35,7 @@ struct PageMargins {
 
 struct LocatorLayout {
     int posx = 0, posy = 0, lwidth = 600, lheight = 400;
+    bool sizeStored = false;  // the settings held a width and a height
     int viewtypew = 80, viewentw = 80, viewfilew = 80, viewdeclaredinw = 80;
 };
 
@@ -69,9 +70,12 @@ void shellRecentSave(IniFile &ini, const std::vector<std::string> &recent);
 
 // What the main frame writes when it closes: the print box factor, the recent files and,
 // unless it is iconised, its position, the positive sizes and the positive column widths
-// of settings.locatorLayout (0 leaves a width unwritten).
+// of settings.locatorLayout (0 leaves a width unwritten). A maximised window keeps the
+// place and size written before: the screen's whole size would bring the next start back
+// taller than the screen once its frame is added.
 struct ShellCloseState {
     bool iconised = false;
+    bool maximised = false;
     int posx = 0, posy = 0, width = 0, height = 0;
 };
 void shellSettingsSaveOnClose(IniFile &ini, const ShellSettings &settings,

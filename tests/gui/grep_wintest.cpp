@@ -119,7 +119,7 @@ TEST_F(GrepWindowTest, SearchesTheAnalysedFilesAndPreviewsAClickedResult)
     EXPECT_EQ(p->engine.result(1).display, "beta.c (4):     return counter * 2; /* counter doubled */");
     EXPECT_EQ(p->engine.result(2).display, "alpha.c (2): int counter = 0;");
     EXPECT_EQ(g->GetTitle().utf8_string(), "Doroz Evur: \"counter\"");
-    EXPECT_EQ(g->GetStatusBar()->GetStatusText().utf8_string(), "4 occurences found");
+    EXPECT_EQ(g->GetStatusBar()->GetStatusText().utf8_string(), "4 occurrences found");
     std::string title;
     ASSERT_EQ(viewWindows(ViewFamily::Grep).titleAt(1, title), 1);
     EXPECT_EQ(title, "Doroz Evur: \"counter\"");
@@ -189,7 +189,7 @@ TEST_F(GrepWindowTest, SearchInBoxesRefilterAndTheFileNameFormToggles)
     // Only the line whose occurrence lies in a comment: beta.c line 4 ("counter doubled").
     ASSERT_EQ(p->engine.resultCount(), 1u);
     EXPECT_EQ(p->engine.result(0).line, 4u);
-    EXPECT_EQ(g->GetStatusBar()->GetStatusText().utf8_string(), "1 occurences found");
+    EXPECT_EQ(g->GetStatusBar()->GetStatusText().utf8_string(), "1 occurrences found");
     for (wxCheckBox *b : {p->statementsBox, p->inactiveBox, p->stringsBox})
         b->SetValue(true);
     p->refilter();

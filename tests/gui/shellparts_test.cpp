@@ -107,6 +107,49 @@ TEST(WindowHelpers, UsableSizeAndCentring)
     EXPECT_EQ(centredX(300, 101), 99);
 }
 
+TEST(WindowHelpers, FirstMainFrameFillsPartOfTheScreen)
+{
+    struct Case {
+        ScreenRect client;
+        ScreenRect placed;
+    };
+    const Case cases[] = {
+        {{0, 0, 1600, 1000}, {320, 125, 960, 750}},  // three fifths by three quarters, centred
+        {{0, 24, 1280, 1000}, {240, 149, 800, 750}}, // at least 800 wide, below a top panel
+        {{0, 0, 640, 480}, {0, 60, 640, 360}},       // a small screen: its whole width
+    };
+    for (const Case &c : cases) {
+        FakeScreen screen({0, 0, c.client.width, c.client.height + c.client.y}, c.client);
+        ScreenRect r = firstMainFrameRect(screen);
+        EXPECT_EQ(r.x, c.placed.x) << c.client.width;
+        EXPECT_EQ(r.y, c.placed.y) << c.client.width;
+        EXPECT_EQ(r.width, c.placed.width) << c.client.width;
+        EXPECT_EQ(r.height, c.placed.height) << c.client.width;
+    }
+}
+
+TEST(WindowHelpers, ViewWindowsCascade)
+{
+    FakeScreen screen({0, 0, 1280, 1024}, {0, 0, 1280, 1024});
+    struct Case {
+        int w, h, n;
+        ScreenRect placed;
+    };
+    const Case cases[] = {
+        {400, 300, 0, {440, 362, 400, 300}},   // the first: centred
+        {400, 300, 2, {488, 410, 400, 300}},   // two before it: 48 pixels on
+        {400, 300, 9, {464, 386, 400, 300}},   // the cycle of eight starts again
+        {1200, 1000, 7, {80, 24, 1200, 1000}}, // kept inside the screen
+    };
+    for (const Case &c : cases) {
+        ScreenRect r = cascadeOnScreen(screen, c.w, c.h, c.n);
+        EXPECT_EQ(r.x, c.placed.x) << c.n;
+        EXPECT_EQ(r.y, c.placed.y) << c.n;
+        EXPECT_EQ(r.width, c.placed.width) << c.n;
+        EXPECT_EQ(r.height, c.placed.height) << c.n;
+    }
+}
+
 TEST(WindowHelpers, MenuAmpersands)
 {
     struct Case {
@@ -223,17 +266,17 @@ TEST(MenuPlan, EveryMenuAndItem)
     EXPECT_EQ(hidden.items[4].id, CMD_REMOVE_FILTER);
 }
 
-TEST(MenuPlan, EnablingFollowsStateAndBuiltCommands)
+TEST(MenuPlan, EnablingFollowsStateAndKnownCommands)
 {
-    const std::set<int> built = {0, 1, 2, 3, 11, 101, 102, 103, 104, 105, 106, 107, 110, 111,
+    const std::set<int> known = {0, 1, 2, 3, 11, 101, 102, 103, 104, 105, 106, 107, 110, 111,
                                  112, 113, 114, 115, 202, 205, 206, 210, 211, 212, 213, 221,
                                  222, 223, 301, 302, 303, 304, 305, 307, 402};
     for (int id = 0; id < 1000; id++)
         if (id < CMD_RECENT_FIRST || id > CMD_RECENT_LAST) {
-            EXPECT_EQ(menuCommandBuilt(id), built.count(id) == 1) << id;
+            EXPECT_EQ(menuCommandKnown(id), known.count(id) == 1) << id;
         }
-    EXPECT_TRUE(menuCommandBuilt(801));
-    EXPECT_TRUE(menuCommandBuilt(1305));
+    EXPECT_TRUE(menuCommandKnown(801));
+    EXPECT_TRUE(menuCommandKnown(1305));
     MenuState nothing;
     MenuState everything;
     everything.projectOpen = everything.databaseOpen = true;

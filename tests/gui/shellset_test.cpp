@@ -36,6 +36,7 @@ TEST(ShellSettings, DefaultsWithoutAFile)
     EXPECT_EQ(l.posy, 0);
     EXPECT_EQ(l.lwidth, 600);
     EXPECT_EQ(l.lheight, 400);
+    EXPECT_FALSE(l.sizeStored);  // the first start sizes the window from the screen
     EXPECT_EQ(l.viewtypew, 80);
     EXPECT_EQ(l.viewentw, 80);
     EXPECT_EQ(l.viewfilew, 80);
@@ -63,6 +64,7 @@ TEST(ShellSettings, StoredValuesAndMissingRecentFiles)
     EXPECT_EQ(s.recentFiles[0], (dir.path / "present.vdb").string());
     EXPECT_EQ(s.locatorLayout.posx, 40);
     EXPECT_EQ(s.locatorLayout.lheight, 500);
+    EXPECT_TRUE(s.locatorLayout.sizeStored);
     EXPECT_EQ(s.sourceFontSize, 14);
     EXPECT_EQ(s.htmlBrowser, "firefox");
     EXPECT_FLOAT_EQ(s.pageMargins.lr, 0.75f);
@@ -161,6 +163,20 @@ TEST(ShellSettings, CloseWritesPositionUnlessIconised)
     shellSettingsSaveOnClose(iconised, s, state);
     EXPECT_TRUE(iconised.ReadInt("LOCATOR", "posx", v));
     EXPECT_EQ(v, 5);
+
+    // Maximised: the place and size written before stay, the column widths are written.
+    TempDir third;
+    IniFile maximised("t", third.path.string(), 1);
+    maximised.WriteInt("LOCATOR", "lheight", 500);
+    state.iconised = false;
+    state.maximised = true;
+    state.height = 1040;
+    shellSettingsSaveOnClose(maximised, s, state);
+    EXPECT_TRUE(maximised.ReadInt("LOCATOR", "lheight", v));
+    EXPECT_EQ(v, 500);
+    EXPECT_FALSE(maximised.ReadInt("LOCATOR", "posx", v));
+    EXPECT_TRUE(maximised.ReadInt("LOCATOR", "viewentw", v));
+    EXPECT_EQ(v, 230);
 }
 
 }  // namespace
