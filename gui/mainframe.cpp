@@ -237,7 +237,8 @@ void MainFrame::RestoreLocatorLayout()
 {
     const LocatorLayout &l = prefs.locatorLayout();
     if (l.sizeStored) {
-        SetSize(l.posx, l.posy, l.lwidth, l.lheight);
+        ScreenRect r = fitOnScreen(WxScreenInfo(this), {l.posx, l.posy, l.lwidth, l.lheight});
+        SetSize(r.x, r.y, r.width, r.height);
         return;
     }
     ScreenRect r = firstMainFrameRect(WxScreenInfo(this));
@@ -505,7 +506,6 @@ void MainFrame::OnClose(wxCloseEvent &event)
     }
     ShellCloseState state;
     state.iconised = IsIconized();
-    state.maximised = IsMaximized();
     GetPosition(&state.posx, &state.posy);
     GetSize(&state.width, &state.height);
     classColumnsSave(*settings, classColumns);

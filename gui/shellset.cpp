@@ -115,14 +115,12 @@ void shellSettingsSaveOnClose(IniFile &ini, const ShellSettings &s, const ShellC
     shellRecentSave(ini, s.recentFiles);
     if (state.iconised)
         return;
-    if (!state.maximised) {
-        ini.WriteInt("LOCATOR", "posx", state.posx);
-        ini.WriteInt("LOCATOR", "posy", state.posy);
-        if (state.height > 0)
-            ini.WriteInt("LOCATOR", "lheight", state.height);
-        if (state.width > 0)
-            ini.WriteInt("LOCATOR", "lwidth", state.width);
-    }
+    ini.WriteInt("LOCATOR", "posx", state.posx);
+    ini.WriteInt("LOCATOR", "posy", state.posy);
+    if (state.height > 0)
+        ini.WriteInt("LOCATOR", "lheight", state.height);
+    if (state.width > 0)
+        ini.WriteInt("LOCATOR", "lwidth", state.width);
     const LocatorLayout &l = s.locatorLayout;
     const std::pair<const char *, int> widths[] = {{"viewtypew", l.viewtypew},
                                                    {"viewfilew", l.viewfilew},

@@ -70,12 +70,9 @@ void shellRecentSave(IniFile &ini, const std::vector<std::string> &recent);
 
 // What the main frame writes when it closes: the print box factor, the recent files and,
 // unless it is iconised, its position, the positive sizes and the positive column widths
-// of settings.locatorLayout (0 leaves a width unwritten). A maximised window keeps the
-// place and size written before: the screen's whole size would bring the next start back
-// taller than the screen once its frame is added.
+// of settings.locatorLayout (0 leaves a width unwritten).
 struct ShellCloseState {
     bool iconised = false;
-    bool maximised = false;
     int posx = 0, posy = 0, width = 0, height = 0;
 };
 void shellSettingsSaveOnClose(IniFile &ini, const ShellSettings &settings,

@@ -39,6 +39,16 @@ ScreenRect cascadeOnScreen(const ScreenInfo &screen, int w, int h, int n)
     return r;
 }
 
+ScreenRect fitOnScreen(const ScreenInfo &screen, ScreenRect r)
+{
+    const ScreenRect area = usableScreenArea(screen);
+    r.width = std::min(r.width, area.width);
+    r.height = std::min(r.height, area.height);
+    r.x = std::max(area.x, std::min(r.x, area.x + area.width - r.width));
+    r.y = std::max(area.y, std::min(r.y, area.y + area.height - r.height));
+    return r;
+}
+
 ScreenRect firstMainFrameRect(const ScreenInfo &screen)
 {
     ScreenRect area = usableScreenArea(screen);

@@ -128,6 +128,26 @@ TEST(WindowHelpers, FirstMainFrameFillsPartOfTheScreen)
     }
 }
 
+TEST(WindowHelpers, SavedPlaceFitsTheScreen)
+{
+    FakeScreen screen({0, 0, 1280, 1024}, {0, 24, 1280, 1000});
+    struct Case {
+        ScreenRect saved, placed;
+    };
+    const Case cases[] = {
+        {{100, 50, 700, 500}, {100, 50, 700, 500}},   // on the screen: as saved
+        {{0, 0, 1280, 1050}, {0, 24, 1280, 1000}},    // saved maximised: no taller than the area
+        {{900, 800, 700, 500}, {580, 524, 700, 500}}, // standing out: moved inside
+    };
+    for (const Case &c : cases) {
+        ScreenRect r = fitOnScreen(screen, c.saved);
+        EXPECT_EQ(r.x, c.placed.x) << c.saved.x;
+        EXPECT_EQ(r.y, c.placed.y) << c.saved.x;
+        EXPECT_EQ(r.width, c.placed.width) << c.saved.x;
+        EXPECT_EQ(r.height, c.placed.height) << c.saved.x;
+    }
+}
+
 TEST(WindowHelpers, ViewWindowsCascade)
 {
     FakeScreen screen({0, 0, 1280, 1024}, {0, 0, 1280, 1024});

@@ -163,20 +163,6 @@ TEST(ShellSettings, CloseWritesPositionUnlessIconised)
     shellSettingsSaveOnClose(iconised, s, state);
     EXPECT_TRUE(iconised.ReadInt("LOCATOR", "posx", v));
     EXPECT_EQ(v, 5);
-
-    // Maximised: the place and size written before stay, the column widths are written.
-    TempDir third;
-    IniFile maximised("t", third.path.string(), 1);
-    maximised.WriteInt("LOCATOR", "lheight", 500);
-    state.iconised = false;
-    state.maximised = true;
-    state.height = 1040;
-    shellSettingsSaveOnClose(maximised, s, state);
-    EXPECT_TRUE(maximised.ReadInt("LOCATOR", "lheight", v));
-    EXPECT_EQ(v, 500);
-    EXPECT_FALSE(maximised.ReadInt("LOCATOR", "posx", v));
-    EXPECT_TRUE(maximised.ReadInt("LOCATOR", "viewentw", v));
-    EXPECT_EQ(v, 230);
 }
 
 }  // namespace
