@@ -158,6 +158,7 @@ int BrowserApp::OnExit()
 {
     // Text copied to the clipboard stays there after the browser has gone.
     wxTheClipboard->Flush();
+    endCommandServer(true);
     delete splashTimer;
     splashTimer = nullptr;
     delete selfTestTimer;

@@ -104,6 +104,12 @@ public:
     // The check of changed files that opening a project showed gives way (as its Analyze
     // button does): its window closes and the database is not opened after it.
     void CancelUpdatedFilesCheck();
+    // Commits the settings file (settings.h's merge with the file on disk). The first
+    // failure of the session is shown in the status line, or in a box when the frame is
+    // closing; later ones go to standard error only. True when written.
+    bool SaveSettings(bool closing = false) override;
+    // Writes the settings file now. What this browser holds is not read anew: another
+    // browser's changes would come back over values this one keeps in its windows.
     void ReloadSettings();
     ProjectHooks MakeProjectHooks();
     void SetSelectedLibraries(const int *numbers, int count);
@@ -166,6 +172,7 @@ private:
     ProjectStatusPanel *statusPanel = nullptr;
     bool pendingRepaint = false;
     bool openDatabaseAfterCheck = false;  // the updated-files window opens the database
+    std::string settingsError;            // the settings failure shown, empty while none was
     HubLink onDatabaseClosed, onSelectionCleared, onWindowsChanged, onStateChanged;
 
     void BuildMenus();

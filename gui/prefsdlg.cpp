@@ -91,7 +91,7 @@ void SoftwarePrefsDialog::OnOkay()
         host->Prefs().setSoftware(p);
     if (IniFile *settings = shellSettings()) {
         prefsSoftwareWrite(*settings, p);
-        settings->Commit();
+        shellSaveSettings();
     }
     EndModal(wxID_OK);
 }
@@ -135,7 +135,7 @@ void BannerPrefsDialog::OnOkay()
         host->Prefs().setBanners(p);
     if (IniFile *settings = shellSettings()) {
         prefsBannerWrite(*settings, p);
-        settings->Commit();
+        shellSaveSettings();
     }
     EndModal(wxID_OK);
 }
@@ -236,7 +236,7 @@ void SourcePrefsFrame::Save()
         host->Prefs().setSourceFontSize(p.fontSize);
     if (IniFile *settings = shellSettings()) {
         prefsSourceWrite(*settings, p);
-        settings->Commit();
+        shellSaveSettings();
     }
     shellApplySourceSettings();
     applyButton->Disable();

@@ -16,6 +16,7 @@
 #include "gui/dirhelp.h"
 #include "gui/hub.h"
 #include "gui/menuplan.h"
+#include "gui/projcfg.h"
 #include "gui/project.h"
 #include "gui/runguard.h"
 #include "gui/scheme.h"
@@ -27,6 +28,40 @@
 #include "runtime/mem.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Project control takes the project file's relative names (the database, the list file and
+// its sources, the include folders) from the working directory, as vlkc run in the
+// project's folder does, and as the browser opens them: the analysis runs there, wherever
+// the browser was started.
+class run_InFolder {
+public:
+    explicit run_InFolder(const std::string &folder)
+    {
+        if (folder.empty())
+            return;
+        std::error_code ec;
+        before = fs::current_path(ec);
+        if (!ec)
+            fs::current_path(folder, ec);
+        moved = !ec;
+    }
+    ~run_InFolder()
+    {
+        std::error_code ec;
+        if (moved)
+            fs::current_path(before, ec);
+    }
+    run_InFolder(const run_InFolder &) = delete;
+    run_InFolder &operator=(const run_InFolder &) = delete;
+
+private:
+    fs::path before;
+    bool moved = false;
+};
+
+}  // namespace
 
 namespace {
 
@@ -426,6 +461,11 @@ void AnalyzeFrame::Build()
         statusLine->SetLabel(RUNGUARD_REFUSED);
         return;
     }
+    // The run closes the configuration frame: its edits are saved or dropped by the user's
+    // word, never lost unasked.
+    wxWeakRef<AnalyzeFrame> self(this);
+    if (!SettleProjectConfigEdits(this) || !self || !(session = shellSession()) || !session->project())
+        return;
     BeginRun();
     bar->closeButton->Disable();
     shellCloseAllViews();  // this window refuses: it is running already
@@ -461,7 +501,12 @@ void AnalyzeFrame::Build()
 void AnalyzeFrame::RunBuild()
 {
     bar->ClearStatus();
-    monitor.lastState = RunCore([] { return cparsAnalyze(analyzeProgressCallback); });
+    Session *session = shellSession();
+    std::string folder = session && session->project() ? session->project()->directory : std::string();
+    monitor.lastState = RunCore([&folder] {
+        run_InFolder here(folder);
+        return cparsAnalyze(analyzeProgressCallback);
+    });
     titleLine->SetLabel("");
     monitor.lastTitle.clear();
     if (monitor.lastState == 0) {

@@ -33,6 +33,7 @@ namespace {
 ShellHost *shell_host = nullptr;
 unsigned shell_busy = 0;
 CommandServerFactory shell_serverFactory = nullptr;
+CommandServerEnd shell_serverEnd = nullptr;
 wxBitmap *shell_measureBitmap = nullptr;
 
 }  // namespace
@@ -59,6 +60,8 @@ const BrowserPrefs &shellPrefs()
     return shell_host ? shell_host->Prefs() : defaults;
 }
 
+bool shellSaveSettings() { return shell_host ? shell_host->SaveSettings() : true; }
+
 bool shellBusy(ShellBusy what) { return (shell_busy & static_cast<unsigned>(what)) != 0; }
 
 void shellSetBusy(ShellBusy what, bool on)
@@ -81,7 +84,19 @@ ShellBusyScope::~ShellBusyScope()
         shellSetBusy(what, false);
 }
 
-void setCommandServerFactory(CommandServerFactory factory) { shell_serverFactory = factory; }
+void setCommandServerFactory(CommandServerFactory factory, CommandServerEnd end)
+{
+    shell_serverFactory = factory;
+    shell_serverEnd = end;
+}
+
+void endCommandServer(bool release)
+{
+    if (theCommandServer && shell_serverEnd)
+        shell_serverEnd(theCommandServer, release);
+    if (release)
+        theCommandServer = nullptr;
+}
 
 CommandServer *createCommandServer(const std::string &service)
 {

@@ -56,6 +56,9 @@ public:
     virtual IniFile *Settings() = 0;
     virtual BrowserPrefs &Prefs() = 0;
     virtual Session &OpenSession() = 0;
+    // Commits the settings file; a failure is shown once (MainFrame::SaveSettings). True
+    // when written.
+    virtual bool SaveSettings(bool closing = false) = 0;
     // Carries out a menu command as the menu does (disabled commands do nothing).
     virtual void RunCommand(int id) = 0;
     // Opens the open project's database and fills the locator (after an analysis).
@@ -72,6 +75,8 @@ wxFrame *shellFrame();
 IniFile *shellSettings();
 Session *shellSession();
 const BrowserPrefs &shellPrefs();
+// Commits the settings file through the main frame; true without one.
+bool shellSaveSettings();
 
 // ---- Busy state ----
 
@@ -106,11 +111,15 @@ private:
 // ---- Command server hook ----
 
 // The command channel's module installs a factory before start-up; without one no server
-// is created.
+// is created. endCommandServer(false) gives the socket up at once (the main frame is
+// closing, so a browser started meanwhile can take it over); endCommandServer(true)
+// deletes the server (the program ends).
 extern CommandServer *theCommandServer;
 typedef CommandServer *(*CommandServerFactory)(const std::string &service);
-void setCommandServerFactory(CommandServerFactory factory);
+typedef void (*CommandServerEnd)(CommandServer *server, bool release);
+void setCommandServerFactory(CommandServerFactory factory, CommandServerEnd end);
 CommandServer *createCommandServer(const std::string &service);
+void endCommandServer(bool release);
 
 // ---- Entity history and measuring ----
 

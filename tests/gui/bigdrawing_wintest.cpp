@@ -28,15 +28,8 @@ namespace {
 namespace fs = std::filesystem;
 using guitest::TempDir;
 using wintest::grab;
-using wintest::pump;
-
-// Lets events run until cond holds or about twenty seconds have passed.
-template <class Cond>
-bool waitFor(Cond cond)
-{
-    for (int i = 0; i < 200 && !cond(); i++) pump(100);
-    return cond();
-}
+using wintest::settle;
+using wintest::waitFor;
 
 // A project whose callers drawing of target is taller than any bitmap: 600 functions call
 // target and helper, helper calls target (so every caller is also reached by a longer
@@ -72,9 +65,9 @@ struct BigDrawingTest : testing::Test {
     {
         drawingPopupChooser = nullptr;
         for (DrawingFrame *f : drawingFramesOpen()) f->Close(true);
-        pump(100);
+        settle();
         if (main) main->Close(true);
-        pump(100);
+        settle();
     }
     int entry(const char *name)
     {
@@ -141,7 +134,7 @@ struct BigDrawingTest : testing::Test {
         EXPECT_TRUE(waitFor([&] { return f->IsShown() && c->GetClientSize().y > 100 && rootInView(c); }))
             << "root " << c->model.mainLeft << "," << c->model.mainTop << " scroll " << c->scrollX() << ","
             << c->scrollY() << " client " << c->GetClientSize().x << "x" << c->GetClientSize().y;
-        pump(300);  // painted before the picture is taken
+        settle();  // painted before the picture is taken
         grab(f, tag + "-open");
         expectDirectInColumnTwo(f, 0);
 
@@ -215,7 +208,7 @@ struct BigDrawingTest : testing::Test {
             return w->zoom * w->model.width <= client.x && w->zoom * w->model.height <= client.y;
         })) << w->zoom << " " << w->model.width << "x" << w->model.height;
         EXPECT_TRUE(rootInView(w));
-        pump(200);
+        settle();
         grab(f, tag + "-whole");
         f->SetScale(scaleIndexOf(f, "12pt"), 0, 0);
     }
@@ -236,7 +229,7 @@ TEST_F(BigDrawingTest, GeneratedProjectOfSixHundredCallers)
     expectDirectInColumnTwo(f, 0);
     EXPECT_TRUE(waitFor([&] { return rootInView(f->canvas); }));
     EXPECT_EQ(f->canvas->zoom, 1.0) << "a new window starts at the default scale";
-    pump(300);
+    settle();
     grab(f, "big-invocation");
     std::printf("invocation: zoom %g size %dx%d root %d,%d scroll %d,%d\n", f->canvas->zoom, f->canvas->model.width,
                 f->canvas->model.height, f->canvas->model.mainLeft, f->canvas->model.mainTop, f->canvas->scrollX(),
@@ -261,10 +254,10 @@ TEST_F(BigDrawingTest, DerivedClassesOfAManyTimesDerivedClass)
     EXPECT_GT(c->model.height, 2000);
     EXPECT_TRUE(waitFor([&] { return c->GetClientSize().y > 100 && rootInView(c); }))
         << "root " << c->model.mainTop << " scroll " << c->scrollY() << " client " << c->GetClientSize().y;
-    pump(300);
+    settle();
     grab(holder, "big-derived-standalone");
     holder->Destroy();
-    pump(50);
+    settle();
 }
 
 // The Derived drawing of wxObject in the wx headers (a database of them analysed in
@@ -280,10 +273,10 @@ TEST_F(BigDrawingTest, WxObjectDerivedClasses)
     ASSERT_NE(c, nullptr);
     holder->Show();
     EXPECT_TRUE(waitFor([&] { return c->GetClientSize().y > 100 && rootInView(c); }));
-    pump(300);
+    settle();
     grab(holder, "wx-derived-wxobject");
     holder->Destroy();
-    pump(50);
+    settle();
 }
 
 // libgit2 as fetched by bench/drawings.sh into the corpus cache, analysed as the README

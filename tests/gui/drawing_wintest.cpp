@@ -33,17 +33,10 @@ namespace {
 namespace fs = std::filesystem;
 using guitest::TempDir;
 
-using wintest::pump;
+using wintest::settle;
+using wintest::waitFor;
 using wintest::grab;
 
-
-// Lets events run until cond holds or about five seconds have passed: the windows carry
-// out some commands after the handler that asked for them, later on a busy machine.
-template <class Cond>
-void waitFor(Cond cond)
-{
-    for (int i = 0; i < 50 && !cond(); i++) pump(100);
-}
 
 int entry(const char *name)
 {
@@ -69,16 +62,16 @@ struct DrawingTest : testing::Test {
     void TearDown() override
     {
         for (DrawingFrame *f : drawingFramesOpen()) f->Close(true);
-        pump(100);
+        settle();
         if (main) main->Close(true);
-        pump(100);
+        settle();
     }
     DrawingFrame *open(const char *view, const char *name)
     {
         int e = entry(name);
         EXPECT_GT(e, 0) << name;
         DrawingFrame *f = ShowDrawingWindow(true, mainiViewFind(view), e);
-        pump(300);
+        settle();
         return f;
     }
     // The canvas painted into a bitmap, as the bitmap save makes it.
@@ -221,9 +214,9 @@ TEST_F(DrawingTest, StandAloneCanvasOwnsItsDiagram)
     EXPECT_EQ(c->ownHistory->Count(), 1);
     EXPECT_STREQ(c->ownHistory->GetTitle(1), "class drawing");
     holder->Show();
-    pump(200);
+    settle();
     holder->Destroy();
-    pump(100);
+    settle();
 }
 
 TEST_F(DrawingTest, SelectedNameIsMagentaAndScrollIsKeptPerEntry)
@@ -248,7 +241,7 @@ TEST_F(DrawingTest, SelectedNameIsMagentaAndScrollIsKeptPerEntry)
     // window showed when the frame moved on (as far as this small drawing scrolls), and
     // going back shows it again (the tall drawings of bigdrawing_wintest scroll further).
     f->SetSize(260, 200);
-    pump(100);
+    settle();
     f->canvas->Scroll(0, 2);
     int sx = -1, sy = -1;
     f->canvas->GetViewStart(&sx, &sy);
@@ -327,7 +320,7 @@ TEST_F(DrawingTest, ZoomStepsThroughTheScaleListAroundThePoint)
     EXPECT_TRUE(f->canvas->fitWhole);
     DrawingCanvas *smallest = f->canvas;
     click(smallest, wxEVT_RIGHT_DOWN, 5, 5);  // no smaller entry: nothing changes
-    pump(100);
+    settle();
     EXPECT_EQ(f->canvas, smallest);
 }
 
@@ -350,7 +343,7 @@ TEST_F(DrawingTest, TextDrawingSourcePaneShowsTheJumpedLine)
     EXPECT_EQ(pane->model.namedLine, (long)second.line);
     EXPECT_GT(pane->model.namedToken, 0);
     f->Move(0, 0);  // the whole frame on the screen for its picture
-    pump(200);
+    settle();
     grab(f, "draw-text-source-pane");
     // The pane's Sync box syncs the frame; the New Window tool stays as it was.
     bool newWindowEnabled = f->toolBar->GetToolEnabled(DRAW_TOOL_NEW_WINDOW);
@@ -396,7 +389,7 @@ TEST_F(DrawingTest, PopupViewSourceFileOpensAFileBrowser)
     EXPECT_NE(fb->GetTitle().Find("drawfix.cpp"), wxNOT_FOUND) << fb->GetTitle();
     EXPECT_EQ(fb->view->model.namedLine, 37);  // int main() {
     fb->Close(true);
-    pump(50);
+    settle();
 }
 
 TEST_F(DrawingTest, FileMenuOpensATextSearch)
@@ -411,7 +404,7 @@ TEST_F(DrawingTest, FileMenuOpensATextSearch)
     waitFor([&] { return viewWindows(ViewFamily::Grep).count() > searches; });
     EXPECT_EQ(viewWindows(ViewFamily::Grep).count(), searches + 1);
     main->CloseAllViews();
-    pump(100);
+    settle();
 }
 
 TEST_F(DrawingTest, NodeClickMovesSyncedFileBrowsersAndDrawings)
@@ -423,7 +416,7 @@ TEST_F(DrawingTest, NodeClickMovesSyncedFileBrowsersAndDrawings)
     FileBrowserFrame *fb = openFileBrowserAt((dir.path / "drawfix.cpp").string(), 1, "");
     fb->syncBox->SetValue(true);
     fb->setSync(true);
-    pump(100);
+    settle();
     int top = -1;
     const auto &nodes = f->canvas->model.tree.nodes;
     for (size_t i = 0; i < nodes.size(); i++)
@@ -435,7 +428,7 @@ TEST_F(DrawingTest, NodeClickMovesSyncedFileBrowsersAndDrawings)
     EXPECT_EQ(follower->history.Count(), 2);
     EXPECT_EQ(fb->view->model.namedLine, 35);  // int top() { ...
     fb->Close(true);
-    pump(50);
+    settle();
 }
 
 TEST_F(DrawingTest, SaveWritesABitmap)
@@ -476,13 +469,13 @@ TEST_F(DrawingTest, ClosingThePopupFrameForgetsIt)
     other->toolBar->ToggleTool(DRAW_TOOL_SYNC, true);
     drawingPopupFrame = f;
     f->Close(true);
-    pump(100);
+    settle();
     EXPECT_EQ(drawingPopupFrame, nullptr);
     EXPECT_EQ(drawingFramesOpen().size(), 1u);
     EXPECT_EQ(viewWindows(ViewFamily::Drawing).count(), 1);
     // A view opened from a popup with the frame gone goes to a new window.
     DrawingFrame *next = ShowDrawingWindow(false, mainiViewFind("Invocation"), entry("leaf"));
-    pump(100);
+    settle();
     EXPECT_NE(next, nullptr);
     EXPECT_NE(next, other);
 }
@@ -504,7 +497,7 @@ TEST_F(DrawingTest, ExampleProjectScreens)
         int e = entry(s.name);
         if (!e) continue;
         DrawingFrame *f = ShowDrawingWindow(true, mainiViewFind(s.view), e);
-        pump(300);
+        settle();
         if (f) grab(f, s.file);
     }
 }

@@ -34,7 +34,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using wintest::pump;
+using wintest::settle;
 using wintest::waitFor;
 
 // Where the journey goes on one project.
@@ -126,8 +126,8 @@ void clickCanvas(DrawingCanvas *canvas, wxEventType type, const DrawNode &n)
 void shot(wxWindow *w, const Journey &j, const std::string &step)
 {
     w->Raise();
-    waitFor([w] { return w->IsShownOnScreen(); }, 3000);
-    pump(200);
+    waitFor([w] { return w->IsShownOnScreen(); });
+    settle();
     wintest::grab(w, "journey-" + j.name + "-" + step);
 }
 
@@ -141,15 +141,7 @@ struct JourneyTest : testing::Test {
         xdg = std::make_unique<guitest::EnvGuard>("XDG_CONFIG_HOME", (dir.path / "cfg").string());
         shellStartServices();
     }
-    void TearDown() override
-    {
-        if (main) {
-            main->CloseAllViews();
-            pump(100);
-            main->Close(true);
-            pump(100);
-        }
-    }
+    void TearDown() override { wintest::closeAllWindows(); }
     // The fixture analysed into dir/<name>.vdb; its folder.
     fs::path fixture(const std::string &name)
     {

@@ -35,31 +35,32 @@ namespace {
 
 namespace fs = std::filesystem;
 using guitest::TempDir;
-using wintest::pump;
+using wintest::settle;
+using wintest::waitFor;
 
 std::string shotPrefix;
 
-// Waits until the window is on the screen and two grabs 150 ms apart agree (at most about
-// 6 s), then saves the picture as <prefix>-<name>.png.
+// Waits until the window is on the screen, everything queued has run and two grabs after
+// each other agree, then saves the picture as <prefix>-<name>.png.
 void shoot(wxWindow *w, const std::string &name)
 {
     if (!w)
         return;
     w->Show();
     w->Raise();
-    for (int i = 0; i < 40 && !w->IsShownOnScreen(); i++)
-        pump(50);
+    waitFor([w] { return w->IsShownOnScreen(); });
     std::vector<unsigned char> last, now;
-    for (int i = 0; i < 40; i++) {
-        pump(150);
+    waitFor([&] {
+        settle();
         wxRect r = w->GetScreenRect();
         r.Intersect(wxRect(0, 0, 1280, 1024));
         if (r.width <= 0 || r.height <= 0 || !xgrabScreen(r.x, r.y, r.width, r.height, now))
-            break;
+            return true;
         if (now == last)
-            break;
+            return true;
         last.swap(now);
-    }
+        return false;
+    });
     wintest::grab(w, shotPrefix + "-" + name);
 }
 
@@ -71,19 +72,14 @@ std::set<wxWindow *> topWindows()
     return all;
 }
 
-// The top-level windows that appeared since before (waiting up to about 5 s for one).
+// The top-level windows that appeared since before, once everything queued has run.
 std::vector<wxWindow *> newWindows(const std::set<wxWindow *> &before)
 {
+    settle();
     std::vector<wxWindow *> found;
-    for (int i = 0; i < 50; i++) {
-        found.clear();
-        for (wxWindow *w : wxTopLevelWindows)
-            if (!before.count(w) && !w->IsBeingDeleted() && w->IsShown())
-                found.push_back(w);
-        if (!found.empty())
-            break;
-        pump(100);
-    }
+    for (wxWindow *w : wxTopLevelWindows)
+        if (!before.count(w) && !w->IsBeingDeleted() && w->IsShown())
+            found.push_back(w);
     return found;
 }
 
@@ -91,7 +87,7 @@ void closeAll(const std::vector<wxWindow *> &windows)
 {
     for (wxWindow *w : windows)
         w->Close(true);
-    pump(200);
+    settle();
 }
 
 // Every modal dialog is shown, shot and cancelled in place of the user.
@@ -154,8 +150,7 @@ void showSet(const ShotSet &set)
     theReadyMainFrame = main;
     main->Show();
     main->OpenFile(set.project.string());
-    for (int i = 0; i < 100 && !main->OpenSession().databaseOpen(); i++)
-        pump(100);
+    waitFor([main] { return main->OpenSession().databaseOpen(); });
     ASSERT_TRUE(main->OpenSession().databaseOpen()) << set.project;
     ModalShots modal;
     shoot(main, "main");
@@ -197,10 +192,7 @@ void showSet(const ShotSet &set)
         std::vector<wxWindow *> opened = popupCommand(main, set.function, 0, LOC_CMD_GREP);
         for (wxWindow *w : opened) {
             if (auto *g = dynamic_cast<GrepResultsFrame *>(w))
-                for (int i = 0; i < 100 && (g->searchPanel->engine.resultCount() == 0 ||
-                                            g->searchPanel->engine.running());
-                     i++)
-                    pump(100);
+                waitFor([g] { return g->searchPanel->engine.resultCount() > 0 && !g->searchPanel->engine.running(); });
             shoot(w, "grep");
         }
         closeAll(opened);
@@ -218,7 +210,7 @@ void showSet(const ShotSet &set)
                         CMD_REPORT_CONFIGURE, CMD_METRICS_SUMMARY})
         main->RunCommand(command);
     main->Close(true);
-    pump(200);
+    wintest::closeAllWindows();
 }
 
 TEST(Shots, EveryWindow)
