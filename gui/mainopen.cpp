@@ -378,21 +378,21 @@ void MainFrame::ShowMainViews()
 {
     if (!session.databaseOpen() || !locator)
         return;
-    // The locator lists "main"; without one it lists everything again and nothing opens.
-    if (locator->SearchFor("main") == 0) {
+    // The locator lists "main" (in the first group that has it: the first group lists the
+    // files); without one it lists everything again and nothing opens.
+    const int row = locator->SelectByName("main", nullptr, 0, 0);
+    if (row < 0) {
         locator->SearchFor(locator->Model().searchMode() == LOC_SEARCH_REGEX ? ".*" : "*");
         return;
     }
     LocatorModel &model = locator->Model();
-    model.selectedRow = 0;
-    model.selectedColumn = 0;
     int sw = 0, sh = 0;
     GetUsableScreenSize(&sw, &sh);
     // A view of the first "main" by its label, recorded anew for every window as the
     // locator's popup does; 0 when the entity has no such view enabled.
     auto viewOf = [&](const char *label, int *entry) {
         std::vector<ViewItem> views;
-        *entry = model.recordEntityViews(0, LOC_ENTITY, views);
+        *entry = model.recordEntityViews(row, LOC_ENTITY, views);
         if (*entry <= 0)
             return 0;
         thePopupEntry = *entry;

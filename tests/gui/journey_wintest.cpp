@@ -156,6 +156,8 @@ struct JourneyTest : testing::Test {
 
 void JourneyTest::walk(const Journey &j, const fs::path &otherDatabase)
 {
+    // A message box would wait for a person: answered at once and reported instead.
+    wintest::DialogAnswers answers;
     main = new MainFrame(nullptr, 0, 0, 700, 600, nullptr);
     theReadyMainFrame = main;
     main->RestoreLocatorLayout();
@@ -275,6 +277,7 @@ void JourneyTest::walk(const Journey &j, const fs::path &otherDatabase)
     EXPECT_EQ(locator->summaryLabel->GetLabel().utf8_string().rfind(other + " of " + other + " entities match", 0), 0u)
         << locator->summaryLabel->GetLabel();
     shot(main, j, "7-switched");
+    EXPECT_TRUE(answers.asked.empty()) << answers.asked.front();
 }
 
 TEST_F(JourneyTest, FixtureProject)
@@ -309,7 +312,7 @@ TEST_F(JourneyTest, MainViewsOpenBesideTheLocator)
     ASSERT_TRUE(waitFor([] { return viewWindows(ViewFamily::FileBrowser).count() == 1 && !drawingFramesOpen().empty(); }));
     LocatorPanel *locator = main->Locator();
     EXPECT_EQ(locator->searchText->GetValue(), "main");
-    EXPECT_EQ(locator->Model().cellText(0, 0), "main");
+    EXPECT_EQ(locator->Model().cellText(locator->Model().selectedRow, 0), "main");
     DrawingFrame *invocation = drawingFramesOpen()[0];
     EXPECT_TRUE(invocation->synced());
     ASSERT_FALSE(invocation->canvas->model.tree.nodes.empty());
@@ -349,7 +352,7 @@ TEST_F(JourneyTest, Libgit2)
     for (const char *top : {"src", "include"})
         for (const auto &e : fs::recursive_directory_iterator(git2 / top))
             if (e.is_regular_file() && (e.path().extension() == ".c" || e.path().extension() == ".h"))
-                files.push_back(fs::relative(e.path(), git2).string());
+                files.push_back(e.path().string());
     std::sort(files.begin(), files.end());
     {
         std::ofstream list(dir.path / "git2.lst");
@@ -357,7 +360,9 @@ TEST_F(JourneyTest, Libgit2)
             list << f << "\n";
         std::ofstream vdc(dir.path / "git2.vdc");
         vdc << "Compiler:GCC Linux x86-64\nLanguage:2\nLanguageExtC:c h\nSourceListfile:" << (dir.path / "git2.lst").string()
-            << "\nIncludes:include\nIncludes:src\nIncludes:deps/http-parser\nIncludes:deps/zlib\nIncludes:deps/regex\n"
+            << "\nIncludes:" << (git2 / "include").string() << "\nIncludes:" << (git2 / "src").string()
+            << "\nIncludes:" << (git2 / "deps" / "http-parser").string() << "\nIncludes:" << (git2 / "deps" / "zlib").string()
+            << "\nIncludes:" << (git2 / "deps" / "regex").string() << "\n"
             << "DbFilename:" << (dir.path / "git2.vdb").string() << "\n";
     }
     ASSERT_EQ(vlktest::runVlkc({"-q", "-vdc", (dir.path / "git2.vdc").string()}, git2.string()).code, 0);

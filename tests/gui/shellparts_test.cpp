@@ -107,6 +107,15 @@ TEST(WindowHelpers, UsableSizeAndCentring)
     EXPECT_EQ(centredX(300, 101), 99);
 }
 
+// A placed rectangle against the one expected; tag names the case.
+void expectRect(const ScreenRect &r, const ScreenRect &want, int tag)
+{
+    EXPECT_EQ(r.x, want.x) << tag;
+    EXPECT_EQ(r.y, want.y) << tag;
+    EXPECT_EQ(r.width, want.width) << tag;
+    EXPECT_EQ(r.height, want.height) << tag;
+}
+
 TEST(WindowHelpers, FirstMainFrameFillsPartOfTheScreen)
 {
     struct Case {
@@ -120,11 +129,7 @@ TEST(WindowHelpers, FirstMainFrameFillsPartOfTheScreen)
     };
     for (const Case &c : cases) {
         FakeScreen screen({0, 0, c.client.width, c.client.height + c.client.y}, c.client);
-        ScreenRect r = firstMainFrameRect(screen);
-        EXPECT_EQ(r.x, c.placed.x) << c.client.width;
-        EXPECT_EQ(r.y, c.placed.y) << c.client.width;
-        EXPECT_EQ(r.width, c.placed.width) << c.client.width;
-        EXPECT_EQ(r.height, c.placed.height) << c.client.width;
+        expectRect(firstMainFrameRect(screen), c.placed, c.client.width);
     }
 }
 
@@ -140,11 +145,7 @@ TEST(WindowHelpers, SavedPlaceFitsTheScreen)
         {{900, 800, 700, 500}, {580, 524, 700, 500}}, // standing out: moved inside
     };
     for (const Case &c : cases) {
-        ScreenRect r = fitOnScreen(screen, c.saved);
-        EXPECT_EQ(r.x, c.placed.x) << c.saved.x;
-        EXPECT_EQ(r.y, c.placed.y) << c.saved.x;
-        EXPECT_EQ(r.width, c.placed.width) << c.saved.x;
-        EXPECT_EQ(r.height, c.placed.height) << c.saved.x;
+        expectRect(fitOnScreen(screen, c.saved), c.placed, c.saved.x);
     }
 }
 
@@ -162,11 +163,7 @@ TEST(WindowHelpers, ViewWindowsCascade)
         {1200, 1000, 7, {80, 24, 1200, 1000}}, // kept inside the screen
     };
     for (const Case &c : cases) {
-        ScreenRect r = cascadeOnScreen(screen, c.w, c.h, c.n);
-        EXPECT_EQ(r.x, c.placed.x) << c.n;
-        EXPECT_EQ(r.y, c.placed.y) << c.n;
-        EXPECT_EQ(r.width, c.placed.width) << c.n;
-        EXPECT_EQ(r.height, c.placed.height) << c.n;
+        expectRect(cascadeOnScreen(screen, c.w, c.h, c.n), c.placed, c.n);
     }
 }
 
