@@ -427,9 +427,9 @@ struct ActionOutcome {
     }
 };
 
-void cmd_runBuilt(MainFrame &frame, int id, const std::string &action, ActionOutcome &out)
+void cmd_runKnown(MainFrame &frame, int id, const std::string &action, ActionOutcome &out)
 {
-    if (menuCommandBuilt(id) && menuItemEnabled(id, frame.CurrentMenuState())) {
+    if (menuCommandKnown(id) && menuItemEnabled(id, frame.CurrentMenuState())) {
         frame.RunCommand(id);
         return;
     }
@@ -543,7 +543,7 @@ void cmd_action(MainFrame &frame, const CommandValues &values, ActionOutcome &ou
         return;
     }
     if (action == "hypergrep") {
-        cmd_runBuilt(frame, CMD_GREP_CLIENT, action, out);
+        cmd_runKnown(frame, CMD_GREP_CLIENT, action, out);
         return;
     }
     if (action == "open")
@@ -554,13 +554,13 @@ void cmd_action(MainFrame &frame, const CommandValues &values, ActionOutcome &ou
     }
     if (action == "findclass") {
         if (frame.OpenSession().databaseOpen())
-            cmd_runBuilt(frame, CMD_FIND_CLASS, action, out);
+            cmd_runKnown(frame, CMD_FIND_CLASS, action, out);
         else
             out.fail("The project's database is not open.");
         return;
     }
     if (action == "configure") {
-        cmd_runBuilt(frame, CMD_CONFIGURE, action, out);
+        cmd_runKnown(frame, CMD_CONFIGURE, action, out);
         if (self) {
             frame.Show();
             frame.Raise();

@@ -203,6 +203,8 @@ MenuState MainFrame::CurrentMenuState() const
 void MainFrame::UpdateMenusAndStatus()
 {
     statusPanel->ShowLights(ProjectOpen());
+    // Reports written by another run, or present when the project opened, are offered.
+    session.refreshReportPaths();
     MenuState state = CurrentMenuState();
     for (const MenuPlan &menu : menuBarPlan())
         for (const MenuEntry &item : menu.items)
@@ -256,7 +258,13 @@ void MainFrame::RebuildWindowsMenu()
 void MainFrame::RestoreLocatorLayout()
 {
     const LocatorLayout &l = prefs.locatorLayout();
-    SetSize(l.posx, l.posy, l.lwidth, l.lheight);
+    if (l.sizeStored) {
+        ScreenRect r = fitOnScreen(WxScreenInfo(this), {l.posx, l.posy, l.lwidth, l.lheight});
+        SetSize(r.x, r.y, r.width, r.height);
+        return;
+    }
+    ScreenRect r = firstMainFrameRect(WxScreenInfo(this));
+    SetSize(r.x, r.y, r.width, r.height);
 }
 
 void MainFrame::SetStatusText(const wxString &text, int)
@@ -344,7 +352,7 @@ void MainFrame::ShowReportsFrame()
 
 void MainFrame::RunCommand(int id)
 {
-    if (!menuCommandBuilt(id) || !menuItemEnabled(id, CurrentMenuState()))
+    if (!menuCommandKnown(id) || !menuItemEnabled(id, CurrentMenuState()))
         return;
     bool replaces = id == CMD_EXIT || id == CMD_CLOSE_ALL || menuOpenCommand(id);
     if (replaces && RunGuard::active()) {

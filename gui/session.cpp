@@ -3,11 +3,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "browse/maini.h"
 #include "database/place.h"
 #include "gui/openplan.h"
+#include "gui/dirhelp.h"
 #include "gui/hub.h"
 #include "project/cpars.h"
 
@@ -151,10 +153,72 @@ int Session::collectDatabaseFiles(std::vector<std::string> &files) const
     return any;
 }
 
+int Session::collectAnalyzedFiles(std::vector<std::string> &files) const
+{
+    std::vector<std::string> all;
+    if (!collectDatabaseFiles(all))
+        return 0;
+    std::vector<std::string> chosen;
+    if (openProject) {
+        // A source as the project names it (relative to the project's folder, or to where
+        // the analysis ran) and as the database records it meet on their trailing path.
+        std::vector<std::string> sources = openProject->sourceFiles;
+        char *listName = nullptr;
+        cparsSourceListfileGet(&listName);
+        const std::string list = listName ? listName : "";
+        if (!list.empty())
+            cparsListfileRead(openProject->Resolve(list).c_str(),
+                              [](const char *entry, void *data) {
+                                  static_cast<std::vector<std::string> *>(data)->push_back(entry);
+                              },
+                              &sources);
+        auto named = [&sources, this](const std::string &path) {
+            for (std::string s : sources) {
+                while (s.rfind("./", 0) == 0)
+                    s.erase(0, 2);
+                if (s.empty())
+                    continue;
+                if (path == s || path == openProject->Resolve(s) ||
+                    (path.size() > s.size() && path.compare(path.size() - s.size(), s.size(), s) == 0 &&
+                     path[path.size() - s.size() - 1] == '/'))
+                    return true;
+            }
+            return false;
+        };
+        for (const std::string &f : all)
+            if (named(f))
+                chosen.push_back(f);
+    }
+    if (chosen.empty())
+        chosen = std::move(all);
+    std::sort(chosen.begin(), chosen.end());
+    int any = 0;
+    for (const std::string &f : chosen) {
+        any = any || session_isFile(f);
+        files.push_back(f);
+    }
+    return any;
+}
+
 void Session::setReportPaths(const std::string &text, const std::string &html)
 {
     textReport = text;
     htmlReport = html;
+}
+
+void Session::refreshReportPaths()
+{
+    if (!openProject)
+        return;
+    const Project &p = *openProject;
+    auto existing = [&p](const std::string &name) {
+        if (name.empty())
+            return std::string();
+        std::string path = p.Resolve(name);
+        time_t t;
+        return fileModTime(path, t) ? path : std::string();
+    };
+    setReportPaths(existing(p.textReportFile), existing(p.htmlIndex));
 }
 
 void Session::setSelectedLibraries(const int *numbers, int count)

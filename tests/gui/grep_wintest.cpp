@@ -89,7 +89,7 @@ struct GrepWindowTest : testing::Test {
     {
         std::string status = g->GetStatusBar()->GetStatusText().utf8_string();
         return !g->searchPanel->engine.running() &&
-               status.find(" occurences found") != std::string::npos;
+               status.find(" occurrences found") != std::string::npos;
     }
     GrepResultsFrame *window(int n = 1)
     {
@@ -124,7 +124,7 @@ TEST_F(GrepWindowTest, SearchesTheAnalysedFilesAndPreviewsAClickedResult)
     EXPECT_EQ(p->engine.result(1).display, "beta.c (4):     return counter * 2; /* counter doubled */");
     EXPECT_EQ(p->engine.result(2).display, "alpha.c (2): int counter = 0;");
     EXPECT_EQ(g->GetTitle().utf8_string(), "Doroz Evur: \"counter\"");
-    EXPECT_EQ(g->GetStatusBar()->GetStatusText().utf8_string(), "4 occurences found");
+    EXPECT_EQ(g->GetStatusBar()->GetStatusText().utf8_string(), "4 occurrences found");
     std::string title;
     ASSERT_EQ(viewWindows(ViewFamily::Grep).titleAt(1, title), 1);
     EXPECT_EQ(title, "Doroz Evur: \"counter\"");
@@ -194,7 +194,7 @@ TEST_F(GrepWindowTest, SearchInBoxesRefilterAndTheFileNameFormToggles)
     // Only the line whose occurrence lies in a comment: beta.c line 4 ("counter doubled").
     ASSERT_EQ(p->engine.resultCount(), 1u);
     EXPECT_EQ(p->engine.result(0).line, 4u);
-    EXPECT_EQ(g->GetStatusBar()->GetStatusText().utf8_string(), "1 occurences found");
+    EXPECT_EQ(g->GetStatusBar()->GetStatusText().utf8_string(), "1 occurrences found");
     for (wxCheckBox *b : {p->statementsBox, p->inactiveBox, p->stringsBox})
         b->SetValue(true);
     p->refilter();

@@ -380,7 +380,7 @@ TEST_F(LocatorWindow, FitColumnToItsRows)
 
 TEST_F(LocatorWindow, PageKeysMoveTheListByOneRow)
 {
-    main->SetSize(640, 230);
+    main->SetSize(640, 260);  // a few rows above the summary line and the search rows
     settle();
     choose(panel->groupChoice, "Objects");
     ASSERT_GE(grid->GetNumberRows(), 3);

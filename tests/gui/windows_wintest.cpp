@@ -650,14 +650,16 @@ TEST_F(ProgramTest, StartsAtTheDefaultsThenComesBackWhereItWas)
 {
     vlktest::Outcome first = vlktest::run(testArgs(), options());
     ASSERT_EQ(first.code, 0) << first.out;
-    EXPECT_NE(first.out.find("frame 0 0 600 400 shown\n"), std::string::npos) << first.out;
+    // The first start: three fifths of the 1280 x 1024 screen's width (at least 800 pixels)
+    // and three quarters of its height, centred.
+    EXPECT_NE(first.out.find("frame 240 128 800 768 shown\n"), std::string::npos) << first.out;
     EXPECT_NE(first.out.find("splash hidden\n"), std::string::npos) << first.out;
     EXPECT_NE(first.out.find("title Varnlok for C++\n"), std::string::npos);
     EXPECT_NE(first.out.find("item 302 on &About\n"), std::string::npos) << first.out;
     EXPECT_NE(first.out.find("item 221 off Doroz &Evur\n"), std::string::npos) << first.out;
     fs::path ini = dir.path / "cfg" / "varnlok_c" / "varnlok_c.ini";
     std::string text = guitest::readFile(ini);
-    EXPECT_NE(text.find("[LOCATOR]\nposx = 0\nposy = 0\nlheight = 400\nlwidth = 600\n"),
+    EXPECT_NE(text.find("[LOCATOR]\nposx = 240\nposy = 128\nlheight = 768\nlwidth = 800\n"),
               std::string::npos)
         << text;
 
