@@ -172,26 +172,30 @@ int Session::collectAnalyzedFiles(std::vector<std::string> &files) const
                                   static_cast<std::vector<std::string> *>(data)->push_back(entry);
                               },
                               &sources);
-        auto named = [&sources, this](const std::string &path) {
-            for (std::string s : sources) {
-                while (s.rfind("./", 0) == 0)
-                    s.erase(0, 2);
-                if (s.empty())
-                    continue;
-                if (path == s || path == openProject->Resolve(s) ||
-                    (path.size() > s.size() && path.compare(path.size() - s.size(), s.size(), s) == 0 &&
-                     path[path.size() - s.size() - 1] == '/'))
-                    return true;
-            }
-            return false;
+        // Each source in the project's order; the database's files it names follow it.
+        auto endsWith = [](const std::string &path, const std::string &tail) {
+            return path.size() > tail.size() &&
+                   path.compare(path.size() - tail.size(), tail.size(), tail) == 0 &&
+                   path[path.size() - tail.size() - 1] == '/';
         };
-        for (const std::string &f : all)
-            if (named(f))
-                chosen.push_back(f);
+        std::vector<bool> taken(all.size(), false);
+        for (std::string s : sources) {
+            while (s.rfind("./", 0) == 0)
+                s.erase(0, 2);
+            if (s.empty())
+                continue;
+            const std::string resolved = openProject->Resolve(s);
+            for (size_t i = 0; i < all.size(); i++)
+                if (!taken[i] && (all[i] == s || all[i] == resolved || endsWith(all[i], s))) {
+                    taken[i] = true;
+                    chosen.push_back(all[i]);
+                }
+        }
     }
-    if (chosen.empty())
+    if (chosen.empty()) {
         chosen = std::move(all);
-    std::sort(chosen.begin(), chosen.end());
+        std::sort(chosen.begin(), chosen.end());
+    }
     int any = 0;
     for (const std::string &f : chosen) {
         any = any || session_isFile(f);

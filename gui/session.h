@@ -88,9 +88,9 @@ public:
     int collectDatabaseFiles(std::vector<std::string> &files) const;
     // The files Doroz Evur searches by default: the database's files that were analysed as
     // the project's sources (its Sources and the lines of its list file), not the headers
-    // they only included, in the analysis's order (byte-wise by path). Without a project,
-    // or when none of the project's sources is recorded, every file of the database in
-    // that order. 1 when one of them exists, 0 without a database.
+    // they only included, in the order the project lists its sources. Without a project,
+    // or when none of the project's sources is recorded, every file of the database,
+    // byte-wise by path. 1 when one of them exists, 0 without a database.
     int collectAnalyzedFiles(std::vector<std::string> &files) const;
 
     // ---- Reports and libraries ----

@@ -153,7 +153,9 @@ TEST_F(ShellTest, MainFrameMenusDisableExactlyTheCommandsNotBuilt)
 TEST_F(ShellTest, FirstStartDefaultsAndSavedLayout)
 {
     makeFrame();
-    EXPECT_EQ(frame->GetScreenRect(), wxRect(0, 0, 600, 400));
+    // Three fifths of the 1280 x 1024 screen's width (at least 800) and three quarters of its
+    // height, centred.
+    EXPECT_EQ(frame->GetScreenRect(), wxRect(240, 128, 800, 768));
     wxSize client = frame->GetClientSize();
     wxRect panel = frame->StatusPanel()->GetRect();
     EXPECT_EQ(panel, wxRect(0, client.y - 34, client.x, 34));
