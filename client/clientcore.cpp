@@ -3,8 +3,19 @@
 
 #include <cctype>
 
+#include "runtime/version.h"
+
 const char *const clientNoServerText =
     "Failed to find Varnlok server.\nIs Varnlok Currently Running?";
+
+const char *const clientUsageText =
+    "v_client_c v" VLK_VERSION "\n"
+    "\n"
+    "usage:\n"
+    "  v_client_c name [file [line [column]]]\n"
+    "  v_client_c [-p project] [-f file] [-c class] [-a action]\n"
+    "  v_client_c -h | --help | --version\n"
+    "\n";
 
 static bool client_isOption(const std::string &word, char letter)
 {
@@ -36,6 +47,10 @@ ClientArgs clientParseArgs(const std::vector<std::string> &args)
             out.selection += args[i];
         }
         return out;
+    }
+    for (const std::string &word : args) {
+        out.help = out.help || word == "-h" || word == "-help" || word == "--help";
+        out.version = out.version || word == "--version";
     }
     // One pass testing p, c, f, a in turn on the word at i; a match consumes the next word,
     // so the following test looks at the word after it.

@@ -11,7 +11,8 @@
 //  - options: no argument, or the first begins with "-". "-p…", "-c…", "-f…", "-a…" (the
 //    letter in either case, the rest of the word ignored) take the next word as project,
 //    class, file or action; a later occurrence replaces an earlier one; an option with no
-//    word after it is dropped.
+//    word after it is dropped. A word -h, -help or --help asks for the usage, --version for
+//    the version: nothing is sent then.
 //
 // The run never waits longer than its deadline (30 s by default) and sleeps 50 ms between
 // attempts; it stops early when a browser it started has exited or the connection is
@@ -28,6 +29,7 @@ struct ClientArgs {
     bool selectionForm = false;
     bool tooManyWords = false;  // selection form with five or more words: send nothing
     std::string selection;      // the joined words of the selection form
+    bool help = false, version = false;  // options form: print the usage or the version only
     bool hasProject = false, hasClass = false, hasFile = false, hasAction = false;
     std::string project, cls, file, action;
 };
@@ -56,5 +58,6 @@ int clientRun(const ClientArgs &args, ClientTransport &transport,
               long long deadlineMs = CLIENT_DEADLINE_MS);
 
 extern const char *const clientNoServerText;  // the selection form's message
+extern const char *const clientUsageText;     // the usage, for -h and --help
 
 #endif

@@ -4,6 +4,7 @@
 // event loop. What it decides lives in clientcore; this file gives it the socket.
 #include "client/chanpath.h"
 #include "client/clientcore.h"
+#include "runtime/version.h"
 
 #include <wx/app.h>
 #include <wx/ipc.h>
@@ -162,6 +163,11 @@ public:
         for (int i = 1; i < argc; ++i)
             args.push_back(std::string(argv[i].utf8_str()));
         ClientArgs parsed = clientParseArgs(args);
+        if (parsed.help || parsed.version) {
+            std::fputs(parsed.help ? clientUsageText : "v_client_c " VLK_VERSION "\n", stdout);
+            exitCode = 0;
+            return true;
+        }
 
         // An unsafe folder is refused outright; a missing one only means no browser runs.
         std::string message;

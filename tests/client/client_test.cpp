@@ -37,6 +37,29 @@ TEST(ClientArgs, SelectionForm)
     }
 }
 
+// The usage and the version are asked for in the options form only: in the selection form
+// every word is part of the selection.
+TEST(ClientArgs, UsageAndVersion)
+{
+    struct Case {
+        std::vector<std::string> args;
+        bool help, version;
+    };
+    const Case cases[] = {
+        {words({"-h"}), true, false},
+        {words({"--help"}), true, false},
+        {words({"-p", "demo", "-help"}), true, false},
+        {words({"--version"}), false, true},
+        {words({"-p", "demo", "-a", "open"}), false, false},
+        {words({"main", "--help"}), false, false},
+    };
+    for (const Case &c : cases) {
+        ClientArgs a = clientParseArgs(c.args);
+        EXPECT_EQ(a.help, c.help) << c.args[0];
+        EXPECT_EQ(a.version, c.version) << c.args[0];
+    }
+}
+
 TEST(ClientArgs, OptionsForm)
 {
     struct Case {
