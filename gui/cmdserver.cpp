@@ -131,6 +131,19 @@ public:
             *size = state_.size() + 1;
             return state_.c_str();
         }
+        // "testmenu N": the main frame carries out menu command N as a menu choice does,
+        // once the request has returned.
+        long command = 0;
+        if (item.StartsWith("testmenu ") && item.Mid(9).ToLong(&command) && theReadyMainFrame) {
+            theReadyMainFrame->CallAfter([command]() {
+                if (!theReadyMainFrame)
+                    return;
+                wxCommandEvent event(wxEVT_MENU, static_cast<int>(command));
+                theReadyMainFrame->GetEventHandler()->ProcessEvent(event);
+            });
+            *size = 2;
+            return "1";
+        }
 #endif
         if (item.CmpNoCase("status") != 0)
             return nullptr;

@@ -391,8 +391,9 @@ int MainFrame::LocateSourceFile(const std::string &path, std::string &found)
     found.clear();
     if (path.empty())
         return 0;
-    if (open_fileExists(path)) {
-        found = path;
+    std::string recorded = DatabaseFilePath(path);
+    if (open_fileExists(recorded)) {
+        found = recorded;
         return 1;
     }
     std::string leaf = fs::path(path).filename().string();
@@ -439,10 +440,18 @@ int MainFrame::CollectDatabaseFiles(std::vector<std::string> &files)
         mainiAllFilesNext(&name, n);
         if (!name)
             continue;
-        files.push_back(name);
-        any = (any || open_fileExists(name)) ? 1 : 0;
+        files.push_back(DatabaseFilePath(name));
+        any = (any || open_fileExists(files.back())) ? 1 : 0;
     }
     return any;
+}
+
+std::string MainFrame::DatabaseFilePath(const std::string &recorded) const
+{
+    if (recorded.empty() || recorded[0] == '/' || databasePath.empty() || open_fileExists(recorded))
+        return recorded;
+    std::string beside = (fs::path(databasePath).parent_path() / recorded).string();
+    return open_fileExists(beside) ? beside : recorded;
 }
 
 void MainFrame::ShowMainViews()

@@ -8,7 +8,6 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
-#include "browse/maini.h"
 #include "gui/configdlg.h"
 #include "gui/filebrowser.h"
 #include "gui/inifile.h"
@@ -19,8 +18,6 @@
 #include "gui/srctool.h"
 #include "gui/wxhelp.h"
 #include "runtime/mem.h"
-
-const char *const mainWebSite = "https://varnlok.org/";
 
 namespace {
 
@@ -51,13 +48,6 @@ bool prefs_start(std::vector<std::string> argv)
 std::string prefs_cut(const std::string &text, size_t max)
 {
     return text.size() > max ? text.substr(0, max) + "..." : text;
-}
-
-std::string prefs_takePath(char *path)
-{
-    std::string out = path ? path : "";
-    memFree(path, "RunPrefsCommand");
-    return out;
 }
 
 }  // namespace
@@ -173,21 +163,15 @@ bool MainFrame::RunPrefsCommand(int id)
         OpenInBrowser(textBrowser, textReportPath, "Text");
         return true;
     case CMD_MANUAL:
-        OpenInBrowser(pdfBrowser, prefs_takePath(mainiGetManualPdf("varnlok_c")), "PDF");
-        return true;
     case CMD_EXAMPLE_TEXT:
-        OpenInBrowser(textBrowser, prefs_takePath(mainiGetSamplePath("fastgrep", "fastgrep.txt", "varnlok_c")),
-                      "Text");
-        return true;
     case CMD_EXAMPLE_HTML:
-        OpenInBrowser(htmlBrowser, prefs_takePath(mainiGetSampleHtmlIndex("fastgrep", "varnlok_c")), "HTML");
+    case CMD_WEB_SITE: {
+        HelpDocument document;
+        prefsHelpDocument(id, &document);
+        OpenInBrowser(std::string(document.kind) == "Text" ? textBrowser : htmlBrowser, document.path,
+                      document.kind);
         return true;
-    case CMD_WEB_SITE:
-        if (prefsProgramField(htmlBrowser).empty())
-            wxLaunchDefaultBrowser(mainWebSite);
-        else
-            OpenInBrowser(htmlBrowser, mainWebSite, "HTML");
-        return true;
+    }
     default:
         return false;
     }
