@@ -51,7 +51,9 @@ std::string md_inline(const std::string &text)
             break;
         }
         out += md_escape(text.substr(i, open - i));
-        out += "<code>" + md_escape(text.substr(open + 1, close - open - 1)) + "</code>";
+        out += "<code>";
+        out += md_escape(text.substr(open + 1, close - open - 1));
+        out += "</code>";
         i = close + 1;
     }
     return out;
@@ -138,15 +140,20 @@ struct Converter {
     {
         if (!paragraph.empty()) {
             body += "<p>";
-            for (size_t i = 0; i < paragraph.size(); i++)
-                body += (i ? "\n" : "") + md_inline(paragraph[i]);
+            for (size_t i = 0; i < paragraph.size(); i++) {
+                body += i ? "\n" : "";
+                body += md_inline(paragraph[i]);
+            }
             body += "</p>\n";
             paragraph.clear();
         }
         if (!items.empty()) {
             body += ordered ? "<ol>\n" : "<ul>\n";
-            for (const std::string &item : items)
-                body += "<li>" + md_inline(item) + "</li>\n";
+            for (const std::string &item : items) {
+                body += "<li>";
+                body += md_inline(item);
+                body += "</li>\n";
+            }
             body += ordered ? "</ol>\n" : "</ul>\n";
             items.clear();
         }
@@ -155,8 +162,11 @@ struct Converter {
             for (size_t r = 0; r < table.size(); r++) {
                 const char *cell = r == 0 && tableHead ? "th" : "td";
                 body += "<tr>";
-                for (const std::string &c : table[r])
-                    body += std::string("<") + cell + ">" + md_inline(c) + "</" + cell + ">";
+                for (const std::string &c : table[r]) {
+                    body += std::string("<") + cell + ">";
+                    body += md_inline(c);
+                    body += std::string("</") + cell + ">";
+                }
                 body += "</tr>\n";
             }
             body += "</table>\n";
@@ -179,8 +189,10 @@ struct Converter {
                 firstSection = body.size();
             contents.emplace_back(text, anchor);
         }
-        body += "<h" + std::to_string(level) + " id=\"" + anchor + "\">" + md_inline(text) + "</h" +
-                std::to_string(level) + ">\n";
+        std::string h = std::to_string(level);
+        body += "<h" + h + " id=\"" + anchor + "\">";
+        body += md_inline(text);
+        body += "</h" + h + ">\n";
     }
 
     void convert(const std::vector<std::string> &lines)

@@ -687,12 +687,7 @@ public:
     int unusedFile(int, VdbfEntity *file, const char *base) override
     {
         unusedFileEntity = file;
-        // Appended piece by piece: GCC 12's -Wrestrict misreads "\n" + a temporary string
-        // in a release build as an overlapping copy.
-        std::string s = "\n";
-        s += fileLink(base, "0", file);
-        s += "\n";
-        return emit(s);
+        return emit("\n" + fileLink(base, "0", file) + "\n");
     }
 
     int unusedEntry(int, VdbfEntity *e, const char *name, const char *line, int pad) override
