@@ -188,25 +188,24 @@ bool idTextInto(const IdPart *list, std::string &out)
     out.clear();
     if (!list)
         return false;
-    const IdPart *first = list->next;
-    const IdPart *p = first;
-    if (p->kind == 0 && !p->text) {
-        if (p == list)
-            return false;  // a lone position marker renders as nothing
-        p = p->next;
-    }
-    for (;;) {
-        out += id_partText(p);
+    // Position markers render as nothing, and take no blank of their own: "struct" marker
+    // "repository" reads "struct repository".
+    const IdPart *prev = nullptr;
+    for (const IdPart *p = list->next;; p = p->next) {
+        if (p->kind != 0 || p->text) {
+            if (prev) {
+                bool glue = prev->kind == TOK_COLONCOLON || p->kind == TOK_COLONCOLON ||
+                            (prev->kind == TOK_OPERATOR && p->kind != TOK_IDENT);
+                if (!glue)
+                    out += ' ';
+            }
+            out += id_partText(p);
+            prev = p;
+        }
         if (p == list)
             break;
-        const IdPart *n = p->next;
-        bool glue = p->kind == TOK_COLONCOLON || n->kind == TOK_COLONCOLON ||
-                    (p->kind == TOK_OPERATOR && n->kind != TOK_IDENT);
-        if (!glue)
-            out += ' ';
-        p = n;
     }
-    return true;
+    return prev != nullptr;  // a list of markers alone renders as nothing
 }
 
 char *idText(const IdPart *list)

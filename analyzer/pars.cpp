@@ -941,7 +941,10 @@ static char *pars_argsText(const std::vector<ParsParam> &params)
             continue;
         text += any ? "," : "(";
         any = true;
-        char *t = idText(p.decls.front().type.p);
+        // The ellipsis of a variadic function is read as a name ("...") without a type.
+        const ParsDecl &d = p.decls.front();
+        bool ellipsis = !d.type.p && d.name.p && d.name.p->kind == TOK_ELLIPSIS;
+        char *t = idText(ellipsis ? d.name.p : d.type.p);
         if (t) {
             text += t;
             memFree(t, "pars_argsText");

@@ -518,11 +518,12 @@ void get_DeclDrawingTitle(char **text) {
 
 void get_DeclDrawingShapeParams(int *arrowLength, int *arrowWidth, int *dbl, int *hex, int *oct, int *para) {
   int *outs[6] = {arrowLength, arrowWidth, dbl, hex, oct, para};
-  const char *keys[6] = {"DrawArrowLength", "DrawArrowWidth", "DrawDouble", "DrawHex", "DrawOct", "DrawPara"};
+  const int numbers[6] = {TARGET_ARROW_LENGTH, TARGET_ARROW_WIDTH, TARGET_DOUBLE, TARGET_HEX, TARGET_OCT, TARGET_PARA};
   for (int i = 0; i < 6; i++) {
     if (!outs[i]) continue;
     *outs[i] = decl_current && decl_current->diagram
-                   ? static_cast<int>(decl_number(decl_current, decl_current->diagram->configuration, nullptr, keys[i]))
+                   ? static_cast<int>(targetDistance(TARGET_SCREEN, decl_current->diagram->configuration, nullptr,
+                                                     decl_current->diagram->options, numbers[i]))
                    : 0;
   }
 }

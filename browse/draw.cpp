@@ -2,6 +2,7 @@
 // from the font size without it.
 #include "browse/draw.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -18,6 +19,13 @@ void drawSetFont(const char *) {}
 void drawSetFontSize(float fontSize, float lineHeight) {
   draw_fontSize = fontSize;
   draw_lineHeight = lineHeight;
+}
+
+long drawScreenScale(long distance) {
+  if (draw_fontSize <= 0.0f || distance == 0) return distance;
+  long scaled = std::lround(static_cast<double>(distance) * draw_fontSize / 12.0);
+  if (distance > 0 && scaled < 1) scaled = 1;
+  return scaled;
 }
 
 static void draw_line(const std::string &line, int *width, int *height) {

@@ -12,8 +12,14 @@ void drawInit(void);
 void drawSetMeasure(DrawMeasureFn measure);
 // Screen font selection: keeps nothing.
 void drawSetFont(const char *name);
-// Font size and line height for draw_textEstimate.
+// Font size and line height of the screen's drawing font: draw_textEstimate uses both,
+// drawScreenScale the font size.
 void drawSetFontSize(float fontSize, float lineHeight);
+// A screen distance of the view configuration scaled to the drawing font: the distances
+// are given for 12-point text, so a drawing at another size keeps its proportions (boxes,
+// gaps and arrows shrink and grow with the text). A positive distance stays at least 1;
+// no font size set (or one of 0) leaves the distance as it is.
+long drawScreenScale(long distance);
 
 // Width of the widest line and the sum of the line heights. Lines end at newlines; each
 // newline of a run after the first adds the height of the line measured just before it;

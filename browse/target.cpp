@@ -57,7 +57,7 @@ long targetDistance(int target, ViewConfig *configuration, const QyKind *kind, O
                     int number) {
   PropValue value;
   targetPropValue(target, configuration, kind, options, number, &value);
-  return value.number();
+  return target == TARGET_SCREEN ? drawScreenScale(value.number()) : value.number();
 }
 
 void targetSetFont(int target, ViewConfig *configuration, OptionList *options) {

@@ -51,7 +51,8 @@ const char *targetPropName(int target, int number);
 // number() is 0.
 void targetPropValue(int target, ViewConfig *configuration, const QyKind *kind, OptionList *options,
                      int number, PropValue *value);
-// The number of targetPropValue (0 without key or definition).
+// The number of targetPropValue (0 without key or definition); a screen distance is
+// scaled to the screen's drawing font (drawScreenScale).
 long targetDistance(int target, ViewConfig *configuration, const QyKind *kind, OptionList *options,
                     int number);
 // Screen: DrawFont to drawSetFont; PostScript: drvpsSetFont; stand-alone: nothing.

@@ -231,8 +231,10 @@ void treeDiagLoadFrom(TreeDiag *tree, VdbfEntity *root, const TreeSource &source
         }
         table.emplace(x, target);
         queue.push_back(target);
-      } else if (!crossing || cycles.closesCycle(n, found->second)) {
-        target = nodeNew(x, depth, n);  // a leaf, never expanded
+      } else if (!crossing || (n != 0 && made[found->second].parent == 0) || cycles.closesCycle(n, found->second)) {
+        // A leaf, never expanded. Under Crossing the root's direct relations keep the
+        // column next to the root: a further edge to one of them ends at a repeat of it.
+        target = nodeNew(x, depth, n);
         if (crossing) cycles.addNode(cycles.level[n]);
       } else {
         target = found->second;
@@ -332,6 +334,43 @@ void tree_nodeSize(const TreeNode &node, const TreeDistances &d, int *width, int
 
 static bool tree_placed(const TreeNode &node) { return node.row > 0 && !node.hidden; }
 
+// A y at which a line can cross a column without touching its boxes, as near to want as
+// the column allows: want itself when it lies in a gap (or above or below the boxes),
+// else the middle of the nearer gap around the box it hits (clear away from the column's
+// first or last box, as far as a gap between two boxes leaves).
+static int tree_gapY(const std::vector<TreeRect> &boxes, int want, int clear) {
+  // The first box whose bottom is not above want: want is free when it lies above it.
+  auto below = std::upper_bound(boxes.begin(), boxes.end(), want,
+                                [](int y, const TreeRect &box) { return y <= box.y2; });
+  if (below == boxes.end() || want < below->y1) return want;
+  int up = below == boxes.begin() ? below->y1 - clear : ((below - 1)->y2 + below->y1) / 2;
+  int down = below + 1 == boxes.end() ? below->y2 + clear : (below->y2 + (below + 1)->y1) / 2;
+  return want - up <= down - want ? up : down;
+}
+
+// Crossing routes: from P1 along the from-node's own column to its right side, then
+// straight across each gap between columns, and through every column in between at a y
+// free of its boxes, to P2. Columns and the gaps between them hold nothing else, so the
+// line meets no box but its own two.
+static void tree_routeCrossing(TreeRelation &edge, int fromRow, int toRow, const std::vector<int> &rowX,
+                               const std::vector<int> &rowWidth, const std::vector<std::vector<TreeRect>> &boxes,
+                               int clear) {
+  edge.route.clear();
+  edge.route.push_back({edge.xs[0], edge.ys[0]});
+  int y = edge.ys[0];
+  int right = rowX[fromRow] + rowWidth[fromRow];
+  if (toRow > fromRow && edge.xs[0] < right) edge.route.push_back({right, y});
+  for (int r = fromRow + 1; r < toRow; r++) {
+    // Aim along the straight line from here to P2, then keep off the column's boxes.
+    int x = edge.route.back().x, target = edge.xs[1];
+    int want = target > x ? y + static_cast<int>(static_cast<long long>(edge.ys[1] - y) * (rowX[r] - x) / (target - x)) : y;
+    y = tree_gapY(boxes[r], want, clear);
+    edge.route.push_back({rowX[r], y});
+    edge.route.push_back({rowX[r] + rowWidth[r], y});
+  }
+  edge.route.push_back({edge.xs[1], edge.ys[1]});
+}
+
 static void tree_layoutCrossing(TreeDiag *tree, const TreeDistances &d) {
   int rows = tree->rows;
   std::vector<int> rowWidth(rows + 1, 0), rowHeight(rows + 1, 0), rowX(rows + 1, 0), rowY(rows + 1, 0);
@@ -365,6 +404,11 @@ static void tree_layoutCrossing(TreeDiag *tree, const TreeDistances &d) {
     node.box = {rowX[node.row], y, rowX[node.row] + w, y + h};
     y += h + d.sib;
   }
+  // The boxes of each column from top to bottom (node-list order is top-down), for the
+  // routes through the gaps.
+  std::vector<std::vector<TreeRect>> columnBoxes(rows + 1);
+  for (const TreeNode &node : tree->nodes)
+    if (tree_placed(node)) columnBoxes[node.row].push_back(node.box);
   for (TreeRelation &edge : tree->edges) {
     const TreeNode &from = tree->nodes[edge.from], &to = tree->nodes[edge.to];
     if (!tree_placed(from) || !tree_placed(to)) continue;
@@ -372,6 +416,7 @@ static void tree_layoutCrossing(TreeDiag *tree, const TreeDistances &d) {
     edge.ys[0] = (from.box.y1 + from.box.y2) / 2;
     edge.xs[1] = to.box.x1;
     edge.ys[1] = (to.box.y1 + to.box.y2) / 2;
+    tree_routeCrossing(edge, from.row, to.row, rowX, rowWidth, columnBoxes, std::max(1, d.sib / 2));
   }
   if (tree->orientation == TREE_BOTTOM_TO_TOP || tree->orientation == TREE_RIGHT_TO_LEFT) {
     int wd = tree->width;
@@ -388,6 +433,8 @@ static void tree_layoutCrossing(TreeDiag *tree, const TreeDistances &d) {
       edge.ys[0] = edge.ys[1];
       edge.xs[1] = wd - x0;
       edge.ys[1] = y0;
+      std::reverse(edge.route.begin(), edge.route.end());
+      for (TreePoint &point : edge.route) point.x = wd - point.x;
     }
   }
 }
@@ -564,6 +611,7 @@ void treeDiagPlace(TreeDiag *tree, const TreeDistances &distances) {
   for (TreeRelation &edge : tree->edges) {
     std::fill(edge.xs, edge.xs + 4, 0);
     std::fill(edge.ys, edge.ys + 4, 0);
+    edge.route.clear();
   }
   if (tree->layout == TREE_NONCROSSING) tree_layoutNonCrossing(tree, d, seg1, seg3);
   else tree_layoutCrossing(tree, d);
@@ -657,6 +705,21 @@ int get_TreeEdge(int n, int xs[4], int ys[4]) {
     if (xs) xs[i] = edge.xs[i];
     if (ys) ys[i] = edge.ys[i];
   }
+  return count;
+}
+
+int get_TreeEdgeRoute(int n, std::vector<TreePoint> *points) {
+  int xs[4], ys[4];
+  int count = get_TreeEdge(n, xs, ys);
+  if (points) points->clear();
+  if (count <= 0) return count;
+  const TreeRelation &edge = tree_current->edges[n - 1];
+  if (count == 2 && edge.route.size() >= 2) {
+    if (points) *points = edge.route;
+    return static_cast<int>(edge.route.size());
+  }
+  if (points)
+    for (int i = 0; i < count; i++) points->push_back({xs[i], ys[i]});
   return count;
 }
 

@@ -14,6 +14,12 @@
 // Loading, row assignment, layout and mirroring are iterative: no recursion depth grows
 // with the size of the graph.
 //
+// Under TREE_CROSSING an entity reached again is the same node, except where that would
+// close a cycle and where the entity is one of the root's direct relations reached from
+// another node: then the edge ends at a new leaf that repeats the entity. So the root's
+// direct relations always stand in the column next to the root (at every Level), and a
+// longer path to one of them ends at its repeat further right.
+//
 // Invariants after a layout: a node is placed (row > 0) only when it is not hidden, lies
 // within Level and, under TREE_NONCROSSING, its parent is placed; placed nodes of one
 // column (Crossing) or one row (NonCrossing) do not overlap. Under TREE_CROSSING the edges
@@ -70,11 +76,18 @@ struct TreeNode {
   TreeRect text;  // relative to the box's top-left corner
 };
 
+struct TreePoint {
+  int x, y;
+};
+
 struct TreeRelation {
   QyRelation *relation;  // owned
   int from, to;          // node indexes
   int arrow;
   int xs[4], ys[4];
+  // Crossing: the line drawn, P1 to P2 through the gaps between boxes (see
+  // get_TreeEdgeRoute); empty while the edge is not drawable.
+  std::vector<TreePoint> route;
 };
 
 // Where the relations of an entity come from: relate appends one record per distinct
@@ -161,6 +174,11 @@ int get_TreeArrowDir(void);
 bool get_TreeNode(int n, int *x1, int *y1, int *x2, int *y2, int *textX, int *textY, int *shape,
                   const char **name, int *isDouble, int *slash, int *style);
 int get_TreeEdge(int n, int xs[4], int ys[4]);
+// The line of edge n as drawn: under Crossing from P1 to P2 with its bends, which keep
+// it off the boxes of the columns it passes (a short run along its own column to the
+// column's edge, then through the gap between boxes in every column it crosses); under
+// NonCrossing P1 to P4. The count of points, with get_TreeEdge's -1 and 0.
+int get_TreeEdgeRoute(int n, std::vector<TreePoint> *points);
 bool GetParameter(int n, int m, int *x, int *y, char **text);
 int get_TreeNodeParameterCount(int n);
 // n counts from 0.

@@ -244,10 +244,12 @@ bool tree_diagNodeExpand(int n, bool show) {
 void get_TreeDrawingShapeParams(int *arrowLength, int *arrowWidth, int *dbl, int *hex, int *oct, int *para) {
   TreeDiag *tree = treeDiagCurrent();
   int *outs[6] = {arrowLength, arrowWidth, dbl, hex, oct, para};
-  const char *keys[6] = {"DrawArrowLength", "DrawArrowWidth", "DrawDouble", "DrawHex", "DrawOct", "DrawPara"};
+  const int numbers[6] = {TARGET_ARROW_LENGTH, TARGET_ARROW_WIDTH, TARGET_DOUBLE, TARGET_HEX, TARGET_OCT, TARGET_PARA};
   for (int i = 0; i < 6; i++) {
     if (!outs[i]) continue;
-    *outs[i] = tree && tree->diagram ? static_cast<int>(tree_number(tree, tree->diagram->configuration, nullptr, keys[i])) : 0;
+    *outs[i] = tree && tree->diagram ? static_cast<int>(targetDistance(TARGET_SCREEN, tree->diagram->configuration, nullptr,
+                                                                       tree->diagram->options, numbers[i]))
+                                     : 0;
   }
 }
 

@@ -28,7 +28,6 @@ enum {
 
 extern const char *const chanService;  // "4242", the socket's name inside the folder
 extern const char *const chanTopic;    // "VARNLOK_C ENTITY"
-enum { CHAN_MAX_DATA = 64 * 1024 };    // largest poke data either side accepts
 
 // The folder for a runtime directory (null or empty: the /tmp fallback) and user id.
 std::string chanSocketDir(const char *runtimeDir, uid_t uid);

@@ -8,14 +8,27 @@
 const char *const clientNoServerText =
     "Failed to find Varnlok server.\nIs Varnlok Currently Running?";
 
-const char *const clientUsageText =
-    "v_client_c v" VLK_VERSION "\n"
-    "\n"
-    "usage:\n"
-    "  v_client_c name [file [line [column]]]\n"
-    "  v_client_c [-p project] [-f file] [-c class] [-a action]\n"
-    "  v_client_c -h | --help | --version\n"
-    "\n";
+const char *clientUsageText()
+{
+    return "Usage: v_client_c NAME [FILE [LINE [COLUMN]]]\n"
+           "       v_client_c [-p PROJECT] [-f FILE] [-c CLASS] [-a ACTION]\n"
+           "Drives the running Varnlok browser varnlok_c (started from this program's folder\n"
+           "when none runs and an action other than exit or close is given).\n"
+           "\n"
+           "  NAME [FILE [LINE [COLUMN]]]  select that entity in the browser's locator\n"
+           "  -p PROJECT  the project file (\".vdc\" is added when missing)\n"
+           "  -f FILE     a source file of the open project\n"
+           "  -c CLASS    a class of the open project\n"
+           "  -a ACTION   open, close, exit, iconize, analyze, configure, findclass, hypergrep;\n"
+           "              with -c: browseclass, viewsource, viewsourcedecl, viewbase,\n"
+           "              viewderived, xref, hypergrepfor;\n"
+           "              with -f: viewsource, viewdeclaration, viewinclude, viewincludeby, xref\n"
+           "  -h, --help  show this text\n"
+           "  --version   show the version (" VLK_VERSION ")\n"
+           "\n"
+           "Exit status: 0 when the browser carried out the request, 1 when no browser\n"
+           "answered or it refused the request (the reason is printed on standard error).\n";
+}
 
 static bool client_isOption(const std::string &word, char letter)
 {
@@ -48,10 +61,6 @@ ClientArgs clientParseArgs(const std::vector<std::string> &args)
         }
         return out;
     }
-    for (const std::string &word : args) {
-        out.help = out.help || word == "-h" || word == "-help" || word == "--help";
-        out.version = out.version || word == "--version";
-    }
     // One pass testing p, c, f, a in turn on the word at i; a match consumes the next word,
     // so the following test looks at the word after it.
     struct Opt {
@@ -61,38 +70,79 @@ ClientArgs clientParseArgs(const std::vector<std::string> &args)
     };
     const Opt opts[] = {{'p', &out.hasProject, &out.project}, {'c', &out.hasClass, &out.cls}, {'f', &out.hasFile, &out.file}, {'a', &out.hasAction, &out.action}};
     for (size_t i = 0; i < args.size(); ++i) {
+        bool matched = false;
         for (const Opt &o : opts) {
-            if (i < args.size() && i + 1 < args.size() && client_isOption(args[i], o.letter)) {
-                *o.has = true;
-                *o.value = args[i + 1];
-                ++i;
+            if (i < args.size() && client_isOption(args[i], o.letter)) {
+                matched = true;
+                // The last word alone is no option with a value: it is dropped.
+                if (i + 1 < args.size()) {
+                    *o.has = true;
+                    *o.value = args[i + 1];
+                    ++i;
+                }
             }
+        }
+        if (matched || i >= args.size())
+            continue;
+        const std::string &w = args[i];
+        if (w == "-h" || w == "-help" || w == "--help") {
+            out.help = true;
+        } else if (w == "--version") {
+            out.version = true;
+        } else if (out.error.empty()) {
+            out.error = w.size() > 1 && w[0] == '-' ? "unknown option \"" + w + "\""
+                                                    : "unexpected argument \"" + w + "\"";
         }
     }
     return out;
 }
 
 namespace {
-// Pokes until accepted, the connection is lost or the deadline passes.
-bool client_pokeUntil(ClientTransport &t, const std::string &item, const std::string &data,
-                      long long deadline)
+
+struct PokeOutcome {
+    int answer = CLIENT_LOST;
+    std::string message;
+};
+
+// Pokes until the browser carries it out or refuses it, the connection is lost or the
+// deadline passes; a busy browser is asked again.
+PokeOutcome client_pokeUntil(ClientTransport &t, const std::string &item, const std::string &data,
+                             long long deadline)
 {
+    PokeOutcome out;
     for (;;) {
-        if (!t.connected())
-            return false;
-        if (t.poke(item, data))
-            return true;
+        if (!t.connected()) {
+            out.answer = CLIENT_LOST;
+            return out;
+        }
+        out.message.clear();
+        out.answer = t.poke(item, data, out.message, deadline);
+        if (out.answer != CLIENT_BUSY)
+            return out;
         if (!t.connected() || t.nowMs() >= deadline)
-            return false;
+            return out;
         t.sleepMs(CLIENT_SLEEP_MS);
     }
 }
+
+// The line the user reads for an outcome that was not carried out.
+std::string client_failure(ClientTransport &t, const std::string &item, const PokeOutcome &o)
+{
+    if (o.answer == CLIENT_REFUSED)
+        return o.message.empty() ? "The browser refused \"" + item + "\"." : o.message;
+    if (o.answer == CLIENT_BUSY)
+        return "The browser stayed busy: \"" + item + "\" was not carried out." +
+               (o.message.empty() ? std::string() : " (" + o.message + ")");
+    return t.connected() ? "The browser did not answer \"" + item + "\" in time."
+                         : std::string("The browser closed the connection.");
+}
+
 }  // namespace
 
 int clientRun(const ClientArgs &args, ClientTransport &t, long long deadlineMs)
 {
-    if (args.selectionForm && args.tooManyWords)
-        return 0;
+    if (!args.error.empty() || args.help || (args.selectionForm && args.tooManyWords))
+        return args.error.empty() ? 0 : 1;
     const long long deadline = t.nowMs() + deadlineMs;
     bool up = t.connect() || t.connect();
 
@@ -101,8 +151,9 @@ int clientRun(const ClientArgs &args, ClientTransport &t, long long deadlineMs)
             t.error(clientNoServerText);
             return 1;
         }
-        if (!client_pokeUntil(t, "FileSelection", args.selection, deadline)) {
-            t.error(t.connected() ? "The browser refused the selection." : "The browser closed the connection.");
+        PokeOutcome o = client_pokeUntil(t, "FileSelection", args.selection, deadline);
+        if (o.answer != CLIENT_DONE) {
+            t.error(client_failure(t, "FileSelection", o));
             return 1;
         }
         return 0;
@@ -130,14 +181,15 @@ int clientRun(const ClientArgs &args, ClientTransport &t, long long deadlineMs)
     for (const Step &s : steps) {
         if (!s.send)
             continue;
-        if (!client_pokeUntil(t, s.item, *s.data, deadline)) {
-            // "exit" ends the browser, which may close the conversation before it answers.
-            if (s.data == &args.action && !t.connected() && client_equalNoCase(args.action, "exit"))
-                return 0;
-            t.error(t.connected() ? std::string("The browser refused \"") + s.item + "\"."
-                                  : "The browser closed the connection.");
-            return 1;
-        }
+        PokeOutcome o = client_pokeUntil(t, s.item, *s.data, deadline);
+        if (o.answer == CLIENT_DONE)
+            continue;
+        // "exit" ends the browser, which may close the conversation before it answers.
+        if (s.data == &args.action && o.answer == CLIENT_LOST && !t.connected() &&
+            client_equalNoCase(args.action, "exit"))
+            return 0;
+        t.error(client_failure(t, s.item, o));
+        return 1;
     }
     return 0;
 }

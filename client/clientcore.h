@@ -11,14 +11,15 @@
 //  - options: no argument, or the first begins with "-". "-p…", "-c…", "-f…", "-a…" (the
 //    letter in either case, the rest of the word ignored) take the next word as project,
 //    class, file or action; a later occurrence replaces an earlier one; an option with no
-//    word after it is dropped. A word -h, -help or --help asks for the usage, --version for
-//    the version: nothing is sent then.
+//    word after it is dropped. "-h", "-help" and "--help" ask for the usage, "--version"
+//    for the version; any other word is an error (ClientArgs::error), and nothing is sent.
 //
-// The run never waits longer than its deadline (30 s by default) and sleeps 50 ms between
-// attempts; it stops early when a browser it started has exited or the connection is
-// lost. Exit codes: 0 when everything was accepted (or nothing was to be sent), 1 when no
-// browser answered, a poke was still refused at the deadline, or the connection was lost
-// (except by the browser that the action "exit" ends).
+// Each poke is answered: done, busy (sent again after CLIENT_SLEEP_MS), or refused with the
+// browser's reason, which the client prints. The run never waits longer than its deadline
+// (30 s by default); it stops early when a browser it started has exited or the connection
+// is lost. Exit codes: 0 when every poke was carried out (or nothing was to be sent), 1
+// when no browser answered, a poke was refused or still busy at the deadline, or the
+// connection was lost (except by the browser that the action "exit" ends).
 #ifndef VLK_CLIENTCORE_H
 #define VLK_CLIENTCORE_H
 
@@ -26,10 +27,11 @@
 #include <vector>
 
 struct ClientArgs {
+    bool help = false, version = false;
+    std::string error;  // a word that is no option: the message for the user
     bool selectionForm = false;
     bool tooManyWords = false;  // selection form with five or more words: send nothing
     std::string selection;      // the joined words of the selection form
-    bool help = false, version = false;  // options form: print the usage or the version only
     bool hasProject = false, hasClass = false, hasFile = false, hasAction = false;
     std::string project, cls, file, action;
 };
@@ -37,15 +39,27 @@ struct ClientArgs {
 // args excludes the program name (argument 0).
 ClientArgs clientParseArgs(const std::vector<std::string> &args);
 
-// The conversation's seam. Every call returns at once.
+// The usage text "-h" prints.
+const char *clientUsageText();
+
+enum ClientAnswer {
+    CLIENT_DONE = 0,     // carried out
+    CLIENT_BUSY = 1,     // the browser asks for the poke again later
+    CLIENT_REFUSED = 2,  // refused or failed; the message says why
+    CLIENT_LOST = 3,     // no answer: the connection is gone or the deadline passed
+};
+
+// The conversation's seam. Every call returns by the deadline it is given.
 class ClientTransport {
 public:
     virtual ~ClientTransport() = default;
-    virtual bool connect() = 0;                                               // one attempt; true when connected
-    virtual bool connected() = 0;                                             // false once the browser hung up
-    virtual bool poke(const std::string &item, const std::string &data) = 0;  // true: accepted
-    virtual bool startBrowser() = 0;                                          // true when the program was started
-    virtual bool browserExited() = 0;                                         // the started browser has ended
+    virtual bool connect() = 0;    // one attempt; true when connected
+    virtual bool connected() = 0;  // false once the browser hung up
+    // One poke and its answer (a ClientAnswer); message: the browser's text with it.
+    virtual int poke(const std::string &item, const std::string &data, std::string &message,
+                     long long deadline) = 0;
+    virtual bool startBrowser() = 0;    // true when the program was started
+    virtual bool browserExited() = 0;   // the started browser has ended
     virtual void sleepMs(int ms) = 0;
     virtual long long nowMs() = 0;                    // a monotonic clock
     virtual void error(const std::string &text) = 0;  // one line for the user
@@ -58,6 +72,5 @@ int clientRun(const ClientArgs &args, ClientTransport &transport,
               long long deadlineMs = CLIENT_DEADLINE_MS);
 
 extern const char *const clientNoServerText;  // the selection form's message
-extern const char *const clientUsageText;     // the usage, for -h and --help
 
 #endif

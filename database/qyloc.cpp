@@ -29,7 +29,8 @@ struct Row {
   int rank[COL_COUNT];
 };
 
-// Ranks of texts in one comparison order: equal texts share a rank, a missing text is -1.
+// Ranks of texts in one comparison order: equal texts share a rank; a missing text (no
+// parent, say) gets QYLOC_MISSING, before every text.
 // The names of one form (long or short, with or without case) are ranked once per open
 // database and kept, so that every later build sorts integers instead of strings. The
 // texts live as long as the database is open; its generation tells when they are gone.
@@ -50,12 +51,15 @@ LocSettings &settings() {
   return s;
 }
 
+// The rank of a missing text: before every text, the empty one included.
+constexpr int QYLOC_MISSING = -1;
+
 }  // namespace
 
-// Missing sorts before any text, the empty one included; without case sensitivity the
-// ASCII letters compare as lower case; bytes compare unsigned, a prefix first.
+// Two present texts: without case sensitivity the ASCII letters compare as lower case;
+// bytes compare unsigned, a prefix first. Missing texts never come here: they are ranked
+// QYLOC_MISSING without a comparison.
 static int qyloc_compare(const char *a, const char *b, bool caseSensitive) {
-  if (!a || !b) return a == b ? 0 : (a ? 1 : -1);
   if (a == b) return 0;
   if (caseSensitive) {
     int c = std::strcmp(a, b);  // compares as unsigned char
@@ -121,7 +125,7 @@ static void qyloc_rankColumn(std::vector<Row> &rows, int column, int longName, b
     missing.clear();
     for (Row &r : rows) {
       if (!r.key[column]) {
-        r.rank[column] = -1;
+        r.rank[column] = QYLOC_MISSING;
         continue;
       }
       auto found = ranks.rank.find(r.key[column]);
@@ -177,7 +181,7 @@ void qyLocIndexBuild(int primary, int entityLong, int parentLong, int fileLong, 
     if (r.key[COL_KIND]) kinds.push_back(r.key[COL_KIND]);
   std::unordered_map<const char *, int> kindRanks;
   qyloc_rank(kinds, cs, kindRanks);
-  for (Row &r : rows) r.rank[COL_KIND] = r.key[COL_KIND] ? kindRanks[r.key[COL_KIND]] : -1;
+  for (Row &r : rows) r.rank[COL_KIND] = r.key[COL_KIND] ? kindRanks[r.key[COL_KIND]] : QYLOC_MISSING;
   std::sort(rows.begin(), rows.end(), [order](const Row &a, const Row &b) {
     for (int i = 0; i < 4; i++) {
       int c = a.rank[order[i]] - b.rank[order[i]];

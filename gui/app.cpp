@@ -42,13 +42,26 @@ wxMemoryDC *measureDC = nullptr;
 namespace {
 
 CommandServerFactory app_serverFactory = nullptr;
+CommandServerEnd app_serverEnd = nullptr;
 wxBitmap *app_measureBitmap = nullptr;
 int app_quickSplash = 0;
 int app_selfTest = 0;
 
 }  // namespace
 
-void setCommandServerFactory(CommandServerFactory factory) { app_serverFactory = factory; }
+void setCommandServerFactory(CommandServerFactory factory, CommandServerEnd end)
+{
+    app_serverFactory = factory;
+    app_serverEnd = end;
+}
+
+void endCommandServer(bool release)
+{
+    if (theCommandServer && app_serverEnd)
+        app_serverEnd(theCommandServer, release);
+    if (release)
+        theCommandServer = nullptr;
+}
 
 CommandServer *createCommandServer(const std::string &service)
 {
@@ -70,6 +83,8 @@ void measureSetFont(const wxFont &font)
 {
     measureInit();
     measureDC->SetFont(font);
+    // The layouts' screen distances follow the size of the font they measure with.
+    drawSetFontSize(static_cast<float>(font.GetFractionalPointSize()), static_cast<float>(measureDC->GetCharHeight()));
 }
 
 void measureTextCallback(const char *text, int *width, int *height)
@@ -182,6 +197,7 @@ int BrowserApp::OnExit()
 {
     // Text copied to the clipboard stays there after the browser has gone.
     wxTheClipboard->Flush();
+    endCommandServer(true);
     delete splashTimer;
     splashTimer = nullptr;
     delete selfTestTimer;

@@ -892,7 +892,12 @@ ClassBrowserFrame *OpenClassBrowser(int tab, int entry)
         return nullptr;
     ClassBrowserFrame *f = new ClassBrowserFrame(nullptr, entry, tab);
     ::CenterOnScreen(f);
+    // The yield may run a Close All Windows (a menu, the client) that deletes the new
+    // window before it is shown.
+    wxWeakRef<ClassBrowserFrame> made(f);
     wxYieldIfNeeded();
+    if (!made)
+        return nullptr;
     f->Show();
     f->Raise();
     return f;

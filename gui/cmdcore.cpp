@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "client/chanpath.h"
+#include "client/chanwire.h"
 
 static bool cmd_sameWord(const std::string &a, const char *b)
 {
@@ -74,22 +74,43 @@ EditorSelection cmdParseSelection(const std::string &text)
     return sel;
 }
 
-bool cmdPoke(CommandValues &values, CommandHost &host, int &busy, const std::string &item,
-             const void *data, size_t size)
+bool cmdKnownAction(const std::string &word)
 {
-    if (busy || size > CHAN_MAX_DATA || !host.busyReason().empty())
-        return false;
-    // Copied before parsing: the toolkit's buffer is reused by the next message, and the
-    // text ends at its first NUL whatever size the peer claimed.
-    std::string text = data ? std::string(static_cast<const char *>(data), size) : std::string();
-    size_t nul = text.find('\0');
-    if (nul != std::string::npos)
-        text.resize(nul);
+    static const char *const words[] = {
+        "open", "exit", "iconize", "close", "hypergrep", "findclass", "configure", "analyze",
+        "browseclass", "viewderived", "viewbase", "viewsourcedecl", "viewsource", "xref",
+        "hypergrepfor", "viewdeclaration", "viewinclude", "viewincludeby"};
+    for (const char *w : words)
+        if (cmd_sameWord(word, w))
+            return true;
+    return false;
+}
 
-    busy = 1;
+void cmdPoke(CommandValues &values, CommandHost &host, const std::string &item,
+             const std::string &data, const CommandReply &reply)
+{
+    std::string reason = host.refusalReason();
+    if (!reason.empty()) {
+        reply({CHAN_REFUSED, reason});
+        return;
+    }
+    reason = host.busyReason();
+    if (!reason.empty()) {
+        reply({CHAN_BUSY, reason});
+        return;
+    }
+    if (data.size() > CHAN_MAX_DATA) {
+        reply({CHAN_REFUSED, "The text for \"" + item + "\" is too long."});
+        return;
+    }
+    // The text ends at its first NUL whatever size the peer sent.
+    std::string text = data.substr(0, data.find('\0'));
+
     if (cmd_sameWord(item, "FileSelection")) {
-        host.syncToEditorSelection(cmdParseSelection(text));
-    } else if (cmd_sameWord(item, "clear")) {
+        host.syncToEditorSelection(cmdParseSelection(text), reply);
+        return;
+    }
+    if (cmd_sameWord(item, "clear")) {
         values = CommandValues();
     } else if (cmd_sameWord(item, "project")) {
         values.hasProject = true;
@@ -103,8 +124,12 @@ bool cmdPoke(CommandValues &values, CommandHost &host, int &busy, const std::str
     } else if (cmd_sameWord(item, "action")) {
         values.hasAction = true;
         values.action = text;
-        host.clientAction(values);
+        if (!cmdKnownAction(text)) {
+            reply({CHAN_REFUSED, "Unknown action \"" + text + "\"."});
+            return;
+        }
+        host.clientAction(values, reply);
+        return;
     }
-    busy = 0;
-    return true;
+    reply({CHAN_DONE, std::string()});
 }

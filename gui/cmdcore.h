@@ -1,17 +1,19 @@
 // cmdcore.h - what the browser's command server decides about each poke, free of the
-// toolkit: the busy rule, the six items, the values a conversation keeps, the editor
+// toolkit: the busy rules, the six items, the values a conversation keeps, the editor
 // selection's words.
 //
 // A conversation keeps its project, file, class and action until "clear" (or its end).
 // cmdPoke copies the data (at most CHAN_MAX_DATA bytes, cut at the first NUL) before
-// anything reads it, and returns true when the poke was accepted: false when another poke
-// is being handled (busy set), when the host is busy (a run in progress, still loading),
-// or when the data are too long. Unknown items are accepted and ignored. Items compare
-// without regard to case.
+// anything reads it and answers every poke through reply, at once or, for "FileSelection"
+// and "action", when the host has carried it out: CHAN_DONE, CHAN_BUSY (the host is busy
+// for a moment: the client sends the poke again) or CHAN_REFUSED with the reason for the
+// user (a run holds the browser, the data are too long, the action failed). Unknown items
+// are accepted and ignored. Items compare without regard to case.
 #ifndef VLK_GUI_CMDCORE_H
 #define VLK_GUI_CMDCORE_H
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 struct CommandValues {
@@ -27,17 +29,32 @@ struct EditorSelection {
 };
 EditorSelection cmdParseSelection(const std::string &text);
 
+// The answer to one poke: CHAN_DONE, CHAN_BUSY or CHAN_REFUSED (client/chanwire.h) and a
+// text for the user.
+struct CommandAnswer {
+    int kind = 0;
+    std::string text;
+};
+using CommandReply = std::function<void(const CommandAnswer &answer)>;
+
 class CommandHost {
 public:
     virtual ~CommandHost() = default;
-    // A reason to refuse every poke now (empty: none), shown as the status text.
+    // A reason to have every poke sent again later (empty: none): the browser is loading,
+    // or the last client command is still being carried out.
     virtual std::string busyReason() = 0;
-    virtual void syncToEditorSelection(const EditorSelection &selection) = 0;
-    virtual void clientAction(const CommandValues &values) = 0;
+    // A reason to refuse every poke for good (empty: none): a run holds the browser.
+    virtual std::string refusalReason() = 0;
+    // Each calls reply once, when done.
+    virtual void syncToEditorSelection(const EditorSelection &selection, CommandReply reply) = 0;
+    virtual void clientAction(const CommandValues &values, CommandReply reply) = 0;
 };
 
-bool cmdPoke(CommandValues &values, CommandHost &host, int &busy, const std::string &item,
-             const void *data, size_t size);
+void cmdPoke(CommandValues &values, CommandHost &host, const std::string &item,
+             const std::string &data, const CommandReply &reply);
+
+// Whether word is one of the action words the browser knows (without regard to case).
+bool cmdKnownAction(const std::string &word);
 
 // The project text as stored: ".vdc" appended when the text does not contain it.
 std::string cmdProjectName(const std::string &text);

@@ -1,24 +1,29 @@
-// cmdserver.cpp - the command server and connection over the toolkit's socket IPC, and
-// the main frame's side of the client's items.
+// cmdserver.cpp - the command server in the browser's event loop (the channel itself is
+// client/chanserve.h), and the main frame's side of the client's items.
 #include "gui/cmdserver.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <sys/socket.h>
-#include <sys/un.h>
+#include <map>
+#include <memory>
 #include <unistd.h>
+#include <vector>
 
-#include <wx/ipc.h>
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/evtloop.h>
+#include <wx/evtloopsrc.h>
 #include <wx/msgdlg.h>
-#include <wx/socket.h>
+#include <wx/timer.h>
 #include <wx/weakref.h>
 
-#include "client/chanpath.h"
 #include "browse/classbr.h"
 #include "browse/maini.h"
+#include "client/chanconn.h"
+#include "client/chanpath.h"
+#include "client/chanserve.h"
 #include "gui/classbrowser.h"
 #include "gui/drawwin.h"
 #include "gui/filebrowser.h"
@@ -41,202 +46,314 @@ std::string cmd_lower(std::string s)
     return s;
 }
 
-// Deferred items not yet carried out: new pokes are refused until they are, so an action
-// that yields (opening a project, loading a drawing) never runs under the next one.
+// Client commands handed to the main frame and not yet answered: new pokes are asked to
+// wait until they are, so an action that yields (opening a project, loading a drawing)
+// never runs under the next one.
 int cmd_pending = 0;
 
-class FrameCommandHost : public CommandHost {
+// The toolkit's side of the channel's event loop: a descriptor watch per socket. A watch
+// goes at once (the toolkit removes its source even from inside that source's callback);
+// its handler, which the toolkit may still call in the same dispatch, is kept, disarmed,
+// until the next tick.
+class WxChanLoop : public ChanLoop {
 public:
-    std::string busyReason() override
+    std::function<void(int fd, bool read)> ready;
+
+    ~WxChanLoop() override
     {
-        if (!theReadyMainFrame || startupFileOpening)
-            return "Please wait: the browser is loading";
-        if (RunGuard::active())
-            return RUNGUARD_REFUSED;
-        if (cmd_pending)
-            return "Please wait: the last client command is being carried out";
-        return std::string();
+        for (auto &[fd, w] : watches_)
+            delete w.source;
     }
-    // Both are carried out after the poke has returned: they open and close windows and
-    // let events through, which must not happen inside the socket's handler.
-    void syncToEditorSelection(const EditorSelection &selection) override
+    void watch(int fd, bool read, bool write) override
     {
-        EditorSelection copy = selection;
-        defer([copy](MainFrame &frame) { cmdSyncToEditorSelection(frame, copy); });
+        unwatch(fd);
+        auto handler = std::make_shared<Handler>(this, fd);
+        int flags = (read ? wxEVENT_SOURCE_INPUT : 0) | (write ? wxEVENT_SOURCE_OUTPUT : 0) |
+                    wxEVENT_SOURCE_EXCEPTION;
+        wxEventLoopSource *source = wxEventLoopBase::AddSourceForFD(fd, handler.get(), flags);
+        watches_[fd] = Watch{handler, source};
     }
-    void clientAction(const CommandValues &values) override
+    void unwatch(int fd) override
     {
-        CommandValues copy = values;
-        defer([copy](MainFrame &frame) { cmdDoClientAction(frame, copy); });
+        auto at = watches_.find(fd);
+        if (at == watches_.end())
+            return;
+        at->second.handler->fd = -1;
+        delete at->second.source;
+        retired_.push_back(at->second.handler);
+        watches_.erase(at);
     }
+    // Frees the handlers retired since the last call: no toolkit callback is running now.
+    void sweep() { retired_.clear(); }
 
 private:
-    static void defer(std::function<void(MainFrame &)> work)
-    {
-        cmd_pending++;
-        theReadyMainFrame->CallAfter([work]() {
-            if (theReadyMainFrame)
-                work(*theReadyMainFrame);
-            cmd_pending--;
-        });
-    }
+    struct Handler : wxEventLoopSourceHandler {
+        WxChanLoop *loop;
+        int fd;
+        Handler(WxChanLoop *l, int f) : loop(l), fd(f) { }
+        void OnReadWaiting() override { fire(true); }
+        void OnWriteWaiting() override { fire(false); }
+        void OnExceptionWaiting() override { fire(true); }
+        void fire(bool read)
+        {
+            if (fd >= 0 && loop->ready)
+                loop->ready(fd, read);
+        }
+    };
+    struct Watch {
+        std::shared_ptr<Handler> handler;
+        wxEventLoopSource *source = nullptr;
+    };
+    std::map<int, Watch> watches_;
+    std::vector<std::shared_ptr<Handler>> retired_;
 };
 
-// True when the peer of the connected socket fd runs as this user.
-bool cmd_peerIsUser(int fd)
+long long cmd_now() { return chanNowMs(); }
+
+// A dialog that runs its own event loop: a command carried out now would run inside it.
+bool cmd_dialogShown()
 {
-    struct ucred cred;
-    socklen_t len = sizeof cred;
-    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || len != sizeof cred)
-        return false;
-    return cred.uid == getuid();
+    wxEventLoopBase *active = wxEventLoopBase::GetActive();
+    return active && !active->IsMain();
 }
 
-class CommandConnection : public wxConnection {
+int cmd_dialogsOpen()
+{
+    int n = 0;
+    for (wxWindow *w : wxTopLevelWindows)
+        if (dynamic_cast<wxDialog *>(w) && w->IsShown())
+            n++;
+    return n;
+}
+
+// What refuses a client command for good now (empty: nothing).
+std::string cmd_refusal()
+{
+    if (RunGuard::active())
+        return RUNGUARD_REFUSED;
+    if (cmd_dialogShown())
+        return "The browser shows a dialog: close it first.";
+    return std::string();
+}
+
+std::string cmd_busy()
+{
+    if (!theReadyMainFrame || startupFileOpening)
+        return "Please wait: the browser is loading";
+    if (cmd_pending)
+        return "Please wait: the last client command is being carried out";
+    return std::string();
+}
+
+}  // namespace
+
+class CommandServer : public ChanHandler {
 public:
-    bool OnPoke(const wxString &, const wxString &item, const void *data, size_t size,
-                wxIPCFormat) override
+    CommandServer() : chan(loop, *this, chanTopic)
     {
-        lastAccepted_ = false;
-        if (!peerAllowed())
-            return false;
-        FrameCommandHost host;
-        std::string reason = host.busyReason();
-        lastAccepted_ = cmdPoke(values_, host, ddePokeBusy, std::string(item.utf8_str()), data, size);
-        // A command still being carried out is a moment's wait the client rides out; the
-        // status text keeps what that command shows.
-        if (!lastAccepted_ && !reason.empty() && !cmd_pending && theReadyMainFrame)
-            theReadyMainFrame->SetStatusText(wxString::FromUTF8(reason));
-        return lastAccepted_;
+        live = this;
+        loop.ready = [this](int fd, bool read) {
+            if (read)
+                chan.readable(fd, cmd_now());
+            else
+                chan.writable(fd);
+        };
+        ticker.Bind(wxEVT_TIMER, [this](wxTimerEvent &) { Tick(); });
+        ticker.Start(CHANSRV_TICK_MS);
     }
-    bool OnExecute(const wxString &, const void *data, size_t size, wxIPCFormat) override
+    ~CommandServer() override
     {
-        if (!peerAllowed() || size > CHAN_MAX_DATA || !theReadyMainFrame)
-            return false;
-        std::string text = data ? std::string(static_cast<const char *>(data), size) : std::string();
-        text.resize(std::strlen(text.c_str()));
+        ticker.Stop();
+        if (live == this)
+            live = nullptr;
+    }
+
+    void request(uint64_t peer, const ChanMessage &m) override
+    {
+        if (m.kind == CHAN_POKE) {
+            Host host;
+            cmdPoke(values[peer], host, m.item, m.data, Answerer(peer));
+        } else if (m.kind == CHAN_EXECUTE) {
+            Execute(peer, m.data);
+        } else {
+            Request(peer, m.item);
+        }
+    }
+    void closed(uint64_t peer) override { values.erase(peer); }
+    void log(const std::string &line) override
+    {
+        std::fprintf(stderr, "varnlok_c: command channel: %s\n", line.c_str());
+    }
+    void notice(int, const std::string &text) override
+    {
+        if (text.empty())
+            return;
+        std::fprintf(stderr, "varnlok_c: %s\n", text.c_str());
+        pendingNotice = text;
+        lastNotice = text;
+        ShowNotice();
+    }
+
+    static CommandReply Answerer(uint64_t peer)
+    {
+        return [peer](const CommandAnswer &a) {
+            if (live)
+                live->chan.answer(peer, a.kind, a.text, cmd_now());
+        };
+    }
+
+    static CommandServer *live;  // the one server, null once deleted
+    // Declared before the channel, which tells closed() and unwatches as it goes.
+    std::map<uint64_t, CommandValues> values;
+    std::string pendingNotice, lastNotice;
+    WxChanLoop loop;
+    ChanServer chan;
+    wxTimer ticker;
+
+private:
+    class Host : public CommandHost {
+    public:
+        std::string busyReason() override { return cmd_busy(); }
+        std::string refusalReason() override { return cmd_refusal(); }
+        void syncToEditorSelection(const EditorSelection &selection, CommandReply reply) override
+        {
+            Defer(reply, [selection](MainFrame &frame, std::vector<CommandReport> &) {
+                return cmdSyncToEditorSelection(frame, selection);
+            });
+        }
+        void clientAction(const CommandValues &values, CommandReply reply) override
+        {
+            Defer(reply, [values](MainFrame &frame, std::vector<CommandReport> &reports) {
+                return cmdDoClientAction(frame, values, &reports);
+            });
+        }
+
+    private:
+        // Carried out once the socket's handler has returned: the work opens and closes
+        // windows and lets events through; new pokes wait until it is done.
+        static void Defer(CommandReply reply,
+                          std::function<CommandAnswer(MainFrame &, std::vector<CommandReport> &)> work)
+        {
+            cmd_pending++;
+            wxTheApp->CallAfter([reply, work]() {
+                std::vector<CommandReport> reports;
+                CommandAnswer answer;
+                std::string refusal = cmd_refusal();
+                if (!theReadyMainFrame)
+                    answer = {CHAN_REFUSED, "The browser is closing."};
+                else if (!refusal.empty())
+                    answer = {CHAN_REFUSED, refusal};
+                else
+                    answer = work(*theReadyMainFrame, reports);
+                reply(answer);
+                // The client prints the report: a box here would hold the editor's link
+                // until someone closes it. The status line says it in the browser.
+                if (theReadyMainFrame && !reports.empty()) {
+                    cmdLastReport = reports.back().text;
+                    theReadyMainFrame->SetStatusText(wxString::FromUTF8(cmdLastReport));
+                }
+                cmd_pending--;
+            });
+        }
+    };
+
+    void Execute(uint64_t peer, const std::string &data)
+    {
+        if (!theReadyMainFrame) {
+            chan.answer(peer, CHAN_BUSY, "Please wait: the browser is loading", cmd_now());
+            return;
+        }
+        std::string text = data.substr(0, data.find('\0'));
         if (text.size() > 280)
             text.resize(280);
         theReadyMainFrame->SetStatusText(wxString::FromUTF8("Execute command: " + text));
-        return true;
+        chan.answer(peer, CHAN_DONE, std::string(), cmd_now());
     }
-    const void *OnRequest(const wxString &, const wxString &item, size_t *size,
-                          wxIPCFormat) override
+    void Request(uint64_t peer, const std::string &item)
     {
-        if (!peerAllowed())
-            return nullptr;
 #ifdef VLK_TEST_HOOKS
         if (item == "teststate") {
-            state_ = cmdStateReport();
-            *size = state_.size() + 1;
-            return state_.c_str();
+            chan.answer(peer, CHAN_DONE, cmdStateReport(), cmd_now());
+            return;
         }
         // "testmenu N": the main frame carries out menu command N as a menu choice does,
         // once the request has returned.
         long command = 0;
-        if (item.StartsWith("testmenu ") && item.Mid(9).ToLong(&command) && theReadyMainFrame) {
+        if (item.rfind("testmenu ", 0) == 0 && wxString::FromUTF8(item.substr(9)).ToLong(&command) &&
+            theReadyMainFrame) {
             theReadyMainFrame->CallAfter([command]() {
                 if (!theReadyMainFrame)
                     return;
                 wxCommandEvent event(wxEVT_MENU, static_cast<int>(command));
                 theReadyMainFrame->GetEventHandler()->ProcessEvent(event);
             });
-            *size = 2;
-            return "1";
+            chan.answer(peer, CHAN_DONE, "1", cmd_now());
+            return;
         }
 #endif
-        if (item.CmpNoCase("status") != 0)
-            return nullptr;
-        *size = 2;
-        return lastAccepted_ ? "1" : "0";
+        chan.answer(peer, CHAN_REFUSED, "Unknown request \"" + item + "\".", cmd_now());
     }
-    bool OnStartAdvise(const wxString &, const wxString &) override { return false; }
-
-private:
-    // The socket is known only once the conversation has started, so the peer is checked
-    // at its first message and the answer kept.
-    bool peerAllowed()
+    void Tick()
     {
-        if (peerState_ == 0)
-            peerState_ = m_sock && cmd_peerIsUser(m_sock->GetSocket()) ? 1 : -1;
-        return peerState_ > 0;
+        loop.sweep();
+        chan.tick(cmd_now());
+        ShowNotice();
     }
-    CommandValues values_;
-    std::string state_;  // the last "teststate" answer, alive until the next request
-    bool lastAccepted_ = false;
-    int peerState_ = 0;
+    // The status line says what the server last noticed, once the main frame shows and
+    // the start-up has settled.
+    void ShowNotice()
+    {
+        MainFrame *f = theReadyMainFrame;
+        if (pendingNotice.empty() || !f || !f->IsShown() || startupFileOpening || RunGuard::active())
+            return;
+        f->SetStatusText(wxString::FromUTF8(pendingNotice));
+        pendingNotice.clear();
+    }
 };
 
-}  // namespace
-
-class CommandServer : public wxServer {
-public:
-    wxConnectionBase *OnAcceptConnection(const wxString &topic) override
-    {
-        if (topic != chanTopic)
-            return nullptr;
-        return new CommandConnection;
-    }
-};
+CommandServer *CommandServer::live = nullptr;
 
 namespace {
 
-// True when something accepts connections on path: a live browser owns it.
-bool cmd_socketAnswers(const std::string &path)
-{
-    struct sockaddr_un addr;
-    if (path.size() >= sizeof addr.sun_path)
-        return false;
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
-    std::memset(&addr, 0, sizeof addr);
-    addr.sun_family = AF_UNIX;
-    std::memcpy(addr.sun_path, path.c_str(), path.size());
-    bool live = connect(fd, reinterpret_cast<struct sockaddr *>(&addr), sizeof addr) == 0;
-    close(fd);
-    return live;
-}
-
 CommandServer *cmd_createServer(const std::string &service)
 {
-    std::string dir = chanDefaultDir(), message;
-    if (chanCheckDir(dir, getuid(), true, &message) != CHAN_OK) {
-        std::fprintf(stderr, "varnlok_c: %s The command server is not started.\n", message.c_str());
-        return nullptr;
-    }
-    std::string path = dir + "/" + service;
-    if (cmd_socketAnswers(path)) {
-        std::fprintf(stderr, "varnlok_c: another browser answers commands on %s; "
-                             "this one does not.\n",
-                     path.c_str());
-        return nullptr;
-    }
-    CommandServer *server = new CommandServer;
-    if (!server->Create(wxString::FromUTF8(path))) {
-        std::fprintf(stderr, "varnlok_c: cannot serve commands on %s.\n", path.c_str());
-        delete server;
-        return nullptr;
-    }
+    // Kept even when the folder is refused: its notice waits for the status line.
+    auto *server = new CommandServer;
+    server->chan.start(chanDefaultDir(), service, cmd_now());
     return server;
+}
+
+void cmd_endServer(CommandServer *server, bool release)
+{
+    if (!server)
+        return;
+    server->chan.shutdown();
+    if (release)
+        delete server;
 }
 
 }  // namespace
 
-void cmdserverInstall() { setCommandServerFactory(cmd_createServer); }
+void cmdserverInstall() { setCommandServerFactory(cmd_createServer, cmd_endServer); }
 
-void cmdSyncToEditorSelection(MainFrame &frame, const EditorSelection &selection)
+std::string cmdserverNotice() { return CommandServer::live ? CommandServer::live->lastNotice : std::string(); }
+
+CommandAnswer cmdSyncToEditorSelection(MainFrame &frame, const EditorSelection &selection)
 {
     if (!frame.locator || !frame.databaseOpen) {
-        frame.SetStatusText("No database is open: the editor selection is not shown");
-        return;
+        const char *text = "No database is open: the editor selection is not shown";
+        frame.SetStatusText(text);
+        return {CHAN_REFUSED, text};
     }
     int row = frame.locator->SelectByName(selection.name, selection.hasFile ? &selection.file : nullptr,
                                           selection.hasLine ? selection.line : 0,
                                           selection.hasColumn ? selection.column : 0);
     frame.locator->Refresh();
-    if (row < 0)
-        frame.SetStatusText(wxString::FromUTF8("No entity \"" + selection.name + "\" is listed"));
+    if (row >= 0)
+        return {CHAN_DONE, std::string()};
+    std::string text = "No entity \"" + selection.name + "\" is listed";
+    frame.SetStatusText(wxString::FromUTF8(text));
+    return {CHAN_REFUSED, text};
 }
 
 std::string cmdStateReport()
@@ -250,6 +367,14 @@ std::string cmdStateReport()
     r += "database " + f->locatorTitle + "\n";
     r += "project " + (f->project ? f->project->projectFile : std::string()) + "\n";
     r += std::string("iconized ") + (f->IsIconized() ? "1" : "0") + "\n";
+    r += "dialogs " + std::to_string(cmd_dialogsOpen()) + "\n";
+    r += std::string("run ") + (RunGuard::active() ? "1" : "0") + "\n";
+    if (CommandServer *s = CommandServer::live) {
+        int st = s->chan.state();
+        r += std::string("server ") +
+             (st == CHANSRV_SERVING ? "serving" : st == CHANSRV_WAITING ? "waiting" : "off") +
+             " peers " + std::to_string(s->chan.peerCount()) + "\n";
+    }
     if (f->locator) {
         LocatorModel &m = f->locator->Model();
         int row = m.selectedRow;
@@ -276,31 +401,23 @@ std::string cmdStateReport()
 std::function<void(const std::string &text, const std::string &caption)> cmdReportHook;
 std::string cmdLastReport;
 
-static void cmd_report(MainFrame &frame, const std::string &text, const std::string &caption)
+void cmdShowReports(MainFrame &frame, const std::vector<CommandReport> &reports)
 {
-    cmdLastReport = text;
-    if (frame.IsIconized())
-        frame.Iconize(false);
-    frame.Show();
-    frame.Raise();
-    if (cmdReportHook)
-        cmdReportHook(text, caption);
-    else
-        wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption), wxOK | wxICON_INFORMATION,
-                     &frame);
-}
-
-static void cmd_notAvailable(MainFrame &frame, const std::string &action)
-{
-    frame.SetStatusText(wxString::FromUTF8("Client command \"" + action + "\" is not available"));
-}
-
-static void cmd_runBuilt(MainFrame &frame, int id, const std::string &action)
-{
-    if (menuCommandBuilt(id))
-        frame.RunCommand(id);
-    else
-        cmd_notAvailable(frame, action);
+    wxWeakRef<MainFrame> self(&frame);
+    for (const CommandReport &r : reports) {
+        if (!self)
+            return;
+        cmdLastReport = r.text;
+        if (frame.IsIconized())
+            frame.Iconize(false);
+        frame.Show();
+        frame.Raise();
+        if (cmdReportHook)
+            cmdReportHook(r.text, r.caption);
+        else
+            wxMessageBox(wxString::FromUTF8(r.text), wxString::FromUTF8(r.caption),
+                         wxOK | wxICON_INFORMATION, &frame);
+    }
 }
 
 namespace {
@@ -308,19 +425,47 @@ namespace {
 const char *const cmdNotAvailableCaption = "Drawing Not Available";
 const char *const cmdNotProcessedCaption = "Client Command Not fully processed";
 
+// The outcome of one client action: the first failure decides the client's answer, every
+// report is shown.
+struct ActionOutcome {
+    std::vector<CommandReport> reports;
+    std::string failure;
+    void fail(const std::string &text)
+    {
+        if (failure.empty())
+            failure = text;
+    }
+    void report(const std::string &text, const std::string &caption)
+    {
+        reports.push_back({text, caption});
+        fail(text);
+    }
+};
+
+void cmd_runBuilt(MainFrame &frame, int id, const std::string &action, ActionOutcome &out)
+{
+    if (menuCommandBuilt(id) && menuItemEnabled(id, frame.CurrentMenuState())) {
+        frame.RunCommand(id);
+        return;
+    }
+    std::string text = "Client command \"" + action + "\" is not available";
+    frame.SetStatusText(wxString::FromUTF8(text));
+    out.fail(text);
+}
+
 // Shows view for history entry entry in a new drawing window when it applies, else the report.
-void cmd_showView(MainFrame &frame, int view, int entry, const std::string &report)
+void cmd_showView(int view, int entry, const std::string &report, ActionOutcome &out)
 {
     if (view > 0 && mainiViewApplies(entry, view)) {
         thePopupEntry = entry;
         if (ShowDrawingWindow(true, view, entry))
             return;
     }
-    cmd_report(frame, report, cmdNotAvailableCaption);
+    out.report(report, cmdNotAvailableCaption);
 }
 
 // A File Browser on the file of history entry entry, at its line, with name selected there.
-void cmd_showSource(MainFrame &frame, int entry, const std::string &name)
+void cmd_showSource(MainFrame &frame, int entry, const std::string &name, ActionOutcome &out)
 {
     char *file = nullptr;
     long line = mainiHistoryFileLine(entry, &file);
@@ -329,6 +474,7 @@ void cmd_showSource(MainFrame &frame, int entry, const std::string &name)
     std::string found;
     if (path.empty() || !frame.LocateSourceFile(path, found)) {
         frame.SetStatusText("Source file not found");
+        out.fail("Source file not found" + (path.empty() ? std::string() : ": " + path));
         return;
     }
     FileBrowserFrame *browser = openFileBrowserAt(found, line, name);
@@ -338,26 +484,64 @@ void cmd_showSource(MainFrame &frame, int entry, const std::string &name)
     }
 }
 
+// The project or database OpenFile would find for a name (".vdc", else ".vdb" added).
+bool cmd_openable(const std::string &name)
+{
+    auto exists = [](const std::string &p) { return access(p.c_str(), F_OK) == 0; };
+    std::string vdc = name.find(".vdc") == std::string::npos ? name + ".vdc" : name;
+    std::string vdb = name.find(".vdb") == std::string::npos ? name + ".vdb" : name;
+    return exists(vdc) || exists(vdb);
+}
+
+void cmd_action(MainFrame &frame, const CommandValues &values, ActionOutcome &out);
+
 }  // namespace
 
-void cmdDoClientAction(MainFrame &frame, const CommandValues &values)
+CommandAnswer cmdDoClientAction(MainFrame &frame, const CommandValues &values,
+                                std::vector<CommandReport> *reports)
 {
-    const std::string action = cmd_lower(values.action);
+    ActionOutcome out;
     if (RunGuard::active()) {
         frame.SetStatusText(RUNGUARD_REFUSED);
-        return;
+        return {CHAN_REFUSED, RUNGUARD_REFUSED};
     }
+    cmd_action(frame, values, out);
+    if (reports)
+        *reports = out.reports;
+    else
+        cmdShowReports(frame, out.reports);
+    if (out.failure.empty())
+        return {CHAN_DONE, std::string()};
+    return {CHAN_REFUSED, out.failure};
+}
+
+namespace {
+
+void cmd_action(MainFrame &frame, const CommandValues &values, ActionOutcome &out)
+{
+    const std::string action = cmd_lower(values.action);
     wxWeakRef<MainFrame> self(&frame);
     // Project paths keep their "/" and compare exactly.
     if (values.hasProject && !values.project.empty() &&
         (!frame.ProjectOpen() || frame.project->projectFile != values.project || action == "open")) {
-        frame.OpenFile(values.project);
-        if (!self)
-            return;
+        if (cmd_openable(values.project)) {
+            frame.OpenFile(values.project);
+            if (!self)
+                return;
+        } else {
+            // OpenFile would say so in a box while the client waits: the client is told
+            // first, the box follows.
+            out.report("Unable to Find Given File\n or File is not a Valid database or Project File",
+                       "File Not found");
+        }
     }
 
     if (action == "exit") {
         frame.Close(false);
+        if (self && !frame.IsBeingDeleted() && !wxTheApp->IsScheduledForDestruction(&frame)) {
+            std::string why = frame.StatusText().utf8_string();
+            out.fail(why.empty() ? std::string("The browser did not close.") : why);
+        }
         return;
     }
     if (action == "iconize") {
@@ -367,45 +551,60 @@ void cmdDoClientAction(MainFrame &frame, const CommandValues &values)
     if (action == "close") {
         if (frame.ProjectOpen())
             frame.CloseProject();
-        frame.CloseAllViews();
+        if (!frame.CloseAllViews())
+            out.fail("A window of the browser refused to close.");
         frame.RebuildWindowsMenu();
         frame.UpdateMenusAndStatus();
         return;
     }
     if (action == "hypergrep") {
-        cmd_runBuilt(frame, CMD_GREP_CLIENT, action);
+        cmd_runBuilt(frame, CMD_GREP_CLIENT, action, out);
         return;
     }
-    if (!frame.ProjectOpen())
+    if (action == "open")
         return;
+    if (!frame.ProjectOpen()) {
+        out.fail("No project is open in the browser.");
+        return;
+    }
     if (action == "findclass") {
         if (frame.databaseOpen)
-            cmd_runBuilt(frame, CMD_FIND_CLASS, action);
-    } else if (action == "configure") {
-        cmd_runBuilt(frame, CMD_CONFIGURE, action);
-        frame.Show();
-        frame.Raise();
-    } else if (action == "analyze") {
-        // The analysis starts at once, as the updated-files window's Analyze button starts
-        // it: an editor that asks for an analysis wants the database rebuilt.
-        if (menuItemEnabled(CMD_ANALYZE, frame.CurrentMenuState())) {
-            // The check of changed files that opening showed gives way, as its own Analyze
-            // button does: the new database opens after the run, not before it.
-            if (frame.updatedFrame) {
-                frame.openDatabaseAfterCheck = 0;
-                frame.updatedFrame->Close(false);
-            }
-            frame.ShowAnalyzeFrame();
-            if (AnalyzeFrame *run = dynamic_cast<AnalyzeFrame *>(theAnalyzeFrame))
-                run->CallAfter([run]() {
-                    if (theAnalyzeFrame == run)
-                        run->Build();
-                });
+            cmd_runBuilt(frame, CMD_FIND_CLASS, action, out);
+        else
+            out.fail("The project's database is not open.");
+        return;
+    }
+    if (action == "configure") {
+        cmd_runBuilt(frame, CMD_CONFIGURE, action, out);
+        if (self) {
+            frame.Show();
+            frame.Raise();
         }
         return;
     }
-    if (!self || !frame.ProjectOpen())
+    if (action == "analyze") {
+        // The analysis starts at once, as the updated-files window's Analyze button starts
+        // it: an editor that asks for an analysis wants the database rebuilt.
+        if (!menuItemEnabled(CMD_ANALYZE, frame.CurrentMenuState())) {
+            out.fail("The project cannot be analysed now.");
+            return;
+        }
+        // The check of changed files that opening showed gives way, as its own Analyze
+        // button does: the new database opens after the run, not before it.
+        if (frame.updatedFrame) {
+            frame.openDatabaseAfterCheck = 0;
+            frame.updatedFrame->Close(false);
+        }
+        frame.ShowAnalyzeFrame();
+        if (AnalyzeFrame *run = dynamic_cast<AnalyzeFrame *>(theAnalyzeFrame))
+            run->CallAfter([run]() {
+                if (theAnalyzeFrame == run)
+                    run->Build();
+            });
+        else
+            out.fail("The analysis window could not be opened.");
         return;
+    }
 
     int classIndex = -1, fileIndex = -1;
     if (frame.databaseOpen) {
@@ -419,13 +618,13 @@ void cmdDoClientAction(MainFrame &frame, const CommandValues &values)
     if (classIndex >= 0 && mainiClassToHistory(classIndex)) {
         int entry = nextHistoryEntry();
         if (action == "viewsource" || action == "viewsourcedecl") {
-            cmd_showSource(frame, entry, values.cls);
+            cmd_showSource(frame, entry, values.cls, out);
         } else if (action == "viewderived") {
-            cmd_showView(frame, derivedClassesView, entry, "There are no Derived Classes for the given class");
+            cmd_showView(derivedClassesView, entry, "There are no Derived Classes for the given class", out);
         } else if (action == "viewbase") {
-            cmd_showView(frame, baseClassesView, entry, "There are no Base Classes for the given class");
+            cmd_showView(baseClassesView, entry, "There are no Base Classes for the given class", out);
         } else if (action == "xref") {
-            cmd_showView(frame, mainiViewFind("XRef"), entry, "There is no XRef for the given class");
+            cmd_showView(mainiViewFind("XRef"), entry, "There is no XRef for the given class", out);
         } else if (action == "hypergrepfor") {
             frame.OpenHyperGrep(values.cls);
         } else if (action == "browseclass") {
@@ -437,26 +636,27 @@ void cmdDoClientAction(MainFrame &frame, const CommandValues &values)
     if (fileIndex >= 0 && mainiFileToHistory(fileIndex)) {
         int entry = nextHistoryEntry();
         if (action == "viewsource") {
-            cmd_showSource(frame, entry, values.hasClass ? values.cls : std::string());
+            cmd_showSource(frame, entry, values.hasClass ? values.cls : std::string(), out);
         } else if (action == "viewdeclaration") {
-            cmd_showView(frame, mainiViewFind("Declaration"), entry,
-                         "There is no Declaration for the given file");
+            cmd_showView(mainiViewFind("Declaration"), entry, "There is no Declaration for the given file", out);
         } else if (action == "viewinclude") {
-            cmd_showView(frame, mainiViewFind("Include"), entry,
-                         "File does not include anything, no drawing to show");
+            cmd_showView(mainiViewFind("Include"), entry,
+                         "File does not include anything, no drawing to show", out);
         } else if (action == "viewincludeby") {
-            cmd_showView(frame, mainiViewFind("Includeby"), entry,
-                         "File is not included by any files in the project, no drawing to show");
+            cmd_showView(mainiViewFind("Includeby"), entry,
+                         "File is not included by any files in the project, no drawing to show", out);
         } else if (action == "xref") {
-            cmd_showView(frame, mainiViewFind("XRef"), entry, "There is no XRef for the given file");
+            cmd_showView(mainiViewFind("XRef"), entry, "There is no XRef for the given file", out);
         }
         if (!self)
             return;
     }
     if (values.hasClass && !values.cls.empty() && classIndex < 0)
-        cmd_report(frame, "Class \"" + values.cls + "\" was not found in the current project",
-                   cmdNotProcessedCaption);
+        out.report("Class \"" + values.cls + "\" was not found in the current project", cmdNotProcessedCaption);
     else if (values.hasFile && !values.file.empty() && fileIndex < 0)
-        cmd_report(frame, "File \"" + values.file + "\" was not found in the current project",
-                   cmdNotProcessedCaption);
+        out.report("File \"" + values.file + "\" was not found in the current project", cmdNotProcessedCaption);
+    else if (!frame.databaseOpen && (values.hasClass || values.hasFile))
+        out.fail("The project's database is not open.");
 }
+
+}  // namespace

@@ -1,38 +1,54 @@
-// cmdserver.h - the browser's command server on the per-user socket of chanpath.h.
+// cmdserver.h - the browser's command server on the per-user socket of chanpath.h, and what
+// the client's items do in the main frame.
 //
 // cmdserverInstall registers the server's factory with the shell (before start-up). The
-// factory checks the socket folder (created 0700 when missing), refuses an unsafe one with
-// a message on standard error, and never takes over a live browser's socket: it first
-// tries to connect and creates no server when something answers. A conversation is served
-// only for the topic "VARNLOK_C ENTITY" and only while its peer (SO_PEERCRED) is this user.
-// After each poke the item "status" answers "1" (accepted) or "0" (refused), since the
-// socket transport does not carry a poke's result back to the client.
+// channel itself (ownership of the socket, conversations, framing and limits) is
+// client/chanserve.h; this module runs it in the toolkit's event loop and answers its
+// requests. Pokes that do something ("FileSelection", "action") are carried out after the
+// socket's handler has returned, one at a time; the client's answer says whether they were
+// carried out, with the report's text (a class not found, a drawing that does not apply),
+// which the status line shows too: no box holds the editor's link. While a run holds the
+// browser (RunGuard) or a dialog runs its own loop, every poke is refused with the reason.
+// What the server notices about the socket (another browser serves it, this one took it
+// over, the folder is refused) goes to standard error and to the main frame's status line.
 #ifndef VLK_GUI_CMDSERVER_H
 #define VLK_GUI_CMDSERVER_H
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "gui/cmdcore.h"
 
 class MainFrame;
 
 void cmdserverInstall();
+// The last thing the server told the user about the socket (empty: nothing).
+std::string cmdserverNotice();
 
-// What the items "FileSelection" and "action" do in the main frame.
-void cmdSyncToEditorSelection(MainFrame &frame, const EditorSelection &selection);
-void cmdDoClientAction(MainFrame &frame, const CommandValues &values);
+// A box the client's action leads to (a class or file not found, a drawing that does not
+// apply): its text and caption.
+struct CommandReport {
+    std::string text, caption;
+};
 
-// The reports of cmdDoClientAction (a class or file not found, a drawing that does not
-// apply) go to an information box; with the hook set they go to it instead. The last
+// What the items "FileSelection" and "action" do in the main frame; CHAN_DONE, or
+// CHAN_REFUSED with the reason. cmdDoClientAction shows its reports itself, or with
+// reports given leaves them there for cmdShowReports.
+CommandAnswer cmdSyncToEditorSelection(MainFrame &frame, const EditorSelection &selection);
+CommandAnswer cmdDoClientAction(MainFrame &frame, const CommandValues &values,
+                                std::vector<CommandReport> *reports = nullptr);
+void cmdShowReports(MainFrame &frame, const std::vector<CommandReport> &reports);
+
+// The reports go to an information box; with the hook set they go to it instead. The last
 // report's text is kept.
 extern std::function<void(const std::string &text, const std::string &caption)> cmdReportHook;
 extern std::string cmdLastReport;
 
 // What the end-to-end tests read back through the request "teststate", which the server
 // answers only when built with VLK_TEST_HOOKS: one "key value" line each for the status
-// text, the database, the project file, the locator's selected row and its cells, the
-// open view windows' titles and the last report.
+// text, the database, the project file, the open dialogs, the server's state, the
+// locator's selected row and its cells, the open view windows' titles and the last report.
 std::string cmdStateReport();
 
 #endif

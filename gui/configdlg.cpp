@@ -2,6 +2,7 @@
 #include "gui/configdlg.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <wx/clipbrd.h>
 #include <wx/filedlg.h>
@@ -22,8 +23,7 @@ std::string config_value(const wxTextCtrl *t) { return t->GetValue().utf8_string
 
 void config_commit(MainFrame *main)
 {
-    if (main->settings)
-        main->settings->Commit();
+    main->SaveSettings();
 }
 
 enum { CONFIG_CLOSE = 999,
@@ -409,8 +409,8 @@ void PopupMenuConfigPanel::Move(int by)
 // The dialog.
 
 ConfigurationsDialog::ConfigurationsDialog(MainFrame *m)
-    : wxDialog(m, wxID_ANY, "Configurations", wxPoint(300, 300), wxSize(600, 400), wxDEFAULT_DIALOG_STYLE,
-               "dialogBox"),
+    : wxDialog(m, wxID_ANY, "Configurations", wxPoint(300, 300), wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, "dialogBox"),
       main(m)
 {
     SetFont(config_font());
@@ -420,6 +420,11 @@ ConfigurationsDialog::ConfigurationsDialog(MainFrame *m)
     toolsPage->popupPage = popupPage;
     notebook->AddPage(toolsPage, "Tools", true);
     notebook->AddPage(popupPage, "Popup Menu");
+    // The notebook's own best size leaves its pages out on GTK until it is shown: it is
+    // given the room of its largest page, so nothing on either page is clipped.
+    wxSize page = toolsPage->GetBestSize();
+    page.IncTo(popupPage->GetBestSize());
+    notebook->SetMinSize(notebook->CalcSizeFromPage(page));
     wxBoxSizer *box = new wxBoxSizer(wxVERTICAL);
     box->Add(notebook, 1, wxEXPAND | wxALL, 5);
     wxBoxSizer *buttons = new wxBoxSizer(wxHORIZONTAL);
@@ -430,7 +435,21 @@ ConfigurationsDialog::ConfigurationsDialog(MainFrame *m)
     buttons->Add(cancelButton, 0, wxRIGHT, 10);
     box->Add(buttons, 0, wxEXPAND | wxBOTTOM, 10);
     SetSizerAndFit(box);
-    SetMinSize(wxSize(std::max(GetSize().x, 560), GetSize().y));
+    // The notebook's page area is known only once GTK has laid it out: a page given less
+    // than its best size grows the dialog by what it lacks.
+    auto grows = std::make_shared<int>(0);  // a few times at most, whatever GTK answers
+    for (wxWindow *page : {(wxWindow *)toolsPage, (wxWindow *)popupPage})
+        page->Bind(wxEVT_SIZE, [this, page, grows](wxSizeEvent &event) {
+            event.Skip();
+            wxSize lack = page->GetBestSize() - event.GetSize();
+            if (event.GetSize().x <= 1 || (lack.x <= 0 && lack.y <= 0) || ++*grows > 4)
+                return;
+            CallAfter([this, lack] {
+                wxSize grown = GetSize() + wxSize(std::max(lack.x, 0), std::max(lack.y, 0));
+                SetMinSize(grown);
+                SetSize(grown);
+            });
+        });
     okayButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { OnOkay(); });
     cancelButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { EndModal(wxID_CANCEL); });
 }

@@ -133,6 +133,31 @@ std::vector<DrawMenuItem> drawPopupTools(const std::vector<std::string> &labels,
     return items;
 }
 
+bool drawScaleIsWhole(const DrawScaleState &scale, int index)
+{
+    return index >= 0 && index <= scale.lastScaleIndex && index < DRAW_SCALE_SIZES && scale.fontSizes[index] <= 0;
+}
+
+int drawScaleFontSize(const DrawScaleState &scale, int index)
+{
+    if (index >= 0 && index < DRAW_SCALE_SIZES && scale.fontSizes[index] > 0) return scale.fontSizes[index];
+    int smallest = 0;
+    for (int i = 0; i <= scale.lastScaleIndex && i < DRAW_SCALE_SIZES; i++)
+        if (scale.fontSizes[i] > 0 && (smallest == 0 || scale.fontSizes[i] < smallest)) smallest = scale.fontSizes[i];
+    return smallest;
+}
+
+int drawScrollToShow(int low, int high, int length, int visible, int unit)
+{
+    if (unit <= 0 || visible <= 0) return 0;
+    long long start = high - low > visible ? low : (static_cast<long long>(low) + high - visible) / 2;
+    // The last position that still fills the window, rounded up to a whole unit so the
+    // window can reach the drawing's end.
+    long long last = std::max(0LL, (static_cast<long long>(length) - visible + unit - 1) / unit);
+    long long units = start <= 0 ? 0 : (start + unit / 2) / unit;
+    return static_cast<int>(std::clamp(units, 0LL, last));
+}
+
 int drawCentredScroll(int centre, int oldLength, int newLength, int visible, int unit)
 {
     if (oldLength <= 0 || unit <= 0) return 0;

@@ -64,11 +64,21 @@ int drawScalePointSize(const std::string &value);
 int drawScaleCommandIndex(const DrawScaleState &scale, int id);
 // The option position that chooses Scale index.
 int drawScaleOptionPosition(const DrawScaleState &scale, int index);
+// A Scale value without a point size ("Whole") shows the drawing whole: laid out at the
+// smallest point size of the menu and painted reduced to fit the window.
+bool drawScaleIsWhole(const DrawScaleState &scale, int index);
+// The point size a drawing at Scale index is laid out at; 0 when the menu has none.
+int drawScaleFontSize(const DrawScaleState &scale, int index);
 
 // After a change of scale: the scroll position (in units of unit pixels, at least 0) that
 // puts drawing point centre of the old drawing (oldLength long) in the middle of a window
 // visible pixels long over the new drawing (newLength long).
 int drawCentredScroll(int centre, int oldLength, int newLength, int visible, int unit);
+// Along one axis, the scroll position (in units of unit pixels) that shows the box from
+// low to high in a window visible pixels long over a drawing length pixels long: the box
+// in the middle of the window, as far as the drawing reaches; a box longer than the
+// window shows its start.
+int drawScrollToShow(int low, int high, int length, int visible, int unit);
 
 // Where a drawing window goes: the usable screen area (task bar excluded) behind an
 // interface, so the arithmetic is tested with made-up screens.

@@ -303,11 +303,13 @@ static void copyTree(DrawingModel &model)
     size_t edges = static_cast<size_t>(std::max(0, get_TreeEdgeCount()));
     int edgeTotal = get_TreeEdgeTotal();
     for (int e = 1; e <= edgeTotal && region.edges.size() < edges; e++) {
-        int xs[4] = {0, 0, 0, 0}, ys[4] = {0, 0, 0, 0};
-        int count = get_TreeEdge(e, xs, ys);
+        int count = get_TreeEdge(e, nullptr, nullptr);
         if (count < 0) continue;
         DrawEdge edge;
-        for (int i = 0; i < std::min(count, 4); i++) edge.points.push_back({xs[i], ys[i]});
+        edge.arrowHead = count == 4;
+        std::vector<TreePoint> route;
+        get_TreeEdgeRoute(e, &route);
+        for (const TreePoint &q : route) edge.points.push_back({q.x, q.y});
         region.edges.push_back(std::move(edge));
     }
 }
@@ -478,15 +480,20 @@ void drawingPaintRegion(DrawingModel &model, DrawingRegion &region, int regionNu
         s.setPen(PEN_FIREBRICK);
         for (const DrawEdge &edge : region.edges) {
             if (edge.points.empty()) continue;
+            // An edge is drawn whole, as laid out, when any of it may show: moving points
+            // to the window's edge would tilt its lines.
             std::vector<DrawPoint> pts;
+            DrawPoint low{0, 0}, high{0, 0};
             for (const DrawPoint &q : edge.points) {
                 DrawPoint d = p.at(q.x, q.y);
-                if (!v.printing) d.x = std::clamp(d.x, -100, v.width + 100);
+                if (pts.empty()) low = high = d;
+                low = {std::min(low.x, d.x), std::min(low.y, d.y)};
+                high = {std::max(high.x, d.x), std::max(high.y, d.y)};
                 pts.push_back(d);
             }
-            if (!(v.printing || p.polylineShows(pts.front(), pts.back()))) continue;
+            if (!(v.printing || p.polylineShows(low, high))) continue;
             s.lines(pts);
-            if (edge.points.size() == 4) {
+            if (edge.arrowHead && edge.points.size() == 4) {
                 s.setBrush(BRUSH_FIREBRICK);
                 if (region.arrowDir == 3) {
                     DrawPoint tip = p.at(edge.points[3].x, edge.points[3].y);
@@ -577,7 +584,8 @@ void drawingPaintText(DrawingModel &model, DrawSurface &s, const DrawView &v)
         s.text(intro[k], ch - v.scrollX, ch + static_cast<int>(k) * ch - v.scrollY);
     s.setTextColour(COLOUR_BLACK);
     if (ch <= 0) return;
-    int visible = v.printing ? static_cast<int>(region.lines.size()) : v.height / ch;
+    // Lines cut by the window's lower edge are drawn too.
+    int visible = v.printing ? static_cast<int>(region.lines.size()) : v.height / ch + 2;
     int first = std::max(0, v.scrollY / ch - static_cast<int>(intro.size()));
     char number[32];
     for (int i = first; i < static_cast<int>(region.lines.size()) && i < first + visible; i++) {

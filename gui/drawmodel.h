@@ -58,7 +58,8 @@ struct DrawNode {
 };
 
 struct DrawEdge {
-    std::vector<DrawPoint> points;  // 0, 2 or 4
+    std::vector<DrawPoint> points;  // the line: Crossing P1, its bends, P2; NonCrossing P1 to P4
+    bool arrowHead = false;         // NonCrossing edges end in an arrow head
 };
 
 struct DrawTextLine {

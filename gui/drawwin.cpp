@@ -8,6 +8,7 @@
 #include <wx/bitmap.h>
 #include <wx/clipbrd.h>
 #include <wx/dcbuffer.h>
+#include <wx/dcsvg.h>
 #include <wx/dcmemory.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
@@ -25,6 +26,7 @@
 #include "browse/textdiag.h"
 #include "browse/tree.h"
 #include "gui/classbrowser.h"
+#include "gui/drawexport.h"
 #include "gui/filebrowser.h"
 #include "gui/mainframe.h"
 #include "gui/printouts.h"
@@ -48,7 +50,9 @@ bool followRunning = false;
 // The painters' pens, brushes and colours in the colour scheme's slots.
 class DcSurface : public DrawSurface {
 public:
-    explicit DcSurface(wxDC &d) : dc(d) { }
+    // lineWidth: the pens' width in drawing pixels (more than 1 keeps lines one window
+    // pixel wide in a drawing reduced to fit the window).
+    explicit DcSurface(wxDC &d, int lineWidth = 1) : dc(d), width(lineWidth) { }
     void setPen(DrawPen pen) override
     {
         ColourScheme *s = theColourScheme;
@@ -58,7 +62,13 @@ public:
                          : pen == PEN_RED        ? s->redPen
                          : pen == PEN_FRAME_GREY ? s->frameGreyPen
                                                  : s->navyPen;
-        dc.SetPen(*p);
+        if (width <= 1) {
+            dc.SetPen(*p);
+        } else {
+            wxPen wide(*p);
+            wide.SetWidth(width);
+            dc.SetPen(wide);
+        }
     }
     void setBrush(DrawBrush brush) override
     {
@@ -99,6 +109,7 @@ public:
 
 private:
     wxDC &dc;
+    int width;
 };
 
 wxFont drawingFontOf(int size)
@@ -152,8 +163,7 @@ DrawingCanvas::DrawingCanvas(DrawingFrame *owner, wxWindow *parent, DrawingModel
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetBackgroundColour(theColourScheme->windowBackgroundBrush->GetColour());
     SetFont(model.viewKind == DRAW_KIND_TEXT ? drawingFontOf(12) : drawingFontOf(fontSize));
-    int unit = model.viewKind == DRAW_KIND_TEXT ? std::max(1, model.charHeight) : 30;
-    SetScrollbars(unit, unit, (model.width + 25) / unit + 1, (model.height + 25) / unit + 1);
+    SetZoom(1.0);
     SetCursor(wxCursor(frame && frame->zoomTool() ? wxCURSOR_MAGNIFIER : wxCURSOR_HAND));
     Bind(wxEVT_PAINT, &DrawingCanvas::OnPaint, this);
     Bind(wxEVT_LEFT_DOWN, &DrawingCanvas::OnMouse, this);
@@ -164,13 +174,20 @@ DrawingCanvas::DrawingCanvas(DrawingFrame *owner, wxWindow *parent, DrawingModel
     // The history entry keeps the scroll position, so going back to it restores the view.
     auto remember = [this](wxScrollWinEvent &e) {
         e.Skip();
+        followRoot = false;
         CallAfter([this] {
-            if (!frame) return;
-            int x = 0, y = 0;
-            GetViewStart(&x, &y);
-            frame->history.SetScroll(frame->historyPos, x, y);
+            if (frame) frame->RememberScroll();
         });
     };
+    Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent &e) {
+        followRoot = false;
+        e.Skip();
+    });
+    Bind(wxEVT_SIZE, [this](wxSizeEvent &e) {
+        e.Skip();
+        if (fitWhole) SetZoom(FitZoom());
+        if (followRoot) ShowRoot();
+    });
     Bind(wxEVT_SCROLLWIN_THUMBTRACK, remember);
     Bind(wxEVT_SCROLLWIN_THUMBRELEASE, remember);
     Bind(wxEVT_SCROLLWIN_LINEUP, remember);
@@ -193,6 +210,7 @@ DrawingCanvas *DrawingCanvas::StandAlone(wxWindow *parent, int entry, int view, 
     DrawingCanvas *canvas = new DrawingCanvas(nullptr, parent, std::move(model), 12);
     canvas->ownHistory = new DrawingHistory();
     canvas->ownHistory->Add(1, kind, entry, view, "class drawing");
+    canvas->ShowRoot();
     return canvas;
 }
 
@@ -201,7 +219,7 @@ int DrawingCanvas::scrollX() const
     int x = 0, y = 0, ux = 0, uy = 0;
     GetViewStart(&x, &y);
     GetScrollPixelsPerUnit(&ux, &uy);
-    return model.viewKind == DRAW_KIND_TEXT ? 0 : x * ux;
+    return model.viewKind == DRAW_KIND_TEXT ? 0 : static_cast<int>(x * ux / zoom);
 }
 
 int DrawingCanvas::scrollY() const
@@ -209,12 +227,41 @@ int DrawingCanvas::scrollY() const
     int x = 0, y = 0, ux = 0, uy = 0;
     GetViewStart(&x, &y);
     GetScrollPixelsPerUnit(&ux, &uy);
-    return y * uy;
+    return static_cast<int>(y * uy / zoom);
+}
+
+void DrawingCanvas::SetZoom(double factor)
+{
+    zoom = factor > 0 && factor < 1 ? factor : 1.0;
+    int unit = model.viewKind == DRAW_KIND_TEXT ? std::max(1, model.charHeight) : 30;
+    int width = static_cast<int>(model.width * zoom), height = static_cast<int>(model.height * zoom);
+    SetScrollbars(unit, unit, (width + 25) / unit + 1, (height + 25) / unit + 1);
+}
+
+double DrawingCanvas::FitZoom() const
+{
+    wxSize client = GetClientSize();
+    if (model.width <= 0 || model.height <= 0 || client.x <= 0 || client.y <= 0) return 1.0;
+    // A little room at the sides, so the outermost boxes are not on the window's edge.
+    double fit = std::min((client.x - 4.0) / model.width, (client.y - 4.0) / model.height);
+    return fit > 0 && fit < 1 ? fit : 1.0;
+}
+
+void DrawingCanvas::ShowRoot()
+{
+    if (model.viewKind != DRAW_KIND_TREE && model.viewKind != DRAW_KIND_DECL) return;
+    wxSize client = GetClientSize();
+    int ux = 0, uy = 0;
+    GetScrollPixelsPerUnit(&ux, &uy);
+    auto z = [this](int v) { return static_cast<int>(v * zoom); };
+    Scroll(drawScrollToShow(z(model.mainLeft), z(model.mainRight), z(model.width), client.x, ux),
+           drawScrollToShow(z(model.mainTop), z(model.mainBottom), z(model.height), client.y, uy));
+    followRoot = true;
 }
 
 void DrawingCanvas::paintAll(wxDC &dc, bool printing)
 {
-    DcSurface surface(dc);
+    DcSurface surface(dc, !printing && zoom < 1 ? static_cast<int>(1 / zoom + 0.5) : 1);
     dc.SetBackgroundMode(wxTRANSPARENT);
     dc.SetFont(GetFont());
     DrawView view;
@@ -222,6 +269,11 @@ void DrawingCanvas::paintAll(wxDC &dc, bool printing)
         view.scrollX = scrollX();
         view.scrollY = scrollY();
         GetClientSize(&view.width, &view.height);
+        if (zoom < 1) {
+            dc.SetUserScale(zoom, zoom);
+            view.width = static_cast<int>(view.width / zoom) + 1;
+            view.height = static_cast<int>(view.height / zoom) + 1;
+        }
     }
     view.printing = printing;
     if (frame) view.notApplicableTitle = frame->GetTitle().utf8_string();
@@ -243,31 +295,72 @@ bool DrawingCanvas::clearSelection()
     return cleared;
 }
 
+void DrawingCanvas::paintArea(wxDC &dc, int left, int top, int width, int height)
+{
+    DcSurface surface(dc);
+    dc.SetBackgroundMode(wxTRANSPARENT);
+    dc.SetFont(GetFont());
+    DrawView view;
+    view.scrollX = left;
+    view.scrollY = top;
+    view.width = width;
+    view.height = height;
+    drawingPaintAll(model, surface, view);
+}
+
+namespace {
+
+void drawing_warn(bool quiet, const wxString &message, wxWindow *parent)
+{
+    if (!quiet) wxMessageBox(message, "Warning", wxOK | wxICON_WARNING, parent);
+}
+
+}  // namespace
+
 int DrawingCanvas::SaveAsBitmap(const std::string &path, bool quiet)
 {
     wxBusyCursor wait;
     if (frame) frame->SetStatusText("Copying Drawing To File");
-    if (!drawBitmapFits(model.width, model.height)) {
-        if (frame) frame->SetStatusText("");
-        if (!quiet)
-            wxMessageBox("Failed bitmap save\nBitmap parameters exceed system limitations", "Warning",
-                         wxOK | wxICON_WARNING, frame);
-        return 0;
-    }
-    wxBitmap bitmap(model.width, model.height);
     int ok = 0;
-    if (bitmap.IsOk()) {
-        wxMemoryDC dc(bitmap);
-        dc.SetPen(*theColourScheme->whitePen);
-        dc.SetBrush(*theColourScheme->whiteBrush);
-        dc.DrawRectangle(0, 0, model.width, model.height);
-        printingInProgress = 1;
-        paintAll(dc, true);
-        printingInProgress = 0;
-        dc.SelectObject(wxNullBitmap);
-        ok = bitmap.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_BMP) ? 1 : 0;
+    const int width = model.width, height = model.height;
+    DrawSaveForm form = drawSaveForm(width, height);
+    printingInProgress = 1;
+    if (form == DRAW_SAVE_BITMAP) {
+        // Strip by strip from the bottom up, as the file keeps its rows: a large drawing never
+        // needs one large bitmap.
+        wxBitmap strip(width, drawStripRows(width, height));
+        ok = strip.IsOk() && drawWriteBitmap(path, width, height, strip.GetHeight(),
+                                             [&](int first, int count, std::vector<unsigned char> &rgb) {
+                                                 wxMemoryDC dc(strip);
+                                                 dc.SetBackground(*theColourScheme->whiteBrush);
+                                                 dc.Clear();
+                                                 paintArea(dc, 0, first, width, count);
+                                                 dc.SelectObject(wxNullBitmap);
+                                                 wxImage image = strip.ConvertToImage();
+                                                 if (!image.IsOk()) return false;
+                                                 std::memcpy(rgb.data(), image.GetData(), rgb.size());
+                                                 return true;
+                                             });
+        if (!ok) drawing_warn(quiet, "Failed bitmap save", frame);
+    } else if (form == DRAW_SAVE_VECTOR) {
+        // No bitmap file holds it: the drawing goes to a vector file beside the chosen name.
+        std::string vector = drawVectorPath(path);
+        {
+            wxSVGFileDC dc(wxString::FromUTF8(vector), width, height, 72, wxString::FromUTF8(model.title));
+            ok = dc.IsOk() ? 1 : 0;
+            if (ok) paintAll(dc, true);
+        }
+        if (!ok) drawing_warn(quiet, "Failed bitmap save", frame);
+        else if (!quiet)
+            wxMessageBox(wxString::Format("The drawing is %d x %d pixels, too large for a bitmap file.\n"
+                                          "It was saved as a vector drawing:\n%s",
+                                          width, height, wxString::FromUTF8(vector)),
+                         "Save As Bitmap", wxOK | wxICON_INFORMATION, frame);
+        if (ok) savedVectorPath = vector;
+    } else {
+        drawing_warn(quiet, "Failed bitmap save\nThe drawing is empty", frame);
     }
-    if (!ok && !quiet) wxMessageBox("Failed bitmap save", "Warning", wxOK | wxICON_WARNING, frame);
+    printingInProgress = 0;
     if (frame) frame->SetStatusText("");
     return ok;
 }
@@ -276,35 +369,47 @@ int DrawingCanvas::CopyToClipboard(bool quiet)
 {
     wxBusyCursor wait;
     if (frame) frame->SetStatusText("Copying Drawing To ClipBoard");
-    if (!drawBitmapFits(model.width, model.height)) {
-        if (frame) frame->SetStatusText("");
-        if (!quiet)
-            wxMessageBox("Can not copy to clipboard\nBitmap parameters exceed system limitations", "Warning",
-                         wxOK | wxICON_WARNING, frame);
-        return 0;
-    }
-    wxBitmap bitmap(model.width, model.height);
-    {
-        wxMemoryDC dc(bitmap);
-        dc.SetPen(*theColourScheme->whitePen);
-        dc.SetBrush(*theColourScheme->whiteBrush);
-        dc.DrawRectangle(0, 0, model.width, model.height);
-        printingInProgress = 1;
-        paintAll(dc, true);
-        printingInProgress = 0;
+    wxDataObject *data = nullptr;
+    double factor = 1;
+    if (model.viewKind == DRAW_KIND_TEXT) {
+        data = new wxTextDataObject(wxString::FromUTF8(drawTextDrawingText(model)));
+    } else {
+        factor = drawCopyFactor(model.width, model.height);
+        int width = std::max(1, static_cast<int>(model.width * factor)),
+            height = std::max(1, static_cast<int>(model.height * factor));
+        if (factor <= 0 || !drawBitmapFits(width, height)) {
+            if (frame) frame->SetStatusText("");
+            drawing_warn(quiet, "Can not copy to clipboard\nThe drawing is empty", frame);
+            return 0;
+        }
+        wxBitmap bitmap(width, height);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*theColourScheme->whiteBrush);
+            dc.Clear();
+            dc.SetUserScale(factor, factor);
+            printingInProgress = 1;
+            paintAll(dc, true);
+            printingInProgress = 0;
+        }
+        data = new wxBitmapDataObject(bitmap);
     }
     int ok = 0;
     if (!wxTheClipboard->Open()) {
-        if (!quiet)
-            wxMessageBox("Unable to use Clipboard\n May in use by another application", "Warning", wxOK | wxICON_WARNING,
-                         frame);
+        delete data;
+        drawing_warn(quiet, "Unable to use Clipboard\n May in use by another application", frame);
     } else {
         wxTheClipboard->Clear();
-        ok = wxTheClipboard->SetData(new wxBitmapDataObject(bitmap)) ? 1 : 0;
+        ok = wxTheClipboard->SetData(data) ? 1 : 0;
         wxTheClipboard->Close();
-        if (!ok && !quiet) wxMessageBox("Failed to Copy to Clipboard", "Warning", wxOK | wxICON_WARNING, frame);
+        if (!ok) drawing_warn(quiet, "Failed to Copy to Clipboard", frame);
     }
     if (frame) frame->SetStatusText("");
+    if (ok && factor < 1 && !quiet)
+        wxMessageBox(wxString::Format("The drawing is %d x %d pixels: it was copied reduced to %d%% of its size.",
+                                      model.width, model.height, std::max(1, static_cast<int>(factor * 100))),
+                     "Copy To Clipboard", wxOK | wxICON_INFORMATION, frame);
+    copiedFactor = ok ? factor : 0;
     return ok;
 }
 
@@ -312,7 +417,7 @@ void DrawingCanvas::OnMouse(wxMouseEvent &event)
 {
     if (busy || model.viewKind == DRAW_KIND_NOT_APPLICABLE) return;
     busy = true;
-    int X = scrollX() + event.GetX(), Y = scrollY() + event.GetY();
+    int X = scrollX() + static_cast<int>(event.GetX() / zoom), Y = scrollY() + static_cast<int>(event.GetY() / zoom);
     bool text = model.viewKind == DRAW_KIND_TEXT;
     if (frame) {
         wxString status;
@@ -440,7 +545,7 @@ void DrawingCanvas::popup(int X, int Y, const wxPoint &at)
     drawingPopupEntry = nextHistoryEntry();
     wxMenu menu;
     for (int i = 0; i < views.count; i++) {
-        menu.Append(1000 + views.views[i], wxString::FromUTF8("View " + popupLabel(views, i)));
+        menu.Append(1000 + views.views[i], wxString::FromUTF8(popupLabel(views, i)));  // "View <name>" already
         menu.Enable(1000 + views.views[i], views.checked[i] != 0);
     }
     if (views.count > 0) menu.AppendSeparator();
@@ -662,8 +767,14 @@ void DrawingFrame::buildCanvas(int kind)
     notApplicableShown = false;
     SetTitle(wxString::FromUTF8(canvas->model.title));
     fillOptionMenus();
+    if (!text && drawScaleIsWhole(scale, canvas->scaleIndex)) {
+        canvas->fitWhole = true;
+        canvas->SetZoom(canvas->FitZoom());
+    }
     GetMenuBar()->EnableTop(1, !text);
-    GetMenuBar()->EnableTop(2, !text);
+    // A view without a global "Text" option leaves the Text menu empty: it is disabled
+    // rather than opened as an empty box.
+    GetMenuBar()->EnableTop(2, !text && textMenu->GetMenuItemCount() > 0);
     if (text) {
         sourcePane->Show();
         if (!splitter->IsSplit()) {
@@ -748,16 +859,27 @@ DrawingFrame *DrawingFrame::FromEntity(int view, int entry)
     return frame;
 }
 
+void DrawingFrame::RememberScroll()
+{
+    if (!canvas || historyPos < 1 || notApplicableShown) return;
+    int x = 0, y = 0;
+    canvas->GetViewStart(&x, &y);
+    history.SetScroll(historyPos, x, y);
+}
+
 bool DrawingFrame::openNew(int view, int entry, int position)
 {
     measureSetFont(drawingFontOf(scaleFontSize));
     int kind = mainiOpenView(view, entry, 1, optionList);
     if (kind == 0 && historyPos > 0) return false;  // keeps the drawing shown
+    RememberScroll();
     viewNumber = view;
     entityEntry = entry;
     buildCanvas(kind);
     historyPos = history.Add(position, kind, entry, view, GetTitle().utf8_string());
     history.SetScale(historyPos, canvas->scaleIndex);
+    canvas->ShowRoot();
+    RememberScroll();
     if (kind == DRAW_KIND_TEXT) {
         if (text_diagEntityToHistory()) drawingPopupEntry = nextHistoryEntry();
         ShowSourceFile(canvas->model.text.lines.empty() ? nullptr : canvas->model.text.lines[0].path.c_str(), 0);
@@ -776,6 +898,8 @@ bool DrawingFrame::ShowInFrame(int view, int entry)
 int DrawingFrame::GoToHistoryEntry(int n)
 {
     int entity = 0, view = 0;
+    if (n < 1 || n > history.Count()) return 0;
+    RememberScroll();
     if (!history.Select(n, &entity, &view)) return 0;
     historyPos = n;
     viewNumber = view;
@@ -783,7 +907,7 @@ int DrawingFrame::GoToHistoryEntry(int n)
     int kind = history.GetKind(n);
     if (kind != DRAW_KIND_TEXT) {
         int index = std::clamp(history.GetScale(n), 0, DRAW_SCALE_SIZES - 1);
-        if (scale.fontSizes[index] > 0) scaleFontSize = scale.fontSizes[index];
+        if (int size = drawScaleFontSize(scale, index)) scaleFontSize = size;
     }
     buildCanvas(kind);
     if (kind == DRAW_KIND_TEXT)
@@ -801,9 +925,9 @@ int DrawingFrame::GoToHistoryEntry(int n)
 
 void DrawingFrame::SetScale(int index, int centreX, int centreY)
 {
-    if (!canvas || index < 0 || index >= DRAW_SCALE_SIZES || scale.fontSizes[index] <= 0) return;
+    if (!canvas || index < 0 || index >= DRAW_SCALE_SIZES || drawScaleFontSize(scale, index) <= 0) return;
     history.Select(historyPos);
-    scaleFontSize = scale.fontSizes[index];
+    scaleFontSize = drawScaleFontSize(scale, index);
     measureSetFont(drawingFontOf(scaleFontSize));
     OptionList *changed = nullptr;
     int position = drawScaleOptionPosition(scale, index);
@@ -817,10 +941,12 @@ void DrawingFrame::SetScale(int index, int centreX, int centreY)
     int oldW = std::max(1, canvas->model.width), oldH = std::max(1, canvas->model.height);
     buildCanvas(kind);
     history.SetScale(historyPos, canvas->scaleIndex);
-    // Keep the drawing point in the middle of the window.
+    // Keep the drawing point in the middle of the window (in window pixels when whole).
     wxSize client = canvas->GetClientSize();
-    canvas->Scroll(drawCentredScroll(centreX, oldW, canvas->model.width, client.x, 30),
-                   drawCentredScroll(centreY, oldH, canvas->model.height, client.y, 30));
+    double z = canvas->zoom;
+    canvas->Scroll(drawCentredScroll(static_cast<int>(centreX * z), oldW, canvas->model.width, client.x, 30),
+                   drawCentredScroll(static_cast<int>(centreY * z), oldH, canvas->model.height, client.y, 30));
+    RememberScroll();
     UpdateMenus();
 }
 
@@ -985,6 +1111,8 @@ void DrawingFrame::RunCommand(int id)
             optionList = changed;
         }
         buildCanvas(kind);
+        canvas->ShowRoot();  // another level or layout: a new drawing, seen from its root
+        RememberScroll();
         UpdateNavigation();
         UpdateMenus();
     } else if (drawScaleCommandIndex(scale, id) >= 0 && canvas) {

@@ -79,12 +79,32 @@ public:
     std::function<void(int entry)> onNodeDoubleClick;
     void paintAll(wxDC &dc, bool printing);
     bool clearSelection();
-    // 1 saved or copied; 0 refused (too large or failed), with the warning shown unless quiet.
+    // Paints the part of the drawing from (left, top), width x height drawing pixels, at
+    // the device's origin.
+    void paintArea(wxDC &dc, int left, int top, int width, int height);
+    // 1 saved or copied; 0 failed, with the warning shown unless quiet. A drawing too large
+    // for a bitmap file is saved as a vector file (savedVectorPath, drawexport.h); one too
+    // large for the clipboard is copied reduced (copiedFactor); a text drawing copies as
+    // text. Either tells the user so unless quiet.
     int SaveAsBitmap(const std::string &path, bool quiet = false);
     int CopyToClipboard(bool quiet = false);
+    std::string savedVectorPath;
+    double copiedFactor = 0;
     // Drawing coordinates of the window's top-left corner.
     int scrollX() const;
     int scrollY() const;
+    // Window pixels per drawing pixel: 1, or less when the drawing is shown whole (the
+    // "Whole" Scale value), painted reduced to fit the window.
+    double zoom = 1.0;
+    void SetZoom(double factor);
+    // The zoom that fits the whole drawing in the window, at most 1.
+    double FitZoom() const;
+    // Scrolls the root (tree) or main node (declaration) into the middle of the window.
+    // Until the user scrolls, the canvas keeps doing so whenever its size changes, so a
+    // window that gets its final size late still opens on the root.
+    void ShowRoot();
+    bool followRoot = false;
+    bool fitWhole = false;  // keeps the zoom that fits the window as the window changes size
 
 private:
     void OnPaint(wxPaintEvent &event);
@@ -130,6 +150,8 @@ public:
     void FitToScreen();
     void UpdateNavigation();
     void UpdateMenus();
+    // The history entry shown keeps the part of the drawing now in the window.
+    void RememberScroll();
     void RebuildHistoryMenu();
     void RunCommand(int id);
 

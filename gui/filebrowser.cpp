@@ -89,7 +89,7 @@ void FileBrowserToolBar::runTool(int tool)
         GrepResultsFrame *grep = openGrepWindowForFile(frame->view->fileName());
         grep->searchPanel->searchForText->SetValue(findText->GetValue());
         // After this handler: the search yields, and this File Browser may close meanwhile.
-        grep->CallAfter([grep] { grep->searchPanel->search(); });
+        grep->searchLater();
     }
 }
 

@@ -225,6 +225,17 @@ struct GrepSearch::Compiled {
     std::string lowered;  // the current file's bytes, lowered when fold
 };
 
+namespace {
+const GrepMatch grep_noMatch;
+}
+
+const GrepMatch &GrepSearch::matched(size_t i) const { return i < all.size() ? all[i] : grep_noMatch; }
+
+const GrepMatch &GrepSearch::result(size_t i) const
+{
+    return i < results.size() ? all[results[i]] : grep_noMatch;
+}
+
 GrepSearch::GrepSearch() = default;
 GrepSearch::~GrepSearch() = default;
 
@@ -285,7 +296,8 @@ int GrepSearch::search(const GrepOptions &o)
     readCount = 0;
 
     // A pattern the library or the limits refuse would match nothing: the search then reads
-    // no file and says why, rather than report 0 occurrences as if it had looked.
+    // no file and says why, rather than report 0 occurrences as if it had looked. The
+    // patterns live on this call's stack: a yield cannot free them under the scan.
     std::string refusal;
     auto c = std::make_unique<Compiled>();
     c->regex = o.regex;
@@ -322,10 +334,7 @@ int GrepSearch::search(const GrepOptions &o)
         if (c->fold)
             c->needle = grep_lowered(c->needle);
     }
-    compiled = std::move(c);
-
     if (!refusal.empty()) {
-        compiled.reset();
         searchingFlag = false;
         runningFlag = false;
         status(grepRefusedText(refusal));
@@ -335,12 +344,11 @@ int GrepSearch::search(const GrepOptions &o)
         // A snapshot: the window may hand over a new list during a yield.
         std::vector<std::string> files = hasAnalyzedFiles ? analyzedFiles : std::vector<std::string>();
         for (size_t i = 0; i < files.size() && searchingFlag; i++)
-            searchFile(files[i]);
+            searchFile(files[i], *c);
     } else {
         folderFiles.clear();
-        searchFolders(grepSplitMasks(o.masks));
+        searchFolders(grepSplitMasks(o.masks), *c);
     }
-    compiled.reset();
     int result = searchingFlag ? GREP_OK : GREP_STOPPED;
     if (searchingFlag) {
         searchingFlag = false;
@@ -352,7 +360,7 @@ int GrepSearch::search(const GrepOptions &o)
     return result;
 }
 
-void GrepSearch::searchFolders(const std::vector<std::string> &masks)
+void GrepSearch::searchFolders(const std::vector<std::string> &masks, Compiled &c)
 {
     // Depth first, each folder's files before its sub-folders, one folder between yields:
     // the order of listing every folder first, and Stop ends the walk at once. A link to a
@@ -369,7 +377,7 @@ void GrepSearch::searchFolders(const std::vector<std::string> &masks)
         dirListFiles(folder.path, files, masks);
         for (size_t i = 0; i < files.size() && searchingFlag; i++) {
             folderFiles.push_back(files[i]);
-            searchFile(files[i]);
+            searchFile(files[i], c);
         }
         if (options.subdirs && folder.walk && searchingFlag) {
             std::vector<std::string> subdirs;
@@ -384,7 +392,7 @@ void GrepSearch::searchFolders(const std::vector<std::string> &masks)
     }
 }
 
-void GrepSearch::searchFile(const std::string &file)
+void GrepSearch::searchFile(const std::string &file, Compiled &c)
 {
     status(grepSearchingText(file));
     std::string bytes;
@@ -398,7 +406,6 @@ void GrepSearch::searchFile(const std::string &file)
         yield();
         return;
     }
-    Compiled &c = *compiled;
     const std::string *hay = &bytes;
     if (!c.regex && c.fold && !c.needle.empty()) {
         c.lowered.resize(bytes.size());

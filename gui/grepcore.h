@@ -13,6 +13,8 @@
 // refilter() or rebuildDisplayLines() called from there act on the lines recorded so far.
 // While search() runs, running() is true and a second search() is refused (GREP_BUSY)
 // without touching any list: the owner must keep the object alive until search() returns.
+// The compiled patterns and the bytes of the file being scanned belong to the running
+// search() itself, so nothing done during a yield frees what the scan reads.
 //
 // A pattern that the library or the pattern limits refuse (pattern.h) ends the search before
 // any file is read, with the reason in the status ("Search text refused: ...").
@@ -163,10 +165,12 @@ public:
     const std::string &searchText() const { return text; }
     const GrepSearchIn &searchIn() const { return in; }
     bool matchCase() const { return options.matchCase; }
+    // Line i of the matched lines or of the results; an empty match when there is no line
+    // i (a caller may hold an index from before a refilter or a new search).
     size_t matchedCount() const { return all.size(); }
-    const GrepMatch &matched(size_t i) const { return all[i]; }
+    const GrepMatch &matched(size_t i) const;
     size_t resultCount() const { return results.size(); }
-    const GrepMatch &result(size_t i) const { return all[results[i]]; }
+    const GrepMatch &result(size_t i) const;
     size_t longestResult() const { return longest; }
     const std::vector<std::string> &directoryFiles() const { return folderFiles; }
     // Files read by the last search (tests count them).
@@ -184,12 +188,11 @@ private:
     std::vector<std::string> folderFiles;
     size_t readCount = 0;
     struct Compiled;
-    std::unique_ptr<Compiled> compiled;
 
     bool keep(const GrepMatch &m) const;
     void addResult(size_t index);
-    void searchFile(const std::string &file);
-    void searchFolders(const std::vector<std::string> &masks);
+    void searchFile(const std::string &file, Compiled &c);
+    void searchFolders(const std::vector<std::string> &masks, Compiled &c);
     void yield();
     void status(const std::string &s);
 };

@@ -244,7 +244,18 @@ void GrepResultsCanvas::mouseRightDown(int x, int y)
             menu.Enable(POPUP_COPY + t.number, !(t.hasParameter && toolNeedsDecl(t.parameter)));
         }
     }
+    // The popup runs a nested event loop, in which a close (Close All Windows, the client)
+    // would delete this window under its own handler: the frame defers it (busy()).
+    popupOpen = true;
     int id = popupChooser(this, menu, x + 1, y + 1);
+    popupOpen = false;
+    GrepResultsFrame *frame = panel->frame;
+    if (frame->closePending) {
+        // Closed meanwhile: the command is dropped, the close carried out once nothing runs.
+        if (!panel->engine.running())
+            frame->CallAfter([frame] { frame->Close(true); });
+        return;
+    }
     wxMenuItem *item = id >= 0 ? menu.FindItem(id) : nullptr;
     if (item && item->IsEnabled())
         runPopupCommand(id);
@@ -460,6 +471,9 @@ GrepOptions GrepSearchPanel::readOptions() const
 
 void GrepSearchPanel::search()
 {
+    // A closed window waits for its deletion, which the search's first yield would carry out.
+    if (frame->closing)
+        return;
     GrepOptions o = readOptions();
     // Enter or Search while a search runs: the running one owns the lists.
     int refused = engine.check(o);
@@ -636,6 +650,11 @@ GrepResultsFrame::GrepResultsFrame(const std::vector<std::string> *files)
     }
 }
 
+void GrepResultsFrame::searchLater()
+{
+    CallAfter([this] { searchPanel->search(); });
+}
+
 GrepResultsFrame::~GrepResultsFrame()
 {
     if (theMainFrame)
@@ -654,7 +673,7 @@ void GrepResultsFrame::toggleFullPath()
         searchPanel->resultsCanvas->Refresh(false);
     if (theMainFrame && theMainFrame->settings) {
         theMainFrame->settings->WriteInt(GREP_SETTINGS, "fullname", full ? 1 : 0);
-        theMainFrame->settings->Commit();
+        theMainFrame->SaveSettings();
     }
 }
 
@@ -716,24 +735,34 @@ void GrepResultsFrame::printResults(bool previewFile)
         wxMessageBox("File Not Printed.", "Printing Aborted", wxOK | wxICON_EXCLAMATION, this);
 }
 
+bool GrepResultsFrame::busy() const
+{
+    return searchPanel->engine.running() || searchPanel->resultsCanvas->popupOpen;
+}
+
 void GrepResultsFrame::OnClose(wxCloseEvent &event)
 {
     GrepSearch &g = searchPanel->engine;
-    if (g.running()) {
+    if (busy()) {
         // While searching the window stays; after Stop the loop still reads its current
         // file, so the close waits for it (a forced close only hides the window till then).
-        if (!g.searching() || !event.CanVeto())
+        // The same while the result list's popup is open.
+        if ((g.running() && !g.searching()) || !event.CanVeto())
             closePending = true;
         if (!event.CanVeto()) {
+            // A forced close cannot be vetoed (the toolkit asserts): the window only goes
+            // from sight and from the list now, and is deleted once the loop has returned.
             Hide();
             if (theMainFrame) {
                 theMainFrame->grepWindows.remove(this);
                 theMainFrame->RebuildWindowsMenu();
             }
+            return;
         }
         event.Veto();
         return;
     }
+    closing = true;
     Hide();
     searchPanel->preview->closeFile();
     if (theMainFrame) {
@@ -777,7 +806,7 @@ void MainFrame::OpenHyperGrep(const std::string &text)
     p->matchCaseBox->SetValue(true);
     p->wholeWordsBox->SetValue(true);
     // After the caller's handler: the search yields, and the caller's window may close
-    // meanwhile; a window closed first drops the call.
+    // meanwhile.
     if (p->engine.hasAnalyzedFiles && !p->engine.analyzedFiles.empty())
-        frame->CallAfter([frame] { frame->searchPanel->search(); });
+        frame->searchLater();
 }

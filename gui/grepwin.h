@@ -7,7 +7,9 @@
 // inside the Search handler and lets events through: a second search request meanwhile is
 // ignored, and a close request is refused while the panel is searching. After Stop the
 // search still finishes its current file: a close then is vetoed, remembered and carried
-// out when the search returns, so the window is never deleted under its own loop.
+// out when the search returns, so the window is never deleted under its own loop. A window
+// that has accepted a close is deleted at the next idle time, which a search's yields would
+// reach: it starts no search any more (closing).
 // File > Print Results prints the result lines, Print Selected File the preview's file
 // (printouts.h); both wait for a search that found something.
 #ifndef VLK_GUI_GREPWIN_H
@@ -56,6 +58,7 @@ public:
     long selected = -1;
     long popupIndex = -1;
     int popupEntry = 0;  // the history entry of the popup's file, 0 none
+    bool popupOpen = false;  // the popup's nested event loop runs
 
     void layout();
     void paintTo(wxDC &dc);
@@ -132,6 +135,15 @@ public:
     GrepSearchPanel *searchPanel;
     // A close asked for while the search loop still runs, carried out when it returns.
     bool closePending = false;
+    // The window has accepted a close and waits for its deletion: no search starts.
+    bool closing = false;
+
+    // A search or the result list's popup runs: a close now is refused, or (forced, or after
+    // Stop) remembered and carried out when it ends.
+    bool busy() const;
+    // Runs the search after the caller's handler (which may close its own window while
+    // the search yields); dropped when this window closes first.
+    void searchLater();
 
     // Menu item 12: the other file name form, written to the settings.
     void toggleFullPath();

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -158,8 +159,33 @@ IniFile::IniFile(const std::string &name, const std::string &directory, int mode
         path = directory.empty() ? base + extension : directory + "/" + base + extension;
     else
         path = directory.empty() ? "." + base : directory + "/." + base;
+    loading = true;
     loaded = iniMode ? LoadIni() : LoadResource();
+    loading = false;
     dirty = 0;
+}
+
+IniFile::IniFile(int mode, const std::string &fullPath) : path(fullPath), iniMode(mode)
+{
+    loading = true;
+    loaded = iniMode ? LoadIni() : LoadResource();
+    loading = false;
+    dirty = 0;
+}
+
+void IniFile::Record(const std::string &section, const std::string &key, const std::string &value,
+                     bool deleted)
+{
+    dirty = 1;
+    if (loading)
+        return;
+    // The latest change of a key stands for all of its earlier ones.
+    for (size_t i = 0; i < changes.size(); i++)
+        if (changes[i].section == section && changes[i].key == key) {
+            changes.erase(changes.begin() + (long)i);
+            break;
+        }
+    changes.push_back(Change{section, key, value, deleted});
 }
 
 IniFile::~IniFile()
@@ -258,13 +284,16 @@ void IniFile::WriteString(const std::string &section, const std::string &key,
         sections.push_back(Section{StoredName(section), {}});
         s = &sections.back();
     }
-    dirty = 1;
     for (IniEntry &e : s->entries)
         if (e.key == key) {
+            if (e.value == text)
+                return;
             e.value = text;
+            Record(s->name, key, text, false);
             return;
         }
     s->entries.push_back(IniEntry{key, text});
+    Record(s->name, key, text, false);
 }
 
 void IniFile::WriteInt(const std::string &section, const std::string &key, int value)
@@ -333,7 +362,7 @@ void IniFile::DeleteEntry(const std::string &section, const std::string &key)
     for (size_t i = 0; i < s->entries.size(); i++)
         if (s->entries[i].key == key) {
             s->entries.erase(s->entries.begin() + (long)i);
-            dirty = 1;
+            Record(s->name, key, "", true);
             cursorSection = -1;
             return;
         }
@@ -397,11 +426,57 @@ std::string IniFile::Text() const
     return text;
 }
 
+namespace {
+
+// Holds the settings folder's lock for a read-modify-write of a file in it. A folder that
+// cannot be locked is written unlocked: the merge is still right unless two commits meet.
+class IniFolderLock {
+public:
+    explicit IniFolderLock(const std::string &file)
+    {
+        size_t slash = file.rfind('/');
+        std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+        fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0)
+            while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+    ~IniFolderLock()
+    {
+        if (fd >= 0)
+            close(fd);  // releases the lock
+    }
+    IniFolderLock(const IniFolderLock &) = delete;
+    IniFolderLock &operator=(const IniFolderLock &) = delete;
+
+private:
+    int fd = -1;
+};
+
+}  // namespace
+
 int IniFile::Commit()
 {
     if (!dirty)
         return 0;
-    std::string text = Text();
+    IniFolderLock lock(path);
+    // The file as it is now, another browser's changes and all; a file that is there but
+    // cannot be read is never replaced by what this object alone knows.
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), R_OK) != 0) {
+        lastError = "cannot read " + path + ": " + strerror(errno);
+        fprintf(stderr, "varnlok_c: settings not saved: %s\n", lastError.c_str());
+        return -1;
+    }
+    IniFile disk(iniMode, path);
+    for (const Change &c : changes) {
+        if (c.deleted)
+            disk.DeleteEntry(c.section, c.key);
+        else
+            disk.WriteString(c.section, c.key, c.value);
+    }
+    std::string text = disk.Text();
+    disk.dirty = 0;  // only this object writes: the copy must not commit itself
     std::string temp = path + ".XXXXXX";
     std::vector<char> name(temp.begin(), temp.end());
     name.push_back('\0');
@@ -444,10 +519,12 @@ int IniFile::Commit()
             unlink(name.data());
     }
     if (failure) {
-        fprintf(stderr, "varnlok_c: settings not saved: %s %s: %s\n", failure, path.c_str(),
-                strerror(err));
+        lastError = std::string(failure) + " " + path + ": " + strerror(err);
+        fprintf(stderr, "varnlok_c: settings not saved: %s\n", lastError.c_str());
         return -1;
     }
     dirty = 0;
+    changes.clear();
+    lastError.clear();
     return 0;
 }

@@ -19,10 +19,16 @@
 // caller's variable untouched and return 0. Numbers are written and read in the C locale
 // whatever locale the toolkit set ("%d", "%ld", "%.3f").
 //
-// Writing: Commit (and the destructor, when something changed) writes to a temporary file
-// in the same folder, flushes it to disk and renames it over the old file, mode 0600. A
-// failed write is reported on standard error, the old file stays whole and the object
-// stays dirty, so a later commit tries again.
+// Writing: the object keeps the changes made through it (writes of a new value, deletes)
+// since it was loaded or last committed; a write of the value already held is no change.
+// Commit (and the destructor, when something changed) takes the folder's lock, reads the
+// file as it is on disk now, applies those changes alone to it, writes the result to a
+// temporary file in the same folder, flushes it and renames it over the old file, mode
+// 0600. So two browsers that share the file keep each other's changes: each writes only
+// what it changed itself. What the object holds is not read anew: it stays this object's
+// view. A failed write (or a file that exists but cannot be read, which is never replaced)
+// is reported on standard error and in LastError(), the old file stays whole and the
+// object stays dirty, so a later commit tries again.
 #ifndef VLK_GUI_INIFILE_H
 #define VLK_GUI_INIFILE_H
 
@@ -50,6 +56,8 @@ public:
 
     // 0 when written or nothing changed; -1 when the file could not be written (reported).
     int Commit();
+    // Why the last commit failed; empty after one that succeeded.
+    const std::string &LastError() const { return lastError; }
 
     void WriteString(const std::string &section, const std::string &key, const std::string &text);
     void WriteInt(const std::string &section, const std::string &key, int value);
@@ -84,13 +92,26 @@ private:
         std::vector<IniEntry> entries;
     };
 
+    // One change made through this object: a write (deleted false) or a delete.
+    struct Change {
+        std::string section, key, value;
+        bool deleted = false;
+    };
+
     std::string path;
     int iniMode;
     int loaded = 0;
     int dirty = 0;
+    bool loading = false;  // the loaders' writes are no changes
     std::vector<Section> sections;
+    std::vector<Change> changes;
+    std::string lastError;
     int cursorSection = -1;
     size_t cursorEntry = 0;
+
+    IniFile(int iniMode, const std::string &path);  // loads path as it is (Commit's merge)
+    void Record(const std::string &section, const std::string &key, const std::string &value,
+                bool deleted);
 
     std::string StoredName(const std::string &section) const;
     const Section *Find(const std::string &section) const;

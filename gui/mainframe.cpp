@@ -5,7 +5,10 @@
 
 #include <filesystem>
 
+#include <wx/app.h>
 #include <wx/dcbuffer.h>
+#include <wx/evtloop.h>
+#include <wx/timer.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
@@ -51,6 +54,25 @@ void frame_enable(wxMenuBar *bar, int id, bool enable)
 {
     if (bar->FindItem(id))
         bar->Enable(id, enable);
+}
+
+// Shows text in the frame's status line once the command under way has settled (not
+// inside a yield, not while the file named at start opens, not during a run): the
+// command's own status texts would hide it otherwise.
+void frame_statusWhenSettled(MainFrame *frame, const wxString &text)
+{
+    auto *timer = new wxTimer();
+    wxWeakRef<MainFrame> self(frame);
+    timer->Bind(wxEVT_TIMER, [timer, self, text](wxTimerEvent &) {
+        wxEventLoopBase *loop = wxEventLoopBase::GetActive();
+        if (self && ((loop && loop->IsYielding()) || startupFileOpening || RunGuard::active()))
+            return;  // the next tick
+        timer->Stop();
+        if (self)
+            self->SetStatusText(text);
+        wxTheApp->CallAfter([timer] { delete timer; });
+    });
+    timer->Start(200);
 }
 
 }  // namespace
@@ -299,13 +321,25 @@ void MainFrame::AddRecentFile(const std::string &path)
     shellRecentAdd(recentFiles, openRecentPath(path));
     RebuildRecentMenu();
     shellRecentSave(*settings, recentFiles);
-    settings->Commit();
+    SaveSettings();
 }
 
-void MainFrame::ReloadSettings()
+void MainFrame::ReloadSettings() { SaveSettings(); }
+
+bool MainFrame::SaveSettings(bool closing)
 {
-    delete settings;
-    settings = new IniFile("varnlok_c", iniSettingsDirectory(), 1);
+    if (!settings || settings->Commit() == 0)
+        return true;
+    if (!settingsError.empty())
+        return false;
+    settingsError = settings->LastError();
+    std::string text = "Settings not saved: " + settingsError;
+    if (closing) {
+        wxMessageBox(wxString::FromUTF8(text), "Settings Not Saved", wxOK | wxICON_EXCLAMATION, this);
+    } else {
+        frame_statusWhenSettled(this, wxString::FromUTF8(text));
+    }
+    return false;
 }
 
 void MainFrame::SetSelectedLibraries(const int *numbers, int count)
@@ -570,9 +604,15 @@ void MainFrame::OnClose(wxCloseEvent &event)
     // The column positions (-1 hidden) and name forms.
     if (locator)
         locatorSettingsWrite(*settings, locator->Model().settings());
+    SaveSettings(true);
     delete settings;
     settings = nullptr;
+    // The editor's link goes at once: a browser started now takes it over.
+    endCommandServer(false);
     if (splashFrame)
         splashFrame->Destroy();
     Destroy();
+    // The program ends with its main frame, whatever hidden window is left.
+    if (wxTheApp)
+        wxTheApp->CallAfter([] { wxTheApp->ExitMainLoop(); });
 }

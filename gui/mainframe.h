@@ -118,6 +118,13 @@ public:
     void CloseWhatIsOpen();
     void ShowMainViews();
     void ShowUpdatedFiles();
+    // Commits the settings file (settings.h's merge with the file on disk). The first
+    // failure of the session is shown in the status line, or in a box when the frame is
+    // closing; later ones go to standard error only. True when written.
+    bool SaveSettings(bool closing = false);
+    std::string settingsError;  // the failure shown, empty while none was
+    // Writes the settings file now. What this browser holds is not read anew: another
+    // browser's changes would come back over values this one keeps in its windows.
     void ReloadSettings();
     ProjectHooks MakeProjectHooks();
     void SetSelectedLibraries(const int *numbers, int count);

@@ -91,7 +91,7 @@ void SoftwarePrefsDialog::OnOkay()
     main->showMainViewsOnOpen = p.showMainViewsOnOpen;
     if (main->settings) {
         prefsSoftwareWrite(*main->settings, p);
-        main->settings->Commit();
+        main->SaveSettings();
     }
     EndModal(wxID_OK);
 }
@@ -137,7 +137,7 @@ void BannerPrefsDialog::OnOkay()
     main->useFooterBanner = p.useFooter;
     if (main->settings) {
         prefsBannerWrite(*main->settings, p);
-        main->settings->Commit();
+        main->SaveSettings();
     }
     EndModal(wxID_OK);
 }
@@ -238,7 +238,7 @@ void SourcePrefsFrame::Save()
     main->sourceFontSize = p.fontSize;
     if (main->settings) {
         prefsSourceWrite(*main->settings, p);
-        main->settings->Commit();
+        main->SaveSettings();
     }
     main->RefreshSourceViews();
     applyButton->Disable();

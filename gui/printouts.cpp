@@ -481,22 +481,27 @@ bool DrawingPrintout::OnPrintPage(int)
     printingInProgress = saved;
     dc->SetDeviceOrigin(0, 0);
     dc->SetTextForeground(*wxBLACK);
+    // Title and banners inside the printable area, a quarter inch from the paper's edges at
+    // least: a printer cuts off what lies nearer.
+    wxRect paper = GetPaperRectPixels();
+    PrintTextArea area = printTextArea(paper.x, paper.y, paper.width, paper.height, w, h, px > 0 ? px : 72,
+                                       py > 0 ? py : 72, 0.25);
     int headerOffset = 0;
     if (banners.header) {
         dc->SetFont(print_defaultFont(wxFONTWEIGHT_BOLD));
         wxCoord tw = 0, th = 0;
         dc->GetTextExtent(PRINT_MEASURE_TEXT, &tw, &th);
-        dc->DrawText(wxString::FromUTF8(banners.headerText), 25 / scale, 25 / scale);
+        dc->DrawText(wxString::FromUTF8(banners.headerText), area.left / scale, area.top / scale);
         headerOffset = 3 * th;
     }
     if (banners.footer) {
         dc->SetFont(print_defaultFont(wxFONTWEIGHT_BOLD));
         wxCoord tw = 0, th = 0;
         dc->GetTextExtent(PRINT_MEASURE_TEXT, &tw, &th);
-        dc->DrawText(wxString::FromUTF8(banners.footerText), 25 / scale, (h - 20) / scale - th);
+        dc->DrawText(wxString::FromUTF8(banners.footerText), area.left / scale, area.bottom / scale - th);
     }
     dc->SetFont(print_defaultFont(wxFONTWEIGHT_NORMAL));
-    dc->DrawText(wxString::FromUTF8(drawingTitle), 20 / scale, 25 / scale + headerOffset);
+    dc->DrawText(wxString::FromUTF8(drawingTitle), area.left / scale, area.top / scale + headerOffset);
     return true;
 }
 

@@ -256,3 +256,22 @@ int printPosterSettingsApply(IniFile &ini, PageMargins &margins, const std::stri
 }
 
 std::string printMarginText(double inches) { return iniFormatFixed(inches, 2); }
+
+PrintTextArea printTextArea(int paperX, int paperY, int paperWidth, int paperHeight, int pageWidth, int pageHeight,
+                            int ppiX, int ppiY, double margin)
+{
+    PrintTextArea a;
+    int mx = static_cast<int>(margin * ppiX + 0.5), my = static_cast<int>(margin * ppiY + 0.5);
+    if (paperWidth <= 0 || paperHeight <= 0) {  // the printer told nothing of the paper
+        paperX = paperY = 0;
+        paperWidth = pageWidth;
+        paperHeight = pageHeight;
+    }
+    a.left = std::max(0, paperX + mx);
+    a.top = std::max(0, paperY + my);
+    a.right = std::min(pageWidth, paperX + paperWidth - mx);
+    a.bottom = std::min(pageHeight, paperY + paperHeight - my);
+    if (a.right < a.left) a.right = a.left;
+    if (a.bottom < a.top) a.bottom = a.top;
+    return a;
+}

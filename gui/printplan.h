@@ -75,6 +75,16 @@ std::vector<int> printColumnWidths(const std::vector<int> &widest);
 // before it; a column of width 0 gets -1 (not printed).
 std::vector<int> printColumnLefts(const std::vector<int> &widths);
 
+// Where a drawing printout puts its title and banners, in device pixels: inside the
+// printable area the printer reports (0, 0 to pageWidth, pageHeight) and at least margin
+// inches from the paper's edges (the paper at paperX, paperY, paperWidth x paperHeight in
+// the same pixels; its corner lies at or before the printable area's).
+struct PrintTextArea {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+PrintTextArea printTextArea(int paperX, int paperY, int paperWidth, int paperHeight, int pageWidth, int pageHeight,
+                            int ppiX, int ppiY, double margin);
+
 // Drawings.
 // s from the pixels per inch of printer and screen (see above); 1 when a value is not
 // positive.

@@ -1013,6 +1013,35 @@ int ProjectConfigFrame::Save()
     return 1;
 }
 
+bool ProjectConfigFrame::HasUnsavedEdits()
+{
+    if (!mainFrame || !mainFrame->project)
+        return false;
+    databasePage->Sync();
+    fileTypesPage->Sync();
+    filesPage->Sync();
+    ProjectConfigPages pages{&databasePage->model, &includesPage->model, &macrosPage->model,
+                             &fileTypesPage->model, &filesPage->model};
+    return projcfgChanged(*mainFrame->project, pages);
+}
+
+bool SettleProjectConfigEdits(wxWindow *parent)
+{
+    auto *frame = dynamic_cast<ProjectConfigFrame *>(theProjectConfigFrame);
+    if (!frame || !frame->HasUnsavedEdits())
+        return true;
+    frame->Raise();
+    wxMessageDialog ask(parent,
+                        "The project configuration has changes that are not saved.\n"
+                        "Save them before the analysis?",
+                        "Unsaved Project Configuration", wxYES_NO | wxCANCEL | wxICON_QUESTION);
+    ask.SetYesNoCancelLabels("Save", "Discard", "Cancel");
+    int answer = ask.ShowModal();
+    if (answer == wxID_YES)
+        return frame->Save() != 0;
+    return answer == wxID_NO;
+}
+
 void ProjectConfigFrame::OnSave(wxCommandEvent &)
 {
     if (!Save())

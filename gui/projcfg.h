@@ -152,6 +152,8 @@ public:
 
     // Saves every page into the open project; 1 when saved, 0 when refused.
     int Save();
+    // Whether a page shows an edit that is not saved.
+    bool HasUnsavedEdits();
     void ShowFileCount();
     void SelectTab(int tab);  // 1 to 5
     int SelectedTab() const;
@@ -165,5 +167,10 @@ private:
 // Shows the frame on tab 5 (Sources), building it first when there is none; nothing
 // without an open project.
 void ShowProjectConfigFrame(MainFrame *main);
+
+// Before a run closes the frame: with edits not saved, asks Save / Discard / Cancel. True
+// to go on (saved, discarded, or nothing to ask); false when the user cancelled or Save
+// was refused.
+bool SettleProjectConfigEdits(wxWindow *parent);
 
 #endif

@@ -145,11 +145,14 @@ bool projcfgCheckDatabase(const std::string &typed, DatabaseCheckHost &host, std
     if (first == std::string::npos)
         return refuse();
     name = typed.substr(first);
-    std::string folder = dirFolderOf(name);
-    // A name without a folder would put the database wherever the program happens to run.
-    if (folder.empty() || dirtreeLeaf(name).empty())
+    if (dirtreeLeaf(name).empty())
         return refuse();
-    std::string onDisk = host.resolve ? host.resolve(folder) : folder;
+    // A name without a folder lies in the project's folder, as vlkc takes it ("-vdb my"
+    // writes "DbFilename:my").
+    std::string folder = dirFolderOf(name);
+    std::string onDisk = host.resolve ? host.resolve(folder.empty() ? "." : folder) : folder;
+    if (folder.empty())
+        folder = ".";
     if (!host.folderExists(onDisk)) {
         if (!host.askYesNo("Directory \"" + folder + "\" does not exist\nCreate Directory?",
                            "Create Directory"))
@@ -205,6 +208,15 @@ int projcfgSave(Project &project, const ProjectConfigPages &pages, const Project
     if (host.busy)
         host.busy(false);
     return 1;
+}
+
+bool projcfgChanged(const Project &project, const ProjectConfigPages &pages)
+{
+    for (ProjectConfigPage *page : {pages.options, pages.fileTypes, pages.includes, pages.macros,
+                                    pages.sources})
+        if (page && page->Changed(project))
+            return true;
+    return false;
 }
 
 // ---- The pages' models -----------------------------------------------------------------------
@@ -263,6 +275,26 @@ void OptionsPageModel::Commit(Project &project)
         writeLastCompiler(label);
 }
 
+bool OptionsPageModel::Changed(const Project &project) const
+{
+    std::string label = compilerIndex >= 0 && compilerIndex < (int)compilers.size()
+                            ? compilers[(size_t)compilerIndex]
+                            : std::string(PROJCFG_NO_COMPILER);
+    // The name as Save would store it: leading blanks gone, ".vdb" added when missing.
+    auto stored = [](std::string name) {
+        size_t first = name.find_first_not_of(' ');
+        name = first == std::string::npos ? std::string() : name.substr(first);
+        if (!name.empty() && name.find(".vdb") == std::string::npos)
+            name += ".vdb";
+        return name;
+    };
+    return stored(databaseText) != stored(project.databaseFile) ||
+           (analyzeLocalobj != 0) != (project.analyzeLocalobj != 0) ||
+           (analyzeParameter != 0) != (project.analyzeParameter != 0) ||
+           (analyzeIncludecache != 0) != (project.analyzeIncludecache != 0) ||
+           projcfgCompilerOf(compilerIndex, label) != project.compiler;
+}
+
 void FileTypesPageModel::Load(const Project &project)
 {
     language = project.language;
@@ -289,7 +321,16 @@ void FileTypesPageModel::Commit(Project &project)
     cparsLanguageExtensionsCppSet(extCpp.c_str());
 }
 
+bool FileTypesPageModel::Changed(const Project &project) const
+{
+    return language != project.language || extC != project.languageExtC || extCpp != project.languageExtCpp;
+}
+
 void IncludesPageModel::Load(const Project &project) { list.entries = project.includes; }
+
+bool IncludesPageModel::Changed(const Project &project) const { return list.entries != project.includes; }
+
+bool MacrosPageModel::Changed(const Project &project) const { return list.definitions != project.defines; }
 
 void IncludesPageModel::Commit(Project &project) { project.includes = list.entries; }
 
@@ -304,6 +345,7 @@ void MacrosPageModel::Commit(Project &project)
 void SourcesPageModel::Load(const Project &project)
 {
     asStored.clear();
+    fromListFile.clear();
     auto resolved = [&](const std::vector<std::string> &read) {
         std::vector<std::string> list;
         for (const std::string &name : read)
@@ -325,9 +367,35 @@ void SourcesPageModel::Load(const Project &project)
         }
         return list;
     };
-    sources.Build(resolved(project.sourceFiles), resolved(projectStringList(cparsSourcelistDisabledGet)),
+    // The sources of the project's list file are its sources too: shown and counted, but
+    // they stay in the list file, which Save never copies into the project file.
+    std::vector<std::string> all = resolved(project.sourceFiles);
+    char *listFile = nullptr;
+    cparsSourceListfileGet(&listFile);
+    if (listFile && *listFile) {
+        std::vector<std::string> listed;
+        cparsListfileRead(
+            project.Resolve(listFile).c_str(),
+            [](const char *entry, void *out) { static_cast<std::vector<std::string> *>(out)->push_back(entry); },
+            &listed);
+        for (const std::string &entry : listed) {
+            std::string full = project.Resolve(entry);
+            if (fromListFile.insert(full).second)
+                all.push_back(full);
+        }
+    }
+    sources.Build(all, resolved(projectStringList(cparsSourcelistDisabledGet)),
                   resolved(projectStringList(cparsDirectoriesEnabledlistGet)),
                   resolved(projectStringList(cparsDirectoriesDisabledlistGet)), project.wildCards);
+    loaded = sources.Save();
+}
+
+bool SourcesPageModel::Changed(const Project &) const
+{
+    SourcesSaved now = sources.Save();
+    return now.enabledSources != loaded.enabledSources || now.disabledSources != loaded.disabledSources ||
+           now.enabledDirs != loaded.enabledDirs || now.disabledDirs != loaded.disabledDirs ||
+           now.wildCards != loaded.wildCards;
 }
 
 void SourcesPageModel::Commit(Project &project)
@@ -342,6 +410,11 @@ void SourcesPageModel::Commit(Project &project)
         if (sort)
             std::sort(list.begin(), list.end());
     };
+    std::vector<std::string> own;
+    for (const std::string &path : s.enabledSources)
+        if (!fromListFile.count(path))
+            own.push_back(path);
+    s.enabledSources = own;
     stored(s.enabledSources, true);
     stored(s.disabledSources, true);
     stored(s.enabledDirs, false);

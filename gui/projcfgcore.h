@@ -12,6 +12,7 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -103,12 +104,18 @@ public:
     virtual ~ProjectConfigPage() = default;
     virtual bool Check() { return true; }
     virtual void Commit(Project &project) = 0;
+    // Whether the page shows something else than the project holds: an edit not saved.
+    virtual bool Changed(const Project &project) const = 0;
 };
+
 
 struct ProjectConfigPages {
     ProjectConfigPage *options = nullptr, *includes = nullptr, *macros = nullptr,
                       *fileTypes = nullptr, *sources = nullptr;
 };
+
+// Whether any page has an edit not saved.
+bool projcfgChanged(const Project &project, const ProjectConfigPages &pages);
 
 struct ProjectConfigSaveHost {
     std::function<void(int tab)> selectTab;  // 1 to 5
@@ -132,6 +139,7 @@ public:
     void Load(const Project &project);
     bool Check() override;
     void Commit(Project &project) override;
+    bool Changed(const Project &project) const override;
 
 private:
     std::string checkedName;
@@ -147,6 +155,7 @@ public:
     void Load(const Project &project);
     bool Check() override;
     void Commit(Project &project) override;
+    bool Changed(const Project &project) const override;
 };
 
 // Tab 2 "Includes".
@@ -155,6 +164,7 @@ public:
     IncludeList list;
     void Load(const Project &project);
     void Commit(Project &project) override;
+    bool Changed(const Project &project) const override;
 };
 
 // Tab 3 "Macros".
@@ -163,6 +173,7 @@ public:
     MacroList list;
     void Load(const Project &project);
     void Commit(Project &project) override;
+    bool Changed(const Project &project) const override;
 };
 
 // Tab 5 "Sources": the tree model of dirtree.h.
@@ -175,9 +186,15 @@ public:
     // Stores the lists; a path the project file named relatively keeps that name, new
     // paths are absolute.
     void Commit(Project &project) override;
+    bool Changed(const Project &project) const override;
+
+    // The sources the project's list file names (absolute): counted and shown with the
+    // others, never stored as the project file's own.
+    std::set<std::string> fromListFile;
 
 private:
     std::map<std::string, std::string> asStored;  // absolute path -> relative name read
+    SourcesSaved loaded;                           // the lists as the page was built
 };
 
 // Saves every page into the project and writes it; 1 when saved, 0 when a page refused

@@ -28,6 +28,40 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Project control takes the project file's relative names (the database, the list file and
+// its sources, the include folders) from the working directory, as vlkc run in the
+// project's folder does, and as the browser opens them: the analysis runs there, wherever
+// the browser was started.
+class run_InFolder {
+public:
+    explicit run_InFolder(const std::string &folder)
+    {
+        if (folder.empty())
+            return;
+        std::error_code ec;
+        before = fs::current_path(ec);
+        if (!ec)
+            fs::current_path(folder, ec);
+        moved = !ec;
+    }
+    ~run_InFolder()
+    {
+        std::error_code ec;
+        if (moved)
+            fs::current_path(before, ec);
+    }
+    run_InFolder(const run_InFolder &) = delete;
+    run_InFolder &operator=(const run_InFolder &) = delete;
+
+private:
+    fs::path before;
+    bool moved = false;
+};
+
+}  // namespace
+
+namespace {
+
 wxString runU8(const std::string &s) { return wxString::FromUTF8(s.c_str()); }
 std::string runStd(const wxString &s) { return std::string(s.utf8_str()); }
 
@@ -373,6 +407,11 @@ void AnalyzeFrame::Build()
         statusLine->SetLabel(RUNGUARD_REFUSED);
         return;
     }
+    // The run closes the configuration frame: its edits are saved or dropped by the user's
+    // word, never lost unasked.
+    wxWeakRef<AnalyzeFrame> self(this);
+    if (!SettleProjectConfigEdits(this) || !self || !mainFrame || !mainFrame->project)
+        return;
     notBuilding = 0;
     bar->closeButton->Disable();
     mainFrame->CloseAllViews();  // this window refuses: notBuilding is already 0
@@ -418,6 +457,7 @@ void AnalyzeFrame::RunBuild()
         // The analysis rewrites the database: nothing may open, close or run meanwhile.
         RunGuard run;
         wxWindowDisabler modal(this);
+        run_InFolder here(mainFrame && mainFrame->project ? mainFrame->project->directory : std::string());
         monitor.lastState = cparsAnalyze(analyzeProgressCallback);
     }
     titleLine->SetLabel("");

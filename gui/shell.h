@@ -38,11 +38,15 @@ extern wxPrintData *thePrintData;  // the default print set-up: Letter paper
 extern int declarationDrawingCount, textDrawingCount, treeDrawingCount;
 
 // The command server hook: the command channel's module installs a factory before
-// start-up; without one no server is created.
+// start-up; without one no server is created. endCommandServer(false) gives the socket up
+// at once (the main frame is closing, so a browser started meanwhile can take it over);
+// endCommandServer(true) deletes the server (the program ends).
 extern CommandServer *theCommandServer;
 typedef CommandServer *(*CommandServerFactory)(const std::string &service);
-void setCommandServerFactory(CommandServerFactory factory);
+typedef void (*CommandServerEnd)(CommandServer *server, bool release);
+void setCommandServerFactory(CommandServerFactory factory, CommandServerEnd end);
 CommandServer *createCommandServer(const std::string &service);
+void endCommandServer(bool release);
 
 // The entity history: every call into the browsing services that appends an entry is
 // followed by exactly one nextHistoryEntry, which gives that entry's number. The core

@@ -46,31 +46,61 @@ std::vector<std::string> toolSplitWords(const std::string &s)
     return words;
 }
 
+namespace {
+
+// The value of a place name (any letter case), or false when the token names none.
+bool tool_placeValue(const std::string &name, const ToolPlace &p, std::string &value)
+{
+    const char *n = name.c_str();
+    if (strcasecmp(n, "DeclFile") == 0)
+        value = p.hasDecl ? p.declFile : "";
+    else if (strcasecmp(n, "DeclLine") == 0)
+        value = p.hasDecl ? std::to_string(p.declLine) : "";
+    else if (strcasecmp(n, "DeclCol") == 0)
+        value = p.hasDecl ? "1" : "";
+    else if (strcasecmp(n, "CurFile") == 0)
+        value = p.hasClick ? p.curFile : "";
+    else if (strcasecmp(n, "CurLine") == 0)
+        value = p.hasClick ? std::to_string(p.curLine) : "";
+    else if (strcasecmp(n, "CurCol") == 0)
+        value = p.hasClick ? std::to_string(p.curColumn) : "";
+    else
+        return false;
+    return true;
+}
+
+}  // namespace
+
 std::vector<std::string> toolArguments(const std::string &templ, const ToolPlace &p)
 {
     std::vector<std::string> args;
     TokenOptions options;
     for (const std::string &word : toolSplitWords(templ)) {
         TokenLine line(word, false, options);
-        std::string out;
-        for (const SourceToken &t : line.tokens) {
-            const char *n = t.text.c_str();
-            if (t.text == "$")
-                continue;
-            if (strcasecmp(n, "DeclFile") == 0)
-                out += p.hasDecl ? p.declFile : "";
-            else if (strcasecmp(n, "DeclLine") == 0)
-                out += p.hasDecl ? std::to_string(p.declLine) : "";
-            else if (strcasecmp(n, "DeclCol") == 0)
-                out += p.hasDecl ? "1" : "";
-            else if (strcasecmp(n, "CurFile") == 0)
-                out += p.hasClick ? p.curFile : "";
-            else if (strcasecmp(n, "CurLine") == 0)
-                out += p.hasClick ? std::to_string(p.curLine) : "";
-            else if (strcasecmp(n, "CurCol") == 0)
-                out += p.hasClick ? std::to_string(p.curColumn) : "";
-            else
-                out += t.text;
+        const std::vector<SourceToken> &t = line.tokens;
+        std::string out, value;
+        for (size_t i = 0; i < t.size(); i++) {
+            if (t[i].text == "$") {
+                bool next = i + 1 < t.size();
+                if (next && t[i + 1].text == "$") {
+                    // "$$" is a "$" of its own; the name after it stays as written.
+                    out += "$";
+                    i++;
+                    if (i + 1 < t.size() && t[i + 1].text != "$") {
+                        out += t[i + 1].text;
+                        i++;
+                    }
+                } else if (next && tool_placeValue(t[i + 1].text, p, value)) {
+                    out += value;
+                    i++;
+                } else {
+                    out += "$";  // "$HOME" and a lone "$" are kept as written
+                }
+            } else if (tool_placeValue(t[i].text, p, value)) {
+                out += value;
+            } else {
+                out += t[i].text;
+            }
         }
         args.push_back(out);
     }

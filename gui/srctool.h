@@ -3,10 +3,11 @@
 //
 // The template is split at blanks and tabs; single or double quotes group a word (the
 // quotes are dropped) and a backslash outside single quotes takes the next character
-// literally. Each word is then split by the source tokenizer; the tokens DeclFile,
-// DeclLine, DeclCol, CurFile, CurLine and CurCol (any letter case) are replaced by the
-// place's values and "$" tokens are dropped; other tokens are kept as they are. A value
-// that is not known is replaced by nothing. Because substitution happens inside a word, a
+// literally. Each word is then split by the source tokenizer; the place names DeclFile,
+// DeclLine, DeclCol, CurFile, CurLine and CurCol (any letter case, with or without a "$"
+// before them) are replaced by the place's values; "$$" stands for one "$" and keeps the
+// name after it as written; any other "$" ("$HOME", a "$" alone) is kept as written.
+// Other tokens are kept as they are. A value that is not known is replaced by nothing. Because substitution happens inside a word, a
 // file name with blanks or quotes stays one argument. The tool is started without a shell.
 #ifndef VLK_GUI_SRCTOOL_H
 #define VLK_GUI_SRCTOOL_H

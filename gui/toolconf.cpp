@@ -116,6 +116,7 @@ const std::vector<std::string> &toolParameterHelp()
         "$CurLine      Current file's line position",
         "$DeclCol      Column in which the selected entity was declared, defaults to 1",
         "$DeclFile     Full path name of the file in which the selected entity was declared",
-        "$DeclLine     Line in which the selected entity was declared,defualts to 1"};
+        "$DeclLine     Line in which the selected entity was declared,defualts to 1",
+        "$$            A \"$\" of its own ($$CurFile is the text $CurFile); any other $ stays as written"};
     return lines;
 }

@@ -43,7 +43,7 @@ TEST(IdList, Rendering)
         {{{nullptr, TOK_OPERATOR}, {nullptr, TOK_NEW}}, "operatornew"},
         {{{nullptr, TOK_KCHAR}, {nullptr, TOK_STAR}, {nullptr, TOK_STAR}}, "char * *"},
         {{{nullptr, TOK_KINT}, {nullptr, TOK_LBRACKET}, {nullptr, TOK_RBRACKET}}, "int [ ]"},
-        {{{nullptr, TOK_STRUCT}, {nullptr, 0}, {"X", TOK_IDENT}}, "struct  X"},
+        {{{nullptr, TOK_STRUCT}, {nullptr, 0}, {"X", TOK_IDENT}}, "struct X"},  // a marker adds no blank
         {{{nullptr, 0}, {"X", TOK_IDENT}}, "X"},
         {{{nullptr, 0}}, "<none>"},
         {{}, "<none>"},

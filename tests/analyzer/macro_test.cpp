@@ -109,6 +109,7 @@ TEST_F(MacroFile, Expansions)
     };
     const Case cases[] = {
         {"F(a \"b\")", "\"a \\\"b\\\"\"", ""},
+        {"F(\"a\\n\" '\\\\')", "\"\\\"a\\\\n\\\" \\'\\\\\\\\\\'\"", ""},  // a backslash in a literal is doubled
         {"CAT(x,1)", "x1", ""},
         {"FG(1) tail", "1", " tail"},  // the arguments come from the text after FG
         {"SELF", "SELF+1", ""},

@@ -44,7 +44,7 @@ TEST(Parser, FunctionsAndParameterTexts)
         {"int f(int a, char *b);", "f", 128, "f(int,char *)"},
         {"int f(void) { }", "f", 57, "f(void)"},
         {"int f() { }", "f", 57, "f"},
-        {"int printf(const char *, ...);", "printf", 128, "printf(const char *,)"},
+        {"int printf(const char *, ...);", "printf", 128, "printf(const char *,...)"},
         {"static int f(void) { return 0; }", "f", 95, "f(void)"},
         {"f(a, b) int a; char *b; { }", "f", 57, "f(,,int,char *)"},
     };
@@ -156,7 +156,7 @@ TEST(Parser, EnumsAndElaboratedTypes)
     // An unknown enum, reached through the type of e.
     ASSERT_TRUE(r.ent("E", VDB_KIND_UNKNOWN_ENUM_TYPE));
     ASSERT_TRUE(r.ent("pp"));
-    EXPECT_EQ(r.ent("pp")->type, "struct  P *");
+    EXPECT_EQ(r.ent("pp")->type, "struct P *");
 }
 
 TEST(Statements, ExpressionReferencesInOrder)

@@ -64,6 +64,7 @@ TEST(DrawMeasure, EstimateFromFontSize) {
   int untouched = 5;
   draw_textEstimate("abc", &untouched, nullptr);
   EXPECT_EQ(untouched, 5);
+  drawSetFontSize(0.0f, 0.0f);  // later layouts keep their distances unscaled
 }
 
 TEST(Target, KeyNames) {
@@ -123,6 +124,26 @@ TEST(Target, DistancesPerTargetWithDefaults) {
   PropValue colour;
   targetPropValue(TARGET_SCREEN, configuration, nullptr, nullptr, TARGET_LINE_COLOR, &colour);
   EXPECT_STREQ(colour.text(), "red");
+
+  // Screen distances follow the drawing font (given for 12 points); PostScript ones do
+  // not; a positive distance never shrinks to 0.
+  const Case scaled[] = {
+      {TARGET_SCREEN, TARGET_SIB, 20},
+      {TARGET_SCREEN, TARGET_BORDER, 5},
+      {TARGET_POSTSCRIPT, TARGET_ROW, 44},
+  };
+  drawSetFontSize(6.0f, 8.0f);
+  for (const Case &c : scaled)
+    EXPECT_EQ(targetDistance(c.target, configuration, nullptr, nullptr, c.number), c.value)
+        << c.target << "/" << c.number;
+  EXPECT_EQ(drawScreenScale(1), 1);
+  drawSetFontSize(0.5f, 1.0f);
+  EXPECT_EQ(drawScreenScale(3), 1);
+  EXPECT_EQ(drawScreenScale(0), 0);
+  drawSetFontSize(24.0f, 30.0f);
+  EXPECT_EQ(targetDistance(TARGET_SCREEN, configuration, nullptr, nullptr, TARGET_SIB), 80);
+  drawSetFontSize(0.0f, 0.0f);
+  EXPECT_EQ(targetDistance(TARGET_SCREEN, configuration, nullptr, nullptr, TARGET_SIB), 40);
 }
 
 TEST(Target, TextSizes) {

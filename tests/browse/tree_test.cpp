@@ -55,9 +55,11 @@ std::vector<int> nodeEntities(const TreeDiag *tree) {
 }
 
 // The walk as written, with a plain reachability search for every edge to a node that
-// is already there: the reference for the incremental cycle test.
+// is already there (and a repeat for every further edge to a direct relation of the
+// root): the reference for the incremental cycle test.
 std::vector<std::pair<int, int>> naiveCrossing(Graph &graph, std::vector<int> *ids) {
   std::vector<int> entityOf{0};
+  std::vector<char> direct{0};  // made from the root: the root's direct relations
   std::vector<std::pair<int, int>> edges;
   std::map<int, int> table{{0, 0}};
   std::vector<int> queue{0};
@@ -85,9 +87,11 @@ std::vector<std::pair<int, int>> naiveCrossing(Graph &graph, std::vector<int> *i
         entityOf.push_back(x);
         table[x] = target;
         queue.push_back(target);
-      } else if (reaches(found->second, n)) {
+        direct.push_back(n == 0);
+      } else if ((n != 0 && found->second != 0 && direct[found->second]) || reaches(found->second, n)) {
         target = static_cast<int>(entityOf.size());
         entityOf.push_back(x);
+        direct.push_back(0);
       } else {
         target = found->second;
       }
@@ -161,24 +165,35 @@ TEST(TreeLoad, IncrementalCycleTestAgreesWithPlainSearch) {
 }
 
 TEST(TreeRows, LongestPathAndLevel) {
-  // A calls B and C, B calls C: C is reachable at depths 2 and 3 and sits in column 3.
+  // A calls B and C, B calls C, C calls D. C is reachable at depths 2 and 3: as a direct
+  // relation of A it stays in column 2, and B's call ends at a repeat of C (node 3) in
+  // column 3; D, reached only through C, follows C.
   Graph graph(4);
   graph.edge(0, 1), graph.edge(0, 2), graph.edge(1, 2), graph.edge(2, 3);
   TreeDiag *tree = load(graph, TREE_CROSSING);
+  EXPECT_EQ(nodeEntities(tree), (std::vector<int>{0, 1, 2, 2, 3}));
   struct Case {
     int level, rows;
     std::vector<int> row;
   } cases[] = {
-      {0, 4, {1, 2, 3, 4}},
-      // Level limits the depth of the nodes followed (the root's direct relations at
-      // Level 1), not the column: C is still placed after B.
-      {1, 3, {1, 2, 3, 0}},
-      {2, 4, {1, 2, 3, 4}},
+      {0, 3, {1, 2, 2, 3, 3}},
+      // Level 1: the root and its direct relations, two columns.
+      {1, 2, {1, 2, 2, 0, 0}},
+      {2, 3, {1, 2, 2, 3, 3}},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(treeDiagRows(tree, c.level), c.rows) << c.level;
     for (size_t i = 0; i < c.row.size(); i++) EXPECT_EQ(tree->nodes[i].row, c.row[i]) << c.level << " " << i;
   }
+  tree_diagDestroy(tree);
+
+  // Deeper nodes still take their longest path: A -> B -> C -> D and A -> B -> D put D
+  // after C.
+  Graph chain(4);
+  chain.edge(0, 1), chain.edge(1, 2), chain.edge(1, 3), chain.edge(2, 3);
+  tree = load(chain, TREE_CROSSING);
+  EXPECT_EQ(treeDiagRows(tree, 0), 4);
+  EXPECT_EQ(tree->nodes[3].row, 4);
   tree_diagDestroy(tree);
 
   TreeDiag *nc = load(graph, TREE_NONCROSSING);
@@ -217,6 +232,63 @@ TEST(TreeLayout, CrossingColumnsDoNotOverlapAndMirror) {
     }
     if (orientation == TREE_RIGHT_TO_LEFT) {
       EXPECT_EQ(tree->nodes[0].box.x2, tree->width - 10);
+    }
+    tree_diagDestroy(tree);
+  }
+}
+
+// Whether the segment from a to b passes through the inside of box (its border excluded).
+bool crossesBox(TreePoint a, TreePoint b, const TreeRect &box) {
+  // Clip the segment to the box's open inside (Liang-Barsky).
+  double t0 = 0, t1 = 1, dx = b.x - a.x, dy = b.y - a.y;
+  double p[4] = {-dx, dx, -dy, dy};
+  double q[4] = {a.x - (box.x1 + 0.5), (box.x2 - 0.5) - a.x, a.y - (box.y1 + 0.5), (box.y2 - 0.5) - a.y};
+  for (int i = 0; i < 4; i++) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+    } else {
+      double r = q[i] / p[i];
+      if (p[i] < 0) t0 = std::max(t0, r);
+      else t1 = std::min(t1, r);
+    }
+  }
+  return t0 <= t1;
+}
+
+TEST(TreeLayout, CrossingRoutesKeepOffOtherBoxes) {
+  // Random graphs with long edges across many columns, left to right and mirrored: no
+  // line of an edge enters a box but its own two, and each line runs from P1 to P2.
+  std::mt19937 random(11);
+  for (int round = 0; round < 40; round++) {
+    int n = 8 + round;
+    Graph graph(n);
+    std::uniform_int_distribution<int> pick(0, n - 1);
+    for (int e = 0; e < 3 * n; e++) {
+      int a = pick(random), b = pick(random);
+      if (a != b && std::find(graph.out[a].begin(), graph.out[a].end(), b) == graph.out[a].end()) graph.edge(a, b);
+    }
+    TreeDiag *tree = load(graph, TREE_CROSSING);
+    tree->orientation = round % 2 ? TREE_RIGHT_TO_LEFT : TREE_LEFT_TO_RIGHT;
+    treeDiagRows(tree, 0);
+    std::map<int, int> widths;
+    for (size_t i = 0; i < tree->nodes.size(); i++) widths[static_cast<int>(i)] = 20 + 13 * static_cast<int>(i % 5);
+    sizes(tree, widths);
+    treeDiagPlace(tree, kDist);
+    for (const TreeRelation &edge : tree->edges) {
+      const TreeNode &from = tree->nodes[edge.from], &to = tree->nodes[edge.to];
+      if (from.row == 0 || to.row == 0) continue;
+      ASSERT_GE(edge.route.size(), 2u);
+      EXPECT_EQ(edge.route.front().x, edge.xs[0]);
+      EXPECT_EQ(edge.route.front().y, edge.ys[0]);
+      EXPECT_EQ(edge.route.back().x, edge.xs[1]);
+      EXPECT_EQ(edge.route.back().y, edge.ys[1]);
+      for (size_t k = 0; k + 1 < edge.route.size(); k++)
+        for (size_t m = 0; m < tree->nodes.size(); m++) {
+          const TreeNode &other = tree->nodes[m];
+          if (other.row == 0 || static_cast<int>(m) == edge.from || static_cast<int>(m) == edge.to) continue;
+          EXPECT_FALSE(crossesBox(edge.route[k], edge.route[k + 1], other.box))
+              << "round " << round << " edge " << edge.from << "->" << edge.to << " node " << m;
+        }
     }
     tree_diagDestroy(tree);
   }

@@ -5,36 +5,19 @@
 #include <cstdio>
 #include <string>
 
-#include <wx/app.h>
-#include <wx/ipc.h>
-
+#include "client/chanconn.h"
 #include "client/chanpath.h"
 
-class StateApp : public wxAppConsole {
-public:
-    int code = 1;
-    bool OnInit() override
-    {
-        wxClient client;
-        wxConnectionBase *c = client.MakeConnection(
-            "localhost", wxString::FromUTF8(chanDefaultPath()), chanTopic);
-        if (!c)
-            return true;
-        size_t size = 0;
-        wxString item = argc > 1 ? argv[1] : wxString("teststate");
-        const void *answer = c->Request(item, &size, wxIPC_TEXT);
-        if (answer && size > 0) {
-            std::string text(static_cast<const char *>(answer), size);
-            fputs(text.c_str(), stdout);
-            code = 0;
-        } else {
-            code = 77;
-        }
-        c->Disconnect();
-        delete c;
-        return true;
-    }
-    int OnRun() override { return code; }
-};
-
-wxIMPLEMENT_APP_CONSOLE(StateApp);
+int main(int argc, char **argv)
+{
+    ChanConnection c;
+    if (c.open(chanDefaultPath(), chanTopic, chanNowMs() + 10000) != CHANCONN_OK)
+        return 1;
+    ChanMessage answer;
+    if (c.exchange(CHAN_REQUEST, argc > 1 ? argv[1] : "teststate", "", answer, chanNowMs() + 10000) != CHANCONN_OK)
+        return 1;
+    if (answer.kind != CHAN_DONE)
+        return 77;
+    std::fputs(answer.data.c_str(), stdout);
+    return 0;
+}

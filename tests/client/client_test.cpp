@@ -37,29 +37,6 @@ TEST(ClientArgs, SelectionForm)
     }
 }
 
-// The usage and the version are asked for in the options form only: in the selection form
-// every word is part of the selection.
-TEST(ClientArgs, UsageAndVersion)
-{
-    struct Case {
-        std::vector<std::string> args;
-        bool help, version;
-    };
-    const Case cases[] = {
-        {words({"-h"}), true, false},
-        {words({"--help"}), true, false},
-        {words({"-p", "demo", "-help"}), true, false},
-        {words({"--version"}), false, true},
-        {words({"-p", "demo", "-a", "open"}), false, false},
-        {words({"main", "--help"}), false, false},
-    };
-    for (const Case &c : cases) {
-        ClientArgs a = clientParseArgs(c.args);
-        EXPECT_EQ(a.help, c.help) << c.args[0];
-        EXPECT_EQ(a.version, c.version) << c.args[0];
-    }
-}
-
 TEST(ClientArgs, OptionsForm)
 {
     struct Case {
@@ -73,12 +50,15 @@ TEST(ClientArgs, OptionsForm)
         {words({"-p", "one", "-p", "two"}), "two", nullptr, nullptr, nullptr},
         {words({"-p", "demo", "-a"}), "demo", nullptr, nullptr, nullptr},  // trailing -a dropped
         {words({"-a"}), nullptr, nullptr, nullptr, nullptr},
-        {words({"-x", "-file", "f.c"}), nullptr, nullptr, "f.c", nullptr},
-        {words({"-", "p", "-c", "-a"}), nullptr, "-a", nullptr, nullptr},  // a value may look like an option
+        {words({"-file", "f.c"}), nullptr, nullptr, "f.c", nullptr},
+        {words({"-c", "-a"}), nullptr, "-a", nullptr, nullptr},  // a value may look like an option
+        {words({"-p", "-c", "Shape"}), "-c", "Shape", nullptr, nullptr},  // and is then read as one too
     };
     for (const Case &c : cases) {
         ClientArgs a = clientParseArgs(c.args);
         EXPECT_FALSE(a.selectionForm);
+        EXPECT_EQ(a.error, "");
+        EXPECT_FALSE(a.help);
         EXPECT_EQ(a.hasProject, c.project != nullptr);
         EXPECT_EQ(a.hasClass, c.cls != nullptr);
         EXPECT_EQ(a.hasFile, c.file != nullptr);
@@ -98,12 +78,44 @@ TEST(ClientArgs, OptionsForm)
     }
 }
 
-// A scripted browser: connects after `connectAfter` attempts (never when negative), refuses
-// the first `refusals` pokes, hangs up after `hangUpAfter` accepted pokes.
+// The usage and the version are asked for in the options form only: in the selection form
+// every word is part of the selection.
+TEST(ClientArgs, HelpVersionAndErrors)
+{
+    struct Case {
+        std::vector<std::string> args;
+        bool help, version;
+        const char *error;
+    };
+    const Case cases[] = {
+        {words({"-h"}), true, false, ""},
+        {words({"--help"}), true, false, ""},
+        {words({"-p", "demo", "-help"}), true, false, ""},
+        {words({"--version"}), false, true, ""},
+        {words({"-p", "demo", "-a", "open"}), false, false, ""},
+        {words({"main", "--help"}), false, false, ""},
+        {words({"-x"}), false, false, "unknown option \"-x\""},
+        {words({"-version"}), false, false, "unknown option \"-version\""},
+        {words({"-p", "demo", "extra", "-a", "open"}), false, false, "unexpected argument \"extra\""},
+        {words({"-", "-a", "open"}), false, false, "unexpected argument \"-\""},
+    };
+    for (const Case &c : cases) {
+        ClientArgs a = clientParseArgs(c.args);
+        EXPECT_EQ(a.help, c.help) << c.args[0];
+        EXPECT_EQ(a.version, c.version) << c.args[0];
+        EXPECT_EQ(a.error, c.error) << c.args[0];
+    }
+    EXPECT_NE(std::string(clientUsageText()).find("-a ACTION"), std::string::npos);
+}
+
+// A scripted browser: connects after `connectAfter` attempts (never when negative), asks
+// for the first `refusals` pokes again (busy), hangs up after `hangUpAfter` carried out
+// pokes, and refuses the item `refuseItem` with `refuseText`.
 struct FakeTransport : ClientTransport {
     int connectAfter = 0, refusals = 0, hangUpAfter = -1;
     bool startWorks = true, exitsAfterStart = false, connectOnlyAfterStart = false;
-    bool up = false, started = false, refuseForever = false;
+    bool up = false, started = false, busyForever = false;
+    std::string refuseItem, refuseText;
     int connectCalls = 0, sleeps = 0, accepted = 0;
     long long clock = 0;
     std::vector<std::string> log, errors;
@@ -116,16 +128,23 @@ struct FakeTransport : ClientTransport {
         return up;
     }
     bool connected() override { return up; }
-    bool poke(const std::string &item, const std::string &data) override
+    int poke(const std::string &item, const std::string &data, std::string &message, long long) override
     {
-        if (!up) return false;
-        if (refuseForever || refusals > 0) {
+        if (!up)
+            return CLIENT_LOST;
+        if (busyForever || refusals > 0) {
             --refusals;
-            return false;
+            message = "Please wait: the browser is loading";
+            return CLIENT_BUSY;
         }
         log.push_back(item + "=" + data);
-        if (++accepted == hangUpAfter) up = false;
-        return true;
+        if (item == refuseItem) {
+            message = refuseText;
+            return CLIENT_REFUSED;
+        }
+        if (++accepted == hangUpAfter)
+            up = false;
+        return CLIENT_DONE;
     }
     bool startBrowser() override
     {
@@ -141,6 +160,41 @@ struct FakeTransport : ClientTransport {
     long long nowMs() override { return clock; }
     void error(const std::string &text) override { errors.push_back(text); }
 };
+
+TEST(ClientRun, HelpAndErrorsSendNothing)
+{
+    for (auto args : {words({"-h"}), words({"-x"}), words({"-p", "demo", "stray"})}) {
+        FakeTransport t;
+        EXPECT_EQ(clientRun(clientParseArgs(args), t), args[0] == "-h" ? 0 : 1);
+        EXPECT_EQ(t.connectCalls, 0);
+        EXPECT_TRUE(t.log.empty());
+    }
+}
+
+TEST(ClientRun, RefusalsExitOneWithTheBrowsersReason)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char *item, *text;
+    };
+    const Case cases[] = {
+        {words({"-a", "exit"}), "clear", "Please wait: a run is in progress"},
+        {words({"-p", "other.vdc", "-a", "open"}), "action", "Please wait: a run is in progress"},
+        {words({"-c", "NoSuchClass", "-a", "browseclass"}), "action",
+         "Class \"NoSuchClass\" was not found in the current project"},
+        {words({"main"}), "FileSelection", "No entity \"main\" is listed"},
+        {words({"-a", "analyze"}), "action", ""},
+    };
+    for (const Case &c : cases) {
+        FakeTransport t;
+        t.refuseItem = c.item;
+        t.refuseText = c.text;
+        EXPECT_EQ(clientRun(clientParseArgs(c.args), t), 1) << c.item;
+        EXPECT_EQ(t.sleeps, 0) << c.item;  // a refusal is final: no retries
+        ASSERT_EQ(t.errors.size(), 1u);
+        EXPECT_EQ(t.errors[0], *c.text ? std::string(c.text) : "The browser refused \"" + std::string(c.item) + "\".");
+    }
+}
 
 TEST(ClientRun, SelectionPokedOnce)
 {
@@ -168,7 +222,7 @@ TEST(ClientRun, SelectionWithoutBrowser)
     EXPECT_EQ(t.errors[0], clientNoServerText);
 }
 
-TEST(ClientRun, RefusedSelectionRetriedThenAccepted)
+TEST(ClientRun, BusySelectionRetriedThenAccepted)
 {
     FakeTransport t;
     t.refusals = 3;
@@ -177,10 +231,10 @@ TEST(ClientRun, RefusedSelectionRetriedThenAccepted)
     EXPECT_EQ(t.sleeps, 3);
 }
 
-TEST(ClientRun, RefusedSelectionFailsAtDeadline)
+TEST(ClientRun, BusySelectionFailsAtDeadline)
 {
     FakeTransport t;
-    t.refuseForever = true;
+    t.busyForever = true;
     EXPECT_EQ(clientRun(clientParseArgs(words({"main"})), t), 1);
     EXPECT_TRUE(t.log.empty());
     EXPECT_GE(t.clock, CLIENT_DEADLINE_MS);
@@ -273,21 +327,21 @@ TEST(ClientRun, LostConnectionExitsOne)
 
 TEST(ClientRun, ExitMayCloseBeforeAnswering)
 {
-    struct Refuser : FakeTransport {
-        bool poke(const std::string &item, const std::string &data) override
+    struct Closer : FakeTransport {
+        int poke(const std::string &item, const std::string &data, std::string &message, long long d) override
         {
             if (item == "action") {  // the browser ends before it answers
                 log.push_back(item + "=" + data);
                 up = false;
-                return false;
+                return CLIENT_LOST;
             }
-            return FakeTransport::poke(item, data);
+            return FakeTransport::poke(item, data, message, d);
         }
     };
-    Refuser t;
+    Closer t;
     EXPECT_EQ(clientRun(clientParseArgs(words({"-a", "exit"})), t), 0);
     EXPECT_EQ(t.log, words({"clear=", "action=exit"}));
-    Refuser u;
+    Closer u;
     EXPECT_EQ(clientRun(clientParseArgs(words({"-a", "open"})), u), 1);
 }
 

@@ -36,7 +36,8 @@ namespace {
 namespace fs = std::filesystem;
 using guitest::TempDir;
 using wintest::grab;
-using wintest::pump;
+using wintest::settle;
+using wintest::waitFor;
 
 struct DialogAnswers : wxModalDialogHook {
     std::vector<std::string> asked;  // "title|message"
@@ -76,10 +77,10 @@ struct ClassBrowserTest : testing::Test {
             f->Close(true);
         for (DrawingFrame *f : drawingFramesOpen())
             f->Close(true);
-        pump(100);
+        settle();
         if (main)
             main->Close(true);
-        pump(100);
+        settle();
     }
     void openFixture(const char *folder, const std::vector<std::string> &sources)
     {
@@ -104,7 +105,7 @@ struct ClassBrowserTest : testing::Test {
         ClassBrowserFrame *f = OpenClassBrowser(tab, e);
         if (f)
             f->SetSize(900, 640);
-        pump(300);
+        settle();
         return f;
     }
     static int column(const ClassMemberGrid *g, int c) { return classColumns.position[c]; }
@@ -133,7 +134,7 @@ TEST_F(ClassBrowserTest, FindClassOpensOnFindAndPrintFollowsThePage)
 {
     openFixture("classbrowser", {"shapes.h", "shapes.cpp"});
     main->RunCommand(CMD_FIND_CLASS);
-    pump(300);
+    settle();
     ASSERT_EQ(classBrowsersOpen().size(), 1u);
     ClassBrowserFrame *f = classBrowsersOpen()[0];
     EXPECT_EQ(f->currentTab(), CLSBR_TAB_FIND);
@@ -149,7 +150,7 @@ TEST_F(ClassBrowserTest, FindClassOpensOnFindAndPrintFollowsThePage)
     // Closing takes it out of the Windows menu.
     EXPECT_NE(main->windowsMenu->FindItem(CMD_WINDOW_CLASS + 1), nullptr);
     f->RunCommand(CLSBR_CMD_CLOSE);
-    pump(200);
+    settle();
     EXPECT_EQ(main->classBrowsers.count(), 0);
     EXPECT_EQ(main->windowsMenu->FindItem(CMD_WINDOW_CLASS + 1), nullptr);
 }
@@ -243,7 +244,7 @@ TEST_F(ClassBrowserTest, MembersSourceColumnsAndHighlight)
     other->memberGrid()->runColumnCommand(0, 30 + 8);  // Show Column... Kind
     EXPECT_EQ(f->memberGrid()->GetNumberCols(), 9);
     other->Close(true);
-    pump(100);
+    settle();
 
     // With a synced drawing open, a click on a name turns that cell magenta, and a second
     // click elsewhere leaves only the new one.
@@ -253,23 +254,21 @@ TEST_F(ClassBrowserTest, MembersSourceColumnsAndHighlight)
     d->toolBar->ToggleTool(DRAW_TOOL_SYNC, true);
     d->SetSize(940, 650, 300, 300);
     f->Move(10, 10);
-    pump(100);
+    settle();
     int nameCol = classColumns.position[CLSCOL_NAME];
     int r1 = rowOf(g, "own"), r2 = rowOf(g, "made");
     ASSERT_GE(r1, 0);
     ASSERT_GE(r2, 0);
     g->cellClick(r1, nameCol);
-    pump(200);
+    settle();
     EXPECT_EQ(g->highlightRow, r1);
     g->cellClick(r2, nameCol);
-    pump(200);
+    settle();
     EXPECT_EQ(g->highlightRow, r2);
     EXPECT_EQ(g->highlightCol, nameCol);
-    grab(f, "classbrowser-magenta");
-    // The cell's text is magenta on the screen, and no other cell's.
-    grab(g->GetGridWindow(), "classbrowser-magenta-grid");
-    wxImage shot((fs::path(VLK_BUILD_DIR) / "gui-shots" / "classbrowser-magenta-grid.png").string());
-    ASSERT_TRUE(shot.IsOk());
+    // The cell's text is magenta on the screen, and no other cell's: grabbed until the
+    // painting has reached the screen.
+    wxImage shot;
     auto magenta = [&](const wxRect &cell) {
         int n = 0;
         wxRect r(g->CalcScrolledPosition(cell.GetTopLeft()), cell.GetSize());
@@ -278,6 +277,13 @@ TEST_F(ClassBrowserTest, MembersSourceColumnsAndHighlight)
                 n += shot.GetRed(x, y) > 180 && shot.GetGreen(x, y) < 90 && shot.GetBlue(x, y) > 180;
         return n;
     };
+    waitFor([&] {
+        grab(g->GetGridWindow(), "classbrowser-magenta-grid");
+        shot.LoadFile((fs::path(VLK_BUILD_DIR) / "gui-shots" / "classbrowser-magenta-grid.png").string());
+        return shot.IsOk() && magenta(g->CellToRect(r2, nameCol)) > 5;
+    });
+    grab(f, "classbrowser-magenta");
+    ASSERT_TRUE(shot.IsOk());
     EXPECT_GT(magenta(g->CellToRect(r2, nameCol)), 5);
     EXPECT_EQ(magenta(g->CellToRect(r1, nameCol)), 0);
 
@@ -285,7 +291,7 @@ TEST_F(ClassBrowserTest, MembersSourceColumnsAndHighlight)
     int r3 = rowOf(g, "touch");
     ASSERT_GE(r3, 0);
     g->cellDoubleClick(r3, classColumns.position[CLSCOL_CLASS]);
-    pump(300);
+    settle();
     EXPECT_EQ(f->GetTitle(), "Class Browser: A");
 }
 
@@ -303,7 +309,7 @@ TEST_F(ClassBrowserTest, DisplayTogglesListAndHistoryKeepsThem)
     ASSERT_EQ(b1->name, "B1");
     // A click on B1's toggle in the Members page's display grid.
     f->membersDisplay()->cellLeftClick(b1->row, b1->column + 1);
-    pump(100);
+    settle();
     EXPECT_EQ(b1->inDisplay, 0);
     EXPECT_EQ(g->list.listedCount(), all - b1->memberCount);
     EXPECT_EQ(rowOf(g, "draw", "B1"), -1);
@@ -319,16 +325,16 @@ TEST_F(ClassBrowserTest, DisplayTogglesListAndHistoryKeepsThem)
     EXPECT_EQ(f->memberGrid()->list.listedCount(), all - b1->memberCount);
     // The icon key opens, and opens again after it was closed.
     f->RunCommand(CLSBR_CMD_ICONS);
-    pump(100);
+    settle();
     ASSERT_NE(theIconKeyFrame, nullptr);
     theIconKeyFrame->Close();
-    pump(100);
+    settle();
     EXPECT_EQ(theIconKeyFrame, nullptr);
     f->RunCommand(CLSBR_CMD_ICONS);
-    pump(100);
+    settle();
     ASSERT_NE(theIconKeyFrame, nullptr);
     theIconKeyFrame->Close();
-    pump(100);
+    settle();
 }
 
 TEST_F(ClassBrowserTest, DoubleClickInTheBaseDrawingBrowsesThatClass)
@@ -352,7 +358,7 @@ TEST_F(ClassBrowserTest, DoubleClickInTheBaseDrawingBrowsesThatClass)
     // The canvas that handles the click is replaced only after its handler returned.
     c->GetEventHandler()->ProcessEvent(click);
     EXPECT_EQ(f->GetTitle(), "Class Browser: D");
-    pump(300);
+    settle();
     EXPECT_EQ(f->GetTitle(), "Class Browser: B1");
     EXPECT_EQ(f->currentTab(), CLSBR_TAB_MEMBERS);
 }
@@ -371,7 +377,7 @@ TEST_F(ClassBrowserTest, PopupsOfferBrowseParentAndFind)
     int r = rowOf(g, "touch");
     ASSERT_GE(r, 0);
     g->cellRightClick(r, classColumns.position[CLSCOL_NAME], wxPoint(10, 10));
-    pump(300);
+    settle();
     classPopupChooser = nullptr;
     bool parent = false;
     for (const PopupItem &i : offered)
@@ -386,14 +392,14 @@ TEST_F(ClassBrowserTest, PopupsOfferBrowseParentAndFind)
     f->selectTab(CLSBR_TAB_FIND);
     wxTextCtrl *text = f->findText();
     text->SetValue("b");
-    pump(50);
+    settle();
     EXPECT_EQ(f->findSelection(), mainiClassFind("B1"));
     text->SetValue("zzz");
-    pump(50);
+    settle();
     EXPECT_EQ(f->findSelection(), mainiClassListCount() - 1);
     // The first class cannot show one row below the top: the list stays at its top.
     text->SetValue("a");
-    pump(50);
+    settle();
     EXPECT_EQ(f->findSelection(), 0);
     EXPECT_EQ(f->findFirstVisible(), 0);
 }
@@ -411,11 +417,11 @@ TEST_F(ClassBrowserTest, EveryPageOnARealClass)
     for (const auto &p : pages) {
         f->selectTab(p.tab);
         f->Raise();
-        pump(400);
+        settle();
         grab(f, p.name);
     }
     ASSERT_TRUE(f->BrowseClass(classEntry("B2"), 2));
-    pump(300);
+    settle();
     grab(f, "classbrowser-struct");
 }
 
@@ -433,10 +439,9 @@ TEST_F(ClassBrowserTest, PrintsMembersSourceAndDrawingsToAFile)
         f->selectTab(tab);
         DialogAnswers answers;
         f->RunCommand(CLSBR_CMD_PRINT);
-        pump(200);
         thePrintData = saved;
         EXPECT_TRUE(answers.asked.empty()) << tab << " " << answers.asked[0];
-        EXPECT_TRUE(fs::exists(pdf)) << tab;
+        EXPECT_TRUE(wintest::waitForPdf(pdf)) << tab;
         EXPECT_GT(fs::exists(pdf) ? fs::file_size(pdf) : 0, 500u) << tab;
         EXPECT_TRUE(f->IsEnabled()) << tab;  // enabled again after printing
         if (fs::exists(pdf)) {
@@ -453,7 +458,7 @@ TEST_F(ClassBrowserTest, SourceViewPopupBrowsesTheClassClicked)
     fs::path header = fs::path(VLK_SOURCE_DIR) / "tests" / "gui" / "data" / "classbrowser" / "shapes.h";
     FileBrowserFrame *b = openFileBrowserAt(header.string(), 30, "");
     ASSERT_NE(b, nullptr);
-    pump(200);
+    settle();
     SourceTextCanvas *v = b->view;
     v->scrollToLine(30);
     const long row = 30 - v->model.topLine();  // a short file may not scroll that far
@@ -476,7 +481,7 @@ TEST_F(ClassBrowserTest, SourceViewPopupBrowsesTheClassClicked)
     };
     v->mouseRightDown(x, y);
     SourceTextCanvas::popupChooser = person;
-    pump(300);
+    settle();
     EXPECT_TRUE(offered);
     ASSERT_EQ(classBrowsersOpen().size(), 1u);
     EXPECT_EQ(classBrowsersOpen()[0]->GetTitle(), "Class Browser: B1");
@@ -502,7 +507,7 @@ TEST_F(ClassBrowserTest, ExampleProjectClass)
     f->Move(20, 20);
     for (int tab : {CLSBR_TAB_MEMBERS, CLSBR_TAB_SOURCE, CLSBR_TAB_BASE}) {
         f->selectTab(tab);
-        pump(400);
+        settle();
         grab(f, "classbrowser-example-" + std::to_string(tab));
     }
 }

@@ -27,7 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using wintest::grab;
-using wintest::pump;
+using wintest::settle;
+using wintest::waitFor;
 
 // What the grid told its host.
 struct RecordingHost : ClassDisplayHost {
@@ -104,9 +105,9 @@ struct ClassDisplayTest : testing::Test {
     void TearDown() override
     {
         if (theIconKeyFrame) theIconKeyFrame->Close(true);
-        pump(100);
+        settle();
         if (main) main->Close(true);
-        pump(100);
+        settle();
     }
     ClassNode *node(const char *name) const
     {
@@ -123,11 +124,15 @@ TEST_F(ClassDisplayTest, GridPaintsTheHierarchy)
     MemberDisplayGrid *grid = new MemberDisplayGrid(frame, MemberDisplayGrid::MEMBERS_MODE, &host);
     grid->setHierarchy(hierarchy.get());
     frame->Show();
-    pump(400);
-    grab(frame, "class-display-grid");
-    wxImage image = screen(grid);
-    ASSERT_TRUE(image.IsOk());
     int h = grid->rowHeight(), w = MemberDisplayGrid::CELL_WIDTH;
+    // The picture as it reached the screen: grabbed until the last icon painted is there.
+    wxImage image;
+    waitFor([&] {
+        image = screen(grid);
+        return image.IsOk() && any(image, wxRect(4 * w, 3 * h, 10, h), yellow);
+    });
+    grab(frame, "class-display-grid");
+    ASSERT_TRUE(image.IsOk());
     ASSERT_EQ(grid->matrix().rows(), 4);
     // Access icons: B1 public (green) at row 1 column 4, A private (red) at row 2 column 6,
     // B2 protected (yellow) at row 3 column 4; none on D's row.
@@ -142,7 +147,7 @@ TEST_F(ClassDisplayTest, GridPaintsTheHierarchy)
     EXPECT_TRUE(any(image, wxRect(3 * w, 0, 3 * w, h), dark));
     EXPECT_TRUE(any(image, wxRect(7 * w, 2 * h, 3 * w, h), dark));
     frame->Destroy();
-    pump(100);
+    settle();
 }
 
 TEST_F(ClassDisplayTest, ClicksToggleCollapseAndHighlight)
@@ -152,7 +157,7 @@ TEST_F(ClassDisplayTest, ClicksToggleCollapseAndHighlight)
     MemberDisplayGrid *grid = new MemberDisplayGrid(frame, MemberDisplayGrid::SOURCE_MODE, &host);
     grid->setHierarchy(hierarchy.get());
     frame->Show();
-    pump(200);
+    settle();
     int total = hierarchy->memberTotal();
 
     grid->cellLeftClick(1, 3);  // B1's toggle
@@ -176,9 +181,12 @@ TEST_F(ClassDisplayTest, ClicksToggleCollapseAndHighlight)
     ASSERT_EQ(host.clicked, std::vector<std::string>{"B2"});
     EXPECT_EQ(grid->highlightRow(), 3);
     EXPECT_EQ(grid->popupNode(), node("B2"));
-    pump(200);
-    wxImage image = screen(grid);
     int h = grid->rowHeight(), w = MemberDisplayGrid::CELL_WIDTH;
+    wxImage image;
+    waitFor([&] {
+        image = screen(grid);
+        return image.IsOk() && any(image, wxRect(5 * w, 3 * h, 3 * w, h), magenta);
+    });
     EXPECT_TRUE(any(image, wxRect(5 * w, 3 * h, 3 * w, h), magenta));
     EXPECT_FALSE(any(image, wxRect(3 * w, 0, 4 * w, 3 * h), magenta));  // one cell only
     grab(frame, "class-display-highlight");
@@ -200,7 +208,7 @@ TEST_F(ClassDisplayTest, ClicksToggleCollapseAndHighlight)
     grid->runDisplayCommand(CLASS_POPUP_ADD_INHERITED);
     EXPECT_EQ(hierarchy->displayedCount(), total);
     frame->Destroy();
-    pump(100);
+    settle();
 }
 
 TEST_F(ClassDisplayTest, PrintoutPageInAMemoryBitmap)
@@ -254,9 +262,9 @@ TEST_F(ClassDisplayTest, ScrolledGridFindsTheCellUnderThePointer)
     MemberDisplayGrid *grid = new MemberDisplayGrid(frame, MemberDisplayGrid::MEMBERS_MODE, &host);
     grid->setHierarchy(hierarchy.get());
     frame->Show();
-    pump(200);
+    settle();
     grid->Scroll(2, 2);  // two cells right, two rows down
-    pump(100);
+    settle();
     int row = -1, column = -1;
     grid->cellAt(wxPoint(3, 3), &row, &column);
     EXPECT_EQ(row, 2);
@@ -266,10 +274,10 @@ TEST_F(ClassDisplayTest, ScrolledGridFindsTheCellUnderThePointer)
     // Drawing again (after a collapse elsewhere) keeps the scroll position.
     grid->Scroll(1, 1);
     grid->drawHierarchy();
-    pump(100);
+    settle();
     EXPECT_EQ(grid->GetViewStart(), wxPoint(1, 1));
     frame->Destroy();
-    pump(100);
+    settle();
 }
 
 // A long member table: pages printed in order continue the list, each with its title and
@@ -317,18 +325,21 @@ TEST_F(ClassDisplayTest, IconKeyReopensAfterClosing)
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(ShowIconKey(), first);  // one at a time
     EXPECT_EQ(first->GetTitle(), "Icon Key");
-    pump(300);
+    wxImage image;
+    waitFor([&] {
+        image = screen(first);
+        return image.IsOk() && any(image, wxRect(0, 0, 80, image.GetHeight()), red);
+    });
     grab(first, "class-icon-key");
-    wxImage image = screen(first);
     ASSERT_TRUE(image.IsOk());
     EXPECT_TRUE(any(image, wxRect(0, 0, 80, image.GetHeight()), red));  // the private icon
     first->Close();
     EXPECT_EQ(theIconKeyFrame, nullptr);
-    pump(200);
+    settle();
     IconKeyFrame *second = ShowIconKey();
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(second->IsShown());
-    pump(100);
+    settle();
 }
 
 }  // namespace

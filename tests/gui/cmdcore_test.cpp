@@ -1,6 +1,8 @@
 // Tests of the command server's poke rules over a fake main frame.
 #include "gui/cmdcore.h"
 
+#include "client/chanwire.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -8,42 +10,59 @@
 namespace {
 
 struct FakeFrame : CommandHost {
-    std::string reason;
+    std::string busy, refusal;
     std::vector<EditorSelection> selections;
     std::vector<CommandValues> actions;
-    std::string busyReason() override { return reason; }
-    void syncToEditorSelection(const EditorSelection &s) override { selections.push_back(s); }
-    void clientAction(const CommandValues &v) override { actions.push_back(v); }
+    CommandAnswer actionAnswer{CHAN_DONE, ""};
+    std::string busyReason() override { return busy; }
+    std::string refusalReason() override { return refusal; }
+    void syncToEditorSelection(const EditorSelection &s, CommandReply reply) override
+    {
+        selections.push_back(s);
+        reply({CHAN_DONE, ""});
+    }
+    void clientAction(const CommandValues &v, CommandReply reply) override
+    {
+        actions.push_back(v);
+        reply(actionAnswer);
+    }
 };
 
-bool poke(CommandValues &values, FakeFrame &frame, int &busy, const char *item, const std::string &data)
+// One poke; the answer it got (kind 0 when none came).
+CommandAnswer poke(CommandValues &values, FakeFrame &frame, const char *item, const std::string &data)
 {
-    return cmdPoke(values, frame, busy, item, data.c_str(), data.size() + 1);
+    CommandAnswer got;
+    int answers = 0;
+    cmdPoke(values, frame, item, data, [&](const CommandAnswer &a) {
+        got = a;
+        answers++;
+    });
+    EXPECT_EQ(answers, 1) << item;
+    return got;
 }
 
 TEST(CommandPoke, ValuesKeptUntilClear)
 {
     FakeFrame frame;
     CommandValues values;
-    int busy = 0;
-    EXPECT_TRUE(poke(values, frame, busy, "project", "/home/u/demo"));
-    EXPECT_TRUE(poke(values, frame, busy, "FILE", "s.c"));
-    EXPECT_TRUE(poke(values, frame, busy, "Class", "Shape"));
-    EXPECT_TRUE(poke(values, frame, busy, "action", "viewsource"));
+    EXPECT_EQ(poke(values, frame, "project", "/home/u/demo").kind, CHAN_DONE);
+    EXPECT_EQ(poke(values, frame, "FILE", "s.c").kind, CHAN_DONE);
+    EXPECT_EQ(poke(values, frame, "Class", "Shape").kind, CHAN_DONE);
+    EXPECT_EQ(poke(values, frame, "action", "viewsource").kind, CHAN_DONE);
     ASSERT_EQ(frame.actions.size(), 1u);
     EXPECT_EQ(frame.actions[0].project, "/home/u/demo.vdc");
     EXPECT_EQ(frame.actions[0].file, "s.c");
     EXPECT_EQ(frame.actions[0].cls, "Shape");
     EXPECT_EQ(frame.actions[0].action, "viewsource");
-    EXPECT_TRUE(poke(values, frame, busy, "action", "xref"));  // values survive the action
+    EXPECT_EQ(poke(values, frame, "action", "xref").kind, CHAN_DONE);  // values survive the action
     EXPECT_EQ(frame.actions[1].cls, "Shape");
-    // "clear" arrives with size 0 or 1.
-    EXPECT_TRUE(cmdPoke(values, frame, busy, "clear", "", 0));
+    EXPECT_EQ(poke(values, frame, "clear", "").kind, CHAN_DONE);
     EXPECT_FALSE(values.hasProject || values.hasFile || values.hasClass || values.hasAction);
-    EXPECT_TRUE(poke(values, frame, busy, "file", "t.c"));
-    EXPECT_TRUE(cmdPoke(values, frame, busy, "clear", "", 1));
-    EXPECT_FALSE(values.hasFile);
-    EXPECT_EQ(busy, 0);
+    // The action's own answer reaches the client: a failure is no success.
+    frame.actionAnswer = {CHAN_REFUSED, "Class \"Nope\" was not found in the current project"};
+    CommandAnswer a = poke(values, frame, "action", "browseclass");
+    EXPECT_EQ(a.kind, CHAN_REFUSED);
+    EXPECT_EQ(a.text, frame.actionAnswer.text);
 }
 
 TEST(CommandPoke, ProjectName)
@@ -56,49 +75,59 @@ TEST(CommandPoke, ProjectName)
         EXPECT_EQ(cmdProjectName(c.in), c.out);
 }
 
-TEST(CommandPoke, RefusedWhileBusy)
+TEST(CommandPoke, BusyAsksAgainARunRefuses)
 {
     FakeFrame frame;
     CommandValues values;
-    int busy = 1;  // another poke is being handled
-    EXPECT_FALSE(poke(values, frame, busy, "file", "s.c"));
+    frame.busy = "Please wait: the last client command is being carried out";
+    for (const char *item : {"file", "FileSelection", "action"}) {
+        CommandAnswer a = poke(values, frame, item, "s.c");
+        EXPECT_EQ(a.kind, CHAN_BUSY) << item;
+        EXPECT_EQ(a.text, frame.busy);
+    }
     EXPECT_FALSE(values.hasFile);
-    busy = 0;
-    frame.reason = "Please wait: a run is in progress";
-    EXPECT_FALSE(poke(values, frame, busy, "FileSelection", "main"));
-    EXPECT_FALSE(poke(values, frame, busy, "action", "analyze"));
+    frame.refusal = "Please wait: a run is in progress";  // refusal before busy
+    for (const char *item : {"clear", "FileSelection", "action"}) {
+        CommandAnswer a = poke(values, frame, item, "exit");
+        EXPECT_EQ(a.kind, CHAN_REFUSED) << item;
+        EXPECT_EQ(a.text, frame.refusal);
+    }
     EXPECT_TRUE(frame.selections.empty());
     EXPECT_TRUE(frame.actions.empty());
-    frame.reason.clear();
-    EXPECT_TRUE(poke(values, frame, busy, "FileSelection", "main"));
+    frame.busy.clear();
+    frame.refusal.clear();
+    EXPECT_EQ(poke(values, frame, "FileSelection", "main").kind, CHAN_DONE);
 }
 
-TEST(CommandPoke, UnknownItemsAcceptedAndIgnored)
+TEST(CommandPoke, UnknownItemsAcceptedUnknownActionsRefused)
 {
     FakeFrame frame;
     CommandValues values;
-    int busy = 0;
-    EXPECT_TRUE(poke(values, frame, busy, "Item", "x"));
-    EXPECT_TRUE(poke(values, frame, busy, "status", "x"));
+    EXPECT_EQ(poke(values, frame, "Item", "x").kind, CHAN_DONE);
+    EXPECT_EQ(poke(values, frame, "status", "x").kind, CHAN_DONE);
     EXPECT_FALSE(values.hasProject || values.hasFile || values.hasClass || values.hasAction);
-    EXPECT_TRUE(frame.selections.empty() && frame.actions.empty());
+    CommandAnswer a = poke(values, frame, "action", "veiwsource");
+    EXPECT_EQ(a.kind, CHAN_REFUSED);
+    EXPECT_EQ(a.text, "Unknown action \"veiwsource\".");
+    EXPECT_EQ(poke(values, frame, "action", "ViewIncludeBy").kind, CHAN_DONE);
+    EXPECT_EQ(frame.actions.size(), 1u);
+    EXPECT_TRUE(frame.selections.empty());
 }
 
 TEST(CommandPoke, DataLimitAndNul)
 {
     FakeFrame frame;
     CommandValues values;
-    int busy = 0;
     std::string big(64 * 1024 + 1, 'a');
-    EXPECT_FALSE(cmdPoke(values, frame, busy, "file", big.data(), big.size()));
+    EXPECT_EQ(poke(values, frame, "file", big).kind, CHAN_REFUSED);
     EXPECT_FALSE(values.hasFile);
     std::string limit(64 * 1024, 'b');
-    EXPECT_TRUE(cmdPoke(values, frame, busy, "file", limit.data(), limit.size()));
+    EXPECT_EQ(poke(values, frame, "file", limit).kind, CHAN_DONE);
     EXPECT_EQ(values.file.size(), limit.size());  // no NUL needed within the size
     const char embedded[] = {'a', '.', 'c', '\0', 'x', 'y'};
-    EXPECT_TRUE(cmdPoke(values, frame, busy, "file", embedded, sizeof embedded));
+    EXPECT_EQ(poke(values, frame, "file", std::string(embedded, sizeof embedded)).kind, CHAN_DONE);
     EXPECT_EQ(values.file, "a.c");
-    EXPECT_TRUE(cmdPoke(values, frame, busy, "class", nullptr, 0));
+    EXPECT_EQ(poke(values, frame, "class", "").kind, CHAN_DONE);
     EXPECT_EQ(values.cls, "");
 }
 

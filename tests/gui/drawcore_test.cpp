@@ -14,6 +14,7 @@
 #include "browse/draw.h"
 #include "browse/maini.h"
 #include "browse/tree.h"
+#include "gui/drawexport.h"
 #include "gui/drawhistory.h"
 #include "gui/drawmenus.h"
 #include "gui/drawmodel.h"
@@ -113,7 +114,7 @@ TEST_F(DrawCore, TreeCopyKeepsCoreNumbersAndPaintsHeads)
     v.height = 2000;
     drawingPaintAll(m, s, v);
     size_t fourPoint = 0;
-    for (const DrawEdge &e : m.tree.edges) fourPoint += e.points.size() == 4;
+    for (const DrawEdge &e : m.tree.edges) fourPoint += e.arrowHead && e.points.size() == 4;
     size_t heads = 0;
     for (const auto *c : s.of("polygon")) heads += c->brush == BRUSH_FIREBRICK;
     EXPECT_EQ(heads, fourPoint);
@@ -252,6 +253,22 @@ TEST(DrawModel, HitPrecedence)
     EXPECT_FALSE(m.hitDeclNode(300, 300, &r, &n));
 }
 
+TEST(DrawExportText, TextDrawingCopiesAsItsLines)
+{
+    DrawingModel m;
+    m.viewKind = DRAW_KIND_TEXT;
+    m.title = "Cross reference of Function die";
+    m.text.intro = "die(const char *,...)";
+    DrawTextLine a, b;
+    a.kind = "Call", a.base = "main.c", a.line = 12, a.entity = "run";
+    b.kind = "Define", b.base = "usage.c", b.line = 7, b.entity = "die";
+    m.text.lines = {a, b};
+    EXPECT_EQ(drawTextDrawingText(m), "Cross reference of Function die\n"
+                                      "die(const char *,...)\n\n"
+                                      "    Call  FILE: main.c   LINE: 12     run\n"
+                                      "    Define  FILE: usage.c   LINE: 7      die\n");
+}
+
 TEST(DrawPaint, ShapesAndFallbacks)
 {
     DrawingModel m;
@@ -268,7 +285,7 @@ TEST(DrawPaint, ShapesAndFallbacks)
     DrawNode fallback = box(400, 10, 500, 40, 7, 9);
     m.tree.nodes = {para, hexrect, fallback};
     m.tree.arrowDir = 3;
-    m.tree.edges = {{{{0, 0}, {0, 5}, {50, 5}, {50, 60}}}, {{{0, 0}, {10, 10}}}};
+    m.tree.edges = {{{{0, 0}, {0, 5}, {50, 5}, {50, 60}}, true}, {{{0, 0}, {10, 10}}}};
     RecordingSurface s;
     DrawView v;
     v.width = 1000;
@@ -304,7 +321,7 @@ TEST(DrawPaint, ArrowTipByDirection)
         m.shapeParams[SHAPE_PARAM_ARROW_LENGTH] = 8;
         m.shapeParams[SHAPE_PARAM_ARROW_WIDTH] = 4;
         m.tree.arrowDir = dir;
-        m.tree.edges = {{{{10, 10}, {10, 20}, {40, 20}, {40, 50}}}};
+        m.tree.edges = {{{{10, 10}, {10, 20}, {40, 20}, {40, 50}}, true}};
         RecordingSurface s;
         DrawView v;
         v.width = v.height = 500;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/clipbrd.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/timer.h>
@@ -31,17 +32,10 @@ namespace {
 namespace fs = std::filesystem;
 using guitest::TempDir;
 
-using wintest::pump;
+using wintest::settle;
+using wintest::waitFor;
 using wintest::grab;
 
-
-// Lets events run until cond holds or about five seconds have passed: the windows carry
-// out some commands after the handler that asked for them, later on a busy machine.
-template <class Cond>
-void waitFor(Cond cond)
-{
-    for (int i = 0; i < 50 && !cond(); i++) pump(100);
-}
 
 int entry(const char *name)
 {
@@ -67,16 +61,16 @@ struct DrawingTest : testing::Test {
     void TearDown() override
     {
         for (DrawingFrame *f : drawingFramesOpen()) f->Close(true);
-        pump(100);
+        settle();
         if (main) main->Close(true);
-        pump(100);
+        settle();
     }
     DrawingFrame *open(const char *view, const char *name)
     {
         int e = entry(name);
         EXPECT_GT(e, 0) << name;
         DrawingFrame *f = ShowDrawingWindow(true, mainiViewFind(view), e);
-        pump(300);
+        settle();
         return f;
     }
     // The canvas painted into a bitmap, as the bitmap save makes it.
@@ -134,6 +128,13 @@ TEST_F(DrawingTest, OpensEachDiagramKind)
     EXPECT_EQ(text->canvas->model.viewKind, DRAW_KIND_TEXT);
     EXPECT_FALSE(text->GetMenuBar()->IsEnabledTop(1));
     grab(text, "draw-text-calls");
+    // A text drawing copies as text.
+    ASSERT_EQ(text->canvas->CopyToClipboard(true), 1);
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTextDataObject copied;
+    EXPECT_TRUE(wxTheClipboard->GetData(copied));
+    wxTheClipboard->Close();
+    EXPECT_EQ(copied.GetText().utf8_string().rfind(text->canvas->model.title + "\n", 0), 0u) << copied.GetText();
     EXPECT_EQ(main->drawingWindows.count(), 3);
 }
 
@@ -203,9 +204,9 @@ TEST_F(DrawingTest, StandAloneCanvasOwnsItsDiagram)
     EXPECT_EQ(c->ownHistory->Count(), 1);
     EXPECT_STREQ(c->ownHistory->GetTitle(1), "class drawing");
     holder->Show();
-    pump(200);
+    settle();
     holder->Destroy();
-    pump(100);
+    settle();
 }
 
 TEST_F(DrawingTest, SelectedNameIsMagentaAndScrollIsKeptPerEntry)
@@ -226,13 +227,21 @@ TEST_F(DrawingTest, SelectedNameIsMagentaAndScrollIsKeptPerEntry)
     for (int y = n.top + 1; y < n.bottom && !found; y++)
         for (int x = n.left + 1; x < n.right && !found; x++) found = at(image, x, y) == magenta;
     EXPECT_TRUE(found) << "no magenta in the selected node " << n.name;
-    // Scroll positions stay with their history entry.
-    f->history.SetScroll(1, 0, 2);
+    // Scroll positions stay with their history entry: the entry keeps the position the
+    // window showed when the frame moved on (as far as this small drawing scrolls), and
+    // going back shows it again (the tall drawings of bigdrawing_wintest scroll further).
+    f->SetSize(260, 200);
+    settle();
+    f->canvas->Scroll(0, 2);
+    int sx = -1, sy = -1;
+    f->canvas->GetViewStart(&sx, &sy);
     ASSERT_TRUE(f->ShowInFrame(mainiViewFind("Declaration"), entry("Shape")));
     ASSERT_EQ(f->GoToHistoryEntry(1), 1);
     int x = -1, y = -1;
     f->history.GetScroll(1, &x, &y);
-    EXPECT_EQ(y, 2);
+    EXPECT_EQ(y, sy);
+    f->canvas->GetViewStart(&x, &y);
+    EXPECT_EQ(y, sy);
 }
 
 void click(DrawingCanvas *canvas, wxEventType type, int x, int y)
@@ -267,9 +276,9 @@ TEST_F(DrawingTest, ZoomStepsThroughTheScaleListAroundThePoint)
 {
     DrawingFrame *f = open("Invocation", "main");
     ASSERT_NE(f, nullptr);
-    // The shipped views' Scale option: 20, 16, 12 (current), 10, 8 and 6 points.
+    // The shipped views' Scale option: 20, 16, 12 (current), 10, 8 and 6 points, and Whole.
     wxMenu *scale = f->GetMenuBar()->GetMenu(1);
-    ASSERT_EQ(scale->GetMenuItemCount(), 6u);
+    ASSERT_EQ(scale->GetMenuItemCount(), 7u);
     EXPECT_TRUE(scale->FindItemByPosition(2)->IsChecked());
     EXPECT_EQ(f->canvas->scaleIndex, 2);
     int width12 = f->canvas->model.width;
@@ -289,13 +298,19 @@ TEST_F(DrawingTest, ZoomStepsThroughTheScaleListAroundThePoint)
     EXPECT_EQ(f->scaleFontSize, 12);
     EXPECT_EQ(f->GetStatusBar()->GetStatusText(),
               "Left Click to Magnify, Right Click to Shrink, to be centered over point");
-    // The Scale menu's entries do the same; the last entry is the smallest.
+    // The Scale menu's entries do the same; 6 points is the smallest size, and Whole, the
+    // last entry, shows the drawing at that size fitted to the window.
     f->RunCommand(scale->FindItemByPosition(5)->GetId());
     EXPECT_EQ(f->scaleFontSize, 6);
     EXPECT_LT(f->canvas->model.width, width12);
+    click(f->canvas, wxEVT_RIGHT_DOWN, 5, 5);
+    waitFor([&] { return f->canvas->scaleIndex == 6; });
+    EXPECT_EQ(f->canvas->scaleIndex, 6);
+    EXPECT_EQ(f->scaleFontSize, 6);
+    EXPECT_TRUE(f->canvas->fitWhole);
     DrawingCanvas *smallest = f->canvas;
     click(smallest, wxEVT_RIGHT_DOWN, 5, 5);  // no smaller entry: nothing changes
-    pump(100);
+    settle();
     EXPECT_EQ(f->canvas, smallest);
 }
 
@@ -318,7 +333,7 @@ TEST_F(DrawingTest, TextDrawingSourcePaneShowsTheJumpedLine)
     EXPECT_EQ(pane->model.namedLine, (long)second.line);
     EXPECT_GT(pane->model.namedToken, 0);
     f->Move(0, 0);  // the whole frame on the screen for its picture
-    pump(200);
+    settle();
     grab(f, "draw-text-source-pane");
     // The pane's Sync box syncs the frame; the New Window tool stays as it was.
     bool newWindowEnabled = f->toolBar->GetToolEnabled(DRAW_TOOL_NEW_WINDOW);
@@ -364,7 +379,7 @@ TEST_F(DrawingTest, PopupViewSourceFileOpensAFileBrowser)
     EXPECT_NE(fb->GetTitle().Find("drawfix.cpp"), wxNOT_FOUND) << fb->GetTitle();
     EXPECT_EQ(fb->view->model.namedLine, 37);  // int main() {
     fb->Close(true);
-    pump(50);
+    settle();
 }
 
 TEST_F(DrawingTest, FileMenuOpensATextSearch)
@@ -379,7 +394,7 @@ TEST_F(DrawingTest, FileMenuOpensATextSearch)
     waitFor([&] { return main->grepWindows.count() > searches; });
     EXPECT_EQ(main->grepWindows.count(), searches + 1);
     main->CloseAllViews();
-    pump(100);
+    settle();
 }
 
 TEST_F(DrawingTest, NodeClickMovesSyncedFileBrowsersAndDrawings)
@@ -391,7 +406,7 @@ TEST_F(DrawingTest, NodeClickMovesSyncedFileBrowsersAndDrawings)
     FileBrowserFrame *fb = openFileBrowserAt((dir.path / "drawfix.cpp").string(), 1, "");
     fb->syncBox->SetValue(true);
     fb->setSync(true);
-    pump(100);
+    settle();
     int top = -1;
     const auto &nodes = f->canvas->model.tree.nodes;
     for (size_t i = 0; i < nodes.size(); i++)
@@ -403,7 +418,7 @@ TEST_F(DrawingTest, NodeClickMovesSyncedFileBrowsersAndDrawings)
     EXPECT_EQ(follower->history.Count(), 2);
     EXPECT_EQ(fb->view->model.namedLine, 35);  // int top() { ...
     fb->Close(true);
-    pump(50);
+    settle();
 }
 
 TEST_F(DrawingTest, SaveWritesABitmap)
@@ -444,13 +459,13 @@ TEST_F(DrawingTest, ClosingThePopupFrameForgetsIt)
     other->toolBar->ToggleTool(DRAW_TOOL_SYNC, true);
     drawingPopupFrame = f;
     f->Close(true);
-    pump(100);
+    settle();
     EXPECT_EQ(drawingPopupFrame, nullptr);
     EXPECT_EQ(drawingFramesOpen().size(), 1u);
     EXPECT_EQ(main->drawingWindows.count(), 1);
     // A view opened from a popup with the frame gone goes to a new window.
     DrawingFrame *next = ShowDrawingWindow(false, mainiViewFind("Invocation"), entry("leaf"));
-    pump(100);
+    settle();
     EXPECT_NE(next, nullptr);
     EXPECT_NE(next, other);
 }
@@ -472,7 +487,7 @@ TEST_F(DrawingTest, ExampleProjectScreens)
         int e = entry(s.name);
         if (!e) continue;
         DrawingFrame *f = ShowDrawingWindow(true, mainiViewFind(s.view), e);
-        pump(300);
+        settle();
         if (f) grab(f, s.file);
     }
 }

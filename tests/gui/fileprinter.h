@@ -1,18 +1,24 @@
 // fileprinter.h - GTK's file printer as the window tests drive it. Without its dialog GTK
 // looks for a real printer and skips the file printer, so the dialog runs and a timer presses
 // its Print button once the file printer (named by the settings, with the output file) is
-// selected; after twenty seconds without it the timer cancels, so a test fails instead of
-// waiting.
+// selected; after two minutes without it (a generous deadline: GTK lists its printers
+// slowly on a busy machine) the timer cancels, so a test fails instead of waiting.
 #ifndef VLK_TESTS_GUI_FILEPRINTER_H
 #define VLK_TESTS_GUI_FILEPRINTER_H
 
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 
+#include <fstream>
+#include <string>
+
 #include <wx/cmndata.h>
 #include <wx/gtk/print.h>
+
+#include "wintest.h"
 
 namespace wintest {
 
@@ -27,7 +33,7 @@ F gtkSymbol(const char *name)
     return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
 }
 
-inline int filePrinterTries = 0;
+inline std::chrono::steady_clock::time_point filePrinterArmed;
 
 // The timer's callback: 0 removes the timer once a button was pressed, 1 looks again.
 inline int acceptFilePrinter(void *)
@@ -40,7 +46,8 @@ inline int acceptFilePrinter(void *)
     auto respond = gtkSymbol<void (*)(void *, int)>("gtk_dialog_response");
     if (!toplevels || !listFree || !typeName || !selected || !printerName || !respond)
         return 0;
-    bool done = false, giveUp = ++filePrinterTries > 100;
+    bool done = false,
+         giveUp = std::chrono::steady_clock::now() - filePrinterArmed > std::chrono::minutes(2);
     GtkList *list = toplevels();
     for (GtkList *n = list; n && !done; n = n->next) {
         if (std::strcmp(typeName(n->data), "GtkPrintUnixDialog") != 0)
@@ -72,9 +79,27 @@ inline bool armFilePrinter(wxPrintData &data, const std::filesystem::path &pdf)
     auto *native = static_cast<wxGtkPrintNativeData *>(data.GetNativeData());
     set(native->GetPrintConfig(), "output-uri", ("file://" + pdf.string()).c_str());
     set(native->GetPrintConfig(), "output-file-format", "pdf");
-    filePrinterTries = 0;
+    filePrinterArmed = std::chrono::steady_clock::now();
     timeoutAdd(200, acceptFilePrinter, nullptr);
     return true;
+}
+
+// GTK's file printer writes the file after the print call has returned (on a busy machine
+// a good while after): whether the PDF at pdf was written whole, its trailer at its end,
+// before the deadline of every wait.
+inline bool waitForPdf(const std::filesystem::path &pdf)
+{
+    return waitFor([&] {
+        std::error_code ec;
+        auto size = std::filesystem::file_size(pdf, ec);
+        if (ec || size < 16)
+            return false;
+        std::ifstream in(pdf, std::ios::binary);
+        in.seekg((std::streamoff)size - 16);
+        std::string tail(16, '\0');
+        in.read(tail.data(), 16);
+        return tail.find("%%EOF") != std::string::npos;
+    });
 }
 
 }  // namespace wintest

@@ -28,7 +28,8 @@ namespace {
 
 using guitest::TempDir;
 namespace fs = std::filesystem;
-using wintest::pump;
+using wintest::settle;
+using wintest::waitFor;
 
 const char *alpha = "/* alpha: counts things */\n"                    // 1
                     "int counter = 0;\n"                              // 2
@@ -73,17 +74,21 @@ struct GrepWindowTest : testing::Test {
         theReadyMainFrame = frame;
         frame->SendSizeEvent();
         frame->Show();
-        pump(200);
+        settle();
         ASSERT_TRUE(frame->OpenDatabase((folder / "two.vdb").string()));
     }
     void TearDown() override
     {
-        if (frame) {
+        if (frame)
             frame->CloseAllViews();
-            pump(50);
-            frame->Close(true);
-            pump(100);
-        }
+        EXPECT_TRUE(wintest::closeAllWindows());
+    }
+    // The search of window g has ended: its status names what it found.
+    static bool searched(GrepResultsFrame *g)
+    {
+        std::string status = g->GetStatusBar()->GetStatusText().utf8_string();
+        return !g->searchPanel->engine.running() &&
+               status.find(" occurences found") != std::string::npos;
     }
     GrepResultsFrame *window(int n = 1)
     {
@@ -92,14 +97,14 @@ struct GrepWindowTest : testing::Test {
     GrepResultsFrame *searchFor(const std::string &text)
     {
         frame->OpenHyperGrep("");
-        pump(100);
+        settle();
         GrepResultsFrame *g = window(frame->grepWindows.count());
         EXPECT_TRUE(g);
         if (!g)
             return nullptr;
         g->searchPanel->searchForText->SetValue(text);
         g->searchPanel->search();
-        pump(100);
+        settle();
         return g;
     }
 };
@@ -136,7 +141,7 @@ TEST_F(GrepWindowTest, SearchesTheAnalysedFilesAndPreviewsAClickedResult)
     // A click on the fourth row shows alpha.c at line 5.
     wxPoint at = p->resultsCanvas->rowPoint(3);
     p->resultsCanvas->mouseLeftDown(at.x, at.y);
-    pump(100);
+    settle();
     EXPECT_EQ(p->resultsCanvas->selected, 3);
     EXPECT_EQ(fs::path(p->preview->fileName()).filename(), "alpha.c");
     EXPECT_EQ(p->preview->model.markedLine, 5);
@@ -167,7 +172,7 @@ TEST_F(GrepWindowTest, SearchesTheAnalysedFilesAndPreviewsAClickedResult)
     int before = frame->fileBrowsers.count();
     wxPoint second = p->resultsCanvas->rowPoint(1);
     p->resultsCanvas->mouseLeftDouble(second.x, second.y);
-    pump(200);
+    settle();
     ASSERT_EQ(frame->fileBrowsers.count(), before + 1);
     FileBrowserFrame *b = fileBrowserAt(before + 1);
     ASSERT_TRUE(b);
@@ -230,14 +235,12 @@ TEST_F(GrepWindowTest, PopupListsTheFileViewsViewSourceAndTools)
     ASSERT_FALSE(popupItems.empty());
     EXPECT_LT(popupItems.front(), "2");  // "1xxx:" a view
     fs::path made = folder / "alpha.c.3";
-    for (int i = 0; i < 50 && !fs::exists(made); i++)
-        pump(20);
-    EXPECT_TRUE(fs::exists(made));
+    EXPECT_TRUE(waitFor([&] { return fs::exists(made); }));
     int before = frame->fileBrowsers.count();
     popupAnswer = GREP_POPUP_VIEW_SOURCE;
     list->mouseRightDown(at.x, at.y);
     GrepResultsCanvas::popupChooser = person;
-    pump(100);
+    settle();
     EXPECT_EQ(frame->fileBrowsers.count(), before + 1);
 }
 
@@ -255,7 +258,7 @@ TEST_F(GrepWindowTest, CloseIsRefusedWhileSearchingAndCarriedOutAfterStop)
     }
     GrepResultsFrame *g = new GrepResultsFrame(&files);
     g->Show();
-    pump(100);
+    settle();
     GrepSearchPanel *p = g->searchPanel;
     wxWeakRef<wxFrame> alive(g);
     int yields = 0;
@@ -289,9 +292,7 @@ TEST_F(GrepWindowTest, CloseIsRefusedWhileSearchingAndCarriedOutAfterStop)
               std::string::npos);
     ASSERT_TRUE(alive);
     // The close remembered during the search happens once it has returned.
-    for (int i = 0; i < 20 && alive; i++)
-        pump(20);
-    EXPECT_FALSE(alive);
+    EXPECT_TRUE(waitFor([&] { return !alive; }));
     EXPECT_EQ(frame->grepWindows.count(), 0);
 }
 
@@ -311,23 +312,84 @@ TEST_F(GrepWindowTest, ACloseRefusedDuringASearchIsNotRememberedAndWorksAfterwar
     };
     p->searchForText->SetValue("counter");
     p->search();
-    pump(100);
+    settle();
     EXPECT_TRUE(once);
     EXPECT_EQ(frame->grepWindows.count(), 1);
     EXPECT_FALSE(g->closePending);
     wxWeakRef<wxFrame> alive(g);
     g->Close(false);
-    pump(100);
-    EXPECT_FALSE(alive);
+    EXPECT_TRUE(waitFor([&] { return !alive; }));
+}
+
+// OpenHyperGrep and the File Browser's tool defer the search until after their handler.
+// A window closed before that (Close All Windows, or the client) waits for its deletion at
+// the next idle time: the search's yields would reach it, so the deferred search never
+// starts, and the window goes without reading anything.
+TEST_F(GrepWindowTest, AWindowClosedBeforeItsDeferredSearchNeverSearches)
+{
+    for (int how = 0; how < 2; how++) {
+        frame->OpenHyperGrep("counter");
+        ASSERT_EQ(frame->grepWindows.count(), 1) << how;
+        GrepResultsFrame *g = window(1);
+        wxWeakRef<wxFrame> alive(g);
+        auto started = std::make_shared<int>(0);
+        auto status = g->searchPanel->engine.hooks.status;
+        g->searchPanel->engine.hooks.status = [started, status](const std::string &s) {
+            ++*started;
+            status(s);
+        };
+        if (how == 0)
+            frame->CloseAllViews();
+        else
+            g->Close(true);
+        EXPECT_EQ(frame->grepWindows.count(), 0) << how;
+        ASSERT_TRUE(waitFor([&] { return !alive; })) << how;
+        EXPECT_EQ(*started, 0) << how;
+        settle();
+    }
+}
+
+// The result list's popup runs a nested event loop: a close meanwhile (Close All Windows
+// from the client, a forced close) never deletes the window under the popup's handler. An
+// ordinary close is refused; a forced one waits until the popup has returned, and the
+// command chosen is dropped.
+MainFrame *popupMain = nullptr;
+GrepResultsFrame *popupWindow = nullptr;
+bool popupCloseRefused = false;
+
+TEST_F(GrepWindowTest, ACloseDuringThePopupWaitsForIt)
+{
+    GrepResultsFrame *g = searchFor("bump");
+    ASSERT_TRUE(g);
+    ASSERT_EQ(g->searchPanel->engine.resultCount(), 1u);
+    wxWeakRef<wxFrame> alive(g);
+    int browsers = frame->fileBrowsers.count();
+    popupMain = frame;
+    popupWindow = g;
+    auto *person = GrepResultsCanvas::popupChooser;
+    GrepResultsCanvas::popupChooser = [](wxWindow *, wxMenu &, int, int) {
+        popupMain->CloseAllViews();
+        popupCloseRefused = popupMain->grepWindows.count() == 1 && !popupWindow->closePending;
+        popupWindow->Close(true);
+        wintest::settle();  // what a real popup's loop does meanwhile
+        return (int)GREP_POPUP_VIEW_SOURCE;
+    };
+    wxPoint at = g->searchPanel->resultsCanvas->rowPoint(0);
+    g->searchPanel->resultsCanvas->mouseRightDown(at.x, at.y);
+    GrepResultsCanvas::popupChooser = person;
+    EXPECT_TRUE(popupCloseRefused);
+    EXPECT_TRUE(waitFor([&] { return !alive; }));
+    EXPECT_EQ(frame->fileBrowsers.count(), browsers);
+    EXPECT_EQ(frame->grepWindows.count(), 0);
 }
 
 TEST_F(GrepWindowTest, FileBrowserPresetsAWindowToItsFile)
 {
     FileBrowserFrame *b = openFileBrowserAt((folder / "beta.c").string(), 1, "");
-    pump(100);
+    settle();
     wxCommandEvent menu(wxEVT_MENU, FB_GREP_FILE);
     b->GetEventHandler()->ProcessEvent(menu);
-    pump(100);
+    settle();
     ASSERT_EQ(frame->grepWindows.count(), 1);
     GrepResultsFrame *g = window(1);
     GrepSearchPanel *p = g->searchPanel;
@@ -341,9 +403,9 @@ TEST_F(GrepWindowTest, FileBrowserPresetsAWindowToItsFile)
     // The tool bar's Doroz Evur searches the file for the find text at once.
     b->toolBar->findText->SetValue("counter");
     b->toolBar->runTool(FB_TOOL_GREP);
-    pump(200);
     ASSERT_EQ(frame->grepWindows.count(), 2);
     GrepResultsFrame *g2 = window(2);
+    ASSERT_TRUE(waitFor([&] { return searched(g2); }));  // the search runs after the handler
     EXPECT_EQ(g2->searchPanel->engine.resultCount(), 2u);
     EXPECT_EQ(g2->searchPanel->engine.result(0).file, (folder / "beta.c").string());
 }
@@ -352,7 +414,7 @@ TEST_F(GrepWindowTest, WithoutFilesTheWindowSearchesAFolder)
 {
     GrepResultsFrame *g = new GrepResultsFrame(nullptr);
     g->Show();
-    pump(100);
+    settle();
     GrepSearchPanel *p = g->searchPanel;
     EXPECT_FALSE(p->analyzedFilesBox->GetValue());
     EXPECT_FALSE(p->analyzedFilesBox->IsEnabled());
@@ -364,8 +426,8 @@ TEST_F(GrepWindowTest, WithoutFilesTheWindowSearchesAFolder)
     EXPECT_EQ(p->engine.resultCount(), 4u);
     // OpenHyperGrep with a word searches it whole and with its case.
     frame->OpenHyperGrep("bump");
-    pump(200);
     GrepResultsFrame *h = window(frame->grepWindows.count());
+    ASSERT_TRUE(waitFor([&] { return searched(h); }));
     EXPECT_TRUE(h->searchPanel->matchCaseBox->GetValue());
     EXPECT_TRUE(h->searchPanel->wholeWordsBox->GetValue());
     EXPECT_EQ(h->searchPanel->engine.resultCount(), 1u);
@@ -384,7 +446,7 @@ TEST_F(GrepWindowTest, ScreenshotOfAFolderSearchOverRealSources)
     EXPECT_GT(p->engine.resultCount(), 3u);
     wxPoint at = p->resultsCanvas->rowPoint(2);
     p->resultsCanvas->mouseLeftDown(at.x, at.y);
-    pump(300);
+    settle();
     wintest::grab(g, "grep-folder");
 }
 
@@ -402,12 +464,12 @@ TEST_F(GrepWindowTest, LocatorAndSourceViewPopupsSearchForTheirWord)
     for (const MenuItem &i : seen)
         offered = offered || (i.id == LOC_CMD_GREP && i.enabled);
     EXPECT_TRUE(offered);
-    pump(200);
     ASSERT_EQ(frame->grepWindows.count(), 1);
+    EXPECT_TRUE(waitFor([&] { return searched(window(1)); }));
     EXPECT_EQ(window(1)->GetTitle().utf8_string(), "Doroz Evur: \"" + cell + "\"");
 
     FileBrowserFrame *b = openFileBrowserAt((folder / "alpha.c").string(), 2, "");
-    pump(200);
+    settle();
     SourceTextCanvas *v = b->view;
     v->scrollToLine(1);
     const TokenLine *line = v->model.rowLine(1);
@@ -420,8 +482,8 @@ TEST_F(GrepWindowTest, LocatorAndSourceViewPopupsSearchForTheirWord)
     SourceTextCanvas::popupChooser = [](wxWindow *, wxMenu &, int, int) { return (int)POPUP_GREP; };
     v->mouseRightDown(x, y);
     SourceTextCanvas::popupChooser = person;
-    pump(200);
     ASSERT_EQ(frame->grepWindows.count(), 2);
+    ASSERT_TRUE(waitFor([&] { return searched(window(2)); }));
     GrepSearchPanel *p = window(2)->searchPanel;
     EXPECT_EQ(p->engine.searchText(), "counter");
     EXPECT_EQ(p->engine.resultCount(), 4u);

@@ -263,6 +263,14 @@ TEST_F(GrepTest, RefusalsLeaveTheLastResults)
     o.text = many;
     EXPECT_EQ(grep.search(o), GREP_TOO_MANY_TOKENS);
     EXPECT_EQ(grep.resultCount(), 1u);
+    EXPECT_EQ(grep.result(0).line, 1u);
+    // An index past the end (held from before a refilter or a new search) reads an empty
+    // match, never past the lists.
+    for (size_t past : {size_t(1), size_t(7), size_t(-1)}) {
+        EXPECT_TRUE(grep.result(past).file.empty()) << past;
+        EXPECT_EQ(grep.result(past).line, 0u) << past;
+        EXPECT_TRUE(grep.matched(past).display.empty()) << past;
+    }
     o.text = std::string(128, 'a') + std::string(128, ' ');  // 129 tokens
     EXPECT_EQ(grepSplitTokens(o.text).size(), 129u);
     EXPECT_EQ(grepTooManyTokensText(258),

@@ -285,4 +285,68 @@ TEST(IniFile, SettingsFolderIsPrivateAndFollowsXdg)
     EXPECT_EQ(iniSettingsDirectory(), (dir.path / ".config" / "varnlok_c").string());
 }
 
+TEST(IniFile, TwoWritersKeepEachOthersChanges)
+{
+    TempDir dir;
+    writeFile(dir.path / "t.ini", "[SOURCEFILE]\ntabspace = 8\n; kept\n[SOURCE_FONT]\nsource_font = 12\n");
+    // Two browsers read the file at their start.
+    IniFile a("t", dir.path.string(), 1), b("t", dir.path.string(), 1);
+    a.WriteInt("SOURCEFILE", "tabspace", 6);
+    ASSERT_EQ(a.Commit(), 0);
+    // b writes back everything it holds, as the main frame does when it closes: only what
+    // it changed reaches the file.
+    b.WriteInt("SOURCEFILE", "tabspace", 8);
+    b.WriteInt("SOURCE_FONT", "source_font", 14);
+    b.WriteString("LOCATOR", "posx", "10");
+    EXPECT_TRUE(b.IsDirty());
+    ASSERT_EQ(b.Commit(), 0);
+    // a deletes a key b added meanwhile; its view of the rest stays its own.
+    a.WriteString("LOCATOR", "posx", "10");
+    a.DeleteEntry("LOCATOR", "posx");
+    ASSERT_EQ(a.Commit(), 0);
+    EXPECT_EQ(readFile(dir.path / "t.ini"),
+              "[SOURCEFILE]\ntabspace = 6\n; kept\n[SOURCE_FONT]\nsource_font = 14\n[LOCATOR]\n");
+    int font = 0;
+    a.ReadInt("SOURCE_FONT", "source_font", font);
+    EXPECT_EQ(font, 12);
+    // A write of the value held is no change at all.
+    IniFile c("t", dir.path.string(), 1);
+    c.WriteInt("SOURCEFILE", "tabspace", 6);
+    EXPECT_FALSE(c.IsDirty());
+}
+
+TEST(IniFile, UnreadableFileIsNeverReplaced)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    TempDir dir;
+    writeFile(dir.path / "t.ini", "[S]\nk = old\nother = 1\n");
+    IniFile ini("t", dir.path.string(), 1);
+    ini.WriteString("S", "k", "new");
+    chmod((dir.path / "t.ini").c_str(), 0200);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ini.Commit(), -1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_NE(ini.LastError().find("cannot read"), std::string::npos);
+    chmod((dir.path / "t.ini").c_str(), 0600);
+    EXPECT_EQ(readFile(dir.path / "t.ini"), "[S]\nk = old\nother = 1\n");
+    EXPECT_EQ(ini.Commit(), 0);
+    EXPECT_EQ(ini.LastError(), "");
+    EXPECT_EQ(readFile(dir.path / "t.ini"), "[S]\nk = new\nother = 1\n");
+}
+
+TEST(IniFile, FolderInPlaceOfTheFileFailsWithItsReason)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.path / "t.ini");
+    IniFile ini("t", dir.path.string(), 1);
+    ini.WriteString("S", "k", "v");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ini.Commit(), -1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_NE(ini.LastError().find("t.ini"), std::string::npos) << ini.LastError();
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path / "t.ini"));
+    testing::internal::CaptureStderr();  // the destructor tries once more
+}
+
 }  // namespace

@@ -35,7 +35,8 @@ namespace fs = std::filesystem;
 using guitest::TempDir;
 using Names = std::vector<std::string>;
 
-using wintest::pump;
+using wintest::settle;
+using wintest::waitFor;
 using wintest::grab;
 
 
@@ -60,15 +61,15 @@ struct LocatorWindow : testing::Test {
         for (const auto &f : fs::directory_iterator(data)) fs::copy(f.path(), dir.path / f.path().filename());
         ASSERT_EQ(vlktest::runVlkc({"-q", "-db", "locator.vdb", "-f", "files.lst"}, dir.path.string()).code, 0);
         ASSERT_TRUE(main->OpenDatabase((dir.path / "locator.vdb").string()));
-        pump(100);
+        settle();
     }
     void TearDown() override
     {
         locatorPopupChooser = nullptr;
         for (DrawingFrame *f : drawingFramesOpen()) f->Close(true);
-        pump(100);
+        settle();
         if (main) main->Close(true);
-        pump(100);
+        settle();
     }
 
     Names column(int col) const
@@ -132,7 +133,7 @@ TEST_F(LocatorWindow, FillsWhenTheDatabaseOpensAndEmptiesWhenItCloses)
     EXPECT_NE(panel->titleLabel->GetLabel().Find("Database: locator"), wxNOT_FOUND);
     EXPECT_EQ(grid->GetSortingColumn(), 0);
     main->CloseWhatIsOpen();
-    pump(50);
+    settle();
     EXPECT_EQ(grid->GetNumberRows(), 0);
     EXPECT_FALSE(panel->searchButton->IsEnabled());
     EXPECT_EQ(panel->titleLabel->GetLabel(), "");
@@ -217,13 +218,13 @@ TEST_F(LocatorWindow, PopupOffersTheViewsThatApplyAndOpensThem)
     ASSERT_GT(view, 0);
     size_t before = drawingFramesOpen().size();
     popup(0, 0, view);
-    pump(200);
+    settle();
     ASSERT_EQ(drawingFramesOpen().size(), before + 1);
 
     // View Source File opens a File Browser at the declaration.
     int browsers = main->fileBrowsers.count();
     popup(0, 0, LOC_CMD_SOURCE_FILE);
-    pump(200);
+    settle();
     ASSERT_EQ(main->fileBrowsers.count(), browsers + 1);
     FileBrowserFrame *fb = fileBrowserAt(browsers + 1);
     ASSERT_NE(fb, nullptr);
@@ -233,13 +234,13 @@ TEST_F(LocatorWindow, PopupOffersTheViewsThatApplyAndOpensThem)
     // Browse Class opens a class browser on the class.
     int drawings = (int)drawingFramesOpen().size();
     popup(0, 0, LOC_CMD_BROWSE_CLASS);
-    pump(200);
+    settle();
     EXPECT_EQ((int)drawingFramesOpen().size(), drawings);
     EXPECT_EQ(main->fileBrowsers.count(), browsers);
     ASSERT_EQ(classBrowsersOpen().size(), 1u);
     EXPECT_EQ(classBrowsersOpen()[0]->GetTitle(), "Class Browser: Shape");
     classBrowsersOpen()[0]->Close(true);
-    pump(50);
+    settle();
 }
 
 // The Help menu's example names its files relative to its own folder: from another working
@@ -252,7 +253,7 @@ TEST_F(LocatorWindow, ExampleSourcesAreFoundBesideTheDatabase)
     fs::current_path(dir.path);
     fs::path db = fs::path(VLK_HOME_DIR) / "sample" / "varnlok_c" / "fastgrep" / "fastgrep.vdb";
     ASSERT_TRUE(main->OpenDatabase(db.string()));
-    pump(100);
+    settle();
     struct Case {
         const char *group, *name, *file;
     };
@@ -263,13 +264,13 @@ TEST_F(LocatorWindow, ExampleSourcesAreFoundBesideTheDatabase)
         ASSERT_EQ(column(0).at(0), c.name);
         int browsers = main->fileBrowsers.count();
         popup(0, 0, LOC_CMD_SOURCE_FILE);
-        pump(200);
+        settle();
         ASSERT_EQ(main->fileBrowsers.count(), browsers + 1) << c.name;
         FileBrowserFrame *fb = fileBrowserAt(browsers + 1);
         ASSERT_NE(fb, nullptr);
         EXPECT_NE(fb->GetTitle().Find(c.file), wxNOT_FOUND) << fb->GetTitle();
         fb->Close(true);
-        pump(50);
+        settle();
     }
     EXPECT_TRUE(dialogs.asked.empty()) << dialogs.asked.front();
     fs::current_path(before);
@@ -313,12 +314,12 @@ TEST_F(LocatorWindow, ClickWithASyncedDrawingFollows)
     mainiPopupFree(&views);
     DrawingFrame *f = ShowDrawingWindow(true, view, entry);
     ASSERT_NE(f, nullptr);
-    pump(200);
+    settle();
     f->toolBar->ToggleTool(DRAW_TOOL_SYNC, true);
     ASSERT_TRUE(f->synced());
     int history = mainiHistoryCount();
     gridEvent(wxEVT_GRID_CELL_LEFT_CLICK, 0, 0);
-    pump(200);
+    settle();
     EXPECT_EQ(panel->Model().highlightRow, 0);
     EXPECT_GT(mainiHistoryCount(), history);
 }
@@ -335,11 +336,11 @@ TEST_F(LocatorWindow, HighlightIsTheClickedCellOnly)
     mainiPopupFree(&views);
     DrawingFrame *f = ShowDrawingWindow(true, view, e);
     ASSERT_NE(f, nullptr);
-    pump(200);
+    settle();
     f->toolBar->ToggleTool(DRAW_TOOL_SYNC, true);
     int file = panel->Model().columns().file;
     gridEvent(wxEVT_GRID_CELL_LEFT_CLICK, 0, file);
-    pump(200);
+    settle();
     wxGridTableBase *table = grid->GetTable();
     auto colourOf = [&](int row, int col) {
         wxGridCellAttr *attr = table->GetAttr(row, col, wxGridCellAttr::Any);
@@ -412,7 +413,7 @@ TEST_F(LocatorWindow, FitColumnToItsRows)
 TEST_F(LocatorWindow, PageKeysMoveTheListByOneRow)
 {
     main->SetSize(640, 230);
-    pump(200);
+    settle();
     choose(panel->groupChoice, "Objects");
     ASSERT_GE(grid->GetNumberRows(), 3);
     auto key = [&](int code) {
@@ -420,7 +421,7 @@ TEST_F(LocatorWindow, PageKeysMoveTheListByOneRow)
         ev.m_keyCode = code;
         ev.SetEventObject(grid);
         grid->GetEventHandler()->ProcessEvent(ev);
-        pump(20);
+        settle();
     };
     EXPECT_EQ(grid->TopRow(), 0);
     key(WXK_PAGEDOWN);
@@ -439,14 +440,14 @@ TEST_F(LocatorWindow, SelectEntitySelectsAndSyncsAFileBrowser)
 {
     choose(panel->groupChoice, "Functions");
     popup(0, 0, LOC_CMD_SOURCE_FILE);  // countShapes: shapes.h
-    pump(200);
+    settle();
     ASSERT_EQ(main->fileBrowsers.count(), 1);
     FileBrowserFrame *fb = fileBrowserAt(1);
     fb->syncBox->SetValue(true);
     fb->setSync(true);
     std::string file = "main.cpp";
     EXPECT_EQ(panel->SelectEntity("main", &file, 3, 1), 0);
-    pump(200);
+    settle();
     EXPECT_EQ(panel->searchText->GetValue(), "main");
     EXPECT_EQ(column(0), (Names{"main"}));
     EXPECT_EQ(panel->Model().selectedRow, 0);
@@ -463,10 +464,10 @@ TEST_F(LocatorWindow, SelectEntitySelectsAndSyncsAFileBrowser)
     Names names = column(0);
     int row = (int)(std::find(names.begin(), names.end(), "countShapes") - names.begin());
     gridEvent(wxEVT_GRID_CELL_LEFT_CLICK, row, 0);
-    pump(200);
+    settle();
     EXPECT_NE(fb->GetTitle().Find("shapes"), wxNOT_FOUND) << fb->GetTitle();
     fb->Close(true);
-    pump(50);
+    settle();
 }
 
 TEST_F(LocatorWindow, PrintToTextFileWritesTheListedEntities)
@@ -500,9 +501,9 @@ TEST(LocatorSettings, ColumnsComeBackAtTheNextStart)
     MainFrame *main = new MainFrame(nullptr, 0, 0, 900, 500, nullptr);
     theReadyMainFrame = main;
     main->Show();
-    pump(100);
+    settle();
     ASSERT_TRUE(main->OpenDatabase(db.string()));
-    pump(100);
+    settle();
     LocatorGrid *grid = main->locator->Grid();
     int total = 0;
     for (int c = 0; c < grid->GetNumberCols(); c++) total += grid->GetColSize(c);
@@ -514,7 +515,7 @@ TEST(LocatorSettings, ColumnsComeBackAtTheNextStart)
     wxGridSizeEvent size(grid->GetId(), wxEVT_GRID_COL_SIZE, grid, 0);
     grid->GetEventHandler()->ProcessEvent(size);
     main->Close(true);
-    pump(100);
+    settle();
 
     IniFile ini("varnlok_c", iniSettingsDirectory(), 1);
     int v = 0;
@@ -529,14 +530,14 @@ TEST(LocatorSettings, ColumnsComeBackAtTheNextStart)
     theReadyMainFrame = main;
     main->Show();
     ASSERT_TRUE(main->OpenDatabase(db.string()));
-    pump(100);
+    settle();
     grid = main->locator->Grid();
     EXPECT_EQ(grid->GetNumberCols(), 3);
     EXPECT_EQ(grid->GetColSize(0), 250);
     EXPECT_EQ(grid->GetColLabelValue(2), "File");
     EXPECT_EQ(main->GetMenuBar()->GetLabel(CMD_TOGGLE_KIND), "Show Kinds");
     main->Close(true);
-    pump(100);
+    settle();
 }
 
 TEST(LocatorScreens, ExampleDatabase)
@@ -550,11 +551,11 @@ TEST(LocatorScreens, ExampleDatabase)
     fs::path db = fs::path(VLK_HOME_DIR) / "sample" / "varnlok_c" / "fastgrep" / "fastgrep.vdb";
     ASSERT_TRUE(fs::exists(db));
     ASSERT_TRUE(main->OpenDatabase(db.string()));
-    pump(300);
+    settle();
     EXPECT_GT(main->locator->Grid()->GetNumberRows(), 0);
     grab(main, "locator-example");
     main->Close(true);
-    pump(100);
+    settle();
 }
 
 }  // namespace

@@ -36,7 +36,8 @@ namespace {
 namespace fs = std::filesystem;
 using guitest::TempDir;
 
-using wintest::pump;
+using wintest::settle;
+using wintest::waitFor;
 
 void setTime(const fs::path &p, time_t t)
 {
@@ -81,7 +82,7 @@ struct OpenTest : testing::Test {
     {
         if (frame) {
             frame->Close(true);
-            pump(100);
+            settle();
         }
     }
     MainFrame *makeFrame()
@@ -90,7 +91,7 @@ struct OpenTest : testing::Test {
         theReadyMainFrame = frame;
         frame->SendSizeEvent();
         frame->Show();
-        pump(200);
+        settle();
         return frame;
     }
     int vlkc(const std::vector<std::string> &args)
@@ -218,7 +219,7 @@ TEST_F(OpenTest, ProjectWithChangedSourcesWaitsForTheUpdatedFilesWindow)
     EXPECT_EQ(frame->project->modifiedFiles, std::vector<std::string>{"b.c"});
     EXPECT_EQ(frame->statusPanel->databaseLight->Picture(), PICTURE_BULB_QUESTION);
     EXPECT_TRUE(frame->statusPanel->databaseLight->IsShown());
-    pump(400);
+    settle();
     {
         // A picture of the window for a person to look at; the list shows the changed file.
         std::vector<unsigned char> rgb;
@@ -234,7 +235,7 @@ TEST_F(OpenTest, ProjectWithChangedSourcesWaitsForTheUpdatedFilesWindow)
     wxCommandEvent click(wxEVT_BUTTON, check->closeButton->GetId());
     click.SetEventObject(check->closeButton);
     check->closeButton->GetEventHandler()->ProcessEvent(click);
-    pump(300);
+    settle();
     EXPECT_FALSE(frame->updatedFrame);
     EXPECT_TRUE(frame->IsEnabled());
     EXPECT_TRUE(frame->databaseOpen);
@@ -280,7 +281,7 @@ TEST_F(OpenTest, UpdatedFilesWindowGoesWithItsProjectAndRunsFromTheMenu)
     // Closing the project takes the window with it and gives the other windows back.
     EXPECT_FALSE(frame->IsEnabled());
     frame->RunCommand(CMD_CLOSE_PROJECT);
-    pump(200);
+    settle();
     EXPECT_FALSE(frame->updatedFrame);
     EXPECT_TRUE(frame->IsEnabled());
     EXPECT_FALSE(frame->ProjectOpen());
@@ -297,7 +298,7 @@ TEST_F(OpenTest, UpdatedFilesWindowGoesWithItsProjectAndRunsFromTheMenu)
     EXPECT_EQ(check->fileList->GetCount(), 1u);
     EXPECT_FALSE(check->IsChecking());
     check->Close(false);
-    pump(200);
+    settle();
     EXPECT_FALSE(frame->updatedFrame);
     EXPECT_TRUE(frame->IsEnabled());
     EXPECT_TRUE(frame->databaseOpen);
@@ -408,26 +409,29 @@ TEST_F(OpenTest, ExampleDatabaseOfTheHelpMenuOpensAndTheFrameIsPictured)
     EXPECT_EQ(answers.asked[0],
               "Open Example Project|Close the database and all associated windows?");
 
-    pump(500);
+    settle();
     frame->Refresh();
     frame->Update();
-    pump(300);
-    std::vector<unsigned char> rgb;
+    // The locator's title in its place, a white cell of the list below it: grabbed until the
+    // painting has reached the screen.
     wxRect r = frame->GetScreenRect();
-    ASSERT_TRUE(xgrabScreen(r.x, r.y, r.width, r.height, rgb));
     wxImage shot(r.width, r.height);
-    memcpy(shot.GetData(), rgb.data(), rgb.size());
+    wxPoint at = frame->locatorArea->GetScreenPosition() - r.GetPosition();
+    bool ink = false;
+    waitFor([&] {
+        std::vector<unsigned char> rgb;
+        if (!xgrabScreen(r.x, r.y, r.width, r.height, rgb))
+            return false;
+        memcpy(shot.GetData(), rgb.data(), rgb.size());
+        ink = false;
+        for (int x = 10; x < 150; x++)
+            for (int y = 10; y < 25; y++)
+                ink = ink || shot.GetRed(at.x + x, at.y + y) < 0x80;
+        return ink && shot.GetRed(at.x + 300, at.y + 200) == 255;
+    });
     fs::create_directories(fs::path(VLK_BUILD_DIR) / "gui-shots");
     shot.SaveFile((fs::path(VLK_BUILD_DIR) / "gui-shots" / "main-database.png").string(),
                   wxBITMAP_TYPE_PNG);
-    // The locator's title in its place, a white cell of the list below it.
-    wxPoint at = frame->locatorArea->GetScreenPosition() - r.GetPosition();
-    bool ink = false;
-    for (int x = 10; x < 150; x++)
-        for (int y = 10; y < 25; y++) {
-            unsigned char red = shot.GetRed(at.x + x, at.y + y);
-            ink = ink || red < 0x80;
-        }
     EXPECT_TRUE(ink);
     EXPECT_EQ(shot.GetRed(at.x + 300, at.y + 200), 255);
 }

@@ -36,7 +36,8 @@ namespace {
 namespace fs = std::filesystem;
 using guitest::TempDir;
 using wintest::grab;
-using wintest::pump;
+using wintest::settle;
+using wintest::waitFor;
 using Lines = std::vector<std::string>;
 
 // Answers every modal dialog (message boxes included) at once, keeping its message.
@@ -92,7 +93,7 @@ struct PrefsWindow : testing::Test {
             reports.push_back({text, caption});
         };
         main->OpenFile((src / "fix.vdc").string());
-        pump(100);
+        settle();
         ASSERT_TRUE(main->ProjectOpen());
         ASSERT_TRUE(main->databaseOpen);
     }
@@ -101,7 +102,7 @@ struct PrefsWindow : testing::Test {
         cmdReportHook = nullptr;
         locatorPopupChooser = nullptr;
         if (main) main->Close(true);
-        pump(150);
+        settle();
     }
     CommandValues values(const char *action, const char *file, const char *cls)
     {
@@ -128,16 +129,16 @@ struct PrefsWindow : testing::Test {
     std::string recorder(const fs::path &out)
     {
         fs::path script = dir.path / "record tool";
+        // Written aside and renamed: the file appears whole.
         guitest::writeFile(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + out.string() +
-                                       "'\n");
+                                       ".part' && /bin/mv '" + out.string() + ".part' '" + out.string() + "'\n");
         chmod(script.c_str(), 0755);
         return script.string();
     }
-    static bool waitFor(const fs::path &p)
+    // The tool's file appears once it has run: waited for, the process may start late.
+    static bool waitForFile(const fs::path &p)
     {
-        for (int i = 0; i < 50 && !fs::exists(p); i++) pump(100);
-        pump(200);
-        return fs::exists(p);
+        return wintest::waitFor([&] { return fs::exists(p); });
     }
 };
 
@@ -168,7 +169,7 @@ TEST_F(PrefsWindow, ClientActionsOpenTheirWindowsOrSayWhy)
         reports.clear();
         int drawings = main->drawingWindows.count(), browsers = main->fileBrowsers.count();
         cmdDoClientAction(*main, values(c.action, c.file, c.cls));
-        pump(100);
+        settle();
         EXPECT_EQ(main->drawingWindows.count() - drawings, c.drawings) << c.action;
         EXPECT_EQ(main->fileBrowsers.count() - browsers, c.browsers) << c.action;
         if (c.titleHas) {
@@ -183,24 +184,24 @@ TEST_F(PrefsWindow, ClientActionsOpenTheirWindowsOrSayWhy)
         }
     }
     cmdDoClientAction(*main, values("browseclass", nullptr, "Shape"));
-    pump(100);
+    settle();
     ASSERT_EQ(main->classBrowsers.count(), 1);
     std::string classTitle;
     main->classBrowsers.GetTitle(1, classTitle);
     EXPECT_EQ(classTitle, "Class Browser: Shape");
     int searches = main->grepWindows.count();
     cmdDoClientAction(*main, values("hypergrep", nullptr, nullptr));
-    pump(100);
+    settle();
     EXPECT_EQ(main->grepWindows.count(), searches + 1);
     cmdDoClientAction(*main, values("hypergrepfor", nullptr, "Shape"));
-    pump(100);
+    settle();
     EXPECT_EQ(main->grepWindows.count(), searches + 2);
     cmdDoClientAction(*main, values("Configure", nullptr, nullptr));
-    pump(200);
+    settle();
     ASSERT_NE(theProjectConfigFrame, nullptr);
     EXPECT_TRUE(theProjectConfigFrame->IsShown());
     main->CloseAllViews();
-    pump(100);
+    settle();
 }
 
 TEST_F(PrefsWindow, EditorSelectionSelectsTheEntityInTheLocator)
@@ -219,10 +220,10 @@ TEST_F(PrefsWindow, EditorSelectionSelectsTheEntityInTheLocator)
     FileBrowserFrame *follower = openFileBrowserAt((src / "main.cpp").string(), 1, "");
     follower->setSync(true);
     cmdSyncToEditorSelection(*main, cmdParseSelection("countShapes"));
-    pump(100);
+    settle();
     EXPECT_NE(follower->listTitle().find("shapes.cpp"), std::string::npos) << follower->listTitle();
     follower->Close(true);
-    pump(100);
+    settle();
     cmdSyncToEditorSelection(*main, cmdParseSelection("noSuchName"));
     EXPECT_EQ(m.shownCount(), 0);
     EXPECT_EQ(main->StatusText().utf8_string(), "No entity \"noSuchName\" is listed");
@@ -246,13 +247,13 @@ TEST_F(PrefsWindow, ConfigurationsAddsAToolThatThePopupStartsWithItsArguments)
         tools->Apply();
         EXPECT_FALSE(tools->applyButton->IsEnabled());
         EXPECT_EQ(dialog.popupPage->popupList->GetCount(), 1u);
-        pump(200);
+        settle();
         grab(&dialog, "configurations-tools");
         dialog.notebook->SetSelection(1);
-        pump(200);
+        settle();
         grab(&dialog, "configurations-popup");
         tools->ShowHelp();
-        pump(200);
+        settle();
         grab(tools->helpFrame, "tool-parameters-help");
         dialog.Hide();
     }
@@ -271,7 +272,7 @@ TEST_F(PrefsWindow, ConfigurationsAddsAToolThatThePopupStartsWithItsArguments)
         return 3001;
     };
     EXPECT_EQ(main->locator->Grid()->EntityPopup(0, 0, wxPoint(5, 5)), 3001);
-    ASSERT_TRUE(waitFor(out));
+    ASSERT_TRUE(waitForFile(out));
     Lines args = readLines(out);
     ASSERT_EQ(args.size(), 3u);
     EXPECT_EQ(args[0], "--from-popup");
@@ -291,7 +292,7 @@ TEST_F(PrefsWindow, ADrawingsPopupStartsATool)
     main->settings->WriteInt("POPUP_TOOL_MENU", "1", 2);
     main->settings->WriteInt("POPUP_TOOL_MENU", "2", 1);
     cmdDoClientAction(*main, values("viewinclude", "main.cpp", nullptr));
-    pump(100);
+    settle();
     std::vector<DrawingFrame *> open = drawingFramesOpen();
     ASSERT_EQ(open.size(), 1u);
     DrawingCanvas *canvas = open[0]->canvas;
@@ -315,12 +316,12 @@ TEST_F(PrefsWindow, ADrawingsPopupStartsATool)
     drawingPopupChooser = nullptr;
     EXPECT_EQ(label, "Rec && co");
     EXPECT_FALSE(clickToolEnabled);  // a drawing has no clicked source place
-    ASSERT_TRUE(waitFor(out));
+    ASSERT_TRUE(waitForFile(out));
     Lines args = readLines(out);
     ASSERT_EQ(args.size(), 1u);
     EXPECT_EQ(args[0].substr(0, (src / "main.cpp").string().size()), (src / "main.cpp").string()) << args[0];
     main->CloseAllViews();
-    pump(100);
+    settle();
 }
 
 TEST_F(PrefsWindow, DeletingAToolRenumbersThePopup)
@@ -361,12 +362,29 @@ TEST_F(PrefsWindow, ConfigurationsNewTwiceOkayAndMoves)
     tools->menuText->SetValue("Second");
     EXPECT_EQ(tools->toolList->GetString(1), "Second");
     wxTimer okay;
+    std::vector<std::string> clipped;
+    int ticks = 0;
     okay.Bind(wxEVT_TIMER, [&](wxTimerEvent &) {
+        // Sized by its sizers: every control of the Tools page shows whole, once GTK has laid
+        // the dialog out (polled, at most 10 s).
+        clipped.clear();
+        wxRect client(dialog.ClientToScreen(wxPoint(0, 0)), dialog.GetClientSize());
+        for (wxWindow *w : std::initializer_list<wxWindow *>{tools->applyButton, tools->popupBox, tools->helpButton,
+                                                            tools->parameterText, dialog.okayButton, dialog.cancelButton}) {
+            wxRect r(w->GetScreenPosition(), w->GetSize());
+            if (!client.Contains(r) || r.width < w->GetEffectiveMinSize().x || r.height < w->GetEffectiveMinSize().y)
+                clipped.push_back(w->GetLabel().utf8_string() + " at " + std::to_string(r.x) + "," +
+                                  std::to_string(r.y) + " " + std::to_string(r.width) + "x" + std::to_string(r.height));
+        }
+        if (!clipped.empty() && ++ticks < 100)
+            return;
+        okay.Stop();
         grab(&dialog, "configurations-modal");
         dialog.OnOkay();
     });
-    okay.StartOnce(200);
+    okay.Start(100);
     EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+    EXPECT_TRUE(clipped.empty()) << clipped.front();
     EXPECT_TRUE(main->settings->ReadString("TOOL_MENU", "2", menu));
     EXPECT_EQ(menu, "Second");
     EXPECT_EQ(main->settings->CountEntries("POPUP_TOOL_MENU"), -1);
@@ -403,7 +421,7 @@ TEST_F(PrefsWindow, AMissingToolIsReportedAndADocumentReachesItsBrowserWhole)
     EXPECT_EQ(answers.seen[0], "Warning: The configured tool \"/no/such/tool -x\" was not found.");
     fs::path out = dir.path / "doc.txt";
     main->OpenInBrowser("  " + recorder(out), (src / "a b.html").string(), "HTML");
-    ASSERT_TRUE(waitFor(out));
+    ASSERT_TRUE(waitForFile(out));
     EXPECT_EQ(readLines(out), (Lines{(src / "a b.html").string()}));
     answers.answer = wxID_NO;
     main->OpenInBrowser("/no/such/browser", "x.html", "HTML");
@@ -418,7 +436,7 @@ TEST_F(PrefsWindow, AMissingToolIsReportedAndADocumentReachesItsBrowserWhole)
     {
         guitest::EnvGuard path("PATH", bin.string());
         main->OpenInBrowser(" ", (src / "r.txt").string(), "Text");
-        ASSERT_TRUE(waitFor(opened));
+        ASSERT_TRUE(waitForFile(opened));
         EXPECT_EQ(readLines(opened), (Lines{(src / "r.txt").string()}));
         fs::remove(bin / "xdg-open");
         answers.answer = wxID_CANCEL;
@@ -476,7 +494,7 @@ TEST_F(PrefsWindow, SourcePreferencesChangeEveryOpenSourceView)
     FileBrowserFrame *a = openFileBrowserAt((src / "shapes.cpp").string(), 1, "");
     guitest::writeFile(src / "main.cpp", "int main()\n{\n\t\t\treturn 0;\n}\n");
     FileBrowserFrame *b = openFileBrowserAt((src / "main.cpp").string(), 1, "");
-    pump(200);
+    settle();
     auto sample = [](SourceTextCanvas *v) {
         wxSize size = v->GetClientSize();
         wxBitmap bitmap(size.x, size.y, 24);
@@ -497,14 +515,14 @@ TEST_F(PrefsWindow, SourcePreferencesChangeEveryOpenSourceView)
     SourcePrefsFrame *prefs = dynamic_cast<SourcePrefsFrame *>(main->sourcePrefsFrame);
     ASSERT_NE(prefs, nullptr);
     cmdDoClientAction(*main, values("xref", nullptr, "Shape"));  // a text drawing with a source pane
-    pump(100);
+    settle();
     ASSERT_EQ(drawingFramesOpen().size(), 1u);
     DrawingFrame *drawing = drawingFramesOpen()[0];
     ASSERT_NE(drawing->sourcePane, nullptr);
     int paneCharWidth = drawing->sourcePane->metrics.charWidth;
     drawing->RunCommand(DRAW_CMD_SOURCE_PREFS);
     EXPECT_EQ(main->sourcePrefsFrame, prefs);
-    pump(200);
+    settle();
     grab(prefs, "source-preferences");
     EXPECT_FALSE(prefs->applyButton->IsEnabled());
     prefs->colourPickers[6]->SetStringSelection("BLACK");
@@ -516,7 +534,7 @@ TEST_F(PrefsWindow, SourcePreferencesChangeEveryOpenSourceView)
     prefs->tabSizeText->SetValue("8");
     EXPECT_TRUE(prefs->applyButton->IsEnabled());
     prefs->OnApply();
-    pump(200);
+    settle();
     EXPECT_FALSE(prefs->applyButton->IsEnabled());
     EXPECT_EQ(sample(a->view), *wxBLACK);
     EXPECT_EQ(sample(b->view), *wxBLACK);
@@ -529,10 +547,10 @@ TEST_F(PrefsWindow, SourcePreferencesChangeEveryOpenSourceView)
     main->settings->ReadString("COLORS", "background", stored);
     EXPECT_EQ(stored, "BLACK");
     prefs->Close(true);
-    pump(100);
+    settle();
     EXPECT_EQ(main->sourcePrefsFrame, nullptr);
     main->CloseAllViews();
-    pump(100);
+    settle();
 }
 
 }  // namespace

@@ -41,7 +41,8 @@ namespace {
 namespace fs = std::filesystem;
 using guitest::TempDir;
 using wintest::grab;
-using wintest::pump;
+using wintest::settle;
+using wintest::waitFor;
 
 // A page of the given device size rendered at 100 pixels per inch on printer and screen.
 struct Page {
@@ -115,9 +116,9 @@ struct PrintTest : testing::Test {
     void TearDown() override
     {
         for (DrawingFrame *f : drawingFramesOpen()) f->Close(true);
-        pump(100);
+        settle();
         if (main) main->Close(true);
-        pump(100);
+        settle();
     }
     void openFixture()
     {
@@ -129,7 +130,7 @@ struct PrintTest : testing::Test {
     {
         if (!mainiHistoryAddByName(name, nullptr, 0, 0, 0)) return nullptr;
         DrawingFrame *f = ShowDrawingWindow(true, mainiViewFind(view), nextHistoryEntry());
-        pump(300);
+        settle();
         return f;
     }
 };
@@ -303,7 +304,7 @@ TEST_F(PrintTest, PosterTilesJoinAndCarryCornerMarks)
     EXPECT_EQ(printout.copiesBuilt, 1);  // one copy for the whole job
     printout.OnEndPrinting();
     EXPECT_EQ(printout.copy, nullptr);
-    pump(100);
+    settle();
 }
 
 TEST_F(PrintTest, DrawingFittedToOnePage)
@@ -337,7 +338,7 @@ TEST_F(PrintTest, PosterDialogRefusesHalfThePageAndStoresTheRest)
 {
     PosterPrintDialog dialog(main);
     dialog.Show();
-    pump(300);
+    settle();
     grab(&dialog, "print-poster-dialog");
     EXPECT_EQ(dialog.GetTitle(), "Poster Print Preferences");
     EXPECT_EQ(dialog.leftRightText->GetValue(), "0.50");
@@ -371,10 +372,12 @@ bool printToPdf(wxPrintout &printout, const fs::path &pdf)
     return ok;
 }
 
-// Renders the PDF's pages with ghostscript; the page images in order.
+// Renders the PDF's pages with ghostscript once GTK has written it whole; the page images
+// in order.
 std::vector<wxImage> renderPdf(const fs::path &pdf)
 {
     std::vector<wxImage> pages;
+    if (!wintest::waitForPdf(pdf)) return pages;
     fs::path out = pdf.parent_path() / "page%d.png";
     std::string command = "gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=png16m -r40 -sOutputFile='" + out.string() + "' '" +
                           pdf.string() + "' >/dev/null 2>&1";
@@ -396,8 +399,7 @@ TEST_F(PrintTest, GtkPrintsTheTextAndThePosterToAFile)
     for (int i = 1; i <= 81; i++) lines.push_back("int line" + std::to_string(i) + " = " + std::to_string(i) + ";");
     TextPrintout text(lines, "fix.c");
     ASSERT_TRUE(printToPdf(text, pdf));
-    pump(200);
-    ASSERT_TRUE(fs::exists(pdf));
+    ASSERT_TRUE(wintest::waitForPdf(pdf));
     std::vector<wxImage> pages = renderPdf(pdf);
     ASSERT_EQ(pages.size(), 2u);  // 81 lines: two sheets, none blank after the last
     save(pages[0], "print-gtk-text-page1");
@@ -416,7 +418,7 @@ TEST_F(PrintTest, GtkPrintsTheTextAndThePosterToAFile)
     fs::path posterPdf = dir.path / "poster" / "poster.pdf";
     fs::create_directories(posterPdf.parent_path());
     ASSERT_TRUE(printToPdf(poster, posterPdf));
-    pump(200);
+    settle();
     std::vector<wxImage> tiles = renderPdf(posterPdf);
     ASSERT_GE(poster.pageCount, 1);
     EXPECT_EQ(static_cast<int>(tiles.size()), poster.pageCount);  // the real tile count
@@ -438,14 +440,14 @@ TEST_F(PrintTest, PrintCommandsOfTheWindowsReachThePrinter)
     fs::path source = dir.path / "drawfix.cpp";
     FileBrowserFrame *browser = openFileBrowserAt(source.string(), 1, "");
     ASSERT_NE(browser, nullptr);
-    pump(200);
+    settle();
     EXPECT_TRUE(browser->GetMenuBar()->IsEnabled(FB_PRINT));
     fs::path pdf = dir.path / "fb" / "file.pdf";
     fs::create_directories(pdf.parent_path());
     ASSERT_TRUE(armFilePrinter(*thePrintData, pdf));
     wxCommandEvent print(wxEVT_MENU, FB_PRINT);
     browser->ProcessWindowEvent(print);
-    pump(200);
+    settle();
     std::vector<wxImage> pages = renderPdf(pdf);
     EXPECT_EQ(pages.size(), 1u);
     browser->Close(true);
@@ -464,7 +466,7 @@ TEST_F(PrintTest, PrintCommandsOfTheWindowsReachThePrinter)
     guitest::writeFile(dir.path / "empty.c", "");
     FileBrowserFrame *empty = openFileBrowserAt((dir.path / "empty.c").string(), 1, "");
     ASSERT_NE(empty, nullptr);
-    pump(100);
+    settle();
     wxCommandEvent printEmpty(wxEVT_MENU, FB_PRINT);
     empty->ProcessWindowEvent(printEmpty);
     EXPECT_EQ(dialogs.shown, 0);
@@ -478,7 +480,7 @@ TEST_F(PrintTest, PrintCommandsOfTheWindowsReachThePrinter)
     fs::create_directories(pdf.parent_path());
     ASSERT_TRUE(armFilePrinter(*thePrintData, pdf));
     main->RunCommand(CMD_PRINT_ENTITIES);
-    pump(200);
+    settle();
     pages = renderPdf(pdf);
     ASSERT_EQ(pages.size(), 1u);
     save(pages[0], "print-gtk-entities");
@@ -490,7 +492,7 @@ TEST_F(PrintTest, PrintCommandsOfTheWindowsReachThePrinter)
     EXPECT_FALSE(grep->GetMenuBar()->IsEnabled(GREP_MENU_PRINT_RESULTS));
     grep->searchPanel->searchForText->SetValue("area");
     grep->searchPanel->search();
-    pump(200);
+    settle();
     ASSERT_GT(grep->searchPanel->engine.resultCount(), 0u);
     EXPECT_TRUE(grep->GetMenuBar()->IsEnabled(GREP_MENU_PRINT_RESULTS));
     EXPECT_TRUE(grep->GetMenuBar()->IsEnabled(GREP_MENU_PRINT_FILE));
@@ -500,7 +502,7 @@ TEST_F(PrintTest, PrintCommandsOfTheWindowsReachThePrinter)
     ASSERT_TRUE(armFilePrinter(*thePrintData, pdf));
     wxCommandEvent printResults(wxEVT_MENU, GREP_MENU_PRINT_RESULTS);
     grep->ProcessWindowEvent(printResults);
-    pump(200);
+    settle();
     pages = renderPdf(pdf);
     ASSERT_EQ(pages.size(), 1u);
     save(pages[0], "print-gtk-grep-results");
@@ -510,10 +512,10 @@ TEST_F(PrintTest, PrintCommandsOfTheWindowsReachThePrinter)
     ASSERT_TRUE(armFilePrinter(*thePrintData, pdf));
     wxCommandEvent printFile(wxEVT_MENU, GREP_MENU_PRINT_FILE);
     grep->ProcessWindowEvent(printFile);
-    pump(200);
+    settle();
     EXPECT_EQ(renderPdf(pdf).size(), 1u);
     grep->Close(true);
-    pump(100);
+    settle();
 
     // A text drawing prints as text; a poster is not offered for it.
     DrawingFrame *text = open("Calls", "top");
@@ -527,7 +529,7 @@ TEST_F(PrintTest, PrintCommandsOfTheWindowsReachThePrinter)
     fs::create_directories(pdf.parent_path());
     ASSERT_TRUE(armFilePrinter(*thePrintData, pdf));
     text->RunCommand(DRAW_CMD_PRINT);
-    pump(200);
+    settle();
     pages = renderPdf(pdf);
     ASSERT_EQ(pages.size(), 1u);
     save(pages[0], "print-gtk-text-drawing");

@@ -275,4 +275,29 @@ TEST(PrintPlan, PosterDialogSettings)
     EXPECT_EQ(printMarginText(0.5), "0.50");
 }
 
+TEST(PrintPlan, TitleAreaInsideThePrintableArea)
+{
+    struct Case {
+        int paperX, paperY, paperW, paperH, pageW, pageH;
+        int left, top, right, bottom;
+    } cases[] = {
+        // Letter at 600 dpi, the device's origin at the paper's corner: a quarter inch in.
+        {0, 0, 5100, 6600, 5100, 6600, 150, 150, 4950, 6450},
+        // The origin at the printable area's corner, a sixth of an inch in: the quarter inch
+        // still counts from the paper.
+        {-100, -100, 5100, 6600, 4900, 6400, 50, 50, 4850, 6350},
+        // A printable area narrower than the quarter inch leaves: its own edges hold.
+        {-200, -200, 5100, 6600, 4700, 6200, 0, 0, 4700, 6200},
+        // No paper reported: the page is the paper.
+        {0, 0, 0, 0, 5100, 6600, 150, 150, 4950, 6450},
+    };
+    for (const Case &c : cases) {
+        PrintTextArea a = printTextArea(c.paperX, c.paperY, c.paperW, c.paperH, c.pageW, c.pageH, 600, 600, 0.25);
+        EXPECT_EQ(a.left, c.left) << c.paperX;
+        EXPECT_EQ(a.top, c.top) << c.paperX;
+        EXPECT_EQ(a.right, c.right) << c.paperX;
+        EXPECT_EQ(a.bottom, c.bottom) << c.paperX;
+    }
+}
+
 }  // namespace

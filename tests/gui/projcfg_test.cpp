@@ -590,7 +590,8 @@ TEST(ProjectConfig, DatabaseNameChecks)
         {"  /p/x.vdb.old", true, true, true, true, true, "/p/x.vdb.old", {}},
         {"", true, true, true, true, false, "", {"T:" PROJCFG_NEED_DATABASE}},
         {"   ", true, true, true, true, false, "", {"T:" PROJCFG_NEED_DATABASE}},
-        {"x.vdb", true, true, true, true, false, "", {"T:" PROJCFG_NEED_DATABASE}},
+        {"x.vdb", true, true, true, true, true, "x.vdb", {}},  // in the project's folder, as vlkc takes it
+        {"my", true, true, true, true, true, "my.vdb", {}},
         {"/p/", true, true, true, true, false, "", {"T:" PROJCFG_NEED_DATABASE}},
         {"out/x", true, true, true, true, true, "out/x.vdb", {}},
         {"/q/x", false, true, false, true, false, "", {"A:Directory \"/q\" does not exist\nCreate Directory?", "T:" PROJCFG_NEED_DATABASE}},
@@ -638,6 +639,7 @@ struct RecordingPage : ProjectConfigPage {
         return accept;
     }
     void Commit(Project &) override { log->push_back("commit " + name); }
+    bool Changed(const Project &) const override { return false; }
 };
 
 struct SaveTest : testing::Test {
@@ -815,6 +817,73 @@ TEST_F(SaveTest, RelativeNamesOfTheProjectFileStayRelative)
     p->Save();
     std::string written = readFile(t.path / "rel.vdc");
     EXPECT_NE(written.find("DirEnabled:sub\n"), std::string::npos) << written;
+}
+
+TEST_F(SaveTest, EveryPageTellsAnEditNotSaved)
+{
+    OptionsPageModel options;
+    FileTypesPageModel types;
+    IncludesPageModel includes;
+    MacrosPageModel macros;
+    SourcesPageModel sources;
+    options.host.folderExists = [](const std::string &f) { return fs::is_directory(f); };
+    options.host.folderWritable = [](const std::string &) { return true; };
+    options.host.resolve = [&](const std::string &n) { return project->Resolve(n); };
+    options.Load(*project);
+    types.Load(*project);
+    includes.Load(*project);
+    macros.Load(*project);
+    sources.Load(*project);
+    ProjectConfigPages pages{&options, &includes, &macros, &types, &sources};
+    EXPECT_FALSE(projcfgChanged(*project, pages));
+    std::vector<std::function<void(bool)>> edits = {
+        [&](bool on) { options.analyzeParameter = on ? !project->analyzeParameter : project->analyzeParameter; },
+        [&](bool on) { options.databaseText = on ? "elsewhere/x" : project->databaseFile; },
+        [&](bool on) { types.extC = on ? ".c .h" : project->languageExtC; },
+        [&](bool on) { includes.list.entries = on ? V({"/inc"}) : project->includes; },
+        [&](bool on) { macros.list.definitions = on ? V({"DEBUG=1"}) : project->defines; },
+        [&](bool on) { sources.sources.filterText = on ? "*.c" : project->wildCards; sources.sources.ParseFilter(); },
+    };
+    for (size_t i = 0; i < edits.size(); i++) {
+        edits[i](true);
+        EXPECT_TRUE(projcfgChanged(*project, pages)) << i;
+        edits[i](false);
+        EXPECT_FALSE(projcfgChanged(*project, pages)) << i;
+    }
+    // Saved, the edit is no longer one.
+    macros.list.Add("DEBUG", "1");
+    EXPECT_TRUE(projcfgChanged(*project, pages));
+    EXPECT_EQ(projcfgSave(*project, pages, ProjectConfigSaveHost{}), 1);
+    EXPECT_FALSE(projcfgChanged(*project, pages));
+}
+
+TEST_F(SaveTest, ListFileSourcesAreCountedAndStayInTheirList)
+{
+    fs::create_directories(t.path / "src");
+    for (const char *f : {"src/a.c", "src/b.c", "src/c.h"})
+        writeFile(t.path / f, "int x;\n");
+    // The list names its sources relative to the project's folder, with a comment and a
+    // repeated line, as vlkc reads it.
+    writeFile(t.path / "files.lst", "# sources\nsrc/a.c\nsrc/b.c\nsrc/c.h\nsrc/a.c\n");
+    writeFile(t.path / "l.vdc", "Version:1.2.7\nSourceListfile:files.lst\nDbFilename:my\n");
+    cparsProjectClose();
+    auto p = Project::Load((t.path / "l.vdc").string(), hooks);
+    ASSERT_TRUE(p);
+    SourcesPageModel page;
+    page.Load(*p);
+    counts(page.sources, 3, 0, 0);
+    EXPECT_TRUE(page.sources.tree.EnabledSources().count(p->Resolve("src/b.c")));
+    EXPECT_EQ(projcfgFileCountText(3, 0, 0), "3 files");
+    // One more source of the project's own: it alone is stored; the list keeps the rest.
+    writeFile(t.path / "src" / "d.c", "int d;\n");
+    page.sources.SetParsed(p->Resolve("src/d.c"), true);
+    counts(page.sources, 4, 1, 0);
+    page.Commit(*p);
+    EXPECT_EQ(p->sourceFiles, V({p->Resolve("src/d.c")}));
+    p->Save();
+    std::string written = readFile(t.path / "l.vdc");
+    EXPECT_NE(written.find("SourceListfile:files.lst"), std::string::npos) << written;
+    EXPECT_EQ(written.find("src/a.c"), std::string::npos) << written;
 }
 
 TEST_F(SaveTest, FolderNamesWithATrailingSlashMeetTheirFolder)

@@ -32,7 +32,8 @@ using guitest::readFile;
 using guitest::TempDir;
 using guitest::writeFile;
 using wintest::grab;
-using wintest::pump;
+using wintest::settle;
+using wintest::waitFor;
 
 using Answers = wintest::DialogAnswers;
 
@@ -55,16 +56,16 @@ struct ConfigTest : testing::Test {
         theReadyMainFrame = frame;
         frame->SendSizeEvent();
         frame->Show();
-        pump(200);
+        settle();
     }
     void TearDown() override
     {
         if (theProjectConfigFrame)
             theProjectConfigFrame->Close(true);
-        pump(50);
+        settle();
         if (frame) {
             frame->Close(true);
-            pump(100);
+            settle();
         }
     }
     std::string make(const std::string &rel)
@@ -87,7 +88,7 @@ struct ConfigTest : testing::Test {
     {
         EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(CMD_CONFIGURE));
         frame->RunCommand(CMD_CONFIGURE);
-        pump(200);
+        settle();
         return dynamic_cast<ProjectConfigFrame *>(theProjectConfigFrame);
     }
     void press(wxButton *button)
@@ -122,7 +123,7 @@ TEST_F(ConfigTest, NewProjectConfiguredSavedAnalysedBrowsedAndReopened)
     files->filterText->SetValue("*.c, *.h");
     files->directoryText->SetValue(wxString::FromUTF8(root + "/src/"));
     press(files->addButton);
-    pump(100);
+    settle();
     EXPECT_EQ(status(cfg), "3 files: ( +3 ) since last project save");
     DirGridModel &cells = files->cells;
     DirectoryNode *util = files->model.sources.tree.Find(root + "/src/util");
@@ -145,7 +146,7 @@ TEST_F(ConfigTest, NewProjectConfiguredSavedAnalysedBrowsedAndReopened)
     EXPECT_EQ(cells.Cell(extra, depth).picture, DGP_TEE_PROJECT);
     gridClick(files->grid, extra, depth + 1);  // and off again: extra.c is not analysed
     EXPECT_EQ(status(cfg), "2 files: ( +2 ) since last project save");
-    pump(200);
+    settle();
     grab(cfg, "projcfg-sources");
 
     // Includes, Macros, File Types, Options.
@@ -157,7 +158,7 @@ TEST_F(ConfigTest, NewProjectConfiguredSavedAnalysedBrowsedAndReopened)
     EXPECT_EQ(cfg->includesPage->listBox->GetCount(), 2u);
     EXPECT_TRUE(cfg->includesPage->upButton->IsEnabled());
     EXPECT_FALSE(cfg->includesPage->downButton->IsEnabled());
-    pump(200);
+    settle();
     grab(cfg, "projcfg-includes");
 
     cfg->SelectTab(3);
@@ -174,18 +175,22 @@ TEST_F(ConfigTest, NewProjectConfiguredSavedAnalysedBrowsedAndReopened)
     macros->ClickLine(1);
     EXPECT_EQ(macros->nameText->GetValue(), "DEBUG");
     EXPECT_EQ(macros->valueText->GetValue(), "1");
-    pump(200);
-    grab(cfg, "projcfg-macros");
-    // The selected line is drawn navy across both columns, the others white.
+    // The selected line is drawn navy across both columns, the others white: grabbed until
+    // the painting has reached the screen.
     wxWindow *canvas = macros->ListWindow();
     wxRect area = canvas->GetScreenRect();
     int line = canvas->GetCharHeight() + 2, head = line + 2;
     std::vector<unsigned char> rgb;
-    ASSERT_TRUE(xgrabScreen(area.x, area.y, area.width, area.height, rgb));
     auto at = [&](int x, int y) {
         size_t i = ((size_t)y * (size_t)area.width + (size_t)x) * 3;
-        return wxColour(rgb[i], rgb[i + 1], rgb[i + 2]);
+        return i + 2 < rgb.size() ? wxColour(rgb[i], rgb[i + 1], rgb[i + 2]) : wxColour();
     };
+    waitFor([&] {
+        return xgrabScreen(area.x, area.y, area.width, area.height, rgb) &&
+               at(area.width - 20, head + 1 + line + line / 2) == wxColour(0, 0, 0x80) &&
+               at(area.width - 20, head + 1 + line / 2) == *wxWHITE;
+    });
+    grab(cfg, "projcfg-macros");
     EXPECT_EQ(at(area.width - 20, head + 1 + line + line / 2), wxColour(0, 0, 0x80));
     EXPECT_EQ(at(area.width - 20, head + 1 + line / 2), *wxWHITE);
 
@@ -194,7 +199,7 @@ TEST_F(ConfigTest, NewProjectConfiguredSavedAnalysedBrowsedAndReopened)
     cfg->fileTypesPage->EnableTexts();
     EXPECT_TRUE(cfg->fileTypesPage->extCText->IsEnabled());
     cfg->fileTypesPage->extCText->SetValue(".c .h");
-    pump(200);
+    settle();
     grab(cfg, "projcfg-filetypes");
 
     cfg->SelectTab(1);
@@ -205,14 +210,14 @@ TEST_F(ConfigTest, NewProjectConfiguredSavedAnalysedBrowsedAndReopened)
     int gcc = options->compilerChoice->FindString("GCC Linux x86-64");
     ASSERT_GT(gcc, 0);
     options->compilerChoice->SetSelection(gcc);
-    pump(200);
+    settle();
     grab(cfg, "projcfg-options");
 
     // Save: the missing database folder is created on request; with no database yet the
     // analysis window opens.
     wxWeakRef<ProjectConfigFrame> ref(cfg);
     press(cfg->saveButton);
-    pump(300);
+    settle();
     EXPECT_FALSE(ref);
     EXPECT_FALSE(theProjectConfigFrame);
     EXPECT_EQ(answers.asked, (std::vector<std::string>{
@@ -238,7 +243,7 @@ TEST_F(ConfigTest, NewProjectConfiguredSavedAnalysedBrowsedAndReopened)
     EXPECT_TRUE(analyze->bar->logWindow->GetValue().Contains("Analyze main.c"));
     EXPECT_FALSE(analyze->bar->logWindow->GetValue().Contains("extra.c"));
     analyze->CloseRun();
-    pump(300);
+    settle();
     ASSERT_TRUE(frame->databaseOpen);
     EXPECT_GT(frame->loadedEntities, 0);
     std::vector<std::string> analysed;
@@ -265,11 +270,11 @@ TEST_F(ConfigTest, NewProjectConfiguredSavedAnalysedBrowsedAndReopened)
     ASSERT_TRUE(util2);
     EXPECT_TRUE(util2->allFiles.count(root + "/src/util/extra.c"));
     EXPECT_FALSE(util2->projectFiles.count(root + "/src/util/extra.c"));
-    pump(100);
+    settle();
     grab(cfg, "projcfg-reopened");
     wxWeakRef<ProjectConfigFrame> again(cfg);
     press(cfg->cancelButton);
-    pump(100);
+    waitFor([&] { return !again; });
     EXPECT_FALSE(again);
 }
 
@@ -284,19 +289,19 @@ TEST_F(ConfigTest, RefusalsKeepTheFrameOpenAndWriteNothing)
     cfg->databasePage->compilerChoice->SetSelection((int)cfg->databasePage->compilerChoice->GetCount() - 1);
     cfg->fileTypesPage->extCppText->SetValue("");
     press(cfg->saveButton);
-    pump(100);
+    settle();
     EXPECT_EQ(cfg->SelectedTab(), 4);
     EXPECT_EQ(answers.asked, (std::vector<std::string>{"Warning|" PROJCFG_NEED_EXTENSION}));
     EXPECT_EQ(readFile(root + "/r.vdc"), before);
     std::string compiler;
     EXPECT_FALSE(frame->settings->ReadString("LAST_COMPILER", "compiler", compiler));
-    // A database name without a folder is refused at once.
+    // An empty database name is refused at once.
     cfg->fileTypesPage->extCppText->SetValue(".cpp");
-    cfg->databasePage->databaseText->SetValue("plain.vdb");
+    cfg->databasePage->databaseText->SetValue("   ");
     cfg->SelectTab(2);
     answers.asked.clear();
     press(cfg->saveButton);
-    pump(100);
+    settle();
     EXPECT_EQ(answers.asked, (std::vector<std::string>{"Warning|" PROJCFG_NEED_DATABASE}));
     EXPECT_EQ(cfg->SelectedTab(), 2);
     EXPECT_EQ(readFile(root + "/r.vdc"), before);
@@ -336,19 +341,91 @@ TEST_F(ConfigTest, GlobalIsSetOnceTheFrameIsBuiltAndClearedOnClose)
     EXPECT_EQ(made->SelectedTab(), 3);
     EXPECT_EQ(status(made), "1 files");
     made->Destroy();
-    pump(50);
+    settle();
     // The analysis window's Configuration button opens it; Close All closes it.
     frame->RunCommand(CMD_ANALYZE);
     auto *analyze = dynamic_cast<AnalyzeFrame *>(theAnalyzeFrame);
     ASSERT_TRUE(analyze);
     press(analyze->bar->configButton);
-    pump(100);
+    settle();
     ASSERT_TRUE(dynamic_cast<ProjectConfigFrame *>(theProjectConfigFrame));
     EXPECT_EQ(dynamic_cast<ProjectConfigFrame *>(theProjectConfigFrame)->SelectedTab(), 5);
     frame->RunCommand(CMD_CLOSE_ALL);
-    pump(100);
+    settle();
     EXPECT_FALSE(theProjectConfigFrame);
     EXPECT_FALSE(theAnalyzeFrame);
+}
+
+// A project whose sources are in a list file and whose database has no folder, as
+// "vlkc -vdc lst.vdc -vdb lst" writes it: the Sources page counts the list, Save takes the
+// name, and an analysis started over edits not saved asks first.
+TEST_F(ConfigTest, ListFileProjectAndEditsNotSavedBeforeAnAnalysis)
+{
+    Answers answers;
+    writeFile(root + "/files.lst", "src/main.c\nsrc/util/util.c\ninclude/util.h\n");
+    writeFile(root + "/lst.vdc", "Version:1.2.7\nSourceListfile:files.lst\nDbFilename:lst\nIncludes:include\n");
+    frame->settings->WriteInt("ONPROJECTOPEN", "verify_files", 0);
+    frame->OpenProject(root + "/lst.vdc");
+    ASSERT_TRUE(frame->ProjectOpen());
+    ProjectConfigFrame *cfg = configure();
+    ASSERT_TRUE(cfg);
+    EXPECT_EQ(status(cfg), "3 files");
+    EXPECT_FALSE(cfg->HasUnsavedEdits());
+    settle();
+    grab(cfg, "projcfg-listfile");
+
+    auto addMacro = [&](const char *name) {
+        cfg->SelectTab(3);
+        cfg->macrosPage->nameText->SetValue(name);
+        cfg->macrosPage->valueText->SetValue("1");
+        press(cfg->macrosPage->addButton);
+        EXPECT_TRUE(cfg->HasUnsavedEdits());
+    };
+    auto analyze = [&](int answer) {
+        answers.asked.clear();
+        answers.answer = answer;
+        frame->RunCommand(CMD_ANALYZE);
+        auto *run = dynamic_cast<AnalyzeFrame *>(theAnalyzeFrame);
+        EXPECT_TRUE(run);
+        if (!run)
+            return;
+        run->Build();
+        EXPECT_EQ(answers.asked.size(), 1u);
+        if (!answers.asked.empty()) {
+            EXPECT_EQ(answers.asked[0].rfind("Unsaved Project Configuration|", 0), 0u) << answers.asked[0];
+        }
+    };
+    // Cancel: no run, the edit stays on its page.
+    addMacro("KEPT");
+    analyze(wxID_CANCEL);
+    EXPECT_FALSE(fs::exists(root + "/lst.vdb"));
+    ASSERT_EQ(theProjectConfigFrame, cfg);
+    EXPECT_TRUE(cfg->HasUnsavedEdits());
+    // Save: the edit is in the project file, and the run goes on into lst.vdb beside it.
+    analyze(wxID_YES);
+    EXPECT_FALSE(theProjectConfigFrame);
+    std::string written = readFile(root + "/lst.vdc");
+    EXPECT_NE(written.find("Defines:KEPT=1"), std::string::npos) << written;
+    EXPECT_NE(written.find("DbFilename:lst.vdb"), std::string::npos) << written;
+    EXPECT_NE(written.find("SourceListfile:files.lst"), std::string::npos) << written;
+    EXPECT_EQ(written.find("Sources:"), std::string::npos) << written;  // the list keeps them
+    EXPECT_TRUE(fs::exists(root + "/lst.vdb"));
+    auto *run = dynamic_cast<AnalyzeFrame *>(theAnalyzeFrame);
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->LastState(), 0);
+    run->CloseRun();
+    waitFor([] { return !theAnalyzeFrame; });
+    // Discard: the run goes on without the edit.
+    cfg = configure();
+    ASSERT_TRUE(cfg);
+    addMacro("DROPPED");
+    analyze(wxID_NO);
+    EXPECT_FALSE(theProjectConfigFrame);
+    EXPECT_EQ(readFile(root + "/lst.vdc").find("DROPPED"), std::string::npos);
+    EXPECT_EQ(frame->project->defines, (std::vector<std::string>{"KEPT=1"}));
+    if (auto *done = dynamic_cast<AnalyzeFrame *>(theAnalyzeFrame))
+        done->CloseRun();
+    waitFor([] { return !theAnalyzeFrame; });
 }
 
 // A saved project with a missing source and a disabled folder: the grid's marks, Show All
@@ -386,8 +463,7 @@ TEST_F(ConfigTest, GridMarksOfASavedProject)
     int urow = cells.RowOf(util);
     ASSERT_GE(urow, 0);
     EXPECT_EQ(cells.Cell(urow, depth + 1).picture, DGP_FOLDER_DISABLED);
-    pump(200);
-    grab(cfg, "projcfg-marks");
+    settle();
     // The marks' centres: green for an analysed file, red for another, red for a missing one.
     auto markColour = [&](const std::string &rel) {
         int r = cells.RowOf(src, root + "/" + rel);
@@ -399,6 +475,8 @@ TEST_F(ConfigTest, GridMarksOfASavedProject)
             return wxColour();
         return wxColour(rgb[0], rgb[1], rgb[2]);
     };
+    waitFor([&] { return markColour("src/main.c") == wxColour(0, 0xd0, 0); });
+    grab(cfg, "projcfg-marks");
     EXPECT_EQ(markColour("src/main.c"), wxColour(0, 0xd0, 0));
     EXPECT_EQ(markColour("src/notes.txt"), wxColour(0xff, 0, 0));
     EXPECT_EQ(markColour("src/gone.c"), wxColour(0xff, 0, 0));
@@ -450,7 +528,7 @@ TEST_F(ConfigTest, RealSourceTree)
     cfg->filesPage->model.sources.Count(files, added, removed);
     EXPECT_GT(files, 10);
     EXPECT_EQ(added, files);
-    pump(300);
+    settle();
     grab(cfg, "projcfg-real-tree");
 }
 

@@ -34,7 +34,8 @@ namespace {
 namespace fs = std::filesystem;
 using guitest::TempDir;
 
-using wintest::pump;
+using wintest::settle;
+using wintest::waitFor;
 
 using RunAnswers = wintest::DialogAnswers;
 
@@ -84,7 +85,7 @@ struct RunTest : testing::Test {
         theReadyMainFrame = frame;
         frame->SendSizeEvent();
         frame->Show();
-        pump(200);
+        settle();
         frame->OpenFile((work / "p.vdc").string());
         ASSERT_TRUE(frame->ProjectOpen());
         ASSERT_TRUE(frame->databaseOpen);
@@ -93,7 +94,7 @@ struct RunTest : testing::Test {
     {
         if (frame) {
             frame->Close(true);
-            pump(100);
+            settle();
         }
         if (!oldCwd.empty())
             fs::current_path(oldCwd);
@@ -110,7 +111,7 @@ TEST_F(RunTest, AnalysisToSuccessRefusesWhatWouldDisturbIt)
     ASSERT_TRUE(analyze);
     EXPECT_TRUE(analyze->IsShown());
     EXPECT_EQ(analyze->statusLine->GetLabel(), RUN_READY_TO_BUILD);
-    pump(200);
+    settle();
     // During the run's first yield: the window refuses to close, a guarded command and a
     // second run are refused, and the database is closed.
     bool during = false, closed = true, guarded = false, second = false;
@@ -150,7 +151,7 @@ TEST_F(RunTest, AnalysisToSuccessRefusesWhatWouldDisturbIt)
     EXPECT_TRUE(answers.asked.empty());
     // Close opens the new database without asking.
     analyze->CloseRun();
-    pump(200);
+    settle();
     EXPECT_FALSE(theAnalyzeFrame);
     EXPECT_TRUE(frame->databaseOpen);
     EXPECT_GT(frame->loadedEntities, 0);
@@ -163,7 +164,7 @@ TEST_F(RunTest, AbortedAnalysisAsksBeforeLoading)
     frame->RunCommand(CMD_ANALYZE);
     auto *analyze = dynamic_cast<AnalyzeFrame *>(theAnalyzeFrame);
     ASSERT_TRUE(analyze);
-    pump(200);
+    settle();
     bool duringRun = false;
     frame->CallAfter([&] {
         duringRun = RunGuard::active();
@@ -180,7 +181,7 @@ TEST_F(RunTest, AbortedAnalysisAsksBeforeLoading)
     EXPECT_TRUE(analyze->bar->runButton->IsEnabled());
     answers.answer = wxID_NO;
     analyze->CloseRun();
-    pump(200);
+    settle();
     ASSERT_EQ(answers.asked.size(), 2u);
     EXPECT_EQ(answers.asked[1], "Warning|Current Database is Only Partially Updated\nLoad Anyways?");
     EXPECT_FALSE(theAnalyzeFrame);
@@ -212,7 +213,7 @@ TEST_F(RunTest, MetricsWithAndWithoutTitlesAndToAnUnwritablePath)
     EXPECT_EQ(metrics->resultLabel->GetLabel(), RUN_METRICS_FAILED);
     EXPECT_TRUE(metrics->bar->logWindow->GetValue().Contains(RUN_METRICS_FAILED));
     metrics->CloseWindow();
-    pump(100);
+    settle();
     EXPECT_FALSE(theMetricsFrame);
 }
 
@@ -225,7 +226,7 @@ TEST_F(RunTest, ReportsGeneratedEnableViewHtml)
     reports->Generate();
     EXPECT_EQ(reports->resultLabel->GetLabel(), RUN_REPORTS_DONE);
     reports->CloseWindow();
-    pump(100);
+    settle();
     EXPECT_FALSE(theReportsFrame);
     EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(CMD_VIEW_HTML));
     // Without a database Generate is refused, never run from empty queries.
@@ -237,7 +238,7 @@ TEST_F(RunTest, ReportsGeneratedEnableViewHtml)
     EXPECT_EQ(reports->resultLabel->GetLabel(), RUN_NEEDS_DATABASE);
     frame->databaseOpen = 1;
     reports->CloseWindow();
-    pump(100);
+    settle();
 }
 
 // Answers message boxes with `answer` (recording "title|message") and lets the report
@@ -448,7 +449,7 @@ TEST_F(RunTest, ReportOptionsOkayStoresTheProjectAndRefreshesTheReportsWindow)
     reports->bar->ShowReportStatus();
     reports->Refresh();
     reports->Update();
-    pump(200);
+    settle();
     runShot(reports, "reports-window.png");
     ASSERT_TRUE(reports->bar->statusLines[0]);
     expectLabelsWhole(reports->bar);
@@ -527,7 +528,7 @@ TEST_F(RunTest, ReportOptionsOkayStoresTheProjectAndRefreshesTheReportsWindow)
     EXPECT_EQ(reports->resultLabel->GetLabel(), RUN_NEEDS_DATABASE);
     EXPECT_EQ(overlappingLabels(reports->bar), std::vector<std::string>{});
     reports->CloseWindow();
-    pump(100);
+    settle();
 }
 
 TEST_F(RunTest, MetricsWindowPicture)
@@ -540,7 +541,7 @@ TEST_F(RunTest, MetricsWindowPicture)
     EXPECT_EQ(metrics->resultLabel->GetLabel(), RUN_METRICS_DONE);
     metrics->Refresh();
     metrics->Update();
-    pump(200);
+    settle();
     runShot(metrics, "metrics-window.png");
     expectLabelsWhole(metrics->bar);
     EXPECT_EQ(overlappingLabels(metrics->bar), std::vector<std::string>{});
@@ -550,7 +551,7 @@ TEST_F(RunTest, MetricsWindowPicture)
                         (wxWindow *)metrics->bar->abortButton, (wxWindow *)metrics->bar->fileText})
         EXPECT_TRUE(client.Contains(w->GetRect())) << w->GetLabel().utf8_string();
     metrics->CloseWindow();
-    pump(100);
+    settle();
 }
 
 }  // namespace

@@ -227,6 +227,9 @@ TEST(MenuPlan, EnablingFollowsStateAndBuiltCommands)
     // Find Class needs a database with classes.
     EXPECT_FALSE(menuItemEnabled(CMD_FIND_CLASS, nothing));
     EXPECT_TRUE(menuItemEnabled(CMD_FIND_CLASS, everything));
+    MenuState noClasses = everything;
+    noClasses.classCount = 0;
+    EXPECT_FALSE(menuItemEnabled(CMD_FIND_CLASS, noClasses));
     // Doroz Evur searches the database's files: it needs a database.
     EXPECT_FALSE(menuItemEnabled(CMD_GREP, nothing));
     EXPECT_TRUE(menuItemEnabled(CMD_GREP, everything));

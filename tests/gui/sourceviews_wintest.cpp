@@ -31,7 +31,8 @@ namespace {
 using guitest::TempDir;
 namespace fs = std::filesystem;
 
-using wintest::pump;
+using wintest::settle;
+using wintest::waitFor;
 
 fs::path shotDir()
 {
@@ -111,21 +112,21 @@ struct SourceViewTest : testing::Test {
         theReadyMainFrame = frame;
         frame->SendSizeEvent();
         frame->Show();
-        pump(200);
+        settle();
     }
     void TearDown() override
     {
         if (frame) {
             frame->CloseAllViews();
-            pump(50);
+            settle();
             frame->Close(true);
-            pump(100);
+            settle();
         }
     }
     FileBrowserFrame *browser(long line, const std::string &name = "")
     {
         FileBrowserFrame *b = openFileBrowserAt(source.string(), line, name);
-        pump(200);
+        settle();
         return b;
     }
     // The point of token t of row line of the view.
@@ -226,7 +227,7 @@ TEST_F(SourceViewTest, ClickOnANameMovesASyncedBrowserAndADragDoesNot)
     // Press and release: the synced browser goes to the declaration of helper.
     v->mouseLeftDown(p.x, p.y);
     v->mouseLeftUp(p.x, p.y);
-    pump(50);
+    settle();
     EXPECT_EQ(synced->view->model.namedLine, 3);
     EXPECT_EQ(synced->view->buildSelectionText(), "helper");
     EXPECT_EQ(v->highlightLine, 13);
@@ -287,11 +288,11 @@ TEST_F(SourceViewTest, ClosingTheOnlySyncedBrowserClearsTheSelection)
     other->view->highlightLine = 3;
     other->view->highlightTokenIndex = 1;
     one->Close(false);
-    pump(50);
+    settle();
     EXPECT_EQ(other->view->highlightLine, 3);  // another synced browser remains
     EXPECT_EQ(frame->fileBrowsers.count(), 2);
     two->Close(false);
-    pump(50);
+    settle();
     EXPECT_EQ(other->view->highlightLine, -1);
     EXPECT_EQ(frame->fileBrowsers.count(), 1);
     EXPECT_EQ(sourceLineCache().useCount(source.string()), 1);
@@ -397,7 +398,7 @@ TEST_F(SourceViewTest, RightClickOnANameOpensTheEntityPopupAndViewSourceFile)
               popupItems.end());
     EXPECT_EQ(popupItems.back(), "3000:Copy");
     EXPECT_EQ(v->buildSelectionText(), "helper");  // the clicked name is the named range
-    pump(200);
+    settle();
     ASSERT_EQ(frame->fileBrowsers.count(), 2);
     FileBrowserFrame *opened = fileBrowserAt(2);
     EXPECT_EQ(opened->view->model.namedLine, 3);
@@ -425,9 +426,7 @@ TEST_F(SourceViewTest, AUserToolRunsWithoutAShellAndKeepsAPathWithBlanksWhole)
     SourceTextCanvas::popupChooser = person;
     EXPECT_NE(std::find(popupItems.begin(), popupItems.end(), "3001:Mark"), popupItems.end());
     fs::path made = folder / "t.c.1";
-    for (int i = 0; i < 50 && !fs::exists(made); i++)
-        pump(20);
-    EXPECT_TRUE(fs::exists(made));
+    EXPECT_TRUE(waitFor([&] { return fs::exists(made); }));
 }
 
 TEST_F(SourceViewTest, ScreenshotOfAFileBrowserOnARealSourceFile)
@@ -438,7 +437,7 @@ TEST_F(SourceViewTest, ScreenshotOfAFileBrowserOnARealSourceFile)
     b->view->goToLine(42, true);
     b->view->highlightName(42, "tok_scan");
     b->toolBar->findText->SetValue("acc");
-    pump(400);
+    settle();
     wxRect r = b->GetScreenRect();
     std::vector<unsigned char> rgb;
     ASSERT_TRUE(xgrabScreen(r.x, r.y, r.width, r.height, rgb));

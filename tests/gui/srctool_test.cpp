@@ -28,9 +28,12 @@ TEST(ToolArguments, TemplatesBecomeArgumentVectors)
         {"-f $CurFile +$CurLine", {"-f", "/src/my file's.c", "+12"}},
         {"$curfile:$CURLINE:$CurCol", {"/src/my file's.c:12:7"}},
         {"--decl=$DeclFile -l $DeclLine,$DeclCol", {"--decl=/inc/a b.h", "-l", "40,1"}},
-        {"\"two words\" 'x $y' a\\ b", {"two words", "x y", "a b"}},
+        {"\"two words\" 'x $y' a\\ b", {"two words", "x $y", "a b"}},
         {"; rm -rf $CurFile", {";", "rm", "-rf", "/src/my file's.c"}},
-        {"$(echo) `id` $", {"(echo)", "`id`", ""}},
+        // A "$" that names no place stays as written; "$$" is one "$" and keeps its name.
+        {"$(echo) `id` $", {"$(echo)", "`id`", "$"}},
+        {"$HOME/x $$ a$$b $$CurFile $$$CurLine", {"$HOME/x", "$", "a$b", "$CurFile", "$12"}},
+        {"DeclLine:$unknown$", {"40:$unknown$"}},
         {"", {}},
         {"   ", {}},
     };

@@ -91,12 +91,13 @@ TEST(ToolConf, PopupListsAndSave)
     EXPECT_EQ(ini.CountEntries("POPUP_TOOL_MENU"), 2);
 }
 
-TEST(ToolConf, HelpListsTheSixVariables)
+TEST(ToolConf, HelpListsTheSixVariablesAndTheEscape)
 {
     const Texts &help = toolParameterHelp();
-    ASSERT_EQ(help.size(), 6u);
+    ASSERT_EQ(help.size(), 7u);
     EXPECT_EQ(help[0].rfind("$CurCol", 0), 0u);
     EXPECT_EQ(help[4].rfind("$DeclFile", 0), 0u);
+    EXPECT_EQ(help[6].rfind("$$", 0), 0u);
 }
 
 }  // namespace

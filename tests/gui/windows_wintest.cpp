@@ -45,7 +45,8 @@ using guitest::TempDir;
 namespace fs = std::filesystem;
 
 // Lets the toolkit run for ms milliseconds.
-using wintest::pump;
+using wintest::settle;
+using wintest::waitFor;
 
 // The screen as it is now, read from the X server (the toolkit's screen context keeps
 // showing its first picture under GTK 3), saved outside the source tree for a person to
@@ -87,14 +88,14 @@ struct ShellTest : testing::Test {
             frame->RestoreLocatorLayout();
         frame->SendSizeEvent();
         frame->Show();
-        pump(300);
+        settle();
         return frame;
     }
     void closeFrame()
     {
         if (frame) {
             frame->Close(true);
-            pump(100);
+            settle();
             frame = nullptr;
         }
     }
@@ -159,13 +160,13 @@ TEST_F(ShellTest, FirstStartDefaultsAndSavedLayout)
     EXPECT_EQ(frame->statusPanel->databaseLight->GetRect(), wxRect(client.x - 66, 0, 32, 32));
     EXPECT_EQ(frame->statusPanel->reportLight->GetRect(), wxRect(client.x - 34, 0, 32, 32));
     frame->SetStatusText("Status text shown");
-    pump(200);
+    settle();
     wxImage shot = grabScreen(frame->GetScreenRect(), "mainframe");
     // The entity locator fills the locator's place.
     ASSERT_NE(frame->locator, nullptr);
     EXPECT_EQ(frame->locator->GetRect(), wxRect(wxPoint(0, 0), frame->locatorArea->GetClientSize()));
     frame->SetSize(120, 80, 640, 480);
-    pump(200);
+    settle();
     closeFrame();
     IniFile ini("varnlok_c", (dir.path / "cfg" / "varnlok_c").string(), 1);
     ASSERT_TRUE(ini.IsLoaded());
@@ -204,17 +205,18 @@ TEST_F(ShellTest, AboutDialogOpensAndClosesWithOk)
     wxImage shot;
     wxTimer timer;
     bool wasShown = false;
-    int ticks = 0;
-    // Grabs until the painted logo has reached the screen (a dark navy corner), at most 10 s.
+    // Grabs until the painted logo has reached the screen (a dark navy corner), or until the
+    // deadline of every wait has passed.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wintest::WAIT_DEADLINE_MS);
+    auto waiting = [&] { return std::chrono::steady_clock::now() < deadline; };
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent &) {
-        ticks++;
-        if (about.paintCount == 0 && ticks < 100)
+        if (about.paintCount == 0 && waiting())
             return;
         wasShown = about.IsShown() && about.IsModal();
         shot = grabScreen(about.GetScreenRect(), "about");
         wxPoint at = about.panel->GetScreenPosition() - about.GetScreenPosition();
         wxColour c = pixel(shot, at.x + 68 + 20, at.y + 10 + 20);
-        if (!(c.Red() < 0x20 && c.Blue() > 0x40) && ticks < 100)
+        if (!(c.Red() < 0x20 && c.Blue() > 0x40) && waiting())
             return;
         timer.Stop();
         wxCommandEvent click(wxEVT_BUTTON, about.okButton->GetId());
@@ -252,17 +254,15 @@ TEST_F(ShellTest, SplashShowsUntilTheMainFrameIsReady)
     EXPECT_EQ(window->GetSize(), wxSize(300, 400));
     ScreenRect centred = centreOnScreen(WxScreenInfo(window), 300, 400);
     EXPECT_EQ(window->GetPosition(), wxPoint(centred.x, centred.y));
-    // Grabs until the painted picture has reached the screen, at most 10 s.
+    // Grabs until the painted picture has reached the screen.
     wxImage shot;
-    for (int i = 0; i < 100; i++) {
-        pump(100);
+    waitFor([&] {
         if (splash->splashPanel->paintCount == 0)
-            continue;
+            return false;
         shot = grabScreen(window->GetScreenRect(), "splash");
         wxColour c = pixel(shot, 68 + 20, 25 + 20);
-        if (c.Red() < 0x20 && c.Blue() > 0x40)
-            break;
-    }
+        return c.Red() < 0x20 && c.Blue() > 0x40;
+    });
     ASSERT_TRUE(shot.IsOk());
     wxColour c = pixel(shot, 68 + 20, 25 + 20);
     EXPECT_LT(c.Red(), 0x20);
@@ -287,7 +287,7 @@ TEST_F(ShellTest, SplashShowsUntilTheMainFrameIsReady)
     EXPECT_FALSE(window->IsShown());
     delete splash;
     window->Destroy();
-    pump(50);
+    settle();
 }
 
 TEST_F(ShellTest, AboutDialogCloseBoxLeavesTheBusyFlag)
@@ -539,14 +539,13 @@ TEST_F(ShellTest, StatusPanelIgnoresTheMouseWithoutAProject)
     panel->databaseLight->SetPicture(PICTURE_BULB_LIT);
     wxImage shot;
     wxPoint bulb, page;
-    for (int i = 0; i < 50; i++) {
-        pump(100);
+    waitFor([&] {
         shot = grabScreen(panel->GetScreenRect(), "statuspanel");
         bulb = panel->databaseLight->GetPosition() + wxPoint(11, 12);
         page = panel->reportLight->GetPosition() + wxPoint(7, 5);
-        if (pixel(shot, bulb.x, bulb.y) == wxColour(0xff, 0xd7, 0x00))
-            break;
-    }
+        return pixel(shot, bulb.x, bulb.y) == wxColour(0xff, 0xd7, 0x00) &&
+               pixel(shot, page.x, page.y) == wxColour(0x00, 0x00, 0x84);
+    });
     EXPECT_EQ(pixel(shot, bulb.x, bulb.y), wxColour(0xff, 0xd7, 0x00));
     EXPECT_EQ(pixel(shot, page.x, page.y), wxColour(0x00, 0x00, 0x84));
 }
@@ -598,7 +597,7 @@ TEST_F(ShellTest, DatabaseOpensAndTheHistoryCountComesFromTheCore)
     EXPECT_TRUE(frame->databaseOpen);
     EXPECT_EQ(frame->locatorTitle, "C Database: one");
     EXPECT_FALSE(RunGuard::active());
-    pump(100);
+    settle();
     EXPECT_TRUE(frame->IsShown());
     // While a run is in progress the database is neither replaced nor closed.
     {
@@ -619,6 +618,11 @@ struct ProgramTest : testing::Test {
         vlktest::RunOptions o;
         o.program = std::string(VLK_BIN_DIR) + "/varnlok_c";
         o.env["XDG_CONFIG_HOME"] = (dir.path / "cfg").string();
+        // A command socket of its own: a browser of another test (or user session) holding
+        // the shared one would be named in the status line these tests read.
+        std::filesystem::create_directories(dir.path / "run");
+        chmod((dir.path / "run").c_str(), 0700);
+        o.env["XDG_RUNTIME_DIR"] = (dir.path / "run").string();
         o.cwd = cwd;
         return o;
     }

@@ -1,26 +1,34 @@
-// wintest.h - helpers the window test programs share: letting events run for a while, and
-// saving a window's picture as it reached the screen.
+// wintest.h - helpers the window test programs share: waiting for a state with a generous
+// deadline, letting queued events run, closing every window between tests, and saving a
+// window's picture as it reached the screen.
 #ifndef VLK_TESTS_GUI_WINTEST_H
 #define VLK_TESTS_GUI_WINTEST_H
 
 #include "xgrab.h"
 
+#include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/toplevel.h>
 #include <wx/image.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/timer.h>
 #include <wx/window.h>
 
+#include <dlfcn.h>
+
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace wintest {
 
-// Runs the event loop for ms milliseconds, so paints, timers and deferred calls happen.
-inline void pump(int ms)
+// Runs the event loop for ms milliseconds at most, so paints, timers and deferred calls
+// happen; the building block of the waits below, never a wait of its own.
+inline void runLoopFor(int ms)
 {
     wxGUIEventLoop loop;
     wxEventLoopActivator active(&loop);
@@ -28,6 +36,72 @@ inline void pump(int ms)
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent &) { loop.Exit(); });
     timer.StartOnce(ms);
     loop.Run();
+}
+
+// The generous deadline of every wait: on a busy machine a wait grows longer, and only a
+// state that never comes makes a test fail.
+constexpr int WAIT_DEADLINE_MS = 120000;
+
+// Runs the event loop until done() holds or the deadline has passed; whether done() holds.
+// A window test waits this way for the state it checks next, never for a fixed time.
+inline bool waitFor(const std::function<bool()> &done, int deadlineMs = WAIT_DEADLINE_MS)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return done();
+        runLoopFor(5);
+    }
+    return true;
+}
+
+// The X server has handled every request so far and its answers (maps, exposures, sizes)
+// are in the queue: one round trip through GDK, looked up at run time as fileprinter.h does.
+inline void syncDisplay()
+{
+    using Display = void *;
+    static auto get = reinterpret_cast<Display (*)()>(dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
+    static auto sync = reinterpret_cast<void (*)(Display)>(dlsym(RTLD_DEFAULT, "gdk_display_sync"));
+    if (get && sync && get())
+        sync(get());
+}
+
+// Nothing queued any more: no toolkit event, no deferred call, no window waiting for its
+// deletion.
+inline bool idle()
+{
+    return !wxTheApp->HasPendingEvents() && wxPendingDelete.IsEmpty() &&
+           !(wxEventLoopBase::GetActive() && wxEventLoopBase::GetActive()->Pending());
+}
+
+// Lets everything already set going happen: the X server's answers, deferred calls
+// (CallAfter), closes and deletions, idle handlers; returns once nothing is queued twice in
+// a row after a round trip to the X server. Used after an action whose effects the test
+// reads; a state that comes later still (a paint, a child process) is waited for with waitFor.
+inline void settle()
+{
+    int quiet = 0;
+    waitFor([&] {
+        syncDisplay();
+        runLoopFor(1);
+        quiet = idle() ? quiet + 1 : 0;
+        return quiet >= 2;
+    });
+}
+
+// Closes every top-level window (forced) and waits until all are deleted, so nothing of one
+// test (a deferred call, a window waiting for its deletion) reaches the next.
+inline bool closeAllWindows()
+{
+    std::vector<wxWindow *> open;
+    for (auto n = wxTopLevelWindows.GetFirst(); n; n = n->GetNext())
+        open.push_back(n->GetData());
+    for (wxWindow *w : open)
+        if (wxTopLevelWindows.Find(w))  // a close may have deleted others
+            w->Close(true);
+    bool gone = waitFor([] { return wxTopLevelWindows.IsEmpty() && idle(); });
+    settle();
+    return gone;
 }
 
 // Saves the screen under the window as build/gui-shots/<name>.png. The screen is read through

@@ -5,6 +5,7 @@
 #include <wx/clipbrd.h>
 #include <wx/image.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 #include <cstdio>
 
@@ -18,6 +19,16 @@ int main(int argc, char **argv)
     }
     wxTheApp->OnInit();
     wxInitAllImageHandlers();
+    // The toolkit's log messages go to standard error, where a test's output shows them, and
+    // a failed toolkit assertion fails the running test: the dialogs they would open have
+    // nobody to answer them.
+    delete wxLog::SetActiveTarget(new wxLogStderr());
+    wxSetAssertHandler([](const wxString &file, int line, const wxString &func, const wxString &cond,
+                          const wxString &msg) {
+        ADD_FAILURE_AT(file.utf8_string().c_str(), line)
+            << "toolkit assertion in " << func.utf8_string() << ": " << cond.utf8_string() << " "
+            << msg.utf8_string();
+    });
     int result = RUN_ALL_TESTS();
     // A clipboard a test filled is let go while the display is still there.
     if (wxTheClipboard->Open()) {

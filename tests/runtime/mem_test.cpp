@@ -274,15 +274,25 @@ TEST_F(MemDeath, DuplicateFreeIsFatal)
             sysmemFree(p, 0);
         },
         "Fatal Error: detected duplicate free of x[0-9A-F]+");
+    // A resize of a freed block, of a size class (its freed header stays in the arena) and
+    // of a large block (handed back to the system). Nothing is allocated in between: the
+    // system allocator may hand the same address out again, and a sanitizer may not.
+    EXPECT_DEATH(
+        {
+            childSetup({"mem:stats"});
+            void *p = memAlloc(64, "t");
+            memFree(p, "t");
+            memRealloc(p, 10, "t");
+        },
+        "Fatal Error: detected realloc of freed item x");
     EXPECT_DEATH(
         {
             childSetup({"mem:stats"});
             void *p = memAlloc(5000, "t");
             memFree(p, "t");
-            memAlloc(5000, "t");
             memRealloc(p, 10, "t");
         },
-        "Fatal Error: detected realloc of ");
+        "Fatal Error: detected realloc of unallocated or corrupted item x");
     EXPECT_DEATH(
         {
             childSetup({"mem:stats"});

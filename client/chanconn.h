@@ -1,0 +1,50 @@
+// chanconn.h - the client's end of the command channel: one connection to the browser's
+// socket, one request at a time, every wait bounded by a deadline.
+//
+// Free of the toolkit. Every call returns 0 or one of CHANCONN_* below; a connection that
+// failed (lost, timed out, or spoke out of turn) is closed and stays closed. Writes never
+// raise SIGPIPE.
+#ifndef VLK_CHANCONN_H
+#define VLK_CHANCONN_H
+
+#include <string>
+
+#include "client/chanwire.h"
+
+enum {
+    CHANCONN_OK = 0,
+    CHANCONN_NOSERVER = 1,  // nothing accepts connections on the path
+    CHANCONN_LOST = 2,      // the browser closed the connection
+    CHANCONN_TIMEOUT = 3,   // no whole answer before the deadline
+    CHANCONN_PROTOCOL = 4,  // the answer is not a message of this channel
+    CHANCONN_TOOLONG = 5,   // the request is past the channel's limits (nothing sent)
+};
+
+// Milliseconds of a monotonic clock.
+long long chanNowMs();
+
+class ChanConnection {
+public:
+    ChanConnection() = default;
+    ~ChanConnection();
+    ChanConnection(const ChanConnection &) = delete;
+    ChanConnection &operator=(const ChanConnection &) = delete;
+
+    // Connects to the socket at path and opens the conversation on topic; the browser's
+    // refusal of the topic is CHANCONN_PROTOCOL.
+    int open(const std::string &path, const std::string &topic, long long deadlineMs);
+    // Sends one request and waits for its answer until deadlineMs (chanNowMs' clock).
+    int exchange(int kind, const std::string &item, const std::string &data, ChanMessage &answer,
+                 long long deadlineMs);
+    bool isOpen() const { return fd_ >= 0; }
+    void close();
+
+private:
+    int fd_ = -1;
+    ChanReader reader_{true};
+};
+
+// Connects a plain stream socket to path; the descriptor, or -1 with errno set.
+int chanConnectPath(const std::string &path);
+
+#endif

@@ -1,0 +1,47 @@
+// drawexport.h - how a drawing leaves its window: Save As Bitmap, Copy To Clipboard and
+// their limits, decided without the toolkit.
+//
+// A drawing is saved as a 24-bit bitmap file written strip by strip, so the memory used
+// stays small whatever the drawing's size; a drawing too large for a bitmap file (a side
+// longer than DRAW_EXPORT_MAX_SIDE, which common readers refuse, or more than
+// DRAW_EXPORT_MAX_BYTES of pixels) is written as a vector drawing (SVG) beside the chosen
+// name instead. A copy to the clipboard is one
+// bitmap: a drawing larger than DRAW_COPY_MAX_SIDE per side or DRAW_COPY_MAX_AREA pixels
+// is copied reduced to fit. Text drawings copy as text.
+#ifndef VLK_GUI_DRAWEXPORT_H
+#define VLK_GUI_DRAWEXPORT_H
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct DrawingModel;
+
+enum { DRAW_EXPORT_MAX_SIDE = 32767, DRAW_COPY_MAX_SIDE = 8192 };
+constexpr long long DRAW_EXPORT_MAX_BYTES = 1LL << 30;
+constexpr long long DRAW_COPY_MAX_AREA = 32LL * 1024 * 1024;
+
+// How Save As Bitmap writes a width x height drawing.
+enum DrawSaveForm { DRAW_SAVE_NOTHING, DRAW_SAVE_BITMAP, DRAW_SAVE_VECTOR };
+DrawSaveForm drawSaveForm(int width, int height);
+// The factor (at most 1) a width x height drawing is reduced by for the clipboard; 0
+// for an empty drawing.
+double drawCopyFactor(int width, int height);
+// The vector file written in place of a bitmap: the chosen name with ".svg" for ".bmp".
+std::string drawVectorPath(const std::string &bitmapPath);
+
+// Fills rows first to first + count - 1 (top-down) of a strip: count rows of width
+// pixels, 3 bytes (red, green, blue) each.
+typedef std::function<bool(int first, int count, std::vector<unsigned char> &rgb)> DrawStripFn;
+// Writes a width x height 24-bit bitmap file, asking for strips of at most stripRows rows
+// from the bottom up (the file's row order). False when the file cannot be written or a
+// strip fails; a failed file is removed.
+bool drawWriteBitmap(const std::string &path, int width, int height, int stripRows, const DrawStripFn &strip);
+// Rows per strip for a drawing width pixels wide: about 16 million pixels a strip.
+int drawStripRows(int width, int height);
+
+// A text drawing as text: its title, its intro and one line per reference, as shown.
+std::string drawTextDrawingText(const DrawingModel &model);
+
+#endif

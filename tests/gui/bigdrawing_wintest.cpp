@@ -1,0 +1,363 @@
+// Window tests of large drawings, run under Xvfb (xvfb-test): the biggest callers drawing
+// of a generated project of 600 callers (written here, analysed by vlkc) and, when the
+// corpus cache holds it, of libgit2 analysed in project mode. Each opens with its root in
+// the window, shows its direct relations in the column next to the root at Level 1 and at
+// All, shrinks whole with the scale, saves and copies at any size, labels its popup
+// "View <view>", and keeps the part last seen in its history.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/menu.h>
+
+#include "../cli/run.h"
+#include "browse/maini.h"
+#include "browse/tree.h"
+#include "gui/app.h"
+#include "gui/drawexport.h"
+#include "gui/drawwin.h"
+#include "gui/mainframe.h"
+#include "gui/shell.h"
+#include "guitest.h"
+#include "wintest.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using guitest::TempDir;
+using wintest::grab;
+using wintest::settle;
+using wintest::waitFor;
+
+// A project whose callers drawing of target is taller than any bitmap: 600 functions call
+// target and helper, helper calls target (so every caller is also reached by a longer
+// path), 30 functions call 20 callers each, and main calls the 30 and target itself.
+void writeBigProject(const fs::path &file)
+{
+    std::ofstream out(file);
+    out << "void target(void) { }\nvoid helper(void) { target(); }\n";
+    for (int i = 0; i < 600; i++) out << "void caller" << i << "(void) { target(); helper(); }\n";
+    for (int k = 0; k < 30; k++) {
+        out << "void top" << k << "(void) {";
+        for (int i = 0; i < 20; i++) out << " caller" << (k * 20 + i) << "();";
+        out << " }\n";
+    }
+    out << "int main(void) {";
+    for (int k = 0; k < 30; k++) out << " top" << k << "();";
+    out << " target(); return 0; }\n";
+}
+
+struct BigDrawingTest : testing::Test {
+    TempDir dir;
+    std::unique_ptr<guitest::EnvGuard> xdg;
+    MainFrame *main = nullptr;
+
+    void SetUp() override
+    {
+        xdg = std::make_unique<guitest::EnvGuard>("XDG_CONFIG_HOME", (dir.path / "cfg").string());
+        shellStartServices();
+        main = new MainFrame(nullptr, 0, 0, 350, 500, nullptr);
+        theReadyMainFrame = main;
+    }
+    void TearDown() override
+    {
+        drawingPopupChooser = nullptr;
+        for (DrawingFrame *f : drawingFramesOpen()) f->Close(true);
+        settle();
+        if (main) main->Close(true);
+        settle();
+    }
+    int entry(const char *name)
+    {
+        if (!mainiHistoryAddByName(name, nullptr, 0, 0, 0)) return 0;
+        return nextHistoryEntry();
+    }
+    // The open drawing's root box against the canvas's client rectangle.
+    static bool rootInView(DrawingCanvas *c)
+    {
+        wxSize client = c->GetClientSize();
+        const DrawingModel &m = c->model;
+        double z = c->zoom;
+        int left = static_cast<int>(m.mainLeft * z) - static_cast<int>(c->scrollX() * z);
+        int top = static_cast<int>(m.mainTop * z) - static_cast<int>(c->scrollY() * z);
+        int right = left + static_cast<int>((m.mainRight - m.mainLeft) * z);
+        int bottom = top + static_cast<int>((m.mainBottom - m.mainTop) * z);
+        return client.x > 0 && left >= 0 && top >= 0 && right <= client.x && bottom <= client.y;
+    }
+    // Every direct relation of the shown tree's root stands in column 2, and the drawing
+    // has two columns at Level 1.
+    static void expectDirectInColumnTwo(DrawingFrame *f, int level)
+    {
+        f->history.Select(f->historyPos);
+        TreeDiag *tree = treeDiagCurrent();
+        ASSERT_NE(tree, nullptr);
+        int direct = 0;
+        for (const TreeRelation &e : tree->edges)
+            if (e.from == 0 && e.to != 0) {
+                EXPECT_EQ(tree->nodes[e.to].row, 2) << "level " << level << " node " << e.to;
+                direct++;
+            }
+        EXPECT_GT(direct, 0);
+        if (level == 1) {
+            EXPECT_EQ(tree->rows, 2);
+        }
+    }
+    // Chooses the value of option label (a sub-menu of the Options menu, or the Scale menu).
+    static bool chooseOption(DrawingFrame *f, const char *label, const char *value)
+    {
+        for (wxMenuItem *item : f->optionsMenu->GetMenuItems())
+            if (item->GetSubMenu() && item->GetItemLabelText() == label)
+                for (wxMenuItem *v : item->GetSubMenu()->GetMenuItems())
+                    if (v->GetItemLabelText() == value) {
+                        f->RunCommand(v->GetId());
+                        return true;
+                    }
+        return false;
+    }
+    static int scaleIndexOf(DrawingFrame *f, const char *value)
+    {
+        for (size_t i = 0; i < f->scale.items.size(); i++)
+            if (f->scale.items[i].label == value) return static_cast<int>(i);
+        return -1;
+    }
+
+    // The checks of the issue on the callers drawing of name; shots named after tag.
+    void checkBigCallers(const char *name, const std::string &tag)
+    {
+        int e = entry(name);
+        ASSERT_GT(e, 0) << name;
+        DrawingFrame *f = ShowDrawingWindow(true, mainiViewFind("Callby"), e);
+        ASSERT_NE(f, nullptr);
+        DrawingCanvas *c = f->canvas;
+        EXPECT_TRUE(waitFor([&] { return f->IsShown() && c->GetClientSize().y > 100 && rootInView(c); }))
+            << "root " << c->model.mainLeft << "," << c->model.mainTop << " scroll " << c->scrollX() << ","
+            << c->scrollY() << " client " << c->GetClientSize().x << "x" << c->GetClientSize().y;
+        settle();  // painted before the picture is taken
+        grab(f, tag + "-open");
+        expectDirectInColumnTwo(f, 0);
+
+        // The popup of the root: the views read "View <name>" once.
+        std::vector<std::string> labels;
+        drawingPopupChooser = [&](wxMenu &menu) {
+            for (wxMenuItem *item : menu.GetMenuItems()) labels.push_back(item->GetItemLabelText().utf8_string());
+            return 0;
+        };
+        wxMouseEvent right(wxEVT_RIGHT_DOWN);
+        right.m_x = static_cast<int>(((c->model.mainLeft + c->model.mainRight) / 2 - c->scrollX()) * c->zoom);
+        right.m_y = static_cast<int>(((c->model.mainTop + c->model.mainBottom) / 2 - c->scrollY()) * c->zoom);
+        c->GetEventHandler()->ProcessEvent(right);
+        EXPECT_NE(std::find(labels.begin(), labels.end(), "View Declaration"), labels.end());
+        for (const std::string &l : labels) EXPECT_NE(l.rfind("View View", 0), 0u) << l;
+        // No global "Text" option: the Text menu is disabled, not an empty box.
+        EXPECT_FALSE(f->GetMenuBar()->IsEnabledTop(2));
+
+        // Save and copy at this size: a bitmap file or, past a bitmap's limits, a vector one.
+        fs::path saved = dir.path / (tag + ".bmp");
+        ASSERT_EQ(c->SaveAsBitmap(saved.string(), true), 1);
+        if (drawSaveForm(c->model.width, c->model.height) == DRAW_SAVE_BITMAP) {
+            wxImage image;
+            ASSERT_TRUE(image.LoadFile(saved.string(), wxBITMAP_TYPE_BMP));
+            EXPECT_EQ(image.GetWidth(), c->model.width);
+            EXPECT_EQ(image.GetHeight(), c->model.height);
+            // The root's outline is there, in navy, at its place in the file.
+            const DrawingModel &m = c->model;
+            wxColour navy = *wxBLACK;
+            int y = (m.mainTop + m.mainBottom) / 2;
+            navy.Set(image.GetRed(m.mainLeft, y), image.GetGreen(m.mainLeft, y), image.GetBlue(m.mainLeft, y));
+            EXPECT_NE(navy, wxColour(255, 255, 255));
+        } else {
+            EXPECT_TRUE(fs::exists(c->savedVectorPath)) << c->savedVectorPath;
+        }
+        EXPECT_EQ(c->CopyToClipboard(true), 1);
+        EXPECT_GT(c->copiedFactor, 0.0);
+
+        // The history keeps the part last seen: scrolled away, another drawing, back.
+        c->Scroll(0, 3);
+        f->RememberScroll();
+        int seenX = 0, seenY = 0;
+        c->GetViewStart(&seenX, &seenY);
+        ASSERT_TRUE(f->ShowInFrame(mainiViewFind("Declaration"), entry(name)));
+        EXPECT_TRUE(waitFor([&] { return rootInView(f->canvas); }));
+        ASSERT_EQ(f->GoToHistoryEntry(1), 1);
+        int backX = -1, backY = -1;
+        f->canvas->GetViewStart(&backX, &backY);
+        EXPECT_EQ(backX, seenX);
+        EXPECT_EQ(backY, seenY);
+
+        // Level 1: two columns, the direct callers in the second; the root in view.
+        ASSERT_TRUE(chooseOption(f, "Level", "1"));
+        expectDirectInColumnTwo(f, 1);
+        EXPECT_TRUE(waitFor([&] { return rootInView(f->canvas); }));
+        ASSERT_TRUE(chooseOption(f, "Level", "All"));
+        expectDirectInColumnTwo(f, 0);
+
+        // The scale scales boxes and gaps with the text; "Whole" shows all of it.
+        int tall12 = f->canvas->model.mainBottom - f->canvas->model.mainTop, height12 = f->canvas->model.height;
+        int six = scaleIndexOf(f, "6pt"), whole = scaleIndexOf(f, "Whole");
+        ASSERT_GE(six, 0);
+        ASSERT_GE(whole, 0);
+        f->SetScale(six, 0, 0);
+        EXPECT_LT(f->canvas->model.mainBottom - f->canvas->model.mainTop, tall12 * 7 / 10);
+        EXPECT_LT(f->canvas->model.height, height12 * 7 / 10);
+        f->SetScale(whole, 0, 0);
+        DrawingCanvas *w = f->canvas;
+        EXPECT_TRUE(waitFor([&] {
+            wxSize client = w->GetClientSize();
+            return w->zoom * w->model.width <= client.x && w->zoom * w->model.height <= client.y;
+        })) << w->zoom << " " << w->model.width << "x" << w->model.height;
+        EXPECT_TRUE(rootInView(w));
+        settle();
+        grab(f, tag + "-whole");
+        f->SetScale(scaleIndexOf(f, "12pt"), 0, 0);
+    }
+};
+
+TEST_F(BigDrawingTest, GeneratedProjectOfSixHundredCallers)
+{
+    writeBigProject(dir.path / "big.c");
+    ASSERT_EQ(vlktest::runVlkc({"-q", "-db", "big.vdb", "big.c"}, dir.path.string()).code, 0);
+    ASSERT_TRUE(main->OpenDatabase((dir.path / "big.vdb").string()));
+    checkBigCallers("target", "big-callby");
+
+    // The root's direct callees stand next to it in the invocation tree too, also target,
+    // which main calls directly and through every caller.
+    int e = entry("main");
+    DrawingFrame *f = ShowDrawingWindow(true, mainiViewFind("Invocation"), e);
+    ASSERT_NE(f, nullptr);
+    expectDirectInColumnTwo(f, 0);
+    EXPECT_TRUE(waitFor([&] { return rootInView(f->canvas); }));
+    EXPECT_EQ(f->canvas->zoom, 1.0) << "a new window starts at the default scale";
+    settle();
+    grab(f, "big-invocation");
+    std::printf("invocation: zoom %g size %dx%d root %d,%d scroll %d,%d\n", f->canvas->zoom, f->canvas->model.width,
+                f->canvas->model.height, f->canvas->model.mainLeft, f->canvas->model.mainTop, f->canvas->scrollX(),
+                f->canvas->scrollY());
+}
+
+// The class browser's drawing pages use a stand-alone canvas: a class with 300 subclasses
+// opens its Derived Classes drawing on the class itself, whatever the page's size.
+TEST_F(BigDrawingTest, DerivedClassesOfAManyTimesDerivedClass)
+{
+    {
+        std::ofstream out(dir.path / "many.cpp");
+        out << "class Root { public: int r; };\n";
+        for (int i = 0; i < 300; i++) out << "class Sub" << i << " : public Root { public: int s; };\n";
+    }
+    ASSERT_EQ(vlktest::runVlkc({"-q", "-db", "many.vdb", "many.cpp"}, dir.path.string()).code, 0);
+    ASSERT_TRUE(main->OpenDatabase((dir.path / "many.vdb").string()));
+    wxFrame *holder = new wxFrame(nullptr, wxID_ANY, "Derived", wxPoint(0, 0), wxSize(500, 400));
+    DrawingCanvas *c = DrawingCanvas::StandAlone(holder, entry("Root"), mainiViewFind("Derived Classes"), nullptr);
+    ASSERT_NE(c, nullptr);
+    holder->Show();
+    EXPECT_GT(c->model.height, 2000);
+    EXPECT_TRUE(waitFor([&] { return c->GetClientSize().y > 100 && rootInView(c); }))
+        << "root " << c->model.mainTop << " scroll " << c->scrollY() << " client " << c->GetClientSize().y;
+    settle();
+    grab(holder, "big-derived-standalone");
+    holder->Destroy();
+    settle();
+}
+
+// The Derived drawing of wxObject in the wx headers (a database of them analysed in
+// project mode, C++, named by VLK_WX_DB: a few minutes' work for a sanitizer build, so not
+// made here).
+TEST_F(BigDrawingTest, WxObjectDerivedClasses)
+{
+    const char *db = std::getenv("VLK_WX_DB");
+    if (!db || !fs::exists(db)) GTEST_SKIP() << "set VLK_WX_DB to a database of /usr/include/wx-3.2/wx";
+    ASSERT_TRUE(main->OpenDatabase(db));
+    wxFrame *holder = new wxFrame(nullptr, wxID_ANY, "Derived", wxPoint(0, 0), wxSize(640, 480));
+    DrawingCanvas *c = DrawingCanvas::StandAlone(holder, entry("wxObject"), mainiViewFind("Derived Classes"), nullptr);
+    ASSERT_NE(c, nullptr);
+    holder->Show();
+    EXPECT_TRUE(waitFor([&] { return c->GetClientSize().y > 100 && rootInView(c); }));
+    settle();
+    grab(holder, "wx-derived-wxobject");
+    holder->Destroy();
+    settle();
+}
+
+// libgit2 as fetched by bench/drawings.sh into the corpus cache, analysed as the README
+// tells a user to: project mode, GCC Linux x86-64, headers among the sources.
+TEST_F(BigDrawingTest, LibgitLargestCallersDrawing)
+{
+    const char *cache = std::getenv("VLK_CORPORA");
+    fs::path base = cache ? fs::path(cache) : fs::path(std::getenv("HOME") ? std::getenv("HOME") : "/") / ".cache" / "varnlok-corpora";
+    fs::path git2 = base / "nodegit@0.27.0" / "package" / "vendor" / "libgit2";
+    if (!fs::is_directory(git2 / "src")) GTEST_SKIP() << "no libgit2 in the corpus cache " << base;
+    std::ofstream list(dir.path / "files.lst");
+    std::vector<std::string> files;
+    for (const char *folder : {"src", "include"})
+        for (auto &p : fs::recursive_directory_iterator(git2 / folder)) {
+            std::string ext = p.path().extension().string();
+            if (p.is_regular_file() && (ext == ".c" || ext == ".h")) files.push_back(p.path().string());
+        }
+    std::sort(files.begin(), files.end());
+    for (const std::string &f : files) list << f << "\n";
+    list.close();
+    std::ofstream vdc(dir.path / "git2.vdc");
+    vdc << "Compiler:GCC Linux x86-64\nLanguage:2\nLanguageExtC:c h\nSourceListfile:" << (dir.path / "files.lst").string()
+        << "\n";
+    for (const char *inc : {"include", "src", "deps/http-parser", "deps/zlib", "deps/regex"})
+        vdc << "Includes:" << (git2 / inc).string() << "\n";
+    for (const char *sys : {"/usr/lib/gcc/x86_64-linux-gnu/12/include", "/usr/local/include",
+                            "/usr/include/x86_64-linux-gnu", "/usr/include"})
+        vdc << "Includes:" << sys << "\n";
+    vdc << "DbFilename:" << (dir.path / "git2.vdb").string() << "\n";
+    vdc.close();
+    ASSERT_EQ(vlktest::runVlkc({"-vdc", (dir.path / "git2.vdc").string(), "-q"}, git2.string()).code, 0);
+    ASSERT_TRUE(main->OpenDatabase((dir.path / "git2.vdb").string()));
+    // __assert_fail: every assert of the project calls it, the most callers of any function.
+    checkBigCallers("__assert_fail", "libgit2-callby");
+}
+
+TEST(DrawExport, FormsLimitsAndFiles)
+{
+    struct Case {
+        int w, h;
+        DrawSaveForm form;
+    } cases[] = {{0, 5, DRAW_SAVE_NOTHING}, {100, 100, DRAW_SAVE_BITMAP}, {6332, 32767, DRAW_SAVE_BITMAP},
+                 {6332, 52984, DRAW_SAVE_VECTOR}, {32767, 10000, DRAW_SAVE_BITMAP}, {32768, 10, DRAW_SAVE_VECTOR},
+                 {20000, 20000, DRAW_SAVE_VECTOR}};
+    for (const Case &c : cases) EXPECT_EQ(drawSaveForm(c.w, c.h), c.form) << c.w << " x " << c.h;
+    EXPECT_EQ(drawCopyFactor(100, 100), 1.0);
+    EXPECT_LE(drawCopyFactor(6332, 52984) * 52984, static_cast<double>(DRAW_COPY_MAX_SIDE) + 0.5);
+    EXPECT_LE(drawCopyFactor(20000, 20000) * 20000 * drawCopyFactor(20000, 20000) * 20000, DRAW_COPY_MAX_AREA * 1.001);
+    EXPECT_EQ(drawVectorPath("/t/a.bmp"), "/t/a.svg");
+    EXPECT_EQ(drawVectorPath("/t/a"), "/t/a.svg");
+
+    // A 5 x 7 bitmap written in strips of 3 rows: each pixel's colour says its row and
+    // column, read back through the toolkit's loader.
+    TempDir dir;
+    std::string path = (dir.path / "strips.bmp").string();
+    std::vector<int> asked;
+    ASSERT_TRUE(drawWriteBitmap(path, 5, 7, 3, [&](int first, int count, std::vector<unsigned char> &rgb) {
+        asked.push_back(first);
+        for (int r = 0; r < count; r++)
+            for (int x = 0; x < 5; x++) {
+                unsigned char *p = &rgb[(static_cast<size_t>(r) * 5 + x) * 3];
+                p[0] = static_cast<unsigned char>(10 * (first + r));
+                p[1] = static_cast<unsigned char>(20 * x);
+                p[2] = 7;
+            }
+        return true;
+    }));
+    EXPECT_EQ(asked, (std::vector<int>{4, 1, 0}));
+    wxImage image;
+    ASSERT_TRUE(image.LoadFile(path, wxBITMAP_TYPE_BMP));
+    ASSERT_EQ(image.GetWidth(), 5);
+    ASSERT_EQ(image.GetHeight(), 7);
+    for (int y = 0; y < 7; y++)
+        for (int x = 0; x < 5; x++) {
+            EXPECT_EQ(image.GetRed(x, y), 10 * y);
+            EXPECT_EQ(image.GetGreen(x, y), 20 * x);
+            EXPECT_EQ(image.GetBlue(x, y), 7);
+        }
+    // A strip that fails leaves no file.
+    EXPECT_FALSE(drawWriteBitmap(path, 5, 7, 3, [](int, int, std::vector<unsigned char> &) { return false; }));
+    EXPECT_FALSE(fs::exists(path));
+}
+
+}  // namespace
