@@ -91,6 +91,8 @@ int comp_defnLoad(const char *path, CompDefn **defn)
     CompDefn *d = static_cast<CompDefn *>(memCalloc(sizeof(CompDefn), "comp_defnLoad"));
     d->path = memStr(path, "comp_defnLoad");
     projValueListStringRead("Macro", &d->macros);
+    projValueListStringRead("MacroC", &d->macrosC);
+    projValueListStringRead("MacroCpp", &d->macrosCpp);
     projValueListStringRead("Type", &d->types);
     projValueListStringRead("Ignore", &d->ignores);
     projValueListStringRead("Extension", &d->extensions);
@@ -111,6 +113,8 @@ void comp_defnFree(CompDefn *defn)
     memFree(defn->path, "comp_defnFree");
     memFree(defn->name, "comp_defnFree");
     lsDestroy(defn->macros);
+    lsDestroy(defn->macrosC);
+    lsDestroy(defn->macrosCpp);
     lsDestroy(defn->types);
     lsDestroy(defn->ignores);
     lsDestroy(defn->extensions);
@@ -167,6 +171,8 @@ void compApply(const char *name)
     if (!found)
         return;
     comp_each(found->macros, macroCompilerDefine);
+    comp_each(found->macrosC, [](const char *text) { macroCompilerDefineMode(text, 0); });
+    comp_each(found->macrosCpp, [](const char *text) { macroCompilerDefineMode(text, 1); });
     comp_each(found->ignores, lexExtIgnore);
     comp_each(found->types, lexExtType);
     comp_defnFree(found);

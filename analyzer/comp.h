@@ -5,9 +5,11 @@
 // installation home is a key:value file (proj.h) with the keys "Compiler" (the name, blanks
 // and tabs around it dropped), "Macro" (definitions NAME, NAME=value, NAME(params)=value),
 // "Ignore" (words the lexer drops), "Type" (words the lexer reports as extension types)
-// and "Extension" (kept, unused). A missing directory means no compilers; a file that
-// cannot be read or has no "Compiler" key never matches and is not listed. Of two files
-// with one name, the first in directory order is applied.
+// and "Extension" (kept, unused); "MacroC" and "MacroCpp" hold macros in the form of
+// "Macro" that are defined only for C files or only for C++ files (__STDC_VERSION__,
+// __cplusplus). A missing directory means no compilers; a file that cannot be read or has
+// no "Compiler" key never matches and is not listed. Of two files with one name, the
+// first in directory order is applied.
 #ifndef VLK_ANALYZER_COMP_H
 #define VLK_ANALYZER_COMP_H
 
@@ -17,6 +19,8 @@ struct CompDefn {
     char *path;
     char *name;      // null when the file has no "Compiler" key
     LsList *macros;  // each list null when its key is absent
+    LsList *macrosC;
+    LsList *macrosCpp;
     LsList *types;
     LsList *ignores;
     LsList *extensions;

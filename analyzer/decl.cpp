@@ -108,6 +108,9 @@ struct NameSlot {
         const char *key;  // length > 8
     };
     DeclEntity *first;  // null: free slot
+    // The last one registered under the name: a name defined over and over (a macro
+    // defined and removed again and again) joins its chain without walking it.
+    DeclEntity *last;
 };
 struct NameTable {
     NameSlot *slots;
@@ -390,10 +393,8 @@ static void decl_register(DeclEntity *scope, std::string_view keyText, DeclEntit
     const NameKey key(keyText);
     NameSlot *slot = decl_slot(t, key);
     if (slot->first) {
-        DeclEntity *last = slot->first;
-        while (last->nextNamed)
-            last = last->nextNamed;
-        last->nextNamed = e;
+        slot->last->nextNamed = e;
+        slot->last = e;
         return;
     }
     // Kept at most half full, so a probe for a missing name ends soon.
@@ -419,6 +420,7 @@ static void decl_register(DeclEntity *scope, std::string_view keyText, DeclEntit
     else
         slot->key = keyText.data();
     slot->first = e;
+    slot->last = e;
     slot->firstKind = static_cast<uint8_t>(e->kind);
     t->used++;
 }

@@ -183,6 +183,37 @@ static const char *id_partText(const IdPart *p)
     return tokName(p->kind);
 }
 
+// Words of a type that a conversion operator names: `operator bool`, `operator const
+// char *` keep the blank after `operator`, as `operator Name` does. Other keywords
+// (`operator new`) and punctuators join it.
+static bool id_isTypeWord(int kind)
+{
+    switch (kind) {
+    case TOK_AUTO:
+    case TOK_BOOL:
+    case TOK_KCHAR:
+    case TOK_CONST:
+    case TOK_DOUBLE:
+    case TOK_KFLOAT:
+    case TOK_KINT:
+    case TOK_LONG:
+    case TOK_SHORT:
+    case TOK_SIGNED:
+    case TOK_UNSIGNED:
+    case TOK_VOID:
+    case TOK_VOLATILE:
+    case TOK_WCHAR_T:
+    case TOK_EXTTYPE:
+    case TOK_STRUCT:
+    case TOK_CLASS:
+    case TOK_UNION:
+    case TOK_ENUM:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool idTextInto(const IdPart *list, std::string &out)
 {
     out.clear();
@@ -195,7 +226,7 @@ bool idTextInto(const IdPart *list, std::string &out)
         if (p->kind != 0 || p->text) {
             if (prev) {
                 bool glue = prev->kind == TOK_COLONCOLON || p->kind == TOK_COLONCOLON ||
-                            (prev->kind == TOK_OPERATOR && p->kind != TOK_IDENT);
+                            (prev->kind == TOK_OPERATOR && p->kind != TOK_IDENT && !id_isTypeWord(p->kind));
                 if (!glue)
                     out += ' ';
             }

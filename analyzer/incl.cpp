@@ -22,6 +22,7 @@
 #include "analyzer/macro.h"
 #include "runtime/debug.h"
 #include "runtime/exit.h"
+#include "runtime/fil.h"
 #include "runtime/mem.h"
 
 namespace {
@@ -51,13 +52,22 @@ enum InclStepKind {
 
 struct InclEntry;
 
+// What the include search found: the path, and the position in the folder search order
+// (the per-file, project and system folders, in that order) of the folder it was found
+// in, or -1 when it was not found through a folder (next to the including file, an
+// absolute name, the project's file list). The path is "" when nothing was found.
+struct InclFound {
+    std::string path;
+    int folder = -1;
+};
+
 // What an IF or INCLUDE step holds besides its kind.
 struct InclMore {
     const char *text;  // IF: the condition; INCLUDE: the name (NUL-terminated, in the same block)
     size_t length;
     // INCLUDE: the search's answer kept for the run (the file searched from is always
-    // the entry's), or null when not asked yet or not kept.
-    const std::string *found = nullptr;
+    // the entry's, found in the entry's folder), or null when not asked yet or not kept.
+    const InclFound *found = nullptr;
     // INCLUDE: the cache's entries of that file, once met (they live as long as the step).
     std::vector<InclEntry *> *entries = nullptr;
     // IF: values the text had in recent evaluations, each with every name that
@@ -72,14 +82,15 @@ struct InclMore {
 // Steps are small: a replay walks thousands of them for one #include of a large header.
 struct InclStep {
     InclStepKind kind;
-    bool value;               // IFDEF: defined; IF: true
-    bool system;              // INCLUDE: a <name>
-    unsigned id;              // IFDEF, UNDEF: the name's id (macroNameId)
-    MacroDefine *def;         // DEFINE: one reference
-    InclMore *more;           // IF, INCLUDE: owned by the step
+    bool value;        // IFDEF: defined; IF: true
+    bool system;       // INCLUDE: a <name>
+    bool next;         // INCLUDE: an #include_next
+    unsigned id;       // IFDEF, UNDEF: the name's id (macroNameId)
+    MacroDefine *def;  // DEFINE: one reference
+    InclMore *more;    // IF, INCLUDE: owned by the step
 };
 
-InclStep incl_step(InclStepKind kind, bool value, bool system) { return InclStep{kind, value, system, 0, nullptr, nullptr}; }
+InclStep incl_step(InclStepKind kind, bool value, bool system) { return InclStep{kind, value, system, false, 0, nullptr, nullptr}; }
 
 // An IF or INCLUDE step with its text.
 InclStep incl_stepText(InclStepKind kind, bool value, bool system, std::string_view text)
@@ -109,6 +120,10 @@ struct InclEntry {
     // for __cplusplus or __STDC__ ("#if defined __cplusplus"), so an entry is replayed
     // only in the mode it was made in.
     int mode;
+    // The folder the file was found in (InclFound): an #include_next in it searches the
+    // folders after that one, so an entry is replayed only where the file was found in
+    // the same folder.
+    int folder;
     std::vector<InclStep> steps;
 };
 
@@ -140,7 +155,12 @@ std::unordered_map<std::string, std::vector<InclEntry *>> incl_cache;
 // (an umbrella header after each file's own) meets many contexts; an effect holds its
 // thousands of names as bits and its definitions mostly shared with the other effects
 // (macro.h), so many contexts are kept at little memory, yet not without bound.
-std::unordered_map<std::string, std::vector<MacroEffect *>> incl_effects;
+// Each effect with the folder the header was found in (InclEntry::folder).
+struct InclEffect {
+    int folder;
+    MacroEffect *effect;
+};
+std::unordered_map<std::string, std::vector<InclEffect>> incl_effects;
 const size_t INCL_EFFECTS_CAP = 64;
 // Values of the conditional texts met in any file, by text, as an #if step keeps its
 // own: a header family asks the same question ("defined __USE_MISC") in many files.
@@ -163,7 +183,7 @@ std::unordered_map<std::string, std::vector<InclPartial>, InclTextHash, std::equ
 const size_t INCL_PARTIALS_CAP = 4;
 // What each include search and each existence test answered in this run, so a project
 // with many include folders probes every candidate once.
-std::unordered_map<std::string, std::string> incl_searchMemo;
+std::unordered_map<std::string, InclFound> incl_searchMemo;
 std::unordered_map<std::string, bool> incl_fileMemo;
 // A folder's listing: the entries' names in one text, found through a table of their
 // positions (open addressing), so that reading a large folder costs no block per entry.
@@ -482,68 +502,103 @@ std::string incl_leaf(const std::string &path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The file an include names, or "" when no rule yields one.
-std::string incl_locateUncached(const std::string &including, const std::string &rawName, bool system)
+// The file an include names ("" when no rule yields one) and the folder it was found in.
+// With next >= 0 (an #include_next) only the folders from that position on are searched:
+// not the including file's own folder, nor the project's file list.
+InclFound incl_locateUncached(const std::string &including, const std::string &rawName, bool system, int next)
 {
     std::string name = incl_std(rawName);
-    if (name.empty()) return std::string();
-    if (name[0] == '/') return name;
-    if (!system) {
+    if (name.empty()) return InclFound{};
+    if (name[0] == '/') return InclFound{name};
+    if (!system && next < 0) {
         std::string c = incl_join(incl_dirOf(including), name);
-        if (incl_isFile(c)) return c;
+        if (incl_isFile(c)) return InclFound{c};
     }
     bool plainName = incl_plain(name);
+    int folder = 0;
     for (InclList *list : {&incl_fileDirs, &incl_projectDirs, &incl_systemDirs}) {
-        for (size_t i = 0; i < list->items.size(); i++) {
+        for (size_t i = 0; i < list->items.size(); i++, folder++) {
+            if (folder < next) continue;
             const std::string &dir = list->items[i];
             if (plainName && list->folders[i].plain) {
                 int listed = incl_listed(dir, list->folders[i], name);
                 if (listed == 0) continue;
-                if (listed == 1) return incl_join(dir, name);
+                if (listed == 1) return InclFound{incl_join(dir, name), folder};
             }
             std::string c = incl_join(dir, name);
-            if (incl_isFile(c)) return c;
+            if (incl_isFile(c)) return InclFound{c, folder};
         }
     }
+    if (next >= 0) return InclFound{};
     auto it = incl_projectLeaves.find(incl_leaf(name));
     if (it != incl_projectLeaves.end()) {
         for (size_t index : it->second) {
             std::string p = incl_std(incl_projectFiles.items[index]);
             if (p == name || (p.size() > name.size() && p.compare(p.size() - name.size(), name.size(), name) == 0 &&
                               p[p.size() - name.size() - 1] == '/'))
-                return p;
+                return InclFound{p};
         }
     }
-    return std::string();
+    return InclFound{};
 }
 
 // The same answer, asked once per run for each including folder, name and kind; an
 // existing file. The answer depends on the per-file folders too, so it is not kept
 // while that list holds any.
 // The kept answer, or null while per-file folders are set.
-const std::string *incl_locateKept(const std::string &including, const std::string &rawName, bool system)
+const InclFound *incl_locateKept(const std::string &including, const std::string &rawName, bool system, int next)
 {
     if (!incl_fileDirs.items.empty()) return nullptr;
     // The key is built in one buffer kept for the run: most questions were asked before.
     static std::string key;
     key.clear();
-    if (!system) {
+    if (next >= 0) {
+        // An #include_next depends on the folder to search from, not on the including file.
+        key.append(1, '\2').append(std::to_string(next));
+    } else if (!system) {
         size_t slash = incl_lastSeparator(including);
         if (slash != std::string::npos) key.append(including, 0, slash + 1);
     }
     key.append(1, '\0').append(rawName).append(1, system ? '\1' : '\0');
     auto it = incl_searchMemo.find(key);
     if (it != incl_searchMemo.end()) return &it->second;
-    std::string found = incl_locateUncached(including, rawName, system);
-    if (!incl_isFile(found)) found.clear();
+    InclFound found = incl_locateUncached(including, rawName, system, next);
+    if (!incl_isFile(found.path)) found = InclFound{};
     return &incl_searchMemo.emplace(std::move(key), std::move(found)).first->second;
 }
 
-std::string incl_locate(const std::string &including, const std::string &rawName, bool system)
+InclFound incl_locate(const std::string &including, const std::string &rawName, bool system, int next)
 {
-    if (const std::string *kept = incl_locateKept(including, rawName, system)) return *kept;
-    std::string found = incl_locateUncached(including, rawName, system);
-    return incl_isFile(found) ? found : std::string();
+    if (const InclFound *kept = incl_locateKept(including, rawName, system, next)) return *kept;
+    InclFound found = incl_locateUncached(including, rawName, system, next);
+    return incl_isFile(found.path) ? found : InclFound{};
+}
+
+// Where an #include_next of name in the file at path, found in folder, starts its search:
+// the folder after the one the file was found in. A file found otherwise (the file being
+// analysed, one found next to the file including it) counts as found in the first folder
+// in which name finds it, as a wrapper header of the same name is; where none does, the
+// search is that of #include (-1), as for the file GCC is given to compile.
+int incl_nextFolder(const std::string &given, int folder, const std::string &name)
+{
+    if (folder >= 0) return folder + 1;
+    std::string path = given;
+    if (!path.empty() && path[0] != '/') {
+        // A relative name (a source named from the folder vlkc runs in), as the include
+        // folders are kept: absolute.
+        if (char *cwd = filCwd(nullptr, 0)) {
+            path = incl_std(std::string(cwd) + "/" + path);
+            memFree(cwd, "incl_nextFolder");
+        }
+    }
+    int index = 0;
+    for (const InclList *list : {&incl_fileDirs, &incl_projectDirs, &incl_systemDirs}) {
+        for (const std::string &item : list->items) {
+            if (incl_join(item, name) == path) return index + 1;
+            index++;
+        }
+    }
+    return -1;
 }
 
 // ---- Conditions ----
@@ -844,7 +899,7 @@ void incl_cacheEmpty()
         for (InclEntry *e : chain.second) incl_destroy(e);
     incl_cache.clear();
     for (auto &kept : incl_effects)
-        for (MacroEffect *e : kept.second) macroEffectFree(e);
+        for (InclEffect &e : kept.second) macroEffectFree(e.effect);
     incl_effects.clear();
 }
 
@@ -940,7 +995,7 @@ const char *incl_skipLineComment(const char *p, unsigned long *lines)
     }
 }
 
-bool incl_enter(const std::string &path, std::vector<InclEntry *> **entries = nullptr);
+bool incl_enter(const InclFound &found, std::vector<InclEntry *> **entries = nullptr);
 
 struct InclWatch {
     std::vector<MacroDep> deps;
@@ -1040,22 +1095,22 @@ bool incl_evaluate(InclStep &st)
     return value;
 }
 
-// Goes into the file a nested #include step found ("" when none); entries, when given,
-// holds (or receives) the cache's entries of that file.
-void incl_includeFound(const std::string &found, const InclMore &m, bool trace, unsigned long line,
+// Goes into the file a nested #include step found (its path "" when none); entries, when
+// given, holds (or receives) the cache's entries of that file.
+void incl_includeFound(const InclFound &found, const InclMore &m, bool trace, unsigned long line,
                        std::vector<InclEntry *> **entries)
 {
-    if (found.empty()) {
+    if (found.path.empty()) {
         if (trace) printf("Incl: File '%s' -Not Found- [%lu]\n", m.text, line);
         return;
     }
-    if (trace) printf("Incl: File '%s' [%lu]\n", found.c_str(), line);
+    if (trace) printf("Incl: File '%s' [%lu]\n", found.path.c_str(), line);
     incl_enter(found, entries);
-    if (trace) printf("Incl: EndFile '%s' [%lu]\n", found.c_str(), line);
+    if (trace) printf("Incl: EndFile '%s' [%lu]\n", found.path.c_str(), line);
 }
 
-// Follows a nested #include step from the file at from.
-void incl_includeStep(const std::string &from, InclStep &st, bool trace, unsigned long line)
+// Follows a nested #include step of the entry's file.
+void incl_includeStep(const InclEntry &from, InclStep &st, bool trace, unsigned long line)
 {
     InclMore &m = *st.more;
     if (m.found && incl_fileDirs.items.empty()) {
@@ -1063,9 +1118,10 @@ void incl_includeStep(const std::string &from, InclStep &st, bool trace, unsigne
         return;
     }
     std::string name(m.text, m.length);
-    m.found = incl_locateKept(from, name, st.system);
+    int next = st.next ? incl_nextFolder(from.path, from.folder, name) : -1;
+    m.found = incl_locateKept(from.path, name, st.system, next);
     if (m.found) incl_includeFound(*m.found, m, trace, line, &m.entries);
-    else incl_includeFound(incl_locate(from, name, st.system), m, trace, line, nullptr);
+    else incl_includeFound(incl_locate(from.path, name, st.system, next), m, trace, line, nullptr);
 }
 
 void incl_noteName(const char *name, size_t length, void *data)
@@ -1173,7 +1229,7 @@ void incl_ifdef(const char *name, size_t length, bool negate)
     s.state = (defined != negate) ? 0 : 1;
 }
 
-void incl_nestedInclude(std::string_view rest)
+void incl_nestedInclude(std::string_view rest, bool next)
 {
     InclScan &s = *incl_scan;
     std::string_view name;
@@ -1190,6 +1246,7 @@ void incl_nestedInclude(std::string_view rest)
         return;  // a name given by a macro is not followed here
     }
     s.work->steps.push_back(incl_stepText(INCL_INCLUDE, false, system, name));
+    s.work->steps.back().next = next;
     // What the nested file leaves in force may differ from one replay to the next, so
     // from here on the file's own earlier definitions no longer answer its conditions
     // (a table still empty stays as it is).
@@ -1199,7 +1256,7 @@ void incl_nestedInclude(std::string_view rest)
         s.ownEmpty = true;
         s.ownRemovals = false;
     }
-    incl_includeStep(s.entry->path, s.work->steps.back(), incl_dbgFile != 0, s.line);
+    incl_includeStep(*s.entry, s.work->steps.back(), incl_dbgFile != 0, s.line);
 }
 
 // The first word of rest (up to a blank or tab), NUL-terminated in place: what follows it
@@ -1226,6 +1283,7 @@ enum InclWord {
     INCL_W_DEFINE,
     INCL_W_UNDEF,
     INCL_W_INCLUDE,
+    INCL_W_INCLUDE_NEXT,
     INCL_W_PRAGMA,
 };
 
@@ -1252,6 +1310,8 @@ InclWord incl_word(std::string_view w)
                                              : INCL_W_OTHER;
     case 7:
         return memcmp(c, "include", 7) == 0 ? INCL_W_INCLUDE : INCL_W_OTHER;
+    case 12:
+        return memcmp(c, "include_next", 12) == 0 ? INCL_W_INCLUDE_NEXT : INCL_W_OTHER;
     default:
         return INCL_W_OTHER;
     }
@@ -1347,8 +1407,8 @@ void incl_directive(std::string &d, size_t w, InclWord word)
             s.work->steps.back().id = id;
             incl_remove(id);
         }
-    } else if (word == INCL_W_INCLUDE) {
-        incl_nestedInclude(std::string_view(rest, d.size() - r));
+    } else if (word == INCL_W_INCLUDE || word == INCL_W_INCLUDE_NEXT) {
+        incl_nestedInclude(std::string_view(rest, d.size() - r), word == INCL_W_INCLUDE_NEXT);
     } else if (word == INCL_W_PRAGMA && strncmp(rest, "once", 4) == 0 && (rest[4] == '\0' || rest[4] == ' ')) {
         s.work->steps.push_back(incl_step(INCL_ONCE, false, false));
         incl_once.push_back(&s.entry->path);
@@ -1374,7 +1434,8 @@ bool incl_needsText(InclWord word)
     switch (incl_scan->state) {
     case 0:
         return word == INCL_W_IF || word == INCL_W_IFDEF || word == INCL_W_IFNDEF || word == INCL_W_DEFINE ||
-               word == INCL_W_UNDEF || word == INCL_W_INCLUDE || word == INCL_W_PRAGMA;
+               word == INCL_W_UNDEF || word == INCL_W_INCLUDE || word == INCL_W_INCLUDE_NEXT ||
+               word == INCL_W_PRAGMA;
     case 1:
         return word == INCL_W_ELIF;
     default:
@@ -1566,7 +1627,7 @@ bool incl_replay(InclEntry *e)
             incl_remove(st.id);
             break;
         case INCL_INCLUDE:
-            incl_includeStep(e->path, st, false, 0);
+            incl_includeStep(*e, st, false, 0);
             break;
         case INCL_ONCE:
             incl_once.push_back(&e->path);
@@ -1594,16 +1655,19 @@ void incl_trace(const InclEntry *e, bool isNew)
     for (const InclStep &st : e->steps) {
         if (st.kind == INCL_DEFINE) printf("  action define '%s'\n", macroDefineSource(st.def));
         else if (st.kind == INCL_UNDEF) printf("  action undef '%s'\n", macroNameText(st.id));
+        else if (st.kind == INCL_INCLUDE && st.next) printf(st.system ? "  action include_next <%s>\n" : "  action include_next \"%s\"\n", st.more->text);
         else if (st.kind == INCL_INCLUDE) printf(st.system ? "  action include <%s>\n" : "  action include \"%s\"\n", st.more->text);
     }
 }
 
-// Brings what the file at path (found and existing) does into the file table: through
-// the first cached entry of the path that replays, else by pre-scanning the file into a
-// new entry. A file with "#pragma once" already met, a file being scanned (a cycle) and
-// nesting past the cap bring nothing. False when the file could not be read.
-bool incl_enter(const std::string &path, std::vector<InclEntry *> **entries)
+// Brings what the file found (an existing file) does into the file table: through the
+// first cached entry of the path, found in the same folder, that replays, else by
+// pre-scanning the file into a new entry. A file with "#pragma once" already met, a file
+// being scanned (a cycle) and nesting past the cap bring nothing. False when the file
+// could not be read.
+bool incl_enter(const InclFound &found, std::vector<InclEntry *> **entries)
 {
+    const std::string &path = found.path;
     for (const std::string *o : incl_once)
         if (*o == path) return true;
     for (const std::string *a : incl_active)
@@ -1621,7 +1685,7 @@ bool incl_enter(const std::string &path, std::vector<InclEntry *> **entries)
             // is active meanwhile.
             int mode = macroGetMode();
             for (InclEntry *e : *chain) {
-                if (e->mode == mode && incl_replay(e)) {
+                if (e->mode == mode && e->folder == found.folder && incl_replay(e)) {
                     if (incl_dbgCache) incl_trace(e, false);
                     return true;
                 }
@@ -1634,6 +1698,7 @@ bool incl_enter(const std::string &path, std::vector<InclEntry *> **entries)
     InclEntry *entry = new (mem) InclEntry();
     entry->path = path;
     entry->mode = macroGetMode();
+    entry->folder = found.folder;
     incl_scanText(entry, text);
     memFree(text, "incl_enter");
     // Without the cache the entry still lives to the end of the top-level #include: its
@@ -1759,10 +1824,14 @@ void inclProjectAddFile(const char *path)
 
 void inclSetCache(int on) { incl_cacheOn = on; }
 
-int inclDo(const char *including, const char *name, int systemFlag, char **resolved)
+namespace {
+
+// inclDo and inclDoNext: next is the folder an #include_next searches from, or -1.
+int incl_do(const char *including, const char *name, int systemFlag, int next, char **resolved)
 {
     if (resolved) *resolved = nullptr;
-    std::string path = incl_locate(including ? including : "", name ? name : "", systemFlag != 0);
+    InclFound found = incl_locate(including ? including : "", name ? name : "", systemFlag != 0, next);
+    const std::string &path = found.path;
     if (path.empty()) {
         if (incl_dbgFile) printf("Incl: File '%s' [NOT FOUND]\n", name ? name : "");
         return 1;
@@ -1778,11 +1847,11 @@ int inclDo(const char *including, const char *name, int systemFlag, char **resol
         if (kept != incl_effects.end()) {
             // Newest first; one that holds moves to the end, so the contexts met most
             // lately are the ones kept.
-            std::vector<MacroEffect *> &list = kept->second;
+            std::vector<InclEffect> &list = kept->second;
             for (size_t i = list.size(); i-- > 0;) {
-                MacroEffect *e = list[i];
-                if (macroEffectHolds(e)) {
-                    macroEffectApply(e);
+                InclEffect e = list[i];
+                if (e.folder == found.folder && macroEffectHolds(e.effect)) {
+                    macroEffectApply(e.effect);
                     list.erase(list.begin() + (long)i);
                     list.push_back(e);
                     return 0;
@@ -1791,18 +1860,31 @@ int inclDo(const char *including, const char *name, int systemFlag, char **resol
         }
         macroTrackBegin();
     }
-    bool read = incl_enter(path);
+    bool read = incl_enter(found);
     if (MacroEffect *e = effects ? macroTrackEnd(read) : nullptr) {
-        std::vector<MacroEffect *> &kept = incl_effects[path];
+        std::vector<InclEffect> &kept = incl_effects[path];
         if (kept.size() >= INCL_EFFECTS_CAP) {
-            macroEffectFree(kept.front());
+            macroEffectFree(kept.front().effect);
             kept.erase(kept.begin());
         }
-        kept.push_back(e);
+        kept.push_back(InclEffect{found.folder, e});
     }
     incl_commit();
     if (!incl_cacheOn) incl_cacheEmpty();
     if (!read) return 1;
     if (incl_dbgFile) printf("Incl: EndFile '%s'\n", path.c_str());
     return 0;
+}
+
+}  // namespace
+
+int inclDo(const char *including, const char *name, int systemFlag, char **resolved)
+{
+    return incl_do(including, name, systemFlag, -1, resolved);
+}
+
+int inclDoNext(const char *including, const char *name, int systemFlag, char **resolved)
+{
+    return incl_do(including, name, systemFlag, incl_nextFolder(including ? including : "", -1, name ? name : ""),
+                   resolved);
 }

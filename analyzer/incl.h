@@ -52,5 +52,11 @@ void inclSetCache(int on);
 // *resolved (optional) receives a new string with the found path (also when the file
 // could not be read) or null; the caller frees it with memFree.
 int inclDo(const char *including, const char *name, int systemFlag, char **resolved);
+// The same for an #include_next: the search goes on in the folders after the one the file
+// including was found in. The file being analysed counts as found in the first include
+// folder in which name finds it (a wrapper header of that name); where none does, the
+// search is that of inclDo. An #include_next in an included file is followed by the
+// pre-scan the same way.
+int inclDoNext(const char *including, const char *name, int systemFlag, char **resolved);
 
 #endif

@@ -457,7 +457,11 @@ int macro_dbgCheck, macro_dbgDefine, macro_dbgExpandLine, macro_dbgExpand, macro
 
 int macro_mode = 1;
 MacroPositionFn macro_position;
+// The compiler table: the definitions of every language here, those of one language in
+// macro_compilerModes (0 C, 1 C++). A name's compiler slot holds the definition of the
+// language in force, else the one for every language.
 MacroTable macro_compiler;
+MacroTable macro_compilerModes[2];
 // Whether a file table exists; its definitions are in macro_names.
 bool macro_fileOpen;
 std::vector<MacroDefine *> *macro_global;
@@ -820,6 +824,23 @@ bool macro_isPredefined(std::string_view name) { return macro_maybePredefined(na
 MacroDefine *macro_find(const MacroTable *t, std::string_view name)
 {
     return t ? t->defs.find(name) : nullptr;
+}
+
+// The compiler table's definition of name in the language in force, or null.
+MacroDefine *macro_compilerFind(std::string_view name)
+{
+    long id = macro_nameFind(name, macro_hash(name));
+    return id >= 0 ? macro_names[(size_t)id].compiler : nullptr;
+}
+
+// Puts the compiler definitions of the language mode into the names' slots, in place of
+// those of the other language.
+void macro_compilerModeApply(int mode)
+{
+    if (mode != 0 && mode != 1) return;
+    macro_compilerModes[1 - mode].defs.each(
+        [](MacroDefine *d) { macro_names[d->id].compiler = macro_find(&macro_compiler, d->name()); });
+    macro_compilerModes[mode].defs.each([](MacroDefine *d) { macro_names[d->id].compiler = d; });
 }
 
 
@@ -1575,7 +1596,7 @@ bool macro_replaceOperators(std::vector<MacroNode> &v, int definedFlag)
                 std::string_view name = v[j].text;
                 if (macro_scope && macro_scopeWatchFn) macro_scopeWatchFn(name.data(), name.size(), macro_scopeWatchData);
                 if (macro_removed(macro_scope, name))
-                    isDefined = macro_find(&macro_compiler, name) || macro_isPredefined(name);
+                    isDefined = macro_compilerFind(name) || macro_isPredefined(name);
                 else
                     isDefined = macro_defined(name);
                 if (macro_dbgCheck)
@@ -1693,7 +1714,12 @@ void macroInit(void)
     debugFlag("macro", "ref", 1, &macro_dbgRef);
 }
 
-void macroSetMode(int mode) { macro_mode = mode; }
+void macroSetMode(int mode)
+{
+    if (mode != macro_mode && (!macro_compilerModes[0].defs.empty() || !macro_compilerModes[1].defs.empty()))
+        macro_compilerModeApply(mode);
+    macro_mode = mode;
+}
 
 int macroGetMode(void) { return macro_mode; }
 
@@ -1705,7 +1731,18 @@ void macroCompilerDefine(const char *text)
         macro_compilerChanges++;
         macro_put(&macro_compiler, d);
         macro_names[d->id].compiler = d;
+        macro_compilerModeApply(macro_mode);  // a definition of the language still counts first
     }
+}
+
+void macroCompilerDefineMode(const char *text, int mode)
+{
+    if (mode != 0 && mode != 1) return;
+    MacroDefine *d = macro_parse(text, true);
+    if (!d) return;
+    macro_compilerChanges++;
+    macro_put(&macro_compilerModes[mode], d);
+    if (mode == macro_mode) macro_names[d->id].compiler = d;
 }
 
 void macroGlobalBegin(void)
@@ -1792,7 +1829,7 @@ void macroReset(void)
         memFree(macro_global, "macroReset");
         macro_global = nullptr;
     }
-    macro_mode = 1;
+    macroSetMode(1);
 }
 
 int macroCheckDefined(const char *name)

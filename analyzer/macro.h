@@ -2,7 +2,8 @@
 // the include pre-scan.
 //
 // Tables, keyed by name with case-sensitive byte comparison, each owning its definitions:
-//   compiler table  - macroCompilerDefine; never emptied before the process ends
+//   compiler table  - macroCompilerDefine, and macroCompilerDefineMode for the definitions
+//                     of one language; never emptied before the process ends
 //   global list     - macroGlobalDefine, in order, repeats kept; macroGlobalBegin..End
 //   file table      - one analysed file: macroFileBegin seeds it with every global
 //                     definition (a later one of a name replaces an earlier one);
@@ -71,6 +72,10 @@ typedef void (*MacroPositionFn)(const char **file, unsigned long *line, unsigned
 void macroSetPositionSource(MacroPositionFn source);
 
 void macroCompilerDefine(const char *text);
+// A compiler definition that holds in one language mode only (0 C, 1 C++): where both
+// define a name, the one of the language in force counts (`__STDC_VERSION__` in C,
+// `__cplusplus` with the compiler's value in C++).
+void macroCompilerDefineMode(const char *text, int mode);
 
 void macroGlobalBegin(void);
 MacroDefine *macroGlobalDefine(const char *text);

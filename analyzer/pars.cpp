@@ -423,6 +423,31 @@ IdPart *pars_qualifiedId(unsigned long bound, bool skipTemplates)
 
 // ---------------------------------------------------------------- prescan
 
+// At `(`: whether a parenthesised pointer declarator starts here, `(*name)(` or
+// `(*name[4])(` - the `(` of `size_t (*fallback)(const char *)` after a type name that
+// is not a keyword. Moves on; the caller returns to its mark.
+static bool pars_isPointerDeclarator(void)
+{
+    sNext();
+    if (sToken() != TOK_STAR && sToken() != TOK_AMP)
+        return false;
+    while (sToken() == TOK_STAR || sToken() == TOK_AMP || sToken() == TOK_CONST ||
+           sToken() == TOK_VOLATILE)
+        sNext();
+    if (sToken() != TOK_IDENT)
+        return false;
+    sNext();
+    while (sToken() == TOK_COLONCOLON && sToken2() == TOK_IDENT)
+        sNext2();
+    // The name may have array dimensions, or be a function returning the pointer.
+    while (sToken() == TOK_LBRACKET || sToken() == TOK_LPAREN)
+        pars_skipGroup();
+    if (sToken() != TOK_RPAREN)
+        return false;
+    sNext();
+    return sToken() == TOK_LPAREN || sToken() == TOK_LBRACKET;
+}
+
 // Finds where the declared name starts: returns its serial, or 0 when there is none.
 static unsigned long pars_declaratorStart(int skip)
 {
@@ -505,12 +530,13 @@ static unsigned long pars_declaratorStart(int skip)
         }
     }
     if (!result) {
+        unsigned long stop = sSerial();
         if (t == TOK_AMP || t == TOK_STAR || t == TOK_TILDE || t == TOK_OPERATOR)
-            result = sSerial();
-        else if (remembered)
+            result = stop;
+        else if (remembered && !(t == TOK_LPAREN && pars_isPointerDeclarator()))
             result = remembered;
         else if (t == TOK_LPAREN)
-            result = sSerial();
+            result = stop;
     }
     sPop();
     return result;
@@ -600,16 +626,48 @@ static int pars_baseKind(int access, bool isVirtual)
                          : DECL_REF_PUBLICBASE;
 }
 
+static bool pars_isWord(const char *word)
+{
+    const char *text = sToken() == TOK_IDENT ? sLiteral() : nullptr;
+    return text && std::strcmp(text, word) == 0;
+}
+
+// After the class key: `struct EXPORT Name {`, `class WXDLLIMPEXP_CORE X : public Y`: names
+// before the last one that opens a body (or a base list, with bodyOnly false) are macros
+// not known here. Passes over them; `final` after the name is no name.
+static void pars_skipKeyMacros(bool bodyOnly)
+{
+    if (sToken() != TOK_IDENT || sToken2() != TOK_IDENT)
+        return;
+    sPush();
+    int names = 0;
+    bool final = false;
+    while (sToken() == TOK_IDENT) {
+        final = pars_isWord("final");
+        ++names;
+        sNext();
+    }
+    int t = sToken();
+    sPop();
+    if (t != TOK_LBRACE && (bodyOnly || t != TOK_COLON))
+        return;
+    for (int skip = names - (final && names > 1 ? 2 : 1); skip > 0; --skip)
+        sNext();
+}
+
 static void pars_classSpecifier(ParsSpec &spec)
 {
     int key = sToken();
     IdPart *keyPart = idAppendToken(nullptr);
     sNext();
+    pars_skipKeyMacros(false);
     ParsId pos(idAppendMarker(nullptr));
     ParsId name;
     int t = sToken();
     if (t != TOK_COLON && t != TOK_LBRACE)
         name.p = pars_qualifiedId(0, true);
+    if (pars_isWord("final") && (sToken2() == TOK_LBRACE || sToken2() == TOK_COLON))
+        sNext();
     t = sToken();
     int refKind = spec.friendFlag ? DECL_REF_FRIEND : DECL_REF_DECLARATION;
     DeclEntity *(*make)(IdPart *, int, int) =
@@ -683,6 +741,7 @@ static void pars_enumSpecifier(ParsSpec &spec)
 {
     IdPart *keyPart = idAppendToken(nullptr);
     sNext();
+    pars_skipKeyMacros(true);
     ParsId pos(idAppendMarker(nullptr));
     ParsId name;
     if (sToken() == TOK_IDENT || sToken() == TOK_COLONCOLON)
@@ -789,6 +848,25 @@ static void pars_arrayDims(ParsId &array)
     }
 }
 
+// Whether id, just read, is a plain name in capitals and the current token another name
+// with a parameter list after it - not a GNU or Microsoft attribute word, which is never
+// declared (`__THROWNL __attribute__ ((__noreturn__))` after a declarator).
+static bool pars_isMacroBeforeName(const IdPart *id)
+{
+    if (!id || id->next != id || id->kind != TOK_IDENT || !id->text || sToken() != TOK_IDENT ||
+        sToken2() != TOK_LPAREN)
+        return false;
+    for (const char *c = id->text; *c; ++c)
+        if (*c >= 'a' && *c <= 'z')
+            return false;
+    static const char *const attributes[] = {"__attribute__", "__attribute", "__declspec", "__asm__",
+                                             "__asm", "asm"};
+    for (const char *a : attributes)
+        if (pars_isWord(a))
+            return false;
+    return true;
+}
+
 static void pars_declarator(ParsDeclarator &d)
 {
     if (pars_tooDeep()) {
@@ -800,6 +878,12 @@ static void pars_declarator(ParsDeclarator &d)
     int t = sToken();
     if (t == TOK_IDENT || t == TOK_COLONCOLON || t == TOK_TILDE || t == TOK_OPERATOR) {
         d.id.p = pars_qualifiedId(0, true);
+        // `static T * MACRO f(void)`: a name in capitals followed by another name and its
+        // parameter list is a macro that is not known here (a linkage or attribute word),
+        // and the other name is declared. After the name (`int x UNUSED;`,
+        // `int x __attribute__((unused))`, `int v GUARDED_BY(mu)`) such words stay unread.
+        for (int guard = 0; guard < 100000 && pars_isMacroBeforeName(d.id.p); ++guard)
+            d.id = ParsId(pars_qualifiedId(0, true));
     } else if (t == TOK_LPAREN) {
         sNext();
         d.nested.reset(new ParsDeclarator());
@@ -964,9 +1048,8 @@ static bool pars_isPureSpecifier(void)
     return text && std::strcmp(text, "0") == 0;
 }
 
-// A class key and a name without a body: `struct EXPORT S {` with EXPORT a macro that is
-// not known reads so, and its `{` is left to the declaration as before, not read as a
-// brace initializer.
+// A class key and a name without a body before a declarator and `{` (`struct S f {`):
+// the `{` is left to the declaration as before, not read as a brace initializer.
 static bool pars_elaboratedOnly(const ParsSpec &spec)
 {
     if (spec.entity || !spec.type.p)
@@ -1051,6 +1134,45 @@ static bool pars_isListedName(const ParsDecl &decl, const IdPart *name)
     return found;
 }
 
+// After `MACRO(a, b)` written alone before a declaration (`MACRO(a,b)` on the line before
+// `void f(void)`) or before a declarator (`EXPORT(int) f(void);`): whether the current
+// token starts another declaration or declarator, which no declarator can be followed by. Then the name and its list were an invocation of a
+// macro that is not known here, and the declaration after it is the one that counts.
+static bool pars_invocationBefore(const ParsSpec &spec, const std::vector<ParsDecl> &decls)
+{
+    if (spec.type.p || spec.entity || spec.externFlag || spec.friendFlag || decls.size() != 1)
+        return false;
+    const ParsDecl &d = decls.front();
+    if (!d.hasParams || d.hasInit || !d.name.p || d.name.p->next != d.name.p ||
+        d.name.p->kind != TOK_IDENT)
+        return false;
+    int t = sToken();
+    switch (t) {
+    case TOK_CONST:  // `f(x) const`
+    case TOK_VOLATILE:
+        return false;
+    case TOK_IDENT: {
+        // A type name and a declarator, or a function's name and parameter list
+        // (`PyAPI_FUNC(void) Py_Initialize(void);`) - but not the words that may follow a
+        // declarator's parameter list (`Foo(Foo &&) noexcept(true);`).
+        int t2 = sToken2();
+        if (t2 == TOK_LPAREN)
+            return !pars_isWord("noexcept") && !pars_isWord("override") && !pars_isWord("final");
+        return t2 == TOK_IDENT || t2 == TOK_STAR || t2 == TOK_AMP || t2 == TOK_COLONCOLON;
+    }
+    case TOK_TYPEDEF:
+    case TOK_TEMPLATE:
+    case TOK_NAMESPACE:
+    case TOK_USING:
+    case TOK_PUBLIC:
+    case TOK_PRIVATE:
+    case TOK_PROTECTED:
+        return true;
+    default:
+        return pars_isTypeWord(t);
+    }
+}
+
 static void pars_functionBody(ParsDecl &decl, int flags)
 {
     char *args = pars_argsText(decl.params);
@@ -1120,6 +1242,7 @@ static void pars_declaration(const ParsSpec *inherited, bool isTypedef)
     }
     int flags = 0;
     ParsDecl *last = decls.empty() ? nullptr : &decls.back();
+    size_t listed = last ? last->params.size() : 0;
     if (last && pars_oldStyle(*last) && sToken() != TOK_SEMI) {
         for (int guard = 0; guard < 100000; ++guard) {
             int t = sToken();
@@ -1155,6 +1278,10 @@ static void pars_declaration(const ParsSpec *inherited, bool isTypedef)
             pars_progress(before);
         }
     }
+    // No old-style declaration followed: the invocation of an unknown macro before a
+    // declaration leaves the declaration to the caller, which parses it next.
+    if (last && last->params.size() == listed && pars_invocationBefore(spec, decls))
+        return;
     for (int guard = 0; guard < 100000; ++guard) {
         int t = pars_skipTo(PARS_S_SEMI | PARS_S_LBRACE | PARS_S_ASSIGN | PARS_S_CONST);
         if (t == TOK_ASSIGN) {

@@ -2,7 +2,10 @@
 // tells the declaration model what is declared, defined and referenced where.
 //
 // It never reports a syntax error: unknown constructs are skipped to the next `;`, `{` or
-// `}`. Nesting (classes, linkage blocks, declarators, braces, parentheses) is bounded:
+// `}`. Without knowing which names are macros it reads a name that cannot be the declared
+// one as a macro not known here: `MACRO(a, b)` before a declaration or a declarator, a
+// name in capitals between the pointer and the declared name (`T * EXPORT f(void)`), and
+// names between a class key and the class's name (`class WXDLLIMPEXP_CORE X {`). Nesting (classes, linkage blocks, declarators, braces, parentheses) is bounded:
 // beyond PARS_MAX_DEPTH levels the rest of a construct is skipped as a balanced run
 // without recursion, so hostile input cannot exhaust the stack.
 // The parser keeps no state between files apart from free lists of its parse nodes.

@@ -250,6 +250,8 @@ static void pars_primary(ParsExprList &list)
             } else {
                 ParsExpr node;
                 node.kind = PARS_E_PARENS;
+                if (n == TOK_RPAREN)
+                    node.token = TOK_RPAREN;  // written `()`: a literal alone leaves no node either
                 pars_expressionList(&node.sub);
                 list.push_back(std::move(node));
                 pars_closeGroup(TOK_RPAREN, PARS_S_RPAREN);
@@ -453,8 +455,16 @@ static DeclEntity *pars_ref(int kind, IdPart *name, bool member, DeclEntity *sco
 // `(*f)(x)`, `(*s->f)(x)`, `(s.f)(x)`: a parenthesised group that is called and holds
 // only a name, reached by `*`, `.` or `->`, calls that name. A bare `(f)(x)` is left
 // alone: without knowing which names are types it reads as well as the cast `(T)(x)`.
-static bool pars_isCallee(const ParsExprList &sub)
+// Where no cast can be meant the bare name is called too: with no argument (`(f)()`),
+// with more than one (`(f)(L, ud)`: a cast of a comma expression is not written, though
+// one of a conditional with a comma in it is, `(u8)(c ? (b = x), 1 : y)`), and in doubled
+// parentheses (`((f))(x)`, a type in two pairs is no cast).
+static bool pars_isCallee(const ParsExprList &sub, const ParsExpr &args)
 {
+    if (sub.size() == 1 && sub[0].kind == PARS_E_PARENS) {
+        const ParsExprList &inner = sub[0].sub;
+        return (inner.size() == 1 && inner[0].kind == PARS_E_NAME) || pars_isCallee(inner, args);
+    }
     if (sub.empty() || sub.back().kind != PARS_E_NAME)
         return false;
     bool reached = false;
@@ -464,7 +474,24 @@ static bool pars_isCallee(const ParsExprList &sub)
             return false;
         reached = reached || star || n.kind == PARS_E_MEMBER;
     }
-    return reached;
+    if (reached || args.token == TOK_RPAREN)
+        return true;
+    bool comma = false;
+    for (const ParsExpr &a : args.sub) {
+        if (a.kind == PARS_E_OPERATOR && a.token == TOK_QUESTION)
+            return false;
+        comma = comma || a.kind == PARS_E_COMMA;
+    }
+    return comma;
+}
+
+// `fns[i](x)`: a name indexed and then called is called through.
+static bool pars_isIndexedCall(const ParsExprList &list, size_t i, size_t end)
+{
+    size_t j = i + 1;
+    while (j < end && list[j].kind == PARS_E_INDEX)
+        ++j;
+    return j > i + 1 && j < end && list[j].kind == PARS_E_PARENS;
 }
 
 // With callee set, the last name is called through: a Call of the object it names, found
@@ -480,8 +507,9 @@ static void pars_walk(ParsExprList &list, size_t begin, size_t end, int kind,
         switch (n.kind) {
         case PARS_E_INDEX:
         case PARS_E_PARENS:
-            if (n.kind == PARS_E_PARENS && !last && list[i + 1].kind == PARS_E_PARENS &&
-                pars_isCallee(n.sub))
+            if (n.kind == PARS_E_PARENS && ((callee && last) ||
+                                            (!last && list[i + 1].kind == PARS_E_PARENS &&
+                                             pars_isCallee(n.sub, list[i + 1]))))
                 pars_walk(n.sub, 0, n.sub.size(), DECL_REF_USE, true);
             else
                 pars_report(n.sub, 0, n.sub.size());
@@ -500,9 +528,11 @@ static void pars_walk(ParsExprList &list, size_t begin, size_t end, int kind,
             scope = nullptr;
             break;
         case PARS_E_NAME: {
-            if (callee && last) {
+            if ((callee && last) || pars_isIndexedCall(list, i, end)) {
                 declRefKind(DECL_REF_INVOCATION, n.name.take(),
                             member ? DECL_MEMBER : DECL_VARIABLE, scope);
+                scope = nullptr;
+                member = false;
                 break;
             }
             if (!last && list[i + 1].kind == PARS_E_PARENS) {
@@ -534,17 +564,24 @@ static void pars_walk(ParsExprList &list, size_t begin, size_t end, int kind,
     }
 }
 
+// `a = b = c`: the right-hand side first, then each target from the right. A chain of
+// assignments may be as long as the input (one logical line of a million `x = 1`), so
+// the parts are walked in a loop, never by recursion.
 static void pars_report(ParsExprList &list, size_t begin, size_t end)
 {
-    for (size_t i = begin; i < end; ++i) {
+    // From the right: the part after the last assignment is used; the part before each
+    // one is set or modified by it.
+    int kind = DECL_REF_USE;
+    size_t to = end;
+    for (size_t i = end; i-- > begin;) {
         int k = list[i].kind;
-        if (k == PARS_E_SET || k == PARS_E_MODIFY) {
-            pars_report(list, i + 1, end);
-            pars_walk(list, begin, i, k == PARS_E_SET ? DECL_REF_SET : DECL_REF_MODIFY);
-            return;
-        }
+        if (k != PARS_E_SET && k != PARS_E_MODIFY)
+            continue;
+        pars_walk(list, i + 1, to, kind);
+        kind = k == PARS_E_SET ? DECL_REF_SET : DECL_REF_MODIFY;
+        to = i;
     }
-    pars_walk(list, begin, end, DECL_REF_USE);
+    pars_walk(list, begin, to, kind);
 }
 
 void pars_exprRef(ParsExprList &list)

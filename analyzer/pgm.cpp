@@ -15,6 +15,7 @@
 #include "analyzer/s.h"
 #include "analyzer/type.h"
 #include "database/met.h"
+#include "database/place.h"
 #include "database/qy.h"
 #include "database/qyclass.h"
 #include "database/vdbfw.h"
@@ -48,12 +49,15 @@ static void pgm_macroInactive(const char *name, unsigned long line, unsigned lon
     declCache(DECL_REF_INACTIVE, DECL_MACRO, name, nullptr, (int)line, (int)column, 0);
 }
 
+// A found include is recorded as the path of the file read for it, lexically normal, so
+// that it meets the analysed file of that path (and no other of the same base name).
 static void pgm_include(const char *name, int system, int found, unsigned long line,
                         unsigned long column)
 {
     int kind = system ? (found ? DECL_REF_SYSINCLUDE : DECL_REF_UNKNOWNSYSINCLUDE)
                       : (found ? DECL_REF_INCLUDE : DECL_REF_UNKNOWNINCLUDE);
-    declCache(kind, 0, name, nullptr, (int)line, (int)column, 0);
+    std::string path = found ? placeNormal(name) : std::string(name);
+    declCache(kind, 0, path.c_str(), nullptr, (int)line, (int)column, 0);
 }
 
 static void pgm_includeInactive(const char *name, unsigned long line, unsigned long column)

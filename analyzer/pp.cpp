@@ -529,6 +529,7 @@ enum PpDirective {
     PPD_ELSE,
     PPD_ENDIF,
     PPD_INCLUDE,
+    PPD_INCLUDE_NEXT,
     PPD_DEFINE,
     PPD_UNDEF,
     PPD_LINE,
@@ -555,6 +556,7 @@ static int pp_dispatch(const char *text, const char **rest)
         {"else", 4, PPD_ELSE, 1},
         {"endif", 5, PPD_ENDIF, 1},
         {"include", 7, PPD_INCLUDE, 0},
+        {"include_next", 12, PPD_INCLUDE_NEXT, 0},
         {"define", 6, PPD_DEFINE, 0},
         {"undef", 5, PPD_UNDEF, 0},
         {"line", 4, PPD_LINE, 0},
@@ -629,7 +631,8 @@ static void pp_define(const char *rest)
                pp_recColumn);
 }
 
-static void pp_include(const char *rest)
+// #include, and #include_next when next is set.
+static void pp_include(const char *rest, bool next)
 {
     PpSourceFile *f = pp_file;
     std::string name;
@@ -645,7 +648,20 @@ static void pp_include(const char *rest)
         const char *cursor = rest;
         char *expansion = pp_isIdStart((unsigned char)*rest) ? macroExpand(&cursor, pp_recUse)
                                                              : nullptr;
-        if (!expansion) {
+        if (!expansion && pp_isIdStart((unsigned char)*rest)) {
+            // A name written with a macro that is not defined here (`#include LUA_USER_H`
+            // in a skipped group, `#include ARENA.c`): the macro is referenced, and no file
+            // is named after its text.
+            const char *e = rest;
+            while (pp_isIdChar((unsigned char)*e))
+                e++;
+            pp_name.assign(rest, (size_t)(e - rest));
+            if (f->state != PP_ACTIVE)
+                pp_recInactive(pp_name.c_str());
+            else
+                pp_recUse(pp_name.c_str());
+            return;
+        } else if (!expansion) {
             const char *e = rest;
             while (*e && *e != ' ')
                 e++;
@@ -674,7 +690,10 @@ static void pp_include(const char *rest)
         return;
     }
     char *resolved = nullptr;
-    inclDo(f->name, name.c_str(), system, &resolved);
+    if (next)
+        inclDoNext(f->name, name.c_str(), system, &resolved);
+    else
+        inclDo(f->name, name.c_str(), system, &resolved);
     int found = resolved != nullptr;
     const char *shown = found ? resolved : name.c_str();
     pp_outputs.include(shown, system, found, pp_recLine, pp_recColumn);
@@ -758,7 +777,8 @@ static const char *pp_handleDirective(const char *start)
         pp_pop(pp_recLine);
         break;
     case PPD_INCLUDE:
-        pp_include(rest);
+    case PPD_INCLUDE_NEXT:
+        pp_include(rest, directive == PPD_INCLUDE_NEXT);
         break;
     case PPD_DEFINE:
         pp_define(rest);
@@ -1099,6 +1119,40 @@ static const char *pp_literal(const char *p, char q)
     return p;
 }
 
+// The end of a `_Pragma ( "text" )` operator whose name ends at p, or null when what
+// follows is not that form. The operator is a pragma, as a #pragma line is: it leaves no
+// token (GCC's headers and wx write `_Pragma("GCC diagnostic push")` before
+// declarations). Its operand is one string literal, so the look-ahead is short.
+static const char *pp_pragmaOperatorEnd(const char *p)
+{
+    auto blanks = [](const char *q) {
+        for (;;) {
+            if (*q == ' ' || *q == '\t' || *q == '\n' || *q == '\r' || *q == '\f' || *q == '\v')
+                q++;
+            else if (q[0] == '\\' && q[1] == '\n')
+                q += 2;
+            else
+                return q;
+        }
+    };
+    p = blanks(p);
+    if (*p != '(')
+        return nullptr;
+    p = blanks(p + 1);
+    if (*p == 'L' || *p == 'u' || *p == 'U')
+        p += p[0] == 'u' && p[1] == '8' ? 2 : 1;
+    if (*p != '"')
+        return nullptr;
+    for (p++; *p != '"'; p++) {
+        if (*p == '\0' || *p == '\n')
+            return nullptr;
+        if (*p == '\\' && p[1] && p[1] != '\n')
+            p++;
+    }
+    p = blanks(p + 1);
+    return *p == ')' ? p + 1 : nullptr;
+}
+
 // A raw token as the scanner hands it on.
 struct PpRaw {
     int cls;  // PpClass
@@ -1369,6 +1423,14 @@ enum PpQuiet { PPQ_RAW = 0,
             f->atLineStart = 0;
             while (pp_isIdChar((unsigned char)*p))
                 p++;
+            if (p - start == 7 && memcmp(start, "_Pragma", 7) == 0 && f->state == PP_ACTIVE) {
+                if (const char *end = pp_pragmaOperatorEnd(p)) {
+                    if (!inExpansion)
+                        pp_account(start, end);
+                    f->cursor = end;
+                    continue;
+                }
+            }
             if (!inExpansion && f->state == PP_ACTIVE) {
                 const char *after = start;
                 pp_recLine = line;

@@ -3,11 +3,13 @@
 // One file is open at a time (ppFile); opening another closes the open one. The
 // preprocessor splits the normalised text (file.h) into raw tokens, keeps the line and
 // column of each, carries out the directives (conditional groups, #define, #undef,
-// #include) and expands macros through the macro module. Its side outputs - every macro
-// definition, macro use, include, name of inactive code and assembler name, and the line
-// ranges of inactive code - go through the table of functions the driver sets
-// (ppSetOutputs); it knows no reader of them. It tells the metrics which lines hold code
-// and which comments, and calls the progress callback every N lines.
+// #include, #include_next) and expands macros through the macro module. A `_Pragma("...")`
+// operator, written in the text or made by a macro, is a pragma: it yields no token. An
+// #include whose name is a macro not defined there names no file: the macro is referenced.
+// Its side outputs - every macro definition, macro use, include, name of inactive code and
+// assembler name, and the line ranges of inactive code - go through the table of functions
+// the driver sets (ppSetOutputs); it knows no reader of them. It tells the metrics which
+// lines hold code and which comments, and calls the progress callback every N lines.
 //
 // Token texts handed out lie in the file text or in the current expansion text: they are
 // never copies and stay valid until the next call of ppToken. A file name handed out stays

@@ -16,6 +16,7 @@
 #include "browse/textdiag.h"
 #include "browse/tree.h"
 #include "browse/view.h"
+#include "database/place.h"
 #include "database/qy.h"
 #include "runtime/fil.h"
 #include "runtime/kvrhome.h"
@@ -332,10 +333,16 @@ int get_FileEntityIndex(const char *path) {
     const char *name = qyEntityLongname(maini_allFiles[i]);
     if (name && strCmp(name, path) == 0) return static_cast<int>(i + 1);
   }
-  std::string leaf = filNameLeaf(path);
+  // A path with folders matches a file whose path ends with them (of two files with one
+  // base name, the one asked for); then the base name alone.
   for (size_t i = 0; i < maini_allFiles.size(); i++) {
-    const char *name = qyEntityShortname(maini_allFiles[i]);
-    if (name && leaf == name) return static_cast<int>(i + 1);
+    const char *name = qyEntityLongname(maini_allFiles[i]);
+    if (name && placeTailMatches(name, path)) return static_cast<int>(i + 1);
+  }
+  std::string leaf = placeLeaf(path);
+  for (size_t i = 0; i < maini_allFiles.size(); i++) {
+    const char *name = qyEntityLongname(maini_allFiles[i]);
+    if (name && leaf == placeLeaf(name)) return static_cast<int>(i + 1);
   }
   return -1;
 }
@@ -358,6 +365,8 @@ bool mainiFileViewPopup(int n, ViewPopup *popup) {
   mainiEntityViewPopup(file, popup);
   return true;
 }
+
+const char *mainiFileShownName(const char *longName) { return longName ? qyFileShownName(longName) : nullptr; }
 
 unsigned char mainiFileQuery(const char *longName, long line) {
   if (!longName || !*longName || !maini_allFilesMade) return 1;

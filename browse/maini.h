@@ -80,10 +80,16 @@ int mainiAllFilesCount(void);
 // Long name of file n (read-only); n + 1, or -1 when n is the last file, beyond it or no
 // list exists (the name is still given for the last file).
 int mainiAllFilesNext(const char **longName, int n);
-int get_FileEntityIndex(const char *path);         // -1 when absent
+// Position (1-based) of the file whose full name is path, else whose full name ends with
+// path's folders and name, else whose base name is path's; -1 when absent.
+int get_FileEntityIndex(const char *path);
 bool mainiFileToHistory(int n);                    // appends
 bool mainiFileViewPopup(int n, ViewPopup *popup);  // appends
 unsigned char mainiFileQuery(const char *longName, long line);
+// The name under which the open database shows the file of that path (its base name, or
+// the path that tells it from other files of that base name); the database's own text,
+// null with no database.
+const char *mainiFileShownName(const char *longName);
 int mainiAllEntitiesLoad(const int *libraries, int count);
 
 // Libraries (always empty with this database layer).

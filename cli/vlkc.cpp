@@ -2,6 +2,7 @@
 // named on the command line and in a list file (direct mode) or taken from a project
 // file (project mode, -vdc).
 #include "analyzer/pgm.h"
+#include "database/place.h"
 #include "project/cpars.h"
 #include "runtime/debug.h"
 #include "runtime/exit.h"
@@ -11,6 +12,8 @@
 #include "runtime/mem.h"
 #include "runtime/str.h"
 #include "runtime/version.h"
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -58,30 +61,16 @@ static void main_SetText(char **slot, const char *value)
     *slot = value ? memStr(value, "main_ParseArgs") : nullptr;
 }
 
-// The path made absolute against the current directory and standardised, a new text.
-static char *main_AbsPath(const char *path)
-{
-    if (filNameIsAbs(path))
-        return memStr(path, "main_AbsPath");
-    char *cwd = filCwd(nullptr, 0);
-    if (!cwd)
-        return memStr(path, "main_AbsPath");
-    size_t length = strLen(cwd) + 1 + strLen(path) + 1;
-    char *joined = static_cast<char *>(memAlloc(length, "main_AbsPath"));
-    strCpy(joined, cwd);
-    strCat(joined, "/");
-    strCat(joined, path);
-    char *absolute = filNameStd(joined, 1, nullptr);
-    memFree(joined, "main_AbsPath");
-    memFree(cwd, "main_AbsPath");
-    return absolute;
-}
-
+// Paths of the command line and of its list file start at the current folder; the
+// analysis records them absolute (database/place.h).
 static void main_AddSource(const char *path)
 {
-    char *absolute = main_AbsPath(path);
-    main_Append(&main_sources, absolute);
-    memFree(absolute, "main_AddSource");
+    main_Append(&main_sources, placeResolve("", path).c_str());
+}
+
+static void main_AddIncludePath(const char *directory)
+{
+    pgmIncludePath(placeResolve("", directory).c_str());
 }
 
 static bool main_Is(const char *arg, const char *option)
@@ -149,12 +138,18 @@ static int main_unreadable = 0;
 static int main_sourcesRead = 0;
 
 // Appends the list file's entries to the sources, in file order with duplicates kept (the
-// reader is the project's, cparsListfileRead). A list past its limits ends the run before
-// anything is written.
+// reader is the project's, cparsListfileRead); "-" reads the list from standard input.
+// A list past its limits ends the run before anything is written.
+static bool main_IsStdin(const char *name)
+{
+    return name && (std::strcmp(name, "-") == 0 || std::strcmp(name, "/dev/stdin") == 0);
+}
+
 static void main_ReadListfile(const char *name)
 {
-    int status = cparsListfileRead(
-        name, [](const char *entry, void *) { main_AddSource(entry); }, nullptr);
+    auto add = [](const char *entry, void *) { main_AddSource(entry); };
+    int status = main_IsStdin(name) ? cparsListfileReadStream(stdin, "-", add, nullptr)
+                                    : cparsListfileRead(name, add, nullptr);
     if (status == CPARS_LIST_TOO_LARGE)
         exitFailure();
     if (status == CPARS_LIST_UNREADABLE)
@@ -170,14 +165,34 @@ static void main_Each(LsList *list, void (*use)(const char *))
     }
 }
 
+// The database of direct mode: written to a temporary file beside it (its folder made
+// when missing, cparsOutputBegin), which replaces it only after a run that wrote every
+// block and read a source (or had none to read); a failed run leaves no new file behind.
+static CparsOutput main_output;
+static std::string main_tempDb;  // a copy for the exit and interrupt hooks
+
+// Also run at exit and on an interrupt: unlink alone is safe in a signal handler.
+static void main_DiscardOutput(void)
+{
+    if (!main_tempDb.empty())
+        unlink(main_tempDb.c_str());
+}
+
 static void main_AnalyzeDirect(void)
 {
     // The list file is read first, so that a list past its limits leaves no database.
     main_ReadListfile(main_listFile);
     pgmInit();
-    if (pgmSetOutput(main_outputDb) != 0) {
-        std::fprintf(stderr, "Error: unable to create '%s'\n", main_outputDb);
-        exitFailure();
+    if (main_outputDb) {
+        if (cparsOutputBegin(placeResolve("", main_outputDb), &main_output) != 0) {
+            std::fprintf(stderr, "Error: unable to create '%s'\n", main_outputDb);
+            exitFailure();
+        }
+        main_tempDb = main_output.temp;
+        exitSetAtExit(main_DiscardOutput);
+        exitSetInterrupt(main_DiscardOutput);
+    } else {
+        pgmSetOutput(nullptr);
     }
     pgmBegin(0, nullptr);
     if (main_noLocalObjs) {
@@ -190,7 +205,7 @@ static void main_AnalyzeDirect(void)
     pgmDefineEnd();
     lsDestroy(main_defines);
     main_defines = nullptr;
-    main_Each(main_includes, pgmIncludePath);
+    main_Each(main_includes, main_AddIncludePath);
     main_Each(main_sources, pgmProjectAddFile);
     // Command-line order and duplicates are kept.
     while (lsCount(main_sources) > 0) {
@@ -216,6 +231,12 @@ static void main_AnalyzeDirect(void)
         std::fprintf(stderr, "Error: unable to write '%s'\n", main_outputDb);
         exitFailure();
     }
+    bool keep = main_sourcesRead > 0 || main_unreadable == 0;
+    if (main_outputDb && cparsOutputEnd(&main_output, keep) != 0) {
+        std::fprintf(stderr, "Error: unable to write '%s'\n", main_outputDb);
+        exitFailure();
+    }
+    main_tempDb.clear();
 }
 
 // Progress of a project run: each file the run starts reading, printed once per change.
@@ -289,9 +310,16 @@ static void main_AnalyzeProject(void)
                          main_projectFile);
             exitFailure();
         }
-        cparsDbFilenameSet(main_projectDb);
+        // The names given here start at the current folder; the project file keeps them
+        // from its own folder.
+        if (main_IsStdin(main_listFile)) {
+            std::fprintf(stderr, "Error: a project's list file cannot be standard input\n");
+            exitFailure();
+        }
+        std::string folder = placeFolderOf(main_projectFile);
+        cparsProjectNew(placeRelative(folder, placeResolve("", main_projectDb)).c_str());
         if (main_listFile)
-            cparsSourceListfileSet(main_listFile);
+            cparsSourceListfileSet(placeRelative(folder, placeResolve("", main_listFile)).c_str());
         if (cparsProjectSave(main_projectFile) != 0) {
             std::fprintf(stderr, "Error: unable to create vdc file '%s'\n", main_projectFile);
             exitFailure();
@@ -307,7 +335,12 @@ static void main_AnalyzeProject(void)
     cparsAnalyzeInputs(&main_sourcesRead, &main_unreadable);
     if (result == CPARS_LIST_FILE)
         exitFailure();  // the list reader has said why
-    if (result != 0) {
+    // Sources that could not be read are said by main, when not one could be.
+    if (result == CPARS_NO_SOURCE && main_unreadable == 0) {
+        std::fprintf(stderr, "Error: %s\n", cparsAnalyzeFailure().c_str());
+        exitFailure();
+    }
+    if (result != 0 && result != CPARS_NO_SOURCE) {
         // The run's database could not be created, or a block could not be written.
         char *db = nullptr;
         cparsDbFilenameGet(&db);

@@ -1,6 +1,7 @@
 // vlkdoc.cpp - the command-line report generator: the HTML and text reports and the
 // metrics file of an analysed database, named directly (-db, -vdb) or through a project
 // file (-vdc).
+#include "database/place.h"
 #include "database/qy.h"
 #include "project/cpars.h"
 #include "reports/metrics.h"
@@ -15,6 +16,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 // The program's own names (main_*), kept in a namespace of their own.
 namespace vlkdoc {
@@ -159,7 +162,9 @@ static void main_ParseArgs(int argc, char **argv)
         main_Error("cannot specify -text and -prefix");
 }
 
-// Outputs and selection from the project, unless the command line names any output.
+// Outputs and selection from the project, unless the command line names any output. The
+// project's paths start at its folder (cparsPath), those of the command line at the
+// current one.
 static void main_ReadProject(void)
 {
     cparsInit(main_version);
@@ -169,7 +174,7 @@ static void main_ReadProject(void)
     cparsDbFilenameGet(&db);
     if (!db)
         main_Error("no database specified in project file");
-    main_SetText(&main_database, db, "main");
+    main_SetText(&main_database, cparsPath(db).c_str(), "main");
 
     bool outputGiven = main_htmlDir || main_htmlAll || main_htmlAlpha || main_htmlSplit ||
                        main_metricFile || main_textFile || main_prefix;
@@ -180,7 +185,7 @@ static void main_ReadProject(void)
         // The project's Report flag is not consulted here, and an unknown HtmlOption
         // leaves the mode to the alphabetic default below.
         if (outputs.html) {
-            main_SetText(&main_htmlDir, outputs.htmlDir, "main");
+            main_SetText(&main_htmlDir, cparsPath(outputs.htmlDir).c_str(), "main");
             if (outputs.htmlMode == REPORT_HTML_PER_REPORT)
                 main_htmlAll = 1;
             else if (outputs.htmlMode == REPORT_HTML_ALPHABETIC)
@@ -191,11 +196,16 @@ static void main_ReadProject(void)
         // A project asking for separate text files has Sep set and Text clear (each
         // setter clears the other), so Sep alone selects them.
         if (outputs.sep) {
-            if (outputs.sepPrefix)
-                main_SetText(&main_prefix, outputs.sepPrefix, "main");
+            if (outputs.sepPrefix) {
+                // "out/" names files in out: the folder keeps its closing '/'.
+                std::string prefix = cparsPath(outputs.sepPrefix);
+                if (*outputs.sepPrefix && outputs.sepPrefix[std::strlen(outputs.sepPrefix) - 1] == '/')
+                    prefix += '/';
+                main_SetText(&main_prefix, prefix.c_str(), "main");
+            }
         } else if (outputs.text) {
             if (outputs.textFile)
-                main_SetText(&main_textFile, outputs.textFile, "main");
+                main_SetText(&main_textFile, cparsPath(outputs.textFile).c_str(), "main");
         }
     }
     memFree(main_projectFile, "main");
@@ -271,6 +281,7 @@ static void main_Generate(void)
             main_failedPath = memStr(reportFailedPath(), "main_Generate");
     }
     if (main_metricFile) {
+        placeMakeFolderOf(main_metricFile);
         if (metricsExport(main_metricFile, 1, 0, nullptr) != 0 && !main_failedPath)
             main_failedPath = memStr(main_metricFile, "main_Generate");
     }

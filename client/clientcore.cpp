@@ -1,6 +1,8 @@
 // clientcore.cpp - the editor client's argument parsing and poke sequence.
 #include "client/clientcore.h"
 
+#include <filesystem>
+
 #include <cctype>
 
 #include "runtime/version.h"
@@ -192,4 +194,18 @@ int clientRun(const ClientArgs &args, ClientTransport &t, long long deadlineMs)
         return 1;
     }
     return 0;
+}
+
+void clientPlacePaths(ClientArgs &args, const std::string &cwd,
+                      bool (*exists)(const std::string &path))
+{
+    auto absolute = [&](const std::string &path) {
+        return (std::filesystem::path(cwd) / path).lexically_normal().string();
+    };
+    if (cwd.empty())
+        return;
+    if (args.hasProject && !args.project.empty() && args.project[0] != '/')
+        args.project = absolute(args.project);
+    if (args.hasFile && !args.file.empty() && args.file[0] != '/' && exists(absolute(args.file)))
+        args.file = absolute(args.file);
 }

@@ -38,6 +38,11 @@ struct ClientArgs {
 
 // args excludes the program name (argument 0).
 ClientArgs clientParseArgs(const std::vector<std::string> &args);
+// Paths on the client's command line start at the client's folder, not the browser's: a
+// relative project becomes absolute from cwd, and so does a relative file that exists
+// there (any other file is a name the browser looks up in its database).
+void clientPlacePaths(ClientArgs &args, const std::string &cwd,
+                      bool (*exists)(const std::string &path));
 
 // The usage text "-h" prints.
 const char *clientUsageText();

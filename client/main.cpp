@@ -112,6 +112,9 @@ int main(int argc, char **argv)
 {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
     ClientArgs parsed = clientParseArgs(args);
+    char cwd[PATH_MAX];
+    clientPlacePaths(parsed, getcwd(cwd, sizeof cwd) ? cwd : "",
+                     [](const std::string &p) { return access(p.c_str(), F_OK) == 0; });
     if (parsed.help) {
         std::fputs(clientUsageText(), stdout);
         return 0;

@@ -357,6 +357,8 @@ void qyEntityFilename(VdbfEntity *entity, char **name, long *line) {
 
 int qyFileLineActive(VdbfEntity *file, long line) { return vdbrLineActive(file, line); }
 
+const char *qyFileShownName(const char *path) { return vdbrFileShownName(path); }
+
 char *qyAttribLookup(VdbfEntity *entity, const QyKind *attribute, char **value) {
   const char *text = nullptr;
   if (entity && attribute) {

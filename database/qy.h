@@ -125,6 +125,9 @@ VdbfEntity *qyEntityParent(VdbfEntity *entity);  // canonical
 VdbfEntity *qyEntityFile(VdbfEntity *entity);    // canonical File entity holding it
 void qyEntityFilename(VdbfEntity *entity, char **name, long *line);
 int qyFileLineActive(VdbfEntity *file, long line);
+// The name under which a recorded file path is shown (vdbrFileShownName): its base name,
+// or the path that tells it from other files of that base name. The reader's own text.
+const char *qyFileShownName(const char *path);
 char *qyAttribLookup(VdbfEntity *entity, const QyKind *attribute, char **value);
 int qyEntityIsUsed(VdbfEntity *entity);
 int qyEntityHasRelation(VdbfEntity *entity, LsList *referenceKinds, int reverse);

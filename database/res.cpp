@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "database/place.h"
 #include "database/vdbkind.h"
 
 namespace {
@@ -34,8 +35,12 @@ struct ResState {
   // Newest member node per (name, parent name, long name) for functions and per
   // (name, parent name) for variables.
   std::unordered_map<std::string, VdbfEntity *> functionMember, variableMember;
-  // Keys of the file names that some analysed file includes: those files are headers.
-  std::unordered_set<std::string> included;
+  // Known files by their recorded path, lexically normal, compared exactly.
+  std::unordered_map<std::string, VdbfEntity *> filePath;
+  // What some analysed file includes, so those files are headers: the paths of the files
+  // the analysis read for an include, and the base-name keys of every include and of
+  // those recorded without a folder the analysis found.
+  std::unordered_set<std::string> includedPath, includedBase, includedLoose;
 };
 
 ResState &res() {
@@ -67,6 +72,15 @@ static std::string res_fileKey(const char *text) {
   for (char &c : key)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return key;
+}
+
+// An include recorded as an absolute path names the file the analysis read for it; it is
+// that file and no other, even when another file has the same base name. Older databases
+// record paths relative to where the analysis ran: those meet by base name.
+static bool res_absolute(const VdbfEntity *e) { return e->longname && e->longname[0] == '/'; }
+
+static std::string res_pathKey(const VdbfEntity *e) {
+  return e->longname ? placeNormal(e->longname) : std::string();
 }
 
 static const char *res_parentName(const VdbfEntity *e) {
@@ -199,7 +213,10 @@ static bool res_inHeader(const VdbfEntity *e) {
   if (e->kind != VDB_KIND_STATIC_FUNCTION || !e->file || !e->file->count) return false;
   const VdbfEntity &file = e->file->entities[0];
   const ResState &s = res();
-  return s.included.count(res_fileKey(file.name)) || s.included.count(res_fileKey(file.longname));
+  if (res_absolute(&file))
+    return s.includedPath.count(res_pathKey(&file)) || s.includedLoose.count(res_fileKey(file.name));
+  return s.includedBase.count(res_fileKey(file.name)) ||
+         s.includedBase.count(res_fileKey(file.longname));
 }
 
 static void res_known(VdbfEntity *e) {
@@ -217,6 +234,7 @@ static void res_known(VdbfEntity *e) {
       e->kind = VDB_KIND_CODE_FILE;
       s.file.emplace(res_fileKey(e->name), e);
       s.file.emplace(res_fileKey(e->longname), e);
+      if (e->longname) s.filePath.emplace(res_pathKey(e), e);
       res_makeCanonical(e);
       break;
     case CAT_FUNCTION: {
@@ -277,11 +295,17 @@ static void res_unknown(VdbfEntity *e) {
     }
     case CAT_FILE: {
       std::string key = res_fileKey(e->name);
-      if (VdbfEntity *p = res_lookup(s.file, key)) {
+      VdbfEntity *p = e->longname ? res_lookup(s.filePath, res_pathKey(e)) : nullptr;
+      if (!p) {
+        p = res_lookup(s.file, key);
+        if (p && res_absolute(e) && res_absolute(p)) p = nullptr;  // another file of that name
+      }
+      if (p) {
         if (p->kind == VDB_KIND_CODE_FILE) p->kind = VDB_KIND_HEADER_FILE;
         res_join(e, p);
       } else {
         s.file.emplace(key, e);
+        if (res_absolute(e)) s.filePath.emplace(res_pathKey(e), e);
         res_makeCanonical(e);
       }
       break;
@@ -340,12 +364,15 @@ void resReset(void) {
   s.macro.clear();
   s.typedefs.clear();
   s.file.clear();
+  s.filePath.clear();
   s.enumerator.clear();
   s.function.clear();
   s.variable.clear();
   s.functionMember.clear();
   s.variableMember.clear();
-  s.included.clear();
+  s.includedPath.clear();
+  s.includedBase.clear();
+  s.includedLoose.clear();
 }
 
 void resResolve(VdbfFile *files) {
@@ -370,9 +397,13 @@ void resResolve(VdbfFile *files) {
   // Which files are headers is settled in pass 2, but pass 1 must already know it for the
   // static functions they define: the includes are the unresolved file records.
   for (VdbfFile *f : order)
-    for (uint32_t i = 0; i < f->count; i++)
-      if (!vdbKindIsResolved(f->entities[i].kind) && res_category(f->entities[i].kind) == CAT_FILE)
-        s.included.insert(res_fileKey(f->entities[i].name));
+    for (uint32_t i = 0; i < f->count; i++) {
+      const VdbfEntity *e = &f->entities[i];
+      if (vdbKindIsResolved(e->kind) || res_category(e->kind) != CAT_FILE) continue;
+      s.includedBase.insert(res_fileKey(e->name));
+      if (res_absolute(e)) s.includedPath.insert(res_pathKey(e));
+      else s.includedLoose.insert(res_fileKey(e->name));
+    }
   for (VdbfFile *f : order)
     for (uint32_t i = 0; i < f->count; i++)
       if (vdbKindIsResolved(f->entities[i].kind)) res_known(&f->entities[i]);

@@ -7,6 +7,10 @@
 // members take their resolved kind). It owns only its canonical array and its name
 // indexes, which resReset frees; the records keep their links until the reader frees them.
 // A resolution is computed for one file chain and recomputed when asked about another.
+// Files meet by path: an include recorded as an absolute path (the file the analysis read
+// for it) joins the analysed file of that path and no other file of the same base name;
+// includes recorded without a folder, and the relative paths of older databases, meet by
+// base name without regard to case.
 // There are no error results.
 #ifndef VLK_DATABASE_RES_H
 #define VLK_DATABASE_RES_H

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "database/place.h"
 #include "database/res.h"
 #include "database/vdbrf.h"
 #include "database/vdbw.h"
@@ -86,6 +87,13 @@ struct FileIndex {
   std::unordered_map<std::string, size_t> byLong, byName, byLongLower, byNameLower;
 };
 
+// The names under which files are shown (place.h placeShownNames), by recorded path.
+struct ShownNames {
+  bool built = false;
+  std::unordered_map<std::string, std::string> byPath;
+  std::unordered_map<const VdbfEntity *, const char *> byEntity;  // into byPath's texts
+};
+
 struct ReaderState {
   char *inputName = nullptr;
   VdbrfFile *blockFile = nullptr;
@@ -95,6 +103,7 @@ struct ReaderState {
   VdbrfBlock *projectBlock = nullptr;
   ProjectCache project;
   FileIndex fileIndex;
+  ShownNames shown;
   uint32_t serial = 0;
   unsigned long generation = 0;
   int readEntityTrace = 0;
@@ -502,6 +511,7 @@ void vdbfReadReset(void) {
   r.fileOrder.clear();
   r.fileOrder.shrink_to_fit();
   r.fileIndex = FileIndex();
+  r.shown = ShownNames();
   if (r.blockFile) vdbrfFileClose(r.blockFile);
   r.blockFile = nullptr;
   r.fileSize = 0;
@@ -670,7 +680,60 @@ VdbKind vdbrEntityKind(const VdbfEntity *e) {
   vdbr_resolve();  // resolution may change kinds
   return e->kind;
 }
-const char *vdbrEntityName(const VdbfEntity *e) { return e && vdbr_open() ? e->name : nullptr; }
+// Every file that some entity of the database stands for, canonical records only: the
+// analysed files are its own, the headers only included are not. Where the shown name is
+// not the base name, every file record of that path answers it.
+static void vdbr_shownBuild(void) {
+  ReaderState &r = reader();
+  if (r.shown.built) return;
+  r.shown.built = true;
+  vdbr_resolve();
+  std::vector<std::string> paths;
+  std::vector<bool> own;
+  for (VdbfFile *f : r.fileOrder)
+    for (uint32_t i = 0; i < f->count; i++) {
+      const VdbfEntity &e = f->entities[i];
+      if (e.longname && e.canonical == &e && vdbrKindClass(e.kind) == VDB_CLASS_FILE) {
+        paths.push_back(e.longname);
+        own.push_back(i == 0);
+      }
+    }
+  std::vector<std::string> shown = placeShownNames(paths, own);
+  for (size_t i = 0; i < paths.size(); i++)
+    if (shown[i] != placeLeaf(paths[i])) r.shown.byPath.emplace(paths[i], shown[i]);
+  if (r.shown.byPath.empty()) return;
+  for (VdbfFile *f : r.fileOrder)
+    for (uint32_t i = 0; i < f->count; i++) {
+      const VdbfEntity &e = f->entities[i];
+      if (!e.longname || vdbrKindClass(e.kind) != VDB_CLASS_FILE) continue;
+      auto it = r.shown.byPath.find(e.longname);
+      if (it != r.shown.byPath.end()) r.shown.byEntity.emplace(&e, it->second.c_str());
+    }
+}
+
+const char *vdbrFileShownName(const char *path) {
+  if (!path || !vdbr_open()) return nullptr;
+  vdbr_shownBuild();
+  auto it = reader().shown.byPath.find(path);
+  if (it != reader().shown.byPath.end()) return it->second.c_str();
+  const char *slash = strrchr(path, '/');
+  return slash ? slash + 1 : path;
+}
+
+const char *vdbrEntityName(const VdbfEntity *e) {
+  if (!e || !vdbr_open()) return nullptr;
+  // A file's own name is its base name; where two files share it, the shown name says
+  // which one it is.
+  if (vdbrKindClass(e->kind) == VDB_CLASS_FILE) {
+    vdbr_shownBuild();
+    const ShownNames &sn = reader().shown;
+    if (!sn.byEntity.empty()) {
+      auto it = sn.byEntity.find(e);
+      if (it != sn.byEntity.end()) return it->second;
+    }
+  }
+  return e->name;
+}
 const char *vdbrEntityLongname(const VdbfEntity *e) {
   return e && vdbr_open() ? e->longname : nullptr;
 }
@@ -865,6 +928,15 @@ VdbfEntity *vdbrFileLookup(const char *name) {
   std::string lower = vdbr_lower(name), leafLower = vdbr_lower(leaf.c_str());
   take(fi.byLong, exact);
   take(fi.byName, exact);
+  if (best == SIZE_MAX && strchr(name, '/')) {
+    // Another spelling of a recorded path, or its trailing folders and name: of two files
+    // with one base name, the one whose folders match.
+    take(fi.byLong, placeResolve("", name));
+    for (size_t i = 0; i < r.fileOrder.size() && best == SIZE_MAX; i++) {
+      const char *l = r.fileOrder[i]->entities[0].longname;
+      if (l && placeTailMatches(l, name)) best = i;
+    }
+  }
   if (best == SIZE_MAX) take(fi.byName, leaf);
   if (best == SIZE_MAX) {
     take(fi.byLongLower, lower);

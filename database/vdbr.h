@@ -100,6 +100,9 @@ long vdbrEntityCount(long *count);
 VdbfEntity *vdbrEntity(long index);
 
 VdbKind vdbrEntityKind(const VdbfEntity *entity);  // 0 for null or no database
+// The short name. A file's is its base name, unless another file of the database (an
+// analysed one, or one only included) has the same base name: then it is the name that
+// tells them apart (vdbrFileShownName).
 const char *vdbrEntityName(const VdbfEntity *entity);
 const char *vdbrEntityLongname(const VdbfEntity *entity);
 const char *vdbrEntityType(const VdbfEntity *entity);
@@ -155,9 +158,17 @@ long vdbrRefColumn(const VdbfReference *ref);
 VdbfEntity *vdbrRefEntity(const VdbfReference *ref);  // canonical target
 VdbfEntity *vdbrRefFile(const VdbfReference *ref);    // canonical File entity where it stands
 
-// A File entity by path or name: exact long name or name, last path component equal to
-// the name, then the same without regard to case. Null when none.
+// A File entity by path or name: exact long name or name; for a name with a '/', another
+// spelling of a recorded path, then a recorded path ending with the name's folders and
+// file; then the last path component equal to the name; then the same without regard to
+// case. Null when none.
 VdbfEntity *vdbrFileLookup(const char *name);
+// The name under which a recorded file path of the open database is shown: its base name,
+// or, where files of one base name are several, its path from the common folder of the
+// analysed files (the whole path for a file outside it; place.h placeShownNames). A path
+// the database does not hold gives its base name. The reader's own text, valid until the
+// database closes; null with no database.
+const char *vdbrFileShownName(const char *path);
 
 // The canonical entity named `name` referenced in the entity's file nearest to the
 // position; *foundLine receives the chosen reference's line (0 when none or line 0).

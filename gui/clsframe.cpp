@@ -49,22 +49,17 @@ std::string cf_historyName(int entry)
     return out;
 }
 
-// A source file where it is named, else by its name along the main frame's search paths;
-// the user is asked (LocateSourceFile) only when ask is set, so browsing, which shows the
-// first member by itself, never stops at a file selector.
+// A source file where the main frame's rule finds it (FindSourceFile); the user is asked
+// (LocateSourceFile) only when ask is set, so browsing, which shows the first member by
+// itself, never stops at a file selector.
 std::string cf_sourcePath(const std::string &path, bool ask)
 {
     if (ask)
         return locateSourceFile(path);
+    if (theMainFrame)
+        return theMainFrame->FindSourceFile(path);
     std::error_code ec;
-    if (std::filesystem::is_regular_file(path, ec))
-        return path;
-    std::string leaf = std::filesystem::path(path).filename().string();
-    if (theMainFrame && theMainFrame->searchPaths && !leaf.empty())
-        for (const std::string &dir : *theMainFrame->searchPaths)
-            if (std::filesystem::is_regular_file(dir + "/" + leaf, ec))
-                return dir + "/" + leaf;
-    return "";
+    return std::filesystem::is_regular_file(path, ec) ? path : "";
 }
 
 }  // namespace

@@ -981,7 +981,7 @@ void DrawingFrame::ShowSourceFile(const char *path, int lineIndex)
     std::string file = path;
     wxWeakRef<DrawingFrame> self(this);
     DrawingCanvas *shown = canvas;
-    if (!wxFileExists(wxString::FromUTF8(file))) file = locateSourceFile(file);
+    file = locateSourceFile(file);
     if (!self || canvas != shown || file.empty()) return;
     long line = 0;
     std::string entity;

@@ -24,6 +24,7 @@
 #include "gui/srctool.h"
 #include "gui/srcview.h"
 #include "gui/wxhelp.h"
+#include "project/cpars.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ FileBrowserFrame::~FileBrowserFrame()
 
 bool FileBrowserFrame::loadFile(const std::string &name)
 {
-    std::string path = fb_isFile(name) ? name : locateSourceFile(name);
+    std::string path = locateSourceFile(name);
     if (!path.empty() && view->openFile(path)) {
         SetTitle("File: " + srcDecode(path));
         return true;
@@ -355,7 +356,9 @@ void resetViewSelection()
 
 std::string locateSourceFile(const std::string &path)
 {
-    if (fb_isFile(path))
+    // A relative path (an older database's) starts where the main frame's rule says, not
+    // wherever the browser runs.
+    if (placeIsAbsolute(path) && fb_isFile(path))
         return path;
     std::string found;
     if (theMainFrame && theMainFrame->LocateSourceFile(path, found) && fb_isFile(found))

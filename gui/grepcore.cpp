@@ -12,6 +12,7 @@
 
 #include "gui/dirhelp.h"
 #include "gui/srctoken.h"
+#include "project/cpars.h"
 
 const char *const GREP_GETTING_FILES = "Getting Files.....";
 const char *const GREP_TERMINATED = "*** Search Terminated Early ***";
@@ -139,9 +140,9 @@ std::string grepNameOf(const std::string &path)
 }
 
 std::string grepDisplayLine(const std::string &file, unsigned long line, std::string_view text,
-                            bool fullPath)
+                            bool fullPath, const std::string &shown)
 {
-    std::string out = fullPath ? file : grepNameOf(file);
+    std::string out = fullPath ? file : !shown.empty() ? shown : grepNameOf(file);
     out += " (";
     out += std::to_string(line);
     out += "): ";
@@ -343,11 +344,15 @@ int GrepSearch::search(const GrepOptions &o)
     if (o.analyzedFiles) {
         // A snapshot: the window may hand over a new list during a yield.
         std::vector<std::string> files = hasAnalyzedFiles ? analyzedFiles : std::vector<std::string>();
+        nameFiles(files, true);
         for (size_t i = 0; i < files.size() && searchingFlag; i++)
             searchFile(files[i], *c);
     } else {
         folderFiles.clear();
+        shownNames.clear();
         searchFolders(grepSplitMasks(o.masks), *c);
+        nameFiles(folderFiles, false);
+        rebuildDisplayLines(showFullPath);
     }
     int result = searchingFlag ? GREP_OK : GREP_STOPPED;
     if (searchingFlag) {
@@ -517,7 +522,7 @@ void GrepSearch::recordLine(const std::string &file, unsigned long line, std::st
     m.line = line;
     m.text = std::string(lineText);
     m.inComment = inComment;
-    m.display = grepDisplayLine(file, line, lineText, showFullPath);
+    m.display = displayOf(m);
     all.push_back(std::move(m));
     if (keep(all.back()))
         addResult(all.size() - 1);
@@ -535,11 +540,28 @@ void GrepSearch::refilter(const GrepSearchIn &searchIn)
             addResult(i);
 }
 
+void GrepSearch::nameFiles(const std::vector<std::string> &files, bool database)
+{
+    shownNames.clear();
+    std::vector<std::string> shown = placeShownNames(files, {});
+    for (size_t i = 0; i < files.size(); i++) {
+        std::string named = database && hooks.shownName ? hooks.shownName(files[i]) : "";
+        shownNames.emplace(files[i], named.empty() ? shown[i] : named);
+    }
+}
+
+std::string GrepSearch::displayOf(const GrepMatch &m) const
+{
+    auto it = shownNames.find(m.file);
+    return grepDisplayLine(m.file, m.line, m.text, showFullPath,
+                           it != shownNames.end() ? it->second : std::string());
+}
+
 int GrepSearch::rebuildDisplayLines(bool fullPath)
 {
     showFullPath = fullPath;
     for (GrepMatch &m : all)
-        m.display = grepDisplayLine(m.file, m.line, m.text, fullPath);
+        m.display = displayOf(m);
     longest = 1;
     for (size_t i : results)
         longest = std::max(longest, all[i].display.size());

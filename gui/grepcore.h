@@ -31,6 +31,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "gui/pattern.h"
@@ -77,6 +78,9 @@ struct GrepHooks {
     std::function<void()> recorded;                   // a line was added to the results
     // 1 when the line is active code, 0 when the preprocessor skipped it.
     std::function<int(const std::string &file, unsigned long line)> lineActive;
+    // The name the database gives one of its files (the analysed files' names then match
+    // the locator's); empty, or no hook: the names are worked out from the files searched.
+    std::function<std::string(const std::string &file)> shownName;
 };
 
 struct GrepMatch {
@@ -94,9 +98,10 @@ std::vector<std::string_view> grepSplitTokens(std::string_view text);
 // The masks of the "File(s):" text: cut at ",", blanks trimmed at both ends of each mask;
 // empty masks are dropped.
 std::vector<std::string> grepSplitMasks(const std::string &text);
-// "name (12): text" with the path cut after its last "/" unless fullPath, tabs as blanks.
+// "name (12): text" with the path cut after its last "/" unless fullPath, tabs as blanks;
+// a shown name, when given, stands for the cut path (it tells files of one name apart).
 std::string grepDisplayLine(const std::string &file, unsigned long line, std::string_view text,
-                            bool fullPath);
+                            bool fullPath, const std::string &shown = std::string());
 // The folder part of a path ("" when it has none) and the name after it.
 std::string grepFolderOf(const std::string &path);
 std::string grepNameOf(const std::string &path);
@@ -186,6 +191,9 @@ private:
     std::vector<size_t> results;
     size_t longest = 1;
     std::vector<std::string> folderFiles;
+    // The names that tell the searched files of one base name apart (database/place.h):
+    // for the analysed files from the start, for a folder's once its walk has ended.
+    std::unordered_map<std::string, std::string> shownNames;
     size_t readCount = 0;
     struct Compiled;
 
@@ -195,6 +203,8 @@ private:
     void searchFolders(const std::vector<std::string> &masks, Compiled &c);
     void yield();
     void status(const std::string &s);
+    void nameFiles(const std::vector<std::string> &files, bool database);
+    std::string displayOf(const GrepMatch &m) const;
 };
 
 #endif

@@ -402,6 +402,10 @@ GrepSearchPanel::GrepSearchPanel(GrepResultsFrame *f)
     engine.hooks.lineActive = [](const std::string &file, unsigned long line) {
         return (int)mainiFileQuery(file.c_str(), (long)line);
     };
+    engine.hooks.shownName = [](const std::string &file) {
+        const char *name = mainiFileShownName(file.c_str());
+        return std::string(name ? name : "");
+    };
     engine.hooks.recorded = [this] {
         long now = (long)wxGetLocalTimeMillis().GetValue();
         if (now - lastPaint >= GREP_PAINT_MS) {

@@ -565,6 +565,10 @@ void MainFrame::OnSize(wxSizeEvent &)
 
 void MainFrame::OnClose(wxCloseEvent &event)
 {
+    // A second close of a frame already closed (its settings saved and gone, its
+    // destruction pending) has nothing left to do.
+    if (!settings)
+        return;
     if (RunGuard::active() && event.CanVeto()) {
         SetStatusText(RUNGUARD_REFUSED);
         event.Veto();

@@ -128,16 +128,15 @@ public:
     void ReloadSettings();
     ProjectHooks MakeProjectHooks();
     void SetSelectedLibraries(const int *numbers, int count);
-    // Appends the source files recorded in the open database (DatabaseFilePath of each);
-    // 1 when one of them exists.
+    // Appends the source files recorded in the open database, each where FindSourceFile
+    // finds it (as recorded when it finds none); 1 when one of them exists.
     int CollectDatabaseFiles(std::vector<std::string> &list);
-    // A file name as the open database records it: as it is when that names a file, else,
-    // when relative, taken from the database's folder if a file is there (the Help menu's
-    // example records its files so, wherever it is installed), else as it is.
-    std::string DatabaseFilePath(const std::string &recorded) const;
-    // DatabaseFilePath when that file exists, else the first file of its name along
-    // searchPaths, else one the user picks (its folder then joins the open project's search
-    // list, which is saved, or searchPaths); 0 and found emptied when there is none.
+    // Where a recorded source is, without asking: project control's rule (placeSourceFind)
+    // from the open database's and project's folders, then along searchPaths (a relative
+    // search folder starts at the project's folder). "" when nowhere.
+    std::string FindSourceFile(const std::string &path) const;
+    // FindSourceFile, else one the user picks (its folder then joins the open project's
+    // search list, which is saved, or searchPaths); 0 and found emptied when there is none.
     int LocateSourceFile(const std::string &path, std::string &found);
     void ShowAnalyzeFrame();
     // A Doroz Evur window over the database's files; with a text, a search for it as a

@@ -374,9 +374,8 @@ int MainFrame::NewProject(int openConfiguration)
         return 1;
     CloseWhatIsOpen();
     AddRecentFile(file);
-    std::error_code ec;
-    std::string cwd = fs::current_path(ec).string();
-    std::unique_ptr<Project> made = Project::Create(cwd, file, MakeProjectHooks());
+    // The new project's relative paths start at its own folder, wherever the browser runs.
+    std::unique_ptr<Project> made = Project::Create(placeFolderOf(file), file, MakeProjectHooks());
     project = made.release();
     databasePath = file;
     project->Save();
@@ -386,23 +385,26 @@ int MainFrame::NewProject(int openConfiguration)
     return 1;
 }
 
+std::string MainFrame::FindSourceFile(const std::string &path) const
+{
+    std::vector<std::string> folders;
+    if (searchPaths)
+        for (const std::string &dir : *searchPaths)
+            folders.push_back(project ? project->Resolve(dir) : dir);
+    std::string database = project ? project->Resolve(openDatabaseName(project->databaseFile))
+                                   : databasePath;
+    return placeSourceFind(path, database, project ? project->directory : "", folders);
+}
+
 int MainFrame::LocateSourceFile(const std::string &path, std::string &found)
 {
     found.clear();
     if (path.empty())
         return 0;
-    std::string recorded = DatabaseFilePath(path);
-    if (open_fileExists(recorded)) {
-        found = recorded;
+    found = FindSourceFile(path);
+    if (!found.empty())
         return 1;
-    }
     std::string leaf = fs::path(path).filename().string();
-    if (searchPaths && !leaf.empty())
-        for (const std::string &dir : *searchPaths)
-            if (open_fileExists(dir + "/" + leaf)) {
-                found = dir + "/" + leaf;
-                return 1;
-            }
     wxFileDialog dialog(nullptr, "Looking for File not in set in current paths",
                         fs::path(path).parent_path().string(), leaf, leaf,
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
@@ -411,7 +413,9 @@ int MainFrame::LocateSourceFile(const std::string &path, std::string &found)
     found = dialog.GetPath().utf8_string();
     std::string dir = fs::path(found).parent_path().string();
     if (project) {
-        project->AddSearchPath(dir);
+        // A folder inside the project is kept relative, as the project's own paths are.
+        std::string relative = placeRelative(project->directory, dir);
+        project->AddSearchPath(placeIsAbsolute(relative) || relative == "." ? dir : relative);
         project->SaveSearchList();
     } else if (!dir.empty()) {
         if (!searchPaths) {
@@ -440,18 +444,11 @@ int MainFrame::CollectDatabaseFiles(std::vector<std::string> &files)
         mainiAllFilesNext(&name, n);
         if (!name)
             continue;
-        files.push_back(DatabaseFilePath(name));
-        any = (any || open_fileExists(files.back())) ? 1 : 0;
+        std::string found = FindSourceFile(name);
+        files.push_back(found.empty() ? std::string(name) : found);
+        any = (any || !found.empty()) ? 1 : 0;
     }
     return any;
-}
-
-std::string MainFrame::DatabaseFilePath(const std::string &recorded) const
-{
-    if (recorded.empty() || recorded[0] == '/' || databasePath.empty() || open_fileExists(recorded))
-        return recorded;
-    std::string beside = (fs::path(databasePath).parent_path() / recorded).string();
-    return open_fileExists(beside) ? beside : recorded;
 }
 
 void MainFrame::ShowMainViews()

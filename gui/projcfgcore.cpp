@@ -373,13 +373,15 @@ void SourcesPageModel::Load(const Project &project)
     char *listFile = nullptr;
     cparsSourceListfileGet(&listFile);
     if (listFile && *listFile) {
+        // The list's own entries start at its folder, as the analysis takes them.
         std::vector<std::string> listed;
+        std::string list = project.Resolve(listFile);
         cparsListfileRead(
-            project.Resolve(listFile).c_str(),
+            list.c_str(),
             [](const char *entry, void *out) { static_cast<std::vector<std::string> *>(out)->push_back(entry); },
             &listed);
         for (const std::string &entry : listed) {
-            std::string full = project.Resolve(entry);
+            std::string full = placeResolve(placeFolderOf(list), entry);
             if (fromListFile.insert(full).second)
                 all.push_back(full);
         }

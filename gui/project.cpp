@@ -54,11 +54,6 @@ std::string project_owned(char *text)
     return s;
 }
 
-std::string project_folder(const std::string &file)
-{
-    std::string parent = fs::path(file).parent_path().string();
-    return parent.empty() ? "." : parent;
-}
 
 bool project_cutSuffix(std::string &name, std::string &path, const char *ext)
 {
@@ -112,9 +107,7 @@ void projectBaseName(const std::string &file, std::string &name, std::string &ba
 
 std::string Project::Resolve(const std::string &path) const
 {
-    if (path.empty() || path[0] == '/' || directory.empty())
-        return path;
-    return (fs::path(directory) / path).lexically_normal().string();
+    return placeResolve(directory, path);
 }
 
 void Project::SetDatabaseTime(time_t t)
@@ -130,14 +123,17 @@ std::unique_ptr<Project> Project::Create(const std::string &dir, const std::stri
     std::string base;
     projectBaseName(file, p->name, base);
     p->projectFile = file;
-    p->directory = project_folder(file);
+    p->directory = placeFolderOf(file);
     p->projectFileTime = -1;
     fileModTime(file, p->projectFileTime);
-    p->textReportFile = base + ".txt";
-    p->sepPrefix = base;
-    p->htmlDir = project_owned(mainiGetHtmlDir(dir.c_str(), p->name.c_str()));
-    p->htmlIndex = project_owned(mainiGetHtmlIndex(p->htmlDir.c_str()));
+    // The database beside the project file, its outputs in one folder beside the database.
     p->databaseFile = base + ".vdb";
+    cparsProjectNew(p->databaseFile.c_str());
+    CparsOutputNames outputs = cparsOutputDefaults(p->databaseFile.c_str());
+    p->textReportFile = outputs.textFile;
+    p->sepPrefix = outputs.sepPrefix;
+    p->htmlDir = outputs.htmlDir;
+    p->htmlIndex = project_owned(mainiGetHtmlIndex(p->htmlDir.c_str()));
     p->SetDatabaseTime(-1);
     p->version = project_text(cparsVersionGet);
     p->language = project_int(cparsLanguageGet);
@@ -146,6 +142,7 @@ std::unique_ptr<Project> Project::Create(const std::string &dir, const std::stri
     p->languageExtCpp = project_has(cparsLanguageExtensionsCppGet, ext) ? ext : ".cpp";
     p->compiler = !hooks.lastCompiler.empty() ? hooks.lastCompiler
                                               : project_text(cparsCompilerGet);
+    cparsCompilerSet(p->compiler.c_str());
     p->AddSearchPath(dir);
     if (const char *lib = mainiGetLibrarySrcDir())
         p->AddSearchPath(lib);
@@ -162,7 +159,7 @@ std::unique_ptr<Project> Project::Load(const std::string &file, const ProjectHoo
     std::string cut = p->name;
     project_cutSuffix(p->name, cut, "vdr");
     p->projectFile = file;
-    p->directory = project_folder(file);
+    p->directory = placeFolderOf(file);
     p->projectFileTime = -1;
     fileModTime(file, p->projectFileTime);
 
@@ -171,20 +168,23 @@ std::unique_ptr<Project> Project::Load(const std::string &file, const ProjectHoo
             hooks.message("Unable of open Project", "Error");
         return nullptr;
     }
+    // Settings the file lacks get defaults here, relative to the project's folder: the
+    // database beside the project file, the outputs beside the database. Opening never
+    // writes them: the file changes only when the user saves or runs something.
     bool filled = false;
     std::string value;
-    p->databaseFile = project_has(cparsDbFilenameGet, value) ? value : (filled = true, base + ".vdb");
+    p->databaseFile =
+        project_has(cparsDbFilenameGet, value) ? value : (filled = true, p->name + ".vdb");
+    CparsOutputNames outputs = cparsOutputDefaults(p->databaseFile.c_str());
     p->version = project_text(cparsVersionGet);
     p->memory = project_flag(cparsMemoryGet);
     p->textReportFile =
-        project_has(cparsTextFilenameGet, value) ? value : (filled = true, base + ".txt");
-    if (project_has(cparsHtmlDirnameGet, value)) {
-        p->htmlDir = value;
-    } else {
-        filled = true;
-        p->htmlDir = project_owned(mainiGetHtmlDir(p->directory.c_str(), p->name.c_str()));
-    }
-    p->sepPrefix = project_has(cparsSepPrefixGet, value) ? value : (filled = true, base);
+        project_has(cparsTextFilenameGet, value) ? value : (filled = true, outputs.textFile);
+    p->htmlDir = project_has(cparsHtmlDirnameGet, value) && !value.empty()
+                     ? value
+                     : (filled = true, outputs.htmlDir);
+    p->sepPrefix =
+        project_has(cparsSepPrefixGet, value) ? value : (filled = true, outputs.sepPrefix);
     p->htmlIndex = project_owned(mainiGetHtmlIndex(p->htmlDir.c_str()));
 
     time_t t = -1;
@@ -233,8 +233,6 @@ std::unique_ptr<Project> Project::Load(const std::string &file, const ProjectHoo
         p->AddSearchPath(dir);
     if (const char *lib = mainiGetLibrarySrcDir())
         p->AddSearchPath(lib);
-    if (filled)
-        p->Save();
     p->CheckModifiedFiles(0);
     p->CheckReports();
     return p;
@@ -291,9 +289,13 @@ void Project::AddSearchPath(const std::string &dir)
 
 bool Project::WriteFile()
 {
+    // The project's own folder and the library sources are searched always: only the
+    // folders the project file named or the user added are written, as they were given.
+    const char *lib = mainiGetLibrarySrcDir();
     std::vector<char *> dirs;
     for (std::string &d : searchDirs)
-        dirs.push_back(d.data());
+        if (d != directory && !(lib && d == lib))
+            dirs.push_back(d.data());
     cparsSearchlistSet(dirs.data(), (int)dirs.size());
     savedWrites++;
     return cparsProjectSave(projectFile.c_str()) == 0;

@@ -86,10 +86,11 @@ void runReportPaths(MainFrame *main)
     if (!main || !main->project)
         return;
     Project &p = *main->project;
-    std::string text = p.Resolve(p.textReportFile);
+    // Both start at the project's folder, wherever the browser runs.
+    std::string text = p.Resolve(p.textReportFile), html = p.Resolve(p.htmlIndex);
     time_t t;
     main->textReportPath = !p.textReportFile.empty() && fileModTime(text, t) ? text : "";
-    main->htmlReportPath = !p.htmlIndex.empty() && fileModTime(p.htmlIndex, t) ? p.htmlIndex : "";
+    main->htmlReportPath = !p.htmlIndex.empty() && fileModTime(html, t) ? html : "";
 }
 
 const long FRAME_STYLE = wxCAPTION | wxRESIZE_BORDER;
@@ -435,13 +436,16 @@ void AnalyzeFrame::Build()
     bar->runButton->Disable();
     runMenuEnable(mainFrame, CMD_CONFIGURE, false);
     RunBuild();
+    // A run that failed analysed nothing into the database: it may be started again, and
+    // the changed files stay changed.
+    bool failed = !cparsAnalyzeFailure().empty();
     notBuilding = 1;
     bar->progressShown = 0;
     bar->configButton->Enable();
     bar->abortButton->Disable();
-    bar->runButton->Enable(monitor.lastState == -1);
+    bar->runButton->Enable(monitor.lastState == -1 || failed);
     runMenuEnable(mainFrame, CMD_CONFIGURE, true);
-    if (mainFrame->project)
+    if (mainFrame->project && !failed)
         mainFrame->project->modifiedFiles.clear();
     bar->runDone = 1;
     bar->closeButton->Enable();
@@ -462,7 +466,14 @@ void AnalyzeFrame::RunBuild()
     }
     titleLine->SetLabel("");
     monitor.lastTitle.clear();
-    if (monitor.lastState == 0) {
+    // A run that read no source or could not write kept the previous database: the status
+    // line says so, the end of the log why.
+    std::string failure = cparsAnalyzeFailure();
+    if (monitor.lastState == 0 && !failure.empty()) {
+        statusLine->SetLabel(RUN_BUILD_FAILED);
+        bar->logWindow->AppendText(runU8(failure + "\n"));
+        bar->closeButton->Enable();
+    } else if (monitor.lastState == 0) {
         statusLine->SetLabel(RUN_BUILD_DONE);
         bar->closeButton->Enable();
     } else {

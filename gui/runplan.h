@@ -62,6 +62,8 @@ public:
 #define RUN_ANALYZING "Analyzing..."
 #define RUN_BUILD_DONE "Build Completed Successfully"
 #define RUN_BUILD_ABORTED "Build has been Aborted"
+// A run that read no source or could not write: the log says why.
+#define RUN_BUILD_FAILED "Build Failed: Database Not Replaced"
 
 // The analysis window's progress poll. lastState is -1 before the first run and holds the
 // last run's result afterwards (set by the window), so a second run shows "Analyzing..."

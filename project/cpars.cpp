@@ -6,6 +6,7 @@
 #include "analyzer/comp.h"
 #include "analyzer/pgm.h"
 #include "analyzer/proj.h"
+#include "database/place.h"
 #include "runtime/ls.h"
 #include "runtime/mem.h"
 #include "runtime/str.h"
@@ -136,6 +137,7 @@ CparsReportOption *cpars_reportArray = nullptr;
 
 bool cpars_initialised = false;
 char *cpars_programVersion = nullptr;
+std::string cpars_folder;  // where relative paths start; "" the current folder
 
 void cpars_flagSet(int which, int value)
 {
@@ -213,6 +215,7 @@ int cparsProjectOpen(const char *file)
     cparsProjectClose();
     if (projOpen(file) != 0)
         return 1;
+    cpars_folder = placeFolderOf(file);
     // Flags and integers in the file's order; Sep is read before Text, so the setters'
     // coupling decides which of the two survives.
     const int order[] = {F_INCLUDECACHE, F_LOCALOBJ, F_PARAMETER, F_HTML, -1 - I_HTMLOPTION,
@@ -270,6 +273,7 @@ int cparsProjectSave(const char *file)
 {
     if (projCreate(file) != 0)
         return 1;
+    cpars_folder = placeFolderOf(file);
     cparsVersionSet(cpars_programVersion);
     if (!cpars_texts[T_COMPILER].value)
         cpars_textSet(T_COMPILER, "", "cparsProjectSave");
@@ -302,6 +306,62 @@ int cparsProjectSave(const char *file)
 void cparsProjectClose(void)
 {
     cpars_defaults();
+    cpars_folder.clear();
+}
+
+const char *cparsProjectFolder(void)
+{
+    return cpars_folder.c_str();
+}
+
+std::string cparsPath(const char *path)
+{
+    return path && *path ? placeResolve(cpars_folder, path) : std::string();
+}
+
+CparsOutputNames cparsOutputDefaults(const char *database)
+{
+    // The database's name less its extension, as the analysis forces ".vdb".
+    std::string base = database && *database ? database : "";
+    std::string leaf = placeLeaf(base);
+    size_t dot = leaf.rfind('.');
+    if (dot != std::string::npos && dot > 0)
+        base.erase(base.size() - (leaf.size() - dot));
+    leaf = placeLeaf(base);
+    CparsOutputNames n;
+    std::string folder = base.empty() ? "reports" : base + "_reports";
+    if (leaf.empty())
+        leaf = "reports";
+    n.htmlDir = folder + "/html";
+    n.textFile = folder + "/" + leaf + ".txt";
+    n.metricsFile = folder + "/" + leaf + ".csv";
+    n.sepPrefix = folder + "/" + leaf;
+    return n;
+}
+
+std::string cparsNewProjectCompiler(void)
+{
+#ifdef __linux__
+    const char *gcc = "GCC Linux x86-64";
+    char **names = nullptr;
+    int count = 0;
+    compList(&names, &count);
+    for (int i = 0; i < count; i++)
+        if (names[i] && strCmp(names[i], gcc) == 0)
+            return gcc;
+#endif
+    return compDefault();
+}
+
+void cparsProjectNew(const char *database)
+{
+    cparsDbFilenameSet(database);
+    CparsOutputNames n = cparsOutputDefaults(database);
+    cparsHtmlDirnameSet(n.htmlDir.c_str());
+    cparsTextFilenameSet(n.textFile.c_str());
+    cparsMetricsFilenameSet(n.metricsFile.c_str());
+    cparsSepPrefixSet(n.sepPrefix.c_str());
+    cparsCompilerSet(cparsNewProjectCompiler().c_str());
 }
 
 #define CPARS_FLAG(Name, which)                                                   \

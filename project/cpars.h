@@ -12,9 +12,20 @@
 //
 // Flags are stored as bytes 0 or 1 (a setter stores the low byte). cparsSepSet with a
 // non-zero value also clears Text, and cparsTextSet with a non-zero value clears Sep.
+//
+// Places: the settings keep paths as the project file writes them; a relative one starts
+// at the project file's folder (cparsProjectFolder), in every run and every program. The
+// runs here resolve them so; callers that use a path themselves go through cparsPath.
+// The rule itself, with finding a recorded source again and the names that tell files of
+// one base name apart, is database/place.h, which project control offers to the windows
+// through this header.
 #ifndef VLK_PROJECT_CPARS_H
 #define VLK_PROJECT_CPARS_H
 
+#include <cstdio>
+#include <string>
+
+#include "database/place.h"
 #include "reports/report.h"
 
 // One report option of the project: key, title, kind (0 flag, 1 integer), value, default.
@@ -37,6 +48,31 @@ int cparsProjectOpen(const char *file);
 int cparsProjectSave(const char *file);
 // Releases every text and list and restores the defaults; report options keep values.
 void cparsProjectClose(void);
+
+// The folder where the project's relative paths start: the absolute folder of the file
+// last opened or saved (a save under another name moves it); "" after cparsProjectClose
+// and before any open, when paths start at the current folder.
+const char *cparsProjectFolder(void);
+// A path of the project (as a setting holds it) made absolute from the project's folder,
+// lexically normal; "" for null or "".
+std::string cparsPath(const char *path);
+
+// A project made anew (vlkc -vdc on a missing file, New Project in the browser): on top of
+// the defaults, the database (as given) and the outputs in one folder beside it, never
+// among the sources: for the database "dir/my" or "dir/my.vdb" the HTML folder
+// "dir/my_reports/html", the text report "dir/my_reports/my.txt", the metrics file
+// "dir/my_reports/my.csv" and the prefix of separate text reports "dir/my_reports/my".
+// On Linux the compiler becomes "GCC Linux x86-64" when that definition is installed.
+void cparsProjectNew(const char *database);
+// The outputs a project without them gets, beside its database as above (relative when
+// the database name is); "reports/..." without a database name. Texts of the caller.
+struct CparsOutputNames {
+    std::string htmlDir, textFile, metricsFile, sepPrefix;
+};
+CparsOutputNames cparsOutputDefaults(const char *database);
+// The compiler a new project gets here: "GCC Linux x86-64" on Linux when installed, else
+// the analyzer's default (compDefault).
+std::string cparsNewProjectCompiler(void);
 
 void cparsAnalyzeIncludecacheGet(unsigned int *out);
 void cparsAnalyzeIncludecacheSet(int value);
@@ -135,15 +171,27 @@ struct AnalysisStatus {
 typedef int (*CparsAnalyzeFn)(void);
 
 // Analyses every source file of the project (Sources and the lines of SourceListfile,
-// sorted byte-wise, duplicates and blank or comment lines dropped) into DbFilename.
-// 0 after a complete run, -1 after a cancel (every analysis module is then reset).
+// sorted byte-wise, duplicates and blank or comment lines dropped) into DbFilename. Every
+// path (list file, Sources, Includes, DbFilename) starts at the project's folder, the list
+// file's entries at the list file's folder; the analysis records the sources as absolute
+// paths.
+// The database is written to a temporary file beside it (its folder made when missing)
+// and replaces the old one only when at least one source was read and every block was
+// written; otherwise the old database stays as it was (cparsAnalyzeResult says why).
+// A list file or source that cannot be read is also reported as a log line.
+// 0 after a complete run, -1 after a cancel (every analysis module is then reset; what
+// was analysed before the cancel still replaces the database).
 int cparsAnalyze(CparsAnalyzeFn callback);
 // Copies the status, then clears current and log. Texts belong to the run.
 void cparsAnalyzeStatus(int *state, const char **current, const char **log, float *fraction);
 // Whether the last run's database was written: 0, CPARS_DB_CREATE when it could not be
 // created, CPARS_DB_WRITE when writing it failed, CPARS_LIST_FILE when the list file
-// passed a limit of cparsListfileRead (nothing was analysed, no database written).
+// passed a limit of cparsListfileRead (nothing was analysed, no database written),
+// CPARS_NO_SOURCE when not one source could be read (the old database kept).
 int cparsAnalyzeResult(void);
+// The last run's failure as a sentence for the user, naming the database; "" after a run
+// that replaced the database (or one cancelled before it read a source).
+std::string cparsAnalyzeFailure(void);
 // Inputs of the last run: sources analysed, and sources or list file that could not be
 // read (each said on standard error and skipped).
 void cparsAnalyzeInputs(int *read, int *unreadable);
@@ -157,18 +205,36 @@ void cparsAnalyzeInputs(int *read, int *unreadable);
 // larger than CPARS_LIST_SIZE_MAX stops the reading: CPARS_LIST_TOO_LARGE. Both are said
 // on standard error.
 int cparsListfileRead(const char *name, void (*add)(const char *entry, void *data), void *data);
+// The same rules and limits on an open stream (standard input for "vlkc -f -"); name is
+// the one said in messages. The stream stays open. 0 or CPARS_LIST_TOO_LARGE.
+int cparsListfileReadStream(std::FILE *stream, const char *name,
+                            void (*add)(const char *entry, void *data), void *data);
 enum { CPARS_LIST_UNREADABLE = 1,
        CPARS_LIST_TOO_LARGE = 2 };
 enum { CPARS_LIST_LINE_MAX = 4096,
        CPARS_LIST_SIZE_MAX = 16 << 20 };
 // Resets the analysis modules.
 void cparsAnalyzeAbort(void);
+
+// The database of a run, written beside the one it replaces (cparsAnalyze, and vlkc's
+// direct mode, whose names start at the current folder): cparsOutputBegin forces the
+// extension ".vdb" on name (giving `final`), refuses a database a live analysis holds and
+// a folder, FIFO or device of that name, makes the folder when missing and sets the
+// analysis's output (pgmSetOutput) to a temporary file beside it; 0, else non-zero with
+// nothing made. After the run's pgmEnd or pgmAbort, cparsOutputEnd with keep renames it
+// over `final` (0, or non-zero when the rename failed), without keep removes it.
+struct CparsOutput {
+    std::string final, temp;
+};
+int cparsOutputBegin(const std::string &name, CparsOutput *out);
+int cparsOutputEnd(CparsOutput *out, bool keep);
 // The browser's "-build" start option: does nothing.
 void cparsBuild(const char *projectFile);
 
 enum { CPARS_DB_CREATE = 1,
        CPARS_DB_WRITE = 2,
-       CPARS_LIST_FILE = 3 };
+       CPARS_LIST_FILE = 3,
+       CPARS_NO_SOURCE = 4 };
 
 // ---- Report runs (on an open database) ----
 
@@ -180,7 +246,7 @@ void cparsReportListApply(void);
 // module and stay valid until the setting changes.
 struct CparsReportOutputs {
     bool html;              // Html
-    const char *htmlDir;    // HtmlDirname; "." when it is none or empty
+    const char *htmlDir;    // HtmlDirname; when none or empty, cparsOutputDefaults' folder
     int htmlMode;           // HtmlOption when it is a REPORT_HTML_* mode (report.h), else -1
     int htmlSplit;          // HtmlOptionSplitsize as stored
     bool report;            // Report
@@ -192,9 +258,10 @@ struct CparsReportOutputs {
 void cparsReportOutputsGet(CparsReportOutputs *out);
 // Selects the project's reports and outputs (HTML when Html is set; with Report set, the
 // separate text files of SepPrefix when Sep is set, else the TextFilename when Text is
-// set) and generates them.
+// set), each from the project's folder, and generates them.
 void cparsGenerateReport(ReportProgressFn callback);
-// Writes MetricsFilename; the result of metricsExport.
+// Writes MetricsFilename (from the project's folder, its folder made when missing); the
+// result of metricsExport.
 int cparsGenerateMetrics(ReportProgressFn callback);
 
 #endif

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "analyzer/pgm.h"
+#include "database/place.h"
+#include "database/vdbrf.h"
 #include "runtime/fil.h"
 #include "runtime/mem.h"
 #include "runtime/str.h"
@@ -57,6 +59,14 @@ int cpars_logCall(const char *text)
 
 int cpars_sourcesRead = 0;
 int cpars_unreadable = 0;
+std::string cpars_database;  // the last run's database, absolute; "" without one
+
+// Said on standard error and in the run's log.
+void cpars_problem(const std::string &text)
+{
+    fprintf(stderr, "Warning: %s\n", text.c_str());
+    cpars_logCall(text.c_str());
+}
 
 }  // namespace
 
@@ -70,6 +80,14 @@ int cparsListfileRead(const char *name, void (*add)(const char *entry, void *dat
         fprintf(stderr, "Warning: cannot read list file '%s': %s\n", name, problem);
         return CPARS_LIST_UNREADABLE;
     }
+    int status = cparsListfileReadStream(f, name, add, data);
+    fclose(f);
+    return status;
+}
+
+int cparsListfileReadStream(FILE *f, const char *name,
+                            void (*add)(const char *entry, void *data), void *data)
+{
     // Lines are read by the character up to the limits, so that an endless line or file
     // (a runaway generator, a huge file of zeros) stops at a limit instead of filling
     // memory; NUL bytes count like any other.
@@ -108,7 +126,34 @@ int cparsListfileRead(const char *name, void (*add)(const char *entry, void *dat
         std::string entry(word, n);
         add(entry.c_str(), data);
     }
-    fclose(f);
+    return status;
+}
+
+int cparsOutputBegin(const std::string &name, CparsOutput *out)
+{
+    out->temp.clear();
+    char *forced = filName(nullptr, name.c_str(), "vdb", nullptr);
+    out->final = forced ? forced : name;
+    memFree(forced, "cparsOutputBegin");
+    if (vdbrfFileReplaceable(out->final.c_str()) != VDBRF_OK || !placeMakeFolderOf(out->final))
+        return 1;
+    std::string temp = placeTempBeside(out->final);
+    int status = pgmSetOutput(temp.c_str());
+    if (status != 0) {
+        remove(temp.c_str());
+        return status;
+    }
+    out->temp = temp;
+    return 0;
+}
+
+int cparsOutputEnd(CparsOutput *out, bool keep)
+{
+    if (out->temp.empty())
+        return 0;
+    int status = keep && filRenameRaw(out->temp.c_str(), out->final.c_str()) != 0 ? 1 : 0;
+    remove(out->temp.c_str());  // gone after a rename; otherwise nothing of the run stays
+    out->temp.clear();
     return status;
 }
 
@@ -128,31 +173,54 @@ int cparsAnalyze(CparsAnalyzeFn callback)
     cpars_result = 0;
     cpars_sourcesRead = 0;
     cpars_unreadable = 0;
+    cpars_database.clear();
+    const std::string folder = cparsProjectFolder();
 
     // The list file is read before the database is touched: a list past its limits stops
     // the run with the previous database left as it was.
     std::set<std::string> files;
     char *listFile = nullptr;
     cparsSourceListfileGet(&listFile);
+    // The list file's own entries start at its folder, as a tag file's do: the list and the
+    // sources it names move together.
+    std::string list = cparsPath(listFile);
+    const std::string listFolder = list.empty() ? folder : placeFolderOf(list);
+    struct Entries {
+        std::set<std::string> *files;
+        const std::string *folder;
+    } entries = {&files, &listFolder};
     int listStatus = cparsListfileRead(
-        listFile,
-        [](const char *entry, void *set) { static_cast<std::set<std::string> *>(set)->insert(entry); },
-        &files);
+        list.c_str(),
+        [](const char *entry, void *data) {
+            Entries *e = static_cast<Entries *>(data);
+            e->files->insert(placeResolve(*e->folder, entry));
+        },
+        &entries);
     if (listStatus == CPARS_LIST_TOO_LARGE) {
         cpars_result = CPARS_LIST_FILE;
         cpars_callback = nullptr;
         return 0;
     }
-    if (listStatus == CPARS_LIST_UNREADABLE)
-        cpars_unreadable++;
-
     cpars_status.state = 2;
     cpars_status.fraction = 0.0f;
+    if (listStatus == CPARS_LIST_UNREADABLE) {
+        cpars_unreadable++;
+        const char *problem = filReadProblem(list.c_str());
+        cpars_logCall(("Cannot read list file '" + list + "': " +
+                       (problem ? problem : "cannot be read")).c_str());
+    }
 
+    // The database is written beside the old one and replaces it only when complete.
     char *db = nullptr;
     cparsDbFilenameGet(&db);
-    if (pgmSetOutput(db) != 0)
-        cpars_result = CPARS_DB_CREATE;
+    CparsOutput output;
+    if (db && *db) {
+        if (cparsOutputBegin(cparsPath(db), &output) != 0)
+            cpars_result = CPARS_DB_CREATE;
+        cpars_database = output.final;
+    } else {
+        pgmSetOutput(nullptr);
+    }
     pgmBegin(1000, cpars_progress);
 
     char *compiler = nullptr;
@@ -189,13 +257,14 @@ int cparsAnalyze(CparsAnalyzeFn callback)
     pgmDefineEnd();
     cparsIncludelistGet(&items, &count);
     for (int i = 0; i < count; i++)
-        pgmIncludePath(items[i]);
+        if (items[i] && *items[i])
+            pgmIncludePath(placeResolve(folder, items[i]).c_str());
 
     // The run's files in byte order, each once.
     cparsSourcelistGet(&items, &count);
     for (int i = 0; i < count; i++) {
         if (items[i] && *items[i])
-            files.insert(items[i]);
+            files.insert(placeResolve(folder, items[i]));
     }
     for (const std::string &f : files)
         pgmProjectAddFile(f.c_str());
@@ -222,8 +291,8 @@ int cparsAnalyze(CparsAnalyzeFn callback)
             cpars_sourcesRead++;
         } else if (!cpars_cancel) {
             const char *problem = filReadProblem(f.c_str());
-            fprintf(stderr, "Warning: cannot read source '%s': %s\n", f.c_str(),
-                    problem ? problem : "cannot be read");
+            cpars_problem("cannot read source '" + f + "': " +
+                          (problem ? problem : "cannot be read"));
             cpars_unreadable++;
         }
         done++;
@@ -235,11 +304,35 @@ int cparsAnalyze(CparsAnalyzeFn callback)
     }
     cpars_status.current = nullptr;
     cpars_callback = nullptr;
-    if (cpars_cancel) {
-        pgmAbort();
-        return -1;
+    bool cancelled = cpars_cancel;
+    if (cancelled)
+        pgmAbort();  // closes the database with what was written
+
+    // A run that read nothing, or could not write, leaves the old database in place.
+    if (!output.temp.empty()) {
+        if (cpars_result == 0 && cpars_sourcesRead == 0 && !cancelled)
+            cpars_result = CPARS_NO_SOURCE;
+        bool keep = cpars_result == 0 && cpars_sourcesRead > 0;
+        if (cparsOutputEnd(&output, keep) != 0)
+            cpars_result = CPARS_DB_WRITE;
     }
-    return 0;
+    return cancelled ? -1 : 0;
+}
+
+std::string cparsAnalyzeFailure(void)
+{
+    switch (cpars_result) {
+    case CPARS_DB_CREATE:
+        return "Unable to create the database '" + cpars_database + "'";
+    case CPARS_DB_WRITE:
+        return "Unable to write the database '" + cpars_database + "'; the previous one was kept";
+    case CPARS_LIST_FILE:
+        return "The list file is too large: nothing was analysed";
+    case CPARS_NO_SOURCE:
+        return "No source file could be read: the database was not replaced";
+    default:
+        return "";
+    }
 }
 
 void cparsAnalyzeStatus(int *state, const char **current, const char **log, float *fraction)
@@ -281,8 +374,16 @@ void cparsReportOutputsGet(CparsReportOutputs *out)
     cparsSepPrefixGet(&prefix);
     cparsTextFilenameGet(&file);
     out->html = html != 0;
-    // A project without a directory writes into the current one.
-    out->htmlDir = dir && *dir ? dir : ".";
+    // A project without a folder writes beside its database, never among the sources.
+    static std::string defaultDir;
+    if (dir && *dir) {
+        out->htmlDir = dir;
+    } else {
+        char *db = nullptr;
+        cparsDbFilenameGet(&db);
+        defaultDir = cparsOutputDefaults(db).htmlDir;
+        out->htmlDir = defaultDir.c_str();
+    }
     out->htmlMode = option >= REPORT_HTML_PER_REPORT && option <= REPORT_HTML_SPLIT ? option : -1;
     out->report = report != 0;
     out->sep = sep != 0;
@@ -297,18 +398,25 @@ void cparsGenerateReport(ReportProgressFn callback)
     CparsReportOutputs outputs;
     cparsReportOutputsGet(&outputs);
     if (outputs.html)
-        reportSetHtml(outputs.htmlDir,
+        reportSetHtml(cparsPath(outputs.htmlDir).c_str(),
                       outputs.htmlMode >= 0 ? outputs.htmlMode : REPORT_HTML_PER_REPORT,
                       outputs.htmlSplit);
     if (outputs.report && outputs.sep) {
+        // A prefix is a folder and the start of file names: "out/" names files in out.
+        std::string stored = outputs.sepPrefix ? outputs.sepPrefix : "";
+        std::string prefix = cparsPath((stored.empty() ? std::string(".") : stored).c_str());
+        if (stored.empty() || stored.back() == '/')
+            prefix += '/';
         char *dir = nullptr, *part = nullptr;
-        filNameSplit(outputs.sepPrefix ? outputs.sepPrefix : "", &dir, &part);
+        filNameSplit(prefix.c_str(), &dir, &part);
         reportSetSeparate(dir && *dir ? dir : ".", part ? part : "");
         memFree(dir, "cparsGenerateReport");
         memFree(part, "cparsGenerateReport");
     }
-    if (outputs.report && outputs.text)
-        reportSetText(outputs.textFile);
+    if (outputs.report && outputs.text) {
+        std::string file = cparsPath(outputs.textFile);
+        reportSetText(file.empty() ? nullptr : file.c_str());
+    }
     reportGenerate(100, callback);
 }
 
@@ -318,7 +426,11 @@ int cparsGenerateMetrics(ReportProgressFn callback)
     unsigned titles = 1;
     cparsMetricsFilenameGet(&file);
     cparsMetricsTitlesGet(&titles);
-    return metricsExport(file, static_cast<int>(titles), 100, callback);
+    std::string path = cparsPath(file);
+    if (!path.empty())
+        placeMakeFolderOf(path);
+    return metricsExport(path.empty() ? nullptr : path.c_str(), static_cast<int>(titles), 100,
+                         callback);
 }
 
 void cparsBuild(const char *)

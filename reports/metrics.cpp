@@ -54,7 +54,7 @@ int metricsExport(const char *file, int titles, int rowsPerStep, ReportProgressF
             lsGet(lists[g], LS_CURRENT, &item);
             lsSetPos(lists[g], LS_NEXT);
             VdbfEntity *e = static_cast<VdbfEntity *>(item);
-            const char *name = g == 0 ? reportdbEntityName(e) : filNameLeaf(reportdbEntityName(e));
+            const char *name = g == 0 ? reportdbEntityName(e) : reportdbFileShown(reportdbEntityName(e));
             fprintf(out, "%s,%s", kinds[g], metrics_field(name).c_str());
             for (int m : metrics_columns)
                 fprintf(out, ",%lu", reportdbMetric(e, m));

@@ -104,7 +104,7 @@ size_t report_widest(LsList *list, bool fileBase)
     size_t w = 0;
     for (VdbfEntity *e : report_vector(list)) {
         const char *name = reportdbEntityName(e);
-        w = std::max(w, strlen(fileBase ? filNameLeaf(name) : name));
+        w = std::max(w, strlen(fileBase ? reportdbFileShown(name) : name));
     }
     lsDestroy(list);
     return w;
@@ -112,7 +112,7 @@ size_t report_widest(LsList *list, bool fileBase)
 
 const char *report_fileBase(VdbfEntity *e)
 {
-    return filNameLeaf(reportdbEntityName(e));
+    return reportdbFileShown(reportdbEntityName(e));
 }
 
 // Progress within one report: every N lines, with the fraction of its entities done.
@@ -167,7 +167,7 @@ void report_xref(int index, const Progress &base, LsList *(*refs)(VdbfEntity *),
              }())) {
             QyReference *ref = static_cast<QyReference *>(item);
             std::string label = reportdbRefLabel(ref);
-            std::string fileBase = filNameLeaf(reportdbRefFile(ref));
+            std::string fileBase = reportdbFileShown(reportdbRefFile(ref));
             std::string line = reportdbRefLine(ref);
             VdbfEntity *target = nullptr;
             const char *targetName = reportdbRefEntityName(ref, &target);

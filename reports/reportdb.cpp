@@ -236,6 +236,15 @@ const char *reportdbEntityName(VdbfEntity *e)
     return name ? name : "";
 }
 
+const char *reportdbFileShown(const char *path)
+{
+    if (!path)
+        return "";
+    // Without an open database (the writers' own tests) the base name.
+    const char *shown = qyFileShownName(path);
+    return shown ? shown : filNameLeaf(path);
+}
+
 const char *reportdbEntityKindName(VdbfEntity *e)
 {
     const char *n = qyKindName(qyEntityKind(e));

@@ -45,6 +45,9 @@ const char *reportdbEntityKindName(VdbfEntity *entity);
 const char *reportdbEntityType(VdbfEntity *entity);
 VdbfEntity *reportdbEntityFile(VdbfEntity *entity);
 const char *reportdbEntityFileName(VdbfEntity *entity);
+// How a file path of the database is named in a report: its base name, or the path that
+// tells it from the other files of that base name (qyFileShownName); "" for null.
+const char *reportdbFileShown(const char *path);
 const char *reportdbEntityId(VdbfEntity *entity);
 const char *reportdbEntityLine(VdbfEntity *entity);
 unsigned long reportdbMetric(VdbfEntity *entity, int metricKind);

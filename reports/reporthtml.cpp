@@ -186,7 +186,7 @@ public:
     std::string splitName(int r, VdbfEntity *e) const
     {
         const char *name = reportdbEntityName(e);
-        return reporthtml_info[r].byFile ? std::string(filNameLeaf(name)) : std::string(name);
+        return reporthtml_info[r].byFile ? std::string(reportdbFileShown(name)) : std::string(name);
     }
 
     // Mode 1: the last bucket whose name is case-blind at most the name ("Non-Alpha" for
@@ -412,11 +412,12 @@ public:
         return end && *end == '\0' ? n : 0;
     }
 
-    // A file name, and a line unless the line is "0", linked into the file's source page
-    // when this run wrote it (a line only when the page numbers it).
-    std::string fileLink(const char *fileName, const char *line, VdbfEntity *file) const
+    // A file's shown name (reportdbFileShown), and a line unless the line is "0", linked
+    // into the file's source page when this run wrote it (a line only when the page numbers
+    // it).
+    std::string fileLink(const char *shownName, const char *line, VdbfEntity *file) const
     {
-        std::string shown = reporthtml_text(filNameLeaf(fileName ? fileName : ""));
+        std::string shown = reporthtml_text(shownName ? shownName : "");
         long lines = sourceLines(file);
         std::string page = file ? reporthtml_id(file) + ".html" : std::string();
         if (!line || std::strcmp(line, "0") == 0) {
@@ -606,7 +607,7 @@ public:
         std::string s = "\n<a name=\"" + reporthtml_id(e) + "\"><b>" + reporthtml_text(name) + "</b></a>   (" +
                         reporthtml_text(kind) + ")" + xrefLink(e);
         if (file)
-            s += fileLink(file, line, fileEntity) + "\n";
+            s += fileLink(reportdbFileShown(file), line, fileEntity) + "\n";
         return n + emit(s);
     }
 

@@ -317,7 +317,8 @@ unsigned long reporthtmlSourceAnnotate(VdbfEntity *file)
         return 1;
     char id[32];
     std::snprintf(id, sizeof id, "%lu", static_cast<unsigned long>(qyEntityId(file)));
-    std::string shown = filNameLeaf(source);
+    const char *named = qyFileShownName(source);
+    std::string shown = named ? named : filNameLeaf(source);
 
     // Only a regular file: a source replaced by a FIFO since the analysis must not block.
     FILE *in = filOpenText(source, nullptr);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "reports/reportdb.h"
 #include "runtime/fil.h"
 #include "runtime/mem.h"
 
@@ -165,7 +166,7 @@ public:
         pageCheck(n);
         fprintf(out, "\n%s   (%s)\n", name, kind);
         if (file)
-            fprintf(out, "   [%s, %s]\n", filNameLeaf(file), line);
+            fprintf(out, "   [%s, %s]\n", reportdbFileShown(file), line);
         return add(n);
     }
 

@@ -1,6 +1,6 @@
 // exit.h - process-ending calls and their optional hooks.
 //
-// No component of the system sets a hook; they exist for embedding programs.
+// The core sets no hook; a program may (vlkc removes the database it had not finished).
 #ifndef VLK_RUNTIME_EXIT_H
 #define VLK_RUNTIME_EXIT_H
 

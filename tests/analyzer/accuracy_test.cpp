@@ -17,10 +17,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What the two databases are made from: the fixtures analysed in direct mode, and the
-// GNU C fixture analysed in project mode with the GCC compiler definition.
+// What the two databases are made from: the fixtures analysed in direct mode (with the
+// include folders next/first and next/second), and the GNU C fixtures analysed in project
+// mode with the GCC compiler definition.
 const char *const acc_sources[] = {"helpers.h", "user.c", "other.c", "members.cpp", "calls.c",
-                                   "macros.c", "inactive.c", "types.c", "gnu.c", "cond.c"};
+                                   "macros.c", "inactive.c", "types.c", "gnu.c", "cond.c",
+                                   "next.c", "next/first/stdint.h", "nextplain.c", "pragma.c",
+                                   "unknown.c",
+                                   "unknown.cpp", "fnptr.c", "callee.c", "macroinc.c",
+                                   "conversion.cpp"};
+const char *const acc_projectSources[] = {"gnu.c", "gccdef.c", "gccdef.cpp"};
 enum { DIRECT,
        PROJECT };
 
@@ -38,7 +44,8 @@ struct AccDatabases {
         o.program = std::string(VLK_BIN_DIR) + "/vlkc";
         o.cwd = data;
         db[DIRECT] = (dir / "direct.vdb").string();
-        std::vector<std::string> args{"-q", "-db", db[DIRECT]};
+        std::vector<std::string> args{"-q", "-db", db[DIRECT], "-i", "next/first", "-i",
+                                      "next/second"};
         args.insert(args.end(), std::begin(acc_sources), std::end(acc_sources));
         vlktest::Outcome r = vlktest::run(args, o);
         if (r.code != 0) {
@@ -47,11 +54,13 @@ struct AccDatabases {
         }
         // The project file of the README's "Analyzing your own sources".
         db[PROJECT] = (dir / "project.vdb").string();
-        std::ofstream(dir / "gnu.vdc") << "Compiler:GCC Linux x86-64\nLanguage:2\n"
-                                          "LanguageExtC:c h\nLanguageExtCpp:cpp cxx cc C hpp\n"
-                                          "Sources:"
-                                       << data << "/gnu.c\nDbFilename:" << db[PROJECT]
-                                       << "\nAnalyzeIncludecache:True\n";
+        std::ofstream project(dir / "gnu.vdc");
+        project << "Compiler:GCC Linux x86-64\nLanguage:2\n"
+                   "LanguageExtC:c h\nLanguageExtCpp:cpp cxx cc C hpp\n";
+        for (const char *source : acc_projectSources)
+            project << "Sources:" << data << "/" << source << "\n";
+        project << "DbFilename:" << db[PROJECT] << "\nAnalyzeIncludecache:True\n";
+        project.close();
         r = vlktest::run({"-q", "-vdc", (dir / "gnu.vdc").string()}, o);
         if (r.code != 0) {
             failure = "project mode: " + r.out;
@@ -67,6 +76,12 @@ AccDatabases &acc_databases()
     return d;
 }
 
+bool acc_named(VdbfEntity *entity, const std::string &name)
+{
+    const char *n = qyEntityShortname(entity);
+    return n && name == n;
+}
+
 // The canonical entities of a name (and kind, unless 0) as the query layer lists them.
 std::vector<VdbfEntity *> acc_entities(const std::string &name, int kind)
 {
@@ -79,8 +94,7 @@ std::vector<VdbfEntity *> acc_entities(const std::string &name, int kind)
         lsGet(list, LS_CURRENT, &e);
         lsSetPos(list, LS_NEXT);
         VdbfEntity *entity = static_cast<VdbfEntity *>(e);
-        const char *n = qyEntityShortname(entity);
-        if (n && name == n && (!kind || (int)qyEntityKind(entity)->kind == kind))
+        if (acc_named(entity, name) && (!kind || (int)qyEntityKind(entity)->kind == kind))
             out.push_back(entity);
     }
     lsDestroy(list);
@@ -106,8 +120,8 @@ std::vector<AccRef> acc_references(VdbfEntity *entity, int refKind, const std::s
         lsGet(list, LS_CURRENT, &p);
         lsSetPos(list, LS_NEXT);
         QyReference *r = static_cast<QyReference *>(p);
-        const char *n = qyEntityShortname(r->referenced);
-        if (n && other == n && (!otherKind || (int)qyEntityKind(r->referenced)->kind == otherKind))
+        if (acc_named(r->referenced, other) &&
+            (!otherKind || (int)qyEntityKind(r->referenced)->kind == otherKind))
             out.push_back({r->line, r->column});
     }
     qyReferenceListDestroy(list);
@@ -140,6 +154,7 @@ enum {
     K_HEADER = VDB_KIND_HEADER_FILE,
     K_LOCAL = VDB_KIND_LOCAL_OBJECT,
     K_MACRO = VDB_KIND_MACRO,
+    K_MEMBER = VDB_KIND_PUBLIC_MEMBER_OBJECT,
     K_PUBCONSTFN = VDB_KIND_UNRESOLVED_PUBLIC_MEMBER_CONST_FUNCTION,
     K_PUBCONSTFNPURE = VDB_KIND_UNRESOLVED_PUBLIC_MEMBER_CONST_FUNCTION_PURE,
     K_PUBFN = VDB_KIND_UNRESOLVED_PUBLIC_MEMBER_FUNCTION,
@@ -147,6 +162,8 @@ enum {
     K_STATIC = VDB_KIND_STATIC_FUNCTION,
     K_STRUCT = VDB_KIND_STRUCT_TYPE,
     K_TYPEDEF = VDB_KIND_TYPEDEF_TYPE,
+    K_UMACRO = VDB_KIND_UNKNOWN_MACRO,
+    K_UFILE = VDB_KIND_UNKNOWN_FILE,
     K_UMEMBER = VDB_KIND_UNKNOWN_MEMBER,
     K_UFN = VDB_KIND_UNRESOLVED_FUNCTION,
     K_USTRUCT = VDB_KIND_UNRESOLVED_STRUCT_TYPE,
@@ -155,6 +172,8 @@ enum {
     DECLARE = VDB_REF_DECLARE,
     DEFINE = VDB_REF_DEFINE,
     INACTIVE_USE = VDB_REF_INACTIVE_USE,
+    INCLUDE = VDB_REF_INCLUDE,
+    PUBLIC_BASE = VDB_REF_PUBLIC_BASE,
     TYPED = VDB_REF_TYPED,
     USE = VDB_REF_USE
 };
@@ -210,10 +229,13 @@ const AccFact acc_facts[] = {
     // A struct definition is recorded with Declare; its kind tells it is defined.
     {"struct definition", DIRECT, "types.c", K_FILE, DECLARE, "U", K_STRUCT, 1, 1, 7},
     {"struct definition", DIRECT, "types.c", K_FILE, DEFINE, "U", 0, 0, 0, 0},
-    // Direct mode applies no compiler definition, so GNU C words are misread; project mode
-    // with the GCC definition reads them right.
-    {"direct GNU C", DIRECT, "__attribute__", K_FN, 0, nullptr, 0, 1, 0, 0},
-    {"direct GNU C", DIRECT, "slow", K_FN, 0, nullptr, 0, 0, 0, 0},
+    // Direct mode applies no compiler definition, so GNU C words are misread (an attribute
+    // before a declaration reads as an unknown macro's invocation, one inside a struct head
+    // does not); project mode with the GCC definition reads them right.
+    {"direct GNU C", DIRECT, "__attribute__", K_FN, 0, nullptr, 0, 0, 0, 0},
+    {"direct GNU C", DIRECT, "slow", K_FN, 0, nullptr, 0, 1, 0, 0},
+    {"direct GNU C", DIRECT, "__packed__", K_FN, 0, nullptr, 0, 1, 0, 0},
+    {"direct GNU C", DIRECT, "wire", K_STRUCT, 0, nullptr, 0, 0, 0, 0},
     {"project GNU C", PROJECT, "slow", K_FN, CALLBY, "fast", K_FN, 1, 13, 11},
     {"project GNU C", PROJECT, "wire", K_STRUCT, 0, nullptr, 0, 1, 0, 0},
     {"project GNU C", PROJECT, "__attribute__", K_FN, 0, nullptr, 0, 0, 0, 0},
@@ -222,6 +244,71 @@ const AccFact acc_facts[] = {
     {"conditional", DIRECT, "c_only", K_FN, 0, nullptr, 0, 1, 0, 0},
     {"conditional", DIRECT, "cpp_only", 0, 0, nullptr, 0, 0, 0, 0},
     {"conditional", DIRECT, "chosen", K_FN, 0, nullptr, 0, 1, 0, 0},
+    // #include_next goes on in the include folders after the one the wrapper header was
+    // found in (next/first, then next/second), also where the wrapper is the file analysed.
+    {"include_next", DIRECT, "has_size_max", K_FN, 0, nullptr, 0, 1, 0, 0},
+    {"include_next", DIRECT, "no_size_max", 0, 0, nullptr, 0, 0, 0, 0},
+    {"include_next", DIRECT, "one", K_FN, CALL, "UINT64_C", 0, 0, 0, 0},
+    {"include_next", DIRECT, "one", K_FN, USE, "UINT64_C", K_UMACRO, 1, 10, 11},
+    {"include_next", DIRECT, "WRAPPER_SEES_SIZE_MAX", K_MACRO, 0, nullptr, 0, 1, 0, 0},
+    // In a file that no include folder finds by that name it searches as #include does.
+    {"include_next", DIRECT, "plain_next_finds", K_FN, 0, nullptr, 0, 1, 0, 0},
+    // _Pragma("...") is a pragma, written in the text or by a macro: no entity, and the
+    // declaration after it keeps its name and place.
+    {"_Pragma", DIRECT, "_Pragma", 0, 0, nullptr, 0, 0, 0, 0},
+    {"_Pragma", DIRECT, "pragma.c", K_FILE, DECLARE, "after_pragma", K_UFN, 1, 1, 35},
+    {"_Pragma", DIRECT, "after_macro", K_UFN, 0, nullptr, 0, 1, 0, 0},
+    {"_Pragma", DIRECT, "after_lines", K_FN, 0, nullptr, 0, 1, 0, 0},
+    // A name that is no macro known here, before the declared name, is not the name.
+    {"unknown macro", DIRECT, "after_invocation", K_FN, 0, nullptr, 0, 1, 0, 0},
+    {"unknown macro", DIRECT, "MACRO", 0, 0, nullptr, 0, 0, 0, 0},
+    {"unknown macro", DIRECT, "exported", K_UFN, 0, nullptr, 0, 1, 0, 0},
+    {"unknown macro", DIRECT, "API_FUNC", 0, 0, nullptr, 0, 0, 0, 0},
+    {"unknown macro", DIRECT, "pointer_after", K_STATIC, 0, nullptr, 0, 1, 0, 0},
+    {"unknown macro", DIRECT, "ATTRIBUTE", 0, 0, nullptr, 0, 0, 0, 0},
+    {"unknown macro", DIRECT, "Name", K_STRUCT, 0, nullptr, 0, 1, 0, 0},
+    {"unknown macro", DIRECT, "Name", K_FN, 0, nullptr, 0, 0, 0, 0},
+    {"unknown macro", DIRECT, "Frame", K_CLASS, PUBLIC_BASE, "Window", K_CLASS, 1, 6, 38},
+    {"unknown macro", DIRECT, "WXDLLIMPEXP_CORE", 0, 0, nullptr, 0, 0, 0, 0},
+    {"unknown macro", DIRECT, "Final", K_CLASS, PUBLIC_BASE, "Window", K_CLASS, 1, 9, 27},
+    {"unknown macro", DIRECT, "Moved", K_PUBFN, 0, nullptr, 0, 1, 0, 0},
+    // An old-style definition still takes its parameter declarations.
+    {"old style", DIRECT, "old_style", K_FN, DEFINE, "b", 0, 2, 17, 6},
+    // Function pointers are objects named by their declarator, not by the return type.
+    {"function pointer", DIRECT, "read", K_MEMBER, 0, nullptr, 0, 1, 0, 0},
+    {"function pointer", DIRECT, "fnptr.c", K_FILE, DEFINE, "fallback", K_GLOBAL, 1, 9, 16},
+    {"function pointer", DIRECT, "ssize_t", 0, 0, nullptr, 0, 1, 0, 0},
+    {"function pointer", DIRECT, "size_t", 0, 0, nullptr, 0, 1, 0, 0},
+    {"function pointer", DIRECT, "through", K_FN, CALL, "fallback", K_GLOBAL, 1, 13, 40},
+    // Calls through a bare name in parentheses given two arguments, and through an
+    // indexed array of pointers.
+    {"callee", DIRECT, "run_all", K_FN, CALL, "step", K_UFN, 1, 8, 14},
+    {"callee", DIRECT, "run_all", K_FN, CALL, "apply_fns", K_GLOBAL, 1, 9, 15},
+    {"callee", DIRECT, "run_all", K_FN, USE, "i", K_LOCAL, 1, 9, 25},
+    // A cast of a conditional with a comma in it, and of a lone number, stay casts.
+    {"callee", DIRECT, "cast_of_conditional", K_FN, CALL, "u8", 0, 0, 0, 0},
+    // An include written with a macro that does not expand names no file: the macro is
+    // referenced. One that expands is followed.
+    {"macro include", DIRECT, "LUA_USER_H", K_UFILE, 0, nullptr, 0, 0, 0, 0},
+    {"macro include", DIRECT, "MALLOCX_ARENA.c", 0, 0, nullptr, 0, 0, 0, 0},
+    {"macro include", DIRECT, "macroinc.c", K_FILE, INACTIVE_USE, "LUA_USER_H", K_UMACRO, 1, 2, 0},
+    {"macro include", DIRECT, "macroinc.c", K_FILE, USE, "MALLOCX_ARENA", K_UMACRO, 1, 4, 0},
+    {"macro include", DIRECT, "macroinc.c", K_FILE, INCLUDE, "helpers.h", 0, 1, 6, 0},
+    // Conversion operators are spelt with a blank after `operator`, to any type.
+    {"conversion", DIRECT, "operator bool", K_PUBCONSTFN, 0, nullptr, 0, 1, 0, 0},
+    {"conversion", DIRECT, "operator const char *", K_PUBCONSTFN, 0, nullptr, 0, 1, 0, 0},
+    {"conversion", DIRECT, "operator wxString", K_PUBCONSTFN, 0, nullptr, 0, 1, 0, 0},
+    {"conversion", DIRECT, "operatorbool", 0, 0, nullptr, 0, 0, 0, 0},
+    // The GCC definition sets the language's own macros (__STDC_VERSION__ in C,
+    // __cplusplus at GCC's value in C++), and its built-in functions are no calls.
+    {"GCC definition", PROJECT, "too_old", 0, 0, nullptr, 0, 0, 0, 0},
+    {"GCC definition", PROJECT, "cplusplus_in_c", 0, 0, nullptr, 0, 0, 0, 0},
+    {"GCC definition", PROJECT, "modern", K_FN, 0, nullptr, 0, 1, 0, 0},
+    {"GCC definition", PROJECT, "c_version_in_cpp", 0, 0, nullptr, 0, 0, 0, 0},
+    {"GCC definition", PROJECT, "stop", K_FN, CALL, "__builtin_unreachable", 0, 0, 0, 0},
+    {"GCC definition", PROJECT, "stop", K_FN, CALL, "__sync_fetch_and_add", 0, 0, 0, 0},
+    {"GCC definition", PROJECT, "stop", K_FN, USE, "__builtin_unreachable", K_UMACRO, 1, 14, 8},
+    {"GCC definition", PROJECT, "stop", K_FN, USE, "counter", K_GLOBAL, 1, 15, 11},
 };
 
 TEST(Accuracy, FactsReadBackThroughTheQueryLayer)

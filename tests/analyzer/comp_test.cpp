@@ -12,6 +12,7 @@
 #include "analyzer/macro.h"
 #include "analyzer/tok.h"
 #include "runtime/kvrhome.h"
+#include "runtime/mem.h"
 #include "tests/common/testcommon.h"
 
 namespace {
@@ -27,7 +28,9 @@ std::string makeHome()
     mkdir((home + "/conf/varnlok").c_str(), 0755);
     mkdir(dir.c_str(), 0755);
     std::ofstream(dir + "/b.CFG") << "Compiler: \tBeta CC \t\nMacro:BETA_ONLY=1\nMacro:BETA_F(x)=x\n"
-                                     "Ignore:__beta_ignored\nType:__beta_type\n";
+                                     "Ignore:__beta_ignored\nType:__beta_type\n"
+                                     "MacroC:BETA_C_VERSION=17\nMacroCpp:BETA_LANGUAGE=2\n"
+                                     "Macro:BETA_LANGUAGE=0\n";
     std::ofstream(dir + "/a.cfg") << "Compiler:Alpha CC\nMacro:ALPHA_ONLY\n";
     std::ofstream(dir + "/again.cfg") << "Compiler:Alpha CC\n";
     std::ofstream(dir + "/noname.cfg") << "Macro:NONAME\n";
@@ -62,4 +65,30 @@ TEST(Comp, ListsNamesSortedOnceAndAppliesOne)
     EXPECT_EQ(TOK_EXTTYPE, lexKeyword("__beta_type", 11));
     EXPECT_EQ(TOK_IGNORE, lexKeyword("__beta_ignored", 14));
     lexReset();
+}
+
+// MacroC and MacroCpp lines hold in their language only; where a name is defined for every
+// language too, the language's own definition counts in its files.
+TEST(Comp, LanguageMacrosHoldInTheirLanguage)
+{
+    kvrhomeSet(makeHome().c_str());
+    macroReset();
+    compApply("Beta CC");
+    struct Case {
+        int mode;
+        int cVersion;
+        const char *language;
+    };
+    const Case cases[] = {{0, 1, "(0)"}, {1, 0, "(2)"}, {0, 1, "(0)"}};
+    macroGlobalBegin();
+    for (const Case &c : cases) {
+        macroSetMode(c.mode);
+        macroFileBegin();
+        EXPECT_EQ(c.cVersion, macroCheckDefined("BETA_C_VERSION")) << c.mode;
+        char *line = macroExpandLine("(BETA_LANGUAGE)", nullptr, 1);
+        EXPECT_STREQ(c.language, line) << c.mode;
+        memFree(line, "test");
+        macroFileEnd();
+    }
+    macroGlobalEnd();
 }

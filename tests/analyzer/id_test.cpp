@@ -41,6 +41,9 @@ TEST(IdList, Rendering)
         {{{nullptr, TOK_OPERATOR}, {nullptr, TOK_PLUS}}, "operator+"},
         {{{nullptr, TOK_OPERATOR}, {"Foo", TOK_IDENT}}, "operator Foo"},
         {{{nullptr, TOK_OPERATOR}, {nullptr, TOK_NEW}}, "operatornew"},
+        {{{nullptr, TOK_OPERATOR}, {nullptr, TOK_BOOL}}, "operator bool"},
+        {{{nullptr, TOK_OPERATOR}, {nullptr, TOK_CONST}, {nullptr, TOK_KCHAR}, {nullptr, TOK_STAR}},
+         "operator const char *"},
         {{{nullptr, TOK_KCHAR}, {nullptr, TOK_STAR}, {nullptr, TOK_STAR}}, "char * *"},
         {{{nullptr, TOK_KINT}, {nullptr, TOK_LBRACKET}, {nullptr, TOK_RBRACKET}}, "int [ ]"},
         {{{nullptr, TOK_STRUCT}, {nullptr, 0}, {"X", TOK_IDENT}}, "struct X"},  // a marker adds no blank

@@ -6,9 +6,12 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "analyze_util.h"
 
+#include "database/qy.h"
+#include "runtime/ls.h"
 #include "tests/common/testcommon.h"
 
 namespace {
@@ -172,6 +175,93 @@ TEST(Robustness, HostileFragments)
     for (const char *f : fragments) {
         vlktest::analyze(f, "cpp");
         vlktest::analyze(f, "c");
+    }
+}
+
+// The canonical entities of that name and kind in the open database, and the references of
+// one kind they make.
+struct Found {
+    int entities = 0;
+    int references = 0;
+};
+Found find(const char *name, int kind, int refKind)
+{
+    Found found;
+    LsList *list = nullptr;
+    qyEntityList(nullptr, nullptr, &list);
+    LsList *kinds = lsNew();
+    lsAdd(kinds, LS_LAST, qyKindLookup(refKind));
+    for (lsSetPos(list, LS_FIRST); lsHasCurrent(list); lsSetPos(list, LS_NEXT)) {
+        void *e = nullptr;
+        lsGet(list, LS_CURRENT, &e);
+        VdbfEntity *entity = static_cast<VdbfEntity *>(e);
+        const char *shortName = qyEntityShortname(entity);
+        if (!shortName || std::string(shortName) != name || (int)qyEntityKind(entity)->kind != kind)
+            continue;
+        found.entities++;
+        LsList *refs = nullptr;
+        qyReferenceList(entity, kinds, nullptr, &refs);
+        found.references += (int)lsCount(refs);
+        qyReferenceListDestroy(refs);
+    }
+    lsDestroy(kinds);
+    lsDestroy(list);
+    return found;
+}
+
+// Generated sources that used to end vlkc: each is analysed by vlkc within a memory limit
+// and read back. One logical line of 200,000 spliced lines (an initializer of as many
+// assignments, once walked by recursion as deep as the line), and 20,000 definitions of
+// one macro each removed again (once a walk over all the earlier ones for each).
+TEST(Robustness, GeneratedHostileInputs)
+{
+    struct Fact {
+        const char *entity;
+        int kind;
+        int refKind;     // the references counted
+        int references;  // of the one entity of that name and kind
+    };
+    struct Case {
+        const char *name;
+        std::string text;
+        std::vector<Fact> facts;
+    };
+    std::string spliced, redefined;
+    for (int i = 0; i < 200000; ++i)
+        spliced += "int x = 1 \\\n";
+    spliced += ";\nint after_splices;\n";
+    for (int i = 0; i < 20000; ++i)
+        redefined += "#define U n\n#undef U\n";
+    redefined += "#ifndef U\nint after_undefs;\n#endif\n";
+    const Case cases[] = {
+        {"spliced line",
+         spliced,
+         {{"x", VDB_KIND_GLOBAL_OBJECT, VDB_REF_SETBY, 200000},
+          {"after_splices", VDB_KIND_GLOBAL_OBJECT, VDB_REF_DEFINEIN, 1}}},
+        {"define and undef",
+         redefined,
+         {{"U", VDB_KIND_MACRO, VDB_REF_DEFINEIN, 20000},
+          {"after_undefs", VDB_KIND_GLOBAL_OBJECT, VDB_REF_DEFINEIN, 1}}},
+    };
+    const long limit = 1024l << 20;
+    vlktest::TempDir tmp("vlk_generated_");
+    qyInit();
+    for (const Case &c : cases) {
+        std::string source = tmp.write("generated.c", c.text);
+        std::string db = tmp.path("generated.vdb");
+        vlktest::RunOptions o;
+        o.program = vlktest::program("vlkc");
+        o.memoryLimit = limit;
+        vlktest::Outcome r = vlktest::run({"-q", "-db", db, source}, o);
+        ASSERT_EQ(r.code, 0) << c.name << ": " << r.out;
+        EXPECT_LE(r.peakKiB, limit / 1024) << c.name;
+        ASSERT_EQ(qyDbOpen(db.c_str(), nullptr, nullptr, nullptr, nullptr), QY_OK) << c.name;
+        for (const Fact &f : c.facts) {
+            Found found = find(f.entity, f.kind, f.refKind);
+            EXPECT_EQ(found.entities, 1) << c.name << ": " << f.entity;
+            EXPECT_EQ(found.references, f.references) << c.name << ": " << f.entity;
+        }
+        qyDbClose();
     }
 }
 

@@ -69,16 +69,17 @@ TEST_F(EntityArray, SortOrders) {
     int key, parentLong, fileLong, caseSensitive;
     Names expected;
   };
-  // The two static functions tidy differ only in their directory: with short names they
-  // tie on every column and keep entity id order (b/util.cpp was analysed first).
+  // The two static functions tidy differ only in their directory: the files' short names
+  // tell them apart too (a/util.cpp, b/util.cpp), so they sort by folder, although
+  // b/util.cpp was analysed first.
   const Case cases[] = {
-      {"Functions", 1, 0, 0, 0, {"apple", "feed", "groom", "main", "tidy@b", "tidy@a", "Zebra"}},
-      {"Functions", 1, 0, 0, 1, {"Zebra", "apple", "feed", "groom", "main", "tidy@b", "tidy@a"}},
+      {"Functions", 1, 0, 0, 0, {"apple", "feed", "groom", "main", "tidy@a", "tidy@b", "Zebra"}},
+      {"Functions", 1, 0, 0, 1, {"Zebra", "apple", "feed", "groom", "main", "tidy@a", "tidy@b"}},
       {"Functions", 1, 0, 1, 0, {"apple", "feed", "groom", "main", "tidy@a", "tidy@b", "Zebra"}},
       {"Functions", 1, 1, 0, 0, {"apple", "feed", "groom", "main", "tidy@a", "tidy@b", "Zebra"}},
-      {"Functions", 2, 0, 0, 0, {"main", "tidy@b", "tidy@a", "apple", "feed", "groom", "Zebra"}},
+      {"Functions", 2, 0, 0, 0, {"tidy@a", "tidy@b", "main", "apple", "feed", "groom", "Zebra"}},
       {"Functions", 2, 0, 1, 0, {"tidy@a", "tidy@b", "main", "apple", "feed", "groom", "Zebra"}},
-      {"Functions", 3, 0, 0, 0, {"apple", "feed", "groom", "main", "tidy@b", "tidy@a", "Zebra"}},
+      {"Functions", 3, 0, 0, 0, {"apple", "feed", "groom", "main", "tidy@a", "tidy@b", "Zebra"}},
       {"Parameters", 0, 0, 0, 0, {"grams", "times", "what", "d"}},
       {"Parameters", 1, 0, 0, 0, {"d", "grams", "times", "what"}},
       // Kind first: grouped by kind group name, then by name without regard to case.
@@ -93,7 +94,7 @@ TEST_F(EntityArray, SortOrders) {
     EXPECT_EQ(rows(count), c.expected) << c.group << " key " << c.key << " parent long " << c.parentLong
                                        << " file long " << c.fileLong << " case " << c.caseSensitive;
   }
-  // The tie above is the entity id order.
+  // Entity ids follow the analysis order, which the file names overrule above.
   int count = mainiEntityArrayBuild(1, 0, 0, 0, 0, group("Functions"));
   VdbfEntity *b = nullptr, *a = nullptr;
   ASSERT_TRUE(mainiHistoryAddByName("tidy", nullptr, 0, 0, 0));

@@ -24,17 +24,7 @@ namespace {
 const std::string vlkc = std::string(VLK_BIN_DIR) + "/vlkc";
 const std::string vlkdoc = std::string(VLK_BIN_DIR) + "/vlkdoc";
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
-#else
-constexpr bool sanitized = false;
-#endif
+using vlktest::sanitized;
 
 // Address space and peak resident memory allowed to one run. The sanitizer reserves a huge
 // address space for its shadow, so a sanitized run is held to the resident limit after
@@ -150,15 +140,16 @@ TEST_F(HostileInputs, RefusedWithAMessage)
         {vlkc, {"-q", "-vdc", "zero.vdc", "-vdb", "z"}, 1, "", "Error: unable to open vdc file 'zero.vdc': " + notRegular},
         {vlkdoc, {"-q", "-vdc", "fifo.vdc"}, 1, "", "Error: unable to open specified project file\n"},
         {vlkdoc, {"-q", "-vdc", "zero.vdc"}, 1, "", "Error: unable to open specified project file\n"},
-        {vlkc, {"-q", "-vdc", "fifolist.vdc"}, 1, "", "Warning: cannot read list file 'fifo.lst': is not a regular file\n" + none},
+        // A project's paths start at its folder, and its messages name them so.
+        {vlkc, {"-q", "-vdc", "fifolist.vdc"}, 1, "", "Warning: cannot read list file '" + abs + "fifo.lst': is not a regular file\n" + none},
         {vlkc, {"-q", "-vdc", "zerolist.vdc"}, 1, "", "Warning: cannot read list file '/dev/zero': is not a regular file\n" + none},
-        {vlkc, {"-q", "-vdc", "longlist.vdc"}, 1, "", "Error: line 1 of list file 'long.lst' is longer than 4096 characters\n"},
-        {vlkc, {"-q", "-vdc", "missinglist.vdc"}, 1, "", "Warning: cannot read list file 'missing.lst': does not exist\n" + none},
+        {vlkc, {"-q", "-vdc", "longlist.vdc"}, 1, "", "Error: line 1 of list file '" + abs + "long.lst' is longer than 4096 characters\n"},
+        {vlkc, {"-q", "-vdc", "missinglist.vdc"}, 1, "", "Warning: cannot read list file '" + abs + "missing.lst': does not exist\n" + none},
         // Sources that cannot be read: skipped and named; exit 1 only when none was read.
         {vlkc, {"-db", "o", "missing.c"}, 1, "Analyze missing.c\n", "Warning: cannot read source '" + abs + "missing.c': does not exist\n" + none},
         {vlkc, {"-q", "-db", "o", "folder.c"}, 1, "", "Warning: cannot read source '" + abs + "folder.c': is a directory\n" + none},
         {vlkc, {"-q", "-db", "o", "missing.c", "a.c"}, 0, "", "Warning: cannot read source '" + abs + "missing.c': does not exist\n"},
-        {vlkc, {"-q", "-vdc", "missingsrc.vdc"}, 0, "", "Warning: cannot read source 'missing.c': does not exist\n"},
+        {vlkc, {"-q", "-vdc", "missingsrc.vdc"}, 0, "", "Warning: cannot read source '" + abs + "missing.c': does not exist\n"},
     };
     for (const Case &c : cases) {
         std::string what = fs::path(c.program).filename().string();

@@ -205,10 +205,15 @@ TEST_F(Vlkc, DatabaseFile)
     EXPECT_EQ(run({"../a.c", "-db"}, o).out, "Analyze a.c\n");
     EXPECT_TRUE(fs::is_empty(dir / "written"));
 
+    // The database's folder is made when missing.
+    EXPECT_EQ(run({"-q", "-db", "no/such/dir/x.db", "a.c"}, here()).code, 0);
+    EXPECT_TRUE(fs::is_regular_file(dir / "no/such/dir/x.vdb"));
+
     // A database that cannot be created: the name as given, nothing analysed.
-    Result r = run({"-db", "no/such/dir/x.db", "a.c"}, here());
+    std::ofstream(dir / "plain") << "x";
+    Result r = run({"-db", "plain/x.db", "a.c"}, here());
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, "Error: unable to create 'no/such/dir/x.db'\n");
+    EXPECT_EQ(r.err, "Error: unable to create 'plain/x.db'\n");
 }
 
 TEST_F(Vlkc, ExampleProject)

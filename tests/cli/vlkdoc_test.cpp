@@ -172,9 +172,13 @@ TEST_F(Vlkdoc, ProjectMode)
                                o);
     ASSERT_EQ(0, made.code) << made.out;
     ASSERT_TRUE(fs::exists(dir / "proj.vdb"));
+    // The names given on the command line start at the current folder; the project keeps
+    // them from its own folder (relative inside it, absolute outside).
     std::string text = vlktest::readFile(project);
-    EXPECT_NE(std::string::npos, text.find("DbFilename:" + (dir / "proj").string() + "\n"));
-    EXPECT_NE(std::string::npos, text.find("SourceListfile:example.lst\n"));
+    EXPECT_NE(std::string::npos, text.find("DbFilename:proj\n")) << text;
+    EXPECT_NE(std::string::npos,
+              text.find("SourceListfile:" + fs::canonical(examples).string() + "/example.lst\n"))
+        << text;
     EXPECT_NE(std::string::npos, text.find("Version:1.2.7\n"));
 
     // The project names the database without its extension; Html and Text are on.
@@ -182,8 +186,12 @@ TEST_F(Vlkdoc, ProjectMode)
                                           << "\nHtmlDirname:phtml\nTextFilename:p.txt\n";
     Result r = doc({"-vdc", project.string()});
     ASSERT_EQ(0, r.code) << r.out;
-    EXPECT_NE(std::string::npos, r.out.find("Generating Alphabetic Html to directory:\n  phtml\n"
-                                            "Generating Text to file:\n  p.txt\n\n"));
+    // The project's outputs start at its folder, wherever vlkdoc runs.
+    const std::string folder = fs::canonical(dir).string();
+    EXPECT_NE(std::string::npos, r.out.find("Generating Alphabetic Html to directory:\n  " + folder +
+                                            "/phtml\nGenerating Text to file:\n  " + folder +
+                                            "/p.txt\n\n"))
+        << r.out;
     EXPECT_TRUE(fs::exists(dir / "p.txt"));
     EXPECT_TRUE(fs::exists(dir / "phtml/index.html"));
 

@@ -37,6 +37,25 @@ TEST(ClientArgs, SelectionForm)
     }
 }
 
+TEST(ClientArgs, PathsStartAtTheClientsFolder)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char *project, *file;
+    };
+    const Case cases[] = {
+        {words({"-p", "p.vdc", "-f", "src/a.c"}), "/work/p.vdc", "/work/src/a.c"},
+        {words({"-p", "../q/./p", "-f", "main.c"}), "/q/p", "main.c"},  // a name of the database
+        {words({"-p", "/abs/p.vdc", "-f", "/abs/a.c"}), "/abs/p.vdc", "/abs/a.c"},
+    };
+    for (const Case &c : cases) {
+        ClientArgs a = clientParseArgs(c.args);
+        clientPlacePaths(a, "/work", [](const std::string &p) { return p == "/work/src/a.c"; });
+        EXPECT_EQ(a.project, c.project);
+        EXPECT_EQ(a.file, c.file);
+    }
+}
+
 TEST(ClientArgs, OptionsForm)
 {
     struct Case {

@@ -115,6 +115,11 @@ Outcome run(const std::vector<std::string> &args, const RunOptions &options)
             limit.rlim_cur = static_cast<rlim_t>(options.fileLimit);
             setrlimit(RLIMIT_FSIZE, &limit);
         }
+        if (options.memoryLimit > 0 && !sanitized) {
+            struct rlimit limit = {static_cast<rlim_t>(options.memoryLimit),
+                                   static_cast<rlim_t>(options.memoryLimit)};
+            setrlimit(RLIMIT_AS, &limit);
+        }
         std::vector<std::string> copy = args;
         std::string programPath = options.program;
         std::vector<char *> argv{programPath.data()};
@@ -128,8 +133,10 @@ Outcome run(const std::vector<std::string> &args, const RunOptions &options)
     Outcome result{-1, "", ""};
     testcommon_drain(out[0], options.captureErr ? err[0] : -1, &result.out, &result.err);
     int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) return result;
+    struct rusage usage = {};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return result;
     result.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.peakKiB = usage.ru_maxrss;
     return result;
 }
 

@@ -43,10 +43,25 @@ std::string readFile(const std::filesystem::path &path);
 bool writeFile(const std::filesystem::path &path, const std::string &text);
 
 struct Outcome {
-    int code;         // the exit code; 128 + the signal when killed; -1 when not started
-    std::string out;  // standard output
-    std::string err;  // standard error, when RunOptions::captureErr
+    int code;          // the exit code; 128 + the signal when killed; -1 when not started
+    std::string out;   // standard output
+    std::string err;   // standard error, when RunOptions::captureErr
+    long peakKiB = 0;  // the program's peak resident memory
 };
+
+// Whether this build runs under the address sanitizer, which reserves a huge address space
+// for its shadow: an address-space limit would stop every program at its start.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+#else
+constexpr bool sanitized = false;
+#endif
 
 struct RunOptions {
     std::string cwd;                                        // empty: the test's own
@@ -56,6 +71,9 @@ struct RunOptions {
     bool captureErr = false;                                // otherwise standard error passes
     bool mergeErr = false;                                  // standard error into out, in order
     long fileLimit = 0;                                     // > 0: bytes a written file may reach
+    // > 0: bytes of address space the program may take; not set under the sanitizer (see
+    // sanitized), where a test holds Outcome::peakKiB to its limit after the run instead.
+    long memoryLimit = 0;
 };
 
 // Runs the program without a shell; its standard output (and error) captured.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -213,6 +214,36 @@ TEST_F(GrepTest, DisplayLinesAndTheFileNameForm)
     EXPECT_EQ(grep.longestResult(), grep.result(0).display.size());
     grep.rebuildDisplayLines(false);
     EXPECT_EQ(grep.result(0).display, name);
+}
+
+// Two files of one base name are named apart: the analysed files as the database names
+// them, a folder's by their paths from the common folder once the walk has ended.
+TEST_F(GrepTest, FilesOfOneBaseNameAreNamedApart)
+{
+    std::string top = file("commit.c", "int x;\n"), inner = file("builtin/commit.c", "int x;\n");
+    std::string other = file("diff.c", "int x;\n");
+    std::vector<std::string> shown;
+    auto displays = [&] {
+        shown.clear();
+        for (size_t i = 0; i < grep.resultCount(); i++)
+            shown.push_back(grep.result(i).display);
+        std::sort(shown.begin(), shown.end());
+        return shown;
+    };
+    GrepOptions o;
+    o.text = "x";
+    o.directory = dir.path.string();
+    o.subdirs = true;
+    ASSERT_EQ(grep.search(o), GREP_OK);
+    EXPECT_EQ(displays(), (std::vector<std::string>{"builtin/commit.c (1): int x;",
+                                                    "commit.c (1): int x;", "diff.c (1): int x;"}));
+    grep.hasAnalyzedFiles = true;
+    grep.analyzedFiles = {top, inner, other};
+    grep.hooks.shownName = [&](const std::string &f) { return f == inner ? "src/builtin/commit.c" : ""; };
+    o.analyzedFiles = true;
+    ASSERT_EQ(grep.search(o), GREP_OK);
+    EXPECT_EQ(displays(), (std::vector<std::string>{"commit.c (1): int x;", "diff.c (1): int x;",
+                                                    "src/builtin/commit.c (1): int x;"}));
 }
 
 TEST_F(GrepTest, StopDuringTheThirdOfFiveFilesEndsAfterIt)

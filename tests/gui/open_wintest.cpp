@@ -366,8 +366,8 @@ TEST_F(OpenTest, ProjectWithoutDatabaseAndUnreadableProject)
     EXPECT_EQ(frame->StatusText(), "Database has been moved OR has not yet been built");
     EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(CMD_CLOSE_PROJECT));
     EXPECT_TRUE(answers.asked.empty());
-    // The defaults were filled and written back once.
-    EXPECT_NE(guitest::readFile(work / "n.vdc").find("DbFilename:"), std::string::npos);
+    // The defaults were filled in the window only: opening never writes the project file.
+    EXPECT_EQ(guitest::readFile(work / "n.vdc"), "Sources:a.c\nVersion:1.2.7\n");
 
     if (geteuid() == 0)
         return;  // root reads the unreadable file

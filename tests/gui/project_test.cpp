@@ -169,52 +169,65 @@ struct ProjectTest : testing::Test {
     fs::path file(const char *name) const { return t.path / name; }
 };
 
-TEST_F(ProjectTest, MissingDefaultsAreFilledAndWrittenBackOnce)
+// Opening reads: defaults fill what the file lacks (relative to the project's folder, the
+// outputs beside the database), and only Save writes, leaving out the folders every
+// project searches.
+TEST_F(ProjectTest, MissingDefaultsAreFilledButOpeningNeverWrites)
 {
-    writeFile(file("demo.vdc"), "Version:1.2.7\nText:False\nSep:False\nSources:a.c\n");
+    const std::string text = "Version:1.2.7\nText:False\nSep:False\nSources:a.c\n";
+    writeFile(file("demo.vdc"), text);
     auto p = Project::Load(file("demo.vdc").string(), hooks);
     ASSERT_TRUE(p);
-    std::string base = file("demo").string();
     EXPECT_EQ(p->name, "demo");
-    EXPECT_EQ(p->databaseFile, base + ".vdb");
-    EXPECT_EQ(p->textReportFile, base + ".txt");
-    EXPECT_EQ(p->sepPrefix, base);
-    EXPECT_EQ(p->htmlDir, t.path.string() + "/demo_html");
-    EXPECT_EQ(p->htmlIndex, t.path.string() + "/demo_html/index.html");
+    EXPECT_EQ(p->directory, t.path.string());
+    EXPECT_EQ(p->databaseFile, "demo.vdb");
+    EXPECT_EQ(p->Resolve(p->databaseFile), file("demo.vdb").string());
+    EXPECT_EQ(p->textReportFile, "demo_reports/demo.txt");
+    EXPECT_EQ(p->sepPrefix, "demo_reports/demo");
+    EXPECT_EQ(p->htmlDir, "demo_reports/html");
+    EXPECT_EQ(p->htmlIndex, "demo_reports/html/index.html");
     EXPECT_EQ(p->text, 1);
     EXPECT_EQ(p->report, 1);  // both were off and a default was filled
     EXPECT_EQ(p->wildCards, "*.c, *.cpp, *.h");
-    EXPECT_EQ(p->savedWrites, 1);
+    EXPECT_EQ(p->savedWrites, 0);
     EXPECT_TRUE(messages.empty());
-    std::string written = readFile(file("demo.vdc"));
-    EXPECT_NE(written.find("DbFilename:" + base + ".vdb"), std::string::npos) << written;
-    EXPECT_NE(written.find("Search:" + t.path.string()), std::string::npos) << written;
-    EXPECT_NE(written.find("Version:1.2.7"), std::string::npos) << written;
+    EXPECT_EQ(readFile(file("demo.vdc")), text);
     EXPECT_EQ(p->searchDirs, std::vector<std::string>{t.path.string()});
     EXPECT_EQ(databaseTime, -1);
     EXPECT_EQ(dbLight, 0);
+
+    // Save writes the defaults as they are, relative, and a search folder the user added,
+    // but not the project's own folder.
+    p->AddSearchPath("../elsewhere");
+    ASSERT_TRUE(p->Save());
+    EXPECT_EQ(p->savedWrites, 1);
+    std::string written = readFile(file("demo.vdc"));
+    for (const char *line : {"DbFilename:demo.vdb\n", "HtmlDirname:demo_reports/html\n",
+                             "Search:../elsewhere\n", "Version:1.2.7\n"})
+        EXPECT_NE(written.find(line), std::string::npos) << line << written;
+    EXPECT_EQ(written.find("Search:" + t.path.string()), std::string::npos) << written;
 
     // Loaded again the project directory is not added twice.
     cparsProjectClose();
     auto again = Project::Load(file("demo.vdc").string(), hooks);
     ASSERT_TRUE(again);
-    EXPECT_EQ(again->searchDirs, std::vector<std::string>{t.path.string()});
+    EXPECT_EQ(again->searchDirs, (std::vector<std::string>{t.path.string(), "../elsewhere"}));
     EXPECT_EQ(again->savedWrites, 0);
     EXPECT_EQ(again->report, 1);
+    EXPECT_EQ(readFile(file("demo.vdc")), written);
 }
 
-TEST_F(ProjectTest, OldVersionsAreWrittenBackAndNumbersCompareAsNumbers)
+TEST_F(ProjectTest, OldVersionsAreReadAsTheyAreAndNumbersCompareAsNumbers)
 {
     const char *full = "DbFilename:x.vdb\nTextFilename:x.txt\nHtmlDirname:h\nSepPrefix:x\n";
-    struct {
-        const char *version;
-        int writes;
-    } cases[] = {{"Version:1.2.4\n", 1}, {"Version:1.2.3\n", 1}, {"", 1}, {"Version:1.2.10\n", 0}, {"Version:1.2.7\n", 0}, {"Version:1.3\n", 0}};
-    for (const auto &c : cases) {
-        writeFile(file("v.vdc"), std::string(full) + c.version);
+    const char *versions[] = {"Version:1.2.4\n", "Version:1.2.3\n", "", "Version:1.2.10\n",
+                              "Version:1.2.7\n", "Version:1.3\n"};
+    for (const char *version : versions) {
+        writeFile(file("v.vdc"), std::string(full) + version);
         auto p = Project::Load(file("v.vdc").string(), hooks);
         ASSERT_TRUE(p);
-        EXPECT_EQ(p->savedWrites, c.writes) << c.version;
+        EXPECT_EQ(p->savedWrites, 0) << version;
+        EXPECT_EQ(readFile(file("v.vdc")), std::string(full) + version);
         cparsProjectClose();
     }
     // An old file says what it does in the status text.
@@ -225,7 +238,7 @@ TEST_F(ProjectTest, OldVersionsAreWrittenBackAndNumbersCompareAsNumbers)
     ASSERT_TRUE(old);
     EXPECT_EQ(old->name, "old");  // a further ".vdr" is cut from the name only
     EXPECT_EQ(status, (std::vector<std::string>{"Verifying Project Files....", "Loading Database...."}));
-    EXPECT_NE(readFile(file("old.vdr.vdc")).find("Version:1.2.7"), std::string::npos);
+    EXPECT_NE(readFile(file("old.vdr.vdc")).find("Version:1.2.4"), std::string::npos);
     cparsProjectClose();
     EXPECT_GT(projectVersionCompare("1.2.10", "1.2.4"), 0);
     EXPECT_LT(projectVersionCompare("1.2", "1.2.4"), 0);
@@ -359,17 +372,30 @@ TEST_F(ProjectTest, ReportCheckRules)
 
 TEST_F(ProjectTest, NewProjectTakesItsDefaults)
 {
-    hooks.lastCompiler = "GCC Linux x86-64";
+    // The compiler last chosen in the browser, else the GNU C definition on Linux.
+    hooks.lastCompiler = "Microsoft Visual C++";
+    EXPECT_EQ(Project::Create(t.path.string(), file("m.vdc").string(), hooks)->compiler,
+              "Microsoft Visual C++");
+    cparsProjectClose();
+    hooks.lastCompiler.clear();
     auto p = Project::Create(t.path.string(), file("n.vdc").string(), hooks);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->name, "n");
     EXPECT_EQ(p->databaseFile, file("n.vdb").string());
     EXPECT_EQ(p->compiler, "GCC Linux x86-64");
+    // The outputs go into one folder beside the database.
+    EXPECT_EQ(p->htmlDir, file("n_reports/html").string());
+    EXPECT_EQ(p->textReportFile, file("n_reports/n.txt").string());
+    EXPECT_EQ(p->sepPrefix, file("n_reports/n").string());
     EXPECT_EQ(p->wildCards, "*.c,*.cpp,*.h");
     EXPECT_EQ(databaseTime, -1);
     EXPECT_TRUE(p->Save());
     EXPECT_TRUE(fs::exists(file("n.vdc")));
     EXPECT_NE(p->projectFileTime, -1);
+    std::string written = readFile(file("n.vdc"));
+    for (const std::string &line : {std::string("Compiler:GCC Linux x86-64\n"),
+                                    "MetricsFilename:" + file("n_reports/n.csv").string() + "\n"})
+        EXPECT_NE(written.find(line), std::string::npos) << line << written;
 }
 
 // ---- the updated-files check ---------------------------------------------------------------

@@ -77,8 +77,7 @@ struct RunTest : testing::Test {
             struct timespec times[2] = {{now, 0}, {now, 0}};
             utimensat(AT_FDCWD, (work / f).c_str(), times, 0);
         }
-        // Project control reads the project's relative source names from the working
-        // directory, as vlkc does.
+        // The browser runs in the project's folder here; places_wintest starts it elsewhere.
         oldCwd = fs::current_path();
         fs::current_path(work);
         frame = new MainFrame(nullptr, 0, 0, 350, 500, nullptr);
@@ -208,7 +207,13 @@ TEST_F(RunTest, MetricsWithAndWithoutTitlesAndToAnUnwritablePath)
         (c.titles ? withTitles : without) = guitest::readFile(work / c.name);
     }
     EXPECT_GT(withTitles.size(), without.size());
+    // A missing folder is made; a plain file where the folder should be fails.
     metrics->bar->fileText->SetValue((work / "no" / "such" / "m.txt").string());
+    metrics->Generate();
+    EXPECT_EQ(metrics->resultLabel->GetLabel(), RUN_METRICS_DONE);
+    EXPECT_TRUE(fs::is_regular_file(work / "no" / "such" / "m.txt"));
+    guitest::writeFile(work / "plain", "x");
+    metrics->bar->fileText->SetValue((work / "plain" / "m.txt").string());
     metrics->Generate();
     EXPECT_EQ(metrics->resultLabel->GetLabel(), RUN_METRICS_FAILED);
     EXPECT_TRUE(metrics->bar->logWindow->GetValue().Contains(RUN_METRICS_FAILED));

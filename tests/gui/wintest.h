@@ -97,7 +97,8 @@ inline bool closeAllWindows()
     for (auto n = wxTopLevelWindows.GetFirst(); n; n = n->GetNext())
         open.push_back(n->GetData());
     for (wxWindow *w : open)
-        if (wxTopLevelWindows.Find(w))  // a close may have deleted others
+        // A close may have deleted others, or destroyed them with their deletion pending.
+        if (wxTopLevelWindows.Find(w) && !wxPendingDelete.Member(w))
             w->Close(true);
     bool gone = waitFor([] { return wxTopLevelWindows.IsEmpty() && idle(); });
     settle();

@@ -262,7 +262,11 @@ TEST_F(Cpars, ReportOutputsAsStored)
     cparsSepPrefixSet("out/p_");
     CparsReportOutputs o;
     cparsReportOutputsGet(&o);
-    EXPECT_STREQ(".", o.htmlDir);
+    // Without a folder the HTML goes beside the database, never among the sources.
+    EXPECT_STREQ("reports/html", o.htmlDir);
+    cparsDbFilenameSet("out/p.vdb");
+    cparsReportOutputsGet(&o);
+    EXPECT_STREQ("out/p_reports/html", o.htmlDir);
     EXPECT_EQ(-5, o.htmlSplit);
     EXPECT_TRUE(o.sep);
     EXPECT_FALSE(o.text);

@@ -1,0 +1,2 @@
+#define SIZE_MAX 18446744073709551615UL
+#define UINT64_C(c) c##UL
