@@ -632,27 +632,55 @@ static bool pars_isWord(const char *word)
     return text && std::strcmp(text, word) == 0;
 }
 
-// After the class key: `struct EXPORT Name {`, `class WXDLLIMPEXP_CORE X : public Y`: names
-// before the last one that opens a body (or a base list, with bodyOnly false) are macros
-// not known here. Passes over them; `final` after the name is no name.
+// A macro's argument list after its name: `(` to its `)`, within a few hundred tokens and
+// without `;` or braces (a class head's macro takes a number or a word), so that a look-ahead
+// over broken input stays short. Whether it was passed over.
+static bool pars_skipMacroArguments(void)
+{
+    if (sToken() != TOK_LPAREN)
+        return false;
+    int depth = 0;
+    for (int n = 0; n < 256; ++n) {
+        int t = sToken();
+        if (t == TOK_EOF || t == TOK_SEMI || t == TOK_LBRACE || t == TOK_RBRACE)
+            return false;
+        sNext();
+        if (t == TOK_LPAREN)
+            ++depth;
+        else if (t == TOK_RPAREN && --depth == 0)
+            return true;
+    }
+    return false;
+}
+
+// After the class key: `struct EXPORT Name {`, `class WXDLLIMPEXP_CORE X : public Y`,
+// `struct ALIGNED(8) Name {`: names before the last one that opens a body (or a base list,
+// with bodyOnly false), each with its argument list when it has one, are macros not known
+// here. Passes over them; `final` after the name is no name.
 static void pars_skipKeyMacros(bool bodyOnly)
 {
-    if (sToken() != TOK_IDENT || sToken2() != TOK_IDENT)
+    if (sToken() != TOK_IDENT || (sToken2() != TOK_IDENT && sToken2() != TOK_LPAREN))
         return;
     sPush();
     int names = 0;
     bool final = false;
+    bool invoked = false;  // the last name had an argument list
     while (sToken() == TOK_IDENT) {
         final = pars_isWord("final");
         ++names;
         sNext();
+        invoked = sToken() == TOK_LPAREN;
+        if (invoked && !pars_skipMacroArguments())
+            break;
     }
     int t = sToken();
     sPop();
-    if (t != TOK_LBRACE && (bodyOnly || t != TOK_COLON))
+    if (invoked || (t != TOK_LBRACE && (bodyOnly || t != TOK_COLON)))
         return;
-    for (int skip = names - (final && names > 1 ? 2 : 1); skip > 0; --skip)
+    for (int skip = names - (final && names > 1 ? 2 : 1); skip > 0; --skip) {
         sNext();
+        pars_skipMacroArguments();
+    }
 }
 
 static void pars_classSpecifier(ParsSpec &spec)

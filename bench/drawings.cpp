@@ -78,7 +78,7 @@ double peakMiB()
 
 // Copies the current diagram and paints the window's part of it with the root in the
 // middle, as a drawing window opens. Returns whether the root lies in the window.
-bool copyAndPaintAtRoot(int kind, DrawingModel &model, long *calls)
+bool copyAndPaintAtRoot(DiagramKind kind, DrawingModel &model, long *calls)
 {
     drawingCopy(kind, model, charWidth(), charHeight(),
                 [](const std::string &s) { return charWidth() * static_cast<int>(s.size()); });
@@ -122,7 +122,7 @@ int measureOne(const char *viewName, const char *name, int entry)
 {
     setFont(12);
     auto start = std::chrono::steady_clock::now();
-    int kind = mainiOpenView(mainiViewFind(viewName), entry, 1, nullptr);
+    DiagramKind kind = diagramKindOf(mainiOpenView(mainiViewFind(viewName), entry, 1, nullptr));
     DrawingModel model;
     long calls = 0;
     bool rootShown = copyAndPaintAtRoot(kind, model, &calls);
@@ -131,7 +131,7 @@ int measureOne(const char *viewName, const char *name, int entry)
     for (const DrawingRegion &r : model.regions) nodes += r.nodes.size();
     std::printf("%-10s %-28s nodes %6zu edges %6zu %6d x %-6d open+first paint %7.1f ms%s\n", viewName, name, nodes,
                 model.tree.edges.size(), model.width, model.height, open, rootShown ? "" : " (root NOT in view)");
-    if (kind == DRAW_KIND_TREE) {
+    if (kind == DiagramKind::Tree) {
         int points = 0, position = smallestScale(&points);
         if (position >= 0) {
             start = std::chrono::steady_clock::now();
@@ -194,7 +194,7 @@ int largest(const char *viewName)
     size_t bestNodes = 0;
     for (auto &[count, entity] : mostRelated(viewName, 10)) {
         int entry = mainiHistoryAdd(entity) == LS_OK ? mainiHistoryCount() : 0;
-        if (entry <= 0 || mainiOpenView(mainiViewFind(viewName), entry, 1, nullptr) != DRAW_KIND_TREE) continue;
+        if (entry <= 0 || diagramKindOf(mainiOpenView(mainiViewFind(viewName), entry, 1, nullptr)) != DiagramKind::Tree) continue;
         size_t nodes = static_cast<size_t>(get_TreeNodeCount());
         tree_diagClose(tree_diagListCount());
         if (nodes > bestNodes) {

@@ -2,8 +2,8 @@
 #include "gui/about.h"
 
 #include <wx/dcbuffer.h>
+#include <wx/frame.h>
 
-#include "gui/mainframe.h"
 #include "gui/pictures.h"
 #include "gui/shell.h"
 #include "gui/startup.h"
@@ -60,11 +60,11 @@ void AboutDialog::OnOk(wxCommandEvent &)
         EndModal(wxID_OK);
     else
         Hide();
-    if (theReadyMainFrame) {
-        theReadyMainFrame->Enable();
-        theReadyMainFrame->Show();
+    if (wxFrame *frame = theReadyMainFrame ? shellFrame() : nullptr) {
+        frame->Enable();
+        frame->Show();
     }
-    ddePokeBusy = 0;
+    shellSetBusy(ShellBusy::Poke, false);
     if (!modal)
         Destroy();
 }

@@ -1,4 +1,4 @@
-// app.cpp - the browser's globals, start-up and key hook.
+// app.cpp - the browser's start-up and key hook.
 #include "gui/app.h"
 
 #include <cstdio>
@@ -12,94 +12,25 @@
 #include "browse/main.h"
 #include "browse/maini.h"
 #include "browse/mainwx.h"
+#include "gui/classbrowser.h"
+#include "gui/drawwin.h"
+#include "gui/filebrowser.h"
+#include "gui/grepwin.h"
 #include "gui/mainframe.h"
 #include "gui/runguard.h"
 #include "gui/shell.h"
 #include "gui/splash.h"
 #include "gui/startup.h"
+#include "gui/views.h"
 #include "gui/wxhelp.h"
 #include "runtime/debug.h"
 
-MainFrame *theMainFrame = nullptr;
-MainFrame *theReadyMainFrame = nullptr;
-ColourScheme *theColourScheme = nullptr;
-int thePopupEntry = 0;
-int derivedClassesView = 0;
-int baseClassesView = 0;
-int printingInProgress = 0;
-int ddePokeBusy = 0;
-int locatorMouseBusy = 0;
-int startupFileOpening = 0;
-wxFrame *theProjectConfigFrame = nullptr;
-wxFrame *theAnalyzeFrame = nullptr;
-wxFrame *theReportsFrame = nullptr;
-wxFrame *theMetricsFrame = nullptr;
-wxPrintData *thePrintData = nullptr;
-int declarationDrawingCount = 0, textDrawingCount = 0, treeDrawingCount = 0;
-CommandServer *theCommandServer = nullptr;
-wxMemoryDC *measureDC = nullptr;
-
 namespace {
 
-CommandServerFactory app_serverFactory = nullptr;
-CommandServerEnd app_serverEnd = nullptr;
-wxBitmap *app_measureBitmap = nullptr;
 int app_quickSplash = 0;
 int app_selfTest = 0;
 
 }  // namespace
-
-void setCommandServerFactory(CommandServerFactory factory, CommandServerEnd end)
-{
-    app_serverFactory = factory;
-    app_serverEnd = end;
-}
-
-void endCommandServer(bool release)
-{
-    if (theCommandServer && app_serverEnd)
-        app_serverEnd(theCommandServer, release);
-    if (release)
-        theCommandServer = nullptr;
-}
-
-CommandServer *createCommandServer(const std::string &service)
-{
-    return app_serverFactory ? app_serverFactory(service) : nullptr;
-}
-
-int nextHistoryEntry() { return mainiHistoryCount(); }
-
-void measureInit()
-{
-    if (measureDC)
-        return;
-    app_measureBitmap = new wxBitmap(1, 1);
-    measureDC = new wxMemoryDC(*app_measureBitmap);
-    measureDC->SetFont(wxFont(10, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
-}
-
-void measureSetFont(const wxFont &font)
-{
-    measureInit();
-    measureDC->SetFont(font);
-    // The layouts' screen distances follow the size of the font they measure with.
-    drawSetFontSize(static_cast<float>(font.GetFractionalPointSize()), static_cast<float>(measureDC->GetCharHeight()));
-}
-
-void measureTextCallback(const char *text, int *width, int *height)
-{
-    wxCoord w = 0, h = 0;
-    if (measureDC)
-        measureDC->GetTextExtent(wxString::FromUTF8(text ? text : ""), &w, &h);
-    double factor = 1.0;
-    if (printingInProgress && theMainFrame)
-        factor = theMainFrame->pageMargins.offset;
-    if (width)
-        *width = (int)(w * factor);
-    if (height)
-        *height = (int)(h * factor);
-}
 
 void shellStartServices()
 {
@@ -113,6 +44,33 @@ void shellStartServices()
     drawSetMeasure(measureTextCallback);
     thePrintData = new wxPrintData();
     thePrintData->SetPaperId(wxPAPER_LETTER);
+    shellInstallViews();
+}
+
+void shellInstallViews()
+{
+    using Kind = ViewRequest::Kind;
+    viewsInstallOpener(Kind::Drawing, [](const ViewRequest &r) -> wxFrame * {
+        return ShowDrawingWindow(r.newWindow, r.view, r.entry);
+    });
+    viewsInstallOpener(Kind::FileBrowser, [](const ViewRequest &r) -> wxFrame * {
+        return openFileBrowserAt(r.file, r.line, r.text);
+    });
+    viewsInstallOpener(Kind::ClassBrowser, [](const ViewRequest &r) -> wxFrame * {
+        return browseClassWindow(r.entry);
+    });
+    viewsInstallOpener(Kind::ParentClass, [](const ViewRequest &r) -> wxFrame * {
+        return browseParentClassWindow(r.entry);
+    });
+    viewsInstallOpener(Kind::FindClass, [](const ViewRequest &r) -> wxFrame * {
+        return OpenClassBrowser(r.tab, r.entry);
+    });
+    viewsInstallOpener(Kind::Grep, [](const ViewRequest &r) -> wxFrame * {
+        return openGrepWindowFor(r.text);
+    });
+    viewsInstallOpener(Kind::GrepFile, [](const ViewRequest &r) -> wxFrame * {
+        return openGrepWindowForFile(r.file, r.text);
+    });
 }
 
 void shellBindTestOptions()
@@ -131,11 +89,10 @@ std::string shellStateReport()
     r += "frame " + std::to_string(rect.x) + " " + std::to_string(rect.y) + " " +
          std::to_string(rect.width) + " " + std::to_string(rect.height) +
          (f->IsShown() ? " shown" : " hidden") + "\n";
-    r += std::string("splash ") +
-         (f->splashFrame && f->splashFrame->IsShown() ? "shown" : "hidden") + "\n";
+    r += std::string("splash ") + (f->Splash() && f->Splash()->IsShown() ? "shown" : "hidden") + "\n";
     r += "title " + f->GetTitle().utf8_string() + "\n";
     r += "status " + f->StatusText().utf8_string() + "\n";
-    r += "database " + f->locatorTitle + "\n";
+    r += "database " + f->OpenSession().title() + "\n";
     wxMenuBar *bar = f->GetMenuBar();
     for (size_t m = 0; m < bar->GetMenuCount(); m++) {
         r += "menu " + bar->GetMenuLabel(m).utf8_string() + "\n";
@@ -151,7 +108,7 @@ std::string shellStateReport()
 
 bool BrowserApp::OnInit()
 {
-    keyHookBusy = 0;
+    shellSetBusy(ShellBusy::KeyHook, false);
     shellBindTestOptions();
     shellStartServices();
     int w;
@@ -161,18 +118,22 @@ bool BrowserApp::OnInit()
     if (argc > 1 && argv[1] != "-build")
         file = argv[1].utf8_string();
     splashTimer = new SplashTimer(startupSplashPeriod(app_quickSplash != 0), file);
+    splashTimer->openFile = [](const std::string &path) {
+        if (theReadyMainFrame)
+            theReadyMainFrame->OpenFile(path);
+    };
     SetTopWindow(splashTimer->splashFrame.get());
 
     MainFrame *frame = new MainFrame(nullptr, 0, 0, 350, usableHeight / 2, nullptr);
     theReadyMainFrame = frame;
-    if (frame->locatorLayout.lheight != 0)
+    if (frame->Prefs().locatorLayout().lheight != 0)
         frame->RestoreLocatorLayout();
     frame->SendSizeEvent();
-    frame->splashFrame = splashTimer->splashFrame.get();
+    frame->SetSplash(splashTimer->splashFrame.get());
     wxYieldIfNeeded();
     declarationDrawingCount = textDrawingCount = treeDrawingCount = 0;
     if (theReadyMainFrame)
-        theCommandServer = createCommandServer(theReadyMainFrame->serviceName);
+        theCommandServer = createCommandServer(theReadyMainFrame->ServiceName());
 
     Bind(wxEVT_CHAR_HOOK, &BrowserApp::OnCharHook, this);
     if (app_selfTest) {
@@ -181,7 +142,7 @@ bool BrowserApp::OnInit()
         wxTimer *report = selfTestTimer;
         report->Bind(wxEVT_TIMER, [report](wxTimerEvent &) {
             if (!theReadyMainFrame || !theReadyMainFrame->IsShown() || RunGuard::active() ||
-                startupFileOpening)
+                shellBusy(ShellBusy::StartupOpening))
                 return;
             report->Stop();
             fputs(shellStateReport().c_str(), stdout);
@@ -205,23 +166,22 @@ int BrowserApp::OnExit()
     return wxApp::OnExit();
 }
 
-bool shellKeyHook(int keyCode, int &busy)
+bool shellKeyHook(int keyCode)
 {
     if (!theReadyMainFrame)
         return false;
-    if (busy)
+    ShellBusyScope hook(ShellBusy::KeyHook);
+    if (!hook.held())
         return true;
-    busy = 1;
-    if (keyCode == WXK_TAB && theReadyMainFrame->pendingRepaint) {
-        theReadyMainFrame->pendingRepaint = 0;
+    if (keyCode == WXK_TAB && theReadyMainFrame->PendingRepaint()) {
+        theReadyMainFrame->SetPendingRepaint(false);
         theReadyMainFrame->Refresh(true);
     }
-    busy = 0;
     return false;
 }
 
 void BrowserApp::OnCharHook(wxKeyEvent &event)
 {
-    if (!shellKeyHook(event.GetKeyCode(), keyHookBusy))
+    if (!shellKeyHook(event.GetKeyCode()))
         event.Skip();
 }

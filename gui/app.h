@@ -16,7 +16,6 @@ public:
     int OnExit() override;
 
     int usableHeight = 0;
-    int keyHookBusy = 0;
     SplashTimer *splashTimer = nullptr;
     wxTimer *selfTestTimer = nullptr;
 
@@ -25,14 +24,17 @@ private:
 };
 
 // The core services the windows use, started once: the browsing services, the measuring
-// context and the default print set-up. Called by OnInit (and by tests that build windows
-// without the application object).
+// context, the default print set-up and the openers of the views (shellInstallViews).
+// Called by OnInit (and by tests that build windows without the application object).
 void shellStartServices();
+// Installs the opener of every kind of view (views.h): the one place that knows which
+// window family opens which view.
+void shellInstallViews();
 
 // The key hook's decision for one key: a Tab while the main frame asks for a repaint
 // repaints it. Returns true when the key is swallowed (only while the hook is already
-// running); otherwise the key goes on to its window.
-bool shellKeyHook(int keyCode, int &busy);
+// running, ShellBusy::KeyHook); otherwise the key goes on to its window.
+bool shellKeyHook(int keyCode);
 
 // Test options (debug options "gui:quicksplash", "gui:selftest"): a short splash, and a
 // report of the main frame's state on standard output after which the browser closes its

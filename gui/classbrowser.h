@@ -2,8 +2,11 @@
 // six notebook pages (Members, Source, Base, Derived, Friends, Find) with a File and a
 // History menu and a history strip with back and forward buttons.
 //
-// Classes are named by entity history entries (browse/maini.h); every call that appends
-// one is followed by nextHistoryEntry. What the pages decide (columns, sort keys, lists,
+// Every class browser is in its family's registry (views.h) from the end of its
+// construction to its close; other windows open one with openView (ViewRequest::classBrowser,
+// parentClass, findClass), whose openers are OpenClassBrowser, browseClassWindow and
+// browseParentClassWindow below. Classes are named by entity history entries
+// (browse/maini.h); every call that appends one is followed by nextHistoryEntry. What the pages decide (columns, sort keys, lists,
 // history, popup items) lives in clsbrcore.h. A handler never destroys or rebuilds the
 // window it runs in: browsing from a grid, a list or a drawing goes through CallAfter.
 #ifndef VLK_GUI_CLASSBROWSER_H
@@ -23,6 +26,7 @@
 #include "gui/clsbrcore.h"
 #include "gui/clsdisplay.h"
 #include "gui/clshier.h"
+#include "gui/hub.h"
 #include "gui/winlist.h"
 
 class ClassBrowserFrame;
@@ -78,6 +82,19 @@ int classBrowserPopup(wxWindow *window, int entry, const std::string &itemText, 
                       bool alwaysSeparator = false);
 // Carries out a popup command for classBrowserPopupEntry.
 void ClassBrowserPopupCommand(int id);
+// A class or member chosen in a class browser: every view drops its highlight and the
+// synchronised drawings follow entry; true when one followed or could.
+bool classFollowDrawings(int entry);
+
+// Member grid column changes, for every class browser: they go to the process-wide column
+// settings (clsbrcore.h), then every open class browser lays its grid out again.
+// Access, Virtual, Static or Const shows icons or words.
+void classColumnsSetIcons(bool icons, int column);
+// Hides the column at a position (not Name); shows the hidden one at a position.
+void classColumnsHide(int position);
+void classColumnsShow(int position);
+// Moves the column at position from to position to.
+void classColumnsMove(int from, int to);
 // Tests choose popup items here instead of the toolkit's popup (0 for none).
 extern std::function<int(const std::vector<PopupItem> &)> classPopupChooser;
 
@@ -192,9 +209,8 @@ public:
         Raise();
     }
     void listClose() override { Close(false); }
-    void listClearSelection() override;
-    void listReloadSettings() override;
-    void listColumnsChanged() override;
+    // Drops every highlight of the pages.
+    void clearSelection();
 
     // ClassDisplayHost: what the member display grids report.
     void classDisplayChanged(MemberDisplayGrid *grid) override;
@@ -206,6 +222,8 @@ public:
     MemberDisplayGrid *sourceDisplay() const;
 
 private:
+    HubLink onCleared, onSettings;
+    void leaveRegistry();
     void setTitleFor(int entry);
     void rebuildPages();
     void updateHistory();

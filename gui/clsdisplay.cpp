@@ -11,7 +11,7 @@
 
 #include "browse/classbr.h"
 #include "gui/clspictures.h"
-#include "gui/mainframe.h"
+#include "gui/shellset.h"
 #include "gui/scheme.h"
 #include "gui/shell.h"
 #include "gui/wxhelp.h"
@@ -331,9 +331,10 @@ ClassBrowserPrintout::ClassBrowserPrintout(const ClassHierarchy &hierarchy, cons
         texts.push_back(std::move(row));
         icons.push_back(std::move(icon));
     }
-    if (theMainFrame)
-        setBanners(theMainFrame->useHeaderBanner != 0, theMainFrame->headerBanner,
-                   theMainFrame->useFooterBanner != 0, theMainFrame->footerBanner);
+    if (shellHost()) {
+        BannerPrefs b = shellPrefs().banners();
+        setBanners(b.useHeader, b.header, b.useFooter, b.footer);
+    }
     plan = classPrintPlan(tree.rows(), (int)texts.size(), useHeader, useFooter);
 }
 

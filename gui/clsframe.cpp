@@ -19,12 +19,14 @@
 #include "browse/maini.h"
 #include "gui/classbrowser.h"
 #include "gui/drawwin.h"
-#include "gui/filebrowser.h"
-#include "gui/mainframe.h"
+#include "gui/menuplan.h"
 #include "gui/printouts.h"
 #include "gui/scheme.h"
+#include "gui/services.h"
+#include "gui/session.h"
 #include "gui/shell.h"
 #include "gui/sourceview.h"
+#include "gui/views.h"
 #include "gui/wxhelp.h"
 #include "runtime/mem.h"
 
@@ -32,8 +34,6 @@ ClassBrowserFrame *currentClassBrowser = nullptr;
 int classBrowserPopupEntry = 0;
 
 namespace {
-
-std::vector<ClassBrowserFrame *> cf_open;
 
 wxString cf_text(const std::string &s) { return wxString::FromUTF8(s.c_str(), s.size()); }
 
@@ -49,15 +49,15 @@ std::string cf_historyName(int entry)
     return out;
 }
 
-// A source file where the main frame's rule finds it (FindSourceFile); the user is asked
-// (LocateSourceFile) only when ask is set, so browsing, which shows the first member by
+// A source file where the session's rule finds it (Session::findSource); the user is asked
+// (locateSourceFile) only when ask is set, so browsing, which shows the first member by
 // itself, never stops at a file selector.
 std::string cf_sourcePath(const std::string &path, bool ask)
 {
     if (ask)
         return locateSourceFile(path);
-    if (theMainFrame)
-        return theMainFrame->FindSourceFile(path);
+    if (const Session *session = shellSession())
+        return session->findSource(path);
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec) ? path : "";
 }
@@ -76,7 +76,19 @@ int classPageTab(int page)
     return page >= 0 && page < 6 ? tabs[page] : -1;
 }
 
-std::vector<ClassBrowserFrame *> classBrowsersOpen() { return cf_open; }
+std::vector<ClassBrowserFrame *> classBrowsersOpen()
+{
+    return viewWindowsOf<ClassBrowserFrame>(ViewFamily::ClassBrowser);
+}
+
+bool classFollowDrawings(int entry)
+{
+    viewsClear(false);
+    EntitySelection selection;
+    selection.entry = entry;
+    selection.reach = SyncReach::Drawings;
+    return viewsFollow(selection);
+}
 
 
 // Pages.
@@ -338,8 +350,7 @@ private:
         if (e.RightDown()) {
             classBrowserPopup(list, friendEntry, names[(size_t)k], e.GetPosition());
         } else {
-            resetViewSelection();
-            drawingsRefreshForEntity(friendEntry);
+            classFollowDrawings(friendEntry);
         }
     }
 };
@@ -503,7 +514,6 @@ private:
 ClassBrowserFrame::ClassBrowserFrame(wxWindow *parent, int entry, int tab)
     : wxFrame(parent, wxID_ANY, "Class Browser...", wxPoint(0, 0), wxSize(640, 480), wxDEFAULT_FRAME_STYLE, "frame")
 {
-    cf_open.push_back(this);
     currentClassBrowser = this;
     bool findFirst = entry < 0;
     if (findFirst)
@@ -568,26 +578,30 @@ ClassBrowserFrame::ClassBrowserFrame(wxWindow *parent, int entry, int tab)
         selectTab(CLSBR_TAB_FIND);
     }
     fileMenu->Enable(CLSBR_CMD_PRINT, printEnabled());
-    if (theMainFrame) {
-        theMainFrame->classBrowsers.Add(this);
-        theMainFrame->RebuildWindowsMenu();
-    }
+    onCleared = theHub().selectionCleared.subscribe([this](bool) { clearSelection(); });
+    onSettings = theHub().settingsChanged.subscribe([this] { sourcePage->view->reloadSettings(); });
+    viewWindows(ViewFamily::ClassBrowser).add(this);
 }
 
 ClassBrowserFrame::~ClassBrowserFrame()
 {
-    // A frame destroyed without its close handler (the program ending) leaves the list too.
-    if (theMainFrame)
-        theMainFrame->classBrowsers.remove(this);
+    // A frame destroyed without its close handler (the program ending) leaves the registry too.
+    leaveRegistry();
     // The history owns the hierarchies and goes before the pages: nothing may point into
     // them meanwhile.
     membersPage->display->setHierarchy(nullptr);
     sourcePage->display->setHierarchy(nullptr);
     membersPage->grid->load(nullptr);
     sourcePage->names->load(nullptr);
-    cf_open.erase(std::remove(cf_open.begin(), cf_open.end(), this), cf_open.end());
-    if (currentClassBrowser == this)
-        currentClassBrowser = cf_open.empty() ? nullptr : cf_open.back();
+}
+
+void ClassBrowserFrame::leaveRegistry()
+{
+    viewWindows(ViewFamily::ClassBrowser).remove(this);
+    if (currentClassBrowser == this) {
+        std::vector<ClassBrowserFrame *> open = classBrowsersOpen();
+        currentClassBrowser = open.empty() ? nullptr : open.back();
+    }
 }
 
 void ClassBrowserFrame::setTitleFor(int entry)
@@ -650,8 +664,7 @@ bool ClassBrowserFrame::BrowseClass(int entry, int how)
     if (how == 2)
         selectTab(CLSBR_TAB_MEMBERS);
     updateHistory();
-    if (theMainFrame)
-        theMainFrame->RebuildWindowsMenu();
+    viewsRetitled();
     return true;
 }
 
@@ -760,8 +773,8 @@ void ClassBrowserFrame::Print()
             wxMessageBox("File Not Printed.", "Printing Aborted", wxOK, this);
     } else if (tab == CLSBR_TAB_BASE || tab == CLSBR_TAB_DERIVED) {
         ClassDrawingPage *page = tab == CLSBR_TAB_BASE ? basePage : derivedPage;
-        int kind = page->canvas ? page->canvas->model.viewKind : 0;
-        if (kind != DRAW_KIND_TREE && kind != DRAW_KIND_DECL)
+        DiagramKind kind = page->canvas ? page->canvas->model.viewKind : DiagramKind::None;
+        if (kind != DiagramKind::Tree && kind != DiagramKind::Declaration)
             return;
         // The printout builds its own copy of the class's drawing of that view.
         DrawingPrintout printout("Print drawing", nullptr);
@@ -780,8 +793,7 @@ void ClassBrowserFrame::RunCommand(int id)
         Close(false);
     } else if (id == CLSBR_CMD_GREP) {
         // The main frame's command 221: a Doroz Evur window without a search text.
-        if (theMainFrame)
-            theMainFrame->RunCommand(CLSBR_CMD_GREP);
+        shellCommand(CMD_GREP);
     } else if (id == CLSBR_CMD_ICONS) {
         ShowIconKey();
     } else if (id == CLSBR_CMD_PRINT) {
@@ -803,13 +815,7 @@ void ClassBrowserFrame::OnPageChanged(wxBookCtrlEvent &event)
 void ClassBrowserFrame::OnClose(wxCloseEvent &)
 {
     Hide();
-    if (theMainFrame) {
-        theMainFrame->classBrowsers.remove(this);
-        theMainFrame->RebuildWindowsMenu();
-    }
-    cf_open.erase(std::remove(cf_open.begin(), cf_open.end(), this), cf_open.end());
-    if (currentClassBrowser == this)
-        currentClassBrowser = cf_open.empty() ? nullptr : cf_open.back();
+    leaveRegistry();
     Destroy();
 }
 
@@ -834,8 +840,7 @@ bool ClassBrowserFrame::classNameClicked(MemberDisplayGrid *, ClassNode *node)
 {
     if (!node)
         return false;
-    resetViewSelection();
-    return drawingsRefreshForEntity(node->classEntry) != 0;
+    return classFollowDrawings(node->classEntry);
 }
 
 void ClassBrowserFrame::classBrowseRequested(MemberDisplayGrid *, ClassNode *node)
@@ -856,7 +861,7 @@ void ClassBrowserFrame::classPopupRequested(MemberDisplayGrid *grid, ClassNode *
     classBrowserPopup(grid, node->classEntry, node->name, at, true);
 }
 
-void ClassBrowserFrame::listClearSelection()
+void ClassBrowserFrame::clearSelection()
 {
     membersPage->grid->clearHighlight();
     membersPage->display->clearHighlight();
@@ -871,22 +876,19 @@ void ClassBrowserFrame::listClearSelection()
             p->canvas->clearSelection();
 }
 
-void ClassBrowserFrame::listReloadSettings() { sourcePage->view->reloadSettings(); }
-
-void ClassBrowserFrame::listColumnsChanged() { membersPage->grid->relayoutColumns(); }
 
 // Opening.
 
 ClassBrowserFrame *OpenClassBrowser(int tab, int entry)
 {
     if (mainiClassListCount() < 1) {
-        wxMessageBox("No Classes or Structs in the database", "None Available", wxOK, theMainFrame);
+        wxMessageBox("No Classes or Structs in the database", "None Available", wxOK, shellFrame());
         return nullptr;
     }
     if (entry >= 0 && !mainiIsBrowsableClass(entry))
         return nullptr;
     ClassBrowserFrame *f = new ClassBrowserFrame(nullptr, entry, tab);
-    ::CenterOnScreen(f);
+    ::CascadeOnScreen(f);
     // The yield may run a Close All Windows (a menu, the client) that deletes the new
     // window before it is shown.
     wxWeakRef<ClassBrowserFrame> made(f);
@@ -903,7 +905,7 @@ ClassBrowserFrame *browseClassWindow(int entry)
     if (!mainiIsBrowsableClass(entry))
         return nullptr;
     ClassBrowserFrame *f = new ClassBrowserFrame(nullptr, entry, CLSBR_TAB_MEMBERS);
-    ::CenterOnScreen(f);
+    ::CascadeOnScreen(f);
     f->Show();
     return f;
 }

@@ -12,13 +12,12 @@
 #include "browse/maini.h"
 #include "gui/classbrowser.h"
 #include "gui/clshier.h"
-#include "gui/drawwin.h"
-#include "gui/filebrowser.h"
 #include "gui/inifile.h"
-#include "gui/mainframe.h"
 #include "gui/scheme.h"
+#include "gui/services.h"
 #include "gui/shell.h"
 #include "gui/srctool.h"
+#include "gui/views.h"
 #include "runtime/mem.h"
 
 std::function<int(const std::vector<PopupItem> &)> classPopupChooser;
@@ -326,9 +325,8 @@ void ClassMemberGrid::cellClick(int row, int col)
     if (entry <= 0)
         return;
     SetGridCursor(row, col);
-    resetViewSelection();
     wxWeakRef<ClassMemberGrid> self(this);
-    int follows = drawingsRefreshForEntity(entry);
+    bool follows = classFollowDrawings(entry);
     if (self && follows) {
         highlightRow = row;
         highlightCol = col;
@@ -408,22 +406,53 @@ void ClassMemberGrid::runColumnCommand(int col, int id)
     int c = classColumns.columnAt(col);
     if (c < 0)
         return;
-    ClassBrowserList *all = theMainFrame ? &theMainFrame->classBrowsers : nullptr;
     if (id == 1 || id == 2) {
-        if (all)
-            all->SetColumnIcons(id == 2, c);
+        classColumnsSetIcons(id == 2, c);
     } else if (id == 3 || id == 4) {
         sortByPosition(col);
     } else if (id == 5) {
-        if (all)
-            all->HideColumn(col);
+        classColumnsHide(col);
     } else if (id >= 30 && id < 30 + CLSCOL_COUNT) {
-        if (all)
-            all->ShowColumn(id - 30);
+        classColumnsShow(id - 30);
     } else if (id >= 10 && id < 10 + CLSCOL_COUNT) {
-        if (all)
-            all->ApplyColumnOrder(col, id - 10);
+        classColumnsMove(col, id - 10);
     }
+}
+
+// Column changes go to the process-wide column settings (clsbrcore.h) first, then every
+// open class browser lays its grid out again.
+static void cg_columnsChanged()
+{
+    for (ClassBrowserFrame *f : viewWindowsOf<ClassBrowserFrame>(ViewFamily::ClassBrowser))
+        f->memberGrid()->relayoutColumns();
+}
+
+void classColumnsSetIcons(bool icons, int column)
+{
+    if (!classColumnHasIcons(column))
+        return;
+    classColumns.icons[column] = icons;
+    cg_columnsChanged();
+}
+
+void classColumnsHide(int position)
+{
+    if (classColumns.hide(position))
+        cg_columnsChanged();
+}
+
+void classColumnsShow(int position)
+{
+    if (classColumns.show(position))
+        cg_columnsChanged();
+}
+
+void classColumnsMove(int from, int to)
+{
+    if (from < 0 || to < 0 || from >= classColumns.numberShown || to >= classColumns.numberShown)
+        return;
+    classColumns.move(from, to);
+    cg_columnsChanged();
 }
 
 // Painted name list.
@@ -529,9 +558,8 @@ std::vector<PopupItem> cg_popupItems(int entry, const std::string &itemText, boo
     in.hasParentClass = mainiHasParentClass(entry);
     in.hasFile = mainiHistoryHasFile(entry);
     in.itemText = itemText;
-    in.grepBuilt = true;
-    if (theMainFrame && theMainFrame->settings)
-        in.tools = srcPopupTools(*theMainFrame->settings);
+    if (IniFile *settings = shellSettings())
+        in.tools = srcPopupTools(*settings);
     return classPopupPlan(in);
 }
 
@@ -570,8 +598,8 @@ int classBrowserPopup(wxWindow *window, int entry, const std::string &itemText, 
 void ClassBrowserPopupCommand(int id)
 {
     int entry = classBrowserPopupEntry;
-    if (id > 1000 && id < 2000) {
-        ShowDrawingWindow(true, id - 1000, entry);
+    if (id >= POPUP_VIEW_FIRST && id <= POPUP_VIEW_LAST) {
+        openView(ViewRequest::drawing(id - POPUP_VIEW_BASE, entry));
     } else if (id == POPUP_VIEW_SOURCE) {
         char *file = nullptr;
         long line = mainiHistoryFileLine(entry, &file);
@@ -580,20 +608,21 @@ void ClassBrowserPopupCommand(int id)
         const char *name = mainiHistoryShortName(entry);
         std::string found = path.empty() ? "" : locateSourceFile(path);
         if (!found.empty())
-            openFileBrowserAt(found, line, name ? name : "");
+            openView(ViewRequest::fileBrowser(found, line, name ? name : ""));
     } else if (id == POPUP_GREP) {
         char *name = nullptr;
         mainiHistoryName(entry, &name);
         std::string text = name ? name : "";
         memFree(name, "ClassBrowserPopupCommand");
-        if (theMainFrame)
-            theMainFrame->OpenHyperGrep(text);
+        if (shellHost())
+            openView(ViewRequest::grep(text));
     } else if (id == POPUP_BROWSE_CLASS) {
-        browseClassWindow(entry);
+        openView(ViewRequest::classBrowser(entry));
     } else if (id == POPUP_BROWSE_PARENT) {
-        browseParentClassWindow(entry);
-    } else if (id > POPUP_COPY && id < POPUP_VIEW_SOURCE && theMainFrame && theMainFrame->settings) {
-        for (const PopupTool &t : srcPopupTools(*theMainFrame->settings)) {
+        openView(ViewRequest::parentClass(entry));
+    } else if (IniFile *settings = shellSettings();
+               id > POPUP_COPY && id < POPUP_VIEW_SOURCE && settings) {
+        for (const PopupTool &t : srcPopupTools(*settings)) {
             if (POPUP_COPY + t.number != id)
                 continue;
             ToolPlace place = toolPlaceOfEntry(entry);

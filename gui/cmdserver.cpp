@@ -25,8 +25,6 @@
 #include "client/chanpath.h"
 #include "client/chanserve.h"
 #include "gui/classbrowser.h"
-#include "gui/drawwin.h"
-#include "gui/filebrowser.h"
 #include "gui/locpanel.h"
 #include "gui/mainframe.h"
 #include "gui/menuplan.h"
@@ -34,7 +32,7 @@
 #include "gui/runframes.h"
 #include "gui/runguard.h"
 #include "gui/shell.h"
-#include "gui/updframe.h"
+#include "gui/views.h"
 #include "runtime/mem.h"
 
 namespace {
@@ -138,7 +136,7 @@ std::string cmd_refusal()
 
 std::string cmd_busy()
 {
-    if (!theReadyMainFrame || startupFileOpening)
+    if (!theReadyMainFrame || shellBusy(ShellBusy::StartupOpening))
         return "Please wait: the browser is loading";
     if (cmd_pending)
         return "Please wait: the last client command is being carried out";
@@ -304,7 +302,7 @@ private:
     void ShowNotice()
     {
         MainFrame *f = theReadyMainFrame;
-        if (pendingNotice.empty() || !f || !f->IsShown() || startupFileOpening || RunGuard::active())
+        if (pendingNotice.empty() || !f || !f->IsShown() || shellBusy(ShellBusy::StartupOpening) || RunGuard::active())
             return;
         f->SetStatusText(wxString::FromUTF8(pendingNotice));
         pendingNotice.clear();
@@ -340,15 +338,15 @@ std::string cmdserverNotice() { return CommandServer::live ? CommandServer::live
 
 CommandAnswer cmdSyncToEditorSelection(MainFrame &frame, const EditorSelection &selection)
 {
-    if (!frame.locator || !frame.databaseOpen) {
+    if (!frame.Locator() || !frame.OpenSession().databaseOpen()) {
         const char *text = "No database is open: the editor selection is not shown";
         frame.SetStatusText(text);
         return {CHAN_REFUSED, text};
     }
-    int row = frame.locator->SelectByName(selection.name, selection.hasFile ? &selection.file : nullptr,
-                                          selection.hasLine ? selection.line : 0,
-                                          selection.hasColumn ? selection.column : 0);
-    frame.locator->Refresh();
+    int row = frame.Locator()->SelectByName(selection.name, selection.hasFile ? &selection.file : nullptr,
+                                            selection.hasLine ? selection.line : 0,
+                                            selection.hasColumn ? selection.column : 0);
+    frame.Locator()->Refresh();
     if (row >= 0)
         return {CHAN_DONE, std::string()};
     std::string text = "No entity \"" + selection.name + "\" is listed";
@@ -364,8 +362,9 @@ std::string cmdStateReport()
         return "frame none\n";
     r += "pid " + std::to_string(getpid()) + "\n";
     r += "status " + f->StatusText().utf8_string() + "\n";
-    r += "database " + f->locatorTitle + "\n";
-    r += "project " + (f->project ? f->project->projectFile : std::string()) + "\n";
+    const Session &session = f->OpenSession();
+    r += "database " + session.title() + "\n";
+    r += "project " + (session.project() ? session.project()->projectFile : std::string()) + "\n";
     r += std::string("iconized ") + (f->IsIconized() ? "1" : "0") + "\n";
     r += "dialogs " + std::to_string(cmd_dialogsOpen()) + "\n";
     r += std::string("run ") + (RunGuard::active() ? "1" : "0") + "\n";
@@ -375,8 +374,8 @@ std::string cmdStateReport()
              (st == CHANSRV_SERVING ? "serving" : st == CHANSRV_WAITING ? "waiting" : "off") +
              " peers " + std::to_string(s->chan.peerCount()) + "\n";
     }
-    if (f->locator) {
-        LocatorModel &m = f->locator->Model();
+    if (f->Locator()) {
+        LocatorModel &m = f->Locator()->Model();
         int row = m.selectedRow;
         r += "locator rows " + std::to_string(m.shownCount()) + " selected " + std::to_string(row);
         if (row >= 0)
@@ -386,11 +385,11 @@ std::string cmdStateReport()
     }
     struct Entry {
         const char *name;
-        WindowList *list;
-    } lists[] = {{"drawing", &f->drawingWindows}, {"filebrowser", &f->fileBrowsers}};
+        ViewFamily family;
+    } lists[] = {{"drawing", ViewFamily::Drawing}, {"filebrowser", ViewFamily::FileBrowser}};
     for (const Entry &e : lists) {
         std::string title;
-        for (int n = 1; e.list->titleAt(n, title); n++)
+        for (int n = 1; viewWindows(e.family).titleAt(n, title); n++)
             r += std::string(e.name) + " " + title + "\n";
     }
     r += std::string("analyze ") + (theAnalyzeFrame ? "open" : "none") + "\n";
@@ -442,9 +441,9 @@ struct ActionOutcome {
     }
 };
 
-void cmd_runBuilt(MainFrame &frame, int id, const std::string &action, ActionOutcome &out)
+void cmd_runKnown(MainFrame &frame, int id, const std::string &action, ActionOutcome &out)
 {
-    if (menuCommandBuilt(id) && menuItemEnabled(id, frame.CurrentMenuState())) {
+    if (menuCommandKnown(id) && menuItemEnabled(id, frame.CurrentMenuState())) {
         frame.RunCommand(id);
         return;
     }
@@ -458,7 +457,7 @@ void cmd_showView(int view, int entry, const std::string &report, ActionOutcome 
 {
     if (view > 0 && mainiViewApplies(entry, view)) {
         thePopupEntry = entry;
-        if (ShowDrawingWindow(true, view, entry))
+        if (openView(ViewRequest::drawing(view, entry)))
             return;
     }
     out.report(report, cmdNotAvailableCaption);
@@ -477,8 +476,7 @@ void cmd_showSource(MainFrame &frame, int entry, const std::string &name, Action
         out.fail("Source file not found" + (path.empty() ? std::string() : ": " + path));
         return;
     }
-    FileBrowserFrame *browser = openFileBrowserAt(found, line, name);
-    if (browser) {
+    if (wxFrame *browser = openView(ViewRequest::fileBrowser(found, line, name))) {
         browser->Raise();
         frame.RebuildWindowsMenu();
     }
@@ -523,7 +521,8 @@ void cmd_action(MainFrame &frame, const CommandValues &values, ActionOutcome &ou
     wxWeakRef<MainFrame> self(&frame);
     // Project paths keep their "/" and compare exactly.
     if (values.hasProject && !values.project.empty() &&
-        (!frame.ProjectOpen() || frame.project->projectFile != values.project || action == "open")) {
+        (!frame.ProjectOpen() || frame.OpenSession().project()->projectFile != values.project ||
+         action == "open")) {
         if (cmd_openable(values.project)) {
             frame.OpenFile(values.project);
             if (!self)
@@ -558,7 +557,7 @@ void cmd_action(MainFrame &frame, const CommandValues &values, ActionOutcome &ou
         return;
     }
     if (action == "hypergrep") {
-        cmd_runBuilt(frame, CMD_GREP_CLIENT, action, out);
+        cmd_runKnown(frame, CMD_GREP_CLIENT, action, out);
         return;
     }
     if (action == "open")
@@ -568,14 +567,14 @@ void cmd_action(MainFrame &frame, const CommandValues &values, ActionOutcome &ou
         return;
     }
     if (action == "findclass") {
-        if (frame.databaseOpen)
-            cmd_runBuilt(frame, CMD_FIND_CLASS, action, out);
+        if (frame.OpenSession().databaseOpen())
+            cmd_runKnown(frame, CMD_FIND_CLASS, action, out);
         else
             out.fail("The project's database is not open.");
         return;
     }
     if (action == "configure") {
-        cmd_runBuilt(frame, CMD_CONFIGURE, action, out);
+        cmd_runKnown(frame, CMD_CONFIGURE, action, out);
         if (self) {
             frame.Show();
             frame.Raise();
@@ -591,10 +590,7 @@ void cmd_action(MainFrame &frame, const CommandValues &values, ActionOutcome &ou
         }
         // The check of changed files that opening showed gives way, as its own Analyze
         // button does: the new database opens after the run, not before it.
-        if (frame.updatedFrame) {
-            frame.openDatabaseAfterCheck = 0;
-            frame.updatedFrame->Close(false);
-        }
+        frame.CancelUpdatedFilesCheck();
         frame.ShowAnalyzeFrame();
         if (AnalyzeFrame *run = dynamic_cast<AnalyzeFrame *>(theAnalyzeFrame))
             run->CallAfter([run]() {
@@ -607,7 +603,7 @@ void cmd_action(MainFrame &frame, const CommandValues &values, ActionOutcome &ou
     }
 
     int classIndex = -1, fileIndex = -1;
-    if (frame.databaseOpen) {
+    if (frame.OpenSession().databaseOpen()) {
         if (values.hasClass)
             classIndex = mainiClassFind(values.cls.c_str());
         if (values.hasFile) {
@@ -628,7 +624,7 @@ void cmd_action(MainFrame &frame, const CommandValues &values, ActionOutcome &ou
         } else if (action == "hypergrepfor") {
             frame.OpenHyperGrep(values.cls);
         } else if (action == "browseclass") {
-            OpenClassBrowser(CLSBR_TAB_MEMBERS, entry);
+            openView(ViewRequest::findClass(CLSBR_TAB_MEMBERS, entry));
         }
         if (!self)
             return;
@@ -655,7 +651,7 @@ void cmd_action(MainFrame &frame, const CommandValues &values, ActionOutcome &ou
         out.report("Class \"" + values.cls + "\" was not found in the current project", cmdNotProcessedCaption);
     else if (values.hasFile && !values.file.empty() && fileIndex < 0)
         out.report("File \"" + values.file + "\" was not found in the current project", cmdNotProcessedCaption);
-    else if (!frame.databaseOpen && (values.hasClass || values.hasFile))
+    else if (!frame.OpenSession().databaseOpen() && (values.hasClass || values.hasFile))
         out.fail("The project's database is not open.");
 }
 

@@ -11,7 +11,7 @@
 #include <wx/stattext.h>
 
 #include "gui/inifile.h"
-#include "gui/mainframe.h"
+#include "gui/shell.h"
 #include "gui/toolconf.h"
 #include "gui/wxhelp.h"
 
@@ -21,9 +21,9 @@ wxFont config_font() { return wxFont(wxFontInfo(12).Family(wxFONTFAMILY_ROMAN));
 wxString config_text(const std::string &s) { return wxString::FromUTF8(s.c_str(), s.size()); }
 std::string config_value(const wxTextCtrl *t) { return t->GetValue().utf8_string(); }
 
-void config_commit(MainFrame *main)
+void config_commit()
 {
-    main->SaveSettings();
+    shellSaveSettings();
 }
 
 enum { CONFIG_CLOSE = 999,
@@ -76,7 +76,7 @@ ToolParametersHelpFrame::ToolParametersHelpFrame()
 
 // Tools page.
 
-ExternalToolsPanel::ExternalToolsPanel(wxWindow *parent, MainFrame *m) : wxPanel(parent), main(m)
+ExternalToolsPanel::ExternalToolsPanel(wxWindow *parent) : wxPanel(parent)
 {
     SetFont(config_font());
     wxBoxSizer *box = new wxBoxSizer(wxVERTICAL);
@@ -117,8 +117,8 @@ ExternalToolsPanel::ExternalToolsPanel(wxWindow *parent, MainFrame *m) : wxPanel
     box->Add(bottom, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     SetSizerAndFit(box);
 
-    if (main->settings)
-        for (const ToolEntry &t : toolsRead(*main->settings))
+    if (shellSettings())
+        for (const ToolEntry &t : toolsRead(*shellSettings()))
             toolList->Append(config_text(t.menu));
     EnableFields(false);
     applyButton->Disable();
@@ -159,11 +159,11 @@ void ExternalToolsPanel::EnableFields(bool on)
 
 void ExternalToolsPanel::WriteCurrent()
 {
-    if (currentTool < 1 || !main->settings)
+    if (currentTool < 1 || !shellSettings())
         return;
-    toolWrite(*main->settings, currentTool,
+    toolWrite(*shellSettings(), currentTool,
               {config_value(menuText), config_value(commandText), config_value(parameterText)});
-    config_commit(main);
+    config_commit();
 }
 
 void ExternalToolsPanel::UpdatePopupMembership()
@@ -191,17 +191,17 @@ void ExternalToolsPanel::SelectTool(int index)
     }
     currentTool = index + 1;
     std::string key = std::to_string(currentTool), menu = toolNewMenuText, command, parameter;
-    if (main->settings) {
-        main->settings->ReadString("TOOL_MENU", key, menu);
-        main->settings->ReadString("TOOL_COMMAND", key, command);
-        main->settings->ReadString("TOOL_PARAMETER", key, parameter);
+    if (shellSettings()) {
+        shellSettings()->ReadString("TOOL_MENU", key, menu);
+        shellSettings()->ReadString("TOOL_COMMAND", key, command);
+        shellSettings()->ReadString("TOOL_PARAMETER", key, parameter);
     }
     menuText->ChangeValue(config_text(menu));
     commandText->ChangeValue(config_text(command));
     parameterText->ChangeValue(config_text(parameter));
     EnableFields(true);
     applyButton->Disable();
-    popupBox->SetValue(main->settings && toolOnPopup(*main->settings, currentTool));
+    popupBox->SetValue(shellSettings() && toolOnPopup(*shellSettings(), currentTool));
     if (popupPage)
         popupPage->LoadLists();
     loading = false;
@@ -263,9 +263,9 @@ void ExternalToolsPanel::DeleteCurrent()
     menuText->ChangeValue("");
     commandText->ChangeValue("");
     parameterText->ChangeValue("");
-    if (main->settings) {
-        toolDelete(*main->settings, number);
-        config_commit(main);
+    if (shellSettings()) {
+        toolDelete(*shellSettings(), number);
+        config_commit();
     }
     if (number <= (int)toolList->GetCount())
         toolList->Delete((unsigned)number - 1);
@@ -284,7 +284,7 @@ void ExternalToolsPanel::ShowHelp()
 
 // Popup Menu page.
 
-PopupMenuConfigPanel::PopupMenuConfigPanel(wxWindow *parent, MainFrame *m) : wxPanel(parent), main(m)
+PopupMenuConfigPanel::PopupMenuConfigPanel(wxWindow *parent) : wxPanel(parent)
 {
     SetFont(config_font());
     wxBoxSizer *row = new wxBoxSizer(wxHORIZONTAL);
@@ -324,10 +324,10 @@ void PopupMenuConfigPanel::LoadLists()
 {
     popupList->Clear();
     availableList->Clear();
-    if (!main->settings)
+    if (!shellSettings())
         return;
     std::vector<std::string> available, popup;
-    toolPopupLists(*main->settings, available, popup);
+    toolPopupLists(*shellSettings(), available, popup);
     for (const std::string &t : available)
         availableList->Append(config_text(t));
     for (const std::string &t : popup)
@@ -336,15 +336,15 @@ void PopupMenuConfigPanel::LoadLists()
 
 void PopupMenuConfigPanel::Save()
 {
-    if (!main->settings)
+    if (!shellSettings())
         return;
     std::vector<std::string> popup, available;
     for (unsigned i = 0; i < popupList->GetCount(); i++)
         popup.push_back(popupList->GetString(i).utf8_string());
     for (unsigned i = 0; i < availableList->GetCount(); i++)
         available.push_back(availableList->GetString(i).utf8_string());
-    toolPopupSave(*main->settings, popup, available);
-    config_commit(main);
+    toolPopupSave(*shellSettings(), popup, available);
+    config_commit();
 }
 
 void PopupMenuConfigPanel::OnAvailableSelected()
@@ -408,15 +408,14 @@ void PopupMenuConfigPanel::Move(int by)
 
 // The dialog.
 
-ConfigurationsDialog::ConfigurationsDialog(MainFrame *m)
-    : wxDialog(m, wxID_ANY, "Configurations", wxPoint(300, 300), wxDefaultSize,
-               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, "dialogBox"),
-      main(m)
+ConfigurationsDialog::ConfigurationsDialog(wxWindow *parent)
+    : wxDialog(parent, wxID_ANY, "Configurations", wxPoint(300, 300), wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, "dialogBox")
 {
     SetFont(config_font());
     notebook = new wxNotebook(this, wxID_ANY);
-    toolsPage = new ExternalToolsPanel(notebook, main);
-    popupPage = new PopupMenuConfigPanel(notebook, main);
+    toolsPage = new ExternalToolsPanel(notebook);
+    popupPage = new PopupMenuConfigPanel(notebook);
     toolsPage->popupPage = popupPage;
     notebook->AddPage(toolsPage, "Tools", true);
     notebook->AddPage(popupPage, "Popup Menu");
@@ -457,11 +456,11 @@ ConfigurationsDialog::ConfigurationsDialog(MainFrame *m)
 void ConfigurationsDialog::OnOkay()
 {
     int s = toolsPage->toolList->GetSelection();
-    if (s != wxNOT_FOUND && main->settings) {
-        toolWrite(*main->settings, s + 1,
+    if (s != wxNOT_FOUND && shellSettings()) {
+        toolWrite(*shellSettings(), s + 1,
                   {config_value(toolsPage->menuText), config_value(toolsPage->commandText),
                    config_value(toolsPage->parameterText)});
-        config_commit(main);
+        config_commit();
     }
     EndModal(wxID_OK);
 }

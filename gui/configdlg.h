@@ -1,10 +1,10 @@
 // configdlg.h - the Configurations dialog: a "Tools" page that edits the user tools and a
 // "Popup Menu" page that chooses which tools the entity popups list, in which order.
 //
-// Every change is written to the main frame's settings object and committed at once (the
-// settings model is toolconf.h's). The Tools page writes the tool being edited when the
-// user selects another tool, presses New, Apply or the dialog's Okay; its "Add to Pop Up
-// Menu" box is applied by Apply and by selecting another tool, never by Okay alone.
+// Every change is written to the main frame's settings object (shellSettings) and committed
+// at once (the settings model is toolconf.h's). The Tools page writes the tool being edited
+// when the user selects another tool, presses New, Apply or the dialog's Okay; its "Add to
+// Pop Up Menu" box is applied by Apply and by selecting another tool, never by Okay alone.
 #ifndef VLK_GUI_CONFIGDLG_H
 #define VLK_GUI_CONFIGDLG_H
 
@@ -17,7 +17,6 @@
 #include <wx/panel.h>
 #include <wx/textctrl.h>
 
-class MainFrame;
 class IniFile;
 class PopupMenuConfigPanel;
 
@@ -29,7 +28,7 @@ public:
 
 class ExternalToolsPanel : public wxPanel {
 public:
-    ExternalToolsPanel(wxWindow *parent, MainFrame *main);
+    explicit ExternalToolsPanel(wxWindow *parent);
     ~ExternalToolsPanel() override;
 
     wxListBox *toolList;
@@ -52,14 +51,13 @@ public:
     void UpdatePopupMembership();
 
 private:
-    MainFrame *main;
     void EnableFields(bool on);
     void OnTextChanged();
 };
 
 class PopupMenuConfigPanel : public wxPanel {
 public:
-    PopupMenuConfigPanel(wxWindow *parent, MainFrame *main);
+    explicit PopupMenuConfigPanel(wxWindow *parent);
     wxListBox *popupList, *availableList;
     wxButton *addButton, *removeButton, *upButton, *downButton;
 
@@ -70,22 +68,18 @@ public:
     void Move(int by);  // -1 up, +1 down
 
 private:
-    MainFrame *main;
     void OnPopupSelected();
     void OnAvailableSelected();
 };
 
 class ConfigurationsDialog : public wxDialog {
 public:
-    explicit ConfigurationsDialog(MainFrame *main);
+    explicit ConfigurationsDialog(wxWindow *parent);
     wxNotebook *notebook;
     ExternalToolsPanel *toolsPage;
     PopupMenuConfigPanel *popupPage;
     wxButton *okayButton, *cancelButton;
     void OnOkay();
-
-private:
-    MainFrame *main;
 };
 
 #endif

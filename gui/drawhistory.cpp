@@ -5,28 +5,34 @@
 #include "browse/textdiag.h"
 #include "browse/tree.h"
 
-int drawingLastDiagramNumber(int kind)
+int drawingLastDiagramNumber(DiagramKind kind)
 {
     switch (kind) {
-    case 3: return decl_diagListCount();
-    case 6: return text_diagListCount();
-    case 7: return tree_diagListCount();
+    case DiagramKind::Declaration: return decl_diagListCount();
+    case DiagramKind::Text: return text_diagListCount();
+    case DiagramKind::Tree: return tree_diagListCount();
     default: return 0;
     }
 }
 
-static void coreSelect(int kind, int number)
+// The kinds whose diagrams the core keeps in a list of its own.
+static bool coreListed(DiagramKind kind)
 {
-    if (kind == 3) decl_diagSelect(number);
-    else if (kind == 6) text_diagSelect(number);
-    else if (kind == 7) tree_diagSelect(number);
+    return kind == DiagramKind::Declaration || kind == DiagramKind::Text || kind == DiagramKind::Tree;
 }
 
-static void coreClose(int kind, int number)
+static void coreSelect(DiagramKind kind, int number)
 {
-    if (kind == 3) decl_diagClose(number);
-    else if (kind == 6) text_diagClose(number);
-    else if (kind == 7) tree_diagClose(number);
+    if (kind == DiagramKind::Declaration) decl_diagSelect(number);
+    else if (kind == DiagramKind::Text) text_diagSelect(number);
+    else if (kind == DiagramKind::Tree) tree_diagSelect(number);
+}
+
+static void coreClose(DiagramKind kind, int number)
+{
+    if (kind == DiagramKind::Declaration) decl_diagClose(number);
+    else if (kind == DiagramKind::Text) text_diagClose(number);
+    else if (kind == DiagramKind::Tree) tree_diagClose(number);
 }
 
 DrawingHistory::DrawingHistory() : core{drawingLastDiagramNumber, coreSelect, coreClose} { }
@@ -42,14 +48,14 @@ void DrawingHistory::discard(const DrawingHistoryEntry &entry)
     if (entry.diagramNumber > 0) core.close(entry.kind, entry.diagramNumber);
 }
 
-int DrawingHistory::Add(int position, int kind, int entity, int view, const std::string &title)
+int DrawingHistory::Add(int position, DiagramKind kind, int entity, int view, const std::string &title)
 {
     DrawingHistoryEntry entry;
     entry.kind = kind;
     entry.entity = entity;
     entry.view = view;
     entry.title = title;
-    entry.diagramNumber = (kind == 3 || kind == 6 || kind == 7) ? core.lastNumber(kind) : 0;
+    entry.diagramNumber = coreListed(kind) ? core.lastNumber(kind) : 0;
     if (position < 1) position = 1;
     while (static_cast<int>(entries.size()) >= position) {
         discard(entries.back());
@@ -86,10 +92,10 @@ const char *DrawingHistory::GetTitle(int n) const
     return e ? e->title.c_str() : nullptr;
 }
 
-int DrawingHistory::GetKind(int n) const
+DiagramKind DrawingHistory::GetKind(int n) const
 {
     const DrawingHistoryEntry *e = Entry(n);
-    return e ? e->kind : 0;
+    return e ? e->kind : DiagramKind::None;
 }
 
 void DrawingHistory::SetScale(int n, int scaleIndex)

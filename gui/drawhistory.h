@@ -13,10 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "gui/drawmodel.h"
+
 enum { DRAWING_HISTORY_CAP = 100 };
 
 struct DrawingHistoryEntry {
-    int entity = 0, view = 0, kind = 0;
+    int entity = 0, view = 0;
+    DiagramKind kind = DiagramKind::None;
     int scrollX = 0, scrollY = 0;
     int scaleIndex = 1;
     int diagramNumber = 0;
@@ -24,15 +27,15 @@ struct DrawingHistoryEntry {
 };
 
 // The core's number of the diagram of the kind listed last (0 for kinds without one).
-int drawingLastDiagramNumber(int kind);
+int drawingLastDiagramNumber(DiagramKind kind);
 
 class DrawingHistory {
 public:
     // The diagram operations; the defaults call the core. Tests replace them.
     struct Core {
-        int (*lastNumber)(int kind);
-        void (*select)(int kind, int number);
-        void (*close)(int kind, int number);
+        int (*lastNumber)(DiagramKind kind);
+        void (*select)(DiagramKind kind, int number);
+        void (*close)(DiagramKind kind, int number);
     };
     DrawingHistory();
     explicit DrawingHistory(const Core &core);
@@ -43,11 +46,11 @@ public:
     // Records the drawing just opened at position (1 .. Count() + 1): entries from position
     // on are discarded first. Returns the new entry's position (lower than position when the
     // cap dropped the oldest).
-    int Add(int position, int kind, int entity, int view, const std::string &title);
+    int Add(int position, DiagramKind kind, int entity, int view, const std::string &title);
     int Count() const { return static_cast<int>(entries.size()); }
     int Select(int n, int *entity = nullptr, int *view = nullptr) const;
     const char *GetTitle(int n) const;
-    int GetKind(int n) const;
+    DiagramKind GetKind(int n) const;
     void SetScale(int n, int scaleIndex);
     int GetScale(int n) const;
     void SetScroll(int n, int scrollX, int scrollY);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "gui/srcpopup.h"
+
 int drawScaleIdBase(int count)
 {
     int span = std::max(100, (count + 99) / 100 * 100);
@@ -127,7 +129,7 @@ std::vector<DrawMenuItem> drawPopupTools(const std::vector<std::string> &labels,
         bool on = true;
         if (parameter.find("$c") != std::string::npos || parameter.find("$C") != std::string::npos) on = false;
         else if (parameter.find("$d") != std::string::npos || parameter.find("$D") != std::string::npos) on = hasFile;
-        items.push_back({3000 + w, labels[static_cast<size_t>(w - 1)], false});
+        items.push_back({POPUP_TOOL_BASE + w, labels[static_cast<size_t>(w - 1)], false});
         enabled.push_back(on);
     }
     return items;

@@ -38,12 +38,18 @@ bool inside(int x, int y, int left, int top, int right, int bottom)
 
 }  // namespace
 
-std::string drawNoDrawingTitle(int viewKind)
+DiagramKind diagramKindOf(int number)
+{
+    return number >= 0 && number <= static_cast<int>(DiagramKind::NotApplicable) ? static_cast<DiagramKind>(number)
+                                                                                 : DiagramKind::None;
+}
+
+std::string drawNoDrawingTitle(DiagramKind viewKind)
 {
     switch (viewKind) {
-    case DRAW_KIND_LIST: return "No Drawing available for VIEW_KIND_LIST";
-    case DRAW_KIND_ALIAS: return "No Drawing available for VIEW_KIND_ALIAS";
-    case DRAW_KIND_SYSTEM: return "No Drawing available for VIEW_KIND_SYSTEM";
+    case DiagramKind::List: return "No Drawing available for VIEW_KIND_LIST";
+    case DiagramKind::Alias: return "No Drawing available for VIEW_KIND_ALIAS";
+    case DiagramKind::System: return "No Drawing available for VIEW_KIND_SYSTEM";
     default: return "No Drawing available for unknown type";
     }
 }
@@ -122,7 +128,7 @@ bool DrawingRegion::selectLineFile(int x, int y)
 
 bool DrawingModel::hitMainNode(int x, int y) const
 {
-    if (viewKind != DRAW_KIND_DECL && viewKind != DRAW_KIND_TREE) return false;
+    if (viewKind != DiagramKind::Declaration && viewKind != DiagramKind::Tree) return false;
     return inside(x, y, mainLeft, mainTop, mainRight, mainBottom);
 }
 
@@ -135,23 +141,23 @@ bool DrawingModel::selectMainNode(int x, int y)
 bool DrawingModel::clearSelection()
 {
     bool cleared = false;
-    if (viewKind == DRAW_KIND_DECL || viewKind == DRAW_KIND_TREE) {
+    if (viewKind == DiagramKind::Declaration || viewKind == DiagramKind::Tree) {
         if (mainSelected) {
             mainSelected = false;
             cleared = true;
         }
-        if (viewKind == DRAW_KIND_TREE) return tree.clearSelection() || cleared;
+        if (viewKind == DiagramKind::Tree) return tree.clearSelection() || cleared;
         for (DrawingRegion &r : regions)
             if (r.clearSelection()) return true;
         return cleared;
     }
-    if (viewKind == DRAW_KIND_TEXT) return text.clearSelection();
+    if (viewKind == DiagramKind::Text) return text.clearSelection();
     return false;
 }
 
 bool DrawingModel::hitDeclNode(int x, int y, int *region, int *node) const
 {
-    if (viewKind != DRAW_KIND_DECL) return false;
+    if (viewKind != DiagramKind::Declaration) return false;
     // Region 4 lies over the main node's right side; its nodes win over the main node.
     int found = regions[4].hitNode(x, y);
     if (found >= 0) {
@@ -314,14 +320,14 @@ static void copyTree(DrawingModel &model)
     }
 }
 
-void drawingCopy(int viewKind, DrawingModel &model, int charWidth, int charHeight, const DrawTextWidth &measure)
+void drawingCopy(DiagramKind viewKind, DrawingModel &model, int charWidth, int charHeight, const DrawTextWidth &measure)
 {
     model = DrawingModel();
     model.viewKind = viewKind;
     model.charWidth = charWidth;
     model.charHeight = charHeight;
     int *p = model.shapeParams;
-    if (viewKind == DRAW_KIND_DECL) {
+    if (viewKind == DiagramKind::Declaration) {
         model.title = take([] { char *t = nullptr; get_DeclDrawingTitle(&t); return t; }());
         get_DeclMainNodeX(&model.mainLeft, &model.mainRight);
         get_DeclMainNodeY(&model.mainTop, &model.mainBottom);
@@ -333,7 +339,7 @@ void drawingCopy(int viewKind, DrawingModel &model, int charWidth, int charHeigh
         get_DeclDrawingShapeParams(&p[0], &p[1], &p[2], &p[3], &p[4], &p[5]);
         get_DeclDrawingSize(&model.width, &model.height);
         for (int r = 0; r < DRAW_REGIONS; r++) copyDeclRegion(model, r);
-    } else if (viewKind == DRAW_KIND_TREE) {
+    } else if (viewKind == DiagramKind::Tree) {
         model.title = take([] { char *t = nullptr; get_TreelDrawingTitle(&t); return t; }());
         get_TreeRootNodeRect(&model.mainLeft, &model.mainTop, &model.mainRight, &model.mainBottom);
         char *name = nullptr;
@@ -344,7 +350,7 @@ void drawingCopy(int viewKind, DrawingModel &model, int charWidth, int charHeigh
         get_TreeDrawingShapeParams(&p[0], &p[1], &p[2], &p[3], &p[4], &p[5]);
         get_TreeDrawingSize(&model.width, &model.height);
         copyTree(model);
-    } else if (viewKind == DRAW_KIND_TEXT) {
+    } else if (viewKind == DiagramKind::Text) {
         long count = std::max(0L, get_TextDrawingLineCount());
         model.title = take([] { char *t = nullptr; get_TextDrawingTitle(&t); return t; }());
         model.text.intro = take([] { char *t = nullptr; get_TextDrawingIntro(&t); return t; }());
@@ -617,8 +623,8 @@ void drawingPaintAll(DrawingModel &model, DrawSurface &s, const DrawView &v)
 {
     s.setPen(PEN_NAVY);
     s.setBrush(BRUSH_WHITE);
-    if (model.viewKind == DRAW_KIND_DECL || model.viewKind == DRAW_KIND_TREE) {
-        if (model.viewKind == DRAW_KIND_DECL) {
+    if (model.viewKind == DiagramKind::Declaration || model.viewKind == DiagramKind::Tree) {
+        if (model.viewKind == DiagramKind::Declaration) {
             s.rectangle(model.mainLeft - v.scrollX, model.mainTop - v.scrollY, model.mainRight - model.mainLeft,
                         model.mainBottom - model.mainTop);
             for (int r = 0; r < DRAW_REGIONS; r++) drawingPaintRegion(model, model.regions[r], r, s, v);
@@ -627,11 +633,11 @@ void drawingPaintAll(DrawingModel &model, DrawSurface &s, const DrawView &v)
         }
         s.setTextColour(model.mainSelected ? COLOUR_MAGENTA : COLOUR_FIREBRICK);
         Painter{model, s, v}.textLines(model.mainName, model.mainNameX - v.scrollX, model.mainNameY - v.scrollY);
-    } else if (model.viewKind == DRAW_KIND_TEXT) {
+    } else if (model.viewKind == DiagramKind::Text) {
         drawingPaintText(model, s, v);
-    } else if (model.viewKind == DRAW_KIND_NONE) {
+    } else if (model.viewKind == DiagramKind::None) {
         s.text("NO DRAWING", 10, 10);
-    } else if (model.viewKind == DRAW_KIND_NOT_APPLICABLE) {
+    } else if (model.viewKind == DiagramKind::NotApplicable) {
         s.setTextColour(COLOUR_BLACK);
         s.text(v.notApplicableTitle, 10, 10);
     }

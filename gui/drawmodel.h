@@ -18,18 +18,22 @@
 
 #include "gui/drawsurface.h"
 
-// View kinds as the browsing services return them; 8 is the window's own "not applicable".
-enum {
-    DRAW_KIND_NONE = 0,
-    DRAW_KIND_ALIAS = 1,
-    DRAW_KIND_CLASS = 2,
-    DRAW_KIND_DECL = 3,
-    DRAW_KIND_LIST = 4,
-    DRAW_KIND_SYSTEM = 5,
-    DRAW_KIND_TEXT = 6,
-    DRAW_KIND_TREE = 7,
-    DRAW_KIND_NOT_APPLICABLE = 8
+// The kinds of diagram, numbered as the browsing services number the views they open;
+// NotApplicable is the drawing window's own: its view does not apply to the entity it
+// follows.
+enum class DiagramKind : int {
+    None = 0,
+    Alias = 1,
+    Class = 2,
+    Declaration = 3,
+    List = 4,
+    System = 5,
+    Text = 6,
+    Tree = 7,
+    NotApplicable = 8
 };
+// The kind of a number the browsing services returned (mainiOpenView); an unknown one is None.
+DiagramKind diagramKindOf(int number);
 enum { DRAW_REGIONS = 11 };
 enum { SHAPE_PARAM_ARROW_LENGTH,
        SHAPE_PARAM_ARROW_WIDTH,
@@ -103,7 +107,7 @@ struct DrawingRegion {
 };
 
 struct DrawingModel {
-    int viewKind = DRAW_KIND_NONE;
+    DiagramKind viewKind = DiagramKind::None;
     std::string title;
     int width = 0, height = 0;
     int mainLeft = 0, mainRight = 0, mainTop = 0, mainBottom = 0;
@@ -127,12 +131,12 @@ struct DrawingModel {
 };
 
 // The title of a view kind without a drawing.
-std::string drawNoDrawingTitle(int viewKind);
+std::string drawNoDrawingTitle(DiagramKind viewKind);
 
 // Copies the core's current diagram of the kind. charWidth and charHeight are the integer
 // character size of the canvas font (for text drawings its text font); measure gives text
 // widths in that font.
-void drawingCopy(int viewKind, DrawingModel &model, int charWidth, int charHeight, const DrawTextWidth &measure);
+void drawingCopy(DiagramKind viewKind, DrawingModel &model, int charWidth, int charHeight, const DrawTextWidth &measure);
 // The text layout of a text drawing from its intro and lines (kind, path, entity, line set).
 void drawTextLayout(DrawingRegion &region, int charWidth, int charHeight, const DrawTextWidth &measure);
 // The base name of a path: after the last slash or backslash, or after a drive letter.

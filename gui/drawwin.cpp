@@ -25,16 +25,17 @@
 #include "browse/option.h"
 #include "browse/textdiag.h"
 #include "browse/tree.h"
-#include "gui/classbrowser.h"
 #include "gui/drawexport.h"
-#include "gui/filebrowser.h"
-#include "gui/mainframe.h"
+#include "gui/menuplan.h"
 #include "gui/printouts.h"
 #include "gui/scheme.h"
+#include "gui/services.h"
 #include "gui/shell.h"
 #include "gui/sourceview.h"
+#include "gui/srcpopup.h"
 #include "gui/srctool.h"
 #include "gui/toolconf.h"
+#include "gui/views.h"
 #include "gui/winhelp.h"
 #include "runtime/mem.h"
 
@@ -43,9 +44,6 @@ int drawingPopupEntry = 0;
 std::function<int(wxMenu &)> drawingPopupChooser;
 
 namespace {
-
-std::vector<DrawingFrame *> openFrames;
-bool followRunning = false;
 
 // The painters' pens, brushes and colours in the colour scheme's slots.
 class DcSurface : public DrawSurface {
@@ -124,10 +122,7 @@ int measureWidth(const std::string &text)
     return w;
 }
 
-bool isOpen(DrawingFrame *frame)
-{
-    return std::find(openFrames.begin(), openFrames.end(), frame) != openFrames.end();
-}
+bool isOpen(DrawingFrame *frame) { return viewWindows(ViewFamily::Drawing).contains(frame); }
 
 std::string popupLabel(const ViewPopup &popup, int i) { return popup.texts[i] ? popup.texts[i] : ""; }
 
@@ -145,14 +140,7 @@ std::string drawBitmapPath(const std::string &chosen)
     return chosen.find(".bmp") == std::string::npos ? chosen + ".bmp" : chosen;
 }
 
-std::vector<DrawingFrame *> drawingFramesOpen() { return openFrames; }
-
-int drawingFramesSynced()
-{
-    int n = 0;
-    for (DrawingFrame *f : openFrames) n += f->synced();
-    return n;
-}
+std::vector<DrawingFrame *> drawingFramesOpen() { return viewWindowsOf<DrawingFrame>(ViewFamily::Drawing); }
 
 // Canvas.
 
@@ -162,7 +150,7 @@ DrawingCanvas::DrawingCanvas(DrawingFrame *owner, wxWindow *parent, DrawingModel
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetBackgroundColour(theColourScheme->windowBackgroundBrush->GetColour());
-    SetFont(model.viewKind == DRAW_KIND_TEXT ? drawingFontOf(12) : drawingFontOf(fontSize));
+    SetFont(model.viewKind == DiagramKind::Text ? drawingFontOf(12) : drawingFontOf(fontSize));
     SetZoom(1.0);
     SetCursor(wxCursor(frame && frame->zoomTool() ? wxCURSOR_MAGNIFIER : wxCURSOR_HAND));
     Bind(wxEVT_PAINT, &DrawingCanvas::OnPaint, this);
@@ -182,6 +170,9 @@ DrawingCanvas::DrawingCanvas(DrawingFrame *owner, wxWindow *parent, DrawingModel
     Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent &e) {
         followRoot = false;
         e.Skip();
+    });
+    Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent &e) {
+        if (!KeyScroll(e.GetKeyCode(), e.GetModifiers())) e.Skip();
     });
     Bind(wxEVT_SIZE, [this](wxSizeEvent &e) {
         e.Skip();
@@ -204,7 +195,7 @@ DrawingCanvas *DrawingCanvas::StandAlone(wxWindow *parent, int entry, int view, 
 {
     measureSetFont(drawingFontOf(12));
     int cw = measureDC ? measureDC->GetCharWidth() : 8, ch = measureDC ? measureDC->GetCharHeight() : 14;
-    int kind = mainiOpenView(view, entry, 1, options);
+    DiagramKind kind = diagramKindOf(mainiOpenView(view, entry, 1, options));
     DrawingModel model;
     drawingCopy(kind, model, cw, ch, measureWidth);
     DrawingCanvas *canvas = new DrawingCanvas(nullptr, parent, std::move(model), 12);
@@ -219,7 +210,7 @@ int DrawingCanvas::scrollX() const
     int x = 0, y = 0, ux = 0, uy = 0;
     GetViewStart(&x, &y);
     GetScrollPixelsPerUnit(&ux, &uy);
-    return model.viewKind == DRAW_KIND_TEXT ? 0 : static_cast<int>(x * ux / zoom);
+    return model.viewKind == DiagramKind::Text ? 0 : static_cast<int>(x * ux / zoom);
 }
 
 int DrawingCanvas::scrollY() const
@@ -233,7 +224,7 @@ int DrawingCanvas::scrollY() const
 void DrawingCanvas::SetZoom(double factor)
 {
     zoom = factor > 0 && factor < 1 ? factor : 1.0;
-    int unit = model.viewKind == DRAW_KIND_TEXT ? std::max(1, model.charHeight) : 30;
+    int unit = model.viewKind == DiagramKind::Text ? std::max(1, model.charHeight) : 30;
     int width = static_cast<int>(model.width * zoom), height = static_cast<int>(model.height * zoom);
     SetScrollbars(unit, unit, (width + 25) / unit + 1, (height + 25) / unit + 1);
 }
@@ -249,7 +240,7 @@ double DrawingCanvas::FitZoom() const
 
 void DrawingCanvas::ShowRoot()
 {
-    if (model.viewKind != DRAW_KIND_TREE && model.viewKind != DRAW_KIND_DECL) return;
+    if (model.viewKind != DiagramKind::Tree && model.viewKind != DiagramKind::Declaration) return;
     wxSize client = GetClientSize();
     int ux = 0, uy = 0;
     GetScrollPixelsPerUnit(&ux, &uy);
@@ -324,7 +315,7 @@ int DrawingCanvas::SaveAsBitmap(const std::string &path, bool quiet)
     int ok = 0;
     const int width = model.width, height = model.height;
     DrawSaveForm form = drawSaveForm(width, height);
-    printingInProgress = 1;
+    ShellBusyScope printing(ShellBusy::Printing);
     if (form == DRAW_SAVE_BITMAP) {
         // Strip by strip from the bottom up, as the file keeps its rows: a large drawing never
         // needs one large bitmap.
@@ -360,7 +351,6 @@ int DrawingCanvas::SaveAsBitmap(const std::string &path, bool quiet)
     } else {
         drawing_warn(quiet, "Failed bitmap save\nThe drawing is empty", frame);
     }
-    printingInProgress = 0;
     if (frame) frame->SetStatusText("");
     return ok;
 }
@@ -371,7 +361,7 @@ int DrawingCanvas::CopyToClipboard(bool quiet)
     if (frame) frame->SetStatusText("Copying Drawing To ClipBoard");
     wxDataObject *data = nullptr;
     double factor = 1;
-    if (model.viewKind == DRAW_KIND_TEXT) {
+    if (model.viewKind == DiagramKind::Text) {
         data = new wxTextDataObject(wxString::FromUTF8(drawTextDrawingText(model)));
     } else {
         factor = drawCopyFactor(model.width, model.height);
@@ -388,9 +378,8 @@ int DrawingCanvas::CopyToClipboard(bool quiet)
             dc.SetBackground(*theColourScheme->whiteBrush);
             dc.Clear();
             dc.SetUserScale(factor, factor);
-            printingInProgress = 1;
+            ShellBusyScope printing(ShellBusy::Printing);
             paintAll(dc, true);
-            printingInProgress = 0;
         }
         data = new wxBitmapDataObject(bitmap);
     }
@@ -413,12 +402,50 @@ int DrawingCanvas::CopyToClipboard(bool quiet)
     return ok;
 }
 
+bool DrawingCanvas::KeyScroll(int key, int modifiers)
+{
+    // Alt+Left and Alt+Right walk the frame's history as its Back and Forward tools do.
+    if (modifiers == wxMOD_ALT && (key == WXK_LEFT || key == WXK_RIGHT)) {
+        if (!frame) return false;
+        const int tool = key == WXK_LEFT ? DRAW_TOOL_BACK : DRAW_TOOL_FORWARD;
+        if (!frame->toolBar->GetToolEnabled(tool)) return true;
+        wxCommandEvent event(wxEVT_TOOL, tool);
+        frame->GetEventHandler()->ProcessEvent(event);
+        return true;
+    }
+    if (modifiers != wxMOD_NONE && modifiers != wxMOD_CONTROL) return false;
+    int x = 0, y = 0, ux = 1, uy = 1;
+    GetViewStart(&x, &y);
+    GetScrollPixelsPerUnit(&ux, &uy);
+    ux = std::max(ux, 1);
+    uy = std::max(uy, 1);
+    const wxSize client = GetClientSize();
+    const int lineX = std::max(1, 20 / ux), lineY = std::max(1, 20 / uy);
+    const int pageY = std::max(1, client.y / uy - lineY);
+    switch (key) {
+    case WXK_LEFT: x -= lineX; break;
+    case WXK_RIGHT: x += lineX; break;
+    case WXK_UP: y -= lineY; break;
+    case WXK_DOWN: y += lineY; break;
+    case WXK_PAGEUP: y -= pageY; break;
+    case WXK_PAGEDOWN: y += pageY; break;
+    case WXK_HOME: x = y = 0; break;
+    case WXK_END: y = GetVirtualSize().y / uy; break;
+    default: return false;
+    }
+    followRoot = false;
+    Scroll(std::max(x, 0), std::max(y, 0));
+    if (frame) frame->RememberScroll();
+    return true;
+}
+
 void DrawingCanvas::OnMouse(wxMouseEvent &event)
 {
-    if (busy || model.viewKind == DRAW_KIND_NOT_APPLICABLE) return;
+    if (event.ButtonDown()) SetFocus();  // the keys scroll the drawing clicked last
+    if (busy || model.viewKind == DiagramKind::NotApplicable) return;
     busy = true;
     int X = scrollX() + static_cast<int>(event.GetX() / zoom), Y = scrollY() + static_cast<int>(event.GetY() / zoom);
-    bool text = model.viewKind == DRAW_KIND_TEXT;
+    bool text = model.viewKind == DiagramKind::Text;
     if (frame) {
         wxString status;
         if (event.Leaving()) status = "";
@@ -461,7 +488,7 @@ void DrawingCanvas::OnMouse(wxMouseEvent &event)
         popup(X, Y, event.GetPosition());
         return;
     }
-    if (event.LeftDClick() && onNodeDoubleClick && model.viewKind == DRAW_KIND_TREE) {
+    if (event.LeftDClick() && onNodeDoubleClick && model.viewKind == DiagramKind::Tree) {
         if (ownHistory) ownHistory->Select(1);
         int i = model.tree.hitNode(X, Y);
         busy = false;
@@ -478,15 +505,17 @@ namespace {
 // The user tools of the settings file (tool N at index N - 1).
 std::vector<ToolEntry> drawing_tools()
 {
-    if (!theMainFrame || !theMainFrame->settings) return {};
-    return toolsRead(*theMainFrame->settings);
+    IniFile *settings = shellSettings();
+    if (!settings) return {};
+    return toolsRead(*settings);
 }
 
-// The tools the popup menu lists (ids 3000 + N): one needing a clicked source place is
+// The tools the popup menu lists (ids POPUP_TOOL_BASE + N): one needing a clicked source place is
 // disabled, one needing a declaration file is enabled only when the entity has one.
 void drawing_appendTools(wxMenu &menu, const std::vector<ToolEntry> &tools, bool hasFile)
 {
-    if (!theMainFrame || !theMainFrame->settings || tools.empty()) return;
+    IniFile *settings = shellSettings();
+    if (!settings || tools.empty()) return;
     std::vector<std::string> labels, parameters;
     for (const ToolEntry &t : tools) {
         labels.push_back(t.menu);
@@ -494,7 +523,7 @@ void drawing_appendTools(wxMenu &menu, const std::vector<ToolEntry> &tools, bool
     }
     std::vector<bool> enabled;
     std::vector<DrawMenuItem> items =
-        drawPopupTools(labels, toolPopupRead(*theMainFrame->settings), parameters, hasFile, enabled);
+        drawPopupTools(labels, toolPopupRead(*settings), parameters, hasFile, enabled);
     if (!items.empty()) menu.AppendSeparator();
     for (size_t i = 0; i < items.size(); i++) {
         if (menu.FindItem(items[i].id)) continue;  // a tool listed twice
@@ -508,7 +537,7 @@ void drawing_appendTools(wxMenu &menu, const std::vector<ToolEntry> &tools, bool
 void drawing_runTool(const ToolEntry &tool, int entry)
 {
     ToolPlace place = toolPlaceOfEntry(entry);
-    if (theMainFrame) theMainFrame->RunExternalTool(tool.command, toolArguments(tool.parameter, place));
+    runExternalTool(tool.command, toolArguments(tool.parameter, place));
 }
 
 }  // namespace
@@ -520,10 +549,10 @@ void DrawingCanvas::popup(int X, int Y, const wxPoint &at)
     else if (ownHistory) ownHistory->Select(1);
     ViewPopup views{};
     bool hit = false;
-    if (model.viewKind == DRAW_KIND_TREE) {
+    if (model.viewKind == DiagramKind::Tree) {
         int i = model.tree.hitNode(X, Y);
         if (i >= 0 && get_TreeNodePopup(0, model.tree.nodes[static_cast<size_t>(i)].coreNumber - 1, &views)) hit = true;
-    } else if (model.viewKind == DRAW_KIND_TEXT) {
+    } else if (model.viewKind == DiagramKind::Text) {
         int i = model.text.hitLineEntity(X, Y);
         if (i >= 0) {
             hit = get_TextDrawingLinePopup(0, i, &views);
@@ -531,7 +560,7 @@ void DrawingCanvas::popup(int X, int Y, const wxPoint &at)
             int k = get_FileEntityIndex(model.text.lines[static_cast<size_t>(i)].path.c_str());
             hit = k > 0 && mainiFileViewPopup(k, &views);
         }
-    } else if (model.viewKind == DRAW_KIND_DECL) {
+    } else if (model.viewKind == DiagramKind::Declaration) {
         for (int r = 0; r < DRAW_REGIONS && !hit; r++) {
             int i = model.regions[r].hitNode(X, Y);
             if (i >= 0) hit = get_DeclRegionNodePopup(0, r, model.regions[r].nodes[static_cast<size_t>(i)].coreNumber - 1, &views);
@@ -545,23 +574,31 @@ void DrawingCanvas::popup(int X, int Y, const wxPoint &at)
     drawingPopupEntry = nextHistoryEntry();
     wxMenu menu;
     for (int i = 0; i < views.count; i++) {
-        menu.Append(1000 + views.views[i], wxString::FromUTF8(popupLabel(views, i)));  // "View <name>" already
-        menu.Enable(1000 + views.views[i], views.checked[i] != 0);
+        menu.Append(POPUP_VIEW_BASE + views.views[i], wxString::FromUTF8(popupLabel(views, i)));  // "View <name>" already
+        menu.Enable(POPUP_VIEW_BASE + views.views[i], views.checked[i] != 0);
     }
     if (views.count > 0) menu.AppendSeparator();
     const int entity = drawingPopupEntry;
     if (mainiIsClass(entity)) {
-        menu.Append(8020, "Browse Class");
-        menu.Enable(8020, mainiIsBrowsableClass(entity));
+        menu.Append(POPUP_BROWSE_CLASS, "Browse Class");
+        menu.Enable(POPUP_BROWSE_CLASS, mainiIsBrowsableClass(entity));
         menu.AppendSeparator();
     }
     if (mainiIsClassMember(entity)) {
-        menu.Append(8021, "Browse Parent Class");
-        menu.Enable(8021, mainiHasParentClass(entity));
+        menu.Append(POPUP_BROWSE_PARENT, "Browse Parent Class");
+        menu.Enable(POPUP_BROWSE_PARENT, mainiHasParentClass(entity));
         menu.AppendSeparator();
     }
-    menu.Append(8000, "View Source File");
-    menu.Enable(8000, mainiHistoryHasFile(drawingPopupEntry) != 0);
+    menu.Append(POPUP_VIEW_SOURCE, "View Source File");
+    menu.Enable(POPUP_VIEW_SOURCE, mainiHistoryHasFile(drawingPopupEntry) != 0);
+    std::string grepWord;
+    {
+        char *name = nullptr;
+        mainiHistoryName(entity, &name);
+        grepWord = name ? name : "";
+        memFree(name, "DrawingCanvas popup");
+    }
+    menu.Append(POPUP_GREP, wxString::FromUTF8(EscapeMenuAmpersands("Doroz Evur for \"" + grepWord + "\"")));
     std::vector<ToolEntry> tools = drawing_tools();
     drawing_appendTools(menu, tools, mainiHistoryHasFile(drawingPopupEntry) != 0);
     mainiPopupFree(&views);
@@ -569,26 +606,29 @@ void DrawingCanvas::popup(int X, int Y, const wxPoint &at)
     // Only an enabled item of this menu runs, whatever the chooser returned.
     wxMenuItem *chosen = id > 0 ? menu.FindItem(id) : nullptr;
     if (!chosen || !chosen->IsEnabled()) return;
-    if (id == 8020 || id == 8021) {
+    if (id == POPUP_BROWSE_CLASS || id == POPUP_BROWSE_PARENT) {
         wxTheApp->CallAfter([id, entity] {
-            if (id == 8020) browseClassWindow(entity);
-            else browseParentClassWindow(entity);
+            openView(id == POPUP_BROWSE_CLASS ? ViewRequest::classBrowser(entity) : ViewRequest::parentClass(entity));
         });
         return;
     }
-    if (id == 8000) {
+    if (id == POPUP_VIEW_SOURCE) {
         int entry = drawingPopupEntry;
         wxTheApp->CallAfter([entry] { drawingOpenSourceFile(entry); });
         return;
     }
-    if (id > 3000 && id < 3000 + static_cast<int>(tools.size()) + 1) {
-        drawing_runTool(tools[static_cast<size_t>(id - 3001)], drawingPopupEntry);
+    if (id == POPUP_GREP) {
+        wxTheApp->CallAfter([grepWord] { openView(ViewRequest::grep(grepWord)); });
         return;
     }
-    if (id > 1000 && id < 2000) {
+    if (id > POPUP_TOOL_BASE && id <= POPUP_TOOL_BASE + static_cast<int>(tools.size())) {
+        drawing_runTool(tools[static_cast<size_t>(id - POPUP_TOOL_BASE - 1)], drawingPopupEntry);
+        return;
+    }
+    if (id >= POPUP_VIEW_FIRST && id <= POPUP_VIEW_LAST) {
         bool newWindow = !frame || !frame->toolBar->GetToolEnabled(DRAW_TOOL_NEW_WINDOW) || frame->newWindowTool();
-        int entry = drawingPopupEntry, view = id - 1000;
-        wxTheApp->CallAfter([newWindow, view, entry] { ShowDrawingWindow(newWindow, view, entry); });
+        int entry = drawingPopupEntry, view = id - POPUP_VIEW_BASE;
+        wxTheApp->CallAfter([newWindow, view, entry] { openView(ViewRequest::drawing(view, entry, newWindow)); });
     }
 }
 
@@ -600,28 +640,28 @@ void drawingOpenSourceFile(int entry)
     memFree(file, "drawingOpenSourceFile");
     const char *shortName = mainiHistoryShortName(entry);
     if (path.empty()) {
-        if (theMainFrame) theMainFrame->SetStatusText("Source file not found");
+        shellStatus("Source file not found");
         return;
     }
-    openFileBrowserAt(path, line, shortName ? shortName : "");
+    openView(ViewRequest::fileBrowser(path, line, shortName ? shortName : ""));
 }
 
 void DrawingCanvas::syncSelect(int X, int Y)
 {
     if (frame && frame->synced()) return;  // a synced frame follows, it does not lead
-    if (drawingFramesSynced() == 0 && fileBrowsersCountSynced() == 0) return;
-    if (theMainFrame) theMainFrame->ResetViewSelection();
+    if (viewsSynced(ViewFamily::Drawing) == 0 && viewsSynced(ViewFamily::FileBrowser) == 0) return;
+    viewsClear(true);
     if (frame) frame->history.Select(frame->historyPos);
     ViewPopup views{};
     bool made = false;
-    if (model.viewKind == DRAW_KIND_TREE) {
+    if (model.viewKind == DiagramKind::Tree) {
         if (model.tree.selectNode(X, Y)) {
             made = true;
             if (get_TreeNodePopup(0, model.tree.nodes[static_cast<size_t>(model.tree.selected)].coreNumber - 1, &views))
                 drawingPopupEntry = nextHistoryEntry();
         }
         model.selectMainNode(X, Y);
-    } else if (model.viewKind == DRAW_KIND_DECL) {
+    } else if (model.viewKind == DiagramKind::Declaration) {
         for (int r = 0; r < DRAW_REGIONS; r++)
             if (model.regions[r].selectNode(X, Y)) {
                 mainiPopupFree(&views);
@@ -636,7 +676,7 @@ void DrawingCanvas::syncSelect(int X, int Y)
             drawingPopupEntry = nextHistoryEntry();
             made = true;
         }
-    } else if (model.viewKind == DRAW_KIND_TEXT) {
+    } else if (model.viewKind == DiagramKind::Text) {
         if (model.text.selectLineEntity(X, Y)) {
             get_TextDrawingLinePopup(0, model.text.selected, &views);
             drawingPopupEntry = nextHistoryEntry();
@@ -659,11 +699,12 @@ void DrawingCanvas::syncSelect(int X, int Y)
         int entry = drawingPopupEntry;
         // Synced drawings may replace this canvas: they follow after this handler.
         wxTheApp->CallAfter([entry, list] {
-            drawingsFollowEntity(entry, list);
-            if (theMainFrame) {
-                theMainFrame->SyncSourceViewsToEntity(entry);
-                theMainFrame->RebuildWindowsMenu();
-            }
+            EntitySelection selection;
+            selection.entry = entry;
+            selection.viewsGiven = true;
+            selection.views = list;
+            viewsFollow(selection);
+            viewsRetitled();
         });
     }
 }
@@ -672,7 +713,6 @@ void DrawingCanvas::syncSelect(int X, int Y)
 
 DrawingFrame::DrawingFrame() : wxFrame(nullptr, wxID_ANY, "Title to be set", wxDefaultPosition, wxSize(640, 480))
 {
-    openFrames.push_back(this);
     toolBar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT | wxTB_TEXT | wxTB_NOICONS);
     toolBar->AddTool(DRAW_TOOL_BACK, "Back", wxNullBitmap, "Show the previous drawing in the history list");
     toolBar->AddTool(DRAW_TOOL_FORWARD, "Forward", wxNullBitmap, "Show the next drawing in the history list");
@@ -706,14 +746,14 @@ DrawingFrame::DrawingFrame() : wxFrame(nullptr, wxID_ANY, "Title to be set", wxD
     fileMenu->Append(DRAW_CMD_SAVE_BMP, "Save As Bitmap");
     fileMenu->Append(DRAW_CMD_COPY, "Copy To Clipboard");
     fileMenu->AppendSeparator();
-    fileMenu->Append(DRAW_CMD_PRINT, "&Print Drawing");
+    fileMenu->Append(DRAW_CMD_PRINT, "&Print Drawing\tCtrl+P");
     fileMenu->AppendSeparator();
     fileMenu->Append(DRAW_CMD_POSTER, "P&rint Poster");
     fileMenu->Append(DRAW_CMD_POSTER_SETUP, "&Poster Print Setup");
     fileMenu->AppendSeparator();
     fileMenu->Append(DRAW_CMD_PRINT_CODE, "Print &Code File");
     fileMenu->AppendSeparator();
-    fileMenu->Append(DRAW_CMD_CLOSE, "&Close");
+    fileMenu->Append(DRAW_CMD_CLOSE, "&Close\tCtrl+W");
     scaleMenu = new wxMenu;
     textMenu = new wxMenu;
     optionsMenu = new wxMenu;
@@ -729,11 +769,15 @@ DrawingFrame::DrawingFrame() : wxFrame(nullptr, wxID_ANY, "Title to be set", wxD
     Bind(wxEVT_MENU, &DrawingFrame::OnMenu, this);
     Bind(wxEVT_TOOL, &DrawingFrame::OnTool, this, DRAW_TOOL_BACK, DRAW_TOOL_SYNC);
     Bind(wxEVT_CLOSE_WINDOW, &DrawingFrame::OnClose, this);
+    onSelected = theHub().entitySelected.subscribe(
+        [this](const EntitySelection &s) { return follow(s); }, HUB_RANK_DRAWINGS);
+    onCleared = theHub().selectionCleared.subscribe([this](bool) { clearSelection(); });
+    onSettings = theHub().settingsChanged.subscribe([this] { sourcePane->reloadSettings(); });
 }
 
 DrawingFrame::~DrawingFrame()
 {
-    openFrames.erase(std::remove(openFrames.begin(), openFrames.end(), this), openFrames.end());
+    viewWindows(ViewFamily::Drawing).remove(this);
     if (drawingPopupFrame == this) drawingPopupFrame = nullptr;
     optionListDestroy(optionList);
 }
@@ -742,19 +786,30 @@ bool DrawingFrame::synced() const { return toolBar && toolBar->GetToolState(DRAW
 bool DrawingFrame::newWindowTool() const { return toolBar && toolBar->GetToolState(DRAW_TOOL_NEW_WINDOW); }
 bool DrawingFrame::zoomTool() const { return toolBar && toolBar->GetToolState(DRAW_TOOL_ZOOM); }
 
-void DrawingFrame::listReloadSettings()
-{
-    if (sourcePane) sourcePane->reloadSettings();
-}
-
-void DrawingFrame::listClearSelection()
+void DrawingFrame::clearSelection()
 {
     if (canvas) canvas->clearSelection();
 }
 
-void DrawingFrame::buildCanvas(int kind)
+bool DrawingFrame::follow(const EntitySelection &selection)
 {
-    bool text = kind == DRAW_KIND_TEXT;
+    if (!syncReaches(selection.reach, SyncReach::Drawings) || !synced() || !selection.viewsKnown)
+        return false;
+    const std::vector<int> &views = selection.views;
+    if (std::find(views.begin(), views.end(), viewNumber) != views.end()) {
+        if (!ShowInFrame(viewNumber, selection.entry)) ShowNotApplicable();
+    } else {
+        entityEntry = selection.entry;
+        ShowNotApplicable();
+    }
+    viewsRetitled();
+    wxYieldIfNeeded();
+    return true;
+}
+
+void DrawingFrame::buildCanvas(DiagramKind kind)
+{
+    bool text = kind == DiagramKind::Text;
     wxFont font = drawingFontOf(text ? 12 : scaleFontSize);
     measureSetFont(drawingFontOf(scaleFontSize));
     measureSetFont(font);
@@ -763,6 +818,7 @@ void DrawingFrame::buildCanvas(int kind)
     drawingCopy(kind, model, cw, ch, measureWidth);
     if (canvas) canvas->Destroy();
     canvas = new DrawingCanvas(this, drawingPane, std::move(model), scaleFontSize);
+    canvas->SetFocus();  // the keys scroll it at once
     canvas->SetSize(drawingPane->GetClientSize());
     notApplicableShown = false;
     SetTitle(wxString::FromUTF8(canvas->model.title));
@@ -795,18 +851,18 @@ void DrawingFrame::fillOptionMenus()
     }
     optionIds.clear();
     std::vector<DrawOptionEntry> list;
-    int kind = canvas->model.viewKind;
-    if (kind == DRAW_KIND_DECL || kind == DRAW_KIND_TREE) {
-        int count = kind == DRAW_KIND_DECL ? get_DeclOptionMenuCount() : get_TreeOptionMenuCount();
+    DiagramKind kind = canvas->model.viewKind;
+    if (kind == DiagramKind::Declaration || kind == DiagramKind::Tree) {
+        int count = kind == DiagramKind::Declaration ? get_DeclOptionMenuCount() : get_TreeOptionMenuCount();
         std::vector<char *> texts(static_cast<size_t>(count), nullptr);
         std::vector<const char *> ctexts(static_cast<size_t>(count), nullptr);
         std::vector<int> hidden(static_cast<size_t>(count)), global(static_cast<size_t>(count)),
             isValue(static_cast<size_t>(count)), current(static_cast<size_t>(count));
-        if (kind == DRAW_KIND_DECL) get_DeclOptionMenu(texts.data(), hidden.data(), global.data(), isValue.data(), current.data());
+        if (kind == DiagramKind::Declaration) get_DeclOptionMenu(texts.data(), hidden.data(), global.data(), isValue.data(), current.data());
         else get_TreeOptionMenu(ctexts.data(), hidden.data(), global.data(), isValue.data(), current.data());
         for (size_t i = 0; i < static_cast<size_t>(count); i++) {
             DrawOptionEntry e;
-            const char *t = kind == DRAW_KIND_DECL ? texts[i] : ctexts[i];
+            const char *t = kind == DiagramKind::Declaration ? texts[i] : ctexts[i];
             e.text = t ? t : "";
             e.hidden = hidden[i] != 0;
             e.global = global[i] != 0;
@@ -814,7 +870,7 @@ void DrawingFrame::fillOptionMenus()
             e.isCurrent = current[i] != 0;
             list.push_back(e);
             // Declaration header texts are new copies.
-            if (kind == DRAW_KIND_DECL && !isValue[i]) memFree(texts[i], "fillOptionMenus");
+            if (kind == DiagramKind::Declaration && !isValue[i]) memFree(texts[i], "fillOptionMenus");
         }
     }
     bool pending = scale.pending;
@@ -844,15 +900,12 @@ DrawingFrame *DrawingFrame::FromEntity(int view, int entry)
         frame->Destroy();
         return nullptr;
     }
-    if (theMainFrame) {
-        theMainFrame->drawingWindows.Add(frame);
-        theMainFrame->RebuildWindowsMenu();
-    }
+    viewWindows(ViewFamily::Drawing).add(frame);
     frame->FitToScreen();
     frame->Show();
     frame->Raise();
     // The frame's size is final only now: the source line is centred again.
-    if (frame->canvas && frame->canvas->model.viewKind == DRAW_KIND_TEXT && frame->sourcePane->model.markedLine > 0) {
+    if (frame->canvas && frame->canvas->model.viewKind == DiagramKind::Text && frame->sourcePane->model.markedLine > 0) {
         frame->splitter->UpdateSize();
         frame->sourcePane->goToLine(frame->sourcePane->model.markedLine, true);
     }
@@ -870,8 +923,8 @@ void DrawingFrame::RememberScroll()
 bool DrawingFrame::openNew(int view, int entry, int position)
 {
     measureSetFont(drawingFontOf(scaleFontSize));
-    int kind = mainiOpenView(view, entry, 1, optionList);
-    if (kind == 0 && historyPos > 0) return false;  // keeps the drawing shown
+    DiagramKind kind = diagramKindOf(mainiOpenView(view, entry, 1, optionList));
+    if (kind == DiagramKind::None && historyPos > 0) return false;  // keeps the drawing shown
     RememberScroll();
     viewNumber = view;
     entityEntry = entry;
@@ -880,7 +933,7 @@ bool DrawingFrame::openNew(int view, int entry, int position)
     history.SetScale(historyPos, canvas->scaleIndex);
     canvas->ShowRoot();
     RememberScroll();
-    if (kind == DRAW_KIND_TEXT) {
+    if (kind == DiagramKind::Text) {
         if (text_diagEntityToHistory()) drawingPopupEntry = nextHistoryEntry();
         ShowSourceFile(canvas->model.text.lines.empty() ? nullptr : canvas->model.text.lines[0].path.c_str(), 0);
     }
@@ -904,18 +957,18 @@ int DrawingFrame::GoToHistoryEntry(int n)
     historyPos = n;
     viewNumber = view;
     entityEntry = entity;
-    int kind = history.GetKind(n);
-    if (kind != DRAW_KIND_TEXT) {
+    DiagramKind kind = history.GetKind(n);
+    if (kind != DiagramKind::Text) {
         int index = std::clamp(history.GetScale(n), 0, DRAW_SCALE_SIZES - 1);
         if (int size = drawScaleFontSize(scale, index)) scaleFontSize = size;
     }
     buildCanvas(kind);
-    if (kind == DRAW_KIND_TEXT)
+    if (kind == DiagramKind::Text)
         ShowSourceFile(canvas->model.text.lines.empty() ? nullptr : canvas->model.text.lines[0].path.c_str(), 0);
     RebuildHistoryMenu();
     UpdateNavigation();
     UpdateMenus();
-    if (kind != DRAW_KIND_TEXT) {
+    if (kind != DiagramKind::Text) {
         int x = 0, y = 0;
         history.GetScroll(n, &x, &y);
         canvas->Scroll(x, y);
@@ -931,9 +984,9 @@ void DrawingFrame::SetScale(int index, int centreX, int centreY)
     measureSetFont(drawingFontOf(scaleFontSize));
     OptionList *changed = nullptr;
     int position = drawScaleOptionPosition(scale, index);
-    int kind = canvas->model.viewKind;
-    if (kind == DRAW_KIND_TREE) tree_diagSetOption(position, &changed);
-    else if (kind == DRAW_KIND_DECL) decl_diagSetOption(position, &changed);
+    DiagramKind kind = canvas->model.viewKind;
+    if (kind == DiagramKind::Tree) tree_diagSetOption(position, &changed);
+    else if (kind == DiagramKind::Declaration) decl_diagSetOption(position, &changed);
     if (changed) {
         optionListDestroy(optionList);
         optionList = changed;
@@ -957,7 +1010,7 @@ void DrawingFrame::ShowNotApplicable()
     title = title.substr(0, title.find(':')) + ": Not Applicable For Selected Entity";
     if (splitter->IsSplit()) splitter->Unsplit(sourcePane);
     canvas->model = DrawingModel();
-    canvas->model.viewKind = DRAW_KIND_NOT_APPLICABLE;
+    canvas->model.viewKind = DiagramKind::NotApplicable;
     SetTitle(wxString::FromUTF8(title));
     notApplicableShown = true;
     RebuildHistoryMenu();
@@ -968,7 +1021,7 @@ void DrawingFrame::ShowNotApplicable()
 
 void DrawingFrame::ShowSourceFile(const char *path, int lineIndex)
 {
-    if (!canvas || canvas->model.viewKind != DRAW_KIND_TEXT) return;
+    if (!canvas || canvas->model.viewKind != DiagramKind::Text) return;
     DrawingRegion &text = canvas->model.text;
     if (!path) {
         sourcePane->clear();
@@ -1017,7 +1070,7 @@ void DrawingFrame::FitToScreen()
     if (canvas) {
         in.drawingWidth = canvas->model.width;
         in.drawingHeight = canvas->model.height;
-        in.text = canvas->model.viewKind == DRAW_KIND_TEXT;
+        in.text = canvas->model.viewKind == DiagramKind::Text;
         in.sourceCharWidth = sourcePane->metrics.charWidth;
         in.sourceCharHeight = sourcePane->metrics.lineHeight;
     }
@@ -1038,8 +1091,8 @@ void DrawingFrame::UpdateNavigation()
 
 void DrawingFrame::UpdateMenus()
 {
-    int kind = canvas ? canvas->model.viewKind : 0;
-    bool scalable = kind != DRAW_KIND_TEXT && kind != DRAW_KIND_NOT_APPLICABLE;
+    DiagramKind kind = canvas ? canvas->model.viewKind : DiagramKind::None;
+    bool scalable = kind != DiagramKind::Text && kind != DiagramKind::NotApplicable;
     for (const DrawMenuItem &item : scale.items)
         if (wxMenuItem *mi = scaleMenu->FindItem(item.id)) mi->Enable(scalable);
     if (!scalable && zoomTool()) {
@@ -1048,7 +1101,7 @@ void DrawingFrame::UpdateMenus()
     }
     toolBar->EnableTool(DRAW_TOOL_ZOOM, scalable);
     // Text drawings print as text and their code file; the others as a drawing or a poster.
-    bool text = kind == DRAW_KIND_TEXT, drawn = kind == DRAW_KIND_DECL || kind == DRAW_KIND_TREE;
+    bool text = kind == DiagramKind::Text, drawn = kind == DiagramKind::Declaration || kind == DiagramKind::Tree;
     fileMenu->Enable(DRAW_CMD_PRINT, text || drawn);
     fileMenu->Enable(DRAW_CMD_PRINT_CODE, text);
     fileMenu->Enable(DRAW_CMD_POSTER, drawn);
@@ -1077,9 +1130,9 @@ void DrawingFrame::RunCommand(int id)
     if (id == DRAW_CMD_CLOSE) {
         Close(false);
     } else if (id == DRAW_CMD_SOURCE_PREFS) {
-        if (theMainFrame) theMainFrame->ShowSourcePrefs();
+        shellCommand(CMD_SOURCE_PREFS);
     } else if (id == DRAW_CMD_GREP) {
-        if (theMainFrame) theMainFrame->RunCommand(CMD_GREP);
+        shellCommand(CMD_GREP);
     } else if (id == DRAW_CMD_COPY) {
         if (canvas) canvas->CopyToClipboard();
     } else if (id == DRAW_CMD_PRINT || id == DRAW_CMD_POSTER || id == DRAW_CMD_POSTER_SETUP ||
@@ -1103,9 +1156,9 @@ void DrawingFrame::RunCommand(int id)
     } else if (id >= DRAW_OPTION_ID_BASE && id < scale.scaleIdBase && canvas) {
         history.Select(historyPos);
         OptionList *changed = nullptr;
-        int kind = canvas->model.viewKind;
-        if (kind == DRAW_KIND_TREE) tree_diagSetOption(id - DRAW_OPTION_ID_BASE, &changed);
-        else if (kind == DRAW_KIND_DECL) decl_diagSetOption(id - DRAW_OPTION_ID_BASE, &changed);
+        DiagramKind kind = canvas->model.viewKind;
+        if (kind == DiagramKind::Tree) tree_diagSetOption(id - DRAW_OPTION_ID_BASE, &changed);
+        else if (kind == DiagramKind::Declaration) decl_diagSetOption(id - DRAW_OPTION_ID_BASE, &changed);
         if (changed) {
             optionListDestroy(optionList);
             optionList = changed;
@@ -1156,8 +1209,16 @@ void DrawingFrame::OnTool(wxCommandEvent &event)
         sourcePane->setSync(synced());  // one Sync state for the frame and its source pane
         toolBar->EnableTool(DRAW_TOOL_NEW_WINDOW, !synced());
         if (synced() && canvas) canvas->clearSelection();
-        if (!synced() && theMainFrame) theMainFrame->ResetViewSelection();
+        if (!synced()) viewsClear(true);
     }
+}
+
+void DrawingFrame::listSetSynced(bool on)
+{
+    if (!toolBar || synced() == on) return;
+    toolBar->ToggleTool(DRAW_TOOL_SYNC, on);
+    wxCommandEvent tool(wxEVT_TOOL, DRAW_TOOL_SYNC);
+    OnTool(tool);
 }
 
 void DrawingFrame::OnSourcePaneSync(wxCommandEvent &event)
@@ -1166,20 +1227,17 @@ void DrawingFrame::OnSourcePaneSync(wxCommandEvent &event)
     bool on = event.IsChecked();
     toolBar->ToggleTool(DRAW_TOOL_SYNC, on);
     sourcePane->synced = on;
-    if (theMainFrame) theMainFrame->ResetViewSelection();
+    viewsClear(true);
 }
 
 void DrawingFrame::OnClose(wxCloseEvent &)
 {
     Hide();
     sourcePane->closeFile();  // the line cache outlives the frame
-    if (synced() && drawingFramesSynced() == 1 && theMainFrame) theMainFrame->ResetViewSelection();
+    if (synced() && viewsSynced(ViewFamily::Drawing) == 1) viewsClear(true);
     if (drawingPopupFrame == this) drawingPopupFrame = nullptr;
-    openFrames.erase(std::remove(openFrames.begin(), openFrames.end(), this), openFrames.end());
-    if (theMainFrame) {
-        theMainFrame->drawingWindows.remove(this);
-        theMainFrame->RebuildWindowsMenu();
-    }
+    onSelected.reset();  // a closed frame follows nothing while it waits to be destroyed
+    viewWindows(ViewFamily::Drawing).remove(this);
     Destroy();
 }
 
@@ -1188,43 +1246,18 @@ DrawingFrame *ShowDrawingWindow(bool newWindow, int view, int entry)
     if (newWindow || !drawingPopupFrame || !isOpen(drawingPopupFrame)) return DrawingFrame::FromEntity(view, entry);
     DrawingFrame *frame = drawingPopupFrame;
     if (!frame->ShowInFrame(view, entry)) return nullptr;
-    if (theMainFrame) theMainFrame->RebuildWindowsMenu();
+    viewsRetitled();
     return frame;
 }
 
 bool drawingsFollowEntity(int entry, const std::vector<int> &views)
 {
-    if (followRunning) return false;
-    followRunning = true;
-    std::vector<DrawingFrame *> snapshot = openFrames;
-    for (DrawingFrame *frame : snapshot) {
-        if (!isOpen(frame) || !frame->synced()) continue;  // closed meanwhile
-        if (std::find(views.begin(), views.end(), frame->viewNumber) != views.end()) {
-            if (!frame->ShowInFrame(frame->viewNumber, entry)) frame->ShowNotApplicable();
-        } else {
-            frame->entityEntry = entry;
-            frame->ShowNotApplicable();
-        }
-        if (theMainFrame) theMainFrame->RebuildWindowsMenu();
-        wxYieldIfNeeded();
-    }
-    followRunning = false;
+    if (theHub().entitySelected.delivering()) return false;
+    EntitySelection selection;
+    selection.entry = entry;
+    selection.reach = SyncReach::Drawings;
+    selection.viewsGiven = true;
+    selection.views = views;
+    viewsFollow(selection);
     return true;
-}
-
-int drawingsRefreshForEntity(int entry)
-{
-    if (drawingFramesSynced() == 0 || entry < 1) return 0;
-    for (DrawingFrame *f : drawingFramesOpen()) f->listClearSelection();
-    ViewPopup views{};
-    if (!mainiHistoryViewPopup(entry, &views)) {
-        mainiPopupFree(&views);
-        return 0;
-    }
-    std::vector<int> list;
-    for (int i = 0; i < views.count; i++)
-        if (views.checked[i]) list.push_back(views.views[i]);
-    mainiPopupFree(&views);
-    drawingsFollowEntity(entry, list);
-    return 1;
 }

@@ -6,6 +6,11 @@
 // A handler never destroys the canvas it runs in: zoom, popup view commands and following
 // an entity replace the canvas through CallAfter, and popups run with
 // GetPopupMenuSelectionFromUser.
+//
+// Every drawing frame is in its family's registry (views.h) from its opening to its close;
+// other windows open drawings with openView (ViewRequest::drawing), whose opener is
+// ShowDrawingWindow. A synchronised frame follows the selections the hub tells
+// (entitySelected), and leaves the hub when it closes.
 #ifndef VLK_GUI_DRAWWIN_H
 #define VLK_GUI_DRAWWIN_H
 
@@ -20,6 +25,7 @@
 #include "gui/drawhistory.h"
 #include "gui/drawmenus.h"
 #include "gui/drawmodel.h"
+#include "gui/hub.h"
 #include "gui/winlist.h"
 
 class DrawingFrame;
@@ -111,6 +117,12 @@ private:
     void OnMouse(wxMouseEvent &event);
     void popup(int x, int y, const wxPoint &at);
     void syncSelect(int x, int y);
+
+public:
+    // The keys of the canvas: arrows, Page Up and Down, Home and End scroll (Ctrl or not),
+    // Alt+Left and Alt+Right go back and forward in the frame's history. False for any
+    // other key.
+    bool KeyScroll(int key, int modifiers);
 };
 
 class DrawingFrame : public wxFrame, public ListedWindow {
@@ -163,14 +175,19 @@ public:
         Raise();
     }
     void listClose() override { Close(false); }
-    void listClearSelection() override;
-    // The source pane takes the source preferences again.
-    void listReloadSettings() override;
+    bool listSynced() const override { return synced(); }
+    void listSetSynced(bool on) override;
+    // Drops the drawing's selected node or line.
+    void clearSelection();
+    // Follows a selection when synchronised: the frame shows its view for the entity, or
+    // says its view does not apply; true when it followed.
+    bool follow(const EntitySelection &selection);
 
 private:
+    HubLink onSelected, onCleared, onSettings;
     DrawingFrame();
     // Builds the canvas from the core's current diagram of kind (opened or selected).
-    void buildCanvas(int kind);
+    void buildCanvas(DiagramKind kind);
     bool openNew(int view, int entry, int position);
     void fillOptionMenus();
     void OnMenu(wxCommandEvent &event);
@@ -181,19 +198,15 @@ private:
 };
 
 // Opens view for history entry entry: in a new frame, or in place of the frame whose
-// canvas raised the last popup. Returns the frame, or null when nothing opened.
+// canvas raised the last popup (the opener of ViewRequest::drawing). Returns the frame, or
+// null when nothing opened.
 DrawingFrame *ShowDrawingWindow(bool newWindow, int view, int entry);
-// Makes every synced drawing frame follow the entity of entry: frames whose view is among
-// views show it, the others say their view does not apply. Iterates a snapshot and skips
-// frames closed meanwhile; a second call while one runs is refused (returns false).
+// Makes every synced drawing frame follow the entity of entry (viewsFollow): frames whose
+// view is among views show it, the others say their view does not apply. A call while a
+// selection is being followed is refused (returns false).
 bool drawingsFollowEntity(int entry, const std::vector<int> &views);
-// The main frame's view synchronisation for a history entry: the entry's enabled views
-// (mainiHistoryViewPopup) go to drawingsFollowEntity. 1 when a synced drawing frame was
-// found, 0 when there is none, the entry is below 1 or its views cannot be listed.
-int drawingsRefreshForEntity(int entry);
 // The drawing frames open now, in the order they opened.
 std::vector<DrawingFrame *> drawingFramesOpen();
-int drawingFramesSynced();
 
 extern DrawingFrame *drawingPopupFrame;
 extern int drawingPopupEntry;

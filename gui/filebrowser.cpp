@@ -1,5 +1,4 @@
-// filebrowser.cpp - the File Browser window, its tool bar and Go To Line dialog, and the
-// services that make File Browsers follow an entity.
+// filebrowser.cpp - the File Browser window, its tool bar and Go To Line dialog.
 #include "gui/filebrowser.h"
 
 #include <sys/stat.h>
@@ -14,27 +13,15 @@
 #include <wx/utils.h>
 #include <wx/valtext.h>
 
-#include "browse/maini.h"
 #include "gui/filebrowser_xpm.h"
-#include "gui/grepwin.h"
-#include "gui/mainframe.h"
+#include "gui/menuplan.h"
 #include "gui/printouts.h"
+#include "gui/services.h"
 #include "gui/shell.h"
 #include "gui/sourceview.h"
-#include "gui/srctool.h"
 #include "gui/srcview.h"
+#include "gui/views.h"
 #include "gui/wxhelp.h"
-#include "project/cpars.h"
-
-namespace {
-
-bool fb_isFile(const std::string &path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-}  // namespace
 
 // ---- Tool bar ----
 
@@ -87,10 +74,7 @@ void FileBrowserToolBar::runTool(int tool)
         frame->findForward = tool == FB_TOOL_NEXT;
         frame->find(frame->findForward);
     } else if (tool == FB_TOOL_GREP && !frame->view->fileName().empty()) {
-        GrepResultsFrame *grep = openGrepWindowForFile(frame->view->fileName());
-        grep->searchPanel->searchForText->SetValue(findText->GetValue());
-        // After this handler: the search yields, and this File Browser may close meanwhile.
-        grep->searchLater();
+        openView(ViewRequest::grepFile(frame->view->fileName(), findText->GetValue().utf8_string()));
     }
 }
 
@@ -102,17 +86,17 @@ FileBrowserFrame::FileBrowserFrame()
     : wxFrame(nullptr, wxID_ANY, "File Browser", wxPoint(0, 0), wxSize(600, 400),
               wxDEFAULT_FRAME_STYLE, "frame")
 {
-    if (theMainFrame)
-        theMainFrame->pendingRepaint = 0;
+    if (ShellHost *host = shellHost())
+        host->SetPendingRepaint(false);
     wxMenuBar *bar = new wxMenuBar();
     wxMenu *file = new wxMenu();
-    file->Append(FB_PRINT, "&Print");
+    file->Append(FB_PRINT, "&Print\tCtrl+P");
     file->AppendSeparator();
-    file->Append(FB_CLOSE, "&Close");
+    file->Append(FB_CLOSE, "&Close\tCtrl+W");
     wxMenu *search = new wxMenu();
     search->AppendCheckItem(FB_CASE, "&Case Sensitive", "Perform Case Dependent/Independent Searches");
     search->AppendSeparator();
-    search->Append(FB_GOTO, "&Go To Line..", "Jump to a Line in Current File");
+    search->Append(FB_GOTO, "&Go To Line...\tCtrl+G", "Jump to a Line in Current File");
     search->AppendSeparator();
     search->Append(FB_GREP_FILE, "Doroz &Evur This File");
     wxMenu *edit = new wxMenu();
@@ -140,15 +124,37 @@ FileBrowserFrame::FileBrowserFrame()
     int w = std::min(90 * view->metrics.charWidth + 25, sw > 0 ? sw : 100000);
     int h = std::min(40 * view->metrics.lineHeight + 100, sh > 0 ? sh : 100000);
     SetSize(0, 0, w, h);
+    // Ctrl+F takes the keys to the tool bar's find text, F3 and Shift+F3 find again.
+    wxAcceleratorEntry keys[] = {{wxACCEL_CTRL, 'F', FB_FIND_FOCUS},
+                                 {wxACCEL_NORMAL, WXK_F3, FB_FIND_NEXT},
+                                 {wxACCEL_SHIFT, WXK_F3, FB_FIND_PREVIOUS}};
+    SetAcceleratorTable(wxAcceleratorTable(3, keys));
+    Bind(wxEVT_MENU, [this](wxCommandEvent &) {
+        toolBar->findText->SetFocus();
+        toolBar->findText->SelectAll();
+    }, FB_FIND_FOCUS);
+    Bind(wxEVT_MENU, [this](wxCommandEvent &e) { find(e.GetId() == FB_FIND_NEXT); }, FB_FIND_NEXT, FB_FIND_PREVIOUS);
     Bind(wxEVT_MENU, &FileBrowserFrame::OnMenu, this);
     Bind(wxEVT_CLOSE_WINDOW, &FileBrowserFrame::OnClose, this);
     Bind(wxEVT_ACTIVATE, &FileBrowserFrame::OnActivate, this);
+    onSelected = theHub().entitySelected.subscribe(
+        [this](const EntitySelection &s) { return follow(s); }, HUB_RANK_FILE_BROWSERS);
+    onCleared = theHub().selectionCleared.subscribe([this](bool) { clearSelection(); });
+    onSettings = theHub().settingsChanged.subscribe([this] { view->reloadSettings(); });
 }
 
-FileBrowserFrame::~FileBrowserFrame()
+FileBrowserFrame::~FileBrowserFrame() { viewWindows(ViewFamily::FileBrowser).remove(this); }
+
+bool FileBrowserFrame::follow(const EntitySelection &selection)
 {
-    if (theMainFrame)
-        theMainFrame->fileBrowsers.remove(this);
+    if (!syncReaches(selection.reach, SyncReach::FileBrowsers) || !isSynced() ||
+        selection.file.empty())
+        return false;
+    if (loadFile(selection.file)) {
+        view->goToLine(selection.line, false);
+        view->highlightName(selection.line, selection.name);
+    }
+    return true;
 }
 
 bool FileBrowserFrame::loadFile(const std::string &name)
@@ -190,15 +196,13 @@ void FileBrowserFrame::listRaise()
 
 void FileBrowserFrame::listClose() { Close(false); }
 
-void FileBrowserFrame::listClearSelection()
+void FileBrowserFrame::clearSelection()
 {
     if (view->highlightLine >= 0) {
         view->highlightLine = view->highlightTokenIndex = -1;
         view->Refresh(false);
     }
 }
-
-void FileBrowserFrame::listReloadSettings() { view->reloadSettings(); }
 
 void FileBrowserFrame::OnMenu(wxCommandEvent &event)
 {
@@ -214,15 +218,14 @@ void FileBrowserFrame::OnMenu(wxCommandEvent &event)
         dialog.CentreOnParent();
         long line = 0;
         if (dialog.ShowModal() == wxID_OK && dialog.line(&line))
-            view->goToLine(line, false);
+            view->goToLine(line, true);  // the line is marked, as the find marks its hit
         break;
     }
     case FB_COPY:
         view->copySelection();
         break;
     case FB_PREFS:
-        if (theMainFrame)
-            theMainFrame->ShowSourcePrefs();
+        shellCommand(CMD_SOURCE_PREFS);
         break;
     case FB_PRINT: {
         TextPrintout printout(*view, "Print File");
@@ -234,7 +237,7 @@ void FileBrowserFrame::OnMenu(wxCommandEvent &event)
     }
     case FB_GREP_FILE:
         if (!view->fileName().empty())
-            openGrepWindowForFile(view->fileName());
+            openView(ViewRequest::grepFile(view->fileName(), ""));
         break;
     default:
         event.Skip();
@@ -243,14 +246,12 @@ void FileBrowserFrame::OnMenu(wxCommandEvent &event)
 
 void FileBrowserFrame::OnClose(wxCloseEvent &)
 {
-    if (isSynced() && fileBrowsersCountSynced() == 1)
-        resetViewSelection();
+    if (isSynced() && viewsSynced(ViewFamily::FileBrowser) == 1)
+        viewsClear(false);
     view->closeFile();
     Hide();
-    if (theMainFrame) {
-        theMainFrame->fileBrowsers.remove(this);
-        theMainFrame->RebuildWindowsMenu();
-    }
+    onSelected.reset();  // a closed File Browser follows nothing while it waits to be destroyed
+    viewWindows(ViewFamily::FileBrowser).remove(this);
     Destroy();
 }
 
@@ -267,7 +268,7 @@ void FileBrowserFrame::OnSync(wxCommandEvent &)
         view->synced = true;
         view->Refresh(false);
     } else {
-        resetViewSelection();
+        viewsClear(false);
         view->synced = false;
     }
 }
@@ -300,84 +301,23 @@ bool GoToLineDialog::line(long *out) const
     return srcParseLineNumber(lineText->GetValue().utf8_string(), out);
 }
 
-// ---- Services ----
+// ---- Opening ----
 
 FileBrowserFrame *openFileBrowserAt(const std::string &file, long line, const std::string &name)
 {
     FileBrowserFrame *frame = new FileBrowserFrame();
     frame->loadFile(file);
-    if (theMainFrame)
-        theMainFrame->fileBrowsers.add(frame);
-    CenterOnScreen(frame);
+    viewWindows(ViewFamily::FileBrowser).add(frame);
+    CascadeOnScreen(frame);
     frame->Show();
     frame->Layout();
     frame->view->goToLine(line, false);
     if (!name.empty())
         frame->view->highlightName(line, name);
-    if (theMainFrame)
-        theMainFrame->RebuildWindowsMenu();
     return frame;
 }
 
 FileBrowserFrame *fileBrowserAt(int n)
 {
-    if (!theMainFrame)
-        return nullptr;
-    return dynamic_cast<FileBrowserFrame *>(theMainFrame->fileBrowsers.at(n));
-}
-
-int fileBrowsersCountSynced()
-{
-    int count = 0;
-    if (theMainFrame)
-        for (int n = 1; n <= theMainFrame->fileBrowsers.count(); n++)
-            if (FileBrowserFrame *f = fileBrowserAt(n))
-                count += f->isSynced() ? 1 : 0;
-    return count;
-}
-
-void fileBrowsersFollowEntity(int entry)
-{
-    // The main frame's synchronisation checks each File Browser is still open before it
-    // loads a file: one may close while another asks the user for its file.
-    if (theMainFrame)
-        theMainFrame->SyncSourceViewsToEntity(entry);
-}
-
-void resetViewSelection()
-{
-    if (!theMainFrame)
-        return;
-    theMainFrame->drawingWindows.clearSelectionAll();
-    theMainFrame->fileBrowsers.clearSelectionAll();
-    theMainFrame->grepWindows.clearSelectionAll();
-    theMainFrame->classBrowsers.clearSelectionAll();
-}
-
-std::string locateSourceFile(const std::string &path)
-{
-    // A relative path (an older database's) starts where the main frame's rule says, not
-    // wherever the browser runs.
-    if (placeIsAbsolute(path) && fb_isFile(path))
-        return path;
-    std::string found;
-    if (theMainFrame && theMainFrame->LocateSourceFile(path, found) && fb_isFile(found))
-        return found;
-    return "";
-}
-
-bool runExternalTool(const std::string &command, const std::vector<std::string> &arguments)
-{
-    // The main frame names the command in its status text and reports a missing program.
-    if (theMainFrame)
-        return theMainFrame->RunExternalTool(command, arguments);
-    std::vector<std::string> words = toolSplitWords(command);
-    if (words.empty())
-        return false;
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<const char *> argv;
-    for (const std::string &w : words)
-        argv.push_back(w.c_str());
-    argv.push_back(nullptr);
-    return wxExecute(argv.data(), wxEXEC_ASYNC) > 0;
+    return dynamic_cast<FileBrowserFrame *>(viewWindows(ViewFamily::FileBrowser).at(n));
 }

@@ -1,9 +1,10 @@
 // filebrowser.h - the File Browser: a top-level window with one source view, a find tool
-// bar, menus, a Go To Line dialog and a "Sync" box; the services the source views use to
-// make File Browsers follow an entity; the start of user tools.
+// bar, menus, a Go To Line dialog and a "Sync" box.
 //
-// Every File Browser is in MainFrame::fileBrowsers from its opening to its close and is
-// listed in the Windows menu. openFileBrowserAt is the one way to open one at a place.
+// Every File Browser is in its family's registry (views.h) from its opening to its close
+// and is listed in the Windows menu. Other windows open one with openView
+// (ViewRequest::fileBrowser); openFileBrowserAt is the opener the start-up installs. A
+// synchronised File Browser follows the selections the hub tells (entitySelected).
 #ifndef VLK_GUI_FILEBROWSER_H
 #define VLK_GUI_FILEBROWSER_H
 
@@ -16,6 +17,7 @@
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
+#include "gui/hub.h"
 #include "gui/winlist.h"
 
 class SourceTextCanvas;
@@ -28,7 +30,10 @@ enum {
     FB_GOTO = 12,
     FB_GREP_FILE = 13,
     FB_COPY = 15,
-    FB_PREFS = 16
+    FB_PREFS = 16,
+    FB_FIND_FOCUS = 17,  // keys only: Ctrl+F, F3, Shift+F3
+    FB_FIND_NEXT = 18,
+    FB_FIND_PREVIOUS = 19
 };
 enum { FB_TOOL_NEXT = 0,
        FB_TOOL_PREVIOUS = 1,
@@ -69,10 +74,15 @@ public:
     std::string listTitle() const override;
     void listRaise() override;
     void listClose() override;
-    void listClearSelection() override;
-    void listReloadSettings() override;
+    bool listSynced() const override { return isSynced(); }
+    void listSetSynced(bool on) override { setSync(on); }
+    // Drops the highlighted token (the entity the synchronised views follow).
+    void clearSelection();
 
 private:
+    HubLink onSelected, onCleared, onSettings;
+    // Shows the place of a selection when synchronised; true when it did.
+    bool follow(const EntitySelection &selection);
     void OnMenu(wxCommandEvent &event);
     void OnClose(wxCloseEvent &event);
     void OnActivate(wxActivateEvent &event);
@@ -87,20 +97,10 @@ public:
     bool line(long *out) const;
 };
 
-// Opens a File Browser on file, centres line and names the first token `name` on it.
+// Opens a File Browser on file, centres line and names the first token `name` on it (the
+// opener of ViewRequest::fileBrowser).
 FileBrowserFrame *openFileBrowserAt(const std::string &file, long line, const std::string &name);
-
-// The File Browsers whose "Sync" box is checked.
-int fileBrowsersCountSynced();
+// File Browser n (from 1) of the registry, or null.
 FileBrowserFrame *fileBrowserAt(int n);
-// Every synced File Browser moves to the declaration of history entry `entry`.
-void fileBrowsersFollowEntity(int entry);
-// Clears the current-entity highlight of every view window.
-void resetViewSelection();
-// Looks for a file that is not where it is named (MainFrame::LocateSourceFile: along the
-// search paths, else the user picks it); empty when there is none.
-std::string locateSourceFile(const std::string &path);
-// Starts a user tool: the command's words and the arguments, without a shell.
-bool runExternalTool(const std::string &command, const std::vector<std::string> &arguments);
 
 #endif

@@ -18,16 +18,16 @@
 
 #include "browse/history.h"
 #include "browse/maini.h"
-#include "gui/drawwin.h"
-#include "gui/filebrowser.h"
 #include "gui/inifile.h"
-#include "gui/mainframe.h"
 #include "gui/printouts.h"
 #include "gui/scheme.h"
+#include "gui/services.h"
+#include "gui/session.h"
 #include "gui/shell.h"
 #include "gui/sourceview.h"
 #include "gui/srcpopup.h"
 #include "gui/srctool.h"
+#include "gui/views.h"
 #include "gui/wxhelp.h"
 
 namespace {
@@ -46,24 +46,6 @@ int grep_choosePopup(wxWindow *list, wxMenu &menu, int x, int y)
 wxString grep_text(const std::string &bytes) { return srcDecode(bytes); }
 
 std::string grep_bytes(const wxString &s) { return s.utf8_string(); }
-
-// Every File Browser whose "Sync" box is checked moves to the file and line.
-void grep_syncFileBrowsers(const std::string &file, const std::string &name, long line)
-{
-    if (!theMainFrame)
-        return;
-    std::vector<FileBrowserFrame *> synced;
-    for (int n = 1; n <= theMainFrame->fileBrowsers.count(); n++)
-        if (FileBrowserFrame *f = fileBrowserAt(n))
-            if (f->isSynced())
-                synced.push_back(f);
-    for (FileBrowserFrame *f : synced) {
-        if (f->loadFile(file)) {
-            f->view->goToLine(line, false);
-            f->view->highlightName(line, name);
-        }
-    }
-}
 
 bool grep_isFile(const std::string &path)
 {
@@ -228,7 +210,7 @@ void GrepResultsCanvas::mouseRightDown(int x, int y)
     if (fileIndex > 0 && mainiFileViewPopup(fileIndex, &popup)) {
         popupEntry = nextHistoryEntry();
         for (int i = 0; i < popup.count; i++) {
-            int id = 1000 + popup.views[i];
+            int id = POPUP_VIEW_BASE + popup.views[i];
             if (id < POPUP_VIEW_FIRST || id > POPUP_VIEW_LAST)
                 continue;
             menu.Append(id, grep_text(EscapeMenuAmpersands(popup.texts[i] ? popup.texts[i] : "")));
@@ -238,8 +220,8 @@ void GrepResultsCanvas::mouseRightDown(int x, int y)
             menu.AppendSeparator();
     }
     menu.Append(GREP_POPUP_VIEW_SOURCE, "View Source");
-    if (theMainFrame && theMainFrame->settings) {
-        for (const PopupTool &t : srcPopupTools(*theMainFrame->settings)) {
+    if (IniFile *settings = shellSettings()) {
+        for (const PopupTool &t : srcPopupTools(*settings)) {
             menu.Append(POPUP_COPY + t.number, grep_text(EscapeMenuAmpersands(t.label)));
             menu.Enable(POPUP_COPY + t.number, !(t.hasParameter && toolNeedsDecl(t.parameter)));
         }
@@ -270,10 +252,11 @@ void GrepResultsCanvas::runPopupCommand(int id)
     if (id == GREP_POPUP_VIEW_SOURCE) {
         openInFileBrowser(popupIndex);
     } else if (id >= POPUP_VIEW_FIRST && id <= POPUP_VIEW_LAST && popupEntry > 0) {
-        const int view = id - 1000, entry = popupEntry;
-        wxTheApp->CallAfter([view, entry] { ShowDrawingWindow(true, view, entry); });
-    } else if (id > POPUP_COPY && id < POPUP_VIEW_SOURCE && theMainFrame && theMainFrame->settings) {
-        for (const PopupTool &t : srcPopupTools(*theMainFrame->settings)) {
+        const int view = id - POPUP_VIEW_BASE, entry = popupEntry;
+        wxTheApp->CallAfter([view, entry] { openView(ViewRequest::drawing(view, entry)); });
+    } else if (IniFile *settings = shellSettings();
+               id > POPUP_COPY && id < POPUP_VIEW_SOURCE && settings) {
+        for (const PopupTool &t : srcPopupTools(*settings)) {
             if (POPUP_COPY + t.number != id || !t.hasParameter)
                 continue;
             ToolPlace place;
@@ -292,7 +275,7 @@ void GrepResultsCanvas::openInFileBrowser(long index)
     if (index < 0 || (size_t)index >= g.resultCount())
         return;
     const GrepMatch &m = g.result((size_t)index);
-    openFileBrowserAt(m.file, (long)m.line, g.searchText());
+    openView(ViewRequest::fileBrowser(m.file, (long)m.line, g.searchText()));
 }
 
 void GrepResultsCanvas::OnMouse(wxMouseEvent &event)
@@ -323,8 +306,8 @@ GrepSearchPanel::GrepSearchPanel(GrepResultsFrame *f)
     panelFont = shellPanelFont();
     SetFont(panelFont);
     int full = 0;
-    if (theMainFrame && theMainFrame->settings)
-        theMainFrame->settings->ReadInt(GREP_SETTINGS, "fullname", full);
+    if (IniFile *settings = shellSettings())
+        settings->ReadInt(GREP_SETTINGS, "fullname", full);
     engine.showFullPath = full != 0;
 
     searchForText = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, wxSize(250, -1),
@@ -333,7 +316,7 @@ GrepSearchPanel::GrepSearchPanel(GrepResultsFrame *f)
     stopButton = new wxButton(this, wxID_ANY, "Stop", wxDefaultPosition, wxSize(80, -1));
     browseButton = new wxButton(this, wxID_ANY, "Browse", wxDefaultPosition, wxSize(80, -1));
     analyzedFilesBox = new wxCheckBox(this, wxID_ANY, "Search For String in Analyzed Files");
-    std::string folder = theMainFrame ? grepFolderOf(theMainFrame->databasePath) : "";
+    std::string folder = shellSession() ? grepFolderOf(shellSession()->databasePath()) : "";
     directoryText = new wxTextCtrl(this, wxID_ANY, grep_text(folder), wxDefaultPosition,
                                    wxSize(250, -1));
     filesText = new wxTextCtrl(this, wxID_ANY, "*.c, *.cpp, *.h", wxDefaultPosition,
@@ -504,8 +487,7 @@ void GrepSearchPanel::search()
     resultsCanvas->vScroll->SetThumbPosition(0);
     resultsCanvas->hScroll->SetThumbPosition(0);
     frame->SetTitle(grep_text(grepTitle(o.text)));
-    if (theMainFrame)
-        theMainFrame->RebuildWindowsMenu();
+    viewsRetitled();
     lastPaint = lastYield = 0;
     engine.search(o);
     finishSearch();
@@ -574,7 +556,13 @@ void GrepSearchPanel::showResult(long index)
         preview->goToLine((long)m.line, true);
         preview->highlightName((long)m.line, text);
     }
-    grep_syncFileBrowsers(m.file, text, (long)m.line);
+    // The synchronised File Browsers show the line too.
+    EntitySelection place;
+    place.reach = SyncReach::FileBrowsers;
+    place.file = m.file;
+    place.name = text;
+    place.line = (long)m.line;
+    viewsFollow(place);
 }
 
 void GrepSearchPanel::OnSearch(wxCommandEvent &) { search(); }
@@ -639,7 +627,7 @@ GrepResultsFrame::GrepResultsFrame(const std::vector<std::string> *files)
     wxSize band = searchPanel->GetSizer()->GetMinSize();
     SetClientSize(std::max(640, band.x), std::max(480, searchPanel->panelHeight +
                                                            24 * searchPanel->resultsCanvas->lineHeight));
-    ::CenterOnScreen(this);
+    ::CascadeOnScreen(this);
     Layout();
     wxSize s = searchPanel->splitter->GetSize();
     searchPanel->splitter->SetSashPosition(std::max(5 * searchPanel->resultsCanvas->lineHeight,
@@ -648,10 +636,9 @@ GrepResultsFrame::GrepResultsFrame(const std::vector<std::string> *files)
 
     Bind(wxEVT_MENU, &GrepResultsFrame::OnMenu, this);
     Bind(wxEVT_CLOSE_WINDOW, &GrepResultsFrame::OnClose, this);
-    if (theMainFrame) {
-        theMainFrame->grepWindows.add(this);
-        theMainFrame->RebuildWindowsMenu();
-    }
+    onCleared = theHub().selectionCleared.subscribe([this](bool) { clearSelection(); });
+    onSettings = theHub().settingsChanged.subscribe([this] { searchPanel->preview->reloadSettings(); });
+    viewWindows(ViewFamily::Grep).add(this);
 }
 
 void GrepResultsFrame::searchLater()
@@ -659,11 +646,7 @@ void GrepResultsFrame::searchLater()
     CallAfter([this] { searchPanel->search(); });
 }
 
-GrepResultsFrame::~GrepResultsFrame()
-{
-    if (theMainFrame)
-        theMainFrame->grepWindows.remove(this);
-}
+GrepResultsFrame::~GrepResultsFrame() { viewWindows(ViewFamily::Grep).remove(this); }
 
 void GrepResultsFrame::toggleFullPath()
 {
@@ -675,9 +658,9 @@ void GrepResultsFrame::toggleFullPath()
         searchPanel->refilter();
     else
         searchPanel->resultsCanvas->Refresh(false);
-    if (theMainFrame && theMainFrame->settings) {
-        theMainFrame->settings->WriteInt(GREP_SETTINGS, "fullname", full ? 1 : 0);
-        theMainFrame->SaveSettings();
+    if (IniFile *settings = shellSettings()) {
+        settings->WriteInt(GREP_SETTINGS, "fullname", full ? 1 : 0);
+        shellSaveSettings();
     }
 }
 
@@ -691,7 +674,7 @@ void GrepResultsFrame::listRaise()
 
 void GrepResultsFrame::listClose() { Close(false); }
 
-void GrepResultsFrame::listClearSelection()
+void GrepResultsFrame::clearSelection()
 {
     SourceTextCanvas *v = searchPanel->preview;
     if (v->highlightLine >= 0) {
@@ -699,8 +682,6 @@ void GrepResultsFrame::listClearSelection()
         v->Refresh(false);
     }
 }
-
-void GrepResultsFrame::listReloadSettings() { searchPanel->preview->reloadSettings(); }
 
 void GrepResultsFrame::OnMenu(wxCommandEvent &event)
 {
@@ -757,10 +738,7 @@ void GrepResultsFrame::OnClose(wxCloseEvent &event)
             // A forced close cannot be vetoed (the toolkit asserts): the window only goes
             // from sight and from the list now, and is deleted once the loop has returned.
             Hide();
-            if (theMainFrame) {
-                theMainFrame->grepWindows.remove(this);
-                theMainFrame->RebuildWindowsMenu();
-            }
+            viewWindows(ViewFamily::Grep).remove(this);
             return;
         }
         event.Veto();
@@ -769,10 +747,7 @@ void GrepResultsFrame::OnClose(wxCloseEvent &event)
     closing = true;
     Hide();
     searchPanel->preview->closeFile();
-    if (theMainFrame) {
-        theMainFrame->grepWindows.remove(this);
-        theMainFrame->RebuildWindowsMenu();
-    }
+    viewWindows(ViewFamily::Grep).remove(this);
     Destroy();
 }
 
@@ -782,29 +757,19 @@ GrepResultsFrame *openGrepWindow()
 {
     wxBusyCursor busy;
     std::vector<std::string> files;
-    bool any = theMainFrame && theMainFrame->CollectDatabaseFiles(files) && !files.empty();
+    Session *session = shellSession();
+    bool any = session && session->collectAnalyzedFiles(files) && !files.empty();
     GrepResultsFrame *frame = new GrepResultsFrame(any ? &files : nullptr);
     frame->Show();
     frame->Raise();
     return frame;
 }
 
-GrepResultsFrame *openGrepWindowForFile(const std::string &path)
-{
-    GrepResultsFrame *frame = openGrepWindow();
-    GrepSearchPanel *p = frame->searchPanel;
-    p->analyzedFilesBox->SetValue(false);
-    p->directoryText->SetValue(grep_text(grepFolderOf(path)));
-    p->filesText->SetValue(grep_text(grepNameOf(path)));
-    p->enableForFileSet();
-    return frame;
-}
-
-void MainFrame::OpenHyperGrep(const std::string &text)
+GrepResultsFrame *openGrepWindowFor(const std::string &text)
 {
     GrepResultsFrame *frame = openGrepWindow();
     if (text.empty())
-        return;
+        return frame;
     GrepSearchPanel *p = frame->searchPanel;
     p->searchForText->SetValue(grep_text(text));
     p->matchCaseBox->SetValue(true);
@@ -813,4 +778,21 @@ void MainFrame::OpenHyperGrep(const std::string &text)
     // meanwhile.
     if (p->engine.hasAnalyzedFiles && !p->engine.analyzedFiles.empty())
         frame->searchLater();
+    return frame;
+}
+
+GrepResultsFrame *openGrepWindowForFile(const std::string &path, const std::string &text)
+{
+    GrepResultsFrame *frame = openGrepWindow();
+    GrepSearchPanel *p = frame->searchPanel;
+    p->analyzedFilesBox->SetValue(false);
+    p->directoryText->SetValue(grep_text(grepFolderOf(path)));
+    p->filesText->SetValue(grep_text(grepNameOf(path)));
+    p->enableForFileSet();
+    if (!text.empty()) {
+        p->searchForText->SetValue(grep_text(text));
+        // After the caller's handler: the search yields, and the caller may close meanwhile.
+        frame->searchLater();
+    }
+    return frame;
 }

@@ -3,7 +3,8 @@
 // (GrepResultsFrame) with its File menu. What the search decides lives in GrepSearch
 // (grepcore.h); these classes read the controls, paint and turn events into its calls.
 //
-// Every window is in MainFrame::grepWindows from its opening to its close. A search runs
+// Every window is in its family's registry (views.h) from its opening to its close; other
+// windows open one with openView (ViewRequest::grep, ViewRequest::grepFile). A search runs
 // inside the Search handler and lets events through: a second search request meanwhile is
 // ignored, and a close request is refused while the panel is searching. After Stop the
 // search still finishes its current file: a close then is vetoed, remembered and carried
@@ -28,6 +29,7 @@
 #include <wx/textctrl.h>
 
 #include "gui/grepcore.h"
+#include "gui/hub.h"
 #include "gui/winlist.h"
 
 class SourceTextCanvas;
@@ -153,18 +155,23 @@ public:
     std::string listTitle() const override;
     void listRaise() override;
     void listClose() override;
-    void listClearSelection() override;
-    void listReloadSettings() override;
+    // Drops the preview's highlighted token.
+    void clearSelection();
 
 private:
+    HubLink onCleared, onSettings;
     void OnMenu(wxCommandEvent &event);
     void OnClose(wxCloseEvent &event);
 };
 
 // A Doroz Evur window over the open database's files when one of them exists, else over a
-// folder; added to the main frame's list and shown.
+// folder; added to its registry and shown.
 GrepResultsFrame *openGrepWindow();
-// Presets a new window to one file: its folder and name, not the analysed files.
-GrepResultsFrame *openGrepWindowForFile(const std::string &path);
+// The same; with a text, the text is searched as a whole word with its case, at once when
+// the window searches the analysed files (the opener of ViewRequest::grep).
+GrepResultsFrame *openGrepWindowFor(const std::string &text);
+// Presets a new window to one file: its folder and name, not the analysed files; with a
+// text, searches for it at once (the opener of ViewRequest::grepFile).
+GrepResultsFrame *openGrepWindowForFile(const std::string &path, const std::string &text = "");
 
 #endif

@@ -9,14 +9,15 @@
 #include <wx/weakref.h>
 
 #include "browse/maini.h"
-#include "gui/classbrowser.h"
-#include "gui/drawwin.h"
-#include "gui/filebrowser.h"
+#include "gui/hub.h"
 #include "gui/inifile.h"
-#include "gui/mainframe.h"
 #include "gui/scheme.h"
+#include "gui/services.h"
 #include "gui/shell.h"
+#include "gui/shellset.h"
 #include "gui/srctool.h"
+#include "gui/views.h"
+#include "gui/wxhelp.h"
 #include "runtime/mem.h"
 
 std::function<int(const std::vector<MenuItem> &)> locatorPopupChooser;
@@ -26,16 +27,6 @@ namespace {
 wxString loc_text(const std::string &s) { return wxString::FromUTF8(s.c_str(), s.size()); }
 
 wxFont loc_font() { return wxFont(wxFontInfo(12).Family(wxFONTFAMILY_ROMAN)); }
-
-// The commands the popups can carry out in this build: views open drawings, 8000 a File
-// Browser, 8020/8021 class browsers, 3000 + N user tool N; grep windows are not part of it
-// yet.
-PopupWindows loc_windows()
-{
-    PopupWindows w;
-    w.grep = false;
-    return w;
-}
 
 }  // namespace
 
@@ -91,6 +82,14 @@ LocatorGrid::LocatorGrid(wxWindow *parent, LocatorModel &m)
     // One scroll unit is one row, so the keys move the list by whole rows.
     SetScrollLineY(GetDefaultRowSize());
     Bind(wxEVT_GRID_COL_SIZE, &LocatorGrid::OnColSize, this);
+    // Until the user sizes a column (or the settings give widths), the columns share the
+    // grid's width, whenever the grid gets its size: the first layout may come before or
+    // after the first listing.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent &event) {
+        event.Skip();
+        if (!widthsKnown)
+            ShareWidths();
+    });
     Bind(wxEVT_GRID_COL_AUTO_SIZE, &LocatorGrid::OnColAutoSize, this);
     Bind(wxEVT_KEY_DOWN, &LocatorGrid::OnKey, this);
     Bind(wxEVT_GRID_CELL_LEFT_CLICK, &LocatorGrid::OnCellLeftClick, this);
@@ -127,6 +126,17 @@ void LocatorGrid::Refill()
     else
         UnsetSortingColumn();
     ForceRefresh();
+    if (onRefilled)
+        onRefilled();
+}
+
+void LocatorGrid::ShareWidths()
+{
+    const int available = GetClientSize().x - 20;
+    if (available <= 0)
+        return;
+    widths = locDefaultWidths(model.columns(), available);
+    ApplyWidths();
 }
 
 void LocatorGrid::ApplyWidths()
@@ -222,8 +232,8 @@ void LocatorGrid::ClearHighlight()
 
 void LocatorGrid::Status(const std::string &text)
 {
-    if (theMainFrame && !text.empty())
-        theMainFrame->SetStatusText(loc_text(text));
+    if (!text.empty())
+        shellStatus(loc_text(text));
 }
 
 int LocatorGrid::Choose(const std::vector<MenuItem> &items, const wxPoint &where)
@@ -252,11 +262,9 @@ int LocatorGrid::EntityPopup(int row, int col, const wxPoint &where)
 {
     int entry = 0;
     UserTools tools;
-    if (theMainFrame && theMainFrame->settings)
-        tools = userToolsRead(locIniLookup(*theMainFrame->settings));
-    PopupWindows windows = loc_windows();
-    windows.grep = true;  // "Doroz Evur for" the cell's text
-    std::vector<MenuItem> items = model.entityPopup(row, col, tools, windows, &entry);
+    if (IniFile *settings = shellSettings())
+        tools = userToolsRead(locIniLookup(*settings));
+    std::vector<MenuItem> items = model.entityPopup(row, col, tools, &entry);
     thePopupEntry = entry;
     int id = Choose(items, where);
     // Only an enabled item of this popup runs, whatever the chooser returned.
@@ -273,13 +281,13 @@ int LocatorGrid::EntityPopup(int row, int col, const wxPoint &where)
 void LocatorGrid::RunEntityCommand(int id, int entry, int row, int col)
 {
     if (id == LOC_CMD_GREP) {
-        if (theMainFrame)
-            theMainFrame->OpenHyperGrep(model.cellText(row, col));
+        if (shellHost())
+            openView(ViewRequest::grep(model.cellText(row, col)));
         return;
     }
     if (id > LOC_CMD_VIEW_BASE && id < LOC_CMD_VIEW_BASE + 1000) {
         if (entry > 0)
-            ShowDrawingWindow(true, id - LOC_CMD_VIEW_BASE, entry);
+            openView(ViewRequest::drawing(id - LOC_CMD_VIEW_BASE, entry));
     } else if (id == LOC_CMD_SOURCE_FILE) {
         char *file = nullptr;
         long line = mainiHistoryFileLine(entry, &file);
@@ -288,45 +296,44 @@ void LocatorGrid::RunEntityCommand(int id, int entry, int row, int col)
         const char *shortName = mainiHistoryShortName(entry);
         std::string name = shortName ? shortName : "";
         std::string found;
-        if (path.empty() || !theMainFrame || !theMainFrame->LocateSourceFile(path, found))
+        if (path.empty() || !shellLocateSource(path, found))
             Status("Source file not found");
         else
-            openFileBrowserAt(found, line, name);
+            openView(ViewRequest::fileBrowser(found, line, name));
     } else if (id == LOC_CMD_BROWSE_CLASS) {
-        browseClassWindow(entry);
+        openView(ViewRequest::classBrowser(entry));
     } else if (id == LOC_CMD_BROWSE_PARENT) {
-        browseParentClassWindow(entry);
+        openView(ViewRequest::parentClass(entry));
     } else if (id > LOC_CMD_TOOL_BASE && id < LOC_CMD_SOURCE_FILE) {
         RunTool(id - LOC_CMD_TOOL_BASE, entry);
     } else if (id == LOC_CMD_FILTER) {
         model.filterBySelection(row, col);
         Refill();
         Status(model.status());
-        if (theMainFrame)
-            theMainFrame->UpdateMenusAndStatus();
+        theHub().stateChanged.publish();
     } else if (id == LOC_CMD_REMOVE_FILTER) {
         model.removeFilter();
         Refill();
         Status(model.status());
-        if (theMainFrame)
-            theMainFrame->UpdateMenusAndStatus();
+        theHub().stateChanged.publish();
     }
 }
 
 void LocatorGrid::RunTool(int number, int entry)
 {
-    if (!theMainFrame || !theMainFrame->settings)
+    IniFile *settings = shellSettings();
+    if (!settings)
         return;
-    UserTools tools = userToolsRead(locIniLookup(*theMainFrame->settings));
+    UserTools tools = userToolsRead(locIniLookup(*settings));
     auto command = tools.commands.find(number);
     if (command == tools.commands.end())
         return;
     // The locator has no current position: only the entity's declaration is known.
     ToolPlace place = toolPlaceOfEntry(entry);
     auto parameter = tools.parameters.find(number);
-    theMainFrame->RunExternalTool(command->second, parameter == tools.parameters.end()
-                                                       ? std::vector<std::string>()
-                                                       : toolArguments(parameter->second, place));
+    runExternalTool(command->second, parameter == tools.parameters.end()
+                                         ? std::vector<std::string>()
+                                         : toolArguments(parameter->second, place));
 }
 
 int LocatorGrid::ColumnMenu(int col, const wxPoint &where)
@@ -350,17 +357,15 @@ int LocatorGrid::ColumnMenu(int col, const wxPoint &where)
     else if (id == LOC_CMD_FULL_PATHS || id == LOC_CMD_SHORT_PATHS)
         model.setLongNames(col, id == LOC_CMD_FULL_PATHS);
     Refill();
-    if (theMainFrame)
-        theMainFrame->UpdateMenusAndStatus();  // the View menu's column labels
+    theHub().stateChanged.publish();  // the View menu's column labels
     Status(model.status());
     return id;
 }
 
 void LocatorGrid::CellClick(int row, int col)
 {
-    bool synced = drawingFramesSynced() > 0 || fileBrowsersCountSynced() > 0;
-    if (theMainFrame)
-        theMainFrame->ResetViewSelection();
+    bool synced = viewsSynced(ViewFamily::Drawing) > 0 || viewsSynced(ViewFamily::FileBrowser) > 0;
+    viewsClear(true);
     int entry = model.cellClick(row, col, synced);
     if (model.selectedRow >= 0)
         SetGridCursor(model.selectedRow, model.selectedColumn >= 0 ? model.selectedColumn : 0);
@@ -369,8 +374,9 @@ void LocatorGrid::CellClick(int row, int col)
         return;
     thePopupEntry = entry;
     // Following yields to load files and draw: nothing of the grid is used afterwards.
-    if (theMainFrame)
-        theMainFrame->FollowEntity(entry);
+    EntitySelection selection;
+    selection.entry = entry;
+    viewsFollow(selection);
 }
 
 void LocatorGrid::LabelClick(int col)
@@ -385,22 +391,23 @@ void LocatorGrid::LabelClick(int col)
 
 void LocatorGrid::OnCellLeftClick(wxGridEvent &event)
 {
-    if (locatorMouseBusy)
+    ShellBusyScope mouse(ShellBusy::LocatorMouse);
+    if (!mouse.held())
         return;
-    locatorMouseBusy = 1;
     CellClick(event.GetRow(), event.GetCol());
-    locatorMouseBusy = 0;
 }
 
 void LocatorGrid::OnCellRightClick(wxGridEvent &event)
 {
-    if (locatorMouseBusy)
-        return;
-    locatorMouseBusy = 1;
     int row = event.GetRow(), col = event.GetCol();
-    SetGridCursor(row, col);
-    wxPoint where = ScreenToClient(wxGetMousePosition());
-    locatorMouseBusy = 0;
+    wxPoint where;
+    {
+        ShellBusyScope mouse(ShellBusy::LocatorMouse);
+        if (!mouse.held())
+            return;
+        SetGridCursor(row, col);
+        where = ScreenToClient(wxGetMousePosition());
+    }
     EntityPopup(row, col, where);
 }
 
@@ -420,18 +427,22 @@ LocatorPanel::LocatorPanel(wxWindow *parent)
       source(new BrowseEntitySource()), model(new LocatorModel(*source))
 {
     bool widthsStored = false;
-    if (theMainFrame && theMainFrame->settings) {
-        model->applySettings(locatorSettingsRead(locIniLookup(*theMainFrame->settings)));
+    if (IniFile *settings = shellSettings()) {
+        model->applySettings(locatorSettingsRead(locIniLookup(*settings)));
         int w = 0;
         for (const char *key : {"viewentw", "viewtypew", "viewdeclaredinw", "viewfilew"})
-            widthsStored = widthsStored || theMainFrame->settings->ReadInt(LOC_SETTINGS_SECTION, key, w);
+            widthsStored = widthsStored || settings->ReadInt(LOC_SETTINGS_SECTION, key, w);
     }
     SetFont(loc_font());
     projectLabel = new wxStaticText(this, wxID_ANY, "");
     titleLabel = new wxStaticText(this, wxID_ANY, "");
+    summaryLabel = new wxStaticText(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
+                                    wxST_ELLIPSIZE_END, "locatorsummary");
+    summaryLabel->SetFont(shellPanelFont());
     grid = new LocatorGrid(this, *model);
-    if (theMainFrame) {
-        const LocatorLayout &l = theMainFrame->locatorLayout;
+    grid->onRefilled = [this] { summaryLabel->SetLabel(loc_text(model->summary())); };
+    if (shellHost()) {
+        const LocatorLayout &l = shellPrefs().locatorLayout();
         grid->widths.entity = l.viewentw;
         grid->widths.kind = l.viewtypew;
         grid->widths.declaredIn = l.viewdeclaredinw;
@@ -464,6 +475,7 @@ LocatorPanel::LocatorPanel(wxWindow *parent)
     wxBoxSizer *box = new wxBoxSizer(wxVERTICAL);
     box->Add(top, 0, wxEXPAND | wxTOP | wxBOTTOM, 4);
     box->Add(grid, 1, wxEXPAND | wxLEFT | wxRIGHT, 10);
+    box->Add(summaryLabel, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
     box->Add(searchRow, 0, wxEXPAND | wxTOP, 10);
     box->Add(groupRow, 0, wxEXPAND | wxTOP | wxBOTTOM, 10);
     SetSizer(box);
@@ -505,8 +517,8 @@ void LocatorPanel::Done(int status)
 {
     (void)status;
     grid->Refill();
-    if (theMainFrame && !model->status().empty())
-        theMainFrame->SetStatusText(loc_text(model->status()));
+    if (!model->status().empty())
+        shellStatus(loc_text(model->status()));
 }
 
 void LocatorPanel::Reset()
@@ -518,6 +530,7 @@ void LocatorPanel::Reset()
     groupChoice->SetSelection(0);
     projectLabel->SetLabel("");
     titleLabel->SetLabel("");
+    searchText->ChangeValue(loc_text(model->searchText()));
     EnableSearchControls(false);
     grid->Refill();
 }
@@ -525,11 +538,8 @@ void LocatorPanel::Reset()
 void LocatorPanel::LoadKinds(const std::vector<int> &libraries)
 {
     wxBusyCursor busy;
-    if (!grid->widthsKnown) {
-        // No saved widths: the columns share the list's width once, then keep what they get.
-        grid->widths = locDefaultWidths(model->columns(), grid->GetClientSize().x - 20);
-        grid->widthsKnown = true;
-    }
+    if (!grid->widthsKnown)
+        grid->ShareWidths();
     model->setDatabaseOpen(true);
     int status = model->loadKinds(libraries);
     modeChoice->SetSelection(model->mode());
@@ -555,28 +565,33 @@ void LocatorPanel::Search()
     Done(model->runSearch());
 }
 
+int LocatorPanel::SearchFor(const std::string &text)
+{
+    searchText->ChangeValue(loc_text(text));
+    Search();
+    return model->shownCount();
+}
+
 void LocatorPanel::OnModeChoice(wxCommandEvent &)
 {
-    if (locatorMouseBusy || !model->isDatabaseOpen())
+    if (shellBusy(ShellBusy::LocatorMouse) || !model->isDatabaseOpen())
         return;
     wxBusyCursor busy;
     model->setSearchText(searchText->GetValue().ToStdString(wxConvUTF8));
     int status = model->setMode((LocMode)modeChoice->GetSelection());
     FillGroups();
     Done(status);
-    if (theMainFrame)
-        theMainFrame->UpdateMenusAndStatus();
+    theHub().stateChanged.publish();
 }
 
 void LocatorPanel::OnGroupChoice(wxCommandEvent &)
 {
-    if (locatorMouseBusy || !model->isDatabaseOpen())
+    if (shellBusy(ShellBusy::LocatorMouse) || !model->isDatabaseOpen())
         return;
     wxBusyCursor busy;
     model->setSearchText(searchText->GetValue().ToStdString(wxConvUTF8));
     Done(model->setGroup(groupChoice->GetSelection()));
-    if (theMainFrame)
-        theMainFrame->UpdateMenusAndStatus();
+    theHub().stateChanged.publish();
 }
 
 void LocatorPanel::OnSearchOptionChoice(wxCommandEvent &)
@@ -587,8 +602,8 @@ void LocatorPanel::OnSearchOptionChoice(wxCommandEvent &)
     model->setSearchText(searchText->GetValue().ToStdString(wxConvUTF8));
     int status = model->setSearchMode((LocSearchMode)searchModeChoice->GetSelection());
     searchText->ChangeValue(loc_text(model->searchText()));
-    if (theMainFrame && theMainFrame->settings)
-        locatorSettingsWrite(*theMainFrame->settings, model->settings());
+    if (IniFile *settings = shellSettings())
+        locatorSettingsWrite(*settings, model->settings());
     Done(status);
 }
 
@@ -596,7 +611,7 @@ void LocatorPanel::OnSearch(wxCommandEvent &) { Search(); }
 
 int LocatorPanel::SelectEntity(const std::string &name, const std::string *file, long line, long column)
 {
-    if (!model->isDatabaseOpen() || name.empty() || locatorMouseBusy)
+    if (!model->isDatabaseOpen() || name.empty() || shellBusy(ShellBusy::LocatorMouse))
         return -1;
     int status;
     {
@@ -626,15 +641,14 @@ int LocatorPanel::SelectEntity(const std::string &name, const std::string *file,
     grid->SetGridCursor(row, 0);
     grid->MakeCellVisible(row, 0);
     grid->ForceRefresh();
-    if (theMainFrame)
-        theMainFrame->SelectEntityAndSync(false, false);
+    SelectEntityAndSync(false, false);
     return row;
 }
 
 int LocatorPanel::SelectByName(const std::string &name, const std::string *file, long line,
                                long column)
 {
-    if (!model->isDatabaseOpen() || name.empty() || locatorMouseBusy)
+    if (!model->isDatabaseOpen() || name.empty() || shellBusy(ShellBusy::LocatorMouse))
         return -1;
     {
         wxBusyCursor busy;
@@ -644,18 +658,46 @@ int LocatorPanel::SelectByName(const std::string &name, const std::string *file,
         // list that is up stays with its filter; another group rebuilds it.
         if (model->mode() != LOC_MODE_KIND)
             model->setMode(LOC_MODE_KIND);
-        for (int g = 0; g < std::max(1, model->kindGroupCount()); g++) {
+        // With a place, the first group that lists the entity found there: the class named
+        // at its declaration, not the constructors of the same name listed in an earlier
+        // group. Without one, or when no group lists it, the first group that lists the name.
+        int firstListing = -1;
+        bool placed = false;
+        for (int g = 0; g < std::max(1, model->kindGroupCount()) && !placed; g++) {
             if (g == model->groupSelection())
                 model->runSearch();
             else
                 model->setGroup(g);
-            if (model->shownCount() > 0)
-                break;
+            if (model->shownCount() == 0)
+                continue;
+            if (firstListing < 0)
+                firstListing = g;
+            placed = !file || model->listedRow(name, file, line, column) >= 0;
         }
+        if (!placed && firstListing >= 0 && firstListing != model->groupSelection())
+            model->setGroup(firstListing);
         if (model->shownCount() == 0 && model->groupSelection() != 0)
             model->setGroup(0);
         modeChoice->SetSelection(LOC_MODE_KIND);
         FillGroups();
     }
     return SelectEntity(name, file, line, column);
+}
+
+void LocatorPanel::SelectEntityAndSync(bool first, bool second)
+{
+    if (model->selectedRow < 0)
+        return;
+    LocColumn column = first ? LOC_DECLARED_IN : second ? LOC_FILE
+                                                        : LOC_ENTITY;
+    EntitySelection selection;
+    selection.viewsGiven = true;
+    int entry = model->recordEntity(model->selectedRow, column, &selection.views);
+    if (entry <= 0) {
+        model->selectedRow = -1;
+        return;
+    }
+    thePopupEntry = entry;
+    selection.entry = entry;
+    viewsFollow(selection);
 }

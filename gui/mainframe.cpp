@@ -20,8 +20,6 @@
 #include "browse/maini.h"
 #include "gui/about.h"
 #include "gui/classbrowser.h"
-#include "gui/drawwin.h"
-#include "gui/filebrowser.h"
 #include "gui/inifile.h"
 #include "gui/locpanel.h"
 #include "gui/openplan.h"
@@ -32,12 +30,12 @@
 #include "gui/runframes.h"
 #include "gui/runguard.h"
 #include "gui/scheme.h"
-#include "gui/shell.h"
-#include "gui/sourceview.h"
+#include "gui/services.h"
 #include "gui/statuspanel.h"
-#include "gui/updframe.h"
 #include "gui/statustext.h"
 #include "gui/startup.h"
+#include "gui/updframe.h"
+#include "gui/views.h"
 #include "gui/wxhelp.h"
 #include "project/cpars.h"
 #include "runtime/mem.h"
@@ -65,7 +63,7 @@ void frame_statusWhenSettled(MainFrame *frame, const wxString &text)
     wxWeakRef<MainFrame> self(frame);
     timer->Bind(wxEVT_TIMER, [timer, self, text](wxTimerEvent &) {
         wxEventLoopBase *loop = wxEventLoopBase::GetActive();
-        if (self && ((loop && loop->IsYielding()) || startupFileOpening || RunGuard::active()))
+        if (self && ((loop && loop->IsYielding()) || shellBusy(ShellBusy::StartupOpening) || RunGuard::active()))
             return;  // the next tick
         timer->Stop();
         if (self)
@@ -84,26 +82,14 @@ MainFrame::MainFrame(wxWindow *parent, int x, int y, int width, int height, void
     (void)locatorExtra;  // handed to the locator once it is built
     SetTitle(VLK_PRODUCT_TITLE);
     SetIcon(wxIcon(vlk_appIcon_xpm));
-    settings = new IniFile("varnlok_c", iniSettingsDirectory(), 1);
+    settings = std::make_unique<IniFile>("varnlok_c", iniSettingsDirectory(), 1);
     wxYieldIfNeeded();
 
     ShellSettings s;
     shellSettingsLoad(*settings, s, frame_fileExists);
-    recentFiles = s.recentFiles;
-    textBrowser = s.textBrowser;
-    pdfBrowser = s.pdfBrowser;
-    headerBanner = s.headerBanner;
-    footerBanner = s.footerBanner;
-    useFooterBanner = s.useFooterBanner;
-    useHeaderBanner = s.useHeaderBanner;
-    sourceEditor = s.sourceEditor;
-    sourceFontSize = s.sourceFontSize;
-    htmlBrowser = s.htmlBrowser;
+    prefs = BrowserPrefs(s);
+    recent = RecentFiles(s.recentFiles);
     serviceName = "4242";
-    showMainViewsOnOpen = s.showMainViewsOnOpen;
-    pageMargins = s.pageMargins;
-    locatorLayout = s.locatorLayout;
-    tabSpace = s.tabSpace;
     classColumnsLoad(*settings, classColumns);
     DragAcceptFiles(true);
 
@@ -115,8 +101,22 @@ MainFrame::MainFrame(wxWindow *parent, int x, int y, int width, int height, void
     locatorArea->SetBackgroundStyle(wxBG_STYLE_PAINT);
     locatorArea->Bind(wxEVT_PAINT, &MainFrame::OnPaintLocatorArea, this);
     statusPanel = new ProjectStatusPanel(this);
+    statusPanel->onDatabaseLight = [this] { ShowAnalyzeFrame(); };
+    statusPanel->onReportLight = [this] { ShowReportsFrame(); };
 
     theMainFrame = this;
+    shellAttach(this);
+    // What the other windows change reaches the frame through the hub.
+    onDatabaseClosed = theHub().databaseClosed.subscribe([this] {
+        ResetLocator();
+        locatorArea->Refresh();
+    });
+    onSelectionCleared = theHub().selectionCleared.subscribe([this](bool withLocator) {
+        if (withLocator && locator)
+            locator->Grid()->ClearHighlight();
+    });
+    onWindowsChanged = theHub().windowsChanged.subscribe([this] { RebuildWindowsMenu(); });
+    onStateChanged = theHub().stateChanged.subscribe([this] { UpdateMenusAndStatus(); });
     wxYieldIfNeeded();
 
     // One scheme for the life of the process: windows and tokens keep pointing into it.
@@ -147,17 +147,13 @@ MainFrame::~MainFrame()
         theMainFrame = nullptr;
     if (theReadyMainFrame == this)
         theReadyMainFrame = nullptr;
-    if (updatedFrame) {
-        updatedFrame->EndModal();
-        updatedFrame->Destroy();
-        updatedFrame = nullptr;
-    }
-    if (project) {
-        cparsProjectClose();
-        delete project;
-        project = nullptr;
-    }
-    delete settings;
+    shellDetach(this);
+    for (HubLink *link : {&onDatabaseClosed, &onSelectionCleared, &onWindowsChanged,
+                          &onStateChanged})
+        link->reset();
+    DropUpdatedFilesFrame();
+    session.closeProject();
+    settings.reset();
 }
 
 void MainFrame::BuildMenus()
@@ -191,25 +187,17 @@ void MainFrame::BuildMenus()
     }
 }
 
-ProjectState MainFrame::CurrentProjectState() const
-{
-    ProjectState state;
-    if (project) {
-        state.databaseUpToDate = project->databaseUpToDate;
-        state.reportsUpToDate = project->reportsUpToDate;
-        state.modifiedFiles = project->modifiedFiles.size();
-    }
-    return state;
-}
+ProjectState MainFrame::CurrentProjectState() const { return session.projectState(); }
 
 MenuState MainFrame::CurrentMenuState() const
 {
     MenuState s;
     s.projectOpen = ProjectOpen();
-    s.databaseOpen = databaseOpen != 0;
-    s.classCount = databaseOpen ? mainiClassListCount() : 0;
-    s.textReportExists = !textReportPath.empty() && frame_fileExists(textReportPath);
-    s.htmlReportExists = !htmlReportPath.empty() && frame_fileExists(htmlReportPath);
+    s.databaseOpen = session.databaseOpen();
+    s.classCount = session.databaseOpen() ? mainiClassListCount() : 0;
+    const std::string &text = session.textReportPath(), &html = session.htmlReportPath();
+    s.textReportExists = !text.empty() && frame_fileExists(text);
+    s.htmlReportExists = !html.empty() && frame_fileExists(html);
     s.filterActive = locator && locator->Model().filterActive();
     return s;
 }
@@ -217,6 +205,8 @@ MenuState MainFrame::CurrentMenuState() const
 void MainFrame::UpdateMenusAndStatus()
 {
     statusPanel->ShowLights(ProjectOpen());
+    // Reports written by another run, or present when the project opened, are offered.
+    session.refreshReportPaths();
     MenuState state = CurrentMenuState();
     for (const MenuPlan &menu : menuBarPlan())
         for (const MenuEntry &item : menu.items)
@@ -236,22 +226,23 @@ void MainFrame::UpdateMenusAndStatus()
         }
     for (int id = CMD_RECENT_FIRST; id <= CMD_RECENT_LAST; id++)
         frame_enable(menuBar, id, menuItemEnabled(id, state));
-    SetStatusText(statusMenuText(databaseOpen != 0, loadedEntities));
+    SetStatusText(statusMenuText(session.databaseOpen(), session.loadedEntities()));
 }
 
 void MainFrame::RebuildWindowsMenu()
 {
-    struct Entry {
-        WindowList *list;
+    const struct {
+        ViewFamily family;
         int base;
-    } lists[] = {{&drawingWindows, CMD_WINDOW_DRAWING},
-                 {&fileBrowsers, CMD_WINDOW_FILE},
-                 {&grepWindows, CMD_WINDOW_GREP},
-                 {&classBrowsers, CMD_WINDOW_CLASS}};
-    for (const Entry &e : lists) {
+    } lists[] = {{ViewFamily::Drawing, CMD_WINDOW_DRAWING},
+                 {ViewFamily::FileBrowser, CMD_WINDOW_FILE},
+                 {ViewFamily::Grep, CMD_WINDOW_GREP},
+                 {ViewFamily::ClassBrowser, CMD_WINDOW_CLASS}};
+    for (const auto &e : lists) {
+        const WindowList &list = viewWindows(e.family);
         int n = 1;
         std::string title;
-        for (; n < 100 && e.list->titleAt(n, title); n++) {
+        for (; n < 100 && list.titleAt(n, title); n++) {
             wxString label = EscapeMenuAmpersands(title);
             if (wxMenuItem *item = windowsMenu->FindItem(e.base + n))
                 item->SetItemLabel(label);
@@ -268,8 +259,14 @@ void MainFrame::RebuildWindowsMenu()
 
 void MainFrame::RestoreLocatorLayout()
 {
-    const LocatorLayout &l = locatorLayout;
-    SetSize(l.posx, l.posy, l.lwidth, l.lheight);
+    const LocatorLayout &l = prefs.locatorLayout();
+    if (l.sizeStored) {
+        ScreenRect r = fitOnScreen(WxScreenInfo(this), {l.posx, l.posy, l.lwidth, l.lheight});
+        SetSize(r.x, r.y, r.width, r.height);
+        return;
+    }
+    ScreenRect r = firstMainFrameRect(WxScreenInfo(this));
+    SetSize(r.x, r.y, r.width, r.height);
 }
 
 void MainFrame::SetStatusText(const wxString &text, int)
@@ -283,24 +280,7 @@ wxString MainFrame::StatusText() const
     return statusPanel ? statusPanel->statusMessage->GetLabel() : wxString();
 }
 
-bool MainFrame::CloseAllViews()
-{
-    bool all = drawingWindows.CloseAll() != 0;
-    all = fileBrowsers.closeAll() != 0 && all;
-    all = grepWindows.closeAll() != 0 && all;
-    all = classBrowsers.CloseAll() != 0 && all;
-    for (wxFrame **single :
-         {&theProjectConfigFrame, &theAnalyzeFrame, &theReportsFrame, &theMetricsFrame}) {
-        if (*single) {
-            wxFrame *frame = *single;
-            frame->Close(false);
-            // A frame that accepted clears its global in its close handler.
-            if (*single == frame && !frame->IsBeingDeleted())
-                all = false;
-        }
-    }
-    return all;
-}
+bool MainFrame::CloseAllViews() { return shellCloseAllViews(); }
 
 void MainFrame::RebuildRecentMenu()
 {
@@ -309,8 +289,9 @@ void MainFrame::RebuildRecentMenu()
             fileMenu->Destroy(id);
     size_t at = 0;
     fileMenu->FindChildItem(CMD_EXIT_SEPARATOR, &at);
-    for (size_t k = recentFiles.size(); k >= 1; k--)
-        fileMenu->Insert(at++, CMD_RECENT_FIRST + (int)k - 1, menuRecentLabel(recentFiles[k - 1]));
+    const std::vector<std::string> &files = recent.list();
+    for (size_t k = files.size(); k >= 1; k--)
+        fileMenu->Insert(at++, CMD_RECENT_FIRST + (int)k - 1, menuRecentLabel(files[k - 1]));
     MenuState state = CurrentMenuState();
     for (int id = CMD_RECENT_FIRST; id <= CMD_RECENT_LAST; id++)
         frame_enable(menuBar, id, menuItemEnabled(id, state));
@@ -318,9 +299,9 @@ void MainFrame::RebuildRecentMenu()
 
 void MainFrame::AddRecentFile(const std::string &path)
 {
-    shellRecentAdd(recentFiles, openRecentPath(path));
+    recent.add(openRecentPath(path));
     RebuildRecentMenu();
-    shellRecentSave(*settings, recentFiles);
+    recent.save(*settings);
     SaveSettings();
 }
 
@@ -344,14 +325,14 @@ bool MainFrame::SaveSettings(bool closing)
 
 void MainFrame::SetSelectedLibraries(const int *numbers, int count)
 {
-    selectedLibraries.assign(numbers, numbers + (count > 0 ? count : 0));
+    session.setSelectedLibraries(numbers, count);
 }
 
 void MainFrame::ShowAnalyzeFrame()
 {
     // The analysis frame registers itself in theAnalyzeFrame; it is only shown again here.
-    if (!theAnalyzeFrame && project)
-        new AnalyzeFrame(this, project->name);
+    if (!theAnalyzeFrame && session.project())
+        new AnalyzeFrame(this, session.project()->name);
     if (theAnalyzeFrame) {
         ::CenterOnScreen(theAnalyzeFrame);
         theAnalyzeFrame->Show();
@@ -361,7 +342,7 @@ void MainFrame::ShowAnalyzeFrame()
 
 void MainFrame::ShowReportsFrame()
 {
-    if (!theReportsFrame && project && !RunGuard::active()) {
+    if (!theReportsFrame && session.project() && !RunGuard::active()) {
         new ReportsFrame(this);
         return;
     }
@@ -373,7 +354,7 @@ void MainFrame::ShowReportsFrame()
 
 void MainFrame::RunCommand(int id)
 {
-    if (!menuCommandBuilt(id) || !menuItemEnabled(id, CurrentMenuState()))
+    if (!menuCommandKnown(id) || !menuItemEnabled(id, CurrentMenuState()))
         return;
     bool replaces = id == CMD_EXIT || id == CMD_CLOSE_ALL || menuOpenCommand(id);
     if (replaces && RunGuard::active()) {
@@ -397,15 +378,15 @@ void MainFrame::RunCommand(int id)
         else if (id == CMD_GENERATE)
             ShowReportsFrame();
         else if (id == CMD_REPORT_CONFIGURE)
-            ShowReportConfigDialog(this, this);
+            ShowReportConfigDialog(this);
         else if (theMetricsFrame)
             theMetricsFrame->Raise();
         else
             new MetricsFrame(this);
     } else if (id == CMD_FIND_CLASS) {
-        OpenClassBrowser(CLSBR_TAB_MEMBERS, -1);
+        openView(ViewRequest::findClass(CLSBR_TAB_MEMBERS, -1));
     } else if (id == CMD_PRINT_ENTITIES) {
-        mainFramePrintEntities(this);
+        mainFramePrintEntities(this, locator);
     } else if (id == CMD_TOGGLE_KIND || id == CMD_TOGGLE_DECLARED_IN || id == CMD_TOGGLE_FILE) {
         if (locator) {
             LocColumn column = id == CMD_TOGGLE_KIND           ? LOC_KIND
@@ -434,70 +415,48 @@ void MainFrame::RunCommand(int id)
     } else if (id == CMD_GREP || id == CMD_GREP_CLIENT) {
         OpenHyperGrep("");
     } else if (id == CMD_CONFIGURE) {
-        ShowProjectConfigFrame(this);
+        ShowProjectConfigFrame();
     } else if (RunPrefsCommand(id)) {
     } else if (id == CMD_ABOUT) {
         AboutDialog about(this);
         about.ShowModal();
     } else if (id > CMD_WINDOW_CLASS) {
-        classBrowsers.Raise(id - CMD_WINDOW_CLASS);
+        viewWindows(ViewFamily::ClassBrowser).raiseAt(id - CMD_WINDOW_CLASS);
     } else if (id > CMD_WINDOW_GREP) {
-        grepWindows.raiseAt(id - CMD_WINDOW_GREP);
+        viewWindows(ViewFamily::Grep).raiseAt(id - CMD_WINDOW_GREP);
     } else if (id > CMD_WINDOW_FILE) {
-        fileBrowsers.raiseAt(id - CMD_WINDOW_FILE);
+        viewWindows(ViewFamily::FileBrowser).raiseAt(id - CMD_WINDOW_FILE);
     } else if (id > CMD_WINDOW_DRAWING) {
-        drawingWindows.Raise(id - CMD_WINDOW_DRAWING);
+        viewWindows(ViewFamily::Drawing).raiseAt(id - CMD_WINDOW_DRAWING);
     }
 }
 
 void MainFrame::OnMenu(wxCommandEvent &event) { RunCommand(event.GetId()); }
 
-void MainFrame::ResetViewSelection()
-{
-    resetViewSelection();
-    if (locator)
-        locator->Grid()->ClearHighlight();
-}
+void MainFrame::ResetViewSelection() { viewsClear(true); }
 
 void MainFrame::SelectEntityAndSync(bool first, bool second)
 {
-    if (!locator || locator->Model().selectedRow < 0)
-        return;
-    LocatorModel &model = locator->Model();
-    LocColumn column = first ? LOC_DECLARED_IN : second ? LOC_FILE : LOC_ENTITY;
-    std::vector<int> views;
-    int entry = model.recordEntity(model.selectedRow, column, &views);
-    if (entry <= 0) {
-        model.selectedRow = -1;
-        return;
-    }
-    thePopupEntry = entry;
-    // Following yields: this frame may close meanwhile.
-    wxWeakRef<MainFrame> self(this);
-    drawingsFollowEntity(entry, views);
-    if (self)
-        SyncSourceViewsToEntity(entry);
+    if (locator)
+        locator->SelectEntityAndSync(first, second);
 }
 
 int MainFrame::FollowEntity(int entry)
 {
     if (entry <= 0)
         return 0;
-    int found = fileBrowsersCountSynced() > 0 ? 1 : 0;
-    wxWeakRef<MainFrame> self(this);
-    found = drawingsRefreshForEntity(entry) || found;
-    if (self)
-        SyncSourceViewsToEntity(entry);
-    return found;
+    EntitySelection selection;
+    selection.entry = entry;
+    return viewsFollow(selection) ? 1 : 0;
 }
 
 int MainFrame::WriteEntityListText(const std::string &path)
 {
-    if (!locator || !databaseOpen)
+    if (!locator || !session.databaseOpen())
         return 0;
     std::string mode = locator->modeChoice->GetStringSelection().utf8_string();
     std::string group = locator->groupChoice->GetStringSelection().utf8_string();
-    return locEntityListWrite(path, locEntityListText(locator->Model(), databasePath, mode, group));
+    return locEntityListWrite(path, locEntityListText(locator->Model(), session.databasePath(), mode, group));
 }
 
 int MainFrame::RefreshGraphViewsForEntity(int entry)
@@ -508,36 +467,24 @@ int MainFrame::RefreshGraphViewsForEntity(int entry)
 
 void MainFrame::SyncSourceViewsToEntity(int entry)
 {
-    if (entry <= 0 || fileBrowsersCountSynced() == 0)
+    if (entry <= 0)
         return;
-    char *file = nullptr;
-    long line = mainiHistoryFileLine(entry, &file);
-    std::string path = file ? file : "";
-    memFree(file, "MainFrame::SyncSourceViewsToEntity");
-    // The short name: the tokens of the line are compared with it.
-    const char *shortName = mainiHistoryShortName(entry);
-    SyncSourceViewsToLocation(path, shortName ? shortName : "", line);
+    EntitySelection selection;
+    selection.entry = entry;
+    selection.reach = SyncReach::FileBrowsers;
+    viewsFollow(selection);
 }
 
 void MainFrame::SyncSourceViewsToLocation(const std::string &file, const std::string &name, long line)
 {
     if (file.empty())
         return;
-    // A snapshot, each checked again before use: a File Browser may close while another loads.
-    std::vector<FileBrowserFrame *> synced;
-    for (int n = 1; n <= fileBrowsers.count(); n++)
-        if (FileBrowserFrame *f = fileBrowserAt(n))
-            if (f->isSynced())
-                synced.push_back(f);
-    for (FileBrowserFrame *f : synced) {
-        bool open = false;
-        for (int n = 1; n <= fileBrowsers.count(); n++)
-            open = open || fileBrowserAt(n) == f;
-        if (open && f->loadFile(file)) {
-            f->view->goToLine(line, false);
-            f->view->highlightName(line, name);
-        }
-    }
+    EntitySelection selection;
+    selection.reach = SyncReach::FileBrowsers;
+    selection.file = file;
+    selection.name = name;
+    selection.line = line;
+    viewsFollow(selection);
 }
 
 void MainFrame::OnPaintLocatorArea(wxPaintEvent &)
@@ -546,13 +493,14 @@ void MainFrame::OnPaintLocatorArea(wxPaintEvent &)
     wxAutoBufferedPaintDC dc(locatorArea);
     dc.SetBackground(*theColourScheme->whiteBrush);
     dc.Clear();
-    if (locatorTitle.empty() || locator)
+    const std::string &title = session.title();
+    if (title.empty() || locator)
         return;
     dc.SetFont(shellPanelFont());
     dc.SetTextForeground(*theColourScheme->labelText);
-    dc.DrawText(wxString::FromUTF8(locatorTitle), 10, 10);
+    dc.DrawText(wxString::FromUTF8(title), 10, 10);
     int h = dc.GetCharHeight();
-    dc.DrawText(wxString::Format("%ld entities", loadedEntities), 10, 10 + h + h / 2);
+    dc.DrawText(wxString::Format("%ld entities", session.loadedEntities()), 10, 10 + h + h / 2);
 }
 
 void MainFrame::OnSize(wxSizeEvent &)
@@ -565,8 +513,8 @@ void MainFrame::OnSize(wxSizeEvent &)
 
 void MainFrame::OnClose(wxCloseEvent &event)
 {
-    // A second close of a frame already closed (its settings saved and gone, its
-    // destruction pending) has nothing left to do.
+    // Closed already and waiting for its deletion (a second close, from the window manager,
+    // the client or a test's clean-up): its settings are written and gone.
     if (!settings)
         return;
     if (RunGuard::active() && event.CanVeto()) {
@@ -581,14 +529,11 @@ void MainFrame::OnClose(wxCloseEvent &event)
         RebuildWindowsMenu();
         return;
     }
-    if (sourcePrefsFrame) {
-        sourcePrefsFrame->Destroy();
-        sourcePrefsFrame = nullptr;
+    if (theSourcePrefsFrame) {
+        theSourcePrefsFrame->Destroy();
+        theSourcePrefsFrame = nullptr;
     }
-    ShellSettings s;
-    s.pageMargins = pageMargins;
-    s.recentFiles = recentFiles;
-    s.locatorLayout = locatorLayout;
+    ShellSettings s = prefs.closing(recent.list());
     if (locator) {
         // The widths once they are known (saved or given by a listing), so a first run
         // without a database keeps the default shares.
@@ -609,8 +554,7 @@ void MainFrame::OnClose(wxCloseEvent &event)
     if (locator)
         locatorSettingsWrite(*settings, locator->Model().settings());
     SaveSettings(true);
-    delete settings;
-    settings = nullptr;
+    settings.reset();
     // The editor's link goes at once: a browser started now takes it over.
     endCommandServer(false);
     if (splashFrame)
@@ -620,3 +564,5 @@ void MainFrame::OnClose(wxCloseEvent &event)
     if (wxTheApp)
         wxTheApp->CallAfter([] { wxTheApp->ExitMainLoop(); });
 }
+
+void MainFrame::OpenHyperGrep(const std::string &text) { openView(ViewRequest::grep(text)); }

@@ -1,10 +1,12 @@
 // mainframe.h - the browser's main window: menu bar, the locator's place, the status panel;
-// it owns the settings file, the colour scheme, the recent-files list and the lists of open
-// view windows, and carries out the menu commands.
+// it owns the settings file, the preferences, the recent-files list and the session (what
+// is open), and carries out the menu commands.
 //
-// Commands whose windows are not part of this build (menuCommandBuilt) stay disabled; the
-// windows that come later register in the lists and the single-window globals (shell.h)
-// and the main frame closes them through those.
+// Its state is its own: other windows read it through the shell (shell.h: shellSettings,
+// shellPrefs, shellSession) and change it through the owned objects' calls, the hub
+// (hub.h) or a menu command (ShellHost::RunCommand); only the main frame's own modules
+// (mainframe.cpp, mainopen.cpp, mainprefs.cpp), the start-up and the command server's side
+// include this header. An id that names no menu command (menuCommandKnown) does nothing.
 #ifndef VLK_GUI_MAINFRAME_H
 #define VLK_GUI_MAINFRAME_H
 
@@ -17,73 +19,52 @@
 #include <wx/menu.h>
 #include <wx/weakref.h>
 
+#include "gui/hub.h"
 #include "gui/menuplan.h"
+#include "gui/session.h"
+#include "gui/shell.h"
 #include "gui/shellset.h"
-#include "gui/winlist.h"
 
 class IniFile;
 class LocatorPanel;
-class Project;
 class ProjectStatusPanel;
-class SourceLineCache;
 class UpdatedFilesFrame;
 struct ProjectHooks;
 
-// What the status panel's lights read of the open project.
-struct ProjectState {
-    int databaseUpToDate = 0;
-    int reportsUpToDate = 0;
-    size_t modifiedFiles = 0;
-};
-
-class MainFrame : public wxFrame {
+class MainFrame : public wxFrame, public ShellHost {
 public:
     MainFrame(wxWindow *parent, int x, int y, int width, int height, void *locatorExtra);
     ~MainFrame() override;
 
-    wxMenu *fileMenu, *searchMenu, *projectMenu, *windowsMenu, *optionsMenu, *helpMenu,
-        *viewMenu, *reportMenu;
-    wxMenuBar *menuBar;
-    wxWeakRef<wxFrame> splashFrame;  // null once it is gone
-    IniFile *settings = nullptr;
-    // Folders searched for source files by name: the project's search list while a project
-    // is open, else databaseSearchPaths; null when nothing is open.
-    std::vector<std::string> *searchPaths = nullptr;
-    std::vector<std::string> databaseSearchPaths;
-    int sourceFontSize = 12;
-    std::string htmlBrowser, textBrowser, pdfBrowser, sourceEditor;
-    std::string footerBanner, headerBanner;
-    int useFooterBanner = 0, useHeaderBanner = 0;
-    PageMargins pageMargins;
-    std::string textReportPath, htmlReportPath;
-    std::string serviceName = "4242";
-    int showMainViewsOnOpen = 0;
-    std::vector<std::string> recentFiles;  // oldest first
-    wxFrame *sourcePrefsFrame = nullptr;
-    Project *project = nullptr;                 // owned
-    UpdatedFilesFrame *updatedFrame = nullptr;  // the updated-files window, if any
-    int openDatabaseAfterCheck = 0;             // that window opens the database
-    LocatorPanel *locator = nullptr;            // the entity locator, when built
-    wxWindow *locatorArea = nullptr;            // the place the locator fills
-    ProjectStatusPanel *statusPanel = nullptr;
-    int pendingRepaint = 0;
-    DrawingWindowList drawingWindows;
-    FileBrowserList fileBrowsers;
-    GrepWindowList grepWindows;
-    ClassBrowserList classBrowsers;
-    SourceLineCache *lineCache = nullptr;  // created by the source views' module
-    int tabSpace = 2;                      // "SOURCEFILE" "tabspace"
-    std::string databasePath;
-    time_t databaseTime = -1;
-    LocatorLayout locatorLayout;
-    int sortColumn = -2;
-    int databaseOpen = 0;
-    long loadedEntities = 0;
-    std::string locatorTitle;  // "C Database: name" while one is open
-    std::vector<int> selectedLibraries;
+    // ShellHost: what the other windows reach through the shell.
+    wxFrame *HostFrame() override { return this; }
+    IniFile *Settings() override { return settings.get(); }
+    BrowserPrefs &Prefs() override { return prefs; }
+    Session &OpenSession() override { return session; }
+    // Carries out a command as the menu does (disabled commands do nothing).
+    void RunCommand(int id) override;
+    void OpenProjectDatabase() override;
+
+    // The parts of the window, for the start-up, the command server and tests.
+    LocatorPanel *Locator() const { return locator; }
+    ProjectStatusPanel *StatusPanel() const { return statusPanel; }
+    wxWindow *LocatorArea() const { return locatorArea; }
+    wxMenu *FileMenu() const { return fileMenu; }
+    wxMenu *WindowsMenu() const { return windowsMenu; }
+    const std::vector<std::string> &RecentList() const { return recent.list(); }
+    const std::string &ServiceName() const { return serviceName; }
+    // The splash window the frame destroys when it closes.
+    void SetSplash(wxFrame *splash) { splashFrame = splash; }
+    wxFrame *Splash() const { return splashFrame.get(); }
+    // While set, the application's key hook repaints the frame on Tab.
+    bool PendingRepaint() const { return pendingRepaint; }
+    void SetPendingRepaint(bool on) override { pendingRepaint = on; }
+    // A project opened with the check of changed files waits for its window to close before
+    // its database opens.
+    bool OpensDatabaseAfterCheck() const { return openDatabaseAfterCheck; }
 
     // State.
-    bool ProjectOpen() const { return project != nullptr; }
+    bool ProjectOpen() const { return session.projectOpen(); }
     ProjectState CurrentProjectState() const;
     MenuState CurrentMenuState() const;
 
@@ -108,7 +89,9 @@ public:
     // 0 when the file selector was cancelled, else 1.
     int NewProject(int openConfiguration);
     bool OpenDatabase(const std::string &path);
-    void OpenProjectDatabase();
+    // The one close of the database: the session forgets it, the locator empties (the
+    // browsing services let its entities go) and the locator's place repaints.
+    void CloseDatabase();
     // Empties the locator and closes the database in the browsing services.
     void ResetLocator();
     // Fills the locator from the database just opened.
@@ -118,11 +101,13 @@ public:
     void CloseWhatIsOpen();
     void ShowMainViews();
     void ShowUpdatedFiles();
+    // The check of changed files that opening a project showed gives way (as its Analyze
+    // button does): its window closes and the database is not opened after it.
+    void CancelUpdatedFilesCheck();
     // Commits the settings file (settings.h's merge with the file on disk). The first
     // failure of the session is shown in the status line, or in a box when the frame is
     // closing; later ones go to standard error only. True when written.
-    bool SaveSettings(bool closing = false);
-    std::string settingsError;  // the failure shown, empty while none was
+    bool SaveSettings(bool closing = false) override;
     // Writes the settings file now. What this browser holds is not read anew: another
     // browser's changes would come back over values this one keeps in its windows.
     void ReloadSettings();
@@ -131,25 +116,18 @@ public:
     // Appends the source files recorded in the open database, each where FindSourceFile
     // finds it (as recorded when it finds none); 1 when one of them exists.
     int CollectDatabaseFiles(std::vector<std::string> &list);
-    // Where a recorded source is, without asking: project control's rule (placeSourceFind)
-    // from the open database's and project's folders, then along searchPaths (a relative
-    // search folder starts at the project's folder). "" when nowhere.
-    std::string FindSourceFile(const std::string &path) const;
-    // FindSourceFile, else one the user picks (its folder then joins the open project's
-    // search list, which is saved, or searchPaths); 0 and found emptied when there is none.
+    // The path itself when the file exists, else the first file of its name along the
+    // session's search paths, else one the user picks (its folder then joins the search
+    // list); 0 and found emptied when there is none.
     int LocateSourceFile(const std::string &path, std::string &found);
     void ShowAnalyzeFrame();
     // A Doroz Evur window over the database's files; with a text, a search for it as a
-    // whole word with its case (grepwin.cpp).
+    // whole word with its case.
     void OpenHyperGrep(const std::string &text);
     void ShowReportsFrame();
 
-    // Carries out a command as the menu does (disabled commands do nothing).
-    void RunCommand(int id);
-
     // External tools, documents and preferences (mainprefs.cpp).
-    // Starts a user tool: the command's words and the arguments, without a shell; the status
-    // text names it, a program that cannot be found or started is reported. True when started.
+    // Starts a user tool (services.h, shellRunTool).
     bool RunExternalTool(const std::string &command, const std::vector<std::string> &arguments);
     // Shows a document with the browser program (one argument, however it is spelt), or with
     // xdg-open when no browser is set; kind names the browser in the reports ("HTML").
@@ -171,7 +149,7 @@ public:
     // The synced drawings and File Browsers follow history entry entry (already recorded);
     // 1 when a synced drawing or File Browser was found.
     int FollowEntity(int entry);
-    // The same after clearing every highlight (the class browser's selections).
+    // The same after clearing every highlight.
     int RefreshGraphViewsForEntity(int entry);
     // Synced File Browsers show the declaration of entry, or file at line with name on it.
     void SyncSourceViewsToEntity(int entry);
@@ -181,6 +159,23 @@ public:
     int WriteEntityListText(const std::string &path);
 
 private:
+    wxMenu *fileMenu, *searchMenu, *projectMenu, *windowsMenu, *optionsMenu, *helpMenu,
+        *viewMenu, *reportMenu;
+    wxMenuBar *menuBar;
+    wxWeakRef<wxFrame> splashFrame;  // null once it is gone
+    std::unique_ptr<IniFile> settings;
+    BrowserPrefs prefs;
+    RecentFiles recent;
+    Session session;
+    std::string serviceName = "4242";
+    LocatorPanel *locator = nullptr;  // the entity locator
+    wxWindow *locatorArea = nullptr;  // the place the locator fills
+    ProjectStatusPanel *statusPanel = nullptr;
+    bool pendingRepaint = false;
+    bool openDatabaseAfterCheck = false;  // the updated-files window opens the database
+    std::string settingsError;            // the settings failure shown, empty while none was
+    HubLink onDatabaseClosed, onSelectionCleared, onWindowsChanged, onStateChanged;
+
     void BuildMenus();
     void RebuildRecentMenu();
     void OnMenu(wxCommandEvent &event);
@@ -192,6 +187,10 @@ private:
     void RunOpenCommand(int id);
     // Asks the question of command before it replaces what is open; true to go on.
     bool ConfirmReplace(int command);
+    // A new updated-files window that tells this frame when it closes.
+    UpdatedFilesFrame *NewUpdatedFilesFrame();
+    // Destroys the updated-files window without telling this frame anything.
+    void DropUpdatedFilesFrame();
 };
 
 #endif

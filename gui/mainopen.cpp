@@ -16,6 +16,7 @@
 #include "browse/classbr.h"
 #include "browse/main.h"
 #include "browse/maini.h"
+#include "database/place.h"
 #include "gui/dirhelp.h"
 #include "gui/inifile.h"
 #include "gui/locpanel.h"
@@ -23,10 +24,11 @@
 #include "gui/projcfg.h"
 #include "gui/project.h"
 #include "gui/runguard.h"
-#include "gui/shell.h"
+#include "gui/services.h"
 #include "gui/statuspanel.h"
 #include "gui/statustext.h"
 #include "gui/updframe.h"
+#include "gui/views.h"
 #include "gui/wxhelp.h"
 #include "project/cpars.h"
 #include "runtime/mem.h"
@@ -69,7 +71,7 @@ ProjectHooks MainFrame::MakeProjectHooks()
     h.reportsLight = [this](int upToDate) {
         statusPanel->reportLight->SetPicture(upToDate ? PICTURE_PAGE_LINES : PICTURE_PAGE_QUESTION);
     };
-    h.databaseTime = &databaseTime;
+    h.databaseTime = session.databaseTimeSlot();
     if (settings)
         settings->ReadString("LAST_COMPILER", "compiler", h.lastCompiler);
     return h;
@@ -77,54 +79,41 @@ ProjectHooks MainFrame::MakeProjectHooks()
 
 bool MainFrame::ConfirmReplace(int command)
 {
-    OpenQuestion q = openQuestion(command, ProjectOpen(), databaseOpen != 0);
+    OpenQuestion q = openQuestion(command, ProjectOpen(), session.databaseOpen());
     if (!q.ask)
         return true;
     return wxMessageBox(q.message, q.caption, wxOK | wxCANCEL | wxICON_QUESTION, this) == wxOK;
 }
 
+void MainFrame::CloseDatabase()
+{
+    // The session tells the hub; this frame's locator resets and its place repaints.
+    session.closeDatabase();
+}
+
 void MainFrame::CloseProject()
 {
-    if (!project)
+    if (!session.projectOpen())
         return;
-    if (updatedFrame) {
-        // The window checks this project: it goes with it, without opening anything.
-        openDatabaseAfterCheck = 0;
-        updatedFrame->EndModal();
-        updatedFrame->Destroy();
-        updatedFrame = nullptr;
-    }
-    cparsProjectClose();
-    delete project;
-    project = nullptr;
-    searchPaths = nullptr;
-    ResetLocator();
-    databaseOpen = 0;
-    loadedEntities = 0;
-    databaseTime = -1;
-    locatorTitle.clear();
+    // The window that checks this project goes with it, without opening anything.
+    openDatabaseAfterCheck = false;
+    DropUpdatedFilesFrame();
+    session.closeProject();
+    CloseDatabase();
+    session.setDatabaseTime(-1);
     statusPanel->ShowLights(false);
-    locatorArea->Refresh();
 }
 
 void MainFrame::CloseWhatIsOpen()
 {
-    bool wasOpen = ProjectOpen() || databaseOpen;
+    bool wasOpen = ProjectOpen() || session.databaseOpen();
     if (ProjectOpen())
         CloseProject();
     if (!wasOpen)
         return;
-    if (databaseOpen) {
-        ResetLocator();
-        databaseOpen = 0;
-    }
-    loadedEntities = 0;
-    locatorTitle.clear();
-    databasePath.clear();
-    textReportPath.clear();
-    htmlReportPath.clear();
-    searchPaths = nullptr;
-    databaseSearchPaths.clear();
+    if (session.databaseOpen())
+        CloseDatabase();
+    session.forgetDatabase();
     locatorArea->Refresh();
     CloseAllViews();
     UpdateMenusAndStatus();
@@ -146,7 +135,7 @@ void MainFrame::OpenFile(const std::string &path)
     std::string databaseName = openDatabaseName(path);
     if (open_fileExists(projectName)) {
         OpenProject(projectName);
-        if (self && showMainViewsOnOpen)
+        if (self && prefs.showMainViewsOnOpen())
             ShowMainViews();
     } else if (open_fileExists(databaseName)) {
         SetStatusText("Loading Database...");
@@ -158,9 +147,9 @@ void MainFrame::OpenFile(const std::string &path)
             return;
         if (opened)
             AddRecentFile(databaseName);
-        if (opened && showMainViewsOnOpen)
+        if (opened && prefs.showMainViewsOnOpen())
             ShowMainViews();
-        SetStatusText(databaseOpen ? STATUS_RIGHT_CLICK : "");
+        SetStatusText(session.databaseOpen() ? STATUS_RIGHT_CLICK : "");
     } else {
         open_message(this, "Unable to Find Given File\n or File is not a Valid database or Project File",
                      "File Not found");
@@ -204,29 +193,26 @@ void MainFrame::OpenProject(const std::string &path)
         SetStatusText("");
         return;
     }
-    project = loaded.release();
-    databasePath = file;
-    searchPaths = &project->searchDirs;
+    session.setProject(std::move(loaded), file);
     AddRecentFile(file);
     UpdateMenusAndStatus();
-    project->CheckModifiedFiles(0);
-    project->CheckReports();
+    session.project()->CheckModifiedFiles(0);
+    session.project()->CheckReports();
 
     int verify = 1;
     settings->ReadInt("ONPROJECTOPEN", "verify_files", verify);
     if (verify) {
-        openDatabaseAfterCheck = 1;
+        openDatabaseAfterCheck = true;
         SetStatusText("Checking for Modified Files....");
         wxYieldIfNeeded();
-        if (!self || !project)
+        if (!self || !session.project())
             return;
-        UpdatedFilesFrame *check = new UpdatedFilesFrame(this);
-        updatedFrame = check;
+        UpdatedFilesFrame *check = NewUpdatedFilesFrame();
         wxWeakRef<UpdatedFilesFrame> checkRef(check);
         check->Check();
         if (!self || !checkRef)
             return;
-        if (project && !project->modifiedFiles.empty()) {
+        if (session.project() && !session.project()->modifiedFiles.empty()) {
             ::CenterOnScreen(check);
             SetStatusText("");
             wxYieldIfNeeded();
@@ -236,42 +222,46 @@ void MainFrame::OpenProject(const std::string &path)
             check->Raise();
             return;  // the window opens the database when it closes
         }
-        openDatabaseAfterCheck = 0;
+        openDatabaseAfterCheck = false;
         check->Close(true);  // never shown: lets the other windows go at once
     }
     OpenProjectDatabase();
 }
 
+// The locator's title line of a database file: "C Database: name" without ".vdb".
+static std::string open_title(const std::string &file)
+{
+    std::string leaf = fs::path(file).filename().string();
+    size_t vdb = leaf.find(".vdb");
+    if (vdb != std::string::npos)
+        leaf.erase(vdb, 4);
+    return std::string(mainLanguageName(mainGetLanguage())) + " Database: " + leaf;
+}
+
 void MainFrame::OpenProjectDatabase()
 {
-    if (!project)
+    if (!session.project())
         return;
     RunGuard run;
     wxWeakRef<MainFrame> self(this);
     SetStatusText("Loading Database...");
     wxYieldIfNeeded();
-    if (!self || !project)
+    if (!self || !session.project())
         return;
     wxBusyCursor wait;
-    ResetLocator();
-    databaseOpen = 0;
-    std::string name = openDatabaseName(project->databaseFile);
-    std::string file = project->Resolve(name);
-    if (!open_fileExists(file) && searchPaths) {
-        std::string leaf = fs::path(name).filename().string();
-        for (const std::string &dir : *searchPaths)
-            if (open_fileExists(dir + "/" + leaf)) {
-                file = dir + "/" + leaf;
-                break;
-            }
+    CloseDatabase();
+    std::string name = openDatabaseName(session.project()->databaseFile);
+    std::string file = session.project()->Resolve(name);
+    if (!open_fileExists(file)) {
+        std::string found = session.findAlongSearchPaths(fs::path(name).filename().string());
+        if (!found.empty())
+            file = found;
     }
     bool exists = open_fileExists(file);
     const char *error = nullptr;
-    databaseOpen = exists ? OpentheDatabase(file.c_str(), &error) : 0;
+    bool opened = exists && OpentheDatabase(file.c_str(), &error);
     CloseAllViews();
-    loadedEntities = 0;
-    locatorTitle.clear();
-    if (databaseOpen) {
+    if (opened) {
         mainiClassListLoad();
         derivedClassesView = mainiViewFind("Derived Classes");
         baseClassesView = mainiViewFind("Base Classes");
@@ -279,26 +269,25 @@ void MainFrame::OpenProjectDatabase()
         // The locator loads the kind groups and the entities itself (FillLocator), once.
         if (!locator) {
             mainiLocatorKindsLoad();
-            loadedEntities = mainiAllEntitiesLoad(selectedLibraries.data(), (int)selectedLibraries.size());
+            const std::vector<int> &libraries = session.selectedLibraries();
+            session.setLoadedEntities(mainiAllEntitiesLoad(libraries.data(), (int)libraries.size()));
         }
-        std::string leaf = fs::path(file).filename().string();
-        size_t vdb = leaf.find(".vdb");
-        if (vdb != std::string::npos)
-            leaf.erase(vdb, 4);
-        locatorTitle = std::string(mainLanguageName(mainGetLanguage())) + " Database: " + leaf;
+        session.databaseOpened(open_title(file));
         FillLocator();
         time_t t = -1;
         fileModTime(file, t);
-        databaseTime = t;
-        project->CheckModifiedFiles(0);
-        project->CheckReports();
+        session.setDatabaseTime(t);
+        session.project()->CheckModifiedFiles(0);
+        session.project()->CheckReports();
     }
     locatorArea->Refresh();
     UpdateMenusAndStatus();
     RebuildWindowsMenu();
+    if (opened)
+        theHub().databaseOpened.publish();
     // The reason comes after the menu update, which would otherwise replace it.
-    if (databaseOpen) {
-        SetStatusText(statusMenuText(true, loadedEntities));
+    if (opened) {
+        SetStatusText(statusMenuText(true, session.loadedEntities()));
     } else if (!exists) {
         SetStatusText("Database has been moved OR has not yet been built");
     } else if (!error) {
@@ -316,15 +305,11 @@ bool MainFrame::OpenDatabase(const std::string &path)
     wxYieldIfNeeded();
     if (!self)
         return false;  // closed meanwhile: nothing of this frame may be touched
-    databaseSearchPaths.clear();
-    searchPaths = &databaseSearchPaths;
+    session.useDatabaseFolders();
     const char *error = nullptr;
-    databaseOpen = OpentheDatabase(path.c_str(), &error);
-    if (!databaseOpen) {
-        searchPaths = nullptr;
-        loadedEntities = 0;
-        locatorTitle.clear();
-        locatorArea->Refresh();
+    if (!OpentheDatabase(path.c_str(), &error)) {
+        session.forgetDatabase();
+        CloseDatabase();
         UpdateMenusAndStatus();
         open_message(this, error ? error : "Unable to Open Given Database File",
                      "Database Not Opened");
@@ -333,32 +318,29 @@ bool MainFrame::OpenDatabase(const std::string &path)
     mainiClassListLoad();
     derivedClassesView = mainiViewFind("Derived Classes");
     baseClassesView = mainiViewFind("Base Classes");
-    textReportPath.clear();
-    htmlReportPath.clear();
+    session.setReportPaths("", "");
     fs::path p(path);
     std::string dir = p.parent_path().string();
-    databaseSearchPaths.push_back(dir.empty() ? "." : dir);
+    session.addDatabaseFolder(dir.empty() ? "." : dir);
     if (const char *lib = mainiGetLibrarySrcDir())
-        databaseSearchPaths.push_back(lib);
-    databasePath = path;
+        session.addDatabaseFolder(lib);
+    session.setDatabasePath(path);
     time_t t = -1;
     fileModTime(path, t);
-    databaseTime = t;
+    session.setDatabaseTime(t);
     mainiLocatorFilesLoad();  // the locator's file choices
     // The locator loads the kind groups and the entities itself (FillLocator), once.
     if (!locator) {
         mainiLocatorKindsLoad();
-        loadedEntities = mainiAllEntitiesLoad(selectedLibraries.data(), (int)selectedLibraries.size());
+        const std::vector<int> &libraries = session.selectedLibraries();
+        session.setLoadedEntities(mainiAllEntitiesLoad(libraries.data(), (int)libraries.size()));
     }
-    std::string name = p.filename().string();
-    size_t vdb = name.find(".vdb");
-    if (vdb != std::string::npos)
-        name.erase(vdb, 4);
-    locatorTitle = std::string(mainLanguageName(mainGetLanguage())) + " Database: " + name;
+    session.databaseOpened(open_title(path));
     FillLocator();
     locatorArea->Refresh();
     UpdateMenusAndStatus();
     RebuildWindowsMenu();
+    theHub().databaseOpened.publish();
     return true;
 }
 
@@ -375,102 +357,131 @@ int MainFrame::NewProject(int openConfiguration)
     CloseWhatIsOpen();
     AddRecentFile(file);
     // The new project's relative paths start at its own folder, wherever the browser runs.
-    std::unique_ptr<Project> made = Project::Create(placeFolderOf(file), file, MakeProjectHooks());
-    project = made.release();
-    databasePath = file;
-    project->Save();
-    searchPaths = &project->searchDirs;
+    session.setProject(Project::Create(placeFolderOf(file), file, MakeProjectHooks()), file);
+    session.project()->Save();
     if (openConfiguration)
-        ShowProjectConfigFrame(this);
+        ShowProjectConfigFrame();
     return 1;
-}
-
-std::string MainFrame::FindSourceFile(const std::string &path) const
-{
-    std::vector<std::string> folders;
-    if (searchPaths)
-        for (const std::string &dir : *searchPaths)
-            folders.push_back(project ? project->Resolve(dir) : dir);
-    std::string database = project ? project->Resolve(openDatabaseName(project->databaseFile))
-                                   : databasePath;
-    return placeSourceFind(path, database, project ? project->directory : "", folders);
 }
 
 int MainFrame::LocateSourceFile(const std::string &path, std::string &found)
 {
-    found.clear();
-    if (path.empty())
-        return 0;
-    found = FindSourceFile(path);
-    if (!found.empty())
-        return 1;
-    std::string leaf = fs::path(path).filename().string();
-    wxFileDialog dialog(nullptr, "Looking for File not in set in current paths",
-                        fs::path(path).parent_path().string(), leaf, leaf,
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (dialog.ShowModal() != wxID_OK)
-        return 0;
-    found = dialog.GetPath().utf8_string();
-    std::string dir = fs::path(found).parent_path().string();
-    if (project) {
-        // A folder inside the project is kept relative, as the project's own paths are.
-        std::string relative = placeRelative(project->directory, dir);
-        project->AddSearchPath(placeIsAbsolute(relative) || relative == "." ? dir : relative);
-        project->SaveSearchList();
-    } else if (!dir.empty()) {
-        if (!searchPaths) {
-            databaseSearchPaths.clear();
-            searchPaths = &databaseSearchPaths;
-        }
-        bool have = false;
-        for (const std::string &d : *searchPaths)
-            have = have || d == dir;
-        if (!have)
-            searchPaths->push_back(dir);
-    }
-    return 1;
+    return shellLocateSource(path, found);
 }
 
 int MainFrame::CollectDatabaseFiles(std::vector<std::string> &files)
 {
-    if (!databaseOpen)
-        return 0;
-    mainiLocatorFilesLoad();  // the file kinds of the view configuration
-    mainiAllFilesLoad();
-    int count = mainiAllFilesCount();
-    int any = 0;
-    for (int n = 1; n <= count; n++) {
-        const char *name = nullptr;
-        mainiAllFilesNext(&name, n);
-        if (!name)
-            continue;
-        std::string found = FindSourceFile(name);
-        files.push_back(found.empty() ? std::string(name) : found);
-        any = (any || !found.empty()) ? 1 : 0;
-    }
-    return any;
+    return session.collectDatabaseFiles(files);
 }
 
 void MainFrame::ShowMainViews()
 {
-    // The views it arranges (the locator's search for "main", the invocation and declaration
-    // drawings and a File Browser, placed by openMainViewsLayout) open through their own
-    // modules; with none of them in this build there is nothing to arrange.
-    if (!databaseOpen)
+    if (!session.databaseOpen() || !locator)
         return;
+    // The locator lists "main" (in the first group that has it: the first group lists the
+    // files); without one it lists everything again and nothing opens.
+    const int row = locator->SelectByName("main", nullptr, 0, 0);
+    if (row < 0) {
+        locator->SearchFor(locator->Model().searchMode() == LOC_SEARCH_REGEX ? ".*" : "*");
+        return;
+    }
+    LocatorModel &model = locator->Model();
+    int sw = 0, sh = 0;
+    GetUsableScreenSize(&sw, &sh);
+    // A view of the first "main" by its label, recorded anew for every window as the
+    // locator's popup does; 0 when the entity has no such view enabled.
+    auto viewOf = [&](const char *label, int *entry) {
+        std::vector<ViewItem> views;
+        *entry = model.recordEntityViews(row, LOC_ENTITY, views);
+        if (*entry <= 0)
+            return 0;
+        thePopupEntry = *entry;
+        for (const ViewItem &v : views)
+            if (v.enabled && v.text == label)
+                return v.view;
+        return 0;
+    };
+    auto place = [](wxFrame *window, const OpenRect &r) {
+        if (!window)
+            return;
+        window->SetSize(r.x, r.y, r.width, r.height);
+        if (auto *listed = dynamic_cast<ListedWindow *>(window))
+            listed->listSetSynced(true);
+    };
+    MainViewsLayout layout = openMainViewsLayout(sw, sh, false);
+    int entry = 0;
+    if (int view = viewOf("View Invocation", &entry))
+        place(openView(ViewRequest::drawing(view, entry)), layout.invocation);
+    bool declaration = false;
+    if (layout.declarationRoom)
+        if (int view = viewOf("View Function Declaration", &entry)) {
+            wxFrame *drawing = openView(ViewRequest::drawing(view, entry));
+            place(drawing, layout.declaration);
+            declaration = drawing != nullptr;
+        }
+    if (entry <= 0)
+        return;
+    layout = openMainViewsLayout(sw, sh, declaration);
+    char *file = nullptr;
+    long line = mainiHistoryFileLine(entry, &file);
+    std::string path = file ? file : "";
+    memFree(file, "ShowMainViews");
+    const char *name = mainiHistoryShortName(entry);
+    std::string found;
+    if (!path.empty() && shellLocateSource(path, found))
+        place(openView(ViewRequest::fileBrowser(found, line, name ? name : "")), layout.fileBrowser);
+    SetSize(layout.mainFrame.x, layout.mainFrame.y, layout.mainFrame.width, layout.mainFrame.height);
+    locator->Grid()->Refresh();
+}
+
+void MainFrame::DropUpdatedFilesFrame()
+{
+    auto *check = dynamic_cast<UpdatedFilesFrame *>(theUpdatedFilesFrame);
+    if (!check)
+        return;
+    check->onClosed = nullptr;
+    check->onAnalyze = nullptr;
+    check->EndModal();
+    check->Destroy();
+    theUpdatedFilesFrame = nullptr;
+}
+
+UpdatedFilesFrame *MainFrame::NewUpdatedFilesFrame()
+{
+    UpdatedFilesFrame *check = new UpdatedFilesFrame(this);
+    theUpdatedFilesFrame = check;
+    // However it is closed, a project that waited for this check gets its database.
+    check->onClosed = [this] {
+        if (openDatabaseAfterCheck) {
+            openDatabaseAfterCheck = false;
+            CallAfter(&MainFrame::OpenProjectDatabase);
+        }
+    };
+    check->onAnalyze = [this] {
+        openDatabaseAfterCheck = false;
+        CallAfter(&MainFrame::ShowAnalyzeFrame);
+    };
+    return check;
+}
+
+void MainFrame::CancelUpdatedFilesCheck()
+{
+    if (!theUpdatedFilesFrame)
+        return;
+    openDatabaseAfterCheck = false;
+    theUpdatedFilesFrame->Close(false);
 }
 
 void MainFrame::ShowUpdatedFiles()
 {
-    if (!project)
+    if (!session.project())
         return;
-    if (updatedFrame) {
-        updatedFrame->Raise();
+    if (theUpdatedFilesFrame) {
+        theUpdatedFilesFrame->Raise();
         return;
     }
     wxWeakRef<MainFrame> self(this);
-    UpdatedFilesFrame *check = new UpdatedFilesFrame(this);
-    updatedFrame = check;
+    UpdatedFilesFrame *check = NewUpdatedFilesFrame();
     wxWeakRef<UpdatedFilesFrame> checkRef(check);
     ::CenterOnScreen(check);
     check->Show();
@@ -539,7 +550,7 @@ void MainFrame::RunOpenCommand(int id)
             return;
         if (opened)
             AddRecentFile(path);
-        SetStatusText(databaseOpen ? STATUS_RIGHT_CLICK : "");
+        SetStatusText(session.databaseOpen() ? STATUS_RIGHT_CLICK : "");
         return;
     }
     case CMD_EXAMPLE_DATABASE: {
@@ -556,15 +567,15 @@ void MainFrame::RunOpenCommand(int id)
     }
     if (id >= CMD_RECENT_FIRST && id <= CMD_RECENT_LAST) {
         size_t n = (size_t)(id - CMD_RECENT_FIRST);
-        if (n >= recentFiles.size() || !ConfirmReplace(id))
+        if (n >= recent.list().size() || !ConfirmReplace(id))
             return;
-        std::string path = recentFiles[n];  // a copy: opening rewrites the list
+        std::string path = recent.list()[n];  // a copy: opening rewrites the list
         OpenFile(path);
         if (!self)
             return;
         UpdateMenusAndStatus();
         RebuildWindowsMenu();
-        SetStatusText(databaseOpen ? STATUS_RIGHT_CLICK : "");
+        SetStatusText(session.databaseOpen() ? STATUS_RIGHT_CLICK : "");
     }
 }
 
@@ -598,8 +609,8 @@ void MainFrame::FillLocator()
 {
     if (!locator)
         return;
-    locator->Reload(selectedLibraries, project ? project->name : "");
-    loadedEntities = locator->Model().loadedCount();
-    locator->SetTitle(locatorTitle);
+    locator->Reload(session.selectedLibraries(), session.project() ? session.project()->name : "");
+    session.setLoadedEntities(locator->Model().loadedCount());
+    locator->SetTitle(session.title());
     locator->Layout();
 }

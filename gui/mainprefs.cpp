@@ -9,41 +9,16 @@
 #include <wx/utils.h>
 
 #include "gui/configdlg.h"
-#include "gui/filebrowser.h"
 #include "gui/inifile.h"
 #include "gui/prefs.h"
 #include "gui/prefsdlg.h"
 #include "gui/scheme.h"
-#include "gui/shell.h"
+#include "gui/services.h"
 #include "gui/srctool.h"
 #include "gui/wxhelp.h"
 #include "runtime/mem.h"
 
 namespace {
-
-std::string prefs_searchPath()
-{
-    const char *path = std::getenv("PATH");
-    return path ? path : "/usr/local/bin:/usr/bin:/bin";
-}
-
-// Starts argv without a shell and without waiting; false when its program is not found or
-// cannot be started (checked first, so the toolkit logs nothing of its own).
-bool prefs_start(std::vector<std::string> argv)
-{
-    if (argv.empty())
-        return false;
-    std::string program = toolFindProgram(argv[0], prefs_searchPath());
-    if (program.empty())
-        return false;
-    argv[0] = program;
-    std::vector<const char *> raw;
-    for (const std::string &a : argv)
-        raw.push_back(a.c_str());
-    raw.push_back(nullptr);
-    wxLogNull quiet;
-    return wxExecute(raw.data(), wxEXEC_ASYNC) > 0;
-}
 
 std::string prefs_cut(const std::string &text, size_t max)
 {
@@ -54,25 +29,7 @@ std::string prefs_cut(const std::string &text, size_t max)
 
 bool MainFrame::RunExternalTool(const std::string &command, const std::vector<std::string> &arguments)
 {
-    std::vector<std::string> argv = toolArgv(command, arguments);
-    if (argv.empty())
-        return false;
-    std::string shown = command;
-    for (const std::string &a : arguments)
-        shown += " " + a;
-    SetStatusText(wxString::FromUTF8("Sent Command: " + prefs_cut(shown, 480)));
-    std::string program = prefsProgramField(command);
-    if (toolFindProgram(argv[0], prefs_searchPath()).empty()) {
-        wxMessageBox(wxString::FromUTF8("The configured tool \"" + prefs_cut(program, 200) + "\" was not found."),
-                     "Warning", wxOK | wxICON_EXCLAMATION, this);
-        return false;
-    }
-    if (!prefs_start(argv)) {
-        wxMessageBox(wxString::FromUTF8("Unable to run configured tool command \"" + prefs_cut(program, 200) + "\" "),
-                     "Warning", wxOK | wxICON_EXCLAMATION, this);
-        return false;
-    }
-    return true;
+    return runExternalTool(command, arguments);
 }
 
 void MainFrame::OpenInBrowser(const std::string &browser, const std::string &document, const char *kind)
@@ -81,14 +38,14 @@ void MainFrame::OpenInBrowser(const std::string &browser, const std::string &doc
     bool blank = program.find_first_not_of(" \t") == std::string::npos;
     if (!blank) {
         // The document is one argument, whatever blanks or quotes its path holds.
-        if (prefs_start(toolArgv(program, {document})))
+        if (shellStartProgram(toolArgv(program, {document})))
             return;
         if (wxMessageBox(wxString::FromUTF8("Could not execute " + prefs_cut(program, 200) + "\nChange Browser?"),
                          "Warning", wxYES_NO | wxICON_QUESTION, this) == wxYES)
             ShowSoftwarePrefs();
         return;
     }
-    if (prefs_start({"xdg-open", document}))
+    if (shellStartProgram({"xdg-open", document}))
         return;
     std::string text = kind ? std::string("Need to set what ") + kind + " Browser to use"
                             : std::string("Need to set what Browser to use");
@@ -112,12 +69,12 @@ void MainFrame::ShowBannerPrefs()
 
 void MainFrame::ShowSourcePrefs()
 {
-    if (!sourcePrefsFrame) {
-        sourcePrefsFrame = new SourcePrefsFrame(this);
-        ::CenterOnScreen(sourcePrefsFrame);
+    if (!theSourcePrefsFrame) {
+        theSourcePrefsFrame = new SourcePrefsFrame(this);
+        ::CenterOnScreen(theSourcePrefsFrame);
     }
-    sourcePrefsFrame->Show();
-    sourcePrefsFrame->Raise();
+    theSourcePrefsFrame->Show();
+    theSourcePrefsFrame->Raise();
 }
 
 void MainFrame::ShowConfigurations()
@@ -127,19 +84,7 @@ void MainFrame::ShowConfigurations()
     dialog.ShowModal();
 }
 
-void MainFrame::RefreshSourceViews()
-{
-    if (settings && theColourScheme)
-        theColourScheme->loadSettings(*settings);
-    SourcePrefs p;
-    if (settings)
-        prefsSourceRead(*settings, p);
-    tabSpace = p.tabSpace;
-    drawingWindows.RefreshSourcePanes();
-    fileBrowsers.reloadSettingsAll();
-    grepWindows.reloadSettingsAll();
-    classBrowsers.RefreshSourcePanes();
-}
+void MainFrame::RefreshSourceViews() { shellApplySourceSettings(); }
 
 bool MainFrame::RunPrefsCommand(int id)
 {
@@ -157,10 +102,10 @@ bool MainFrame::RunPrefsCommand(int id)
         ShowConfigurations();
         return true;
     case CMD_VIEW_HTML:
-        OpenInBrowser(htmlBrowser, htmlReportPath, "HTML");
+        OpenInBrowser(prefs.htmlBrowser(), session.htmlReportPath(), "HTML");
         return true;
     case CMD_VIEW_TEXT:
-        OpenInBrowser(textBrowser, textReportPath, "Text");
+        OpenInBrowser(prefs.textBrowser(), session.textReportPath(), "Text");
         return true;
     case CMD_MANUAL:
     case CMD_EXAMPLE_TEXT:
@@ -168,7 +113,7 @@ bool MainFrame::RunPrefsCommand(int id)
     case CMD_WEB_SITE: {
         HelpDocument document;
         prefsHelpDocument(id, &document);
-        OpenInBrowser(std::string(document.kind) == "Text" ? textBrowser : htmlBrowser, document.path,
+        OpenInBrowser(std::string(document.kind) == "Text" ? prefs.textBrowser() : prefs.htmlBrowser(), document.path,
                       document.kind);
         return true;
     }

@@ -86,13 +86,20 @@ static void prefs_writeProgram(IniFile &ini, const char *section, const char *ke
     ini.WriteString(section, key, field.empty() ? std::string(" ") : field);
 }
 
+void prefsReadFlag(const IniFile &ini, const char *section, const char *key, bool &flag)
+{
+    int value = flag ? 1 : 0;
+    ini.ReadInt(section, key, value);
+    flag = value != 0;
+}
+
 void prefsSoftwareRead(const IniFile &ini, SoftwarePrefs &p)
 {
     prefs_readProgram(ini, "HTML_BROWSER", "browser", p.htmlBrowser);
     prefs_readProgram(ini, "TEXT_BROWSER", "text_browser", p.textBrowser);
     prefs_readProgram(ini, "PDF_BROWSER", "pdf_browser", p.pdfBrowser);
     prefs_readProgram(ini, "SOURCE_EDITOR", "source_editor", p.sourceEditor);
-    ini.ReadInt("MAIN_VIEWS_ONOPEN", "show", p.showMainViewsOnOpen);
+    prefsReadFlag(ini, "MAIN_VIEWS_ONOPEN", "show", p.showMainViewsOnOpen);
 }
 
 void prefsSoftwareWrite(IniFile &ini, const SoftwarePrefs &p)
@@ -108,8 +115,8 @@ void prefsBannerRead(const IniFile &ini, BannerPrefs &p)
 {
     ini.ReadString("BANNER_TEXT", "header", p.header);
     ini.ReadString("BANNER_TEXT", "footer", p.footer);
-    ini.ReadInt("USE_BANNER", "header", p.useHeader);
-    ini.ReadInt("USE_BANNER", "footer", p.useFooter);
+    prefsReadFlag(ini, "USE_BANNER", "header", p.useHeader);
+    prefsReadFlag(ini, "USE_BANNER", "footer", p.useFooter);
 }
 
 void prefsBannerWrite(IniFile &ini, const BannerPrefs &p)
@@ -122,7 +129,7 @@ void prefsBannerWrite(IniFile &ini, const BannerPrefs &p)
 
 void prefsSourceRead(const IniFile &ini, SourcePrefs &p)
 {
-    ini.ReadInt("SOURCEFILE", "linenumbers", p.lineNumbers);
+    prefsReadFlag(ini, "SOURCEFILE", "linenumbers", p.lineNumbers);
     ini.ReadInt("SOURCEFILE", "tabspace", p.tabSpace);
     ini.ReadInt("SOURCE_FONT", "source_font", p.fontSize);
     for (int k = 0; k < PREFS_COLOURS; k++)

@@ -20,12 +20,12 @@ class IniFile;
 
 struct SoftwarePrefs {
     std::string htmlBrowser, textBrowser, pdfBrowser, sourceEditor;  // empty: none
-    int showMainViewsOnOpen = 0;
+    bool showMainViewsOnOpen = false;
 };
 
 struct BannerPrefs {
     std::string header, footer;
-    int useHeader = 0, useFooter = 0;
+    bool useHeader = false, useFooter = false;
 };
 
 // The eight colour keys of "COLORS" in the order they are written.
@@ -34,7 +34,7 @@ extern const char *const prefsColourKeys[PREFS_COLOURS];    // "text", ..., "iba
 extern const char *const prefsColourLabels[PREFS_COLOURS];  // "Text", ..., "Inactive"
 
 struct SourcePrefs {
-    int lineNumbers = 1;
+    bool lineNumbers = true;
     int tabSpace = 2;
     int fontSize = 12;
     // In the order of prefsColourKeys.
@@ -47,6 +47,10 @@ struct SourcePrefs {
 std::string prefsProgramField(const std::string &typed);
 // The tab size text: the value of its leading digits, 0 when it starts with none.
 int prefsTabSize(const std::string &text);
+
+// A flag of the settings file (a number, any but 0 for on); a missing or unreadable key
+// keeps the flag as it was.
+void prefsReadFlag(const IniFile &ini, const char *section, const char *key, bool &flag);
 
 void prefsSoftwareRead(const IniFile &ini, SoftwarePrefs &prefs);
 void prefsSoftwareWrite(IniFile &ini, const SoftwarePrefs &prefs);

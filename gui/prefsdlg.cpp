@@ -7,7 +7,9 @@
 #include <wx/stattext.h>
 
 #include "gui/inifile.h"
-#include "gui/mainframe.h"
+#include "gui/services.h"
+#include "gui/shell.h"
+#include "gui/shellset.h"
 
 namespace {
 
@@ -57,19 +59,19 @@ wxSizer *prefs_buttons(wxWindow *parent, wxButton **first, const char *firstLabe
 
 // Software Preferences.
 
-SoftwarePrefsDialog::SoftwarePrefsDialog(MainFrame *m)
-    : wxDialog(m, wxID_ANY, "Software Preferences", wxPoint(300, 300), wxSize(500, 450),
-               wxDEFAULT_DIALOG_STYLE, "dialog"),
-      main(m)
+SoftwarePrefsDialog::SoftwarePrefsDialog(wxWindow *parent)
+    : wxDialog(parent, wxID_ANY, "Software Preferences", wxPoint(300, 300), wxSize(500, 450),
+               wxDEFAULT_DIALOG_STYLE, "dialog")
 {
     SetFont(prefs_font());
+    const BrowserPrefs &prefs = shellPrefs();
     wxBoxSizer *box = new wxBoxSizer(wxVERTICAL);
-    htmlBrowserText = prefs_programRow(this, box, "Html Browser:", main->htmlBrowser, "Select Browser");
-    textBrowserText = prefs_programRow(this, box, "Text Browser:", main->textBrowser, "Select Browser");
-    pdfBrowserText = prefs_programRow(this, box, "Pdf  Browser:", main->pdfBrowser, "Select Pdf Browser");
+    htmlBrowserText = prefs_programRow(this, box, "Html Browser:", prefs.htmlBrowser(), "Select Browser");
+    textBrowserText = prefs_programRow(this, box, "Text Browser:", prefs.textBrowser(), "Select Browser");
+    pdfBrowserText = prefs_programRow(this, box, "Pdf  Browser:", prefs.pdfBrowser(), "Select Pdf Browser");
     box->AddStretchSpacer();
     mainViewsBox = new wxCheckBox(this, wxID_ANY, "Show \"main\" views when opening databases");
-    mainViewsBox->SetValue(main->showMainViewsOnOpen != 0);
+    mainViewsBox->SetValue(prefs.showMainViewsOnOpen());
     box->Add(mainViewsBox, 0, wxALL, 10);
     box->Add(prefs_buttons(this, &okayButton, "Okay", &cancelButton, "Cancel"), 0, wxEXPAND | wxBOTTOM, 10);
     SetSizerAndFit(box);
@@ -83,40 +85,38 @@ void SoftwarePrefsDialog::OnOkay()
     p.htmlBrowser = prefsProgramField(prefs_value(htmlBrowserText));
     p.textBrowser = prefsProgramField(prefs_value(textBrowserText));
     p.pdfBrowser = prefsProgramField(prefs_value(pdfBrowserText));
-    p.sourceEditor = main->sourceEditor;
-    p.showMainViewsOnOpen = mainViewsBox->GetValue() ? 1 : 0;
-    main->htmlBrowser = p.htmlBrowser;
-    main->textBrowser = p.textBrowser;
-    main->pdfBrowser = p.pdfBrowser;
-    main->showMainViewsOnOpen = p.showMainViewsOnOpen;
-    if (main->settings) {
-        prefsSoftwareWrite(*main->settings, p);
-        main->SaveSettings();
+    p.sourceEditor = shellPrefs().software().sourceEditor;
+    p.showMainViewsOnOpen = mainViewsBox->GetValue();
+    if (ShellHost *host = shellHost())
+        host->Prefs().setSoftware(p);
+    if (IniFile *settings = shellSettings()) {
+        prefsSoftwareWrite(*settings, p);
+        shellSaveSettings();
     }
     EndModal(wxID_OK);
 }
 
 // Printing Page Banners Preferences.
 
-BannerPrefsDialog::BannerPrefsDialog(MainFrame *m)
-    : wxDialog(m, wxID_ANY, "Printing Page Banners Preferences", wxPoint(300, 300), wxSize(400, 350),
-               wxDEFAULT_DIALOG_STYLE, "dialog"),
-      main(m)
+BannerPrefsDialog::BannerPrefsDialog(wxWindow *parent)
+    : wxDialog(parent, wxID_ANY, "Printing Page Banners Preferences", wxPoint(300, 300), wxSize(400, 350),
+               wxDEFAULT_DIALOG_STYLE, "dialog")
 {
     SetFont(prefs_font());
+    BannerPrefs banners = shellPrefs().banners();
     wxBoxSizer *box = new wxBoxSizer(wxVERTICAL);
     box->Add(new wxStaticText(this, wxID_ANY, "Banners to be printed on all printouts"), 0, wxALL, 10);
     headerBox = new wxCheckBox(this, wxID_ANY, "Print Header Banner");
-    headerBox->SetValue(main->useHeaderBanner != 0);
+    headerBox->SetValue(banners.useHeader);
     box->Add(headerBox, 0, wxLEFT | wxRIGHT, 10);
     box->Add(new wxStaticText(this, wxID_ANY, "Header"), 0, wxLEFT | wxRIGHT | wxTOP, 10);
-    headerText = new wxTextCtrl(this, wxID_ANY, prefs_text(main->headerBanner), wxDefaultPosition, wxSize(380, -1));
+    headerText = new wxTextCtrl(this, wxID_ANY, prefs_text(banners.header), wxDefaultPosition, wxSize(380, -1));
     box->Add(headerText, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
     footerBox = new wxCheckBox(this, wxID_ANY, "Print Footer Banner");
-    footerBox->SetValue(main->useFooterBanner != 0);
+    footerBox->SetValue(banners.useFooter);
     box->Add(footerBox, 0, wxLEFT | wxRIGHT | wxTOP, 10);
     box->Add(new wxStaticText(this, wxID_ANY, "Footer"), 0, wxLEFT | wxRIGHT | wxTOP, 10);
-    footerText = new wxTextCtrl(this, wxID_ANY, prefs_text(main->footerBanner), wxDefaultPosition, wxSize(380, -1));
+    footerText = new wxTextCtrl(this, wxID_ANY, prefs_text(banners.footer), wxDefaultPosition, wxSize(380, -1));
     box->Add(footerText, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
     box->Add(prefs_buttons(this, &okayButton, "Okay", &cancelButton, "Cancel"), 0, wxEXPAND | wxTOP | wxBOTTOM, 15);
     SetSizerAndFit(box);
@@ -129,15 +129,13 @@ void BannerPrefsDialog::OnOkay()
     BannerPrefs p;
     p.header = prefs_value(headerText);
     p.footer = prefs_value(footerText);
-    p.useHeader = headerBox->GetValue() ? 1 : 0;
-    p.useFooter = footerBox->GetValue() ? 1 : 0;
-    main->headerBanner = p.header;
-    main->footerBanner = p.footer;
-    main->useHeaderBanner = p.useHeader;
-    main->useFooterBanner = p.useFooter;
-    if (main->settings) {
-        prefsBannerWrite(*main->settings, p);
-        main->SaveSettings();
+    p.useHeader = headerBox->GetValue();
+    p.useFooter = footerBox->GetValue();
+    if (ShellHost *host = shellHost())
+        host->Prefs().setBanners(p);
+    if (IniFile *settings = shellSettings()) {
+        prefsBannerWrite(*settings, p);
+        shellSaveSettings();
     }
     EndModal(wxID_OK);
 }
@@ -161,15 +159,14 @@ void prefs_fillChoice(wxChoice *choice, const std::vector<std::string> &entries,
 
 }  // namespace
 
-SourcePrefsFrame::SourcePrefsFrame(MainFrame *m)
+SourcePrefsFrame::SourcePrefsFrame(wxWindow *)
     : wxFrame(nullptr, wxID_ANY, "Source File Preferences", wxPoint(300, 300), wxSize(500, 450),
-              wxDEFAULT_FRAME_STYLE, "frame"),
-      main(m)
+              wxDEFAULT_FRAME_STYLE, "frame")
 {
     SourcePrefs p;
-    if (main->settings)
-        prefsSourceRead(*main->settings, p);
-    p.fontSize = main->sourceFontSize;
+    if (IniFile *settings = shellSettings())
+        prefsSourceRead(*settings, p);
+    p.fontSize = shellPrefs().sourceFontSize();
     wxPanel *panel = new wxPanel(this);
     panel->SetFont(prefs_font());
     wxBoxSizer *box = new wxBoxSizer(wxVERTICAL);
@@ -178,7 +175,7 @@ SourcePrefsFrame::SourcePrefsFrame(MainFrame *m)
     tabSizeText = new wxTextCtrl(panel, wxID_ANY, std::to_string(p.tabSpace));
     grid->Add(tabSizeText, 0, wxEXPAND);
     lineNumbersBox = new wxCheckBox(panel, wxID_ANY, "Show Linenumbers");
-    lineNumbersBox->SetValue(p.lineNumbers != 0);
+    lineNumbersBox->SetValue(p.lineNumbers);
     grid->Add(lineNumbersBox, 0);
     grid->AddSpacer(1);
     grid->Add(new wxStaticText(panel, wxID_ANY, "Font Size"), 0, wxALIGN_CENTER_VERTICAL);
@@ -222,7 +219,7 @@ SourcePrefsFrame::SourcePrefsFrame(MainFrame *m)
 SourcePrefs SourcePrefsFrame::Current() const
 {
     SourcePrefs p;
-    p.lineNumbers = lineNumbersBox->GetValue() ? 1 : 0;
+    p.lineNumbers = lineNumbersBox->GetValue();
     p.tabSpace = prefsTabSize(prefs_value(tabSizeText));
     p.fontSize = prefsTabSize(fontSizePicker->GetStringSelection().utf8_string());
     if (p.fontSize <= 0)
@@ -235,12 +232,13 @@ SourcePrefs SourcePrefsFrame::Current() const
 void SourcePrefsFrame::Save()
 {
     SourcePrefs p = Current();
-    main->sourceFontSize = p.fontSize;
-    if (main->settings) {
-        prefsSourceWrite(*main->settings, p);
-        main->SaveSettings();
+    if (ShellHost *host = shellHost())
+        host->Prefs().setSourceFontSize(p.fontSize);
+    if (IniFile *settings = shellSettings()) {
+        prefsSourceWrite(*settings, p);
+        shellSaveSettings();
     }
-    main->RefreshSourceViews();
+    shellApplySourceSettings();
     applyButton->Disable();
 }
 
@@ -258,8 +256,8 @@ void SourcePrefsFrame::OnOk()
 
 void SourcePrefsFrame::OnClose(wxCloseEvent &)
 {
-    if (main && main->sourcePrefsFrame == this)
-        main->sourcePrefsFrame = nullptr;
+    if (theSourcePrefsFrame == this)
+        theSourcePrefsFrame = nullptr;
     Hide();
     Destroy();
 }

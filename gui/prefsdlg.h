@@ -3,10 +3,10 @@
 // (line numbers, tab size, font size and the eight source colours).
 //
 // What each setting means, its default and how it is stored is prefs.h's; these windows
-// show the main frame's values, and on Okay (Ok, Apply) store them in the main frame and
-// the settings file and commit it. Cancel and the close box discard what was not saved.
-// Saving the source preferences re-applies them at once to every open source view
-// (MainFrame::RefreshSourceViews).
+// show the main frame's preferences (shellPrefs), and on Okay (Ok, Apply) store them there
+// and in the settings file and commit it. Cancel and the close box discard what was not
+// saved. Saving the source preferences re-applies them at once to every open source view
+// (shellApplySourceSettings, services.h). Without a main frame nothing is stored.
 #ifndef VLK_GUI_PREFSDLG_H
 #define VLK_GUI_PREFSDLG_H
 
@@ -19,36 +19,28 @@
 
 #include "gui/prefs.h"
 
-class MainFrame;
-
 class SoftwarePrefsDialog : public wxDialog {
 public:
-    explicit SoftwarePrefsDialog(MainFrame *main);
+    explicit SoftwarePrefsDialog(wxWindow *parent);
     wxTextCtrl *htmlBrowserText, *textBrowserText, *pdfBrowserText;
     wxCheckBox *mainViewsBox;
     wxButton *okayButton, *cancelButton;
-    // Stores the fields in the main frame and the settings file, then closes.
+    // Stores the fields in the main frame's preferences and the settings file, then closes.
     void OnOkay();
-
-private:
-    MainFrame *main;
 };
 
 class BannerPrefsDialog : public wxDialog {
 public:
-    explicit BannerPrefsDialog(MainFrame *main);
+    explicit BannerPrefsDialog(wxWindow *parent);
     wxCheckBox *headerBox, *footerBox;
     wxTextCtrl *headerText, *footerText;
     wxButton *okayButton, *cancelButton;
     void OnOkay();
-
-private:
-    MainFrame *main;
 };
 
 class SourcePrefsFrame : public wxFrame {
 public:
-    explicit SourcePrefsFrame(MainFrame *main);
+    explicit SourcePrefsFrame(wxWindow *parent);
     wxTextCtrl *tabSizeText;
     wxCheckBox *lineNumbersBox;
     wxChoice *fontSizePicker;
@@ -63,7 +55,6 @@ public:
     void OnOk();
 
 private:
-    MainFrame *main;
     void OnClose(wxCloseEvent &event);
 };
 

@@ -22,11 +22,13 @@
 #include "browse/textdiag.h"
 #include "gui/drawwin.h"
 #include "gui/filebrowser.h"
-#include "gui/libselect.h"
 #include "gui/locpanel.h"
-#include "gui/mainframe.h"
+#include "gui/inifile.h"
+#include "gui/session.h"
 #include "gui/scheme.h"
+#include "gui/services.h"
 #include "gui/shell.h"
+#include "gui/shellset.h"
 #include "gui/sourceview.h"
 #include "gui/srccache.h"
 #include "runtime/mem.h"
@@ -127,11 +129,12 @@ int print_textBanners(wxDC &dc, const TextPage &g, const PrintBanners &b, const 
 PrintBanners printBannersNow()
 {
     PrintBanners b;
-    if (!theMainFrame) return b;
-    b.header = theMainFrame->useHeaderBanner != 0;
-    b.footer = theMainFrame->useFooterBanner != 0;
-    b.headerText = theMainFrame->headerBanner;
-    b.footerText = theMainFrame->footerBanner;
+    if (!shellHost()) return b;
+    BannerPrefs prefs = shellPrefs().banners();
+    b.header = prefs.useHeader;
+    b.footer = prefs.useFooter;
+    b.headerText = prefs.header;
+    b.footerText = prefs.footer;
     return b;
 }
 
@@ -406,10 +409,10 @@ DrawingCopy print_buildCopy(int entry, int view, OptionList *options)
     c.hidden = new wxFrame(nullptr, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE, "frame");
     wxPanel *panel = new wxPanel(c.hidden, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel");
     // Laid out with the print box factor, so names fit their boxes in the printer's fonts.
-    int saved = printingInProgress;
-    printingInProgress = 1;
-    c.canvas = DrawingCanvas::StandAlone(panel, entry, view, options);
-    printingInProgress = saved;
+    {
+        ShellBusyScope printing(ShellBusy::Printing);
+        c.canvas = DrawingCanvas::StandAlone(panel, entry, view, options);
+    }
     return c;
 }
 
@@ -475,10 +478,10 @@ bool DrawingPrintout::OnPrintPage(int)
     dc->SetBackgroundMode(wxTRANSPARENT);
     dc->SetUserScale(scale, scale);
     dc->SetDeviceOrigin(fit.offsetX, fit.offsetY);
-    int saved = printingInProgress;
-    printingInProgress = 1;
-    copy->paintAll(*dc, true);
-    printingInProgress = saved;
+    {
+        ShellBusyScope printing(ShellBusy::Printing);
+        copy->paintAll(*dc, true);
+    }
     dc->SetDeviceOrigin(0, 0);
     dc->SetTextForeground(*wxBLACK);
     // Title and banners inside the printable area, a quarter inch from the paper's edges at
@@ -511,11 +514,12 @@ PosterPrintout::PosterPrintout(const std::string &t, DrawingFrame *f)
     : wxPrintout(wxString::FromUTF8(t)), frame(f), entry(f ? f->entityEntry : 0), view(f ? f->viewNumber : 0)
 {
     if (f) drawingTitle = f->GetTitle().utf8_string();
-    if (theMainFrame) {
-        lr = theMainFrame->pageMargins.lr;
-        tb = theMainFrame->pageMargins.tb;
-        markers = theMainFrame->pageMargins.cut != 0;
-        title = theMainFrame->pageMargins.title != 0;
+    if (shellHost()) {
+        const PageMargins &m = shellPrefs().pageMargins();
+        lr = m.lr;
+        tb = m.tb;
+        markers = m.cut != 0;
+        title = m.title != 0;
     }
 }
 
@@ -591,10 +595,10 @@ bool PosterPrintout::OnPrintPage(int page)
     dc->SetDeviceOrigin(ox, oy);
     dc->SetClippingRegion(l.marginX - 1 + t.scrollX, l.marginY + t.scrollY, l.pw - 2 * l.marginX + 1,
                           l.ph - 2 * l.marginY);
-    int saved = printingInProgress;
-    printingInProgress = 1;
-    copy->paintAll(*dc, true);
-    printingInProgress = saved;
+    {
+        ShellBusyScope printing(ShellBusy::Printing);
+        copy->paintAll(*dc, true);
+    }
     dc->DestroyClippingRegion();
     dc->SetDeviceOrigin(0, 0);
     dc->SetPen(*theColourScheme->whitePen);
@@ -619,7 +623,7 @@ PosterPrintDialog::PosterPrintDialog(wxWindow *parent)
     : wxDialog(parent, wxID_ANY, "Poster Print Preferences", wxPoint(300, 300), wxDefaultSize, wxDEFAULT_DIALOG_STYLE,
                "dialog")
 {
-    PageMargins m = theMainFrame ? theMainFrame->pageMargins : PageMargins{};
+    PageMargins m = shellHost() ? shellPrefs().pageMargins() : PageMargins{};
     wxPanel *panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel");
     panel->SetFont(wxFont(12, wxFONTFAMILY_ROMAN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
     wxBoxSizer *column = new wxBoxSizer(wxVERTICAL);
@@ -655,11 +659,15 @@ PosterPrintDialog::PosterPrintDialog(wxWindow *parent)
 
 bool PosterPrintDialog::OnPosterPrintOkay()
 {
-    if (!theMainFrame || !theMainFrame->settings) return false;
-    int status = printPosterSettingsApply(*theMainFrame->settings, theMainFrame->pageMargins,
+    ShellHost *host = shellHost();
+    IniFile *settings = shellSettings();
+    if (!host || !settings) return false;
+    PageMargins margins = host->Prefs().pageMargins();
+    int status = printPosterSettingsApply(*settings, margins,
                                           leftRightText->GetValue().utf8_string(),
                                           topBottomText->GetValue().utf8_string(), markersBox->GetValue(),
                                           titleBox->GetValue());
+    host->Prefs().setPageMargins(margins);
     if (status != SHELL_OK) {
         wxMessageBox("Margins must be 0 or more, and less than half the page: below 4.25 inches "
                      "right/left and 5.5 inches top/bottom.",
@@ -671,20 +679,21 @@ bool PosterPrintDialog::OnPosterPrintOkay()
 
 // The windows' print commands.
 
-void mainFramePrintEntities(MainFrame *frame)
+void mainFramePrintEntities(wxWindow *parent, LocatorPanel *locator)
 {
-    if (!frame || !frame->locator) return;
-    LocatorPrintout printout("My printout", locatorPrintData(*frame->locator, frame->databasePath));
+    Session *session = shellSession();
+    if (!locator || !session) return;
+    LocatorPrintout printout("My printout", locatorPrintData(*locator, session->databasePath()));
     if (printout.data.rows.empty()) return;  // an empty list prints no page
-    if (!printWithDialog(frame, printout))
-        wxMessageBox("Entities not Printed.", "Printing Aborted", wxOK | wxICON_EXCLAMATION, frame);
+    if (!printWithDialog(parent, printout))
+        wxMessageBox("Entities not Printed.", "Printing Aborted", wxOK | wxICON_EXCLAMATION, parent);
 }
 
 void drawingFramePrint(DrawingFrame *frame, int command)
 {
     if (!frame || !frame->canvas) return;
-    int kind = frame->canvas->model.viewKind;
-    bool text = kind == DRAW_KIND_TEXT, drawn = kind == DRAW_KIND_DECL || kind == DRAW_KIND_TREE;
+    DiagramKind kind = frame->canvas->model.viewKind;
+    bool text = kind == DiagramKind::Text, drawn = kind == DiagramKind::Declaration || kind == DiagramKind::Tree;
     const char *failure = nullptr;
     bool ok = true;
     if (command == DRAW_CMD_PRINT && text) {
@@ -719,115 +728,4 @@ void drawingFramePrint(DrawingFrame *frame, int command)
         failure = "File Not Printed.";
     }
     if (!ok && failure) wxMessageBox(failure, "Printing Aborted", wxOK | wxICON_EXCLAMATION, frame);
-}
-
-// Library selection.
-
-LibrarySelectDialog::LibrarySelectDialog(MainFrame *main)
-    : wxDialog(main, wxID_ANY, "View Entities From The Following Selected Libraries", wxPoint(300, 300),
-               wxSize(500, 400), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, "dialog"),
-      frame(main)
-{
-    int count = mainiLibraryCount();
-    for (int n = 1; n <= count; n++) {
-        char *name = nullptr;
-        mainwx_getLibraryNameString(n, &name);
-        libraryNames.push_back(name ? name : "");
-        if (name) memFree(name, "LibrarySelectDialog");
-    }
-    standardIndex = libStandardIndex(libraryNames);
-    wxPanel *panel = new wxPanel(this, wxID_ANY);
-    panel->SetFont(wxFont(12, wxFONTFAMILY_ROMAN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
-    wxBoxSizer *column = new wxBoxSizer(wxVERTICAL);
-    wxScrolledWindow *inner = new wxScrolledWindow(panel, wxID_ANY, wxDefaultPosition, wxSize(450, 250),
-                                                   wxBORDER_SUNKEN | wxVSCROLL);
-    wxBoxSizer *boxes = new wxBoxSizer(wxVERTICAL);
-    for (size_t i = 0; i < libraryNames.size(); i++) {
-        bool standard = static_cast<int>(i) == standardIndex;
-        wxCheckBox *box = standard ? new wxCheckBox(panel, wxID_ANY, "View entities from Standard Library")
-                                   : new wxCheckBox(inner, wxID_ANY, srcDecode(libraryNames[i]));
-        if (standard) column->Add(box, 0, wxALL, 10);
-        else boxes->Add(box, 0, wxLEFT | wxTOP, 8);
-        checkBoxes.push_back(box);
-    }
-    inner->SetSizer(boxes);
-    inner->SetScrollRate(0, 10);
-    column->Add(new wxStaticText(panel, wxID_ANY, "View the Following Selected Application Libraries"), 0,
-                wxLEFT | wxRIGHT | wxTOP, 10);
-    column->Add(inner, 1, wxEXPAND | wxALL, 10);
-    wxBoxSizer *buttons = new wxBoxSizer(wxHORIZONTAL);
-    wxButton *all = new wxButton(panel, wxID_ANY, "Select All");
-    wxButton *okay = new wxButton(panel, wxID_OK, "Okay");
-    wxButton *cancel = new wxButton(panel, wxID_CANCEL, "Cancel");
-    buttons->Add(all, 0);
-    buttons->AddStretchSpacer();
-    buttons->Add(okay, 0, wxRIGHT, 10);
-    buttons->Add(cancel, 0);
-    column->Add(buttons, 0, wxEXPAND | wxALL, 10);
-    panel->SetSizer(column);
-    wxBoxSizer *outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(panel, 1, wxEXPAND);
-    SetSizer(outer);
-    for (int number : frame->selectedLibraries)
-        if (number >= 1 && static_cast<size_t>(number) <= checkBoxes.size()) checkBoxes[number - 1]->SetValue(true);
-    all->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { OnSelectAll(); });
-    okay->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) {
-        if (OnLibrariesOkay()) EndModal(wxID_OK);
-    });
-}
-
-std::vector<bool> LibrarySelectDialog::checkedNow() const
-{
-    std::vector<bool> checked;
-    for (wxCheckBox *box : checkBoxes) checked.push_back(box->GetValue());
-    return checked;
-}
-
-void LibrarySelectDialog::OnSelectAll()
-{
-    std::vector<bool> checked = checkedNow();
-    libSelectAll(checked, standardIndex);
-    for (size_t i = 0; i < checkBoxes.size(); i++) checkBoxes[i]->SetValue(checked[i]);
-}
-
-bool LibrarySelectDialog::OnLibrariesOkay()
-{
-    std::vector<int> numbers = libCheckedNumbers(checkedNow());
-    if (numbers.empty()) {
-        wxMessageBox("Must Select At Least One Library To Continue", "Nothing Selected", wxOK | wxICON_INFORMATION,
-                     this);
-        return false;
-    }
-    if (wxMessageBox("Close all Windows and Open Selected Libraries", "", wxOK | wxCANCEL | wxICON_QUESTION, this) !=
-        wxOK)
-        return false;
-    Hide();
-    frame->SetStatusText("Loading Entities for Selected Libraries");
-    {
-        wxBusyCursor wait;
-        frame->SetSelectedLibraries(numbers.data(), static_cast<int>(numbers.size()));
-        frame->OpenDatabase(frame->databasePath);
-        SaveSelection();
-    }
-    frame->SetStatusText("Right Click Over an Entity for More Options");
-    return true;
-}
-
-void LibrarySelectDialog::SaveSelection()
-{
-    if (!frame->settings) return;
-    libSelectionSave(*frame->settings, frame->databasePath, libraryNames, checkedNow(), standardIndex);
-    frame->ReloadSettings();
-}
-
-bool ShowLibrarySelect(MainFrame *frame)
-{
-    if (!frame) return false;
-    if (!frame->databaseOpen || mainiLibraryCount() < 1) {
-        frame->SetStatusText("The database has no libraries to select");
-        return false;
-    }
-    LibrarySelectDialog dialog(frame);
-    dialog.ShowModal();
-    return true;
 }

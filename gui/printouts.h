@@ -29,7 +29,6 @@ class wxTextCtrl;
 class DrawingCanvas;
 class DrawingFrame;
 class LocatorPanel;
-class MainFrame;
 class SourceTextCanvas;
 
 // The main frame's banners as the printouts read them (none without a main frame).
@@ -177,7 +176,7 @@ private:
 // The print commands of the windows, with their failure messages: the main frame's
 // "Print Entities", a drawing frame's "Print Drawing", "Print Poster", "Poster Print Setup"
 // and "Print Code File" (by command id).
-void mainFramePrintEntities(MainFrame *frame);
+void mainFramePrintEntities(wxWindow *parent, LocatorPanel *locator);
 void drawingFramePrint(DrawingFrame *frame, int command);
 
 // "Poster Print Preferences": the margins, corner marks and title of posters.
@@ -190,27 +189,5 @@ public:
     // with a message and the dialog stays. True when stored.
     bool OnPosterPrintOkay();
 };
-
-// "View Entities From The Following Selected Libraries": the libraries of the open database
-// whose entities the locator lists. Okay re-opens the database with the chosen ones.
-class LibrarySelectDialog : public wxDialog {
-public:
-    explicit LibrarySelectDialog(MainFrame *frame);
-    std::vector<std::string> libraryNames;
-    std::vector<wxCheckBox *> checkBoxes;  // one per library, in library order
-    int standardIndex = -1;
-    void OnSelectAll();
-    // False while the dialog stays (nothing checked, or the question answered Cancel).
-    bool OnLibrariesOkay();
-    void SaveSelection();
-
-private:
-    MainFrame *frame;
-    std::vector<bool> checkedNow() const;
-};
-
-// Shows the library selection; a database without libraries (every database of this
-// build's database layer) has nothing to choose: false, with a status text.
-bool ShowLibrarySelect(MainFrame *frame);
 
 #endif

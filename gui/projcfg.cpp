@@ -12,15 +12,18 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
+#include <wx/app.h>
 #include <wx/weakref.h>
 
 #include "gui/dirhelp.h"
 #include "gui/inifile.h"
-#include "gui/mainframe.h"
+#include "gui/hub.h"
+#include "gui/menuplan.h"
 #include "gui/project.h"
-#include "gui/runframes.h"
 #include "gui/runguard.h"
 #include "gui/scheme.h"
+#include "gui/services.h"
+#include "gui/session.h"
 #include "gui/shell.h"
 #include "project/cpars.h"
 
@@ -42,15 +45,22 @@ wxStaticText *cfg_label(wxWindow *parent, const char *text)
     return label;
 }
 
+// The open project, null without one.
+Project *cfg_project()
+{
+    Session *session = shellSession();
+    return session ? session->project() : nullptr;
+}
+
 }  // namespace
 
 // ---- Options -----------------------------------------------------------------------------------
 
-DatabaseOptionsPanel::DatabaseOptionsPanel(wxWindow *parent, MainFrame *main)
+DatabaseOptionsPanel::DatabaseOptionsPanel(wxWindow *parent)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel")
 {
     SetFont(shellPanelFont());
-    Project *project = main ? main->project : nullptr;
+    Project *project = cfg_project();
     if (project)
         model.Load(*project);
     model.host.tell = [this](const std::string &text, const std::string &caption) {
@@ -65,16 +75,17 @@ DatabaseOptionsPanel::DatabaseOptionsPanel(wxWindow *parent, MainFrame *main)
         return dirCreatePath(path) != 0;
     };
     model.host.folderWritable = [](const std::string &f) { return fileStat(f) != 0; };
-    model.host.resolve = [main](const std::string &name) {
-        return main && main->project ? main->project->Resolve(name) : name;
+    model.host.resolve = [](const std::string &name) {
+        Project *project = cfg_project();
+        return project ? project->Resolve(name) : name;
     };
-    model.writeLastCompiler = [main](const std::string &compiler) {
-        if (main && main->settings)
-            main->settings->WriteString("LAST_COMPILER", "compiler", compiler);
+    model.writeLastCompiler = [](const std::string &compiler) {
+        if (IniFile *settings = shellSettings())
+            settings->WriteString("LAST_COMPILER", "compiler", compiler);
     };
-    model.setDatabaseTime = [main](time_t t) {
-        if (main)
-            main->databaseTime = t;
+    model.setDatabaseTime = [](time_t t) {
+        if (Session *session = shellSession())
+            session->setDatabaseTime(t);
     };
 
     wxBoxSizer *top = new wxBoxSizer(wxVERTICAL);
@@ -121,12 +132,12 @@ void DatabaseOptionsPanel::Sync()
 
 // ---- Includes ----------------------------------------------------------------------------------
 
-IncludePathsPanel::IncludePathsPanel(wxWindow *parent, MainFrame *main)
+IncludePathsPanel::IncludePathsPanel(wxWindow *parent)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel")
 {
     SetFont(shellPanelFont());
-    if (main && main->project)
-        model.Load(*main->project);
+    if (Project *project = cfg_project())
+        model.Load(*project);
     wxBoxSizer *top = new wxBoxSizer(wxVERTICAL);
     top->Add(cfg_label(this, "Current Include Directories"), 0, wxLEFT | wxTOP, 5);
     listBox = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxSize(-1, 180), 0, nullptr, wxLB_SINGLE);
@@ -298,12 +309,12 @@ private:
     }
 };
 
-MacrosPanel::MacrosPanel(wxWindow *parent, MainFrame *main)
+MacrosPanel::MacrosPanel(wxWindow *parent)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel")
 {
     SetFont(shellPanelFont());
-    if (main && main->project)
-        model.Load(*main->project);
+    if (Project *project = cfg_project())
+        model.Load(*project);
     wxBoxSizer *top = new wxBoxSizer(wxVERTICAL);
     wxBoxSizer *listRow = new wxBoxSizer(wxHORIZONTAL);
     scrollBar = new wxScrollBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
@@ -392,12 +403,12 @@ void MacrosPanel::Remove()
 
 // ---- File Types --------------------------------------------------------------------------------
 
-FileTypesPanel::FileTypesPanel(wxWindow *parent, MainFrame *main)
+FileTypesPanel::FileTypesPanel(wxWindow *parent)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel")
 {
     SetFont(shellPanelFont());
-    if (main && main->project)
-        model.Load(*main->project);
+    if (Project *project = cfg_project())
+        model.Load(*project);
     model.tell = [this](const std::string &text, const std::string &caption) {
         wxMessageBox(U8(text), U8(caption), wxOK | wxICON_INFORMATION, this);
     };
@@ -747,14 +758,13 @@ void ProjectFilesGrid::RunCommand(int row, int id)
 
 // ---- Sources: the page -------------------------------------------------------------------------
 
-ProjectFilesPanel::ProjectFilesPanel(wxWindow *parent, MainFrame *m, ProjectConfigFrame *f)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel"), frame(f), main(m)
+ProjectFilesPanel::ProjectFilesPanel(wxWindow *parent, ProjectConfigFrame *f)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel"), frame(f)
 {
     SetFont(shellPanelFont());
     DragAcceptFiles(true);
-    Project *project = main ? main->project : nullptr;
-    if (main)
-        main->SetStatusText("Creating File Display...");
+    Project *project = cfg_project();
+    shellStatus("Creating File Display...");
     if (project)
         model.Load(*project);
 
@@ -793,8 +803,7 @@ ProjectFilesPanel::ProjectFilesPanel(wxWindow *parent, MainFrame *m, ProjectConf
             directoryText->SetValue(U8(project ? project->Resolve(dirs[count - 1]) : dirs[count - 1]));
     }
     Rebuild();
-    if (main)
-        main->SetStatusText("");
+    shellStatus("");
 
     auto add = [this](wxCommandEvent &) { AddDirectory(S8(directoryText->GetValue())); };
     directoryText->Bind(wxEVT_TEXT_ENTER, add);
@@ -846,7 +855,7 @@ bool ProjectFilesPanel::Long(const std::function<void()> &work)
     // window from closing meanwhile, and this frame refuses to close while busy.
     RunGuard guard;
     wxBusyCursor wait;
-    busy = 1;
+    busy = true;
     // The grid too: a click meanwhile would change the tree under the work.
     std::vector<wxWindow *> controls = {addButton, browseButton, directoryText, filterText, subdirsBox, grid};
     if (frame) {
@@ -871,14 +880,15 @@ bool ProjectFilesPanel::Long(const std::function<void()> &work)
         return false;
     for (wxWindow *w : controls)
         w->Enable();
-    busy = 0;
+    busy = false;
     return true;
 }
 
 std::string ProjectFilesPanel::FullPath(const std::string &typed) const
 {
     // Relative names are taken from the project's folder; "." and ".." steps go, links stay.
-    std::string path = main && main->project ? main->project->Resolve(typed) : typed;
+    Project *project = cfg_project();
+    std::string path = project ? project->Resolve(typed) : typed;
     if (path.empty())
         return path;
     path = fs::path(path).lexically_normal().string();
@@ -916,13 +926,12 @@ void ProjectFilesPanel::AddDropped(const std::vector<std::string> &paths)
 
 // ---- the frame ---------------------------------------------------------------------------------
 
-ProjectConfigFrame::ProjectConfigFrame(MainFrame *main, int tab)
+ProjectConfigFrame::ProjectConfigFrame(wxFrame *, int tab)
     : wxFrame(nullptr, wxID_ANY, "Project Configuration", wxPoint(0, 0), wxSize(640, 480),
-              wxDEFAULT_FRAME_STYLE, "frame"),
-      mainFrame(main)
+              wxDEFAULT_FRAME_STYLE, "frame")
 {
-    if (main && main->project)
-        SetTitle(U8("Project Configuration for \"" + main->project->projectFile + "\""));
+    if (Project *project = cfg_project())
+        SetTitle(U8("Project Configuration for \"" + project->projectFile + "\""));
     wxFont font = shellPanelFont();
     wxPanel *back = new wxPanel(this);
     back->SetFont(font);
@@ -930,11 +939,11 @@ ProjectConfigFrame::ProjectConfigFrame(MainFrame *main, int tab)
     tabPanel->SetFont(font);
     saveButton = new wxButton(back, wxID_ANY, "Save");
     cancelButton = new wxButton(back, wxID_ANY, "Cancel");
-    databasePage = new DatabaseOptionsPanel(tabPanel, main);
-    includesPage = new IncludePathsPanel(tabPanel, main);
-    macrosPage = new MacrosPanel(tabPanel, main);
-    filesPage = new ProjectFilesPanel(tabPanel, main, this);
-    fileTypesPage = new FileTypesPanel(tabPanel, main);
+    databasePage = new DatabaseOptionsPanel(tabPanel);
+    includesPage = new IncludePathsPanel(tabPanel);
+    macrosPage = new MacrosPanel(tabPanel);
+    filesPage = new ProjectFilesPanel(tabPanel, this);
+    fileTypesPage = new FileTypesPanel(tabPanel);
     tabPanel->AddPage(databasePage, "Options");
     tabPanel->AddPage(includesPage, "Includes");
     tabPanel->AddPage(macrosPage, "Macros");
@@ -955,7 +964,7 @@ ProjectConfigFrame::ProjectConfigFrame(MainFrame *main, int tab)
     saveButton->Bind(wxEVT_BUTTON, &ProjectConfigFrame::OnSave, this);
     cancelButton->Bind(wxEVT_BUTTON, &ProjectConfigFrame::OnCancel, this);
     Bind(wxEVT_CLOSE_WINDOW, &ProjectConfigFrame::OnClose, this);
-    ready = 1;
+    ready = true;
     ShowFileCount();
 }
 
@@ -984,7 +993,8 @@ void ProjectConfigFrame::ShowFileCount()
 
 int ProjectConfigFrame::Save()
 {
-    if (!mainFrame || !mainFrame->project)
+    Project *project = cfg_project();
+    if (!project)
         return 0;
     if (RunGuard::active()) {
         SetStatusText(RUNGUARD_REFUSED);
@@ -1003,26 +1013,24 @@ int ProjectConfigFrame::Save()
         else
             wxEndBusyCursor();
     };
-    if (!projcfgSave(*mainFrame->project, pages, host))
+    if (!projcfgSave(*project, pages, host))
         return 0;
-    if (auto *analyze = dynamic_cast<AnalyzeFrame *>(theAnalyzeFrame)) {
-        analyze->bar->ClearStatus();
-        analyze->bar->ShowDatabaseStatus();
-    }
-    mainFrame->UpdateMenusAndStatus();
+    theHub().projectChanged.publish();
+    theHub().stateChanged.publish();
     return 1;
 }
 
 bool ProjectConfigFrame::HasUnsavedEdits()
 {
-    if (!mainFrame || !mainFrame->project)
+    Project *project = cfg_project();
+    if (!project)
         return false;
     databasePage->Sync();
     fileTypesPage->Sync();
     filesPage->Sync();
     ProjectConfigPages pages{&databasePage->model, &includesPage->model, &macrosPage->model,
                              &fileTypesPage->model, &filesPage->model};
-    return projcfgChanged(*mainFrame->project, pages);
+    return projcfgChanged(*project, pages);
 }
 
 bool SettleProjectConfigEdits(wxWindow *parent)
@@ -1046,11 +1054,11 @@ void ProjectConfigFrame::OnSave(wxCommandEvent &)
 {
     if (!Save())
         return;
-    MainFrame *main = mainFrame;
     Close(false);
     // A project without its database goes on to the analysis at once.
-    if (main && main->databaseTime < 0 && !RunGuard::active())
-        main->CallAfter(&MainFrame::ShowAnalyzeFrame);
+    Session *session = shellSession();
+    if (session && session->databaseTime() < 0 && !RunGuard::active())
+        wxTheApp->CallAfter([] { shellCommand(CMD_ANALYZE); });
 }
 
 void ProjectConfigFrame::OnCancel(wxCommandEvent &) { Close(false); }
@@ -1068,12 +1076,12 @@ void ProjectConfigFrame::OnClose(wxCloseEvent &event)
     Destroy();
 }
 
-void ShowProjectConfigFrame(MainFrame *main)
+void ShowProjectConfigFrame()
 {
-    if (!main || !main->project)
+    if (!cfg_project())
         return;
     if (!theProjectConfigFrame) {
-        ProjectConfigFrame *frame = new ProjectConfigFrame(main, 5);
+        ProjectConfigFrame *frame = new ProjectConfigFrame(shellFrame(), 5);
         // Set once the frame is whole: building the Sources page must not find it half made.
         theProjectConfigFrame = frame;
         ::CenterOnScreen(frame);

@@ -28,12 +28,11 @@
 #include "gui/projcfgcore.h"
 #include "gui/wxhelp.h"
 
-class MainFrame;
 class ProjectConfigFrame;
 
 class DatabaseOptionsPanel : public wxPanel {
 public:
-    DatabaseOptionsPanel(wxWindow *parent, MainFrame *main);
+    explicit DatabaseOptionsPanel(wxWindow *parent);
     OptionsPageModel model;
     wxTextCtrl *databaseText;
     wxButton *browseButton;
@@ -44,7 +43,7 @@ public:
 
 class IncludePathsPanel : public wxPanel {
 public:
-    IncludePathsPanel(wxWindow *parent, MainFrame *main);
+    explicit IncludePathsPanel(wxWindow *parent);
     IncludesPageModel model;
     wxListBox *listBox;
     wxTextCtrl *includeText;
@@ -62,7 +61,7 @@ class MacroListCanvas;
 
 class MacrosPanel : public wxPanel {
 public:
-    MacrosPanel(wxWindow *parent, MainFrame *main);
+    explicit MacrosPanel(wxWindow *parent);
     MacrosPageModel model;
     MacroListCanvas *canvas;
     wxScrollBar *scrollBar;
@@ -78,7 +77,7 @@ public:
 
 class FileTypesPanel : public wxPanel {
 public:
-    FileTypesPanel(wxWindow *parent, MainFrame *main);
+    explicit FileTypesPanel(wxWindow *parent);
     FileTypesPageModel model;
     wxRadioBox *languageBox;
     wxTextCtrl *extCppText, *extCText;
@@ -106,14 +105,14 @@ public:
 
 class ProjectFilesPanel : public wxPanel {
 public:
-    ProjectFilesPanel(wxWindow *parent, MainFrame *main, ProjectConfigFrame *frame);
+    ProjectFilesPanel(wxWindow *parent, ProjectConfigFrame *frame);
     SourcesPageModel model;
     DirGridModel cells;
     ProjectFilesGrid *grid;
     wxTextCtrl *directoryText, *filterText;
     wxButton *addButton, *browseButton;
     wxCheckBox *subdirsBox;
-    int busy = 0;  // folders are being entered
+    bool busy = false;  // folders are being entered
 
     void Sync();
     // Adds a folder as typed or chosen; false (after "Directory Does Not Exist") when it is
@@ -132,15 +131,14 @@ public:
 
 private:
     ProjectConfigFrame *frame;
-    MainFrame *main;
 };
 
 class ProjectConfigFrame : public wxFrame {
 public:
-    ProjectConfigFrame(MainFrame *main, int tab);
+    // Opens on tab (1 to 5); mainFrame is where its messages are centred.
+    ProjectConfigFrame(wxFrame *mainFrame, int tab);
     ~ProjectConfigFrame() override;
 
-    MainFrame *mainFrame;
     ConfigTabPanel *tabPanel;
     DatabaseOptionsPanel *databasePage = nullptr;
     IncludePathsPanel *includesPage = nullptr;
@@ -148,7 +146,7 @@ public:
     FileTypesPanel *fileTypesPage = nullptr;
     ProjectFilesPanel *filesPage = nullptr;
     wxButton *saveButton, *cancelButton;
-    int ready = 0;
+    bool ready = false;
 
     // Saves every page into the open project; 1 when saved, 0 when refused.
     int Save();
@@ -166,7 +164,7 @@ private:
 
 // Shows the frame on tab 5 (Sources), building it first when there is none; nothing
 // without an open project.
-void ShowProjectConfigFrame(MainFrame *main);
+void ShowProjectConfigFrame();
 
 // Before a run closes the frame: with edits not saved, asks Save / Discard / Cancel. True
 // to go on (saved, discarded, or nothing to ask); false when the user cancelled or Save

@@ -14,11 +14,14 @@
 
 #include "browse/maini.h"
 #include "gui/dirhelp.h"
-#include "gui/mainframe.h"
+#include "gui/hub.h"
+#include "gui/menuplan.h"
 #include "gui/projcfg.h"
 #include "gui/project.h"
 #include "gui/runguard.h"
 #include "gui/scheme.h"
+#include "gui/services.h"
+#include "gui/session.h"
 #include "gui/shell.h"
 #include "gui/wxhelp.h"
 #include "project/cpars.h"
@@ -74,25 +77,6 @@ wxString runLine(const std::string &s)
     return runU8(t);
 }
 
-void runMenuEnable(MainFrame *main, int id, bool enable)
-{
-    if (main && main->menuBar && main->menuBar->FindItem(id))
-        main->menuBar->Enable(id, enable);
-}
-
-// The report paths the View Text and View Html commands open, when the files exist.
-void runReportPaths(MainFrame *main)
-{
-    if (!main || !main->project)
-        return;
-    Project &p = *main->project;
-    // Both start at the project's folder, wherever the browser runs.
-    std::string text = p.Resolve(p.textReportFile), html = p.Resolve(p.htmlIndex);
-    time_t t;
-    main->textReportPath = !p.textReportFile.empty() && fileModTime(text, t) ? text : "";
-    main->htmlReportPath = !p.htmlIndex.empty() && fileModTime(html, t) ? html : "";
-}
-
 const long FRAME_STYLE = wxCAPTION | wxRESIZE_BORDER;
 
 // A label sized to its text in the font it inherits: wxGTK measures a new label before the
@@ -106,20 +90,6 @@ wxStaticText *runLabel(wxWindow *parent, const wxString &text, const wxPoint &po
     return label;
 }
 
-// Lays the bar out once and widens the frame where its row of buttons needs more room.
-void runFitBar(wxFrame *frame, ButtonBarPanel *bar)
-{
-    wxSize c = frame->GetClientSize();
-    bar->SetSize(c);
-    bar->LayoutBar(c.x, c.y);
-    if (c.x < bar->minWidth) {
-        frame->SetClientSize(bar->minWidth, c.y);
-        frame->SetMinClientSize(wxSize(bar->minWidth, 200));
-        c = frame->GetClientSize();
-        bar->SetSize(c);
-        bar->LayoutBar(c.x, c.y);
-    }
-}
 
 }  // namespace
 
@@ -162,7 +132,7 @@ ButtonBarPanel::ButtonBarPanel(wxFrame *frame, RunBarKind k)
         abortButton = button("Abort", 320);
         runButton = button("Generate", 230);
         configButton = button("Options", 10);
-        runButton->Enable(theMainFrame && theMainFrame->databaseTime >= 0);
+        runButton->Enable(shellSession() && shellSession()->databaseTime() >= 0);
     } else {
         runLabel(this, "Save As:", wxPoint(10, 78));
         fileText = new wxTextCtrl(this, wxID_ANY, "", wxPoint(80, 75), wxSize(310, -1));
@@ -174,7 +144,8 @@ ButtonBarPanel::ButtonBarPanel(wxFrame *frame, RunBarKind k)
         closeButton = button("Close", 420);
         abortButton = button("Abort", 320);
         runButton = button("Generate", 230);
-        bool open = theMainFrame && theMainFrame->ProjectOpen();
+        const Session *session = shellSession();
+        bool open = session && session->projectOpen();
         char *file = nullptr;
         unsigned titles = 1;
         if (open) {
@@ -185,7 +156,7 @@ ButtonBarPanel::ButtonBarPanel(wxFrame *frame, RunBarKind k)
         std::error_code ec;
         cwd = fs::current_path(ec).string();
         fileText->SetValue(runU8(metricsDefaultFile(
-            file, open ? theMainFrame->project->projectFile : "", open, cwd)));
+            file, open ? session->project()->projectFile : "", open, cwd)));
         titlesCheckBox->SetValue(titles != 0);
     }
     logWindow->SetFont(labelFont);
@@ -233,19 +204,19 @@ void ButtonBarPanel::ShowLines(const StatusLines &lines)
 
 void ButtonBarPanel::ShowDatabaseStatus()
 {
-    MainFrame *main = theMainFrame;
-    if (!main || !main->project)
+    const Session *session = shellSession();
+    if (!session || !session->project())
         return;
-    ShowLines(databaseStatusLines(main->project->databaseFile, main->databaseTime,
-                                  main->project->projectFileTime));
+    ShowLines(databaseStatusLines(session->project()->databaseFile, session->databaseTime(),
+                                  session->project()->projectFileTime));
 }
 
 void ButtonBarPanel::ShowReportStatus()
 {
-    MainFrame *main = theMainFrame;
-    if (!main || !main->project)
+    const Session *session = shellSession();
+    if (!session || !session->project())
         return;
-    const Project &p = *main->project;
+    const Project &p = *session->project();
     ReportStatusInput in;
     in.report = p.report != 0;
     in.html = p.html != 0;
@@ -254,7 +225,7 @@ void ButtonBarPanel::ShowReportStatus()
     in.htmlIndex = p.htmlIndex;
     in.sepPrefix = p.Resolve(p.sepPrefix);
     in.textReportFile = p.Resolve(p.textReportFile);
-    in.databaseTime = main->databaseTime;
+    in.databaseTime = session->databaseTime();
     ShowLines(reportStatusLines(in, [](const std::string &path, time_t &t) {
         return fileModTime(path, t) != 0;
     }));
@@ -302,16 +273,112 @@ void ButtonBarPanel::OnPaint(wxPaintEvent &)
                 progressRect.y + (progressRect.h - ts.y) / 2);
 }
 
+// ---- RunFrame ----
+
+RunFrame::RunFrame(const wxString &title, RunBarKind kind, wxFrame **slot)
+    : wxFrame(nullptr, wxID_ANY, title, wxPoint(300, 300), wxSize(500, 320), FRAME_STYLE),
+      slot(slot)
+{
+    bar = new ButtonBarPanel(this, kind);
+    Bind(wxEVT_SIZE, &RunFrame::OnSize, this);
+    Bind(wxEVT_CLOSE_WINDOW, &RunFrame::OnClose, this);
+    *slot = this;
+}
+
+RunFrame::~RunFrame()
+{
+    if (*slot == this)
+        *slot = nullptr;
+}
+
+void RunFrame::FitBar()
+{
+    wxSize c = GetClientSize();
+    bar->SetSize(c);
+    bar->LayoutBar(c.x, c.y);
+    if (c.x < bar->minWidth) {
+        SetClientSize(bar->minWidth, c.y);
+        SetMinClientSize(wxSize(bar->minWidth, 200));
+        c = GetClientSize();
+        bar->SetSize(c);
+        bar->LayoutBar(c.x, c.y);
+    }
+}
+
+void RunFrame::OnSize(wxSizeEvent &)
+{
+    wxSize c = GetClientSize();
+    bar->SetSize(0, 0, c.x, c.y);
+    bar->LayoutBar(c.x, c.y);
+}
+
+void RunFrame::OnClose(wxCloseEvent &event)
+{
+    if (destroying)
+        return;
+    if (Running() && event.CanVeto()) {
+        event.Veto();
+        return;
+    }
+    destroying = true;
+    if (*slot == this)
+        *slot = nullptr;
+    Closing();
+    Destroy();
+}
+
+int RunFrame::RunCore(const std::function<int()> &core)
+{
+    BeginRun();
+    int result;
+    {
+        // The core rewrites or reads the whole database: nothing may open, close or run
+        // meanwhile.
+        RunGuard run;
+        wxWindowDisabler modal(this);
+        result = core();
+    }
+    EndRun();
+    return result;
+}
+
+int RunFrame::Progress(const char *log, float fraction, ProgressTicker &ticker)
+{
+    bar->fraction = runProgressFraction(fraction);
+    if (log)
+        bar->logWindow->AppendText(runU8(std::string(log) + "\n"));
+    if (ticker.Update(fraction))
+        bar->RepaintProgress();
+    wxYieldIfNeeded();
+    return abortFlag();
+}
+
+bool RunFrame::AskAbort(const wxString &question, const wxString &caption)
+{
+    if (wxMessageBox(question, caption, wxYES_NO | wxICON_QUESTION, this) != wxYES)
+        return false;
+    SetAbort(1);
+    bar->abortButton->Disable();
+    bar->closeButton->Enable();
+    return true;
+}
+
+bool RunFrame::HideWhileRunning()
+{
+    if (!Running())
+        return false;
+    Hide();  // it closes once the run has returned; the menu shows it again
+    return true;
+}
+
 // ---- AnalyzeFrame ----
 
 enum { ID_SAVE_LOG = 1001 };
 
-AnalyzeFrame::AnalyzeFrame(MainFrame *main, const std::string &projectName)
-    : wxFrame(nullptr, wxID_ANY, runU8("Analyze Project: " + projectName), wxPoint(300, 300),
-              wxSize(500, 320), FRAME_STYLE),
+AnalyzeFrame::AnalyzeFrame(wxFrame *main, const std::string &projectName)
+    : RunFrame(runU8("Analyze Project: " + projectName), RUNBAR_ANALYZE, &theAnalyzeFrame),
       mainFrame(main)
 {
-    bar = new ButtonBarPanel(this, RUNBAR_ANALYZE);
     titleLine = new wxStaticText(bar, wxID_ANY, "", wxPoint(15, 70), wxSize(470, -1),
                                  wxST_NO_AUTORESIZE);
     statusLine = new wxStaticText(bar, wxID_ANY, RUN_READY_TO_BUILD, wxPoint(15, 2),
@@ -325,44 +392,29 @@ AnalyzeFrame::AnalyzeFrame(MainFrame *main, const std::string &projectName)
     SetMenuBar(menus);
     Bind(
         wxEVT_MENU, [this](wxCommandEvent &) { SaveLog(); }, ID_SAVE_LOG);
-    Bind(wxEVT_SIZE, &AnalyzeFrame::OnSize, this);
-    Bind(wxEVT_CLOSE_WINDOW, &AnalyzeFrame::OnClose, this);
     bar->runButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { Build(); });
     bar->abortButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { AbortBuild(); });
     bar->closeButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { CloseRun(); });
     bar->configButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) {
         bar->runButton->Enable();
-        ShowProjectConfigFrame(mainFrame);
+        shellCommand(CMD_CONFIGURE);
     });
     bar->filesStatusButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) {
-        if (mainFrame && !RunGuard::active())
-            mainFrame->ShowUpdatedFiles();
+        if (!RunGuard::active())
+            shellCommand(CMD_CHECK_UPDATED);
     });
-    theAnalyzeFrame = this;
-    runFitBar(this, bar);
+    // The project's configuration was saved: the status lines describe it again.
+    onProjectChanged = theHub().projectChanged.subscribe([this] {
+        bar->ClearStatus();
+        bar->ShowDatabaseStatus();
+    });
+    FitBar();
 }
 
-void AnalyzeFrame::OnSize(wxSizeEvent &)
+void AnalyzeFrame::Closing()
 {
-    wxSize c = GetClientSize();
-    bar->SetSize(0, 0, c.x, c.y);
-    bar->LayoutBar(c.x, c.y);
-}
-
-void AnalyzeFrame::OnClose(wxCloseEvent &event)
-{
-    if (destroying)
-        return;
-    if (!notBuilding && event.CanVeto()) {
-        event.Veto();
-        return;
-    }
-    destroying = true;
-    if (theAnalyzeFrame == this)
-        theAnalyzeFrame = nullptr;
     if (mainFrame)
         mainFrame->Show();
-    Destroy();
 }
 
 void AnalyzeFrame::Source::Read(int *state, const char **title, const char **log, float *fraction)
@@ -402,52 +454,47 @@ int analyzeProgressCallback(void)
 
 void AnalyzeFrame::Build()
 {
-    if (!notBuilding)
+    if (Running())
         return;
-    if (RunGuard::active() || !mainFrame || !mainFrame->project) {
+    Session *session = shellSession();
+    if (RunGuard::active() || !session || !session->project()) {
         statusLine->SetLabel(RUNGUARD_REFUSED);
         return;
     }
     // The run closes the configuration frame: its edits are saved or dropped by the user's
     // word, never lost unasked.
     wxWeakRef<AnalyzeFrame> self(this);
-    if (!SettleProjectConfigEdits(this) || !self || !mainFrame || !mainFrame->project)
+    if (!SettleProjectConfigEdits(this) || !self || !(session = shellSession()) || !session->project())
         return;
-    notBuilding = 0;
+    BeginRun();
     bar->closeButton->Disable();
-    mainFrame->CloseAllViews();  // this window refuses: notBuilding is already 0
-    if (mainFrame->databaseOpen) {
-        mainFrame->SetStatusText("");
-        mainFrame->ResetLocator();
-        mainFrame->databaseOpen = 0;
-        mainFrame->loadedEntities = 0;
-        mainFrame->locatorTitle.clear();
-        if (mainFrame->locatorArea)
-            mainFrame->locatorArea->Refresh();
-        mainFrame->UpdateMenusAndStatus();
-        mainFrame->RebuildWindowsMenu();
+    shellCloseAllViews();  // this window refuses: it is running already
+    if (session->databaseOpen()) {
+        shellStatus("");
+        session->closeDatabase();
+        theHub().stateChanged.publish();
     }
     bar->ClearStatus();
-    bar->progressShown = 1;
+    bar->progressShown = true;
     bar->logWindow->Clear();
     bar->configButton->Disable();
     bar->filesStatusButton->Disable();
     bar->abortButton->Enable();
     bar->runButton->Disable();
-    runMenuEnable(mainFrame, CMD_CONFIGURE, false);
+    shellEnableCommand(CMD_CONFIGURE, false);
     RunBuild();
     // A run that failed analysed nothing into the database: it may be started again, and
     // the changed files stay changed.
     bool failed = !cparsAnalyzeFailure().empty();
-    notBuilding = 1;
-    bar->progressShown = 0;
+    EndRun();
+    bar->progressShown = false;
     bar->configButton->Enable();
     bar->abortButton->Disable();
     bar->runButton->Enable(monitor.lastState == -1 || failed);
-    runMenuEnable(mainFrame, CMD_CONFIGURE, true);
-    if (mainFrame->project && !failed)
-        mainFrame->project->modifiedFiles.clear();
-    bar->runDone = 1;
+    shellEnableCommand(CMD_CONFIGURE, true);
+    if ((session = shellSession()) && session->project() && !failed)
+        session->project()->modifiedFiles.clear();
+    bar->runDone = true;
     bar->closeButton->Enable();
     bar->filesStatusButton->Enable();
     bar->Refresh(true);
@@ -457,13 +504,12 @@ void AnalyzeFrame::Build()
 void AnalyzeFrame::RunBuild()
 {
     bar->ClearStatus();
-    {
-        // The analysis rewrites the database: nothing may open, close or run meanwhile.
-        RunGuard run;
-        wxWindowDisabler modal(this);
-        run_InFolder here(mainFrame && mainFrame->project ? mainFrame->project->directory : std::string());
-        monitor.lastState = cparsAnalyze(analyzeProgressCallback);
-    }
+    Session *session = shellSession();
+    std::string folder = session && session->project() ? session->project()->directory : std::string();
+    monitor.lastState = RunCore([&folder] {
+        run_InFolder here(folder);
+        return cparsAnalyze(analyzeProgressCallback);
+    });
     titleLine->SetLabel("");
     monitor.lastTitle.clear();
     // A run that read no source or could not write kept the previous database: the status
@@ -484,12 +530,7 @@ void AnalyzeFrame::RunBuild()
 
 void AnalyzeFrame::AbortBuild()
 {
-    if (wxMessageBox("Abort Current Build?\nDatabase Will Be Left Only Partially Updated.",
-                     "Abort Build", wxYES_NO | wxICON_QUESTION, this) != wxYES)
-        return;
-    monitor.abortRequested = 1;
-    bar->abortButton->Disable();
-    bar->closeButton->Enable();
+    AskAbort("Abort Current Build?\nDatabase Will Be Left Only Partially Updated.", "Abort Build");
 }
 
 void AnalyzeFrame::SaveLog()
@@ -504,7 +545,7 @@ void AnalyzeFrame::CloseRun()
 {
     bar->closeButton->Disable();
     Hide();
-    if (!notBuilding) {
+    if (Running()) {
         // The build is still winding down: the database must not reopen before cparsAnalyze
         // has returned. The window comes back from the menu.
         bar->closeButton->Enable();
@@ -514,29 +555,32 @@ void AnalyzeFrame::CloseRun()
     wxYieldIfNeeded();
     if (!self)
         return;
-    if (bar->runDone && mainFrame && mainFrame->project) {
+    Session *session = shellSession();
+    if (bar->runDone && session && session->project()) {
         bool load = monitor.lastState == 0;
         if (monitor.lastState == -1)
             load = wxMessageBox("Current Database is Only Partially Updated\nLoad Anyways?",
                                 "Warning", wxYES_NO | wxICON_QUESTION, this) == wxYES;
         if (!self)
             return;
-        if (load) {
-            notBuilding = 0;  // the database opening closes the views: this one stays
-            mainFrame->OpenProjectDatabase();
+        ShellHost *host = shellHost();
+        if (load && host) {
+            BeginRun();  // the database opening closes the views: this one stays
+            host->OpenProjectDatabase();
             if (!self)
                 return;
-            notBuilding = 1;
-            if (mainFrame->project) {
+            EndRun();
+            if ((session = shellSession()) && session->project()) {
+                Project &p = *session->project();
                 time_t t = -1;
-                if (!fileModTime(mainFrame->project->Resolve(mainFrame->project->databaseFile), t))
+                if (!fileModTime(p.Resolve(p.databaseFile), t))
                     t = -1;
-                mainFrame->databaseTime = t;
-                mainFrame->project->CheckModifiedFiles(0);
-                mainFrame->project->CheckReports();
+                session->setDatabaseTime(t);
+                p.CheckModifiedFiles(0);
+                p.CheckReports();
             }
-            mainFrame->RebuildWindowsMenu();
-            mainFrame->UpdateMenusAndStatus();
+            theHub().windowsChanged.publish();
+            theHub().stateChanged.publish();
         }
     }
     Close(false);
@@ -544,14 +588,9 @@ void AnalyzeFrame::CloseRun()
 
 // ---- ReportsFrame ----
 
-ReportsFrame::ReportsFrame(MainFrame *main)
-    : wxFrame(nullptr, wxID_ANY, "Generate Report Files", wxPoint(300, 300), wxSize(500, 320),
-              FRAME_STYLE),
-      mainFrame(main)
+ReportsFrame::ReportsFrame(wxFrame *)
+    : RunFrame("Generate Report Files", RUNBAR_REPORTS, &theReportsFrame)
 {
-    bar = new ButtonBarPanel(this, RUNBAR_REPORTS);
-    Bind(wxEVT_SIZE, &ReportsFrame::OnSize, this);
-    Bind(wxEVT_CLOSE_WINDOW, &ReportsFrame::OnClose, this);
     bar->runButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) {
         bar->closeButton->Disable();
         bar->configButton->Disable();
@@ -565,35 +604,12 @@ ReportsFrame::ReportsFrame(MainFrame *main)
     bar->abortButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { AbortGenerate(); });
     bar->closeButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { CloseWindow(); });
     bar->configButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) {
-        if (!running)
-            ShowReportConfigDialog(this, mainFrame);
+        if (!Running())
+            ShowReportConfigDialog(this);
     });
-    theReportsFrame = this;
-    runFitBar(this, bar);
+    FitBar();
     ::CenterOnScreen(this);
     Show();
-}
-
-void ReportsFrame::OnSize(wxSizeEvent &)
-{
-    wxSize c = GetClientSize();
-    bar->SetSize(0, 0, c.x, c.y);
-    bar->LayoutBar(c.x, c.y);
-}
-
-void ReportsFrame::OnClose(wxCloseEvent &event)
-{
-    if (destroying)
-        return;
-    if (running && event.CanVeto()) {
-        event.Veto();
-        return;
-    }
-    destroying = true;
-    Hide();
-    if (theReportsFrame == this)
-        theReportsFrame = nullptr;
-    Destroy();
 }
 
 int reportProgressCallback(const char *title, const char *log, unsigned long line, float fraction)
@@ -604,11 +620,11 @@ int reportProgressCallback(const char *title, const char *log, unsigned long lin
 
 void ReportsFrame::Generate()
 {
-    if (running)
+    if (Running())
         return;
     // Reports read the database: with none open (between an analysis and its reload) they
     // would be rewritten from empty queries.
-    if (RunGuard::active() || !mainFrame || !mainFrame->databaseOpen) {
+    if (RunGuard::active() || !shellSession() || !shellSession()->databaseOpen()) {
         // The refusal takes the status lines' place, as a run's result does.
         bar->ClearStatus();
         if (!resultLabel)
@@ -618,7 +634,7 @@ void ReportsFrame::Generate()
     }
     bar->abortButton->Enable();
     bar->runButton->Disable();
-    bar->progressShown = 1;
+    bar->progressShown = true;
     bar->fraction = 0;
     bar->ClearStatus();
     bar->logWindow->Clear();
@@ -633,17 +649,14 @@ void ReportsFrame::Generate()
     lineLine = new wxStaticText(bar, wxID_ANY, "", wxPoint(15 + w, y0 + 35 + c + 5),
                                 wxSize(200, -1), wxST_NO_AUTORESIZE);
     lastName = "none";
-    running = 1;
-    {
-        RunGuard run;
-        wxWindowDisabler modal(this);
+    RunCore([] {
         cparsGenerateReport(reportProgressCallback);
-    }
-    running = 0;
-    bar->progressShown = 0;
-    if (abortRequested) {
+        return 0;
+    });
+    bar->progressShown = false;
+    if (AbortRequested()) {
         resultLabel->SetLabel(RUN_REPORTS_ABORTED);
-        abortRequested = 0;
+        SetAbort(0);
     } else {
         resultLabel->SetLabel(RUN_REPORTS_DONE);
     }
@@ -659,7 +672,6 @@ void ReportsFrame::Generate()
 
 int ReportsFrame::OnProgress(const char *title, const char *log, unsigned long line, float fraction)
 {
-    bar->fraction = runProgressFraction(fraction);
     if (title && lastName != title) {
         lastName = title;
         if (nameLine)
@@ -667,54 +679,50 @@ int ReportsFrame::OnProgress(const char *title, const char *log, unsigned long l
     }
     if (lineLine)
         lineLine->SetLabel(wxString::Format("%lu", line));
-    if (log)
-        bar->logWindow->AppendText(runU8(std::string(log) + "\n"));
-    if (reportProgressTicker.Update(fraction))
-        bar->RepaintProgress();
-    wxYieldIfNeeded();
-    return abortRequested;
+    return Progress(log, fraction, reportProgressTicker);
 }
 
 void ReportsFrame::AbortGenerate()
 {
-    if (wxMessageBox("Abort Current Report Build?\nReports Will be Left Partially Updated ",
-                     "Abort Build", wxYES_NO | wxICON_QUESTION, this) != wxYES)
-        return;
-    abortRequested = 1;
-    bar->abortButton->Disable();
-    bar->closeButton->Enable();
+    AskAbort("Abort Current Report Build?\nReports Will be Left Partially Updated ", "Abort Build");
 }
 
 void ReportsFrame::CloseWindow()
 {
-    if (running) {
-        Hide();  // it closes once the run has returned; the menu shows it again
+    if (HideWhileRunning())
         return;
-    }
     bar->closeButton->Disable();
-    if (mainFrame && mainFrame->project) {
-        mainFrame->project->CheckReports();
-        runReportPaths(mainFrame);
-        runMenuEnable(mainFrame, CMD_VIEW_TEXT, !mainFrame->textReportPath.empty());
-        runMenuEnable(mainFrame, CMD_VIEW_HTML, !mainFrame->htmlReportPath.empty());
+    Session *session = shellSession();
+    if (session && session->project()) {
+        session->project()->CheckReports();
+        session->refreshReportPaths();
+        shellEnableCommand(CMD_VIEW_TEXT, !session->textReportPath().empty());
+        shellEnableCommand(CMD_VIEW_HTML, !session->htmlReportPath().empty());
     }
     Close(false);
 }
 
+void ReportsFrame::ShowOptions()
+{
+    // The last run's result sits where the third status line goes: the new status
+    // replaces it rather than printing over it.
+    if (resultLabel) {
+        resultLabel->Destroy();
+        resultLabel = nullptr;
+    }
+    bar->ClearStatus();
+    bar->ShowReportStatus();
+}
+
 // ---- MetricsFrame ----
 
-MetricsFrame::MetricsFrame(MainFrame *main)
-    : wxFrame(nullptr, wxID_ANY, "Generate Metric Files", wxPoint(300, 300), wxSize(500, 320),
-              FRAME_STYLE),
-      mainFrame(main)
+MetricsFrame::MetricsFrame(wxFrame *)
+    : RunFrame("Generate Metric Files", RUNBAR_METRICS, &theMetricsFrame)
 {
-    bar = new ButtonBarPanel(this, RUNBAR_METRICS);
     resultLabel = new wxStaticText(bar, wxID_ANY, "", wxPoint(15, 50), wxSize(60, -1));
     lineLine = new wxStaticText(bar, wxID_ANY, "",
                                 wxPoint(15 + bar->GetTextExtent("Report: ").x, 50),
                                 wxSize(200, -1), wxST_NO_AUTORESIZE);
-    Bind(wxEVT_SIZE, &MetricsFrame::OnSize, this);
-    Bind(wxEVT_CLOSE_WINDOW, &MetricsFrame::OnClose, this);
     bar->runButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) {
         bar->closeButton->Disable();
         wxWeakRef<MetricsFrame> self(this);
@@ -725,32 +733,9 @@ MetricsFrame::MetricsFrame(MainFrame *main)
     bar->abortButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { AbortGenerate(); });
     bar->closeButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { CloseWindow(); });
     bar->browseButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { Browse(); });
-    theMetricsFrame = this;
-    runFitBar(this, bar);
+    FitBar();
     ::CenterOnScreen(this);
     Show();
-}
-
-void MetricsFrame::OnSize(wxSizeEvent &)
-{
-    wxSize c = GetClientSize();
-    bar->SetSize(0, 0, c.x, c.y);
-    bar->LayoutBar(c.x, c.y);
-}
-
-void MetricsFrame::OnClose(wxCloseEvent &event)
-{
-    if (destroying)
-        return;
-    if (running && event.CanVeto()) {
-        event.Veto();
-        return;
-    }
-    destroying = true;
-    Hide();
-    if (theMetricsFrame == this)
-        theMetricsFrame = nullptr;
-    Destroy();
 }
 
 int metricsProgressCallback(const char *title, const char *log, unsigned long line, float fraction)
@@ -761,16 +746,16 @@ int metricsProgressCallback(const char *title, const char *log, unsigned long li
 
 void MetricsFrame::Generate()
 {
-    if (running)
+    if (Running())
         return;
-    if (RunGuard::active() || !mainFrame || !mainFrame->databaseOpen) {
+    if (RunGuard::active() || !shellSession() || !shellSession()->databaseOpen()) {
         resultLabel->SetSize(wxSize(470, -1));
         resultLabel->SetLabel(RunGuard::active() ? RUNGUARD_REFUSED : RUN_NEEDS_DATABASE);
         return;
     }
     bar->abortButton->Enable();
     bar->runButton->Disable();
-    bar->progressShown = 1;
+    bar->progressShown = true;
     bar->fraction = 0;
     bar->logWindow->Clear();
     std::string file = runStd(bar->fileText->GetValue());
@@ -778,19 +763,12 @@ void MetricsFrame::Generate()
     cparsMetricsTitlesSet(bar->titlesCheckBox->GetValue() ? 1 : 0);
     resultLabel->SetSize(wxSize(60, -1));
     resultLabel->SetLabel("Line:");
-    running = 1;
-    int result;
-    {
-        RunGuard run;
-        wxWindowDisabler modal(this);
-        result = cparsGenerateMetrics(metricsProgressCallback);
-    }
-    running = 0;
-    bar->progressShown = 0;
+    int result = RunCore([] { return cparsGenerateMetrics(metricsProgressCallback); });
+    bar->progressShown = false;
     resultLabel->SetSize(wxSize(470, -1));
-    if (abortRequested) {
+    if (AbortRequested()) {
         resultLabel->SetLabel(RUN_METRICS_ABORTED);
-        abortRequested = 0;
+        SetAbort(0);
     } else if (result != 0) {
         // The file could not be created or written: say so, never announce success.
         lineLine->SetLabel("");
@@ -808,24 +786,13 @@ void MetricsFrame::Generate()
 
 int MetricsFrame::OnProgress(const char *, const char *log, unsigned long line, float fraction)
 {
-    bar->fraction = runProgressFraction(fraction);
     lineLine->SetLabel(wxString::Format("%lu", line));
-    if (log)
-        bar->logWindow->AppendText(runU8(std::string(log) + "\n"));
-    wxYieldIfNeeded();
-    if (metricsProgressTicker.Update(fraction))
-        bar->RepaintProgress();
-    return abortRequested;
+    return Progress(log, fraction, metricsProgressTicker);
 }
 
 void MetricsFrame::AbortGenerate()
 {
-    if (wxMessageBox("Abort Metrics File Generation?\nMetrics File Will be Incomplete ", "Abort",
-                     wxYES_NO | wxICON_QUESTION, this) != wxYES)
-        return;
-    abortRequested = 1;
-    bar->abortButton->Disable();
-    bar->closeButton->Enable();
+    AskAbort("Abort Metrics File Generation?\nMetrics File Will be Incomplete ", "Abort");
 }
 
 void MetricsFrame::Browse()
@@ -840,26 +807,23 @@ void MetricsFrame::Browse()
 
 void MetricsFrame::CloseWindow()
 {
-    if (running) {
-        Hide();
+    if (HideWhileRunning())
         return;
-    }
     bar->closeButton->Disable();
     Close(false);
 }
 
 // ---- Report options ----
 
-ReportConfigDialog::ReportConfigDialog(wxWindow *parent, MainFrame *main)
+ReportConfigDialog::ReportConfigDialog(wxWindow *parent)
     : wxDialog(parent, wxID_ANY, "Report Configuration", wxPoint(300, 300), wxSize(600, 300),
-               wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU),
-      mainFrame(main)
+               wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU)
 {
     const int W = 600;
     wxPanel *panel = new wxPanel(this);
     wxFont font(12, wxFONTFAMILY_ROMAN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
     panel->SetFont(font);
-    Project &p = *main->project;
+    Project &p = *shellSession()->project();
     htmlCheck = new wxCheckBox(panel, wxID_ANY, "Generate Html       Save in:", wxPoint(10, 10));
     wxSize cb = htmlCheck->GetSize();
     wxButton *htmlBrowse = new wxButton(panel, wxID_ANY, "Browse");
@@ -916,8 +880,8 @@ ReportConfigDialog::ReportConfigDialog(wxWindow *parent, MainFrame *main)
         });
     okayButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) {
         if (Save()) {
-            if (mainFrame && mainFrame->project)
-                mainFrame->project->CheckReports();
+            if (Session *session = shellSession(); session && session->project())
+                session->project()->CheckReports();
             EndModal(wxID_OK);
         }
     });
@@ -930,7 +894,8 @@ void ReportConfigDialog::OnClose(wxCloseEvent &) { EndModal(wxID_CANCEL); }
 
 int ReportConfigDialog::Save()
 {
-    if (!mainFrame || !mainFrame->project)
+    Session *session = shellSession();
+    if (!session || !session->project())
         return 0;
     ReportOptionsForm form;
     form.html = htmlCheck->GetValue();
@@ -963,7 +928,7 @@ int ReportConfigDialog::Save()
     for (const std::string &dir : folders)
         if (!reportCheckDirectory(dir, probe, ask))
             return 0;
-    Project &p = *mainFrame->project;
+    Project &p = *session->project();
     p.textReportFile = v.textReportFile;
     p.htmlDir = v.htmlDir;
     p.sepPrefix = v.sepPrefix;
@@ -1038,20 +1003,13 @@ void OptionListDialog::Apply()
     cparsReportListSet(items);
 }
 
-void ShowReportConfigDialog(wxWindow *parent, MainFrame *main)
+void ShowReportConfigDialog(wxWindow *parent)
 {
-    if (!main || !main->project || RunGuard::active())
+    Session *session = shellSession();
+    if (!session || !session->project() || RunGuard::active())
         return;
-    ReportConfigDialog dialog(parent, main);
+    ReportConfigDialog dialog(parent);
     dialog.ShowModal();
-    if (ReportsFrame *reports = dynamic_cast<ReportsFrame *>(theReportsFrame)) {
-        // The last run's result sits where the third status line goes: the new status
-        // replaces it rather than printing over it.
-        if (reports->resultLabel) {
-            reports->resultLabel->Destroy();
-            reports->resultLabel = nullptr;
-        }
-        reports->bar->ClearStatus();
-        reports->bar->ShowReportStatus();
-    }
+    if (ReportsFrame *reports = dynamic_cast<ReportsFrame *>(theReportsFrame))
+        reports->ShowOptions();
 }

@@ -1,13 +1,17 @@
 // runframes.h - the run windows: the analysis window, the report and metrics generation
-// windows, their shared button bar, and the report options dialogs.
+// windows, the base they share (RunFrame) with its button bar, and the report options
+// dialogs.
 //
-// A run (analysis, reports, metrics) holds the RunGuard and a wxWindowDisabler for exactly
-// as long as project control runs, so nothing clicked during its yields can start a second
-// run or close the database under it; the window refuses to close meanwhile. Each window
-// clears its global (shell.h) and calls Destroy() once, from its close handler.
+// RunFrame is the one run window: a frame filled by its ButtonBarPanel (laid out on every
+// size event), which refuses to close while it runs, shows the progress of the run, asks
+// before an abort and marks it, and holds the RunGuard and a wxWindowDisabler for exactly
+// as long as project control runs (runCore), so nothing clicked during its yields can start
+// a second run or close the database under it. Each window clears its global (shell.h) and
+// calls Destroy() once, from its close handler.
 #ifndef VLK_GUI_RUNFRAMES_H
 #define VLK_GUI_RUNFRAMES_H
 
+#include <functional>
 #include <string>
 
 #include <wx/button.h>
@@ -19,9 +23,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "gui/hub.h"
 #include "gui/runplan.h"
-
-class MainFrame;
 
 class ButtonBarPanel : public wxPanel {
 public:
@@ -37,8 +40,8 @@ public:
     float fraction = 0;
     BarRect progressRect;
     wxStaticText *statusLines[3] = {nullptr, nullptr, nullptr};
-    int progressShown = 0;
-    int runDone = 0;
+    bool progressShown = false;
+    bool runDone = false;
     int minWidth = 0;  // the narrowest client width for the row of buttons
 
     // Places buttons and log for a client size (the frames call it on every size event).
@@ -54,21 +57,63 @@ private:
     void OnPaint(wxPaintEvent &event);
 };
 
-class AnalyzeFrame : public wxFrame {
+// The base of the three run windows (see the top of this header).
+class RunFrame : public wxFrame {
 public:
-    AnalyzeFrame(MainFrame *mainFrame, const std::string &projectName);
     ButtonBarPanel *bar;
-    MainFrame *mainFrame;
-    int notBuilding = 1;
+    // True while a run (or a step that must keep this window) is in progress: the window
+    // refuses a close that may be refused, and its Close button only hides it.
+    bool Running() const { return runDepth > 0; }
+    int AbortRequested() const { return abortFlag(); }
+
+protected:
+    // A frame of title at the shell's usual place, its bar of kind, registered in *slot.
+    RunFrame(const wxString &title, RunBarKind kind, wxFrame **slot);
+    ~RunFrame() override;
+    // Lays the bar out once and widens the frame where its row of buttons needs more room.
+    void FitBar();
+    // Marks the window running from BeginRun to its EndRun (nested spans count once). A
+    // span that yields checks the window still exists before it ends.
+    void BeginRun() { runDepth++; }
+    void EndRun() { runDepth--; }
+    // Runs project control's core: running, with the guard held and every other window
+    // disabled; its result.
+    int RunCore(const std::function<int()> &core);
+    // A progress report of the core: the bar's fraction, a log line (null none), a repaint
+    // when ticker says the value changed, then pending events; the abort request.
+    int Progress(const char *log, float fraction, ProgressTicker &ticker);
+    // Asks question (Yes/No, titled caption); yes marks the abort (SetAbort), disables
+    // Abort and enables Close. True when the user said yes.
+    bool AskAbort(const wxString &question, const wxString &caption);
+    virtual void SetAbort(int on) { abortRequested = on; }
+    virtual int abortFlag() const { return abortRequested; }
+    // The Close button while running: hides the window (the menu shows it again); true
+    // when it did.
+    bool HideWhileRunning();
+    // Called once, when the window accepts its close, before it is destroyed.
+    virtual void Closing() { Hide(); }
+
+private:
+    int runDepth = 0;
+    int abortRequested = 0;
+    bool destroying = false;
+    wxFrame **slot;
+    void OnSize(wxSizeEvent &event);
+    void OnClose(wxCloseEvent &event);
+};
+
+class AnalyzeFrame : public RunFrame {
+public:
+    AnalyzeFrame(wxFrame *mainFrame, const std::string &projectName);
+    wxFrame *mainFrame;
     wxStaticText *titleLine, *statusLine;
 
     void Build();
-    // The body of the progress callback; returns abortRequested.
+    // The body of the progress callback; returns the abort request.
     int PollProgress();
     void AbortBuild();
     void SaveLog();
     void CloseRun();
-    int AbortRequested() const { return monitor.abortRequested; }
     int LastState() const { return monitor.lastState; }
 
 private:
@@ -91,22 +136,19 @@ private:
     Source source;
     View view{this};
     RunMonitor monitor{source, view, analyzeProgressTicker};
-    bool destroying = false;
+    HubLink onProjectChanged;
     void RunBuild();
-    void OnSize(wxSizeEvent &event);
-    void OnClose(wxCloseEvent &event);
+    void SetAbort(int on) override { monitor.abortRequested = on; }
+    int abortFlag() const override { return monitor.abortRequested; }
+    void Closing() override;
 };
 
 // The plain callback handed to cparsAnalyze: polls theAnalyzeFrame (cancels without one).
 int analyzeProgressCallback(void);
 
-class ReportsFrame : public wxFrame {
+class ReportsFrame : public RunFrame {
 public:
-    explicit ReportsFrame(MainFrame *mainFrame);
-    ButtonBarPanel *bar;
-    MainFrame *mainFrame;
-    int abortRequested = 0;
-    int running = 0;
+    explicit ReportsFrame(wxFrame *mainFrame);
     std::string lastName = "none";
     wxStaticText *resultLabel = nullptr, *lineLabel = nullptr, *nameLine = nullptr,
                  *lineLine = nullptr;
@@ -115,20 +157,13 @@ public:
     int OnProgress(const char *title, const char *log, unsigned long line, float fraction);
     void AbortGenerate();
     void CloseWindow();
-
-private:
-    bool destroying = false;
-    void OnSize(wxSizeEvent &event);
-    void OnClose(wxCloseEvent &event);
+    // The report options changed: the status lines describe them again.
+    void ShowOptions();
 };
 
-class MetricsFrame : public wxFrame {
+class MetricsFrame : public RunFrame {
 public:
-    explicit MetricsFrame(MainFrame *mainFrame);
-    ButtonBarPanel *bar;
-    MainFrame *mainFrame;
-    int abortRequested = 0;
-    int running = 0;
+    explicit MetricsFrame(wxFrame *mainFrame);
     wxStaticText *resultLabel = nullptr, *lineLine = nullptr;
 
     void Generate();
@@ -136,11 +171,6 @@ public:
     void AbortGenerate();
     void CloseWindow();
     void Browse();
-
-private:
-    bool destroying = false;
-    void OnSize(wxSizeEvent &event);
-    void OnClose(wxCloseEvent &event);
 };
 
 int reportProgressCallback(const char *title, const char *log, unsigned long line, float fraction);
@@ -158,7 +188,7 @@ int metricsProgressCallback(const char *title, const char *log, unsigned long li
 // the open project and saves it (wxID_OK), a refused folder check keeps it open.
 class ReportConfigDialog : public wxDialog {
 public:
-    ReportConfigDialog(wxWindow *parent, MainFrame *mainFrame);
+    explicit ReportConfigDialog(wxWindow *parent);
     wxCheckBox *htmlCheck, *textCheck;
     wxTextCtrl *htmlDirText, *splitText, *textFileText, *prefixText;
     wxRadioBox *htmlSplitRadio, *textModeRadio;
@@ -170,7 +200,6 @@ public:
     int Save();
 
 private:
-    MainFrame *mainFrame;
     void OnClose(wxCloseEvent &event);
     void BrowseHtml();
     void BrowseText();
@@ -187,6 +216,6 @@ public:
 
 // Opens the report configuration for the open project, refreshing the reports window's
 // status lines afterwards.
-void ShowReportConfigDialog(wxWindow *parent, MainFrame *mainFrame);
+void ShowReportConfigDialog(wxWindow *parent);
 
 #endif

@@ -29,12 +29,12 @@ void shellSettingsLoad(const IniFile &ini, ShellSettings &s,
     shell_readText(ini, "PDF_BROWSER", "pdf_browser", s.pdfBrowser);
     shell_readText(ini, "BANNER_TEXT", "header", s.headerBanner);
     shell_readText(ini, "BANNER_TEXT", "footer", s.footerBanner);
-    ini.ReadInt("USE_BANNER", "footer", s.useFooterBanner);
-    ini.ReadInt("USE_BANNER", "header", s.useHeaderBanner);
+    prefsReadFlag(ini, "USE_BANNER", "footer", s.useFooterBanner);
+    prefsReadFlag(ini, "USE_BANNER", "header", s.useHeaderBanner);
     shell_readText(ini, "SOURCE_EDITOR", "source_editor", s.sourceEditor);
     ini.ReadInt("SOURCE_FONT", "source_font", s.sourceFontSize);
     shell_readText(ini, "HTML_BROWSER", "browser", s.htmlBrowser);
-    ini.ReadInt("MAIN_VIEWS_ONOPEN", "show", s.showMainViewsOnOpen);
+    prefsReadFlag(ini, "MAIN_VIEWS_ONOPEN", "show", s.showMainViewsOnOpen);
     ini.ReadFloat("PRINT_BOX_OFFSET", "offset", s.pageMargins.offset);
 
     PageMargins m = s.pageMargins;
@@ -54,8 +54,8 @@ void shellSettingsLoad(const IniFile &ini, ShellSettings &s,
     LocatorLayout &l = s.locatorLayout;
     ini.ReadInt("LOCATOR", "posx", l.posx);
     ini.ReadInt("LOCATOR", "posy", l.posy);
-    ini.ReadInt("LOCATOR", "lheight", l.lheight);
-    ini.ReadInt("LOCATOR", "lwidth", l.lwidth);
+    l.sizeStored = ini.ReadInt("LOCATOR", "lheight", l.lheight) != 0;
+    l.sizeStored = ini.ReadInt("LOCATOR", "lwidth", l.lwidth) != 0 && l.sizeStored;
     ini.ReadInt("LOCATOR", "viewtypew", l.viewtypew);
     ini.ReadInt("LOCATOR", "viewfilew", l.viewfilew);
     ini.ReadInt("LOCATOR", "viewentw", l.viewentw);
@@ -129,4 +129,48 @@ void shellSettingsSaveOnClose(IniFile &ini, const ShellSettings &s, const ShellC
     for (const auto &[key, width] : widths)
         if (width > 0)
             ini.WriteInt("LOCATOR", key, width);
+}
+
+SoftwarePrefs BrowserPrefs::software() const
+{
+    SoftwarePrefs p;
+    p.htmlBrowser = s.htmlBrowser;
+    p.textBrowser = s.textBrowser;
+    p.pdfBrowser = s.pdfBrowser;
+    p.sourceEditor = s.sourceEditor;
+    p.showMainViewsOnOpen = s.showMainViewsOnOpen;
+    return p;
+}
+
+void BrowserPrefs::setSoftware(const SoftwarePrefs &p)
+{
+    s.htmlBrowser = p.htmlBrowser;
+    s.textBrowser = p.textBrowser;
+    s.pdfBrowser = p.pdfBrowser;
+    s.showMainViewsOnOpen = p.showMainViewsOnOpen;
+}
+
+BannerPrefs BrowserPrefs::banners() const
+{
+    BannerPrefs p;
+    p.header = s.headerBanner;
+    p.footer = s.footerBanner;
+    p.useHeader = s.useHeaderBanner;
+    p.useFooter = s.useFooterBanner;
+    return p;
+}
+
+void BrowserPrefs::setBanners(const BannerPrefs &p)
+{
+    s.headerBanner = p.header;
+    s.footerBanner = p.footer;
+    s.useHeaderBanner = p.useHeader;
+    s.useFooterBanner = p.useFooter;
+}
+
+ShellSettings BrowserPrefs::closing(const std::vector<std::string> &recentFiles) const
+{
+    ShellSettings out = s;
+    out.recentFiles = recentFiles;
+    return out;
 }

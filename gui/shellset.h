@@ -1,6 +1,7 @@
 // shellset.h - the main frame's own settings: what it reads from the settings file at
 // start-up (with every default), the recent-files list, the page margins with their
-// checks, and what it writes back when it closes.
+// checks, and what it writes back when it closes; the two objects the main frame keeps
+// them in (BrowserPrefs, RecentFiles).
 //
 // Paper is Letter (8.5 x 11 inches). A margin is refused when it is negative, not a number,
 // or half the paper's width (left/right) or height (top/bottom) or more: such a margin
@@ -11,6 +12,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "gui/prefs.h"
 
 class IniFile;
 
@@ -32,6 +35,7 @@ struct PageMargins {
 
 struct LocatorLayout {
     int posx = 0, posy = 0, lwidth = 600, lheight = 400;
+    bool sizeStored = false;  // the settings held a width and a height
     int viewtypew = 80, viewentw = 80, viewfilew = 80, viewdeclaredinw = 80;
 };
 
@@ -39,9 +43,9 @@ struct ShellSettings {
     std::vector<std::string> recentFiles;  // oldest first
     std::string textBrowser, pdfBrowser, htmlBrowser, sourceEditor;
     std::string headerBanner, footerBanner;
-    int useHeaderBanner = 0, useFooterBanner = 0;
+    bool useHeaderBanner = false, useFooterBanner = false;
     int sourceFontSize = 12;
-    int showMainViewsOnOpen = 0;
+    bool showMainViewsOnOpen = false;
     int tabSpace = 2;  // "SOURCEFILE" "tabspace"
     PageMargins pageMargins;
     LocatorLayout locatorLayout;
@@ -73,5 +77,56 @@ struct ShellCloseState {
 };
 void shellSettingsSaveOnClose(IniFile &ini, const ShellSettings &settings,
                               const ShellCloseState &state);
+
+// The preferences the main frame keeps from start-up to close: the software and banner
+// preferences, the source font and tab stop, the page margins and the main window's
+// layout. Every window reads them through shellPrefs() (shell.h); the preferences windows
+// change them through the setters and write the settings file themselves.
+class BrowserPrefs {
+public:
+    BrowserPrefs() = default;
+    // The preferences of settings read at start-up (its recent files are not kept here).
+    explicit BrowserPrefs(const ShellSettings &settings) : s(settings) { s.recentFiles.clear(); }
+
+    SoftwarePrefs software() const;
+    const std::string &htmlBrowser() const { return s.htmlBrowser; }
+    const std::string &textBrowser() const { return s.textBrowser; }
+    const std::string &pdfBrowser() const { return s.pdfBrowser; }
+    bool showMainViewsOnOpen() const { return s.showMainViewsOnOpen; }
+    // The browsers and the main views; the source editor is kept as it was read.
+    void setSoftware(const SoftwarePrefs &prefs);
+
+    BannerPrefs banners() const;
+    void setBanners(const BannerPrefs &prefs);
+
+    int sourceFontSize() const { return s.sourceFontSize; }
+    void setSourceFontSize(int size) { s.sourceFontSize = size; }
+    int tabSpace() const { return s.tabSpace; }
+    void setTabSpace(int tab) { s.tabSpace = tab; }
+
+    const PageMargins &pageMargins() const { return s.pageMargins; }
+    void setPageMargins(const PageMargins &margins) { s.pageMargins = margins; }
+    const LocatorLayout &locatorLayout() const { return s.locatorLayout; }
+
+    // What the main frame writes back when it closes, with these preferences.
+    ShellSettings closing(const std::vector<std::string> &recentFiles) const;
+
+private:
+    ShellSettings s;
+};
+
+// The recent-files list of the File menu, oldest first.
+class RecentFiles {
+public:
+    RecentFiles() = default;
+    explicit RecentFiles(std::vector<std::string> loaded) : files(std::move(loaded)) { }
+    const std::vector<std::string> &list() const { return files; }
+    // As shellRecentAdd.
+    void add(const std::string &path) { shellRecentAdd(files, path); }
+    void save(IniFile &ini) const { shellRecentSave(ini, files); }
+
+private:
+    std::vector<std::string> files;
+};
 
 #endif

@@ -13,14 +13,15 @@
 #include "browse/classbr.h"
 #include "browse/maini.h"
 #include "browse/mainx.h"
-#include "gui/classbrowser.h"
-#include "gui/filebrowser.h"
 #include "gui/inifile.h"
-#include "gui/mainframe.h"
 #include "gui/scheme.h"
+#include "gui/services.h"
+#include "gui/session.h"
 #include "gui/shell.h"
+#include "gui/shellset.h"
 #include "gui/srcpopup.h"
 #include "gui/srctool.h"
+#include "gui/views.h"
 #include "runtime/mem.h"
 
 namespace {
@@ -30,12 +31,12 @@ std::unique_ptr<SourceLineCache> view_cache;
 int view_settingInt(const char *key, int fallback)
 {
     int value = fallback;
-    if (theMainFrame && theMainFrame->settings)
-        theMainFrame->settings->ReadInt("SOURCEFILE", key, value);
+    if (IniFile *settings = shellSettings())
+        settings->ReadInt("SOURCEFILE", key, value);
     return value;
 }
 
-bool view_databaseOpen() { return theMainFrame && theMainFrame->databaseOpen; }
+bool view_databaseOpen() { return shellSession() && shellSession()->databaseOpen(); }
 
 const wxColour &view_tokenColour(TokenColour c)
 {
@@ -67,8 +68,6 @@ SourceLineCache &sourceLineCache()
 {
     if (!view_cache)
         view_cache = std::make_unique<SourceLineCache>(25, view_settingInt("tabspace", 2));
-    if (theMainFrame)
-        theMainFrame->lineCache = view_cache.get();
     return *view_cache;
 }
 
@@ -110,13 +109,13 @@ void SourceTextPanel::OnRightDown(wxMouseEvent &event)
     ViewPopup popup{};
     mainiGetViewPopup(view->popupEntry, &popup);
     for (int k = 0; k < popup.count; k++) {
-        in.views.push_back({popup.texts[k], popup.views[k]});
-        in.viewEnabled.push_back(true);
+        in.views.push_back({popup.texts[k] ? popup.texts[k] : "", popup.views[k]});
+        in.viewEnabled.push_back(popup.checked[k] != 0);
     }
     mainiPopupFree(&popup);
     in.hasFile = mainiHistoryHasFile(view->popupEntry);
-    if (theMainFrame && theMainFrame->settings)
-        in.tools = srcPopupTools(*theMainFrame->settings);
+    if (IniFile *settings = shellSettings())
+        in.tools = srcPopupTools(*settings);
     wxPoint p = view->ScreenToClient(ClientToScreen(event.GetPosition()));
     view->showPopup(srcPopupPlan(in), p.x, p.y);
 }
@@ -170,7 +169,7 @@ SourceTextCanvas::~SourceTextCanvas()
 
 void SourceTextCanvas::measure()
 {
-    int size = theMainFrame ? theMainFrame->sourceFontSize : 12;
+    int size = shellPrefs().sourceFontSize();
     sourceFont = wxFont(size, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
     SetFont(sourceFont);
     int w = 0, h = 0;
@@ -191,12 +190,23 @@ void SourceTextCanvas::layout()
     labelBar->fileLabel->SetSize(10, 0, label.x, std::min(label.y, l));
     const int nameX = std::max(7 * metrics.charWidth + 2, 10 + label.x + 8);
     labelBar->nameLabel->SetSize(nameX, 0, std::max(1, w - nameX - 2), l);
-    vScrollBar->SetSize(w - s - 1, l, s, std::max(1, h - 1 - l - s));
+    // A bar given less than GTK's least length would make GTK complain at every layout
+    // (negative sizes inside the bar): it is hidden until the view has room for it.
+    auto place = [](wxScrollBar *bar, int x, int y, int width, int height, int length) {
+        const wxSize least = bar->GetBestSize();
+        const bool room = length >= (bar->IsVertical() ? least.y : least.x);
+        if (room)
+            bar->SetSize(x, y, width, height);
+        bar->Show(room);
+    };
+    const int vLength = h - 1 - l - s;
+    place(vScrollBar, w - s - 1, l, s, std::max(1, vLength), vLength);
     hScrollPanel->SetSize(0, h - s - 1, std::max(1, w - s - 1), s);
     int syncWidth = syncBox ? 70 : 0;
     if (syncBox)
         syncBox->SetSize(2, 0, syncWidth - 4, s);
-    hScrollBar->SetSize(syncWidth, 0, std::max(1, w - s - 2 - syncWidth), s - 1);
+    const int hLength = w - s - 2 - syncWidth;
+    place(hScrollBar, syncWidth, 0, std::max(1, hLength), s - 1, hLength);
     model.setRows(srcRowsForHeight(metrics, h, s));
     syncScrollBars();
 }
@@ -286,6 +296,9 @@ int SourceTextCanvas::findAll(const std::string &text)
     int r = model.findAll(text);
     if (r && model.hitIndex >= 0 && model.namedToken > 0)
         goToLine(model.namedLine, false);
+    // The model may have moved its top line itself: the bars follow it in every case.
+    syncScrollBars();
+    Refresh(false);
     return r;
 }
 
@@ -294,6 +307,8 @@ int SourceTextCanvas::findNext(bool forward)
     int r = model.findNext(forward);
     if (r)
         goToLine(model.namedLine, false);
+    syncScrollBars();
+    Refresh(false);
     return r;
 }
 
@@ -498,6 +513,20 @@ void SourceTextCanvas::OnKey(wxKeyEvent &event)
     case WXK_DOWN:
         step = 1;
         break;
+    case WXK_HOME:
+    case WXK_NUMPAD_HOME:
+    case WXK_END:
+    case WXK_NUMPAD_END:
+        // The view has no caret: Home and End, with Ctrl or without, go to the first or the
+        // last page of the file, Home to its left edge as well.
+        if (!model.file())
+            return;
+        if (key == WXK_HOME || key == WXK_NUMPAD_HOME) {
+            hScrollBar->SetThumbPosition(0);
+            metrics.hScroll = 0;
+        }
+        step = key == WXK_HOME || key == WXK_NUMPAD_HOME ? -model.topLine() : model.maxTop();
+        break;
     default:
         event.Skip();
         return;
@@ -505,6 +534,8 @@ void SourceTextCanvas::OnKey(wxKeyEvent &event)
     if (!model.file())
         return;
     long top = std::clamp(model.topLine() + step, 1L, model.maxTop());
+    if (step <= 0)
+        Refresh(false);
     if (top != model.topLine())
         scrollToLine(top);
 }
@@ -539,8 +570,9 @@ void SourceTextCanvas::mouseLeftDown(int x, int y)
     clickLine = n;
     clickColumn = long(hit.column);
     int entry = 0;
-    if (lookup(*line, hit, n, &entry) && !synced && fileBrowsersCountSynced() > 0)
-        syncPending = 0;
+    if (lookup(*line, hit, n, &entry) && !synced &&
+        (viewsSynced(ViewFamily::FileBrowser) > 0 || viewsSynced(ViewFamily::Drawing) > 0))
+        syncPending = false;
     model.selection = {n, n, hit.under, hit.under};
     model.namedLine = n;
     Refresh(false);
@@ -555,7 +587,7 @@ void SourceTextCanvas::mouseDrag(int x, int y)
     if (!HasCapture())
         CaptureMouse();
     dragged = true;
-    syncPending = 1;
+    syncPending = true;
     long newTop = model.topLine();
     if (k > model.rows())
         newTop = model.topLine() + k - model.rows();
@@ -582,17 +614,21 @@ void SourceTextCanvas::mouseLeftUp(int x, int y)
         ReleaseMouse();
     const long k = srcRowAt(metrics, y);
     const TokenLine *line = model.rowLine(k);
-    if (syncPending == 0) {
-        syncPending = 1;
+    if (!syncPending) {
+        syncPending = true;
         int entry = 0;
         if (line) {
             const long n = model.topLine() + k;
             TokenHit hit = srcHitToken(metrics, *line, x);
             if (lookup(*line, hit, n, &entry)) {
-                resetViewSelection();
+                viewsClear(false);
                 highlightLine = n;
                 highlightTokenIndex = long(hit.token);
-                fileBrowsersFollowEntity(entry);
+                // The synchronised drawings and File Browsers follow.
+                EntitySelection selection;
+                selection.entry = entry;
+                selection.reach = SyncReach::All;
+                viewsFollow(selection);
             }
         }
         model.clearSelection();
@@ -621,7 +657,6 @@ void SourceTextCanvas::mouseRightDown(int x, int y)
     clickLine = n;
     clickColumn = long(hit.column);
     PopupInput in;
-    in.built.grep = true;
     in.hasWord = hit.onToken;
     in.word = hit.onToken ? line->tokens[hit.token].text : "";
     size_t from = 0, to = 0;
@@ -638,8 +673,8 @@ void SourceTextCanvas::mouseRightDown(int x, int y)
             found = lookup(*line, hit, n, &popupEntry);
         }
     }
-    if (theMainFrame && theMainFrame->settings)
-        in.tools = srcPopupTools(*theMainFrame->settings);
+    if (IniFile *settings = shellSettings())
+        in.tools = srcPopupTools(*settings);
     bool keepsWord = in.hasWord;
     std::vector<PopupItem> items;
     if (found) {
@@ -647,8 +682,8 @@ void SourceTextCanvas::mouseRightDown(int x, int y)
         ViewPopup popup{};
         mainiGetViewPopup(popupEntry, &popup);
         for (int i = 0; i < popup.count; i++) {
-            in.views.push_back({popup.texts[i], popup.views[i]});
-            in.viewEnabled.push_back(true);
+            in.views.push_back({popup.texts[i] ? popup.texts[i] : "", popup.views[i]});
+            in.viewEnabled.push_back(popup.checked[i] != 0);
         }
         mainiPopupFree(&popup);
         in.isClass = mainiIsClass(popupEntry);
@@ -656,7 +691,6 @@ void SourceTextCanvas::mouseRightDown(int x, int y)
         in.isMember = mainiIsClassMember(popupEntry);
         in.hasParentClass = mainiHasParentClass(popupEntry);
         in.hasFile = mainiHistoryHasFile(popupEntry);
-        in.built.classBrowser = true;
         items = srcPopupPlan(in, &keepsWord);
     } else {
         popupEntry = 0;
@@ -697,22 +731,26 @@ void SourceTextCanvas::runPopupCommand(int id)
 {
     if (id == POPUP_GREP) {
         // The word clicked (or selected); none opens the window without a search.
-        if (theMainFrame)
-            theMainFrame->OpenHyperGrep(popupWord);
+        openView(ViewRequest::grep(popupWord));
         return;
     }
     if (id == POPUP_COPY) {
         copySelection();
         return;
     }
+    if (id >= POPUP_VIEW_FIRST && id <= POPUP_VIEW_LAST) {
+        // A drawing of the entity in a new window, after the popup's handler has returned.
+        const int entry = popupEntry, view = id - POPUP_VIEW_BASE;
+        if (entry > 0)
+            CallAfter([view, entry] { openView(ViewRequest::drawing(view, entry)); });
+        return;
+    }
     if (id == POPUP_BROWSE_CLASS || id == POPUP_BROWSE_PARENT) {
         const int entry = popupEntry;
         // A new window: after the popup's handler has returned.
         CallAfter([id, entry] {
-            if (id == POPUP_BROWSE_CLASS)
-                browseClassWindow(entry);
-            else
-                browseParentClassWindow(entry);
+            openView(id == POPUP_BROWSE_CLASS ? ViewRequest::classBrowser(entry)
+                                              : ViewRequest::parentClass(entry));
         });
         return;
     }
@@ -723,11 +761,12 @@ void SourceTextCanvas::runPopupCommand(int id)
         std::string path = file ? file : "", word = name ? name : "";
         memFree(file, "sourceview");
         if (!path.empty())
-            CallAfter([path, line, word] { openFileBrowserAt(path, line, word); });
+            CallAfter([path, line, word] { openView(ViewRequest::fileBrowser(path, line, word)); });
         return;
     }
-    if (id > POPUP_COPY && id < POPUP_VIEW_SOURCE && theMainFrame && theMainFrame->settings) {
-        for (const PopupTool &t : srcPopupTools(*theMainFrame->settings)) {
+    IniFile *settings = shellSettings();
+    if (id > POPUP_COPY && id < POPUP_VIEW_SOURCE && settings) {
+        for (const PopupTool &t : srcPopupTools(*settings)) {
             if (POPUP_COPY + t.number != id)
                 continue;
             ToolPlace place = toolPlaceOfEntry(popupEntry);
@@ -771,5 +810,5 @@ void SourceTextCanvas::OnWheel(wxMouseEvent &event)
 void SourceTextCanvas::OnCaptureLost(wxMouseCaptureLostEvent &)
 {
     dragged = false;
-    syncPending = 1;
+    syncPending = true;
 }

@@ -50,7 +50,8 @@ public:
     wxCheckBox *syncBox = nullptr;
     wxFont sourceFont;
     bool synced = false;
-    int syncPending = 1;
+    // False from a click that will make the synchronised views follow until its release.
+    bool syncPending = true;
     long clickLine = -1;
     long clickColumn = -1;
     // The token drawn in the highlight colour after a click that made windows follow.

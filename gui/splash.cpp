@@ -5,7 +5,6 @@
 
 #include <wx/dcbuffer.h>
 
-#include "gui/mainframe.h"
 #include "gui/pictures.h"
 #include "gui/shell.h"
 #include "gui/startup.h"
@@ -23,7 +22,7 @@ void splashHideIfReady(wxWindow *splash)
 }
 
 SplashFrame::SplashFrame()
-    : wxFrame(nullptr, wxID_ANY, "", wxPoint(300, 300), wxDefaultSize,
+    : wxFrame(nullptr, wxID_ANY, VLK_PRODUCT_TITLE, wxPoint(300, 300), wxDefaultSize,
               wxSTAY_ON_TOP | wxRESIZE_BORDER | wxFRAME_NO_TASKBAR, "frame")
 {
     for (auto t : {wxEVT_LEFT_DOWN, wxEVT_RIGHT_DOWN, wxEVT_MOTION, wxEVT_ENTER_WINDOW})
@@ -97,9 +96,10 @@ void SplashTimer::Notify()
         return;
     // The frame shows before the file opens, and the yields between may run anything that
     // waits for a shown frame: they see the opening still to come.
-    startupFileOpening = fileArgument.empty() ? 0 : 1;
-    theReadyMainFrame->Show();
-    ddePokeBusy = 0;
+    shellSetBusy(ShellBusy::StartupOpening, !fileArgument.empty());
+    if (wxFrame *frame = shellFrame())
+        frame->Show();
+    shellSetBusy(ShellBusy::Poke, false);
     if (!fileArgument.empty()) {
         wxYieldIfNeeded();
         // A relative name is taken relative to the working directory of this moment.
@@ -108,9 +108,9 @@ void SplashTimer::Notify()
             cwd = here;
             free(here);
         }
-        if (theReadyMainFrame)
-            theReadyMainFrame->OpenFile(startupFilePath(fileArgument, cwd));
-        startupFileOpening = 0;
+        if (theReadyMainFrame && openFile)
+            openFile(startupFilePath(fileArgument, cwd));
+        shellSetBusy(ShellBusy::StartupOpening, false);
     }
     wxYieldIfNeeded();
 }

@@ -3,6 +3,7 @@
 #ifndef VLK_GUI_SPLASH_H
 #define VLK_GUI_SPLASH_H
 
+#include <functional>
 #include <string>
 
 #include <wx/font.h>
@@ -40,6 +41,8 @@ public:
     void Notify() override;
 
     int period;
+    // Opens the file named at start-up in the main frame (the start-up sets it).
+    std::function<void(const std::string &path)> openFile;
     wxWeakRef<SplashFrame> splashFrame;  // the main frame destroys it when it closes
     SplashPanel *splashPanel;
     wxFont splashFont;

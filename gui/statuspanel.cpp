@@ -3,8 +3,9 @@
 
 #include <wx/dcbuffer.h>
 
-#include "gui/mainframe.h"
 #include "gui/pictures.h"
+#include "gui/services.h"
+#include "gui/session.h"
 #include "gui/shell.h"
 
 StatusLight::StatusLight(ProjectStatusPanel *owner, StatusPicture picture)
@@ -36,7 +37,7 @@ void StatusLight::OnPaint(wxPaintEvent &)
 
 void StatusLight::OnEvent(wxMouseEvent &event)
 {
-    if (!theMainFrame || !theMainFrame->ProjectOpen())
+    if (!shellSession() || !shellSession()->projectOpen())
         return;
     bool database = IsDatabaseLight();
     if (event.GetEventType() == wxEVT_LEFT_DOWN) {
@@ -101,7 +102,8 @@ void ProjectStatusPanel::ClickDatabaseLight()
 {
     bool lit = databaseLight->Picture() == PICTURE_BULB_LIT;
     databaseLight->SetPicture(lit ? PICTURE_BULB_LIT_PRESSED : PICTURE_BULB_QUESTION_PRESSED);
-    theMainFrame->ShowAnalyzeFrame();
+    if (onDatabaseLight)
+        onDatabaseLight();
     databaseLight->SetPicture(lit ? PICTURE_BULB_LIT : PICTURE_BULB_QUESTION);
 }
 
@@ -110,7 +112,8 @@ void ProjectStatusPanel::ClickReportLight()
     StatusPicture p = reportLight->Picture();
     bool lines = p == PICTURE_PAGE_LINES || p == PICTURE_PAGE_LINES_PRESSED;
     reportLight->SetPicture(lines ? PICTURE_PAGE_LINES_PRESSED : PICTURE_PAGE_QUESTION_PRESSED);
-    theMainFrame->ShowReportsFrame();
+    if (onReportLight)
+        onReportLight();
     p = reportLight->Picture();
     bool stillLines = p == PICTURE_PAGE_LINES || p == PICTURE_PAGE_LINES_PRESSED;
     reportLight->SetPicture(stillLines ? PICTURE_PAGE_LINES : PICTURE_PAGE_QUESTION);
@@ -118,19 +121,21 @@ void ProjectStatusPanel::ClickReportLight()
 
 void ProjectStatusPanel::PointAt(StatusRegion region)
 {
-    ProjectState s = theMainFrame->CurrentProjectState();
+    const Session *session = shellSession();
+    if (!session)
+        return;
+    ProjectState s = session->projectState();
     if (region == STATUS_DATABASE_LIGHT)
-        theMainFrame->SetStatusText(
-            statusDatabaseText(s.databaseUpToDate, theMainFrame->databaseTime, s.modifiedFiles));
+        shellStatus(statusDatabaseText(s.databaseUpToDate, session->databaseTime(), s.modifiedFiles));
     else if (region == STATUS_REPORT_LIGHT)
-        theMainFrame->SetStatusText(statusReportText(s.reportsUpToDate, theMainFrame->databaseTime));
+        shellStatus(statusReportText(s.reportsUpToDate, session->databaseTime()));
     else
-        theMainFrame->SetStatusText(theMainFrame->databaseOpen ? STATUS_RIGHT_CLICK : "");
+        shellStatus(session->databaseOpen() ? STATUS_RIGHT_CLICK : "");
 }
 
 void ProjectStatusPanel::OnEvent(wxMouseEvent &event)
 {
-    if (locatorMouseBusy || !theMainFrame || !theMainFrame->ProjectOpen())
+    if (shellBusy(ShellBusy::LocatorMouse) || !shellSession() || !shellSession()->projectOpen())
         return;
     StatusRegion region = statusPanelRegion(event.GetX(), GetClientSize().x);
     if (event.GetEventType() == wxEVT_LEFT_DOWN && region == STATUS_DATABASE_LIGHT)

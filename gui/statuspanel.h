@@ -3,9 +3,12 @@
 //
 // The lights show only while a project is open; without one the panel and the lights
 // ignore the mouse. Pointing at a light shows its reason in the message; clicking it starts
-// the remedy (the analysis frame, the report generation frame) through the main frame.
+// the remedy (the analysis frame, the report generation frame) through the callbacks the
+// main frame sets.
 #ifndef VLK_GUI_STATUSPANEL_H
 #define VLK_GUI_STATUSPANEL_H
+
+#include <functional>
 
 #include <wx/bitmap.h>
 #include <wx/font.h>
@@ -53,6 +56,8 @@ public:
     StatusLight *reportLight;
     StatusLight *databaseLight;
     wxStaticText *statusMessage;
+    // What a click on the database light and on the report light starts.
+    std::function<void()> onDatabaseLight, onReportLight;
 
     // Places the panel and its parts for the main frame's client size.
     void Place(int clientWidth, int clientHeight);

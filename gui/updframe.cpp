@@ -6,9 +6,9 @@
 
 #include "browse/maini.h"
 #include "gui/inifile.h"
-#include "gui/mainframe.h"
 #include "gui/project.h"
 #include "gui/runguard.h"
+#include "gui/session.h"
 #include "gui/shell.h"
 #include "gui/updcheck.h"
 #include "gui/wxhelp.h"
@@ -29,10 +29,10 @@ UpdatedFilesFrame::UpdatedFilesFrame(wxFrame *parent)
     wxPanel *panel = new wxPanel(this);
     panel->SetFont(upd_textFont());
     wxBoxSizer *column = new wxBoxSizer(wxVERTICAL);
-    MainFrame *main = theMainFrame;
-    if (main && main->project) {
+    const Session *session = shellSession();
+    if (session && session->project()) {
         databaseLine = new wxStaticText(panel, wxID_ANY,
-                                        wxString::FromUTF8(updatedDatabaseLine(main->databaseTime)
+                                        wxString::FromUTF8(updatedDatabaseLine(session->databaseTime())
                                                                .c_str()));
         // The C library's time text ends with a line end that would make the label two lines.
         wxString s = databaseLine->GetLabel();
@@ -47,8 +47,8 @@ UpdatedFilesFrame::UpdatedFilesFrame(wxFrame *parent)
                              wxLB_SINGLE);
     column->Add(fileList, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     verifyCheck = new wxCheckBox(panel, wxID_ANY, "Perform Source File Check on Project Open");
-    if (main && main->settings)
-        main->settings->ReadInt("ONPROJECTOPEN", "verify_files", verifyOnOpen);
+    if (IniFile *settings = shellSettings())
+        settings->ReadInt("ONPROJECTOPEN", "verify_files", verifyOnOpen);
     verifyCheck->SetValue(verifyOnOpen != 0);
     column->Add(verifyCheck, 0, wxLEFT | wxRIGHT, 10);
     wxBoxSizer *buttons = new wxBoxSizer(wxHORIZONTAL);
@@ -62,8 +62,8 @@ UpdatedFilesFrame::UpdatedFilesFrame(wxFrame *parent)
 
     verifyCheck->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent &) {
         verifyOnOpen = verifyCheck->GetValue() ? 1 : 0;
-        if (theMainFrame && theMainFrame->settings)
-            theMainFrame->settings->WriteInt("ONPROJECTOPEN", "verify_files", verifyOnOpen);
+        if (IniFile *settings = shellSettings())
+            settings->WriteInt("ONPROJECTOPEN", "verify_files", verifyOnOpen);
     });
     closeButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { Close(false); });
     analyzeButton->Bind(wxEVT_BUTTON, &UpdatedFilesFrame::OnAnalyze, this);
@@ -73,21 +73,21 @@ UpdatedFilesFrame::UpdatedFilesFrame(wxFrame *parent)
 UpdatedFilesFrame::~UpdatedFilesFrame()
 {
     disabler.reset();
-    if (theMainFrame && theMainFrame->updatedFrame == this)
-        theMainFrame->updatedFrame = nullptr;
+    if (theUpdatedFilesFrame == this)
+        theUpdatedFilesFrame = nullptr;
 }
 
 void UpdatedFilesFrame::EndModal() { disabler.reset(); }
 
 void UpdatedFilesFrame::Check()
 {
-    MainFrame *main = theMainFrame;
-    if (!main || !main->project || checking)
+    Session *session = shellSession();
+    if (!session || !session->project() || checking)
         return;
     // Inside an opening the opener already holds the guard; from the menu this takes it.
     RunGuard run;
     wxWeakRef<UpdatedFilesFrame> self(this);
-    checking = 1;
+    checking = true;
     closeButton->Disable();
     wxBusyCursor busy;
     UpdatedCheckHooks hooks;
@@ -100,13 +100,13 @@ void UpdatedFilesFrame::Check()
             self->fileList->Append(wxString::FromUTF8(file.c_str()));
     };
     hooks.yield = []() { wxYieldIfNeeded(); };
-    bool analyze = updatedFilesRun(*main->project, hooks);
+    bool analyze = updatedFilesRun(*session->project(), hooks);
     if (!self)
         return;
     if (analyze)
         analyzeButton->Enable();
     closeButton->Enable();
-    checking = 0;
+    checking = false;
 }
 
 void UpdatedFilesFrame::OnClose(wxCloseEvent &event)
@@ -120,31 +120,27 @@ void UpdatedFilesFrame::OnClose(wxCloseEvent &event)
     if (parentFrame && parentFrame != this)
         parentFrame->Show();
     Destroy();
-    MainFrame *main = theMainFrame;
-    if (main && main->updatedFrame == this)
-        main->updatedFrame = nullptr;
-    // However it is closed, a project that waited for this check gets its database.
-    if (main && main->openDatabaseAfterCheck) {
-        main->openDatabaseAfterCheck = 0;
-        main->CallAfter(&MainFrame::OpenProjectDatabase);
-    }
+    if (theUpdatedFilesFrame == this)
+        theUpdatedFilesFrame = nullptr;
+    if (onClosed)
+        onClosed();
 }
 
 void UpdatedFilesFrame::OnAnalyze(wxCommandEvent &)
 {
-    MainFrame *main = theMainFrame;
-    if (main)
-        main->openDatabaseAfterCheck = 0;
+    // Taken first: the close below destroys this window later, not its copy here.
+    std::function<void()> analyze = onAnalyze;
+    onClosed = nullptr;
     Close(false);
-    if (main)
-        main->CallAfter(&MainFrame::ShowAnalyzeFrame);
+    if (analyze)
+        analyze();
 }
 
 ProjectSummaryDialog::ProjectSummaryDialog(wxWindow *parent)
     : wxDialog(parent, wxID_ANY, "Project Summary", wxPoint(300, 300), wxSize(500, 300),
                wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU)
 {
-    MainFrame *main = theMainFrame;
+    const Session *session = shellSession();
     wxPanel *panel = new wxPanel(this);
     panel->SetFont(upd_textFont());
     wxBoxSizer *column = new wxBoxSizer(wxVERTICAL);
@@ -155,15 +151,15 @@ ProjectSummaryDialog::ProjectSummaryDialog(wxWindow *parent)
     };
     int classes = 0, files = 0, functions = 0, lines = 0;
     mainiProjectMetrics(&classes, &files, &functions, &lines);
-    if (main && main->project) {
-        line(wxString::Format("Project: %s", wxString::FromUTF8(main->project->name.c_str())));
+    if (session && session->project()) {
+        line(wxString::Format("Project: %s", wxString::FromUTF8(session->project()->name.c_str())));
         line(wxString::Format("Database: %s",
-                              wxString::FromUTF8(main->project->databaseFile.c_str())));
-        wxString when = wxString::FromUTF8(updatedDatabaseLine(main->databaseTime).c_str());
+                              wxString::FromUTF8(session->project()->databaseFile.c_str())));
+        wxString when = wxString::FromUTF8(updatedDatabaseLine(session->databaseTime()).c_str());
         when.Trim();
         line(when);
-    } else if (main) {
-        line(wxString::Format("Database: %s", wxString::FromUTF8(main->databasePath.c_str())));
+    } else if (session) {
+        line(wxString::Format("Database: %s", wxString::FromUTF8(session->databasePath().c_str())));
     }
     column->AddSpacer(10);
     line(wxString::Format("Classes:   %6lu", (unsigned long)classes));

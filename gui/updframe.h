@@ -4,12 +4,14 @@
 //
 // While the updated-files window exists every other top-level window is disabled: it owns
 // the wxWindowDisabler that does so and lets it go when it closes or is destroyed, also
-// when it was never shown. It refuses to close while its check runs. When the main frame
-// opened it while opening a project (MainFrame::openDatabaseAfterCheck), closing it opens
-// the project's database.
+// when it was never shown. It refuses to close while its check runs. The main frame, which
+// makes it, is told through onClosed when it closes (however it is closed), and through
+// onAnalyze when its Analyze button closed it: a project that waited for the check then
+// gets its database, or the analysis window.
 #ifndef VLK_GUI_UPDFRAME_H
 #define VLK_GUI_UPDFRAME_H
 
+#include <functional>
 #include <memory>
 
 #include <wx/button.h>
@@ -30,7 +32,7 @@ public:
     void Check();
     // Lets the other windows be used again.
     void EndModal();
-    bool IsChecking() const { return checking != 0; }
+    bool IsChecking() const { return checking; }
 
     wxWeakRef<wxFrame> parentFrame;
     wxStaticText *databaseLine = nullptr;
@@ -40,10 +42,11 @@ public:
     wxButton *analyzeButton = nullptr;
     wxCheckBox *verifyCheck = nullptr;
     int verifyOnOpen = 1;
+    std::function<void()> onClosed, onAnalyze;
 
 private:
     std::unique_ptr<wxWindowDisabler> disabler;
-    int checking = 0;
+    bool checking = false;
     void OnClose(wxCloseEvent &event);
     void OnAnalyze(wxCommandEvent &event);
 };

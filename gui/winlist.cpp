@@ -1,21 +1,30 @@
-// winlist.cpp - lists of open view windows.
+// winlist.cpp - a registry of open windows of one family (see winlist.h).
 #include "gui/winlist.h"
 
 #include <algorithm>
 
-#include "gui/clsbrcore.h"
-
 void WindowList::add(ListedWindow *window)
 {
-    if (window && std::find(windows.begin(), windows.end(), window) == windows.end())
-        windows.push_back(window);
+    if (!window || contains(window))
+        return;
+    windows.push_back(window);
+    if (onChange)
+        onChange();
 }
 
 void WindowList::remove(ListedWindow *window)
 {
     auto it = std::find(windows.begin(), windows.end(), window);
-    if (it != windows.end())
-        windows.erase(it);
+    if (it == windows.end())
+        return;
+    windows.erase(it);
+    if (onChange)
+        onChange();
+}
+
+bool WindowList::contains(const ListedWindow *window) const
+{
+    return std::find(windows.begin(), windows.end(), window) != windows.end();
 }
 
 ListedWindow *WindowList::at(int n) const
@@ -49,56 +58,4 @@ int WindowList::closeAll()
             return 0;
     }
     return 1;
-}
-
-void WindowList::clearSelectionAll()
-{
-    // A snapshot: a window's handler may close windows of this list.
-    std::vector<ListedWindow *> snapshot = windows;
-    for (ListedWindow *w : snapshot)
-        if (std::find(windows.begin(), windows.end(), w) != windows.end())
-            w->listClearSelection();
-}
-
-void WindowList::reloadSettingsAll()
-{
-    std::vector<ListedWindow *> snapshot = windows;
-    for (ListedWindow *w : snapshot)
-        if (std::find(windows.begin(), windows.end(), w) != windows.end())
-            w->listReloadSettings();
-}
-
-void ClassBrowserList::columnsChanged()
-{
-    for (int n = 1; n <= count(); n++)
-        if (ListedWindow *w = at(n))
-            w->listColumnsChanged();
-}
-
-void ClassBrowserList::SetColumnIcons(int flag, int column)
-{
-    if (!classColumnHasIcons(column))
-        return;
-    classColumns.icons[column] = flag != 0;
-    columnsChanged();
-}
-
-void ClassBrowserList::HideColumn(int position)
-{
-    if (classColumns.hide(position))
-        columnsChanged();
-}
-
-void ClassBrowserList::ShowColumn(int position)
-{
-    if (classColumns.show(position))
-        columnsChanged();
-}
-
-void ClassBrowserList::ApplyColumnOrder(int from, int to)
-{
-    if (from < 0 || to < 0 || from >= classColumns.numberShown || to >= classColumns.numberShown)
-        return;
-    classColumns.move(from, to);
-    columnsChanged();
 }

@@ -229,17 +229,20 @@ const AccFact acc_facts[] = {
     // A struct definition is recorded with Declare; its kind tells it is defined.
     {"struct definition", DIRECT, "types.c", K_FILE, DECLARE, "U", K_STRUCT, 1, 1, 7},
     {"struct definition", DIRECT, "types.c", K_FILE, DEFINE, "U", 0, 0, 0, 0},
-    // Direct mode applies no compiler definition, so GNU C words are misread (an attribute
-    // before a declaration reads as an unknown macro's invocation, one inside a struct head
-    // does not); project mode with the GCC definition reads them right.
+    // Direct mode applies no compiler definition, so GNU C words are misread where they
+    // follow the declared name (`int counted __attribute__((unused))`); before a declaration
+    // or inside a struct head they read as unknown macros' invocations. Project mode with
+    // the GCC definition reads them all right.
     {"direct GNU C", DIRECT, "__attribute__", K_FN, 0, nullptr, 0, 0, 0, 0},
     {"direct GNU C", DIRECT, "slow", K_FN, 0, nullptr, 0, 1, 0, 0},
-    {"direct GNU C", DIRECT, "__packed__", K_FN, 0, nullptr, 0, 1, 0, 0},
-    {"direct GNU C", DIRECT, "wire", K_STRUCT, 0, nullptr, 0, 0, 0, 0},
+    {"direct GNU C", DIRECT, "__packed__", K_FN, 0, nullptr, 0, 0, 0, 0},
+    {"direct GNU C", DIRECT, "wire", K_STRUCT, 0, nullptr, 0, 1, 0, 0},
+    {"direct GNU C", DIRECT, "counted", K_GLOBAL, 0, nullptr, 0, 0, 0, 0},
     {"project GNU C", PROJECT, "slow", K_FN, CALLBY, "fast", K_FN, 1, 13, 11},
     {"project GNU C", PROJECT, "wire", K_STRUCT, 0, nullptr, 0, 1, 0, 0},
     {"project GNU C", PROJECT, "__attribute__", K_FN, 0, nullptr, 0, 0, 0, 0},
     {"project GNU C", PROJECT, "__packed__", 0, 0, nullptr, 0, 0, 0, 0},
+    {"project GNU C", PROJECT, "counted", K_GLOBAL, 0, nullptr, 0, 1, 0, 0},
     // `?:` in #if as in C.
     {"conditional", DIRECT, "c_only", K_FN, 0, nullptr, 0, 1, 0, 0},
     {"conditional", DIRECT, "cpp_only", 0, 0, nullptr, 0, 0, 0, 0},
@@ -268,6 +271,10 @@ const AccFact acc_facts[] = {
     {"unknown macro", DIRECT, "ATTRIBUTE", 0, 0, nullptr, 0, 0, 0, 0},
     {"unknown macro", DIRECT, "Name", K_STRUCT, 0, nullptr, 0, 1, 0, 0},
     {"unknown macro", DIRECT, "Name", K_FN, 0, nullptr, 0, 0, 0, 0},
+    {"unknown macro", DIRECT, "Aligned", K_STRUCT, 0, nullptr, 0, 1, 0, 0},
+    {"unknown macro", DIRECT, "ALIGNED", 0, 0, nullptr, 0, 0, 0, 0},
+    {"unknown macro", DIRECT, "Widget", K_CLASS, PUBLIC_BASE, "Window", K_CLASS, 1, 17, 35},
+    {"unknown macro", DIRECT, "core", 0, 0, nullptr, 0, 0, 0, 0},
     {"unknown macro", DIRECT, "Frame", K_CLASS, PUBLIC_BASE, "Window", K_CLASS, 1, 6, 38},
     {"unknown macro", DIRECT, "WXDLLIMPEXP_CORE", 0, 0, nullptr, 0, 0, 0, 0},
     {"unknown macro", DIRECT, "Final", K_CLASS, PUBLIC_BASE, "Window", K_CLASS, 1, 9, 27},

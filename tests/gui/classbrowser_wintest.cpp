@@ -24,6 +24,7 @@
 #include "gui/drawwin.h"
 #include "gui/filebrowser.h"
 #include "gui/mainframe.h"
+#include "gui/views.h"
 #include "gui/scheme.h"
 #include "gui/shell.h"
 #include "gui/sourceview.h"
@@ -141,18 +142,18 @@ TEST_F(ClassBrowserTest, FindClassOpensOnFindAndPrintFollowsThePage)
     EXPECT_EQ(f->findSelection(), 0);
     EXPECT_FALSE(f->fileMenu->IsEnabled(CLSBR_CMD_PRINT));
     std::string title;
-    EXPECT_EQ(main->classBrowsers.GetTitle(1, title), 1);
+    EXPECT_EQ(viewWindows(ViewFamily::ClassBrowser).titleAt(1, title), 1);
     EXPECT_EQ(title, "Class Browser: A");  // the first class of the list
     f->selectTab(CLSBR_TAB_FRIENDS);
     EXPECT_FALSE(f->fileMenu->IsEnabled(CLSBR_CMD_PRINT));
     f->selectTab(CLSBR_TAB_SOURCE);
     EXPECT_TRUE(f->fileMenu->IsEnabled(CLSBR_CMD_PRINT));
     // Closing takes it out of the Windows menu.
-    EXPECT_NE(main->windowsMenu->FindItem(CMD_WINDOW_CLASS + 1), nullptr);
+    EXPECT_NE(main->WindowsMenu()->FindItem(CMD_WINDOW_CLASS + 1), nullptr);
     f->RunCommand(CLSBR_CMD_CLOSE);
     settle();
-    EXPECT_EQ(main->classBrowsers.count(), 0);
-    EXPECT_EQ(main->windowsMenu->FindItem(CMD_WINDOW_CLASS + 1), nullptr);
+    EXPECT_EQ(viewWindows(ViewFamily::ClassBrowser).count(), 0);
+    EXPECT_EQ(main->WindowsMenu()->FindItem(CMD_WINDOW_CLASS + 1), nullptr);
 }
 
 TEST_F(ClassBrowserTest, HistoryKeepsThePageAndNewBrowsesGoToMembers)
@@ -224,18 +225,18 @@ TEST_F(ClassBrowserTest, MembersSourceColumnsAndHighlight)
     // Moving a column moves it in every browser.
     ClassBrowserFrame *other = openOn("B1");
     ASSERT_NE(other, nullptr);
-    main->classBrowsers.ApplyColumnOrder(4, 0);
+    classColumnsMove(4, 0);
     EXPECT_EQ(f->memberGrid()->GetColLabelValue(0), "Name");
     EXPECT_EQ(other->memberGrid()->GetColLabelValue(0), "Name");
-    main->classBrowsers.SetColumnIcons(0, CLSCOL_ACCESS);
+    classColumnsSetIcons(0, CLSCOL_ACCESS);
     EXPECT_EQ(other->memberGrid()->GetColLabelValue(1), "Access");
     EXPECT_GT(other->memberGrid()->GetColSize(1), 30);
-    main->classBrowsers.SetColumnIcons(1, CLSCOL_ACCESS);
+    classColumnsSetIcons(1, CLSCOL_ACCESS);
     EXPECT_EQ(other->memberGrid()->GetColLabelValue(1), "");
     EXPECT_EQ(other->memberGrid()->GetColSize(1), 18);
-    main->classBrowsers.HideColumn(classColumns.position[CLSCOL_CLASS]);
+    classColumnsHide(classColumns.position[CLSCOL_CLASS]);
     EXPECT_EQ(f->memberGrid()->GetNumberCols(), 8);
-    main->classBrowsers.ShowColumn(8);
+    classColumnsShow(8);
     EXPECT_EQ(f->memberGrid()->GetNumberCols(), 9);
     // The column popup's Hide on Kind, as chosen in one grid, reaches both.
     other->memberGrid()->runColumnCommand(classColumns.position[CLSCOL_KIND], 5);
@@ -345,7 +346,7 @@ TEST_F(ClassBrowserTest, DoubleClickInTheBaseDrawingBrowsesThatClass)
     EXPECT_EQ(f->currentTab(), CLSBR_TAB_BASE);
     DrawingCanvas *c = f->drawingOf(CLSBR_TAB_BASE);
     ASSERT_NE(c, nullptr);
-    ASSERT_EQ(c->model.viewKind, DRAW_KIND_TREE);
+    ASSERT_EQ(c->model.viewKind, DiagramKind::Tree);
     const DrawNode *b1 = nullptr;
     for (const DrawNode &n : c->model.tree.nodes)
         if (n.name == "B1")
@@ -377,7 +378,7 @@ TEST_F(ClassBrowserTest, PopupsOfferBrowseParentAndFind)
     int r = rowOf(g, "touch");
     ASSERT_GE(r, 0);
     g->cellRightClick(r, classColumns.position[CLSCOL_NAME], wxPoint(10, 10));
-    settle();
+    wintest::waitFor([] { return classBrowsersOpen().size() == 2; });
     classPopupChooser = nullptr;
     bool parent = false;
     for (const PopupItem &i : offered)
@@ -481,7 +482,7 @@ TEST_F(ClassBrowserTest, SourceViewPopupBrowsesTheClassClicked)
     };
     v->mouseRightDown(x, y);
     SourceTextCanvas::popupChooser = person;
-    settle();
+    wintest::waitFor([] { return classBrowsersOpen().size() == 1; });
     EXPECT_TRUE(offered);
     ASSERT_EQ(classBrowsersOpen().size(), 1u);
     EXPECT_EQ(classBrowsersOpen()[0]->GetTitle(), "Class Browser: B1");
@@ -497,8 +498,9 @@ TEST_F(ClassBrowserTest, ExampleProjectClass)
     ASSERT_EQ(vlktest::runVlkc({"-vdc", "example.vdc"}, (dir.path / "examples").string()).code, 0);
     ASSERT_TRUE(main->OpenDatabase((dir.path / "out" / "example" / "example.vdb").string()));
     // Its sources are found along the search paths, as a project's search list finds them.
-    main->databaseSearchPaths = {(dir.path / "examples" / "include").string(), (dir.path / "examples" / "src").string()};
-    main->searchPaths = &main->databaseSearchPaths;
+    main->OpenSession().useDatabaseFolders();
+    main->OpenSession().addDatabaseFolder((dir.path / "examples" / "include").string());
+    main->OpenSession().addDatabaseFolder((dir.path / "examples" / "src").string());
     DialogAnswers answers;
     ClassBrowserFrame *f = openOn("Circle");
     EXPECT_TRUE(answers.asked.empty());

@@ -58,10 +58,10 @@ protected:
     void TearDown() override { mainiReset(); }
 
     // Opens the view for the entity; the kind, and the model copied from it.
-    int open(const char *view, const char *entity, DrawingModel &model)
+    DiagramKind open(const char *view, const char *entity, DrawingModel &model)
     {
-        if (!mainiHistoryAddByName(entity, nullptr, 0, 0, 0)) return -1;
-        int kind = mainiOpenView(mainiViewFind(view), mainiHistoryCount(), 1, nullptr);
+        if (!mainiHistoryAddByName(entity, nullptr, 0, 0, 0)) return DiagramKind::NotApplicable;
+        DiagramKind kind = diagramKindOf(mainiOpenView(mainiViewFind(view), mainiHistoryCount(), 1, nullptr));
         drawingCopy(kind, model, CW, CH, fixedWidth);
         return kind;
     }
@@ -70,7 +70,7 @@ protected:
 TEST_F(DrawCore, DeclarationCopyPlacesRegionsFromTheMainNode)
 {
     DrawingModel m;
-    ASSERT_EQ(open("Declaration", "Circle", m), DRAW_KIND_DECL);
+    ASSERT_EQ(open("Declaration", "Circle", m), DiagramKind::Declaration);
     EXPECT_FALSE(m.title.empty());
     EXPECT_GT(m.width, 0);
     EXPECT_LT(m.mainLeft, m.mainRight);
@@ -99,7 +99,7 @@ TEST_F(DrawCore, DeclarationCopyPlacesRegionsFromTheMainNode)
 TEST_F(DrawCore, TreeCopyKeepsCoreNumbersAndPaintsHeads)
 {
     DrawingModel m;
-    ASSERT_EQ(open("Invocation", "top", m), DRAW_KIND_TREE);
+    ASSERT_EQ(open("Invocation", "top", m), DiagramKind::Tree);
     ASSERT_EQ(static_cast<int>(m.tree.nodes.size()), get_TreeNodeCount());
     EXPECT_EQ(static_cast<int>(m.tree.edges.size()), get_TreeEdgeCount());
     for (const DrawNode &n : m.tree.nodes) {
@@ -124,7 +124,7 @@ TEST_F(DrawCore, TreeCopyKeepsCoreNumbersAndPaintsHeads)
 TEST_F(DrawCore, TextDrawingLayout)
 {
     DrawingModel m;
-    ASSERT_EQ(open("Calls", "top", m), DRAW_KIND_TEXT);
+    ASSERT_EQ(open("Calls", "top", m), DiagramKind::Text);
     ASSERT_FALSE(m.text.lines.empty());
     const DrawTextLine &l = m.text.lines[0];
     EXPECT_EQ(l.x, 10 * CW);
@@ -207,9 +207,9 @@ TEST(DrawText, HitAreas)
 TEST(DrawModel, NoDrawingTitles)
 {
     struct Case {
-        int kind;
+        DiagramKind kind;
         const char *title;
-    } cases[] = {{0, "No Drawing available for unknown type"}, {2, "No Drawing available for unknown type"}, {1, "No Drawing available for VIEW_KIND_ALIAS"}, {4, "No Drawing available for VIEW_KIND_LIST"}, {5, "No Drawing available for VIEW_KIND_SYSTEM"}};
+    } cases[] = {{DiagramKind::None, "No Drawing available for unknown type"}, {DiagramKind::Class, "No Drawing available for unknown type"}, {DiagramKind::Alias, "No Drawing available for VIEW_KIND_ALIAS"}, {DiagramKind::List, "No Drawing available for VIEW_KIND_LIST"}, {DiagramKind::System, "No Drawing available for VIEW_KIND_SYSTEM"}};
     for (const Case &c : cases) {
         DrawingModel m;
         drawingCopy(c.kind, m, CW, CH, fixedWidth);
@@ -217,7 +217,7 @@ TEST(DrawModel, NoDrawingTitles)
         EXPECT_EQ(m.width, 0);
         RecordingSurface s;
         drawingPaintAll(m, s, DrawView{});
-        EXPECT_EQ(s.textCall("NO DRAWING") != nullptr, c.kind == 0) << c.kind;
+        EXPECT_EQ(s.textCall("NO DRAWING") != nullptr, c.kind == DiagramKind::None) << static_cast<int>(c.kind);
     }
 }
 
@@ -237,7 +237,7 @@ DrawNode box(int l, int t, int r, int b, int shape = 7, int style = 3)
 TEST(DrawModel, HitPrecedence)
 {
     DrawingModel m;
-    m.viewKind = DRAW_KIND_DECL;
+    m.viewKind = DiagramKind::Declaration;
     m.mainLeft = 100, m.mainRight = 200, m.mainTop = 100, m.mainBottom = 200;
     m.regions[4].nodes = {box(150, 150, 250, 180)};
     m.regions[1].nodes = {box(0, 0, 50, 50), box(10, 10, 60, 60)};
@@ -256,7 +256,7 @@ TEST(DrawModel, HitPrecedence)
 TEST(DrawExportText, TextDrawingCopiesAsItsLines)
 {
     DrawingModel m;
-    m.viewKind = DRAW_KIND_TEXT;
+    m.viewKind = DiagramKind::Text;
     m.title = "Cross reference of Function die";
     m.text.intro = "die(const char *,...)";
     DrawTextLine a, b;
@@ -272,7 +272,7 @@ TEST(DrawExportText, TextDrawingCopiesAsItsLines)
 TEST(DrawPaint, ShapesAndFallbacks)
 {
     DrawingModel m;
-    m.viewKind = DRAW_KIND_TREE;
+    m.viewKind = DiagramKind::Tree;
     m.charHeight = CH;
     m.shapeParams[SHAPE_PARAM_DOUBLE] = 3;
     m.shapeParams[SHAPE_PARAM_HEX] = 5;
@@ -317,7 +317,7 @@ TEST(DrawPaint, ArrowTipByDirection)
 {
     for (int dir : {1, 2, 3, 4}) {
         DrawingModel m;
-        m.viewKind = DRAW_KIND_TREE;
+        m.viewKind = DiagramKind::Tree;
         m.shapeParams[SHAPE_PARAM_ARROW_LENGTH] = 8;
         m.shapeParams[SHAPE_PARAM_ARROW_WIDTH] = 4;
         m.tree.arrowDir = dir;
@@ -336,7 +336,7 @@ TEST(DrawPaint, ArrowTipByDirection)
 TEST(DrawPaint, SelectedNameIsMagentaAndEmptyRegionsStaySilent)
 {
     DrawingModel m;
-    m.viewKind = DRAW_KIND_DECL;
+    m.viewKind = DiagramKind::Declaration;
     m.charHeight = CH;
     m.mainLeft = 100, m.mainRight = 200, m.mainTop = 100, m.mainBottom = 200;
     m.mainName = "Main";
@@ -366,8 +366,9 @@ std::vector<std::pair<int, int>> closed, selected;
 int opened[8];
 DrawingHistory::Core fakeCore()
 {
-    return {[](int kind) { return opened[kind]; }, [](int k, int n) { selected.push_back({k, n}); },
-            [](int k, int n) { closed.push_back({k, n}); }};
+    return {[](DiagramKind kind) { return opened[static_cast<int>(kind)]; },
+            [](DiagramKind k, int n) { selected.push_back({static_cast<int>(k), n}); },
+            [](DiagramKind k, int n) { closed.push_back({static_cast<int>(k), n}); }};
 }
 
 TEST(DrawHistory, TruncationAndCap)
@@ -377,15 +378,15 @@ TEST(DrawHistory, TruncationAndCap)
     {
         DrawingHistory h(fakeCore());
         EXPECT_EQ(h.GetScale(1), 2);
-        EXPECT_EQ(h.GetKind(3), 0);
+        EXPECT_EQ(h.GetKind(3), DiagramKind::None);
         for (int i = 1; i <= 5; i++) {
             opened[7]++;
-            EXPECT_EQ(h.Add(i, 7, 10 + i, 1, "t"), i);
+            EXPECT_EQ(h.Add(i, DiagramKind::Tree, 10 + i, 1, "t"), i);
         }
         EXPECT_EQ(h.GetScale(5), 1);
         // Back to 2, open a new drawing: entries 3 to 5 go and close their diagrams.
         opened[3]++;
-        EXPECT_EQ(h.Add(3, 3, 99, 2, "decl"), 3);
+        EXPECT_EQ(h.Add(3, DiagramKind::Declaration, 99, 2, "decl"), 3);
         EXPECT_EQ(h.Count(), 3);
         EXPECT_EQ(closed, (std::vector<std::pair<int, int>>{{7, 5}, {7, 4}, {7, 3}}));
         EXPECT_EQ(h.Entry(3)->diagramNumber, 1);
@@ -396,7 +397,7 @@ TEST(DrawHistory, TruncationAndCap)
         closed.clear();
         for (int i = 4; i <= DRAWING_HISTORY_CAP + 1; i++) {
             opened[6]++;
-            EXPECT_EQ(h.Add(h.Count() + 1, 6, i, 1, "x"), std::min(i, int(DRAWING_HISTORY_CAP)));
+            EXPECT_EQ(h.Add(h.Count() + 1, DiagramKind::Text, i, 1, "x"), std::min(i, int(DRAWING_HISTORY_CAP)));
         }
         EXPECT_EQ(h.Count(), DRAWING_HISTORY_CAP);
         EXPECT_EQ(closed, (std::vector<std::pair<int, int>>{{7, 1}}));  // the oldest went

@@ -20,6 +20,7 @@
 #include "gui/drawwin.h"
 #include "gui/filebrowser.h"
 #include "gui/mainframe.h"
+#include "gui/views.h"
 #include "gui/sourceview.h"
 #include "gui/scheme.h"
 #include "gui/shell.h"
@@ -93,7 +94,7 @@ TEST_F(DrawingTest, OpensEachDiagramKind)
 {
     DrawingFrame *tree = open("Callby", "leaf");
     ASSERT_NE(tree, nullptr);
-    EXPECT_EQ(tree->canvas->model.viewKind, DRAW_KIND_TREE);
+    EXPECT_EQ(tree->canvas->model.viewKind, DiagramKind::Tree);
     EXPECT_EQ(tree->GetMenuBar()->FindItem(7001) != nullptr, true);
     EXPECT_FALSE(tree->toolBar->GetToolEnabled(DRAW_TOOL_BACK));
     EXPECT_FALSE(tree->toolBar->GetToolEnabled(DRAW_TOOL_FORWARD));
@@ -121,11 +122,11 @@ TEST_F(DrawingTest, OpensEachDiagramKind)
 
     DrawingFrame *decl = open("Declaration", "Circle");
     ASSERT_NE(decl, nullptr);
-    EXPECT_EQ(decl->canvas->model.viewKind, DRAW_KIND_DECL);
+    EXPECT_EQ(decl->canvas->model.viewKind, DiagramKind::Declaration);
     grab(decl, "draw-declaration-class");
     DrawingFrame *text = open("Calls", "top");
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->canvas->model.viewKind, DRAW_KIND_TEXT);
+    EXPECT_EQ(text->canvas->model.viewKind, DiagramKind::Text);
     EXPECT_FALSE(text->GetMenuBar()->IsEnabledTop(1));
     grab(text, "draw-text-calls");
     // A text drawing copies as text.
@@ -135,7 +136,7 @@ TEST_F(DrawingTest, OpensEachDiagramKind)
     EXPECT_TRUE(wxTheClipboard->GetData(copied));
     wxTheClipboard->Close();
     EXPECT_EQ(copied.GetText().utf8_string().rfind(text->canvas->model.title + "\n", 0), 0u) << copied.GetText();
-    EXPECT_EQ(main->drawingWindows.count(), 3);
+    EXPECT_EQ(viewWindows(ViewFamily::Drawing).count(), 3);
 }
 
 TEST_F(DrawingTest, BackToTwoOfFiveThenOpenKeepsThree)
@@ -178,6 +179,15 @@ TEST_F(DrawingTest, NotApplicableInASyncedFrameAndBack)
     EXPECT_EQ(f->history.Count(), before + 1);
 }
 
+// The class browser's way of making drawings follow an entry: 1 when a synced frame could.
+int drawingsRefreshForEntity(int entry)
+{
+    EntitySelection selection;
+    selection.entry = entry;
+    selection.reach = SyncReach::Drawings;
+    return viewsFollow(selection) ? 1 : 0;
+}
+
 TEST_F(DrawingTest, RefreshForAnEntryFollowsOnlySyncedFrames)
 {
     DrawingFrame *synced = open("Invocation", "main");
@@ -198,7 +208,7 @@ TEST_F(DrawingTest, StandAloneCanvasOwnsItsDiagram)
     wxFrame *holder = new wxFrame(nullptr, wxID_ANY, "holder", wxDefaultPosition, wxSize(400, 300));
     DrawingCanvas *c = DrawingCanvas::StandAlone(holder, entry("Circle"), mainiViewFind("Base Classes"), nullptr);
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->model.viewKind, DRAW_KIND_TREE);
+    EXPECT_EQ(c->model.viewKind, DiagramKind::Tree);
     EXPECT_EQ(c->fontSize, 12);
     ASSERT_NE(c->ownHistory, nullptr);
     EXPECT_EQ(c->ownHistory->Count(), 1);
@@ -371,10 +381,10 @@ TEST_F(DrawingTest, PopupViewSourceFileOpensAFileBrowser)
     };
     click(f->canvas, wxEVT_RIGHT_DOWN, (root.left + root.right) / 2, (root.top + root.bottom) / 2);
     drawingPopupChooser = nullptr;
-    waitFor([&] { return main->fileBrowsers.count() > 0; });
+    waitFor([&] { return viewWindows(ViewFamily::FileBrowser).count() > 0; });
     EXPECT_TRUE(offered);
     EXPECT_TRUE(enabled);
-    ASSERT_EQ(main->fileBrowsers.count(), 1);
+    ASSERT_EQ(viewWindows(ViewFamily::FileBrowser).count(), 1);
     FileBrowserFrame *fb = fileBrowserAt(1);
     EXPECT_NE(fb->GetTitle().Find("drawfix.cpp"), wxNOT_FOUND) << fb->GetTitle();
     EXPECT_EQ(fb->view->model.namedLine, 37);  // int main() {
@@ -389,10 +399,10 @@ TEST_F(DrawingTest, FileMenuOpensATextSearch)
     wxMenuItem *item = f->GetMenuBar()->FindItem(DRAW_CMD_GREP);
     ASSERT_NE(item, nullptr);
     EXPECT_TRUE(item->IsEnabled());
-    int searches = main->grepWindows.count();
+    int searches = viewWindows(ViewFamily::Grep).count();
     f->RunCommand(DRAW_CMD_GREP);
-    waitFor([&] { return main->grepWindows.count() > searches; });
-    EXPECT_EQ(main->grepWindows.count(), searches + 1);
+    waitFor([&] { return viewWindows(ViewFamily::Grep).count() > searches; });
+    EXPECT_EQ(viewWindows(ViewFamily::Grep).count(), searches + 1);
     main->CloseAllViews();
     settle();
 }
@@ -462,7 +472,7 @@ TEST_F(DrawingTest, ClosingThePopupFrameForgetsIt)
     settle();
     EXPECT_EQ(drawingPopupFrame, nullptr);
     EXPECT_EQ(drawingFramesOpen().size(), 1u);
-    EXPECT_EQ(main->drawingWindows.count(), 1);
+    EXPECT_EQ(viewWindows(ViewFamily::Drawing).count(), 1);
     // A view opened from a popup with the frame gone goes to a new window.
     DrawingFrame *next = ShowDrawingWindow(false, mainiViewFind("Invocation"), entry("leaf"));
     settle();
@@ -479,7 +489,7 @@ TEST_F(DrawingTest, ExampleProjectScreens)
     // The sources lie beside the project, not beside the database: the text drawings' source
     // pane finds them along the search paths (else it would ask the user).
     for (const char *folder : {"src", "include"})
-        main->databaseSearchPaths.push_back((dir.path / "examples" / folder).string());
+        main->OpenSession().addDatabaseFolder((dir.path / "examples" / folder).string());
     struct Shot {
         const char *view, *name, *file;
     } shots[] = {{"Invocation", "main", "example-invocation"}, {"Callby", "shape_area", "example-callby"}, {"Include", "main.c", "example-include"}, {"Declaration", "main", "example-declaration"}, {"Calls", "main", "example-calls"}, {"XRef", "main", "example-xref"}};

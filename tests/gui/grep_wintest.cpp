@@ -17,6 +17,7 @@
 #include "gui/locmodel.h"
 #include "gui/locpanel.h"
 #include "gui/mainframe.h"
+#include "gui/views.h"
 #include "gui/scheme.h"
 #include "gui/shell.h"
 #include "gui/sourceview.h"
@@ -88,17 +89,17 @@ struct GrepWindowTest : testing::Test {
     {
         std::string status = g->GetStatusBar()->GetStatusText().utf8_string();
         return !g->searchPanel->engine.running() &&
-               status.find(" occurences found") != std::string::npos;
+               status.find(" occurrences found") != std::string::npos;
     }
     GrepResultsFrame *window(int n = 1)
     {
-        return dynamic_cast<GrepResultsFrame *>(frame->grepWindows.at(n));
+        return dynamic_cast<GrepResultsFrame *>(viewWindows(ViewFamily::Grep).at(n));
     }
     GrepResultsFrame *searchFor(const std::string &text)
     {
         frame->OpenHyperGrep("");
         settle();
-        GrepResultsFrame *g = window(frame->grepWindows.count());
+        GrepResultsFrame *g = window(viewWindows(ViewFamily::Grep).count());
         EXPECT_TRUE(g);
         if (!g)
             return nullptr;
@@ -123,11 +124,11 @@ TEST_F(GrepWindowTest, SearchesTheAnalysedFilesAndPreviewsAClickedResult)
     EXPECT_EQ(p->engine.result(1).display, "beta.c (4):     return counter * 2; /* counter doubled */");
     EXPECT_EQ(p->engine.result(2).display, "alpha.c (2): int counter = 0;");
     EXPECT_EQ(g->GetTitle().utf8_string(), "Doroz Evur: \"counter\"");
-    EXPECT_EQ(g->GetStatusBar()->GetStatusText().utf8_string(), "4 occurences found");
+    EXPECT_EQ(g->GetStatusBar()->GetStatusText().utf8_string(), "4 occurrences found");
     std::string title;
-    ASSERT_EQ(frame->grepWindows.titleAt(1, title), 1);
+    ASSERT_EQ(viewWindows(ViewFamily::Grep).titleAt(1, title), 1);
     EXPECT_EQ(title, "Doroz Evur: \"counter\"");
-    EXPECT_TRUE(frame->windowsMenu->FindItem(CMD_WINDOW_GREP + 1));
+    EXPECT_TRUE(frame->WindowsMenu()->FindItem(CMD_WINDOW_GREP + 1));
     // The first result is in the preview, its line marked.
     EXPECT_EQ(p->resultsCanvas->selected, 0);
     EXPECT_EQ(fs::path(p->preview->fileName()).filename(), "beta.c");
@@ -169,11 +170,11 @@ TEST_F(GrepWindowTest, SearchesTheAnalysedFilesAndPreviewsAClickedResult)
     wintest::grab(g, "grep-window");
 
     // A double click opens a File Browser at the result's line.
-    int before = frame->fileBrowsers.count();
+    int before = viewWindows(ViewFamily::FileBrowser).count();
     wxPoint second = p->resultsCanvas->rowPoint(1);
     p->resultsCanvas->mouseLeftDouble(second.x, second.y);
     settle();
-    ASSERT_EQ(frame->fileBrowsers.count(), before + 1);
+    ASSERT_EQ(viewWindows(ViewFamily::FileBrowser).count(), before + 1);
     FileBrowserFrame *b = fileBrowserAt(before + 1);
     ASSERT_TRUE(b);
     EXPECT_EQ(b->GetTitle().utf8_string(), "File: " + (folder / "beta.c").string());
@@ -193,7 +194,7 @@ TEST_F(GrepWindowTest, SearchInBoxesRefilterAndTheFileNameFormToggles)
     // Only the line whose occurrence lies in a comment: beta.c line 4 ("counter doubled").
     ASSERT_EQ(p->engine.resultCount(), 1u);
     EXPECT_EQ(p->engine.result(0).line, 4u);
-    EXPECT_EQ(g->GetStatusBar()->GetStatusText().utf8_string(), "1 occurences found");
+    EXPECT_EQ(g->GetStatusBar()->GetStatusText().utf8_string(), "1 occurrences found");
     for (wxCheckBox *b : {p->statementsBox, p->inactiveBox, p->stringsBox})
         b->SetValue(true);
     p->refilter();
@@ -201,7 +202,7 @@ TEST_F(GrepWindowTest, SearchInBoxesRefilterAndTheFileNameFormToggles)
     g->toggleFullPath();
     EXPECT_EQ(p->engine.result(0).display, (folder / "beta.c").string() + " (1): extern int counter;");
     int full = 0;
-    frame->settings->ReadInt("GREPRESULTS_FILENAME_DIPLAY", "fullname", full);
+    frame->Settings()->ReadInt("GREPRESULTS_FILENAME_DIPLAY", "fullname", full);
     EXPECT_EQ(full, 1);
     EXPECT_EQ(g->GetMenuBar()->GetLabel(GREP_MENU_FULL_PATH).utf8_string(), "&Show Filename Only");
     g->toggleFullPath();
@@ -210,14 +211,14 @@ TEST_F(GrepWindowTest, SearchInBoxesRefilterAndTheFileNameFormToggles)
 
 TEST_F(GrepWindowTest, PopupListsTheFileViewsViewSourceAndTools)
 {
-    frame->settings->WriteString("TOOL_MENU", "1", "Edit");
-    frame->settings->WriteString("TOOL_MENU", "2", "Decl");
-    frame->settings->WriteInt("POPUP_TOOL_MENU", "1", 1);
-    frame->settings->WriteInt("POPUP_TOOL_MENU", "2", 2);
-    frame->settings->WriteString("TOOL_COMMAND", "1", "touch");
-    frame->settings->WriteString("TOOL_PARAMETER", "1", "$CurFile.$CurLine");
-    frame->settings->WriteString("TOOL_COMMAND", "2", "true");
-    frame->settings->WriteString("TOOL_PARAMETER", "2", "$DeclFile");
+    frame->Settings()->WriteString("TOOL_MENU", "1", "Edit");
+    frame->Settings()->WriteString("TOOL_MENU", "2", "Decl");
+    frame->Settings()->WriteInt("POPUP_TOOL_MENU", "1", 1);
+    frame->Settings()->WriteInt("POPUP_TOOL_MENU", "2", 2);
+    frame->Settings()->WriteString("TOOL_COMMAND", "1", "touch");
+    frame->Settings()->WriteString("TOOL_PARAMETER", "1", "$CurFile.$CurLine");
+    frame->Settings()->WriteString("TOOL_COMMAND", "2", "true");
+    frame->Settings()->WriteString("TOOL_PARAMETER", "2", "$DeclFile");
     GrepResultsFrame *g = searchFor("bump");
     ASSERT_TRUE(g);
     GrepResultsCanvas *list = g->searchPanel->resultsCanvas;
@@ -236,12 +237,12 @@ TEST_F(GrepWindowTest, PopupListsTheFileViewsViewSourceAndTools)
     EXPECT_LT(popupItems.front(), "2");  // "1xxx:" a view
     fs::path made = folder / "alpha.c.3";
     EXPECT_TRUE(waitFor([&] { return fs::exists(made); }));
-    int before = frame->fileBrowsers.count();
+    int before = viewWindows(ViewFamily::FileBrowser).count();
     popupAnswer = GREP_POPUP_VIEW_SOURCE;
     list->mouseRightDown(at.x, at.y);
     GrepResultsCanvas::popupChooser = person;
     settle();
-    EXPECT_EQ(frame->fileBrowsers.count(), before + 1);
+    EXPECT_EQ(viewWindows(ViewFamily::FileBrowser).count(), before + 1);
 }
 
 TEST_F(GrepWindowTest, CloseIsRefusedWhileSearchingAndCarriedOutAfterStop)
@@ -268,7 +269,7 @@ TEST_F(GrepWindowTest, CloseIsRefusedWhileSearchingAndCarriedOutAfterStop)
         yields++;
         if (yields == 3) {
             g->Close(false);
-            refusedWhileSearching = !g->IsBeingDeleted() && frame->grepWindows.count() == 1 &&
+            refusedWhileSearching = !g->IsBeingDeleted() && viewWindows(ViewFamily::Grep).count() == 1 &&
                                     !g->closePending;
             // A second search request while one runs is ignored.
             p->searchForText->SetValue("other");
@@ -277,7 +278,7 @@ TEST_F(GrepWindowTest, CloseIsRefusedWhileSearchingAndCarriedOutAfterStop)
         } else if (yields == 6) {
             p->stopSearch();
             g->Close(false);
-            vetoedAfterStop = g->closePending && frame->grepWindows.count() == 1;
+            vetoedAfterStop = g->closePending && viewWindows(ViewFamily::Grep).count() == 1;
         }
         yield();
     };
@@ -293,7 +294,7 @@ TEST_F(GrepWindowTest, CloseIsRefusedWhileSearchingAndCarriedOutAfterStop)
     ASSERT_TRUE(alive);
     // The close remembered during the search happens once it has returned.
     EXPECT_TRUE(waitFor([&] { return !alive; }));
-    EXPECT_EQ(frame->grepWindows.count(), 0);
+    EXPECT_EQ(viewWindows(ViewFamily::Grep).count(), 0);
 }
 
 TEST_F(GrepWindowTest, ACloseRefusedDuringASearchIsNotRememberedAndWorksAfterwards)
@@ -314,7 +315,7 @@ TEST_F(GrepWindowTest, ACloseRefusedDuringASearchIsNotRememberedAndWorksAfterwar
     p->search();
     settle();
     EXPECT_TRUE(once);
-    EXPECT_EQ(frame->grepWindows.count(), 1);
+    EXPECT_EQ(viewWindows(ViewFamily::Grep).count(), 1);
     EXPECT_FALSE(g->closePending);
     wxWeakRef<wxFrame> alive(g);
     g->Close(false);
@@ -329,7 +330,7 @@ TEST_F(GrepWindowTest, AWindowClosedBeforeItsDeferredSearchNeverSearches)
 {
     for (int how = 0; how < 2; how++) {
         frame->OpenHyperGrep("counter");
-        ASSERT_EQ(frame->grepWindows.count(), 1) << how;
+        ASSERT_EQ(viewWindows(ViewFamily::Grep).count(), 1) << how;
         GrepResultsFrame *g = window(1);
         wxWeakRef<wxFrame> alive(g);
         auto started = std::make_shared<int>(0);
@@ -342,7 +343,7 @@ TEST_F(GrepWindowTest, AWindowClosedBeforeItsDeferredSearchNeverSearches)
             frame->CloseAllViews();
         else
             g->Close(true);
-        EXPECT_EQ(frame->grepWindows.count(), 0) << how;
+        EXPECT_EQ(viewWindows(ViewFamily::Grep).count(), 0) << how;
         ASSERT_TRUE(waitFor([&] { return !alive; })) << how;
         EXPECT_EQ(*started, 0) << how;
         settle();
@@ -363,13 +364,13 @@ TEST_F(GrepWindowTest, ACloseDuringThePopupWaitsForIt)
     ASSERT_TRUE(g);
     ASSERT_EQ(g->searchPanel->engine.resultCount(), 1u);
     wxWeakRef<wxFrame> alive(g);
-    int browsers = frame->fileBrowsers.count();
+    int browsers = viewWindows(ViewFamily::FileBrowser).count();
     popupMain = frame;
     popupWindow = g;
     auto *person = GrepResultsCanvas::popupChooser;
     GrepResultsCanvas::popupChooser = [](wxWindow *, wxMenu &, int, int) {
         popupMain->CloseAllViews();
-        popupCloseRefused = popupMain->grepWindows.count() == 1 && !popupWindow->closePending;
+        popupCloseRefused = viewWindows(ViewFamily::Grep).count() == 1 && !popupWindow->closePending;
         popupWindow->Close(true);
         wintest::settle();  // what a real popup's loop does meanwhile
         return (int)GREP_POPUP_VIEW_SOURCE;
@@ -379,8 +380,8 @@ TEST_F(GrepWindowTest, ACloseDuringThePopupWaitsForIt)
     GrepResultsCanvas::popupChooser = person;
     EXPECT_TRUE(popupCloseRefused);
     EXPECT_TRUE(waitFor([&] { return !alive; }));
-    EXPECT_EQ(frame->fileBrowsers.count(), browsers);
-    EXPECT_EQ(frame->grepWindows.count(), 0);
+    EXPECT_EQ(viewWindows(ViewFamily::FileBrowser).count(), browsers);
+    EXPECT_EQ(viewWindows(ViewFamily::Grep).count(), 0);
 }
 
 TEST_F(GrepWindowTest, FileBrowserPresetsAWindowToItsFile)
@@ -390,7 +391,7 @@ TEST_F(GrepWindowTest, FileBrowserPresetsAWindowToItsFile)
     wxCommandEvent menu(wxEVT_MENU, FB_GREP_FILE);
     b->GetEventHandler()->ProcessEvent(menu);
     settle();
-    ASSERT_EQ(frame->grepWindows.count(), 1);
+    ASSERT_EQ(viewWindows(ViewFamily::Grep).count(), 1);
     GrepResultsFrame *g = window(1);
     GrepSearchPanel *p = g->searchPanel;
     EXPECT_FALSE(p->analyzedFilesBox->GetValue());
@@ -403,7 +404,7 @@ TEST_F(GrepWindowTest, FileBrowserPresetsAWindowToItsFile)
     // The tool bar's Doroz Evur searches the file for the find text at once.
     b->toolBar->findText->SetValue("counter");
     b->toolBar->runTool(FB_TOOL_GREP);
-    ASSERT_EQ(frame->grepWindows.count(), 2);
+    ASSERT_EQ(viewWindows(ViewFamily::Grep).count(), 2);
     GrepResultsFrame *g2 = window(2);
     ASSERT_TRUE(waitFor([&] { return searched(g2); }));  // the search runs after the handler
     EXPECT_EQ(g2->searchPanel->engine.resultCount(), 2u);
@@ -426,7 +427,7 @@ TEST_F(GrepWindowTest, WithoutFilesTheWindowSearchesAFolder)
     EXPECT_EQ(p->engine.resultCount(), 4u);
     // OpenHyperGrep with a word searches it whole and with its case.
     frame->OpenHyperGrep("bump");
-    GrepResultsFrame *h = window(frame->grepWindows.count());
+    GrepResultsFrame *h = window(viewWindows(ViewFamily::Grep).count());
     ASSERT_TRUE(waitFor([&] { return searched(h); }));
     EXPECT_TRUE(h->searchPanel->matchCaseBox->GetValue());
     EXPECT_TRUE(h->searchPanel->wholeWordsBox->GetValue());
@@ -457,14 +458,14 @@ TEST_F(GrepWindowTest, LocatorAndSourceViewPopupsSearchForTheirWord)
         seen = items;
         return (int)LOC_CMD_GREP;
     };
-    frame->locator->Grid()->EntityPopup(0, 0, wxPoint(5, 5));
+    frame->Locator()->Grid()->EntityPopup(0, 0, wxPoint(5, 5));
     locatorPopupChooser = nullptr;
-    std::string cell = frame->locator->Grid()->GetCellValue(0, 0).utf8_string();
+    std::string cell = frame->Locator()->Grid()->GetCellValue(0, 0).utf8_string();
     bool offered = false;
     for (const MenuItem &i : seen)
         offered = offered || (i.id == LOC_CMD_GREP && i.enabled);
     EXPECT_TRUE(offered);
-    ASSERT_EQ(frame->grepWindows.count(), 1);
+    ASSERT_EQ(viewWindows(ViewFamily::Grep).count(), 1);
     EXPECT_TRUE(waitFor([&] { return searched(window(1)); }));
     EXPECT_EQ(window(1)->GetTitle().utf8_string(), "Doroz Evur: \"" + cell + "\"");
 
@@ -482,7 +483,7 @@ TEST_F(GrepWindowTest, LocatorAndSourceViewPopupsSearchForTheirWord)
     SourceTextCanvas::popupChooser = [](wxWindow *, wxMenu &, int, int) { return (int)POPUP_GREP; };
     v->mouseRightDown(x, y);
     SourceTextCanvas::popupChooser = person;
-    ASSERT_EQ(frame->grepWindows.count(), 2);
+    ASSERT_EQ(viewWindows(ViewFamily::Grep).count(), 2);
     ASSERT_TRUE(waitFor([&] { return searched(window(2)); }));
     GrepSearchPanel *p = window(2)->searchPanel;
     EXPECT_EQ(p->engine.searchText(), "counter");

@@ -24,6 +24,7 @@
 #include "gui/locpanel.h"
 #include "gui/scheme.h"
 #include "gui/mainframe.h"
+#include "gui/views.h"
 #include "gui/shell.h"
 #include "guitest.h"
 #include "xgrab.h"
@@ -54,7 +55,7 @@ struct LocatorWindow : testing::Test {
         main = new MainFrame(nullptr, 0, 0, 640, 600, nullptr);
         theReadyMainFrame = main;
         main->Show();
-        panel = main->locator;
+        panel = main->Locator();
         ASSERT_NE(panel, nullptr);
         grid = panel->Grid();
         fs::path data = fs::path(VLK_SOURCE_DIR) / "tests" / "gui" / "data" / "locator";
@@ -222,10 +223,10 @@ TEST_F(LocatorWindow, PopupOffersTheViewsThatApplyAndOpensThem)
     ASSERT_EQ(drawingFramesOpen().size(), before + 1);
 
     // View Source File opens a File Browser at the declaration.
-    int browsers = main->fileBrowsers.count();
+    int browsers = viewWindows(ViewFamily::FileBrowser).count();
     popup(0, 0, LOC_CMD_SOURCE_FILE);
     settle();
-    ASSERT_EQ(main->fileBrowsers.count(), browsers + 1);
+    ASSERT_EQ(viewWindows(ViewFamily::FileBrowser).count(), browsers + 1);
     FileBrowserFrame *fb = fileBrowserAt(browsers + 1);
     ASSERT_NE(fb, nullptr);
     EXPECT_NE(fb->GetTitle().Find("shapes.h"), wxNOT_FOUND) << fb->GetTitle();
@@ -236,7 +237,7 @@ TEST_F(LocatorWindow, PopupOffersTheViewsThatApplyAndOpensThem)
     popup(0, 0, LOC_CMD_BROWSE_CLASS);
     settle();
     EXPECT_EQ((int)drawingFramesOpen().size(), drawings);
-    EXPECT_EQ(main->fileBrowsers.count(), browsers);
+    EXPECT_EQ(viewWindows(ViewFamily::FileBrowser).count(), browsers);
     ASSERT_EQ(classBrowsersOpen().size(), 1u);
     EXPECT_EQ(classBrowsersOpen()[0]->GetTitle(), "Class Browser: Shape");
     classBrowsersOpen()[0]->Close(true);
@@ -262,10 +263,10 @@ TEST_F(LocatorWindow, ExampleSourcesAreFoundBesideTheDatabase)
         choose(panel->groupChoice, c.group);
         search(c.name);
         ASSERT_EQ(column(0).at(0), c.name);
-        int browsers = main->fileBrowsers.count();
+        int browsers = viewWindows(ViewFamily::FileBrowser).count();
         popup(0, 0, LOC_CMD_SOURCE_FILE);
         settle();
-        ASSERT_EQ(main->fileBrowsers.count(), browsers + 1) << c.name;
+        ASSERT_EQ(viewWindows(ViewFamily::FileBrowser).count(), browsers + 1) << c.name;
         FileBrowserFrame *fb = fileBrowserAt(browsers + 1);
         ASSERT_NE(fb, nullptr);
         EXPECT_NE(fb->GetTitle().Find(c.file), wxNOT_FOUND) << fb->GetTitle();
@@ -412,7 +413,7 @@ TEST_F(LocatorWindow, FitColumnToItsRows)
 
 TEST_F(LocatorWindow, PageKeysMoveTheListByOneRow)
 {
-    main->SetSize(640, 230);
+    main->SetSize(640, 260);  // a few rows above the summary line and the search rows
     settle();
     choose(panel->groupChoice, "Objects");
     ASSERT_GE(grid->GetNumberRows(), 3);
@@ -441,7 +442,7 @@ TEST_F(LocatorWindow, SelectEntitySelectsAndSyncsAFileBrowser)
     choose(panel->groupChoice, "Functions");
     popup(0, 0, LOC_CMD_SOURCE_FILE);  // countShapes: shapes.h
     settle();
-    ASSERT_EQ(main->fileBrowsers.count(), 1);
+    ASSERT_EQ(viewWindows(ViewFamily::FileBrowser).count(), 1);
     FileBrowserFrame *fb = fileBrowserAt(1);
     fb->syncBox->SetValue(true);
     fb->setSync(true);
@@ -476,7 +477,7 @@ TEST_F(LocatorWindow, PrintToTextFileWritesTheListedEntities)
     fs::path out = dir.path / "list.txt";
     ASSERT_EQ(main->WriteEntityListText(out.string()), 1);
     std::string text = guitest::readFile(out);
-    EXPECT_EQ(text.rfind("Database: " + main->databasePath + " \nEntity List [ Kind: Functions   Filtered by: * ]\n\n", 0), 0u)
+    EXPECT_EQ(text.rfind("Database: " + main->OpenSession().databasePath() + " \nEntity List [ Kind: Functions   Filtered by: * ]\n\n", 0), 0u)
         << text;
     EXPECT_NE(text.find("\ncountShapes "), std::string::npos) << text;
     EXPECT_NE(text.find("\nmain "), std::string::npos) << text;
@@ -486,8 +487,8 @@ TEST_F(LocatorWindow, PrintToTextFileWritesTheListedEntities)
 
 TEST_F(LocatorWindow, EntitiesAreLoadedOnce)
 {
-    EXPECT_EQ(main->loadedEntities, panel->Model().loadedCount());
-    EXPECT_GT(main->loadedEntities, 0);
+    EXPECT_EQ(main->OpenSession().loadedEntities(), panel->Model().loadedCount());
+    EXPECT_GT(main->OpenSession().loadedEntities(), 0);
 }
 
 // Widths and positions saved when the main frame closes come back at the next start; a
@@ -504,7 +505,7 @@ TEST(LocatorSettings, ColumnsComeBackAtTheNextStart)
     settle();
     ASSERT_TRUE(main->OpenDatabase(db.string()));
     settle();
-    LocatorGrid *grid = main->locator->Grid();
+    LocatorGrid *grid = main->Locator()->Grid();
     int total = 0;
     for (int c = 0; c < grid->GetNumberCols(); c++) total += grid->GetColSize(c);
     EXPECT_GT(grid->GetColSize(3), grid->GetColSize(1));  // File wider than Kind
@@ -531,7 +532,7 @@ TEST(LocatorSettings, ColumnsComeBackAtTheNextStart)
     main->Show();
     ASSERT_TRUE(main->OpenDatabase(db.string()));
     settle();
-    grid = main->locator->Grid();
+    grid = main->Locator()->Grid();
     EXPECT_EQ(grid->GetNumberCols(), 3);
     EXPECT_EQ(grid->GetColSize(0), 250);
     EXPECT_EQ(grid->GetColLabelValue(2), "File");
@@ -552,7 +553,7 @@ TEST(LocatorScreens, ExampleDatabase)
     ASSERT_TRUE(fs::exists(db));
     ASSERT_TRUE(main->OpenDatabase(db.string()));
     settle();
-    EXPECT_GT(main->locator->Grid()->GetNumberRows(), 0);
+    EXPECT_GT(main->Locator()->Grid()->GetNumberRows(), 0);
     grab(main, "locator-example");
     main->Close(true);
     settle();

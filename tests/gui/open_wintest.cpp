@@ -139,9 +139,9 @@ TEST_F(OpenTest, MissingFileGivesItsMessageAndLeavesNothingOpen)
     EXPECT_EQ(answers.asked[0],
               "File Not found|Unable to Find Given File\n or File is not a Valid database or "
               "Project File");
-    EXPECT_FALSE(frame->databaseOpen);
+    EXPECT_FALSE(frame->OpenSession().databaseOpen());
     EXPECT_FALSE(frame->ProjectOpen());
-    EXPECT_EQ(frame->locatorTitle, "");
+    EXPECT_EQ(frame->OpenSession().title(), "");
     EXPECT_EQ(frame->StatusText(), "");
 }
 
@@ -154,29 +154,29 @@ TEST_F(OpenTest, RecentListOpensNewestFirstAndAsksBeforeReplacing)
     // A name without extension finds the database; another spelling of it is one entry.
     fs::create_directory(work / "sub");
     frame->OpenFile((work / "sub" / ".." / "two").string());
-    EXPECT_EQ(frame->locatorTitle, "C Database: two");
+    EXPECT_EQ(frame->OpenSession().title(), "C Database: two");
     frame->OpenFile((work / "two").string());
     frame->OpenFile((work / "." / "one.vdb").string());
     EXPECT_TRUE(answers.asked.empty());
-    ASSERT_EQ(frame->recentFiles.size(), 2u);
-    EXPECT_EQ(frame->recentFiles[0], two.string());
-    EXPECT_EQ(frame->recentFiles[1], one.string());
-    EXPECT_EQ(frame->fileMenu->GetLabel(CMD_RECENT_FIRST + 1).utf8_string(), one.string());
+    ASSERT_EQ(frame->RecentList().size(), 2u);
+    EXPECT_EQ(frame->RecentList()[0], two.string());
+    EXPECT_EQ(frame->RecentList()[1], one.string());
+    EXPECT_EQ(frame->FileMenu()->GetLabel(CMD_RECENT_FIRST + 1).utf8_string(), one.string());
     size_t at1 = 0, at0 = 0;
-    frame->fileMenu->FindChildItem(CMD_RECENT_FIRST + 1, &at1);
-    frame->fileMenu->FindChildItem(CMD_RECENT_FIRST, &at0);
+    frame->FileMenu()->FindChildItem(CMD_RECENT_FIRST + 1, &at1);
+    frame->FileMenu()->FindChildItem(CMD_RECENT_FIRST, &at0);
     EXPECT_LT(at1, at0);  // newest first
 
     answers.answer = wxID_CANCEL;
     frame->RunCommand(CMD_RECENT_FIRST);
     ASSERT_EQ(answers.asked.size(), 1u);
     EXPECT_EQ(answers.asked[0], "Open|Close the current database and all associated windows?");
-    EXPECT_EQ(frame->locatorTitle, "C Database: one");
+    EXPECT_EQ(frame->OpenSession().title(), "C Database: one");
     answers.answer = wxID_OK;
     frame->RunCommand(CMD_RECENT_FIRST);
-    EXPECT_EQ(frame->locatorTitle, "C Database: two");
+    EXPECT_EQ(frame->OpenSession().title(), "C Database: two");
     EXPECT_EQ(frame->StatusText(), "Right Click Over an Entity for More Options");
-    EXPECT_EQ(frame->recentFiles.back(), two.string());
+    EXPECT_EQ(frame->RecentList().back(), two.string());
     std::string ini = guitest::readFile(dir.path / "cfg" / "varnlok_c" / "varnlok_c.ini");
     EXPECT_NE(ini.find("0 = " + one.string() + "\n1 = " + two.string() + "\n"), std::string::npos)
         << ini;
@@ -196,7 +196,7 @@ TEST_F(OpenTest, DroppedFileOpensAfterTheQuestion)
     EXPECT_EQ(answers.asked[0], "|Can Open only 1 File at Once");
     EXPECT_EQ(answers.asked[1],
               "Open new Project or Database|Close the database and all associated windows?");
-    EXPECT_EQ(frame->locatorTitle, "C Database: two");
+    EXPECT_EQ(frame->OpenSession().title(), "C Database: two");
 }
 
 TEST_F(OpenTest, ProjectWithChangedSourcesWaitsForTheUpdatedFilesWindow)
@@ -207,18 +207,18 @@ TEST_F(OpenTest, ProjectWithChangedSourcesWaitsForTheUpdatedFilesWindow)
     DialogAnswers answers;
     frame->OpenFile(p.string());
     ASSERT_TRUE(frame->ProjectOpen());
-    EXPECT_FALSE(frame->databaseOpen);
-    ASSERT_TRUE(frame->updatedFrame);
-    UpdatedFilesFrame *check = frame->updatedFrame;
+    EXPECT_FALSE(frame->OpenSession().databaseOpen());
+    ASSERT_TRUE(dynamic_cast<UpdatedFilesFrame *>(theUpdatedFilesFrame));
+    UpdatedFilesFrame *check = dynamic_cast<UpdatedFilesFrame *>(theUpdatedFilesFrame);
     EXPECT_TRUE(check->IsShown());
     EXPECT_FALSE(frame->IsEnabled());  // the check window is modal
     ASSERT_EQ(check->fileList->GetCount(), 1u);
     EXPECT_EQ(check->fileList->GetString(0), "b.c");
     EXPECT_EQ(check->listLabel->GetLabel(), "1 0f 2 Files have been modified since last build");
     EXPECT_TRUE(check->analyzeButton->IsEnabled());
-    EXPECT_EQ(frame->project->modifiedFiles, std::vector<std::string>{"b.c"});
-    EXPECT_EQ(frame->statusPanel->databaseLight->Picture(), PICTURE_BULB_QUESTION);
-    EXPECT_TRUE(frame->statusPanel->databaseLight->IsShown());
+    EXPECT_EQ(frame->OpenSession().project()->modifiedFiles, std::vector<std::string>{"b.c"});
+    EXPECT_EQ(frame->StatusPanel()->databaseLight->Picture(), PICTURE_BULB_QUESTION);
+    EXPECT_TRUE(frame->StatusPanel()->databaseLight->IsShown());
     settle();
     {
         // A picture of the window for a person to look at; the list shows the changed file.
@@ -236,10 +236,10 @@ TEST_F(OpenTest, ProjectWithChangedSourcesWaitsForTheUpdatedFilesWindow)
     click.SetEventObject(check->closeButton);
     check->closeButton->GetEventHandler()->ProcessEvent(click);
     settle();
-    EXPECT_FALSE(frame->updatedFrame);
+    EXPECT_FALSE(dynamic_cast<UpdatedFilesFrame *>(theUpdatedFilesFrame));
     EXPECT_TRUE(frame->IsEnabled());
-    EXPECT_TRUE(frame->databaseOpen);
-    EXPECT_EQ(frame->locatorTitle, "C Database: p");
+    EXPECT_TRUE(frame->OpenSession().databaseOpen());
+    EXPECT_EQ(frame->OpenSession().title(), "C Database: p");
     EXPECT_TRUE(answers.asked.empty());
     // Replacing the open project asks first; Cancel leaves it.
     answers.answer = wxID_CANCEL;
@@ -247,7 +247,7 @@ TEST_F(OpenTest, ProjectWithChangedSourcesWaitsForTheUpdatedFilesWindow)
     ASSERT_EQ(answers.asked.size(), 1u);
     EXPECT_EQ(answers.asked[0], "Open Project|Close the current project and all associated windows?");
     EXPECT_TRUE(frame->ProjectOpen());
-    EXPECT_TRUE(frame->databaseOpen);
+    EXPECT_TRUE(frame->OpenSession().databaseOpen());
     // A dropped database replaces the project after its own question.
     fs::path one = database("one");
     answers.answer = wxID_OK;
@@ -257,8 +257,8 @@ TEST_F(OpenTest, ProjectWithChangedSourcesWaitsForTheUpdatedFilesWindow)
     EXPECT_EQ(answers.asked.back(),
               "Open Project|Close the current Project and all associated windows?");
     EXPECT_FALSE(frame->ProjectOpen());
-    EXPECT_EQ(frame->locatorTitle, "C Database: one");
-    EXPECT_FALSE(frame->statusPanel->databaseLight->IsShown());
+    EXPECT_EQ(frame->OpenSession().title(), "C Database: one");
+    EXPECT_FALSE(frame->StatusPanel()->databaseLight->IsShown());
 }
 
 TEST_F(OpenTest, UpdatedFilesWindowGoesWithItsProjectAndRunsFromTheMenu)
@@ -268,40 +268,40 @@ TEST_F(OpenTest, UpdatedFilesWindowGoesWithItsProjectAndRunsFromTheMenu)
     makeFrame();
     DialogAnswers answers;
     frame->OpenFile(p.string());
-    ASSERT_TRUE(frame->updatedFrame);
-    UpdatedFilesFrame *check = frame->updatedFrame;
+    ASSERT_TRUE(dynamic_cast<UpdatedFilesFrame *>(theUpdatedFilesFrame));
+    UpdatedFilesFrame *check = dynamic_cast<UpdatedFilesFrame *>(theUpdatedFilesFrame);
     // The check box writes the setting at once.
     check->verifyCheck->SetValue(false);
     wxCommandEvent toggled(wxEVT_CHECKBOX, check->verifyCheck->GetId());
     toggled.SetEventObject(check->verifyCheck);
     check->verifyCheck->GetEventHandler()->ProcessEvent(toggled);
     int verify = -1;
-    frame->settings->ReadInt("ONPROJECTOPEN", "verify_files", verify);
+    frame->Settings()->ReadInt("ONPROJECTOPEN", "verify_files", verify);
     EXPECT_EQ(verify, 0);
     // Closing the project takes the window with it and gives the other windows back.
     EXPECT_FALSE(frame->IsEnabled());
     frame->RunCommand(CMD_CLOSE_PROJECT);
     settle();
-    EXPECT_FALSE(frame->updatedFrame);
+    EXPECT_FALSE(dynamic_cast<UpdatedFilesFrame *>(theUpdatedFilesFrame));
     EXPECT_TRUE(frame->IsEnabled());
     EXPECT_FALSE(frame->ProjectOpen());
-    EXPECT_FALSE(frame->databaseOpen);
-    EXPECT_EQ(frame->openDatabaseAfterCheck, 0);
+    EXPECT_FALSE(frame->OpenSession().databaseOpen());
+    EXPECT_EQ(frame->OpensDatabaseAfterCheck(), 0);
     // With the check off the project opens at once; the menu's check then lists the file
     // and closing it opens nothing further.
     frame->OpenFile(p.string());
-    ASSERT_TRUE(frame->databaseOpen);
+    ASSERT_TRUE(frame->OpenSession().databaseOpen());
     frame->RunCommand(CMD_CHECK_UPDATED);
-    ASSERT_TRUE(frame->updatedFrame);
-    check = frame->updatedFrame;
+    ASSERT_TRUE(dynamic_cast<UpdatedFilesFrame *>(theUpdatedFilesFrame));
+    check = dynamic_cast<UpdatedFilesFrame *>(theUpdatedFilesFrame);
     EXPECT_TRUE(check->IsShown());
     EXPECT_EQ(check->fileList->GetCount(), 1u);
     EXPECT_FALSE(check->IsChecking());
     check->Close(false);
     settle();
-    EXPECT_FALSE(frame->updatedFrame);
+    EXPECT_FALSE(dynamic_cast<UpdatedFilesFrame *>(theUpdatedFilesFrame));
     EXPECT_TRUE(frame->IsEnabled());
-    EXPECT_TRUE(frame->databaseOpen);
+    EXPECT_TRUE(frame->OpenSession().databaseOpen());
     EXPECT_EQ(answers.asked, std::vector<std::string>{
                                  "Close Project|Close the current project and all associated windows?"});
 }
@@ -313,13 +313,13 @@ TEST_F(OpenTest, UnchangedProjectOpensItsDatabaseAtOnce)
     DialogAnswers answers;
     frame->OpenFile((work / "p").string());  // the project is found before the database
     ASSERT_TRUE(frame->ProjectOpen());
-    EXPECT_TRUE(frame->databaseOpen);
-    EXPECT_FALSE(frame->updatedFrame);
+    EXPECT_TRUE(frame->OpenSession().databaseOpen());
+    EXPECT_FALSE(dynamic_cast<UpdatedFilesFrame *>(theUpdatedFilesFrame));
     EXPECT_TRUE(frame->IsEnabled());  // the unshown check window let go of the others
-    EXPECT_EQ(frame->locatorTitle, "C Database: p");
-    EXPECT_EQ(frame->project->databaseUpToDate, 1);
-    EXPECT_EQ(frame->statusPanel->databaseLight->Picture(), PICTURE_BULB_LIT);
-    EXPECT_EQ(frame->recentFiles.back(), p.string());
+    EXPECT_EQ(frame->OpenSession().title(), "C Database: p");
+    EXPECT_EQ(frame->OpenSession().project()->databaseUpToDate, 1);
+    EXPECT_EQ(frame->StatusPanel()->databaseLight->Picture(), PICTURE_BULB_LIT);
+    EXPECT_EQ(frame->RecentList().back(), p.string());
     EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(CMD_CLOSE_PROJECT));
     EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(CMD_METRICS_SUMMARY));
     EXPECT_TRUE(answers.asked.empty());
@@ -345,13 +345,13 @@ TEST_F(OpenTest, UnchangedProjectOpensItsDatabaseAtOnce)
     ASSERT_EQ(answers.asked.size(), 1u);
     EXPECT_EQ(answers.asked[0], "Close Project|Close the current project and all associated windows?");
     EXPECT_FALSE(frame->ProjectOpen());
-    EXPECT_FALSE(frame->databaseOpen);
+    EXPECT_FALSE(frame->OpenSession().databaseOpen());
     // With the check switched off the database opens at once even with changed sources.
     setTime(work / "b.c", time(nullptr));
-    frame->settings->WriteInt("ONPROJECTOPEN", "verify_files", 0);
+    frame->Settings()->WriteInt("ONPROJECTOPEN", "verify_files", 0);
     frame->OpenFile(p.string());
-    EXPECT_TRUE(frame->databaseOpen);
-    EXPECT_FALSE(frame->updatedFrame);
+    EXPECT_TRUE(frame->OpenSession().databaseOpen());
+    EXPECT_FALSE(dynamic_cast<UpdatedFilesFrame *>(theUpdatedFilesFrame));
 }
 
 TEST_F(OpenTest, ProjectWithoutDatabaseAndUnreadableProject)
@@ -359,10 +359,10 @@ TEST_F(OpenTest, ProjectWithoutDatabaseAndUnreadableProject)
     guitest::writeFile(work / "n.vdc", "Sources:a.c\nVersion:1.2.7\n");
     makeFrame();
     DialogAnswers answers;
-    frame->settings->WriteInt("ONPROJECTOPEN", "verify_files", 0);
+    frame->Settings()->WriteInt("ONPROJECTOPEN", "verify_files", 0);
     frame->OpenFile((work / "n.vdc").string());
     ASSERT_TRUE(frame->ProjectOpen());
-    EXPECT_FALSE(frame->databaseOpen);
+    EXPECT_FALSE(frame->OpenSession().databaseOpen());
     EXPECT_EQ(frame->StatusText(), "Database has been moved OR has not yet been built");
     EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(CMD_CLOSE_PROJECT));
     EXPECT_TRUE(answers.asked.empty());
@@ -376,8 +376,8 @@ TEST_F(OpenTest, ProjectWithoutDatabaseAndUnreadableProject)
     frame->OpenFile((work / "u.vdc").string());
     EXPECT_EQ(answers.asked, std::vector<std::string>{"Error|Unable of open Project"});
     EXPECT_FALSE(frame->ProjectOpen());
-    EXPECT_FALSE(frame->databaseOpen);
-    EXPECT_FALSE(frame->statusPanel->databaseLight->IsShown());
+    EXPECT_FALSE(frame->OpenSession().databaseOpen());
+    EXPECT_FALSE(frame->StatusPanel()->databaseLight->IsShown());
 }
 
 TEST_F(OpenTest, ExampleDatabaseOfTheHelpMenuOpensAndTheFrameIsPictured)
@@ -387,20 +387,20 @@ TEST_F(OpenTest, ExampleDatabaseOfTheHelpMenuOpensAndTheFrameIsPictured)
     DialogAnswers answers;
     frame->RunCommand(CMD_EXAMPLE_DATABASE);
     EXPECT_TRUE(answers.asked.empty());
-    ASSERT_TRUE(frame->databaseOpen) << frame->StatusText().utf8_string();
-    EXPECT_NE(frame->locatorTitle.find(" Database: fastgrep"), std::string::npos)
-        << frame->locatorTitle;
-    EXPECT_EQ(frame->recentFiles.back().substr(frame->recentFiles.back().size() - 12),
+    ASSERT_TRUE(frame->OpenSession().databaseOpen()) << frame->StatusText().utf8_string();
+    EXPECT_NE(frame->OpenSession().title().find(" Database: fastgrep"), std::string::npos)
+        << frame->OpenSession().title();
+    EXPECT_EQ(frame->RecentList().back().substr(frame->RecentList().back().size() - 12),
               "fastgrep.vdb");
     // The example's files are found beside its database, whatever the working folder.
     std::vector<std::string> files;
     EXPECT_TRUE(frame->CollectDatabaseFiles(files));
-    std::string folder = fs::path(frame->databasePath).parent_path().string();
+    std::string folder = fs::path(frame->OpenSession().databasePath()).parent_path().string();
     EXPECT_NE(std::find(files.begin(), files.end(), folder + "/main.c"), files.end());
     EXPECT_NE(std::find(files.begin(), files.end(), folder + "/inventory.h"), files.end());
     std::string found;
     EXPECT_TRUE(frame->LocateSourceFile("/nowhere/fastgrep.vdb", found));  // by search path
-    EXPECT_EQ(found, fs::path(frame->databasePath).parent_path().string() + "/fastgrep.vdb");
+    EXPECT_EQ(found, fs::path(frame->OpenSession().databasePath()).parent_path().string() + "/fastgrep.vdb");
     EXPECT_FALSE(frame->LocateSourceFile("", found));
     EXPECT_TRUE(found.empty());
     // Asked again, the example replaces the open database after the question.
@@ -416,7 +416,7 @@ TEST_F(OpenTest, ExampleDatabaseOfTheHelpMenuOpensAndTheFrameIsPictured)
     // painting has reached the screen.
     wxRect r = frame->GetScreenRect();
     wxImage shot(r.width, r.height);
-    wxPoint at = frame->locatorArea->GetScreenPosition() - r.GetPosition();
+    wxPoint at = frame->LocatorArea()->GetScreenPosition() - r.GetPosition();
     bool ink = false;
     waitFor([&] {
         std::vector<unsigned char> rgb;

@@ -20,6 +20,7 @@
 #include "gui/filebrowser.h"
 #include "gui/locpanel.h"
 #include "gui/mainframe.h"
+#include "gui/views.h"
 #include "gui/menuplan.h"
 #include "gui/runframes.h"
 #include "gui/runplan.h"
@@ -94,7 +95,7 @@ struct PlacesWindow : testing::Test {
     // The locator lists the functions named `name`; its first row's File cell.
     std::string find(const std::string &name)
     {
-        LocatorPanel *panel = main->locator;
+        LocatorPanel *panel = main->Locator();
         int n = panel->groupChoice->FindString("Functions");
         panel->groupChoice->SetSelection(n);
         wxCommandEvent group(wxEVT_CHOICE, panel->groupChoice->GetId());
@@ -113,13 +114,13 @@ struct PlacesWindow : testing::Test {
     // View Source File from the locator's popup on its first row; the file browser's file.
     std::string viewSource()
     {
-        int before = main->fileBrowsers.count();
+        int before = viewWindows(ViewFamily::FileBrowser).count();
         locatorPopupChooser = [](const std::vector<MenuItem> &) { return (int)LOC_CMD_SOURCE_FILE; };
-        LocatorGrid *grid = main->locator->Grid();
+        LocatorGrid *grid = main->Locator()->Grid();
         wxGridEvent click(grid->GetId(), wxEVT_GRID_CELL_RIGHT_CLICK, grid, 0, 0);
         grid->GetEventHandler()->ProcessEvent(click);
         locatorPopupChooser = nullptr;
-        if (!waitFor([&] { return main->fileBrowsers.count() > before; }))
+        if (!waitFor([&] { return viewWindows(ViewFamily::FileBrowser).count() > before; }))
             return "";
         FileBrowserFrame *fb = fileBrowserAt(before + 1);
         std::string file = fb->view->fileName();
@@ -143,7 +144,7 @@ TEST_F(PlacesWindow, EveryWorkingFolderOpensTheRightSourceAndLeavesTheProjectFil
         wintest::DialogAnswers answers;
         main->OpenFile(s.opened);
         ASSERT_TRUE(main->ProjectOpen());
-        ASSERT_TRUE(main->databaseOpen) << main->StatusText().utf8_string();
+        ASSERT_TRUE(main->OpenSession().databaseOpen()) << main->StatusText().utf8_string();
         EXPECT_EQ("builtin/commit.c", find("cmd_commit"));
         EXPECT_EQ((proj / "builtin/commit.c").string(), viewSource());
         EXPECT_EQ("commit.c", find("commit_top"));
@@ -160,7 +161,7 @@ TEST_F(PlacesWindow, AnalyzeFromElsewhereRebuildsAndAFailedRunKeepsTheDatabase)
 {
     openMain(elsewhere);
     main->OpenFile((proj / "p.vdc").string());
-    ASSERT_TRUE(main->databaseOpen);
+    ASSERT_TRUE(main->OpenSession().databaseOpen());
     // A new function: the rebuilt database must hold it.
     guitest::writeFile(proj / "commit.c", "int commit_top(void) { return 1; }\nint added(void) { return 0; }\n");
     wintest::DialogAnswers answers;
@@ -170,7 +171,7 @@ TEST_F(PlacesWindow, AnalyzeFromElsewhereRebuildsAndAFailedRunKeepsTheDatabase)
     analyze->Build();
     EXPECT_EQ(analyze->statusLine->GetLabel(), RUN_BUILD_DONE);
     analyze->CloseRun();
-    ASSERT_TRUE(waitFor([&] { return main->databaseOpen != 0; }));
+    ASSERT_TRUE(waitFor([&] { return main->OpenSession().databaseOpen() != 0; }));
     EXPECT_EQ("commit.c", find("added"));
 
     // The list names only files that are gone: the run says so, the database stays.
@@ -191,14 +192,14 @@ TEST_F(PlacesWindow, AnalyzeFromElsewhereRebuildsAndAFailedRunKeepsTheDatabase)
     EXPECT_EQ(good, guitest::readFile(proj / "out/p.vdb"));
     EXPECT_TRUE(answers.asked.empty());
     analyze->CloseRun();
-    ASSERT_TRUE(waitFor([&] { return main->databaseOpen != 0; }));
+    ASSERT_TRUE(waitFor([&] { return main->OpenSession().databaseOpen() != 0; }));
 }
 
 TEST_F(PlacesWindow, ReportsFromElsewhereGoBesideTheDatabaseAndViewHtmlFindsThem)
 {
     openMain(elsewhere);
     main->OpenFile((proj / "p.vdc").string());
-    ASSERT_TRUE(main->databaseOpen);
+    ASSERT_TRUE(main->OpenSession().databaseOpen());
     main->RunCommand(CMD_GENERATE);
     auto *reports = dynamic_cast<ReportsFrame *>(theReportsFrame);
     ASSERT_TRUE(reports);
@@ -208,7 +209,7 @@ TEST_F(PlacesWindow, ReportsFromElsewhereGoBesideTheDatabaseAndViewHtmlFindsThem
     ASSERT_TRUE(waitFor([] { return !theReportsFrame; }));
     const fs::path index = proj / "out/p_reports/html/index.html";
     EXPECT_TRUE(fs::is_regular_file(index));
-    EXPECT_EQ(index.string(), main->htmlReportPath);
+    EXPECT_EQ(index.string(), main->OpenSession().htmlReportPath());
     EXPECT_TRUE(main->GetMenuBar()->IsEnabled(CMD_VIEW_HTML));
     EXPECT_TRUE(fs::is_empty(elsewhere)) << "an output was written into the working folder";
 }
@@ -217,7 +218,7 @@ TEST_F(PlacesWindow, IncludeDrawingShowsTheSystemHeaderAndTheProjectHeaderApart)
 {
     openMain(elsewhere);
     main->OpenFile((proj / "p.vdc").string());
-    ASSERT_TRUE(main->databaseOpen);
+    ASSERT_TRUE(main->OpenSession().databaseOpen());
     ASSERT_TRUE(mainiHistoryAddByName("git.c", nullptr, 0, 0, 0));
     DrawingFrame *f = ShowDrawingWindow(true, mainiViewFind("Include"), nextHistoryEntry());
     ASSERT_NE(f, nullptr);

@@ -24,6 +24,7 @@
 #include "gui/inifile.h"
 #include "gui/locpanel.h"
 #include "gui/mainframe.h"
+#include "gui/views.h"
 #include "gui/prefsdlg.h"
 #include "gui/scheme.h"
 #include "gui/shell.h"
@@ -88,14 +89,14 @@ struct PrefsWindow : testing::Test {
         main = new MainFrame(nullptr, 0, 0, 640, 600, nullptr);
         theReadyMainFrame = main;
         main->Show();
-        main->settings->WriteInt("ONPROJECTOPEN", "verify_files", 0);
+        main->Settings()->WriteInt("ONPROJECTOPEN", "verify_files", 0);
         cmdReportHook = [this](const std::string &text, const std::string &caption) {
             reports.push_back({text, caption});
         };
         main->OpenFile((src / "fix.vdc").string());
         settle();
         ASSERT_TRUE(main->ProjectOpen());
-        ASSERT_TRUE(main->databaseOpen);
+        ASSERT_TRUE(main->OpenSession().databaseOpen());
     }
     void TearDown() override
     {
@@ -167,13 +168,13 @@ TEST_F(PrefsWindow, ClientActionsOpenTheirWindowsOrSayWhy)
     };
     for (const Case &c : cases) {
         reports.clear();
-        int drawings = main->drawingWindows.count(), browsers = main->fileBrowsers.count();
+        int drawings = viewWindows(ViewFamily::Drawing).count(), browsers = viewWindows(ViewFamily::FileBrowser).count();
         cmdDoClientAction(*main, values(c.action, c.file, c.cls));
         settle();
-        EXPECT_EQ(main->drawingWindows.count() - drawings, c.drawings) << c.action;
-        EXPECT_EQ(main->fileBrowsers.count() - browsers, c.browsers) << c.action;
+        EXPECT_EQ(viewWindows(ViewFamily::Drawing).count() - drawings, c.drawings) << c.action;
+        EXPECT_EQ(viewWindows(ViewFamily::FileBrowser).count() - browsers, c.browsers) << c.action;
         if (c.titleHas) {
-            WindowList &list = c.drawings ? (WindowList &)main->drawingWindows : (WindowList &)main->fileBrowsers;
+            WindowList &list = c.drawings ? viewWindows(ViewFamily::Drawing) : viewWindows(ViewFamily::FileBrowser);
             EXPECT_NE(lastTitle(list).find(c.titleHas), std::string::npos) << c.action << ": " << lastTitle(list);
         }
         if (c.report) {
@@ -185,17 +186,17 @@ TEST_F(PrefsWindow, ClientActionsOpenTheirWindowsOrSayWhy)
     }
     cmdDoClientAction(*main, values("browseclass", nullptr, "Shape"));
     settle();
-    ASSERT_EQ(main->classBrowsers.count(), 1);
+    ASSERT_EQ(viewWindows(ViewFamily::ClassBrowser).count(), 1);
     std::string classTitle;
-    main->classBrowsers.GetTitle(1, classTitle);
+    viewWindows(ViewFamily::ClassBrowser).titleAt(1, classTitle);
     EXPECT_EQ(classTitle, "Class Browser: Shape");
-    int searches = main->grepWindows.count();
+    int searches = viewWindows(ViewFamily::Grep).count();
     cmdDoClientAction(*main, values("hypergrep", nullptr, nullptr));
     settle();
-    EXPECT_EQ(main->grepWindows.count(), searches + 1);
+    EXPECT_EQ(viewWindows(ViewFamily::Grep).count(), searches + 1);
     cmdDoClientAction(*main, values("hypergrepfor", nullptr, "Shape"));
     settle();
-    EXPECT_EQ(main->grepWindows.count(), searches + 2);
+    EXPECT_EQ(viewWindows(ViewFamily::Grep).count(), searches + 2);
     cmdDoClientAction(*main, values("Configure", nullptr, nullptr));
     settle();
     ASSERT_NE(theProjectConfigFrame, nullptr);
@@ -206,11 +207,11 @@ TEST_F(PrefsWindow, ClientActionsOpenTheirWindowsOrSayWhy)
 
 TEST_F(PrefsWindow, EditorSelectionSelectsTheEntityInTheLocator)
 {
-    LocatorModel &m = main->locator->Model();
+    LocatorModel &m = main->Locator()->Model();
     cmdSyncToEditorSelection(*main, cmdParseSelection("countShapes"));
     EXPECT_EQ(m.selectedRow, 0);
     EXPECT_EQ(m.cellText(0, 0), "countShapes");
-    EXPECT_EQ(main->locator->searchText->GetValue(), "countShapes");
+    EXPECT_EQ(main->Locator()->searchText->GetValue(), "countShapes");
     ASSERT_GT(thePopupEntry, 0);  // recorded in the history with no synchronised view open
     EXPECT_STREQ(mainiHistoryShortName(thePopupEntry), "countShapes");
     cmdSyncToEditorSelection(*main, cmdParseSelection("area " + (src / "shapes.cpp").string() + " 5 12"));
@@ -265,13 +266,13 @@ TEST_F(PrefsWindow, ConfigurationsAddsAToolThatThePopupStartsWithItsArguments)
     EXPECT_EQ(popup, "1");
 
     // The locator's popup offers it for an entity and starts it without a shell.
-    ASSERT_EQ(main->locator->SelectByName("countShapes", nullptr, 0, 0), 0);
+    ASSERT_EQ(main->Locator()->SelectByName("countShapes", nullptr, 0, 0), 0);
     std::vector<MenuItem> seen;
     locatorPopupChooser = [&](const std::vector<MenuItem> &items) {
         seen = items;
         return 3001;
     };
-    EXPECT_EQ(main->locator->Grid()->EntityPopup(0, 0, wxPoint(5, 5)), 3001);
+    EXPECT_EQ(main->Locator()->Grid()->EntityPopup(0, 0, wxPoint(5, 5)), 3001);
     ASSERT_TRUE(waitForFile(out));
     Lines args = readLines(out);
     ASSERT_EQ(args.size(), 3u);
@@ -284,13 +285,13 @@ TEST_F(PrefsWindow, ConfigurationsAddsAToolThatThePopupStartsWithItsArguments)
 TEST_F(PrefsWindow, ADrawingsPopupStartsATool)
 {
     fs::path out = dir.path / "drawing-args.txt";
-    main->settings->WriteString("TOOL_MENU", "1", "Needs a click");
-    main->settings->WriteString("TOOL_PARAMETER", "1", "$CurFile");
-    main->settings->WriteString("TOOL_MENU", "2", "Rec & co");
-    main->settings->WriteString("TOOL_COMMAND", "2", recorder(out));
-    main->settings->WriteString("TOOL_PARAMETER", "2", "$DeclFile:$DeclLine");
-    main->settings->WriteInt("POPUP_TOOL_MENU", "1", 2);
-    main->settings->WriteInt("POPUP_TOOL_MENU", "2", 1);
+    main->Settings()->WriteString("TOOL_MENU", "1", "Needs a click");
+    main->Settings()->WriteString("TOOL_PARAMETER", "1", "$CurFile");
+    main->Settings()->WriteString("TOOL_MENU", "2", "Rec & co");
+    main->Settings()->WriteString("TOOL_COMMAND", "2", recorder(out));
+    main->Settings()->WriteString("TOOL_PARAMETER", "2", "$DeclFile:$DeclLine");
+    main->Settings()->WriteInt("POPUP_TOOL_MENU", "1", 2);
+    main->Settings()->WriteInt("POPUP_TOOL_MENU", "2", 1);
     cmdDoClientAction(*main, values("viewinclude", "main.cpp", nullptr));
     settle();
     std::vector<DrawingFrame *> open = drawingFramesOpen();
@@ -327,8 +328,8 @@ TEST_F(PrefsWindow, ADrawingsPopupStartsATool)
 TEST_F(PrefsWindow, DeletingAToolRenumbersThePopup)
 {
     for (int n = 1; n <= 3; n++) {
-        main->settings->WriteString("TOOL_MENU", std::to_string(n), "T" + std::to_string(n));
-        main->settings->WriteInt("POPUP_TOOL_MENU", std::to_string(4 - n), n);
+        main->Settings()->WriteString("TOOL_MENU", std::to_string(n), "T" + std::to_string(n));
+        main->Settings()->WriteInt("POPUP_TOOL_MENU", std::to_string(4 - n), n);
     }
     ConfigurationsDialog dialog(main);
     dialog.toolsPage->toolList->SetSelection(0);
@@ -339,8 +340,8 @@ TEST_F(PrefsWindow, DeletingAToolRenumbersThePopup)
     EXPECT_EQ(dialog.popupPage->popupList->GetString(0), "T3");
     EXPECT_EQ(dialog.popupPage->popupList->GetString(1), "T2");
     int first = 0, second = 0;
-    main->settings->ReadInt("POPUP_TOOL_MENU", "1", first);
-    main->settings->ReadInt("POPUP_TOOL_MENU", "2", second);
+    main->Settings()->ReadInt("POPUP_TOOL_MENU", "1", first);
+    main->Settings()->ReadInt("POPUP_TOOL_MENU", "2", second);
     EXPECT_EQ(first, 2);
     EXPECT_EQ(second, 1);
 }
@@ -355,9 +356,9 @@ TEST_F(PrefsWindow, ConfigurationsNewTwiceOkayAndMoves)
     EXPECT_EQ(tools->toolList->GetCount(), 2u);
     EXPECT_EQ(tools->currentTool, 2);
     std::string menu;
-    EXPECT_TRUE(main->settings->ReadString("TOOL_MENU", "1", menu));
+    EXPECT_TRUE(main->Settings()->ReadString("TOOL_MENU", "1", menu));
     EXPECT_EQ(menu, "New Tool Menu Item");
-    EXPECT_FALSE(main->settings->ReadString("TOOL_MENU", "2", menu));
+    EXPECT_FALSE(main->Settings()->ReadString("TOOL_MENU", "2", menu));
     // Okay writes the selected tool's texts but not its popup box.
     tools->menuText->SetValue("Second");
     EXPECT_EQ(tools->toolList->GetString(1), "Second");
@@ -385,9 +386,9 @@ TEST_F(PrefsWindow, ConfigurationsNewTwiceOkayAndMoves)
     okay.Start(100);
     EXPECT_EQ(dialog.ShowModal(), wxID_OK);
     EXPECT_TRUE(clipped.empty()) << clipped.front();
-    EXPECT_TRUE(main->settings->ReadString("TOOL_MENU", "2", menu));
+    EXPECT_TRUE(main->Settings()->ReadString("TOOL_MENU", "2", menu));
     EXPECT_EQ(menu, "Second");
-    EXPECT_EQ(main->settings->CountEntries("POPUP_TOOL_MENU"), -1);
+    EXPECT_EQ(main->Settings()->CountEntries("POPUP_TOOL_MENU"), -1);
 
     // Add both to the popup, then move: nothing moves past either end.
     popup->LoadLists();
@@ -405,12 +406,12 @@ TEST_F(PrefsWindow, ConfigurationsNewTwiceOkayAndMoves)
     popup->Move(-1);
     EXPECT_EQ(popup->popupList->GetString(0), "Second");
     int first = 0;
-    main->settings->ReadInt("POPUP_TOOL_MENU", "1", first);
+    main->Settings()->ReadInt("POPUP_TOOL_MENU", "1", first);
     EXPECT_EQ(first, 2);
     popup->popupList->SetSelection(0);
     popup->Remove();
     EXPECT_EQ(popup->popupList->GetCount(), 1u);
-    EXPECT_EQ(main->settings->CountEntries("POPUP_TOOL_MENU"), 1);
+    EXPECT_EQ(main->Settings()->CountEntries("POPUP_TOOL_MENU"), 1);
 }
 
 TEST_F(PrefsWindow, AMissingToolIsReportedAndADocumentReachesItsBrowserWhole)
@@ -463,9 +464,9 @@ TEST_F(PrefsWindow, SoftwareAndBannerPreferencesStoreWhatIsTyped)
         shot.StartOnce(400);
         EXPECT_EQ(dialog.ShowModal(), wxID_OK);
     }
-    EXPECT_EQ(main->htmlBrowser, "");
-    EXPECT_EQ(main->textBrowser, "/usr/bin/less ");
-    EXPECT_EQ(main->showMainViewsOnOpen, 1);
+    EXPECT_EQ(main->Prefs().htmlBrowser(), "");
+    EXPECT_EQ(main->Prefs().textBrowser(), "/usr/bin/less ");
+    EXPECT_TRUE(main->Prefs().showMainViewsOnOpen());
     EXPECT_NE(guitest::readFile(dir.path / "cfg" / "varnlok_c" / "varnlok_c.ini").find("\nbrowser =  \n"),
               std::string::npos);
     {
@@ -480,9 +481,9 @@ TEST_F(PrefsWindow, SoftwareAndBannerPreferencesStoreWhatIsTyped)
         shot.StartOnce(400);
         EXPECT_EQ(dialog.ShowModal(), wxID_OK);
     }
-    EXPECT_EQ(main->headerBanner, " Top ");
-    EXPECT_EQ(main->useFooterBanner, 1);
-    EXPECT_EQ(main->useHeaderBanner, 0);
+    EXPECT_EQ(main->Prefs().banners().header, " Top ");
+    EXPECT_TRUE(main->Prefs().banners().useFooter);
+    EXPECT_FALSE(main->Prefs().banners().useHeader);
     IniFile back("varnlok_c", (dir.path / "cfg" / "varnlok_c").string(), 1);
     int use = 0;
     back.ReadInt("USE_BANNER", "footer", use);
@@ -512,7 +513,7 @@ TEST_F(PrefsWindow, SourcePreferencesChangeEveryOpenSourceView)
     // brings the same one forward.
     wxCommandEvent menu(wxEVT_MENU, FB_PREFS);
     a->ProcessWindowEvent(menu);
-    SourcePrefsFrame *prefs = dynamic_cast<SourcePrefsFrame *>(main->sourcePrefsFrame);
+    SourcePrefsFrame *prefs = dynamic_cast<SourcePrefsFrame *>(theSourcePrefsFrame);
     ASSERT_NE(prefs, nullptr);
     cmdDoClientAction(*main, values("xref", nullptr, "Shape"));  // a text drawing with a source pane
     settle();
@@ -521,7 +522,7 @@ TEST_F(PrefsWindow, SourcePreferencesChangeEveryOpenSourceView)
     ASSERT_NE(drawing->sourcePane, nullptr);
     int paneCharWidth = drawing->sourcePane->metrics.charWidth;
     drawing->RunCommand(DRAW_CMD_SOURCE_PREFS);
-    EXPECT_EQ(main->sourcePrefsFrame, prefs);
+    EXPECT_EQ(theSourcePrefsFrame, prefs);
     settle();
     grab(prefs, "source-preferences");
     EXPECT_FALSE(prefs->applyButton->IsEnabled());
@@ -544,11 +545,11 @@ TEST_F(PrefsWindow, SourcePreferencesChangeEveryOpenSourceView)
     EXPECT_LT(a->view->metrics.charWidth, charWidth);
     EXPECT_EQ(b->view->model.widest(), 34u);  // the scroll range follows the new tab size
     std::string stored;
-    main->settings->ReadString("COLORS", "background", stored);
+    main->Settings()->ReadString("COLORS", "background", stored);
     EXPECT_EQ(stored, "BLACK");
     prefs->Close(true);
     settle();
-    EXPECT_EQ(main->sourcePrefsFrame, nullptr);
+    EXPECT_EQ(theSourcePrefsFrame, nullptr);
     main->CloseAllViews();
     settle();
 }

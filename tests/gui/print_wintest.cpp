@@ -29,6 +29,7 @@
 #include "gui/inifile.h"
 #include "gui/mainframe.h"
 #include "gui/menuplan.h"
+#include "gui/libseldlg.h"
 #include "gui/printouts.h"
 #include "gui/scheme.h"
 #include "gui/shell.h"
@@ -177,10 +178,7 @@ TEST_F(PrintTest, TextPagesNumberTheirLinesAndEndAtTheLast)
 
 TEST_F(PrintTest, BannersMoveThePageLineDown)
 {
-    main->useHeaderBanner = 1;
-    main->useFooterBanner = 1;
-    main->headerBanner = "HEADER";
-    main->footerBanner = "FOOTER";
+    main->Prefs().setBanners({"HEADER", "FOOTER", true, true});
     TextPrintout printout(std::vector<std::string>(150, "x"), "fix.c");
     Page page(printout, 850, 1100);
     printout.OnPreparePrinting();
@@ -238,9 +236,11 @@ TEST_F(PrintTest, PosterTilesJoinAndCarryCornerMarks)
     EXPECT_TRUE(f->toolBar->GetToolEnabled(DRAW_TOOL_PRINT));
     EXPECT_TRUE(f->fileMenu->IsEnabled(DRAW_CMD_POSTER));
     EXPECT_FALSE(f->fileMenu->IsEnabled(DRAW_CMD_PRINT_CODE));
-    main->pageMargins.lr = 0.5f;
-    main->pageMargins.tb = 0.5f;
-    main->pageMargins.title = 0;
+    PageMargins margins = main->Prefs().pageMargins();
+    margins.lr = 0.5f;
+    margins.tb = 0.5f;
+    margins.title = 0;
+    main->Prefs().setPageMargins(margins);
     PosterPrintout printout("Print drawing", f);
     // Small pages: 100 units of margin around a 200 x 100 tile.
     Page page(printout, 300, 200);
@@ -266,9 +266,8 @@ TEST_F(PrintTest, PosterTilesJoinAndCarryCornerMarks)
         dc.SetBackground(*wxWHITE_BRUSH);
         dc.Clear();
         dc.SetDeviceOrigin(1, 1);  // as the tiles place drawing (0, 0)
-        printingInProgress = 1;
+        ShellBusyScope printing(ShellBusy::Printing);
         printout.copy->paintAll(dc, true);
-        printingInProgress = 0;
     }
     wxImage reference = whole.ConvertToImage();
     int compared = 0, differ = 0, inked = 0;
@@ -347,14 +346,14 @@ TEST_F(PrintTest, PosterDialogRefusesHalfThePageAndStoresTheRest)
     bool stored = true;
     wxTEST_DIALOG(stored = dialog.OnPosterPrintOkay(), wxExpectModal<wxMessageDialog>(wxOK));
     EXPECT_FALSE(stored);
-    EXPECT_FLOAT_EQ(main->pageMargins.lr, 0.5f);
+    EXPECT_FLOAT_EQ(main->Prefs().pageMargins().lr, 0.5f);
     dialog.leftRightText->SetValue("0.75");
     dialog.titleBox->SetValue(false);
     EXPECT_TRUE(dialog.OnPosterPrintOkay());
-    EXPECT_FLOAT_EQ(main->pageMargins.lr, 0.75f);
-    EXPECT_EQ(main->pageMargins.title, 0);
+    EXPECT_FLOAT_EQ(main->Prefs().pageMargins().lr, 0.75f);
+    EXPECT_EQ(main->Prefs().pageMargins().title, 0);
     std::string text;
-    main->settings->ReadString("MARGIN", "lr", text);
+    main->Settings()->ReadString("MARGIN", "lr", text);
     EXPECT_EQ(text, "0.75");
     dialog.Hide();
 }
@@ -413,7 +412,9 @@ TEST_F(PrintTest, GtkPrintsTheTextAndThePosterToAFile)
     openFixture();
     DrawingFrame *f = open("Declaration", "Circle");
     ASSERT_NE(f, nullptr);
-    main->pageMargins.title = 1;
+    PageMargins titled = main->Prefs().pageMargins();
+    titled.title = 1;
+    main->Prefs().setPageMargins(titled);
     PosterPrintout poster("Print drawing", f);
     fs::path posterPdf = dir.path / "poster" / "poster.pdf";
     fs::create_directories(posterPdf.parent_path());

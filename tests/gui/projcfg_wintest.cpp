@@ -78,10 +78,8 @@ struct ConfigTest : testing::Test {
     void newProject(const std::string &file)
     {
         frame->CloseWhatIsOpen();
-        frame->project = Project::Create(root, file, frame->MakeProjectHooks()).release();
-        frame->databasePath = file;
-        frame->project->Save();
-        frame->searchPaths = &frame->project->searchDirs;
+        frame->OpenSession().setProject(Project::Create(root, file, frame->MakeProjectHooks()), file);
+        frame->OpenSession().project()->Save();
         frame->UpdateMenusAndStatus();
     }
     ProjectConfigFrame *configure()
@@ -233,7 +231,7 @@ TEST_F(ConfigTest, NewProjectConfiguredSavedAnalysedBrowsedAndReopened)
                                                          << written;
     EXPECT_EQ(written.find("notes.txt"), std::string::npos);
     std::string compiler;
-    frame->settings->ReadString("LAST_COMPILER", "compiler", compiler);
+    frame->Settings()->ReadString("LAST_COMPILER", "compiler", compiler);
     EXPECT_EQ(compiler, "GCC Linux x86-64");
 
     auto *analyze = dynamic_cast<AnalyzeFrame *>(theAnalyzeFrame);
@@ -244,8 +242,8 @@ TEST_F(ConfigTest, NewProjectConfiguredSavedAnalysedBrowsedAndReopened)
     EXPECT_FALSE(analyze->bar->logWindow->GetValue().Contains("extra.c"));
     analyze->CloseRun();
     settle();
-    ASSERT_TRUE(frame->databaseOpen);
-    EXPECT_GT(frame->loadedEntities, 0);
+    ASSERT_TRUE(frame->OpenSession().databaseOpen());
+    EXPECT_GT(frame->OpenSession().loadedEntities(), 0);
     std::vector<std::string> analysed;
     frame->CollectDatabaseFiles(analysed);
     std::set<std::string> names;
@@ -294,7 +292,7 @@ TEST_F(ConfigTest, RefusalsKeepTheFrameOpenAndWriteNothing)
     EXPECT_EQ(answers.asked, (std::vector<std::string>{"Warning|" PROJCFG_NEED_EXTENSION}));
     EXPECT_EQ(readFile(root + "/r.vdc"), before);
     std::string compiler;
-    EXPECT_FALSE(frame->settings->ReadString("LAST_COMPILER", "compiler", compiler));
+    EXPECT_FALSE(frame->Settings()->ReadString("LAST_COMPILER", "compiler", compiler));
     // An empty database name is refused at once.
     cfg->fileTypesPage->extCppText->SetValue(".cpp");
     cfg->databasePage->databaseText->SetValue("   ");
@@ -364,7 +362,7 @@ TEST_F(ConfigTest, ListFileProjectAndEditsNotSavedBeforeAnAnalysis)
     Answers answers;
     writeFile(root + "/files.lst", "src/main.c\nsrc/util/util.c\ninclude/util.h\n");
     writeFile(root + "/lst.vdc", "Version:1.2.7\nSourceListfile:files.lst\nDbFilename:lst\nIncludes:include\n");
-    frame->settings->WriteInt("ONPROJECTOPEN", "verify_files", 0);
+    frame->Settings()->WriteInt("ONPROJECTOPEN", "verify_files", 0);
     frame->OpenProject(root + "/lst.vdc");
     ASSERT_TRUE(frame->ProjectOpen());
     ProjectConfigFrame *cfg = configure();
@@ -422,7 +420,7 @@ TEST_F(ConfigTest, ListFileProjectAndEditsNotSavedBeforeAnAnalysis)
     analyze(wxID_NO);
     EXPECT_FALSE(theProjectConfigFrame);
     EXPECT_EQ(readFile(root + "/lst.vdc").find("DROPPED"), std::string::npos);
-    EXPECT_EQ(frame->project->defines, (std::vector<std::string>{"KEPT=1"}));
+    EXPECT_EQ(frame->OpenSession().project()->defines, (std::vector<std::string>{"KEPT=1"}));
     if (auto *done = dynamic_cast<AnalyzeFrame *>(theAnalyzeFrame))
         done->CloseRun();
     waitFor([] { return !theAnalyzeFrame; });

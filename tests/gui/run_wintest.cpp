@@ -87,7 +87,7 @@ struct RunTest : testing::Test {
         settle();
         frame->OpenFile((work / "p.vdc").string());
         ASSERT_TRUE(frame->ProjectOpen());
-        ASSERT_TRUE(frame->databaseOpen);
+        ASSERT_TRUE(frame->OpenSession().databaseOpen());
     }
     void TearDown() override
     {
@@ -123,7 +123,7 @@ TEST_F(RunTest, AnalysisToSuccessRefusesWhatWouldDisturbIt)
         guarded = frame->StatusText() == RUNGUARD_REFUSED;
         frame->RunCommand(CMD_GENERATE);
         second = !theReportsFrame;
-        databaseClosed = !frame->databaseOpen;
+        databaseClosed = !frame->OpenSession().databaseOpen();
         buttons = analyze->bar->abortButton->IsEnabled() && !analyze->bar->runButton->IsEnabled() &&
                   !analyze->bar->closeButton->IsEnabled() && !frame->IsEnabled();
         analyze->Refresh();
@@ -146,14 +146,14 @@ TEST_F(RunTest, AnalysisToSuccessRefusesWhatWouldDisturbIt)
     EXPECT_FALSE(analyze->bar->runButton->IsEnabled());
     EXPECT_TRUE(analyze->bar->closeButton->IsEnabled());
     EXPECT_TRUE(analyze->bar->logWindow->GetValue().Contains("Analyze a.c\nAnalyze b.c\n"));
-    EXPECT_FALSE(frame->databaseOpen);
+    EXPECT_FALSE(frame->OpenSession().databaseOpen());
     EXPECT_TRUE(answers.asked.empty());
     // Close opens the new database without asking.
     analyze->CloseRun();
     settle();
     EXPECT_FALSE(theAnalyzeFrame);
-    EXPECT_TRUE(frame->databaseOpen);
-    EXPECT_GT(frame->loadedEntities, 0);
+    EXPECT_TRUE(frame->OpenSession().databaseOpen());
+    EXPECT_GT(frame->OpenSession().loadedEntities(), 0);
     EXPECT_TRUE(answers.asked.empty());
 }
 
@@ -184,7 +184,7 @@ TEST_F(RunTest, AbortedAnalysisAsksBeforeLoading)
     ASSERT_EQ(answers.asked.size(), 2u);
     EXPECT_EQ(answers.asked[1], "Warning|Current Database is Only Partially Updated\nLoad Anyways?");
     EXPECT_FALSE(theAnalyzeFrame);
-    EXPECT_FALSE(frame->databaseOpen);
+    EXPECT_FALSE(frame->OpenSession().databaseOpen());
 }
 
 TEST_F(RunTest, MetricsWithAndWithoutTitlesAndToAnUnwritablePath)
@@ -238,10 +238,9 @@ TEST_F(RunTest, ReportsGeneratedEnableViewHtml)
     frame->RunCommand(CMD_GENERATE);
     reports = dynamic_cast<ReportsFrame *>(theReportsFrame);
     ASSERT_TRUE(reports);
-    frame->databaseOpen = 0;
+    frame->CloseDatabase();
     reports->Generate();
     EXPECT_EQ(reports->resultLabel->GetLabel(), RUN_NEEDS_DATABASE);
-    frame->databaseOpen = 1;
     reports->CloseWindow();
     settle();
 }
@@ -381,7 +380,7 @@ TEST_F(RunTest, ReportOptionsRefuseBadFoldersAndSplitSizes)
             dirs.readOnly.insert(c.htmlDir);
         if (c.missing)
             dirs.missing.insert(c.htmlDir);
-        ReportConfigDialog dialog(frame, frame);
+        ReportConfigDialog dialog(frame);
         dialog.dirProbe = &dirs;
         dialog.htmlCheck->SetValue(true);
         dialog.htmlDirText->SetValue(wxString::FromUTF8(c.htmlDir));
@@ -397,14 +396,14 @@ TEST_F(RunTest, ReportOptionsRefuseBadFoldersAndSplitSizes)
         EXPECT_EQ(dirs.created.count(c.htmlDir), c.missing && c.saved ? 1u : 0u);
         if (!c.saved) {
             // Nothing is stored or written when a check refuses.
-            EXPECT_EQ(frame->project->htmlDir, "p_html");
+            EXPECT_EQ(frame->OpenSession().project()->htmlDir, "p_html");
             EXPECT_EQ(guitest::readFile(work / "p.vdc"), project);
         } else {
-            EXPECT_EQ(frame->project->htmlDir, c.htmlDir);
-            EXPECT_EQ(frame->project->htmlOption, c.split);
+            EXPECT_EQ(frame->OpenSession().project()->htmlDir, c.htmlDir);
+            EXPECT_EQ(frame->OpenSession().project()->htmlOption, c.split);
         }
     }
-    EXPECT_EQ(frame->project->htmlOptionSplitsize, 7);
+    EXPECT_EQ(frame->OpenSession().project()->htmlOptionSplitsize, 7);
 }
 
 TEST_F(RunTest, ReportOptionsOnTheRealFileSystem)
@@ -413,7 +412,7 @@ TEST_F(RunTest, ReportOptionsOnTheRealFileSystem)
     const fs::path missing = work / "new" / "html";
     {
         // A missing folder answered No is not made; answered Yes it is.
-        ReportConfigDialog dialog(frame, frame);
+        ReportConfigDialog dialog(frame);
         dialog.htmlDirText->SetValue(wxString::FromUTF8(missing.string()));
         answers.answer = wxID_NO;
         EXPECT_EQ(dialog.Save(), 0);
@@ -428,7 +427,7 @@ TEST_F(RunTest, ReportOptionsOnTheRealFileSystem)
         // read-only and the check asks before it is used.
         fs::create_directories(work / "ro");
         fs::permissions(work / "ro", fs::perms::owner_read | fs::perms::owner_exec);
-        ReportConfigDialog dialog(frame, frame);
+        ReportConfigDialog dialog(frame);
         dialog.htmlDirText->SetValue(wxString::FromUTF8((work / "ro").string()));
         answers.asked.clear();
         answers.answer = wxID_NO;
@@ -504,7 +503,7 @@ TEST_F(RunTest, ReportOptionsOkayStoresTheProjectAndRefreshesTheReportsWindow)
     EXPECT_TRUE(refusedStaysOpen);
     EXPECT_EQ(asked, std::vector<std::string>{"Warning|The number of entities per file must be at least 1"});
     EXPECT_TRUE(fs::is_directory(outHtml));
-    const Project &p = *frame->project;
+    const Project &p = *frame->OpenSession().project();
     EXPECT_EQ(p.htmlDir, outHtml);
     EXPECT_EQ(p.htmlOption, REPORT_SPLIT_EVERY_N);
     EXPECT_EQ(p.htmlOptionSplitsize, 10);
@@ -527,9 +526,8 @@ TEST_F(RunTest, ReportOptionsOkayStoresTheProjectAndRefreshesTheReportsWindow)
     EXPECT_EQ(overlappingLabels(reports->bar), std::vector<std::string>{});
     expectLabelsWhole(reports->bar);
     // A refused Generate shows its reason in the status lines' place, not over them.
-    frame->databaseOpen = 0;
+    frame->CloseDatabase();
     reports->Generate();
-    frame->databaseOpen = 1;
     EXPECT_EQ(reports->resultLabel->GetLabel(), RUN_NEEDS_DATABASE);
     EXPECT_EQ(overlappingLabels(reports->bar), std::vector<std::string>{});
     reports->CloseWindow();

@@ -11,6 +11,7 @@
 #include "gui/startup.h"
 #include "gui/statustext.h"
 #include "gui/winhelp.h"
+#include "gui/views.h"
 #include "gui/winlist.h"
 #include "guitest.h"
 
@@ -106,6 +107,66 @@ TEST(WindowHelpers, UsableSizeAndCentring)
     EXPECT_EQ(centredX(300, 101), 99);
 }
 
+// A placed rectangle against the one expected; tag names the case.
+void expectRect(const ScreenRect &r, const ScreenRect &want, int tag)
+{
+    EXPECT_EQ(r.x, want.x) << tag;
+    EXPECT_EQ(r.y, want.y) << tag;
+    EXPECT_EQ(r.width, want.width) << tag;
+    EXPECT_EQ(r.height, want.height) << tag;
+}
+
+TEST(WindowHelpers, FirstMainFrameFillsPartOfTheScreen)
+{
+    struct Case {
+        ScreenRect client;
+        ScreenRect placed;
+    };
+    const Case cases[] = {
+        {{0, 0, 1600, 1000}, {320, 125, 960, 750}},  // three fifths by three quarters, centred
+        {{0, 24, 1280, 1000}, {240, 149, 800, 750}}, // at least 800 wide, below a top panel
+        {{0, 0, 640, 480}, {0, 60, 640, 360}},       // a small screen: its whole width
+    };
+    for (const Case &c : cases) {
+        FakeScreen screen({0, 0, c.client.width, c.client.height + c.client.y}, c.client);
+        expectRect(firstMainFrameRect(screen), c.placed, c.client.width);
+    }
+}
+
+TEST(WindowHelpers, SavedPlaceFitsTheScreen)
+{
+    FakeScreen screen({0, 0, 1280, 1024}, {0, 24, 1280, 1000});
+    struct Case {
+        ScreenRect saved, placed;
+    };
+    const Case cases[] = {
+        {{100, 50, 700, 500}, {100, 50, 700, 500}},   // on the screen: as saved
+        {{0, 0, 1280, 1050}, {0, 24, 1280, 1000}},    // saved maximised: no taller than the area
+        {{900, 800, 700, 500}, {580, 524, 700, 500}}, // standing out: moved inside
+    };
+    for (const Case &c : cases) {
+        expectRect(fitOnScreen(screen, c.saved), c.placed, c.saved.x);
+    }
+}
+
+TEST(WindowHelpers, ViewWindowsCascade)
+{
+    FakeScreen screen({0, 0, 1280, 1024}, {0, 0, 1280, 1024});
+    struct Case {
+        int w, h, n;
+        ScreenRect placed;
+    };
+    const Case cases[] = {
+        {400, 300, 0, {440, 362, 400, 300}},   // the first: centred
+        {400, 300, 2, {488, 410, 400, 300}},   // two before it: 48 pixels on
+        {400, 300, 9, {464, 386, 400, 300}},   // the cycle of eight starts again
+        {1200, 1000, 7, {80, 24, 1200, 1000}}, // kept inside the screen
+    };
+    for (const Case &c : cases) {
+        expectRect(cascadeOnScreen(screen, c.w, c.h, c.n), c.placed, c.n);
+    }
+}
+
 TEST(WindowHelpers, MenuAmpersands)
 {
     struct Case {
@@ -116,12 +177,12 @@ TEST(WindowHelpers, MenuAmpersands)
         EXPECT_EQ(EscapeMenuAmpersands(c.in), c.out);
 }
 
-// A window that records what its list asks of it; a vetoing one refuses to close.
+// A window that records what its registry asks of it; a vetoing one refuses to close.
 struct FakeWindow : ListedWindow {
     WindowList *list;
     std::string title;
-    bool veto = false;
-    int raised = 0, cleared = 0, reloaded = 0, closeRequests = 0;
+    bool veto = false, synced = false;
+    int raised = 0, closeRequests = 0;
     FakeWindow(WindowList *l, std::string t, bool v = false) : list(l), title(std::move(t)), veto(v)
     {
         list->add(this);
@@ -134,14 +195,17 @@ struct FakeWindow : ListedWindow {
         if (!veto)
             list->remove(this);
     }
-    void listClearSelection() override { cleared++; }
-    void listReloadSettings() override { reloaded++; }
+    bool listSynced() const override { return synced; }
 };
 
 TEST(WindowLists, TitlesRaiseAndClose)
 {
-    FileBrowserList list;
+    WindowList list;
+    int changes = 0;
+    list.onChange = [&] { changes++; };
     FakeWindow a(&list, "a.c"), b(&list, "b.c");
+    list.add(&a);  // already there: no change
+    EXPECT_EQ(changes, 2);
     std::string t = "untouched";
     EXPECT_EQ(list.titleAt(2, t), 1);
     EXPECT_EQ(t, "b.c");
@@ -151,24 +215,44 @@ TEST(WindowLists, TitlesRaiseAndClose)
     list.raiseAt(5);
     EXPECT_EQ(b.raised, 1);
     EXPECT_EQ(a.raised, 0);
-    list.clearSelectionAll();
-    list.reloadSettingsAll();
-    EXPECT_EQ(a.cleared + b.cleared, 2);
-    EXPECT_EQ(a.reloaded + b.reloaded, 2);
+    EXPECT_TRUE(list.contains(&b));
     EXPECT_EQ(list.closeAll(), 1);
     EXPECT_EQ(list.count(), 0);
+    EXPECT_EQ(changes, 4);
+    list.remove(&a);  // not there: no change
+    EXPECT_EQ(changes, 4);
 }
 
 TEST(WindowLists, CloseAllStopsAtAWindowThatRefuses)
 {
-    ClassBrowserList list;
+    WindowList list;
     FakeWindow stubborn(&list, "stubborn", true), other(&list, "other");
-    EXPECT_EQ(list.CloseAll(), 0);  // returns instead of asking forever
+    EXPECT_EQ(list.closeAll(), 0);  // returns instead of asking forever
     EXPECT_EQ(stubborn.closeRequests, 1);
     EXPECT_EQ(list.count(), 2);
     stubborn.veto = false;
-    EXPECT_EQ(list.CloseAll(), 1);
+    EXPECT_EQ(list.closeAll(), 1);
     EXPECT_EQ(list.count(), 0);
+}
+
+// Each family has one registry; its changes reach the hub's windowsChanged, and its
+// synchronised windows are counted from the windows themselves.
+TEST(WindowLists, FamilyRegistriesTellTheHub)
+{
+    int changes = 0;
+    HubLink link = theHub().windowsChanged.subscribe([&] { changes++; });
+    WindowList &drawings = viewWindows(ViewFamily::Drawing);
+    FakeWindow a(&drawings, "Invocation: main"), b(&drawings, "Calls: main");
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(viewWindows(ViewFamily::FileBrowser).count(), 0);
+    EXPECT_EQ(viewsSynced(ViewFamily::Drawing), 0);
+    b.synced = true;
+    EXPECT_EQ(viewsSynced(ViewFamily::Drawing), 1);
+    viewsRetitled();
+    EXPECT_EQ(changes, 3);
+    EXPECT_TRUE(viewsCloseAll());
+    EXPECT_EQ(drawings.count(), 0);
+    EXPECT_EQ(changes, 5);
 }
 
 TEST(MenuPlan, EveryMenuAndItem)
@@ -199,17 +283,17 @@ TEST(MenuPlan, EveryMenuAndItem)
     EXPECT_EQ(hidden.items[4].id, CMD_REMOVE_FILTER);
 }
 
-TEST(MenuPlan, EnablingFollowsStateAndBuiltCommands)
+TEST(MenuPlan, EnablingFollowsStateAndKnownCommands)
 {
-    const std::set<int> built = {0, 1, 2, 3, 11, 101, 102, 103, 104, 105, 106, 107, 110, 111,
+    const std::set<int> known = {0, 1, 2, 3, 11, 101, 102, 103, 104, 105, 106, 107, 110, 111,
                                  112, 113, 114, 115, 202, 205, 206, 210, 211, 212, 213, 221,
                                  222, 223, 301, 302, 303, 304, 305, 307, 402};
     for (int id = 0; id < 1000; id++)
         if (id < CMD_RECENT_FIRST || id > CMD_RECENT_LAST) {
-            EXPECT_EQ(menuCommandBuilt(id), built.count(id) == 1) << id;
+            EXPECT_EQ(menuCommandKnown(id), known.count(id) == 1) << id;
         }
-    EXPECT_TRUE(menuCommandBuilt(801));
-    EXPECT_TRUE(menuCommandBuilt(1305));
+    EXPECT_TRUE(menuCommandKnown(801));
+    EXPECT_TRUE(menuCommandKnown(1305));
     MenuState nothing;
     MenuState everything;
     everything.projectOpen = everything.databaseOpen = true;

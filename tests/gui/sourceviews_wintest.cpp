@@ -18,6 +18,7 @@
 #include "gui/filebrowser.h"
 #include "gui/inifile.h"
 #include "gui/mainframe.h"
+#include "gui/views.h"
 #include "gui/scheme.h"
 #include "gui/shell.h"
 #include "gui/sourceview.h"
@@ -189,7 +190,7 @@ TEST_F(SourceViewTest, LineNumbersInactiveTintAndMarker)
 TEST_F(SourceViewTest, ATabAfterOneCharacterIsThreeBlanksWide)
 {
     makeFrame();
-    frame->settings->WriteInt("SOURCEFILE", "tabspace", 4);
+    frame->Settings()->WriteInt("SOURCEFILE", "tabspace", 4);
     source = dir.path / "tab.c";
     guitest::writeFile(source, "x\tW\n");
     FileBrowserFrame *b = browser(1);
@@ -210,7 +211,7 @@ TEST_F(SourceViewTest, ClickOnANameMovesASyncedBrowserAndADragDoesNot)
     FileBrowserFrame *synced = browser(1);
     synced->setSync(true);
     EXPECT_TRUE(synced->view->synced);
-    EXPECT_EQ(fileBrowsersCountSynced(), 1);
+    EXPECT_EQ(viewsSynced(ViewFamily::FileBrowser), 1);
     synced->view->scrollToLine(1);
     SourceTextCanvas *v = a->view;
     v->scrollToLine(1);
@@ -290,11 +291,11 @@ TEST_F(SourceViewTest, ClosingTheOnlySyncedBrowserClearsTheSelection)
     one->Close(false);
     settle();
     EXPECT_EQ(other->view->highlightLine, 3);  // another synced browser remains
-    EXPECT_EQ(frame->fileBrowsers.count(), 2);
+    EXPECT_EQ(viewWindows(ViewFamily::FileBrowser).count(), 2);
     two->Close(false);
     settle();
     EXPECT_EQ(other->view->highlightLine, -1);
-    EXPECT_EQ(frame->fileBrowsers.count(), 1);
+    EXPECT_EQ(viewWindows(ViewFamily::FileBrowser).count(), 1);
     EXPECT_EQ(sourceLineCache().useCount(source.string()), 1);
 }
 
@@ -398,8 +399,8 @@ TEST_F(SourceViewTest, RightClickOnANameOpensTheEntityPopupAndViewSourceFile)
               popupItems.end());
     EXPECT_EQ(popupItems.back(), "3000:Copy");
     EXPECT_EQ(v->buildSelectionText(), "helper");  // the clicked name is the named range
-    settle();
-    ASSERT_EQ(frame->fileBrowsers.count(), 2);
+    wintest::waitFor([] { return viewWindows(ViewFamily::FileBrowser).count() == 2; });
+    ASSERT_EQ(viewWindows(ViewFamily::FileBrowser).count(), 2);
     FileBrowserFrame *opened = fileBrowserAt(2);
     EXPECT_EQ(opened->view->model.namedLine, 3);
     EXPECT_EQ(opened->view->buildSelectionText(), "helper");
@@ -412,10 +413,10 @@ TEST_F(SourceViewTest, AUserToolRunsWithoutAShellAndKeepsAPathWithBlanksWhole)
     fs::create_directories(folder);
     source = folder / "t.c";
     guitest::writeFile(source, "int x;\n");
-    frame->settings->WriteString("TOOL_MENU", "1", "Mark");
-    frame->settings->WriteInt("POPUP_TOOL_MENU", "1", 1);
-    frame->settings->WriteString("TOOL_COMMAND", "1", "touch");
-    frame->settings->WriteString("TOOL_PARAMETER", "1", "$CurFile.$CurLine");
+    frame->Settings()->WriteString("TOOL_MENU", "1", "Mark");
+    frame->Settings()->WriteInt("POPUP_TOOL_MENU", "1", 1);
+    frame->Settings()->WriteString("TOOL_COMMAND", "1", "touch");
+    frame->Settings()->WriteString("TOOL_PARAMETER", "1", "$CurFile.$CurLine");
     FileBrowserFrame *b = browser(1);
     SourceTextCanvas *v = b->view;
     auto *person = SourceTextCanvas::popupChooser;

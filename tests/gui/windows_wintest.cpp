@@ -25,6 +25,7 @@
 #include "gui/inifile.h"
 #include "gui/locpanel.h"
 #include "gui/mainframe.h"
+#include "gui/views.h"
 #include "gui/menuplan.h"
 #include "gui/runguard.h"
 #include "browse/maini.h"
@@ -84,7 +85,7 @@ struct ShellTest : testing::Test {
     {
         frame = new MainFrame(nullptr, 0, 0, 350, 500, nullptr);
         theReadyMainFrame = frame;
-        if (frame->locatorLayout.lheight != 0)
+        if (frame->Prefs().locatorLayout().lheight != 0)
             frame->RestoreLocatorLayout();
         frame->SendSizeEvent();
         frame->Show();
@@ -146,8 +147,8 @@ TEST_F(ShellTest, MainFrameMenusDisableExactlyTheCommandsNotBuilt)
     EXPECT_EQ(labels, (std::vector<std::string>{"Hide Kinds", "Hide Declared In", "Hide File",
                                                 "Remove Filter"}));
     EXPECT_EQ(frame->StatusText(), "");
-    EXPECT_FALSE(frame->statusPanel->databaseLight->IsShown());
-    EXPECT_FALSE(frame->statusPanel->reportLight->IsShown());
+    EXPECT_FALSE(frame->StatusPanel()->databaseLight->IsShown());
+    EXPECT_FALSE(frame->StatusPanel()->reportLight->IsShown());
 }
 
 TEST_F(ShellTest, FirstStartDefaultsAndSavedLayout)
@@ -155,16 +156,16 @@ TEST_F(ShellTest, FirstStartDefaultsAndSavedLayout)
     makeFrame();
     EXPECT_EQ(frame->GetScreenRect(), wxRect(0, 0, 600, 400));
     wxSize client = frame->GetClientSize();
-    wxRect panel = frame->statusPanel->GetRect();
+    wxRect panel = frame->StatusPanel()->GetRect();
     EXPECT_EQ(panel, wxRect(0, client.y - 34, client.x, 34));
-    EXPECT_EQ(frame->statusPanel->databaseLight->GetRect(), wxRect(client.x - 66, 0, 32, 32));
-    EXPECT_EQ(frame->statusPanel->reportLight->GetRect(), wxRect(client.x - 34, 0, 32, 32));
+    EXPECT_EQ(frame->StatusPanel()->databaseLight->GetRect(), wxRect(client.x - 66, 0, 32, 32));
+    EXPECT_EQ(frame->StatusPanel()->reportLight->GetRect(), wxRect(client.x - 34, 0, 32, 32));
     frame->SetStatusText("Status text shown");
     settle();
     wxImage shot = grabScreen(frame->GetScreenRect(), "mainframe");
     // The entity locator fills the locator's place.
-    ASSERT_NE(frame->locator, nullptr);
-    EXPECT_EQ(frame->locator->GetRect(), wxRect(wxPoint(0, 0), frame->locatorArea->GetClientSize()));
+    ASSERT_NE(frame->Locator(), nullptr);
+    EXPECT_EQ(frame->Locator()->GetRect(), wxRect(wxPoint(0, 0), frame->LocatorArea()->GetClientSize()));
     frame->SetSize(120, 80, 640, 480);
     settle();
     closeFrame();
@@ -189,7 +190,7 @@ TEST_F(ShellTest, FirstStartDefaultsAndSavedLayout)
 TEST_F(ShellTest, AboutDialogOpensAndClosesWithOk)
 {
     makeFrame();
-    ddePokeBusy = 1;
+    shellSetBusy(ShellBusy::Poke, true);
     frame->Disable();
     AboutDialog about(frame);
     EXPECT_EQ(about.GetTitle(), "About");
@@ -227,7 +228,7 @@ TEST_F(ShellTest, AboutDialogOpensAndClosesWithOk)
     EXPECT_EQ(about.ShowModal(), wxID_OK);
     EXPECT_TRUE(wasShown);
     EXPECT_FALSE(about.IsShown());
-    EXPECT_EQ(ddePokeBusy, 0);
+    EXPECT_FALSE(shellBusy(ShellBusy::Poke));
     EXPECT_TRUE(frame->IsEnabled());
     EXPECT_TRUE(frame->IsShown());
     ASSERT_TRUE(shot.IsOk());
@@ -293,14 +294,14 @@ TEST_F(ShellTest, SplashShowsUntilTheMainFrameIsReady)
 TEST_F(ShellTest, AboutDialogCloseBoxLeavesTheBusyFlag)
 {
     makeFrame();
-    ddePokeBusy = 1;
+    shellSetBusy(ShellBusy::Poke, true);
     AboutDialog about(frame);
     wxTimer timer;
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent &) { about.Close(); });
     timer.StartOnce(300);
     EXPECT_EQ(about.ShowModal(), wxID_CANCEL);
-    EXPECT_EQ(ddePokeBusy, 1);
-    ddePokeBusy = 0;
+    EXPECT_TRUE(shellBusy(ShellBusy::Poke));
+    shellSetBusy(ShellBusy::Poke, false);
 }
 
 TEST_F(ShellTest, MenuCommandAboutRunsTheDialog)
@@ -359,7 +360,7 @@ TEST_F(ShellTest, ColourSchemeObjects)
     EXPECT_EQ(*s->inactiveBackground, wxColour(0, 240, 240));
     // A reload keeps the colour that tokens were coloured with alive and apart.
     const wxColour *before = s->commentText;
-    s->loadSettings(*frame->settings);
+    s->loadSettings(*frame->Settings());
     EXPECT_NE(s->commentText, before);
     EXPECT_EQ(*before, *s->commentText);
 }
@@ -386,9 +387,9 @@ TEST_F(ShellTest, CloseAllViewsStopsAtAFrameThatRefuses)
         void listRaise() override { Raise(); }
         void listClose() override { Close(false); }
     };
-    auto *stubborn = new Stubborn(&frame->fileBrowsers);
+    auto *stubborn = new Stubborn(&viewWindows(ViewFamily::FileBrowser));
     frame->RebuildWindowsMenu();
-    wxMenuItem *entry = frame->windowsMenu->FindItem(CMD_WINDOW_FILE + 1);
+    wxMenuItem *entry = frame->WindowsMenu()->FindItem(CMD_WINDOW_FILE + 1);
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->GetItemLabel(), "Stubborn && Co");
     EXPECT_FALSE(frame->CloseAllViews());
@@ -398,7 +399,7 @@ TEST_F(ShellTest, CloseAllViewsStopsAtAFrameThatRefuses)
     stubborn->refuse = false;
     EXPECT_TRUE(frame->CloseAllViews());
     frame->RebuildWindowsMenu();
-    EXPECT_FALSE(frame->windowsMenu->FindItem(CMD_WINDOW_FILE + 1));
+    EXPECT_FALSE(frame->WindowsMenu()->FindItem(CMD_WINDOW_FILE + 1));
 }
 
 TEST_F(ShellTest, HelpersAndMeasuring)
@@ -421,10 +422,13 @@ TEST_F(ShellTest, HelpersAndMeasuring)
     EXPECT_GT(w, 0);
     EXPECT_GT(h, 0);
     int pw = 0, ph = 0;
-    printingInProgress = 1;
-    frame->pageMargins.offset = 2.0f;
-    measureTextCallback("abcdefghij", &pw, &ph);
-    printingInProgress = 0;
+    PageMargins margins = frame->Prefs().pageMargins();
+    margins.offset = 2.0f;
+    frame->Prefs().setPageMargins(margins);
+    {
+        ShellBusyScope printing(ShellBusy::Printing);
+        measureTextCallback("abcdefghij", &pw, &ph);
+    }
     EXPECT_EQ(pw, w * 2);
     EXPECT_EQ(ph, h * 2);
     EXPECT_EQ(thePrintData->GetPaperId(), wxPAPER_LETTER);
@@ -462,7 +466,7 @@ TEST_F(ShellTest, CloseButtonsAndThinSubclasses)
     EXPECT_FALSE(holder.IsShown());
     holder.refuse = false;
 
-    auto *grid = new GridWindow(frame->locatorArea, 0, 0, 200, 100);
+    auto *grid = new GridWindow(frame->LocatorArea(), 0, 0, 200, 100);
     EXPECT_EQ(grid->GetName(), "gridWindow");
     grid->CreateGrid(2, 2);
     grid->Destroy();
@@ -484,35 +488,34 @@ TEST_F(ShellTest, WindowsMenuRaisesOnlyTheChosenWindow)
     makeFrame();
     RaisedWindow browsers[6];
     for (RaisedWindow &w : browsers)
-        frame->classBrowsers.Add(&w);
+        viewWindows(ViewFamily::ClassBrowser).add(&w);
     frame->RebuildWindowsMenu();
-    EXPECT_TRUE(frame->windowsMenu->FindItem(CMD_WINDOW_CLASS + 6));
+    EXPECT_TRUE(frame->WindowsMenu()->FindItem(CMD_WINDOW_CLASS + 6));
     wxCommandEvent menu(wxEVT_MENU, CMD_WINDOW_CLASS + 5);
     frame->GetEventHandler()->ProcessEvent(menu);
     for (int i = 0; i < 6; i++)
         EXPECT_EQ(browsers[i].raised, i == 4 ? 1 : 0) << i;
     frame->RunCommand(CMD_WINDOW_CLASS + 9);  // fewer windows: nothing
     for (RaisedWindow &w : browsers)
-        frame->classBrowsers.remove(&w);
+        viewWindows(ViewFamily::ClassBrowser).remove(&w);
     frame->RebuildWindowsMenu();
-    EXPECT_FALSE(frame->windowsMenu->FindItem(CMD_WINDOW_CLASS + 1));
+    EXPECT_FALSE(frame->WindowsMenu()->FindItem(CMD_WINDOW_CLASS + 1));
 }
 
 TEST_F(ShellTest, KeyHookRepaintsOnTabOnlyWhenAsked)
 {
     makeFrame();
-    int busy = 0;
-    EXPECT_FALSE(shellKeyHook(WXK_TAB, busy));  // nothing pending: the key goes on
-    frame->pendingRepaint = 1;
-    EXPECT_FALSE(shellKeyHook('a', busy));
-    EXPECT_EQ(frame->pendingRepaint, 1);
-    EXPECT_FALSE(shellKeyHook(WXK_TAB, busy));
-    EXPECT_EQ(frame->pendingRepaint, 0);
-    busy = 1;
-    EXPECT_TRUE(shellKeyHook(WXK_TAB, busy));  // swallowed while the hook runs
-    busy = 0;
+    EXPECT_FALSE(shellKeyHook(WXK_TAB));  // nothing pending: the key goes on
+    frame->SetPendingRepaint(true);
+    EXPECT_FALSE(shellKeyHook('a'));
+    EXPECT_TRUE(frame->PendingRepaint());
+    EXPECT_FALSE(shellKeyHook(WXK_TAB));
+    EXPECT_FALSE(frame->PendingRepaint());
+    shellSetBusy(ShellBusy::KeyHook, true);
+    EXPECT_TRUE(shellKeyHook(WXK_TAB));  // swallowed while the hook runs
+    shellSetBusy(ShellBusy::KeyHook, false);
     theReadyMainFrame = nullptr;
-    EXPECT_FALSE(shellKeyHook(WXK_TAB, busy));
+    EXPECT_FALSE(shellKeyHook(WXK_TAB));
     theReadyMainFrame = frame;
 }
 
@@ -521,18 +524,18 @@ TEST_F(ShellTest, StatusPanelIgnoresTheMouseWithoutAProject)
     makeFrame();
     frame->SetStatusText("kept");
     wxMouseEvent move(wxEVT_MOTION);
-    move.m_x = frame->statusPanel->GetClientSize().x - 50;
-    frame->statusPanel->GetEventHandler()->ProcessEvent(move);
+    move.m_x = frame->StatusPanel()->GetClientSize().x - 50;
+    frame->StatusPanel()->GetEventHandler()->ProcessEvent(move);
     wxMouseEvent click(wxEVT_LEFT_DOWN);
     click.m_x = move.m_x;
-    frame->statusPanel->GetEventHandler()->ProcessEvent(click);
-    frame->statusPanel->databaseLight->GetEventHandler()->ProcessEvent(click);
+    frame->StatusPanel()->GetEventHandler()->ProcessEvent(click);
+    frame->StatusPanel()->databaseLight->GetEventHandler()->ProcessEvent(click);
     EXPECT_EQ(frame->StatusText(), "kept");
-    EXPECT_EQ(frame->statusPanel->databaseLight->Picture(), PICTURE_BULB_LIT);
-    EXPECT_EQ(frame->statusPanel->reportLight->Picture(), PICTURE_PAGE_LINES);
+    EXPECT_EQ(frame->StatusPanel()->databaseLight->Picture(), PICTURE_BULB_LIT);
+    EXPECT_EQ(frame->StatusPanel()->reportLight->Picture(), PICTURE_PAGE_LINES);
 
     // The lights as a project shows them: a gold bulb and a page outlined in navy.
-    ProjectStatusPanel *panel = frame->statusPanel;
+    ProjectStatusPanel *panel = frame->StatusPanel();
     panel->ShowLights(true);
     panel->databaseLight->SetPicture(PICTURE_BULB_QUESTION);
     panel->reportLight->SetPicture(PICTURE_PAGE_LINES);
@@ -560,16 +563,16 @@ TEST_F(ShellTest, DatabaseOpensAndTheHistoryCountComesFromTheCore)
     ASSERT_TRUE(frame->OpenDatabase(db.string()));
     frame->AddRecentFile(db.string());
     EXPECT_EQ(frame->StatusText(), "Right Click Over an Entity for More Options");
-    EXPECT_EQ(frame->locatorTitle, "C Database: one");
-    EXPECT_GT(frame->loadedEntities, 0);
-    EXPECT_TRUE(frame->searchPaths && !frame->searchPaths->empty());
-    EXPECT_GT(frame->databaseTime, 0);
+    EXPECT_EQ(frame->OpenSession().title(), "C Database: one");
+    EXPECT_GT(frame->OpenSession().loadedEntities(), 0);
+    EXPECT_TRUE(frame->OpenSession().searchPaths() && !frame->OpenSession().searchPaths()->empty());
+    EXPECT_GT(frame->OpenSession().databaseTime(), 0);
     // Recent entries stand before the separator 999, newest first.
     size_t recentAt = 99, separatorAt = 0;
-    frame->fileMenu->FindChildItem(CMD_RECENT_FIRST, &recentAt);
-    frame->fileMenu->FindChildItem(CMD_EXIT_SEPARATOR, &separatorAt);
+    frame->FileMenu()->FindChildItem(CMD_RECENT_FIRST, &recentAt);
+    frame->FileMenu()->FindChildItem(CMD_EXIT_SEPARATOR, &separatorAt);
     EXPECT_EQ(recentAt + 1, separatorAt);
-    EXPECT_EQ(frame->fileMenu->GetLabel(CMD_RECENT_FIRST).utf8_string(), db.string());
+    EXPECT_EQ(frame->FileMenu()->GetLabel(CMD_RECENT_FIRST).utf8_string(), db.string());
     // With a database open the search and the printing of the entity list are offered.
     EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(CMD_GREP));
     EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(CMD_PRINT_ENTITIES));  // printing is built
@@ -594,8 +597,8 @@ TEST_F(ShellTest, DatabaseOpensAndTheHistoryCountComesFromTheCore)
     // is refused instead of destroying the frame under the opening.
     frame->GetEventHandler()->QueueEvent(new wxCloseEvent(wxEVT_CLOSE_WINDOW));
     frame->OpenFile(db.string());
-    EXPECT_TRUE(frame->databaseOpen);
-    EXPECT_EQ(frame->locatorTitle, "C Database: one");
+    EXPECT_TRUE(frame->OpenSession().databaseOpen());
+    EXPECT_EQ(frame->OpenSession().title(), "C Database: one");
     EXPECT_FALSE(RunGuard::active());
     settle();
     EXPECT_TRUE(frame->IsShown());
@@ -606,7 +609,7 @@ TEST_F(ShellTest, DatabaseOpensAndTheHistoryCountComesFromTheCore)
         EXPECT_EQ(frame->StatusText(), RUNGUARD_REFUSED);
         EXPECT_FALSE(frame->Close(false));
     }
-    EXPECT_TRUE(frame->databaseOpen);
+    EXPECT_TRUE(frame->OpenSession().databaseOpen());
 }
 
 // ---- The real program ----
@@ -676,14 +679,16 @@ TEST_F(ProgramTest, StartsAtTheDefaultsThenComesBackWhereItWas)
 {
     vlktest::Outcome first = vlktest::run(testArgs(), options());
     ASSERT_EQ(first.code, 0) << first.out;
-    EXPECT_NE(first.out.find("frame 0 0 600 400 shown\n"), std::string::npos) << first.out;
+    // The first start: three fifths of the 1280 x 1024 screen's width (at least 800 pixels)
+    // and three quarters of its height, centred.
+    EXPECT_NE(first.out.find("frame 240 128 800 768 shown\n"), std::string::npos) << first.out;
     EXPECT_NE(first.out.find("splash hidden\n"), std::string::npos) << first.out;
     EXPECT_NE(first.out.find("title Varnlok for C++\n"), std::string::npos);
     EXPECT_NE(first.out.find("item 302 on &About\n"), std::string::npos) << first.out;
     EXPECT_NE(first.out.find("item 221 off Doroz &Evur\n"), std::string::npos) << first.out;
     fs::path ini = dir.path / "cfg" / "varnlok_c" / "varnlok_c.ini";
     std::string text = guitest::readFile(ini);
-    EXPECT_NE(text.find("[LOCATOR]\nposx = 0\nposy = 0\nlheight = 400\nlwidth = 600\n"),
+    EXPECT_NE(text.find("[LOCATOR]\nposx = 240\nposy = 128\nlheight = 768\nlwidth = 800\n"),
               std::string::npos)
         << text;
 

@@ -12,3 +12,5 @@ int fast(void)
 {
     return slow(1);
 }
+
+int counted __attribute__((unused));

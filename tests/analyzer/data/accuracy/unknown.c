@@ -20,3 +20,7 @@ char *b;
 }
 
 API_FUNC(void) exported(int code);
+
+struct ALIGNED(8) Aligned {
+    int a;
+};

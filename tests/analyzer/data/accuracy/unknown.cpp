@@ -13,3 +13,6 @@ class Moved {
 public:
     Moved(Moved &&other) noexcept(true);
 };
+
+class EXPORT(core) Widget : public Window {
+};

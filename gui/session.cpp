@@ -1,0 +1,227 @@
+// session.cpp - what the browser has open (see session.h).
+#include "gui/session.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "browse/maini.h"
+#include "database/place.h"
+#include "gui/openplan.h"
+#include "gui/dirhelp.h"
+#include "gui/hub.h"
+#include "project/cpars.h"
+
+namespace {
+
+bool session_isFile(const std::string &path)
+{
+    struct stat st;
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+Session::~Session()
+{
+    if (openProject)
+        closeProject();
+}
+
+void Session::setProject(std::unique_ptr<Project> project, const std::string &file)
+{
+    openProject = std::move(project);
+    path = file;
+    paths = openProject ? &openProject->searchDirs : nullptr;
+}
+
+void Session::closeProject()
+{
+    if (!openProject)
+        return;
+    cparsProjectClose();
+    openProject.reset();
+    paths = nullptr;
+}
+
+ProjectState Session::projectState() const
+{
+    ProjectState state;
+    if (openProject) {
+        state.databaseUpToDate = openProject->databaseUpToDate;
+        state.reportsUpToDate = openProject->reportsUpToDate;
+        state.modifiedFiles = openProject->modifiedFiles.size();
+    }
+    return state;
+}
+
+void Session::databaseOpened(const std::string &title)
+{
+    isOpen = true;
+    dbTitle = title;
+}
+
+void Session::closeDatabase()
+{
+    isOpen = false;
+    loaded = 0;
+    dbTitle.clear();
+    theHub().databaseClosed.publish();
+}
+
+void Session::forgetDatabase()
+{
+    path.clear();
+    textReport.clear();
+    htmlReport.clear();
+    paths = nullptr;
+    databaseFolders.clear();
+}
+
+void Session::useDatabaseFolders()
+{
+    databaseFolders.clear();
+    paths = &databaseFolders;
+}
+
+void Session::addDatabaseFolder(const std::string &dir)
+{
+    if (!paths)
+        useDatabaseFolders();
+    databaseFolders.push_back(dir);
+}
+
+void Session::addFoundFolder(const std::string &dir)
+{
+    if (openProject) {
+        // A folder inside the project is kept relative, as the project's own paths are.
+        std::string relative = placeRelative(openProject->directory, dir);
+        openProject->AddSearchPath(placeIsAbsolute(relative) || relative == "." ? dir : relative);
+        openProject->SaveSearchList();
+        return;
+    }
+    if (dir.empty())
+        return;
+    if (!paths)
+        useDatabaseFolders();
+    for (const std::string &d : databaseFolders)
+        if (d == dir)
+            return;
+    databaseFolders.push_back(dir);
+}
+
+std::string Session::findSource(const std::string &file) const
+{
+    // A relative search folder starts at the project's folder, as the project's own paths do.
+    std::vector<std::string> folders;
+    if (paths)
+        for (const std::string &dir : *paths)
+            folders.push_back(openProject ? openProject->Resolve(dir) : dir);
+    std::string database = openProject
+                               ? openProject->Resolve(openDatabaseName(openProject->databaseFile))
+                               : path;
+    return placeSourceFind(file, database, openProject ? openProject->directory : "", folders);
+}
+
+std::string Session::findAlongSearchPaths(const std::string &leaf) const
+{
+    if (paths && !leaf.empty())
+        for (const std::string &dir : *paths)
+            if (session_isFile(dir + "/" + leaf))
+                return dir + "/" + leaf;
+    return "";
+}
+
+int Session::collectDatabaseFiles(std::vector<std::string> &files) const
+{
+    if (!isOpen)
+        return 0;
+    mainiLocatorFilesLoad();  // the file kinds of the view configuration
+    mainiAllFilesLoad();
+    int count = mainiAllFilesCount();
+    int any = 0;
+    for (int n = 1; n <= count; n++) {
+        const char *name = nullptr;
+        mainiAllFilesNext(&name, n);
+        if (!name)
+            continue;
+        std::string found = findSource(name);
+        files.push_back(found.empty() ? std::string(name) : found);
+        any = (any || !found.empty()) ? 1 : 0;
+    }
+    return any;
+}
+
+int Session::collectAnalyzedFiles(std::vector<std::string> &files) const
+{
+    std::vector<std::string> all;
+    if (!collectDatabaseFiles(all))
+        return 0;
+    std::vector<std::string> chosen;
+    if (openProject) {
+        // A source as the project names it (relative to the project's folder, or to where
+        // the analysis ran) and as the database records it meet on their trailing path.
+        std::vector<std::string> sources = openProject->sourceFiles;
+        char *listName = nullptr;
+        cparsSourceListfileGet(&listName);
+        const std::string list = listName ? listName : "";
+        if (!list.empty())
+            cparsListfileRead(openProject->Resolve(list).c_str(),
+                              [](const char *entry, void *data) {
+                                  static_cast<std::vector<std::string> *>(data)->push_back(entry);
+                              },
+                              &sources);
+        auto named = [&sources, this](const std::string &path) {
+            for (std::string s : sources) {
+                while (s.rfind("./", 0) == 0)
+                    s.erase(0, 2);
+                if (s.empty())
+                    continue;
+                if (path == s || path == openProject->Resolve(s) ||
+                    (path.size() > s.size() && path.compare(path.size() - s.size(), s.size(), s) == 0 &&
+                     path[path.size() - s.size() - 1] == '/'))
+                    return true;
+            }
+            return false;
+        };
+        for (const std::string &f : all)
+            if (named(f))
+                chosen.push_back(f);
+    }
+    if (chosen.empty())
+        chosen = std::move(all);
+    std::sort(chosen.begin(), chosen.end());
+    int any = 0;
+    for (const std::string &f : chosen) {
+        any = any || session_isFile(f);
+        files.push_back(f);
+    }
+    return any;
+}
+
+void Session::setReportPaths(const std::string &text, const std::string &html)
+{
+    textReport = text;
+    htmlReport = html;
+}
+
+void Session::refreshReportPaths()
+{
+    if (!openProject)
+        return;
+    const Project &p = *openProject;
+    auto existing = [&p](const std::string &name) {
+        if (name.empty())
+            return std::string();
+        std::string path = p.Resolve(name);
+        time_t t;
+        return fileModTime(path, t) ? path : std::string();
+    };
+    setReportPaths(existing(p.textReportFile), existing(p.htmlIndex));
+}
+
+void Session::setSelectedLibraries(const int *numbers, int count)
+{
+    libraries.assign(numbers, numbers + (count > 0 ? count : 0));
+}
