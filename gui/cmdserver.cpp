@@ -274,6 +274,20 @@ private:
             chan.answer(peer, CHAN_DONE, cmdStateReport(), cmd_now());
             return;
         }
+        // "testmenu N": the main frame carries out menu command N as a menu choice does,
+        // once the request has returned.
+        long command = 0;
+        if (item.rfind("testmenu ", 0) == 0 && wxString::FromUTF8(item.substr(9)).ToLong(&command) &&
+            theReadyMainFrame) {
+            theReadyMainFrame->CallAfter([command]() {
+                if (!theReadyMainFrame)
+                    return;
+                wxCommandEvent event(wxEVT_MENU, static_cast<int>(command));
+                theReadyMainFrame->GetEventHandler()->ProcessEvent(event);
+            });
+            chan.answer(peer, CHAN_DONE, "1", cmd_now());
+            return;
+        }
 #endif
         chan.answer(peer, CHAN_REFUSED, "Unknown request \"" + item + "\".", cmd_now());
     }

@@ -23,6 +23,7 @@
 #include "gui/inifile.h"
 #include "gui/locpanel.h"
 #include "gui/openplan.h"
+#include "gui/pictures.h"
 #include "gui/printouts.h"
 #include "gui/projcfg.h"
 #include "gui/project.h"
@@ -80,6 +81,7 @@ MainFrame::MainFrame(wxWindow *parent, int x, int y, int width, int height, void
 {
     (void)locatorExtra;  // handed to the locator once it is built
     SetTitle(VLK_PRODUCT_TITLE);
+    SetIcon(wxIcon(vlk_appIcon_xpm));
     settings = std::make_unique<IniFile>("varnlok_c", iniSettingsDirectory(), 1);
     wxYieldIfNeeded();
 

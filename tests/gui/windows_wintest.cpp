@@ -35,6 +35,7 @@
 #include "gui/splash.h"
 #include "gui/statuspanel.h"
 #include "gui/wxhelp.h"
+#include "runtime/version.h"
 #include "guitest.h"
 #include "xgrab.h"
 #include "wintest.h"
@@ -645,6 +646,34 @@ TEST_F(ProgramTest, BuildOptionEndsWithoutAWindow)
     o.env["WAYLAND_DISPLAY"] = std::nullopt;
     EXPECT_EQ(vlktest::run({"-build", "x"}, o).code, 1);
     EXPECT_EQ(vlktest::run({"a.vdb", "-build", "p.vdc"}, o).code, 1);
+    EXPECT_FALSE(fs::exists(dir.path / "cfg"));
+}
+
+// The usage, the version and an unknown option are answered before any window: no display
+// is needed and no settings are written.
+TEST_F(ProgramTest, CommandLineAnsweredWithoutAWindow)
+{
+    vlktest::RunOptions o = options();
+    o.env["DISPLAY"] = std::nullopt;
+    o.env["WAYLAND_DISPLAY"] = std::nullopt;
+    o.captureErr = true;
+    for (const char *ask : {"-h", "-help", "--help"}) {
+        vlktest::Outcome r = vlktest::run({ask}, o);
+        EXPECT_EQ(r.code, 0) << ask;
+        EXPECT_EQ(r.out.rfind("varnlok_c v", 0), 0u) << r.out;
+        EXPECT_NE(r.out.find("usage:\n"), std::string::npos) << r.out;
+        EXPECT_EQ(r.err, "") << ask;
+    }
+    vlktest::Outcome version = vlktest::run({"-DEBUG", "gui:quicksplash", "--version"}, o);
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out, "varnlok_c " + std::string(VLK_VERSION) + "\n");
+    vlktest::Outcome bad = vlktest::run({"a.vdb", "-bogus"}, o);
+    EXPECT_EQ(bad.code, 1);
+    EXPECT_EQ(bad.out, "");
+    EXPECT_EQ(bad.err.rfind("error: unrecognized option '-bogus'\n\nvarnlok_c v", 0), 0u) << bad.err;
+    vlktest::Outcome typo = vlktest::run({"-DEBUG", "guj:quicksplash", "--help"}, o);
+    EXPECT_EQ(typo.code, 0);
+    EXPECT_EQ(typo.err, "Warning: unknown debug module 'guj' in 'guj:quicksplash'\n");
     EXPECT_FALSE(fs::exists(dir.path / "cfg"));
 }
 
