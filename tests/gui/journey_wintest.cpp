@@ -2,7 +2,9 @@
 // fixture project and, when the corpus cache holds it, on libgit2: a locator row opens a
 // File Browser, a name in it its Callby drawing and its XRef, a drawing node its source;
 // with Sync on, a click in the source moves the drawing; the editor client selects a class
-// by a place inside it; after a database switch the locator lists and counts everything.
+// by a place inside it; a regular expression lists only what it matches; Doroz Evur finds a
+// name in the analysed files and stops when asked; after a database switch the locator
+// lists and counts everything.
 // Each step is checked by what the windows show (entity, line, node) and its picture is
 // saved as build/gui-shots/journey-<project>-<step>.png.
 #include <algorithm>
@@ -22,6 +24,7 @@
 #include "gui/cmdserver.h"
 #include "gui/drawwin.h"
 #include "gui/filebrowser.h"
+#include "gui/grepwin.h"
 #include "gui/locpanel.h"
 #include "gui/mainframe.h"
 #include "gui/shell.h"
@@ -121,6 +124,15 @@ void clickCanvas(DrawingCanvas *canvas, wxEventType type, const DrawNode &n)
     event.m_leftDown = type == wxEVT_LEFT_DOWN;
     event.m_rightDown = type == wxEVT_RIGHT_DOWN;
     canvas->GetEventHandler()->ProcessEvent(event);
+}
+
+void choose(wxChoice *choice, int n)
+{
+    choice->SetSelection(n);
+    wxCommandEvent ev(wxEVT_CHOICE, choice->GetId());
+    ev.SetEventObject(choice);
+    ev.SetInt(n);
+    choice->ProcessWindowEvent(ev);
 }
 
 void shot(wxWindow *w, const Journey &j, const std::string &step)
@@ -266,7 +278,62 @@ void JourneyTest::walk(const Journey &j, const fs::path &otherDatabase)
         << locator->Model().cellText(selected, locator->Model().columns().kind);
     shot(main, j, "6-client-class");
 
-    // 6. A search that lists a few, then another database: everything is listed and counted.
+    // 6. A regular expression lists only the names it matches, and the line under the list
+    // says how many.
+    const int mode = locator->searchModeChoice->GetSelection();
+    choose(locator->searchModeChoice, locator->searchModeChoice->FindString("Regex"));
+    // (in the kind the class is listed with).
+    const std::string prefix = j.cls.substr(0, 6);
+    const int matching = locator->SearchFor("^" + prefix + ".*");
+    EXPECT_GT(matching, 0) << prefix;
+    for (int r = 0; r < locator->Model().shownCount(); r++)
+        EXPECT_EQ(locator->Model().cellText(r, 0).rfind(prefix, 0), 0u) << locator->Model().cellText(r, 0);
+    EXPECT_EQ(locator->summaryLabel->GetLabel().utf8_string().rfind(std::to_string(matching) + " of ", 0), 0u)
+        << locator->summaryLabel->GetLabel();
+    shot(main, j, "7-regex");
+    choose(locator->searchModeChoice, mode);
+
+    // 7. Doroz Evur for the callee searches the analysed files: every hit is in the project's
+    // own folder, the clicked line among them. A second search is stopped part way.
+    main->OpenHyperGrep(j.callee);
+    ASSERT_TRUE(waitFor([] { return viewWindows(ViewFamily::Grep).count() == 1; }));
+    auto *grep = dynamic_cast<GrepResultsFrame *>(viewWindows(ViewFamily::Grep).at(1));
+    ASSERT_TRUE(grep);
+    GrepSearchPanel *search = grep->searchPanel;
+    ASSERT_TRUE(waitFor([&] {
+        return !search->engine.running() &&
+               grep->GetStatusBar()->GetStatusText().utf8_string().find(" found") != std::string::npos;
+    })) << grep->GetStatusBar()->GetStatusText();
+    ASSERT_GT(search->engine.resultCount(), 0u);
+    bool clickedLine = false;
+    for (size_t r = 0; r < search->engine.resultCount(); r++) {
+        const auto &hit = search->engine.result(r);
+        EXPECT_EQ(hit.file.rfind(j.root.string() + "/", 0), 0u) << hit.file;
+        clickedLine = clickedLine || (long(hit.line) == calleeLine &&
+                                      fs::path(hit.file).filename() == fs::path(source->view->fileName()).filename());
+    }
+    EXPECT_TRUE(clickedLine) << calleeLine;
+    EXPECT_TRUE(search->searchButton->IsEnabled());
+    EXPECT_FALSE(search->stopButton->IsEnabled());
+    shot(grep, j, "8-grep");
+    int yields = 0;
+    auto yield = search->engine.hooks.yield;
+    search->engine.hooks.yield = [&] {
+        if (++yields == 2)
+            search->stopSearch();
+        yield();
+    };
+    search->searchForText->SetValue("e");
+    search->search();
+    search->engine.hooks.yield = yield;
+    if (yields >= 2) {
+        EXPECT_NE(grep->GetStatusBar()->GetStatusText().utf8_string().find("Canceled after"), std::string::npos)
+            << grep->GetStatusBar()->GetStatusText();
+    }
+    grep->Close(true);
+    ASSERT_TRUE(waitFor([] { return viewWindows(ViewFamily::Grep).count() == 0; }));
+
+    // 8. A search that lists a few, then another database: everything is listed and counted.
     EXPECT_GT(locator->SearchFor(j.cls), 0);
     main->CloseAllViews();
     ASSERT_TRUE(main->OpenDatabase(otherDatabase.string()));
@@ -276,7 +343,7 @@ void JourneyTest::walk(const Journey &j, const fs::path &otherDatabase)
     EXPECT_EQ(locator->Model().shownCount(), locator->Model().entityCount());
     EXPECT_EQ(locator->summaryLabel->GetLabel().utf8_string().rfind(other + " of " + other + " entities match", 0), 0u)
         << locator->summaryLabel->GetLabel();
-    shot(main, j, "7-switched");
+    shot(main, j, "9-switched");
     EXPECT_TRUE(answers.asked.empty()) << answers.asked.front();
 }
 
