@@ -1,5 +1,6 @@
 // clsframe.cpp - the class browser frame, its pages (Members, Source, Base, Derived,
 // Friends, Find), its history strip and the ways other windows open it.
+#include <functional>
 #include <algorithm>
 #include <filesystem>
 
@@ -578,6 +579,11 @@ ClassBrowserFrame::ClassBrowserFrame(wxWindow *parent, int entry, int tab)
         selectTab(CLSBR_TAB_FIND);
     }
     fileMenu->Enable(CLSBR_CMD_PRINT, printEnabled());
+    // Every page laid out before the first show: GTK allocates the hidden pages too, and a
+    // page's scrolled window still at the default 20 x 20 is smaller than its scroll bars.
+    Layout();
+    for (size_t i = 0; i < notebook->GetPageCount(); i++)
+        notebook->GetPage(i)->SetSize(notebook->GetClientSize());
     onCleared = theHub().selectionCleared.subscribe([this](bool) { clearSelection(); });
     onSettings = theHub().settingsChanged.subscribe([this] { sourcePage->view->reloadSettings(); });
     viewWindows(ViewFamily::ClassBrowser).add(this);
