@@ -115,11 +115,6 @@ static inline int pp_isDigit(unsigned char c)
     return c >= '0' && c <= '9';
 }
 
-static inline int pp_isBlank(unsigned char c)
-{
-    return c == ' ' || c == '\t';
-}
-
 void ppInit(void)
 {
     debugFlag("pp", "define", 1, &pp_optDefine);
@@ -467,9 +462,10 @@ static void pp_normalise(const char *p, const char *end)
 {
     std::string &out = pp_norm;
     out.clear();
-    auto blank = [&out]() {
-        if (!out.empty() && out.back() != ' ')
-            out.push_back(' ');
+    // pp_norm is static: the lambda uses it without a capture (clang warns of one).
+    auto blank = []() {
+        if (!pp_norm.empty() && pp_norm.back() != ' ')
+            pp_norm.push_back(' ');
     };
     while (p < end) {
         char c = *p;

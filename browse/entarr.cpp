@@ -189,14 +189,20 @@ int mainiEntityArrayOpenView(int view, int i, OptionList *options) {
   return diagNew(configuration, entity, DIAG_SCREEN, options);
 }
 
-int mainiEntityArrayFind(const int *rows, int count, const char *name, const char *file, long line,
-                         long column, int exact) {
-  if (!rows || !name || !*name) return 0;
+int mainiEntityArrayLocate(const int *rows, int count, const char *name, const char *file, long line,
+                           long column, int exact) {
+  if (!rows || !name || !*name) return -1;
   VdbfEntity *entity = nullptr;
   long foundLine = 0;
   mainiEntityLookup(name, file, line, column, exact, &entity, &foundLine);
-  if (!entity) return 0;
+  if (!entity) return -1;
   for (int k = 0; k < count; k++)
     if (entarr_row(rows[k]) == entity) return k;
-  return 0;
+  return -1;
+}
+
+int mainiEntityArrayFind(const int *rows, int count, const char *name, const char *file, long line,
+                         long column, int exact) {
+  int k = mainiEntityArrayLocate(rows, count, name, file, line, column, exact);
+  return k < 0 ? 0 : k;
 }

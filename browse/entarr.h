@@ -63,5 +63,8 @@ int mainiEntityArrayOpenView(int view, int i, OptionList *options);
 // nothing or no listed row holds it (so 0 also means not found).
 int mainiEntityArrayFind(const int *rows, int count, const char *name, const char *file, long line,
                          long column, int exact);
+// The same, -1 when the lookup finds nothing or no listed row holds it.
+int mainiEntityArrayLocate(const int *rows, int count, const char *name, const char *file, long line,
+                           long column, int exact);
 
 #endif

@@ -11,6 +11,7 @@
 #include "runtime/ls.h"
 #include "runtime/mem.h"
 #include "runtime/str.h"
+#include "runtime/version.h"
 
 #include <unistd.h>
 
@@ -19,7 +20,7 @@
 #include <cstring>
 #include <string>
 
-static const char *const main_version = "1.2.7";
+static const char *const main_version = VLK_VERSION;
 
 // The parsed command line. Lists hold owned texts and are created on first use.
 static LsList *main_defines = nullptr;
@@ -34,14 +35,16 @@ static int main_noLocalObjs = 0;
 static int main_includeCache = 1;
 static int main_percent = 0;  // accepted for compatibility; changes nothing
 
-static void main_Usage(void)
+// The usage: on standard output when asked for, on standard error after an error.
+static void main_Usage(FILE *out)
 {
-    std::printf("vlkc v%s\n", main_version);
-    std::printf("\n");
-    std::printf("usage:\n");
-    std::printf("  vlkc [-db name] [-d macro] [-f listfile] [-i incdir] [-q] sources...\n");
-    std::printf("  vlkc -vdc vdcfile [-q]\n");
-    std::printf("\n");
+    std::fprintf(out, "vlkc v%s\n", main_version);
+    std::fprintf(out, "\n");
+    std::fprintf(out, "usage:\n");
+    std::fprintf(out, "  vlkc [-db name] [-d macro] [-f listfile] [-i incdir] [-q] sources...\n");
+    std::fprintf(out, "  vlkc -vdc vdcfile [-q]\n");
+    std::fprintf(out, "\n");
+    std::fflush(out);
 }
 
 static void main_Append(LsList **list, const char *text)
@@ -102,8 +105,12 @@ static void main_ParseArgs(int argc, char **argv)
         } else if (main_Is(arg, "-vdc")) {
             main_SetText(&main_projectFile, value);
             i++;
-        } else if (main_Is(arg, "-h") || main_Is(arg, "-help")) {
-            main_Usage();
+        } else if (main_Is(arg, "-h") || main_Is(arg, "-help") || main_Is(arg, "--help")) {
+            main_Usage(stdout);
+            exitSuccess();
+        } else if (main_Is(arg, "--version")) {
+            std::printf("vlkc %s\n", main_version);
+            std::fflush(stdout);
             exitSuccess();
         } else if (main_Is(arg, "-includecache")) {
             main_includeCache = 1;
@@ -116,8 +123,8 @@ static void main_ParseArgs(int argc, char **argv)
         } else if (main_Is(arg, "-percent")) {
             main_percent = 1;
         } else if (arg[0] == '-') {
-            std::printf("error: unrecognized option '%s'\n\n", arg);
-            main_Usage();
+            std::fprintf(stderr, "error: unrecognized option '%s'\n\n", arg);
+            main_Usage(stderr);
             exitFailure();
         } else {
             main_AddSource(arg);
@@ -178,7 +185,7 @@ static void main_AnalyzeDirect(void)
     pgmInit();
     if (main_outputDb) {
         if (cparsOutputBegin(placeResolve("", main_outputDb), &main_output) != 0) {
-            std::printf("Error: unable to create '%s'\n", main_outputDb);
+            std::fprintf(stderr, "Error: unable to create '%s'\n", main_outputDb);
             exitFailure();
         }
         main_tempDb = main_output.temp;
@@ -221,12 +228,12 @@ static void main_AnalyzeDirect(void)
     }
     pgmEnd();
     if (main_outputDb && pgmStatus() != 0) {
-        std::printf("Error: unable to write '%s'\n", main_outputDb);
+        std::fprintf(stderr, "Error: unable to write '%s'\n", main_outputDb);
         exitFailure();
     }
     bool keep = main_sourcesRead > 0 || main_unreadable == 0;
     if (main_outputDb && cparsOutputEnd(&main_output, keep) != 0) {
-        std::printf("Error: unable to write '%s'\n", main_outputDb);
+        std::fprintf(stderr, "Error: unable to write '%s'\n", main_outputDb);
         exitFailure();
     }
     main_tempDb.clear();
@@ -250,6 +257,37 @@ static int main_Progress(void)
     return 0;
 }
 
+// The project's compiler definition must be installed: without it the analysis would run
+// without the compiler's macros and words (GNU C's __attribute__ read as a function name)
+// and still end as a success. A home without any definition is named as the likely cause.
+static void main_CheckCompiler(void)
+{
+    char *name = nullptr;
+    cparsCompilerGet(&name);
+    if (!name || !*name)
+        return;
+    char **names = nullptr;
+    int count = 0;
+    cparsCompilerList(&names, &count);
+    std::string installed;
+    for (int i = 0; i < count; i++) {
+        if (strCmp(names[i], name) == 0)
+            return;
+        installed += std::string(i ? ", " : "") + "'" + names[i] + "'";
+    }
+    char *dir = kvrhomeDir("conf/varnlok/compilers", nullptr);
+    if (count == 0) {
+        const char *env = std::getenv("KVRHOME");
+        std::fprintf(stderr, "Error: compiler definition '%s' not found: no definitions in '%s' (installation home '%s'%s)\n",
+                     name, dir, kvrhomeGet(nullptr), env && *env ? ", from KVRHOME" : "");
+    } else {
+        std::fprintf(stderr, "Error: compiler definition '%s' not found in '%s'; installed: %s\n", name, dir,
+                     installed.c_str());
+    }
+    memFree(dir, "main_CheckCompiler");
+    exitFailure();
+}
+
 // Project mode: the sources and every setting come from the project file, which is
 // created first when it does not exist yet.
 static void main_AnalyzeProject(void)
@@ -259,23 +297,23 @@ static void main_AnalyzeProject(void)
     // be read (a folder, a FIFO, no permission, past the size limit) is never replaced.
     const char *problem = filReadProblem(main_projectFile);
     if (problem && std::strcmp(problem, "does not exist") != 0) {
-        std::printf("Error: unable to open vdc file '%s': %s\n", main_projectFile, problem);
+        std::fprintf(stderr, "Error: unable to open vdc file '%s': %s\n", main_projectFile, problem);
         exitFailure();
     }
     if (cparsProjectOpen(main_projectFile) != 0 && !problem) {
-        std::printf("Error: unable to open vdc file '%s'\n", main_projectFile);
+        std::fprintf(stderr, "Error: unable to open vdc file '%s'\n", main_projectFile);
         exitFailure();
     }
     if (problem) {
         if (!main_projectDb) {
-            std::printf("Error: '-vdb' must be specified when vdc file '%s' is being created\n",
-                        main_projectFile);
+            std::fprintf(stderr, "Error: '-vdb' must be specified when vdc file '%s' is being created\n",
+                         main_projectFile);
             exitFailure();
         }
         // The names given here start at the current folder; the project file keeps them
         // from its own folder.
         if (main_IsStdin(main_listFile)) {
-            std::printf("Error: a project's list file cannot be standard input\n");
+            std::fprintf(stderr, "Error: a project's list file cannot be standard input\n");
             exitFailure();
         }
         std::string folder = placeFolderOf(main_projectFile);
@@ -283,14 +321,15 @@ static void main_AnalyzeProject(void)
         if (main_listFile)
             cparsSourceListfileSet(placeRelative(folder, placeResolve("", main_listFile)).c_str());
         if (cparsProjectSave(main_projectFile) != 0) {
-            std::printf("Error: unable to create vdc file '%s'\n", main_projectFile);
+            std::fprintf(stderr, "Error: unable to create vdc file '%s'\n", main_projectFile);
             exitFailure();
         }
         if (cparsProjectOpen(main_projectFile) != 0) {
-            std::printf("Error: unable to open vdc file '%s'\n", main_projectFile);
+            std::fprintf(stderr, "Error: unable to open vdc file '%s'\n", main_projectFile);
             exitFailure();
         }
     }
+    main_CheckCompiler();
     cparsAnalyze(main_Progress);
     int result = cparsAnalyzeResult();
     cparsAnalyzeInputs(&main_sourcesRead, &main_unreadable);
@@ -298,14 +337,14 @@ static void main_AnalyzeProject(void)
         exitFailure();  // the list reader has said why
     // Sources that could not be read are said by main, when not one could be.
     if (result == CPARS_NO_SOURCE && main_unreadable == 0) {
-        std::printf("Error: %s\n", cparsAnalyzeFailure().c_str());
+        std::fprintf(stderr, "Error: %s\n", cparsAnalyzeFailure().c_str());
         exitFailure();
     }
     if (result != 0 && result != CPARS_NO_SOURCE) {
         // The run's database could not be created, or a block could not be written.
         char *db = nullptr;
         cparsDbFilenameGet(&db);
-        std::printf("Error: unable to create '%s'\n", db ? db : "");
+        std::fprintf(stderr, "Error: unable to create '%s'\n", db ? db : "");
         exitFailure();
     }
     cparsProjectClose();
@@ -316,6 +355,7 @@ static void main_AnalyzeProject(void)
 int main(int argc, char **argv)
 {
     debugArgs(&argc, argv);
+    debugWarnUnknown();
     exitSetLastRun();  // one run per process
     kvrhomeInit(argv[0]);
     main_ParseArgs(argc, argv);

@@ -12,6 +12,7 @@
 #include "runtime/kvrhome.h"
 #include "runtime/mem.h"
 #include "runtime/str.h"
+#include "runtime/version.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +22,7 @@
 // The program's own names (main_*), kept in a namespace of their own.
 namespace vlkdoc {
 
-static const char *const main_version = "1.2.7";
+static const char *const main_version = VLK_VERSION;
 
 // The parsed command line; texts are owned copies.
 static char *main_database = nullptr;
@@ -37,36 +38,39 @@ static int main_quiet = 0;
 static int main_verbose = 0;
 static int main_bannerPrinted = 0;
 
-static void main_Banner(void)
+// The banner and the usage go to standard output when asked for or as the run's plan,
+// to standard error with an error.
+static void main_Banner(FILE *out)
 {
     if (main_bannerPrinted)
         return;
     main_bannerPrinted = 1;
-    std::printf("vlkdoc v%s\n", main_version);
-    std::printf("\n");
+    std::fprintf(out, "vlkdoc v%s\n", main_version);
+    std::fprintf(out, "\n");
 }
 
-static void main_Usage(void)
+static void main_Usage(FILE *out)
 {
-    main_Banner();
-    std::printf("usage: vlkdoc -vdb vdbfile | -vdc vdcfile\n");
-    std::printf("    -html dir            directory to create Html reports in\n");
-    std::printf("    -htmlall             indicate one Html report per file\n");
-    std::printf("    -htmlalpha           indicate Html reports are split alphabetically\n");
-    std::printf("    -htmlsplit num       indicate Html reports are split by number of entities\n");
-    std::printf("    -metric file         file to create Metrics in\n");
-    std::printf("    -prefix pref         filename prefix for separate Text reports\n");
-    std::printf("    -quiet               generate reports quietly\n");
-    std::printf("    -text file           file to create Text reports in\n");
-    std::printf("\n");
+    main_Banner(out);
+    std::fprintf(out, "usage: vlkdoc -vdb vdbfile | -vdc vdcfile\n");
+    std::fprintf(out, "    -html dir            directory to create Html reports in\n");
+    std::fprintf(out, "    -htmlall             indicate one Html report per file\n");
+    std::fprintf(out, "    -htmlalpha           indicate Html reports are split alphabetically\n");
+    std::fprintf(out, "    -htmlsplit num       indicate Html reports are split by number of entities\n");
+    std::fprintf(out, "    -metric file         file to create Metrics in\n");
+    std::fprintf(out, "    -prefix pref         filename prefix for separate Text reports\n");
+    std::fprintf(out, "    -quiet               generate reports quietly\n");
+    std::fprintf(out, "    -text file           file to create Text reports in\n");
+    std::fprintf(out, "\n");
+    std::fflush(out);
 }
 
 [[noreturn]] static void main_Error(const char *text)
 {
-    main_Banner();
-    std::printf("Error: %s\n", text);
-    main_Usage();
     std::fflush(stdout);
+    main_Banner(stderr);
+    std::fprintf(stderr, "Error: %s\n", text);
+    main_Usage(stderr);
     exitFailure();
 }
 
@@ -99,8 +103,11 @@ static void main_ParseArgs(int argc, char **argv)
             main_SetText(&main_database, main_Value(argc, argv, &i, "missing database file specification after -vdb"), "main_ParseArgs");
         } else if (main_Is(arg, "-vdc")) {
             main_SetText(&main_projectFile, main_Value(argc, argv, &i, "missing project file specification after -vdc"), "main_ParseArgs");
-        } else if (main_Is(arg, "-h") || main_Is(arg, "-help")) {
-            main_Usage();
+        } else if (main_Is(arg, "-h") || main_Is(arg, "-help") || main_Is(arg, "--help")) {
+            main_Usage(stdout);
+            exitSuccess();
+        } else if (main_Is(arg, "--version")) {
+            std::printf("vlkdoc %s\n", main_version);
             std::fflush(stdout);
             exitSuccess();
         } else if (main_Is(arg, "-html")) {
@@ -123,19 +130,18 @@ static void main_ParseArgs(int argc, char **argv)
         } else if (main_Is(arg, "-text")) {
             main_SetText(&main_textFile, main_Value(argc, argv, &i, "missing Text filename specification after -text"), "main_ParseArgs");
         } else {
-            main_Banner();
+            main_Banner(stderr);
             if (arg[0] == '-')
-                std::printf("error: unrecognized option '%s'\n\n", arg);
+                std::fprintf(stderr, "error: unrecognized option '%s'\n\n", arg);
             else
-                std::printf("error: unexpected argument '%s'\n\n", arg);
-            main_Usage();
-            std::fflush(stdout);
+                std::fprintf(stderr, "error: unexpected argument '%s'\n\n", arg);
+            main_Usage(stderr);
             exitFailure();
         }
     }
 
     if (!main_quiet)
-        main_Banner();
+        main_Banner(stdout);
     if (!main_database && !main_projectFile)
         main_Error("missing database specification (use -vdb or -vdc)");
     if (main_database && main_projectFile)
@@ -288,6 +294,7 @@ int main(int argc, char **argv)
 {
     using namespace vlkdoc;
     debugArgs(&argc, argv);
+    debugWarnUnknown();
     kvrhomeInit(argv[0]);
     reportInit();
     qyInit();
@@ -332,9 +339,9 @@ int main(int argc, char **argv)
     for (char *text : texts)
         memFree(text, "main");
     if (main_failedPath) {
-        std::printf("Error: unable to create '%s'\n", main_failedPath);
-        memFree(const_cast<char *>(main_failedPath), "main");
         std::fflush(stdout);
+        std::fprintf(stderr, "Error: unable to create '%s'\n", main_failedPath);
+        memFree(const_cast<char *>(main_failedPath), "main");
         exitFailure();
     }
     return 0;

@@ -5,6 +5,8 @@
 
 #include <cctype>
 
+#include "runtime/version.h"
+
 const char *const clientNoServerText =
     "Failed to find Varnlok server.\nIs Varnlok Currently Running?";
 
@@ -24,6 +26,7 @@ const char *clientUsageText()
            "              viewderived, xref, hypergrepfor;\n"
            "              with -f: viewsource, viewdeclaration, viewinclude, viewincludeby, xref\n"
            "  -h, --help  show this text\n"
+           "  --version   show the version (" VLK_VERSION ")\n"
            "\n"
            "Exit status: 0 when the browser carried out the request, 1 when no browser\n"
            "answered or it refused the request (the reason is printed on standard error).\n";
@@ -86,6 +89,8 @@ ClientArgs clientParseArgs(const std::vector<std::string> &args)
         const std::string &w = args[i];
         if (w == "-h" || w == "-help" || w == "--help") {
             out.help = true;
+        } else if (w == "--version") {
+            out.version = true;
         } else if (out.error.empty()) {
             out.error = w.size() > 1 && w[0] == '-' ? "unknown option \"" + w + "\""
                                                     : "unexpected argument \"" + w + "\"";

@@ -11,8 +11,8 @@
 //  - options: no argument, or the first begins with "-". "-p…", "-c…", "-f…", "-a…" (the
 //    letter in either case, the rest of the word ignored) take the next word as project,
 //    class, file or action; a later occurrence replaces an earlier one; an option with no
-//    word after it is dropped. "-h", "-help" and "--help" ask for the usage; any other
-//    word is an error (ClientArgs::error), and nothing is sent.
+//    word after it is dropped. "-h", "-help" and "--help" ask for the usage, "--version"
+//    for the version; any other word is an error (ClientArgs::error), and nothing is sent.
 //
 // Each poke is answered: done, busy (sent again after CLIENT_SLEEP_MS), or refused with the
 // browser's reason, which the client prints. The run never waits longer than its deadline
@@ -27,7 +27,7 @@
 #include <vector>
 
 struct ClientArgs {
-    bool help = false;
+    bool help = false, version = false;
     std::string error;  // a word that is no option: the message for the user
     bool selectionForm = false;
     bool tooManyWords = false;  // selection form with five or more words: send nothing

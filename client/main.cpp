@@ -5,6 +5,7 @@
 #include "client/chanconn.h"
 #include "client/chanpath.h"
 #include "client/clientcore.h"
+#include "runtime/version.h"
 
 #include <cerrno>
 #include <chrono>
@@ -116,6 +117,10 @@ int main(int argc, char **argv)
                      [](const std::string &p) { return access(p.c_str(), F_OK) == 0; });
     if (parsed.help) {
         std::fputs(clientUsageText(), stdout);
+        return 0;
+    }
+    if (parsed.version) {
+        std::fputs("v_client_c " VLK_VERSION "\n", stdout);
         return 0;
     }
     if (!parsed.error.empty()) {

@@ -494,7 +494,7 @@ std::vector<PopupItem> classPopupPlan(const ClassPopupInput &in)
         separator();
     }
     items.push_back({POPUP_VIEW_SOURCE, "View Source File", in.hasFile});
-    items.push_back({POPUP_GREP, EscapeMenuAmpersands("Doroz Evur for \"" + in.itemText + "\""), in.grepBuilt});
+    items.push_back({POPUP_GREP, EscapeMenuAmpersands("Doroz Evur for \"" + in.itemText + "\""), true});
     for (const PopupTool &t : in.tools) {
         bool enabled = true;
         if (t.hasParameter) {

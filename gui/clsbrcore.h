@@ -243,7 +243,6 @@ struct ClassPopupInput {
     bool hasFile = false;
     std::string itemText;
     std::vector<PopupTool> tools;
-    bool grepBuilt = false;
 };
 std::vector<PopupItem> classPopupPlan(const ClassPopupInput &in);
 

@@ -888,7 +888,7 @@ ClassBrowserFrame *OpenClassBrowser(int tab, int entry)
     if (entry >= 0 && !mainiIsBrowsableClass(entry))
         return nullptr;
     ClassBrowserFrame *f = new ClassBrowserFrame(nullptr, entry, tab);
-    ::CenterOnScreen(f);
+    ::CascadeOnScreen(f);
     // The yield may run a Close All Windows (a menu, the client) that deletes the new
     // window before it is shown.
     wxWeakRef<ClassBrowserFrame> made(f);
@@ -905,7 +905,7 @@ ClassBrowserFrame *browseClassWindow(int entry)
     if (!mainiIsBrowsableClass(entry))
         return nullptr;
     ClassBrowserFrame *f = new ClassBrowserFrame(nullptr, entry, CLSBR_TAB_MEMBERS);
-    ::CenterOnScreen(f);
+    ::CascadeOnScreen(f);
     f->Show();
     return f;
 }

@@ -558,7 +558,6 @@ std::vector<PopupItem> cg_popupItems(int entry, const std::string &itemText, boo
     in.hasParentClass = mainiHasParentClass(entry);
     in.hasFile = mainiHistoryHasFile(entry);
     in.itemText = itemText;
-    in.grepBuilt = true;
     if (IniFile *settings = shellSettings())
         in.tools = srcPopupTools(*settings);
     return classPopupPlan(in);

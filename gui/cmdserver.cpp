@@ -286,6 +286,20 @@ private:
             chan.answer(peer, CHAN_DONE, cmdStateReport(), cmd_now());
             return;
         }
+        // "testmenu N": the main frame carries out menu command N as a menu choice does,
+        // once the request has returned.
+        long command = 0;
+        if (item.rfind("testmenu ", 0) == 0 && wxString::FromUTF8(item.substr(9)).ToLong(&command) &&
+            theReadyMainFrame) {
+            theReadyMainFrame->CallAfter([command]() {
+                if (!theReadyMainFrame)
+                    return;
+                wxCommandEvent event(wxEVT_MENU, static_cast<int>(command));
+                theReadyMainFrame->GetEventHandler()->ProcessEvent(event);
+            });
+            chan.answer(peer, CHAN_DONE, "1", cmd_now());
+            return;
+        }
 #endif
         chan.answer(peer, CHAN_REFUSED, "Unknown request \"" + item + "\".", cmd_now());
     }
@@ -444,9 +458,9 @@ struct ActionOutcome {
     }
 };
 
-void cmd_runBuilt(MainFrame &frame, int id, const std::string &action, ActionOutcome &out)
+void cmd_runKnown(MainFrame &frame, int id, const std::string &action, ActionOutcome &out)
 {
-    if (menuCommandBuilt(id) && menuItemEnabled(id, frame.CurrentMenuState())) {
+    if (menuCommandKnown(id) && menuItemEnabled(id, frame.CurrentMenuState())) {
         frame.RunCommand(id);
         return;
     }
@@ -559,7 +573,7 @@ void cmd_action(MainFrame &frame, const CommandValues &values, ActionOutcome &ou
         return;
     }
     if (action == "hypergrep") {
-        cmd_runBuilt(frame, CMD_GREP_CLIENT, action, out);
+        cmd_runKnown(frame, CMD_GREP_CLIENT, action, out);
         return;
     }
     if (action == "open")
@@ -570,13 +584,13 @@ void cmd_action(MainFrame &frame, const CommandValues &values, ActionOutcome &ou
     }
     if (action == "findclass") {
         if (frame.OpenSession().databaseOpen())
-            cmd_runBuilt(frame, CMD_FIND_CLASS, action, out);
+            cmd_runKnown(frame, CMD_FIND_CLASS, action, out);
         else
             out.fail("The project's database is not open.");
         return;
     }
     if (action == "configure") {
-        cmd_runBuilt(frame, CMD_CONFIGURE, action, out);
+        cmd_runKnown(frame, CMD_CONFIGURE, action, out);
         if (self) {
             frame.Show();
             frame.Raise();

@@ -171,6 +171,9 @@ DrawingCanvas::DrawingCanvas(DrawingFrame *owner, wxWindow *parent, DrawingModel
         followRoot = false;
         e.Skip();
     });
+    Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent &e) {
+        if (!KeyScroll(e.GetKeyCode(), e.GetModifiers())) e.Skip();
+    });
     Bind(wxEVT_SIZE, [this](wxSizeEvent &e) {
         e.Skip();
         if (fitWhole) SetZoom(FitZoom());
@@ -399,8 +402,46 @@ int DrawingCanvas::CopyToClipboard(bool quiet)
     return ok;
 }
 
+bool DrawingCanvas::KeyScroll(int key, int modifiers)
+{
+    // Alt+Left and Alt+Right walk the frame's history as its Back and Forward tools do.
+    if (modifiers == wxMOD_ALT && (key == WXK_LEFT || key == WXK_RIGHT)) {
+        if (!frame) return false;
+        const int tool = key == WXK_LEFT ? DRAW_TOOL_BACK : DRAW_TOOL_FORWARD;
+        if (!frame->toolBar->GetToolEnabled(tool)) return true;
+        wxCommandEvent event(wxEVT_TOOL, tool);
+        frame->GetEventHandler()->ProcessEvent(event);
+        return true;
+    }
+    if (modifiers != wxMOD_NONE && modifiers != wxMOD_CONTROL) return false;
+    int x = 0, y = 0, ux = 1, uy = 1;
+    GetViewStart(&x, &y);
+    GetScrollPixelsPerUnit(&ux, &uy);
+    ux = std::max(ux, 1);
+    uy = std::max(uy, 1);
+    const wxSize client = GetClientSize();
+    const int lineX = std::max(1, 20 / ux), lineY = std::max(1, 20 / uy);
+    const int pageY = std::max(1, client.y / uy - lineY);
+    switch (key) {
+    case WXK_LEFT: x -= lineX; break;
+    case WXK_RIGHT: x += lineX; break;
+    case WXK_UP: y -= lineY; break;
+    case WXK_DOWN: y += lineY; break;
+    case WXK_PAGEUP: y -= pageY; break;
+    case WXK_PAGEDOWN: y += pageY; break;
+    case WXK_HOME: x = y = 0; break;
+    case WXK_END: y = GetVirtualSize().y / uy; break;
+    default: return false;
+    }
+    followRoot = false;
+    Scroll(std::max(x, 0), std::max(y, 0));
+    if (frame) frame->RememberScroll();
+    return true;
+}
+
 void DrawingCanvas::OnMouse(wxMouseEvent &event)
 {
+    if (event.ButtonDown()) SetFocus();  // the keys scroll the drawing clicked last
     if (busy || model.viewKind == DiagramKind::NotApplicable) return;
     busy = true;
     int X = scrollX() + static_cast<int>(event.GetX() / zoom), Y = scrollY() + static_cast<int>(event.GetY() / zoom);
@@ -550,6 +591,14 @@ void DrawingCanvas::popup(int X, int Y, const wxPoint &at)
     }
     menu.Append(POPUP_VIEW_SOURCE, "View Source File");
     menu.Enable(POPUP_VIEW_SOURCE, mainiHistoryHasFile(drawingPopupEntry) != 0);
+    std::string grepWord;
+    {
+        char *name = nullptr;
+        mainiHistoryName(entity, &name);
+        grepWord = name ? name : "";
+        memFree(name, "DrawingCanvas popup");
+    }
+    menu.Append(POPUP_GREP, wxString::FromUTF8(EscapeMenuAmpersands("Doroz Evur for \"" + grepWord + "\"")));
     std::vector<ToolEntry> tools = drawing_tools();
     drawing_appendTools(menu, tools, mainiHistoryHasFile(drawingPopupEntry) != 0);
     mainiPopupFree(&views);
@@ -566,6 +615,10 @@ void DrawingCanvas::popup(int X, int Y, const wxPoint &at)
     if (id == POPUP_VIEW_SOURCE) {
         int entry = drawingPopupEntry;
         wxTheApp->CallAfter([entry] { drawingOpenSourceFile(entry); });
+        return;
+    }
+    if (id == POPUP_GREP) {
+        wxTheApp->CallAfter([grepWord] { openView(ViewRequest::grep(grepWord)); });
         return;
     }
     if (id > POPUP_TOOL_BASE && id <= POPUP_TOOL_BASE + static_cast<int>(tools.size())) {
@@ -693,14 +746,14 @@ DrawingFrame::DrawingFrame() : wxFrame(nullptr, wxID_ANY, "Title to be set", wxD
     fileMenu->Append(DRAW_CMD_SAVE_BMP, "Save As Bitmap");
     fileMenu->Append(DRAW_CMD_COPY, "Copy To Clipboard");
     fileMenu->AppendSeparator();
-    fileMenu->Append(DRAW_CMD_PRINT, "&Print Drawing");
+    fileMenu->Append(DRAW_CMD_PRINT, "&Print Drawing\tCtrl+P");
     fileMenu->AppendSeparator();
     fileMenu->Append(DRAW_CMD_POSTER, "P&rint Poster");
     fileMenu->Append(DRAW_CMD_POSTER_SETUP, "&Poster Print Setup");
     fileMenu->AppendSeparator();
     fileMenu->Append(DRAW_CMD_PRINT_CODE, "Print &Code File");
     fileMenu->AppendSeparator();
-    fileMenu->Append(DRAW_CMD_CLOSE, "&Close");
+    fileMenu->Append(DRAW_CMD_CLOSE, "&Close\tCtrl+W");
     scaleMenu = new wxMenu;
     textMenu = new wxMenu;
     optionsMenu = new wxMenu;
@@ -765,6 +818,7 @@ void DrawingFrame::buildCanvas(DiagramKind kind)
     drawingCopy(kind, model, cw, ch, measureWidth);
     if (canvas) canvas->Destroy();
     canvas = new DrawingCanvas(this, drawingPane, std::move(model), scaleFontSize);
+    canvas->SetFocus();  // the keys scroll it at once
     canvas->SetSize(drawingPane->GetClientSize());
     notApplicableShown = false;
     SetTitle(wxString::FromUTF8(canvas->model.title));
@@ -1157,6 +1211,14 @@ void DrawingFrame::OnTool(wxCommandEvent &event)
         if (synced() && canvas) canvas->clearSelection();
         if (!synced()) viewsClear(true);
     }
+}
+
+void DrawingFrame::listSetSynced(bool on)
+{
+    if (!toolBar || synced() == on) return;
+    toolBar->ToggleTool(DRAW_TOOL_SYNC, on);
+    wxCommandEvent tool(wxEVT_TOOL, DRAW_TOOL_SYNC);
+    OnTool(tool);
 }
 
 void DrawingFrame::OnSourcePaneSync(wxCommandEvent &event)

@@ -117,6 +117,12 @@ private:
     void OnMouse(wxMouseEvent &event);
     void popup(int x, int y, const wxPoint &at);
     void syncSelect(int x, int y);
+
+public:
+    // The keys of the canvas: arrows, Page Up and Down, Home and End scroll (Ctrl or not),
+    // Alt+Left and Alt+Right go back and forward in the frame's history. False for any
+    // other key.
+    bool KeyScroll(int key, int modifiers);
 };
 
 class DrawingFrame : public wxFrame, public ListedWindow {
@@ -170,6 +176,7 @@ public:
     }
     void listClose() override { Close(false); }
     bool listSynced() const override { return synced(); }
+    void listSetSynced(bool on) override;
     // Drops the drawing's selected node or line.
     void clearSelection();
     // Follows a selection when synchronised: the frame shows its view for the entity, or

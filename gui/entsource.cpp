@@ -81,7 +81,7 @@ bool BrowseEntitySource::viewPopup(int pos, LocColumn column, std::vector<ViewIt
 int BrowseEntitySource::find(const std::vector<int> &rows, const char *name, const char *file, long line,
                              long column)
 {
-    return mainiEntityArrayFind(rows.data(), (int)rows.size(), name, file, line, column, 0);
+    return mainiEntityArrayLocate(rows.data(), (int)rows.size(), name, file, line, column, 0);
 }
 
 bool BrowseEntitySource::isClass(int entry) { return mainiIsClass(entry); }

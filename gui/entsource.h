@@ -67,7 +67,7 @@ public:
     virtual bool viewPopup(int pos, LocColumn column, std::vector<ViewItem> &views, int *entry) = 0;
 
     // The index in rows[0 .. count-1] of the first row holding the entity looked up by name
-    // (through its file, line and column when file is given); 0 when none.
+    // (through its file, line and column when file is given); -1 when none.
     virtual int find(const std::vector<int> &rows, const char *name, const char *file, long line,
                      long column) = 0;
 

@@ -90,13 +90,13 @@ FileBrowserFrame::FileBrowserFrame()
         host->SetPendingRepaint(false);
     wxMenuBar *bar = new wxMenuBar();
     wxMenu *file = new wxMenu();
-    file->Append(FB_PRINT, "&Print");
+    file->Append(FB_PRINT, "&Print\tCtrl+P");
     file->AppendSeparator();
-    file->Append(FB_CLOSE, "&Close");
+    file->Append(FB_CLOSE, "&Close\tCtrl+W");
     wxMenu *search = new wxMenu();
     search->AppendCheckItem(FB_CASE, "&Case Sensitive", "Perform Case Dependent/Independent Searches");
     search->AppendSeparator();
-    search->Append(FB_GOTO, "&Go To Line..", "Jump to a Line in Current File");
+    search->Append(FB_GOTO, "&Go To Line...\tCtrl+G", "Jump to a Line in Current File");
     search->AppendSeparator();
     search->Append(FB_GREP_FILE, "Doroz &Evur This File");
     wxMenu *edit = new wxMenu();
@@ -124,6 +124,16 @@ FileBrowserFrame::FileBrowserFrame()
     int w = std::min(90 * view->metrics.charWidth + 25, sw > 0 ? sw : 100000);
     int h = std::min(40 * view->metrics.lineHeight + 100, sh > 0 ? sh : 100000);
     SetSize(0, 0, w, h);
+    // Ctrl+F takes the keys to the tool bar's find text, F3 and Shift+F3 find again.
+    wxAcceleratorEntry keys[] = {{wxACCEL_CTRL, 'F', FB_FIND_FOCUS},
+                                 {wxACCEL_NORMAL, WXK_F3, FB_FIND_NEXT},
+                                 {wxACCEL_SHIFT, WXK_F3, FB_FIND_PREVIOUS}};
+    SetAcceleratorTable(wxAcceleratorTable(3, keys));
+    Bind(wxEVT_MENU, [this](wxCommandEvent &) {
+        toolBar->findText->SetFocus();
+        toolBar->findText->SelectAll();
+    }, FB_FIND_FOCUS);
+    Bind(wxEVT_MENU, [this](wxCommandEvent &e) { find(e.GetId() == FB_FIND_NEXT); }, FB_FIND_NEXT, FB_FIND_PREVIOUS);
     Bind(wxEVT_MENU, &FileBrowserFrame::OnMenu, this);
     Bind(wxEVT_CLOSE_WINDOW, &FileBrowserFrame::OnClose, this);
     Bind(wxEVT_ACTIVATE, &FileBrowserFrame::OnActivate, this);
@@ -208,7 +218,7 @@ void FileBrowserFrame::OnMenu(wxCommandEvent &event)
         dialog.CentreOnParent();
         long line = 0;
         if (dialog.ShowModal() == wxID_OK && dialog.line(&line))
-            view->goToLine(line, false);
+            view->goToLine(line, true);  // the line is marked, as the find marks its hit
         break;
     }
     case FB_COPY:
@@ -298,7 +308,7 @@ FileBrowserFrame *openFileBrowserAt(const std::string &file, long line, const st
     FileBrowserFrame *frame = new FileBrowserFrame();
     frame->loadFile(file);
     viewWindows(ViewFamily::FileBrowser).add(frame);
-    CenterOnScreen(frame);
+    CascadeOnScreen(frame);
     frame->Show();
     frame->Layout();
     frame->view->goToLine(line, false);

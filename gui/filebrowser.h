@@ -30,7 +30,10 @@ enum {
     FB_GOTO = 12,
     FB_GREP_FILE = 13,
     FB_COPY = 15,
-    FB_PREFS = 16
+    FB_PREFS = 16,
+    FB_FIND_FOCUS = 17,  // keys only: Ctrl+F, F3, Shift+F3
+    FB_FIND_NEXT = 18,
+    FB_FIND_PREVIOUS = 19
 };
 enum { FB_TOOL_NEXT = 0,
        FB_TOOL_PREVIOUS = 1,
@@ -72,6 +75,7 @@ public:
     void listRaise() override;
     void listClose() override;
     bool listSynced() const override { return isSynced(); }
+    void listSetSynced(bool on) override { setSync(on); }
     // Drops the highlighted token (the entity the synchronised views follow).
     void clearSelection();
 

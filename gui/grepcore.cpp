@@ -164,10 +164,10 @@ bool grepCommentAfter(std::string_view line, bool inComment)
 
 std::string grepSearchingText(const std::string &file) { return "Searching file: " + file; }
 std::string grepCouldNotOpenText(const std::string &file) { return "Could not Open File: " + file; }
-std::string grepFoundText(size_t count) { return std::to_string(count) + " occurences found"; }
+std::string grepFoundText(size_t count) { return std::to_string(count) + " occurrences found"; }
 std::string grepCanceledText(size_t count)
 {
-    return "Doroz Evur Canceled after " + std::to_string(count) + " occurences were found";
+    return "Doroz Evur Canceled after " + std::to_string(count) + " occurrences were found";
 }
 std::string grepRefusedText(const std::string &why) { return "Search text refused: " + why; }
 std::string grepTitle(const std::string &text) { return "Doroz Evur: \"" + text + "\""; }

@@ -627,7 +627,7 @@ GrepResultsFrame::GrepResultsFrame(const std::vector<std::string> *files)
     wxSize band = searchPanel->GetSizer()->GetMinSize();
     SetClientSize(std::max(640, band.x), std::max(480, searchPanel->panelHeight +
                                                            24 * searchPanel->resultsCanvas->lineHeight));
-    ::CenterOnScreen(this);
+    ::CascadeOnScreen(this);
     Layout();
     wxSize s = searchPanel->splitter->GetSize();
     searchPanel->splitter->SetSashPosition(std::max(5 * searchPanel->resultsCanvas->lineHeight,
@@ -758,7 +758,7 @@ GrepResultsFrame *openGrepWindow()
     wxBusyCursor busy;
     std::vector<std::string> files;
     Session *session = shellSession();
-    bool any = session && session->collectDatabaseFiles(files) && !files.empty();
+    bool any = session && session->collectAnalyzedFiles(files) && !files.empty();
     GrepResultsFrame *frame = new GrepResultsFrame(any ? &files : nullptr);
     frame->Show();
     frame->Raise();

@@ -290,6 +290,9 @@ void LocatorModel::reset()
     sortBy = LOC_ENTITY;
     ascending = true;
     statusText.clear();
+    // The next database starts with every entity listed: a search typed for this one could
+    // hide all of the next one's without a word.
+    searchTextValue = currentSearchMode == LOC_SEARCH_REGEX ? ".*" : "*";
 }
 
 void LocatorModel::loadGroups()
@@ -482,6 +485,35 @@ int LocatorModel::searchIn(const std::string *text, LocColumn column)
     return LOC_OK;
 }
 
+std::string LocatorModel::summary() const
+{
+    if (!databaseOpen)
+        return "";
+    const std::string of = std::to_string(filtering ? (int)filterBase.size() : entities);
+    const std::string noun = (filtering ? filterBase.size() : (size_t)entities) == 1 ? " entity" : " entities";
+    std::string s = shown.empty() ? "No entity of " + of + " matches"
+                                  : std::to_string(shown.size()) + " of " + of + noun +
+                                        (shown.size() == 1 ? " matches" : " match");
+    s += " \"" + searchTextValue + "\"";
+    if (filtering)
+        s += ", filter " + std::string(locColumnLabel(filterBy)) + " = \"" + filterValue + "\"";
+    s += ", sorted by " + std::string(locColumnLabel(sortBy)) + (ascending ? " (ascending)" : " (descending)");
+    // The patterns take the basic syntax, where "(", ")" and "|" are plain characters: a
+    // pattern written in the extended syntax compiles and quietly matches nothing.
+    if (shown.empty() && currentSearchMode == LOC_SEARCH_REGEX) {
+        bool bare = false;
+        for (size_t i = 0; i < searchTextValue.size(); i++) {
+            if (searchTextValue[i] == '\\')
+                i++;
+            else if (searchTextValue[i] == '(' || searchTextValue[i] == '|')
+                bare = true;
+        }
+        if (bare)
+            s += "; groups and alternatives are written \\( \\| \\) here";
+    }
+    return s;
+}
+
 int LocatorModel::position(int row) const
 {
     if (row < 0 || row >= (int)shown.size())
@@ -491,10 +523,16 @@ int LocatorModel::position(int row) const
 
 int LocatorModel::findRow(const std::string &name, const std::string *file, long line, long column) const
 {
+    int row = listedRow(name, file, line, column);
+    return row < 0 ? 0 : row;
+}
+
+int LocatorModel::listedRow(const std::string &name, const std::string *file, long line, long column) const
+{
     if (shown.empty() || name.empty())
-        return 0;
+        return -1;
     int row = source.find(shown, name.c_str(), file ? file->c_str() : nullptr, line, column);
-    return row >= 0 && row < (int)shown.size() ? row : 0;
+    return row >= 0 && row < (int)shown.size() ? row : -1;
 }
 
 std::string LocatorModel::cellText(int row, int gridColumn) const
@@ -601,8 +639,7 @@ int LocatorModel::setLongNames(int gridColumn, bool on)
     return searchIn(nullptr, LOC_ENTITY);
 }
 
-std::vector<MenuItem> LocatorModel::entityPopup(int row, int gridColumn, const UserTools &tools,
-                                                const PopupWindows &windows, int *entry)
+std::vector<MenuItem> LocatorModel::entityPopup(int row, int gridColumn, const UserTools &tools, int *entry)
 {
     std::vector<MenuItem> items;
     if (entry)
@@ -617,29 +654,28 @@ std::vector<MenuItem> LocatorModel::entityPopup(int row, int gridColumn, const U
     std::vector<ViewItem> views;
     if (c != LOC_KIND && source.viewPopup(p, c, views, &e)) {
         for (const ViewItem &v : views)
-            items.push_back(loc_item(LOC_CMD_VIEW_BASE + v.view, v.text, v.enabled && windows.drawings));
+            items.push_back(loc_item(LOC_CMD_VIEW_BASE + v.view, v.text, v.enabled));
         if (!views.empty())
             items.push_back(loc_separator());
         if (source.isClass(e)) {
             items.push_back(loc_item(LOC_CMD_BROWSE_CLASS, "Browse Class",
-                                     windows.classBrowser && source.isBrowsableClass(e)));
+                                     source.isBrowsableClass(e)));
             items.push_back(loc_separator());
         }
         if (source.isClassMember(e)) {
             items.push_back(loc_item(LOC_CMD_BROWSE_PARENT, "Browse Parent Class",
-                                     windows.classBrowser && source.hasParentClass(e)));
+                                     source.hasParentClass(e)));
             items.push_back(loc_separator());
         }
         bool hasFile = source.historyHasFile(e);
-        items.push_back(loc_item(LOC_CMD_SOURCE_FILE, "View Source File", windows.fileBrowser && hasFile));
+        items.push_back(loc_item(LOC_CMD_SOURCE_FILE, "View Source File", hasFile));
         items.push_back(loc_item(LOC_CMD_GREP,
-                                 "Doroz Evur for \"" + loc_escapeAmpersands(cellText(row, gridColumn)) + "\"",
-                                 windows.grep));
+                                 "Doroz Evur for \"" + loc_escapeAmpersands(cellText(row, gridColumn)) + "\""));
         for (int n : tools.popup) {
             auto label = tools.labels.find(n);
             if (n < 1 || n > LOC_TOOL_MAX || label == tools.labels.end())
                 continue;  // a popup number that names no tool
-            bool enabled = windows.tools;
+            bool enabled = true;
             auto parameter = tools.parameters.find(n);
             if (parameter != tools.parameters.end()) {
                 const std::string &t = parameter->second;
@@ -683,18 +719,25 @@ int LocatorModel::cellClick(int row, int gridColumn, bool anySynced)
 
 int LocatorModel::recordEntity(int row, LocColumn column, std::vector<int> *views)
 {
-    if (position(row) < 0 || column == LOC_KIND)
-        return 0;
     std::vector<ViewItem> items;
-    int entry = 0;
-    if (!source.viewPopup(position(row), column, items, &entry))
-        return 0;
-    if (views) {
+    int entry = recordEntityViews(row, column, items);
+    if (entry > 0 && views) {
         views->clear();
         for (const ViewItem &v : items)
             if (v.enabled)
                 views->push_back(v.view);
     }
+    return entry;
+}
+
+int LocatorModel::recordEntityViews(int row, LocColumn column, std::vector<ViewItem> &views)
+{
+    views.clear();
+    if (position(row) < 0 || column == LOC_KIND)
+        return 0;
+    int entry = 0;
+    if (!source.viewPopup(position(row), column, views, &entry))
+        return 0;
     return entry;
 }
 

@@ -117,16 +117,6 @@ struct UserTools {
 };
 UserTools userToolsRead(const SettingsLookup &lookup);
 
-// Which windows the popup's commands can open yet; an entry whose window does not exist
-// is listed disabled.
-struct PopupWindows {
-    bool drawings = true;      // views 1001 to 1999
-    bool fileBrowser = true;   // 8000
-    bool grep = true;          // 8003
-    bool classBrowser = true;  // 8020, 8021
-    bool tools = true;         // 3000 + N
-};
-
 // Grid positions of the optional columns (Entity is always 0).
 struct LocatorColumns {
     int kind = 1, declaredIn = 2, file = 3;  // -1 hidden
@@ -198,6 +188,8 @@ public:
     // The shown row of the entity the browsing services find by name (with its file, line
     // and column when file is given), for the editor client's selection; 0 when none.
     int findRow(const std::string &name, const std::string *file, long line, long column) const;
+    // The same, -1 when the entity found there is not among the shown rows.
+    int listedRow(const std::string &name, const std::string *file, long line, long column) const;
     // The text a cell shows (long or short form by the column's flag); "" when none.
     std::string cellText(int row, int gridColumn) const;
 
@@ -232,9 +224,8 @@ public:
 
     // Popups. The entity popup of a cell: views and commands of the entity the column names
     // (recorded in the entity history, its entry in *entry, 0 when none), the user tools,
-    // the filter entries.
-    std::vector<MenuItem> entityPopup(int row, int gridColumn, const UserTools &tools,
-                                      const PopupWindows &windows, int *entry);
+    // the filter entries. A view is enabled when the database can answer it.
+    std::vector<MenuItem> entityPopup(int row, int gridColumn, const UserTools &tools, int *entry);
     // The column menu of a label.
     std::vector<MenuItem> columnMenu(int gridColumn) const;
     // Commands 930 and 940 on a column: long or short names; rebuilds and searches again.
@@ -253,6 +244,8 @@ public:
     // entity history: its entry, and the numbers of its enabled views in views. 0 when the
     // row or the entity does not exist (nothing recorded).
     int recordEntity(int row, LocColumn column, std::vector<int> *views);
+    // The same with every view of the entity, its label and whether it is enabled.
+    int recordEntityViews(int row, LocColumn column, std::vector<ViewItem> &views);
 
     // Selection and highlight (indexes into the shown rows, -1 none); every search clears them.
     int selectedRow = -1;
@@ -261,6 +254,11 @@ public:
 
     // The last status text.
     const std::string &status() const { return statusText; }
+    // What the list shows, for the line under it: how many of the listed entities match the
+    // search, the filter by selection, the sort column and direction; "" without a database.
+    // "3 of 120 entities match \"a*\", filter File = \"a.c\", sorted by Entity (ascending)";
+    // no match says so: "No entity of 120 matches \"zz\"".
+    std::string summary() const;
 
 private:
     EntitySource &source;

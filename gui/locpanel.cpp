@@ -17,6 +17,7 @@
 #include "gui/shellset.h"
 #include "gui/srctool.h"
 #include "gui/views.h"
+#include "gui/wxhelp.h"
 #include "runtime/mem.h"
 
 std::function<int(const std::vector<MenuItem> &)> locatorPopupChooser;
@@ -26,16 +27,6 @@ namespace {
 wxString loc_text(const std::string &s) { return wxString::FromUTF8(s.c_str(), s.size()); }
 
 wxFont loc_font() { return wxFont(wxFontInfo(12).Family(wxFONTFAMILY_ROMAN)); }
-
-// The commands the popups can carry out in this build: views open drawings, 8000 a File
-// Browser, 8020/8021 class browsers, 3000 + N user tool N; grep windows are not part of it
-// yet.
-PopupWindows loc_windows()
-{
-    PopupWindows w;
-    w.grep = false;
-    return w;
-}
 
 }  // namespace
 
@@ -91,6 +82,14 @@ LocatorGrid::LocatorGrid(wxWindow *parent, LocatorModel &m)
     // One scroll unit is one row, so the keys move the list by whole rows.
     SetScrollLineY(GetDefaultRowSize());
     Bind(wxEVT_GRID_COL_SIZE, &LocatorGrid::OnColSize, this);
+    // Until the user sizes a column (or the settings give widths), the columns share the
+    // grid's width, whenever the grid gets its size: the first layout may come before or
+    // after the first listing.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent &event) {
+        event.Skip();
+        if (!widthsKnown)
+            ShareWidths();
+    });
     Bind(wxEVT_GRID_COL_AUTO_SIZE, &LocatorGrid::OnColAutoSize, this);
     Bind(wxEVT_KEY_DOWN, &LocatorGrid::OnKey, this);
     Bind(wxEVT_GRID_CELL_LEFT_CLICK, &LocatorGrid::OnCellLeftClick, this);
@@ -127,6 +126,17 @@ void LocatorGrid::Refill()
     else
         UnsetSortingColumn();
     ForceRefresh();
+    if (onRefilled)
+        onRefilled();
+}
+
+void LocatorGrid::ShareWidths()
+{
+    const int available = GetClientSize().x - 20;
+    if (available <= 0)
+        return;
+    widths = locDefaultWidths(model.columns(), available);
+    ApplyWidths();
 }
 
 void LocatorGrid::ApplyWidths()
@@ -254,9 +264,7 @@ int LocatorGrid::EntityPopup(int row, int col, const wxPoint &where)
     UserTools tools;
     if (IniFile *settings = shellSettings())
         tools = userToolsRead(locIniLookup(*settings));
-    PopupWindows windows = loc_windows();
-    windows.grep = true;  // "Doroz Evur for" the cell's text
-    std::vector<MenuItem> items = model.entityPopup(row, col, tools, windows, &entry);
+    std::vector<MenuItem> items = model.entityPopup(row, col, tools, &entry);
     thePopupEntry = entry;
     int id = Choose(items, where);
     // Only an enabled item of this popup runs, whatever the chooser returned.
@@ -428,7 +436,11 @@ LocatorPanel::LocatorPanel(wxWindow *parent)
     SetFont(loc_font());
     projectLabel = new wxStaticText(this, wxID_ANY, "");
     titleLabel = new wxStaticText(this, wxID_ANY, "");
+    summaryLabel = new wxStaticText(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
+                                    wxST_ELLIPSIZE_END, "locatorsummary");
+    summaryLabel->SetFont(shellPanelFont());
     grid = new LocatorGrid(this, *model);
+    grid->onRefilled = [this] { summaryLabel->SetLabel(loc_text(model->summary())); };
     if (shellHost()) {
         const LocatorLayout &l = shellPrefs().locatorLayout();
         grid->widths.entity = l.viewentw;
@@ -463,6 +475,7 @@ LocatorPanel::LocatorPanel(wxWindow *parent)
     wxBoxSizer *box = new wxBoxSizer(wxVERTICAL);
     box->Add(top, 0, wxEXPAND | wxTOP | wxBOTTOM, 4);
     box->Add(grid, 1, wxEXPAND | wxLEFT | wxRIGHT, 10);
+    box->Add(summaryLabel, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
     box->Add(searchRow, 0, wxEXPAND | wxTOP, 10);
     box->Add(groupRow, 0, wxEXPAND | wxTOP | wxBOTTOM, 10);
     SetSizer(box);
@@ -517,6 +530,7 @@ void LocatorPanel::Reset()
     groupChoice->SetSelection(0);
     projectLabel->SetLabel("");
     titleLabel->SetLabel("");
+    searchText->ChangeValue(loc_text(model->searchText()));
     EnableSearchControls(false);
     grid->Refill();
 }
@@ -524,11 +538,8 @@ void LocatorPanel::Reset()
 void LocatorPanel::LoadKinds(const std::vector<int> &libraries)
 {
     wxBusyCursor busy;
-    if (!grid->widthsKnown) {
-        // No saved widths: the columns share the list's width once, then keep what they get.
-        grid->widths = locDefaultWidths(model->columns(), grid->GetClientSize().x - 20);
-        grid->widthsKnown = true;
-    }
+    if (!grid->widthsKnown)
+        grid->ShareWidths();
     model->setDatabaseOpen(true);
     int status = model->loadKinds(libraries);
     modeChoice->SetSelection(model->mode());
@@ -552,6 +563,13 @@ void LocatorPanel::Search()
     wxBusyCursor busy;
     model->setSearchText(searchText->GetValue().ToStdString(wxConvUTF8));
     Done(model->runSearch());
+}
+
+int LocatorPanel::SearchFor(const std::string &text)
+{
+    searchText->ChangeValue(loc_text(text));
+    Search();
+    return model->shownCount();
 }
 
 void LocatorPanel::OnModeChoice(wxCommandEvent &)
@@ -640,14 +658,24 @@ int LocatorPanel::SelectByName(const std::string &name, const std::string *file,
         // list that is up stays with its filter; another group rebuilds it.
         if (model->mode() != LOC_MODE_KIND)
             model->setMode(LOC_MODE_KIND);
-        for (int g = 0; g < std::max(1, model->kindGroupCount()); g++) {
+        // With a place, the first group that lists the entity found there: the class named
+        // at its declaration, not the constructors of the same name listed in an earlier
+        // group. Without one, or when no group lists it, the first group that lists the name.
+        int firstListing = -1;
+        bool placed = false;
+        for (int g = 0; g < std::max(1, model->kindGroupCount()) && !placed; g++) {
             if (g == model->groupSelection())
                 model->runSearch();
             else
                 model->setGroup(g);
-            if (model->shownCount() > 0)
-                break;
+            if (model->shownCount() == 0)
+                continue;
+            if (firstListing < 0)
+                firstListing = g;
+            placed = !file || model->listedRow(name, file, line, column) >= 0;
         }
+        if (!placed && firstListing >= 0 && firstListing != model->groupSelection())
+            model->setGroup(firstListing);
         if (model->shownCount() == 0 && model->groupSelection() != 0)
             model->setGroup(0);
         modeChoice->SetSelection(LOC_MODE_KIND);

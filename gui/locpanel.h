@@ -34,8 +34,10 @@ class LocatorGrid : public wxGrid {
 public:
     LocatorGrid(wxWindow *parent, LocatorModel &model);
 
-    // Brings the grid's rows, columns, labels and sort mark to the model's state.
+    // Brings the grid's rows, columns, labels and sort mark to the model's state, then
+    // calls onRefilled (the panel's summary line follows).
     void Refill();
+    std::function<void()> onRefilled;
     // The entity popup of a cell and the command chosen from it; the command id (0 none).
     int EntityPopup(int row, int col, const wxPoint &where);
     // The column menu of a label and its command; the command id (0 none).
@@ -58,14 +60,19 @@ public:
     // Column widths, kept by what each column shows, so hiding and showing columns keeps
     // them; every Refill applies them, and a drag or fit of a column updates them.
     LocatorWidths widths;
-    // The widths came from the settings or were set since; else the first listing gives
-    // the columns their default shares of the grid.
+    // The widths came from the settings or a column was sized since; else the columns
+    // take their default shares of the grid's width whenever it changes.
     bool widthsKnown = false;
 
 private:
     LocatorModel &model;
     LocatorTable *table;  // owned by the grid
 
+public:
+    // The columns take their default shares of the grid's width (widthsKnown stays false).
+    void ShareWidths();
+
+private:
     void ApplyWidths();
     void TakeWidths();
     void OnColSize(wxGridSizeEvent &event);
@@ -99,6 +106,8 @@ public:
     void Reload(const std::vector<int> &libraries, const std::string &projectName);
     // Runs the search with the typed text (the Search button and Enter).
     void Search();
+    // Types text into the search field and runs the search; the rows shown.
+    int SearchFor(const std::string &text);
     void SetTitle(const std::string &title);
     void EnableSearchControls(bool on);
     // The editor client's selection: lists the entities named name (the search text becomes
@@ -107,9 +116,11 @@ public:
     // the synced views follow it (SelectEntityAndSync). The selected row, or -1
     // when no entity of that name is listed or no database is open.
     int SelectEntity(const std::string &name, const std::string *file, long line, long column);
-    // SelectEntity in mode Kind with the first of its groups that lists the name (the list
-    // shown now keeps its filter when it lists the name): what the editor client's selection
-    // does, since the first group alone (the files) never lists a function.
+    // SelectEntity in mode Kind with the first of its groups that lists the entity at the
+    // place (with a file), else the first that lists the name (the list shown now keeps its
+    // filter when it lists the name): what the editor client's selection does, since the
+    // first group alone (the files) never lists a function, and a class named at its
+    // declaration is listed after the constructors of the same name.
     int SelectByName(const std::string &name, const std::string *file, long line, long column);
     // Records the entity of the selected row (its declared-in entity with first, its file
     // with second) and makes the synced drawings and File Browsers follow it (viewsFollow);
@@ -118,6 +129,7 @@ public:
 
     wxStaticText *projectLabel;
     wxStaticText *titleLabel;
+    wxStaticText *summaryLabel;  // the model's summary: count, search, filter, sort
     wxChoice *modeChoice, *groupChoice, *searchModeChoice;
     wxTextCtrl *searchText;
     wxButton *searchButton;

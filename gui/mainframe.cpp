@@ -21,6 +21,7 @@
 #include "gui/inifile.h"
 #include "gui/locpanel.h"
 #include "gui/openplan.h"
+#include "gui/pictures.h"
 #include "gui/printouts.h"
 #include "gui/projcfg.h"
 #include "gui/project.h"
@@ -73,6 +74,7 @@ MainFrame::MainFrame(wxWindow *parent, int x, int y, int width, int height, void
 {
     (void)locatorExtra;  // handed to the locator once it is built
     SetTitle(VLK_PRODUCT_TITLE);
+    SetIcon(wxIcon(vlk_appIcon_xpm));
     settings = std::make_unique<IniFile>("varnlok_c", iniSettingsDirectory(), 1);
     wxYieldIfNeeded();
 
@@ -196,6 +198,8 @@ MenuState MainFrame::CurrentMenuState() const
 void MainFrame::UpdateMenusAndStatus()
 {
     statusPanel->ShowLights(ProjectOpen());
+    // Reports written by another run, or present when the project opened, are offered.
+    session.refreshReportPaths();
     MenuState state = CurrentMenuState();
     for (const MenuPlan &menu : menuBarPlan())
         for (const MenuEntry &item : menu.items)
@@ -249,7 +253,13 @@ void MainFrame::RebuildWindowsMenu()
 void MainFrame::RestoreLocatorLayout()
 {
     const LocatorLayout &l = prefs.locatorLayout();
-    SetSize(l.posx, l.posy, l.lwidth, l.lheight);
+    if (l.sizeStored) {
+        ScreenRect r = fitOnScreen(WxScreenInfo(this), {l.posx, l.posy, l.lwidth, l.lheight});
+        SetSize(r.x, r.y, r.width, r.height);
+        return;
+    }
+    ScreenRect r = firstMainFrameRect(WxScreenInfo(this));
+    SetSize(r.x, r.y, r.width, r.height);
 }
 
 void MainFrame::SetStatusText(const wxString &text, int)
@@ -337,7 +347,7 @@ void MainFrame::ShowReportsFrame()
 
 void MainFrame::RunCommand(int id)
 {
-    if (!menuCommandBuilt(id) || !menuItemEnabled(id, CurrentMenuState()))
+    if (!menuCommandKnown(id) || !menuItemEnabled(id, CurrentMenuState()))
         return;
     bool replaces = id == CMD_EXIT || id == CMD_CLOSE_ALL || menuOpenCommand(id);
     if (replaces && RunGuard::active()) {

@@ -6,8 +6,7 @@
 // shellPrefs, shellSession) and change it through the owned objects' calls, the hub
 // (hub.h) or a menu command (ShellHost::RunCommand); only the main frame's own modules
 // (mainframe.cpp, mainopen.cpp, mainprefs.cpp), the start-up and the command server's side
-// include this header. Commands whose windows are not part of this build (menuCommandBuilt)
-// stay disabled.
+// include this header. An id that names no menu command (menuCommandKnown) does nothing.
 #ifndef VLK_GUI_MAINFRAME_H
 #define VLK_GUI_MAINFRAME_H
 

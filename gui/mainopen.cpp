@@ -376,11 +376,62 @@ int MainFrame::CollectDatabaseFiles(std::vector<std::string> &files)
 
 void MainFrame::ShowMainViews()
 {
-    // The views it arranges (the locator's search for "main", the invocation and declaration
-    // drawings and a File Browser, placed by openMainViewsLayout) open through their own
-    // modules; with none of them in this build there is nothing to arrange.
-    if (!session.databaseOpen())
+    if (!session.databaseOpen() || !locator)
         return;
+    // The locator lists "main" (in the first group that has it: the first group lists the
+    // files); without one it lists everything again and nothing opens.
+    const int row = locator->SelectByName("main", nullptr, 0, 0);
+    if (row < 0) {
+        locator->SearchFor(locator->Model().searchMode() == LOC_SEARCH_REGEX ? ".*" : "*");
+        return;
+    }
+    LocatorModel &model = locator->Model();
+    int sw = 0, sh = 0;
+    GetUsableScreenSize(&sw, &sh);
+    // A view of the first "main" by its label, recorded anew for every window as the
+    // locator's popup does; 0 when the entity has no such view enabled.
+    auto viewOf = [&](const char *label, int *entry) {
+        std::vector<ViewItem> views;
+        *entry = model.recordEntityViews(row, LOC_ENTITY, views);
+        if (*entry <= 0)
+            return 0;
+        thePopupEntry = *entry;
+        for (const ViewItem &v : views)
+            if (v.enabled && v.text == label)
+                return v.view;
+        return 0;
+    };
+    auto place = [](wxFrame *window, const OpenRect &r) {
+        if (!window)
+            return;
+        window->SetSize(r.x, r.y, r.width, r.height);
+        if (auto *listed = dynamic_cast<ListedWindow *>(window))
+            listed->listSetSynced(true);
+    };
+    MainViewsLayout layout = openMainViewsLayout(sw, sh, false);
+    int entry = 0;
+    if (int view = viewOf("View Invocation", &entry))
+        place(openView(ViewRequest::drawing(view, entry)), layout.invocation);
+    bool declaration = false;
+    if (layout.declarationRoom)
+        if (int view = viewOf("View Function Declaration", &entry)) {
+            wxFrame *drawing = openView(ViewRequest::drawing(view, entry));
+            place(drawing, layout.declaration);
+            declaration = drawing != nullptr;
+        }
+    if (entry <= 0)
+        return;
+    layout = openMainViewsLayout(sw, sh, declaration);
+    char *file = nullptr;
+    long line = mainiHistoryFileLine(entry, &file);
+    std::string path = file ? file : "";
+    memFree(file, "ShowMainViews");
+    const char *name = mainiHistoryShortName(entry);
+    std::string found;
+    if (!path.empty() && shellLocateSource(path, found))
+        place(openView(ViewRequest::fileBrowser(found, line, name ? name : "")), layout.fileBrowser);
+    SetSize(layout.mainFrame.x, layout.mainFrame.y, layout.mainFrame.width, layout.mainFrame.height);
+    locator->Grid()->Refresh();
 }
 
 void MainFrame::DropUpdatedFilesFrame()

@@ -8,7 +8,6 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
-#include "browse/maini.h"
 #include "gui/configdlg.h"
 #include "gui/inifile.h"
 #include "gui/prefs.h"
@@ -19,20 +18,11 @@
 #include "gui/wxhelp.h"
 #include "runtime/mem.h"
 
-const char *const mainWebSite = "https://varnlok.org/";
-
 namespace {
 
 std::string prefs_cut(const std::string &text, size_t max)
 {
     return text.size() > max ? text.substr(0, max) + "..." : text;
-}
-
-std::string prefs_takePath(char *path)
-{
-    std::string out = path ? path : "";
-    memFree(path, "RunPrefsCommand");
-    return out;
 }
 
 }  // namespace
@@ -118,21 +108,15 @@ bool MainFrame::RunPrefsCommand(int id)
         OpenInBrowser(prefs.textBrowser(), session.textReportPath(), "Text");
         return true;
     case CMD_MANUAL:
-        OpenInBrowser(prefs.pdfBrowser(), prefs_takePath(mainiGetManualPdf("varnlok_c")), "PDF");
-        return true;
     case CMD_EXAMPLE_TEXT:
-        OpenInBrowser(prefs.textBrowser(), prefs_takePath(mainiGetSamplePath("fastgrep", "fastgrep.txt", "varnlok_c")),
-                      "Text");
-        return true;
     case CMD_EXAMPLE_HTML:
-        OpenInBrowser(prefs.htmlBrowser(), prefs_takePath(mainiGetSampleHtmlIndex("fastgrep", "varnlok_c")), "HTML");
+    case CMD_WEB_SITE: {
+        HelpDocument document;
+        prefsHelpDocument(id, &document);
+        OpenInBrowser(std::string(document.kind) == "Text" ? prefs.textBrowser() : prefs.htmlBrowser(), document.path,
+                      document.kind);
         return true;
-    case CMD_WEB_SITE:
-        if (prefsProgramField(prefs.htmlBrowser()).empty())
-            wxLaunchDefaultBrowser(mainWebSite);
-        else
-            OpenInBrowser(prefs.htmlBrowser(), mainWebSite, "HTML");
-        return true;
+    }
     default:
         return false;
     }

@@ -1,4 +1,4 @@
-// menuplan.cpp - the main frame's menus, the built commands and their enabling.
+// menuplan.cpp - the main frame's menus, the commands they name and their enabling.
 #include "gui/menuplan.h"
 
 #include "gui/winhelp.h"
@@ -78,7 +78,7 @@ bool menuOpenCommand(int id)
     }
 }
 
-bool menuCommandBuilt(int id)
+bool menuCommandKnown(int id)
 {
     switch (id) {
     case CMD_EXIT:
@@ -127,7 +127,7 @@ bool menuCommandBuilt(int id)
 
 bool menuItemEnabled(int id, const MenuState &s)
 {
-    if (!menuCommandBuilt(id))
+    if (!menuCommandKnown(id))
         return false;
     switch (id) {
     case CMD_CLOSE_PROJECT:

@@ -1,8 +1,8 @@
 // menuplan.h - the main frame's menu bar as data: every menu with its items, ids and
-// labels, which commands this build carries out, and when each item is enabled.
+// labels, which ids name a command, and when each item is enabled.
 //
-// A command whose window is not part of this build is present and disabled: it never
-// pretends to work. menuCommandBuilt says which commands are carried out.
+// menuCommandKnown says which ids name a command of the main frame (the menus' items, the
+// recent files, the Windows menu's windows); any other id, from a client say, does nothing.
 #ifndef VLK_GUI_MENUPLAN_H
 #define VLK_GUI_MENUPLAN_H
 
@@ -93,12 +93,12 @@ struct MenuState {
     bool filterActive = false;
 };
 
-// Whether this build carries out the command.
 // The commands that open, close or replace the project or database (the run guard refuses
 // them while a run is in progress).
 bool menuOpenCommand(int id);
-bool menuCommandBuilt(int id);
-// Whether the item is enabled in that state (never for a command not built).
+// Whether the id names a command of the main frame.
+bool menuCommandKnown(int id);
+// Whether the item is enabled in that state (never for an unknown id).
 bool menuItemEnabled(int id, const MenuState &state);
 
 // A recent-file entry's label: the path with "&" doubled.

@@ -3,13 +3,53 @@
 
 #include <cctype>
 
+#include "browse/maini.h"
 #include "gui/inifile.h"
+#include "gui/menuplan.h"
+#include "runtime/mem.h"
 
 const char *const prefsColourKeys[PREFS_COLOURS] = {"text", "keywords", "strings", "comments",
                                                     "linenum", "precomp", "background", "ibackground"};
 const char *const prefsColourLabels[PREFS_COLOURS] = {"Text", "Keywords", "Strings", "Comments",
                                                       "Line Numbers", "PreProcessor", "Background",
                                                       "Inactive"};
+
+namespace {
+
+std::string prefs_take(char *path)
+{
+    std::string text = path ? path : "";
+    memFree(path, "prefsHelpDocument");
+    return text;
+}
+
+}  // namespace
+
+bool prefsHelpDocument(int command, HelpDocument *document)
+{
+    HelpDocument d;
+    switch (command) {
+    case CMD_MANUAL:
+        d = {prefs_take(mainiGetManualIndex("varnlok_c")), "HTML"};
+        break;
+    case CMD_WEB_SITE: {
+        d = {prefs_take(mainiGetManualIndex("varnlok_c")), "HTML"};
+        size_t slash = d.path.rfind('/');
+        d.path = d.path.substr(0, slash + 1) + "README.html";
+        break;
+    }
+    case CMD_EXAMPLE_TEXT:
+        d = {prefs_take(mainiGetSamplePath("fastgrep", "fastgrep.txt", "varnlok_c")), "Text"};
+        break;
+    case CMD_EXAMPLE_HTML:
+        d = {prefs_take(mainiGetSampleHtmlIndex("fastgrep", "varnlok_c")), "HTML"};
+        break;
+    default:
+        return false;
+    }
+    *document = d;
+    return true;
+}
 
 std::string prefsProgramField(const std::string &typed)
 {

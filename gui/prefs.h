@@ -59,6 +59,17 @@ void prefsBannerWrite(IniFile &ini, const BannerPrefs &prefs);
 void prefsSourceRead(const IniFile &ini, SourcePrefs &prefs);
 void prefsSourceWrite(IniFile &ini, const SourcePrefs &prefs);
 
+// The document a Help menu command shows and the kind of browser that shows it ("HTML" or
+// "Text", which names the browser setting): the manual (the HTML made from the README),
+// the example's text and HTML reports, and for the web-site item the whole README beside
+// the manual, since the project has no web site. Paths are under the installation home.
+// False, and nothing set, for any other command.
+struct HelpDocument {
+    std::string path;
+    const char *kind = nullptr;
+};
+bool prefsHelpDocument(int command, HelpDocument *document);
+
 // The entries of the Source File Preferences' choices.
 const std::vector<std::string> &prefsColourChoices();      // 13 colours for text colours
 const std::vector<std::string> &prefsBackgroundChoices();  // 5 backgrounds

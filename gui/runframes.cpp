@@ -77,19 +77,6 @@ wxString runLine(const std::string &s)
     return runU8(t);
 }
 
-// The report paths the View Text and View Html commands open, when the files exist.
-void runReportPaths(Session &session)
-{
-    if (!session.project())
-        return;
-    Project &p = *session.project();
-    // Both start at the project's folder, wherever the browser runs.
-    std::string text = p.Resolve(p.textReportFile), html = p.Resolve(p.htmlIndex);
-    time_t t;
-    session.setReportPaths(!p.textReportFile.empty() && fileModTime(text, t) ? text : "",
-                           !p.htmlIndex.empty() && fileModTime(html, t) ? html : "");
-}
-
 const long FRAME_STYLE = wxCAPTION | wxRESIZE_BORDER;
 
 // A label sized to its text in the font it inherits: wxGTK measures a new label before the
@@ -719,7 +706,7 @@ void ReportsFrame::CloseWindow()
     Session *session = shellSession();
     if (session && session->project()) {
         session->project()->CheckReports();
-        runReportPaths(*session);
+        session->refreshReportPaths();
         shellEnableCommand(CMD_VIEW_TEXT, !session->textReportPath().empty());
         shellEnableCommand(CMD_VIEW_HTML, !session->htmlReportPath().empty());
     }

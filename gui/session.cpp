@@ -3,11 +3,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "browse/maini.h"
 #include "database/place.h"
 #include "gui/openplan.h"
+#include "gui/dirhelp.h"
 #include "gui/hub.h"
 #include "project/cpars.h"
 
@@ -151,10 +153,76 @@ int Session::collectDatabaseFiles(std::vector<std::string> &files) const
     return any;
 }
 
+int Session::collectAnalyzedFiles(std::vector<std::string> &files) const
+{
+    std::vector<std::string> all;
+    if (!collectDatabaseFiles(all))
+        return 0;
+    std::vector<std::string> chosen;
+    if (openProject) {
+        // A source as the project names it (relative to the project's folder, or to where
+        // the analysis ran) and as the database records it meet on their trailing path.
+        std::vector<std::string> sources = openProject->sourceFiles;
+        char *listName = nullptr;
+        cparsSourceListfileGet(&listName);
+        const std::string list = listName ? listName : "";
+        if (!list.empty())
+            cparsListfileRead(openProject->Resolve(list).c_str(),
+                              [](const char *entry, void *data) {
+                                  static_cast<std::vector<std::string> *>(data)->push_back(entry);
+                              },
+                              &sources);
+        // Each source in the project's order; the database's files it names follow it.
+        auto endsWith = [](const std::string &path, const std::string &tail) {
+            return path.size() > tail.size() &&
+                   path.compare(path.size() - tail.size(), tail.size(), tail) == 0 &&
+                   path[path.size() - tail.size() - 1] == '/';
+        };
+        std::vector<bool> taken(all.size(), false);
+        for (std::string s : sources) {
+            while (s.rfind("./", 0) == 0)
+                s.erase(0, 2);
+            if (s.empty())
+                continue;
+            const std::string resolved = openProject->Resolve(s);
+            for (size_t i = 0; i < all.size(); i++)
+                if (!taken[i] && (all[i] == s || all[i] == resolved || endsWith(all[i], s))) {
+                    taken[i] = true;
+                    chosen.push_back(all[i]);
+                }
+        }
+    }
+    if (chosen.empty()) {
+        chosen = std::move(all);
+        std::sort(chosen.begin(), chosen.end());
+    }
+    int any = 0;
+    for (const std::string &f : chosen) {
+        any = any || session_isFile(f);
+        files.push_back(f);
+    }
+    return any;
+}
+
 void Session::setReportPaths(const std::string &text, const std::string &html)
 {
     textReport = text;
     htmlReport = html;
+}
+
+void Session::refreshReportPaths()
+{
+    if (!openProject)
+        return;
+    const Project &p = *openProject;
+    auto existing = [&p](const std::string &name) {
+        if (name.empty())
+            return std::string();
+        std::string path = p.Resolve(name);
+        time_t t;
+        return fileModTime(path, t) ? path : std::string();
+    };
+    setReportPaths(existing(p.textReportFile), existing(p.htmlIndex));
 }
 
 void Session::setSelectedLibraries(const int *numbers, int count)

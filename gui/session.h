@@ -86,11 +86,21 @@ public:
     // Appends the source files recorded in the open database, each where findSource finds
     // it (as recorded when it finds none); 1 when one of them exists, 0 without a database.
     int collectDatabaseFiles(std::vector<std::string> &files) const;
+    // The files Doroz Evur searches by default: the database's files that were analysed as
+    // the project's sources (its Sources and the lines of its list file), not the headers
+    // they only included, in the order the project lists its sources. Without a project,
+    // or when none of the project's sources is recorded, every file of the database,
+    // byte-wise by path. 1 when one of them exists, 0 without a database.
+    int collectAnalyzedFiles(std::vector<std::string> &files) const;
 
     // ---- Reports and libraries ----
     const std::string &textReportPath() const { return textReport; }
     const std::string &htmlReportPath() const { return htmlReport; }
     void setReportPaths(const std::string &text, const std::string &html);
+    // The open project's text report and HTML index, resolved from the project's folder,
+    // each kept only when the file exists (View Text and View Html open them); a session
+    // without a project keeps what it has.
+    void refreshReportPaths();
     const std::vector<int> &selectedLibraries() const { return libraries; }
     void setSelectedLibraries(const int *numbers, int count);
 

@@ -54,8 +54,8 @@ void shellSettingsLoad(const IniFile &ini, ShellSettings &s,
     LocatorLayout &l = s.locatorLayout;
     ini.ReadInt("LOCATOR", "posx", l.posx);
     ini.ReadInt("LOCATOR", "posy", l.posy);
-    ini.ReadInt("LOCATOR", "lheight", l.lheight);
-    ini.ReadInt("LOCATOR", "lwidth", l.lwidth);
+    l.sizeStored = ini.ReadInt("LOCATOR", "lheight", l.lheight) != 0;
+    l.sizeStored = ini.ReadInt("LOCATOR", "lwidth", l.lwidth) != 0 && l.sizeStored;
     ini.ReadInt("LOCATOR", "viewtypew", l.viewtypew);
     ini.ReadInt("LOCATOR", "viewfilew", l.viewfilew);
     ini.ReadInt("LOCATOR", "viewentw", l.viewentw);

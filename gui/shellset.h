@@ -35,6 +35,7 @@ struct PageMargins {
 
 struct LocatorLayout {
     int posx = 0, posy = 0, lwidth = 600, lheight = 400;
+    bool sizeStored = false;  // the settings held a width and a height
     int viewtypew = 80, viewentw = 80, viewfilew = 80, viewdeclaredinw = 80;
 };
 

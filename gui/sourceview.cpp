@@ -109,8 +109,8 @@ void SourceTextPanel::OnRightDown(wxMouseEvent &event)
     ViewPopup popup{};
     mainiGetViewPopup(view->popupEntry, &popup);
     for (int k = 0; k < popup.count; k++) {
-        in.views.push_back({popup.texts[k], popup.views[k]});
-        in.viewEnabled.push_back(true);
+        in.views.push_back({popup.texts[k] ? popup.texts[k] : "", popup.views[k]});
+        in.viewEnabled.push_back(popup.checked[k] != 0);
     }
     mainiPopupFree(&popup);
     in.hasFile = mainiHistoryHasFile(view->popupEntry);
@@ -190,12 +190,23 @@ void SourceTextCanvas::layout()
     labelBar->fileLabel->SetSize(10, 0, label.x, std::min(label.y, l));
     const int nameX = std::max(7 * metrics.charWidth + 2, 10 + label.x + 8);
     labelBar->nameLabel->SetSize(nameX, 0, std::max(1, w - nameX - 2), l);
-    vScrollBar->SetSize(w - s - 1, l, s, std::max(1, h - 1 - l - s));
+    // A bar given less than GTK's least length would make GTK complain at every layout
+    // (negative sizes inside the bar): it is hidden until the view has room for it.
+    auto place = [](wxScrollBar *bar, int x, int y, int width, int height, int length) {
+        const wxSize least = bar->GetBestSize();
+        const bool room = length >= (bar->IsVertical() ? least.y : least.x);
+        if (room)
+            bar->SetSize(x, y, width, height);
+        bar->Show(room);
+    };
+    const int vLength = h - 1 - l - s;
+    place(vScrollBar, w - s - 1, l, s, std::max(1, vLength), vLength);
     hScrollPanel->SetSize(0, h - s - 1, std::max(1, w - s - 1), s);
     int syncWidth = syncBox ? 70 : 0;
     if (syncBox)
         syncBox->SetSize(2, 0, syncWidth - 4, s);
-    hScrollBar->SetSize(syncWidth, 0, std::max(1, w - s - 2 - syncWidth), s - 1);
+    const int hLength = w - s - 2 - syncWidth;
+    place(hScrollBar, syncWidth, 0, std::max(1, hLength), s - 1, hLength);
     model.setRows(srcRowsForHeight(metrics, h, s));
     syncScrollBars();
 }
@@ -285,6 +296,9 @@ int SourceTextCanvas::findAll(const std::string &text)
     int r = model.findAll(text);
     if (r && model.hitIndex >= 0 && model.namedToken > 0)
         goToLine(model.namedLine, false);
+    // The model may have moved its top line itself: the bars follow it in every case.
+    syncScrollBars();
+    Refresh(false);
     return r;
 }
 
@@ -293,6 +307,8 @@ int SourceTextCanvas::findNext(bool forward)
     int r = model.findNext(forward);
     if (r)
         goToLine(model.namedLine, false);
+    syncScrollBars();
+    Refresh(false);
     return r;
 }
 
@@ -497,6 +513,20 @@ void SourceTextCanvas::OnKey(wxKeyEvent &event)
     case WXK_DOWN:
         step = 1;
         break;
+    case WXK_HOME:
+    case WXK_NUMPAD_HOME:
+    case WXK_END:
+    case WXK_NUMPAD_END:
+        // The view has no caret: Home and End, with Ctrl or without, go to the first or the
+        // last page of the file, Home to its left edge as well.
+        if (!model.file())
+            return;
+        if (key == WXK_HOME || key == WXK_NUMPAD_HOME) {
+            hScrollBar->SetThumbPosition(0);
+            metrics.hScroll = 0;
+        }
+        step = key == WXK_HOME || key == WXK_NUMPAD_HOME ? -model.topLine() : model.maxTop();
+        break;
     default:
         event.Skip();
         return;
@@ -504,6 +534,8 @@ void SourceTextCanvas::OnKey(wxKeyEvent &event)
     if (!model.file())
         return;
     long top = std::clamp(model.topLine() + step, 1L, model.maxTop());
+    if (step <= 0)
+        Refresh(false);
     if (top != model.topLine())
         scrollToLine(top);
 }
@@ -538,7 +570,8 @@ void SourceTextCanvas::mouseLeftDown(int x, int y)
     clickLine = n;
     clickColumn = long(hit.column);
     int entry = 0;
-    if (lookup(*line, hit, n, &entry) && !synced && viewsSynced(ViewFamily::FileBrowser) > 0)
+    if (lookup(*line, hit, n, &entry) && !synced &&
+        (viewsSynced(ViewFamily::FileBrowser) > 0 || viewsSynced(ViewFamily::Drawing) > 0))
         syncPending = false;
     model.selection = {n, n, hit.under, hit.under};
     model.namedLine = n;
@@ -591,10 +624,10 @@ void SourceTextCanvas::mouseLeftUp(int x, int y)
                 viewsClear(false);
                 highlightLine = n;
                 highlightTokenIndex = long(hit.token);
-                // The synchronised File Browsers follow; drawings are not reached from here.
+                // The synchronised drawings and File Browsers follow.
                 EntitySelection selection;
                 selection.entry = entry;
-                selection.reach = SyncReach::FileBrowsers;
+                selection.reach = SyncReach::All;
                 viewsFollow(selection);
             }
         }
@@ -624,7 +657,6 @@ void SourceTextCanvas::mouseRightDown(int x, int y)
     clickLine = n;
     clickColumn = long(hit.column);
     PopupInput in;
-    in.built.grep = true;
     in.hasWord = hit.onToken;
     in.word = hit.onToken ? line->tokens[hit.token].text : "";
     size_t from = 0, to = 0;
@@ -650,8 +682,8 @@ void SourceTextCanvas::mouseRightDown(int x, int y)
         ViewPopup popup{};
         mainiGetViewPopup(popupEntry, &popup);
         for (int i = 0; i < popup.count; i++) {
-            in.views.push_back({popup.texts[i], popup.views[i]});
-            in.viewEnabled.push_back(true);
+            in.views.push_back({popup.texts[i] ? popup.texts[i] : "", popup.views[i]});
+            in.viewEnabled.push_back(popup.checked[i] != 0);
         }
         mainiPopupFree(&popup);
         in.isClass = mainiIsClass(popupEntry);
@@ -659,7 +691,6 @@ void SourceTextCanvas::mouseRightDown(int x, int y)
         in.isMember = mainiIsClassMember(popupEntry);
         in.hasParentClass = mainiHasParentClass(popupEntry);
         in.hasFile = mainiHistoryHasFile(popupEntry);
-        in.built.classBrowser = true;
         items = srcPopupPlan(in, &keepsWord);
     } else {
         popupEntry = 0;
@@ -705,6 +736,13 @@ void SourceTextCanvas::runPopupCommand(int id)
     }
     if (id == POPUP_COPY) {
         copySelection();
+        return;
+    }
+    if (id >= POPUP_VIEW_FIRST && id <= POPUP_VIEW_LAST) {
+        // A drawing of the entity in a new window, after the popup's handler has returned.
+        const int entry = popupEntry, view = id - POPUP_VIEW_BASE;
+        if (entry > 0)
+            CallAfter([view, entry] { openView(ViewRequest::drawing(view, entry)); });
         return;
     }
     if (id == POPUP_BROWSE_CLASS || id == POPUP_BROWSE_PARENT) {

@@ -22,7 +22,7 @@ void splashHideIfReady(wxWindow *splash)
 }
 
 SplashFrame::SplashFrame()
-    : wxFrame(nullptr, wxID_ANY, "", wxPoint(300, 300), wxDefaultSize,
+    : wxFrame(nullptr, wxID_ANY, VLK_PRODUCT_TITLE, wxPoint(300, 300), wxDefaultSize,
               wxSTAY_ON_TOP | wxRESIZE_BORDER | wxFRAME_NO_TASKBAR, "frame")
 {
     for (auto t : {wxEVT_LEFT_DOWN, wxEVT_RIGHT_DOWN, wxEVT_MOTION, wxEVT_ENTER_WINDOW})

@@ -38,16 +38,16 @@ void popup_views(const PopupInput &in, std::vector<PopupItem> &items)
 {
     for (size_t i = 0; i < in.views.size(); i++)
         items.push_back({1000 + in.views[i].second, EscapeMenuAmpersands(in.views[i].first),
-                         in.built.drawings && (i >= in.viewEnabled.size() || in.viewEnabled[i])});
+                         i >= in.viewEnabled.size() || in.viewEnabled[i]});
     if (!in.views.empty())
         popup_separator(items);
     if (in.isClass) {
-        items.push_back({POPUP_BROWSE_CLASS, "Browse Class", in.built.classBrowser && in.browsableClass});
+        items.push_back({POPUP_BROWSE_CLASS, "Browse Class", in.browsableClass});
         popup_separator(items);
     }
     if (in.isMember) {
         items.push_back({POPUP_BROWSE_PARENT, "Browse Parent Class",
-                         in.built.classBrowser && in.hasParentClass});
+                         in.hasParentClass});
         popup_separator(items);
     }
     items.push_back({POPUP_VIEW_SOURCE, "View Source File", in.hasFile});
@@ -85,8 +85,7 @@ std::vector<PopupItem> srcPopupPlan(const PopupInput &in, bool *keepsWord)
     switch (in.kind) {
     case SOURCE_POPUP_ENTITY:
         popup_views(in, items);
-        items.push_back({POPUP_GREP, word ? popup_grepLabel(in.word) : "Doroz Evur search",
-                         in.built.grep});
+        items.push_back({POPUP_GREP, word ? popup_grepLabel(in.word) : "Doroz Evur search", true});
         popup_tools(in, items);
         popup_separator(items);
         items.push_back({POPUP_COPY, "Copy", true});
@@ -96,13 +95,13 @@ std::vector<PopupItem> srcPopupPlan(const PopupInput &in, bool *keepsWord)
             const std::string &s = in.selectionText;
             if (s.find('\n') == std::string::npos && s.find('\r') == std::string::npos) {
                 std::string shown = s.size() >= 31 ? s.substr(0, 27) + "..." : s;
-                items.push_back({POPUP_GREP, popup_grepLabel(shown), in.built.grep});
+                items.push_back({POPUP_GREP, popup_grepLabel(shown), true});
             }
         } else if (!word || in.word.empty() || in.word[0] == ' ') {
             word = false;
-            items.push_back({POPUP_GREP, "Doroz Evur search", in.built.grep});
+            items.push_back({POPUP_GREP, "Doroz Evur search", true});
         } else {
-            items.push_back({POPUP_GREP, popup_grepLabel(in.word), in.built.grep});
+            items.push_back({POPUP_GREP, popup_grepLabel(in.word), true});
         }
         popup_tools(in, items);
         if (word) {

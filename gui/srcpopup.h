@@ -2,9 +2,9 @@
 // data, and the user tools they list, without the toolkit.
 //
 // Ids: 1000 + view number for views, 8000 "View Source File", 8003 Doroz Evur, 8020
-// "Browse Class", 8021 "Browse Parent Class", 3000 + n user tool n, 3000 "Copy". Commands
-// whose windows are not part of this build (PopupBuilt) are listed disabled. Labels have
-// their "&" doubled. A tool number without a label in TOOL_MENU gets no item.
+// "Browse Class", 8021 "Browse Parent Class", 3000 + n user tool n, 3000 "Copy". A view is
+// enabled when the browsing services say the database can answer it (viewEnabled). Labels
+// have their "&" doubled. A tool number without a label in TOOL_MENU gets no item.
 #ifndef VLK_GUI_SRCPOPUP_H
 #define VLK_GUI_SRCPOPUP_H
 
@@ -49,10 +49,6 @@ struct PopupTool {
 // their labels, TOOL_COMMAND and TOOL_PARAMETER their command and template.
 std::vector<PopupTool> srcPopupTools(const IniFile &settings);
 
-struct PopupBuilt {
-    bool drawings = false, classBrowser = false, grep = false;
-};
-
 struct PopupInput {
     SourcePopupKind kind = SOURCE_POPUP_PLAIN;
     // The entity (entity and file popups).
@@ -66,7 +62,6 @@ struct PopupInput {
     bool tokenSelected = false;
     std::string selectionText;
     std::vector<PopupTool> tools;
-    PopupBuilt built;
 };
 
 // The items in order; word receives the word the Doroz Evur and Copy items act on (cleared

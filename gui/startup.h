@@ -4,12 +4,27 @@
 
 #include <string>
 
+#include "runtime/version.h"
+
 #define VLK_PRODUCT_TITLE "Varnlok for C++"
-#define VLK_PRODUCT_VERSION "1.2.7"
+#define VLK_PRODUCT_VERSION VLK_VERSION
 
 // The first argument exactly "-build" that has a further argument: true, and that argument
 // in *project. A "-build" that is the last argument is ignored.
 bool startupBuildRequested(int argc, char **argv, std::string *project);
+
+// What the command line asks for before any window (debug options already taken out):
+// STARTUP_HELP for -h, -help or --help, STARTUP_VERSION for --version, STARTUP_BAD_OPTION
+// for an option that neither the browser nor the toolkit knows (*bad then names it; the
+// toolkit's own, as --display=:1, are left to it), else STARTUP_RUN. The first of them
+// counts.
+enum { STARTUP_RUN,
+       STARTUP_HELP,
+       STARTUP_VERSION,
+       STARTUP_BAD_OPTION };
+int startupCommandLine(int argc, char **argv, std::string *bad);
+// The usage text, ending with an empty line.
+std::string startupUsage(void);
 
 // The file named on the command line as a path: absolute when it begins with "/", else the
 // working directory and the name joined with "/".

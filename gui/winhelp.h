@@ -25,6 +25,18 @@ void usableScreenSize(const ScreenInfo &screen, int *width, int *height);
 // The rectangle of a window of size w x h centred on the usable area, shrunk to it where it
 // is larger (integer division rounds toward zero).
 ScreenRect centreOnScreen(const ScreenInfo &screen, int w, int h);
+// The place of the n-th view window open at once (n from 0): centred, then moved 24 pixels
+// right and down for each window before it, over a cycle of eight, so windows opened one
+// after another do not hide each other exactly; kept inside the work area.
+ScreenRect cascadeOnScreen(const ScreenInfo &screen, int w, int h, int n);
+// A saved place brought back onto the work area: no larger than it (a window saved while
+// maximised holds the whole screen, and its frame would make it taller than the screen),
+// moved inside it where it would stand out.
+ScreenRect fitOnScreen(const ScreenInfo &screen, ScreenRect r);
+// The main window's place on a first start (no size saved): three fifths of the work area's
+// width (at least 800 pixels where the screen has them), three quarters of its height,
+// centred, so the list shows a screenful of rows and its columns their texts.
+ScreenRect firstMainFrameRect(const ScreenInfo &screen);
 // x of a text of the given width centred in a window of width total.
 inline int centredX(int total, int width) { return (total - width) / 2; }
 

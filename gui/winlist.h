@@ -23,6 +23,8 @@ public:
     virtual void listClose() = 0;
     // The window's "Sync" is on: it follows the entities selected elsewhere.
     virtual bool listSynced() const { return false; }
+    // Sets the window's "Sync" as its box or tool would (windows without one ignore it).
+    virtual void listSetSynced(bool) { }
 };
 
 class WindowList {

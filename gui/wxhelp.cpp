@@ -7,6 +7,8 @@
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 
+#include "gui/views.h"
+
 namespace {
 
 ScreenRect help_rect(const wxRect &r) { return {r.x, r.y, r.width, r.height}; }
@@ -39,6 +41,22 @@ void CenterOnScreen(wxWindow *window)
         return;
     wxSize size = window->GetSize();
     ScreenRect r = centreOnScreen(WxScreenInfo(window), size.x, size.y);
+    window->SetSize(r.x, r.y, r.width, r.height);
+}
+
+void CascadeOnScreen(wxWindow *window)
+{
+    if (!window)
+        return;
+    int open = 0;
+    for (ViewFamily f : {ViewFamily::Drawing, ViewFamily::FileBrowser, ViewFamily::Grep, ViewFamily::ClassBrowser})
+        open += viewWindows(f).count();
+    // A window already in its registry does not count itself.
+    if (auto *listed = dynamic_cast<ListedWindow *>(window))
+        for (ViewFamily f : {ViewFamily::Drawing, ViewFamily::FileBrowser, ViewFamily::Grep, ViewFamily::ClassBrowser})
+            open -= viewWindows(f).contains(listed) ? 1 : 0;
+    wxSize size = window->GetSize();
+    ScreenRect r = cascadeOnScreen(WxScreenInfo(window), size.x, size.y, open);
     window->SetSize(r.x, r.y, r.width, r.height);
 }
 

@@ -26,6 +26,9 @@ private:
 void GetUsableScreenSize(int *width, int *height);
 // Shrinks the window to the usable screen where it is larger and centres it there.
 void CenterOnScreen(wxWindow *window);
+// The same, moved by the number of view windows open (cascadeOnScreen): a new view window
+// does not open exactly over the last one.
+void CascadeOnScreen(wxWindow *window);
 // The 12-point roman font of the browser's dialogs and panels.
 wxFont shellPanelFont();
 

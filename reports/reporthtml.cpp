@@ -16,12 +16,14 @@
 #include "runtime/fil.h"
 #include "runtime/mem.h"
 #include "runtime/str.h"
+#include "runtime/version.h"
 
 namespace {
 
 const char *const reporthtml_product = "Varnlok for C++";
-const char *const reporthtml_supportMail = "support@brenvale.example";
-const char *const reporthtml_webSite = "http://www.brenvale.example/";
+// Who made the reports: the project's own name. It has no support address or web site,
+// so the title page links to none.
+const char *const reporthtml_maker = "Varnlok";
 const char *const reporthtml_nistPage =
     "https://nvlpubs.nist.gov/nistpubs/Legacy/SP/nistspecialpublication500-235.pdf";
 
@@ -476,9 +478,8 @@ public:
             "<tr><TD BGCOLOR=\"#0000aa\"><center><font size=7 color=white ><strong><i>KVR</i></strong></font>\n" +
             "<p><font  color=white size=5><i>Varnlok your software...</i></font></center>" +
             "</TD></tr></TABLE><table style=\"height:5%\" width=\"100%\" summary=\"\"><tr><TD BGCOLOR=\"#ffffff\"></TD></tr></TABLE>" +
-            metrics + "<font size=5><b>Brenvale Softcraft, Inc.</b></font><br><font size=3>" +
-            "<a href=\"mailto:" + reporthtml_supportMail + "\"><b>" + reporthtml_supportMail + "</b></a><br>" +
-            "<a href=\"" + reporthtml_webSite + "\">" + reporthtml_webSite + "</a></font>" +
+            metrics + "<font size=5><b>" + reporthtml_maker + "</b></font><br><font size=3>Version " +
+            VLK_VERSION + "</font>" +
             "</center></body></html>\n";
         writeFile("title.html", p);
 

@@ -39,5 +39,7 @@ const char *reporthtmlFailedPath(void);
 // The annotated body of a source text (what stands between "<pre>" and "</pre>"): every
 // line numbered from 1 with its anchor, coloured and escaped. Lines end at '\n' only.
 void reporthtmlAnnotateText(const char *text, size_t length, std::string *out);
+// The style sheet of the source pages.
+extern const char *const reporthtmlSourceStyle;
 
 #endif

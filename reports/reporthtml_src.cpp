@@ -299,6 +299,8 @@ static void reporthtml_annotate(Highlighter &h, const char *text, size_t length,
     *lines = number;
 }
 
+const char *const reporthtmlSourceStyle = "pre { line-height: 1.25em } pre font[size^=\"+\"] { line-height: 0 }";
+
 void reporthtmlAnnotateText(const char *text, size_t length, std::string *out)
 {
     Highlighter h;
@@ -337,11 +339,12 @@ unsigned long reporthtmlSourceAnnotate(VdbfEntity *file)
     }
     std::string title;
     reporthtmlEscape(title, shown.c_str());
-    // Every line keeps the height of the text: the larger braces and the smaller line
-    // numbers take no height of their own.
-    std::string out = reporthtmlPageHead(title) +
-                      "<style type=\"text/css\">pre { line-height: 1.25em } pre font { line-height: 0 }</style>"
-                      "</head><body><pre>";
+    // Every line is as high as the text: the larger braces and comment marks take no
+    // height of their own. Only they: browsers read these pages (HTML 4.01 Transitional)
+    // in their limited-quirks mode, where a line whose text all sits in boxes without
+    // height collapses to nothing, and every line holds its number's font.
+    std::string out = reporthtmlPageHead(title) + "<style type=\"text/css\">" + reporthtmlSourceStyle +
+                      "</style></head><body><pre>";
 
     // Whole lines whatever their length, so the anchors are the database's line numbers.
     Highlighter h;

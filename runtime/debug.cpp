@@ -2,6 +2,7 @@
 #include "runtime/debug.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -19,6 +20,18 @@ struct DebugEntry {
     int type = 0;        // 0 while recorded and not yet bound
     int *variable = nullptr;
 };
+
+// The modules of the system that bind debug options, upper case.
+const char *const debug_modules[] = {"MEM", "SYSMEM", "KVRHOME", "SCAN", "PP", "PARS", "MET",
+                                     "MACRO", "LEX", "INCL", "DECL", "TYPE", "EVAL", "ASM", "ID",
+                                     "VDBW", "VDBF", "CONFIG", "REP", "GUI"};
+
+// The operands of the command lines, as given, for debugWarnUnknown.
+std::vector<std::string> &debug_operands()
+{
+    static std::vector<std::string> operands;
+    return operands;
+}
 
 std::vector<DebugEntry> &debug_table()
 {
@@ -85,6 +98,7 @@ void debug_record(const char *moduleText, const char *optionText, const char *va
 // Records an operand of the form module:option or module:option=value.
 void debug_recordOperand(const char *operand)
 {
+    debug_operands().push_back(operand);
     const char *colon = std::strchr(operand, ':');
     if (!colon)
         return;
@@ -152,4 +166,28 @@ int debugFlag(const char *moduleText, const char *optionText, int type, int *var
     if (DebugEntry *all = debug_find("ALL", option))
         debug_apply(all->value, variable);
     return 3;
+}
+
+int debugWarnUnknown(void)
+{
+    int warnings = 0;
+    for (const std::string &operand : debug_operands()) {
+        size_t colon = operand.find(':');
+        if (colon == std::string::npos) {
+            std::fprintf(stderr, "Warning: debug option '%s' is not module:option; ignored\n", operand.c_str());
+            warnings++;
+            continue;
+        }
+        std::string module = operand.substr(0, colon);
+        std::string upper = debug_upper(module.c_str());
+        bool known = upper == "ALL";
+        for (const char *m : debug_modules)
+            known = known || upper == m;
+        if (!known) {
+            std::fprintf(stderr, "Warning: unknown debug module '%s' in '%s'\n", module.c_str(), operand.c_str());
+            warnings++;
+        }
+    }
+    std::fflush(stderr);
+    return warnings;
 }

@@ -29,4 +29,10 @@ void debugArgs(int *argc, char **argv);
 // The result carries no meaning.
 int debugFlag(const char *module, const char *option, int type, int *variable);
 
+// For the programs, after debugArgs: a warning on standard error for each setting of the
+// command line whose module is none of the system's (a misspelt module would otherwise
+// switch nothing without a word) and for each operand without ':', which records nothing.
+// The settings stay recorded as given. Returns the number of warnings.
+int debugWarnUnknown(void);
+
 #endif

@@ -10,7 +10,10 @@
 #include <cstdlib>
 
 #ifndef VLK_DEFAULT_HOME
-#define VLK_DEFAULT_HOME "/usr/local"
+#define VLK_DEFAULT_HOME "/usr/local/share/varnlok"
+#endif
+#ifndef VLK_HOME_FROM_BIN
+#define VLK_HOME_FROM_BIN "../share/varnlok"
 #endif
 #ifndef VLK_ARCH
 #define VLK_ARCH "linux"
@@ -32,13 +35,14 @@ static char *kvrhome_join(const char *a, const char *b, const char *c, const cha
     return text;
 }
 
-// The folder two levels above the running program's real path, or null.
+// The home beside the running program's real folder (bin/vlkc -> share/varnlok), or null.
 static char *kvrhome_fromProgram(void)
 {
     char *program = realpath("/proc/self/exe", nullptr);
     if (!program)
         return nullptr;
-    char *up = kvrhome_join(program, "/../..", "", "kvrhome_fromProgram");
+    // "bin/vlkc/.." is the program's folder once standardised.
+    char *up = kvrhome_join(program, "/../", VLK_HOME_FROM_BIN, "kvrhome_fromProgram");
     std::free(program);
     char *home = filNameStd(up, 0, nullptr);
     memFree(up, "kvrhome_fromProgram");

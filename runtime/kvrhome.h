@@ -1,10 +1,12 @@
-// kvrhome.h - the installation home: the folder that holds bin/ and conf/varnlok/, found
-// once at start-up, and paths of installed files built from it.
+// kvrhome.h - the installation home: the folder that holds conf/varnlok/, the example and
+// the manual (share/varnlok/ of the prefix), found once at start-up, and paths of
+// installed files built from it.
 //
 // The home is, in this order: the environment variable KVRHOME (when set and not
-// empty, taken as it is); the folder two levels above the real path of the running
-// program (bin/vlkc -> its parent folder), so the build tree and an installation work
-// without KVRHOME; the default fixed when the system was built. The current directory
+// empty, taken as it is); share/varnlok beside the folder of the running program's real
+// path (<prefix>/bin/vlkc -> <prefix>/share/varnlok; the build fixes the relative way),
+// so the build tree and an installation work without KVRHOME; the default fixed when the
+// system was built (<prefix>/share/varnlok). The current directory
 // never decides it: a program file planted in a source tree must not choose which
 // configuration is read.
 //

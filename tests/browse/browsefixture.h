@@ -31,7 +31,7 @@ inline void start() {
   static bool started = false;
   if (started) return;
   started = true;
-  kvrhomeSet(VLK_BUILD_DIR);
+  kvrhomeSet(VLK_HOME_DIR);
   mainwxInit();
   mainInit();
 }

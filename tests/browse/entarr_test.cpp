@@ -179,18 +179,20 @@ TEST_F(EntityArray, FindAmongListedRows) {
   struct Case {
     std::vector<int> rows;
     const char *name;
-    int position;
+    int position;  // Find; Locate says -1 where Find falls back to 0
+    int located;
   };
   const Case cases[] = {
-      {{groom + 1, -5, count, groom}, "groom", 3},  // rows out of range are passed over
-      {{groom, 0}, "groom", 0},
-      {{0, 1}, "groom", 0},  // in the database, not among the rows
-      {{groom}, "nobody", 0},
+      {{groom + 1, -5, count, groom}, "groom", 3, 3},  // rows out of range are passed over
+      {{groom, 0}, "groom", 0, 0},
+      {{0, 1}, "groom", 0, -1},  // in the database, not among the rows
+      {{groom}, "nobody", 0, -1},
   };
-  for (const Case &c : cases)
-    EXPECT_EQ(mainiEntityArrayFind(c.rows.data(), static_cast<int>(c.rows.size()), c.name, nullptr, 0, 0, 0),
-              c.position)
-        << c.name;
+  for (const Case &c : cases) {
+    const int n = static_cast<int>(c.rows.size());
+    EXPECT_EQ(mainiEntityArrayFind(c.rows.data(), n, c.name, nullptr, 0, 0, 0), c.position) << c.name;
+    EXPECT_EQ(mainiEntityArrayLocate(c.rows.data(), n, c.name, nullptr, 0, 0, 0), c.located) << c.name;
+  }
 }
 
 TEST_F(EntityArray, ForView) {

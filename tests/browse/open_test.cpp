@@ -98,7 +98,7 @@ TEST_F(Open, ConfigurationErrorsCloseTheDatabaseAgain) {
   };
   // A name that is no file is looked up in the configuration folder under the home.
   std::string missing = "nowhere.cfg";
-  std::string missingPath = std::string(VLK_BUILD_DIR) + "/conf/varnlok/configs/nowhere.cfg";
+  std::string missingPath = std::string(VLK_HOME_DIR) + "/conf/varnlok/configs/nowhere.cfg";
   std::string broken = bfx::dataFile("broken.cfg");
   const Case cases[] = {
       {missing, "unable to open config file '" + missingPath + "'"},

@@ -124,10 +124,10 @@ TEST_F(HostileInputs, RefusedWithAMessage)
     };
     const Case cases[] = {
         // Databases that are not regular files.
-        {vlkdoc, {"-q", "-vdb", "fifo.vdb"}, 1, "Error: unable to open database\n", ""},
-        {vlkdoc, {"-q", "-vdb", "zero.vdb"}, 1, "Error: unable to open database\n", ""},
+        {vlkdoc, {"-q", "-vdb", "fifo.vdb"}, 1, "", "Error: unable to open database\n"},
+        {vlkdoc, {"-q", "-vdb", "zero.vdb"}, 1, "", "Error: unable to open database\n"},
         // An output database name that is a FIFO is not replaced.
-        {vlkc, {"-q", "-db", "fifo", "a.c"}, 1, "Error: unable to create 'fifo'\n", ""},
+        {vlkc, {"-q", "-db", "fifo", "a.c"}, 1, "", "Error: unable to create 'fifo'\n"},
         // List files: a FIFO, a device, an endless line, past the size limit, missing.
         {vlkc, {"-q", "-db", "o", "-f", "fifo.lst", "a.c"}, 0, "", "Warning: cannot read list file 'fifo.lst': is not a regular file\n"},
         {vlkc, {"-q", "-db", "o", "-f", "fifo.lst"}, 1, "", "Warning: cannot read list file 'fifo.lst': is not a regular file\n" + none},
@@ -136,10 +136,10 @@ TEST_F(HostileInputs, RefusedWithAMessage)
         {vlkc, {"-q", "-db", "o", "-f", "big.lst", "a.c"}, 1, "", "Error: list file 'big.lst' is larger than 16 MiB\n"},
         {vlkc, {"-db", "o", "-f", "missing.lst"}, 1, "", "Warning: cannot read list file 'missing.lst': does not exist\n" + none},
         // Project files that are not regular files, and projects whose list file is one.
-        {vlkc, {"-q", "-vdc", "fifo.vdc"}, 1, "Error: unable to open vdc file 'fifo.vdc': " + notRegular, ""},
-        {vlkc, {"-q", "-vdc", "zero.vdc", "-vdb", "z"}, 1, "Error: unable to open vdc file 'zero.vdc': " + notRegular, ""},
-        {vlkdoc, {"-q", "-vdc", "fifo.vdc"}, 1, "Error: unable to open specified project file\n", ""},
-        {vlkdoc, {"-q", "-vdc", "zero.vdc"}, 1, "Error: unable to open specified project file\n", ""},
+        {vlkc, {"-q", "-vdc", "fifo.vdc"}, 1, "", "Error: unable to open vdc file 'fifo.vdc': " + notRegular},
+        {vlkc, {"-q", "-vdc", "zero.vdc", "-vdb", "z"}, 1, "", "Error: unable to open vdc file 'zero.vdc': " + notRegular},
+        {vlkdoc, {"-q", "-vdc", "fifo.vdc"}, 1, "", "Error: unable to open specified project file\n"},
+        {vlkdoc, {"-q", "-vdc", "zero.vdc"}, 1, "", "Error: unable to open specified project file\n"},
         // A project's paths start at its folder, and its messages name them so.
         {vlkc, {"-q", "-vdc", "fifolist.vdc"}, 1, "", "Warning: cannot read list file '" + abs + "fifo.lst': is not a regular file\n" + none},
         {vlkc, {"-q", "-vdc", "zerolist.vdc"}, 1, "", "Warning: cannot read list file '/dev/zero': is not a regular file\n" + none},

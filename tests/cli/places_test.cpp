@@ -114,7 +114,7 @@ TEST_F(Places, FailedRunsKeepThePreviousDatabase)
     const Case cases[] = {
         {elsewhere, {"-q", "-vdc", "../proj/gone.vdc"}, "", "Error: not one source could be read\n"},
         {elsewhere, {"-q", "-vdc", "../proj/empty.vdc"},
-         "Error: No source file could be read: the database was not replaced\n", ""},
+         "", "Error: No source file could be read: the database was not replaced\n"},
         {proj, {"-q", "-db", "out/p.vdb", "gone.c"}, "", "Error: not one source could be read\n"},
         {proj, {"-q", "-db", "out/p.vdb", "-f", "missing.lst"}, "", "cannot read list file"},
     };

@@ -29,6 +29,7 @@ Outcome runVlkc(const fs::path &dir, const std::vector<std::string> &args, long 
     options.program = vlktest::program("vlkc");
     options.cwd = dir.string();
     options.fileLimit = fileLimit;
+    options.captureErr = true;
     return vlktest::run(args, options);
 }
 
@@ -53,7 +54,7 @@ TEST_F(VlkcDatabase, LiveWriterKeepsItsDatabase)
     ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
     Outcome r = runVlkc(dir, {"-q", "-db", "out", "x.c"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.out, "Error: unable to create 'out'\n");
+    EXPECT_EQ(r.err, "Error: unable to create 'out'\n");
     EXPECT_EQ(vlktest::readFile(dir / "out.vdb"), held);
 
     // The same file left behind by a killed run (no live lock) is replaced.
@@ -69,5 +70,5 @@ TEST_F(VlkcDatabase, WriteFailureIsReported)
 {
     Outcome r = runVlkc(dir, {"-q", "-db", "out", "x.c"}, 40);
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.out, "Error: unable to write 'out'\n");
+    EXPECT_EQ(r.err, "Error: unable to write 'out'\n");
 }

@@ -33,7 +33,11 @@ const std::string usage = "vlkc v1.2.7\n"
 using Result = vlktest::Outcome;
 
 struct RunOptions : vlktest::RunOptions {
-    RunOptions() { program = vlkc; }
+    RunOptions()
+    {
+        program = vlkc;
+        captureErr = true;
+    }
 };
 
 Result run(const std::vector<std::string> &args, const RunOptions &options = {})
@@ -64,31 +68,40 @@ protected:
     }
 };
 
+// The usage and the version on standard output when asked for; an error, with the usage,
+// on standard error.
 TEST_F(Vlkc, UsageAndUnknownOptions)
 {
     struct Case {
         std::vector<std::string> args;
         int code;
-        std::string out;
+        std::string out, err;
     };
     const Case cases[] = {
-        {{"-h"}, 0, usage},
-        {{"-HELP"}, 0, usage},
-        {{"a.c", "-h", "-bogus"}, 0, usage},
-        {{"-q", "-Help"}, 0, usage},
-        {{"-bogus", "a.c"}, 1, "error: unrecognized option '-bogus'\n\n" + usage},
-        {{"a.c", "-"}, 1, "error: unrecognized option '-'\n\n" + usage},
-        {{"-dbx", "out"}, 1, "error: unrecognized option '-dbx'\n\n" + usage},
+        {{"-h"}, 0, usage, ""},
+        {{"-HELP"}, 0, usage, ""},
+        {{"--help"}, 0, usage, ""},
+        {{"a.c", "-h", "-bogus"}, 0, usage, ""},
+        {{"-q", "-Help"}, 0, usage, ""},
+        {{"--version", "-bogus"}, 0, "vlkc 1.2.7\n", ""},
+        {{"-bogus", "a.c"}, 1, "", "error: unrecognized option '-bogus'\n\n" + usage},
+        {{"a.c", "-"}, 1, "", "error: unrecognized option '-'\n\n" + usage},
+        {{"-dbx", "out"}, 1, "", "error: unrecognized option '-dbx'\n\n" + usage},
         // A value option takes the next argument, even one that looks like an option.
-        {{"-d", "-h", "-bogus"}, 1, "error: unrecognized option '-bogus'\n\n" + usage},
-        {{"-i", "-bogus", "-h"}, 0, usage},
-        // The debug switches and their operands are gone before the options are read.
-        {{"-DEBUG", "-bogus", "-h"}, 0, usage},
+        {{"-d", "-h", "-bogus"}, 1, "", "error: unrecognized option '-bogus'\n\n" + usage},
+        {{"-i", "-bogus", "-h"}, 0, usage, ""},
+        // The debug switches and their operands are gone before the options are read; one
+        // that names no module of the system is said, and the run goes on.
+        {{"-DEBUG", "-bogus", "-h"}, 0, usage, "Warning: debug option '-bogus' is not module:option; ignored\n"},
+        {{"-DEBUG", "bogus:opt", "-KVRDEBUG", "Mem:Stats=off", "-h"}, 0, usage,
+         "Warning: unknown debug module 'bogus' in 'bogus:opt'\n"},
     };
     for (const Case &c : cases) {
         Result r = run(c.args, here());
-        EXPECT_EQ(r.code, c.code) << c.args[0];
-        EXPECT_EQ(r.out, c.out) << c.args[0];
+        std::string what = ::testing::PrintToString(c.args);
+        EXPECT_EQ(r.code, c.code) << what;
+        EXPECT_EQ(r.out, c.out) << what;
+        EXPECT_EQ(r.err, c.err) << what;
     }
 }
 
@@ -200,7 +213,7 @@ TEST_F(Vlkc, DatabaseFile)
     std::ofstream(dir / "plain") << "x";
     Result r = run({"-db", "plain/x.db", "a.c"}, here());
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.out, "Error: unable to create 'plain/x.db'\n");
+    EXPECT_EQ(r.err, "Error: unable to create 'plain/x.db'\n");
 }
 
 TEST_F(Vlkc, ExampleProject)
@@ -293,7 +306,7 @@ std::string homeOf(const RunOptions &options)
 TEST_F(Vlkc, InstallationHome)
 {
     char real[PATH_MAX];
-    ASSERT_NE(realpath(VLK_BUILD_DIR, real), nullptr);
+    ASSERT_NE(realpath(VLK_HOME_DIR, real), nullptr);
     const std::string buildHome = std::string(real) + "/";
 
     // A copy of the program installed elsewhere, and a link to the build's program.
@@ -304,7 +317,7 @@ TEST_F(Vlkc, InstallationHome)
     fs::create_symlink(vlkc, dir / "links/vlkc");
     char instReal[PATH_MAX];
     ASSERT_NE(realpath((dir / "inst").c_str(), instReal), nullptr);
-    const std::string instHome = std::string(instReal) + "/";
+    const std::string instHome = std::string(instReal) + "/share/varnlok/";
 
     struct Case {
         const char *what;
@@ -316,7 +329,7 @@ TEST_F(Vlkc, InstallationHome)
     const Case cases[] = {
         {"KVRHOME wins", vlkc, "", "/opt/kvr-test", "/opt/kvr-test"},
         {"KVRHOME wins over the program", (dir / "inst/bin/vlkc").string(), "", "/x/y/", "/x/y/"},
-        {"two levels above the program", vlkc, "", std::nullopt, buildHome},
+        {"share/varnlok beside the program's folder", vlkc, "", std::nullopt, buildHome},
         {"empty KVRHOME counts as unset", vlkc, "", "", buildHome},
         {"an installed copy", (dir / "inst/bin/vlkc").string(), "/", std::nullopt, instHome},
         {"a link reaches the real program", (dir / "links/vlkc").string(), "", std::nullopt, buildHome},
@@ -332,11 +345,38 @@ TEST_F(Vlkc, InstallationHome)
     }
 }
 
+// A project whose compiler definition is not installed, misspelt or under a wrong home, is
+// an error naming what was not found: analysed without it, GNU C would be read wrongly.
+TEST_F(Vlkc, ProjectCompilerMustBeInstalled)
+{
+    write("p.vdc", "Compiler:GCC Linux x86_64\nDbFilename:p\nSources:a.c\n");
+    Result r = run({"-q", "-vdc", "p.vdc"}, here());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("Error: compiler definition 'GCC Linux x86_64' not found in '"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("/conf/varnlok/compilers/'; installed: 'GCC Linux x86-64', "), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "p.vdb"));
+
+    write("p.vdc", "Compiler:GCC Linux x86-64\nDbFilename:p\nSources:a.c\n");
+    RunOptions o = here();
+    o.env["KVRHOME"] = (dir / "src").string();
+    r = run({"-q", "-vdc", "p.vdc"}, o);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "Error: compiler definition 'GCC Linux x86-64' not found: no definitions in '" +
+                         (dir / "src/conf/varnlok/compilers/").string() + "' (installation home '" +
+                         (dir / "src").string() + "', from KVRHOME)\n");
+    EXPECT_FALSE(fs::exists(dir / "p.vdb"));
+
+    // Installed, it is applied: the run succeeds.
+    r = run({"-q", "-vdc", "p.vdc"}, here());
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(fs::exists(dir / "p.vdb"));
+}
+
 TEST_F(Vlkc, NewProjectNeedsItsDatabaseName)
 {
     Result r = run({"-VDC", "p.vdc", "a.c"}, here());
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.out, "Error: '-vdb' must be specified when vdc file 'p.vdc' is being created\n");
+    EXPECT_EQ(r.err, "Error: '-vdb' must be specified when vdc file 'p.vdc' is being created\n");
     EXPECT_FALSE(fs::exists(dir / "p.vdc"));
 }
 

@@ -52,6 +52,7 @@ protected:
         vlktest::RunOptions o;
         o.program = vlkdoc;
         o.cwd = dir.string();
+        o.captureErr = true;
         return vlktest::run(args, o);
     }
 };
@@ -80,26 +81,36 @@ TEST_F(Vlkdoc, ArgumentErrors)
         {{"-vdc"}, "missing project file specification after -vdc"},
         {{"-vdb", "missing.vdb"}, "unable to open database"},
     };
+    // The error and the usage go to standard error; the banner comes first, on standard
+    // output when it was printed before the error was found.
     for (const Case &c : cases) {
         Result r = doc(c.args);
         EXPECT_EQ(1, r.code) << c.message;
-        EXPECT_NE(std::string::npos, r.out.find("Error: " + c.message + "\n" + usage)) << r.out;
-        EXPECT_EQ(0u, r.out.rfind(banner, 0)) << "the banner comes first: " << r.out;
+        EXPECT_NE(std::string::npos, r.err.find("Error: " + c.message + "\n" + usage)) << r.err;
+        EXPECT_EQ(0u, (r.out.empty() ? r.err : r.out).rfind(banner, 0)) << "the banner comes first: " << r.out;
+        EXPECT_EQ(std::string::npos, r.out.find("rror")) << r.out;
     }
 
     Result bad = doc({"-vdb", "x", "-bogus"});
     EXPECT_EQ(1, bad.code);
-    EXPECT_EQ(banner + "error: unrecognized option '-bogus'\n\n" + usage, bad.out);
+    EXPECT_EQ(banner + "error: unrecognized option '-bogus'\n\n" + usage, bad.err);
+    EXPECT_EQ("", bad.out);
     Result extra = doc({"-vdb", "x", "stray"});
-    EXPECT_EQ(banner + "error: unexpected argument 'stray'\n\n" + usage, extra.out);
-    Result help = doc({"-h", "-bogus"});
-    EXPECT_EQ(0, help.code);
-    EXPECT_EQ(banner + usage, help.out);
+    EXPECT_EQ(banner + "error: unexpected argument 'stray'\n\n" + usage, extra.err);
+    for (const char *ask : {"-h", "--help", "-HELP"}) {
+        Result help = doc({ask, "-bogus"});
+        EXPECT_EQ(0, help.code) << ask;
+        EXPECT_EQ(banner + usage, help.out) << ask;
+        EXPECT_EQ("", help.err) << ask;
+    }
+    Result version = doc({"--version"});
+    EXPECT_EQ(0, version.code);
+    EXPECT_EQ("vlkdoc 1.2.7\n", version.out);
 
     std::ofstream(dir / "junk.vdb") << "this is no database";
     Result junk = doc({"-vdb", "junk.vdb"});
     EXPECT_EQ(1, junk.code);
-    EXPECT_NE(std::string::npos, junk.out.find("Error: database has a bad version or format\n"));
+    EXPECT_NE(std::string::npos, junk.err.find("Error: database has a bad version or format\n"));
 }
 
 TEST_F(Vlkdoc, DefaultsToAlphabeticHtml)
@@ -143,10 +154,10 @@ TEST_F(Vlkdoc, UnwritableOutputFails)
     std::ofstream(dir / "plainfile") << "x";
     Result r = doc({"-vdb", "ex.vdb", "-q", "-text", "plainfile/rep.txt"});
     EXPECT_EQ(1, r.code);
-    EXPECT_EQ("Error: unable to create 'plainfile/rep.txt'\n", r.out);
+    EXPECT_EQ("Error: unable to create 'plainfile/rep.txt'\n", r.err);
     Result m = doc({"-vdb", "ex.vdb", "-q", "-metric", "plainfile/m.csv"});
     EXPECT_EQ(1, m.code);
-    EXPECT_EQ("Error: unable to create 'plainfile/m.csv'\n", m.out);
+    EXPECT_EQ("Error: unable to create 'plainfile/m.csv'\n", m.err);
 }
 
 TEST_F(Vlkdoc, ProjectMode)
@@ -191,7 +202,7 @@ TEST_F(Vlkdoc, ProjectMode)
 
     Result missing = doc({"-vdc", "nope.vdc"});
     EXPECT_EQ(1, missing.code);
-    EXPECT_NE(std::string::npos, missing.out.find("Error: unable to open specified project file\n"));
+    EXPECT_NE(std::string::npos, missing.err.find("Error: unable to open specified project file\n"));
 }
 
 // Blocks of a database file as laid out on disk: where each head starts, its data length
@@ -273,11 +284,12 @@ TEST_F(Vlkdoc, DamagedDatabaseWritesNothing)
         vlktest::RunOptions o;
         o.program = vlkdoc;
         o.cwd = work.string();
+        o.captureErr = true;
         Result r = vlktest::run({"-vdb", "bad.vdb", "-html", "html", "-text", "rep.txt", "-metric", "m.csv"}, o);
         EXPECT_EQ(1, r.code) << c.what << "\n"
-                             << r.out;
-        EXPECT_NE(std::string::npos, r.out.find(c.message)) << c.what << "\n"
-                                                            << r.out;
+                             << r.err;
+        EXPECT_NE(std::string::npos, r.err.find(c.message)) << c.what << "\n"
+                                                            << r.err;
         std::vector<std::string> written;
         for (const auto &entry : fs::directory_iterator(work))
             if (entry.path().filename() != "bad.vdb")

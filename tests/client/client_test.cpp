@@ -97,25 +97,31 @@ TEST(ClientArgs, OptionsForm)
     }
 }
 
-TEST(ClientArgs, HelpAndErrors)
+// The usage and the version are asked for in the options form only: in the selection form
+// every word is part of the selection.
+TEST(ClientArgs, HelpVersionAndErrors)
 {
     struct Case {
         std::vector<std::string> args;
-        bool help;
+        bool help, version;
         const char *error;
     };
     const Case cases[] = {
-        {words({"-h"}), true, ""},
-        {words({"--help"}), true, ""},
-        {words({"-p", "demo", "-help"}), true, ""},
-        {words({"-x"}), false, "unknown option \"-x\""},
-        {words({"--version"}), false, "unknown option \"--version\""},
-        {words({"-p", "demo", "extra", "-a", "open"}), false, "unexpected argument \"extra\""},
-        {words({"-", "-a", "open"}), false, "unexpected argument \"-\""},
+        {words({"-h"}), true, false, ""},
+        {words({"--help"}), true, false, ""},
+        {words({"-p", "demo", "-help"}), true, false, ""},
+        {words({"--version"}), false, true, ""},
+        {words({"-p", "demo", "-a", "open"}), false, false, ""},
+        {words({"main", "--help"}), false, false, ""},
+        {words({"-x"}), false, false, "unknown option \"-x\""},
+        {words({"-version"}), false, false, "unknown option \"-version\""},
+        {words({"-p", "demo", "extra", "-a", "open"}), false, false, "unexpected argument \"extra\""},
+        {words({"-", "-a", "open"}), false, false, "unexpected argument \"-\""},
     };
     for (const Case &c : cases) {
         ClientArgs a = clientParseArgs(c.args);
         EXPECT_EQ(a.help, c.help) << c.args[0];
+        EXPECT_EQ(a.version, c.version) << c.args[0];
         EXPECT_EQ(a.error, c.error) << c.args[0];
     }
     EXPECT_NE(std::string(clientUsageText()).find("-a ACTION"), std::string::npos);

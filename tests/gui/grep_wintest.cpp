@@ -89,7 +89,7 @@ struct GrepWindowTest : testing::Test {
     {
         std::string status = g->GetStatusBar()->GetStatusText().utf8_string();
         return !g->searchPanel->engine.running() &&
-               status.find(" occurences found") != std::string::npos;
+               status.find(" occurrences found") != std::string::npos;
     }
     GrepResultsFrame *window(int n = 1)
     {
@@ -119,33 +119,34 @@ TEST_F(GrepWindowTest, SearchesTheAnalysedFilesAndPreviewsAClickedResult)
     EXPECT_FALSE(p->directoryText->IsEnabled());
     EXPECT_TRUE(p->inactiveBox->IsEnabled());
     ASSERT_EQ(p->engine.resultCount(), 4u);
-    // In the database's order of files.
-    EXPECT_EQ(p->engine.result(0).display, "beta.c (1): extern int counter;");
-    EXPECT_EQ(p->engine.result(1).display, "beta.c (4):     return counter * 2; /* counter doubled */");
-    EXPECT_EQ(p->engine.result(2).display, "alpha.c (2): int counter = 0;");
+    // Without a project the analysed files come in the order of their paths.
+    EXPECT_EQ(p->engine.result(0).display, "alpha.c (2): int counter = 0;");
+    EXPECT_EQ(p->engine.result(1).display, "alpha.c (5):     counter++;");
+    EXPECT_EQ(p->engine.result(2).display, "beta.c (1): extern int counter;");
+    EXPECT_EQ(p->engine.result(3).display, "beta.c (4):     return counter * 2; /* counter doubled */");
     EXPECT_EQ(g->GetTitle().utf8_string(), "Doroz Evur: \"counter\"");
-    EXPECT_EQ(g->GetStatusBar()->GetStatusText().utf8_string(), "4 occurences found");
+    EXPECT_EQ(g->GetStatusBar()->GetStatusText().utf8_string(), "4 occurrences found");
     std::string title;
     ASSERT_EQ(viewWindows(ViewFamily::Grep).titleAt(1, title), 1);
     EXPECT_EQ(title, "Doroz Evur: \"counter\"");
     EXPECT_TRUE(frame->WindowsMenu()->FindItem(CMD_WINDOW_GREP + 1));
     // The first result is in the preview, its line marked.
     EXPECT_EQ(p->resultsCanvas->selected, 0);
-    EXPECT_EQ(fs::path(p->preview->fileName()).filename(), "beta.c");
-    EXPECT_EQ(p->preview->model.markedLine, 1);
+    EXPECT_EQ(fs::path(p->preview->fileName()).filename(), "alpha.c");
+    EXPECT_EQ(p->preview->model.markedLine, 2);
     EXPECT_TRUE(p->searchButton->IsEnabled());
     EXPECT_FALSE(p->stopButton->IsEnabled());
     // A search with results offers to print them and the previewed file.
     EXPECT_TRUE(g->GetMenuBar()->IsEnabled(GREP_MENU_PRINT_RESULTS));
     EXPECT_TRUE(g->GetMenuBar()->IsEnabled(GREP_MENU_PRINT_FILE));
 
-    // A click on the fourth row shows alpha.c at line 5.
+    // A click on the fourth row shows beta.c at line 4.
     wxPoint at = p->resultsCanvas->rowPoint(3);
     p->resultsCanvas->mouseLeftDown(at.x, at.y);
     settle();
     EXPECT_EQ(p->resultsCanvas->selected, 3);
-    EXPECT_EQ(fs::path(p->preview->fileName()).filename(), "alpha.c");
-    EXPECT_EQ(p->preview->model.markedLine, 5);
+    EXPECT_EQ(fs::path(p->preview->fileName()).filename(), "beta.c");
+    EXPECT_EQ(p->preview->model.markedLine, 4);
     // Below the last row nothing changes.
     wxPoint below = p->resultsCanvas->rowPoint(6);
     p->resultsCanvas->mouseLeftDown(below.x, below.y);
@@ -177,9 +178,9 @@ TEST_F(GrepWindowTest, SearchesTheAnalysedFilesAndPreviewsAClickedResult)
     ASSERT_EQ(viewWindows(ViewFamily::FileBrowser).count(), before + 1);
     FileBrowserFrame *b = fileBrowserAt(before + 1);
     ASSERT_TRUE(b);
-    EXPECT_EQ(b->GetTitle().utf8_string(), "File: " + (folder / "beta.c").string());
-    EXPECT_LE(b->view->model.topLine(), 4);
-    EXPECT_EQ(b->view->model.namedLine, 4);
+    EXPECT_EQ(b->GetTitle().utf8_string(), "File: " + (folder / "alpha.c").string());
+    EXPECT_LE(b->view->model.topLine(), 5);
+    EXPECT_EQ(b->view->model.namedLine, 5);
 }
 
 TEST_F(GrepWindowTest, SearchInBoxesRefilterAndTheFileNameFormToggles)
@@ -194,19 +195,19 @@ TEST_F(GrepWindowTest, SearchInBoxesRefilterAndTheFileNameFormToggles)
     // Only the line whose occurrence lies in a comment: beta.c line 4 ("counter doubled").
     ASSERT_EQ(p->engine.resultCount(), 1u);
     EXPECT_EQ(p->engine.result(0).line, 4u);
-    EXPECT_EQ(g->GetStatusBar()->GetStatusText().utf8_string(), "1 occurences found");
+    EXPECT_EQ(g->GetStatusBar()->GetStatusText().utf8_string(), "1 occurrences found");
     for (wxCheckBox *b : {p->statementsBox, p->inactiveBox, p->stringsBox})
         b->SetValue(true);
     p->refilter();
     EXPECT_EQ(p->engine.resultCount(), 4u);
     g->toggleFullPath();
-    EXPECT_EQ(p->engine.result(0).display, (folder / "beta.c").string() + " (1): extern int counter;");
+    EXPECT_EQ(p->engine.result(0).display, (folder / "alpha.c").string() + " (2): int counter = 0;");
     int full = 0;
     frame->Settings()->ReadInt("GREPRESULTS_FILENAME_DIPLAY", "fullname", full);
     EXPECT_EQ(full, 1);
     EXPECT_EQ(g->GetMenuBar()->GetLabel(GREP_MENU_FULL_PATH).utf8_string(), "&Show Filename Only");
     g->toggleFullPath();
-    EXPECT_EQ(p->engine.result(0).display, "beta.c (1): extern int counter;");
+    EXPECT_EQ(p->engine.result(0).display, "alpha.c (2): int counter = 0;");
 }
 
 TEST_F(GrepWindowTest, PopupListsTheFileViewsViewSourceAndTools)

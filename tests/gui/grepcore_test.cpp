@@ -271,7 +271,7 @@ TEST_F(GrepTest, StopDuringTheThirdOfFiveFilesEndsAfterIt)
     EXPECT_EQ(grep.filesRead(), 3u);
     EXPECT_EQ(grep.resultCount(), 3u);
     EXPECT_EQ(grep.searchText(), "hit");
-    EXPECT_EQ(statuses.back(), "Doroz Evur Canceled after 3 occurences were found");
+    EXPECT_EQ(statuses.back(), "Doroz Evur Canceled after 3 occurrences were found");
     EXPECT_FALSE(grep.running());
     EXPECT_FALSE(grep.searching());
     EXPECT_FALSE(grep.stop());
@@ -340,7 +340,7 @@ TEST_F(GrepTest, FoldersByMasksWithSubfoldersLinksAndBinaryFiles)
                                                "/top/sub/deep/d.c", "/top/sub/up/a.c",
                                                "/top/sub/up/b.h"}));
     EXPECT_EQ(grep.directoryFiles().size(), 7u);
-    EXPECT_EQ(statuses.back(), "6 occurences found");
+    EXPECT_EQ(statuses.back(), "6 occurrences found");
 }
 
 TEST_F(GrepTest, StopEndsTheFolderWalkAtOnce)

@@ -244,6 +244,39 @@ TEST_F(LocatorWindow, PopupOffersTheViewsThatApplyAndOpensThem)
     settle();
 }
 
+// The Help menu's example names its files relative to its own folder: from another working
+// folder, View Source File opens a source and a header found beside the database, without
+// a dialog asking where they are.
+TEST_F(LocatorWindow, ExampleSourcesAreFoundBesideTheDatabase)
+{
+    wintest::DialogAnswers dialogs;
+    fs::path before = fs::current_path();
+    fs::current_path(dir.path);
+    fs::path db = fs::path(VLK_HOME_DIR) / "sample" / "varnlok_c" / "fastgrep" / "fastgrep.vdb";
+    ASSERT_TRUE(main->OpenDatabase(db.string()));
+    settle();
+    struct Case {
+        const char *group, *name, *file;
+    };
+    const Case cases[] = {{"Functions", "main", "main.c"}, {"Classes", "Shape", "shape.h"}};
+    for (const Case &c : cases) {
+        choose(panel->groupChoice, c.group);
+        search(c.name);
+        ASSERT_EQ(column(0).at(0), c.name);
+        int browsers = viewWindows(ViewFamily::FileBrowser).count();
+        popup(0, 0, LOC_CMD_SOURCE_FILE);
+        settle();
+        ASSERT_EQ(viewWindows(ViewFamily::FileBrowser).count(), browsers + 1) << c.name;
+        FileBrowserFrame *fb = fileBrowserAt(browsers + 1);
+        ASSERT_NE(fb, nullptr);
+        EXPECT_NE(fb->GetTitle().Find(c.file), wxNOT_FOUND) << fb->GetTitle();
+        fb->Close(true);
+        settle();
+    }
+    EXPECT_TRUE(dialogs.asked.empty()) << dialogs.asked.front();
+    fs::current_path(before);
+}
+
 TEST_F(LocatorWindow, FilterBySelectionFromThePopup)
 {
     choose(panel->groupChoice, "Objects");
@@ -380,7 +413,7 @@ TEST_F(LocatorWindow, FitColumnToItsRows)
 
 TEST_F(LocatorWindow, PageKeysMoveTheListByOneRow)
 {
-    main->SetSize(640, 230);
+    main->SetSize(640, 260);  // a few rows above the summary line and the search rows
     settle();
     choose(panel->groupChoice, "Objects");
     ASSERT_GE(grid->GetNumberRows(), 3);
@@ -465,7 +498,7 @@ TEST(LocatorSettings, ColumnsComeBackAtTheNextStart)
     TempDir dir;
     guitest::EnvGuard xdg("XDG_CONFIG_HOME", (dir.path / "cfg").string());
     shellStartServices();
-    fs::path db = fs::path(VLK_BUILD_DIR) / "sample" / "varnlok_c" / "fastgrep" / "fastgrep.vdb";
+    fs::path db = fs::path(VLK_HOME_DIR) / "sample" / "varnlok_c" / "fastgrep" / "fastgrep.vdb";
     MainFrame *main = new MainFrame(nullptr, 0, 0, 900, 500, nullptr);
     theReadyMainFrame = main;
     main->Show();
@@ -516,7 +549,7 @@ TEST(LocatorScreens, ExampleDatabase)
     MainFrame *main = new MainFrame(nullptr, 0, 0, 560, 640, nullptr);
     theReadyMainFrame = main;
     main->Show();
-    fs::path db = fs::path(VLK_BUILD_DIR) / "sample" / "varnlok_c" / "fastgrep" / "fastgrep.vdb";
+    fs::path db = fs::path(VLK_HOME_DIR) / "sample" / "varnlok_c" / "fastgrep" / "fastgrep.vdb";
     ASSERT_TRUE(fs::exists(db));
     ASSERT_TRUE(main->OpenDatabase(db.string()));
     settle();

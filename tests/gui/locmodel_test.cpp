@@ -172,7 +172,7 @@ public:
         for (size_t k = 0; k < listed.size(); k++)
             if (std::strcmp(text(listed[k], LOC_ENTITY, false), name) == 0)
                 return (int)k;
-        return 0;
+        return -1;
     }
     bool isClass(int n) override { return entries[n].isClass; }
     bool isBrowsableClass(int n) override { return entries[n].browsable; }
@@ -598,7 +598,6 @@ TEST(UserTools, ReadUntilAKeyIsMissing)
 TEST_F(Locator, EntityPopupPerColumn)
 {
     const UserTools t = tools();
-    const PopupWindows all;
     int kind = model.columns().kind, declaredIn = model.columns().declaredIn, file = model.columns().file;
     struct Case {
         const char *row;
@@ -625,35 +624,64 @@ TEST_F(Locator, EntityPopupPerColumn)
     for (const Case &c : cases) {
         int before = source.history;
         int entry = -1;
-        auto items = describe(model.entityPopup(rowOf(c.row), c.column, t, all, &entry));
+        auto items = describe(model.entityPopup(rowOf(c.row), c.column, t, &entry));
         EXPECT_EQ(items, c.items) << c.row << " column " << c.column;
         EXPECT_EQ(source.history, before + (c.recorded ? 1 : 0)) << c.row;
         EXPECT_EQ(entry, c.recorded ? source.history : 0) << c.row;
     }
     // A member whose class is known gets Browse Parent Class enabled.
-    auto member = model.entityPopup(rowOf("operator+"), 0, t, all, nullptr);
+    auto member = model.entityPopup(rowOf("operator+"), 0, t, nullptr);
     ASSERT_GE(member.size(), 3u);
     EXPECT_EQ(member[2].id, LOC_CMD_BROWSE_PARENT);
     EXPECT_TRUE(member[2].enabled);
     // With a filter active Remove Filter is on.
     model.filterBySelection(rowOf("main"), kind);
-    auto filtered = model.entityPopup(0, kind, t, all, nullptr);
+    auto filtered = model.entityPopup(0, kind, t, nullptr);
     ASSERT_EQ(filtered.size(), 2u);
     EXPECT_TRUE(filtered[1].enabled);
 }
 
-TEST_F(Locator, PopupEntriesOffUntilTheirWindowsExist)
+TEST_F(Locator, SummarySaysWhatTheListShows)
 {
-    PopupWindows none;
-    none.drawings = none.fileBrowser = none.grep = none.classBrowser = none.tools = false;
-    auto items = model.entityPopup(rowOf("Alpha"), 0, tools(), none, nullptr);
-    for (const MenuItem &i : items) {
-        if (i.id && i.id != LOC_CMD_REMOVE_FILTER) {
-            EXPECT_FALSE(i.enabled) << i.label;
-        }
+    struct Case {
+        LocSearchMode mode;
+        const char *text;
+        const char *summary;
+    };
+    const Case cases[] = {
+        {LOC_SEARCH_CASE, "*", "9 of 9 entities match \"*\", sorted by Entity (ascending)"},
+        {LOC_SEARCH_CASE, "beta", "1 of 9 entities matches \"beta\", sorted by Entity (ascending)"},
+        {LOC_SEARCH_CASE, "zz*", "No entity of 9 matches \"zz*\", sorted by Entity (ascending)"},
+        // The extended syntax compiles and finds nothing: the line says how it is written here.
+        {LOC_SEARCH_REGEX, "^(alpha|beta)$",
+         "No entity of 9 matches \"^(alpha|beta)$\", sorted by Entity (ascending); "
+         "groups and alternatives are written \\( \\| \\) here"},
+        {LOC_SEARCH_REGEX, "^\\(alpha\\|beta\\)$", "2 of 9 entities match \"^\\(alpha\\|beta\\)$\", sorted by Entity (ascending)"},
+    };
+    for (const Case &c : cases) {
+        model.setSearchMode(c.mode);
+        model.setSearchText(c.text);
+        model.runSearch();
+        EXPECT_EQ(model.summary(), c.summary) << c.text;
     }
-    EXPECT_TRUE(model.entityPopup(-1, 0, tools(), none, nullptr).empty());
-    EXPECT_TRUE(model.entityPopup(model.shownCount(), 0, tools(), none, nullptr).empty());
+    // A filter by selection and a reversed sort are named.
+    model.setSearchMode(LOC_SEARCH_CASE);
+    model.setSearchText("*");
+    model.runSearch();
+    model.filterBySelection(rowOf("beta"), model.columns().kind);
+    model.labelClick(0);
+    EXPECT_EQ(model.summary(), "5 of 5 entities match \"*\", filter Kind = \"Function\", sorted by Entity (descending)");
+    // Closed: nothing to say, and the next database starts listing everything.
+    model.setSearchText("beta");
+    model.reset();
+    EXPECT_EQ(model.summary(), "");
+    EXPECT_EQ(model.searchText(), "*");
+}
+
+TEST_F(Locator, PopupOutsideTheRowsIsEmpty)
+{
+    EXPECT_TRUE(model.entityPopup(-1, 0, tools(), nullptr).empty());
+    EXPECT_TRUE(model.entityPopup(model.shownCount(), 0, tools(), nullptr).empty());
 }
 
 TEST_F(Locator, ColumnMenus)

@@ -158,11 +158,10 @@ TEST_F(LocatorDatabase, SortsByFileAndFiltersByKind)
 TEST_F(LocatorDatabase, PopupsOfferTheViewsThatApply)
 {
     UserTools tools;
-    PopupWindows windows;
     group("Classes");
     int before = mainiHistoryCount();
     int entry = 0;
-    auto items = model.entityPopup(0, 0, tools, windows, &entry);
+    auto items = model.entityPopup(0, 0, tools, &entry);
     EXPECT_EQ(mainiHistoryCount(), before + 1);
     EXPECT_EQ(entry, before + 1);
     EXPECT_TRUE(has(items, LOC_CMD_BROWSE_CLASS));
@@ -183,15 +182,15 @@ TEST_F(LocatorDatabase, PopupsOfferTheViewsThatApply)
 
     group("Member Functions");
     ASSERT_EQ(shown(), (Names{"area"}));
-    items = model.entityPopup(0, 0, tools, windows, &entry);
+    items = model.entityPopup(0, 0, tools, &entry);
     EXPECT_TRUE(has(items, LOC_CMD_BROWSE_PARENT));
     // The Declared In cell names the class: its popup records the class.
-    items = model.entityPopup(0, model.columns().declaredIn, tools, windows, &entry);
+    items = model.entityPopup(0, model.columns().declaredIn, tools, &entry);
     EXPECT_TRUE(has(items, LOC_CMD_BROWSE_CLASS));
     EXPECT_TRUE(has(items, LOC_CMD_FILTER));
     // The Kind cell: the filter entries only, nothing recorded.
     before = mainiHistoryCount();
-    items = model.entityPopup(0, model.columns().kind, tools, windows, &entry);
+    items = model.entityPopup(0, model.columns().kind, tools, &entry);
     EXPECT_EQ(items.size(), 2u);
     EXPECT_EQ(entry, 0);
     EXPECT_EQ(mainiHistoryCount(), before);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -391,12 +392,12 @@ TEST_F(OpenTest, ExampleDatabaseOfTheHelpMenuOpensAndTheFrameIsPictured)
         << frame->OpenSession().title();
     EXPECT_EQ(frame->RecentList().back().substr(frame->RecentList().back().size() - 12),
               "fastgrep.vdb");
+    // The example's files are found beside its database, whatever the working folder.
     std::vector<std::string> files;
     EXPECT_TRUE(frame->CollectDatabaseFiles(files));
-    bool mainSeen = false;
-    for (const std::string &f : files)
-        mainSeen = mainSeen || f.find("examples/src/main.c") != std::string::npos;
-    EXPECT_TRUE(mainSeen);
+    std::string folder = fs::path(frame->OpenSession().databasePath()).parent_path().string();
+    EXPECT_NE(std::find(files.begin(), files.end(), folder + "/main.c"), files.end());
+    EXPECT_NE(std::find(files.begin(), files.end(), folder + "/inventory.h"), files.end());
     std::string found;
     EXPECT_TRUE(frame->LocateSourceFile("/nowhere/fastgrep.vdb", found));  // by search path
     EXPECT_EQ(found, fs::path(frame->OpenSession().databasePath()).parent_path().string() + "/fastgrep.vdb");

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "gui/inifile.h"
+#include "gui/menuplan.h"
 #include "gui/prefs.h"
 #include "guitest.h"
+#include "runtime/kvrhome.h"
 
 namespace {
 
@@ -119,6 +121,40 @@ TEST(Prefs, ChoicesAndAStoredNameOutsideThem)
     std::string raw;
     ini.ReadString("COLORS", "text", raw);
     EXPECT_EQ(raw, "PUCE");
+}
+
+}  // namespace
+
+namespace {
+
+// The Help menu's documents are built into the home: the manual, the README beside it (the
+// web-site item) and the example's reports. Nothing else of the menu names a document.
+TEST(Prefs, HelpDocumentsExist)
+{
+    kvrhomeSet(VLK_HOME_DIR);
+    struct Case {
+        int command;
+        const char *kind;
+        const char *leaf;
+        const char *holds;
+    };
+    const Case cases[] = {
+        {CMD_MANUAL, "HTML", "manual/index.html", "<title>Varnlok manual</title>"},
+        {CMD_WEB_SITE, "HTML", "manual/README.html", "<title>Varnlok</title>"},
+        {CMD_EXAMPLE_TEXT, "Text", "fastgrep/fastgrep.txt", "Data Dictionary Summary Report"},
+        {CMD_EXAMPLE_HTML, "HTML", "fastgrep/html/index.html", "<FRAMESET"},
+    };
+    for (const Case &c : cases) {
+        HelpDocument d;
+        ASSERT_TRUE(prefsHelpDocument(c.command, &d)) << c.command;
+        EXPECT_STREQ(d.kind, c.kind);
+        EXPECT_EQ(d.path.rfind(std::string(VLK_HOME_DIR), 0), 0u) << d.path;
+        EXPECT_NE(d.path.find(c.leaf), std::string::npos) << d.path;
+        EXPECT_NE(guitest::readFile(d.path).find(c.holds), std::string::npos) << d.path;
+    }
+    HelpDocument none;
+    EXPECT_FALSE(prefsHelpDocument(CMD_ABOUT, &none));
+    EXPECT_TRUE(none.path.empty());
 }
 
 }  // namespace

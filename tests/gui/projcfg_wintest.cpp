@@ -252,6 +252,10 @@ TEST_F(ConfigTest, NewProjectConfiguredSavedAnalysedBrowsedAndReopened)
     EXPECT_TRUE(names.count("main.c"));
     EXPECT_TRUE(names.count("util.c"));
     EXPECT_FALSE(names.count("extra.c"));
+    // Doroz Evur's default files: the project's sources in its order, not the headers they include.
+    std::vector<std::string> searched;
+    frame->OpenSession().collectAnalyzedFiles(searched);
+    EXPECT_EQ(searched, (std::vector<std::string>{root + "/src/main.c", root + "/src/util/util.c"}));
     grab(frame, "projcfg-browsed");
 
     // Opened again, the frame shows what was saved.

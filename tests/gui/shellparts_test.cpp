@@ -107,6 +107,66 @@ TEST(WindowHelpers, UsableSizeAndCentring)
     EXPECT_EQ(centredX(300, 101), 99);
 }
 
+// A placed rectangle against the one expected; tag names the case.
+void expectRect(const ScreenRect &r, const ScreenRect &want, int tag)
+{
+    EXPECT_EQ(r.x, want.x) << tag;
+    EXPECT_EQ(r.y, want.y) << tag;
+    EXPECT_EQ(r.width, want.width) << tag;
+    EXPECT_EQ(r.height, want.height) << tag;
+}
+
+TEST(WindowHelpers, FirstMainFrameFillsPartOfTheScreen)
+{
+    struct Case {
+        ScreenRect client;
+        ScreenRect placed;
+    };
+    const Case cases[] = {
+        {{0, 0, 1600, 1000}, {320, 125, 960, 750}},  // three fifths by three quarters, centred
+        {{0, 24, 1280, 1000}, {240, 149, 800, 750}}, // at least 800 wide, below a top panel
+        {{0, 0, 640, 480}, {0, 60, 640, 360}},       // a small screen: its whole width
+    };
+    for (const Case &c : cases) {
+        FakeScreen screen({0, 0, c.client.width, c.client.height + c.client.y}, c.client);
+        expectRect(firstMainFrameRect(screen), c.placed, c.client.width);
+    }
+}
+
+TEST(WindowHelpers, SavedPlaceFitsTheScreen)
+{
+    FakeScreen screen({0, 0, 1280, 1024}, {0, 24, 1280, 1000});
+    struct Case {
+        ScreenRect saved, placed;
+    };
+    const Case cases[] = {
+        {{100, 50, 700, 500}, {100, 50, 700, 500}},   // on the screen: as saved
+        {{0, 0, 1280, 1050}, {0, 24, 1280, 1000}},    // saved maximised: no taller than the area
+        {{900, 800, 700, 500}, {580, 524, 700, 500}}, // standing out: moved inside
+    };
+    for (const Case &c : cases) {
+        expectRect(fitOnScreen(screen, c.saved), c.placed, c.saved.x);
+    }
+}
+
+TEST(WindowHelpers, ViewWindowsCascade)
+{
+    FakeScreen screen({0, 0, 1280, 1024}, {0, 0, 1280, 1024});
+    struct Case {
+        int w, h, n;
+        ScreenRect placed;
+    };
+    const Case cases[] = {
+        {400, 300, 0, {440, 362, 400, 300}},   // the first: centred
+        {400, 300, 2, {488, 410, 400, 300}},   // two before it: 48 pixels on
+        {400, 300, 9, {464, 386, 400, 300}},   // the cycle of eight starts again
+        {1200, 1000, 7, {80, 24, 1200, 1000}}, // kept inside the screen
+    };
+    for (const Case &c : cases) {
+        expectRect(cascadeOnScreen(screen, c.w, c.h, c.n), c.placed, c.n);
+    }
+}
+
 TEST(WindowHelpers, MenuAmpersands)
 {
     struct Case {
@@ -223,17 +283,17 @@ TEST(MenuPlan, EveryMenuAndItem)
     EXPECT_EQ(hidden.items[4].id, CMD_REMOVE_FILTER);
 }
 
-TEST(MenuPlan, EnablingFollowsStateAndBuiltCommands)
+TEST(MenuPlan, EnablingFollowsStateAndKnownCommands)
 {
-    const std::set<int> built = {0, 1, 2, 3, 11, 101, 102, 103, 104, 105, 106, 107, 110, 111,
+    const std::set<int> known = {0, 1, 2, 3, 11, 101, 102, 103, 104, 105, 106, 107, 110, 111,
                                  112, 113, 114, 115, 202, 205, 206, 210, 211, 212, 213, 221,
                                  222, 223, 301, 302, 303, 304, 305, 307, 402};
     for (int id = 0; id < 1000; id++)
         if (id < CMD_RECENT_FIRST || id > CMD_RECENT_LAST) {
-            EXPECT_EQ(menuCommandBuilt(id), built.count(id) == 1) << id;
+            EXPECT_EQ(menuCommandKnown(id), known.count(id) == 1) << id;
         }
-    EXPECT_TRUE(menuCommandBuilt(801));
-    EXPECT_TRUE(menuCommandBuilt(1305));
+    EXPECT_TRUE(menuCommandKnown(801));
+    EXPECT_TRUE(menuCommandKnown(1305));
     MenuState nothing;
     MenuState everything;
     everything.projectOpen = everything.databaseOpen = true;

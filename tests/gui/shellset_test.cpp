@@ -36,6 +36,7 @@ TEST(ShellSettings, DefaultsWithoutAFile)
     EXPECT_EQ(l.posy, 0);
     EXPECT_EQ(l.lwidth, 600);
     EXPECT_EQ(l.lheight, 400);
+    EXPECT_FALSE(l.sizeStored);  // the first start sizes the window from the screen
     EXPECT_EQ(l.viewtypew, 80);
     EXPECT_EQ(l.viewentw, 80);
     EXPECT_EQ(l.viewfilew, 80);
@@ -63,6 +64,7 @@ TEST(ShellSettings, StoredValuesAndMissingRecentFiles)
     EXPECT_EQ(s.recentFiles[0], (dir.path / "present.vdb").string());
     EXPECT_EQ(s.locatorLayout.posx, 40);
     EXPECT_EQ(s.locatorLayout.lheight, 500);
+    EXPECT_TRUE(s.locatorLayout.sizeStored);
     EXPECT_EQ(s.sourceFontSize, 14);
     EXPECT_EQ(s.htmlBrowser, "firefox");
     EXPECT_FLOAT_EQ(s.pageMargins.lr, 0.75f);

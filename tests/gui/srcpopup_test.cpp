@@ -23,14 +23,14 @@ TEST(SourcePopups, PlainPopupWordsAndSelections)
     in.hasWord = true;
     in.word = " ";
     bool keeps = true;
-    EXPECT_EQ(render(srcPopupPlan(in, &keeps)), "8003:Doroz Evur search(off);");
+    EXPECT_EQ(render(srcPopupPlan(in, &keeps)), "8003:Doroz Evur search;");
     EXPECT_FALSE(keeps);
     in.word = "a&b";
-    EXPECT_EQ(render(srcPopupPlan(in, &keeps)), "8003:Doroz Evur for \"a&&b\"(off);|3000:Copy;");
+    EXPECT_EQ(render(srcPopupPlan(in, &keeps)), "8003:Doroz Evur for \"a&&b\";|3000:Copy;");
     in.tokenSelected = true;
     in.selectionText = std::string(40, 'x');
     EXPECT_EQ(render(srcPopupPlan(in)),
-              "8003:Doroz Evur for \"" + std::string(27, 'x') + "...\"(off);|3000:Copy;");
+              "8003:Doroz Evur for \"" + std::string(27, 'x') + "...\";|3000:Copy;");
     in.selectionText = "two\nlines";
     EXPECT_EQ(render(srcPopupPlan(in)), "|3000:Copy;");
 }
@@ -55,8 +55,9 @@ TEST(SourcePopups, EntityAndFilePopupsWithTools)
     EXPECT_FALSE(tools[2].hasParameter);
     PopupInput in;
     in.kind = SOURCE_POPUP_ENTITY;
-    in.views = {{"View Calls", 2}};
-    in.viewEnabled = {true};
+    // Every view the database can answer is enabled, the others are listed off.
+    in.views = {{"View Calls", 2}, {"View Members", 4}};
+    in.viewEnabled = {true, false};
     in.isClass = true;
     in.browsableClass = true;
     in.hasFile = true;
@@ -64,18 +65,25 @@ TEST(SourcePopups, EntityAndFilePopupsWithTools)
     in.word = "S";
     in.tools = tools;
     EXPECT_EQ(render(srcPopupPlan(in)),
-              "1002:View Calls(off);|8020:Browse Class(off);|8000:View Source File;"
-              "8003:Doroz Evur for \"S\"(off);3001:Edit;3002:Decl;3003:Plain;|3000:Copy;");
+              "1002:View Calls;1004:View Members(off);|8020:Browse Class;|8000:View Source File;"
+              "8003:Doroz Evur for \"S\";3001:Edit;3002:Decl;3003:Plain;|3000:Copy;");
+    in.browsableClass = false;
+    in.isMember = true;
+    in.hasParentClass = true;
+    EXPECT_EQ(render(srcPopupPlan(in)),
+              "1002:View Calls;1004:View Members(off);|8020:Browse Class(off);|8021:Browse Parent Class;|"
+              "8000:View Source File;8003:Doroz Evur for \"S\";3001:Edit;3002:Decl;3003:Plain;|3000:Copy;");
+    in.isMember = false;
     in.kind = SOURCE_POPUP_FILE;
     in.isClass = false;
     in.hasFile = false;
     EXPECT_EQ(render(srcPopupPlan(in)),
-              "1002:View Calls(off);|8000:View Source File(off);3001:Edit(off);3002:Decl(off);"
+              "1002:View Calls;1004:View Members(off);|8000:View Source File(off);3001:Edit(off);3002:Decl(off);"
               "3003:Plain;");
     in.kind = SOURCE_POPUP_PLAIN;
     in.word = "w";
     EXPECT_EQ(render(srcPopupPlan(in)),
-              "8003:Doroz Evur for \"w\"(off);3001:Edit;3002:Decl(off);3003:Plain;|3000:Copy;");
+              "8003:Doroz Evur for \"w\";3001:Edit;3002:Decl(off);3003:Plain;|3000:Copy;");
 }
 
 TEST(GoToLine, DigitsOnly)

@@ -36,6 +36,7 @@
 #include "gui/splash.h"
 #include "gui/statuspanel.h"
 #include "gui/wxhelp.h"
+#include "runtime/version.h"
 #include "guitest.h"
 #include "xgrab.h"
 #include "wintest.h"
@@ -154,7 +155,9 @@ TEST_F(ShellTest, MainFrameMenusDisableExactlyTheCommandsNotBuilt)
 TEST_F(ShellTest, FirstStartDefaultsAndSavedLayout)
 {
     makeFrame();
-    EXPECT_EQ(frame->GetScreenRect(), wxRect(0, 0, 600, 400));
+    // Three fifths of the 1280 x 1024 screen's width (at least 800) and three quarters of its
+    // height, centred.
+    EXPECT_EQ(frame->GetScreenRect(), wxRect(240, 128, 800, 768));
     wxSize client = frame->GetClientSize();
     wxRect panel = frame->StatusPanel()->GetRect();
     EXPECT_EQ(panel, wxRect(0, client.y - 34, client.x, 34));
@@ -690,18 +693,48 @@ TEST_F(ProgramTest, BuildOptionEndsWithoutAWindow)
     EXPECT_FALSE(fs::exists(dir.path / "cfg"));
 }
 
+// The usage, the version and an unknown option are answered before any window: no display
+// is needed and no settings are written.
+TEST_F(ProgramTest, CommandLineAnsweredWithoutAWindow)
+{
+    vlktest::RunOptions o = options();
+    o.env["DISPLAY"] = std::nullopt;
+    o.env["WAYLAND_DISPLAY"] = std::nullopt;
+    o.captureErr = true;
+    for (const char *ask : {"-h", "-help", "--help"}) {
+        vlktest::Outcome r = vlktest::run({ask}, o);
+        EXPECT_EQ(r.code, 0) << ask;
+        EXPECT_EQ(r.out.rfind("varnlok_c v", 0), 0u) << r.out;
+        EXPECT_NE(r.out.find("usage:\n"), std::string::npos) << r.out;
+        EXPECT_EQ(r.err, "") << ask;
+    }
+    vlktest::Outcome version = vlktest::run({"-DEBUG", "gui:quicksplash", "--version"}, o);
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out, "varnlok_c " + std::string(VLK_VERSION) + "\n");
+    vlktest::Outcome bad = vlktest::run({"a.vdb", "-bogus"}, o);
+    EXPECT_EQ(bad.code, 1);
+    EXPECT_EQ(bad.out, "");
+    EXPECT_EQ(bad.err.rfind("error: unrecognized option '-bogus'\n\nvarnlok_c v", 0), 0u) << bad.err;
+    vlktest::Outcome typo = vlktest::run({"-DEBUG", "guj:quicksplash", "--help"}, o);
+    EXPECT_EQ(typo.code, 0);
+    EXPECT_EQ(typo.err, "Warning: unknown debug module 'guj' in 'guj:quicksplash'\n");
+    EXPECT_FALSE(fs::exists(dir.path / "cfg"));
+}
+
 TEST_F(ProgramTest, StartsAtTheDefaultsThenComesBackWhereItWas)
 {
     vlktest::Outcome first = vlktest::run(testArgs(), options());
     ASSERT_EQ(first.code, 0) << first.out;
-    EXPECT_NE(first.out.find("frame 0 0 600 400 shown\n"), std::string::npos) << first.out;
+    // The first start: three fifths of the 1280 x 1024 screen's width (at least 800 pixels)
+    // and three quarters of its height, centred.
+    EXPECT_NE(first.out.find("frame 240 128 800 768 shown\n"), std::string::npos) << first.out;
     EXPECT_NE(first.out.find("splash hidden\n"), std::string::npos) << first.out;
     EXPECT_NE(first.out.find("title Varnlok for C++\n"), std::string::npos);
     EXPECT_NE(first.out.find("item 302 on &About\n"), std::string::npos) << first.out;
     EXPECT_NE(first.out.find("item 221 off Doroz &Evur\n"), std::string::npos) << first.out;
     fs::path ini = dir.path / "cfg" / "varnlok_c" / "varnlok_c.ini";
     std::string text = guitest::readFile(ini);
-    EXPECT_NE(text.find("[LOCATOR]\nposx = 0\nposy = 0\nlheight = 400\nlwidth = 600\n"),
+    EXPECT_NE(text.find("[LOCATOR]\nposx = 240\nposy = 128\nlheight = 768\nlwidth = 800\n"),
               std::string::npos)
         << text;
 

@@ -106,13 +106,32 @@ inline bool closeAllWindows()
 }
 
 // Saves the screen under the window as build/gui-shots/<name>.png. The screen is read through
-// Xlib: GTK's own screen context kept returning its first picture.
+// Xlib: GTK's own screen context kept returning its first picture. A window just shown or
+// raised reaches the top of the screen a little later on a busy X server: the picture waits
+// for its top-level window to be the topmost one shown (a few seconds at most: a popup or a
+// tip may stay above it), then for its paint, and is taken once two reads a fifth of a
+// second apart agree (GTK animates a button's change of state).
 inline void grab(wxWindow *window, const std::string &name)
 {
+    const wxRect outer = wxGetTopLevelParent(window)->GetScreenRect();
+    waitFor(
+        [&outer] {
+            syncDisplay();
+            int x = 0, y = 0, w = 0, h = 0;
+            return !xgrabTopWindow(x, y, w, h) || wxRect(x, y, w, h) == outer;
+        },
+        5000);
+    settle();
     wxRect r = window->GetScreenRect();
     r.Intersect(wxRect(0, 0, 1280, 1024));
-    std::vector<unsigned char> rgb;
+    std::vector<unsigned char> rgb, before;
     if (r.width <= 0 || r.height <= 0 || !xgrabScreen(r.x, r.y, r.width, r.height, rgb)) return;
+    for (int tries = 0; tries < 15 && rgb != before; tries++) {
+        before.swap(rgb);
+        runLoopFor(200);
+        if (!xgrabScreen(r.x, r.y, r.width, r.height, rgb))
+            return;
+    }
     wxImage image(r.width, r.height);
     memcpy(image.GetData(), rgb.data(), rgb.size());
     std::filesystem::path dir = std::filesystem::path(VLK_BUILD_DIR) / "gui-shots";

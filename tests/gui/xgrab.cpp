@@ -44,3 +44,30 @@ bool xgrabScreen(int x, int y, int width, int height, std::vector<unsigned char>
     XCloseDisplay(display);
     return ok;
 }
+
+bool xgrabTopWindow(int &x, int &y, int &width, int &height)
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    XSync(display, False);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    bool found = false;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        for (unsigned i = count; i-- > 0 && !found;) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable) {
+                x = a.x;
+                y = a.y;
+                width = a.width;
+                height = a.height;
+                found = true;
+            }
+        }
+        if (children)
+            XFree(children);
+    }
+    XCloseDisplay(display);
+    return found;
+}

@@ -8,4 +8,8 @@
 // Row by row, three bytes a pixel; false when the display cannot be read.
 bool xgrabScreen(int x, int y, int width, int height, std::vector<unsigned char> &rgb);
 
+// The place of the topmost window shown on the screen (the last viewable child of the root
+// in stacking order); false when the display cannot be read or nothing is shown.
+bool xgrabTopWindow(int &x, int &y, int &width, int &height);
+
 #endif

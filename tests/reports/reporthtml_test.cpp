@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "reports/report.h"
+#include "reports/reporthtml.h"
 #include "reports_util.h"
 
 namespace {
@@ -167,9 +168,8 @@ TEST(ReportHtml, SourcePagesNumberTheRealLines)
         if (page.find("<title>main.c</title>") == std::string::npos)
             continue;
         EXPECT_NE(page.find("</head><body><pre>"), std::string::npos);
-        // Larger braces and smaller line numbers take no height of their own: every line
-        // of the page is as high as the text.
-        EXPECT_NE(page.find("<style type=\"text/css\">pre { line-height: 1.25em } pre font { line-height: 0 }</style>"),
+        // How the page renders is checked in a browser engine (srcpage-layout).
+        EXPECT_NE(page.find(std::string("<style type=\"text/css\">") + reporthtmlSourceStyle + "</style>"),
                   std::string::npos);
         found = true;
         EXPECT_NE(page.find("<a name=\"21\">"), std::string::npos);
