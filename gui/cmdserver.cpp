@@ -33,6 +33,7 @@
 #include "gui/runguard.h"
 #include "gui/shell.h"
 #include "gui/views.h"
+#include "gui/wxhelp.h"
 #include "runtime/mem.h"
 
 namespace {
@@ -215,25 +216,36 @@ private:
         std::string refusalReason() override { return cmd_refusal(); }
         void syncToEditorSelection(const EditorSelection &selection, CommandReply reply) override
         {
-            Defer(reply, [selection](MainFrame &frame, std::vector<CommandReport> &) {
+            Defer(reply, [selection](MainFrame &frame, std::vector<CommandReport> &, const CommandReply &) {
                 return cmdSyncToEditorSelection(frame, selection);
             });
         }
         void clientAction(const CommandValues &values, CommandReply reply) override
         {
-            Defer(reply, [values](MainFrame &frame, std::vector<CommandReport> &reports) {
-                return cmdDoClientAction(frame, values, &reports);
+            Defer(reply, [values](MainFrame &frame, std::vector<CommandReport> &reports, const CommandReply &early) {
+                return cmdDoClientAction(frame, values, &reports, early);
             });
         }
 
     private:
-        // Carried out once the socket's handler has returned: the work opens and closes
-        // windows and lets events through; new pokes wait until it is done.
+        // Carried out once the socket's handler has returned, from the event loop itself:
+        // the work opens and closes windows and yields, and an analysis runs in it, which
+        // nested in another handler's yield would hold the browser still until it ended.
+        // New pokes wait until it is done. The work may answer before it returns (an
+        // analysis once its run has begun); the client hears the first answer only.
         static void Defer(CommandReply reply,
-                          std::function<CommandAnswer(MainFrame &, std::vector<CommandReport> &)> work)
+                          std::function<CommandAnswer(MainFrame &, std::vector<CommandReport> &,
+                                                      const CommandReply &early)> work)
         {
             cmd_pending++;
-            wxTheApp->CallAfter([reply, work]() {
+            CallWhenSettled([reply, work]() {
+                auto answered = std::make_shared<bool>(false);
+                CommandReply once = [reply, answered](const CommandAnswer &a) {
+                    if (*answered)
+                        return;
+                    *answered = true;
+                    reply(a);
+                };
                 std::vector<CommandReport> reports;
                 CommandAnswer answer;
                 std::string refusal = cmd_refusal();
@@ -242,8 +254,8 @@ private:
                 else if (!refusal.empty())
                     answer = {CHAN_REFUSED, refusal};
                 else
-                    answer = work(*theReadyMainFrame, reports);
-                reply(answer);
+                    answer = work(*theReadyMainFrame, reports, once);
+                once(answer);
                 // The client prints the report: a box here would hold the editor's link
                 // until someone closes it. The status line says it in the browser.
                 if (theReadyMainFrame && !reports.empty()) {
@@ -429,6 +441,11 @@ const char *const cmdNotProcessedCaption = "Client Command Not fully processed";
 struct ActionOutcome {
     std::vector<CommandReport> reports;
     std::string failure;
+    CommandReply early;  // told the answer before the action returns, when it goes on after it
+    CommandAnswer answer() const
+    {
+        return failure.empty() ? CommandAnswer{CHAN_DONE, std::string()} : CommandAnswer{CHAN_REFUSED, failure};
+    }
     void fail(const std::string &text)
     {
         if (failure.empty())
@@ -496,9 +513,10 @@ void cmd_action(MainFrame &frame, const CommandValues &values, ActionOutcome &ou
 }  // namespace
 
 CommandAnswer cmdDoClientAction(MainFrame &frame, const CommandValues &values,
-                                std::vector<CommandReport> *reports)
+                                std::vector<CommandReport> *reports, const CommandReply &early)
 {
     ActionOutcome out;
+    out.early = early;
     if (RunGuard::active()) {
         frame.SetStatusText(RUNGUARD_REFUSED);
         return {CHAN_REFUSED, RUNGUARD_REFUSED};
@@ -508,9 +526,7 @@ CommandAnswer cmdDoClientAction(MainFrame &frame, const CommandValues &values,
         *reports = out.reports;
     else
         cmdShowReports(frame, out.reports);
-    if (out.failure.empty())
-        return {CHAN_DONE, std::string()};
-    return {CHAN_REFUSED, out.failure};
+    return out.answer();
 }
 
 namespace {
@@ -592,13 +608,20 @@ void cmd_action(MainFrame &frame, const CommandValues &values, ActionOutcome &ou
         // button does: the new database opens after the run, not before it.
         frame.CancelUpdatedFilesCheck();
         frame.ShowAnalyzeFrame();
-        if (AnalyzeFrame *run = dynamic_cast<AnalyzeFrame *>(theAnalyzeFrame))
-            run->CallAfter([run]() {
-                if (theAnalyzeFrame == run)
-                    run->Build();
-            });
-        else
+        auto *run = dynamic_cast<AnalyzeFrame *>(theAnalyzeFrame);
+        if (!run) {
             out.fail("The analysis window could not be opened.");
+            return;
+        }
+        // The run is started here, not posted for later: the client hears that it began
+        // (or why it did not) as soon as it holds the browser, and never "done" for a run
+        // that does not come. The run goes on after the answer, until it ends.
+        run->Build([&out](const std::string &refusal) {
+            if (!refusal.empty())
+                out.fail(refusal);
+            if (out.early)
+                out.early(out.answer());
+        });
         return;
     }
 

@@ -34,10 +34,13 @@ struct CommandReport {
 
 // What the items "FileSelection" and "action" do in the main frame; CHAN_DONE, or
 // CHAN_REFUSED with the reason. cmdDoClientAction shows its reports itself, or with
-// reports given leaves them there for cmdShowReports.
+// reports given leaves them there for cmdShowReports. An action that goes on after its
+// outcome is known tells early that outcome first when given: "analyze" once its run holds
+// the browser (or why it did not start), then returns when the run has ended.
 CommandAnswer cmdSyncToEditorSelection(MainFrame &frame, const EditorSelection &selection);
 CommandAnswer cmdDoClientAction(MainFrame &frame, const CommandValues &values,
-                                std::vector<CommandReport> *reports = nullptr);
+                                std::vector<CommandReport> *reports = nullptr,
+                                const CommandReply &early = {});
 void cmdShowReports(MainFrame &frame, const std::vector<CommandReport> &reports);
 
 // The reports go to an information box; with the hook set they go to it instead. The last

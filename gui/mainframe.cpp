@@ -7,8 +7,6 @@
 
 #include <wx/app.h>
 #include <wx/dcbuffer.h>
-#include <wx/evtloop.h>
-#include <wx/timer.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
@@ -59,18 +57,13 @@ void frame_enable(wxMenuBar *bar, int id, bool enable)
 // command's own status texts would hide it otherwise.
 void frame_statusWhenSettled(MainFrame *frame, const wxString &text)
 {
-    auto *timer = new wxTimer();
     wxWeakRef<MainFrame> self(frame);
-    timer->Bind(wxEVT_TIMER, [timer, self, text](wxTimerEvent &) {
-        wxEventLoopBase *loop = wxEventLoopBase::GetActive();
-        if (self && ((loop && loop->IsYielding()) || shellBusy(ShellBusy::StartupOpening) || RunGuard::active()))
-            return;  // the next tick
-        timer->Stop();
-        if (self)
-            self->SetStatusText(text);
-        wxTheApp->CallAfter([timer] { delete timer; });
-    });
-    timer->Start(200);
+    CallWhenSettled(
+        [self, text] {
+            if (self)
+                self->SetStatusText(text);
+        },
+        [self] { return self && (shellBusy(ShellBusy::StartupOpening) || RunGuard::active()); });
 }
 
 }  // namespace

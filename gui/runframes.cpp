@@ -452,20 +452,29 @@ int analyzeProgressCallback(void)
     return frame ? frame->PollProgress() : 1;
 }
 
-void AnalyzeFrame::Build()
+void AnalyzeFrame::Build(const std::function<void(const std::string &refusal)> &told)
 {
-    if (Running())
+    auto refuse = [&told](const std::string &why) {
+        if (told)
+            told(why);
+    };
+    if (Running()) {
+        refuse(RUNGUARD_REFUSED);
         return;
+    }
     Session *session = shellSession();
     if (RunGuard::active() || !session || !session->project()) {
         statusLine->SetLabel(RUNGUARD_REFUSED);
+        refuse(RunGuard::active() ? RUNGUARD_REFUSED : "No project is open in the browser.");
         return;
     }
     // The run closes the configuration frame: its edits are saved or dropped by the user's
     // word, never lost unasked.
     wxWeakRef<AnalyzeFrame> self(this);
-    if (!SettleProjectConfigEdits(this) || !self || !(session = shellSession()) || !session->project())
+    if (!SettleProjectConfigEdits(this) || !self || !(session = shellSession()) || !session->project()) {
+        refuse("The analysis was not started: the project configuration's changes were not settled.");
         return;
+    }
     BeginRun();
     bar->closeButton->Disable();
     shellCloseAllViews();  // this window refuses: it is running already
@@ -482,7 +491,7 @@ void AnalyzeFrame::Build()
     bar->abortButton->Enable();
     bar->runButton->Disable();
     shellEnableCommand(CMD_CONFIGURE, false);
-    RunBuild();
+    RunBuild(told);
     // A run that failed analysed nothing into the database: it may be started again, and
     // the changed files stay changed.
     bool failed = !cparsAnalyzeFailure().empty();
@@ -501,12 +510,14 @@ void AnalyzeFrame::Build()
     wxYieldIfNeeded();
 }
 
-void AnalyzeFrame::RunBuild()
+void AnalyzeFrame::RunBuild(const std::function<void(const std::string &refusal)> &told)
 {
     bar->ClearStatus();
     Session *session = shellSession();
     std::string folder = session && session->project() ? session->project()->directory : std::string();
-    monitor.lastState = RunCore([&folder] {
+    monitor.lastState = RunCore([&folder, &told] {
+        if (told)
+            told(std::string());
         run_InFolder here(folder);
         return cparsAnalyze(analyzeProgressCallback);
     });

@@ -108,7 +108,11 @@ public:
     wxFrame *mainFrame;
     wxStaticText *titleLine, *statusLine;
 
-    void Build();
+    // Analyses the open project and returns when the run has ended. told, when given, hears
+    // once whether the run began: an empty text as soon as the run holds the browser, else
+    // the reason it did not start (a run under way, no project, the configuration's unsaved
+    // edits not settled).
+    void Build(const std::function<void(const std::string &refusal)> &told = {});
     // The body of the progress callback; returns the abort request.
     int PollProgress();
     void AbortBuild();
@@ -137,7 +141,7 @@ private:
     View view{this};
     RunMonitor monitor{source, view, analyzeProgressTicker};
     HubLink onProjectChanged;
-    void RunBuild();
+    void RunBuild(const std::function<void(const std::string &refusal)> &told);
     void SetAbort(int on) override { monitor.abortRequested = on; }
     int abortFlag() const override { return monitor.abortRequested; }
     void Closing() override;

@@ -1,7 +1,10 @@
 // wxhelp.cpp - window helpers over the toolkit.
 #include "gui/wxhelp.h"
 
+#include <wx/app.h>
 #include <wx/display.h>
+#include <wx/evtloop.h>
+#include <wx/timer.h>
 #include <wx/toplevel.h>
 
 #include "gui/views.h"
@@ -82,4 +85,38 @@ void CancelTabbedDialog(wxButton *button)
         return;
     holder->Hide();
     holder->Close(false);
+}
+
+namespace {
+
+// True when the active loop dispatches on its own: not inside a yield, and a loop runs.
+bool help_settled(const std::function<bool()> &wait)
+{
+    wxEventLoopBase *loop = wxEventLoopBase::GetActive();
+    return loop && !loop->IsYielding() && !(wait && wait());
+}
+
+}  // namespace
+
+void CallWhenSettled(std::function<void()> work, std::function<bool()> wait)
+{
+    // The first look comes as a deferred call, at once when the loop is free then; after
+    // that a timer looks again, which fires from the loop itself once the yield is over.
+    wxTheApp->CallAfter([work, wait]() {
+        if (help_settled(wait)) {
+            work();
+            return;
+        }
+        auto *timer = new wxTimer();
+        timer->Bind(wxEVT_TIMER, [timer, work, wait](wxTimerEvent &) {
+            if (!timer->IsRunning() || !help_settled(wait))
+                return;
+            timer->Stop();
+            work();
+            // The timer goes once its own handler has returned, never while work (which may
+            // yield) runs from it.
+            wxTheApp->CallAfter([timer] { delete timer; });
+        });
+        timer->Start(WHEN_SETTLED_TICK_MS);
+    });
 }

@@ -3,6 +3,8 @@
 #ifndef VLK_GUI_WXHELP_H
 #define VLK_GUI_WXHELP_H
 
+#include <functional>
+
 #include <wx/button.h>
 #include <wx/grid.h>
 #include <wx/menu.h>
@@ -35,6 +37,15 @@ wxFont shellPanelFont();
 void CloseDialogButton(wxButton *button);
 // The Cancel button of the tabbed dialogs: the same for the dialog that holds the button.
 void CancelTabbedDialog(wxButton *button);
+
+// Calls work from the event loop's own dispatch once wait() (when given) no longer holds,
+// never from inside a yield. A deferred call (CallAfter) runs in whatever handler yields
+// next, the splash window's timer for one: work that yields itself (opening a project, an
+// analysis) would run nested there, where its own yields do nothing, and the browser would
+// neither paint nor answer the editor until it ended. The call waits for the loop itself,
+// looking again every WHEN_SETTLED_TICK_MS.
+enum { WHEN_SETTLED_TICK_MS = 20 };
+void CallWhenSettled(std::function<void()> work, std::function<bool()> wait = {});
 
 class GridWindow : public wxGrid {
 public:

@@ -16,6 +16,8 @@
 
 #include "../cli/run.h"
 #include "gui/app.h"
+#include "client/chanwire.h"
+#include "gui/cmdserver.h"
 #include "gui/mainframe.h"
 #include "gui/menuplan.h"
 #include "gui/project.h"
@@ -154,6 +156,50 @@ TEST_F(RunTest, AnalysisToSuccessRefusesWhatWouldDisturbIt)
     EXPECT_FALSE(theAnalyzeFrame);
     EXPECT_TRUE(frame->OpenSession().databaseOpen());
     EXPECT_GT(frame->OpenSession().loadedEntities(), 0);
+    EXPECT_TRUE(answers.asked.empty());
+}
+
+// The editor's "analyze" is answered once the run holds the browser, while it goes on; a
+// run that cannot start says why instead of being told done.
+TEST_F(RunTest, ClientAnalyzeAnswersWhenTheRunHasBegun)
+{
+    RunAnswers answers;
+    struct Told {
+        CommandAnswer answer;
+        bool running;
+    };
+    std::vector<Told> told;
+    CommandValues values;
+    values.hasAction = true;
+    values.action = "analyze";
+    CommandAnswer last = cmdDoClientAction(*frame, values, nullptr, [&](const CommandAnswer &a) {
+        told.push_back({a, RunGuard::active()});
+    });
+    auto *analyze = dynamic_cast<AnalyzeFrame *>(theAnalyzeFrame);
+    ASSERT_TRUE(analyze);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].answer.kind, CHAN_DONE);
+    EXPECT_TRUE(told[0].running);
+    EXPECT_EQ(last.kind, CHAN_DONE);
+    EXPECT_EQ(analyze->LastState(), 0);
+    EXPECT_EQ(analyze->statusLine->GetLabel(), RUN_BUILD_DONE);
+
+    // Refusals reach the caller: another run holds the browser, or no project is open.
+    std::vector<std::string> reasons;
+    auto note = [&reasons](const std::string &why) { reasons.push_back(why); };
+    {
+        RunGuard other;
+        analyze->Build(note);
+    }
+    analyze->CloseRun();
+    settle();
+    ASSERT_FALSE(theAnalyzeFrame);
+    frame->CloseProject();
+    auto *orphan = new AnalyzeFrame(frame, "p");
+    orphan->Build(note);
+    orphan->Close(true);
+    settle();
+    EXPECT_EQ(reasons, (std::vector<std::string>{RUNGUARD_REFUSED, "No project is open in the browser."}));
     EXPECT_TRUE(answers.asked.empty());
 }
 

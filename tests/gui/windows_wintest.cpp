@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -434,6 +435,49 @@ TEST_F(ShellTest, HelpersAndMeasuring)
     EXPECT_EQ(pw, w * 2);
     EXPECT_EQ(ph, h * 2);
     EXPECT_EQ(thePrintData->GetPaperId(), wxPAPER_LETTER);
+}
+
+// Work handed to CallWhenSettled runs from the loop itself, never inside the yield of the
+// handler that comes next (the splash window's timer yields so), and only once its own
+// wait has ended.
+TEST_F(ShellTest, SettledCallsWaitForTheLoopNotAYield)
+{
+    struct Call {
+        bool ran = false, inYield = false, waitHeld = false;
+    };
+    Call plain, waiting;
+    bool hold = true, yielded = false, ranBeforeYieldEnded = true;
+    auto note = [&hold](Call &c) {
+        return [&c, &hold] {
+            c.ran = true;
+            wxEventLoopBase *loop = wxEventLoopBase::GetActive();
+            c.inYield = loop && loop->IsYielding();
+            c.waitHeld = hold;
+        };
+    };
+    wxTheApp->CallAfter([&] {
+        CallWhenSettled(note(plain));
+        CallWhenSettled(note(waiting), [&hold] { return hold; });
+        // A handler that yields for a while, as a run does: the deferred first look and
+        // several of the timer's ticks come in here.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(10 * WHEN_SETTLED_TICK_MS);
+        while (std::chrono::steady_clock::now() < end) {
+            wxYieldIfNeeded();
+            wxMilliSleep(2);
+        }
+        ranBeforeYieldEnded = plain.ran || waiting.ran;
+        yielded = true;
+    });
+    ASSERT_TRUE(waitFor([&] { return plain.ran; }));
+    EXPECT_TRUE(yielded);
+    EXPECT_FALSE(ranBeforeYieldEnded);
+    EXPECT_FALSE(plain.inYield);
+    settle();
+    EXPECT_FALSE(waiting.ran);  // its wait still holds
+    hold = false;
+    ASSERT_TRUE(waitFor([&] { return waiting.ran; }));
+    EXPECT_FALSE(waiting.inYield);
+    EXPECT_FALSE(waiting.waitHeld);
 }
 
 TEST_F(ShellTest, CloseButtonsAndThinSubclasses)
