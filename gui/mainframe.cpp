@@ -53,8 +53,8 @@ void frame_enable(wxMenuBar *bar, int id, bool enable)
 }
 
 // Shows text in the frame's status line once the command under way has settled (not
-// inside a yield, not while the file named at start opens, not during a run): the
-// command's own status texts would hide it otherwise.
+// inside a yield, not before the frame is first shown nor while the file named at start
+// opens, not during a run): the command's own status texts would hide it otherwise.
 void frame_statusWhenSettled(MainFrame *frame, const wxString &text)
 {
     wxWeakRef<MainFrame> self(frame);
@@ -63,7 +63,9 @@ void frame_statusWhenSettled(MainFrame *frame, const wxString &text)
             if (self)
                 self->SetStatusText(text);
         },
-        [self] { return self && (shellBusy(ShellBusy::StartupOpening) || RunGuard::active()); });
+        [self] {
+            return self && (!self->IsShown() || shellBusy(ShellBusy::StartupOpening) || RunGuard::active());
+        });
 }
 
 }  // namespace
