@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <unordered_map>
 
 #include "browse/maini.h"
 #include "database/place.h"
@@ -178,6 +179,12 @@ int Session::collectAnalyzedFiles(std::vector<std::string> &files) const
                    path.compare(path.size() - tail.size(), tail.size(), tail) == 0 &&
                    path[path.size() - tail.size() - 1] == '/';
         };
+        // A file can only be named by a source of the same last component: the database's
+        // files by that name, in the database's order, so a big project is not scanned
+        // once per source.
+        std::unordered_map<std::string, std::vector<size_t>> byLeaf;
+        for (size_t i = 0; i < all.size(); i++)
+            byLeaf[placeLeaf(all[i])].push_back(i);
         std::vector<bool> taken(all.size(), false);
         for (std::string s : sources) {
             while (s.rfind("./", 0) == 0)
@@ -185,7 +192,10 @@ int Session::collectAnalyzedFiles(std::vector<std::string> &files) const
             if (s.empty())
                 continue;
             const std::string resolved = openProject->Resolve(s);
-            for (size_t i = 0; i < all.size(); i++)
+            auto same = byLeaf.find(placeLeaf(s));
+            if (same == byLeaf.end())
+                continue;
+            for (size_t i : same->second)
                 if (!taken[i] && (all[i] == s || all[i] == resolved || endsWith(all[i], s))) {
                     taken[i] = true;
                     chosen.push_back(all[i]);
