@@ -47,10 +47,13 @@ void ChanConnection::close()
     fd_ = -1;
 }
 
-int ChanConnection::open(const std::string &path, const std::string &topic, long long deadlineMs)
+int ChanConnection::open(const std::string &path, const std::string &topic, long long deadlineMs,
+                         std::string *said)
 {
     close();
     reader_ = ChanReader(true);
+    if (said)
+        said->clear();
     fd_ = chanConnectPath(path);
     if (fd_ < 0)
         return CHANCONN_NOSERVER;
@@ -60,7 +63,9 @@ int ChanConnection::open(const std::string &path, const std::string &topic, long
         return rc;
     if (answer.kind != CHAN_DONE) {
         close();
-        return CHANCONN_PROTOCOL;
+        if (said)
+            *said = answer.data;
+        return answer.kind == CHAN_BUSY ? CHANCONN_BUSY : CHANCONN_REFUSED;
     }
     return CHANCONN_OK;
 }
@@ -78,7 +83,10 @@ int ChanConnection::exchange(int kind, const std::string &item, const std::strin
         return rc;
     };
     size_t sent = 0;
-    while (sent < bytes.size()) {
+    // A browser that turns the conversation away answers before it closes: what it said is
+    // read even when the request could not be sent any more.
+    bool refused = false;
+    while (sent < bytes.size() && !refused) {
         ssize_t n = send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
         if (n > 0) {
             sent += static_cast<size_t>(n);
@@ -94,7 +102,7 @@ int ChanConnection::exchange(int kind, const std::string &item, const std::strin
             poll(&p, 1, static_cast<int>(left > 1000 ? 1000 : left));
             continue;
         }
-        return fail(CHANCONN_LOST);
+        refused = true;
     }
     for (;;) {
         if (reader_.next(answer))

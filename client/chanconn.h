@@ -18,6 +18,8 @@ enum {
     CHANCONN_TIMEOUT = 3,   // no whole answer before the deadline
     CHANCONN_PROTOCOL = 4,  // the answer is not a message of this channel
     CHANCONN_TOOLONG = 5,   // the request is past the channel's limits (nothing sent)
+    CHANCONN_BUSY = 6,      // the browser answers but takes no conversation now (too many)
+    CHANCONN_REFUSED = 7,   // the browser refused the conversation
 };
 
 // Milliseconds of a monotonic clock.
@@ -30,9 +32,11 @@ public:
     ChanConnection(const ChanConnection &) = delete;
     ChanConnection &operator=(const ChanConnection &) = delete;
 
-    // Connects to the socket at path and opens the conversation on topic; the browser's
-    // refusal of the topic is CHANCONN_PROTOCOL.
-    int open(const std::string &path, const std::string &topic, long long deadlineMs);
+    // Connects to the socket at path and opens the conversation on topic. A browser that
+    // answers it with "busy" (it serves as many conversations as it may) gives
+    // CHANCONN_BUSY, a refusal CHANCONN_REFUSED; *said (when given) then holds its text.
+    int open(const std::string &path, const std::string &topic, long long deadlineMs,
+             std::string *said = nullptr);
     // Sends one request and waits for its answer until deadlineMs (chanNowMs' clock).
     int exchange(int kind, const std::string &item, const std::string &data, ChanMessage &answer,
                  long long deadlineMs);

@@ -30,6 +30,20 @@ namespace {
 
 const char *const chansrv_busyRefusal = "The browser serves too many conversations at once.";
 
+// What a file that is not a socket is, for the message that names it.
+const char *chansrv_fileKind(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISREG(mode))
+        return "a regular file";
+    if (S_ISLNK(mode))
+        return "a symbolic link";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    return "not a socket";
+}
+
 }  // namespace
 
 ChanServer::ChanServer(ChanLoop &loop, ChanHandler &handler, std::string topic)
@@ -94,6 +108,16 @@ bool ChanServer::serve(long long nowMs)
     }
     struct stat st;
     if (lstat(path_.c_str(), &st) == 0) {
+        // Only a socket is ever removed: anything else of that name is the user's, and is
+        // named so that the user can move it away.
+        if (!S_ISSOCK(st.st_mode)) {
+            releaseLock();
+            state_ = CHANSRV_OFF;
+            handler_.notice(state_, "Cannot serve the editor's commands: " + path_ + " is " +
+                                        chansrv_fileKind(st.st_mode) +
+                                        ", not a socket; move it away and start the browser again.");
+            return false;
+        }
         // Nothing serves it and the lock is ours: the socket of a browser that died.
         if (unlink(path_.c_str()) == 0)
             handler_.log("reclaimed the stale command socket " + path_);
@@ -197,7 +221,8 @@ void ChanServer::accept(long long nowMs)
         }
         if (peers_.size() >= CHANSRV_MAX_PEERS) {
             std::string bytes;
-            chanEncode(CHAN_REFUSED, std::string(), chansrv_busyRefusal, bytes);
+            // Busy, not refused: the client asks again while its time lasts.
+            chanEncode(CHAN_BUSY, std::string(), chansrv_busyRefusal, bytes);
             ssize_t n = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
             (void)n;
             logRefusal("refused a peer: too many conversations");

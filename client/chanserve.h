@@ -5,12 +5,15 @@
 // "<folder>/4242.lock" for as long as it serves, so a live browser is never taken over and
 // the lock goes with the process however it ends. A browser that finds the lock held waits
 // (CHANSRV_WAITING) and takes the socket over at a tick once the lock is free; a socket
-// file that no lock holder serves is stale and is replaced. shutdown() gives the socket up
+// file that no lock holder serves is stale and is replaced. Anything else of the socket's
+// name (a folder, a regular file) is never removed: the server stays off and its notice
+// names the file in the way. shutdown() gives the socket up
 // at once: the listening socket is closed and its file removed (only when it is still the
 // one this server made), the lock released.
 //
 // Conversations. A peer is accepted only when SO_PEERCRED names this user, and at most
-// CHANSRV_MAX_PEERS at a time. Its first message must open the topic given to start();
+// CHANSRV_MAX_PEERS at a time (one more is answered CHAN_BUSY and closed: its client asks
+// again later). Its first message must open the topic given to start();
 // after that each request goes to the handler, one at a time per conversation: until the
 // handler answers it (at once or later, through answer()), nothing more is read from that
 // peer. Every read is non-blocking and takes at most one message's worth of bytes; a

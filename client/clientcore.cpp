@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include <cctype>
+#include <climits>
 
 #include "runtime/version.h"
 
@@ -28,8 +29,25 @@ const char *clientUsageText()
            "  -h, --help  show this text\n"
            "  --version   show the version (" VLK_VERSION ")\n"
            "\n"
+           "A browser this program starts runs in a session of its own and writes its messages\n"
+           "to varnlok_c/varnlok_c.log in the user's cache folder ($XDG_CACHE_HOME or ~/.cache).\n"
+           "\n"
            "Exit status: 0 when the browser carried out the request, 1 when no browser\n"
-           "answered or it refused the request (the reason is printed on standard error).\n";
+           "answered or it refused the request (the reason is printed on standard error),\n"
+           "2 when no argument was given (this text goes to standard error).\n";
+}
+
+bool clientNumberInRange(const std::string &word)
+{
+    if (word.empty() || word.size() > 10)
+        return false;
+    long long value = 0;
+    for (char c : word) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    return value >= 1 && value <= INT_MAX;
 }
 
 static bool client_isOption(const std::string &word, char letter)
@@ -61,6 +79,12 @@ ClientArgs clientParseArgs(const std::vector<std::string> &args)
                 out.selection += ' ';
             out.selection += args[i];
         }
+        // The browser takes lines and columns from 1 to INT_MAX: nothing else is sent.
+        const char *const place[] = {"line", "column"};
+        for (size_t i = 2; i < args.size() && out.error.empty(); ++i)
+            if (!clientNumberInRange(args[i]))
+                out.error = std::string("the ") + place[i - 2] + " \"" + args[i] +
+                            "\" is not a number from 1 to " + std::to_string(INT_MAX);
         return out;
     }
     // One pass testing p, c, f, a in turn on the word at i; a match consumes the next word,
@@ -146,7 +170,26 @@ int clientRun(const ClientArgs &args, ClientTransport &t, long long deadlineMs)
     if (!args.error.empty() || args.help || (args.selectionForm && args.tooManyWords))
         return args.error.empty() ? 0 : 1;
     const long long deadline = t.nowMs() + deadlineMs;
-    bool up = t.connect() || t.connect();
+    std::string said;
+    int link = t.connect(said);
+    if (link == CLIENT_LOST)
+        link = t.connect(said);
+    // A browser that is there but full is waited for: starting another would not help.
+    while (link == CLIENT_BUSY && t.nowMs() < deadline) {
+        t.sleepMs(CLIENT_SLEEP_MS);
+        link = t.connect(said);
+    }
+    auto linkFailure = [&]() {
+        if (link == CLIENT_BUSY)
+            return (said.empty() ? std::string("The browser is busy.") : said) + " (asked again for " +
+                   std::to_string(deadlineMs / 1000) + " seconds)";
+        return said.empty() ? std::string("The browser refused the conversation.") : said;
+    };
+    if (link == CLIENT_BUSY || link == CLIENT_REFUSED) {
+        t.error(linkFailure());
+        return 1;
+    }
+    bool up = link == CLIENT_DONE;
 
     if (args.selectionForm) {
         if (!up) {
@@ -165,13 +208,31 @@ int clientRun(const ClientArgs &args, ClientTransport &t, long long deadlineMs)
     if (!up && args.hasAction && !client_equalNoCase(args.action, "exit") &&
         !client_equalNoCase(args.action, "close")) {
         started = t.startBrowser();
-        while (started && !up && t.nowMs() < deadline && !t.browserExited()) {
+        if (!started)
+            return 1;  // the transport has said why
+        while (!up && t.nowMs() < deadline && !t.browserExited()) {
             t.sleepMs(CLIENT_SLEEP_MS);
-            up = t.connect();
+            link = t.connect(said);
+            up = link == CLIENT_DONE;
+            if (link == CLIENT_REFUSED)
+                break;
+        }
+        if (!up) {
+            if (link == CLIENT_BUSY || link == CLIENT_REFUSED)
+                t.error(linkFailure());
+            else if (t.browserExited())
+                t.error("The browser that was started has ended before it answered.");
+            else
+                t.error("The browser that was started did not answer within " +
+                        std::to_string(deadlineMs / 1000) + " seconds.");
+            return 1;
         }
     }
-    if (!up)
+    if (!up) {
+        t.error(args.hasAction ? "No Varnlok browser is running: \"" + args.action + "\" was not sent."
+                               : std::string("No Varnlok browser is running: nothing was sent."));
         return 1;
+    }
 
     struct Step {
         bool send;

@@ -7,19 +7,24 @@
 // Two command-line forms, chosen by the first argument:
 //  - selection: the first argument does not begin with "-". One to four words (entity
 //    name, file, line, column) are joined with single blanks and poked as "FileSelection";
-//    five or more send nothing and the program exits 0.
+//    five or more send nothing and the program exits 0. A line or column that is not a
+//    decimal number from 1 to INT_MAX is an error (ClientArgs::error).
 //  - options: no argument, or the first begins with "-". "-p…", "-c…", "-f…", "-a…" (the
 //    letter in either case, the rest of the word ignored) take the next word as project,
 //    class, file or action; a later occurrence replaces an earlier one; an option with no
 //    word after it is dropped. "-h", "-help" and "--help" ask for the usage, "--version"
 //    for the version; any other word is an error (ClientArgs::error), and nothing is sent.
 //
+// A browser that answers the connection with "busy" (it serves as many conversations as it
+// may) is asked again after CLIENT_SLEEP_MS until the deadline, and never replaced by a
+// browser the client starts; at the deadline the client prints what the browser said.
 // Each poke is answered: done, busy (sent again after CLIENT_SLEEP_MS), or refused with the
 // browser's reason, which the client prints. The run never waits longer than its deadline
 // (30 s by default); it stops early when a browser it started has exited or the connection
 // is lost. Exit codes: 0 when every poke was carried out (or nothing was to be sent), 1
 // when no browser answered, a poke was refused or still busy at the deadline, or the
-// connection was lost (except by the browser that the action "exit" ends).
+// connection was lost (except by the browser that the action "exit" ends). Every exit 1
+// prints one line for the user.
 #ifndef VLK_CLIENTCORE_H
 #define VLK_CLIENTCORE_H
 
@@ -44,8 +49,11 @@ ClientArgs clientParseArgs(const std::vector<std::string> &args);
 void clientPlacePaths(ClientArgs &args, const std::string &cwd,
                       bool (*exists)(const std::string &path));
 
-// The usage text "-h" prints.
+// The usage text "-h" prints (and, with exit code 2, a run without any argument).
 const char *clientUsageText();
+
+// Whether word is a line or column the browser takes: decimal digits giving 1 to INT_MAX.
+bool clientNumberInRange(const std::string &word);
 
 enum ClientAnswer {
     CLIENT_DONE = 0,     // carried out
@@ -58,7 +66,10 @@ enum ClientAnswer {
 class ClientTransport {
 public:
     virtual ~ClientTransport() = default;
-    virtual bool connect() = 0;    // one attempt; true when connected
+    // One attempt: CLIENT_DONE when connected; CLIENT_BUSY when a browser answered that it
+    // takes no conversation now, CLIENT_REFUSED when it refused one (said: its text);
+    // CLIENT_LOST when nothing answered.
+    virtual int connect(std::string &said) = 0;
     virtual bool connected() = 0;  // false once the browser hung up
     // One poke and its answer (a ClientAnswer); message: the browser's text with it.
     virtual int poke(const std::string &item, const std::string &data, std::string &message,

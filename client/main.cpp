@@ -11,9 +11,12 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <spawn.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -33,6 +36,32 @@ std::string client_programDir()
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+// The log of a browser this client starts: "varnlok_c.log" in the user's cache folder
+// ($XDG_CACHE_HOME, else ~/.cache) under "varnlok_c", made 0700; each start replaces the
+// last start's log. /dev/null when it cannot be made.
+int client_openLog()
+{
+    const char *cache = std::getenv("XDG_CACHE_HOME");
+    const char *home = std::getenv("HOME");
+    std::string base = cache && *cache == '/' ? std::string(cache)
+                       : home && *home        ? std::string(home) + "/.cache"
+                                              : std::string();
+    int fd = -1;
+    if (!base.empty()) {
+        mkdir(base.c_str(), 0700);
+        std::string dir = base + "/varnlok_c";
+        mkdir(dir.c_str(), 0700);
+        struct stat st;
+        // A folder of this user's own: the log is never written through a planted link.
+        if (lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid())
+            fd = open((dir + "/varnlok_c.log").c_str(),
+                      O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    }
+    if (fd < 0)
+        fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    return fd;
+}
+
 void client_say(const std::string &text)
 {
     // The message box of a windowed client becomes one line on standard error.
@@ -47,15 +76,16 @@ class SocketTransport : public ClientTransport {
 public:
     SocketTransport() : dir_(chanDefaultDir()), path_(chanDefaultPath()) { }
 
-    bool connect() override
+    int connect(std::string &said) override
     {
         conn_.close();
         std::string message;
         // Checked before every attempt: a folder swapped meanwhile is never trusted.
         if (chanCheckDir(dir_, getuid(), false, &message) != CHAN_OK)
-            return false;
+            return CLIENT_LOST;
         // A browser answers the topic at once, whatever it is doing.
-        return conn_.open(path_, chanTopic, chanNowMs() + 5000) == CHANCONN_OK;
+        int rc = conn_.open(path_, chanTopic, chanNowMs() + 5000, &said);
+        return rc == CHANCONN_OK ? CLIENT_DONE : rc == CHANCONN_BUSY ? CLIENT_BUSY : rc == CHANCONN_REFUSED ? CLIENT_REFUSED : CLIENT_LOST;
     }
     bool connected() override { return conn_.isOpen(); }
     int poke(const std::string &item, const std::string &data, std::string &message,
@@ -78,10 +108,33 @@ public:
         std::string dir = client_programDir();
         std::string program = dir.empty() ? std::string("varnlok_c") : dir + "/varnlok_c";
         char *argv[] = {program.data(), nullptr};
+        // The browser outlives the client: it gets a session of its own (no terminal's
+        // signals), standard input from /dev/null and its output in the log file, so an
+        // editor that reads the client's output through a pipe sees it end with the client.
+        // Nothing else of the client's descriptors goes with it.
+        int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        int out = client_openLog();
+        posix_spawn_file_actions_t files;
+        posix_spawnattr_t attr;
+        posix_spawn_file_actions_init(&files);
+        posix_spawnattr_init(&attr);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+        if (in >= 0)
+            posix_spawn_file_actions_adddup2(&files, in, 0);
+        else
+            posix_spawn_file_actions_addclose(&files, 0);
+        posix_spawn_file_actions_adddup2(&files, out, 1);
+        posix_spawn_file_actions_adddup2(&files, out, 2);
+        posix_spawn_file_actions_addclosefrom_np(&files, 3);
         pid_t pid = 0;
         // No shell: the program path is one word whatever it holds.
-        int rc = dir.empty() ? posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ)
-                             : posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+        int rc = dir.empty() ? posix_spawnp(&pid, program.c_str(), &files, &attr, argv, environ)
+                             : posix_spawn(&pid, program.c_str(), &files, &attr, argv, environ);
+        posix_spawn_file_actions_destroy(&files);
+        posix_spawnattr_destroy(&attr);
+        if (in >= 0)
+            ::close(in);
+        ::close(out);
         if (rc != 0) {
             error("Cannot start " + program + ": " + std::strerror(rc) + ".");
             return false;
@@ -111,6 +164,10 @@ private:
 int main(int argc, char **argv)
 {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+    if (args.empty()) {
+        std::fputs(clientUsageText(), stderr);
+        return 2;
+    }
     ClientArgs parsed = clientParseArgs(args);
     char cwd[PATH_MAX];
     clientPlacePaths(parsed, getcwd(cwd, sizeof cwd) ? cwd : "",
@@ -132,6 +189,15 @@ int main(int argc, char **argv)
     int rc = chanCheckDir(chanDefaultDir(), getuid(), false, &message);
     if (rc != CHAN_OK && rc != CHAN_MISSING && !(parsed.selectionForm && parsed.tooManyWords)) {
         client_say(message);
+        return 1;
+    }
+    // Something else in the socket's place keeps every browser from serving: it is named.
+    struct stat st;
+    std::string path = chanDefaultPath();
+    if (rc == CHAN_OK && lstat(path.c_str(), &st) == 0 && !S_ISSOCK(st.st_mode)) {
+        client_say(path + " is in the way of the browser's command socket (it is " +
+                   (S_ISDIR(st.st_mode) ? "a folder" : S_ISREG(st.st_mode) ? "a regular file" : "not a socket") +
+                   "); move it away.");
         return 1;
     }
     SocketTransport transport;

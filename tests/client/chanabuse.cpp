@@ -3,8 +3,13 @@
 // connections at once), oversized ones (16 MB sent, 4 GiB claimed), silence, and a
 // thousand requests in a row. After each it checks that the browser still answers a poke on
 // a new conversation. Prints one line per step; exit 0 when every step held.
+// "chanabuse hold SECONDS" instead holds as many conversations as the browser serves for
+// SECONDS, each kept alive by a poke now and then and opened again when dropped; it prints
+// "holding N" once it holds them all.
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
@@ -124,9 +129,47 @@ void closedThenAnswers(const char *step, const std::string &bytes, bool withTopi
 
 }  // namespace
 
-int main()
+// Holds CHANSRV_MAX_PEERS conversations for the given time.
+int hold(int seconds)
+{
+    const int places = 16;
+    std::vector<std::unique_ptr<ChanConnection>> held(places);
+    std::vector<long long> lastPoke(places, 0);
+    long long end = chanNowMs() + seconds * 1000LL;
+    bool said = false;
+    while (chanNowMs() < end) {
+        int open = 0;
+        for (int i = 0; i < places; i++) {
+            if (!held[i] || !held[i]->isOpen()) {
+                held[i] = std::make_unique<ChanConnection>();
+                if (held[i]->open(path, chanTopic, chanNowMs() + 2000) != CHANCONN_OK)
+                    continue;
+                lastPoke[i] = chanNowMs();
+            }
+            // Well within the browser's patience with a silent peer.
+            if (chanNowMs() - lastPoke[i] > 2000) {
+                ChanMessage m;
+                held[i]->exchange(CHAN_POKE, "clear", "", m, chanNowMs() + 5000);
+                lastPoke[i] = chanNowMs();
+            }
+            open += held[i]->isOpen();
+        }
+        if (open == places && !said) {
+            std::printf("holding %d\n", open);
+            std::fflush(stdout);
+            said = true;
+        }
+        struct pollfd none = {-1, 0, 0};
+        poll(&none, 0, 50);
+    }
+    return 0;
+}
+
+int main(int argc, char **argv)
 {
     path = chanDefaultPath();
+    if (argc == 3 && std::string(argv[1]) == "hold")
+        return hold(std::atoi(argv[2]));
     if (!answers()) {
         std::printf("FAIL no browser answers on %s\n", path.c_str());
         return 1;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -324,9 +327,24 @@ TEST_F(ChanServeTest, PeersBeyondTheLimitAreTurnedAway)
     ChanReader r(true);
     ChanMessage m;
     ASSERT_TRUE(answer(extra, m, r));
-    EXPECT_EQ(m.kind, CHAN_REFUSED);
+    EXPECT_EQ(m.kind, CHAN_BUSY);  // busy: its client asks again later
+    EXPECT_NE(m.data.find("too many conversations"), std::string::npos) << m.data;
     EXPECT_TRUE(closedByServer(extra));
     EXPECT_EQ(a.server.peerCount(), size_t(CHANSRV_MAX_PEERS));
+    // The client's connection hears what the browser said (the server runs in this thread:
+    // its loop turns in another while the client waits).
+    std::atomic<bool> done{false};
+    std::thread server([&] {
+        while (!done)
+            pump(5);
+    });
+    ChanConnection c;
+    std::string said;
+    int rc = c.open(a.server.path(), topic, chanNowMs() + 5000, &said);
+    done = true;
+    server.join();
+    EXPECT_EQ(rc, CHANCONN_BUSY);
+    EXPECT_NE(said.find("too many conversations"), std::string::npos) << said;
 }
 
 TEST_F(ChanServeTest, SecondServerWaitsThenTakesOver)
@@ -383,6 +401,37 @@ TEST_F(ChanServeTest, StaleSocketIsReclaimed)
     ASSERT_FALSE(a.rec.logs.empty());
     EXPECT_NE(a.rec.logs[0].find("reclaimed"), std::string::npos);
     EXPECT_EQ(pokeOnce(a, "clear"), "did clear");
+}
+
+// Only a socket is ever removed from the socket's place: a folder or a file of its name
+// is the user's, and keeps the server off with a notice that names it.
+TEST_F(ChanServeTest, AFileInTheSocketsPlaceIsNamedNotRemoved)
+{
+    struct Case {
+        const char *kind;
+        bool folder;
+    } cases[] = {{"a folder", true}, {"a regular file", false}};
+    for (const Case &c : cases) {
+        std::filesystem::remove_all(dir);
+        ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+        std::string path = dir + "/4242";
+        if (c.folder)
+            ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+        else
+            std::fclose(std::fopen(path.c_str(), "w"));
+        Side &a = side();
+        EXPECT_EQ(a.server.start(dir, "4242", chanNowMs()), CHANSRV_OFF) << c.kind;
+        ASSERT_EQ(a.rec.notices.size(), 1u) << c.kind;
+        EXPECT_NE(a.rec.notices[0].find(path + " is " + c.kind + ", not a socket"), std::string::npos)
+            << a.rec.notices[0];
+        struct stat st;
+        ASSERT_EQ(lstat(path.c_str(), &st), 0) << c.kind;
+        EXPECT_EQ(S_ISDIR(st.st_mode), c.folder);
+        // Ticks do not try again behind the user's back.
+        a.server.tick(chanNowMs());
+        EXPECT_EQ(lstat(path.c_str(), &st), 0) << c.kind;
+        EXPECT_EQ(a.server.state(), CHANSRV_OFF);
+    }
 }
 
 TEST_F(ChanServeTest, UnsafeFolderIsRefusedWithItsReason)

@@ -117,6 +117,17 @@ TEST(ClientArgs, HelpVersionAndErrors)
         {words({"-version"}), false, false, "unknown option \"-version\""},
         {words({"-p", "demo", "extra", "-a", "open"}), false, false, "unexpected argument \"extra\""},
         {words({"-", "-a", "open"}), false, false, "unexpected argument \"-\""},
+        // Lines and columns from 1 to INT_MAX only: nothing else reaches the browser.
+        {words({"main", "a.c", "1", "2147483647"}), false, false, ""},
+        {words({"main", "a.c", "5", "-99999999999999999999"}), false, false,
+         "the column \"-99999999999999999999\" is not a number from 1 to 2147483647"},
+        {words({"main", "a.c", "99999999999999999999"}), false, false,
+         "the line \"99999999999999999999\" is not a number from 1 to 2147483647"},
+        {words({"main", "a.c", "2147483648", "1"}), false, false,
+         "the line \"2147483648\" is not a number from 1 to 2147483647"},
+        {words({"main", "a.c", "0", "1"}), false, false, "the line \"0\" is not a number from 1 to 2147483647"},
+        {words({"main", "a.c", "3", "+4"}), false, false, "the column \"+4\" is not a number from 1 to 2147483647"},
+        {words({"main", "a.c", "x"}), false, false, "the line \"x\" is not a number from 1 to 2147483647"},
     };
     for (const Case &c : cases) {
         ClientArgs a = clientParseArgs(c.args);
@@ -136,15 +147,27 @@ struct FakeTransport : ClientTransport {
     bool up = false, started = false, busyForever = false;
     std::string refuseItem, refuseText;
     int connectCalls = 0, sleeps = 0, accepted = 0;
+    int fullFor = 0;  // connections answered "busy" (a browser serving too many) first
+    bool topicRefused = false;
     long long clock = 0;
     std::vector<std::string> log, errors;
 
-    bool connect() override
+    int connect(std::string &said) override
     {
         ++connectCalls;
+        if (topicRefused) {
+            said = "Refused topic.";
+            return CLIENT_REFUSED;
+        }
+        if (fullFor != 0) {
+            if (fullFor > 0)
+                --fullFor;
+            said = "The browser serves too many conversations at once.";
+            return CLIENT_BUSY;
+        }
         if (connectAfter >= 0 && connectCalls > connectAfter && (!connectOnlyAfterStart || started))
             up = true;
-        return up;
+        return up ? CLIENT_DONE : CLIENT_LOST;
     }
     bool connected() override { return up; }
     int poke(const std::string &item, const std::string &data, std::string &message, long long) override
@@ -295,7 +318,8 @@ TEST(ClientRun, ExitAndCloseStartNothing)
         t.connectAfter = -1;
         EXPECT_EQ(clientRun(clientParseArgs(words({"-a", action})), t), 1) << action;
         EXPECT_FALSE(t.started) << action;
-        EXPECT_TRUE(t.errors.empty());
+        ASSERT_EQ(t.errors.size(), 1u) << action;
+        EXPECT_EQ(t.errors[0], "No Varnlok browser is running: \"" + std::string(action) + "\" was not sent.");
     }
 }
 
@@ -305,6 +329,47 @@ TEST(ClientRun, NoActionNoBrowserExitsOne)
     t.connectAfter = -1;
     EXPECT_EQ(clientRun(clientParseArgs(words({"-p", "demo"})), t), 1);
     EXPECT_FALSE(t.started);
+    EXPECT_EQ(t.errors, words({"No Varnlok browser is running: nothing was sent."}));
+}
+
+// A browser that serves as many conversations as it may answers "busy": the client asks
+// again until its deadline, never starts a second browser, and at the deadline says what
+// the browser said; a refused conversation is said at once.
+TEST(ClientRun, BusyBrowserIsAskedAgainUntilTheDeadline)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int fullFor;  // -1: for ever
+        int code;
+    } cases[] = {
+        {words({"main"}), 5, 0},
+        {words({"-a", "open"}), 5, 0},
+        {words({"main"}), -1, 1},
+        {words({"-p", "demo", "-a", "analyze"}), -1, 1},
+        {words({"-a", "exit"}), -1, 1},
+    };
+    for (const Case &c : cases) {
+        FakeTransport t;
+        t.fullFor = c.fullFor;
+        EXPECT_EQ(clientRun(clientParseArgs(c.args), t), c.code) << c.args[0] << " " << c.fullFor;
+        EXPECT_FALSE(t.started);
+        if (c.code == 0) {
+            EXPECT_EQ(t.connectCalls, 6);
+            EXPECT_TRUE(t.errors.empty());
+            continue;
+        }
+        EXPECT_GE(t.clock, CLIENT_DEADLINE_MS);
+        EXPECT_LE(t.clock, CLIENT_DEADLINE_MS + CLIENT_SLEEP_MS);
+        EXPECT_TRUE(t.log.empty());
+        ASSERT_EQ(t.errors.size(), 1u);
+        EXPECT_EQ(t.errors[0], "The browser serves too many conversations at once. (asked again for 30 seconds)");
+    }
+    FakeTransport refused;
+    refused.topicRefused = true;
+    EXPECT_EQ(clientRun(clientParseArgs(words({"-a", "open"})), refused), 1);
+    EXPECT_FALSE(refused.started);
+    EXPECT_EQ(refused.sleeps, 0);
+    EXPECT_EQ(refused.errors, words({"Refused topic."}));
 }
 
 TEST(ClientRun, StartedBrowserExitsEarly)
@@ -315,6 +380,7 @@ TEST(ClientRun, StartedBrowserExitsEarly)
     EXPECT_EQ(clientRun(clientParseArgs(words({"-a", "open"})), t), 1);
     EXPECT_TRUE(t.started);
     EXPECT_LT(t.clock, 1000);
+    EXPECT_EQ(t.errors, words({"The browser that was started has ended before it answered."}));
 }
 
 TEST(ClientRun, BrowserNeverAnswersStopsAtDeadline)
@@ -324,6 +390,7 @@ TEST(ClientRun, BrowserNeverAnswersStopsAtDeadline)
     EXPECT_EQ(clientRun(clientParseArgs(words({"-a", "open"})), t), 1);
     EXPECT_GE(t.clock, CLIENT_DEADLINE_MS);
     EXPECT_LE(t.clock, CLIENT_DEADLINE_MS + CLIENT_SLEEP_MS);
+    EXPECT_EQ(t.errors, words({"The browser that was started did not answer within 30 seconds."}));
 }
 
 TEST(ClientRun, StartFailureExitsOne)
