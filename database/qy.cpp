@@ -337,15 +337,32 @@ void qyEntityFilename(VdbfEntity *entity, char **name, long *line) {
   VdbrRefList *refs = nullptr;
   long count = 0;
   vdbrListReference(entity, &refs, &count);
-  const VdbfReference *chosen = nullptr;
+  const VdbfReference *chosen = nullptr, *firstMember = nullptr;
+  bool defined = false;
   for (long i = 1; i <= count; i++) {
     const VdbfReference *r = vdbrListItem(refs, i);
     VdbKind k = vdbrRefKind(r);
     if (k == VDB_REF_DECLAREIN || k == VDB_REF_CLASS_DECLAREIN) chosen = r;
+    if ((k == VDB_REF_CLASS_DECLARE || k == VDB_REF_CLASS_DEFINE) && !firstMember) firstMember = r;
     if (k == VDB_REF_DEFINEIN || k == VDB_REF_CLASS_DEFINEIN) {
       chosen = r;
+      defined = true;
       break;
     }
+  }
+  // A class is recorded as declared wherever its name is, "class C;" ahead as well as its
+  // body: the body is the declaration that its members follow in the same file.
+  if (!defined && firstMember && vdbrKindIsClass(entity)) {
+    const VdbfReference *body = nullptr;
+    for (long i = 1; i <= count; i++) {
+      const VdbfReference *r = vdbrListItem(refs, i);
+      VdbKind k = vdbrRefKind(r);
+      if ((k == VDB_REF_DECLAREIN || k == VDB_REF_CLASS_DECLAREIN) &&
+          vdbrRefFile(r) == vdbrRefFile(firstMember) && vdbrRefLine(r) <= vdbrRefLine(firstMember) &&
+          (!body || vdbrRefLine(r) >= vdbrRefLine(body)))
+        body = r;
+    }
+    if (body) chosen = body;
   }
   if (chosen) {
     const char *fileName = vdbrEntityLongname(vdbrRefFile(chosen));

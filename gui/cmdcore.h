@@ -21,11 +21,15 @@ struct CommandValues {
     std::string project, file, cls, action;
 };
 
-// "name [file [line [column]]]" as the client sends it.
+// "name [file [line [column]]]" as the client sends it. The file may hold blanks: the line
+// and the column are the number words (digits, signed or not) that end the text, the file
+// all between the name and them. A line or column that is not from 1 to INT_MAX is 0 and
+// error says why (the selection is then refused, never looked up).
 struct EditorSelection {
     std::string name, file;
     bool hasFile = false, hasLine = false, hasColumn = false;
     long line = 0, column = 0;
+    std::string error;
 };
 EditorSelection cmdParseSelection(const std::string &text);
 
@@ -58,5 +62,12 @@ bool cmdKnownAction(const std::string &word);
 
 // The project text as stored: ".vdc" appended when the text does not contain it.
 std::string cmdProjectName(const std::string &text);
+
+// Why the file at path cannot be opened as a project (asProject) or a database: empty when
+// it can be tried. Checked before anything open is closed: the file must exist (else
+// CMD_NOT_FOUND), be a regular file (not a folder, FIFO or device) that can be read, and a
+// project must be text of at most a project file's size with a line of a project setting.
+std::string cmdOpenFileProblem(const std::string &path, bool asProject);
+extern const char *const CMD_NOT_FOUND;
 
 #endif

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <unistd.h>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/evtloopsrc.h>
+#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/timer.h>
 #include <wx/weakref.h>
@@ -28,9 +30,11 @@
 #include "gui/locpanel.h"
 #include "gui/mainframe.h"
 #include "gui/menuplan.h"
+#include "gui/openplan.h"
 #include "gui/project.h"
 #include "gui/runframes.h"
 #include "gui/runguard.h"
+#include "gui/sourceview.h"
 #include "gui/shell.h"
 #include "gui/views.h"
 #include "gui/wxhelp.h"
@@ -109,30 +113,112 @@ private:
 
 long long cmd_now() { return chanNowMs(); }
 
-// A dialog that runs its own event loop: a command carried out now would run inside it.
+// Every modal dialog the browser shows passes here: the ones on the screen are known (a
+// message box runs the toolkit's own loop, which no event loop of ours tells), and while a
+// client's command is carried out none is shown at all: a box would hold the editor's link
+// until someone closes it. Such a box is answered Cancel (the safe answer to a question;
+// an OK box minds no answer) and its text kept for the client.
+class ModalWatch : public wxModalDialogHook {
+public:
+    std::set<wxDialog *> shown;
+    int quiet = 0;
+    std::vector<std::string> kept;
+
+protected:
+    int Enter(wxDialog *dialog) override
+    {
+        if (!quiet) {
+            shown.insert(dialog);
+            return wxID_NONE;
+        }
+        std::string text = dialog->GetTitle().utf8_string();
+        if (auto *box = dynamic_cast<wxMessageDialogBase *>(dialog))
+            text = (box->GetMessage() + " " + box->GetExtendedMessage()).Strip(wxString::both).utf8_string();
+        for (char &c : text)
+            if (c == '\n')
+                c = ' ';
+        kept.push_back(text);
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog *dialog) override { shown.erase(dialog); }
+};
+
+ModalWatch &cmd_modal()
+{
+    static ModalWatch *watch = nullptr;
+    if (!watch) {
+        watch = new ModalWatch;  // lives as long as the process
+        watch->Register();
+    }
+    return *watch;
+}
+
+// No modal dialog shows for the life of this scope (but while release()d); the texts of
+// those that would have are what the client is told.
+class QuietBoxes {
+public:
+    QuietBoxes() : from(cmd_modal().kept.size()) { cmd_modal().quiet++; }
+    ~QuietBoxes() { release(); }
+    void release()
+    {
+        if (held)
+            cmd_modal().quiet--;
+        held = false;
+    }
+    // The first box kept since this scope began (empty: none).
+    std::string first() const
+    {
+        const std::vector<std::string> &kept = cmd_modal().kept;
+        return kept.size() > from ? kept[from] : std::string();
+    }
+
+private:
+    size_t from;
+    bool held = true;
+};
+
+// A dialog that runs its own event loop, or a message box on the screen: a command carried
+// out now would run inside it.
 bool cmd_dialogShown()
 {
     wxEventLoopBase *active = wxEventLoopBase::GetActive();
-    return active && !active->IsMain();
+    return (active && !active->IsMain()) || !cmd_modal().shown.empty();
 }
 
 int cmd_dialogsOpen()
 {
-    int n = 0;
+    std::set<wxWindow *> open;
     for (wxWindow *w : wxTopLevelWindows)
         if (dynamic_cast<wxDialog *>(w) && w->IsShown())
-            n++;
-    return n;
+            open.insert(w);
+    open.insert(cmd_modal().shown.begin(), cmd_modal().shown.end());
+    return static_cast<int>(open.size());
 }
 
-// What refuses a client command for good now (empty: nothing).
+// What refuses a client command for good now (empty: nothing). A dialog comes first: one
+// that a run or an opening shows holds the browser until it is closed, not until the run
+// ends. The file named at start-up opens under the run guard, but that is the browser
+// loading: its commands are asked to wait (cmd_busy), not refused.
 std::string cmd_refusal()
 {
-    if (RunGuard::active())
-        return RUNGUARD_REFUSED;
     if (cmd_dialogShown())
         return "The browser shows a dialog: close it first.";
+    if (RunGuard::active() && !shellBusy(ShellBusy::StartupOpening))
+        return RUNGUARD_REFUSED;
     return std::string();
+}
+
+// The status line repeats a refusal: the user at the browser sees why the editor's command
+// did nothing.
+void cmd_sayRefusal(const CommandAnswer &a)
+{
+    if (a.kind != CHAN_REFUSED || a.text.empty() || !theReadyMainFrame)
+        return;
+    std::string line = a.text;
+    for (char &c : line)
+        if (c == '\n')
+            c = ' ';
+    theReadyMainFrame->SetStatusText(wxString::FromUTF8(line));
 }
 
 std::string cmd_busy()
@@ -151,6 +237,7 @@ public:
     CommandServer() : chan(loop, *this, chanTopic)
     {
         live = this;
+        cmd_modal();
         loop.ready = [this](int fd, bool read) {
             if (read)
                 chan.readable(fd, cmd_now());
@@ -196,6 +283,7 @@ public:
     static CommandReply Answerer(uint64_t peer)
     {
         return [peer](const CommandAnswer &a) {
+            cmd_sayRefusal(a);
             if (live)
                 live->chan.answer(peer, a.kind, a.text, cmd_now());
         };
@@ -350,10 +438,23 @@ std::string cmdserverNotice() { return CommandServer::live ? CommandServer::live
 
 CommandAnswer cmdSyncToEditorSelection(MainFrame &frame, const EditorSelection &selection)
 {
+    if (!selection.error.empty()) {
+        frame.SetStatusText(wxString::FromUTF8(selection.error));
+        return {CHAN_REFUSED, selection.error};
+    }
     if (!frame.Locator() || !frame.OpenSession().databaseOpen()) {
         const char *text = "No database is open: the editor selection is not shown";
         frame.SetStatusText(text);
         return {CHAN_REFUSED, text};
+    }
+    // A file the database does not hold is said, never passed over for the name alone.
+    if (selection.hasFile && !selection.file.empty()) {
+        mainiAllFilesEnsure();
+        if (get_FileEntityIndex(selection.file.c_str()) < 0) {
+            std::string text = "File \"" + selection.file + "\" is not in the database";
+            frame.SetStatusText(wxString::FromUTF8(text));
+            return {CHAN_REFUSED, text};
+        }
     }
     int row = frame.Locator()->SelectByName(selection.name, selection.hasFile ? &selection.file : nullptr,
                                             selection.hasLine ? selection.line : 0,
@@ -399,10 +500,18 @@ std::string cmdStateReport()
         const char *name;
         ViewFamily family;
     } lists[] = {{"drawing", ViewFamily::Drawing}, {"filebrowser", ViewFamily::FileBrowser}};
+    std::string title;
     for (const Entry &e : lists) {
-        std::string title;
         for (int n = 1; viewWindows(e.family).titleAt(n, title); n++)
             r += std::string(e.name) + " " + title + "\n";
+    }
+    for (int n = 1; viewWindows(ViewFamily::ClassBrowser).titleAt(n, title); n++)
+        r += "classbrowser " + title + "\n";
+    if (ClassBrowserFrame *c = currentClassBrowser) {
+        r += "classbrowser current tab " + std::to_string(c->currentTab());
+        if (SourceTextCanvas *view = c->sourceView())
+            r += " source " + view->fileName() + " line " + std::to_string(view->highlightLine);
+        r += "\n";
     }
     r += std::string("analyze ") + (theAnalyzeFrame ? "open" : "none") + "\n";
     r += "report " + cmdLastReport + "\n";
@@ -499,16 +608,17 @@ void cmd_showSource(MainFrame &frame, int entry, const std::string &name, Action
     }
 }
 
-// The project or database OpenFile would find for a name (".vdc", else ".vdb" added).
-bool cmd_openable(const std::string &name)
+// Why OpenFile cannot open what it would find for a name (the project, ".vdc" added, else
+// the database, ".vdb" added); empty when it may try.
+std::string cmd_openProblem(const std::string &name)
 {
-    auto exists = [](const std::string &p) { return access(p.c_str(), F_OK) == 0; };
-    std::string vdc = name.find(".vdc") == std::string::npos ? name + ".vdc" : name;
-    std::string vdb = name.find(".vdb") == std::string::npos ? name + ".vdb" : name;
-    return exists(vdc) || exists(vdb);
+    std::string problem = cmdOpenFileProblem(openProjectName(name), true);
+    if (problem != CMD_NOT_FOUND)
+        return problem;
+    return cmdOpenFileProblem(openDatabaseName(name), false);
 }
 
-void cmd_action(MainFrame &frame, const CommandValues &values, ActionOutcome &out);
+void cmd_action(MainFrame &frame, const CommandValues &values, ActionOutcome &out, QuietBoxes &quiet);
 
 }  // namespace
 
@@ -521,7 +631,13 @@ CommandAnswer cmdDoClientAction(MainFrame &frame, const CommandValues &values,
         frame.SetStatusText(RUNGUARD_REFUSED);
         return {CHAN_REFUSED, RUNGUARD_REFUSED};
     }
-    cmd_action(frame, values, out);
+    {
+        // A box the action would raise is not shown: the client is told its text instead.
+        QuietBoxes quiet;
+        cmd_action(frame, values, out, quiet);
+        if (!quiet.first().empty())
+            out.fail(quiet.first());
+    }
     if (reports)
         *reports = out.reports;
     else
@@ -531,7 +647,7 @@ CommandAnswer cmdDoClientAction(MainFrame &frame, const CommandValues &values,
 
 namespace {
 
-void cmd_action(MainFrame &frame, const CommandValues &values, ActionOutcome &out)
+void cmd_action(MainFrame &frame, const CommandValues &values, ActionOutcome &out, QuietBoxes &quiet)
 {
     const std::string action = cmd_lower(values.action);
     wxWeakRef<MainFrame> self(&frame);
@@ -539,15 +655,23 @@ void cmd_action(MainFrame &frame, const CommandValues &values, ActionOutcome &ou
     if (values.hasProject && !values.project.empty() &&
         (!frame.ProjectOpen() || frame.OpenSession().project()->projectFile != values.project ||
          action == "open")) {
-        if (cmd_openable(values.project)) {
+        // Checked before anything open is closed: what cannot be opened leaves all as it is.
+        std::string problem = cmd_openProblem(values.project);
+        if (problem.empty()) {
             frame.OpenFile(values.project);
             if (!self)
                 return;
+            // The opening said something in a box: that is the client's answer.
+            if (!quiet.first().empty()) {
+                out.fail(quiet.first());
+                return;
+            }
+        } else if (problem == CMD_NOT_FOUND) {
+            out.report(problem, "File Not found");
+            return;
         } else {
-            // OpenFile would say so in a box while the client waits: the client is told
-            // first, the box follows.
-            out.report("Unable to Find Given File\n or File is not a Valid database or Project File",
-                       "File Not found");
+            out.fail(problem);
+            return;
         }
     }
 
@@ -616,12 +740,22 @@ void cmd_action(MainFrame &frame, const CommandValues &values, ActionOutcome &ou
         // The run is started here, not posted for later: the client hears that it began
         // (or why it did not) as soon as it holds the browser, and never "done" for a run
         // that does not come. The run goes on after the answer, until it ends.
-        run->Build([&out](const std::string &refusal) {
+        wxWeakRef<AnalyzeFrame> runRef(run);
+        bool began = false;
+        run->Build([&out, &quiet, &began](const std::string &refusal) {
             if (!refusal.empty())
                 out.fail(refusal);
+            began = refusal.empty();
+            // The run's own questions (Abort) are the user's at its window.
+            quiet.release();
             if (out.early)
                 out.early(out.answer());
         });
+        // Nobody is at the run window to press its Close: the database opens now, as Close
+        // opens it after a run the user started. A run that was aborted leaves that
+        // question to the user there.
+        if (began && self && runRef && runRef->LastState() == 0)
+            runRef->LoadDatabase();
         return;
     }
 
@@ -636,8 +770,10 @@ void cmd_action(MainFrame &frame, const CommandValues &values, ActionOutcome &ou
     }
     if (classIndex >= 0 && mainiClassToHistory(classIndex)) {
         int entry = nextHistoryEntry();
-        if (action == "viewsource" || action == "viewsourcedecl") {
+        if (action == "viewsource") {
             cmd_showSource(frame, entry, values.cls, out);
+        } else if (action == "viewsourcedecl") {
+            openView(ViewRequest::findClass(CLSBR_TAB_SOURCE, entry));
         } else if (action == "viewderived") {
             cmd_showView(derivedClassesView, entry, "There are no Derived Classes for the given class", out);
         } else if (action == "viewbase") {

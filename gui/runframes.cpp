@@ -574,27 +574,38 @@ void AnalyzeFrame::CloseRun()
                                 "Warning", wxYES_NO | wxICON_QUESTION, this) == wxYES;
         if (!self)
             return;
-        ShellHost *host = shellHost();
-        if (load && host) {
-            BeginRun();  // the database opening closes the views: this one stays
-            host->OpenProjectDatabase();
-            if (!self)
-                return;
-            EndRun();
-            if ((session = shellSession()) && session->project()) {
-                Project &p = *session->project();
-                time_t t = -1;
-                if (!fileModTime(p.Resolve(p.databaseFile), t))
-                    t = -1;
-                session->setDatabaseTime(t);
-                p.CheckModifiedFiles(0);
-                p.CheckReports();
-            }
-            theHub().windowsChanged.publish();
-            theHub().stateChanged.publish();
-        }
+        if (load && !LoadDatabase())
+            return;
     }
     Close(false);
+}
+
+bool AnalyzeFrame::LoadDatabase()
+{
+    wxWeakRef<AnalyzeFrame> self(this);
+    Session *session = shellSession();
+    ShellHost *host = shellHost();
+    if (!bar->runDone || Running() || !session || !session->project() || !host)
+        return true;
+    // Once: a Close after this opens nothing again.
+    bar->runDone = false;
+    BeginRun();  // the database opening closes the views: this one stays
+    host->OpenProjectDatabase();
+    if (!self)
+        return false;
+    EndRun();
+    if ((session = shellSession()) && session->project()) {
+        Project &p = *session->project();
+        time_t t = -1;
+        if (!fileModTime(p.Resolve(p.databaseFile), t))
+            t = -1;
+        session->setDatabaseTime(t);
+        p.CheckModifiedFiles(0);
+        p.CheckReports();
+    }
+    theHub().windowsChanged.publish();
+    theHub().stateChanged.publish();
+    return true;
 }
 
 // ---- ReportsFrame ----

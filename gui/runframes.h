@@ -118,6 +118,10 @@ public:
     void AbortBuild();
     void SaveLog();
     void CloseRun();
+    // Opens the database the run that ended wrote (the project's, as Close does after a
+    // run); nothing when no run has ended since the last opening. False when this window
+    // went meanwhile.
+    bool LoadDatabase();
     int LastState() const { return monitor.lastState; }
 
 private:

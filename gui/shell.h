@@ -87,8 +87,8 @@ enum class ShellBusy : unsigned {
     Poke = 1,            // the command server handles a poke
     LocatorMouse = 2,    // the locator's mouse handler runs
     KeyHook = 4,         // the application's key hook runs
-    StartupOpening = 8,  // from the main frame's first showing until the file named at
-                         // start-up has opened
+    StartupOpening = 8,  // from the start (the splash) until the file named at start-up
+                         // has opened
     Printing = 16        // a printout, bitmap or clipboard copy draws: texts are measured
                          // with the print box factor
 };

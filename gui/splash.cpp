@@ -71,6 +71,9 @@ SplashTimer::SplashTimer(int ms, const std::string &file)
     : period(ms), splashFont(12, wxFONTFAMILY_ROMAN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL),
       fileArgument(file)
 {
+    // A file named on the command line is opening from now on: the editor's commands that
+    // come before it is open are asked to wait ("busy"), not answered for no database.
+    shellSetBusy(ShellBusy::StartupOpening, !fileArgument.empty());
     splashFrame = new SplashFrame();
     splashPanel = new SplashPanel(splashFrame, splashFont);
     splashFrame->SetSize(splash_width, splash_height);

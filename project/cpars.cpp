@@ -309,6 +309,26 @@ void cparsProjectClose(void)
     cpars_folder.clear();
 }
 
+bool cparsKnownKey(const std::string &key)
+{
+    for (const CparsFlag &f : cpars_flags)
+        if (key == f.key)
+            return true;
+    for (const CparsInt &i : cpars_ints)
+        if (key == i.key)
+            return true;
+    for (const CparsList &l : cpars_lists)
+        if (key == l.key)
+            return true;
+    for (const CparsText &t : cpars_texts)
+        if (key == t.key)
+            return true;
+    for (const CparsReportOption &r : cpars_reports)
+        if (key == r.key)
+            return true;
+    return false;
+}
+
 const char *cparsProjectFolder(void)
 {
     return cpars_folder.c_str();

@@ -48,6 +48,8 @@ int cparsProjectOpen(const char *file);
 int cparsProjectSave(const char *file);
 // Releases every text and list and restores the defaults; report options keep values.
 void cparsProjectClose(void);
+// Whether key is one that a project file holds (a setting read by cparsProjectOpen).
+bool cparsKnownKey(const std::string &key);
 
 // The folder where the project's relative paths start: the absolute folder of the file
 // last opened or saved (a save under another name moves it); "" after cparsProjectClose

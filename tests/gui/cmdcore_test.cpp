@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -137,28 +141,93 @@ TEST(CommandPoke, SelectionWords)
         const char *text, *name, *file;
         int words;
         long line, column;
+        const char *error;
     };
     const Case cases[] = {
-        {"main", "main", "", 1, 0, 0},
-        {"main s.c", "main", "s.c", 2, 0, 0},
-        {"main s.c 12", "main", "s.c", 3, 12, 0},
-        {"Shape::area /x/shape.cpp 40 7", "Shape::area", "/x/shape.cpp", 4, 40, 7},
-        {"f a.c x 3", "f", "a.c", 4, 0, 3},
-        // A file name with blanks stays whole when a line and a column end the text.
-        {"f /my src/a b.c 8 2", "f", "/my src/a b.c", 4, 8, 2},
-        {"f /my src/a.c x 2", "f", "/my", 4, 0, 0},
-        {"f a.c 8 2 ", "f", "a.c", 4, 8, 2},
+        {"main", "main", "", 1, 0, 0, ""},
+        {"main s.c", "main", "s.c", 2, 0, 0, ""},
+        {"main s.c 12", "main", "s.c", 3, 12, 0, ""},
+        {"Shape::area /x/shape.cpp 40 7", "Shape::area", "/x/shape.cpp", 4, 40, 7, ""},
+        // A file name with blanks stays whole: the numbers that end the text are the line
+        // and the column.
+        {"f /my src/a b.c 8 2", "f", "/my src/a b.c", 4, 8, 2, ""},
+        {"f /my src/a b.c 8", "f", "/my src/a b.c", 3, 8, 0, ""},
+        {"f /my src/a.c", "f", "/my src/a.c", 2, 0, 0, ""},
+        {"f a.c x 3", "f", "a.c x", 3, 3, 0, ""},
+        {"f a.c 8 2 ", "f", "a.c", 4, 8, 2, ""},
+        {"f 12", "f", "12", 2, 0, 0, ""},
+        {"f a.c 1 2147483647", "f", "a.c", 4, 1, 2147483647, ""},
+        // Lines and columns outside 1 to INT_MAX are refused, never passed on.
+        {"f a.c 5 -99999999999999999999", "f", "a.c", 4, 5, 0,
+         "The column \"-99999999999999999999\" is not a number from 1 to 2147483647."},
+        {"f a.c 99999999999999999999 1", "f", "a.c", 4, 0, 1,
+         "The line \"99999999999999999999\" is not a number from 1 to 2147483647."},
+        {"f a.c 2147483648", "f", "a.c", 3, 0, 0, "The line \"2147483648\" is not a number from 1 to 2147483647."},
+        {"f a.c 0 0", "f", "a.c", 4, 0, 0, "The line \"0\" is not a number from 1 to 2147483647."},
+        {"f a.c +3", "f", "a.c", 3, 0, 0, "The line \"+3\" is not a number from 1 to 2147483647."},
     };
     for (const Case &c : cases) {
         EditorSelection s = cmdParseSelection(c.text);
         EXPECT_EQ(s.name, c.name) << c.text;
         EXPECT_EQ(s.file, c.file) << c.text;
-        EXPECT_EQ(s.hasFile, c.words > 1);
-        EXPECT_EQ(s.hasLine, c.words > 2);
-        EXPECT_EQ(s.hasColumn, c.words > 3);
-        EXPECT_EQ(s.line, c.line);
-        EXPECT_EQ(s.column, c.column);
+        EXPECT_EQ(s.hasFile, c.words > 1) << c.text;
+        EXPECT_EQ(s.hasLine, c.words > 2) << c.text;
+        EXPECT_EQ(s.hasColumn, c.words > 3) << c.text;
+        EXPECT_EQ(s.line, c.line) << c.text;
+        EXPECT_EQ(s.column, c.column) << c.text;
+        EXPECT_EQ(s.error, c.error) << c.text;
     }
+    // A refused place reaches no host: the client hears why.
+    FakeFrame frame;
+    CommandValues values;
+    CommandAnswer a = poke(values, frame, "FileSelection", "f a.c 5 -99999999999999999999");
+    EXPECT_EQ(a.kind, CHAN_REFUSED);
+    EXPECT_EQ(a.text, "The column \"-99999999999999999999\" is not a number from 1 to 2147483647.");
+    EXPECT_TRUE(frame.selections.empty());
+}
+
+// What the client's "open" checks before anything open is closed.
+TEST(CommandOpen, FileProblems)
+{
+    char tmpl[] = "/tmp/vlkcmdopenXXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    auto write = [&](const std::string &name, const std::string &bytes) {
+        std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
+        return dir + "/" + name;
+    };
+    std::string random;
+    unsigned seed = 7;
+    for (int i = 0; i < 4096; i++) {
+        seed = seed * 1103515245u + 12345u;
+        random += static_cast<char>(seed >> 16);
+    }
+    mkdir((dir + "/folder.vdc").c_str(), 0700);
+    mkfifo((dir + "/fifo.vdc").c_str(), 0600);
+    symlink("/dev/zero", (dir + "/zero.vdc").c_str());
+    const std::string good = write("good.vdc", "# a project\nLanguage:2\nDbFilename:x.vdb\n");
+    symlink(good.c_str(), (dir + "/link.vdc").c_str());
+    struct Case {
+        std::string path;
+        bool asProject;
+        std::string problem;  // what it begins with; empty: none
+    } cases[] = {
+        {good, true, ""},
+        {dir + "/link.vdc", true, ""},
+        {write("crlf.vdc", "Sources:a.c\r\nDbFilename;y.vdb\r\n"), true, ""},
+        {dir + "/none.vdc", true, CMD_NOT_FOUND},
+        {dir + "/folder.vdc", true, "\"" + dir + "/folder.vdc\" is not a project file: it is a folder."},
+        {dir + "/fifo.vdc", true, "\"" + dir + "/fifo.vdc\" is not a project file: it is not a regular file."},
+        {dir + "/zero.vdc", true, "\"" + dir + "/zero.vdc\" is not a project file: it is not a regular file."},
+        {write("random.vdc", random), true, "\"" + dir + "/random.vdc\" is not a project file: it holds binary data."},
+        {write("empty.vdc", ""), true, "\"" + dir + "/empty.vdc\" is not a project file: it holds no project setting."},
+        {write("text.vdc", "hello: world\nno settings here\n"), true,
+         "\"" + dir + "/text.vdc\" is not a project file: it holds no project setting."},
+        {write("some.vdb", "any bytes"), false, ""},
+        {dir + "/folder.vdc", false, "\"" + dir + "/folder.vdc\" is not a database: it is a folder."},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(cmdOpenFileProblem(c.path, c.asProject), c.problem) << c.path;
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

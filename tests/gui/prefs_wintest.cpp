@@ -17,6 +17,7 @@
 #include "../cli/run.h"
 #include "browse/maini.h"
 #include "gui/app.h"
+#include "gui/classbrowser.h"
 #include "gui/cmdserver.h"
 #include "gui/configdlg.h"
 #include "gui/drawwin.h"
@@ -156,7 +157,6 @@ TEST_F(PrefsWindow, ClientActionsOpenTheirWindowsOrSayWhy)
         {"viewdeclaration", "shapes.cpp", nullptr, 1, 0, "shapes.cpp", nullptr},
         {"VIEWSOURCE", "shapes.cpp", nullptr, 0, 1, "shapes.cpp", nullptr},
         {"viewsource", nullptr, "Shape", 0, 1, "shapes.h", nullptr},
-        {"viewsourcedecl", nullptr, "shape", 0, 1, "shapes.h", nullptr},
         {"viewincludeby", "main.cpp", nullptr, 0, 0, nullptr,
          "File is not included by any files in the project, no drawing to show"},
         {"viewsource", "nothere.c", nullptr, 0, 0, nullptr, "File \"nothere.c\" was not found in the current project"},
@@ -184,6 +184,17 @@ TEST_F(PrefsWindow, ClientActionsOpenTheirWindowsOrSayWhy)
             EXPECT_TRUE(reports.empty()) << c.action << ": " << reports[0].first;
         }
     }
+    // "viewsourcedecl": a class browser on the class's Source page.
+    cmdDoClientAction(*main, values("viewsourcedecl", nullptr, "shape"));
+    settle();
+    ASSERT_EQ(viewWindows(ViewFamily::ClassBrowser).count(), 1);
+    ASSERT_NE(currentClassBrowser, nullptr);
+    EXPECT_EQ(currentClassBrowser->currentTab(), CLSBR_TAB_SOURCE);
+    ASSERT_NE(currentClassBrowser->sourceView(), nullptr);
+    EXPECT_NE(currentClassBrowser->sourceView()->fileName().find("shapes.h"), std::string::npos)
+        << currentClassBrowser->sourceView()->fileName();
+    currentClassBrowser->Close(true);
+    settle();
     cmdDoClientAction(*main, values("browseclass", nullptr, "Shape"));
     settle();
     ASSERT_EQ(viewWindows(ViewFamily::ClassBrowser).count(), 1);

@@ -183,6 +183,9 @@ TEST_F(RunTest, ClientAnalyzeAnswersWhenTheRunHasBegun)
     EXPECT_EQ(last.kind, CHAN_DONE);
     EXPECT_EQ(analyze->LastState(), 0);
     EXPECT_EQ(analyze->statusLine->GetLabel(), RUN_BUILD_DONE);
+    // Nobody is at the run window: the new database is open once the run has ended.
+    EXPECT_TRUE(frame->OpenSession().databaseOpen());
+    EXPECT_GT(frame->OpenSession().loadedEntities(), 0);
 
     // Refusals reach the caller: another run holds the browser, or no project is open.
     std::vector<std::string> reasons;
