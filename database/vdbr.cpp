@@ -529,7 +529,7 @@ int vdbfReadInput(const char *name) {
   if (st != VDBRF_OK && st != VDBRF_READ_ONLY) {
     if (bf) vdbrfFileClose(bf);
     switch (st) {
-      case VDBRF_BAD_FORMAT: return vdbf_headerStatus(name);
+      case VDBRF_BAD_FORMAT: return vdbf_headerStatus(name);  // also a damaged lock byte
       case VDBRF_MISSING: return VDBR_MISSING;
       case VDBRF_CANNOT_OPEN: return VDBR_CANNOT_OPEN;
       default: return VDBR_LOCKED;

@@ -205,6 +205,12 @@ static int vdbrf_fileLock(const char *path, int *fd, int readOnly) {
     close(d);
     return VDBRF_BAD_FORMAT;
   }
+  // A writer sets the byte to 1 and nothing else: any other value is damage (a bad
+  // header), which no analysis is behind.
+  if (header[VDBRF_LOCK_OFFSET] > 1) {
+    close(d);
+    return VDBRF_BAD_FORMAT;
+  }
   if (header[VDBRF_LOCK_OFFSET] != 0) {
     close(d);
     return VDBRF_LOCKED;

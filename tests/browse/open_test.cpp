@@ -49,6 +49,8 @@ TEST_F(Open, ErrorTextsOfFailedOpens) {
   std::string lockedBytes = bytes;
   lockedBytes[8] = 1;  // the lock byte of a writer that has not closed the file
   std::string locked = tmp.write("locked.vdb", lockedBytes);
+  lockedBytes[8] = 0x5a;  // no writer sets anything but 0 or 1: damage
+  std::string badLock = tmp.write("badlock.vdb", lockedBytes);
   struct Case {
     std::string file;
     const char *message;
@@ -58,6 +60,7 @@ TEST_F(Open, ErrorTextsOfFailedOpens) {
       {bad, "Unable to open database.\nDatabase has unsupported old format."},
       {cut, "Unable to open database.\nDatabase is corrupt"},
       {locked, "Unable to open database.\nDatabase is locked by a running analysis."},
+      {badLock, "Unable to open database.\nDatabase is corrupt"},
   };
   for (const Case &c : cases) {
     const char *error = nullptr;

@@ -254,6 +254,8 @@ TEST_F(Vlkdoc, DamagedDatabaseWritesNothing)
     };
     std::string locked = good;
     locked[8] = 1;
+    std::string badLock = good;  // no writer sets anything but 0 or 1
+    badLock[8] = 0x5a;
 
     const std::string damaged = "Error: damaged or incomplete database\n";
     struct Case {
@@ -275,6 +277,7 @@ TEST_F(Vlkdoc, DamagedDatabaseWritesNothing)
         {"a zeroed run over block heads", zero(blocks[3].head - 100, 400), damaged},
         {"a zeroed entity block", zero(blocks[0].data, blocks[0].length), damaged},
         {"a locked database", locked, "Error: database is locked by a running analysis\n"},
+        {"a damaged lock byte", badLock, damaged},
     };
     for (const Case &c : cases) {
         fs::path work = dir / "damaged";
