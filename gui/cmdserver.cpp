@@ -28,6 +28,7 @@
 #include "gui/locpanel.h"
 #include "gui/mainframe.h"
 #include "gui/menuplan.h"
+#include "gui/projcfg.h"
 #include "gui/project.h"
 #include "gui/runframes.h"
 #include "gui/runguard.h"
@@ -125,15 +126,34 @@ int cmd_dialogsOpen()
     return n;
 }
 
-// What refuses a client command for good now (empty: nothing).
-std::string cmd_refusal()
+// What refuses a client command for good now (empty: nothing). An action that closes or
+// replaces the project is refused while the project's configuration has edits not saved.
+std::string cmd_refusal(const std::string &action = std::string())
 {
     if (RunGuard::active())
         return RUNGUARD_REFUSED;
     if (cmd_dialogShown())
         return "The browser shows a dialog: close it first.";
+    for (const char *closing : {"close", "open", "exit"})
+        if (cmd_lower(action) == closing && ProjectConfigEditsUnsettled())
+            return PROJCFG_EDITS_REFUSED;
     return std::string();
 }
+
+}  // namespace
+
+std::string cmdRefusalWord(const CommandValues &values)
+{
+    MainFrame *frame = theReadyMainFrame;
+    if (values.hasProject && !values.project.empty() && frame &&
+        (!frame->ProjectOpen() || frame->OpenSession().project()->projectFile != values.project))
+        return "open";
+    return values.hasAction ? values.action : std::string();
+}
+
+std::string cmdRefusal(const std::string &word) { return cmd_refusal(word); }
+
+namespace {
 
 std::string cmd_busy()
 {
@@ -224,7 +244,7 @@ private:
         {
             Defer(reply, [values](MainFrame &frame, std::vector<CommandReport> &reports, const CommandReply &early) {
                 return cmdDoClientAction(frame, values, &reports, early);
-            });
+            }, cmdRefusalWord(values));
         }
 
     private:
@@ -235,10 +255,11 @@ private:
         // analysis once its run has begun); the client hears the first answer only.
         static void Defer(CommandReply reply,
                           std::function<CommandAnswer(MainFrame &, std::vector<CommandReport> &,
-                                                      const CommandReply &early)> work)
+                                                      const CommandReply &early)> work,
+                          const std::string &action = std::string())
         {
             cmd_pending++;
-            CallWhenSettled([reply, work]() {
+            CallWhenSettled([reply, work, action]() {
                 auto answered = std::make_shared<bool>(false);
                 CommandReply once = [reply, answered](const CommandAnswer &a) {
                     if (*answered)
@@ -248,7 +269,7 @@ private:
                 };
                 std::vector<CommandReport> reports;
                 CommandAnswer answer;
-                std::string refusal = cmd_refusal();
+                std::string refusal = cmd_refusal(action);
                 if (!theReadyMainFrame)
                     answer = {CHAN_REFUSED, "The browser is closing."};
                 else if (!refusal.empty())

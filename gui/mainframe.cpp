@@ -527,6 +527,11 @@ void MainFrame::OnClose(wxCloseEvent &event)
         event.Veto();
         return;
     }
+    // Edits of the project's configuration are settled before anything closes.
+    if (event.CanVeto() && ProjectOpen() && !SettleProjectConfigEdits(this, ConfigEditsBefore::ProjectClose)) {
+        event.Veto();
+        return;
+    }
     // Views close first: one that refuses keeps the main frame open, with nothing saved
     // twice and nothing lost.
     if (!CloseAllViews() && event.CanVeto()) {
