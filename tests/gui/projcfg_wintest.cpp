@@ -629,6 +629,7 @@ TEST_F(ConfigTest, MyOwnProjectOnARealTree)
         GTEST_SKIP() << "VLK_JOURNEY_TREE names no source tree";
     Answers answers;
     const std::string copy = root + "/tree";
+    fs::create_directories(copy);
     for (const char *part : {"src", "include", "deps"})
         if (fs::is_directory(fs::path(tree) / part))
             fs::copy(fs::path(tree) / part, copy + "/" + part, fs::copy_options::recursive);
@@ -677,6 +678,28 @@ TEST_F(ConfigTest, MyOwnProjectOnARealTree)
     EXPECT_GT(frame->OpenSession().loadedEntities(), 1000);
     settle();
     grab(frame, "journey2-browsed");
+    // Reports and metrics of the project; View Html is offered once they are there.
+    frame->RunCommand(CMD_GENERATE);
+    auto *reports = dynamic_cast<ReportsFrame *>(theReportsFrame);
+    ASSERT_TRUE(reports);
+    reports->Generate();
+    EXPECT_EQ(reports->resultLabel->GetLabel(), RUN_REPORTS_DONE);
+    settle();
+    grab(reports, "journey2-reports");
+    reports->CloseWindow();
+    settle();
+    EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(CMD_VIEW_HTML));
+    frame->RunCommand(CMD_EXPORT_METRICS);
+    auto *metrics = dynamic_cast<MetricsFrame *>(theMetricsFrame);
+    ASSERT_TRUE(metrics);
+    metrics->bar->fileText->SetValue(wxString::FromUTF8(root + "/mine-metrics.csv"));
+    metrics->Generate();
+    EXPECT_EQ(metrics->resultLabel->GetLabel(), RUN_METRICS_DONE);
+    EXPECT_GT(fs::file_size(root + "/mine-metrics.csv"), 1000u);
+    settle();
+    grab(metrics, "journey2-metrics");
+    metrics->CloseWindow();
+    settle();
 
     // The project file reads the same after close and reopen; the configuration saved
     // again unchanged adds nothing.
