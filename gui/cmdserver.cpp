@@ -31,6 +31,7 @@
 #include "gui/mainframe.h"
 #include "gui/menuplan.h"
 #include "gui/openplan.h"
+#include "gui/projcfg.h"
 #include "gui/project.h"
 #include "gui/runframes.h"
 #include "gui/runguard.h"
@@ -198,13 +199,17 @@ int cmd_dialogsOpen()
 // What refuses a client command for good now (empty: nothing). A dialog comes first: one
 // that a run or an opening shows holds the browser until it is closed, not until the run
 // ends. The file named at start-up opens under the run guard, but that is the browser
-// loading: its commands are asked to wait (cmd_busy), not refused.
-std::string cmd_refusal()
+// loading: its commands are asked to wait (cmd_busy), not refused. An action that closes or
+// replaces the project is refused while the project's configuration has edits not saved.
+std::string cmd_refusal(const std::string &action = std::string())
 {
     if (cmd_dialogShown())
         return "The browser shows a dialog: close it first.";
     if (RunGuard::active() && !shellBusy(ShellBusy::StartupOpening))
         return RUNGUARD_REFUSED;
+    for (const char *closing : {"close", "open", "exit"})
+        if (cmd_lower(action) == closing && ProjectConfigEditsUnsettled())
+            return PROJCFG_EDITS_REFUSED;
     return std::string();
 }
 
@@ -220,6 +225,21 @@ void cmd_sayRefusal(const CommandAnswer &a)
             c = ' ';
     theReadyMainFrame->SetStatusText(wxString::FromUTF8(line));
 }
+
+}  // namespace
+
+std::string cmdRefusalWord(const CommandValues &values)
+{
+    MainFrame *frame = theReadyMainFrame;
+    if (values.hasProject && !values.project.empty() && frame &&
+        (!frame->ProjectOpen() || frame->OpenSession().project()->projectFile != values.project))
+        return "open";
+    return values.hasAction ? values.action : std::string();
+}
+
+std::string cmdRefusal(const std::string &word) { return cmd_refusal(word); }
+
+namespace {
 
 std::string cmd_busy()
 {
@@ -312,7 +332,7 @@ private:
         {
             Defer(reply, [values](MainFrame &frame, std::vector<CommandReport> &reports, const CommandReply &early) {
                 return cmdDoClientAction(frame, values, &reports, early);
-            });
+            }, cmdRefusalWord(values));
         }
 
     private:
@@ -323,10 +343,11 @@ private:
         // analysis once its run has begun); the client hears the first answer only.
         static void Defer(CommandReply reply,
                           std::function<CommandAnswer(MainFrame &, std::vector<CommandReport> &,
-                                                      const CommandReply &early)> work)
+                                                      const CommandReply &early)> work,
+                          const std::string &action = std::string())
         {
             cmd_pending++;
-            CallWhenSettled([reply, work]() {
+            CallWhenSettled([reply, work, action]() {
                 auto answered = std::make_shared<bool>(false);
                 CommandReply once = [reply, answered](const CommandAnswer &a) {
                     if (*answered)
@@ -336,7 +357,7 @@ private:
                 };
                 std::vector<CommandReport> reports;
                 CommandAnswer answer;
-                std::string refusal = cmd_refusal();
+                std::string refusal = cmd_refusal(action);
                 if (!theReadyMainFrame)
                     answer = {CHAN_REFUSED, "The browser is closing."};
                 else if (!refusal.empty())

@@ -48,6 +48,13 @@ void cmdShowReports(MainFrame &frame, const std::vector<CommandReport> &reports)
 extern std::function<void(const std::string &text, const std::string &caption)> cmdReportHook;
 extern std::string cmdLastReport;
 
+// Why a client's request is refused now (empty: it is not): a run, a dialog, or, for a
+// request that would close or replace the project ("close", "open", "exit", or any that
+// names another project), edits of the project's configuration not saved. The request
+// counts as the word cmdRefusalWord gives.
+std::string cmdRefusalWord(const CommandValues &values);
+std::string cmdRefusal(const std::string &word);
+
 // What the end-to-end tests read back through the request "teststate", which the server
 // answers only when built with VLK_TEST_HOOKS: one "key value" line each for the status
 // text, the database, the project file, the open dialogs, the server's state, the

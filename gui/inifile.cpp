@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -203,11 +203,8 @@ std::string IniFile::StoredName(const std::string &section) const
 
 const IniFile::Section *IniFile::Find(const std::string &section) const
 {
-    std::string stored = StoredName(section);
-    for (const Section &s : sections)
-        if (s.name == stored)
-            return &s;
-    return nullptr;
+    auto at = sectionIndex.find(StoredName(section));
+    return at == sectionIndex.end() ? nullptr : &sections[at->second];
 }
 
 IniFile::Section *IniFile::Find(const std::string &section)
@@ -220,45 +217,133 @@ const IniEntry *IniFile::FindEntry(const std::string &section, const std::string
     const Section *s = Find(section);
     if (!s)
         return nullptr;
-    for (const IniEntry &e : s->entries)
-        if (e.key == key)
-            return &e;
-    return nullptr;
+    auto at = s->index.find(key);
+    return at == s->index.end() ? nullptr : &s->entries[at->second];
+}
+
+IniFile::Section &IniFile::AddSection(const std::string &stored, bool readable)
+{
+    if (readable) {
+        auto at = sectionIndex.find(stored);
+        if (at != sectionIndex.end())
+            return sections[at->second];
+        sectionIndex[stored] = sections.size();
+    }
+    sections.push_back(Section{stored, readable, {}, {}});
+    return sections.back();
+}
+
+void IniFile::AddVerbatim(Section &s, const std::string &line)
+{
+    IniEntry e{line, "", true};
+    s.entries.push_back(std::move(e));
+}
+
+int IniFile::ReadWhole(std::string &text)
+{
+    text.clear();
+    // Non-blocking, so that a FIFO in the file's place is seen, not waited on.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return 0;
+        refusal = "cannot read " + path + ": " + strerror(errno);
+        return -1;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        refusal = path + " is not a regular file";
+        return -1;
+    }
+    std::string tooBig = path + " is larger than " + std::to_string(INI_MAX_BYTES / (1 << 20)) + " MiB";
+    if (st.st_size > INI_MAX_BYTES) {
+        close(fd);
+        refusal = tooBig;
+        return -1;
+    }
+    // One byte more than the cap tells a file that grew since fstat.
+    text.resize((size_t)INI_MAX_BYTES + 1);
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = read(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            refusal = "cannot read " + path + ": " + strerror(errno);
+            close(fd);
+            text.clear();
+            return -1;
+        }
+        if (n == 0)
+            break;
+        done += (size_t)n;
+    }
+    close(fd);
+    text.resize(done);
+    if (done > (size_t)INI_MAX_BYTES) {
+        refusal = tooBig;
+        text.clear();
+        return -1;
+    }
+    for (unsigned char c : text)
+        if (c == 0 || (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') ||
+            c == 0x7f) {
+            refusal = path + " is not a text file";
+            text.clear();
+            return -1;
+        }
+    return 1;
 }
 
 int IniFile::LoadIni()
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string text;
+    int status = ReadWhole(text);
+    if (status <= 0)
         return 0;
-    std::string line;
-    std::string section;
-    bool valid = false;
-    bool ended;
-    while (ini_readLine(in, line, ended)) {
+    Section *current = nullptr;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
         if (!line.empty() && line[0] == '[') {
-            section = line;
-            valid = line.find(']') != std::string::npos;
+            bool valid = line.find(']') != std::string::npos;
+            current = &AddSection(line, valid);
+            if (!valid)
+                AddVerbatim(*current, line);
             continue;
         }
-        if (!valid)
-            continue;
-        if (line.empty() || line[0] == ';' || ini_isBlank(line[0])) {
-            WriteString(section, ended ? line + "\n" : line, "");
-            continue;
-        }
+        if (!current)
+            current = &AddSection("", false);
         std::string key, value;
-        if (ini_splitAssignment(line, key, value))
-            WriteString(section, key, value);
+        if (!current->readable || line.empty() || line[0] == ';' || line[0] == '#' ||
+            ini_isBlank(line[0]) || !ini_splitAssignment(line, key, value)) {
+            AddVerbatim(*current, line);
+            continue;
+        }
+        auto found = current->index.find(key);
+        if (found != current->index.end()) {
+            current->entries[found->second].value = value;
+        } else {
+            current->index[key] = current->entries.size();
+            current->entries.push_back(IniEntry{key, value});
+        }
     }
     return 1;
 }
 
 int IniFile::LoadResource()
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string text;
+    if (ReadWhole(text) <= 0)
         return 0;
+    std::istringstream in(text);
     std::string line;
     bool ended;
     while (ini_readLine(in, line, ended)) {
@@ -279,19 +364,17 @@ int IniFile::LoadResource()
 void IniFile::WriteString(const std::string &section, const std::string &key,
                           const std::string &text)
 {
-    Section *s = Find(section);
-    if (!s) {
-        sections.push_back(Section{StoredName(section), {}});
-        s = &sections.back();
-    }
-    for (IniEntry &e : s->entries)
-        if (e.key == key) {
-            if (e.value == text)
-                return;
-            e.value = text;
-            Record(s->name, key, text, false);
+    Section *s = &AddSection(StoredName(section), true);
+    auto at = s->index.find(key);
+    if (at != s->index.end()) {
+        IniEntry &e = s->entries[at->second];
+        if (e.value == text)
             return;
-        }
+        e.value = text;
+        Record(s->name, key, text, false);
+        return;
+    }
+    s->index[key] = s->entries.size();
     s->entries.push_back(IniEntry{key, text});
     Record(s->name, key, text, false);
 }
@@ -327,6 +410,29 @@ int IniFile::ReadString(const std::string &section, const std::string &key,
     return 1;
 }
 
+bool IniFile::InRange(const std::string &section, const std::string &key, const std::string &text,
+                      double value) const
+{
+    std::string bare = section.size() >= 2 && section[0] == '[' && section.back() == ']'
+                           ? section.substr(1, section.size() - 2)
+                           : section;
+    for (size_t i = 0; i < rangeCount; i++) {
+        const IniRange &r = ranges[i];
+        if (bare != r.section || (strcmp(r.key, "*") != 0 && key != r.key))
+            continue;
+        if (value >= r.low && value <= r.high)
+            return true;
+        if (noted.insert(bare + "\n" + key).second && onNote) {
+            char range[80];
+            snprintf(range, sizeof range, "%g to %g", r.low, r.high);
+            onNote("Setting " + bare + " " + key + " = " + text + " is not a number from " + range +
+                   ": its default is used");
+        }
+        return false;
+    }
+    return true;
+}
+
 int IniFile::ReadInt(const std::string &section, const std::string &key, int &value) const
 {
     long v = value;
@@ -342,7 +448,10 @@ int IniFile::ReadLong(const std::string &section, const std::string &key, long &
     std::string text;
     if (!ReadString(section, key, text))
         return 0;
-    value = iniToLong(text);
+    long read = iniToLong(text);
+    if (!InRange(section, key, text, (double)read))
+        return 0;
+    value = read;
     return 1;
 }
 
@@ -350,7 +459,12 @@ int IniFile::ReadFloat(const std::string &section, const std::string &key, float
 {
     std::string text = iniFormatFixed(value, 3);
     int found = ReadString(section, key, text);
-    value = (float)iniToDouble(text);
+    float read = (float)iniToDouble(text);
+    if (found && !InRange(section, key, text, read)) {
+        found = 0;
+        read = (float)iniToDouble(iniFormatFixed(value, 3));
+    }
+    value = read;
     return found;
 }
 
@@ -359,13 +473,16 @@ void IniFile::DeleteEntry(const std::string &section, const std::string &key)
     Section *s = Find(section);
     if (!s)
         return;
+    auto at = s->index.find(key);
+    if (at == s->index.end())
+        return;
+    s->entries.erase(s->entries.begin() + (long)at->second);
+    s->index.clear();
     for (size_t i = 0; i < s->entries.size(); i++)
-        if (s->entries[i].key == key) {
-            s->entries.erase(s->entries.begin() + (long)i);
-            Record(s->name, key, "", true);
-            cursorSection = -1;
-            return;
-        }
+        if (!s->entries[i].verbatim)
+            s->index[s->entries[i].key] = i;
+    Record(s->name, key, "", true);
+    cursorSection = -1;
 }
 
 int IniFile::CountEntries(const std::string &section) const
@@ -375,7 +492,7 @@ int IniFile::CountEntries(const std::string &section) const
         return -1;
     int n = 0;
     for (const IniEntry &e : s->entries)
-        if (!iniIsComment(e.key))
+        if (!e.verbatim && !iniIsComment(e.key))
             n++;
     return n;
 }
@@ -395,7 +512,7 @@ const IniEntry *IniFile::NextEntry()
     const std::vector<IniEntry> &entries = sections[(size_t)cursorSection].entries;
     while (cursorEntry < entries.size()) {
         const IniEntry &e = entries[cursorEntry++];
-        if (!iniIsComment(e.key))
+        if (!e.verbatim && !iniIsComment(e.key))
             return &e;
     }
     return nullptr;
@@ -406,9 +523,14 @@ std::string IniFile::Text() const
     std::string text;
     for (const Section &s : sections) {
         if (iniMode) {
-            text += s.name + "\n";
+            // The lines before the first header, and a header without "]", which is kept
+            // among its own lines.
+            if (s.readable)
+                text += s.name + "\n";
             for (const IniEntry &e : s.entries) {
-                if (iniIsComment(e.key) && e.value.empty()) {
+                if (e.verbatim) {
+                    text += e.key + "\n";
+                } else if (iniIsComment(e.key) && e.value.empty()) {
                     text += e.key;
                     // A comment read from a last line without line end would glue the next
                     // section header onto it.
@@ -461,14 +583,15 @@ int IniFile::Commit()
         return 0;
     IniFolderLock lock(path);
     // The file as it is now, another browser's changes and all; a file that is there but
-    // cannot be read is never replaced by what this object alone knows.
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), R_OK) != 0) {
-        lastError = "cannot read " + path + ": " + strerror(errno);
+    // is refused (unreadable, no regular file, too large, no text) is never replaced by
+    // what this object alone knows.
+    IniFile disk(iniMode, path);
+    if (!disk.refusal.empty()) {
+        disk.dirty = 0;
+        lastError = disk.refusal;
         fprintf(stderr, "varnlok_c: settings not saved: %s\n", lastError.c_str());
         return -1;
     }
-    IniFile disk(iniMode, path);
     for (const Change &c : changes) {
         if (c.deleted)
             disk.DeleteEntry(c.section, c.key);

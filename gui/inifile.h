@@ -6,13 +6,22 @@
 // named with a leading dot). Lines of any length are read.
 //
 // Ini form rules on reading: the section is the whole header line (text after "]" stays
-// part of it); a header without "]" makes the lines up to the next valid header belong to
-// no section; lines before the first section are dropped. A line beginning with ";", a
-// blank or empty is a comment entry (its key is the whole line with its line end, its
-// value empty) written back unchanged at its place. The key is the text before the first
-// "=" less the blanks just before it; when the character after "=" is a blank all blanks
-// are skipped; a line with no "=" or nothing after it is no entry. Repeated keys keep the
-// last value; repeated section headers merge into the first.
+// part of it). The key is the text before the first "=" less the blanks just before it;
+// when the character after "=" is a blank all blanks are skipped. Repeated keys keep the
+// last value; repeated section headers merge into the first. Lines the browser does not
+// understand are kept as they stand and written back at their places: comments (a line
+// beginning with ";", "#" or a blank, or empty), lines before the first section, lines with
+// no "=" or nothing after it, and a header without "]" with the lines up to the next valid
+// header (which belong to no section that can be read or written). Reading is linear in the
+// number of lines.
+//
+// Only a regular text file of at most INI_MAX_BYTES is read: a FIFO, a device, a folder, a
+// larger file or one holding a NUL or other control bytes (tab, line and page ends aside)
+// is refused: it is not read, never replaced, and Refusal() says why.
+//
+// Numbers: a range table (SetRanges) names the numeric settings and their ranges. A read of
+// such a setting whose text is out of range, or no number, leaves the caller's default in
+// place, returns 0 and tells the note handler (SetNoteHandler) once per key.
 //
 // Sections and keys are found by exact, case-sensitive comparison. Callers pass section
 // names without brackets; the ini form adds them. Reads that find nothing leave the
@@ -32,13 +41,26 @@
 #ifndef VLK_GUI_INIFILE_H
 #define VLK_GUI_INIFILE_H
 
+#include <functional>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 struct IniEntry {
     std::string key;
     std::string value;
+    bool verbatim = false;  // a line kept as it stands: no entry that can be read
+};
+
+enum { INI_MAX_BYTES = 1 << 20 };
+
+// One numeric setting and its range; key "*" stands for every key of the section.
+struct IniRange {
+    const char *section;
+    const char *key;
+    double low, high;
 };
 
 class IniFile {
@@ -51,6 +73,8 @@ public:
     IniFile &operator=(const IniFile &) = delete;
 
     int IsLoaded() const { return loaded; }
+    // Why the file was not read though it is there (empty when read or missing).
+    const std::string &Refusal() const { return refusal; }
     int IsDirty() const { return dirty; }
     const std::string &Path() const { return path; }
 
@@ -86,10 +110,21 @@ public:
     // The text of the whole file as Commit writes it.
     std::string Text() const;
 
+    // The numeric settings that reads check; the table outlives the object.
+    void SetRanges(const IniRange *table, size_t count)
+    {
+        ranges = table;
+        rangeCount = count;
+    }
+    // Receives the text of each note (a number out of range), once per section and key.
+    void SetNoteHandler(std::function<void(const std::string &)> handler) { onNote = std::move(handler); }
+
 private:
     struct Section {
-        std::string name;
+        std::string name;      // as stored; empty for the lines before the first header
+        bool readable = true;  // false: lines before the first header, or a header without "]"
         std::vector<IniEntry> entries;
+        std::unordered_map<std::string, size_t> index;  // key -> entry; verbatim lines not
     };
 
     // One change made through this object: a write (deleted false) or a delete.
@@ -104,8 +139,14 @@ private:
     int dirty = 0;
     bool loading = false;  // the loaders' writes are no changes
     std::vector<Section> sections;
+    std::unordered_map<std::string, size_t> sectionIndex;  // stored name -> readable section
     std::vector<Change> changes;
     std::string lastError;
+    std::string refusal;
+    const IniRange *ranges = nullptr;
+    size_t rangeCount = 0;
+    std::function<void(const std::string &)> onNote;
+    mutable std::set<std::string> noted;
     int cursorSection = -1;
     size_t cursorEntry = 0;
 
@@ -117,8 +158,15 @@ private:
     const Section *Find(const std::string &section) const;
     Section *Find(const std::string &section);
     const IniEntry *FindEntry(const std::string &section, const std::string &key) const;
+    Section &AddSection(const std::string &stored, bool readable);
+    void AddVerbatim(Section &s, const std::string &line);
+    // 1 read into text, 0 no file, -1 refused (refusal says why).
+    int ReadWhole(std::string &text);
     int LoadIni();
     int LoadResource();
+    // Checks a number read from section/key against the range table; a note when it fails.
+    bool InRange(const std::string &section, const std::string &key, const std::string &text,
+                 double value) const;
 };
 
 // True for a comment entry's key: it begins with ";", a blank, a line end or "#".

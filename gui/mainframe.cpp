@@ -78,6 +78,16 @@ MainFrame::MainFrame(wxWindow *parent, int x, int y, int width, int height, void
     SetTitle(VLK_PRODUCT_TITLE);
     SetIcon(wxIcon(vlk_appIcon_xpm));
     settings = std::make_unique<IniFile>("varnlok_c", iniSettingsDirectory(), 1);
+    size_t rangeCount = 0;
+    const IniRange *ranges = shellSettingRanges(&rangeCount);
+    settings->SetRanges(ranges, rangeCount);
+    settings->SetNoteHandler([this](const std::string &note) { frame_statusWhenSettled(this, wxString::FromUTF8(note)); });
+    // A refused file is left as it is: said now, and not again when the settings are saved.
+    if (!settings->Refusal().empty()) {
+        settingsError = settings->Refusal();
+        frame_statusWhenSettled(this, wxString::FromUTF8("Settings not read: " + settingsError +
+                                                         "; the file is left as it is"));
+    }
     wxYieldIfNeeded();
 
     ShellSettings s;
@@ -514,6 +524,11 @@ void MainFrame::OnClose(wxCloseEvent &event)
         return;
     if (RunGuard::active() && event.CanVeto()) {
         SetStatusText(RUNGUARD_REFUSED);
+        event.Veto();
+        return;
+    }
+    // Edits of the project's configuration are settled before anything closes.
+    if (event.CanVeto() && ProjectOpen() && !SettleProjectConfigEdits(this, ConfigEditsBefore::ProjectClose)) {
         event.Veto();
         return;
     }

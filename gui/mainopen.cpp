@@ -79,6 +79,13 @@ ProjectHooks MainFrame::MakeProjectHooks()
 
 bool MainFrame::ConfirmReplace(int command)
 {
+    // Edits of the project's configuration are settled first; that question, once answered,
+    // stands for the general one.
+    bool asked = false;
+    if (ProjectOpen() && !SettleProjectConfigEdits(this, ConfigEditsBefore::ProjectClose, &asked))
+        return false;
+    if (asked)
+        return true;
     OpenQuestion q = openQuestion(command, ProjectOpen(), session.databaseOpen());
     if (!q.ask)
         return true;
@@ -95,9 +102,13 @@ void MainFrame::CloseProject()
 {
     if (!session.projectOpen())
         return;
-    // The window that checks this project goes with it, without opening anything.
+    // The window that checks this project goes with it, without opening anything; so does
+    // its configuration (its edits were settled before), which a run guard held by the
+    // opening of another project would otherwise keep showing over that project.
     openDatabaseAfterCheck = false;
     DropUpdatedFilesFrame();
+    if (theProjectConfigFrame)
+        theProjectConfigFrame->Close(true);
     session.closeProject();
     CloseDatabase();
     session.setDatabaseTime(-1);

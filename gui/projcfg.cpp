@@ -1033,15 +1033,26 @@ bool ProjectConfigFrame::HasUnsavedEdits()
     return projcfgChanged(*project, pages);
 }
 
-bool SettleProjectConfigEdits(wxWindow *parent)
+bool ProjectConfigEditsUnsettled()
 {
+    auto *frame = dynamic_cast<ProjectConfigFrame *>(theProjectConfigFrame);
+    return frame && frame->HasUnsavedEdits();
+}
+
+bool SettleProjectConfigEdits(wxWindow *parent, ConfigEditsBefore before, bool *asked)
+{
+    if (asked)
+        *asked = false;
     auto *frame = dynamic_cast<ProjectConfigFrame *>(theProjectConfigFrame);
     if (!frame || !frame->HasUnsavedEdits())
         return true;
+    if (asked)
+        *asked = true;
     frame->Raise();
+    const char *question = before == ConfigEditsBefore::Analysis ? "Save them before the analysis?"
+                                                                  : "Save them before the project is closed?";
     wxMessageDialog ask(parent,
-                        "The project configuration has changes that are not saved.\n"
-                        "Save them before the analysis?",
+                        wxString("The project configuration has changes that are not saved.\n") + question,
                         "Unsaved Project Configuration", wxYES_NO | wxCANCEL | wxICON_QUESTION);
     ask.SetYesNoCancelLabels("Save", "Discard", "Cancel");
     int answer = ask.ShowModal();

@@ -166,9 +166,20 @@ private:
 // without an open project.
 void ShowProjectConfigFrame();
 
-// Before a run closes the frame: with edits not saved, asks Save / Discard / Cancel. True
-// to go on (saved, discarded, or nothing to ask); false when the user cancelled or Save
-// was refused.
-bool SettleProjectConfigEdits(wxWindow *parent);
+// What the frame's edits are settled for: the second line of the question.
+enum class ConfigEditsBefore { Analysis, ProjectClose };
+
+// Before a run, or anything that closes or replaces the project, closes the frame: with
+// edits not saved, asks Save / Discard / Cancel. True to go on (saved, discarded, or nothing
+// to ask); false when the user cancelled or Save was refused. *asked (when given) tells
+// whether the question was shown.
+bool SettleProjectConfigEdits(wxWindow *parent, ConfigEditsBefore before = ConfigEditsBefore::Analysis,
+                              bool *asked = nullptr);
+
+// Whether the project configuration frame is open with edits not saved.
+bool ProjectConfigEditsUnsettled();
+
+// The reason given to a client whose request would close or replace the project meanwhile.
+#define PROJCFG_EDITS_REFUSED "The project configuration has changes that are not saved: save or discard them first."
 
 #endif

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "database/place.h"
 #include "gui/dirhelp.h"
 #include "gui/dirtree.h"
 #include "gui/project.h"
@@ -402,12 +403,19 @@ bool SourcesPageModel::Changed(const Project &) const
 
 void SourcesPageModel::Commit(Project &project)
 {
+    // Nothing edited: the project's lists stay as they were read, byte for byte.
+    if (!Changed(project))
+        return;
     SourcesSaved s = sources.Save();
-    auto stored = [&](std::vector<std::string> &list, bool sort) {
+    // A name keeps the form it was read in; a folder new to the project is stored relative
+    // to the project's folder when it lies inside it, as the project's other paths are.
+    auto stored = [&](std::vector<std::string> &list, bool sort, bool folders) {
         for (std::string &path : list) {
             auto at = asStored.find(path);
             if (at != asStored.end())
                 path = at->second;
+            else if (folders)
+                path = placeRelative(project.directory, path);
         }
         if (sort)
             std::sort(list.begin(), list.end());
@@ -417,10 +425,10 @@ void SourcesPageModel::Commit(Project &project)
         if (!fromListFile.count(path))
             own.push_back(path);
     s.enabledSources = own;
-    stored(s.enabledSources, true);
-    stored(s.disabledSources, true);
-    stored(s.enabledDirs, false);
-    stored(s.disabledDirs, false);
+    stored(s.enabledSources, true, false);
+    stored(s.disabledSources, true, false);
+    stored(s.enabledDirs, false, true);
+    stored(s.disabledDirs, false, true);
     project.sourceFiles = s.enabledSources;
     projcfg_setList(cparsSourcelistSet, s.enabledSources);
     projcfg_setList(cparsSourcelistDisabledSet, s.disabledSources);

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "browse/maini.h"
 #include "gui/dirhelp.h"
@@ -108,6 +109,31 @@ void projectBaseName(const std::string &file, std::string &name, std::string &ba
 std::string Project::Resolve(const std::string &path) const
 {
     return placeResolve(directory, path);
+}
+
+std::vector<std::string> Project::Sources() const
+{
+    std::vector<std::string> all = sourceFiles;
+    char *listName = nullptr;
+    cparsSourceListfileGet(&listName);
+    if (!listName || !*listName)
+        return all;
+    std::string list = Resolve(listName);
+    std::vector<std::string> entries;
+    cparsListfileRead(
+        list.c_str(),
+        [](const char *entry, void *out) { static_cast<std::vector<std::string> *>(out)->push_back(entry); },
+        &entries);
+    std::set<std::string> seen;
+    for (const std::string &own : sourceFiles)
+        seen.insert(Resolve(own));
+    std::string folder = placeFolderOf(list);
+    for (const std::string &entry : entries) {
+        std::string full = placeResolve(folder, entry);
+        if (seen.insert(full).second)
+            all.push_back(full);
+    }
+    return all;
 }
 
 void Project::SetDatabaseTime(time_t t)
@@ -253,7 +279,7 @@ void Project::CheckModifiedFiles(int rescan)
         databaseUpToDate = 0;
     } else {
         if (rescan)
-            for (const std::string &source : sourceFiles)
+            for (const std::string &source : Sources())
                 if (Newer(source))
                     modifiedFiles.push_back(source);
         databaseUpToDate = modifiedFiles.empty() && DatabaseTime() >= 0 ? 1 : 0;

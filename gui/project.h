@@ -70,9 +70,12 @@ public:
 
     // A path of the project file taken from the project's folder when it is relative.
     std::string Resolve(const std::string &path) const;
+    // Every source of the project: sourceFiles as stored, then the entries of the project's
+    // list file (taken from the list file's folder, absolute), each once.
+    std::vector<std::string> Sources() const;
 
     // Recomputes databaseUpToDate and sets the database light; with rescan, first rebuilds
-    // modifiedFiles from the sources newer than the database.
+    // modifiedFiles from the sources (Sources) newer than the database.
     void CheckModifiedFiles(int rescan);
     // Recomputes reportsUpToDate and sets the reports light.
     void CheckReports();

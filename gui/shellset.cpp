@@ -13,7 +13,43 @@ void shell_readText(const IniFile &ini, const char *section, const char *key, st
     ini.ReadString(section, key, out);
 }
 
+// Flags are 0 or 1; sizes and positions are bounded by what a screen can hold.
+const IniRange shell_ranges[] = {
+    {"SOURCE_FONT", "source_font", 4, 72},
+    {"SOURCEFILE", "tabspace", 1, 32},
+    {"SOURCEFILE", "linenumbers", 0, 1},
+    {"USE_BANNER", "header", 0, 1},
+    {"USE_BANNER", "footer", 0, 1},
+    {"MAIN_VIEWS_ONOPEN", "show", 0, 1},
+    {"ONPROJECTOPEN", "verify_files", 0, 1},
+    {"GREPRESULTS_FILENAME_DIPLAY", "fullname", 0, 1},
+    {"PRINT_BOX_OFFSET", "offset", 0.1, 10},
+    {"MARGIN", "lr", 0, SHELL_PAPER_WIDTH / 2},
+    {"MARGIN", "tb", 0, SHELL_PAPER_HEIGHT / 2},
+    {"MARGIN", "cut", 0, 1},
+    {"MARGIN", "title", 0, 1},
+    {"LOCATOR", "posx", -100000, 100000},
+    {"LOCATOR", "posy", -100000, 100000},
+    {"LOCATOR", "lwidth", 1, 100000},
+    {"LOCATOR", "lheight", 1, 100000},
+    {"LOCATOR", "viewtypew", 0, 10000},
+    {"LOCATOR", "viewfilew", 0, 10000},
+    {"LOCATOR", "viewentw", 0, 10000},
+    {"LOCATOR", "viewdeclaredinw", 0, 10000},
+    {"COLORS", "InActive_R", 0, 255},
+    {"COLORS", "InActive_G", 0, 255},
+    {"COLORS", "InActive_B", 0, 255},
+    {"CLASS_COL", "*", 0, 64},
+    {"POPUP_TOOL_MENU", "*", 1, 100000},
+};
+
 }  // namespace
+
+const IniRange *shellSettingRanges(size_t *count)
+{
+    *count = sizeof shell_ranges / sizeof shell_ranges[0];
+    return shell_ranges;
+}
 
 void shellSettingsLoad(const IniFile &ini, ShellSettings &s,
                        const std::function<bool(const std::string &)> &fileExists)

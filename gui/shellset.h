@@ -16,6 +16,7 @@
 #include "gui/prefs.h"
 
 class IniFile;
+struct IniRange;
 
 enum { SHELL_RECENT_MAX = 8 };
 enum { SHELL_OK = 0,
@@ -50,6 +51,10 @@ struct ShellSettings {
     PageMargins pageMargins;
     LocatorLayout locatorLayout;
 };
+
+// The browser's numeric settings and their ranges, for IniFile::SetRanges: a value outside
+// its range (a font of -30 points, a colour part of 300) keeps its default.
+const IniRange *shellSettingRanges(size_t *count);
 
 // Reads every setting in the main frame's order; a missing or unreadable key keeps its
 // default. Recent files that fileExists rejects are dropped.

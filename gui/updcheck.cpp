@@ -58,10 +58,11 @@ bool updatedFilesRun(Project &project, const UpdatedCheckHooks &hooks)
         analyze = true;
     } else {
         project.modifiedFiles.clear();
-        long count = (long)project.sourceFiles.size();
+        // A snapshot, list-file sources included: the events let through may not change
+        // the list being walked.
+        std::vector<std::string> sources = project.Sources();
+        long count = (long)sources.size();
         label("Checking " + std::to_string(count) + " Files......");
-        // A snapshot: the events let through may not change the list being walked.
-        std::vector<std::string> sources = project.sourceFiles;
         for (long j = 0; j < count; j++) {
             time_t t = -1;
             if (fileModTime(project.Resolve(sources[(size_t)j]), t) && t > dbTime) {

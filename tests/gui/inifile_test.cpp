@@ -1,12 +1,15 @@
 // Settings file: the ini form's reading rules, typed values, safe writing.
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <csignal>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -19,6 +22,7 @@ namespace {
 using guitest::readFile;
 using guitest::TempDir;
 using guitest::writeFile;
+namespace fs = std::filesystem;
 
 TEST(IniFile, PathFromNameAndFolder)
 {
@@ -42,26 +46,28 @@ TEST(IniFile, PathFromNameAndFolder)
 TEST(IniFile, ReadingRules)
 {
     TempDir dir;
-    writeFile(dir.path / "t.ini",
-              "before = lost\n"
-              "[A]\n"
-              "key=value\n"
-              "spaced   =   value\n"
-              "trail =   value  \n"
-              "empty =\n"
-              "blanks =    \n"
-              "oops\n"
-              "; a comment\n"
-              "\n"
-              "twice = 1\n"
-              "twice = 2\n"
-              "[B] junk\n"
-              "x = 1\n"
-              "[broken\n"
-              "y = 2\n"
-              "[A]\n"
-              "more = yes\n"
-              "last = abc");
+    const std::string file = "before = kept\n"
+                             "[A]\n"
+                             "key=value\n"
+                             "spaced   =   value\n"
+                             "trail =   value  \n"
+                             "cmd = grep --color=auto\n"
+                             "empty =\n"
+                             "blanks =    \n"
+                             "oops\n"
+                             "; a comment\n"
+                             "# another = 1\n"
+                             "\n"
+                             "twice = 1\n"
+                             "twice = 2\n"
+                             "[B] junk\n"
+                             "x = 1\n"
+                             "[broken\n"
+                             "y = 2\n"
+                             "[A]\n"
+                             "more = yes\n"
+                             "last = abc";
+    writeFile(dir.path / "t.ini", file);
     IniFile ini("t", dir.path.string(), 1);
     ASSERT_TRUE(ini.IsLoaded());
     EXPECT_FALSE(ini.IsDirty());
@@ -70,27 +76,161 @@ TEST(IniFile, ReadingRules)
         int found;
         const char *value;
     };
-    const Case cases[] = {{"A", "key", 1, "value"}, {"A", "spaced", 1, "value"}, {"A", "trail", 1, "value  "}, {"A", "empty", 0, ""}, {"A", "blanks", 0, ""}, {"A", "oops", 0, ""}, {"A", "twice", 1, "2"}, {"A", "more", 1, "yes"}, {"A", "last", 1, "abc"}, {"A", "before", 0, ""}, {"[B] junk", "x", 1, "1"}, {"B", "x", 0, ""}, {"broken", "y", 0, ""}, {"a", "key", 0, ""}};
+    const Case cases[] = {{"A", "key", 1, "value"}, {"A", "spaced", 1, "value"}, {"A", "trail", 1, "value  "}, {"A", "cmd", 1, "grep --color=auto"}, {"A", "empty", 0, ""}, {"A", "blanks", 0, ""}, {"A", "oops", 0, ""}, {"A", "# another", 0, ""}, {"A", "twice", 1, "2"}, {"A", "more", 1, "yes"}, {"A", "last", 1, "abc"}, {"A", "before", 0, ""}, {"[B] junk", "x", 1, "1"}, {"B", "x", 0, ""}, {"broken", "y", 0, ""}, {"[broken", "y", 0, ""}, {"a", "key", 0, ""}};
     for (const Case &c : cases) {
         std::string v = "untouched";
         EXPECT_EQ(ini.ReadString(c.section, c.key, v), c.found) << c.section << " " << c.key;
         EXPECT_EQ(v, c.found ? c.value : "untouched") << c.key;
     }
-    EXPECT_EQ(ini.CountEntries("A"), 6);
+    EXPECT_EQ(ini.CountEntries("A"), 7);
     EXPECT_EQ(ini.CountEntries("nothing"), -1);
+    std::vector<std::string> keys;
+    for (const IniEntry *e = ini.FirstEntry("A"); e; e = ini.NextEntry())
+        keys.push_back(e->key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"key", "spaced", "trail", "cmd", "twice", "more", "last"}));
+    // Every line the reader does not understand is written back as it stands and where it
+    // stood; a value that holds "=" comes back whole. Only the second "[A]" header and the
+    // first of the repeated keys are merged away.
+    ini.WriteString("A", "key", "changed");
+    ini.WriteString("C", "new", "1");
+    ASSERT_EQ(ini.Commit(), 0);
+    EXPECT_EQ(readFile(dir.path / "t.ini"), "before = kept\n"
+                                            "[A]\n"
+                                            "key = changed\n"
+                                            "spaced = value\n"
+                                            "trail = value  \n"
+                                            "cmd = grep --color=auto\n"
+                                            "empty =\n"
+                                            "blanks =    \n"
+                                            "oops\n"
+                                            "; a comment\n"
+                                            "# another = 1\n"
+                                            "\n"
+                                            "twice = 2\n"
+                                            "more = yes\n"
+                                            "last = abc\n"
+                                            "[B] junk\n"
+                                            "x = 1\n"
+                                            "[broken\n"
+                                            "y = 2\n"
+                                            "[C]\n"
+                                            "new = 1\n");
 }
 
-TEST(IniFile, CommentsSurviveAndLeadingLinesAreLost)
+TEST(IniFile, CommentsAndLeadingLinesSurvive)
 {
     TempDir dir;
-    writeFile(dir.path / "t.ini", "top = 1\n[S]\na = 1\n; note\n\n b = indented\nc = 3\n; last");
+    writeFile(dir.path / "t.ini", "top = 1\n; head\n[S]\na = 1\n; note\n\n b = indented\nc = 3\n; last");
     {
         IniFile ini("t", dir.path.string(), 1);
         ini.WriteString("S", "a", "2");
         ini.WriteString("T", "z", "9");
     }
     EXPECT_EQ(readFile(dir.path / "t.ini"),
-              "[S]\na = 2\n; note\n\n b = indented\nc = 3\n; last\n[T]\nz = 9\n");
+              "top = 1\n; head\n[S]\na = 2\n; note\n\n b = indented\nc = 3\n; last\n[T]\nz = 9\n");
+}
+
+// What is not a settings file is not read, never replaced, and Refusal() says why.
+TEST(IniFile, OnlyARegularTextFileUpToTheCapIsRead)
+{
+    TempDir dir;
+    std::string random;
+    unsigned seed = 7;
+    for (int i = 0; i < 43000; i++) {
+        seed = seed * 1103515245u + 12345u;
+        random += (char)(seed >> 16);
+    }
+    struct Case {
+        const char *name;
+        std::function<void(const fs::path &)> make;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"fifo", [](const fs::path &p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "is not a regular file"},
+        {"zero", [](const fs::path &p) { fs::create_symlink("/dev/zero", p); }, "is not a regular file"},
+        {"folder", [](const fs::path &p) { fs::create_directory(p); }, "is not a regular file"},
+        {"big", [](const fs::path &p) { writeFile(p, "[S]\n" + std::string(INI_MAX_BYTES, ';')); }, "is larger than 1 MiB"},
+        {"random", [&](const fs::path &p) { writeFile(p, random); }, "is not a text file"},
+        {"nul", [](const fs::path &p) { writeFile(p, std::string("[S]\nk = a\0b\n", 12)); }, "is not a text file"},
+    };
+    for (const Case &c : cases) {
+        fs::path file = dir.path / (std::string(c.name) + ".ini");
+        c.make(file);
+        std::string before = fs::is_regular_file(file) ? readFile(file) : "";
+        auto ini_ = std::make_unique<IniFile>(c.name, dir.path.string(), 1);
+        IniFile &ini = *ini_;
+        EXPECT_FALSE(ini.IsLoaded()) << c.name;
+        EXPECT_NE(ini.Refusal().find(c.reason), std::string::npos) << c.name << ": " << ini.Refusal();
+        EXPECT_NE(ini.Refusal().find(file.string()), std::string::npos) << ini.Refusal();
+        ini.WriteString("S", "k", "v");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(ini.Commit(), -1) << c.name;
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ini.LastError(), ini.Refusal()) << c.name;
+        if (std::string(c.name) == "zero") {
+            EXPECT_TRUE(fs::is_symlink(file));
+        } else if (std::string(c.name) == "fifo") {
+            EXPECT_TRUE(fs::is_fifo(file));
+        } else if (std::string(c.name) == "folder") {
+            EXPECT_TRUE(fs::is_directory(file));
+        } else {
+            EXPECT_EQ(readFile(file), before) << c.name;
+        }
+        testing::internal::CaptureStderr();  // the destructor tries once more
+        ini_.reset();
+        testing::internal::GetCapturedStderr();
+    }
+    // At the cap the file is read.
+    writeFile(dir.path / "cap.ini", "[S]\nk = v\n" + std::string(INI_MAX_BYTES - 10, ';'));
+    IniFile atCap("cap", dir.path.string(), 1);
+    EXPECT_TRUE(atCap.IsLoaded());
+    EXPECT_EQ(atCap.Refusal(), "");
+}
+
+// Numbers of the range table: an invalid one keeps the caller's default, and the note
+// handler hears of it once.
+TEST(IniFile, NumbersOutOfTheirRangeKeepTheDefault)
+{
+    TempDir dir;
+    writeFile(dir.path / "t.ini", "[N]\nfont = -30\nok = 12\nhuge = 99999999999999999999\n"
+                                  "word = abc\nmargin = 7.5\nfine = 0.25\nnan = nan\n"
+                                  "[ANY]\na = 3\nb = 300\n[FREE]\nx = -30\n");
+    static const IniRange ranges[] = {{"N", "font", 4, 72}, {"N", "ok", 4, 72}, {"N", "huge", 4, 72}, {"N", "word", 4, 72}, {"N", "margin", 0, 4.25}, {"N", "fine", 0, 4.25}, {"N", "nan", 0, 4.25}, {"ANY", "*", 0, 255}};
+    IniFile ini("t", dir.path.string(), 1);
+    ini.SetRanges(ranges, sizeof ranges / sizeof ranges[0]);
+    std::vector<std::string> notes;
+    ini.SetNoteHandler([&](const std::string &n) { notes.push_back(n); });
+    struct Case {
+        const char *section, *key;
+        int found, value;
+    };
+    const Case ints[] = {{"N", "font", 0, 12}, {"N", "ok", 1, 12}, {"N", "huge", 0, 12}, {"N", "word", 0, 12}, {"ANY", "a", 1, 3}, {"ANY", "b", 0, 12}, {"FREE", "x", 1, -30}};
+    for (const Case &c : ints) {
+        int v = 12;
+        EXPECT_EQ(ini.ReadInt(c.section, c.key, v), c.found) << c.key;
+        EXPECT_EQ(v, c.value) << c.key;
+        long l = 12;
+        EXPECT_EQ(ini.ReadLong(c.section, c.key, l), c.found) << c.key;
+        EXPECT_EQ(l, c.value) << c.key;
+    }
+    const struct {
+        const char *key;
+        int found;
+        float value;
+    } floats[] = {{"margin", 0, 0.5f}, {"fine", 1, 0.25f}, {"nan", 0, 0.5f}};
+    for (const auto &c : floats) {
+        float f = 0.5f;
+        EXPECT_EQ(ini.ReadFloat("N", c.key, f), c.found) << c.key;
+        EXPECT_FLOAT_EQ(f, c.value) << c.key;
+    }
+    // Once per key, however often it is read.
+    EXPECT_EQ(notes, (std::vector<std::string>{
+                         "Setting N font = -30 is not a number from 4 to 72: its default is used",
+                         "Setting N huge = 99999999999999999999 is not a number from 4 to 72: its default is used",
+                         "Setting N word = abc is not a number from 4 to 72: its default is used",
+                         "Setting ANY b = 300 is not a number from 0 to 255: its default is used",
+                         "Setting N margin = 7.5 is not a number from 0 to 4.25: its default is used",
+                         "Setting N nan = nan is not a number from 0 to 4.25: its default is used"}));
 }
 
 TEST(IniFile, LongLinesAreReadWhole)

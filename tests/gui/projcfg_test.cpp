@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -884,6 +885,58 @@ TEST_F(SaveTest, ListFileSourcesAreCountedAndStayInTheirList)
     std::string written = readFile(t.path / "l.vdc");
     EXPECT_NE(written.find("SourceListfile:files.lst"), std::string::npos) << written;
     EXPECT_EQ(written.find("src/a.c"), std::string::npos) << written;
+}
+
+// Saved over all five pages, an unchanged project reads the same; an edit adds only the
+// folders it needs, relative when inside the project's folder.
+TEST_F(SaveTest, AnUnchangedProjectSavesTheSameAndFoldersStayRelative)
+{
+    for (const char *f : {"src/one/a.c", "src/two/b.c", "include/h.h", "own/c.c"}) {
+        fs::create_directories((t.path / f).parent_path());
+        writeFile(t.path / f, "int x;\n");
+    }
+    fs::create_directories(t.path / "lst");
+    writeFile(t.path / "lst" / "files.lst", "../src/one/a.c\n../src/two/b.c\n");
+    writeFile(t.path / "rel.vdc", "Version:1.2.7\nSourceListfile:lst/files.lst\nIncludes:include\n"
+                                  "DbFilename:rel.vdb\nSources:own/c.c\n");
+    cparsProjectClose();
+    auto p = Project::Load((t.path / "rel.vdc").string(), hooks);
+    ASSERT_TRUE(p);
+    ASSERT_TRUE(p->Save());  // the project file in the form Save writes
+    const std::string before = readFile(t.path / "rel.vdc");
+    auto saveOverPages = [&](const std::function<void(SourcesPageModel &)> &edit) {
+        cparsProjectClose();
+        p = Project::Load((t.path / "rel.vdc").string(), hooks);
+        ASSERT_TRUE(p);
+        OptionsPageModel options;
+        FileTypesPageModel types;
+        IncludesPageModel includes;
+        MacrosPageModel macros;
+        SourcesPageModel sources;
+        options.host.folderExists = [](const std::string &f) { return fs::is_directory(f); };
+        options.host.folderWritable = [](const std::string &) { return true; };
+        options.host.resolve = [&](const std::string &n) { return p->Resolve(n); };
+        options.Load(*p);
+        types.Load(*p);
+        includes.Load(*p);
+        macros.Load(*p);
+        sources.Load(*p);
+        counts(sources.sources, 3, 0, 0);
+        edit(sources);
+        ProjectConfigPages pages{&options, &includes, &macros, &types, &sources};
+        EXPECT_EQ(projcfgSave(*p, pages, ProjectConfigSaveHost{}), 1);
+    };
+    saveOverPages([](SourcesPageModel &) {});
+    EXPECT_EQ(readFile(t.path / "rel.vdc"), before);
+    writeFile(t.path / "src" / "three" / "d.c", "int d;\n");
+    saveOverPages([&](SourcesPageModel &page) { page.sources.SetParsed(p->Resolve("src/three/d.c"), true); });
+    std::string written = readFile(t.path / "rel.vdc");
+    EXPECT_EQ(written.find("DirEnabled:/"), std::string::npos) << written;
+    EXPECT_EQ(written.find("DirDisabled:/"), std::string::npos) << written;
+    // The list file's folders, new to the project file, are written relative.
+    EXPECT_NE(written.find("DirEnabled:own\nDirEnabled:src/one\nDirEnabled:src/two\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("SourceListfile:lst/files.lst\n"), std::string::npos) << written;
+    EXPECT_EQ(written.find("Sources:src/one"), std::string::npos) << written;
 }
 
 TEST_F(SaveTest, FolderNamesWithATrailingSlashMeetTheirFolder)

@@ -1,7 +1,9 @@
 // Window tests of the project configuration frame, run under Xvfb (xvfb-test): a new
 // project configured on a small source tree through the five pages, saved, analysed and
 // browsed; the frame opened again keeps the edits; clicks in the files grid; refusals.
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -10,6 +12,7 @@
 #include <wx/statusbr.h>
 
 #include "gui/app.h"
+#include "gui/cmdserver.h"
 #include "gui/inifile.h"
 #include "gui/locpanel.h"
 #include "gui/mainframe.h"
@@ -430,6 +433,106 @@ TEST_F(ConfigTest, ListFileProjectAndEditsNotSavedBeforeAnAnalysis)
     waitFor([] { return !theAnalyzeFrame; });
 }
 
+// Edits not saved are settled on every path that closes or replaces the project, with the
+// question Analyze asks: Cancel keeps all, Save writes the edit, Discard drops it. Meanwhile
+// the client's requests that would close or replace the project are refused with the reason.
+TEST_F(ConfigTest, EditsNotSavedBeforeTheProjectClosesOrIsReplaced)
+{
+    Answers answers;
+    writeFile(root + "/files.lst", "src/main.c\n");
+    writeFile(root + "/a.vdc", "Version:1.2.7\nSourceListfile:files.lst\nDbFilename:a.vdb\n");
+    writeFile(root + "/b.vdc", "Version:1.2.7\nSourceListfile:files.lst\nDbFilename:b.vdb\n");
+    frame->Settings()->WriteInt("ONPROJECTOPEN", "verify_files", 0);
+    const std::string question = "Unsaved Project Configuration|The project configuration has changes that are "
+                                 "not saved.\nSave them before the project is closed?";
+    ProjectConfigFrame *cfg = nullptr;
+    auto edit = [&](const std::string &project, const char *macro) {
+        if (!frame->ProjectOpen() || frame->OpenSession().project()->projectFile != project)
+            frame->OpenProject(project);
+        ASSERT_TRUE(frame->ProjectOpen());
+        cfg = configure();
+        ASSERT_TRUE(cfg);
+        cfg->SelectTab(3);
+        cfg->macrosPage->nameText->SetValue(macro);
+        cfg->macrosPage->valueText->SetValue("1");
+        press(cfg->macrosPage->addButton);
+        ASSERT_TRUE(cfg->HasUnsavedEdits());
+    };
+    auto closeProject = [&] { frame->RunCommand(CMD_CLOSE_PROJECT); };
+    auto dropOther = [&] {
+        wxString *files = new wxString[1];  // the event owns the array
+        files[0] = wxString::FromUTF8(root + "/b.vdc");
+        wxDropFilesEvent drop(wxEVT_DROP_FILES, 1, files);
+        frame->ProcessWindowEvent(drop);
+    };
+    auto exitBrowser = [&] { frame->RunCommand(CMD_EXIT); };
+    auto ask = [&](const std::function<void()> &path, int answer) {
+        answers.asked.clear();
+        answers.answer = answer;
+        path();
+        settle();
+        // The one question: answered, it stands for the general close question.
+        EXPECT_EQ(answers.asked, std::vector<std::string>{question});
+    };
+    const struct {
+        const char *name;
+        std::function<void()> path;
+        const char *project;  // the project open after Save or Discard, "" none
+    } paths[] = {{"Close Project", closeProject, ""}, {"open another project", dropOther, "/b.vdc"}, {"Exit", exitBrowser, nullptr}};
+    int macro = 0;
+    for (const auto &p : paths) {
+        SCOPED_TRACE(p.name);
+        for (int answer : {wxID_CANCEL, wxID_YES, wxID_NO}) {
+            if (answer == wxID_NO && !p.project)
+                continue;  // Exit is left once, with Save
+            std::string name = "M" + std::to_string(++macro);
+            edit(root + "/a.vdc", name.c_str());
+            if (answer == wxID_CANCEL) {
+                // The client is refused what would close or replace the project.
+                const struct {
+                    const char *action, *project;
+                    bool refused;
+                } requests[] = {{"close", nullptr, true}, {"OPEN", nullptr, true}, {"exit", nullptr, true}, {"findclass", nullptr, false}, {"findclass", "/b.vdc", true}, {"findclass", "/a.vdc", false}};
+                for (const auto &r : requests) {
+                    CommandValues v;
+                    v.hasAction = true;
+                    v.action = r.action;
+                    if (r.project) {
+                        v.hasProject = true;
+                        v.project = root + r.project;
+                    }
+                    EXPECT_EQ(cmdRefusal(cmdRefusalWord(v)), r.refused ? PROJCFG_EDITS_REFUSED : "") << r.action;
+                }
+                ask(p.path, wxID_CANCEL);
+                ASSERT_TRUE(frame->ProjectOpen());
+                EXPECT_EQ(frame->OpenSession().project()->projectFile, root + "/a.vdc");
+                ASSERT_EQ(theProjectConfigFrame, cfg);
+                EXPECT_TRUE(cfg->HasUnsavedEdits());
+                // Settled by hand, so that the next answer meets a fresh edit.
+                EXPECT_EQ(cfg->Save(), 1);
+                cfg->Close(true);
+                settle();
+                continue;
+            }
+            wxWeakRef<MainFrame> alive(frame);
+            ask(p.path, answer);
+            std::string written = readFile(root + "/a.vdc");
+            EXPECT_EQ(written.find("Defines:" + name + "=1") != std::string::npos, answer == wxID_YES) << written;
+            EXPECT_FALSE(theProjectConfigFrame);
+            if (!p.project) {
+                EXPECT_TRUE(waitFor([&] { return !alive; }));
+                frame = nullptr;
+                return;
+            }
+            EXPECT_EQ(frame->ProjectOpen(), *p.project != 0);
+            if (*p.project) {
+                EXPECT_EQ(frame->OpenSession().project()->projectFile, root + p.project);
+            }
+            EXPECT_EQ(cmdRefusal("close"), "");
+        }
+    }
+}
+
 // A saved project with a missing source and a disabled folder: the grid's marks, Show All
 // Files, and enabling the folder again.
 TEST_F(ConfigTest, GridMarksOfASavedProject)
@@ -513,6 +616,125 @@ TEST_F(ConfigTest, GridMarksOfASavedProject)
     EXPECT_TRUE(files->model.sources.tree.EnabledSources().count(root + "/src/notes.txt"));
     EXPECT_EQ(status(cfg), "3 files: ( +1 ) since last project save");  // util.h is no "*.c"
     EXPECT_TRUE(files->model.sources.tree.Find(root + "/include"));
+}
+
+// A user's own project on a real tree, walked when VLK_JOURNEY_TREE names one (a folder
+// with src/ and include/, such as libgit2): a new project, its five pages, Save, the
+// analysis, the database browsed, the project file the same after close and reopen, and an
+// edit not saved met by the question. Pictures: build/gui-shots/journey2-*.png.
+TEST_F(ConfigTest, MyOwnProjectOnARealTree)
+{
+    const char *tree = std::getenv("VLK_JOURNEY_TREE");
+    if (!tree || !fs::is_directory(fs::path(tree) / "src"))
+        GTEST_SKIP() << "VLK_JOURNEY_TREE names no source tree";
+    Answers answers;
+    const std::string copy = root + "/tree";
+    fs::create_directories(copy);
+    for (const char *part : {"src", "include", "deps"})
+        if (fs::is_directory(fs::path(tree) / part))
+            fs::copy(fs::path(tree) / part, copy + "/" + part, fs::copy_options::recursive);
+    newProject(root + "/mine.vdc");
+    ProjectConfigFrame *cfg = configure();
+    ASSERT_TRUE(cfg);
+    cfg->SetSize(900, 700);
+    cfg->filesPage->filterText->SetValue("*.c, *.h");
+    ASSERT_TRUE(cfg->filesPage->AddDirectory(copy + "/src"));
+    settle();
+    grab(cfg, "journey2-sources");
+    cfg->SelectTab(2);
+    for (const char *inc : {"/include", "/src", "/deps/http-parser", "/deps/zlib", "/deps/regex"}) {
+        cfg->includesPage->includeText->SetValue(wxString::FromUTF8(copy + inc));
+        press(cfg->includesPage->addButton);
+    }
+    settle();
+    grab(cfg, "journey2-includes");
+    cfg->SelectTab(3);
+    cfg->macrosPage->nameText->SetValue("GIT_THREADS");
+    cfg->macrosPage->valueText->SetValue("1");
+    press(cfg->macrosPage->addButton);
+    settle();
+    grab(cfg, "journey2-macros");
+    cfg->SelectTab(4);
+    settle();
+    grab(cfg, "journey2-filetypes");
+    cfg->SelectTab(1);
+    int gcc = cfg->databasePage->compilerChoice->FindString("GCC Linux x86-64");
+    ASSERT_GT(gcc, 0);
+    cfg->databasePage->compilerChoice->SetSelection(gcc);
+    settle();
+    grab(cfg, "journey2-options");
+    press(cfg->saveButton);
+    settle();
+    EXPECT_FALSE(theProjectConfigFrame);
+    auto *analyze = dynamic_cast<AnalyzeFrame *>(theAnalyzeFrame);
+    ASSERT_TRUE(analyze);
+    analyze->Build();
+    EXPECT_EQ(analyze->LastState(), 0);
+    settle();
+    grab(analyze, "journey2-analysed");
+    analyze->CloseRun();
+    settle();
+    ASSERT_TRUE(frame->OpenSession().databaseOpen());
+    EXPECT_GT(frame->OpenSession().loadedEntities(), 1000);
+    settle();
+    grab(frame, "journey2-browsed");
+    // Reports and metrics of the project; View Html is offered once they are there.
+    frame->RunCommand(CMD_GENERATE);
+    auto *reports = dynamic_cast<ReportsFrame *>(theReportsFrame);
+    ASSERT_TRUE(reports);
+    reports->Generate();
+    EXPECT_EQ(reports->resultLabel->GetLabel(), RUN_REPORTS_DONE);
+    settle();
+    grab(reports, "journey2-reports");
+    reports->CloseWindow();
+    settle();
+    EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(CMD_VIEW_HTML));
+    frame->RunCommand(CMD_EXPORT_METRICS);
+    auto *metrics = dynamic_cast<MetricsFrame *>(theMetricsFrame);
+    ASSERT_TRUE(metrics);
+    metrics->bar->fileText->SetValue(wxString::FromUTF8(root + "/mine-metrics.csv"));
+    metrics->Generate();
+    EXPECT_EQ(metrics->resultLabel->GetLabel(), RUN_METRICS_DONE);
+    EXPECT_GT(fs::file_size(root + "/mine-metrics.csv"), 1000u);
+    settle();
+    grab(metrics, "journey2-metrics");
+    metrics->CloseWindow();
+    settle();
+
+    // The project file reads the same after close and reopen; the configuration saved
+    // again unchanged adds nothing.
+    const std::string saved = readFile(root + "/mine.vdc");
+    EXPECT_EQ(saved.find("DirEnabled:/"), std::string::npos) << saved;
+    frame->Settings()->WriteInt("ONPROJECTOPEN", "verify_files", 0);
+    frame->RunCommand(CMD_CLOSE_PROJECT);
+    settle();
+    EXPECT_FALSE(frame->ProjectOpen());
+    frame->OpenProject(root + "/mine.vdc");
+    ASSERT_TRUE(frame->ProjectOpen());
+    cfg = configure();
+    ASSERT_TRUE(cfg);
+    EXPECT_FALSE(cfg->HasUnsavedEdits());
+    EXPECT_EQ(cfg->Save(), 1);
+    EXPECT_EQ(readFile(root + "/mine.vdc"), saved);
+
+    // An edit not saved: Close Project asks; Cancel keeps it.
+    cfg->SelectTab(3);
+    cfg->macrosPage->nameText->SetValue("NOT_SAVED");
+    cfg->macrosPage->valueText->SetValue("1");
+    press(cfg->macrosPage->addButton);
+    answers.asked.clear();
+    answers.answer = wxID_CANCEL;
+    frame->RunCommand(CMD_CLOSE_PROJECT);
+    settle();
+    EXPECT_EQ(answers.asked.size(), 1u);
+    EXPECT_TRUE(frame->ProjectOpen());
+    EXPECT_TRUE(cfg->HasUnsavedEdits());
+    grab(cfg, "journey2-unsaved-kept");
+    answers.answer = wxID_NO;
+    frame->RunCommand(CMD_CLOSE_PROJECT);
+    settle();
+    EXPECT_FALSE(frame->ProjectOpen());
+    EXPECT_EQ(readFile(root + "/mine.vdc"), saved);
 }
 
 // The sources of this program's own analyzer as a real tree.

@@ -409,10 +409,24 @@ struct UpdatedCheckTest : ProjectTest {
         checkHooks.label = [this](const std::string &s) { labels.push_back(s); };
         checkHooks.added = [this](const std::string &s) { added.push_back(s); };
     }
-    std::unique_ptr<Project> project(int files, int modifiedEvery)
+    // files sources named in the project file, each modifiedEvery-th modified; with
+    // listFile, listed more sources in the list file "lst/files.lst".
+    std::unique_ptr<Project> project(int files, int modifiedEvery, const std::vector<std::pair<std::string, bool>> &listed = {})
     {
         std::string text = "Version:1.2.7\nDbFilename:u.vdb\nTextFilename:u.txt\n"
                            "HtmlDirname:h\nSepPrefix:u\n";
+        if (!listed.empty()) {
+            // Entries of a list file start at its own folder.
+            fs::create_directories(file("lst/sub"));
+            std::string list;
+            for (const auto &[name, modified] : listed) {
+                list += name + "\n";
+                writeFile(t.path / "lst" / name, "x");
+                setTime(t.path / "lst" / name, modified ? 3000 : 1000);
+            }
+            writeFile(file("lst/files.lst"), list);
+            text += "SourceListfile:lst/files.lst\n";
+        }
         for (int i = 0; i < files; i++) {
             std::string name = "f" + std::to_string(i) + ".c";
             text += "Sources:" + name + "\n";
@@ -451,6 +465,41 @@ TEST_F(UpdatedCheckTest, FiveFilesShowNoProgressLineAndListTheModified)
     EXPECT_EQ(added, (std::vector<std::string>{"f0.c", "f2.c", "f4.c"}));
     EXPECT_EQ(p->modifiedFiles, added);
     EXPECT_EQ(dbLight, 0);
+}
+
+// The sources of the project's list file are the project's sources: checked, counted, and
+// the database light follows them, as when the project is reopened (a rescan).
+TEST_F(UpdatedCheckTest, ListFileSourcesAreCheckedAndCounted)
+{
+    struct Case {
+        int own, modifiedEvery;
+        std::vector<std::pair<std::string, bool>> listed;
+        const char *end;
+        std::vector<std::string> added;
+        int light;
+    };
+    const std::string lst = (t.path / "lst").string();
+    const Case cases[] = {
+        {0, 0, {{"a.c", false}, {"sub/b.c", true}}, "1 0f 2 Files have been modified since last build", {lst + "/sub/b.c"}, 0},
+        {2, 2, {{"a.c", true}, {"sub/b.c", false}}, "2 0f 4 Files have been modified since last build", {"f0.c", lst + "/a.c"}, 0},
+        {1, 0, {{"a.c", false}, {"./a.c", false}}, "0 0f 2 Files have been modified since last build", {}, 1},
+    };
+    for (const Case &c : cases) {
+        labels.clear();
+        added.clear();
+        auto p = project(c.own, c.modifiedEvery, c.listed);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(updatedFilesRun(*p, checkHooks), !c.added.empty());
+        ASSERT_FALSE(labels.empty());
+        EXPECT_EQ(labels.back(), c.end);
+        EXPECT_EQ(added, c.added);
+        EXPECT_EQ(dbLight, c.light);
+        p->modifiedFiles.clear();
+        p->CheckModifiedFiles(1);
+        EXPECT_EQ(p->modifiedFiles, c.added);
+        EXPECT_EQ(dbLight, c.light);
+        cparsProjectClose();
+    }
 }
 
 TEST_F(UpdatedCheckTest, NoDatabaseOffersAnalyze)

@@ -190,6 +190,55 @@ TEST_F(ShellTest, FirstStartDefaultsAndSavedLayout)
     EXPECT_EQ(frame->GetScreenRect(), wxRect(120, 80, 640, 480));
 }
 
+// A settings file the browser cannot take is said in the status line and left as it is;
+// a number out of its range keeps its default and is said; lines the browser does not
+// understand survive its save.
+TEST_F(ShellTest, SettingsFileIsCheckedAndKeptAsItStands)
+{
+    const fs::path file = settingsFile();
+    std::string binary;
+    for (int i = 0; i < 4096; i++)
+        binary += (char)((i * 7919) & 0xff);
+    const std::string handEdited = "; my notes\norphan line\n[SOURCE_FONT]\nsource_font = -30\nno equals sign\n"
+                                   "[TOOL\nx = 1\n[MINE]\ncmd = grep --color=auto\n";
+    const struct {
+        const char *name;
+        std::function<void()> make;
+        std::string status;
+    } cases[] = {
+        {"range", [&] { guitest::writeFile(file, handEdited); },
+         "Setting SOURCE_FONT source_font = -30 is not a number from 4 to 72: its default is used"},
+        {"fifo", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); },
+         "Settings not read: " + file.string() + " is not a regular file; the file is left as it is"},
+        {"big", [&] { guitest::writeFile(file, "[S]\n" + std::string(INI_MAX_BYTES, ';')); },
+         "Settings not read: " + file.string() + " is larger than 1 MiB; the file is left as it is"},
+        {"binary", [&] { guitest::writeFile(file, binary); },
+         "Settings not read: " + file.string() + " is not a text file; the file is left as it is"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir.path / "cfg");
+        fs::create_directories(file.parent_path());
+        c.make();
+        const std::string before = fs::is_regular_file(file) ? guitest::readFile(file) : "";
+        makeFrame();
+        EXPECT_TRUE(waitFor([&] { return frame->StatusText().utf8_string() == c.status; }))
+            << frame->StatusText();
+        EXPECT_EQ(frame->Prefs().sourceFontSize(), 12);
+        closeFrame();
+        if (std::string(c.name) == "fifo") {
+            EXPECT_TRUE(fs::is_fifo(file));
+        } else if (std::string(c.name) == "range") {
+            // The browser's own keys follow the hand-edited lines, which stand as they were.
+            std::string after = guitest::readFile(file);
+            EXPECT_EQ(after.rfind(handEdited, 0), 0u) << after;
+            EXPECT_NE(after.find("[LOCATOR]\n"), std::string::npos) << after;
+        } else {
+            EXPECT_EQ(guitest::readFile(file), before);
+        }
+    }
+}
+
 TEST_F(ShellTest, AboutDialogOpensAndClosesWithOk)
 {
     makeFrame();
@@ -360,7 +409,11 @@ TEST_F(ShellTest, ColourSchemeObjects)
     EXPECT_EQ(*s->sourceBackground, wxTheColourDatabase->Find("LIGHT GREY"));
     EXPECT_EQ(s->sourceBackgroundBrush->GetColour(), wxTheColourDatabase->Find("LIGHT GREY"));
     EXPECT_EQ(s->sourceBackgroundPen->GetColour(), wxTheColourDatabase->Find("LIGHT GREY"));
-    EXPECT_EQ(*s->inactiveBackground, wxColour(0, 240, 240));
+    // A colour part out of 0..255 keeps its default, and the status line says so.
+    EXPECT_EQ(*s->inactiveBackground, wxColour(255, 240, 240));
+    EXPECT_TRUE(waitFor([&] {
+        return frame->StatusText() == "Setting COLORS InActive_R = 256 is not a number from 0 to 255: its default is used";
+    })) << frame->StatusText();
     // A reload keeps the colour that tokens were coloured with alive and apart.
     const wxColour *before = s->commentText;
     s->loadSettings(*frame->Settings());
