@@ -92,6 +92,14 @@ SourceTextPanel::SourceTextPanel(SourceTextCanvas *v)
     nameLabel = new wxStaticText(this, wxID_ANY, "", wxPoint(60, 0), wxDefaultSize,
                                  wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_START);
     Bind(wxEVT_RIGHT_DOWN, &SourceTextPanel::OnRightDown, this);
+    // The labels take the clicks over them: a right click anywhere on the bar, on "File:"
+    // or on the file's name included, opens the file popup.
+    for (wxWindow *label : {static_cast<wxWindow *>(fileLabel), static_cast<wxWindow *>(nameLabel)})
+        label->Bind(wxEVT_RIGHT_DOWN, [this, label](wxMouseEvent &event) {
+            wxMouseEvent onBar(event);
+            onBar.SetPosition(ScreenToClient(label->ClientToScreen(event.GetPosition())));
+            OnRightDown(onBar);
+        });
 }
 
 void SourceTextPanel::OnRightDown(wxMouseEvent &event)
