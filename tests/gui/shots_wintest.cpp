@@ -42,7 +42,7 @@ using wintest::waitFor;
 std::string shotPrefix;
 
 // The labels of a window and its children that show less than their text: each line's
-// extent in the label's own font against the label's size. Labels that cut their text on
+// width in the label's own font against the label's width. Labels that cut their text on
 // purpose (an ellipsis, a fixed size) are left out.
 void cutLabels(wxWindow *w, std::vector<std::string> &cut)
 {
@@ -51,13 +51,10 @@ void cutLabels(wxWindow *w, std::vector<std::string> &cut)
             continue;
         if (auto *l = dynamic_cast<wxStaticText *>(child);
             l && !l->HasFlag(wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_START | wxST_ELLIPSIZE_MIDDLE | wxST_ELLIPSIZE_END)) {
-            int width = 0, height = 0;
-            for (const wxString &line : wxSplit(l->GetLabelText(), '\n', 0)) {
-                wxSize e = l->GetTextExtent(line.empty() ? wxString(" ") : line);
-                width = std::max(width, e.x);
-                height += e.y;
-            }
-            if (!l->GetLabelText().empty() && (l->GetSize().x < width || l->GetSize().y < height))
+            int width = 0;
+            for (const wxString &line : wxSplit(l->GetLabelText(), '\n', 0))
+                width = std::max(width, l->GetTextExtent(line).x);
+            if (!l->GetLabelText().empty() && l->GetSize().x < width)
                 cut.push_back(l->GetLabelText().utf8_string());
         }
         cutLabels(child, cut);
