@@ -109,6 +109,12 @@ const char *mainiHistoryShortName(int n) {
   return entity ? qyEntityShortname(entity) : nullptr;
 }
 
+bool mainiHistorySameEntity(int a, int b) {
+  // The history holds canonical handles: one entity, one handle.
+  VdbfEntity *x = maini_entry(a);
+  return x && x == maini_entry(b);
+}
+
 void mainiHistoryFilename(int n, char **text) {
   if (!text) return;
   *text = nullptr;

@@ -43,6 +43,7 @@ void mainiSignalDbClose(void);
 int mainiHistoryRevisit(int n);                               // appends entry n's entity
 bool mainiHistoryName(int n, char **text);                    // "[name]", new copy
 const char *mainiHistoryShortName(int n);                     // read-only or null
+bool mainiHistorySameEntity(int a, int b);                    // both name one entity
 void mainiHistoryFilename(int n, char **text);                // new copy or null
 long getEntityFilenameFromHistoryEntity(int n, char **text);  // in/out text; line
 long mainiHistoryFileLine(int n, char **text);                // new copy and line

@@ -111,6 +111,7 @@ bool BrowserApp::OnInit()
     shellSetBusy(ShellBusy::KeyHook, false);
     shellBindTestOptions();
     shellStartServices();
+    EnsurePngHandler();
     int w;
     GetUsableScreenSize(&w, &usableHeight);
     // A "-build" left here was the last argument: ignored, never taken for a file name.

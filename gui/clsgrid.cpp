@@ -166,6 +166,7 @@ ClassMemberGrid::ClassMemberGrid(wxWindow *parent, ClassBrowserFrame *owner)
     SetCellHighlightROPenWidth(0);
     widths.assign(CLSCOL_COUNT, 80);
     iconMode.assign(CLSCOL_COUNT, false);
+    userSized.assign(CLSCOL_COUNT, false);
     for (int c = 0; c < CLSCOL_COUNT; c++)
         if (classColumnHasIcons(c)) {
             iconMode[(size_t)c] = classColumns.usesIcons(c);
@@ -189,8 +190,10 @@ ClassMemberGrid::ClassMemberGrid(wxWindow *parent, ClassBrowserFrame *owner)
     Bind(wxEVT_GRID_COL_AUTO_SIZE, [this](wxGridSizeEvent &e) { fitColumn(e.GetRowOrCol()); });
     Bind(wxEVT_GRID_COL_SIZE, [this](wxGridSizeEvent &e) {
         int c = classColumns.columnAt(e.GetRowOrCol());
-        if (c >= 0)
+        if (c >= 0) {
             widths[(size_t)c] = GetColSize(e.GetRowOrCol());
+            userSized[(size_t)c] = true;
+        }
         e.Skip();
     });
 }
@@ -224,8 +227,24 @@ void ClassMemberGrid::load(ClassHierarchy *state)
         list.load(state->displayPosition(), classSharesOf(*state));
     else
         list.clear();
+    fitWordColumns();
     refill();
     Scroll(0, 0);
+}
+
+void ClassMemberGrid::fitWordColumns()
+{
+    if (list.listedCount() == 0)
+        return;
+    wxClientDC dc(this);
+    dc.SetFont(GetDefaultCellFont());
+    auto measure = [&dc](const std::string &s) { return dc.GetTextExtent(cg_text(s)).x; };
+    // The default width at least; a very long name, parameter list or type is cut at a third
+    // of the grid rather than pushing the other columns out of sight.
+    const int widest = std::max(260, GetClientSize().x / 3);
+    for (int c : {CLSCOL_NAME, CLSCOL_CLASS, CLSCOL_TYPE, CLSCOL_PARAMETER})
+        if (!userSized[(size_t)c])
+            widths[(size_t)c] = std::clamp(classColumnFitWidth(c, classColumns, list, measure), 80, widest);
 }
 
 void ClassMemberGrid::refilter()

@@ -69,6 +69,21 @@ int DrawingHistory::Add(int position, DiagramKind kind, int entity, int view, co
     return Count();
 }
 
+bool DrawingHistory::Replace(int n, DiagramKind kind, int entity, int view, const std::string &title)
+{
+    if (n < 1 || n > Count()) return false;
+    DrawingHistoryEntry entry;
+    entry.kind = kind;
+    entry.entity = entity;
+    entry.view = view;
+    entry.title = title;
+    entry.diagramNumber = coreListed(kind) ? core.lastNumber(kind) : 0;
+    DrawingHistoryEntry &old = entries[static_cast<size_t>(n - 1)];
+    discard(old);
+    old = entry;
+    return true;
+}
+
 const DrawingHistoryEntry *DrawingHistory::Entry(int n) const
 {
     return n >= 1 && n <= Count() ? &entries[static_cast<size_t>(n - 1)] : nullptr;

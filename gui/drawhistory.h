@@ -47,6 +47,9 @@ public:
     // on are discarded first. Returns the new entry's position (lower than position when the
     // cap dropped the oldest).
     int Add(int position, DiagramKind kind, int entity, int view, const std::string &title);
+    // Puts the drawing just opened in entry n's place (1 .. Count()), closing entry n's
+    // diagram; the entries after it stay. False when there is no entry n.
+    bool Replace(int n, DiagramKind kind, int entity, int view, const std::string &title);
     int Count() const { return static_cast<int>(entries.size()); }
     int Select(int n, int *entity = nullptr, int *view = nullptr) const;
     const char *GetTitle(int n) const;

@@ -105,8 +105,6 @@ FitResult drawFitToScreen(const FitInput &in, const ScreenArea &screen)
     height = std::min(height, static_cast<int>(H * 0.6));
     width = std::max(width, 270);
     FitResult out;
-    out.x = W / 2 - width / 2;
-    out.y = H / 2 - height / 2;
     if (in.text) {
         out.width = std::min(static_cast<int>(in.sourceCharWidth * 90 + 25), W);
         out.height = std::min(static_cast<int>(in.sourceCharHeight * 40 + 100), H);
@@ -114,7 +112,22 @@ FitResult drawFitToScreen(const FitInput &in, const ScreenArea &screen)
         out.width = width;
         out.height = height;
     }
+    // Centred on the size the window gets, so the whole window lies on the screen.
+    out.x = std::max(0, W / 2 - out.width / 2);
+    out.y = std::max(0, H / 2 - out.height / 2);
     return out;
+}
+
+std::string drawNotApplicableTitle(const std::string &shownTitle, const std::string &shownName,
+                                   const std::string &selectedName)
+{
+    std::string title = shownTitle.substr(0, shownTitle.find(':'));
+    size_t at = shownName.empty() ? std::string::npos : title.rfind(shownName);
+    if (at != std::string::npos)
+        title.replace(at, shownName.size(), selectedName);
+    else if (!selectedName.empty())
+        title += (title.empty() ? "" : " ") + selectedName;
+    return title + ": Not Applicable For Selected Entity";
 }
 
 std::vector<DrawMenuItem> drawPopupTools(const std::vector<std::string> &labels, const std::vector<int> &popupTools,

@@ -98,6 +98,13 @@ struct FitResult {
 };
 FitResult drawFitToScreen(const FitInput &input, const ScreenArea &screen);
 
+// The title of a synced drawing window whose view does not apply to the selected entity:
+// the shown drawing's title up to its first ":", the shown entity's name in it (its last
+// occurrence) replaced by the selected entity's name (or the selected name added when the
+// title does not hold the shown one), then ": Not Applicable For Selected Entity".
+std::string drawNotApplicableTitle(const std::string &shownTitle, const std::string &shownName,
+                                   const std::string &selectedName);
+
 #endif
 
 // The user tools of an entity popup: "TOOL_MENU" labels by number (from 1) and the

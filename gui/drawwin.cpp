@@ -37,6 +37,7 @@
 #include "gui/toolconf.h"
 #include "gui/views.h"
 #include "gui/winhelp.h"
+#include "gui/wxhelp.h"
 #include "runtime/mem.h"
 
 DrawingFrame *drawingPopupFrame = nullptr;
@@ -125,6 +126,16 @@ int measureWidth(const std::string &text)
 bool isOpen(DrawingFrame *frame) { return viewWindows(ViewFamily::Drawing).contains(frame); }
 
 std::string popupLabel(const ViewPopup &popup, int i) { return popup.texts[i] ? popup.texts[i] : ""; }
+
+// An entry's name as the drawings' titles write it ("[name]"); empty when it names none.
+std::string drawing_entityName(int entry)
+{
+    char *text = nullptr;
+    if (!mainiHistoryName(entry, &text) || !text) return std::string();
+    std::string name = text;
+    memFree(text, "drawing_entityName");
+    return name;
+}
 
 }  // namespace
 
@@ -381,6 +392,8 @@ int DrawingCanvas::CopyToClipboard(bool quiet)
             ShellBusyScope printing(ShellBusy::Printing);
             paintAll(dc, true);
         }
+        // The clipboard offers the bitmap as PNG and converts it when another program asks.
+        EnsurePngHandler();
         data = new wxBitmapDataObject(bitmap);
     }
     int ok = 0;
@@ -797,7 +810,10 @@ bool DrawingFrame::follow(const EntitySelection &selection)
         return false;
     const std::vector<int> &views = selection.views;
     if (std::find(views.begin(), views.end(), viewNumber) != views.end()) {
-        if (!ShowInFrame(viewNumber, selection.entry)) ShowNotApplicable();
+        if (!ShowInFrame(viewNumber, selection.entry)) {
+            entityEntry = selection.entry;
+            ShowNotApplicable();
+        }
     } else {
         entityEntry = selection.entry;
         ShowNotApplicable();
@@ -926,10 +942,17 @@ bool DrawingFrame::openNew(int view, int entry, int position)
     DiagramKind kind = diagramKindOf(mainiOpenView(view, entry, 1, optionList));
     if (kind == DiagramKind::None && historyPos > 0) return false;  // keeps the drawing shown
     RememberScroll();
+    // The same drawing as the one shown takes its place rather than being listed twice:
+    // Back then goes to the drawing before it, and the entries after it stay.
+    const DrawingHistoryEntry *shown = notApplicableShown ? nullptr : history.Entry(historyPos);
+    const bool same = shown && position == historyPos + 1 && shown->view == view && shown->kind == kind &&
+                      mainiHistorySameEntity(shown->entity, entry);
     viewNumber = view;
     entityEntry = entry;
     buildCanvas(kind);
-    historyPos = history.Add(position, kind, entry, view, GetTitle().utf8_string());
+    if (same) history.Replace(historyPos, kind, entry, view, GetTitle().utf8_string());
+    else historyPos = history.Add(position, kind, entry, view, GetTitle().utf8_string());
+    history.Select(historyPos);
     history.SetScale(historyPos, canvas->scaleIndex);
     canvas->ShowRoot();
     RememberScroll();
@@ -979,6 +1002,8 @@ int DrawingFrame::GoToHistoryEntry(int n)
 void DrawingFrame::SetScale(int index, int centreX, int centreY)
 {
     if (!canvas || index < 0 || index >= DRAW_SCALE_SIZES || drawScaleFontSize(scale, index) <= 0) return;
+    // A big drawing takes seconds to lay out again at another scale.
+    wxBusyCursor wait;
     history.Select(historyPos);
     scaleFontSize = drawScaleFontSize(scale, index);
     measureSetFont(drawingFontOf(scaleFontSize));
@@ -1006,8 +1031,13 @@ void DrawingFrame::SetScale(int index, int centreX, int centreY)
 void DrawingFrame::ShowNotApplicable()
 {
     if (!canvas) return;
-    std::string title = GetTitle().utf8_string();
-    title = title.substr(0, title.find(':')) + ": Not Applicable For Selected Entity";
+    // The title names the selected entity, the one the view does not apply to.
+    std::string title = GetTitle().utf8_string(), shownName;
+    if (const DrawingHistoryEntry *shown = history.Entry(historyPos)) {
+        title = shown->title;
+        shownName = drawing_entityName(shown->entity);
+    }
+    title = drawNotApplicableTitle(title, shownName, drawing_entityName(entityEntry));
     if (splitter->IsSplit()) splitter->Unsplit(sourcePane);
     canvas->model = DrawingModel();
     canvas->model.viewKind = DiagramKind::NotApplicable;

@@ -498,20 +498,22 @@ std::string LocatorModel::summary() const
     if (filtering)
         s += ", filter " + std::string(locColumnLabel(filterBy)) + " = \"" + filterValue + "\"";
     s += ", sorted by " + std::string(locColumnLabel(sortBy)) + (ascending ? " (ascending)" : " (descending)");
+    return s;
+}
+
+std::string LocatorModel::patternHint() const
+{
     // The patterns take the basic syntax, where "(", ")" and "|" are plain characters: a
     // pattern written in the extended syntax compiles and quietly matches nothing.
-    if (shown.empty() && currentSearchMode == LOC_SEARCH_REGEX) {
-        bool bare = false;
-        for (size_t i = 0; i < searchTextValue.size(); i++) {
-            if (searchTextValue[i] == '\\')
-                i++;
-            else if (searchTextValue[i] == '(' || searchTextValue[i] == '|')
-                bare = true;
-        }
-        if (bare)
-            s += "; groups and alternatives are written \\( \\| \\) here";
+    if (!databaseOpen || !shown.empty() || currentSearchMode != LOC_SEARCH_REGEX)
+        return "";
+    for (size_t i = 0; i < searchTextValue.size(); i++) {
+        if (searchTextValue[i] == '\\')
+            i++;
+        else if (searchTextValue[i] == '(' || searchTextValue[i] == '|')
+            return "Groups and alternatives are written \\( \\| \\) here";
     }
-    return s;
+    return "";
 }
 
 int LocatorModel::position(int row) const

@@ -259,6 +259,9 @@ public:
     // "3 of 120 entities match \"a*\", filter File = \"a.c\", sorted by Entity (ascending)";
     // no match says so: "No entity of 120 matches \"zz\"".
     std::string summary() const;
+    // A line of help under the summary, "" when none applies: a Regex search that matched
+    // nothing and holds "(" or "|" unescaped was likely written in the extended syntax.
+    std::string patternHint() const;
 
 private:
     EntitySource &source;

@@ -440,7 +440,13 @@ LocatorPanel::LocatorPanel(wxWindow *parent)
                                     wxST_ELLIPSIZE_END, "locatorsummary");
     summaryLabel->SetFont(shellPanelFont());
     grid = new LocatorGrid(this, *model);
-    grid->onRefilled = [this] { summaryLabel->SetLabel(loc_text(model->summary())); };
+    hintLabel = new wxStaticText(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, 0, "locatorhint");
+    hintLabel->SetFont(shellPanelFont());
+    hintLabel->Hide();
+    grid->onRefilled = [this] {
+        summaryLabel->SetLabel(loc_text(model->summary()));
+        ShowHint();
+    };
     if (shellHost()) {
         const LocatorLayout &l = shellPrefs().locatorLayout();
         grid->widths.entity = l.viewentw;
@@ -476,6 +482,7 @@ LocatorPanel::LocatorPanel(wxWindow *parent)
     box->Add(top, 0, wxEXPAND | wxTOP | wxBOTTOM, 4);
     box->Add(grid, 1, wxEXPAND | wxLEFT | wxRIGHT, 10);
     box->Add(summaryLabel, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
+    box->Add(hintLabel, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
     box->Add(searchRow, 0, wxEXPAND | wxTOP, 10);
     box->Add(groupRow, 0, wxEXPAND | wxTOP | wxBOTTOM, 10);
     SetSizer(box);
@@ -486,6 +493,29 @@ LocatorPanel::LocatorPanel(wxWindow *parent)
     searchText->Bind(wxEVT_TEXT_ENTER, &LocatorPanel::OnSearch, this);
     searchButton->Bind(wxEVT_BUTTON, &LocatorPanel::OnSearch, this);
     EnableSearchControls(false);
+    // The hint is wrapped again to each width, so it stays whole however narrow the panel.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent &event) {
+        event.Skip();
+        if (!hintShown.empty())
+            CallAfter([this] {
+                hintShown.clear();
+                ShowHint();
+            });
+    });
+}
+
+void LocatorPanel::ShowHint()
+{
+    const std::string hint = model->patternHint();
+    const int width = std::max(40, GetClientSize().x - 20);
+    if (hint == hintShown)
+        return;
+    hintShown = hint;
+    hintLabel->SetLabel(loc_text(hint));
+    if (!hint.empty())
+        hintLabel->Wrap(width);
+    hintLabel->Show(!hint.empty());
+    Layout();
 }
 
 LocatorPanel::~LocatorPanel()

@@ -130,11 +130,15 @@ public:
     wxStaticText *projectLabel;
     wxStaticText *titleLabel;
     wxStaticText *summaryLabel;  // the model's summary: count, search, filter, sort
+    wxStaticText *hintLabel;     // the model's pattern hint, wrapped to the panel; hidden when none
     wxChoice *modeChoice, *groupChoice, *searchModeChoice;
     wxTextCtrl *searchText;
     wxButton *searchButton;
 
 private:
+    // Shows the model's pattern hint wrapped to the panel's width, or hides the line.
+    void ShowHint();
+    std::string hintShown;
     std::unique_ptr<EntitySource> source;
     std::unique_ptr<LocatorModel> model;
     LocatorGrid *grid;

@@ -141,6 +141,10 @@ MainFrame::MainFrame(wxWindow *parent, int x, int y, int width, int height, void
     Bind(wxEVT_SIZE, &MainFrame::OnSize, this);
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
     Bind(wxEVT_DROP_FILES, &MainFrame::OnDropFiles, this);
+    Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent &event) {
+        RefreshReportItems();
+        event.Skip();
+    });
 
     UpdateMenusAndStatus();
     AddRecentFile("");
@@ -205,6 +209,14 @@ MenuState MainFrame::CurrentMenuState() const
     s.htmlReportExists = !html.empty() && frame_fileExists(html);
     s.filterActive = locator && locator->Model().filterActive();
     return s;
+}
+
+void MainFrame::RefreshReportItems()
+{
+    session.refreshReportPaths();
+    MenuState state = CurrentMenuState();
+    for (int id : {CMD_VIEW_HTML, CMD_VIEW_TEXT})
+        frame_enable(menuBar, id, menuItemEnabled(id, state));
 }
 
 void MainFrame::UpdateMenusAndStatus()
@@ -359,7 +371,10 @@ void MainFrame::ShowReportsFrame()
 
 void MainFrame::RunCommand(int id)
 {
-    if (!menuCommandKnown(id) || !menuItemEnabled(id, CurrentMenuState()))
+    // A report item offered while its file was there says so when the file has gone since,
+    // rather than doing nothing.
+    const bool report = (id == CMD_VIEW_HTML || id == CMD_VIEW_TEXT) && ProjectOpen();
+    if (!menuCommandKnown(id) || (!report && !menuItemEnabled(id, CurrentMenuState())))
         return;
     bool replaces = id == CMD_EXIT || id == CMD_CLOSE_ALL || menuOpenCommand(id);
     if (replaces && RunGuard::active()) {

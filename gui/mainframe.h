@@ -69,6 +69,9 @@ public:
     MenuState CurrentMenuState() const;
 
     void UpdateMenusAndStatus();
+    // Offers View Html and View Text only for the report files present now: reports deleted
+    // since they were generated are no longer offered when a menu opens.
+    void RefreshReportItems();
     void RebuildWindowsMenu();
     void RestoreLocatorLayout();
     void SetStatusText(const wxString &text, int field = 0) override;
@@ -132,6 +135,9 @@ public:
     // Shows a document with the browser program (one argument, however it is spelt), or with
     // xdg-open when no browser is set; kind names the browser in the reports ("HTML").
     void OpenInBrowser(const std::string &browser, const std::string &document, const char *kind);
+    // View Html and View Text: the report shown when its file is there, else the user told
+    // it is missing (and the item disabled).
+    void ViewReport(bool html);
     void ShowSoftwarePrefs();
     void ShowBannerPrefs();
     void ShowSourcePrefs();

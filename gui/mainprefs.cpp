@@ -2,6 +2,8 @@
 // preferences and configuration windows; preferences reach every open source view.
 #include "gui/mainframe.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 #include <wx/log.h>
@@ -12,6 +14,7 @@
 #include "gui/inifile.h"
 #include "gui/prefs.h"
 #include "gui/prefsdlg.h"
+#include "gui/project.h"
 #include "gui/scheme.h"
 #include "gui/services.h"
 #include "gui/srctool.h"
@@ -51,6 +54,26 @@ void MainFrame::OpenInBrowser(const std::string &browser, const std::string &doc
                             : std::string("Need to set what Browser to use");
     wxMessageBox(wxString::FromUTF8(text), "Browser not set or is not valid", wxOK | wxICON_QUESTION, this);
     ShowSoftwarePrefs();
+}
+
+void MainFrame::ViewReport(bool html)
+{
+    // The path the item was offered for: the file may have gone since.
+    std::string path = html ? session.htmlReportPath() : session.textReportPath();
+    if (path.empty() && session.project()) {
+        const Project &p = *session.project();
+        path = p.Resolve(html ? p.htmlIndex : p.textReportFile);
+    }
+    struct stat st;
+    if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        RefreshReportItems();
+        std::string text = std::string(html ? "The HTML report" : "The text report") + " file is missing:\n" +
+                           (path.empty() ? std::string("(no report file is set)") : path) +
+                           "\nGenerate the reports again (Report > Generate).";
+        wxMessageBox(wxString::FromUTF8(text), html ? "View Html" : "View Text", wxOK | wxICON_EXCLAMATION, this);
+        return;
+    }
+    OpenInBrowser(html ? prefs.htmlBrowser() : prefs.textBrowser(), path, html ? "HTML" : "Text");
 }
 
 void MainFrame::ShowSoftwarePrefs()
@@ -102,10 +125,8 @@ bool MainFrame::RunPrefsCommand(int id)
         ShowConfigurations();
         return true;
     case CMD_VIEW_HTML:
-        OpenInBrowser(prefs.htmlBrowser(), session.htmlReportPath(), "HTML");
-        return true;
     case CMD_VIEW_TEXT:
-        OpenInBrowser(prefs.textBrowser(), session.textReportPath(), "Text");
+        ViewReport(id == CMD_VIEW_HTML);
         return true;
     case CMD_MANUAL:
     case CMD_EXAMPLE_TEXT:

@@ -499,7 +499,8 @@ void AnalyzeFrame::Build(const std::function<void(const std::string &refusal)> &
     bar->progressShown = false;
     bar->configButton->Enable();
     bar->abortButton->Disable();
-    bar->runButton->Enable(monitor.lastState == -1 || failed);
+    // However the run ended, another may be started from this window.
+    bar->runButton->Enable();
     shellEnableCommand(CMD_CONFIGURE, true);
     if ((session = shellSession()) && session->project() && !failed)
         session->project()->modifiedFiles.clear();
@@ -555,25 +556,28 @@ void AnalyzeFrame::SaveLog()
 void AnalyzeFrame::CloseRun()
 {
     bar->closeButton->Disable();
-    Hide();
     if (Running()) {
         // The build is still winding down: the database must not reopen before cparsAnalyze
         // has returned. The window comes back from the menu.
+        Hide();
         bar->closeButton->Enable();
         return;
     }
     wxWeakRef<AnalyzeFrame> self(this);
+    Session *session = shellSession();
+    bool load = bar->runDone && session && session->project() && monitor.lastState == 0;
+    // The question is asked while this window is still shown, so it opens over it.
+    if (bar->runDone && session && session->project() && monitor.lastState == -1)
+        load = wxMessageBox("Current Database is Only Partially Updated\nLoad Anyways?", "Warning",
+                            wxYES_NO | wxICON_QUESTION, this) == wxYES;
+    if (!self)
+        return;
+    Hide();
     wxYieldIfNeeded();
     if (!self)
         return;
-    Session *session = shellSession();
+    session = shellSession();
     if (bar->runDone && session && session->project()) {
-        bool load = monitor.lastState == 0;
-        if (monitor.lastState == -1)
-            load = wxMessageBox("Current Database is Only Partially Updated\nLoad Anyways?",
-                                "Warning", wxYES_NO | wxICON_QUESTION, this) == wxYES;
-        if (!self)
-            return;
         if (load && !LoadDatabase())
             return;
     }
@@ -664,8 +668,8 @@ void ReportsFrame::Generate()
         resultLabel->Destroy();
     int y0 = 10, c = bar->GetCharHeight();
     int w = bar->GetTextExtent("Report: ").x;
-    resultLabel = new wxStaticText(bar, wxID_ANY, "Report:", wxPoint(15, y0 + 35 + 5));
-    lineLabel = new wxStaticText(bar, wxID_ANY, "Line:", wxPoint(15, y0 + 35 + c + 5));
+    resultLabel = runLabel(bar, "Report:", wxPoint(15, y0 + 35 + 5));
+    lineLabel = runLabel(bar, "Line:", wxPoint(15, y0 + 35 + c + 5));
     nameLine = new wxStaticText(bar, wxID_ANY, "", wxPoint(15 + w, y0 + 35 + 5), wxSize(400, -1),
                                 wxST_NO_AUTORESIZE);
     lineLine = new wxStaticText(bar, wxID_ANY, "", wxPoint(15 + w, y0 + 35 + c + 5),
@@ -857,7 +861,7 @@ ReportConfigDialog::ReportConfigDialog(wxWindow *parent)
     htmlSplitRadio = new wxRadioBox(panel, wxID_ANY, "", wxPoint(50, cb.y + 15), wxDefaultSize,
                                     3, splits, 1, wxRA_SPECIFY_ROWS);
     wxSize r = htmlSplitRadio->GetSize();
-    new wxStaticText(panel, wxID_ANY, "n=", wxPoint(r.x + 55, cb.y + 33));
+    runLabel(panel, "n=", wxPoint(r.x + 55, cb.y + 33));
     splitText = new wxTextCtrl(panel, wxID_ANY, wxString::Format("%d", p.htmlOptionSplitsize),
                                wxPoint(r.x + 80, cb.y + 30), wxSize(std::max(40, W - r.x - 95), -1));
     textCheck = new wxCheckBox(panel, wxID_ANY, "Generate Text:", wxPoint(10, cb.y + 80));

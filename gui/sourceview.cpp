@@ -92,6 +92,14 @@ SourceTextPanel::SourceTextPanel(SourceTextCanvas *v)
     nameLabel = new wxStaticText(this, wxID_ANY, "", wxPoint(60, 0), wxDefaultSize,
                                  wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_START);
     Bind(wxEVT_RIGHT_DOWN, &SourceTextPanel::OnRightDown, this);
+    // The labels take the clicks over them: a right click anywhere on the bar, on "File:"
+    // or on the file's name included, opens the file popup.
+    for (wxWindow *label : {static_cast<wxWindow *>(fileLabel), static_cast<wxWindow *>(nameLabel)})
+        label->Bind(wxEVT_RIGHT_DOWN, [this, label](wxMouseEvent &event) {
+            wxMouseEvent onBar(event);
+            onBar.SetPosition(ScreenToClient(label->ClientToScreen(event.GetPosition())));
+            OnRightDown(onBar);
+        });
 }
 
 void SourceTextPanel::OnRightDown(wxMouseEvent &event)
@@ -186,7 +194,11 @@ void SourceTextCanvas::layout()
     const int w = size.x, h = size.y, s = thickness, l = metrics.labelHeight;
     labelBar->SetSize(0, 0, w, l);
     // The path starts after "File:" in the bar's own font, however wide that is.
-    const wxSize label = labelBar->fileLabel->GetBestSize();
+    // Measured in the label's own bold font too: GTK may have measured it before the font
+    // reached it, which cut the colon off.
+    wxSize label = labelBar->fileLabel->GetBestSize();
+    const wxSize text = labelBar->fileLabel->GetTextExtent(labelBar->fileLabel->GetLabel());
+    label.x = std::max(label.x, text.x);
     labelBar->fileLabel->SetSize(10, 0, label.x, std::min(label.y, l));
     const int nameX = std::max(7 * metrics.charWidth + 2, 10 + label.x + 8);
     labelBar->nameLabel->SetSize(nameX, 0, std::max(1, w - nameX - 2), l);

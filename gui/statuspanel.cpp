@@ -64,8 +64,10 @@ ProjectStatusPanel::ProjectStatusPanel(wxWindow *parent)
     reportLight = new StatusLight(this, PICTURE_PAGE_LINES);
     databaseLight = new StatusLight(this, PICTURE_BULB_LIT);
     int h = GetTextExtent("AaBbCgGy").y;
+    // A message longer than the line (a failure naming a long path) keeps its start and its
+    // end, where the reason is; the whole text is the line's tip.
     statusMessage = new wxStaticText(this, wxID_ANY, "", wxPoint(5, (33 - h) / 2), wxDefaultSize,
-                                     wxST_NO_AUTORESIZE, "message");
+                                     wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_MIDDLE, "message");
     statusMessage->SetFont(statusFont);
     for (auto t : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_MOTION, wxEVT_ENTER_WINDOW,
                    wxEVT_LEAVE_WINDOW, wxEVT_RIGHT_DOWN})
@@ -94,8 +96,13 @@ void ProjectStatusPanel::ShowLights(bool show)
 
 void ProjectStatusPanel::SetMessage(const wxString &text)
 {
-    if (statusMessage->GetLabel() != text)
-        statusMessage->SetLabel(text);
+    if (statusMessage->GetLabel() == text)
+        return;
+    statusMessage->SetLabel(text);
+    if (text.empty())
+        statusMessage->UnsetToolTip();
+    else
+        statusMessage->SetToolTip(text);
 }
 
 void ProjectStatusPanel::ClickDatabaseLight()

@@ -31,6 +31,9 @@ void CenterOnScreen(wxWindow *window);
 void CascadeOnScreen(wxWindow *window);
 // The 12-point roman font of the browser's dialogs and panels.
 wxFont shellPanelFont();
+// Registers the PNG image handler once: a picture put on the clipboard is offered to other
+// programs as "image/png", converted when they ask for it, and saved pictures are PNG.
+void EnsurePngHandler();
 
 // Close and Cancel buttons on a panel inside a dialog or frame: hide the window that holds
 // the panel and ask it to close, so its close handler decides whether it is destroyed.

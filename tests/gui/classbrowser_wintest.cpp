@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include <gtest/gtest.h>
+#include <wx/dcclient.h>
 #include <wx/app.h>
 #include <wx/gtk/print.h>
 #include <wx/modalhook.h>
@@ -294,6 +295,58 @@ TEST_F(ClassBrowserTest, MembersSourceColumnsAndHighlight)
     g->cellDoubleClick(r3, classColumns.position[CLSCOL_CLASS]);
     settle();
     EXPECT_EQ(f->GetTitle(), "Class Browser: A");
+}
+
+// At the size the class browser first opens with, the window lies on the screen and the
+// member grid's word columns show their texts whole: long class, member and type names.
+TEST_F(ClassBrowserTest, MemberColumnsFitTheirTextsAtTheFirstSize)
+{
+    guitest::writeFile(dir.path / "wide.h",
+                       "class Fl_Widget_Base_Of_Everything {\n"
+                       " public:\n"
+                       "  virtual int handle_the_event_that_came(int event_number);\n"
+                       "  unsigned long long selection_colour_value;\n"
+                       "};\n"
+                       "class Fl_Double_Window_Widget : public Fl_Widget_Base_Of_Everything {\n"
+                       " public:\n"
+                       "  int handle_the_event_that_came(int event_number);\n"
+                       "  const char *label_of_the_window(void) const;\n"
+                       "};\n");
+    ASSERT_EQ(vlktest::runVlkc({"-q", "-db", "w.vdb", "wide.h"}, dir.path.string()).code, 0);
+    ASSERT_TRUE(main->OpenDatabase((dir.path / "w.vdb").string()));
+    int e = classEntry("Fl_Double_Window_Widget");
+    ASSERT_GT(e, 0);
+    ClassBrowserFrame *f = OpenClassBrowser(CLSBR_TAB_MEMBERS, e);
+    ASSERT_NE(f, nullptr);
+    settle();
+    EXPECT_TRUE(wxRect(wxGetDisplaySize()).Contains(f->GetScreenRect()))
+        << f->GetScreenRect().x << "," << f->GetScreenRect().y << " " << f->GetScreenRect().width << "x"
+        << f->GetScreenRect().height;
+    ClassMemberGrid *g = f->memberGrid();
+    ASSERT_GT(g->list.listedCount(), 2);
+    wxClientDC dc(g->GetGridWindow());
+    dc.SetFont(g->GetDefaultCellFont());
+    int checked = 0;
+    for (int c : {CLSCOL_NAME, CLSCOL_CLASS, CLSCOL_TYPE}) {
+        const int pos = column(g, c);
+        for (int r = 0; r < g->GetNumberRows(); r++) {
+            const wxString text = g->GetTable()->GetValue(r, pos);
+            if (text.empty())
+                continue;
+            checked++;
+            EXPECT_GE(g->GetColSize(pos), dc.GetTextExtent(text).x) << text;
+        }
+    }
+    EXPECT_GT(checked, 6);
+    grab(f, "classbrowser-wide-names");
+    // A width the user set stays at the next class.
+    const int classPos = column(g, CLSCOL_CLASS);
+    g->SetColSize(classPos, 40);
+    wxGridSizeEvent sized(g->GetId(), wxEVT_GRID_COL_SIZE, g, classPos);
+    g->ProcessWindowEvent(sized);
+    ASSERT_TRUE(f->BrowseClass(classEntry("Fl_Widget_Base_Of_Everything"), 2));
+    settle();
+    EXPECT_EQ(f->memberGrid()->GetColSize(classPos), 40);
 }
 
 TEST_F(ClassBrowserTest, DisplayTogglesListAndHistoryKeepsThem)

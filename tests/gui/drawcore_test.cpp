@@ -407,6 +407,26 @@ TEST(DrawHistory, TruncationAndCap)
     EXPECT_EQ(closed.size(), static_cast<size_t>(DRAWING_HISTORY_CAP));
 }
 
+TEST(DrawHistory, ReplaceKeepsTheOtherEntries)
+{
+    closed.clear();
+    std::memset(opened, 0, sizeof opened);
+    DrawingHistory h(fakeCore());
+    for (int i = 1; i <= 3; i++) {
+        opened[7]++;
+        h.Add(i, DiagramKind::Tree, 10 + i, 1, "t" + std::to_string(i));
+    }
+    opened[7]++;
+    EXPECT_TRUE(h.Replace(2, DiagramKind::Tree, 20, 1, "again"));
+    EXPECT_EQ(h.Count(), 3);
+    EXPECT_EQ(closed, (std::vector<std::pair<int, int>>{{7, 2}}));  // only the replaced diagram
+    EXPECT_EQ(h.Entry(2)->diagramNumber, 4);
+    EXPECT_STREQ(h.GetTitle(2), "again");
+    EXPECT_EQ(h.Entry(3)->entity, 13);
+    EXPECT_FALSE(h.Replace(4, DiagramKind::Tree, 1, 1, "none"));
+    closed.clear();
+}
+
 std::vector<DrawOptionEntry> optionList(int scaleValues, const char *scaleCurrent)
 {
     std::vector<DrawOptionEntry> list;
@@ -515,6 +535,16 @@ TEST(DrawFit, PlacesWithinTheScreen)
     r = drawFitToScreen(text, FakeScreen(640, 480));
     EXPECT_EQ(r.width, 640);   // 745 capped at the screen
     EXPECT_EQ(r.height, 480);  // 740 capped
+    // A text drawing is centred on its own size: the whole window lies on the screen.
+    for (const FakeScreen &screen : {FakeScreen(1280, 1024), FakeScreen(1000, 801), FakeScreen(640, 480)}) {
+        int W = 0, H = 0;
+        screen.usableSize(&W, &H);
+        r = drawFitToScreen(text, screen);
+        EXPECT_GE(r.x, 0) << W;
+        EXPECT_GE(r.y, 0) << W;
+        EXPECT_LE(r.x + r.width, W) << W;
+        EXPECT_LE(r.y + r.height, H) << W;
+    }
 }
 
 }  // namespace

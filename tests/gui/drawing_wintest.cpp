@@ -10,6 +10,7 @@
 #include <wx/clipbrd.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
+#include <wx/mstream.h>
 #include <wx/timer.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
@@ -139,6 +140,101 @@ TEST_F(DrawingTest, OpensEachDiagramKind)
     EXPECT_EQ(viewWindows(ViewFamily::Drawing).count(), 3);
 }
 
+// A graphical drawing goes on the clipboard as a picture another program can paste: the
+// PNG the clipboard offers is converted when asked for, even where nothing registered the
+// PNG handler before (as the browser itself starts), and reads back as the drawing.
+TEST_F(DrawingTest, CopiedDrawingReadsBackFromTheClipboardAsAnImage)
+{
+    for (const char *view : {"Callby", "Declaration"}) {
+        SCOPED_TRACE(view);
+        DrawingFrame *f = open(view, std::string(view) == "Callby" ? "leaf" : "Circle");
+        ASSERT_NE(f, nullptr);
+        wxImage::RemoveHandler("PNG file");
+        ASSERT_EQ(wxImage::FindHandler(wxBITMAP_TYPE_PNG), nullptr);
+        ASSERT_EQ(f->canvas->CopyToClipboard(true), 1);
+        ASSERT_TRUE(wxTheClipboard->Open());
+        const wxDataFormat png("image/png");
+        EXPECT_TRUE(wxTheClipboard->IsSupported(png));
+        wxCustomDataObject raw(png);
+        ASSERT_TRUE(wxTheClipboard->GetData(raw));
+        wxBitmapDataObject copied;
+        EXPECT_TRUE(wxTheClipboard->GetData(copied));
+        wxTheClipboard->Close();
+        // The bytes are a whole PNG file of the drawing's size.
+        ASSERT_GT(raw.GetSize(), 8u);
+        EXPECT_EQ(std::string(static_cast<const char *>(raw.GetData()), 4), "\x89PNG");
+        wxMemoryInputStream in(raw.GetData(), raw.GetSize());
+        wxImage image(in, wxBITMAP_TYPE_PNG);
+        ASSERT_TRUE(image.IsOk());
+        const DrawingModel &m = f->canvas->model;
+        const double factor = f->canvas->copiedFactor;
+        EXPECT_EQ(image.GetWidth(), std::max(1, static_cast<int>(m.width * factor)));
+        EXPECT_EQ(image.GetHeight(), std::max(1, static_cast<int>(m.height * factor)));
+        ASSERT_TRUE(copied.GetBitmap().IsOk());
+        EXPECT_EQ(copied.GetBitmap().GetSize(), image.GetSize());
+        // Drawn, not blank: the copy holds the same picture as the bitmap save.
+        wxImage saved = picture(f);
+        ASSERT_TRUE(saved.IsOk());
+        if (factor == 1 && saved.GetSize() == image.GetSize()) {
+            EXPECT_EQ(memcmp(saved.GetData(), image.GetData(), static_cast<size_t>(image.GetWidth()) * image.GetHeight() * 3), 0);
+        }
+        int inked = 0;
+        for (int y = 0; y < image.GetHeight(); y++)
+            for (int x = 0; x < image.GetWidth(); x++) inked += at(image, x, y) != wxColour(255, 255, 255);
+        EXPECT_GT(inked, 50);
+    }
+}
+
+// Opening the drawing shown once more (Callers of the same function again, from another
+// entry of the same entity) lists it once: Back goes to the drawing before it.
+TEST_F(DrawingTest, TheSameDrawingAgainIsNotAddedToTheHistory)
+{
+    DrawingFrame *f = open("Callby", "leaf");
+    ASSERT_NE(f, nullptr);
+    const int callby = mainiViewFind("Callby");
+    ASSERT_TRUE(f->ShowInFrame(callby, entry("leaf")));
+    EXPECT_EQ(f->history.Count(), 1);
+    EXPECT_EQ(f->historyPos, 1);
+    EXPECT_FALSE(f->toolBar->GetToolEnabled(DRAW_TOOL_BACK));
+    ASSERT_TRUE(f->ShowInFrame(callby, entry("middle")));
+    ASSERT_TRUE(f->ShowInFrame(callby, entry("middle")));
+    EXPECT_EQ(f->history.Count(), 2);
+    wxMenuBar *bar = f->GetMenuBar();
+    EXPECT_NE(bar->FindItem(7002), nullptr);
+    EXPECT_EQ(bar->FindItem(7003), nullptr);
+    // The drawing shown is the new one: its title, its diagram current in the core.
+    EXPECT_EQ(f->GetTitle(), "Callers of middle");
+    // Back shows the first drawing at once.
+    ASSERT_EQ(f->GoToHistoryEntry(f->historyPos - 1), 1);
+    EXPECT_EQ(f->GetTitle(), "Callers of leaf");
+    // The same again after Back keeps the drawing after it.
+    ASSERT_TRUE(f->ShowInFrame(callby, entry("leaf")));
+    EXPECT_EQ(f->history.Count(), 2);
+    EXPECT_EQ(f->historyPos, 1);
+    EXPECT_TRUE(f->toolBar->GetToolEnabled(DRAW_TOOL_FORWARD));
+}
+
+// Every kind of drawing window opens wholly on the screen, the text drawings (Calls, XRef)
+// with their source pane included.
+TEST_F(DrawingTest, NewDrawingWindowsLieOnTheScreen)
+{
+    const wxRect screen(wxGetDisplaySize());
+    struct Case {
+        const char *view, *name;
+    } cases[] = {{"Calls", "top"}, {"XRef", "leaf"}, {"Callby", "leaf"}, {"Invocation", "main"}, {"Declaration", "Circle"}};
+    for (const Case &c : cases) {
+        int e = entry(c.name);
+        ASSERT_GT(e, 0) << c.name;
+        DrawingFrame *f = ShowDrawingWindow(true, mainiViewFind(c.view), e);
+        ASSERT_NE(f, nullptr) << c.view;
+        settle();
+        const wxRect r = f->GetScreenRect();
+        EXPECT_TRUE(screen.Contains(r)) << c.view << ": " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+        f->Close(true);
+        settle();
+    }
+}
+
 TEST_F(DrawingTest, BackToTwoOfFiveThenOpenKeepsThree)
 {
     DrawingFrame *f = open("Invocation", "main");
@@ -167,7 +263,10 @@ TEST_F(DrawingTest, NotApplicableInASyncedFrameAndBack)
     ASSERT_TRUE(f->synced());
     int before = f->history.Count();
     ASSERT_TRUE(drawingsFollowEntity(entry("Circle"), {}));
-    EXPECT_NE(f->GetTitle().Find(": Not Applicable For Selected Entity"), wxNOT_FOUND) << f->GetTitle();
+    // The title names the entity selected, not the one drawn before.
+    EXPECT_EQ(f->GetTitle(), "Invocation of Circle: Not Applicable For Selected Entity");
+    ASSERT_TRUE(drawingsFollowEntity(entry("Shape"), {}));
+    EXPECT_EQ(f->GetTitle(), "Invocation of Shape: Not Applicable For Selected Entity");
     EXPECT_EQ(f->history.Count(), before);
     EXPECT_NE(f->GetMenuBar()->FindItem(7000 + before + 1), nullptr);
     EXPECT_TRUE(f->toolBar->GetToolEnabled(DRAW_TOOL_BACK));

@@ -160,6 +160,44 @@ TEST_F(LocatorWindow, SearchNarrowsTheListAndABadPatternKeepsIt)
     EXPECT_EQ(main->StatusText(), "Nothing to Search for, Enter a New Search");
 }
 
+// The hint about the pattern syntax is read whole at the width the browser first opens
+// with (350 pixels), wrapped under the summary, and goes with the next search that matches.
+TEST_F(LocatorWindow, RegexHintIsWholeAtTheFirstWindowSize)
+{
+    main->SetSize(350, 600);
+    settle();
+    choose(panel->groupChoice, "Functions");
+    choose(panel->searchModeChoice, "Regex");
+    search("^cmd_(add|commit)$");
+    settle();
+    ASSERT_TRUE(waitFor([&] { return panel->hintLabel->IsShown(); }));
+    settle();
+    const wxString hint = panel->hintLabel->GetLabel();
+    EXPECT_TRUE(hint.Contains("\\(")) << hint;
+    EXPECT_TRUE(hint.Contains("\\)")) << hint;
+    const wxRect inside(panel->GetClientSize());
+    const wxRect label = panel->hintLabel->GetRect();
+    EXPECT_TRUE(inside.Contains(label)) << label.x << "," << label.y << " " << label.width << "x" << label.height;
+    // Each wrapped line fits the label, and the label shows every line.
+    wxArrayString lines = wxSplit(hint, '\n', 0);
+    int height = 0;
+    for (const wxString &line : lines) {
+        wxSize extent = panel->hintLabel->GetTextExtent(line);
+        EXPECT_LE(extent.x, label.width) << line;
+        height += extent.y;
+    }
+    EXPECT_GE(label.height, height);
+    // Nothing else lies over it.
+    for (wxWindow *w : panel->GetChildren())
+        if (w != panel->hintLabel && w->IsShown()) {
+            EXPECT_FALSE(w->GetRect().Intersects(label)) << w->GetName();
+        }
+    wintest::grab(main, "locator-regex-hint");
+    search("^\\(main\\|countShapes\\)$");
+    settle();
+    EXPECT_FALSE(panel->hintLabel->IsShown());
+}
+
 TEST_F(LocatorWindow, LabelClickSortsThenReverses)
 {
     choose(panel->groupChoice, "Objects");

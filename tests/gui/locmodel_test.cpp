@@ -647,22 +647,25 @@ TEST_F(Locator, SummarySaysWhatTheListShows)
         LocSearchMode mode;
         const char *text;
         const char *summary;
+        const char *hint = "";
     };
     const Case cases[] = {
         {LOC_SEARCH_CASE, "*", "9 of 9 entities match \"*\", sorted by Entity (ascending)"},
         {LOC_SEARCH_CASE, "beta", "1 of 9 entities matches \"beta\", sorted by Entity (ascending)"},
         {LOC_SEARCH_CASE, "zz*", "No entity of 9 matches \"zz*\", sorted by Entity (ascending)"},
-        // The extended syntax compiles and finds nothing: the line says how it is written here.
-        {LOC_SEARCH_REGEX, "^(alpha|beta)$",
-         "No entity of 9 matches \"^(alpha|beta)$\", sorted by Entity (ascending); "
-         "groups and alternatives are written \\( \\| \\) here"},
+        // The extended syntax compiles and finds nothing: a line of its own says how it is
+        // written here.
+        {LOC_SEARCH_REGEX, "^(alpha|beta)$", "No entity of 9 matches \"^(alpha|beta)$\", sorted by Entity (ascending)",
+         "Groups and alternatives are written \\( \\| \\) here"},
         {LOC_SEARCH_REGEX, "^\\(alpha\\|beta\\)$", "2 of 9 entities match \"^\\(alpha\\|beta\\)$\", sorted by Entity (ascending)"},
+        {LOC_SEARCH_CASE, "(zz", "No entity of 9 matches \"(zz\", sorted by Entity (ascending)"},
     };
     for (const Case &c : cases) {
         model.setSearchMode(c.mode);
         model.setSearchText(c.text);
         model.runSearch();
         EXPECT_EQ(model.summary(), c.summary) << c.text;
+        EXPECT_EQ(model.patternHint(), c.hint) << c.text;
     }
     // A filter by selection and a reversed sort are named.
     model.setSearchMode(LOC_SEARCH_CASE);

@@ -53,6 +53,13 @@ void runShot(wxWindow *w, const char *name)
     shot.SaveFile((fs::path(VLK_BUILD_DIR) / "gui-shots" / name).string(), wxBITMAP_TYPE_PNG);
 }
 
+void clickButtonOf(wxButton *button)
+{
+    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+    event.SetEventObject(button);
+    button->ProcessWindowEvent(event);
+}
+
 struct RunTest : testing::Test {
     TempDir dir;
     std::unique_ptr<guitest::EnvGuard> xdg;
@@ -145,11 +152,17 @@ TEST_F(RunTest, AnalysisToSuccessRefusesWhatWouldDisturbIt)
     EXPECT_FALSE(RunGuard::active());
     EXPECT_EQ(analyze->LastState(), 0);
     EXPECT_EQ(analyze->statusLine->GetLabel(), RUN_BUILD_DONE);
-    EXPECT_FALSE(analyze->bar->runButton->IsEnabled());
     EXPECT_TRUE(analyze->bar->closeButton->IsEnabled());
     EXPECT_TRUE(analyze->bar->logWindow->GetValue().Contains("Analyze a.c\nAnalyze b.c\n"));
     EXPECT_FALSE(frame->OpenSession().databaseOpen());
     EXPECT_TRUE(answers.asked.empty());
+    // The run is over: Analyze is offered again, and a second run from the same window works.
+    EXPECT_TRUE(analyze->bar->runButton->IsEnabled());
+    clickButtonOf(analyze->bar->runButton);
+    EXPECT_EQ(analyze->LastState(), 0);
+    EXPECT_EQ(analyze->statusLine->GetLabel(), RUN_BUILD_DONE);
+    EXPECT_TRUE(analyze->bar->runButton->IsEnabled());
+    EXPECT_TRUE(wxRect(wxGetDisplaySize()).Contains(analyze->GetScreenRect()));
     // Close opens the new database without asking.
     analyze->CloseRun();
     settle();
@@ -228,12 +241,61 @@ TEST_F(RunTest, AbortedAnalysisAsksBeforeLoading)
     EXPECT_EQ(analyze->AbortRequested(), 0);
     EXPECT_TRUE(analyze->bar->runButton->IsEnabled());
     answers.answer = wxID_NO;
+    // The question is asked while its window is shown, so the toolkit puts it over it.
+    bool shownWhenAsked = false;
+    answers.onEnter = [&](wxDialog *dialog) {
+        shownWhenAsked = dialog->GetParent() == analyze && analyze->IsShown();
+    };
     analyze->CloseRun();
     settle();
     ASSERT_EQ(answers.asked.size(), 2u);
     EXPECT_EQ(answers.asked[1], "Warning|Current Database is Only Partially Updated\nLoad Anyways?");
+    EXPECT_TRUE(shownWhenAsked);
     EXPECT_FALSE(theAnalyzeFrame);
     EXPECT_FALSE(frame->OpenSession().databaseOpen());
+}
+
+// The question after an aborted run, shown for real: it lies over the Analyze window, not
+// at the screen's corner.
+TEST_F(RunTest, PartiallyUpdatedQuestionOpensOverItsWindow)
+{
+    wintest::DialogAnswers answers;
+    frame->RunCommand(CMD_ANALYZE);
+    auto *analyze = dynamic_cast<AnalyzeFrame *>(theAnalyzeFrame);
+    ASSERT_TRUE(analyze);
+    analyze->Move(40, 500);
+    settle();
+    frame->CallAfter([&] { analyze->AbortBuild(); });
+    analyze->Build();
+    ASSERT_EQ(analyze->LastState(), -1);
+    answers.asked.clear();
+    // The box is let through to the toolkit; once it is mapped its place is read from the X
+    // server and it is answered No.
+    answers.letThrough = true;
+    const wxRect over = analyze->GetScreenRect();
+    wxRect box;
+    bool seen = false;
+    wxTimer reader;
+    reader.Bind(wxEVT_TIMER, [&](wxTimerEvent &) {
+        int x = 0, y = 0, w = 0, h = 0;
+        wintest::syncDisplay();
+        if (!xgrabTopWindow(x, y, w, h) || wxRect(x, y, w, h) == over || w <= 0)
+            return;
+        box = wxRect(x, y, w, h);
+        seen = true;
+        reader.Stop();
+        wintest::answerShownMessageBox(wxID_NO);
+    });
+    reader.Start(50);
+    analyze->CloseRun();
+    reader.Stop();
+    settle();
+    ASSERT_TRUE(seen);
+    const wxPoint centre(box.x + box.width / 2, box.y + box.height / 2);
+    EXPECT_TRUE(over.Contains(centre)) << "box at " << box.x << "," << box.y << " " << box.width << "x"
+                                       << box.height << "; window at " << over.x << "," << over.y << " "
+                                       << over.width << "x" << over.height;
+    EXPECT_FALSE(theAnalyzeFrame);
 }
 
 TEST_F(RunTest, MetricsWithAndWithoutTitlesAndToAnUnwritablePath)
@@ -581,6 +643,56 @@ TEST_F(RunTest, ReportOptionsOkayStoresTheProjectAndRefreshesTheReportsWindow)
     EXPECT_EQ(overlappingLabels(reports->bar), std::vector<std::string>{});
     reports->CloseWindow();
     settle();
+}
+
+// The reports window lies on the screen and its run labels ("Report:", "Line:") show whole
+// while the reports are written; View Html after the reports were deleted says the file is
+// missing and is no longer offered.
+TEST_F(RunTest, ReportsRunLabelsAndViewHtmlOfDeletedReports)
+{
+    wintest::DialogAnswers answers;
+    frame->RunCommand(CMD_GENERATE);
+    auto *reports = dynamic_cast<ReportsFrame *>(theReportsFrame);
+    ASSERT_TRUE(reports);
+    settle();
+    EXPECT_TRUE(wxRect(wxGetDisplaySize()).Contains(reports->GetScreenRect()));
+    bool during = false;
+    std::vector<std::string> cut;
+    frame->CallAfter([&] {
+        during = RunGuard::active();
+        for (wxWindow *w : reports->bar->GetChildren())
+            if (auto *l = dynamic_cast<wxStaticText *>(w); l && !l->GetLabel().empty() &&
+                                                            l->GetSize().x < l->GetTextExtent(l->GetLabel()).x)
+                cut.push_back(l->GetLabel().utf8_string());
+        reports->Refresh();
+        reports->Update();
+        wxYieldIfNeeded();
+        runShot(reports, "reports-running.png");
+    });
+    reports->Generate();
+    EXPECT_TRUE(during);
+    EXPECT_EQ(cut, std::vector<std::string>{});
+    EXPECT_EQ(reports->resultLabel->GetLabel(), RUN_REPORTS_DONE);
+    expectLabelsWhole(reports->bar);
+    reports->CloseWindow();
+    settle();
+    ASSERT_TRUE(frame->GetMenuBar()->IsEnabled(CMD_VIEW_HTML));
+    // The reports go behind the browser's back.
+    fs::remove_all(work / "p_html");
+    fs::remove(work / "p.txt");
+    // A click on the item offered before says the file is missing, and the item goes.
+    frame->RunCommand(CMD_VIEW_HTML);
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(answers.asked[0].rfind("View Html|The HTML report file is missing:\n", 0), 0u) << answers.asked[0];
+    EXPECT_NE(answers.asked[0].find("p_html"), std::string::npos) << answers.asked[0];
+    EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(CMD_VIEW_HTML));
+    EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(CMD_VIEW_TEXT));
+    // Opening a menu offers only the reports present.
+    guitest::writeFile(work / "p.txt", "report\n");
+    wxMenuEvent open(wxEVT_MENU_OPEN, 0, frame->GetMenuBar()->GetMenu(0));
+    frame->ProcessWindowEvent(open);
+    EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(CMD_VIEW_TEXT));
+    EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(CMD_VIEW_HTML));
 }
 
 TEST_F(RunTest, MetricsWindowPicture)

@@ -17,6 +17,7 @@
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/notebook.h>
+#include <wx/stattext.h>
 #include <wx/toplevel.h>
 
 #include "../cli/run.h"
@@ -40,6 +41,38 @@ using wintest::waitFor;
 
 std::string shotPrefix;
 
+// The labels of a window and its children that show less than their text: each line's
+// width in the label's own font against the label's width. Labels that cut their text on
+// purpose (an ellipsis, a fixed size) are left out.
+void cutLabels(wxWindow *w, std::vector<std::string> &cut)
+{
+    for (wxWindow *child : w->GetChildren()) {
+        if (child->IsTopLevel() || !child->IsShown())
+            continue;
+        if (auto *l = dynamic_cast<wxStaticText *>(child);
+            l && !l->HasFlag(wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_START | wxST_ELLIPSIZE_MIDDLE | wxST_ELLIPSIZE_END)) {
+            int width = 0;
+            for (const wxString &line : wxSplit(l->GetLabelText(), '\n', 0))
+                width = std::max(width, l->GetTextExtent(line).x);
+            if (!l->GetLabelText().empty() && l->GetSize().x < width)
+                cut.push_back(l->GetLabelText().utf8_string());
+        }
+        cutLabels(child, cut);
+    }
+}
+
+// A window shown at its first size lies on the screen and shows its labels whole.
+void expectWhole(wxWindow *w, const std::string &name)
+{
+    wxWindow *top = wxGetTopLevelParent(w);
+    const wxRect r = top->GetScreenRect();
+    EXPECT_TRUE(wxRect(wxGetDisplaySize()).Contains(r))
+        << name << ": " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+    std::vector<std::string> cut;
+    cutLabels(top, cut);
+    EXPECT_EQ(cut, std::vector<std::string>{}) << name;
+}
+
 // Waits until the window is on the screen, everything queued has run and two grabs after
 // each other agree, then saves the picture as <prefix>-<name>.png.
 void shoot(wxWindow *w, const std::string &name)
@@ -62,6 +95,7 @@ void shoot(wxWindow *w, const std::string &name)
         return false;
     });
     wintest::grab(w, shotPrefix + "-" + name);
+    expectWhole(w, shotPrefix + "-" + name);
 }
 
 std::set<wxWindow *> topWindows()

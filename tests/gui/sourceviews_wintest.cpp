@@ -11,6 +11,7 @@
 #include <wx/image.h>
 #include <wx/modalhook.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include "../cli/run.h"
 #include "browse/maini.h"
@@ -404,6 +405,54 @@ TEST_F(SourceViewTest, RightClickOnANameOpensTheEntityPopupAndViewSourceFile)
     FileBrowserFrame *opened = fileBrowserAt(2);
     EXPECT_EQ(opened->view->model.namedLine, 3);
     EXPECT_EQ(opened->view->buildSelectionText(), "helper");
+}
+
+// A right click anywhere on the bar over the source (left of "File:", on it, on the file's
+// name, past its end) opens the file popup: real pointer clicks through the X server, so
+// the labels on the bar get them as they would from a person.
+TEST_F(SourceViewTest, RightClickAnywhereOnTheFileBarOpensTheFilePopup)
+{
+    openDatabase();
+    FileBrowserFrame *b = browser(1);
+    SourceTextCanvas *v = b->view;
+    b->Raise();
+    settle();
+    SourceTextPanel *bar = v->labelBar;
+    const wxRect file = bar->fileLabel->GetScreenRect(), name = bar->nameLabel->GetScreenRect();
+    const wxRect whole = bar->GetScreenRect();
+    ASSERT_GT(name.width, 20);
+    const int y = whole.y + whole.height / 2;
+    struct Spot {
+        const char *where;
+        wxPoint at;
+    } spots[] = {{"left of File:", {whole.x + 4, y}},
+                 {"on File:", {file.x + file.width / 2, y}},
+                 {"on the name", {name.x + 10, y}},
+                 {"at the bar's end", {whole.GetRight() - 4, y}}};
+    auto *person = SourceTextCanvas::popupChooser;
+    static int shown;
+    SourceTextCanvas::popupChooser = [](wxWindow *view, wxMenu &menu, int x, int y) {
+        shown++;
+        return choosePopup(view, menu, x, y);
+    };
+    popupAnswer = wxID_NONE;
+    wxUIActionSimulator pointer;
+    for (const Spot &s : spots) {
+        SCOPED_TRACE(s.where);
+        shown = 0;
+        popupItems.clear();
+        pointer.MouseMove(s.at);
+        settle();
+        pointer.MouseDown(wxMOUSE_BTN_RIGHT);
+        pointer.MouseUp(wxMOUSE_BTN_RIGHT);
+        EXPECT_TRUE(waitFor([] { return shown > 0; }, 20000));
+        settle();
+        EXPECT_EQ(shown, 1);
+        // The file popup: the file's views, its declaration first.
+        ASSERT_FALSE(popupItems.empty());
+        EXPECT_EQ(popupItems.front().substr(popupItems.front().find(':')), ":View Declaration");
+    }
+    SourceTextCanvas::popupChooser = person;
 }
 
 TEST_F(SourceViewTest, AUserToolRunsWithoutAShellAndKeepsAPathWithBlanksWhole)

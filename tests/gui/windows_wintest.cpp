@@ -11,6 +11,8 @@
 #include <set>
 
 #include <gtest/gtest.h>
+#include <wx/stattext.h>
+#include <wx/tooltip.h>
 #include <wx/app.h>
 #include <wx/cmndata.h>
 #include <wx/dcmemory.h>
@@ -650,6 +652,31 @@ TEST_F(ShellTest, StatusPanelIgnoresTheMouseWithoutAProject)
     });
     EXPECT_EQ(pixel(shot, bulb.x, bulb.y), wxColour(0xff, 0xd7, 0x00));
     EXPECT_EQ(pixel(shot, page.x, page.y), wxColour(0x00, 0x00, 0x84));
+}
+
+// Settings that cannot be written are said in the status line at the frame's first size:
+// the line lies inside the frame, keeps the message's start and its end (the reason) when
+// it is too long, and its tip holds the whole message.
+TEST_F(ShellTest, SettingsFailureIsReadableAtTheFirstSize)
+{
+    const fs::path blocker = dir.path / "a-settings-folder-with-a-long-name-that-is-a-file";
+    guitest::writeFile(blocker, "");
+    guitest::EnvGuard unwritable("XDG_CONFIG_HOME", blocker.string());
+    makeFrame();
+    frame->AddRecentFile((dir.path / "x.vdc").string());
+    ASSERT_TRUE(waitFor([&] { return frame->StatusText().StartsWith("Settings not saved: "); }));
+    const wxString text = frame->StatusText();
+    wxStaticText *line = frame->StatusPanel()->statusMessage;
+    EXPECT_TRUE(wxRect(frame->GetClientSize()).Contains(
+        wxRect(frame->ScreenToClient(line->GetScreenPosition()), line->GetSize())));
+    EXPECT_GT(line->GetTextExtent(text).x, line->GetSize().x);  // too long for 350 pixels
+    EXPECT_TRUE(line->HasFlag(wxST_ELLIPSIZE_MIDDLE));
+    ASSERT_NE(line->GetToolTip(), nullptr);
+    EXPECT_EQ(line->GetToolTip()->GetTip(), text);
+    EXPECT_TRUE(text.EndsWith(": Not a directory")) << text;
+    grabScreen(frame->StatusPanel()->GetScreenRect(), "statusline-settings-failure");
+    frame->SetStatusText("");
+    EXPECT_EQ(line->GetToolTip(), nullptr);
 }
 
 TEST_F(ShellTest, DatabaseOpensAndTheHistoryCountComesFromTheCore)

@@ -139,15 +139,41 @@ inline void grab(wxWindow *window, const std::string &name)
     image.SaveFile((dir / (name + ".png")).string(), wxBITMAP_TYPE_PNG);
 }
 
+// The message box on the screen (one let through by DialogAnswers) answered with a wxID_
+// code as if its button were pressed; false when none is shown.
+inline wxDialog *&shownMessageBox()
+{
+    static wxDialog *shown = nullptr;
+    return shown;
+}
+inline bool answerShownMessageBox(int id)
+{
+    using Response = void (*)(void *, int);
+    static auto respond = reinterpret_cast<Response>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+    wxDialog *box = shownMessageBox();
+    if (!box || !respond || !box->GetHandle())
+        return false;
+    // GTK's response codes for the buttons of a message box.
+    const int code = id == wxID_YES ? -8 : id == wxID_NO ? -9 : id == wxID_CANCEL ? -6 : -5;
+    respond(box->GetHandle(), code);
+    return true;
+}
+
 // Answers every modal dialog without showing it, recording "title|message": questions
-// (Yes/No boxes) with `answer`, everything else with OK.
+// (Yes/No boxes) with `answer`, everything else with OK. onEnter sees each dialog first;
+// with letThrough the dialogs are recorded and then shown for real (a message box to be
+// answered with answerShownMessageBox).
 struct DialogAnswers : wxModalDialogHook {
     std::vector<std::string> asked;
     int answer = wxID_YES;
+    bool letThrough = false;
+    std::function<void(wxDialog *)> onEnter;
     DialogAnswers() { Register(); }
     ~DialogAnswers() override { Unregister(); }
     int Enter(wxDialog *dialog) override
     {
+        if (onEnter)
+            onEnter(dialog);
         std::string message;
         long style = dialog->GetWindowStyle();
         if (auto *box = dynamic_cast<wxMessageDialog *>(dialog)) {
@@ -155,9 +181,17 @@ struct DialogAnswers : wxModalDialogHook {
             style = box->GetMessageDialogStyle();
         }
         asked.push_back(dialog->GetTitle().utf8_string() + "|" + message);
+        if (letThrough) {
+            shownMessageBox() = dialog;
+            return wxID_NONE;
+        }
         return (style & wxYES_NO) ? answer : wxID_OK;
     }
-    void Exit(wxDialog *) override { }
+    void Exit(wxDialog *dialog) override
+    {
+        if (shownMessageBox() == dialog)
+            shownMessageBox() = nullptr;
+    }
 };
 
 }  // namespace wintest
