@@ -48,7 +48,14 @@ const char *decl_regionName(int r) {
 }
 
 void decl_diagInit(void) {
-  const DiagKind functions{decl_diagOpen, decl_diagBuild, decl_diagFree};
+  const DiagKind functions{decl_diagOpen,
+                           decl_diagBuild,
+                           decl_diagFree,
+                           decl_diagListCount,
+                           decl_diagSelect,
+                           decl_diagClose,
+                           [] { return decl_current && decl_current->diagram ? decl_current->diagram->options : nullptr; },
+                           decl_diagSetOption};
   diagKindSet(VIEW_DECL, &functions);
 }
 

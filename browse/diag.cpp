@@ -17,8 +17,7 @@ void diagKindSet(int kind, const DiagKind *functions) {
   diag_kinds[kind] = functions ? *functions : DiagKind{};
 }
 
-// The functions of a kind that has a drawing, or null.
-static const DiagKind *diag_kind(int kind) {
+const DiagKind *diagKindFunctions(int kind) {
   if (kind < 0 || kind > VIEW_TREE || !diag_kinds[kind].open) return nullptr;
   return &diag_kinds[kind];
 }
@@ -29,7 +28,7 @@ void diagFinish(void) { lsFinish(); }
 
 // Frees the kind diagram of a record through its module, which empties its slot.
 static void diag_freeKind(Diag *diagram) {
-  const DiagKind *functions = diag_kind(diagram->kind);
+  const DiagKind *functions = diagKindFunctions(diagram->kind);
   if (functions && functions->release) functions->release(diagram);
   diagram->kindDiagram = nullptr;
 }
@@ -89,7 +88,7 @@ int diagNew(ViewConfig *configuration, VdbfEntity *entity, int mode, OptionList 
   int kind = diagram->kind;
   if (kind == VIEW_ALIAS) return diagAliasOpen(diagram);
   // Class, List and System views have no drawing to build; their records stay listed.
-  const DiagKind *functions = diag_kind(kind);
+  const DiagKind *functions = diagKindFunctions(kind);
   if (!functions) return kind;
   functions->open(diagram);
   // A printed diagram is done once its document is written.
@@ -133,7 +132,7 @@ void stDiagram(ViewConfig *configuration, VdbfEntity *entity, OptionList *option
     if (configuration) viewConfigInfo(configuration, &kind, &unused);
   }
   if (!configuration || !entity) return;
-  const DiagKind *functions = diag_kind(kind);
+  const DiagKind *functions = diagKindFunctions(kind);
   if (!functions || !functions->build) return;
   Diag *diagram = diag_make(configuration, entity, DIAG_STANDALONE, options);
   functions->build(diagram);

@@ -42,15 +42,32 @@ struct Diag {
 // printed (mode 2), lists it in the kind's module and makes it current; build builds it
 // without listing (stand-alone diagrams, mode 3); release frees the record's kind diagram,
 // empties its slot and sets kindDiagram to null (nothing when there is none).
+//
+// The rest serve the windows, which name a listed diagram by its number in the kind's list
+// (from 1): listCount gives the number of slots, closed ones included (so the number of
+// the diagram listed last); select makes diagram n current (none for an empty slot or a
+// number out of range); close makes n current, destroys it with its record and leaves none
+// current; options gives the current diagram's own options that its window offers as a
+// menu, null when none is current; setOption chooses entry n (from 0) of that menu
+// (optionMenuChoose, option.h), updates the diagram as the option's update kind says and
+// hands back a new copy of its options (the caller destroys it; left alone without a
+// current diagram). A kind without an option menu leaves options and setOption null.
 struct DiagKind {
   void (*open)(Diag *diagram);
   void (*build)(Diag *diagram);
   void (*release)(Diag *diagram);
+  int (*listCount)(void);
+  void (*select)(int n);
+  void (*close)(int n);
+  OptionList *(*options)(void);
+  void (*setOption)(int n, OptionList **options);
 };
 // Sets the functions of a view kind (a copy is kept; null removes them). A kind without
 // functions (Class, List, System) has no drawing: its records are listed and nothing is
 // built.
 void diagKindSet(int kind, const DiagKind *functions);
+// The functions of a view kind that has a drawing, or null (any other number too).
+const DiagKind *diagKindFunctions(int kind);
 
 // Starts the list module; diagFinish ends it.
 void diagInit(void);

@@ -18,7 +18,6 @@
 #include "browse/lookup.h"
 #include "browse/maini.h"
 #include "browse/mainwx.h"
-#include "browse/mainx.h"
 #include "browse/option.h"
 #include "browse/print.h"
 #include "browse/prop.h"
@@ -106,7 +105,7 @@ unsigned char OpentheDatabase(const char *fileName, const char **error) {
   main_setText(&main_state.error, nullptr);
   // Without a name nothing is opened and the open database, if any, stays as it is.
   if (!fileName || !*fileName) return 0;
-  mainxDbOpen(fileName, main_state.library);
+  mainDbOpen(fileName);  // the library name is not used by this database layer
   if (error) *error = main_state.error;
   return main_state.open;
 }
@@ -164,12 +163,12 @@ int mainGetLanguage(void) { return main_state.language; }
 unsigned char mainIsOpen(void) { return main_state.open; }
 const char *mainGetError(void) { return main_state.error; }
 
-void mainSignalDbOpen(const char *path, int diagFlag, unsigned char reserved, int language) {
+void mainSignalDbOpen(const char *, int diagFlag, unsigned char, int language) {
   attribSignalDbOpen();
   diagSignalDbOpen(diagFlag == 1);
   mainiSetLanguage(language);
   kindSignalDbOpen();
-  mainxSignalDbOpen(path, reserved, language);
+  mainiSignalDbOpen(language);
 }
 
 void mainSignalDbClose(void) {
@@ -177,7 +176,6 @@ void mainSignalDbClose(void) {
   diagSignalDbClose();
   kindSignalDbClose();
   mainiSignalDbClose();
-  mainxSignalDbClose();
 }
 
 void mainSetConfigOverride(const char *fileName) { main_setText(&main_state.config, fileName); }

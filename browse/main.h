@@ -39,7 +39,7 @@ void mainInit(void);
 void mainFinish(void);
 
 // The GUI's entry: no file name returns 0 and changes nothing (error untouched, nothing
-// closed). Otherwise opens it (mainxDbOpen), stores the error text or null in *error (when
+// closed). Otherwise opens it (mainDbOpen), stores the error text or null in *error (when
 // error is not null) and returns the open flag.
 unsigned char OpentheDatabase(const char *fileName, const char **error);
 // Closes the open database, opens fileName (extension ".vdb") and loads its

@@ -74,6 +74,12 @@ void mainiReset(void) {
   maini_entityList.clear();
 }
 
+static std::string &maini_language = *new std::string;
+
+void mainiSignalDbOpen(int language) { maini_language = mainLanguageName(language); }
+
+const char *mainiGetLanguageName(void) { return maini_language.c_str(); }
+
 void mainiSignalDbClose(void) {
   // These lists hold entities of the database being closed; nothing may read them later.
   maini_allFiles.clear();

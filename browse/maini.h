@@ -1,7 +1,16 @@
-// maini.h - the browser interface layer: the only door between the GUI and the browsing
-// core. The GUI never holds a database entity; it names entities by their number in the
-// entity history (from 1) and asks here for names, file positions, popups of views,
-// locator lists and diagrams.
+// maini.h - the browser interface layer: the GUI's door to the browsing core. The GUI
+// never holds a database entity; it names entities by their number in the entity history
+// (from 1) and asks here for names, file positions, popups of views, locator lists and
+// diagrams.
+//
+// The few other browse headers the GUI includes each serve one need and follow the same
+// rule (entities by history number): main.h and mainwx.h start the core and open and close
+// the database; draw.h takes the screen's text measure; classbr.h serves the class
+// browser; entarr.h the locator's rows; history.h the popups of views; diag.h each diagram
+// kind's functions (its list of open diagrams, the current one, its option menu, with
+// option.h for the menu's entries); decl.h, tree.h and textdiag.h are read only where a
+// diagram of that kind is copied for drawing or printing (gui/drawmodel.cpp,
+// gui/printouts.cpp).
 //
 // The history: appending never removes or reorders entries; the same entity may stand in
 // it many times; entry N names the same entity for the rest of the process. Operations
@@ -38,6 +47,11 @@ void mainiReset(void);
 // Part of the close broadcast (main.h): drops the lists that hold entities of the closing
 // database (all files, all entities, the current entity list).
 void mainiSignalDbClose(void);
+// Part of the open broadcast: keeps the name of the opened database's language, which
+// mainiGetLanguageName gives ("C", "C++", ...; "" before the first open) until the next
+// open replaces it.
+void mainiSignalDbOpen(int language);
+const char *mainiGetLanguageName(void);  // read-only
 
 // History.
 int mainiHistoryRevisit(int n);                               // appends entry n's entity

@@ -6,4 +6,3 @@
 void mainwxInit(void) { lsInit(); }
 void mainwxProgress(void) {}
 void mainwxDbOpenError(int, const char *) {}
-const char *mainwxTest(void) { return "test for wx"; }

@@ -9,7 +9,5 @@ void mainwxInit(void);
 void mainwxProgress(void);
 // Called when an open fails; does nothing.
 void mainwxDbOpenError(int code, const char *path);
-// "test for wx".
-const char *mainwxTest(void);
 
 #endif

@@ -29,7 +29,9 @@ static void text_diagRelease(Diag *diagram) {
 }
 
 void text_diagInit(void) {
-  const DiagKind functions{text_diagOpen, text_diagBuild, text_diagRelease};
+  // Text drawings offer no option menu.
+  const DiagKind functions{text_diagOpen,   text_diagBuild, text_diagRelease, text_diagListCount,
+                           text_diagSelect, text_diagClose, nullptr,          nullptr};
   diagKindSet(VIEW_TEXT, &functions);
 }
 

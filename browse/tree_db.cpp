@@ -181,7 +181,17 @@ void tree_diagRedraw(TreeDiag *tree) {
 }
 
 void tree_diagInit(void) {
-  const DiagKind functions{tree_diagOpen, tree_diagBuild, tree_diagFree};
+  const DiagKind functions{tree_diagOpen,
+                           tree_diagBuild,
+                           tree_diagFree,
+                           tree_diagListCount,
+                           tree_diagSelect,
+                           tree_diagClose,
+                           [] {
+                             Diag *diagram = treeDiagCurrentDiag();
+                             return diagram ? diagram->options : nullptr;
+                           },
+                           tree_diagSetOption};
   diagKindSet(VIEW_TREE, &functions);
 }
 

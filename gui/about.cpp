@@ -64,7 +64,6 @@ void AboutDialog::OnOk(wxCommandEvent &)
         frame->Enable();
         frame->Show();
     }
-    shellSetBusy(ShellBusy::Poke, false);
     if (!modal)
         Destroy();
 }

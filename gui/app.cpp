@@ -132,7 +132,6 @@ bool BrowserApp::OnInit()
     frame->SendSizeEvent();
     frame->SetSplash(splashTimer->splashFrame.get());
     wxYieldIfNeeded();
-    declarationDrawingCount = textDrawingCount = treeDrawingCount = 0;
     if (theReadyMainFrame)
         theCommandServer = createCommandServer(theReadyMainFrame->ServiceName());
 

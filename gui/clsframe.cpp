@@ -779,8 +779,7 @@ void ClassBrowserFrame::Print()
             wxMessageBox("File Not Printed.", "Printing Aborted", wxOK, this);
     } else if (tab == CLSBR_TAB_BASE || tab == CLSBR_TAB_DERIVED) {
         ClassDrawingPage *page = tab == CLSBR_TAB_BASE ? basePage : derivedPage;
-        DiagramKind kind = page->canvas ? page->canvas->model.viewKind : DiagramKind::None;
-        if (kind != DiagramKind::Tree && kind != DiagramKind::Declaration)
+        if (!page->canvas || !diagramKindRow(page->canvas->model.viewKind).drawn)
             return;
         // The printout builds its own copy of the class's drawing of that view.
         DrawingPrintout printout("Print drawing", nullptr);

@@ -1,38 +1,22 @@
 // drawhistory.cpp - the drawing history of a drawing window.
 #include "gui/drawhistory.h"
 
-#include "browse/decl.h"
-#include "browse/textdiag.h"
-#include "browse/tree.h"
+#include "browse/diag.h"
 
 int drawingLastDiagramNumber(DiagramKind kind)
 {
-    switch (kind) {
-    case DiagramKind::Declaration: return decl_diagListCount();
-    case DiagramKind::Text: return text_diagListCount();
-    case DiagramKind::Tree: return tree_diagListCount();
-    default: return 0;
-    }
-}
-
-// The kinds whose diagrams the core keeps in a list of its own.
-static bool coreListed(DiagramKind kind)
-{
-    return kind == DiagramKind::Declaration || kind == DiagramKind::Text || kind == DiagramKind::Tree;
+    const DiagKind *core = diagramKindCore(kind);
+    return core && core->listCount ? core->listCount() : 0;
 }
 
 static void coreSelect(DiagramKind kind, int number)
 {
-    if (kind == DiagramKind::Declaration) decl_diagSelect(number);
-    else if (kind == DiagramKind::Text) text_diagSelect(number);
-    else if (kind == DiagramKind::Tree) tree_diagSelect(number);
+    if (const DiagKind *core = diagramKindCore(kind); core && core->select) core->select(number);
 }
 
 static void coreClose(DiagramKind kind, int number)
 {
-    if (kind == DiagramKind::Declaration) decl_diagClose(number);
-    else if (kind == DiagramKind::Text) text_diagClose(number);
-    else if (kind == DiagramKind::Tree) tree_diagClose(number);
+    if (const DiagKind *core = diagramKindCore(kind); core && core->close) core->close(number);
 }
 
 DrawingHistory::DrawingHistory() : core{drawingLastDiagramNumber, coreSelect, coreClose} { }
@@ -55,7 +39,7 @@ int DrawingHistory::Add(int position, DiagramKind kind, int entity, int view, co
     entry.entity = entity;
     entry.view = view;
     entry.title = title;
-    entry.diagramNumber = coreListed(kind) ? core.lastNumber(kind) : 0;
+    entry.diagramNumber = core.lastNumber(kind);  // 0 for a kind the core does not list
     if (position < 1) position = 1;
     while (static_cast<int>(entries.size()) >= position) {
         discard(entries.back());

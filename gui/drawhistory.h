@@ -31,7 +31,9 @@ int drawingLastDiagramNumber(DiagramKind kind);
 
 class DrawingHistory {
 public:
-    // The diagram operations; the defaults call the core. Tests replace them.
+    // The diagram operations; the defaults call the core through the kind's functions
+    // (diagramKindCore). lastNumber gives 0 for a kind whose diagrams the core does not
+    // list. Tests replace them.
     struct Core {
         int (*lastNumber)(DiagramKind kind);
         void (*select)(DiagramKind kind, int number);

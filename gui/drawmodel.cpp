@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "browse/decl.h"
+#include "browse/diag.h"
+#include "browse/maini.h"
 #include "browse/textdiag.h"
 #include "browse/tree.h"
 #include "runtime/mem.h"
@@ -128,7 +130,7 @@ bool DrawingRegion::selectLineFile(int x, int y)
 
 bool DrawingModel::hitMainNode(int x, int y) const
 {
-    if (viewKind != DiagramKind::Declaration && viewKind != DiagramKind::Tree) return false;
+    if (!diagramKindRow(viewKind).drawn) return false;
     return inside(x, y, mainLeft, mainTop, mainRight, mainBottom);
 }
 
@@ -140,19 +142,16 @@ bool DrawingModel::selectMainNode(int x, int y)
 
 bool DrawingModel::clearSelection()
 {
-    bool cleared = false;
-    if (viewKind == DiagramKind::Declaration || viewKind == DiagramKind::Tree) {
-        if (mainSelected) {
-            mainSelected = false;
-            cleared = true;
-        }
-        if (viewKind == DiagramKind::Tree) return tree.clearSelection() || cleared;
-        for (DrawingRegion &r : regions)
-            if (r.clearSelection()) return true;
-        return cleared;
-    }
-    if (viewKind == DiagramKind::Text) return text.clearSelection();
-    return false;
+    const DiagramKindRow &row = diagramKindRow(viewKind);
+    return row.clearSelection && row.clearSelection(*this);
+}
+
+// The main node of a drawn diagram unselected: true when it was selected.
+static bool clearMainNode(DrawingModel &model)
+{
+    bool was = model.mainSelected;
+    model.mainSelected = false;
+    return was;
 }
 
 bool DrawingModel::hitDeclNode(int x, int y, int *region, int *node) const
@@ -320,57 +319,71 @@ static void copyTree(DrawingModel &model)
     }
 }
 
+// The main node's name, its place given from the node's top-left corner.
+static void copyMainName(DrawingModel &model, int x, int y, char *name)
+{
+    model.mainName = take(name);
+    model.mainNameX = x + model.mainLeft;
+    model.mainNameY = y + model.mainTop;
+}
+
+static void copyDecl(DrawingModel &model, const DrawTextWidth &)
+{
+    int *p = model.shapeParams, x = 0, y = 0;
+    char *name = nullptr;
+    model.title = take([] { char *t = nullptr; get_DeclDrawingTitle(&t); return t; }());
+    get_DeclMainNodeX(&model.mainLeft, &model.mainRight);
+    get_DeclMainNodeY(&model.mainTop, &model.mainBottom);
+    GetDeclname(&x, &y, &name);
+    copyMainName(model, x, y, name);
+    get_DeclDrawingShapeParams(&p[0], &p[1], &p[2], &p[3], &p[4], &p[5]);
+    get_DeclDrawingSize(&model.width, &model.height);
+    for (int r = 0; r < DRAW_REGIONS; r++) copyDeclRegion(model, r);
+}
+
+static void copyTreeDrawing(DrawingModel &model, const DrawTextWidth &)
+{
+    int *p = model.shapeParams, x = 0, y = 0;
+    char *name = nullptr;
+    model.title = take([] { char *t = nullptr; get_TreelDrawingTitle(&t); return t; }());
+    get_TreeRootNodeRect(&model.mainLeft, &model.mainTop, &model.mainRight, &model.mainBottom);
+    GetTreename(&x, &y, &name);
+    copyMainName(model, x, y, name);
+    get_TreeDrawingShapeParams(&p[0], &p[1], &p[2], &p[3], &p[4], &p[5]);
+    get_TreeDrawingSize(&model.width, &model.height);
+    copyTree(model);
+}
+
+static void copyText(DrawingModel &model, const DrawTextWidth &measure)
+{
+    long count = std::max(0L, get_TextDrawingLineCount());
+    model.title = take([] { char *t = nullptr; get_TextDrawingTitle(&t); return t; }());
+    model.text.intro = take([] { char *t = nullptr; get_TextDrawingIntro(&t); return t; }());
+    for (long n = 1; n <= count; n++) {
+        DrawTextLine l;
+        const char *group = nullptr, *file = nullptr, *shortName = nullptr, *text = nullptr;
+        if (!get_TextDrawingLine(n, &l.line, &group, &file, &shortName, &text)) break;
+        l.kind = group ? group : "";
+        l.path = file ? file : "";
+        l.base = drawBaseName(l.path);
+        l.entity = shortName ? shortName : (text ? text : "");
+        model.text.lines.push_back(std::move(l));
+    }
+    drawTextLayout(model.text, model.charWidth, model.charHeight, measure);
+    model.height = model.charHeight * (static_cast<int>(model.text.lines.size()) + model.text.introLines);
+    model.width = model.text.width;
+    model.currentLine = model.text.lines.empty() ? 0 : model.text.lines[0].line;
+}
+
 void drawingCopy(DiagramKind viewKind, DrawingModel &model, int charWidth, int charHeight, const DrawTextWidth &measure)
 {
     model = DrawingModel();
     model.viewKind = viewKind;
     model.charWidth = charWidth;
     model.charHeight = charHeight;
-    int *p = model.shapeParams;
-    if (viewKind == DiagramKind::Declaration) {
-        model.title = take([] { char *t = nullptr; get_DeclDrawingTitle(&t); return t; }());
-        get_DeclMainNodeX(&model.mainLeft, &model.mainRight);
-        get_DeclMainNodeY(&model.mainTop, &model.mainBottom);
-        char *name = nullptr;
-        GetDeclname(&model.mainNameX, &model.mainNameY, &name);
-        model.mainName = take(name);
-        model.mainNameX += model.mainLeft;
-        model.mainNameY += model.mainTop;
-        get_DeclDrawingShapeParams(&p[0], &p[1], &p[2], &p[3], &p[4], &p[5]);
-        get_DeclDrawingSize(&model.width, &model.height);
-        for (int r = 0; r < DRAW_REGIONS; r++) copyDeclRegion(model, r);
-    } else if (viewKind == DiagramKind::Tree) {
-        model.title = take([] { char *t = nullptr; get_TreelDrawingTitle(&t); return t; }());
-        get_TreeRootNodeRect(&model.mainLeft, &model.mainTop, &model.mainRight, &model.mainBottom);
-        char *name = nullptr;
-        GetTreename(&model.mainNameX, &model.mainNameY, &name);
-        model.mainName = take(name);
-        model.mainNameX += model.mainLeft;
-        model.mainNameY += model.mainTop;
-        get_TreeDrawingShapeParams(&p[0], &p[1], &p[2], &p[3], &p[4], &p[5]);
-        get_TreeDrawingSize(&model.width, &model.height);
-        copyTree(model);
-    } else if (viewKind == DiagramKind::Text) {
-        long count = std::max(0L, get_TextDrawingLineCount());
-        model.title = take([] { char *t = nullptr; get_TextDrawingTitle(&t); return t; }());
-        model.text.intro = take([] { char *t = nullptr; get_TextDrawingIntro(&t); return t; }());
-        for (long n = 1; n <= count; n++) {
-            DrawTextLine l;
-            const char *group = nullptr, *file = nullptr, *shortName = nullptr, *text = nullptr;
-            if (!get_TextDrawingLine(n, &l.line, &group, &file, &shortName, &text)) break;
-            l.kind = group ? group : "";
-            l.path = file ? file : "";
-            l.base = drawBaseName(l.path);
-            l.entity = shortName ? shortName : (text ? text : "");
-            model.text.lines.push_back(std::move(l));
-        }
-        drawTextLayout(model.text, charWidth, charHeight, measure);
-        model.height = charHeight * (static_cast<int>(model.text.lines.size()) + model.text.introLines);
-        model.width = model.text.width;
-        model.currentLine = model.text.lines.empty() ? 0 : model.text.lines[0].line;
-    } else {
-        model.title = drawNoDrawingTitle(viewKind);
-    }
+    const DiagramKindRow &row = diagramKindRow(viewKind);
+    if (row.copy) row.copy(model, measure);
+    else model.title = drawNoDrawingTitle(viewKind);
 }
 
 // Painting.
@@ -619,22 +632,34 @@ void drawingPaintText(DrawingModel &model, DrawSurface &s, const DrawView &v)
     }
 }
 
+// The main node's name, over whatever the kind painted.
+static void paintMainName(DrawingModel &model, DrawSurface &s, const DrawView &v)
+{
+    s.setTextColour(model.mainSelected ? COLOUR_MAGENTA : COLOUR_FIREBRICK);
+    Painter{model, s, v}.textLines(model.mainName, model.mainNameX - v.scrollX, model.mainNameY - v.scrollY);
+}
+
+static void paintDecl(DrawingModel &model, DrawSurface &s, const DrawView &v)
+{
+    s.rectangle(model.mainLeft - v.scrollX, model.mainTop - v.scrollY, model.mainRight - model.mainLeft,
+                model.mainBottom - model.mainTop);
+    for (int r = 0; r < DRAW_REGIONS; r++) drawingPaintRegion(model, model.regions[r], r, s, v);
+    paintMainName(model, s, v);
+}
+
+static void paintTree(DrawingModel &model, DrawSurface &s, const DrawView &v)
+{
+    drawingPaintRegion(model, model.tree, -1, s, v);
+    paintMainName(model, s, v);
+}
+
 void drawingPaintAll(DrawingModel &model, DrawSurface &s, const DrawView &v)
 {
     s.setPen(PEN_NAVY);
     s.setBrush(BRUSH_WHITE);
-    if (model.viewKind == DiagramKind::Declaration || model.viewKind == DiagramKind::Tree) {
-        if (model.viewKind == DiagramKind::Declaration) {
-            s.rectangle(model.mainLeft - v.scrollX, model.mainTop - v.scrollY, model.mainRight - model.mainLeft,
-                        model.mainBottom - model.mainTop);
-            for (int r = 0; r < DRAW_REGIONS; r++) drawingPaintRegion(model, model.regions[r], r, s, v);
-        } else {
-            drawingPaintRegion(model, model.tree, -1, s, v);
-        }
-        s.setTextColour(model.mainSelected ? COLOUR_MAGENTA : COLOUR_FIREBRICK);
-        Painter{model, s, v}.textLines(model.mainName, model.mainNameX - v.scrollX, model.mainNameY - v.scrollY);
-    } else if (model.viewKind == DiagramKind::Text) {
-        drawingPaintText(model, s, v);
+    const DiagramKindRow &row = diagramKindRow(model.viewKind);
+    if (row.paint) {
+        row.paint(model, s, v);
     } else if (model.viewKind == DiagramKind::None) {
         s.text("NO DRAWING", 10, 10);
     } else if (model.viewKind == DiagramKind::NotApplicable) {
@@ -642,4 +667,119 @@ void drawingPaintAll(DrawingModel &model, DrawSurface &s, const DrawView &v)
         s.text(v.notApplicableTitle, 10, 10);
     }
     s.setTextColour(COLOUR_BLACK);
+}
+
+// Hit tests that reach the core: popups of views and the history.
+
+static bool popupDecl(const DrawingModel &model, int x, int y, ViewPopup *views)
+{
+    for (int r = 0; r < DRAW_REGIONS; r++) {
+        int i = model.regions[r].hitNode(x, y);
+        if (i >= 0 && get_DeclRegionNodePopup(0, r, model.regions[r].nodes[static_cast<size_t>(i)].coreNumber - 1, views))
+            return true;
+    }
+    return model.hitMainNode(x, y) && get_DeclMainNodePopup(0, views);
+}
+
+static bool popupTree(const DrawingModel &model, int x, int y, ViewPopup *views)
+{
+    int i = model.tree.hitNode(x, y);
+    return i >= 0 && get_TreeNodePopup(0, model.tree.nodes[static_cast<size_t>(i)].coreNumber - 1, views);
+}
+
+static bool popupText(const DrawingModel &model, int x, int y, ViewPopup *views)
+{
+    int i = model.text.hitLineEntity(x, y);
+    if (i >= 0) return get_TextDrawingLinePopup(0, i, views);
+    if ((i = model.text.hitLineFile(x, y)) >= 0) {
+        int k = get_FileEntityIndex(model.text.lines[static_cast<size_t>(i)].path.c_str());
+        return k > 0 && mainiFileViewPopup(k, views);
+    }
+    return false;
+}
+
+static DrawSelection selectDecl(DrawingModel &model, int x, int y, ViewPopup *views)
+{
+    DrawSelection made;
+    for (int r = 0; r < DRAW_REGIONS; r++)
+        if (model.regions[r].selectNode(x, y)) {
+            mainiPopupFree(views);
+            get_DeclRegionNodePopup(0, r, model.regions[r].nodes[static_cast<size_t>(model.regions[r].selected)].coreNumber - 1,
+                                    views);
+            made.made = made.entry = true;
+        }
+    if (made.made) {
+        model.mainSelected = false;
+    } else if (model.selectMainNode(x, y)) {
+        get_DeclMainNodePopup(0, views);
+        made.made = made.entry = true;
+    }
+    return made;
+}
+
+static DrawSelection selectTree(DrawingModel &model, int x, int y, ViewPopup *views)
+{
+    DrawSelection made;
+    if (model.tree.selectNode(x, y)) {
+        made.made = true;
+        made.entry = get_TreeNodePopup(0, model.tree.nodes[static_cast<size_t>(model.tree.selected)].coreNumber - 1, views);
+    }
+    model.selectMainNode(x, y);
+    return made;
+}
+
+static DrawSelection selectText(DrawingModel &model, int x, int y, ViewPopup *views)
+{
+    DrawSelection made;
+    if (model.text.selectLineEntity(x, y)) {
+        get_TextDrawingLinePopup(0, model.text.selected, views);
+        made.made = made.entry = true;
+    } else if (model.text.hitLineFile(x, y) >= 0) {
+        model.text.selectLineFile(x, y);
+        int k = get_FileEntityIndex(model.text.lines[static_cast<size_t>(model.text.selected)].path.c_str());
+        made.made = made.entry = k > 0 && mainiFileViewPopup(k, views);
+    }
+    return made;
+}
+
+static bool treeNodeToHistory(const DrawingModel &model, int x, int y)
+{
+    int i = model.tree.hitNode(x, y);
+    return i >= 0 && tree_diagNodeToHistory(model.tree.nodes[static_cast<size_t>(i)].coreNumber - 1);
+}
+
+// The kinds that draw.
+static const DiagramKindRow diagramKindRows[] = {
+    {DiagramKind::Declaration, false, true, copyDecl, paintDecl,
+     [](DrawingModel &m) {
+         bool cleared = clearMainNode(m);
+         for (DrawingRegion &r : m.regions)
+             if (r.clearSelection()) return true;
+         return cleared;
+     },
+     popupDecl, selectDecl, nullptr, nullptr},
+    {DiagramKind::Tree, false, true, copyTreeDrawing, paintTree,
+     [](DrawingModel &m) {
+         bool cleared = clearMainNode(m);
+         return m.tree.clearSelection() || cleared;
+     },
+     popupTree, selectTree, treeNodeToHistory, nullptr},
+    {DiagramKind::Text, true, false, copyText, drawingPaintText, [](DrawingModel &m) { return m.text.clearSelection(); },
+     popupText, selectText, nullptr, text_diagEntityToHistory},
+};
+
+const DiagramKindRow &diagramKindRow(DiagramKind kind)
+{
+    static const DiagramKindRow none;
+    for (const DiagramKindRow &row : diagramKindRows)
+        if (row.kind == kind) return row;
+    return none;
+}
+
+const DiagKind *diagramKindCore(DiagramKind kind) { return diagKindFunctions(static_cast<int>(kind)); }
+
+void drawingSetOption(DiagramKind kind, int n, OptionList **options)
+{
+    const DiagKind *core = diagramKindCore(kind);
+    if (core && core->setOption) core->setOption(n, options);
 }

@@ -154,4 +154,50 @@ void drawingPaintRegion(DrawingModel &model, DrawingRegion &region, int regionNu
                         const DrawView &view);
 void drawingPaintText(DrawingModel &model, DrawSurface &surface, const DrawView &view);
 
+struct ViewPopup;
+
+// What selecting at a point did: something was selected; the history gained the entry of
+// what was selected (nextHistoryEntry names it) and the popup holds its views.
+struct DrawSelection {
+    bool made = false, entry = false;
+};
+
+// What the drawing windows do with a diagram of one kind: one row per kind that draws
+// (drawmodel.cpp). The core's part of the kind (its list of open diagrams, the current
+// diagram, the option menu) is the kind's DiagKind (browse/diag.h), which the windows
+// reach by diagramKindCore. A kind with neither row nor core functions shows "No Drawing".
+struct DiagramKindRow {
+    DiagramKind kind = DiagramKind::None;
+    // Lines of text beside a source pane: not scaled, printed as text and as the code file.
+    bool text = false;
+    // Boxes around a main node: scaled, fitted, shown from the main node, printed as a
+    // drawing or a poster, hit by the main node's box.
+    bool drawn = false;
+    // Copies the core's current diagram of the kind into a model that has its kind and
+    // character size set.
+    void (*copy)(DrawingModel &model, const DrawTextWidth &measure) = nullptr;
+    void (*paint)(DrawingModel &model, DrawSurface &surface, const DrawView &view) = nullptr;
+    bool (*clearSelection)(DrawingModel &model) = nullptr;  // true when something was selected
+    // Fills the popup of views of what lies at the point (its entity goes to the history
+    // first); false over nothing.
+    bool (*popupAt)(const DrawingModel &model, int x, int y, ViewPopup *views) = nullptr;
+    // Selects what lies at the point and fills its popup of views.
+    DrawSelection (*selectAt)(DrawingModel &model, int x, int y, ViewPopup *views) = nullptr;
+    // Appends the entity of the node at the point to the history (a double click); null for
+    // a kind whose double click does nothing.
+    bool (*nodeToHistory)(const DrawingModel &model, int x, int y) = nullptr;
+    // Appends the drawing's own entity to the history when it opens in a frame; null for a
+    // kind that appends none.
+    bool (*openedToHistory)() = nullptr;
+};
+// The row of a kind; an empty row (no flags, no functions) for a kind that does not draw.
+const DiagramKindRow &diagramKindRow(DiagramKind kind);
+struct DiagKind;
+// The core's functions of a kind (browse/diag.h), or null for a kind without drawing.
+const DiagKind *diagramKindCore(DiagramKind kind);
+struct OptionList;
+// Chooses entry n of the option menu of the kind's current diagram (DiagKind::setOption);
+// nothing for a kind without an option menu.
+void drawingSetOption(DiagramKind kind, int n, OptionList **options);
+
 #endif

@@ -20,11 +20,9 @@
 #include <wx/weakref.h>
 
 #include "browse/classbr.h"
-#include "browse/decl.h"
+#include "browse/diag.h"
 #include "browse/maini.h"
 #include "browse/option.h"
-#include "browse/textdiag.h"
-#include "browse/tree.h"
 #include "gui/drawexport.h"
 #include "gui/menuplan.h"
 #include "gui/printouts.h"
@@ -161,7 +159,7 @@ DrawingCanvas::DrawingCanvas(DrawingFrame *owner, wxWindow *parent, DrawingModel
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetBackgroundColour(theColourScheme->windowBackgroundBrush->GetColour());
-    SetFont(model.viewKind == DiagramKind::Text ? drawingFontOf(12) : drawingFontOf(fontSize));
+    SetFont(diagramKindRow(model.viewKind).text ? drawingFontOf(12) : drawingFontOf(fontSize));
     SetZoom(1.0);
     SetCursor(wxCursor(frame && frame->zoomTool() ? wxCURSOR_MAGNIFIER : wxCURSOR_HAND));
     Bind(wxEVT_PAINT, &DrawingCanvas::OnPaint, this);
@@ -221,7 +219,7 @@ int DrawingCanvas::scrollX() const
     int x = 0, y = 0, ux = 0, uy = 0;
     GetViewStart(&x, &y);
     GetScrollPixelsPerUnit(&ux, &uy);
-    return model.viewKind == DiagramKind::Text ? 0 : static_cast<int>(x * ux / zoom);
+    return diagramKindRow(model.viewKind).text ? 0 : static_cast<int>(x * ux / zoom);
 }
 
 int DrawingCanvas::scrollY() const
@@ -235,7 +233,7 @@ int DrawingCanvas::scrollY() const
 void DrawingCanvas::SetZoom(double factor)
 {
     zoom = factor > 0 && factor < 1 ? factor : 1.0;
-    int unit = model.viewKind == DiagramKind::Text ? std::max(1, model.charHeight) : 30;
+    int unit = diagramKindRow(model.viewKind).text ? std::max(1, model.charHeight) : 30;
     int width = static_cast<int>(model.width * zoom), height = static_cast<int>(model.height * zoom);
     SetScrollbars(unit, unit, (width + 25) / unit + 1, (height + 25) / unit + 1);
 }
@@ -251,7 +249,7 @@ double DrawingCanvas::FitZoom() const
 
 void DrawingCanvas::ShowRoot()
 {
-    if (model.viewKind != DiagramKind::Tree && model.viewKind != DiagramKind::Declaration) return;
+    if (!diagramKindRow(model.viewKind).drawn) return;
     wxSize client = GetClientSize();
     int ux = 0, uy = 0;
     GetScrollPixelsPerUnit(&ux, &uy);
@@ -372,7 +370,7 @@ int DrawingCanvas::CopyToClipboard(bool quiet)
     if (frame) frame->SetStatusText("Copying Drawing To ClipBoard");
     wxDataObject *data = nullptr;
     double factor = 1;
-    if (model.viewKind == DiagramKind::Text) {
+    if (diagramKindRow(model.viewKind).text) {
         data = new wxTextDataObject(wxString::FromUTF8(drawTextDrawingText(model)));
     } else {
         factor = drawCopyFactor(model.width, model.height);
@@ -458,7 +456,7 @@ void DrawingCanvas::OnMouse(wxMouseEvent &event)
     if (busy || model.viewKind == DiagramKind::NotApplicable) return;
     busy = true;
     int X = scrollX() + static_cast<int>(event.GetX() / zoom), Y = scrollY() + static_cast<int>(event.GetY() / zoom);
-    bool text = model.viewKind == DiagramKind::Text;
+    bool text = diagramKindRow(model.viewKind).text;
     if (frame) {
         wxString status;
         if (event.Leaving()) status = "";
@@ -501,12 +499,11 @@ void DrawingCanvas::OnMouse(wxMouseEvent &event)
         popup(X, Y, event.GetPosition());
         return;
     }
-    if (event.LeftDClick() && onNodeDoubleClick && model.viewKind == DiagramKind::Tree) {
+    const DiagramKindRow &row = diagramKindRow(model.viewKind);
+    if (event.LeftDClick() && onNodeDoubleClick && row.nodeToHistory) {
         if (ownHistory) ownHistory->Select(1);
-        int i = model.tree.hitNode(X, Y);
         busy = false;
-        if (i >= 0 && tree_diagNodeToHistory(model.tree.nodes[static_cast<size_t>(i)].coreNumber - 1))
-            onNodeDoubleClick(nextHistoryEntry());
+        if (row.nodeToHistory(model, X, Y)) onNodeDoubleClick(nextHistoryEntry());
         return;
     }
     if (event.LeftDown()) syncSelect(X, Y);
@@ -561,25 +558,8 @@ void DrawingCanvas::popup(int X, int Y, const wxPoint &at)
     if (frame) frame->history.Select(frame->historyPos);
     else if (ownHistory) ownHistory->Select(1);
     ViewPopup views{};
-    bool hit = false;
-    if (model.viewKind == DiagramKind::Tree) {
-        int i = model.tree.hitNode(X, Y);
-        if (i >= 0 && get_TreeNodePopup(0, model.tree.nodes[static_cast<size_t>(i)].coreNumber - 1, &views)) hit = true;
-    } else if (model.viewKind == DiagramKind::Text) {
-        int i = model.text.hitLineEntity(X, Y);
-        if (i >= 0) {
-            hit = get_TextDrawingLinePopup(0, i, &views);
-        } else if ((i = model.text.hitLineFile(X, Y)) >= 0) {
-            int k = get_FileEntityIndex(model.text.lines[static_cast<size_t>(i)].path.c_str());
-            hit = k > 0 && mainiFileViewPopup(k, &views);
-        }
-    } else if (model.viewKind == DiagramKind::Declaration) {
-        for (int r = 0; r < DRAW_REGIONS && !hit; r++) {
-            int i = model.regions[r].hitNode(X, Y);
-            if (i >= 0) hit = get_DeclRegionNodePopup(0, r, model.regions[r].nodes[static_cast<size_t>(i)].coreNumber - 1, &views);
-        }
-        if (!hit && model.hitMainNode(X, Y)) hit = get_DeclMainNodePopup(0, &views);
-    }
+    const DiagramKindRow &row = diagramKindRow(model.viewKind);
+    bool hit = row.popupAt && row.popupAt(model, X, Y, &views);
     if (!hit) {
         mainiPopupFree(&views);
         return;
@@ -666,43 +646,10 @@ void DrawingCanvas::syncSelect(int X, int Y)
     viewsClear(true);
     if (frame) frame->history.Select(frame->historyPos);
     ViewPopup views{};
-    bool made = false;
-    if (model.viewKind == DiagramKind::Tree) {
-        if (model.tree.selectNode(X, Y)) {
-            made = true;
-            if (get_TreeNodePopup(0, model.tree.nodes[static_cast<size_t>(model.tree.selected)].coreNumber - 1, &views))
-                drawingPopupEntry = nextHistoryEntry();
-        }
-        model.selectMainNode(X, Y);
-    } else if (model.viewKind == DiagramKind::Declaration) {
-        for (int r = 0; r < DRAW_REGIONS; r++)
-            if (model.regions[r].selectNode(X, Y)) {
-                mainiPopupFree(&views);
-                get_DeclRegionNodePopup(0, r, model.regions[r].nodes[static_cast<size_t>(model.regions[r].selected)].coreNumber - 1,
-                                        &views);
-                drawingPopupEntry = nextHistoryEntry();
-                made = true;
-            }
-        if (made) model.mainSelected = false;
-        else if (model.selectMainNode(X, Y)) {
-            get_DeclMainNodePopup(0, &views);
-            drawingPopupEntry = nextHistoryEntry();
-            made = true;
-        }
-    } else if (model.viewKind == DiagramKind::Text) {
-        if (model.text.selectLineEntity(X, Y)) {
-            get_TextDrawingLinePopup(0, model.text.selected, &views);
-            drawingPopupEntry = nextHistoryEntry();
-            made = true;
-        } else if (model.text.hitLineFile(X, Y) >= 0) {
-            model.text.selectLineFile(X, Y);
-            int k = get_FileEntityIndex(model.text.lines[static_cast<size_t>(model.text.selected)].path.c_str());
-            if (k > 0 && mainiFileViewPopup(k, &views)) {
-                drawingPopupEntry = nextHistoryEntry();
-                made = true;
-            }
-        }
-    }
+    const DiagramKindRow &row = diagramKindRow(model.viewKind);
+    DrawSelection picked = row.selectAt ? row.selectAt(model, X, Y, &views) : DrawSelection();
+    if (picked.entry) drawingPopupEntry = nextHistoryEntry();
+    bool made = picked.made;
     Refresh(false);
     std::vector<int> list;
     for (int i = 0; i < views.count; i++)
@@ -825,7 +772,7 @@ bool DrawingFrame::follow(const EntitySelection &selection)
 
 void DrawingFrame::buildCanvas(DiagramKind kind)
 {
-    bool text = kind == DiagramKind::Text;
+    bool text = diagramKindRow(kind).text;
     wxFont font = drawingFontOf(text ? 12 : scaleFontSize);
     measureSetFont(drawingFontOf(scaleFontSize));
     measureSetFont(font);
@@ -867,26 +814,21 @@ void DrawingFrame::fillOptionMenus()
     }
     optionIds.clear();
     std::vector<DrawOptionEntry> list;
-    DiagramKind kind = canvas->model.viewKind;
-    if (kind == DiagramKind::Declaration || kind == DiagramKind::Tree) {
-        int count = kind == DiagramKind::Declaration ? get_DeclOptionMenuCount() : get_TreeOptionMenuCount();
-        std::vector<char *> texts(static_cast<size_t>(count), nullptr);
-        std::vector<const char *> ctexts(static_cast<size_t>(count), nullptr);
+    const DiagKind *core = diagramKindCore(canvas->model.viewKind);
+    if (OptionList *options = core && core->options ? core->options() : nullptr) {
+        int count = optionMenuCount(options);
+        std::vector<const char *> texts(static_cast<size_t>(count), nullptr);
         std::vector<int> hidden(static_cast<size_t>(count)), global(static_cast<size_t>(count)),
             isValue(static_cast<size_t>(count)), current(static_cast<size_t>(count));
-        if (kind == DiagramKind::Declaration) get_DeclOptionMenu(texts.data(), hidden.data(), global.data(), isValue.data(), current.data());
-        else get_TreeOptionMenu(ctexts.data(), hidden.data(), global.data(), isValue.data(), current.data());
+        optionMenuFill(options, texts.data(), hidden.data(), global.data(), isValue.data(), current.data());
         for (size_t i = 0; i < static_cast<size_t>(count); i++) {
             DrawOptionEntry e;
-            const char *t = kind == DiagramKind::Declaration ? texts[i] : ctexts[i];
-            e.text = t ? t : "";
+            e.text = texts[i] ? texts[i] : "";
             e.hidden = hidden[i] != 0;
             e.global = global[i] != 0;
             e.isValue = isValue[i] != 0;
             e.isCurrent = current[i] != 0;
             list.push_back(e);
-            // Declaration header texts are new copies.
-            if (kind == DiagramKind::Declaration && !isValue[i]) memFree(texts[i], "fillOptionMenus");
         }
     }
     bool pending = scale.pending;
@@ -921,7 +863,7 @@ DrawingFrame *DrawingFrame::FromEntity(int view, int entry)
     frame->Show();
     frame->Raise();
     // The frame's size is final only now: the source line is centred again.
-    if (frame->canvas && frame->canvas->model.viewKind == DiagramKind::Text && frame->sourcePane->model.markedLine > 0) {
+    if (frame->canvas && diagramKindRow(frame->canvas->model.viewKind).text && frame->sourcePane->model.markedLine > 0) {
         frame->splitter->UpdateSize();
         frame->sourcePane->goToLine(frame->sourcePane->model.markedLine, true);
     }
@@ -956,8 +898,9 @@ bool DrawingFrame::openNew(int view, int entry, int position)
     history.SetScale(historyPos, canvas->scaleIndex);
     canvas->ShowRoot();
     RememberScroll();
-    if (kind == DiagramKind::Text) {
-        if (text_diagEntityToHistory()) drawingPopupEntry = nextHistoryEntry();
+    const DiagramKindRow &row = diagramKindRow(kind);
+    if (row.openedToHistory && row.openedToHistory()) drawingPopupEntry = nextHistoryEntry();
+    if (row.text) {
         ShowSourceFile(canvas->model.text.lines.empty() ? nullptr : canvas->model.text.lines[0].path.c_str(), 0);
     }
     RebuildHistoryMenu();
@@ -981,17 +924,18 @@ int DrawingFrame::GoToHistoryEntry(int n)
     viewNumber = view;
     entityEntry = entity;
     DiagramKind kind = history.GetKind(n);
-    if (kind != DiagramKind::Text) {
+    bool text = diagramKindRow(kind).text;
+    if (!text) {
         int index = std::clamp(history.GetScale(n), 0, DRAW_SCALE_SIZES - 1);
         if (int size = drawScaleFontSize(scale, index)) scaleFontSize = size;
     }
     buildCanvas(kind);
-    if (kind == DiagramKind::Text)
+    if (text)
         ShowSourceFile(canvas->model.text.lines.empty() ? nullptr : canvas->model.text.lines[0].path.c_str(), 0);
     RebuildHistoryMenu();
     UpdateNavigation();
     UpdateMenus();
-    if (kind != DiagramKind::Text) {
+    if (!text) {
         int x = 0, y = 0;
         history.GetScroll(n, &x, &y);
         canvas->Scroll(x, y);
@@ -1010,8 +954,7 @@ void DrawingFrame::SetScale(int index, int centreX, int centreY)
     OptionList *changed = nullptr;
     int position = drawScaleOptionPosition(scale, index);
     DiagramKind kind = canvas->model.viewKind;
-    if (kind == DiagramKind::Tree) tree_diagSetOption(position, &changed);
-    else if (kind == DiagramKind::Declaration) decl_diagSetOption(position, &changed);
+    drawingSetOption(kind, position, &changed);
     if (changed) {
         optionListDestroy(optionList);
         optionList = changed;
@@ -1051,7 +994,7 @@ void DrawingFrame::ShowNotApplicable()
 
 void DrawingFrame::ShowSourceFile(const char *path, int lineIndex)
 {
-    if (!canvas || canvas->model.viewKind != DiagramKind::Text) return;
+    if (!canvas || !diagramKindRow(canvas->model.viewKind).text) return;
     DrawingRegion &text = canvas->model.text;
     if (!path) {
         sourcePane->clear();
@@ -1100,7 +1043,7 @@ void DrawingFrame::FitToScreen()
     if (canvas) {
         in.drawingWidth = canvas->model.width;
         in.drawingHeight = canvas->model.height;
-        in.text = canvas->model.viewKind == DiagramKind::Text;
+        in.text = diagramKindRow(canvas->model.viewKind).text;
         in.sourceCharWidth = sourcePane->metrics.charWidth;
         in.sourceCharHeight = sourcePane->metrics.lineHeight;
     }
@@ -1122,7 +1065,8 @@ void DrawingFrame::UpdateNavigation()
 void DrawingFrame::UpdateMenus()
 {
     DiagramKind kind = canvas ? canvas->model.viewKind : DiagramKind::None;
-    bool scalable = kind != DiagramKind::Text && kind != DiagramKind::NotApplicable;
+    const DiagramKindRow &row = diagramKindRow(kind);
+    bool scalable = !row.text && kind != DiagramKind::NotApplicable;
     for (const DrawMenuItem &item : scale.items)
         if (wxMenuItem *mi = scaleMenu->FindItem(item.id)) mi->Enable(scalable);
     if (!scalable && zoomTool()) {
@@ -1131,7 +1075,7 @@ void DrawingFrame::UpdateMenus()
     }
     toolBar->EnableTool(DRAW_TOOL_ZOOM, scalable);
     // Text drawings print as text and their code file; the others as a drawing or a poster.
-    bool text = kind == DiagramKind::Text, drawn = kind == DiagramKind::Declaration || kind == DiagramKind::Tree;
+    bool text = row.text, drawn = row.drawn;
     fileMenu->Enable(DRAW_CMD_PRINT, text || drawn);
     fileMenu->Enable(DRAW_CMD_PRINT_CODE, text);
     fileMenu->Enable(DRAW_CMD_POSTER, drawn);
@@ -1187,8 +1131,7 @@ void DrawingFrame::RunCommand(int id)
         history.Select(historyPos);
         OptionList *changed = nullptr;
         DiagramKind kind = canvas->model.viewKind;
-        if (kind == DiagramKind::Tree) tree_diagSetOption(id - DRAW_OPTION_ID_BASE, &changed);
-        else if (kind == DiagramKind::Declaration) decl_diagSetOption(id - DRAW_OPTION_ID_BASE, &changed);
+        drawingSetOption(kind, id - DRAW_OPTION_ID_BASE, &changed);
         if (changed) {
             optionListDestroy(optionList);
             optionList = changed;

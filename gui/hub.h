@@ -26,7 +26,6 @@
 //                    followed (it is synchronised and could show the entity).
 //   selectionCleared every view window drops its current-entity highlight; the argument is
 //                    true when the main frame's locator drops its highlighted cell too.
-//   databaseOpened   a database was opened and the locator filled (Session).
 //   databaseClosed   the open database was closed; its entities are gone (Session).
 //   settingsChanged  the source preferences (colours, font, tab size) changed and were
 //                    applied to the colour scheme; views lay out and repaint their sources.
@@ -184,7 +183,6 @@ enum { HUB_RANK_DRAWINGS = 10,
 struct Hub {
     HubSignal<const EntitySelection &> entitySelected{true};
     HubSignal<bool> selectionCleared;
-    HubSignal<> databaseOpened;
     HubSignal<> databaseClosed;
     HubSignal<> settingsChanged;
     HubSignal<> windowsChanged;

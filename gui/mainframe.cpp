@@ -455,21 +455,6 @@ void MainFrame::OnMenu(wxCommandEvent &event) { RunCommand(event.GetId()); }
 
 void MainFrame::ResetViewSelection() { viewsClear(true); }
 
-void MainFrame::SelectEntityAndSync(bool first, bool second)
-{
-    if (locator)
-        locator->SelectEntityAndSync(first, second);
-}
-
-int MainFrame::FollowEntity(int entry)
-{
-    if (entry <= 0)
-        return 0;
-    EntitySelection selection;
-    selection.entry = entry;
-    return viewsFollow(selection) ? 1 : 0;
-}
-
 int MainFrame::WriteEntityListText(const std::string &path)
 {
     if (!locator || !session.databaseOpen())
@@ -477,34 +462,6 @@ int MainFrame::WriteEntityListText(const std::string &path)
     std::string mode = locator->modeChoice->GetStringSelection().utf8_string();
     std::string group = locator->groupChoice->GetStringSelection().utf8_string();
     return locEntityListWrite(path, locEntityListText(locator->Model(), session.databasePath(), mode, group));
-}
-
-int MainFrame::RefreshGraphViewsForEntity(int entry)
-{
-    ResetViewSelection();
-    return FollowEntity(entry);
-}
-
-void MainFrame::SyncSourceViewsToEntity(int entry)
-{
-    if (entry <= 0)
-        return;
-    EntitySelection selection;
-    selection.entry = entry;
-    selection.reach = SyncReach::FileBrowsers;
-    viewsFollow(selection);
-}
-
-void MainFrame::SyncSourceViewsToLocation(const std::string &file, const std::string &name, long line)
-{
-    if (file.empty())
-        return;
-    EntitySelection selection;
-    selection.reach = SyncReach::FileBrowsers;
-    selection.file = file;
-    selection.name = name;
-    selection.line = line;
-    viewsFollow(selection);
 }
 
 void MainFrame::OnPaintLocatorArea(wxPaintEvent &)

@@ -5,8 +5,9 @@
 // Its state is its own: other windows read it through the shell (shell.h: shellSettings,
 // shellPrefs, shellSession) and change it through the owned objects' calls, the hub
 // (hub.h) or a menu command (ShellHost::RunCommand); only the main frame's own modules
-// (mainframe.cpp, mainopen.cpp, mainprefs.cpp), the start-up and the command server's side
-// include this header. An id that names no menu command (menuCommandKnown) does nothing.
+// (mainframe.cpp, mainopen.cpp, mainprefs.cpp), the start-up (app.cpp), the command
+// server's side (cmdserver.cpp) and the library selection it opens (libseldlg.cpp) include
+// this header. An id that names no menu command (menuCommandKnown) does nothing.
 #ifndef VLK_GUI_MAINFRAME_H
 #define VLK_GUI_MAINFRAME_H
 
@@ -148,18 +149,6 @@ public:
     bool RunPrefsCommand(int id);
     // View synchronisation. Clears the highlights of the locator and every view window.
     void ResetViewSelection();
-    // Records the entity of the locator's selected row (its declared-in entity with first,
-    // its file with second) and makes the synced drawings and File Browsers follow it;
-    // an entity that cannot be recorded drops the locator's selection.
-    void SelectEntityAndSync(bool first, bool second);
-    // The synced drawings and File Browsers follow history entry entry (already recorded);
-    // 1 when a synced drawing or File Browser was found.
-    int FollowEntity(int entry);
-    // The same after clearing every highlight.
-    int RefreshGraphViewsForEntity(int entry);
-    // Synced File Browsers show the declaration of entry, or file at line with name on it.
-    void SyncSourceViewsToEntity(int entry);
-    void SyncSourceViewsToLocation(const std::string &file, const std::string &name, long line);
     // Writes the entities the locator lists to a text file (Print To Text File); 1 written,
     // 0 when the file could not be written or nothing is open.
     int WriteEntityListText(const std::string &path);

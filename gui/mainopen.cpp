@@ -294,8 +294,6 @@ void MainFrame::OpenProjectDatabase()
     locatorArea->Refresh();
     UpdateMenusAndStatus();
     RebuildWindowsMenu();
-    if (opened)
-        theHub().databaseOpened.publish();
     // The reason comes after the menu update, which would otherwise replace it.
     if (opened) {
         SetStatusText(statusMenuText(true, session.loadedEntities()));
@@ -351,7 +349,6 @@ bool MainFrame::OpenDatabase(const std::string &path)
     locatorArea->Refresh();
     UpdateMenusAndStatus();
     RebuildWindowsMenu();
-    theHub().databaseOpened.publish();
     return true;
 }
 

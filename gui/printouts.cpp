@@ -692,8 +692,8 @@ void mainFramePrintEntities(wxWindow *parent, LocatorPanel *locator)
 void drawingFramePrint(DrawingFrame *frame, int command)
 {
     if (!frame || !frame->canvas) return;
-    DiagramKind kind = frame->canvas->model.viewKind;
-    bool text = kind == DiagramKind::Text, drawn = kind == DiagramKind::Declaration || kind == DiagramKind::Tree;
+    const DiagramKindRow &row = diagramKindRow(frame->canvas->model.viewKind);
+    bool text = row.text, drawn = row.drawn;
     const char *failure = nullptr;
     bool ok = true;
     if (command == DRAW_CMD_PRINT && text) {

@@ -60,8 +60,7 @@ public:
     const std::string &title() const { return dbTitle; }
     long loadedEntities() const { return loaded; }
     void setLoadedEntities(long n) { loaded = n; }
-    // Marks the database open under title; the opener publishes databaseOpened once the
-    // locator is filled.
+    // Marks the database open under title.
     void databaseOpened(const std::string &title);
     void closeDatabase();
     // Forgets everything of the database: path, report files, search folders.

@@ -24,7 +24,6 @@ wxFrame *theReportsFrame = nullptr;
 wxFrame *theMetricsFrame = nullptr;
 wxFrame *theSourcePrefsFrame = nullptr;
 wxFrame *theUpdatedFilesFrame = nullptr;
-int declarationDrawingCount = 0, textDrawingCount = 0, treeDrawingCount = 0;
 CommandServer *theCommandServer = nullptr;
 wxMemoryDC *measureDC = nullptr;
 

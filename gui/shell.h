@@ -40,8 +40,6 @@ extern wxFrame *theMetricsFrame;
 extern wxFrame *theSourcePrefsFrame;
 extern wxFrame *theUpdatedFilesFrame;
 
-// Sequence numbers of new drawing windows: declaration, text and tree drawings.
-extern int declarationDrawingCount, textDrawingCount, treeDrawingCount;
 
 // ---- The main frame as the other windows see it ----
 
@@ -84,7 +82,6 @@ bool shellSaveSettings();
 // that must not start again (or be started from elsewhere) while it runs, or a mode the
 // measuring follows. Runs of the core have their own guard (RunGuard, runguard.h).
 enum class ShellBusy : unsigned {
-    Poke = 1,            // the command server handles a poke
     LocatorMouse = 2,    // the locator's mouse handler runs
     KeyHook = 4,         // the application's key hook runs
     StartupOpening = 8,  // from the start (the splash) until the file named at start-up

@@ -12,7 +12,6 @@
 
 #include "browse/classbr.h"
 #include "browse/maini.h"
-#include "browse/mainx.h"
 #include "gui/inifile.h"
 #include "gui/scheme.h"
 #include "gui/services.h"

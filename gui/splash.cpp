@@ -102,7 +102,6 @@ void SplashTimer::Notify()
     shellSetBusy(ShellBusy::StartupOpening, !fileArgument.empty());
     if (wxFrame *frame = shellFrame())
         frame->Show();
-    shellSetBusy(ShellBusy::Poke, false);
     if (!fileArgument.empty()) {
         wxYieldIfNeeded();
         // A relative name is taken relative to the working directory of this moment.

@@ -28,7 +28,7 @@ using browsetest::entity;
 const char *const shippedFiles[] = {"c.cfg", "cpp.cfg"};
 
 std::string shipped(const char *leaf) {
-  return std::string(VLK_SOURCE_DIR) + "/conf/varnlok/configs/" + leaf;
+  return std::string(VLK_HOME_DIR) + "/conf/varnlok/configs/" + leaf;
 }
 
 std::string loadFile(const std::string &path) {
@@ -62,6 +62,20 @@ class ShippedConfig : public testing::TestWithParam<const char *> {
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, ShippedConfig, testing::ValuesIn(shippedFiles));
+
+// The build writes cpp.cfg from c.cfg: the same views under a first line of its own.
+TEST(ShippedConfigFiles, CppViewsAreTheCViews) {
+  auto read = [](const char *leaf) {
+    std::ifstream in(shipped(leaf));
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  std::string c = read("c.cfg"), cpp = read("cpp.cfg");
+  ASSERT_FALSE(c.empty());
+  EXPECT_EQ(cpp.substr(0, cpp.find('\n')), "# cpp.cfg - views of C++ databases (the same views as c.cfg).");
+  EXPECT_EQ(cpp.substr(cpp.find('\n')), c.substr(c.find('\n')));
+}
 
 // Every word of a kind list (after a kind key, or before "=" as a selector) names kinds: a
 // misspelt word would silently empty its element.

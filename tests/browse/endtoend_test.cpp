@@ -14,7 +14,6 @@
 #include "browse/diag.h"
 #include "browse/main.h"
 #include "browse/maini.h"
-#include "browse/mainx.h"
 #include "browse/textdiag.h"
 #include "browse/view.h"
 #include "browsefixture.h"

@@ -15,7 +15,6 @@
 #include "browse/main.h"
 #include "browse/maini.h"
 #include "browse/mainwx.h"
-#include "browse/mainx.h"
 #include "browse/textdiag.h"
 #include "browse/view.h"
 #include "browsefixture.h"

@@ -74,7 +74,6 @@ TEST(OpenArgs, DiagramPrintingCommandLine) {
 }
 
 TEST(OpenHooks, InterfaceHooks) {
-  EXPECT_STREQ(mainwxTest(), "test for wx");
   struct Case {
     int language;
     const char *name;

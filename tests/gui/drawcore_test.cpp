@@ -11,6 +11,7 @@
 
 #include "../browse/browsefixture.h"
 #include "browse/decl.h"
+#include "browse/diag.h"
 #include "browse/draw.h"
 #include "browse/maini.h"
 #include "browse/tree.h"
@@ -202,6 +203,25 @@ TEST(DrawText, HitAreas)
     EXPECT_FALSE(r.selectedIsFile);
     EXPECT_FALSE(r.selectLineEntity(t.entityRight, y));
     EXPECT_EQ(r.selected, -1);
+}
+
+// A kind draws when both its core functions and its window row are registered: one without
+// the other would open diagrams the window cannot show, or a row nothing fills.
+TEST_F(DrawCore, EveryKindTheCoreDrawsHasAWindowRow)
+{
+    for (int k = 0; k <= static_cast<int>(DiagramKind::NotApplicable); k++) {
+        DiagramKind kind = diagramKindOf(k);
+        const DiagKind *core = diagramKindCore(kind);
+        const DiagramKindRow &row = diagramKindRow(kind);
+        EXPECT_EQ(core != nullptr, row.copy != nullptr) << k;
+        if (!core) continue;
+        EXPECT_EQ(row.kind, kind);
+        EXPECT_NE(row.text, row.drawn) << k;
+        EXPECT_TRUE(row.paint && row.clearSelection && row.popupAt && row.selectAt) << k;
+        EXPECT_TRUE(core->listCount && core->select && core->close) << k;
+        // The option menu comes whole or not at all.
+        EXPECT_EQ(core->options != nullptr, core->setOption != nullptr) << k;
+    }
 }
 
 TEST(DrawModel, NoDrawingTitles)

@@ -125,6 +125,17 @@ TEST_F(DrawingTest, OpensEachDiagramKind)
     ASSERT_NE(decl, nullptr);
     EXPECT_EQ(decl->canvas->model.viewKind, DiagramKind::Declaration);
     grab(decl, "draw-declaration-class");
+    // The drawn kinds offer their diagram's options: the global Scale as the Scale menu, the
+    // tree's own (Level, Layout, ...) each a submenu under its name.
+    for (DrawingFrame *f : {tree, decl})
+        EXPECT_GT(f->scaleMenu->GetMenuItemCount(), 0u);
+    int submenus = 0;
+    for (wxMenuItem *item : tree->optionsMenu->GetMenuItems())
+        if (item->IsSubMenu()) {
+            submenus++;
+            EXPECT_FALSE(item->GetItemLabelText().empty());
+        }
+    EXPECT_GT(submenus, 0);
     DrawingFrame *text = open("Calls", "top");
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->canvas->model.viewKind, DiagramKind::Text);

@@ -244,7 +244,6 @@ TEST_F(ShellTest, SettingsFileIsCheckedAndKeptAsItStands)
 TEST_F(ShellTest, AboutDialogOpensAndClosesWithOk)
 {
     makeFrame();
-    shellSetBusy(ShellBusy::Poke, true);
     frame->Disable();
     AboutDialog about(frame);
     EXPECT_EQ(about.GetTitle(), "About");
@@ -282,7 +281,6 @@ TEST_F(ShellTest, AboutDialogOpensAndClosesWithOk)
     EXPECT_EQ(about.ShowModal(), wxID_OK);
     EXPECT_TRUE(wasShown);
     EXPECT_FALSE(about.IsShown());
-    EXPECT_FALSE(shellBusy(ShellBusy::Poke));
     EXPECT_TRUE(frame->IsEnabled());
     EXPECT_TRUE(frame->IsShown());
     ASSERT_TRUE(shot.IsOk());
@@ -345,17 +343,14 @@ TEST_F(ShellTest, SplashShowsUntilTheMainFrameIsReady)
     settle();
 }
 
-TEST_F(ShellTest, AboutDialogCloseBoxLeavesTheBusyFlag)
+TEST_F(ShellTest, AboutDialogCloseBoxCancels)
 {
     makeFrame();
-    shellSetBusy(ShellBusy::Poke, true);
     AboutDialog about(frame);
     wxTimer timer;
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent &) { about.Close(); });
     timer.StartOnce(300);
     EXPECT_EQ(about.ShowModal(), wxID_CANCEL);
-    EXPECT_TRUE(shellBusy(ShellBusy::Poke));
-    shellSetBusy(ShellBusy::Poke, false);
 }
 
 TEST_F(ShellTest, MenuCommandAboutRunsTheDialog)
