@@ -320,6 +320,29 @@ TEST(TreeLayout, NonCrossingCentresParentOverChildren) {
   tree_diagDestroy(tree);
 }
 
+TEST(TreeLayout, NonCrossingKeepsSibAndNonsibApart) {
+  // A -> B, C; B -> D, E; C -> F, G. In the last row siblings (D E, F G) keep Sib apart and
+  // the cousins E F keep Nonsib apart, with the test distances (Nonsib below Sib) and with
+  // the shipped views' (Nonsib 30 above Sib 12).
+  const TreeDistances shipped{10, 3, 15, 15, 30, 80, 12, 5, 60, 15};
+  for (const TreeDistances &d : {kDist, shipped}) {
+    Graph graph(7);
+    graph.edge(0, 1), graph.edge(0, 2), graph.edge(1, 3), graph.edge(1, 4), graph.edge(2, 5), graph.edge(2, 6);
+    TreeDiag *tree = load(graph, TREE_NONCROSSING);
+    tree->orientation = TREE_TOP_TO_BOTTOM;
+    treeDiagRows(tree, 0);
+    sizes(tree);
+    treeDiagPlace(tree, d);
+    std::map<int, TreeRect> box;
+    for (const TreeNode &node : tree->nodes) box[idOf(node.entity)] = node.box;
+    EXPECT_EQ(box[3].x1, d.border) << d.nonsib;
+    EXPECT_EQ(box[4].x1 - box[3].x2, d.sib) << d.nonsib;
+    EXPECT_EQ(box[5].x1 - box[4].x2, d.nonsib) << d.nonsib;
+    EXPECT_EQ(box[6].x1 - box[5].x2, d.sib) << d.nonsib;
+    tree_diagDestroy(tree);
+  }
+}
+
 TEST(TreeLayout, WideParentMovesItsWholeSubtreeRight) {
   // A -> B -> C, with A much wider than B and C.
   Graph graph(3);

@@ -80,6 +80,41 @@ TEST(ChanWire, BadStreamsFailAtTheirHeader)
     }
 }
 
+// Each limit is the largest size taken, not the first refused: a message at the limit
+// round-trips, one byte more fails at its header.
+TEST(ChanWire, ReaderTakesEachLimitAndRefusesOneMore)
+{
+    struct Case {
+        const char *name;
+        size_t item, data;
+        int status;
+    };
+    const Case cases[] = {
+        {"item at its limit", CHAN_MAX_ITEM, 0, CHAN_WIRE_OK},
+        {"data at its limit", 1, CHAN_MAX_DATA, CHAN_WIRE_OK},
+        {"both at their limits", CHAN_MAX_ITEM, CHAN_MAX_DATA, CHAN_WIRE_OK},
+        {"item one past", CHAN_MAX_ITEM + 1, 0, CHAN_WIRE_ITEM},
+        {"data one past", 1, CHAN_MAX_DATA + 1, CHAN_WIRE_DATA},
+    };
+    for (const Case &c : cases) {
+        const std::string item(c.item, 'i'), data(c.data, 'd');
+        std::string bytes = header("VLK1", CHAN_POKE, 0, unsigned(c.item), c.data) + item + data;
+        std::string encoded;
+        EXPECT_EQ(chanEncode(CHAN_POKE, item, data, encoded), c.status == CHAN_WIRE_OK) << c.name;
+        if (c.status == CHAN_WIRE_OK) {
+            EXPECT_EQ(encoded, bytes) << c.name;
+        }
+        ChanReader r(false);
+        EXPECT_EQ(r.feed(bytes.data(), bytes.size()), c.status) << c.name;
+        ChanMessage m;
+        ASSERT_EQ(r.next(m), c.status == CHAN_WIRE_OK) << c.name;
+        if (c.status == CHAN_WIRE_OK) {
+            EXPECT_EQ(m.item, item) << c.name;
+            EXPECT_EQ(m.data.size(), c.data) << c.name;
+        }
+    }
+}
+
 TEST(ChanWire, TruncatedMessageWaitsAndWantsOnlyItsRest)
 {
     ChanReader r(false);

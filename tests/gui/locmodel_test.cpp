@@ -399,6 +399,21 @@ TEST_F(Locator, FilterOnFileFollowsLongNames)
     EXPECT_EQ(model.shownCount(), 3);
 }
 
+// Full paths turned on before the filter: the filter takes the cell's text as shown, and
+// keeps it when they are turned off again.
+TEST_F(Locator, FilterTakesTheLongNameShown)
+{
+    int file = model.columns().file;
+    EXPECT_EQ(model.setLongNames(file, true), LOC_OK);
+    model.filterBySelection(rowOf("Alpha"), file);
+    EXPECT_EQ(model.filterText(), "/src/b.h");
+    EXPECT_EQ(shown(), (Names{"Alpha", "operator&", "operator+"}));
+    EXPECT_EQ(shown(file), (Names{"/src/b.h", "/src/b.h", "/src/b.h"}));
+    model.setLongNames(file, false);
+    EXPECT_EQ(model.filterText(), "b.h");
+    EXPECT_EQ(shown(), (Names{"Alpha", "operator&", "operator+"}));
+}
+
 TEST_F(Locator, SortAndReverseByEachColumn)
 {
     struct Case {

@@ -51,37 +51,49 @@ TEST(ReportText, SingleFileTwoReports)
 
 TEST(ReportText, PageBreakRepeatsTheTitle)
 {
-    path file = rtest::scratch("text") / "dict.txt";
-    ReportWriter *w = reporttextBegin(file.c_str(), nullptr, nullptr);
-    w->begin(REP_DICTIONARY, 0);
-    for (int i = 0; i < 60; i++) {
-        std::string name = "e" + std::to_string(i);
-        w->dictionary(nullptr, name.c_str(), "Function", "a.c", "1", nullptr);
-    }
-    w->end(REP_DICTIONARY);
-    reporttextEnd();
+    // The header takes 3 lines and the count starts one past it; a page breaks before an
+    // entry whose lines would take the count past 60. Entries without a file (2 lines) end
+    // exactly on the count of 60 after 28 of them: the 28th stays, the 29th moves.
+    struct Case {
+        const char *file;
+        int perPage, pages;
+        std::string last, next;
+    };
+    const Case cases[] = {
+        {"a.c", 18, 4, "\ne17   (Function)\n   [a.c, 1]\n", "\ne18   (Function)\n"},
+        {nullptr, 28, 3, "\ne27   (Function)\n", "\ne28   (Function)\n"},
+    };
+    for (const Case &c : cases) {
+        path file = rtest::scratch("text") / "dict.txt";
+        ReportWriter *w = reporttextBegin(file.c_str(), nullptr, nullptr);
+        w->begin(REP_DICTIONARY, 0);
+        for (int i = 0; i < 60; i++) {
+            std::string name = "e" + std::to_string(i);
+            w->dictionary(nullptr, name.c_str(), "Function", c.file, "1", nullptr);
+        }
+        w->end(REP_DICTIONARY);
+        reporttextEnd();
 
-    std::string text = rtest::readFile(file);
-    std::string header2 = "\f" + pageLine(2) + centred("Data Dictionary Summary Report") + rule;
-    // Page 1: the header (3 lines) and 18 entries of 3 lines; the 19th would pass line 60.
-    size_t at = text.find(header2);
-    ASSERT_NE(at, std::string::npos);
-    const std::string last = "\ne17   (Function)\n   [a.c, 1]\n";
-    EXPECT_EQ(text.substr(at - last.size(), last.size()), last);
-    const std::string next = "\ne18   (Function)\n";
-    EXPECT_EQ(text.substr(at + header2.size(), next.size()), next);
-    // Every page holds at most 60 lines.
-    size_t start = 0;
-    int pages = 0;
-    while (start < text.size()) {
-        size_t ff = text.find('\f', start);
-        std::string page = text.substr(start, ff == std::string::npos ? std::string::npos : ff - start);
-        EXPECT_LE(std::count(page.begin(), page.end(), '\n'), 60);
-        pages++;
-        start = ff == std::string::npos ? text.size() : ff + 1;
+        std::string text = rtest::readFile(file);
+        std::string header2 = "\f" + pageLine(2) + centred("Data Dictionary Summary Report") + rule;
+        size_t at = text.find(header2);
+        ASSERT_NE(at, std::string::npos) << c.perPage;
+        ASSERT_GE(at, c.last.size());
+        EXPECT_EQ(text.substr(at - c.last.size(), c.last.size()), c.last);
+        EXPECT_EQ(text.substr(at + header2.size(), c.next.size()), c.next);
+        // Every page holds at most 60 lines.
+        size_t start = 0;
+        int pages = 0;
+        while (start < text.size()) {
+            size_t ff = text.find('\f', start);
+            std::string page = text.substr(start, ff == std::string::npos ? std::string::npos : ff - start);
+            EXPECT_LE(std::count(page.begin(), page.end(), '\n'), 60);
+            pages++;
+            start = ff == std::string::npos ? text.size() : ff + 1;
+        }
+        EXPECT_EQ(pages, c.pages) << c.perPage;
+        EXPECT_NE(text.find(pageLine(c.pages)), std::string::npos);
     }
-    EXPECT_EQ(pages, 4);
-    EXPECT_NE(text.find(pageLine(4)), std::string::npos);
 }
 
 TEST(ReportText, SeparateFilesAndCutTexts)
