@@ -61,7 +61,7 @@ bool DrawingHistory::Replace(int n, DiagramKind kind, int entity, int view, cons
     entry.entity = entity;
     entry.view = view;
     entry.title = title;
-    entry.diagramNumber = coreListed(kind) ? core.lastNumber(kind) : 0;
+    entry.diagramNumber = core.lastNumber(kind);  // 0 for a kind the core does not list
     DrawingHistoryEntry &old = entries[static_cast<size_t>(n - 1)];
     discard(old);
     old = entry;
