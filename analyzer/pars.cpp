@@ -462,6 +462,7 @@ static unsigned long pars_declaratorStart(int skip)
         sNext();
     unsigned long remembered = 0;
     unsigned long result = 0;
+    bool afterBody = false;  // a word before a class key and its body was passed over
     bool done = false;
     int t = TOK_EOF;
     while (!done) {
@@ -533,6 +534,7 @@ static unsigned long pars_declaratorStart(int skip)
             // is a macro not known here, not the declared name, which follows the body.
             if (remembered && sToken() == TOK_LBRACE) {
                 remembered = 0;
+                afterBody = true;
                 pars_skipGroup();
             }
             break;
@@ -547,8 +549,9 @@ static unsigned long pars_declaratorStart(int skip)
             result = stop;
         else if (remembered && !(t == TOK_LPAREN && pars_isPointerDeclarator()))
             result = remembered;
-        else if (t == TOK_LPAREN)
-            result = stop;
+        else if (t == TOK_LPAREN || afterBody)
+            result = stop;  // with no declarator after the body, the words and the class
+                            // (`__BEGIN_DECLS struct S {...};`) are all specifiers
     }
     sPop();
     return result;
@@ -1513,6 +1516,10 @@ void pars_externalDecl(const ParsSpec *inherited)
         }
         break;
     }
+    // `_XFUNCPROTOBEGIN typedef struct ...`: a word before `typedef` is a macro not known
+    // here.
+    while (sToken() == TOK_IDENT && sToken2() == TOK_TYPEDEF)
+        sNext();
     int t = sToken();
     if (t == TOK_EXTERN && sToken2() == TOK_STRING) {
         sNext2();

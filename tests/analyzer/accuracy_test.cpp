@@ -299,6 +299,10 @@ const AccFact acc_facts[] = {
     {"unknown macro", DIRECT, "inside", K_MEMBER, 0, nullptr, 0, 1, 0, 0},
     {"unknown macro", DIRECT, "unk_ptr", K_UOBJECT, 0, nullptr, 0, 1, 0, 0},
     {"unknown macro", DIRECT, "UNK", K_FN, 0, nullptr, 0, 0, 0, 0},
+    {"unknown macro", DIRECT, "plain_field", K_MEMBER, 0, nullptr, 0, 1, 0, 0},
+    {"unknown macro", DIRECT, "BEGIN_UNK", K_FN, 0, nullptr, 0, 0, 0, 0},
+    {"unknown macro", DIRECT, "RecAlias", K_TYPEDEF, 0, nullptr, 0, 1, 0, 0},
+    {"unknown macro", DIRECT, "rec_field", K_MEMBER, 0, nullptr, 0, 1, 0, 0},
     // An old-style definition still takes its parameter declarations.
     {"old style", DIRECT, "old_style", K_FN, DEFINE, "b", 0, 2, 17, 6},
     // Function pointers are objects named by their declarator, not by the return type.

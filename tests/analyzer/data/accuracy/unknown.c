@@ -40,3 +40,11 @@ void trailing(int a) PRINTF_LIKE(1);
 extern UNK struct Unk2 {
     int inside;
 } *unk_ptr;
+
+BEGIN_UNK struct Plain {
+    int plain_field;
+};
+
+PROTO_UNK typedef struct Rec {
+    int rec_field;
+} RecAlias;
