@@ -916,12 +916,26 @@ static bool decl_idDecode(IdPart *list, DeclEntity *scope, std::string &buffer,
     if (name.find("::") == std::string_view::npos)
         return true;
     std::string full(name);
+    // The `::` of a conversion's type (`operator std::string`) qualifies no name: only
+    // those before the word `operator` do.
+    size_t end = std::string::npos;
+    auto identChar = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$';
+    };
+    for (size_t at = full.find("operator"); at != std::string::npos;
+         at = full.find("operator", at + 1)) {
+        if ((at == 0 || !identChar(full[at - 1])) &&
+            (at + 8 >= full.size() || !identChar(full[at + 8]))) {
+            end = at;
+            break;
+        }
+    }
     size_t start = 0;
     DeclEntity *s = *outScope;
     bool qualified = false;
     for (;;) {
         size_t cut = full.find("::", start);
-        if (cut == std::string::npos)
+        if (cut == std::string::npos || cut > end)
             break;
         std::string part = full.substr(start, cut - start);
         while (!part.empty() && part.back() == ' ')

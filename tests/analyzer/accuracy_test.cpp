@@ -362,6 +362,9 @@ const AccFact acc_facts[] = {
     {"conversion", DIRECT, "operator const char *", K_PUBCONSTFN, 0, nullptr, 0, 1, 0, 0},
     {"conversion", DIRECT, "operator wxString", K_PUBCONSTFN, 0, nullptr, 0, 1, 0, 0},
     {"conversion", DIRECT, "operatorbool", 0, 0, nullptr, 0, 0, 0, 0},
+    // The `::` of a conversion's type qualifies no name.
+    {"conversion", DIRECT, "operator std::string", K_MEMCONSTFN, 0, nullptr, 0, 1, 0, 0},
+    {"conversion", DIRECT, "operator std", 0, 0, nullptr, 0, 0, 0, 0},
     // The GCC definition sets the language's own macros (__STDC_VERSION__ in C,
     // __cplusplus at GCC's value in C++), and its built-in functions are no calls.
     {"GCC definition", PROJECT, "too_old", 0, 0, nullptr, 0, 0, 0, 0},
