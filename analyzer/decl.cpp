@@ -610,22 +610,31 @@ static DeclEntity *decl_lookupCreate(DeclEntity *scope, int want, int refKind,
 {
     std::string_view name = key.text;
     DeclEntity *start = scope ? scope : decl_current();
+    // What was made for a name from its use takes the kind a later use shows: a name used
+    // as an object and then as a type is a type; one met as the type of an object (the
+    // class of a header, which this file does not see) and then as a qualifier or a base
+    // is a class, so `void W::act()` after `static W *q;` defines a member of W.
+    auto settle = [want, &key](DeclEntity *table, DeclEntity *found) {
+        if (want == DECL_TYPEDEF && found->kind == DECL_VARIABLE &&
+            (found->flags & DECL_F_UNRESOLVED))
+            decl_kindSet(table, key, found, DECL_TYPEDEF);
+        else if (want == DECL_CLASS && found->kind == DECL_TYPEDEF &&
+                 (found->flags & DECL_F_UNKNOWN))
+            decl_kindSet(table, key, found, DECL_CLASS);
+        return found;
+    };
     int guard = 0;
     for (DeclEntity *s = start; s && guard < 100000; ++guard) {
         DeclEntity *found = decl_tableFind(s, key, want);
-        if (found) {
-            if (want == DECL_TYPEDEF && found->kind == DECL_VARIABLE &&
-                (found->flags & DECL_F_UNRESOLVED))
-                decl_kindSet(s, key, found, DECL_TYPEDEF);
-            return found;
-        }
+        if (found)
+            return settle(s, found);
         if (s->flags & DECL_F_UNRESOLVED) {
             // The walk stops at an unresolved scope, but what was made for the name
             // earlier lives in the File: find it there rather than make another.
             DeclEntity *file = decl_enclosingFile(s);
             found = file && file != s ? decl_tableFind(file, key, want) : nullptr;
             if (found)
-                return found;
+                return want == DECL_CLASS ? settle(file, found) : found;
             break;
         }
         s = s->parent;
@@ -907,12 +916,26 @@ static bool decl_idDecode(IdPart *list, DeclEntity *scope, std::string &buffer,
     if (name.find("::") == std::string_view::npos)
         return true;
     std::string full(name);
+    // The `::` of a conversion's type (`operator std::string`) qualifies no name: only
+    // those before the word `operator` do.
+    size_t end = std::string::npos;
+    auto identChar = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$';
+    };
+    for (size_t at = full.find("operator"); at != std::string::npos;
+         at = full.find("operator", at + 1)) {
+        if ((at == 0 || !identChar(full[at - 1])) &&
+            (at + 8 >= full.size() || !identChar(full[at + 8]))) {
+            end = at;
+            break;
+        }
+    }
     size_t start = 0;
     DeclEntity *s = *outScope;
     bool qualified = false;
     for (;;) {
         size_t cut = full.find("::", start);
-        if (cut == std::string::npos)
+        if (cut == std::string::npos || cut > end)
             break;
         std::string part = full.substr(start, cut - start);
         while (!part.empty() && part.back() == ' ')
@@ -984,6 +1007,7 @@ struct Create {
     DeclEntity *typeEntity;
     bool hasTypeEntity;
     int initialised;
+    bool friendDefinition;  // a function defined in the class that befriends it
 };
 }  // namespace
 
@@ -1026,9 +1050,20 @@ static DeclEntity *decl_create(Create c)
         int line = idLine(c.name), column = idColumn(c.name);
         decl_flush(line, column, false, true);
 
+        // A friend defined in a class body is a function of the file around the class: the
+        // file registers and defines it.
+        DeclEntity *befriends = nullptr;
+        if (c.friendDefinition && scope == ctx && decl_isClassKind(ctx->kind)) {
+            DeclEntity *file = decl_enclosingFile(ctx);
+            if (file) {
+                befriends = ctx;
+                scope = file;
+            }
+        }
+
         int kind = c.kind, refKind = c.refKind, flags = c.flags, defined = c.defined;
         int ctxAccess = decl_contexts.back().access;
-        if (decl_isClassKind(ctx->kind) && refKind != DECL_REF_FRIEND) {
+        if (decl_isClassKind(ctx->kind) && refKind != DECL_REF_FRIEND && !befriends) {
             if (kind == DECL_FUNCTION) {
                 defined = refKind != DECL_REF_DECLARATION;
             } else if (kind == DECL_VARIABLE && typeIsStatic(c.type)) {
@@ -1098,8 +1133,14 @@ static DeclEntity *decl_create(Create c)
                 decl_register(home, std::string_view(e->name, name.size()), e);
             }
         }
+        if (befriends) {
+            // Its body names what the class names, as a declared friend's parent is the
+            // class too; it stays no member.
+            e->parent = befriends;
+        }
         decl_traceEntity(e);
         decl_refAdd(scope, refKind, e, line, column);
+        decl_refAdd(befriends, DECL_REF_FRIEND, e, line, column);
         if (c.hasTypeEntity) {
             if (c.typeEntity)
                 decl_refAdd(e, DECL_REF_OFTYPE, c.typeEntity, idLine(c.type), idColumn(c.type));
@@ -1132,6 +1173,7 @@ static Create decl_args(int kind, IdPart *name, IdPart *type, int flags, int ref
     c.typeEntity = nullptr;
     c.hasTypeEntity = false;
     c.initialised = 0;
+    c.friendDefinition = false;
     return c;
 }
 
@@ -1165,6 +1207,14 @@ DeclEntity *declEntityFunction(IdPart *name, IdPart *type, int flags, int refKin
 {
     Create c = decl_args(DECL_FUNCTION, name, type, flags, refKind, -1);
     c.params = params;
+    return decl_create(c);
+}
+
+DeclEntity *declEntityFriendFunction(IdPart *name, IdPart *type, int flags, const char *params)
+{
+    Create c = decl_args(DECL_FUNCTION, name, type, flags, DECL_REF_DEFINITION, -1);
+    c.params = params;
+    c.friendDefinition = true;
     return decl_create(c);
 }
 
@@ -1210,6 +1260,42 @@ DeclEntity *declRefKind(int refKind, IdPart *name, int lookupKind, DeclEntity *s
     }
     idFree(name);
     return result;
+}
+
+int declNameMeaning(const IdPart *name)
+{
+    if (!decl_current() || !name || name->next != name || name->kind != TOK_IDENT || !name->text)
+        return 0;
+    const NameKey key(name->text);
+    // The nearest scope that knows the name decides, as a lookup would.
+    auto meaning = [&key](const DeclEntity *s) {
+        if (!s->names)
+            return -1;
+        const NameSlot *slot = decl_slot(static_cast<const NameTable *>(s->names), key);
+        if (!slot->first)
+            return -1;
+        int m = 0;
+        for (const DeclEntity *e = slot->first; e; e = e->nextNamed) {
+            if (e->kind == DECL_FUNCTION)
+                return static_cast<int>(DECL_FUNCTION);
+            if (e->kind == DECL_TYPEDEF)
+                m = DECL_TYPEDEF;
+        }
+        return m;
+    };
+    int guard = 0;
+    for (const DeclEntity *s = decl_current(); s && guard < 100000; ++guard) {
+        int m = meaning(s);
+        if (m >= 0)
+            return m;
+        if (s->flags & DECL_F_UNRESOLVED) {
+            const DeclEntity *file = decl_enclosingFile(const_cast<DeclEntity *>(s));
+            m = file && file != s ? meaning(file) : -1;
+            return m > 0 ? m : 0;
+        }
+        s = s->parent;
+    }
+    return 0;
 }
 
 // ---------------------------------------------------------------- mapping and writing
@@ -1271,9 +1357,11 @@ int decl_vdbEntity(const DeclEntity *e)
         }
         if (K)
             return VDB_KIND_UNKNOWN_MEMBER;
-        if (!access)
-            return VDB_KIND_PUBLIC_MEMBER_FUNCTION;
         bool c = f & DECL_F_CONST, p = f & DECL_F_PURE;
+        // A definition outside its class: its access is the declaration's to give, but
+        // `const` is its own and tells it from an overload without it.
+        if (!access)
+            return c ? VDB_KIND_PUBLIC_MEMBER_CONST_FUNCTION : VDB_KIND_PUBLIC_MEMBER_FUNCTION;
         // Rows: (const, pure, unresolved); columns: private, protected, public.
         static const int table[8][3] = {
             {VDB_KIND_PRIVATE_MEMBER_FUNCTION,

@@ -140,6 +140,11 @@ DeclEntity *declEntityTypedef(IdPart *name, IdPart *type, int flags, int refKind
 DeclEntity *declEntityVariable(IdPart *name, IdPart *type, int flags, int refKind,
                                int initialised);
 
+// A function defined in the body of the class (the current context) that declares it a
+// friend: a function of the file around the class, not a member. The file defines it, and
+// the class gets a Friend reference to it. params as for declEntityFunction.
+DeclEntity *declEntityFriendFunction(IdPart *name, IdPart *type, int flags, const char *params);
+
 // Adds a Typed (Oftype) reference from function to every type name of a parameter's type
 // list, for the parameters that get no entity of their own (those of a prototype and the
 // unnamed ones of a definition). The list becomes the model's.
@@ -149,6 +154,12 @@ void declParameterTypes(DeclEntity *function, IdPart *type);
 // looked up from scope (or the current context) with lookupKind (0: by the reference
 // kind, DECL_CLASS, DECL_MEMBER). Returns the entity found or created, or null.
 DeclEntity *declRefKind(int refKind, IdPart *name, int lookupKind, DeclEntity *scope);
+
+// What a plain name (one identifier) means where the parser stands, in the nearest scope
+// that knows it: DECL_FUNCTION when a function is known by it there, DECL_TYPEDEF when a
+// type name is (a typedef, or a name met before as the type of something), else 0. A
+// qualified name gives 0. Creates nothing.
+int declNameMeaning(const IdPart *name);
 
 // Queues a preprocessor reference at (line, column): refKind to an entity of entityKind
 // (0: by the reference kind) named name; or, with define set, the definition of the macro

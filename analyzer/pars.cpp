@@ -152,6 +152,12 @@ void pars_skipRun(void)
     pars_skipTo(0);
 }
 
+void pars_skipAttributes(void)
+{
+    while (sToken() == TOK_LBRACKET && sToken2() == TOK_LBRACKET)
+        pars_skipGroup();
+}
+
 void pars_progress(unsigned long serialBefore)
 {
     if (sToken() != TOK_EOF && sSerial() == serialBefore)
@@ -456,6 +462,7 @@ static unsigned long pars_declaratorStart(int skip)
         sNext();
     unsigned long remembered = 0;
     unsigned long result = 0;
+    bool afterBody = false;  // a word before a class key and its body was passed over
     bool done = false;
     int t = TOK_EOF;
     while (!done) {
@@ -523,6 +530,13 @@ static unsigned long pars_declaratorStart(int skip)
             sNext();
             if (sToken() == TOK_IDENT)
                 sNext();
+            // `extern UNK struct S2 {...} *p2;`: a name before a class key and its body
+            // is a macro not known here, not the declared name, which follows the body.
+            if (remembered && sToken() == TOK_LBRACE) {
+                remembered = 0;
+                afterBody = true;
+                pars_skipGroup();
+            }
             break;
         default:
             sNext();
@@ -535,8 +549,9 @@ static unsigned long pars_declaratorStart(int skip)
             result = stop;
         else if (remembered && !(t == TOK_LPAREN && pars_isPointerDeclarator()))
             result = remembered;
-        else if (t == TOK_LPAREN)
-            result = stop;
+        else if (t == TOK_LPAREN || afterBody)
+            result = stop;  // with no declarator after the body, the words and the class
+                            // (`__BEGIN_DECLS struct S {...};`) are all specifiers
     }
     sPop();
     return result;
@@ -573,11 +588,17 @@ static void pars_specifiers(ParsSpec &spec, unsigned long bound)
             sNext();
             if (sToken() == TOK_IDENT || sToken() == TOK_COLONCOLON)
                 spec.type.p = idJoin(spec.type.p, pars_qualifiedId(0, true));
-        } else if (t == TOK_CLASS || t == TOK_STRUCT || t == TOK_UNION) {
-            pars_classSpecifier(spec);
-            return;
-        } else if (t == TOK_ENUM) {
-            pars_enumSpecifier(spec);
+        } else if (t == TOK_CLASS || t == TOK_STRUCT || t == TOK_UNION || t == TOK_ENUM) {
+            if (t == TOK_ENUM)
+                pars_enumSpecifier(spec);
+            else
+                pars_classSpecifier(spec);
+            // Words such as `const` may follow the type (`class Fl_Window const *w()`);
+            // a name after it is the declarator's.
+            while (pars_isSpecWord(sToken()) && !pars_boundReached(bound)) {
+                spec.type.p = idAppendToken(spec.type.p);
+                sNext();
+            }
             return;
         } else {
             return;
@@ -688,6 +709,7 @@ static void pars_classSpecifier(ParsSpec &spec)
     int key = sToken();
     IdPart *keyPart = idAppendToken(nullptr);
     sNext();
+    pars_skipAttributes();
     pars_skipKeyMacros(false);
     ParsId pos(idAppendMarker(nullptr));
     ParsId name;
@@ -769,6 +791,7 @@ static void pars_enumSpecifier(ParsSpec &spec)
 {
     IdPart *keyPart = idAppendToken(nullptr);
     sNext();
+    pars_skipAttributes();
     pars_skipKeyMacros(true);
     ParsId pos(idAppendMarker(nullptr));
     ParsId name;
@@ -876,23 +899,102 @@ static void pars_arrayDims(ParsId &array)
     }
 }
 
-// Whether id, just read, is a plain name in capitals and the current token another name
-// with a parameter list after it - not a GNU or Microsoft attribute word, which is never
-// declared (`__THROWNL __attribute__ ((__noreturn__))` after a declarator).
-static bool pars_isMacroBeforeName(const IdPart *id)
+// What a parenthesised group holds, as far as a look at its tokens tells.
+enum { PARS_G_EITHER,  // names alone: `(size_t)`, `(mu)`, `(a, b)`
+       PARS_G_PARAMS,  // a parameter list: `()`, a type word, `...`, `T name`, `T *`
+       PARS_G_ARGS,    // a macro's arguments: a literal, and nothing of a parameter list
+       PARS_G_OPEN };  // not closed within the look
+
+// At `(`: the kind of the group, read within a few hundred tokens and without `;` or
+// braces. Moves on; the caller returns to its mark.
+static int pars_groupKind(void)
 {
-    if (!id || id->next != id || id->kind != TOK_IDENT || !id->text || sToken() != TOK_IDENT ||
-        sToken2() != TOK_LPAREN)
-        return false;
-    for (const char *c = id->text; *c; ++c)
-        if (*c >= 'a' && *c <= 'z')
-            return false;
+    if (sToken() != TOK_LPAREN)
+        return PARS_G_EITHER;
+    sNext();
+    if (sToken() == TOK_RPAREN)
+        return PARS_G_PARAMS;
+    int depth = 1, previous = TOK_LPAREN;
+    bool literal = false;
+    for (int n = 0; n < 250; ++n) {  // within the reach of pars_skipMacroArguments
+        int t = sToken();
+        if (t == TOK_EOF || t == TOK_SEMI || t == TOK_LBRACE || t == TOK_RBRACE)
+            return PARS_G_OPEN;
+        sNext();
+        if (t == TOK_LPAREN) {
+            ++depth;
+        } else if (t == TOK_RPAREN) {
+            if (--depth == 0)
+                return literal ? PARS_G_ARGS : PARS_G_EITHER;
+        } else if (pars_isTypeWord(t) || t == TOK_ELLIPSIS) {
+            return PARS_G_PARAMS;
+        } else if (previous == TOK_IDENT && (t == TOK_IDENT || t == TOK_STAR || t == TOK_AMP ||
+                                             t == TOK_ANDAND)) {
+            return PARS_G_PARAMS;
+        } else if (t == TOK_INT || t == TOK_FLOAT || t == TOK_STRING || t == TOK_CHAR) {
+            literal = true;
+        }
+        previous = t;
+    }
+    return PARS_G_OPEN;
+}
+
+static bool pars_isAttributeWord(void)
+{
     static const char *const attributes[] = {"__attribute__", "__attribute", "__declspec", "__asm__",
                                              "__asm", "asm"};
     for (const char *a : attributes)
         if (pars_isWord(a))
-            return false;
-    return true;
+            return true;
+    return false;
+}
+
+static bool pars_isPlainName(const IdPart *id)
+{
+    return id && id->next == id && id->kind == TOK_IDENT && id->text;
+}
+
+// Whether id, just read, is a word of a macro not known here standing before the declared
+// name: the current token is another name with a parameter list after it, and id is in
+// capitals or that list plainly holds parameters (`static S * internal_function g(int a)`;
+// not `int v GUARDED_BY(mu)`, where the name comes first). A GNU or Microsoft attribute
+// word is never declared (`__THROWNL __attribute__ ((__noreturn__))` after a declarator).
+static bool pars_isMacroBeforeName(const IdPart *id)
+{
+    if (!pars_isPlainName(id) || sToken() != TOK_IDENT || sToken2() != TOK_LPAREN ||
+        pars_isAttributeWord())
+        return false;
+    bool capitals = true;
+    for (const char *c = id->text; *c && capitals; ++c)
+        capitals = !(*c >= 'a' && *c <= 'z');
+    if (capitals)
+        return true;
+    sPush();
+    sNext();
+    bool params = pars_groupKind() == PARS_G_PARAMS;
+    sPop();
+    return params;
+}
+
+// Whether id, just read, with the group at the current `(` is the invocation of a macro
+// not known here before the declared name (`static void ATTR(3, 0) f(int a)`): another
+// name and its list follow the group, and the group holds a macro's arguments, or names
+// alone while the other list plainly holds parameters. The name directly before the
+// parameter list is the declared one; `void f(size_t) attr((x))` keeps f.
+static bool pars_isMacroGroupBeforeName(const IdPart *id)
+{
+    if (!pars_isPlainName(id) || sToken() != TOK_LPAREN)
+        return false;
+    sPush();
+    int first = pars_groupKind();
+    bool before = false;
+    if ((first == PARS_G_EITHER || first == PARS_G_ARGS) && sToken() == TOK_IDENT && sToken2() == TOK_LPAREN &&
+        !pars_isAttributeWord()) {
+        sNext();
+        before = first == PARS_G_ARGS || pars_groupKind() == PARS_G_PARAMS;
+    }
+    sPop();
+    return before;
 }
 
 static void pars_declarator(ParsDeclarator &d)
@@ -906,12 +1008,18 @@ static void pars_declarator(ParsDeclarator &d)
     int t = sToken();
     if (t == TOK_IDENT || t == TOK_COLONCOLON || t == TOK_TILDE || t == TOK_OPERATOR) {
         d.id.p = pars_qualifiedId(0, true);
-        // `static T * MACRO f(void)`: a name in capitals followed by another name and its
-        // parameter list is a macro that is not known here (a linkage or attribute word),
-        // and the other name is declared. After the name (`int x UNUSED;`,
-        // `int x __attribute__((unused))`, `int v GUARDED_BY(mu)`) such words stay unread.
-        for (int guard = 0; guard < 100000 && pars_isMacroBeforeName(d.id.p); ++guard)
+        // `static T * MACRO f(void)`, `static void ATTR(3, 0) f(int a)`: a word, or a word
+        // and its argument list, before another name and its parameter list is a macro that
+        // is not known here (a linkage or attribute word), and the other name is declared.
+        // After the name (`int x UNUSED;`, `int x __attribute__((unused))`,
+        // `int v GUARDED_BY(mu)`) such words stay unread.
+        for (int guard = 0; guard < 100000; ++guard) {
+            if (pars_isMacroGroupBeforeName(d.id.p))
+                pars_skipMacroArguments();
+            else if (!pars_isMacroBeforeName(d.id.p))
+                break;
             d.id = ParsId(pars_qualifiedId(0, true));
+        }
     } else if (t == TOK_LPAREN) {
         sNext();
         d.nested.reset(new ParsDeclarator());
@@ -982,6 +1090,7 @@ static void pars_fillDecl(ParsDecl &decl, ParsDeclarator &d, const ParsSpec &spe
 
 static void pars_parameter(ParsParam &param)
 {
+    pars_skipAttributes();
     unsigned long bound = pars_declaratorStart(0);
     pars_specifiers(param.spec, bound);
     ParsDeclarator d;
@@ -1201,12 +1310,14 @@ static bool pars_invocationBefore(const ParsSpec &spec, const std::vector<ParsDe
     }
 }
 
-static void pars_functionBody(ParsDecl &decl, int flags)
+// isFriend: the body is that of a friend defined in its class, a function of the file.
+static void pars_functionBody(ParsDecl &decl, int flags, bool isFriend)
 {
     char *args = pars_argsText(decl.params);
     int nameLine = idLine(decl.name.p);
-    DeclEntity *f = declEntityFunction(decl.name.take(), decl.type.take(), flags,
-                                       DECL_REF_DEFINITION, args);
+    DeclEntity *f = isFriend ? declEntityFriendFunction(decl.name.take(), decl.type.take(), flags, args)
+                             : declEntityFunction(decl.name.take(), decl.type.take(), flags,
+                                                  DECL_REF_DEFINITION, args);
     memFree(args, "pars_functionBody");
     if (!f || pars_tooDeep()) {
         pars_skipGroup();
@@ -1234,6 +1345,7 @@ static void pars_functionBody(ParsDecl &decl, int flags)
 }
 
 bool pars_rangeForInit;
+const IdPart *pars_initType;
 
 static void pars_declaration(const ParsSpec *inherited, bool isTypedef)
 {
@@ -1342,7 +1454,7 @@ static void pars_declaration(const ParsSpec *inherited, bool isTypedef)
                     fflags |= DECL_F_PURE;
                 pars_reportInit(last->init);
             }
-            pars_functionBody(*last, fflags);
+            pars_functionBody(*last, fflags, spec.friendFlag != 0);
         } else {
             // No entity is made for this body: skip it whole.
             pars_skipGroup();
@@ -1377,7 +1489,9 @@ static void pars_declaration(const ParsSpec *inherited, bool isTypedef)
             declEntityClass(d.name.take(), DECL_REF_FRIEND, 0);
         } else {
             bool initialised = d.hasInit;
+            pars_initType = d.type.p;
             pars_reportInit(d.init);
+            pars_initType = nullptr;
             declEntityVariable(d.name.take(), d.type.take(), 0, refKind, initialised ? 1 : 0);
         }
     }
@@ -1391,6 +1505,7 @@ void pars_externalDecl(const ParsSpec *inherited)
     }
     ParsDepth depth;
     for (int guard = 0; guard < 100000; ++guard) {
+        pars_skipAttributes();
         int t = sToken();
         if (t == TOK_TEMPLATE || (t == TOK_EXPORT && sToken2() == TOK_TEMPLATE)) {
             if (t == TOK_EXPORT)
@@ -1401,6 +1516,10 @@ void pars_externalDecl(const ParsSpec *inherited)
         }
         break;
     }
+    // `_XFUNCPROTOBEGIN typedef struct ...`: a word before `typedef` is a macro not known
+    // here.
+    while (sToken() == TOK_IDENT && sToken2() == TOK_TYPEDEF)
+        sNext();
     int t = sToken();
     if (t == TOK_EXTERN && sToken2() == TOK_STRING) {
         sNext2();

@@ -4,8 +4,12 @@
 // It never reports a syntax error: unknown constructs are skipped to the next `;`, `{` or
 // `}`. Without knowing which names are macros it reads a name that cannot be the declared
 // one as a macro not known here: `MACRO(a, b)` before a declaration or a declarator, a
-// name in capitals between the pointer and the declared name (`T * EXPORT f(void)`), and
-// names between a class key and the class's name (`class WXDLLIMPEXP_CORE X {`). Nesting (classes, linkage blocks, declarators, braces, parentheses) is bounded:
+// word or a word's argument list between the type and the name directly before the
+// parameter list (`T * EXPORT f(void)`, `static void ATTR(3, 0) f(int a)`), a word before
+// `typedef` or before a class key and its body, and names between a class key and the
+// class's name (`class WXDLLIMPEXP_CORE X {`). C++11 attribute sequences `[[...]]` are
+// passed over where a declaration, a statement or a class head starts. Nesting (classes,
+// linkage blocks, declarators, braces, parentheses) is bounded:
 // beyond PARS_MAX_DEPTH levels the rest of a construct is skipped as a balanced run
 // without recursion, so hostile input cannot exhaust the stack.
 // The parser keeps no state between files apart from free lists of its parse nodes.

@@ -2,6 +2,7 @@
 // only as far as needed to find local declarations and the names that expressions use,
 // set, modify and call.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "analyzer/decl.h"
@@ -452,18 +453,36 @@ static DeclEntity *pars_ref(int kind, IdPart *name, bool member, DeclEntity *sco
     return declRefKind(kind, name, member ? DECL_MEMBER : 0, scope);
 }
 
+// What a bare name in parentheses means: DECL_TYPEDEF for a type (of the declaration
+// whose initializer holds it, or known to the model), DECL_FUNCTION for a function.
+static int pars_nameMeaning(const IdPart *name)
+{
+    if (pars_initType && name && name->next == name && name->text) {
+        const IdPart *p = pars_initType->next;
+        do {
+            if (p->kind == TOK_IDENT && p->text && std::strcmp(p->text, name->text) == 0)
+                return DECL_TYPEDEF;
+            p = p->next;
+        } while (p != pars_initType->next);
+    }
+    return declNameMeaning(name);
+}
+
 // `(*f)(x)`, `(*s->f)(x)`, `(s.f)(x)`: a parenthesised group that is called and holds
-// only a name, reached by `*`, `.` or `->`, calls that name. A bare `(f)(x)` is left
-// alone: without knowing which names are types it reads as well as the cast `(T)(x)`.
-// Where no cast can be meant the bare name is called too: with no argument (`(f)()`),
-// with more than one (`(f)(L, ud)`: a cast of a comma expression is not written, though
-// one of a conditional with a comma in it is, `(u8)(c ? (b = x), 1 : y)`), and in doubled
-// parentheses (`((f))(x)`, a type in two pairs is no cast).
+// only a name, reached by `*`, `.` or `->`, calls that name. A bare `(f)(x)` reads as well
+// as the cast `(T)(x)`: a name known as a type is never called, one known as a function
+// is. Otherwise the bare name is left alone, but where no cast can be meant it is called
+// too: with no argument (`(f)()`), with more than one (`(f)(L, ud)`: a cast of a comma
+// expression is seldom written, though one of a conditional with a comma in it is,
+// `(u8)(c ? (b = x), 1 : y)`), and in doubled parentheses (`((f))(x)`, a type in two
+// pairs is no cast).
 static bool pars_isCallee(const ParsExprList &sub, const ParsExpr &args)
 {
     if (sub.size() == 1 && sub[0].kind == PARS_E_PARENS) {
         const ParsExprList &inner = sub[0].sub;
-        return (inner.size() == 1 && inner[0].kind == PARS_E_NAME) || pars_isCallee(inner, args);
+        if (inner.size() == 1 && inner[0].kind == PARS_E_NAME)
+            return pars_nameMeaning(inner[0].name.p) != DECL_TYPEDEF;
+        return pars_isCallee(inner, args);
     }
     if (sub.empty() || sub.back().kind != PARS_E_NAME)
         return false;
@@ -474,7 +493,14 @@ static bool pars_isCallee(const ParsExprList &sub, const ParsExpr &args)
             return false;
         reached = reached || star || n.kind == PARS_E_MEMBER;
     }
-    if (reached || args.token == TOK_RPAREN)
+    if (reached)
+        return true;
+    if (sub.size() == 1) {
+        int meaning = pars_nameMeaning(sub[0].name.p);
+        if (meaning == DECL_TYPEDEF || meaning == DECL_FUNCTION)
+            return meaning == DECL_FUNCTION;
+    }
+    if (args.token == TOK_RPAREN)
         return true;
     bool comma = false;
     for (const ParsExpr &a : args.sub) {
@@ -703,6 +729,7 @@ void pars_statement(void)
         return;
     }
     ParsDepth depth;
+    pars_skipAttributes();
     int t = sToken();
     if (t == TOK_IDENT && sToken2() == TOK_COLON) {
         sNext2();

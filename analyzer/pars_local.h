@@ -87,6 +87,9 @@ enum {
     PARS_S_ASSIGN = 2048,
     PARS_S_CONST = 4096
 };
+// Skips C++11 attribute sequences (`[[deprecated("x")]] [[nodiscard]]`) at the current
+// token, where a declaration, a statement or a class head may start.
+void pars_skipAttributes(void);
 // Skips balanced groups until a token of the stop set at the outer level, an unmatched
 // closer or the end of input; nothing of that is consumed. Returns the token kind there.
 int pars_skipTo(int stops);
@@ -103,6 +106,9 @@ struct ParsSpec;
 // Set by a `for` statement around its init part: the declaration there stops at the `:`
 // of a range-based for and declares its variables. Cleared by the first declaration.
 extern bool pars_rangeForInit;
+// The type text of the object whose initializer is being reported, or null: the names
+// in it are types there (`TMS tm = (TMS)((void)0, x);` casts to TMS, it calls nothing).
+extern const IdPart *pars_initType;
 void pars_externalDecl(const ParsSpec *inherited);
 IdPart *pars_qualifiedId(unsigned long bound, bool skipTemplates);
 bool pars_skipTemplateArgs(void);

@@ -87,10 +87,13 @@ static const char *res_parentName(const VdbfEntity *e) {
   return e->parent ? e->parent->name : nullptr;
 }
 
+// Overloads that differ only in `const` have the same long name: the mark keeps them
+// apart, so each declaration meets its own definition.
 static std::string res_functionMemberKey(const VdbfEntity *e) {
   std::string key = res_key(e->name);
   res_keyAppend(key, res_parentName(e));
   res_keyAppend(key, e->longname);
+  key.push_back(vdbKindIsConst(e->kind) ? 'c' : '-');
   return key;
 }
 

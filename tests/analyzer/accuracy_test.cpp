@@ -25,7 +25,8 @@ const char *const acc_sources[] = {"helpers.h", "user.c", "other.c", "members.cp
                                    "next.c", "next/first/stdint.h", "nextplain.c", "pragma.c",
                                    "unknown.c",
                                    "unknown.cpp", "fnptr.c", "callee.c", "macroinc.c",
-                                   "conversion.cpp"};
+                                   "conversion.cpp", "outofline.h", "outofline.cpp",
+                                   "outoflocal.cpp"};
 const char *const acc_projectSources[] = {"gnu.c", "gccdef.c", "gccdef.cpp"};
 enum { DIRECT,
        PROJECT };
@@ -155,6 +156,8 @@ enum {
     K_LOCAL = VDB_KIND_LOCAL_OBJECT,
     K_MACRO = VDB_KIND_MACRO,
     K_MEMBER = VDB_KIND_PUBLIC_MEMBER_OBJECT,
+    K_MEMFN = VDB_KIND_PUBLIC_MEMBER_FUNCTION,
+    K_MEMCONSTFN = VDB_KIND_PUBLIC_MEMBER_CONST_FUNCTION,
     K_PUBCONSTFN = VDB_KIND_UNRESOLVED_PUBLIC_MEMBER_CONST_FUNCTION,
     K_PUBCONSTFNPURE = VDB_KIND_UNRESOLVED_PUBLIC_MEMBER_CONST_FUNCTION_PURE,
     K_PUBFN = VDB_KIND_UNRESOLVED_PUBLIC_MEMBER_FUNCTION,
@@ -166,11 +169,15 @@ enum {
     K_UFILE = VDB_KIND_UNKNOWN_FILE,
     K_UMEMBER = VDB_KIND_UNKNOWN_MEMBER,
     K_UFN = VDB_KIND_UNRESOLVED_FUNCTION,
+    K_UOBJECT = VDB_KIND_UNRESOLVED_OBJECT,
     K_USTRUCT = VDB_KIND_UNRESOLVED_STRUCT_TYPE,
     CALL = VDB_REF_CALL,
     CALLBY = VDB_REF_CALLBY,
+    CLASS_DECLAREIN = VDB_REF_CLASS_DECLAREIN,
     DECLARE = VDB_REF_DECLARE,
     DEFINE = VDB_REF_DEFINE,
+    DEFINEIN = VDB_REF_DEFINEIN,
+    FRIEND = VDB_REF_FRIEND,
     INACTIVE_USE = VDB_REF_INACTIVE_USE,
     INCLUDE = VDB_REF_INCLUDE,
     PUBLIC_BASE = VDB_REF_PUBLIC_BASE,
@@ -279,6 +286,23 @@ const AccFact acc_facts[] = {
     {"unknown macro", DIRECT, "WXDLLIMPEXP_CORE", 0, 0, nullptr, 0, 0, 0, 0},
     {"unknown macro", DIRECT, "Final", K_CLASS, PUBLIC_BASE, "Window", K_CLASS, 1, 9, 27},
     {"unknown macro", DIRECT, "Moved", K_PUBFN, 0, nullptr, 0, 1, 0, 0},
+    // The name directly before the parameter list is declared, whatever the case of a
+    // word or a word's argument list before it; words after the list stay unread.
+    {"unknown macro", DIRECT, "formatted", K_STATIC, 0, nullptr, 0, 1, 0, 0},
+    {"unknown macro", DIRECT, "ATTR", 0, 0, nullptr, 0, 0, 0, 0},
+    {"unknown macro", DIRECT, "lower_attr", K_STATIC, 0, nullptr, 0, 1, 0, 0},
+    {"unknown macro", DIRECT, "internal_function", 0, 0, nullptr, 0, 0, 0, 0},
+    {"unknown macro", DIRECT, "trailing", K_UFN, 0, nullptr, 0, 1, 0, 0},
+    {"unknown macro", DIRECT, "PRINTF_LIKE", 0, 0, nullptr, 0, 0, 0, 0},
+    // A word before a class key and its body is no declarator.
+    {"unknown macro", DIRECT, "Unk2", K_STRUCT, 0, nullptr, 0, 1, 0, 0},
+    {"unknown macro", DIRECT, "inside", K_MEMBER, 0, nullptr, 0, 1, 0, 0},
+    {"unknown macro", DIRECT, "unk_ptr", K_UOBJECT, 0, nullptr, 0, 1, 0, 0},
+    {"unknown macro", DIRECT, "UNK", K_FN, 0, nullptr, 0, 0, 0, 0},
+    {"unknown macro", DIRECT, "plain_field", K_MEMBER, 0, nullptr, 0, 1, 0, 0},
+    {"unknown macro", DIRECT, "BEGIN_UNK", K_FN, 0, nullptr, 0, 0, 0, 0},
+    {"unknown macro", DIRECT, "RecAlias", K_TYPEDEF, 0, nullptr, 0, 1, 0, 0},
+    {"unknown macro", DIRECT, "rec_field", K_MEMBER, 0, nullptr, 0, 1, 0, 0},
     // An old-style definition still takes its parameter declarations.
     {"old style", DIRECT, "old_style", K_FN, DEFINE, "b", 0, 2, 17, 6},
     // Function pointers are objects named by their declarator, not by the return type.
@@ -294,6 +318,38 @@ const AccFact acc_facts[] = {
     {"callee", DIRECT, "run_all", K_FN, USE, "i", K_LOCAL, 1, 9, 25},
     // A cast of a conditional with a comma in it, and of a lone number, stay casts.
     {"callee", DIRECT, "cast_of_conditional", K_FN, CALL, "u8", 0, 0, 0, 0},
+    // A name known as a type is never called, even with a comma expression after it; one
+    // known as a function is, even with one argument.
+    {"callee", DIRECT, "comma_cast", K_FN, CALL, "TMS", 0, 0, 0, 0},
+    {"callee", DIRECT, "comma_cast", K_FN, USE, "TMS", K_TYPEDEF, 1, 24, 13},
+    {"callee", DIRECT, "comma_cast", K_FN, CALL, "direct", K_UFN, 1, 25, 10},
+    // A member defined outside its class stays the class's member when the file declared
+    // an object of the class before (the class is in a header this file does not see).
+    {"out-of-line member", DIRECT, "act", 0, 0, nullptr, 0, 1, 0, 0},
+    {"out-of-line member", DIRECT, "act", K_MEMFN, DEFINEIN, "Knob", K_CLASS, 1, 3, 5},
+    {"out-of-line member", DIRECT, "turn", 0, 0, nullptr, 0, 1, 0, 0},
+    {"out-of-line member", DIRECT, "turn", K_MEMFN, DEFINEIN, "Knob", K_CLASS, 1, 6, 5},
+    // Overloads that differ only in const stay two, each declaration with its definition,
+    // also after an elaborated `class Knob const *`.
+    {"const overload", DIRECT, "find", K_MEMFN, CLASS_DECLAREIN, "Knob", K_CLASS, 1, 6, 10},
+    {"const overload", DIRECT, "find", K_MEMCONSTFN, CLASS_DECLAREIN, "Knob", K_CLASS, 1, 7, 16},
+    {"const overload", DIRECT, "first", K_MEMFN, CLASS_DECLAREIN, "Knob", K_CLASS, 1, 8, 10},
+    {"const overload", DIRECT, "first", K_MEMCONSTFN, CLASS_DECLAREIN, "Knob", K_CLASS, 1, 9, 16},
+    {"const overload", DIRECT, "as_knob", K_MEMFN, 0, nullptr, 0, 1, 0, 0},
+    {"const overload", DIRECT, "as_knob", K_MEMCONSTFN, 0, nullptr, 0, 1, 0, 0},
+    // A friend defined in its class is a function of the file and a friend of the class.
+    {"friend definition", DIRECT, "operator==", K_MEMFN, 0, nullptr, 0, 0, 0, 0},
+    {"friend definition", DIRECT, "operator==", K_FN, DEFINEIN, "outofline.h", K_HEADER, 1, 12, 16},
+    {"friend definition", DIRECT, "Knob", K_CLASS, FRIEND, "operator==", K_FN, 1, 12, 16},
+    {"friend definition", DIRECT, "Knob", K_CLASS, FRIEND, "knob_level", K_FN, 1, 13, 15},
+    // C++11 attribute sequences before a declaration, a parameter or a statement are
+    // passed over.
+    {"attribute sequence", DIRECT, "old_turn", K_MEMCONSTFN, CLASS_DECLAREIN, "Knob", K_CLASS, 1, 14, 35},
+    {"attribute sequence", DIRECT, "old_turn", K_MEMCONSTFN, DEFINE, "kept", K_LOCAL, 1, 11, 25},
+    {"attribute sequence", DIRECT, "checked", K_PUBFN, 0, nullptr, 0, 1, 0, 0},
+    {"attribute sequence", DIRECT, "deprecated", 0, 0, nullptr, 0, 0, 0, 0},
+    {"attribute sequence", DIRECT, "nodiscard", 0, 0, nullptr, 0, 0, 0, 0},
+    {"attribute sequence", DIRECT, "maybe_unused", 0, 0, nullptr, 0, 0, 0, 0},
     // An include written with a macro that does not expand names no file: the macro is
     // referenced. One that expands is followed.
     {"macro include", DIRECT, "LUA_USER_H", K_UFILE, 0, nullptr, 0, 0, 0, 0},
@@ -306,6 +362,9 @@ const AccFact acc_facts[] = {
     {"conversion", DIRECT, "operator const char *", K_PUBCONSTFN, 0, nullptr, 0, 1, 0, 0},
     {"conversion", DIRECT, "operator wxString", K_PUBCONSTFN, 0, nullptr, 0, 1, 0, 0},
     {"conversion", DIRECT, "operatorbool", 0, 0, nullptr, 0, 0, 0, 0},
+    // The `::` of a conversion's type qualifies no name.
+    {"conversion", DIRECT, "operator std::string", K_MEMCONSTFN, 0, nullptr, 0, 1, 0, 0},
+    {"conversion", DIRECT, "operator std", 0, 0, nullptr, 0, 0, 0, 0},
     // The GCC definition sets the language's own macros (__STDC_VERSION__ in C,
     // __cplusplus at GCC's value in C++), and its built-in functions are no calls.
     {"GCC definition", PROJECT, "too_old", 0, 0, nullptr, 0, 0, 0, 0},

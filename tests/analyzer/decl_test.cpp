@@ -65,7 +65,9 @@ const EntityCase entityCases[] = {
     {DECL_FUNCTION, 0, "f", "static int", VDB_KIND_STATIC_FUNCTION},
     {DECL_FUNCTION, 0, "f", "int", VDB_KIND_FUNCTION},
     {DECL_FUNCTION, M | K, "f", nullptr, VDB_KIND_UNKNOWN_MEMBER},
-    {DECL_FUNCTION, M | C | U, "f", nullptr, VDB_KIND_PUBLIC_MEMBER_FUNCTION},
+    // Without access (a definition outside its class) only const is told apart.
+    {DECL_FUNCTION, M | U, "f", nullptr, VDB_KIND_PUBLIC_MEMBER_FUNCTION},
+    {DECL_FUNCTION, M | C | U, "f", nullptr, VDB_KIND_PUBLIC_MEMBER_CONST_FUNCTION},
     {DECL_FUNCTION, M | P, "f", nullptr, VDB_KIND_PRIVATE_MEMBER_FUNCTION},
     {DECL_FUNCTION, M | Q, "f", nullptr, VDB_KIND_PROTECTED_MEMBER_FUNCTION},
     {DECL_FUNCTION, M | B, "f", nullptr, VDB_KIND_PUBLIC_MEMBER_FUNCTION},

@@ -15,3 +15,13 @@ int cast_of_conditional(int c, int b)
 {
     return (u8)(c ? (b = 1), 1 : 0) + (u8)(0);
 }
+
+typedef enum { TM_ADD, TM_SUB } TMS;
+int direct(int i);
+
+int comma_cast(int x)
+{
+    int r = (TMS)((void)0, x);
+    r = ((direct)(x));
+    return r;
+}

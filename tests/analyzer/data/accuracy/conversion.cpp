@@ -6,3 +6,8 @@ public:
     operator const char *() const;
     operator wxString() const;
 };
+
+class Chars {
+public:
+    operator std::string() const { return text(); }
+};

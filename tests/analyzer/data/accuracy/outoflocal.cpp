@@ -1,0 +1,6 @@
+#include "outofline.h"
+void poke(void *p)
+{
+    Knob *k = (Knob *)p;
+}
+void Knob::turn(int by) { level += by; }
