@@ -293,9 +293,10 @@ TEST_F(RunTest, ReportsGeneratedEnableViewHtml)
     settle();
 }
 
-// An output folder that cannot be written, or a disk that fills mid-write (a file-size
-// limit with SIGXFSZ ignored): the window names the file and the system's reason, never
-// success, and the previous pages stay whole with nothing of the failed run beside them.
+// A page that cannot be written (a folder in its place), or a disk that fills mid-write (a
+// file-size limit with SIGXFSZ ignored): the window names the file and the system's
+// reason, never success, and the previous pages stay whole with nothing of the failed run
+// beside them.
 TEST_F(RunTest, ReportsThatCannotBeWrittenSayWhichFileAndWhy)
 {
     frame->RunCommand(CMD_GENERATE);
@@ -307,21 +308,23 @@ TEST_F(RunTest, ReportsThatCannotBeWrittenSayWhichFileAndWhy)
     const std::string index = guitest::readFile(html / "index.html");
     const std::string toc = guitest::readFile(html / "table_of_contents.html");
     ASSERT_FALSE(toc.empty());
-    guitest::writeFile(work / "plain", "x");
+    const std::string glossary = guitest::readFile(html / "glossary.html");
     struct Case {
         const char *what;
-        std::string folder;
+        bool folderInTheWay;
         long fileLimit;
         const char *reason;
         std::string file;
     };
     const Case cases[] = {
-        {"a plain file where the folder goes", (work / "plain" / "html").string(), 0, "Not a directory",
-         (work / "plain" / "html").string() + "/"},
-        {"a disk that fills", html.string(), 2000, "File too large", html.string() + "/"},
+        {"a folder where a page goes", true, 0, "Is a directory", (html / "glossary.html").string()},
+        {"a disk that fills", false, 256, "File too large", html.string() + "/"},
     };
     for (const Case &c : cases) {
-        cparsHtmlDirnameSet(c.folder.c_str());
+        if (c.folderInTheWay) {
+            fs::remove(html / "glossary.html");
+            fs::create_directory(html / "glossary.html");
+        }
         struct rlimit before {};
         getrlimit(RLIMIT_FSIZE, &before);
         if (c.fileLimit > 0) {
@@ -341,6 +344,10 @@ TEST_F(RunTest, ReportsThatCannotBeWrittenSayWhichFileAndWhy)
         EXPECT_EQ(guitest::readFile(html / "table_of_contents.html"), toc) << c.what;
         for (const auto &entry : fs::directory_iterator(html))
             EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << c.what << entry.path();
+        if (c.folderInTheWay) {
+            fs::remove(html / "glossary.html");
+            guitest::writeFile(html / "glossary.html", glossary);
+        }
     }
     EXPECT_TRUE(reports->bar->runButton->IsEnabled());
     reports->CloseWindow();
