@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "analyzer/decl.h"
@@ -1251,22 +1252,31 @@ static bool pars_oldStyle(const ParsDecl &decl)
     return false;
 }
 
+// The untyped names of an old-style parameter list, gathered once: each declaration that
+// follows is checked against them in constant time, so a list of any length is linear.
+static std::unordered_set<std::string> pars_listedNames(const ParsDecl &decl)
+{
+    std::unordered_set<std::string> names;
+    for (const ParsParam &p : decl.params) {
+        for (const ParsDecl &d : p.decls) {
+            if (!d.name.p || d.type.p)
+                continue;
+            char *listed = idText(d.name.p);
+            if (listed)
+                names.insert(listed);
+            memFree(listed, "pars_listedNames");
+        }
+    }
+    return names;
+}
+
 // Is name one of the untyped names of an old-style parameter list?
-static bool pars_isListedName(const ParsDecl &decl, const IdPart *name)
+static bool pars_isListedName(const std::unordered_set<std::string> &listed, const IdPart *name)
 {
     if (!name)
         return false;
     char *text = idText(name);
-    bool found = false;
-    for (const ParsParam &p : decl.params) {
-        for (const ParsDecl &d : p.decls) {
-            if (found || !d.name.p || d.type.p)
-                continue;
-            char *listed = idText(d.name.p);
-            found = text && listed && std::string(text) == listed;
-            memFree(listed, "pars_isListedName");
-        }
-    }
+    bool found = text && listed.count(text) > 0;
     memFree(text, "pars_isListedName");
     return found;
 }
@@ -1384,6 +1394,7 @@ static void pars_declaration(const ParsSpec *inherited, bool isTypedef)
     ParsDecl *last = decls.empty() ? nullptr : &decls.back();
     size_t listed = last ? last->params.size() : 0;
     if (last && pars_oldStyle(*last) && sToken() != TOK_SEMI) {
+        const std::unordered_set<std::string> listedNames = pars_listedNames(*last);
         for (int guard = 0; guard < 100000; ++guard) {
             int t = sToken();
             if (t == TOK_EOF || t == TOK_LBRACE || pars_isCloser(t))
@@ -1400,7 +1411,7 @@ static void pars_declaration(const ParsSpec *inherited, bool isTypedef)
             pars_initDeclarators(p.spec, extra);
             bool belongs = !extra.empty();
             for (const ParsDecl &d : extra)
-                belongs = belongs && pars_isListedName(*last, d.name.p);
+                belongs = belongs && pars_isListedName(listedNames, d.name.p);
             if (!belongs) {
                 sPop();
                 break;

@@ -130,12 +130,18 @@ void mainDbOpen(const char *fileName) {
   mainDbClose();
   int language = 0;
   char *path = nullptr;
-  int code = qyDbOpen(fileName, &language, &path, nullptr, mainwxProgress);
+  // The same checks as every other program's open: a database with a damaged block is
+  // refused here, not shown wrong later.
+  int code = qyDbOpenChecked(fileName, &language, &path);
   if (code != QY_OK) {
     mainwxDbOpenError(code, path);
     main_state.open = 0;
     main_state.language = 0;
-    if (const char *message = main_openMessage(code)) main_setText(&main_state.error, message);
+    if (const char *message = main_openMessage(code)) {
+      std::string text = message;
+      if (code == QY_DAMAGED && qyDbDamage()) text = text + ": " + qyDbDamage();
+      main_setText(&main_state.error, text.c_str());
+    }
     memFree(path, "mainDbOpen");
     return;
   }

@@ -2,6 +2,7 @@
 // named on the command line and in a list file (direct mode) or taken from a project
 // file (project mode, -vdc).
 #include "analyzer/pgm.h"
+#include "analyzer/proj.h"
 #include "database/place.h"
 #include "project/cpars.h"
 #include "runtime/debug.h"
@@ -10,6 +11,7 @@
 #include "runtime/kvrhome.h"
 #include "runtime/ls.h"
 #include "runtime/mem.h"
+#include "runtime/shown.h"
 #include "runtime/str.h"
 #include "runtime/version.h"
 
@@ -123,7 +125,7 @@ static void main_ParseArgs(int argc, char **argv)
         } else if (main_Is(arg, "-percent")) {
             main_percent = 1;
         } else if (arg[0] == '-') {
-            std::fprintf(stderr, "error: unrecognized option '%s'\n\n", arg);
+            std::fprintf(stderr, "error: unrecognized option '%s'\n\n", strShown(arg).c_str());
             main_Usage(stderr);
             exitFailure();
         } else {
@@ -169,14 +171,6 @@ static void main_Each(LsList *list, void (*use)(const char *))
 // when missing, cparsOutputBegin), which replaces it only after a run that wrote every
 // block and read a source (or had none to read); a failed run leaves no new file behind.
 static CparsOutput main_output;
-static std::string main_tempDb;  // a copy for the exit and interrupt hooks
-
-// Also run at exit and on an interrupt: unlink alone is safe in a signal handler.
-static void main_DiscardOutput(void)
-{
-    if (!main_tempDb.empty())
-        unlink(main_tempDb.c_str());
-}
 
 static void main_AnalyzeDirect(void)
 {
@@ -185,12 +179,9 @@ static void main_AnalyzeDirect(void)
     pgmInit();
     if (main_outputDb) {
         if (cparsOutputBegin(placeResolve("", main_outputDb), &main_output) != 0) {
-            std::fprintf(stderr, "Error: unable to create '%s'\n", main_outputDb);
+            std::fprintf(stderr, "Error: unable to create '%s'\n", strShown(main_outputDb).c_str());
             exitFailure();
         }
-        main_tempDb = main_output.temp;
-        exitSetAtExit(main_DiscardOutput);
-        exitSetInterrupt(main_DiscardOutput);
     } else {
         pgmSetOutput(nullptr);
     }
@@ -213,14 +204,14 @@ static void main_AnalyzeDirect(void)
         lsGet(main_sources, LS_FIRST, &element);
         const char *path = static_cast<const char *>(element);
         if (!main_quiet) {
-            std::printf("Analyze %s\n", filNameLeaf(path));
+            std::printf("Analyze %s\n", strShown(filNameLeaf(path)).c_str());
             std::fflush(stdout);
         }
         if (pgmAnalyzeFile(path) == 0) {
             main_sourcesRead++;
         } else {
             const char *problem = filReadProblem(path);
-            std::fprintf(stderr, "Warning: cannot read source '%s': %s\n", path,
+            std::fprintf(stderr, "Warning: cannot read source '%s': %s\n", strShown(path).c_str(),
                          problem ? problem : "cannot be read");
             main_unreadable++;
         }
@@ -228,15 +219,14 @@ static void main_AnalyzeDirect(void)
     }
     pgmEnd();
     if (main_outputDb && pgmStatus() != 0) {
-        std::fprintf(stderr, "Error: unable to write '%s'\n", main_outputDb);
+        std::fprintf(stderr, "Error: unable to write '%s'\n", strShown(main_outputDb).c_str());
         exitFailure();
     }
     bool keep = main_sourcesRead > 0 || main_unreadable == 0;
     if (main_outputDb && cparsOutputEnd(&main_output, keep) != 0) {
-        std::fprintf(stderr, "Error: unable to write '%s'\n", main_outputDb);
+        std::fprintf(stderr, "Error: unable to write '%s'\n", strShown(main_outputDb).c_str());
         exitFailure();
     }
-    main_tempDb.clear();
 }
 
 // Progress of a project run: each file the run starts reading, printed once per change.
@@ -251,7 +241,7 @@ static int main_Progress(void)
     if (!main_quiet && current && strCmp(current, main_lastPrinted ? main_lastPrinted : "") != 0) {
         memFree(main_lastPrinted, "main_Progress");
         main_lastPrinted = memStr(current, "main_Progress");
-        std::printf("%s\n", current);
+        std::printf("%s\n", strShown(current).c_str());
         std::fflush(stdout);
     }
     return 0;
@@ -297,12 +287,29 @@ static void main_AnalyzeProject(void)
     // be read (a folder, a FIFO, no permission, past the size limit) is never replaced.
     const char *problem = filReadProblem(main_projectFile);
     if (problem && std::strcmp(problem, "does not exist") != 0) {
-        std::fprintf(stderr, "Error: unable to open vdc file '%s': %s\n", main_projectFile, problem);
+        std::fprintf(stderr, "Error: unable to open vdc file '%s': %s\n", strShown(main_projectFile).c_str(), problem);
+        exitFailure();
+    }
+    long size = 0;
+    if (!problem && filSize(main_projectFile, &size) == 0 && size > PROJ_SIZE_MAX) {
+        std::fprintf(stderr, "Error: unable to open vdc file '%s': larger than %d MiB\n",
+                     strShown(main_projectFile).c_str(), PROJ_SIZE_MAX >> 20);
         exitFailure();
     }
     if (cparsProjectOpen(main_projectFile) != 0 && !problem) {
-        std::fprintf(stderr, "Error: unable to open vdc file '%s'\n", main_projectFile);
+        std::fprintf(stderr, "Error: unable to open vdc file '%s'\n", strShown(main_projectFile).c_str());
         exitFailure();
+    }
+    // A project that names no database (an empty file, one of random bytes, one of only
+    // sources) would analyse into nothing and end as a success.
+    if (!problem) {
+        char *named = nullptr;
+        cparsDbFilenameGet(&named);
+        if (!named || !*named) {
+            std::fprintf(stderr, "Error: vdc file '%s' names no database (no DbFilename line)\n",
+                         strShown(main_projectFile).c_str());
+            exitFailure();
+        }
     }
     if (problem) {
         if (!main_projectDb) {
@@ -352,14 +359,39 @@ static void main_AnalyzeProject(void)
     main_lastPrinted = nullptr;
 }
 
+// A database name must name a file: an empty name, or one that can only name a folder
+// (".", "..", "/", "out/", "a/.."), is refused before anything is read or written.
+static void main_CheckDatabaseName(const char *name)
+{
+    if (!name)
+        return;
+    if (!*name) {
+        std::fprintf(stderr, "Error: the database name given with -db is empty\n");
+        exitFailure();
+    }
+    std::string leaf = placeLeaf(placeNormal(name));
+    size_t length = std::strlen(name);
+    if (leaf.empty() || leaf == "." || leaf == ".." || name[length - 1] == '/') {
+        std::fprintf(stderr, "Error: the database name '%s' names a folder, not a file\n",
+                     strShown(name).c_str());
+        exitFailure();
+    }
+}
+
 int main(int argc, char **argv)
 {
     debugArgs(&argc, argv);
     debugWarnUnknown();
     exitSetLastRun();  // one run per process
+    // A run ended early, by an error or by SIGINT, SIGTERM, SIGHUP or SIGPIPE, leaves no
+    // temporary database behind.
+    exitSetAtExit(cparsOutputDiscard);
+    exitSetInterrupt(cparsOutputDiscard);
     kvrhomeInit(argv[0]);
     main_ParseArgs(argc, argv);
     pgmIncludeCacheSet(main_includeCache);
+    if (!main_projectFile)
+        main_CheckDatabaseName(main_outputDb);
     if (main_projectFile)
         main_AnalyzeProject();
     else

@@ -230,22 +230,25 @@ static int main_ProgressVerbose(const char *title, const char *log, unsigned lon
     return 0;
 }
 
-// The first output that could not be written, or null.
-static const char *main_failedPath = nullptr;
+// Why outputs could not be written, each with its file and the system's reason; empty
+// when every output was written.
+static std::string main_failures;
 
 static void main_Generate(void)
 {
     int language = 0;
     char *path = nullptr;
-    int status = qyDbOpen(main_database, &language, &path, nullptr, nullptr);
+    // Every block is decoded before any output is opened (the same open as the
+    // browser's): a damaged database writes nothing rather than reports that silently
+    // miss part of it.
+    int status = qyDbOpenChecked(main_database, &language, &path);
     memFree(path, "main_Generate");
-    // Every block is decoded before any output is opened: a damaged database writes
-    // nothing rather than reports that silently miss part of it.
-    if (status == QY_OK && qyDbCheck() != QY_OK)
-        status = QY_DAMAGED;
     if (status == QY_DAMAGED) {
+        std::string text = "damaged or incomplete database";
+        if (qyDbDamage())
+            text = text + ": " + qyDbDamage();
         qyDbClose();
-        main_Error("damaged or incomplete database");
+        main_Error(text.c_str());
     }
     if (status == QY_LOCKED)
         main_Error("database is locked by a running analysis");
@@ -277,13 +280,14 @@ static void main_Generate(void)
             reportGenerate(0, nullptr);
         else
             reportGenerate(100, main_verbose ? main_ProgressVerbose : main_ProgressLog);
-        if (reportFailedPath())
-            main_failedPath = memStr(reportFailedPath(), "main_Generate");
+        if (reportFailure())
+            main_failures += std::string("Error: ") + reportFailure() + "\n";
     }
     if (main_metricFile) {
         placeMakeFolderOf(main_metricFile);
-        if (metricsExport(main_metricFile, 1, 0, nullptr) != 0 && !main_failedPath)
-            main_failedPath = memStr(main_metricFile, "main_Generate");
+        if (metricsExport(main_metricFile, 1, 0, nullptr) != 0)
+            main_failures += std::string("Error: ") +
+                             (metricsFailure() ? metricsFailure() : "unable to write metrics") + "\n";
     }
     qyDbClose();
 }
@@ -338,10 +342,9 @@ int main(int argc, char **argv)
                      main_textFile, main_prefix};
     for (char *text : texts)
         memFree(text, "main");
-    if (main_failedPath) {
+    if (!main_failures.empty()) {
         std::fflush(stdout);
-        std::fprintf(stderr, "Error: unable to create '%s'\n", main_failedPath);
-        memFree(const_cast<char *>(main_failedPath), "main");
+        std::fputs(main_failures.c_str(), stderr);
         exitFailure();
     }
     return 0;

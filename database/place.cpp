@@ -2,6 +2,7 @@
 // and the names that tell files of one base name apart.
 #include "database/place.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -147,6 +148,37 @@ std::string placeTempBeside(const std::string &final)
     std::string name = "." + leaf + "." + std::to_string(getpid()) + "-" +
                        std::to_string(++serial) + ".tmp.vdb";
     return folder.empty() ? name : (folder == "/" ? "/" : folder + "/") + name;
+}
+
+int placeTempSweep(const std::string &final)
+{
+    std::string folder = place_folderPart(final);
+    std::string start = "." + placeLeaf(final) + ".";
+    const std::string end = ".tmp.vdb";
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder.empty() ? "." : folder, ec), last; !ec && it != last; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.size() <= start.size() + end.size() || name.compare(0, start.size(), start) != 0 ||
+            name.compare(name.size() - end.size(), end.size(), end) != 0)
+            continue;
+        // ".<leaf>.<pid>-<serial>.tmp.vdb": only digits between, only a dead process's.
+        std::string middle = name.substr(start.size(), name.size() - start.size() - end.size());
+        size_t dash = middle.find('-');
+        if (dash == 0 || dash == std::string::npos || dash > 9 || dash + 1 == middle.size() ||
+            middle.find_first_not_of("0123456789-") != std::string::npos ||
+            middle.find('-', dash + 1) != std::string::npos)
+            continue;
+        pid_t pid = static_cast<pid_t>(std::stol(middle.substr(0, dash)));
+        if (pid <= 0 || pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH)
+            continue;
+        struct stat st;
+        if (lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (unlink(it->path().c_str()) == 0)
+            removed++;
+    }
+    return removed;
 }
 
 bool placeMakeFolderOf(const std::string &file)

@@ -51,6 +51,10 @@ bool placeTailMatches(const std::string &recorded, const std::string &asked);
 // ".vdb", for writing a database that replaces `final` only when complete. Nothing is
 // created.
 std::string placeTempBeside(const std::string &final);
+// Removes the temporary files placeTempBeside named for `final` in earlier runs whose
+// processes no longer exist (a run killed outright); only regular files, never those of a
+// process still running. Answers how many were removed.
+int placeTempSweep(const std::string &final);
 // Makes the folder that will hold `file`, with every missing folder above it; true when
 // it exists afterwards (also when the file has no folder part).
 bool placeMakeFolderOf(const std::string &file);

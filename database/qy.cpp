@@ -85,6 +85,8 @@ static char *qy_dbPath(const char *name) {
   return memStr(path.c_str(), "qyDbOpen");
 }
 
+static std::string qy_damage;
+
 int qyDbOpen(const char *name, int *language, char **path, void *reserved,
              QyProgressHook progress) {
   (void)reserved;
@@ -111,6 +113,26 @@ int qyDbOpen(const char *name, int *language, char **path, void *reserved,
 }
 
 int qyDbCheck(void) { return vdbrCheck() == VDBR_OK ? QY_OK : QY_DAMAGED; }
+
+int qyDbOpenChecked(const char *name, int *language, char **path) {
+  int status = qyDbOpen(name, language, path, nullptr, nullptr);
+  if (status == QY_OK && name && qyDbCheck() != QY_OK) {
+    status = QY_DAMAGED;
+    // The reason outlives the close.
+    std::string damage = vdbrDamage() ? vdbrDamage() : "";
+    qyDbClose();
+    qy_damage = damage;
+    if (path) {
+      memFree(*path, "qyDbOpen");
+      *path = nullptr;
+    }
+    return status;
+  }
+  qy_damage = status == QY_DAMAGED && vdbrDamage() ? vdbrDamage() : "";
+  return status;
+}
+
+const char *qyDbDamage(void) { return qy_damage.empty() ? nullptr : qy_damage.c_str(); }
 
 void qyDbClose(void) {
   vdbrReset();

@@ -91,6 +91,11 @@ void qyInit(void);
 void qyFinish(void);
 int qyDbOpen(const char *name, int *language, char **path, void *reserved, QyProgressHook progress);
 int qyDbCheck(void);
+// The open every program uses: qyDbOpen, then qyDbCheck; a database that fails the check
+// is closed again and QY_DAMAGED answered (path then null). After QY_DAMAGED,
+// qyDbDamage says why (vdbrDamage's text) until the next qyDbOpenChecked.
+int qyDbOpenChecked(const char *name, int *language, char **path);
+const char *qyDbDamage(void);
 void qyDbClose(void);
 void qyDbInfo(char **textReport, int *number, char **htmlReport);
 void qyProjectMetrics(int *classes, int *files, int *functions, int *lines);

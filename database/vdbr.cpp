@@ -19,6 +19,7 @@
 #include "database/res.h"
 #include "database/vdbrf.h"
 #include "database/vdbw.h"
+#include "runtime/shown.h"
 #include "runtime/debug.h"
 #include "runtime/mem.h"
 
@@ -107,6 +108,7 @@ struct ReaderState {
   uint32_t serial = 0;
   unsigned long generation = 0;
   int readEntityTrace = 0;
+  std::string damage;  // why the last open or check found the database damaged
 };
 
 ReaderState &reader() {
@@ -460,16 +462,22 @@ static void vdbf_projectLoad(void) {
 // Why the block file refused a file: a header of another kind or version is a bad format;
 // a database header (or the start of one, in a file cut inside it) over blocks that do not
 // read is a damaged database.
-static int vdbf_headerStatus(const char *name) {
+// The header of a file the block reader refused: the magic of this format (then the file is
+// damaged, and *why says how) or another format. Byte 8 is the lock byte, which a writer sets
+// only to 0 or 1: anything else is damage, not a running analysis.
+static int vdbf_headerStatus(const char *name, const char **why) {
   static const unsigned char magic[8] = {'v', 'd', 'b', 0, 0, 0, 2, 0};
-  unsigned char head[8];
+  unsigned char head[9];
   // Without waiting: the name was a regular file a moment ago, but may not be now.
   int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return VDBR_CANNOT_OPEN;
   ssize_t got = read(fd, head, sizeof head);
   close(fd);
   if (got < 0) return VDBR_CANNOT_OPEN;
-  return memcmp(head, magic, static_cast<size_t>(got)) == 0 ? VDBR_DAMAGED : VDBR_BAD_FORMAT;
+  size_t magicGot = got < 8 ? static_cast<size_t>(got) : 8;
+  if (memcmp(head, magic, magicGot) != 0) return VDBR_BAD_FORMAT;
+  *why = got == 9 && head[8] > 1 ? "damaged lock byte" : "the file is cut short, or its blocks do not read";
+  return VDBR_DAMAGED;
 }
 
 // An analysis appends blocks and writes the project metric block last, so a file that was
@@ -529,7 +537,12 @@ int vdbfReadInput(const char *name) {
   if (st != VDBRF_OK && st != VDBRF_READ_ONLY) {
     if (bf) vdbrfFileClose(bf);
     switch (st) {
-      case VDBRF_BAD_FORMAT: return vdbf_headerStatus(name);  // also a damaged lock byte
+      case VDBRF_BAD_FORMAT: {
+        const char *why = nullptr;
+        int status = vdbf_headerStatus(name, &why);
+        if (status == VDBR_DAMAGED) r.damage = why;
+        return status;
+      }
       case VDBRF_MISSING: return VDBR_MISSING;
       case VDBRF_CANNOT_OPEN: return VDBR_CANNOT_OPEN;
       default: return VDBR_LOCKED;
@@ -548,6 +561,7 @@ int vdbfReadInput(const char *name) {
   vdbrfBlocklist(bf, &list, &count);
   std::unordered_map<std::string, VdbfFile *> byPath;
   VdbfFile *last = nullptr;
+  std::string orphan;
   for (int pass = 1; pass <= 2; pass++) {
     for (long i = 1; i <= count; i++) {
       VdbrfBlock *b = vdbrfBlocklistItem(list, i);
@@ -576,7 +590,16 @@ int vdbfReadInput(const char *name) {
       } else if (kind == VDB_BLOCK_REFERENCE || kind == VDB_BLOCK_METRIC ||
                  kind == VDB_BLOCK_INACTIVE) {
         auto it = byPath.find(key);
-        if (it == byPath.end()) continue;
+        if (it == byPath.end()) {
+          // A writer puts every such block after its file's entity block: one that belongs
+          // to no file is damage (a name or a kind changed), never something to pass over.
+          if (orphan.empty())
+            orphan = std::string(kind == VDB_BLOCK_REFERENCE ? "a reference"
+                                 : kind == VDB_BLOCK_METRIC  ? "a metric"
+                                                             : "an inactive-lines") +
+                     " block belongs to no file ('" + strShown(key) + "')";
+          continue;
+        }
         VdbfFileDetail *d = it->second->detail;
         if (kind == VDB_BLOCK_REFERENCE) d->referenceBlock = b;
         else if (kind == VDB_BLOCK_METRIC) d->metricBlock = b;
@@ -586,14 +609,23 @@ int vdbfReadInput(const char *name) {
   }
   bool complete = vdbf_blocksComplete(list, count);
   vdbrfBlocklistRelease(list);
-  for (VdbfFile *f = r.files; f && complete; f = f->next)
-    complete = vdbf_entityDecode(f) && vdbf_referenceFits(f);
+  std::string damage = complete ? orphan : "the file is cut short, or a block's length is damaged";
+  complete = complete && orphan.empty();
+  for (VdbfFile *f = r.files; f && complete; f = f->next) {
+    if (!vdbf_entityDecode(f))
+      damage = "the entity block of '" + strShown(f->path) + "' is damaged";
+    else if (!vdbf_referenceFits(f))
+      damage = "the reference block of '" + strShown(f->path) + "' is missing or damaged";
+    complete = damage.empty();
+  }
   if (complete) {
     vdbf_projectLoad();
     complete = r.project.state == CACHE_READY;
+    if (!complete) damage = "the project metric block is damaged";
   }
   if (!complete) {
     vdbfReadReset();
+    r.damage = damage;
     return VDBR_DAMAGED;
   }
   return VDBR_OK;
@@ -629,6 +661,7 @@ void vdbrInit(void) {
 
 int vdbrSetInput(const char *name) {
   vdbrReset();
+  reader().damage.clear();
   if (!name) return VDBR_OK;
   reader().inputName = memStr(name, "vdbrSetInput");
   reader().generation++;
@@ -649,18 +682,28 @@ int vdbrCheck(void) {
   if (!vdbr_open()) return VDBR_OK;
   for (VdbfFile *f = reader().files; f; f = f->next) {
     VdbfFileDetail *d = f->detail;
+    const char *damaged = nullptr;
     vdbf_referenceLoad(f);
-    if (d->referenceState != CACHE_READY) return VDBR_DAMAGED;
-    if (d->metricBlock) {
+    if (d->referenceState != CACHE_READY) damaged = "reference";
+    if (!damaged && d->metricBlock) {
       vdbf_metricLoad(f);
-      if (d->metrics.state != CACHE_READY) return VDBR_DAMAGED;
+      if (d->metrics.state != CACHE_READY) damaged = "metric";
     }
-    if (d->inactiveBlock) {
+    if (!damaged && d->inactiveBlock) {
       vdbf_inactiveLoad(f);
-      if (d->inactive.state != CACHE_READY) return VDBR_DAMAGED;
+      if (d->inactive.state != CACHE_READY) damaged = "inactive-lines";
+    }
+    if (damaged) {
+      reader().damage = std::string("the ") + damaged + " block of '" + strShown(f->path) + "' is damaged";
+      return VDBR_DAMAGED;
     }
   }
   return VDBR_OK;
+}
+
+const char *vdbrDamage(void) {
+  const std::string &damage = reader().damage;
+  return damage.empty() ? nullptr : damage.c_str();
 }
 
 VdbfFile *vdbrFiles(void) { return vdbr_open() ? reader().files : nullptr; }

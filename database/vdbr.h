@@ -94,6 +94,10 @@ void vdbrReset(void);
 // Decodes every reference, metric and inactive block of the open database (they stay
 // cached): VDBR_DAMAGED when one of them is damaged, else 0 (also with no database).
 int vdbrCheck(void);
+// Why the last vdbrSetInput or vdbrCheck answered VDBR_DAMAGED ("the reference block of
+// 'a.c' is damaged", "a metric block belongs to no file ('x.c')"), or null. Names are
+// shown with control characters escaped.
+const char *vdbrDamage(void);
 
 // Canonical entities, numbered 1..count in resolution order.
 long vdbrEntityCount(long *count);

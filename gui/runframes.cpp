@@ -25,6 +25,7 @@
 #include "gui/shell.h"
 #include "gui/wxhelp.h"
 #include "project/cpars.h"
+#include "reports/metrics.h"
 #include "runtime/mem.h"
 
 namespace fs = std::filesystem;
@@ -683,6 +684,11 @@ void ReportsFrame::Generate()
     if (AbortRequested()) {
         resultLabel->SetLabel(RUN_REPORTS_ABORTED);
         SetAbort(0);
+    } else if (const char *failure = reportFailure()) {
+        // An output could not be written whole: the previous one stays, and the window
+        // says which file and why; never success.
+        resultLabel->SetLabel(RUN_REPORTS_FAILED);
+        bar->logWindow->AppendText(runU8(std::string(RUN_REPORTS_FAILED) + ": " + failure + "\n"));
     } else {
         resultLabel->SetLabel(RUN_REPORTS_DONE);
     }
@@ -799,7 +805,9 @@ void MetricsFrame::Generate()
         // The file could not be created or written: say so, never announce success.
         lineLine->SetLabel("");
         resultLabel->SetLabel(RUN_METRICS_FAILED);
-        bar->logWindow->AppendText(runU8(std::string(RUN_METRICS_FAILED) + ": " + file + "\n"));
+        const char *failure = metricsFailure();
+        bar->logWindow->AppendText(runU8(std::string(RUN_METRICS_FAILED) + ": " +
+                                         (failure ? failure : file) + "\n"));
     } else {
         lineLine->SetLabel("");
         resultLabel->SetLabel(RUN_METRICS_DONE);

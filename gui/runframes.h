@@ -187,6 +187,7 @@ int metricsProgressCallback(const char *title, const char *log, unsigned long li
 // Texts of the run windows.
 #define RUN_REPORTS_DONE "Selected Reports Have Been Generated"
 #define RUN_REPORTS_ABORTED "Generating Reports Aborted"
+#define RUN_REPORTS_FAILED "Reports Could Not Be Written"
 #define RUN_METRICS_DONE "Metrics File Has Been Successfully Generated"
 #define RUN_METRICS_ABORTED "Generating Metrics Aborted"
 #define RUN_METRICS_FAILED "Metrics File Could Not Be Written"

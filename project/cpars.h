@@ -205,7 +205,8 @@ void cparsAnalyzeInputs(int *read, int *unreadable);
 // Only a regular file is read: CPARS_LIST_UNREADABLE when the file is missing, a folder,
 // a FIFO or a device, or cannot be read. A line longer than CPARS_LIST_LINE_MAX or a file
 // larger than CPARS_LIST_SIZE_MAX stops the reading: CPARS_LIST_TOO_LARGE. Both are said
-// on standard error.
+// on standard error. A word holding a NUL byte is refused with a warning and skipped.
+// Names in messages show control characters escaped (runtime/shown.h).
 int cparsListfileRead(const char *name, void (*add)(const char *entry, void *data), void *data);
 // The same rules and limits on an open stream (standard input for "vlkc -f -"); name is
 // the one said in messages. The stream stays open. 0 or CPARS_LIST_TOO_LARGE.
@@ -230,6 +231,11 @@ struct CparsOutput {
 };
 int cparsOutputBegin(const std::string &name, CparsOutput *out);
 int cparsOutputEnd(CparsOutput *out, bool keep);
+// Removes the temporary database of the run in hand, if any: only async-signal-safe
+// calls, for a program's signal and exit hooks (exitSetInterrupt). cparsOutputBegin
+// first removes the temporaries that killed runs left beside the database
+// (placeTempSweep).
+void cparsOutputDiscard(void);
 // The browser's "-build" start option: does nothing.
 void cparsBuild(const char *projectFile);
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 #include <set>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "database/vdbrf.h"
 #include "runtime/fil.h"
 #include "runtime/mem.h"
+#include "runtime/shown.h"
 #include "runtime/str.h"
 #include "reports/metrics.h"
 
@@ -64,8 +66,9 @@ std::string cpars_database;  // the last run's database, absolute; "" without on
 // Said on standard error and in the run's log.
 void cpars_problem(const std::string &text)
 {
-    fprintf(stderr, "Warning: %s\n", text.c_str());
-    cpars_logCall(text.c_str());
+    std::string shown = strShown(text);
+    fprintf(stderr, "Warning: %s\n", shown.c_str());
+    cpars_logCall(shown.c_str());
 }
 
 }  // namespace
@@ -77,7 +80,7 @@ int cparsListfileRead(const char *name, void (*add)(const char *entry, void *dat
     const char *problem = nullptr;
     FILE *f = filOpenText(name, &problem);
     if (!f) {
-        fprintf(stderr, "Warning: cannot read list file '%s': %s\n", name, problem);
+        fprintf(stderr, "Warning: cannot read list file '%s': %s\n", strShown(name).c_str(), problem);
         return CPARS_LIST_UNREADABLE;
     }
     int status = cparsListfileReadStream(f, name, add, data);
@@ -104,29 +107,48 @@ int cparsListfileReadStream(FILE *f, const char *name,
         lineNumber++;
         if (line.size() > CPARS_LIST_LINE_MAX) {
             fprintf(stderr, "Error: line %ld of list file '%s' is longer than %d characters\n",
-                    lineNumber, name, CPARS_LIST_LINE_MAX);
+                    lineNumber, strShown(name).c_str(), CPARS_LIST_LINE_MAX);
             status = CPARS_LIST_TOO_LARGE;
             break;
         }
         if (total > CPARS_LIST_SIZE_MAX) {
-            fprintf(stderr, "Error: list file '%s' is larger than %d MiB\n", name,
+            fprintf(stderr, "Error: list file '%s' is larger than %d MiB\n", strShown(name).c_str(),
                     CPARS_LIST_SIZE_MAX >> 20);
             status = CPARS_LIST_TOO_LARGE;
             break;
         }
         const char *word = line.c_str();
-        while (*word == ' ' || *word == '\t')
+        const char *end = word + line.size();
+        while (word < end && (*word == ' ' || *word == '\t'))
             word++;
         size_t n = 0;
-        while (word[n] && word[n] != ' ' && word[n] != '\t' && word[n] != '\r')
+        while (word + n < end && word[n] != ' ' && word[n] != '\t' && word[n] != '\r')
             n++;
         if (n == 0 || word[0] == '!' || word[0] == '#')
             continue;
+        // No file name holds a NUL byte: the name is refused rather than cut short there.
+        if (std::memchr(word, '\0', n)) {
+            fprintf(stderr, "Warning: line %ld of list file '%s': a name holding a NUL byte is refused: '%s'\n",
+                    lineNumber, strShown(name).c_str(), strShown(std::string(word, n)).c_str());
+            continue;
+        }
         // A list written with CR-LF line ends gives the same words.
         std::string entry(word, n);
         add(entry.c_str(), data);
     }
     return status;
+}
+
+namespace {
+// The temporary database of the run in hand, for cparsOutputDiscard: a fixed buffer, so
+// that a signal handler reads it without allocating.
+char cpars_tempPath[4096];
+}  // namespace
+
+void cparsOutputDiscard(void)
+{
+    if (cpars_tempPath[0])
+        unlink(cpars_tempPath);
 }
 
 int cparsOutputBegin(const std::string &name, CparsOutput *out)
@@ -137,10 +159,15 @@ int cparsOutputBegin(const std::string &name, CparsOutput *out)
     memFree(forced, "cparsOutputBegin");
     if (vdbrfFileReplaceable(out->final.c_str()) != VDBRF_OK || !placeMakeFolderOf(out->final))
         return 1;
+    // What runs killed outright left beside the database goes first.
+    placeTempSweep(out->final);
     std::string temp = placeTempBeside(out->final);
+    if (temp.size() < sizeof cpars_tempPath)
+        std::memcpy(cpars_tempPath, temp.c_str(), temp.size() + 1);
     int status = pgmSetOutput(temp.c_str());
     if (status != 0) {
         remove(temp.c_str());
+        cpars_tempPath[0] = '\0';
         return status;
     }
     out->temp = temp;
@@ -154,6 +181,7 @@ int cparsOutputEnd(CparsOutput *out, bool keep)
     int status = keep && filRenameRaw(out->temp.c_str(), out->final.c_str()) != 0 ? 1 : 0;
     remove(out->temp.c_str());  // gone after a rename; otherwise nothing of the run stays
     out->temp.clear();
+    cpars_tempPath[0] = '\0';
     return status;
 }
 

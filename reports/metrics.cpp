@@ -5,9 +5,12 @@
 #include <string>
 
 #include "reports/reportdb.h"
+#include "reports/reportout.h"
 #include "runtime/fil.h"
 
 namespace {
+
+std::string metrics_failure;
 
 const int metrics_columns[] = {0, 1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13, 14, 15, 16};
 
@@ -30,9 +33,17 @@ std::string metrics_field(const char *text)
 
 int metricsExport(const char *file, int titles, int rowsPerStep, ReportProgressFn callback)
 {
-    FILE *out = file ? fopen(file, "w") : nullptr;
-    if (!out)
+    metrics_failure.clear();
+    if (!file || !*file) {
+        metrics_failure = "no metrics file is named";
         return 1;
+    }
+    ReportOutput output;
+    FILE *out = output.open(file);
+    if (!out) {
+        metrics_failure = output.failure();
+        return 1;
+    }
     reportdbBegin();
     LsList *lists[3] = {nullptr, nullptr, nullptr};
     reportdbMetricLists(&lists[0], &lists[1], &lists[2]);
@@ -71,8 +82,14 @@ int metricsExport(const char *file, int titles, int rowsPerStep, ReportProgressF
     for (LsList *l : lists)
         lsDestroy(l);
     reportdbEnd();
-    bool failed = ferror(out) != 0;
-    if (fclose(out) != 0)
-        failed = true;
+    // A stopped export still puts the rows it wrote in place, as it always has.
+    bool failed = !output.commit();
+    if (failed)
+        metrics_failure = output.failure();
     return stopped || failed ? 1 : 0;
+}
+
+const char *metricsFailure(void)
+{
+    return metrics_failure.empty() ? nullptr : metrics_failure.c_str();
 }

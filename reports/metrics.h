@@ -8,9 +8,14 @@
 
 #include "reports/report.h"
 
-// 0 when the file was written completely; 1 when it cannot be created or written, or
-// when the callback asked to stop (the rows written so far are kept). rowsPerStep 0
-// means no progress calls; the callback may be null.
+// The file is written beside its target and takes its place only when written whole
+// (reportout.h): a failure leaves the previous file as it was. 0 when the file was
+// written completely; 1 when it cannot be created or written (metricsFailure says why), or
+// when the callback asked to stop (the rows written so far are put in place).
+// rowsPerStep 0 means no progress calls; the callback may be null.
 int metricsExport(const char *file, int titles, int rowsPerStep, ReportProgressFn callback);
+// Why the last export failed, with the file and the system's reason ("unable to write
+// 'm.csv': No space left on device"), or null after a success or a stop.
+const char *metricsFailure(void);
 
 #endif

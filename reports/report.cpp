@@ -65,6 +65,7 @@ ReportWriter *report_htmlWriter = nullptr;
 ReportWriter *report_fakeText = nullptr;
 ReportWriter *report_fakeHtml = nullptr;
 std::string report_failed;
+std::string report_failure;
 
 int report_call(const char *title, const char *log, unsigned long lines, float fraction)
 {
@@ -383,10 +384,12 @@ void report_reset()
     report_text = false;
 }
 
-void report_noteFailure(const char *path)
+void report_noteFailure(const char *path, const char *failure)
 {
-    if (path && report_failed.empty())
+    if (path && report_failed.empty()) {
         report_failed = path;
+        report_failure = failure ? failure : "unable to write '" + report_failed + "'";
+    }
 }
 
 }  // namespace
@@ -479,6 +482,7 @@ void reportGenerate(int lines, ReportProgressFn callback)
     report_callback = callback;
     report_cancel = false;
     report_failed.clear();
+    report_failure.clear();
 
     reportdbBegin();
     report_widthFile = report_widest(reportdbFileList(), true);
@@ -528,13 +532,12 @@ void reportGenerate(int lines, ReportProgressFn callback)
 
     reportdbEnd();
     if (textOpened) {
-        report_noteFailure(reporttextFailedPath());
         reporttextEnd();
-        report_noteFailure(reporttextFailedPath());
+        report_noteFailure(reporttextFailedPath(), reporttextFailure());
     }
     if (htmlOpened) {
         reporthtmlEnd();
-        report_noteFailure(reporthtmlFailedPath());
+        report_noteFailure(reporthtmlFailedPath(), reporthtmlFailure());
     }
     report_textWriter = nullptr;
     report_htmlWriter = nullptr;
@@ -544,4 +547,9 @@ void reportGenerate(int lines, ReportProgressFn callback)
 const char *reportFailedPath(void)
 {
     return report_failed.empty() ? nullptr : report_failed.c_str();
+}
+
+const char *reportFailure(void)
+{
+    return report_failure.empty() ? nullptr : report_failure.c_str();
 }

@@ -11,8 +11,11 @@
 // 0..1) at each report's start, every `lines` written lines and once at the end with 1.0;
 // a non-zero answer cancels (the report in hand is ended, no later one starts).
 //
-// Failures: a page or file that cannot be written does not stop the generation; the
-// first path that failed is kept and reportFailedPath gives it until the next generation.
+// Failures: every output is written beside its target and takes its place only when the
+// text output (or the HTML pages) were written whole (reportout.h); otherwise the previous
+// files stay as they were. A failure does not stop the generation; the first path that
+// failed is kept and reportFailedPath gives it until the next generation, reportFailure
+// the same said whole with the system's reason.
 #ifndef VLK_REPORTS_REPORT_H
 #define VLK_REPORTS_REPORT_H
 
@@ -50,5 +53,7 @@ void reportEntityList(int index, LsList **list);
 void reportGenerate(int lines, ReportProgressFn callback);
 // The first page or file path the last generation could not write, or null.
 const char *reportFailedPath(void);
+// "unable to create 'x': <reason>" or "unable to write 'x': <reason>" for that path, or null.
+const char *reportFailure(void);
 
 #endif

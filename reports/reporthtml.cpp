@@ -13,6 +13,7 @@
 #include "reports/report.h"
 #include "reports/reportdb.h"
 #include "reports/reporthtml_internal.h"
+#include "reports/reportout.h"
 #include "runtime/fil.h"
 #include "runtime/mem.h"
 #include "runtime/str.h"
@@ -109,7 +110,6 @@ public:
     std::string directory;
     int mode = REPORT_HTML_PER_REPORT;
     int splitSize = 1000;
-    std::string failed;
     FILE *toc = nullptr;
 
     // Mode 2: per report, the start names of its pages in order (strictly increasing,
@@ -133,28 +133,20 @@ public:
 
     // ---- files ----
 
+    // Every page of the run is written beside its target; reporthtmlEnd puts them all in
+    // place, "index.html" last, when every one was written whole, else removes them all:
+    // a failed run leaves the previous pages as they were.
+    ReportOutput pages;
+
     FILE *create(const std::string &name, std::string *path)
     {
         *path = reporthtmlPagePath(name);
-        FILE *f = std::fopen(path->c_str(), "w");
-        if (!f)
-            fail(*path);
-        return f;
+        return pages.open(*path);
     }
 
-    void close(FILE *&f, const std::string &path)
+    void close(FILE *&f, const std::string &)
     {
-        if (!f)
-            return;
-        if (std::ferror(f) | (std::fclose(f) != 0))
-            fail(path);
-        f = nullptr;
-    }
-
-    void fail(const std::string &path)
-    {
-        if (failed.empty())
-            failed = path;
+        pages.close(f);
     }
 
     // Writes to the page in hand; the lines written, for progress.
@@ -706,6 +698,7 @@ public:
 
 HtmlWriter *reporthtml_writer = nullptr;
 std::string reporthtml_failed;
+std::string reporthtml_failure;
 
 }  // namespace
 
@@ -799,10 +792,14 @@ std::string reporthtmlPagePath(const std::string &name)
     return result;
 }
 
-void reporthtmlFail(const std::string &path)
+FILE *reporthtmlPageOpen(const std::string &path)
 {
-    if (reporthtml_writer)
-        reporthtml_writer->fail(path);
+    return reporthtml_writer ? reporthtml_writer->pages.open(path) : nullptr;
+}
+
+bool reporthtmlPageClose(FILE *&page)
+{
+    return reporthtml_writer && reporthtml_writer->pages.close(page);
 }
 
 void reporthtmlSourceWritten(VdbfEntity *file, unsigned long lines)
@@ -815,6 +812,7 @@ ReportWriter *reporthtmlBegin(const char *directory, int mode, int splitSize)
 {
     reporthtmlEnd();
     reporthtml_failed.clear();
+    reporthtml_failure.clear();
     HtmlWriter *w = new HtmlWriter();
     reporthtml_writer = w;
     // An empty or absent directory is the current one, never the file system root.
@@ -854,7 +852,9 @@ void reporthtmlEnd(void)
         std::fputs("</body></html>\n", w->toc);
         w->close(w->toc, reporthtmlPagePath("table_of_contents.html"));
     }
-    reporthtml_failed = w->failed;
+    w->pages.commit("index.html");
+    reporthtml_failed = w->pages.failedTarget();
+    reporthtml_failure = w->pages.failure();
     reporthtml_writer = nullptr;
     delete w;
 }
@@ -862,6 +862,13 @@ void reporthtmlEnd(void)
 const char *reporthtmlFailedPath(void)
 {
     if (reporthtml_writer)
-        return reporthtml_writer->failed.empty() ? nullptr : reporthtml_writer->failed.c_str();
+        return reporthtml_writer->pages.failed() ? reporthtml_writer->pages.failedTarget().c_str() : nullptr;
     return reporthtml_failed.empty() ? nullptr : reporthtml_failed.c_str();
+}
+
+const char *reporthtmlFailure(void)
+{
+    if (reporthtml_writer)
+        return reporthtml_writer->pages.failed() ? reporthtml_writer->pages.failure().c_str() : nullptr;
+    return reporthtml_failure.empty() ? nullptr : reporthtml_failure.c_str();
 }

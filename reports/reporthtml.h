@@ -13,9 +13,11 @@
 // lists it, a file name or line only into a source page written by reporthtmlSourceAnnotate
 // (a line only when that page numbers it). Anchors are entity ids and line numbers.
 //
-// Every text taken from the analysed code or the database is HTML-escaped. A page that
-// cannot be created or written loses its output; the first such path is recorded
-// (reporthtmlFailedPath).
+// Every text taken from the analysed code or the database is HTML-escaped. Every page is
+// written beside its target (reportout.h); reporthtmlEnd puts them all in place,
+// "index.html" last, when every page was written whole, and otherwise removes them, so a
+// failed run leaves the previous pages as they were. The first failure is recorded
+// (reporthtmlFailedPath, reporthtmlFailure).
 #ifndef VLK_REPORTS_REPORTHTML_H
 #define VLK_REPORTS_REPORTHTML_H
 
@@ -35,6 +37,9 @@ void reporthtmlEnd(void);
 unsigned long reporthtmlSourceAnnotate(VdbfEntity *file);
 // The first path the writer could not create or write since reporthtmlBegin, or null.
 const char *reporthtmlFailedPath(void);
+// The same failure said whole with the system's reason ("unable to write 'x': ..."), or
+// null.
+const char *reporthtmlFailure(void);
 
 // The annotated body of a source text (what stands between "<pre>" and "</pre>"): every
 // line numbered from 1 with its anchor, coloured and escaped. Lines end at '\n' only.

@@ -5,6 +5,7 @@
 #define VLK_REPORTS_REPORTHTML_INTERNAL_H
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 struct VdbfEntity;
@@ -24,7 +25,10 @@ bool reporthtmlIsOpen(void);
 // The standard path of a page of the output directory.
 std::string reporthtmlPagePath(const std::string &name);
 // Keeps the first path that could not be created or written.
-void reporthtmlFail(const std::string &path);
+// A page of the run in hand, written beside its target (reportout.h), or null (the
+// failure noted); closing answers whether it was written whole.
+FILE *reporthtmlPageOpen(const std::string &path);
+bool reporthtmlPageClose(FILE *&page);
 // Records that the source page of a file entity was written with its lines numbered
 // 1..lines.
 void reporthtmlSourceWritten(VdbfEntity *file, unsigned long lines);

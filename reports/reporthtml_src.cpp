@@ -332,11 +332,9 @@ unsigned long reporthtmlSourceAnnotate(VdbfEntity *file)
         text.append(chunk, got);
     std::fclose(in);
     std::string pagePath = reporthtmlPagePath(std::string(id) + ".html");
-    FILE *page = std::fopen(pagePath.c_str(), "w");
-    if (!page) {
-        reporthtmlFail(pagePath);
+    FILE *page = reporthtmlPageOpen(pagePath);
+    if (!page)
         return 1;
-    }
     std::string title;
     reporthtmlEscape(title, shown.c_str());
     // Every line is as high as the text: the larger braces and comment marks take no
@@ -352,10 +350,8 @@ unsigned long reporthtmlSourceAnnotate(VdbfEntity *file)
     reporthtml_annotate(h, text.data(), text.size(), out, &number, page);
     out += "</pre></body></html>\n";
     std::fwrite(out.data(), 1, out.size(), page);
-    if (std::ferror(page) | (std::fclose(page) != 0)) {
-        reporthtmlFail(pagePath);
+    if (!reporthtmlPageClose(page))
         return number + 1;
-    }
     reporthtmlSourceWritten(file, number);
     return number + 1;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "reports/reportdb.h"
+#include "reports/reportout.h"
 #include "runtime/fil.h"
 #include "runtime/mem.h"
 
@@ -66,13 +67,9 @@ public:
     int lines = 0;
     const char *title = nullptr;
     std::string subtitle;
-    std::string failed;
-
-    void fail(const std::string &path)
-    {
-        if (failed.empty())
-            failed = path;
-    }
+    // Every file of the run is written beside its target and replaces it only when the
+    // whole run could write every file (reporttextEnd).
+    ReportOutput files;
 
     void fileOpen(int report)
     {
@@ -83,9 +80,7 @@ public:
         std::string raw = (directory.empty() ? std::string(".") : directory) + "/" + prefix + "." +
                           reporttext_info[report].extension;
         filNameStd(raw.c_str(), 1, &path);
-        out = fopen(path, "w");
-        if (!out)
-            fail(path);
+        out = files.open(path ? path : raw);
         memFree(path, "reporttext_FileOpen");
     }
 
@@ -93,9 +88,7 @@ public:
     {
         if (!separate || !out)
             return;
-        if (ferror(out) || fclose(out) != 0)
-            fail(directory + "/" + prefix);
-        out = nullptr;
+        files.close(out);
     }
 
     void pageHeader()
@@ -294,6 +287,7 @@ public:
 
 TextWriter *reporttext_writer = nullptr;
 std::string reporttext_failed;
+std::string reporttext_failure;
 
 }  // namespace
 
@@ -301,12 +295,11 @@ ReportWriter *reporttextBegin(const char *file, const char *directory, const cha
 {
     reporttextEnd();
     reporttext_failed.clear();
+    reporttext_failure.clear();
     reporttext_writer = new TextWriter();
     if (file) {
         reporttext_writer->singleFile = file;
-        reporttext_writer->out = fopen(file, "w");
-        if (!reporttext_writer->out)
-            reporttext_writer->fail(file);
+        reporttext_writer->out = reporttext_writer->files.open(file);
         reporttext_writer->page = 0;
     } else if (directory) {
         reporttext_writer->separate = true;
@@ -320,20 +313,26 @@ void reporttextEnd(void)
 {
     if (!reporttext_writer)
         return;
-    if (!reporttext_writer->separate && reporttext_writer->out) {
-        if (ferror(reporttext_writer->out) || fclose(reporttext_writer->out) != 0)
-            reporttext_writer->fail(reporttext_writer->singleFile);
-        reporttext_writer->out = nullptr;
+    reporttext_writer->files.close(reporttext_writer->out);
+    reporttext_writer->files.commit();
+    if (reporttext_failed.empty()) {
+        reporttext_failed = reporttext_writer->files.failedTarget();
+        reporttext_failure = reporttext_writer->files.failure();
     }
-    if (reporttext_failed.empty())
-        reporttext_failed = reporttext_writer->failed;
     delete reporttext_writer;
     reporttext_writer = nullptr;
 }
 
 const char *reporttextFailedPath(void)
 {
-    if (reporttext_writer && !reporttext_writer->failed.empty())
-        return reporttext_writer->failed.c_str();
+    if (reporttext_writer && reporttext_writer->files.failed())
+        return reporttext_writer->files.failedTarget().c_str();
     return reporttext_failed.empty() ? nullptr : reporttext_failed.c_str();
+}
+
+const char *reporttextFailure(void)
+{
+    if (reporttext_writer && reporttext_writer->files.failed())
+        return reporttext_writer->files.failure().c_str();
+    return reporttext_failure.empty() ? nullptr : reporttext_failure.c_str();
 }

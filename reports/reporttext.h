@@ -3,8 +3,10 @@
 // break repeats the report's title and column header), or one file per report
 // ("<directory>/<prefix>.<extension>") without page breaks.
 //
-// A file that cannot be created loses its output; its path is recorded
-// (reporttextFailedPath) so the caller can report it.
+// Each file is written beside its target (reportout.h); reporttextEnd puts them all in
+// place when every one was written whole, else removes them and the previous files stay.
+// The first failure is recorded (reporttextFailedPath, reporttextFailure) so the caller
+// can report it.
 #ifndef VLK_REPORTS_REPORTTEXT_H
 #define VLK_REPORTS_REPORTTEXT_H
 
@@ -16,5 +18,8 @@ ReportWriter *reporttextBegin(const char *file, const char *directory, const cha
 void reporttextEnd(void);
 // The first path the writer could not create or write since reporttextBegin, or null.
 const char *reporttextFailedPath(void);
+// The same failure said whole with the system's reason ("unable to write 'x': ..."), or
+// null.
+const char *reporttextFailure(void);
 
 #endif

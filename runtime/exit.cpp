@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <unistd.h>
 
 static void (*exit_abortHook)(void) = nullptr;
@@ -51,13 +52,13 @@ void exitSetAtExit(void (*fn)(void))
     }
 }
 
-static void exit_onInterrupt(int)
+static void exit_onInterrupt(int signal)
 {
     if (exit_interruptFn)
         exit_interruptFn();
     // An interrupted run did not succeed. The signal may have arrived anywhere (inside
     // stdio or malloc), so the process ends without running the at-exit work.
-    _exit(130);
+    _exit(128 + signal);
 }
 
 void exitSetInterrupt(void (*fn)(void))
@@ -66,7 +67,11 @@ void exitSetInterrupt(void (*fn)(void))
     struct sigaction action { };
     action.sa_handler = exit_onInterrupt;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
+    // One signal's hook is not interrupted by another's.
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+        sigaddset(&action.sa_mask, signal);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+        sigaction(signal, &action, nullptr);
 }
 
 // Whether the build runs under AddressSanitizer (GCC says so with a macro, clang with a

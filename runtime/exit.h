@@ -11,7 +11,9 @@ void exitSetAbortHook(void (*hook)(void));
 [[noreturn]] void exitFailure(void);
 // Sets the function run at normal process end; null clears it.
 void exitSetAtExit(void (*fn)(void));
-// Installs an interrupt handler that runs fn and then ends the process with status 130.
+// Installs a handler of SIGINT, SIGTERM, SIGHUP and SIGPIPE that runs fn (which may use
+// only async-signal-safe calls) and then ends the process with status 128 + the signal
+// (130 for SIGINT).
 void exitSetInterrupt(void (*fn)(void));
 // A program whose process ends when its one run ends (a command-line tool, not a window
 // that runs many) says so at its start. exitLastRun is then 1, and the end of the run may

@@ -68,6 +68,26 @@ TEST(Parser, FunctionsAndParameterTexts)
     EXPECT_EQ(r.ent("a")->type, "int");
     EXPECT_EQ(r.ent("b")->type, "char *");
     EXPECT_EQ(r.count("a"), 1);
+
+    // A long list is read whole (bench/knr.sh measures that it stays linear): every name
+    // gets its declared type once, and a declaration of a name not in the list ends it.
+    const int n = 3000;
+    std::string src = "int many(";
+    for (int i = 0; i < n; i++)
+        src += (i ? ", q" : "q") + std::to_string(i);
+    src += ")\n";
+    for (int i = n - 1; i >= 0; i--)
+        src += (i % 2 ? "long q" : "char *q") + std::to_string(i) + ";\n";
+    src += "{ return 0; }\nint after;\n";
+    r = analyze(src);
+    EXPECT_TRUE(r.ent("many", VDB_KIND_FUNCTION));
+    for (int i : {0, 1, n / 2, n - 2, n - 1}) {
+        std::string q = "q" + std::to_string(i);
+        ASSERT_TRUE(r.ent(q.c_str(), VDB_KIND_PARAMETER)) << q;
+        EXPECT_EQ(r.ent(q.c_str())->type, i % 2 ? "long" : "char *") << q;
+        EXPECT_EQ(r.count(q.c_str()), 1) << q;
+    }
+    EXPECT_TRUE(r.ent("after", VDB_KIND_GLOBAL_OBJECT));
 }
 
 TEST(Parser, StorageClassesAndLinkage)

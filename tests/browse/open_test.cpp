@@ -50,6 +50,25 @@ TEST_F(Open, ErrorTextsOfFailedOpens) {
   std::string locked = tmp.write("locked.vdb", lockedBytes);
   lockedBytes[8] = 0x5a;  // no writer sets anything but 0 or 1: damage
   std::string badLock = tmp.write("badlock.vdb", lockedBytes);
+  // The first reference block (blocks after the 9-byte header: length, kind, a word and
+  // the name's length, 4 bytes each, big-endian; then the name and the data): its name
+  // changed so that it belongs to no file, or its first record zeroed.
+  auto be32 = [&](size_t at) {
+    return (size_t)(unsigned char)bytes[at] << 24 | (size_t)(unsigned char)bytes[at + 1] << 16 |
+           (size_t)(unsigned char)bytes[at + 2] << 8 | (size_t)(unsigned char)bytes[at + 3];
+  };
+  size_t refData = 0, refLength = 0;
+  for (size_t at = 9; at + 16 <= bytes.size() && !refData;) {
+    size_t data = at + 16 + be32(at + 12), length = be32(at);
+    if (be32(at + 4) == 2) refData = data, refLength = length;
+    at = data + length;
+  }
+  ASSERT_GT(refLength, 16u);
+  std::string orphanBytes = bytes, zeroedBytes = bytes;
+  orphanBytes[refData - 2] ^= 1;  // the last letter of the name (a NUL ends it)
+  zeroedBytes.replace(refData, 16, 16, '\0');
+  std::string orphan = tmp.write("orphan.vdb", orphanBytes);
+  std::string zeroed = tmp.write("zeroed.vdb", zeroedBytes);
   struct Case {
     std::string file;
     const char *message;
@@ -57,9 +76,12 @@ TEST_F(Open, ErrorTextsOfFailedOpens) {
   const Case cases[] = {
       {tmp.path("missing.vdb"), "Unable to open database.\nDatabase does not exist or is unreadable."},
       {bad, "Unable to open database.\nDatabase has unsupported old format."},
-      {cut, "Unable to open database.\nDatabase is corrupt"},
+      {cut, "Unable to open database.\nDatabase is corrupt: the file is cut short, or a block's length is damaged"},
       {locked, "Unable to open database.\nDatabase is locked by a running analysis."},
-      {badLock, "Unable to open database.\nDatabase is corrupt"},
+      {badLock, "Unable to open database.\nDatabase is corrupt: damaged lock byte"},
+      // The checks every program applies: refused here as vlkdoc refuses them.
+      {orphan, "Unable to open database.\nDatabase is corrupt: a reference block belongs to no file ('/src/proj/a.b')"},
+      {zeroed, "Unable to open database.\nDatabase is corrupt: the reference block of '/src/proj/a.c' is damaged"},
   };
   for (const Case &c : cases) {
     const char *error = nullptr;

@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -106,6 +108,24 @@ protected:
         std::ofstream(dir / "longlist.vdc") << "DbFilename:p\nSourceListfile:long.lst\n";
         std::ofstream(dir / "missinglist.vdc") << "DbFilename:p\nSourceListfile:missing.lst\n";
         std::ofstream(dir / "missingsrc.vdc") << "DbFilename:p\nSources:missing.c\nSources:a.c\n";
+        // Projects that name no database: empty, random bytes, only a source.
+        std::ofstream(dir / "empty.vdc");
+        {
+            std::ofstream random(dir / "random.vdc", std::ios::binary);
+            unsigned x = 12345;
+            for (int i = 0; i < 4096; i++) {
+                x = x * 1103515245u + 12345u;
+                random.put(static_cast<char>(x >> 16));
+            }
+        }
+        std::ofstream(dir / "sources.vdc") << "Sources:\n";
+        // A project of one 100 MB line (sparse: no disk is used).
+        {
+            std::ofstream(dir / "huge.vdc") << "DbFilename:";
+            fs::resize_file(dir / "huge.vdc", 100u << 20);
+        }
+        // A list file whose names hold a terminal sequence and a NUL byte.
+        std::ofstream(dir / "control.lst", std::ios::binary) << std::string("e\x1b[2Jx.c\nnul\0x.c\na.c\n", 20);
     }
 };
 
@@ -150,6 +170,21 @@ TEST_F(HostileInputs, RefusedWithAMessage)
         {vlkc, {"-q", "-db", "o", "folder.c"}, 1, "", "Warning: cannot read source '" + abs + "folder.c': is a directory\n" + none},
         {vlkc, {"-q", "-db", "o", "missing.c", "a.c"}, 0, "", "Warning: cannot read source '" + abs + "missing.c': does not exist\n"},
         {vlkc, {"-q", "-vdc", "missingsrc.vdc"}, 0, "", "Warning: cannot read source '" + abs + "missing.c': does not exist\n"},
+        // Projects that cannot be read or name no database.
+        {vlkc, {"-q", "-vdc", "empty.vdc"}, 1, "", "Error: vdc file 'empty.vdc' names no database (no DbFilename line)\n"},
+        {vlkc, {"-q", "-vdc", "random.vdc"}, 1, "", "Error: vdc file 'random.vdc' names no database (no DbFilename line)\n"},
+        {vlkc, {"-q", "-vdc", "sources.vdc"}, 1, "", "Error: vdc file 'sources.vdc' names no database (no DbFilename line)\n"},
+        {vlkc, {"-q", "-vdc", "huge.vdc"}, 1, "", "Error: unable to open vdc file 'huge.vdc': larger than 16 MiB\n"},
+        // Database names that name a folder, or nothing.
+        {vlkc, {"-q", "-db", "", "a.c"}, 1, "", "Error: the database name given with -db is empty\n"},
+        {vlkc, {"-q", "-db", ".", "a.c"}, 1, "", "Error: the database name '.' names a folder, not a file\n"},
+        {vlkc, {"-q", "-db", "..", "a.c"}, 1, "", "Error: the database name '..' names a folder, not a file\n"},
+        {vlkc, {"-q", "-db", "/", "a.c"}, 1, "", "Error: the database name '/' names a folder, not a file\n"},
+        {vlkc, {"-q", "-db", "out/", "a.c"}, 1, "", "Error: the database name 'out/' names a folder, not a file\n"},
+        // Names echoed with their control characters escaped; a name with a NUL refused.
+        {vlkc, {"-db", "o", "-f", "control.lst"}, 0, "Analyze e\\x1B[2Jx.c\nAnalyze a.c\n",
+         "Warning: line 2 of list file 'control.lst': a name holding a NUL byte is refused: 'nul\\x00x.c'\n"
+         "Warning: cannot read source '" + abs + "e\\x1B[2Jx.c': does not exist\n"},
     };
     for (const Case &c : cases) {
         std::string what = fs::path(c.program).filename().string();
@@ -159,8 +194,12 @@ TEST_F(HostileInputs, RefusedWithAMessage)
         EXPECT_EQ(c.code, r.code) << what << "\nout: " << r.out << "\nerr: " << r.err;
         EXPECT_NE(std::string::npos, r.out.find(c.out)) << what << "\nout: " << r.out;
         EXPECT_NE(std::string::npos, r.err.find(c.err)) << what << "\nerr: " << r.err;
+        EXPECT_EQ(std::string::npos, (r.out + r.err).find('\x1b')) << what;
         EXPECT_LT(r.peakKiB, residentLimitKiB) << what;
     }
+    // Nothing was written for a refused database name, nor through a control sequence.
+    for (const fs::path &p : {fs::path("/.vdb"), dir.parent_path() / (dir.filename().string() + ".vdb"), dir / ".vdb", dir / "out"})
+        EXPECT_FALSE(fs::exists(p)) << p;
     // The project file that could not be read and the database named as output are still
     // FIFOs: neither was replaced.
     for (const char *leaf : {"fifo.vdc", "fifo.vdb"}) {
@@ -191,4 +230,88 @@ TEST_F(HostileInputs, SourceBytesKeepTheirText)
     // The use of M is on line 3 of cr.c: lone CRs count as line ends.
     EXPECT_NE(std::string::npos, text.find("[cr.c, 3]")) << text;
     EXPECT_EQ(std::string::npos, text.find("caf   ")) << "a name cut at its first byte above 127";
+}
+
+namespace {
+
+// Temporary databases vlkc left beside "o.vdb" in dir.
+std::vector<std::string> temporaries(const fs::path &dir)
+{
+    std::vector<std::string> found;
+    for (const auto &entry : fs::directory_iterator(dir)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind(".o.vdb.", 0) == 0)
+            found.push_back(name);
+    }
+    return found;
+}
+
+}  // namespace
+
+// vlkc ended by SIGTERM, SIGHUP or SIGPIPE during a run removes its temporary database as
+// it does on SIGINT, and keeps the previous one; a later run removes the temporaries of
+// processes that no longer exist (a SIGKILL) and only those.
+TEST_F(HostileInputs, SignalsLeaveNoTemporaryDatabase)
+{
+    // Each source said on standard output: a pipe nobody reads fills and holds the run
+    // in the middle, with its temporary database open.
+    const std::string longName = std::string(200, 'n') + ".c";
+    std::ofstream(dir / longName) << "int n;\n";
+    {
+        std::ofstream list(dir / "many.lst");
+        for (int i = 0; i < 2000; i++)
+            list << longName << "\n";
+    }
+    ASSERT_EQ(0, runCapped(vlkc, {"-q", "-db", "o", "a.c"}, dir).code);
+    const std::string previous = readFile(dir / "o.vdb");
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        int out[2];
+        ASSERT_EQ(0, pipe(out));
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(dir.c_str()) != 0)
+                _exit(126);
+            dup2(out[1], 1);
+            close(out[0]);
+            close(out[1]);
+            int devnull = open("/dev/null", O_RDWR);
+            dup2(devnull, 0);
+            dup2(devnull, 2);
+            signal(SIGPIPE, SIG_DFL);
+            execl(vlkc.c_str(), vlkc.c_str(), "-db", "o", "-f", "many.lst", static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        for (int i = 0; i < 60000 && temporaries(dir).empty(); i++)
+            usleep(10000);
+        EXPECT_EQ(1u, temporaries(dir).size()) << strsignal(sig);
+        // SIGPIPE as a user meets it: the reader of the output goes away.
+        if (sig == SIGPIPE)
+            close(out[0]);
+        else
+            kill(pid, sig);
+        int status = 0;
+        ASSERT_EQ(pid, waitpid(pid, &status, 0));
+        if (sig != SIGPIPE)
+            close(out[0]);
+        ASSERT_TRUE(WIFEXITED(status)) << strsignal(sig) << " ended it by the signal itself";
+        EXPECT_EQ(128 + sig, WEXITSTATUS(status)) << strsignal(sig);
+        EXPECT_TRUE(temporaries(dir).empty()) << strsignal(sig) << ": " << temporaries(dir).front();
+        EXPECT_EQ(previous, readFile(dir / "o.vdb")) << strsignal(sig);
+    }
+
+    // A process that no longer exists, and one that still runs (this test).
+    pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string dead = ".o.vdb." + std::to_string(gone) + "-1.tmp.vdb";
+    const std::string alive = ".o.vdb." + std::to_string(getpid()) + "-1.tmp.vdb";
+    std::ofstream(dir / dead) << "left by a killed run";
+    std::ofstream(dir / alive) << "written by a running one";
+    fs::create_directory(dir / (".o.vdb." + std::to_string(gone) + "-2.tmp.vdb"));  // not a file
+    ASSERT_EQ(0, runCapped(vlkc, {"-q", "-db", "o", "a.c"}, dir).code);
+    EXPECT_FALSE(fs::exists(dir / dead));
+    EXPECT_TRUE(fs::exists(dir / alive));
+    EXPECT_TRUE(fs::is_directory(dir / (".o.vdb." + std::to_string(gone) + "-2.tmp.vdb")));
 }

@@ -4,7 +4,10 @@
 
 #include "tests/common/testcommon.h"
 
+#include <unistd.h>
+
 #include <fstream>
+#include <map>
 
 namespace fs = std::filesystem;
 using Result = vlktest::Outcome;
@@ -149,15 +152,99 @@ TEST_F(Vlkdoc, TextAndMetrics)
     EXPECT_EQ(std::string::npos, vlktest::readFile(dir / "sep/ex.dic").find("Page"));
 }
 
-TEST_F(Vlkdoc, UnwritableOutputFails)
+// Every file in a folder and below, by relative path: what a run left behind.
+static std::map<std::string, std::string> tree(const fs::path &root)
 {
-    std::ofstream(dir / "plainfile") << "x";
-    Result r = doc({"-vdb", "ex.vdb", "-q", "-text", "plainfile/rep.txt"});
-    EXPECT_EQ(1, r.code);
-    EXPECT_EQ("Error: unable to create 'plainfile/rep.txt'\n", r.err);
-    Result m = doc({"-vdb", "ex.vdb", "-q", "-metric", "plainfile/m.csv"});
-    EXPECT_EQ(1, m.code);
-    EXPECT_EQ("Error: unable to create 'plainfile/m.csv'\n", m.err);
+    std::map<std::string, std::string> files;
+    for (const auto &entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), root).string()] = vlktest::readFile(entry.path());
+    return files;
+}
+
+// Each output is written beside its target and takes its place only when complete: an
+// output that cannot be created, a disk that fills mid-write (a file-size limit with
+// SIGXFSZ ignored) and a read-only folder leave the previous reports whole and nothing
+// of the failed run, and the message names the file and the system's reason.
+TEST_F(Vlkdoc, OutputsReplaceTheirTargetsOnlyWhenComplete)
+{
+    fs::path work = dir / "whole";
+    fs::create_directories(work / "ro");
+    fs::copy_file(dir / "ex.vdb", work / "ex.vdb");
+    std::ofstream(work / "plainfile") << "x";
+    auto docIn = [&](const fs::path &cwd, const std::vector<std::string> &args, long fileLimit,
+                     bool unprivileged) {
+        vlktest::RunOptions o;
+        o.program = vlkdoc;
+        o.cwd = cwd.string();
+        o.captureErr = true;
+        o.fileLimit = fileLimit;
+        std::vector<std::string> all = args;
+        // Root writes into read-only folders: the read-only case runs as nobody.
+        if (unprivileged && geteuid() == 0) {
+            o.program = "/usr/bin/setpriv";
+            all.insert(all.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", vlkdoc});
+        }
+        return vlktest::run(all, o);
+    };
+    const std::vector<std::string> outputs = {"-text", "rep.txt", "-metric", "m.csv", "-html", "html"};
+    std::vector<std::string> first = {"-vdb", "../ex.vdb", "-q"};
+    first.insert(first.end(), outputs.begin(), outputs.end());
+    Result made = docIn(work / "ro", first, 0, false);
+    ASSERT_EQ(0, made.code) << made.err;
+    ASSERT_EQ(0, docIn(work, {"-vdb", "ex.vdb", "-q", "-text", "rep.txt", "-metric", "m.csv", "-html", "html"}, 0, false).code);
+    ASSERT_GT(fs::file_size(work / "rep.txt"), 4096u);
+    ASSERT_GT(fs::file_size(work / "m.csv"), 512u);
+
+    struct Case {
+        const char *what;
+        std::vector<std::string> args;
+        long fileLimit;
+        bool readOnly;
+        std::vector<std::string> errors;
+    };
+    const Case cases[] = {
+        {"a text file under a plain file", {"-text", "plainfile/rep.txt"}, 0, false,
+         {"Error: unable to create 'plainfile/rep.txt': Not a directory\n"}},
+        {"a metrics file under a plain file", {"-metric", "plainfile/m.csv"}, 0, false,
+         {"Error: unable to create 'plainfile/m.csv': Not a directory\n"}},
+        {"the disk fills in the text report", {"-text", "rep.txt"}, 4096, false,
+         {"Error: unable to write 'rep.txt': File too large\n"}},
+        {"the disk fills in the metrics", {"-metric", "m.csv"}, 512, false,
+         {"Error: unable to write 'm.csv': File too large\n"}},
+        {"the disk fills in the HTML pages", {"-html", "html"}, 4096, false,
+         {"Error: unable to write 'html/", "': File too large\n"}},
+        {"the disk fills in every output", outputs, 512, false,
+         {"Error: unable to write 'rep.txt': File too large\n", "Error: unable to write 'm.csv': File too large\n"}},
+    };
+    const std::map<std::string, std::string> before = tree(work);
+    for (const Case &c : cases) {
+        std::vector<std::string> args = {"-vdb", "ex.vdb", "-q"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Result r = docIn(work, args, c.fileLimit, false);
+        EXPECT_EQ(1, r.code) << c.what;
+        for (const std::string &e : c.errors)
+            EXPECT_NE(std::string::npos, r.err.find(e)) << c.what << "\n" << r.err;
+        EXPECT_TRUE(tree(work) == before) << c.what;
+    }
+
+    // A read-only folder: the message names the first file and why; nothing changes.
+    const std::map<std::string, std::string> ro = tree(work / "ro");
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    fs::permissions(work, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    fs::permissions(work / "ex.vdb", fs::perms::owner_all | fs::perms::others_read);
+    fs::permissions(work / "ro", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                     fs::perms::others_exec);
+    for (const char *sub : {"ro/html"})
+        fs::permissions(work / sub, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                        fs::perms::others_exec);
+    Result r = docIn(work / "ro", first, 0, true);
+    fs::permissions(work / "ro", fs::perms::owner_all);
+    fs::permissions(work / "ro/html", fs::perms::owner_all);
+    EXPECT_EQ(1, r.code) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("Error: unable to create 'rep.txt': Permission denied\n")) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("Error: unable to create 'm.csv': Permission denied\n")) << r.err;
+    EXPECT_TRUE(tree(work / "ro") == ro);
 }
 
 TEST_F(Vlkdoc, ProjectMode)
@@ -256,8 +343,19 @@ TEST_F(Vlkdoc, DamagedDatabaseWritesNothing)
     locked[8] = 1;
     std::string badLock = good;  // no writer sets anything but 0 or 1
     badLock[8] = 0x5a;
+    // A block's name changed, so that it belongs to no file of the database.
+    auto renamed = [&](const DbBlock &blk) {
+        std::string b = good;
+        b[blk.data - 1] = b[blk.data - 1] == 'Q' ? 'R' : 'Q';
+        return b;
+    };
+    const DbBlock *metric = nullptr;
+    for (const DbBlock &blk : blocks)
+        if (blk.kind == 3 && !metric)
+            metric = &blk;
+    ASSERT_TRUE(metric);
 
-    const std::string damaged = "Error: damaged or incomplete database\n";
+    const std::string damaged = "Error: damaged or incomplete database: ";
     struct Case {
         const char *what;
         std::string bytes;
@@ -275,9 +373,12 @@ TEST_F(Vlkdoc, DamagedDatabaseWritesNothing)
         {"the last file's block length past the end", lengthPastEnd(blocks[blocks.size() - 2]), damaged},
         {"a zeroed reference block", zero(refs.data, refs.length), damaged},
         {"a zeroed run over block heads", zero(blocks[3].head - 100, 400), damaged},
-        {"a zeroed entity block", zero(blocks[0].data, blocks[0].length), damaged},
+        {"a zeroed entity block", zero(blocks[0].data, blocks[0].length), damaged + "the entity block of '"},
+        {"a zeroed reference block's records", zero(refs.data, 16), damaged + "the reference block of '"},
+        {"a reference block of no file", renamed(refs), damaged + "a reference block belongs to no file ('"},
+        {"a metric block of no file", renamed(*metric), damaged + "a metric block belongs to no file ('"},
         {"a locked database", locked, "Error: database is locked by a running analysis\n"},
-        {"a damaged lock byte", badLock, damaged},
+        {"a damaged lock byte", badLock, damaged + "damaged lock byte\n"},
     };
     for (const Case &c : cases) {
         fs::path work = dir / "damaged";

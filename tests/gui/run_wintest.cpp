@@ -1,9 +1,11 @@
 // Window tests of the run windows on a two-file project that vlkc analyses first: an
 // analysis to success and one aborted, what is refused during a run, metrics and reports.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <set>
 
@@ -352,6 +354,67 @@ TEST_F(RunTest, ReportsGeneratedEnableViewHtml)
     frame->CloseDatabase();
     reports->Generate();
     EXPECT_EQ(reports->resultLabel->GetLabel(), RUN_NEEDS_DATABASE);
+    reports->CloseWindow();
+    settle();
+}
+
+// A page that cannot be written (a folder in its place), or a disk that fills mid-write (a
+// file-size limit with SIGXFSZ ignored): the window names the file and the system's
+// reason, never success, and the previous pages stay whole with nothing of the failed run
+// beside them.
+TEST_F(RunTest, ReportsThatCannotBeWrittenSayWhichFileAndWhy)
+{
+    frame->RunCommand(CMD_GENERATE);
+    auto *reports = dynamic_cast<ReportsFrame *>(theReportsFrame);
+    ASSERT_TRUE(reports);
+    reports->Generate();
+    ASSERT_EQ(reports->resultLabel->GetLabel(), RUN_REPORTS_DONE);
+    const fs::path html = work / "p_html";
+    const std::string index = guitest::readFile(html / "index.html");
+    const std::string toc = guitest::readFile(html / "table_of_contents.html");
+    ASSERT_FALSE(toc.empty());
+    const std::string glossary = guitest::readFile(html / "glossary.html");
+    struct Case {
+        const char *what;
+        bool folderInTheWay;
+        long fileLimit;
+        const char *reason;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"a folder where a page goes", true, 0, "Is a directory", (html / "glossary.html").string()},
+        {"a disk that fills", false, 256, "File too large", html.string() + "/"},
+    };
+    for (const Case &c : cases) {
+        if (c.folderInTheWay) {
+            fs::remove(html / "glossary.html");
+            fs::create_directory(html / "glossary.html");
+        }
+        struct rlimit before {};
+        getrlimit(RLIMIT_FSIZE, &before);
+        if (c.fileLimit > 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limit = before;
+            limit.rlim_cur = static_cast<rlim_t>(c.fileLimit);
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        reports->Generate();
+        setrlimit(RLIMIT_FSIZE, &before);
+        EXPECT_EQ(reports->resultLabel->GetLabel(), RUN_REPORTS_FAILED) << c.what;
+        std::string log = reports->bar->logWindow->GetValue().utf8_string();
+        EXPECT_NE(log.find(std::string(RUN_REPORTS_FAILED) + ": unable to "), std::string::npos) << c.what << log;
+        EXPECT_NE(log.find("'" + c.file), std::string::npos) << c.what << log;
+        EXPECT_NE(log.find(c.reason), std::string::npos) << c.what << log;
+        EXPECT_EQ(guitest::readFile(html / "index.html"), index) << c.what;
+        EXPECT_EQ(guitest::readFile(html / "table_of_contents.html"), toc) << c.what;
+        for (const auto &entry : fs::directory_iterator(html))
+            EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << c.what << entry.path();
+        if (c.folderInTheWay) {
+            fs::remove(html / "glossary.html");
+            guitest::writeFile(html / "glossary.html", glossary);
+        }
+    }
+    EXPECT_TRUE(reports->bar->runButton->IsEnabled());
     reports->CloseWindow();
     settle();
 }

@@ -215,7 +215,14 @@ TEST(ReportHtml, APageThatCannotBeCreatedIsReported)
     reportGenerate(0, nullptr);
     ASSERT_NE(reportFailedPath(), nullptr);
     EXPECT_EQ(fs::path(reportFailedPath()).filename(), "dictionary.html");
-    EXPECT_TRUE(fs::exists(dir / "macro_xref.html"));
+    ASSERT_NE(reportFailure(), nullptr);
+    EXPECT_EQ(std::string(reportFailure()), "unable to replace '" + (dir / "dictionary.html").string() +
+                                                "': Is a directory");
+    // The pages are put in place together or not at all: nothing of the run stays.
+    std::vector<std::string> left;
+    for (const auto &entry : fs::directory_iterator(dir))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"dictionary.html"});
 }
 
 TEST(ReportHtml, AnEmptyDirectoryIsTheCurrentOne)

@@ -1,0 +1,58 @@
+// reportout.h - output files that take their targets' places only when complete.
+//
+// Every file of a set is written beside its target under a hidden temporary name
+// (".<leaf>.<pid>-<n>.tmp" in the target's folder) and closed there. commit renames them
+// all over their targets, in the order they were opened and the named last one at the
+// very end; discard (or a commit after any failure) removes them all, so a failed run
+// leaves every previous output as it was and none of its own.
+//
+// The first failure is kept with the system's reason: the target it was for and a text
+// such as "unable to write 'r.txt': File too large". Writes go through a stream whose
+// errors are caught where they happen, so a disk that fills mid-write is named as such
+// and not as a file that could not be created.
+#ifndef VLK_REPORTS_REPORTOUT_H
+#define VLK_REPORTS_REPORTOUT_H
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+class ReportOutput {
+public:
+    ReportOutput() = default;
+    ReportOutput(const ReportOutput &) = delete;
+    ReportOutput &operator=(const ReportOutput &) = delete;
+    // Discards whatever was neither committed nor discarded.
+    ~ReportOutput();
+
+    // A stream onto the temporary file for target, or null (the failure noted).
+    std::FILE *open(const std::string &target);
+    // Closes a stream of open; a write or close error is noted against its target. True
+    // when that file was written whole (false for null).
+    bool close(std::FILE *&stream);
+    // Notes a failure that happened outside the streams (reason: the system's text).
+    void fail(const std::string &target, const std::string &what, const std::string &reason);
+    // Puts every closed file in its place (the one whose target's leaf is `last`, when
+    // given, at the end). After an earlier failure nothing is put in place: all are
+    // removed and false is answered. Streams still open are closed first.
+    bool commit(const std::string &last = "");
+    // Removes every temporary file; nothing takes its target's place.
+    void discard();
+
+    bool failed() const { return !failedTarget_.empty(); }
+    // The first failure's target path, or "".
+    const std::string &failedTarget() const { return failedTarget_; }
+    // The first failure said whole: "unable to create 'x': <reason>", or "".
+    const std::string &failure() const { return failure_; }
+
+private:
+    struct Entry {
+        std::string target, temp;
+        std::FILE *stream = nullptr;
+        struct Sink *sink = nullptr;
+    };
+    std::vector<Entry> entries_;
+    std::string failedTarget_, failure_;
+};
+
+#endif
