@@ -942,9 +942,16 @@ std::unordered_map<std::string, std::string, MacroHash, std::equal_to<>> macro_a
 MacroIncludeTest macro_includeTest;
 MacroOperatorComplaint macro_operatorComplaint;
 
+// The lengths (below 64) and first bytes of the operators' names: most names of a
+// conditional line are told apart from every operator without hashing them.
+uint64_t macro_operatorLengths;
+uint64_t macro_operatorFirsts[4];
+
 const MacroOperator *macro_operator(std::string_view name)
 {
-    if (macro_operators.empty()) return nullptr;
+    if (name.empty() || name.size() >= 64 || !(macro_operatorLengths >> name.size() & 1)) return nullptr;
+    unsigned char c = (unsigned char)name[0];
+    if (!(macro_operatorFirsts[c / 64] >> (c % 64) & 1)) return nullptr;
     auto it = macro_operators.find(name);
     return it == macro_operators.end() ? nullptr : &it->second;
 }
@@ -1782,7 +1789,7 @@ bool macro_headerName(const std::vector<MacroNode> &v, size_t first, size_t last
 // answering). True when anything changed.
 bool macro_replaceInvocations(std::vector<MacroNode> &v, bool answer, bool *malformed, MacroTexts &texts)
 {
-    if (macro_operators.empty()) return false;
+    if (!macro_operatorLengths) return false;
     bool any = false;
     for (const MacroNode &n : v) any = any || (n.cls == MC_IDENT && macro_isOperator(n.text));
     if (!any) return false;
@@ -1991,7 +1998,10 @@ void macroCompilerOperator(const char *text)
     int kind = name == "__has_include"        ? MACRO_OP_INCLUDE
                : name == "__has_include_next" ? MACRO_OP_INCLUDE_NEXT
                                               : MACRO_OP_TABLE;
+    if (name.size() >= 64) return;
     macro_operators[std::string(name)] = MacroOperator{kind, std::string(table)};
+    macro_operatorLengths |= uint64_t(1) << name.size();
+    macro_operatorFirsts[(unsigned char)name[0] / 64] |= uint64_t(1) << ((unsigned char)name[0] % 64);
     macro_names[macro_intern(name)].predefined = 4;
 }
 
