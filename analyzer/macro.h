@@ -132,7 +132,8 @@ char *macroExpand(const char **cursor, MacroRecorder recorder);
 
 // A conditional line with "defined X", "defined(X)" and "sizeof" replaced and its macros
 // expanded; always a new text. With definedFlag 0 an operand that is not defined is left
-// as written. The recorder hears every identifier of the line.
+// as written. The recorder hears every identifier of the line, except those of an
+// operator's operand (macroCompilerOperator) that are no macros.
 char *macroExpandLine(const char *text, MacroRecorder recorder, int definedFlag);
 // The names macroExpandLine would record, without the expansion.
 void macroRefLine(const char *text, MacroRecorder recorder);
