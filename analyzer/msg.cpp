@@ -92,13 +92,4 @@ void msgWarning1(const char *format, char c)
     fflush(msg_stream());
 }
 
-void msgWarningAt(const char *file, unsigned long line, const char *format, const char *a, const char *b)
-{
-    fputs("### Warning: ", msg_stream());
-    fprintf(msg_stream(), format, a ? a : "", b ? b : "");
-    fputc('\n', msg_stream());
-    fprintf(msg_stream(), "    in file '%s', line %lu\n\n", file ? file : "", line);
-    fflush(msg_stream());
-}
-
 #pragma GCC diagnostic pop

@@ -15,9 +15,6 @@ void msgSyntaxError1(const char *format, int a);
 void msgSyntaxError2(const char *format, int a, int b);
 void msgWarning(const char *format);
 void msgWarning1(const char *format, char c);
-// A warning about a place other than the current token's (a preprocessor line): format
-// takes the two strings a and b; then the place as msgWhere writes it.
-void msgWarningAt(const char *file, unsigned long line, const char *format, const char *a, const char *b);
 void msgWhere(void);
 void msgLocation(void);
 

@@ -6,7 +6,6 @@
 #include "analyzer/file.h"
 #include "analyzer/incl.h"
 #include "analyzer/macro.h"
-#include "analyzer/msg.h"
 #include "analyzer/tok.h"
 #include "database/met.h"
 #include "runtime/debug.h"
@@ -606,7 +605,11 @@ static void pp_operatorComplaint(const char *name, const char *need)
     std::string place = std::string(file ? file : "") + '\n' + std::to_string(line) + '\n' + name;
     if (!pp_complained.insert(place).second)
         return;
-    msgWarningAt(file, line, "operator \"%s\" needs %s: the condition is false", name, need);
+    // Written here, in the form of the analyzer's warnings, so the preprocessor needs no
+    // printer that asks the parser for its place.
+    printf("### Warning: operator \"%s\" needs %s: the condition is false\n    in file '%s', line %lu\n\n", name,
+           need, file ? file : "", line);
+    fflush(stdout);
 }
 
 static int pp_evaluate(const char *expr)
