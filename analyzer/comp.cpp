@@ -96,6 +96,10 @@ int comp_defnLoad(const char *path, CompDefn **defn)
     projValueListStringRead("Type", &d->types);
     projValueListStringRead("Ignore", &d->ignores);
     projValueListStringRead("Extension", &d->extensions);
+    projValueListStringRead("Operator", &d->operators);
+    projValueListStringRead("Has", &d->answers);
+    projValueListStringRead("HasC", &d->answersC);
+    projValueListStringRead("HasCpp", &d->answersCpp);
     char *name = nullptr;
     if (projValueStringRead("Compiler", &name)) {
         d->name = comp_trim(name);
@@ -118,6 +122,10 @@ void comp_defnFree(CompDefn *defn)
     lsDestroy(defn->types);
     lsDestroy(defn->ignores);
     lsDestroy(defn->extensions);
+    lsDestroy(defn->operators);
+    lsDestroy(defn->answers);
+    lsDestroy(defn->answersC);
+    lsDestroy(defn->answersCpp);
     memFree(defn, "comp_defnFree");
 }
 
@@ -173,6 +181,10 @@ void compApply(const char *name)
     comp_each(found->macros, macroCompilerDefine);
     comp_each(found->macrosC, [](const char *text) { macroCompilerDefineMode(text, 0); });
     comp_each(found->macrosCpp, [](const char *text) { macroCompilerDefineMode(text, 1); });
+    comp_each(found->operators, macroCompilerOperator);
+    comp_each(found->answers, [](const char *text) { macroCompilerAnswer(text, -1); });
+    comp_each(found->answersC, [](const char *text) { macroCompilerAnswer(text, 0); });
+    comp_each(found->answersCpp, [](const char *text) { macroCompilerAnswer(text, 1); });
     comp_each(found->ignores, lexExtIgnore);
     comp_each(found->types, lexExtType);
     comp_defnFree(found);

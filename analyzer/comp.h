@@ -7,7 +7,10 @@
 // "Ignore" (words the lexer drops), "Type" (words the lexer reports as extension types)
 // and "Extension" (kept, unused); "MacroC" and "MacroCpp" hold macros in the form of
 // "Macro" that are defined only for C files or only for C++ files (__STDC_VERSION__,
-// __cplusplus). A missing directory means no compilers; a file that cannot be read or has
+// __cplusplus). "Operator" names the operators of conditional lines (macro.h,
+// macroCompilerOperator: NAME or NAME=OTHER) and "Has" their answers (OPERATOR(OPERAND) or
+// OPERATOR(OPERAND)=VALUE); "HasC" and "HasCpp" hold answers of one language only.
+// A missing directory means no compilers; a file that cannot be read or has
 // no "Compiler" key never matches and is not listed. Of two files with one name, the
 // first in directory order is applied.
 #ifndef VLK_ANALYZER_COMP_H
@@ -24,6 +27,10 @@ struct CompDefn {
     LsList *types;
     LsList *ignores;
     LsList *extensions;
+    LsList *operators;
+    LsList *answers;
+    LsList *answersC;
+    LsList *answersCpp;
 };
 
 void compInit(void);

@@ -286,7 +286,10 @@ struct InclScan {
 };
 InclScan *incl_scan;
 // The files being scanned or replayed, innermost last.
-std::vector<const std::string *> incl_active;
+std::vector<const InclEntry *> incl_active;
+// Entries of files entered again while being scanned (incl_enter), kept out of the cache
+// until it is emptied: their steps name what the undo log holds.
+std::vector<InclEntry *> incl_reentered;
 
 // Changes made to the file table during one top-level #include, so a replay that meets
 // a condition that no longer holds can be taken back: the definition put (null for a
@@ -601,6 +604,15 @@ int incl_nextFolder(const std::string &given, int folder, const std::string &nam
     return -1;
 }
 
+// incl_nextFolder for an included header: one found next to the file including it (or
+// otherwise not through a folder) that is no wrapper of the name searches every folder,
+// never its own: GCC goes on from the head of its search chain.
+int incl_headerNextFolder(const InclEntry &from, const std::string &name)
+{
+    int next = incl_nextFolder(from.path, from.folder, name);
+    return next < 0 ? 0 : next;
+}
+
 // ---- Conditions ----
 
 bool incl_hasIdentifier(const char *text)
@@ -889,6 +901,12 @@ void incl_destroy(InclEntry *e)
     memFree(e, "incl_destroy");
 }
 
+void incl_reenteredFree()
+{
+    for (InclEntry *e : incl_reentered) incl_destroy(e);
+    incl_reentered.clear();
+}
+
 void incl_cacheEmpty()
 {
     for (auto &kept : incl_values)
@@ -901,6 +919,7 @@ void incl_cacheEmpty()
     for (auto &kept : incl_effects)
         for (InclEffect &e : kept.second) macroEffectFree(e.effect);
     incl_effects.clear();
+    incl_reenteredFree();
 }
 
 // ---- Changes to the file table ----
@@ -995,7 +1014,7 @@ const char *incl_skipLineComment(const char *p, unsigned long *lines)
     }
 }
 
-bool incl_enter(const InclFound &found, std::vector<InclEntry *> **entries = nullptr);
+bool incl_enter(const InclFound &found, std::vector<InclEntry *> **entries = nullptr, bool next = false);
 
 struct InclWatch {
     std::vector<MacroDep> deps;
@@ -1097,7 +1116,7 @@ bool incl_evaluate(InclStep &st)
 
 // Goes into the file a nested #include step found (its path "" when none); entries, when
 // given, holds (or receives) the cache's entries of that file.
-void incl_includeFound(const InclFound &found, const InclMore &m, bool trace, unsigned long line,
+void incl_includeFound(const InclFound &found, const InclMore &m, bool next, bool trace, unsigned long line,
                        std::vector<InclEntry *> **entries)
 {
     if (found.path.empty()) {
@@ -1105,7 +1124,7 @@ void incl_includeFound(const InclFound &found, const InclMore &m, bool trace, un
         return;
     }
     if (trace) printf("Incl: File '%s' [%lu]\n", found.path.c_str(), line);
-    incl_enter(found, entries);
+    incl_enter(found, entries, next);
     if (trace) printf("Incl: EndFile '%s' [%lu]\n", found.path.c_str(), line);
 }
 
@@ -1114,14 +1133,14 @@ void incl_includeStep(const InclEntry &from, InclStep &st, bool trace, unsigned 
 {
     InclMore &m = *st.more;
     if (m.found && incl_fileDirs.items.empty()) {
-        incl_includeFound(*m.found, m, trace, line, &m.entries);
+        incl_includeFound(*m.found, m, st.next, trace, line, &m.entries);
         return;
     }
     std::string name(m.text, m.length);
-    int next = st.next ? incl_nextFolder(from.path, from.folder, name) : -1;
+    int next = st.next ? incl_headerNextFolder(from, name) : -1;
     m.found = incl_locateKept(from.path, name, st.system, next);
-    if (m.found) incl_includeFound(*m.found, m, trace, line, &m.entries);
-    else incl_includeFound(incl_locate(from.path, name, st.system, next), m, trace, line, nullptr);
+    if (m.found) incl_includeFound(*m.found, m, st.next, trace, line, &m.entries);
+    else incl_includeFound(incl_locate(from.path, name, st.system, next), m, st.next, trace, line, nullptr);
 }
 
 void incl_noteName(const char *name, size_t length, void *data)
@@ -1556,7 +1575,7 @@ void incl_scanText(InclEntry *e, const char *text)
     scan.work = &incl_work[incl_scanDepth++];
     InclScan *saved = incl_scan;
     incl_scan = &scan;
-    incl_active.push_back(&e->path);
+    incl_active.push_back(e);
     const char *p = text;
     bool lineStart = true;
     while (*p) {
@@ -1604,7 +1623,7 @@ void incl_scanText(InclEntry *e, const char *text)
 bool incl_replay(InclEntry *e)
 {
     size_t mark = incl_undo.size(), onceMark = incl_once.size();
-    incl_active.push_back(&e->path);
+    incl_active.push_back(e);
     bool holds = true;
     for (InclStep &st : e->steps) {
         if (st.kind == INCL_DEFINE) {  // most steps: the shortest way
@@ -1663,16 +1682,35 @@ void incl_trace(const InclEntry *e, bool isNew)
 // Brings what the file found (an existing file) does into the file table: through the
 // first cached entry of the path, found in the same folder, that replays, else by
 // pre-scanning the file into a new entry. A file with "#pragma once" already met, a file
-// being scanned (a cycle) and nesting past the cap bring nothing. False when the file
-// could not be read.
-bool incl_enter(const InclFound &found, std::vector<InclEntry *> **entries)
+// being scanned (a cycle) and nesting past the cap bring nothing, except that an
+// #include_next (next) enters a file being scanned once more, as GCC's own limits.h is
+// entered again from its syslimits.h to go on to the system's; that entry is scanned
+// afresh and kept out of the cache, whose chain of the path may be in use. False when the
+// file could not be read.
+bool incl_enter(const InclFound &found, std::vector<InclEntry *> **entries, bool next)
 {
     const std::string &path = found.path;
     for (const std::string *o : incl_once)
         if (*o == path) return true;
-    for (const std::string *a : incl_active)
-        if (*a == path) return true;
+    int active = 0;
+    for (const InclEntry *a : incl_active)
+        if (a->path == path) active++;
+    if (active > (next ? 1 : 0)) return true;
     if (incl_active.size() >= INCL_DEPTH_CAP) return true;
+    if (active) {
+        char *text = fileReadRegular(path.c_str());
+        if (!text) return false;
+        void *mem = memAlloc(sizeof(InclEntry), "incl_enter");
+        InclEntry *entry = new (mem) InclEntry();
+        entry->path = path;
+        entry->mode = macroGetMode();
+        entry->folder = found.folder;
+        incl_reentered.push_back(entry);
+        incl_scanText(entry, text);
+        memFree(text, "incl_enter");
+        if (incl_dbgCache) incl_trace(entry, true);
+        return true;
+    }
     std::vector<InclEntry *> *chain = entries ? *entries : nullptr;
     if (incl_cacheOn) {
         if (!chain) {
@@ -1768,8 +1806,12 @@ void inclBegin(void)
 void inclEnd(void)
 {
     inclFileEnd();
-    if (exitLastRun()) incl_leave();
-    else incl_cacheEmpty();
+    if (exitLastRun()) {
+        incl_reenteredFree();
+        incl_leave();
+    } else {
+        incl_cacheEmpty();
+    }
     for (InclList *l : {&incl_projectDirs, &incl_systemDirs, &incl_projectFiles}) {
         l->items.clear();
         l->items.shrink_to_fit();
@@ -1881,6 +1923,30 @@ int incl_do(const char *including, const char *name, int systemFlag, int next, c
 int inclDo(const char *including, const char *name, int systemFlag, char **resolved)
 {
     return incl_do(including, name, systemFlag, -1, resolved);
+}
+
+int inclHas(const char *including, const char *name, int systemFlag, int next)
+{
+    std::string from = including ? including : "", header = name ? name : "";
+    int folder = -1;
+    if (!incl_active.empty()) {
+        const InclEntry &e = *incl_active.back();
+        folder = next ? incl_headerNextFolder(e, header) : -1;
+        from = e.path;
+    } else if (next) {
+        folder = incl_nextFolder(from, -1, header);
+    }
+    return incl_locate(from, header, systemFlag != 0, folder).path.empty() ? 0 : 1;
+}
+
+int inclScanPosition(const char **file, unsigned long *line)
+{
+    if (incl_active.empty()) return 0;
+    const InclEntry *e = incl_active.back();
+    bool scanning = incl_scan && incl_scan->entry == e;
+    if (file) *file = e->path.c_str();
+    if (line) *line = scanning ? incl_scan->line : 0;
+    return scanning ? 1 : 2;
 }
 
 int inclDoNext(const char *including, const char *name, int systemFlag, char **resolved)

@@ -56,7 +56,20 @@ int inclDo(const char *including, const char *name, int systemFlag, char **resol
 // including was found in. The file being analysed counts as found in the first include
 // folder in which name finds it (a wrapper header of that name); where none does, the
 // search is that of inclDo. An #include_next in an included file is followed by the
-// pre-scan the same way.
+// pre-scan the same way, except that a header found otherwise than through a folder
+// (next to the file including it) that is no wrapper of the name searches every folder,
+// never its own, as GCC does; and an #include_next may enter once more a header being
+// pre-scanned (GCC's limits.h, entered again from its syslimits.h, goes on to the
+// system's). Any other include of a header being pre-scanned brings nothing.
 int inclDoNext(const char *including, const char *name, int systemFlag, char **resolved);
+// 1 when name finds a file, searched as inclDo (next 0) or inclDoNext (next 1) would
+// search it from the file including, else 0 (what __has_include and __has_include_next
+// answer). While an #include is being pre-scanned, the header being scanned or replayed
+// asks in place of including. Nothing is applied.
+int inclHas(const char *including, const char *name, int systemFlag, int next);
+// Where the pre-scan is: 0 when no header is being scanned or replayed; 1 and the header
+// being scanned with the line of its directive at hand; 2 and the header being replayed
+// (line 0), whose directives were seen when it was scanned.
+int inclScanPosition(const char **file, unsigned long *line);
 
 #endif

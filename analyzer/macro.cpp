@@ -190,7 +190,8 @@ struct alignas(32) MacroName {
     // file is the reference macro_effectDefs holds, lent to the file table: applying an
     // effect and ending the file then leave the definitions' counts alone.
     bool lent = false;
-    // 1 __LINE__, __FILE__, __DATE__ or __TIME__; 2 __STDC__; 3 __cplusplus; else 0.
+    // 1 __LINE__, __FILE__, __DATE__ or __TIME__; 2 __STDC__; 3 __cplusplus; 4 an
+    // operator of conditional lines (macroCompilerOperator); else 0.
     unsigned char predefined = 0;
 };
 static_assert(sizeof(MacroName) == 32, "two names to a cache line");
@@ -925,9 +926,41 @@ bool macro_memoHolds(const MacroMemo *m)
     return true;
 }
 
+// ---- Operators of conditional lines ----
+
+// An operator a compiler definition names, and where its answers come from.
+struct MacroOperator {
+    int kind;           // MACRO_OP_*
+    std::string table;  // TABLE: the operator whose answers it gives
+};
+enum { MACRO_OP_INCLUDE = 1,
+       MACRO_OP_INCLUDE_NEXT = 2,
+       MACRO_OP_TABLE = 3 };
+std::unordered_map<std::string, MacroOperator, MacroHash, std::equal_to<>> macro_operators;
+// The answers of each language mode, by "OPERATOR(OPERAND)"; the value's text.
+std::unordered_map<std::string, std::string, MacroHash, std::equal_to<>> macro_answers[2];
+MacroIncludeTest macro_includeTest;
+MacroOperatorComplaint macro_operatorComplaint;
+
+// The lengths (below 64) and first bytes of the operators' names: most names of a
+// conditional line are told apart from every operator without hashing them.
+uint64_t macro_operatorLengths;
+uint64_t macro_operatorFirsts[4];
+
+const MacroOperator *macro_operator(std::string_view name)
+{
+    if (name.empty() || name.size() >= 64 || !(macro_operatorLengths >> name.size() & 1)) return nullptr;
+    unsigned char c = (unsigned char)name[0];
+    if (!(macro_operatorFirsts[c / 64] >> (c % 64) & 1)) return nullptr;
+    auto it = macro_operators.find(name);
+    return it == macro_operators.end() ? nullptr : &it->second;
+}
+
+bool macro_isOperator(std::string_view name) { return macro_operator(name) != nullptr; }
+
 bool macro_defined(std::string_view name)
 {
-    return macro_lookup(name) != nullptr || macro_isPredefined(name);
+    return macro_lookup(name) != nullptr || macro_isPredefined(name) || macro_isOperator(name);
 }
 
 bool macro_removedInScope(std::string_view name)
@@ -1551,9 +1584,24 @@ void macro_report(const char *text, MacroRecorder recorder, bool macroTest)
 {
     if (!recorder || !text) return;
     std::vector<MacroNode> v = macro_nodes(text);
+    size_t operandEnd = 0;  // past the operand of an operator invocation
     for (size_t i = 0; i < v.size(); i++) {
         const MacroNode &n = v[i];
         if (n.cls != MC_IDENT || n.text == "defined" || n.text == "sizeof") continue;
+        // An operator's operand names a header, a built-in or an attribute: of its names
+        // only macros are used.
+        if (i < operandEnd && !macro_lookup(n.text)) continue;
+        if (!macroTest && i >= operandEnd && macro_isOperator(n.text)) {
+            size_t open = i + 1;
+            while (open < v.size() && v[open].cls == MC_BLANK) open++;
+            if (open < v.size() && v[open].cls == MC_LPAREN) {
+                int level = 0;
+                for (operandEnd = open; operandEnd < v.size(); operandEnd++) {
+                    if (v[operandEnd].cls == MC_LPAREN) level++;
+                    if (v[operandEnd].cls == MC_RPAREN && --level == 0) break;
+                }
+            }
+        }
         if (macroTest) {
             const MacroDefine *d = macro_lookup(n.text);
             if (!d && !macro_isPredefined(n.text)) continue;
@@ -1596,7 +1644,7 @@ bool macro_replaceOperators(std::vector<MacroNode> &v, int definedFlag)
                 std::string_view name = v[j].text;
                 if (macro_scope && macro_scopeWatchFn) macro_scopeWatchFn(name.data(), name.size(), macro_scopeWatchData);
                 if (macro_removed(macro_scope, name))
-                    isDefined = macro_compilerFind(name) || macro_isPredefined(name);
+                    isDefined = macro_compilerFind(name) || macro_isPredefined(name) || macro_isOperator(name);
                 else
                     isDefined = macro_defined(name);
                 if (macro_dbgCheck)
@@ -1646,6 +1694,189 @@ bool macro_replaceOperators(std::vector<MacroNode> &v, int definedFlag)
     return changed;
 }
 
+// The next node at or after i that is not blank (v.size() when none).
+size_t macro_skipBlanks(const std::vector<MacroNode> &v, size_t i)
+{
+    while (i < v.size() && v[i].cls == MC_BLANK) i++;
+    return i;
+}
+
+// The ")" that closes the "(" at open, or v.size().
+size_t macro_closing(const std::vector<MacroNode> &v, size_t open)
+{
+    int level = 0;
+    for (size_t k = open; k < v.size(); k++) {
+        if (v[k].cls == MC_LPAREN) level++;
+        if (v[k].cls == MC_RPAREN && --level == 0) return k;
+    }
+    return v.size();
+}
+
+// A name spelt __x__ as x (GCC's spelling of attribute names and their scopes).
+std::string_view macro_attributeSpelling(std::string_view name)
+{
+    if (name.size() > 4 && name.substr(0, 2) == "__" && name.substr(name.size() - 2) == "__")
+        return name.substr(2, name.size() - 4);
+    return name;
+}
+
+// The answer of a table operator for the operand nodes first..last (blanks skipped): a
+// name or scope::name. Null for a malformed operand, else the value's text ("0" when the
+// operator has no answer for it).
+const char *macro_tableAnswer(const MacroOperator &op, const std::vector<MacroNode> &v, size_t first, size_t last)
+{
+    std::string_view parts[2];
+    int count = 0;
+    bool scoped = false;
+    for (size_t k = first; k < last; k++) {
+        const MacroNode &n = v[k];
+        if (n.cls == MC_BLANK) continue;
+        if (n.cls == MC_IDENT && count < 2 && (count == 0 || scoped)) {
+            parts[count++] = n.text;
+            scoped = false;
+        } else if (n.cls == MC_OTHER && n.text == "::" && count == 1 && !scoped) {
+            scoped = true;
+        } else {
+            return nullptr;
+        }
+    }
+    if (count == 0 || scoped) return nullptr;
+    const auto &answers = macro_answers[macro_mode == 0 ? 0 : 1];
+    std::string key;
+    for (int spelling = 0; spelling < 2; spelling++) {
+        key.assign(op.table).append(1, '(');
+        for (int p = 0; p < count; p++) {
+            if (p) key.append("::");
+            key.append(spelling ? macro_attributeSpelling(parts[p]) : parts[p]);
+        }
+        key.append(1, ')');
+        auto it = answers.find(key);
+        if (it != answers.end()) return it->second.c_str();
+    }
+    return "0";
+}
+
+// The header name the operand nodes first..last give ("x.h" or <x.h>), its text in name;
+// false when they give none.
+bool macro_headerName(const std::vector<MacroNode> &v, size_t first, size_t last, std::string &name, bool &system)
+{
+    first = macro_skipBlanks(v, first);
+    while (last > first && v[last - 1].cls == MC_BLANK) last--;
+    if (first >= last) return false;
+    const MacroNode &n = v[first];
+    if (n.cls == MC_STRING && last == first + 1 && n.text.size() >= 2 && n.text[0] == '"' && n.text.back() == '"') {
+        name.assign(n.text.substr(1, n.text.size() - 2));
+        system = false;
+        return !name.empty();
+    }
+    if (n.cls != MC_OTHER || n.text[0] != '<') return false;
+    // The spelling of every node up to the first '>', blanks as one space; it must end the
+    // operand.
+    std::string spelt;
+    for (size_t k = first; k < last; k++) spelt.append(v[k].text);
+    size_t close = spelt.find('>');
+    if (close == std::string::npos || close + 1 != spelt.size() || close < 2) return false;
+    name.assign(spelt, 1, close - 1);
+    system = true;
+    return true;
+}
+
+// Replaces each operator invocation "OP ( operand )" with its answer; an operator name
+// right after "defined" (left standing with definedFlag 0) is its operand, not an
+// invocation. With answer false (a partial expansion) an invocation is kept as written, in
+// one node that the expander passes over, so that its operand is never expanded before it
+// is answered. A malformed invocation sets *malformed and is complained of (when
+// answering). True when anything changed.
+bool macro_replaceInvocations(std::vector<MacroNode> &v, bool answer, bool *malformed, MacroTexts &texts)
+{
+    if (!macro_operatorLengths) return false;
+    bool any = false;
+    for (const MacroNode &n : v) any = any || (n.cls == MC_IDENT && macro_isOperator(n.text));
+    if (!any) return false;
+    std::vector<MacroNode> out = macro_pool.take();
+    out.reserve(v.size());
+    bool changed = false;
+    for (size_t i = 0; i < v.size(); i++) {
+        const MacroOperator *op = v[i].cls == MC_IDENT ? macro_operator(v[i].text) : nullptr;
+        if (op) {
+            size_t before = out.size();
+            while (before > 0 && out[before - 1].cls == MC_BLANK) before--;
+            bool operand = before > 0 && out[before - 1].cls == MC_IDENT && out[before - 1].text == "defined";
+            if (!operand && before > 0 && out[before - 1].cls == MC_LPAREN) {
+                size_t d = before - 1;
+                while (d > 0 && out[d - 1].cls == MC_BLANK) d--;
+                operand = d > 0 && out[d - 1].cls == MC_IDENT && out[d - 1].text == "defined";
+            }
+            if (operand) op = nullptr;
+        }
+        if (!op) {
+            out.push_back(std::move(v[i]));
+            continue;
+        }
+        std::string opName(v[i].text);
+        size_t open = macro_skipBlanks(v, i + 1);
+        size_t close = open < v.size() && v[open].cls == MC_LPAREN ? macro_closing(v, open) : v.size();
+        const char *need = open >= v.size() || v[open].cls != MC_LPAREN ? "\"(\" after its name"
+                           : close >= v.size()                        ? "a closing \")\""
+                                                                      : nullptr;
+        if (!answer) {
+            if (!need && v[i].text.data() < v[close].text.data()) {
+                // The invocation's text as written: the nodes view one text here.
+                const char *from = v[i].text.data();
+                out.push_back(MacroNode{MC_OTHER, std::string_view(from, (size_t)(v[close].text.data() + 1 - from)), nullptr});
+                i = close;
+                changed = true;
+            } else {
+                out.push_back(std::move(v[i]));
+            }
+            continue;
+        }
+        const char *value = nullptr;
+        if (!need && op->kind == MACRO_OP_TABLE) {
+            // The operand is expanded first, as GCC expands it.
+            std::vector<MacroNode> operand(v.begin() + (long)open + 1, v.begin() + (long)close);
+            MacroExpander ex;
+            std::vector<MacroNode> expanded = ex.expand(std::move(operand), nullptr, 0);
+            value = macro_tableAnswer(*op, expanded, 0, expanded.size());
+            if (!value) need = "a name or scope::name";
+        } else if (!need) {
+            std::string header;
+            bool system = false;
+            bool given = macro_headerName(v, open + 1, close, header, system);
+            if (!given) {
+                // A macro may give the header name.
+                std::vector<MacroNode> operand(v.begin() + (long)open + 1, v.begin() + (long)close);
+                MacroExpander ex;
+                std::vector<MacroNode> expanded = ex.expand(std::move(operand), nullptr, 0);
+                given = macro_headerName(expanded, 0, expanded.size(), header, system);
+            }
+            if (!given) {
+                need = "a header name (\"x.h\" or <x.h>)";
+            } else {
+                int next = op->kind == MACRO_OP_INCLUDE_NEXT;
+                value = macro_includeTest && macro_includeTest(header.c_str(), system, next) ? "1" : "0";
+            }
+        }
+        if (macro_watchFn) {
+            // An include operator's answer depends on the file asking; a table's on the mode.
+            int predefined = op->kind == MACRO_OP_TABLE ? 2 : 1;
+            macro_watchFn(macro_intern(opName), nullptr, predefined, macro_watchData);
+        }
+        if (need) {
+            *malformed = true;
+            if (macro_operatorComplaint) macro_operatorComplaint(opName.c_str(), need);
+            value = "0";
+        }
+        out.push_back(MacroNode{MC_OTHER, texts.keep(std::string(value)), nullptr});
+        changed = true;
+        if (close < v.size()) i = close;
+        else if (open < v.size() && v[open].cls == MC_LPAREN) i = v.size() - 1;
+    }
+    v.swap(out);
+    macro_pool.give(out);
+    return changed;
+}
+
 // Where the arguments of a function-like invocation at p (just after its name) end: past
 // the ")" that closes the first "(", blanks before it skipped; null when there are none.
 const char *macro_argumentsEnd(const char *p)
@@ -1671,9 +1902,14 @@ char *macro_expandLine(const char *text, MacroRecorder recorder, int definedFlag
     if (!text) text = "";
     std::vector<MacroNode> v = macro_nodes(text);
     bool changed = macro_replaceOperators(v, definedFlag);
+    // Operators such as __has_include, written in the line or made by its macros.
+    MacroTexts answers;
+    bool malformed = false;
+    changed = macro_replaceInvocations(v, definedFlag != 0, &malformed, answers) || changed;
     MacroExpander ex;
     std::vector<MacroNode> out = ex.expand(std::move(v), nullptr, 0);
     changed = changed || ex.expanded;
+    if (definedFlag && !malformed) changed = macro_replaceInvocations(out, true, &malformed, answers) || changed;
     if (macro_scope && macro_scopeWatchFn) {
         for (const MacroNode &n : out)
             if (n.cls == MC_IDENT) macro_scopeWatchFn(n.text.data(), n.text.size(), macro_scopeWatchData);
@@ -1688,7 +1924,8 @@ char *macro_expandLine(const char *text, MacroRecorder recorder, int definedFlag
             }
         }
     }
-    std::string result = changed ? macro_render(out) : std::string(text);
+    // A malformed operator makes the line false, as GCC skips the group after its error.
+    std::string result = malformed ? std::string("0") : changed ? macro_render(out) : std::string(text);
     macro_pool.give(out);
     if (result.size() > MACRO_RESULT_CAP) result.resize(MACRO_RESULT_CAP);
     macro_report(text, recorder, false);
@@ -1743,6 +1980,48 @@ void macroCompilerDefineMode(const char *text, int mode)
     macro_compilerChanges++;
     macro_put(&macro_compilerModes[mode], d);
     if (mode == macro_mode) macro_names[d->id].compiler = d;
+}
+
+void macroCompilerOperator(const char *text)
+{
+    if (!text) return;
+    std::string_view t(text);
+    size_t eq = t.find('=');
+    std::string_view name = t.substr(0, eq), table = eq == std::string_view::npos ? name : t.substr(eq + 1);
+    auto trim = [](std::string_view &v) {
+        while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
+        while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);
+    };
+    trim(name);
+    trim(table);
+    if (name.empty() || !macro_isIdentStart(name[0]) || table.empty()) return;
+    int kind = name == "__has_include"        ? MACRO_OP_INCLUDE
+               : name == "__has_include_next" ? MACRO_OP_INCLUDE_NEXT
+                                              : MACRO_OP_TABLE;
+    if (name.size() >= 64) return;
+    macro_operators[std::string(name)] = MacroOperator{kind, std::string(table)};
+    macro_operatorLengths |= uint64_t(1) << name.size();
+    macro_operatorFirsts[(unsigned char)name[0] / 64] |= uint64_t(1) << ((unsigned char)name[0] % 64);
+    macro_names[macro_intern(name)].predefined = 4;
+}
+
+void macroCompilerAnswer(const char *text, int mode)
+{
+    if (!text) return;
+    std::string_view t(text);
+    size_t close = t.find(')');
+    if (t.find('(') == std::string_view::npos || close == std::string_view::npos) return;
+    std::string key(t.substr(0, close + 1));
+    std::string value = "1";
+    if (close + 1 < t.size() && t[close + 1] == '=' && close + 2 < t.size()) value.assign(t.substr(close + 2));
+    for (int m = 0; m < 2; m++)
+        if (mode < 0 || mode == m) macro_answers[m][key] = value;
+}
+
+void macroSetOperatorHooks(MacroIncludeTest test, MacroOperatorComplaint complaint)
+{
+    macro_includeTest = test;
+    macro_operatorComplaint = complaint;
 }
 
 void macroGlobalBegin(void)
@@ -2091,7 +2370,7 @@ int macroCheckDefinedId(unsigned id)
 {
     const MacroName &n = macro_names[id];
     if (macro_trackNumber && n.tracked != macro_trackNumber) macro_trackNote(id);
-    int r = n.file || n.compiler || n.predefined == 1 || (n.predefined == 2 && macro_mode == 0) ||
+    int r = n.file || n.compiler || n.predefined == 1 || n.predefined == 4 || (n.predefined == 2 && macro_mode == 0) ||
                     (n.predefined == 3 && macro_mode == 1)
                 ? 1
                 : 0;

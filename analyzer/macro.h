@@ -77,6 +77,30 @@ void macroCompilerDefine(const char *text);
 // `__cplusplus` with the compiler's value in C++).
 void macroCompilerDefineMode(const char *text, int mode);
 
+// Operators of conditional lines that a compiler definition names (GCC's __has_include,
+// __has_builtin, ...), with their answers; like the compiler table, kept until the process
+// ends. An operator counts as defined (`defined`, #ifdef) yet is no macro: in a
+// conditional line `NAME ( operand )` becomes its answer, written in the line or made by
+// one of its macros (never after "defined"); elsewhere the name stays as written.
+// macroCompilerOperator takes "NAME" or "NAME=OTHER" (answering as OTHER does). The
+// operators named __has_include and __has_include_next answer 1 when their header name
+// ("x.h" or <x.h>, written, or made by a macro) finds a file (macroSetOperatorHooks); any
+// other answers from the answers given for it: its operand (a name or scope::name, macros
+// expanded first) as written, else with each part spelt __x__ read as x (GCC's spelling of
+// attribute names), else 0. macroCompilerAnswer takes "NAME(OPERAND)" or
+// "NAME(OPERAND)=VALUE" (value 1 when not given), for one language mode (0 C, 1 C++) or
+// for both (-1). A malformed invocation (no "(", no ")", an operand of the wrong form) is
+// complained of, and the line's value is 0.
+void macroCompilerOperator(const char *text);
+void macroCompilerAnswer(const char *text, int mode);
+// Answers __has_include (next 0) and __has_include_next (next 1): non-zero when the header
+// name (system 1 for <name>) finds a file from the file asking. Without it, 0.
+typedef int (*MacroIncludeTest)(const char *name, int system, int next);
+// Hears a malformed operator invocation: the operator and what it lacks, as words to
+// follow "needs" ("a closing \")\"", "a header name (\"x.h\" or <x.h>)", ...).
+typedef void (*MacroOperatorComplaint)(const char *name, const char *need);
+void macroSetOperatorHooks(MacroIncludeTest test, MacroOperatorComplaint complaint);
+
 void macroGlobalBegin(void);
 MacroDefine *macroGlobalDefine(const char *text);
 void macroGlobalEnd(void);
@@ -108,7 +132,8 @@ char *macroExpand(const char **cursor, MacroRecorder recorder);
 
 // A conditional line with "defined X", "defined(X)" and "sizeof" replaced and its macros
 // expanded; always a new text. With definedFlag 0 an operand that is not defined is left
-// as written. The recorder hears every identifier of the line.
+// as written. The recorder hears every identifier of the line, except those of an
+// operator's operand (macroCompilerOperator) that are no macros.
 char *macroExpandLine(const char *text, MacroRecorder recorder, int definedFlag);
 // The names macroExpandLine would record, without the expansion.
 void macroRefLine(const char *text, MacroRecorder recorder);

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -578,6 +579,39 @@ static int pp_dispatch(const char *text, const char **rest)
     return PPD_NONE;
 }
 
+// __has_include and __has_include_next, asked from the file being read (or from the
+// header the include pre-scan is in).
+static int pp_hasInclude(const char *name, int system, int next)
+{
+    return inclHas(pp_file ? pp_file->name : nullptr, name, system, next);
+}
+
+// The places of the malformed operator invocations already complained of in this run: a
+// header's are seen again wherever it is scanned anew.
+static std::set<std::string> pp_complained;
+
+// A malformed operator invocation in a conditional line, said once per place: at the
+// directive of the file being read or of the header being pre-scanned (a header being
+// replayed said it when it was scanned).
+static void pp_operatorComplaint(const char *name, const char *need)
+{
+    const char *file = nullptr;
+    unsigned long line = 0;
+    int where = inclScanPosition(&file, &line);
+    if (where == 2)
+        return;
+    if (where == 0)
+        ppPosition(&file, &line, nullptr);
+    std::string place = std::string(file ? file : "") + '\n' + std::to_string(line) + '\n' + name;
+    if (!pp_complained.insert(place).second)
+        return;
+    // Written here, in the form of the analyzer's warnings, so the preprocessor needs no
+    // printer that asks the parser for its place.
+    printf("### Warning: operator \"%s\" needs %s: the condition is false\n    in file '%s', line %lu\n\n", name,
+           need, file ? file : "", line);
+    fflush(stdout);
+}
+
 static int pp_evaluate(const char *expr)
 {
     return evalExpression(macroExpandLine(expr, pp_recUse, 1)) != 0;
@@ -877,6 +911,7 @@ static int pp_open(const char *path, int mode)
     pp_setDue();
     macroSetMode(mode == 2 ? 1 : 0);
     macroSetPositionSource(ppPosition);
+    macroSetOperatorHooks(pp_hasInclude, pp_operatorComplaint);
     f->state = PP_ACTIVE;
     return 0;
 }
@@ -936,6 +971,7 @@ void ppReset(void)
     pp_pushed.full = 0;
     std::string().swap(pp_norm);
     std::string().swap(pp_name);
+    pp_complained.clear();
 }
 
 void ppSetProgress(int interval, PpProgressFn callback)

@@ -19,15 +19,16 @@ namespace {
 
 // What the two databases are made from: the fixtures analysed in direct mode (with the
 // include folders next/first and next/second), and the GNU C fixtures analysed in project
-// mode with the GCC compiler definition.
+// mode with the GCC compiler definition (with the include folders has/inc and has/inc2).
 const char *const acc_sources[] = {"helpers.h", "user.c", "other.c", "members.cpp", "calls.c",
                                    "macros.c", "inactive.c", "types.c", "gnu.c", "cond.c",
-                                   "next.c", "next/first/stdint.h", "nextplain.c", "pragma.c",
+                                   "next.c", "next/first/stdint.h", "nextplain.c", "nextlimits.c",
+                                   "nextlimits2.c", "pragma.c",
                                    "unknown.c",
                                    "unknown.cpp", "fnptr.c", "callee.c", "macroinc.c",
                                    "conversion.cpp", "outofline.h", "outofline.cpp",
                                    "outoflocal.cpp"};
-const char *const acc_projectSources[] = {"gnu.c", "gccdef.c", "gccdef.cpp"};
+const char *const acc_projectSources[] = {"gnu.c", "gccdef.c", "gccdef.cpp", "has/has.c", "has/has.cpp"};
 enum { DIRECT,
        PROJECT };
 
@@ -60,6 +61,7 @@ struct AccDatabases {
                    "LanguageExtC:c h\nLanguageExtCpp:cpp cxx cc C hpp\n";
         for (const char *source : acc_projectSources)
             project << "Sources:" << data << "/" << source << "\n";
+        project << "Includes:" << data << "/has/inc\nIncludes:" << data << "/has/inc2\n";
         project << "DbFilename:" << db[PROJECT] << "\nAnalyzeIncludecache:True\n";
         project.close();
         r = vlktest::run({"-q", "-vdc", (dir / "gnu.vdc").string()}, o);
@@ -263,6 +265,37 @@ const AccFact acc_facts[] = {
     {"include_next", DIRECT, "WRAPPER_SEES_SIZE_MAX", K_MACRO, 0, nullptr, 0, 1, 0, 0},
     // In a file that no include folder finds by that name it searches as #include does.
     {"include_next", DIRECT, "plain_next_finds", K_FN, 0, nullptr, 0, 1, 0, 0},
+    // The compiler's limits.h includes its syslimits.h from its own folder, whose
+    // #include_next of limits.h enters the compiler's again, which goes on to the
+    // system's: all three take effect, in the first file and in the next (cache replays).
+    {"include_next beside", DIRECT, "path_max_defined", K_FN, 0, nullptr, 0, 1, 0, 0},
+    {"include_next beside", DIRECT, "path_max_missing", 0, 0, nullptr, 0, 0, 0, 0},
+    {"include_next beside", DIRECT, "limits_complete", K_FN, 0, nullptr, 0, 1, 0, 0},
+    {"include_next beside", DIRECT, "path_max_defined2", K_FN, 0, nullptr, 0, 1, 0, 0},
+    {"include_next beside", DIRECT, "path_max_missing2", 0, 0, nullptr, 0, 0, 0, 0},
+    {"include_next beside", DIRECT, "limits_complete2", K_FN, 0, nullptr, 0, 1, 0, 0},
+    // The GCC definition's __has_ operators answer as GCC 12 does (it has no
+    // __has_feature); __has_include searches as #include does, from the file asking (a
+    // header's own folder for "..."), __has_include_next from the folder after its own.
+    {"__has_", PROJECT, "operators_defined", K_FN, 0, nullptr, 0, 1, 0, 0},
+    {"__has_", PROJECT, "feature_defined", 0, 0, nullptr, 0, 0, 0, 0},
+    {"__has_", PROJECT, "headers_found", K_FN, 0, nullptr, 0, 1, 0, 0},
+    {"__has_", PROJECT, "missing_found", 0, 0, nullptr, 0, 0, 0, 0},
+    {"__has_", PROJECT, "missing_not_found", K_FN, 0, nullptr, 0, 1, 0, 0},
+    {"__has_", PROJECT, "sibling_from_here", 0, 0, nullptr, 0, 0, 0, 0},
+    {"__has_", PROJECT, "found_by_macro", K_FN, 0, nullptr, 0, 1, 0, 0},
+    {"__has_", PROJECT, "sibling_seen", K_FN, 0, nullptr, 0, 1, 0, 0},
+    {"__has_", PROJECT, "next_found", K_FN, 0, nullptr, 0, 1, 0, 0},
+    {"__has_", PROJECT, "next_wrongly_found", 0, 0, nullptr, 0, 0, 0, 0},
+    {"__has_", PROJECT, "header_builtin", K_FN, 0, nullptr, 0, 1, 0, 0},
+    {"__has_", PROJECT, "c_builtins", K_FN, 0, nullptr, 0, 1, 0, 0},
+    {"__has_", PROJECT, "attributes", K_FN, 0, nullptr, 0, 1, 0, 0},
+    {"__has_", PROJECT, "c_attribute_values", K_FN, 0, nullptr, 0, 1, 0, 0},
+    {"__has_", PROJECT, "cpp_values", K_FN, 0, nullptr, 0, 1, 0, 0},
+    {"__has_", PROJECT, "c_builtin_in_cpp", 0, 0, nullptr, 0, 0, 0, 0},
+    // The built-in branch is taken: no fallback function and no call to it.
+    {"__has_", PROJECT, "default_swab32", 0, 0, nullptr, 0, 0, 0, 0},
+    {"__has_", PROJECT, "swap_user", K_FN, CALL, "default_swab32", 0, 0, 0, 0},
     // _Pragma("...") is a pragma, written in the text or by a macro: no entity, and the
     // declaration after it keeps its name and place.
     {"_Pragma", DIRECT, "_Pragma", 0, 0, nullptr, 0, 0, 0, 0},
@@ -425,6 +458,57 @@ TEST(Accuracy, HeaderStaticFunctionShowsItsCallers)
     lsDestroy(calls);
     // The code file's own static function is not joined with the other file's `own`.
     EXPECT_EQ(acc_entities("own", 0).size(), 2u);
+    qyDbClose();
+}
+
+// The system headers of this machine in a project with the compiler's folders and the GCC
+// definition, as GCC searches them: the compiler's limits.h reaches the C library's (its
+// syslimits.h's #include_next enters it again), and <sys/stat.h> reads the kernel's
+// linux/stat.h that its bits/statx.h asks for with __has_include. Two files, so that the
+// second goes through the include cache.
+TEST(Accuracy, SystemHeadersAsGccReadsThem)
+{
+    std::string gccInclude;
+    for (const char *version : {"14", "13", "12", "11", "10"}) {
+        std::string dir = std::string("/usr/lib/gcc/x86_64-linux-gnu/") + version + "/include";
+        if (fs::exists(dir + "/limits.h") && fs::exists(dir + "/syslimits.h")) {
+            gccInclude = dir;
+            break;
+        }
+    }
+    if (gccInclude.empty() || !fs::exists("/usr/include/limits.h") || !fs::exists("/usr/include/linux/stat.h"))
+        GTEST_SKIP() << "no GCC limits.h and C library headers here";
+    vlktest::TempDir tmp("vlk_syshdr_");
+    for (const char *suffix : {"", "2"}) {
+        std::ofstream(tmp.dir / (std::string("sys") + suffix + ".c"))
+            << "#define _GNU_SOURCE\n#include <limits.h>\n#include <sys/stat.h>\n"
+               "#ifdef PATH_MAX\nint path_max_defined" << suffix << "(void) { return PATH_MAX; }\n#endif\n"
+               "#if defined _POSIX_ARG_MAX && defined _LIBC_LIMITS_H_ && defined CHAR_BIT\n"
+               "int limits_complete" << suffix << "(void) { return 0; }\n#endif\n"
+               "#ifdef _GCC_NEXT_LIMITS_H\nint next_limits_left" << suffix << "(void) { return 0; }\n#endif\n"
+               "#ifdef _LINUX_STAT_H\nint kernel_stat_read" << suffix << "(void) { return 0; }\n#endif\n";
+    }
+    std::string db = (tmp.dir / "sys.vdb").string();
+    {
+        std::ofstream project(tmp.dir / "sys.vdc");
+        project << "Compiler:GCC Linux x86-64\nLanguage:2\nLanguageExtC:c h\nLanguageExtCpp:cpp\n";
+        for (const std::string &dir : {gccInclude, std::string("/usr/local/include"),
+                                      std::string("/usr/include/x86_64-linux-gnu"), std::string("/usr/include")})
+            project << "Includes:" << dir << "\n";
+        project << "Sources:" << (tmp.dir / "sys.c").string() << "\nSources:" << (tmp.dir / "sys2.c").string()
+                << "\nDbFilename:" << db << "\nAnalyzeIncludecache:True\n";
+    }
+    vlktest::RunOptions o;
+    o.program = std::string(VLK_BIN_DIR) + "/vlkc";
+    vlktest::Outcome r = vlktest::run({"-q", "-vdc", (tmp.dir / "sys.vdc").string()}, o);
+    ASSERT_EQ(r.code, 0) << r.out;
+    qyInit();
+    ASSERT_EQ(qyDbOpen(db.c_str(), nullptr, nullptr, nullptr, nullptr), QY_OK);
+    for (const char *suffix : {"", "2"}) {
+        for (const char *name : {"path_max_defined", "limits_complete", "kernel_stat_read"})
+            EXPECT_EQ(acc_entities(std::string(name) + suffix, K_FN).size(), 1u) << name << suffix;
+        EXPECT_EQ(acc_entities(std::string("next_limits_left") + suffix, 0).size(), 0u) << suffix;
+    }
     qyDbClose();
 }
 

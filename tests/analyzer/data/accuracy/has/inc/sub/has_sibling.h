@@ -1,0 +1,1 @@
+/* Next to has_sys2.h only. */

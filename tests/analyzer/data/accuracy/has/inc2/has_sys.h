@@ -1,0 +1,1 @@
+/* Found only through __has_include_next. */

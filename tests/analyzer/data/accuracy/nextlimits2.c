@@ -1,0 +1,9 @@
+#include <limits.h>
+#ifdef PATH_MAX
+int path_max_defined2(void) { return PATH_MAX; }
+#else
+int path_max_missing2(void) { return 0; }
+#endif
+#if defined(CHAR_BIT) && defined(_LIBC_LIMITS_H_) && !defined(_GCC_NEXT_LIMITS_H)
+int limits_complete2(void) { return CHAR_BIT; }
+#endif
