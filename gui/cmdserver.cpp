@@ -239,6 +239,8 @@ std::string cmdRefusalWord(const CommandValues &values)
 
 std::string cmdRefusal(const std::string &word) { return cmd_refusal(word); }
 
+void cmdWatchModalBoxes() { cmd_modal(); }
+
 namespace {
 
 std::string cmd_busy()

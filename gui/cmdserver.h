@@ -55,6 +55,13 @@ extern std::string cmdLastReport;
 std::string cmdRefusalWord(const CommandValues &values);
 std::string cmdRefusal(const std::string &word);
 
+// Starts watching modal boxes (once; later calls do nothing). Hooks are asked newest first,
+// and a box that another hook answers is never shown and never reported closed: the watch
+// is registered before any other hook, so that such a box never counts as shown. The
+// command server starts it as it starts; a program that answers boxes with hooks of its own
+// (the window tests) starts it first.
+void cmdWatchModalBoxes();
+
 // What the end-to-end tests read back through the request "teststate", which the server
 // answers only when built with VLK_TEST_HOOKS: one "key value" line each for the status
 // text, the database, the project file, the open dialogs, the server's state, the

@@ -245,7 +245,9 @@ int IniFile::ReadWhole(std::string &text)
     // Non-blocking, so that a FIFO in the file's place is seen, not waited on.
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        if (errno == ENOENT)
+        // No file, or a path that cannot hold one: nothing to read and nothing to lose;
+        // a save then says why it fails.
+        if (errno == ENOENT || errno == ENOTDIR)
             return 0;
         refusal = "cannot read " + path + ": " + strerror(errno);
         return -1;

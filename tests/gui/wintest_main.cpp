@@ -9,6 +9,8 @@
 
 #include <cstdio>
 
+#include "gui/cmdserver.h"
+
 int main(int argc, char **argv)
 {
     testing::InitGoogleTest(&argc, argv);
@@ -18,6 +20,9 @@ int main(int argc, char **argv)
         return 1;
     }
     wxTheApp->OnInit();
+    // The browser's watch of modal boxes comes before the tests' own answering hooks, as in
+    // the browser, where the command server starts it before any box shows.
+    cmdWatchModalBoxes();
     wxInitAllImageHandlers();
     // The toolkit's log messages go to standard error, where a test's output shows them, and
     // a failed toolkit assertion fails the running test: the dialogs they would open have
