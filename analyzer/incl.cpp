@@ -1687,6 +1687,17 @@ void incl_trace(const InclEntry *e, bool isNew)
 // entered again from its syslimits.h to go on to the system's; that entry is scanned
 // afresh and kept out of the cache, whose chain of the path may be in use. False when the
 // file could not be read.
+// A new entry for the file found, in the macro mode now in force; not yet scanned.
+static InclEntry *incl_newEntry(const InclFound &found)
+{
+    void *mem = memAlloc(sizeof(InclEntry), "incl_enter");
+    InclEntry *entry = new (mem) InclEntry();
+    entry->path = found.path;
+    entry->mode = macroGetMode();
+    entry->folder = found.folder;
+    return entry;
+}
+
 bool incl_enter(const InclFound &found, std::vector<InclEntry *> **entries, bool next)
 {
     const std::string &path = found.path;
@@ -1700,11 +1711,7 @@ bool incl_enter(const InclFound &found, std::vector<InclEntry *> **entries, bool
     if (active) {
         char *text = fileReadRegular(path.c_str());
         if (!text) return false;
-        void *mem = memAlloc(sizeof(InclEntry), "incl_enter");
-        InclEntry *entry = new (mem) InclEntry();
-        entry->path = path;
-        entry->mode = macroGetMode();
-        entry->folder = found.folder;
+        InclEntry *entry = incl_newEntry(found);
         incl_reentered.push_back(entry);
         incl_scanText(entry, text);
         memFree(text, "incl_enter");
@@ -1732,11 +1739,7 @@ bool incl_enter(const InclFound &found, std::vector<InclEntry *> **entries, bool
     }
     char *text = fileReadRegular(path.c_str());
     if (!text) return false;
-    void *mem = memAlloc(sizeof(InclEntry), "incl_enter");
-    InclEntry *entry = new (mem) InclEntry();
-    entry->path = path;
-    entry->mode = macroGetMode();
-    entry->folder = found.folder;
+    InclEntry *entry = incl_newEntry(found);
     incl_scanText(entry, text);
     memFree(text, "incl_enter");
     // Without the cache the entry still lives to the end of the top-level #include: its

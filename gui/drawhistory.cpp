@@ -32,7 +32,7 @@ void DrawingHistory::discard(const DrawingHistoryEntry &entry)
     if (entry.diagramNumber > 0) core.close(entry.kind, entry.diagramNumber);
 }
 
-int DrawingHistory::Add(int position, DiagramKind kind, int entity, int view, const std::string &title)
+DrawingHistoryEntry DrawingHistory::current(DiagramKind kind, int entity, int view, const std::string &title) const
 {
     DrawingHistoryEntry entry;
     entry.kind = kind;
@@ -40,6 +40,12 @@ int DrawingHistory::Add(int position, DiagramKind kind, int entity, int view, co
     entry.view = view;
     entry.title = title;
     entry.diagramNumber = core.lastNumber(kind);  // 0 for a kind the core does not list
+    return entry;
+}
+
+int DrawingHistory::Add(int position, DiagramKind kind, int entity, int view, const std::string &title)
+{
+    DrawingHistoryEntry entry = current(kind, entity, view, title);
     if (position < 1) position = 1;
     while (static_cast<int>(entries.size()) >= position) {
         discard(entries.back());
@@ -56,12 +62,7 @@ int DrawingHistory::Add(int position, DiagramKind kind, int entity, int view, co
 bool DrawingHistory::Replace(int n, DiagramKind kind, int entity, int view, const std::string &title)
 {
     if (n < 1 || n > Count()) return false;
-    DrawingHistoryEntry entry;
-    entry.kind = kind;
-    entry.entity = entity;
-    entry.view = view;
-    entry.title = title;
-    entry.diagramNumber = core.lastNumber(kind);  // 0 for a kind the core does not list
+    DrawingHistoryEntry entry = current(kind, entity, view, title);
     DrawingHistoryEntry &old = entries[static_cast<size_t>(n - 1)];
     discard(old);
     old = entry;

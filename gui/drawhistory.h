@@ -63,6 +63,8 @@ public:
     const DrawingHistoryEntry *Entry(int n) const;
 
 private:
+    // The entry for the diagram just drawn: the core's number of its diagram, if it lists one.
+    DrawingHistoryEntry current(DiagramKind kind, int entity, int view, const std::string &title) const;
     void discard(const DrawingHistoryEntry &entry);
     Core core;
     std::vector<DrawingHistoryEntry> entries;
