@@ -804,7 +804,7 @@ void cmd_action(MainFrame &frame, const CommandValues &values, ActionOutcome &ou
         } else if (action == "xref") {
             cmd_showView(mainiViewFind("XRef"), entry, "There is no XRef for the given class", out);
         } else if (action == "hypergrepfor") {
-            frame.OpenHyperGrep(values.cls);
+            frame.OpenGrep(values.cls);
         } else if (action == "browseclass") {
             openView(ViewRequest::findClass(CLSBR_TAB_MEMBERS, entry));
         }

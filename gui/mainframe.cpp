@@ -433,7 +433,7 @@ void MainFrame::RunCommand(int id)
             UpdateMenusAndStatus();
         }
     } else if (id == CMD_GREP || id == CMD_GREP_CLIENT) {
-        OpenHyperGrep("");
+        OpenGrep("");
     } else if (id == CMD_CONFIGURE) {
         ShowProjectConfigFrame();
     } else if (RunPrefsCommand(id)) {
@@ -547,4 +547,4 @@ void MainFrame::OnClose(wxCloseEvent &event)
         wxTheApp->CallAfter([] { wxTheApp->ExitMainLoop(); });
 }
 
-void MainFrame::OpenHyperGrep(const std::string &text) { openView(ViewRequest::grep(text)); }
+void MainFrame::OpenGrep(const std::string &text) { openView(ViewRequest::grep(text)); }

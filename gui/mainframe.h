@@ -127,7 +127,7 @@ public:
     void ShowAnalyzeFrame();
     // A Doroz Evur window over the database's files; with a text, a search for it as a
     // whole word with its case.
-    void OpenHyperGrep(const std::string &text);
+    void OpenGrep(const std::string &text);
     void ShowReportsFrame();
 
     // External tools, documents and preferences (mainprefs.cpp).

@@ -2,6 +2,7 @@
 #include "project/cpars.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "analyzer/comp.h"
 #include "analyzer/pgm.h"
@@ -11,6 +12,7 @@
 #include "runtime/mem.h"
 #include "runtime/str.h"
 #include "reports/report.h"
+#include "reports/reportkinds.h"
 
 namespace {
 
@@ -117,22 +119,14 @@ CparsText cpars_texts[T_COUNT] = {
     {"WildCards", nullptr, nullptr},
 };
 
-CparsReportOption cpars_reports[CPARS_REPORT_OPTIONS] = {
-    {"RepLstDatad", "Data Dictionary", 0, 1, 1},
-    {"RepLstObj", "Object Cross Reference", 0, 1, 1},
-    {"RepLstTyp", "Type Cross Reference", 0, 1, 1},
-    {"RepLstFunc", "Function Cross Reference", 0, 1, 1},
-    {"RepLstMacro", "Macro Cross Reference", 0, 1, 1},
-    {"RepLstInc", "Include File Cross Reference", 0, 1, 1},
-    {"RepLstInv", "Invocation Tree", 0, 1, 1},
-    {"RepFuncCplx", "Function Complexity", 0, 1, 1},
-    {"RepFuncMet", "Function Metrics", 0, 1, 1},
-    {"RepFileMet", "File Metrics", 0, 1, 1},
-    {"RepFileAvgMet", "File Average Metrics", 0, 1, 1},
-    {"RepProjMet", "Project Metrics", 0, 1, 1},
-    {"RepUnusedFunc", "Unused Functions", 0, 1, 1},
-    {"RepUnusedObj", "Unused Objects", 0, 1, 1},
-};
+// The reports a project chooses, in registry order: those with a project key.
+std::vector<CparsReportOption> cpars_reports = [] {
+    std::vector<CparsReportOption> r;
+    for (const ReportKind &k : reportKinds)
+        if (k.projectKey)
+            r.push_back({k.projectKey, k.title, 0, 1, 1});
+    return r;
+}();
 CparsReportOption *cpars_reportArray = nullptr;
 
 bool cpars_initialised = false;
@@ -478,22 +472,22 @@ void cparsReportListGet(CparsReportOption **items, int *count)
 {
     memFree(cpars_reportArray, "cparsReportListGet");
     cpars_reportArray = static_cast<CparsReportOption *>(
-        memCalloc(sizeof(CparsReportOption) * CPARS_REPORT_OPTIONS, "cparsReportListGet"));
-    for (int i = 0; i < CPARS_REPORT_OPTIONS; i++) {
+        memCalloc(sizeof(CparsReportOption) * cpars_reports.size(), "cparsReportListGet"));
+    for (size_t i = 0; i < cpars_reports.size(); i++) {
         cpars_reportArray[i].key = nullptr;
         cpars_reportArray[i].title = cpars_reports[i].title;
         cpars_reportArray[i].kind = cpars_reports[i].kind;
         cpars_reportArray[i].value = cpars_reports[i].value;
     }
     *items = cpars_reportArray;
-    *count = CPARS_REPORT_OPTIONS;
+    *count = static_cast<int>(cpars_reports.size());
 }
 
 void cparsReportListSet(const CparsReportOption *items)
 {
     if (!items)
         return;
-    for (int i = 0; i < CPARS_REPORT_OPTIONS; i++)
+    for (size_t i = 0; i < cpars_reports.size(); i++)
         cpars_reports[i].value = items[i].value;
 }
 

@@ -37,8 +37,6 @@ struct CparsReportOption {
     int defaultValue;
 };
 
-enum { CPARS_REPORT_OPTIONS = 14 };
-
 // Once per process (later calls do nothing): keeps a copy of the program version and
 // initialises the analysis and report modules.
 void cparsInit(const char *version);
@@ -150,8 +148,9 @@ void cparsWildCardsSet(const char *value);
 // The names of the installed compiler definitions (compList).
 void cparsCompilerList(char ***names, int *count);
 
-// The 14 report options in table order (key none, title, kind, current value); the
-// array belongs to the module until the next call.
+// The report options (the reports with a project key, reportkinds.h) in registry order
+// (key none, title, kind, current value); the array belongs to the module until the next
+// call.
 void cparsReportListGet(CparsReportOption **items, int *count);
 // Copies each record's value back into the table, by position.
 void cparsReportListSet(const CparsReportOption *items);
@@ -246,7 +245,7 @@ enum { CPARS_DB_CREATE = 1,
 
 // ---- Report runs (on an open database) ----
 
-// The report selection follows the project's 14 report options.
+// The report selection follows the project's report options.
 void cparsReportListApply(void);
 
 // The project's report outputs, read in one place for cparsGenerateReport and the

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "database/vdbkind.h"
 #include "reports/reportdb.h"
 #include "reports/reportout.h"
 #include "runtime/fil.h"
@@ -12,7 +13,27 @@ namespace {
 
 std::string metrics_failure;
 
-const int metrics_columns[] = {0, 1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13, 14, 15, 16};
+// The metric columns after Kind and Name: their metric and their title.
+const struct {
+    int metric;
+    const char *title;
+} metrics_columns[] = {
+    {METRIC_AVG_CYCLOMATIC, "AvgCyclomatic"},
+    {METRIC_AVG_CYCLOMATIC_MODIFIED, "AvgCyclomaticModified"},
+    {METRIC_AVG_CYCLOMATIC_STRICT, "AvgCyclomaticStrict"},
+    {METRIC_AVG_LINES, "AvgLines"},
+    {METRIC_AVG_LINES_BLANK, "AvgLinesBlank"},
+    {METRIC_AVG_LINES_CODE, "AvgLinesCode"},
+    {METRIC_AVG_LINES_COMMENT, "AvgLinesComment"},
+    {METRIC_COUNT_FUNCTIONS, "CountFunctions"},
+    {METRIC_CYCLOMATIC, "Cyclomatic"},
+    {METRIC_CYCLOMATIC_MODIFIED, "CyclomaticModified"},
+    {METRIC_CYCLOMATIC_STRICT, "CyclomaticStrict"},
+    {METRIC_LINES, "Lines"},
+    {METRIC_LINES_BLANK, "LinesBlank"},
+    {METRIC_LINES_CODE, "LinesCode"},
+    {METRIC_LINES_COMMENT, "LinesComment"},
+};
 
 // A field with a comma, a double quote or a line break is quoted, its quotes doubled.
 std::string metrics_field(const char *text)
@@ -53,10 +74,10 @@ int metricsExport(const char *file, int titles, int rowsPerStep, ReportProgressF
     unsigned long reported = 0;
     bool stopped = false;
     if (titles) {
-        fputs("Kind,Name,AvgCyclomatic,AvgCyclomaticModified,AvgCyclomaticStrict,AvgLines,"
-              "AvgLinesBlank,AvgLinesCode,AvgLinesComment,CountFunctions,Cyclomatic,"
-              "CyclomaticModified,CyclomaticStrict,Lines,LinesBlank,LinesCode,LinesComment\n",
-              out);
+        fputs("Kind,Name", out);
+        for (const auto &c : metrics_columns)
+            fprintf(out, ",%s", c.title);
+        fputs("\n", out);
     }
     for (int g = 0; g < 3 && !stopped; g++) {
         lsSetPos(lists[g], LS_FIRST);
@@ -67,8 +88,8 @@ int metricsExport(const char *file, int titles, int rowsPerStep, ReportProgressF
             VdbfEntity *e = static_cast<VdbfEntity *>(item);
             const char *name = g == 0 ? reportdbEntityName(e) : reportdbFileShown(reportdbEntityName(e));
             fprintf(out, "%s,%s", kinds[g], metrics_field(name).c_str());
-            for (int m : metrics_columns)
-                fprintf(out, ",%lu", reportdbMetric(e, m));
+            for (const auto &c : metrics_columns)
+                fprintf(out, ",%lu", reportdbMetric(e, c.metric));
             fputs("\n", out);
             row++;
             if (rowsPerStep > 0 && row >= reported + static_cast<unsigned long>(rowsPerStep)) {

@@ -1,4 +1,4 @@
-// report.cpp - the registry of the fifteen reports and report generation.
+// report.cpp - the registry of the reports (their rows in reportkinds.h) and report generation.
 #include "reports/report.h"
 
 #include <algorithm>
@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "database/vdbkind.h"
 #include "reports/reportdb.h"
 #include "reports/reporthtml.h"
+#include "reports/reportkinds.h"
 #include "reports/reporttext.h"
 #include "runtime/fil.h"
 #include "runtime/mem.h"
@@ -16,31 +18,19 @@
 
 namespace {
 
+// What a generation keeps per report (reportKinds gives the rest).
 struct ReportEntry {
-    const char *title;
-    const char *log;
-    LsList *(*collect)(void);
+    std::string log;  // progress text at its start
     int selected;
     LsList *entities;
 };
 
-ReportEntry report_registry[REPORT_COUNT] = {
-    {"Data Dictionary", "Generate Data Dictionary Report", reportdbDictionaryList, 1, nullptr},
-    {"Object Cross Reference", "Generate Object Cross Reference Report", reportdbObjectList, 1, nullptr},
-    {"Type Cross Reference", "Generate Type Cross Reference Report", reportdbTypeList, 1, nullptr},
-    {"Function Cross Reference", "Generate Function Cross Reference Report", reportdbFunctionXrefList, 1, nullptr},
-    {"Macro Cross Reference", "Generate Macro Cross Reference Report", reportdbMacroList, 1, nullptr},
-    {"Include File Cross Reference", "Generate Include File Cross Reference Report", reportdbHeaderList, 1, nullptr},
-    {"Invocation Tree", "Generate Invocation Tree Report", reportdbFunctionList, 1, nullptr},
-    {"Function Complexity", "Generate Function Complexity Report", reportdbFunctionList, 1, nullptr},
-    {"Function High Complexity", "Generate Function High Complexity Report", reportdbFunctionList, 1, nullptr},
-    {"Function Metrics", "Generate Function Metrics Report", reportdbFunctionList, 1, nullptr},
-    {"File Metrics", "Generate File Metrics Report", reportdbFileList, 1, nullptr},
-    {"File Average Metrics", "Generate File Average Metrics Report", reportdbFileList, 1, nullptr},
-    {"Project Metrics", "Generate Project Metrics Report", reportdbEmptyList, 1, nullptr},
-    {"Unused Functions", "Generate Unused Functions Report", reportdbUnusedFunctionList, 1, nullptr},
-    {"Unused Objects", "Generate Unused Objects Report", reportdbUnusedObjectList, 1, nullptr},
-};
+std::vector<ReportEntry> report_registry = [] {
+    std::vector<ReportEntry> r;
+    for (const ReportKind &k : reportKinds)
+        r.push_back({std::string("Generate ") + k.title + " Report", 1, nullptr});
+    return r;
+}();
 const char *report_titles[REPORT_COUNT];
 int report_initCount = 0;
 
@@ -58,8 +48,8 @@ char *report_sepPrefix = nullptr;
 int report_lines = 0;
 ReportProgressFn report_callback = nullptr;
 bool report_cancel = false;
-size_t report_widthFile = 0, report_widthFunction = 0, report_widthUnusedFunction = 0,
-       report_widthUnusedObject = 0;
+size_t report_widthFile = 0, report_widthFunction = 0;
+size_t report_widthUnused[REPORT_COUNT];  // unused-entity reports: their widest name
 ReportWriter *report_textWriter = nullptr;
 ReportWriter *report_htmlWriter = nullptr;
 ReportWriter *report_fakeText = nullptr;
@@ -186,8 +176,10 @@ void report_xref(int index, const Progress &base, LsList *(*refs)(VdbfEntity *),
     }
 }
 
-void report_metricTable(int index, const Progress &base, std::initializer_list<int> metrics, bool files)
+void report_metricTable(int index, const Progress &base)
 {
+    const ReportKind &kind = reportKinds[index];
+    bool files = kind.table == REPORT_TABLE_FILE;
     Progress p = base;
     std::vector<VdbfEntity *> list = report_vector(report_registry[index].entities);
     p.total = static_cast<int>(list.size());
@@ -205,8 +197,9 @@ void report_metricTable(int index, const Progress &base, std::initializer_list<i
         if (widest > 25 && cut.size() == 25 && cut[24] != ' ')
             cut[24] = '!';
         std::vector<unsigned long> values;
-        for (int m : metrics)
-            values.push_back(reportdbMetric(e, m));
+        for (const ReportColumn &c : kind.columns)
+            if (c.label)
+                values.push_back(reportdbMetric(e, c.metric));
         p.lines += report_both([&](ReportWriter *w, bool text) {
             return w->metricRow(index, e, text ? cut.c_str() : padded.c_str(), values.data(),
                                 static_cast<int>(values.size()));
@@ -215,10 +208,10 @@ void report_metricTable(int index, const Progress &base, std::initializer_list<i
     }
 }
 
-void report_invocation(const Progress &base)
+void report_invocation(int index, const Progress &base)
 {
     Progress p = base;
-    std::vector<VdbfEntity *> list = report_vector(report_registry[REP_INVOCATION].entities);
+    std::vector<VdbfEntity *> list = report_vector(report_registry[index].entities);
     p.total = static_cast<int>(list.size());
     int done = 0;
     for (VdbfEntity *e : list) {
@@ -238,8 +231,9 @@ void report_invocation(const Progress &base)
     }
 }
 
-void report_unused(int index, const Progress &base, size_t widest)
+void report_unused(int index, const Progress &base)
 {
+    size_t widest = report_widthUnused[index];
     Progress p = base;
     std::vector<VdbfEntity *> list = report_vector(report_registry[index].entities);
     // Grouped by holding file, files ordered by display name (exact compare).
@@ -278,63 +272,61 @@ void report_unused(int index, const Progress &base, size_t widest)
     }
 }
 
+void report_dictionary(int index, const Progress &base)
+{
+    Progress p = base;
+    std::vector<VdbfEntity *> list = report_vector(report_registry[index].entities);
+    p.total = static_cast<int>(list.size());
+    int done = 0;
+    for (VdbfEntity *e : list) {
+        if (report_cancel)
+            break;
+        std::string name = reportdbEntityName(e), kind = reportdbEntityKindName(e);
+        VdbfEntity *file = reportdbEntityFile(e);
+        const char *fileName = file ? reportdbEntityName(file) : nullptr;
+        std::string fileCopy = fileName ? fileName : "";
+        std::string line = reportdbEntityLine(e);
+        p.lines += report_both([&](ReportWriter *w, bool) {
+            return w->dictionary(e, name.c_str(), kind.c_str(), fileName ? fileCopy.c_str() : nullptr,
+                                 line.c_str(), file);
+        });
+        p.step(++done);
+    }
+}
+
+void report_project(const Progress &base)
+{
+    Progress p = base;
+    unsigned long c = reportdbProjectMetric(METRIC_COUNT_CLASSES), f = reportdbProjectMetric(METRIC_COUNT_FILES),
+                  fn = reportdbProjectMetric(METRIC_COUNT_FUNCTIONS), l = reportdbProjectMetric(METRIC_LINES);
+    report_both([&](ReportWriter *w, bool) { return w->projectMetrics(c, f, fn, l); });
+    if (report_lines > 0 && p.lines > static_cast<unsigned long>(report_lines))
+        report_call(nullptr, nullptr, p.lines, p.f0);
+}
+
 void report_generateOne(int index, int step, int steps)
 {
-    const ReportEntry &r = report_registry[index];
+    const ReportKind &kind = reportKinds[index];
     Progress p;
     p.f0 = static_cast<float>(step - 1) / static_cast<float>(steps);
-    report_call(r.title, r.log, 0, p.f0);
-    if (index == REP_FUNC_HIGH_COMPLEXITY)
+    report_call(kind.title, report_registry[index].log.c_str(), 0, p.f0);
+    if (kind.shape == REPORT_SHAPE_NONE)
         return;
     int nameWidth = 0;
-    if (index == REP_FUNC_COMPLEXITY || index == REP_FUNC_METRICS)
+    if (kind.table == REPORT_TABLE_FUNCTION)
         nameWidth = static_cast<int>(std::min<size_t>(report_widthFunction, 25));
-    else if (index == REP_FILE_METRICS || index == REP_FILE_AVG_METRICS)
+    else if (kind.table == REPORT_TABLE_FILE)
         nameWidth = static_cast<int>(std::min<size_t>(report_widthFile, 25));
     p.lines = report_both([&](ReportWriter *w, bool) { return w->begin(index, nameWidth); });
 
-    switch (index) {
-    case REP_DICTIONARY: {
-        std::vector<VdbfEntity *> list = report_vector(r.entities);
-        p.total = static_cast<int>(list.size());
-        int done = 0;
-        for (VdbfEntity *e : list) {
-            if (report_cancel)
-                break;
-            std::string name = reportdbEntityName(e), kind = reportdbEntityKindName(e);
-            VdbfEntity *file = reportdbEntityFile(e);
-            const char *fileName = file ? reportdbEntityName(file) : nullptr;
-            std::string fileCopy = fileName ? fileName : "";
-            std::string line = reportdbEntityLine(e);
-            p.lines += report_both([&](ReportWriter *w, bool) {
-                return w->dictionary(e, name.c_str(), kind.c_str(), fileName ? fileCopy.c_str() : nullptr,
-                                     line.c_str(), file);
-            });
-            p.step(++done);
-        }
-        break;
-    }
-    case REP_OBJECT_XREF: report_xref(index, p, reportdbObjectRefs, true); break;
-    case REP_TYPE_XREF: report_xref(index, p, reportdbTypeRefs, true); break;
-    case REP_FUNCTION_XREF: report_xref(index, p, reportdbFunctionRefs, true); break;
-    case REP_MACRO_XREF: report_xref(index, p, reportdbMacroRefs, false); break;
-    case REP_INCLUDE_XREF: report_xref(index, p, reportdbIncludeRefs, false); break;
-    case REP_INVOCATION: report_invocation(p); break;
-    case REP_FUNC_COMPLEXITY: report_metricTable(index, p, {10, 11, 12}, false); break;
-    case REP_FUNC_METRICS: report_metricTable(index, p, {13, 15, 16, 14}, false); break;
-    case REP_FILE_METRICS: report_metricTable(index, p, {13, 15, 16, 14, 9}, true); break;
-    case REP_FILE_AVG_METRICS: report_metricTable(index, p, {0, 1, 2, 3, 5, 6, 4}, true); break;
-    case REP_PROJECT_METRICS: {
-        unsigned long c = reportdbProjectMetric(7), f = reportdbProjectMetric(8),
-                      fn = reportdbProjectMetric(9), l = reportdbProjectMetric(13);
-        report_both([&](ReportWriter *w, bool) { return w->projectMetrics(c, f, fn, l); });
-        if (report_lines > 0 && p.lines > static_cast<unsigned long>(report_lines))
-            report_call(nullptr, nullptr, p.lines, p.f0);
-        break;
-    }
-    case REP_UNUSED_FUNCTIONS: report_unused(index, p, report_widthUnusedFunction); break;
-    case REP_UNUSED_OBJECTS: report_unused(index, p, report_widthUnusedObject); break;
-    default: break;
+    switch (kind.shape) {
+    case REPORT_SHAPE_DICTIONARY: report_dictionary(index, p); break;
+    case REPORT_SHAPE_XREF: report_xref(index, p, kind.refs, kind.withKind); break;
+    case REPORT_SHAPE_INVOCATION: report_invocation(index, p); break;
+    case REPORT_SHAPE_METRICS: report_metricTable(index, p); break;
+    case REPORT_SHAPE_PROJECT: report_project(p); break;
+    case REPORT_SHAPE_UNUSED: report_unused(index, p); break;
+    case REPORT_SHAPE_NONE: break;
     }
     report_both([&](ReportWriter *w, bool) { return w->end(index); });
 }
@@ -368,7 +360,9 @@ void report_reset()
 {
     report_lines = 0;
     report_callback = nullptr;
-    report_widthFile = report_widthFunction = report_widthUnusedFunction = report_widthUnusedObject = 0;
+    report_widthFile = report_widthFunction = 0;
+    for (size_t &w : report_widthUnused)
+        w = 0;
     for (ReportEntry &r : report_registry) {
         lsDestroy(r.entities);
         r.entities = nullptr;
@@ -409,7 +403,7 @@ void reportInit(void)
     for (int i = 0; i < REPORT_COUNT; i++) {
         report_registry[i].selected = 1;
         report_registry[i].entities = nullptr;
-        report_titles[i] = report_registry[i].title;
+        report_titles[i] = reportKinds[i].title;
     }
 }
 
@@ -421,9 +415,9 @@ void reportList(int *count, const char ***titles)
 
 void reportSelect(const char *title)
 {
-    for (ReportEntry &r : report_registry) {
-        if (title && strcmp(r.title, title) == 0)
-            r.selected = 1;
+    for (int i = 0; i < REPORT_COUNT; i++) {
+        if (title && strcmp(reportKinds[i].title, title) == 0)
+            report_registry[i].selected = 1;
     }
 }
 
@@ -487,15 +481,16 @@ void reportGenerate(int lines, ReportProgressFn callback)
     reportdbBegin();
     report_widthFile = report_widest(reportdbFileList(), true);
     report_widthFunction = report_widest(reportdbFunctionXrefList(), false);
-    report_widthUnusedFunction = report_widest(reportdbUnusedFunctionList(), false);
-    report_widthUnusedObject = report_widest(reportdbUnusedObjectList(), false);
+    for (int i = 0; i < REPORT_COUNT; i++)
+        if (reportKinds[i].shape == REPORT_SHAPE_UNUSED)
+            report_widthUnused[i] = report_widest(reportKinds[i].collect(), false);
     if (report_html && !filDirExists(report_htmlDir))
         filCreateDirPath(report_htmlDir);
 
-    for (ReportEntry &r : report_registry) {
+    for (int i = 0; i < REPORT_COUNT; i++) {
         if (report_cancel)
             break;
-        r.entities = r.selected ? r.collect() : lsNew();
+        report_registry[i].entities = report_registry[i].selected ? reportKinds[i].collect() : lsNew();
     }
 
     report_textWriter = nullptr;

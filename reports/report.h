@@ -1,4 +1,5 @@
-// report.h - the registry of the fifteen reports and report generation.
+// report.h - the registry of the reports (one row each in reportkinds.h) and report
+// generation.
 //
 // The registry holds the reports in a fixed order ("Data Dictionary" .. "Unused
 // Objects"); after reportInit every report is selected and no output is set. A caller
@@ -19,17 +20,18 @@
 #ifndef VLK_REPORTS_REPORT_H
 #define VLK_REPORTS_REPORT_H
 
+#include "reports/reportw.h"
 #include "runtime/ls.h"
 
 typedef int (*ReportProgressFn)(const char *title, const char *log, unsigned long lines,
                                 float fraction);
 
-enum { REPORT_COUNT = 15 };
+enum { REPORT_COUNT = REP_COUNT };
 
 // Counted; only the first call works (starts the list module, the report data module
 // and fills the registry).
 void reportInit(void);
-// Count 15 and the module's title array, in registry order (not to be freed).
+// REPORT_COUNT and the module's title array, in registry order (not to be freed).
 void reportList(int *count, const char ***titles);
 // Selects every report whose title equals the text; other flags are not touched.
 void reportSelect(const char *title);

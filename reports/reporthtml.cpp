@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "reports/report.h"
+#include "reports/reportkinds.h"
 #include "reports/reportdb.h"
 #include "reports/reporthtml_internal.h"
 #include "reports/reportout.h"
@@ -27,37 +28,6 @@ const char *const reporthtml_product = "Varnlok for C++";
 const char *const reporthtml_maker = "Varnlok";
 const char *const reporthtml_nistPage =
     "https://nvlpubs.nist.gov/nistpubs/Legacy/SP/nistspecialpublication500-235.pdf";
-
-enum { TABLE_NONE,
-       TABLE_FUNCTION,
-       TABLE_FILE };
-
-struct HtmlReportInfo {
-    const char *base;   // null: the report has no page
-    const char *title;  // table of contents and page heading
-    bool splittable;
-    int table;
-    bool byFile;  // split by the file base name instead of the name
-};
-
-// Per registry index.
-const HtmlReportInfo reporthtml_info[REPORT_COUNT] = {
-    {"dictionary", "Data Dictionary Summary Report", true, TABLE_NONE, false},
-    {"object_xref", "Object Cross Reference Report", true, TABLE_NONE, false},
-    {"type_xref", "Type Cross Reference Report", true, TABLE_NONE, false},
-    {"function_xref", "Function Cross Reference Report", true, TABLE_NONE, false},
-    {"macro_xref", "Macro Cross Reference Report", true, TABLE_NONE, false},
-    {"inc_xref", "Include File Cross Reference Report", true, TABLE_NONE, true},
-    {"invocation", "Invocation Tree Report", true, TABLE_NONE, false},
-    {"funccpx", "Function Complexity", true, TABLE_FUNCTION, false},
-    {nullptr, nullptr, false, TABLE_NONE, false},
-    {"funcm", "Function Metrics", true, TABLE_FUNCTION, false},
-    {"filem", "File Metrics", true, TABLE_FILE, true},
-    {"fileam", "File Average Metrics", true, TABLE_FILE, true},
-    {"projmr", "Project Metrics Report", false, TABLE_NONE, false},
-    {"function_unused", "Unused Function Report", false, TABLE_NONE, false},
-    {"object_unused", "Unused Objects Report", false, TABLE_NONE, false},
-};
 
 const int reporthtml_bucketCount = 27;
 const char *const reporthtml_buckets[reporthtml_bucketCount] = {
@@ -172,13 +142,13 @@ public:
 
     bool isSplit(int r) const
     {
-        return mode != REPORT_HTML_PER_REPORT && r >= 0 && reporthtml_info[r].splittable;
+        return mode != REPORT_HTML_PER_REPORT && r >= 0 && reportKinds[r].html.splittable;
     }
 
     std::string splitName(int r, VdbfEntity *e) const
     {
         const char *name = reportdbEntityName(e);
-        return reporthtml_info[r].byFile ? std::string(reportdbFileShown(name)) : std::string(name);
+        return reportKinds[r].html.byFile ? std::string(reportdbFileShown(name)) : std::string(name);
     }
 
     // Mode 1: the last bucket whose name is case-blind at most the name ("Non-Alpha" for
@@ -217,7 +187,7 @@ public:
 
     std::string pageFile(int r, int p) const
     {
-        std::string name = reporthtml_info[r].base;
+        std::string name = reportKinds[r].html.base;
         if (mode == REPORT_HTML_ALPHABETIC)
             name += std::string("_") + reporthtml_buckets[p];
         else
@@ -229,7 +199,7 @@ public:
     std::string pageHref(int r, VdbfEntity *e) const
     {
         if (!isSplit(r))
-            return std::string(reporthtml_info[r].base) + ".html";
+            return std::string(reportKinds[r].html.base) + ".html";
         return pageFile(r, pageOf(r, splitName(r, e)));
     }
 
@@ -263,7 +233,7 @@ public:
     std::string navigation(int r) const
     {
         std::string s = "<table BORDER CELLPADDING=4 summary=\"\"><tr>";
-        const char *base = reporthtml_info[r].base;
+        const char *base = reportKinds[r].html.base;
         if (mode == REPORT_HTML_ALPHABETIC) {
             for (int b = 0; b < reporthtml_bucketCount; b++) {
                 if (used[b])
@@ -291,28 +261,13 @@ public:
         auto cell = [](const char *anchor, const char *label) {
             return std::string("<td><a href=\"glossary.html#") + anchor + "\">" + label + "</a></td>";
         };
-        std::string s = reporthtml_info[r].table == TABLE_FILE
+        const ReportKind &kind = reportKinds[r];
+        std::string s = kind.table == REPORT_TABLE_FILE
                             ? "<table BORDER CELLPADDING=4 summary=\"\"><tr><td>File</td>"
                             : "<table BORDER CELLPADDING=4 summary=\"\"><tr><td>Function</td>";
-        switch (r) {
-        case REP_FUNC_COMPLEXITY:
-            s += cell("Cyclomatic", "Cyclomatic") + cell("Modified", "Modified") + cell("Strict", "Strict");
-            break;
-        case REP_FUNC_METRICS:
-            s += cell("Lines", "Lines") + cell("Code", "Code") + cell("Comment", "Comment") + cell("Blank", "Blank");
-            break;
-        case REP_FILE_METRICS:
-            s += cell("Lines", "Lines") + cell("Code", "Code") + cell("Comment", "Comment") +
-                 cell("Blank", "Blank") + "<td>Functions</td>";
-            break;
-        case REP_FILE_AVG_METRICS:
-            s += cell("Cyclomatic", "Cyclomatic") + cell("Modified", "Modified") + cell("Strict", "Strict") +
-                 cell("Lines", "Lines") + cell("Code", "Code") + cell("Comment", "Comment") +
-                 cell("Blank", "Blank");
-            break;
-        default:
-            break;
-        }
+        for (const ReportColumn &c : kind.columns)
+            if (c.label)
+                s += c.glossary ? cell(c.label, c.label) : std::string("<td>") + c.label + "</td>";
         return s + "</tr>\n";
     }
 
@@ -322,7 +277,7 @@ public:
         out = create(pageFile(report, p), &outPath);
         std::string start =
             mode == REPORT_HTML_ALPHABETIC ? reporthtml_buckets[p] : starts[report][p];
-        const char *title = reporthtml_info[report].title;
+        const char *title = reportKinds[report].html.title;
         std::string s = reporthtmlPageHead(std::string(title) + " [" + reporthtml_text(start.c_str()) + "]") +
                         "</head><body bgcolor=\"#ffffff\" TEXT=\"#000000\"><h2>" + title + "</h2><hr>\n";
         s += navigation(report);
@@ -531,20 +486,20 @@ public:
 
     int begin(int r, int) override
     {
-        if (r < 0 || r >= REPORT_COUNT || !reporthtml_info[r].base)
+        if (r < 0 || r >= REPORT_COUNT || !reportKinds[r].html.base)
             return 0;
-        const HtmlReportInfo &info = reporthtml_info[r];
+        const ReportKind &kind = reportKinds[r];
         report = r;
         split = isSplit(r);
-        table = info.table != TABLE_NONE;
+        table = kind.table != REPORT_TABLE_NONE;
         page = -1;
         unusedFileEntity = nullptr;
         std::fill(std::begin(used), std::end(used), false);
         if (!split) {
-            out = create(std::string(info.base) + ".html", &outPath);
-            tocEntry(info.base, info.title);
-            std::string s = reporthtmlPageHead(info.title) + "</head>\n" +
-                            "<body bgcolor=\"#ffffff\" TEXT=\"#000000\"><h2>" + info.title + "</h2><hr>" +
+            out = create(std::string(kind.html.base) + ".html", &outPath);
+            tocEntry(kind.html.base, kind.html.title);
+            std::string s = reporthtmlPageHead(kind.html.title) + "</head>\n" +
+                            "<body bgcolor=\"#ffffff\" TEXT=\"#000000\"><h2>" + kind.html.title + "</h2><hr>" +
                             (table ? tableHead(r) : std::string("<pre>\n"));
             return emit(s);
         }
@@ -559,7 +514,7 @@ public:
         }
         // A report without entities has no page to link to.
         if (list.empty()) {
-            tocEntry(std::string(), info.title);
+            tocEntry(std::string(), kind.html.title);
         } else if (mode == REPORT_HTML_ALPHABETIC) {
             int first = reporthtml_bucketCount - 1;
             for (int b = 0; b < reporthtml_bucketCount - 1; b++) {
@@ -568,9 +523,9 @@ public:
                     break;
                 }
             }
-            tocEntry(std::string(info.base) + "_" + reporthtml_buckets[first], info.title);
+            tocEntry(std::string(kind.html.base) + "_" + reporthtml_buckets[first], kind.html.title);
         } else {
-            tocEntry(std::string(info.base) + "_0", info.title);
+            tocEntry(std::string(kind.html.base) + "_0", kind.html.title);
         }
         return 0;
     }
@@ -656,7 +611,7 @@ public:
     {
         int n = switchPage(e);
         std::string s = "<tr ALIGN=right><td ALIGN=left>";
-        if (reporthtml_info[r].table == TABLE_FILE)
+        if (reportKinds[r].table == REPORT_TABLE_FILE)
             s += fileLink(nameColumn, "0", e);
         else
             s += dictionaryLink(e, nameColumn);

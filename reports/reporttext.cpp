@@ -7,6 +7,7 @@
 #include <string>
 
 #include "reports/reportdb.h"
+#include "reports/reportkinds.h"
 #include "reports/reportout.h"
 #include "runtime/fil.h"
 #include "runtime/mem.h"
@@ -15,48 +16,20 @@ namespace {
 
 const int reporttext_width = 80;
 
-// The File Average Metrics table: its heading is 58 columns, so the name column is cut to
-// 20 for the lines to stay within the page's 79 columns (the other tables fit with 25).
-const int reporttext_avgNameWidth = 20;
-
-std::string reporttext_avgName(const char *nameColumn)
+// A name column cut to a metric table's width; a cut name is marked with '!' in its last
+// column, as generation marks its 25-column cut.
+std::string reporttext_cutName(const char *nameColumn, int width)
 {
     std::string name = nameColumn ? nameColumn : "";
-    if (name.size() <= static_cast<size_t>(reporttext_avgNameWidth))
+    if (name.size() <= static_cast<size_t>(width))
         return name;
-    // A cut name is marked with '!' in its last column, as the 25-column cut is.
-    bool cut = name.find_first_not_of(' ', reporttext_avgNameWidth) != std::string::npos;
-    name.resize(reporttext_avgNameWidth);
+    bool cut = name.find_first_not_of(' ', width) != std::string::npos;
+    name.resize(width);
     if (cut && name.back() != ' ')
         name.back() = '!';
     return name;
 }
 const int reporttext_height = 60;
-
-struct TextReportInfo {
-    const char *title;
-    const char *subtitle;
-    const char *extension;
-};
-
-// Per registry index; High Complexity writes nothing.
-const TextReportInfo reporttext_info[15] = {
-    {"Data Dictionary Summary Report", nullptr, "dic"},
-    {"Object Cross Reference Report", nullptr, "obx"},
-    {"Type Cross Reference Report", nullptr, "tyx"},
-    {"Function Cross Reference Report", nullptr, "pux"},
-    {"Macro Cross Reference Report", nullptr, "max"},
-    {"Include File Cross Reference Report", nullptr, "inc"},
-    {"Invocation Tree Report", nullptr, "inv"},
-    {"Function Complexity Report", "Cyclomatic  Modified  Strict", "puc"},
-    {nullptr, nullptr, nullptr},
-    {"Function Metrics Report", "Lines   Code  Comment  Blank", "pme"},
-    {"File Metrics Report", "Lines   Code  Comment  Blank  Functions", "fme"},
-    {"File Average Metrics Report", "Cyclomatic  Modified  Strict  Lines   Code  Comment  Blank", "fam"},
-    {"Project Metrics Summary Report", nullptr, "jme"},
-    {"Unused Functions Report", nullptr, "ufu"},
-    {"Unused Objects Report", nullptr, "uob"},
-};
 
 class TextWriter : public ReportWriter {
 public:
@@ -78,7 +51,7 @@ public:
         char *path = nullptr;
         // An empty directory is the current one, never the file system root.
         std::string raw = (directory.empty() ? std::string(".") : directory) + "/" + prefix + "." +
-                          reporttext_info[report].extension;
+                          reportKinds[report].text.extension;
         filNameStd(raw.c_str(), 1, &path);
         out = files.open(path ? path : raw);
         memFree(path, "reporttext_FileOpen");
@@ -128,15 +101,16 @@ public:
 
     int begin(int report, int nameWidth) override
     {
-        if (!reporttext_info[report].title)
+        const ReportKind &kind = reportKinds[report];
+        if (!kind.text.title)
             return 0;
         fileOpen(report);
-        title = reporttext_info[report].title;
+        title = kind.text.title;
         subtitle.clear();
-        if (reporttext_info[report].subtitle) {
+        if (kind.text.subtitle) {
             char buf[256];
-            int width = report == REP_FILE_AVG_METRICS ? std::min(nameWidth, reporttext_avgNameWidth) : nameWidth;
-            snprintf(buf, sizeof buf, "%*s %s", width, "", reporttext_info[report].subtitle);
+            int width = std::min(nameWidth, kind.text.nameWidth);
+            snprintf(buf, sizeof buf, "%*s %s", width, "", kind.text.subtitle);
             subtitle = buf;
         }
         pageHeader();
@@ -145,7 +119,7 @@ public:
 
     int end(int report) override
     {
-        if (reporttext_info[report].title)
+        if (reportKinds[report].text.title)
             fileClose();
         return 0;
     }
@@ -227,27 +201,15 @@ public:
         if (!out)
             return 0;
         pageCheck(1);
-        switch (report) {
-        case REP_FUNC_COMPLEXITY:
-            fprintf(out, "%s %5lu %9lu %9lu\n", nameColumn, v[0], v[1], v[2]);
-            break;
-        case REP_FUNC_METRICS:
-            fprintf(out, "%s %5lu %6lu %6lu %6lu\n", nameColumn, v[0], v[1], v[2], v[3]);
-            break;
-        case REP_FILE_METRICS:
-            fprintf(out, "%s %5lu %6lu %6lu %6lu %6lu\n", nameColumn, v[0], v[1], v[2], v[3], v[4]);
-            break;
-        case REP_FILE_AVG_METRICS: {
-            // Seven columns fit the page only with a narrower name column; each value ends
-            // under the end of its heading.
-            std::string name = reporttext_avgName(nameColumn);
-            fprintf(out, "%s %10lu  %8lu  %6lu  %5lu   %4lu  %7lu  %5lu\n", name.c_str(), v[0], v[1],
-                    v[2], v[3], v[4], v[5], v[6]);
-            break;
-        }
-        default:
+        const ReportKind &kind = reportKinds[report];
+        if (kind.shape != REPORT_SHAPE_METRICS)
             return 0;
-        }
+        // Each value ends under the end of its heading.
+        std::string name = reporttext_cutName(nameColumn, kind.text.nameWidth);
+        fputs(name.c_str(), out);
+        for (int i = 0; i < count && i < REPORT_MAX_COLUMNS && kind.columns[i].label; i++)
+            fprintf(out, kind.columns[i].textFormat, v[i]);
+        fputc('\n', out);
         return add(1);
     }
 

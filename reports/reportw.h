@@ -1,7 +1,7 @@
 // reportw.h - the seam between report generation and its writers (text, HTML, or a
 // test's recording writer).
 //
-// Generation calls, per selected report (index 0..14 in registry order): begin, the
+// Generation calls, per selected report (its REP_* index, in registry order): begin, the
 // entries of that report in order, end. Every operation returns the number of lines it
 // wrote, which generation adds up for progress. Texts are only valid during the call.
 #ifndef VLK_REPORTS_REPORTW_H
@@ -9,7 +9,7 @@
 
 struct VdbfEntity;
 
-// Registry indexes.
+// Registry indexes: the rows of reportKinds (reportkinds.h).
 enum {
     REP_DICTIONARY,
     REP_OBJECT_XREF,
@@ -25,7 +25,8 @@ enum {
     REP_FILE_AVG_METRICS,
     REP_PROJECT_METRICS,
     REP_UNUSED_FUNCTIONS,
-    REP_UNUSED_OBJECTS
+    REP_UNUSED_OBJECTS,
+    REP_COUNT
 };
 
 class ReportWriter {

@@ -97,7 +97,7 @@ struct GrepWindowTest : testing::Test {
     }
     GrepResultsFrame *searchFor(const std::string &text)
     {
-        frame->OpenHyperGrep("");
+        frame->OpenGrep("");
         settle();
         GrepResultsFrame *g = window(viewWindows(ViewFamily::Grep).count());
         EXPECT_TRUE(g);
@@ -323,14 +323,14 @@ TEST_F(GrepWindowTest, ACloseRefusedDuringASearchIsNotRememberedAndWorksAfterwar
     EXPECT_TRUE(waitFor([&] { return !alive; }));
 }
 
-// OpenHyperGrep and the File Browser's tool defer the search until after their handler.
+// OpenGrep and the File Browser's tool defer the search until after their handler.
 // A window closed before that (Close All Windows, or the client) waits for its deletion at
 // the next idle time: the search's yields would reach it, so the deferred search never
 // starts, and the window goes without reading anything.
 TEST_F(GrepWindowTest, AWindowClosedBeforeItsDeferredSearchNeverSearches)
 {
     for (int how = 0; how < 2; how++) {
-        frame->OpenHyperGrep("counter");
+        frame->OpenGrep("counter");
         ASSERT_EQ(viewWindows(ViewFamily::Grep).count(), 1) << how;
         GrepResultsFrame *g = window(1);
         wxWeakRef<wxFrame> alive(g);
@@ -426,8 +426,8 @@ TEST_F(GrepWindowTest, WithoutFilesTheWindowSearchesAFolder)
     p->searchForText->SetValue("counter");
     p->search();
     EXPECT_EQ(p->engine.resultCount(), 4u);
-    // OpenHyperGrep with a word searches it whole and with its case.
-    frame->OpenHyperGrep("bump");
+    // OpenGrep with a word searches it whole and with its case.
+    frame->OpenGrep("bump");
     GrepResultsFrame *h = window(viewWindows(ViewFamily::Grep).count());
     ASSERT_TRUE(waitFor([&] { return searched(h); }));
     EXPECT_TRUE(h->searchPanel->matchCaseBox->GetValue());

@@ -295,7 +295,7 @@ void JourneyTest::walk(const Journey &j, const fs::path &otherDatabase)
 
     // 7. Doroz Evur for the callee searches the analysed files: every hit is in the project's
     // own folder, the clicked line among them. A second search is stopped part way.
-    main->OpenHyperGrep(j.callee);
+    main->OpenGrep(j.callee);
     ASSERT_TRUE(waitFor([] { return viewWindows(ViewFamily::Grep).count() == 1; }));
     auto *grep = dynamic_cast<GrepResultsFrame *>(viewWindows(ViewFamily::Grep).at(1));
     ASSERT_TRUE(grep);
