@@ -369,6 +369,14 @@ void MainFrame::ShowReportsFrame()
     }
 }
 
+void MainFrame::ShowMetricsFrame()
+{
+    if (theMetricsFrame)
+        theMetricsFrame->Raise();
+    else
+        new MetricsFrame(this);
+}
+
 void MainFrame::RunCommand(int id)
 {
     // A report item offered while its file was there says so when the file has gone since,
@@ -399,10 +407,8 @@ void MainFrame::RunCommand(int id)
             ShowReportsFrame();
         else if (id == CMD_REPORT_CONFIGURE)
             ShowReportConfigDialog(this);
-        else if (theMetricsFrame)
-            theMetricsFrame->Raise();
         else
-            new MetricsFrame(this);
+            ShowMetricsFrame();
     } else if (id == CMD_FIND_CLASS) {
         openView(ViewRequest::findClass(CLSBR_TAB_MEMBERS, -1));
     } else if (id == CMD_PRINT_ENTITIES) {

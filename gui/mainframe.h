@@ -129,6 +129,8 @@ public:
     // whole word with its case.
     void OpenGrep(const std::string &text);
     void ShowReportsFrame();
+    // The Export Metrics window, raised when it is open.
+    void ShowMetricsFrame();
 
     // External tools, documents and preferences (mainprefs.cpp).
     // Starts a user tool (services.h, shellRunTool).
