@@ -29,7 +29,7 @@
 #include "gui/classbrowser.h"
 #include "gui/locpanel.h"
 #include "gui/mainframe.h"
-#include "gui/menuplan.h"
+#include "gui/maincmds.h"
 #include "gui/openplan.h"
 #include "gui/projcfg.h"
 #include "gui/project.h"

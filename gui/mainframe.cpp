@@ -16,13 +16,12 @@
 #include "browse/classbr.h"
 #include "browse/main.h"
 #include "browse/maini.h"
-#include "gui/about.h"
-#include "gui/classbrowser.h"
+#include "gui/clsbrcore.h"
 #include "gui/inifile.h"
 #include "gui/locpanel.h"
+#include "gui/maincmds.h"
 #include "gui/openplan.h"
 #include "gui/pictures.h"
-#include "gui/printouts.h"
 #include "gui/projcfg.h"
 #include "gui/project.h"
 #include "gui/runframes.h"
@@ -208,6 +207,7 @@ MenuState MainFrame::CurrentMenuState() const
     s.textReportExists = !text.empty() && frame_fileExists(text);
     s.htmlReportExists = !html.empty() && frame_fileExists(html);
     s.filterActive = locator && locator->Model().filterActive();
+    s.analyzing = analysisInProgress();
     return s;
 }
 
@@ -379,82 +379,51 @@ void MainFrame::ShowMetricsFrame()
 
 void MainFrame::RunCommand(int id)
 {
+    const MenuCommand *command = mainCommand(id);
+    if (!command || !command->run)
+        return;
     // A report item offered while its file was there says so when the file has gone since,
     // rather than doing nothing.
-    const bool report = (id == CMD_VIEW_HTML || id == CMD_VIEW_TEXT) && ProjectOpen();
-    if (!menuCommandKnown(id) || (!report && !menuItemEnabled(id, CurrentMenuState())))
+    const bool tells = (command->flags & CMDROW_SAYS_MISSING) && ProjectOpen();
+    if (!tells && !menuNeedMet(command->need, CurrentMenuState()))
         return;
-    bool replaces = id == CMD_EXIT || id == CMD_CLOSE_ALL || menuOpenCommand(id);
-    if (replaces && RunGuard::active()) {
+    // A run window is not a run, but none opens over one: the run owns the database.
+    if ((command->flags & CMDROW_NOT_IN_RUN) && RunGuard::active()) {
         SetStatusText(RUNGUARD_REFUSED);
         return;
     }
-    if (menuOpenCommand(id)) {
-        RunOpenCommand(id);
-    } else if (id == CMD_EXIT) {
-        Close(false);
-    } else if (id == CMD_CLOSE_ALL) {
-        CloseAllViews();
-        RebuildWindowsMenu();
-    } else if (id == CMD_ANALYZE || id == CMD_GENERATE || id == CMD_REPORT_CONFIGURE ||
-               id == CMD_EXPORT_METRICS) {
-        // A run window is not a run, but none opens over one: the run owns the database.
-        if (RunGuard::active())
-            SetStatusText(RUNGUARD_REFUSED);
-        else if (id == CMD_ANALYZE)
-            ShowAnalyzeFrame();
-        else if (id == CMD_GENERATE)
-            ShowReportsFrame();
-        else if (id == CMD_REPORT_CONFIGURE)
-            ShowReportConfigDialog(this);
-        else
-            ShowMetricsFrame();
-    } else if (id == CMD_FIND_CLASS) {
-        openView(ViewRequest::findClass(CLSBR_TAB_MEMBERS, -1));
-    } else if (id == CMD_PRINT_ENTITIES) {
-        mainFramePrintEntities(this, locator);
-    } else if (id == CMD_TOGGLE_KIND || id == CMD_TOGGLE_DECLARED_IN || id == CMD_TOGGLE_FILE) {
-        if (locator) {
-            LocColumn column = id == CMD_TOGGLE_KIND           ? LOC_KIND
-                               : id == CMD_TOGGLE_DECLARED_IN ? LOC_DECLARED_IN
-                                                              : LOC_FILE;
-            wxBusyCursor busy;
-            locator->Model().toggleColumn(column);
-            locator->Grid()->Refill();
-            UpdateMenusAndStatus();
-        }
-    } else if (id == CMD_PRINT_TEXT) {
-        wxString path = wxFileSelector("Save as Text File...", "", "", "txt", "*.txt", wxFD_SAVE, this);
-        if (path.empty())
-            return;
-        wxBusyCursor busy;
-        SetStatusText("Saving Entity List To File....");
-        if (!WriteEntityListText(path.utf8_string()))
-            wxMessageBox("Could Not Create Text File", "Print to File Aborted", wxOK | wxICON_EXCLAMATION, this);
-        SetStatusText("Right Click Over an Entity for More Options");
-    } else if (id == CMD_REMOVE_FILTER) {
-        if (locator) {
-            locator->Model().removeFilter();
-            locator->Grid()->Refill();
-            UpdateMenusAndStatus();
-        }
-    } else if (id == CMD_GREP || id == CMD_GREP_CLIENT) {
-        OpenGrep("");
-    } else if (id == CMD_CONFIGURE) {
-        ShowProjectConfigFrame();
-    } else if (RunPrefsCommand(id)) {
-    } else if (id == CMD_ABOUT) {
-        AboutDialog about(this);
-        about.ShowModal();
-    } else if (id > CMD_WINDOW_CLASS) {
-        viewWindows(ViewFamily::ClassBrowser).raiseAt(id - CMD_WINDOW_CLASS);
-    } else if (id > CMD_WINDOW_GREP) {
-        viewWindows(ViewFamily::Grep).raiseAt(id - CMD_WINDOW_GREP);
-    } else if (id > CMD_WINDOW_FILE) {
-        viewWindows(ViewFamily::FileBrowser).raiseAt(id - CMD_WINDOW_FILE);
-    } else if (id > CMD_WINDOW_DRAWING) {
-        viewWindows(ViewFamily::Drawing).raiseAt(id - CMD_WINDOW_DRAWING);
-    }
+    command->run(*this, id);
+}
+
+void MainFrame::ToggleLocatorColumn(LocColumn column)
+{
+    if (!locator)
+        return;
+    wxBusyCursor busy;
+    locator->Model().toggleColumn(column);
+    locator->Grid()->Refill();
+    UpdateMenusAndStatus();
+}
+
+void MainFrame::RemoveLocatorFilter()
+{
+    if (!locator)
+        return;
+    locator->Model().removeFilter();
+    locator->Grid()->Refill();
+    UpdateMenusAndStatus();
+}
+
+void MainFrame::PrintEntityListToFile()
+{
+    wxString path = wxFileSelector("Save as Text File...", "", "", "txt", "*.txt", wxFD_SAVE, this);
+    if (path.empty())
+        return;
+    wxBusyCursor busy;
+    SetStatusText("Saving Entity List To File....");
+    if (!WriteEntityListText(path.utf8_string()))
+        wxMessageBox("Could Not Create Text File", "Print to File Aborted", wxOK | wxICON_EXCLAMATION, this);
+    SetStatusText("Right Click Over an Entity for More Options");
 }
 
 void MainFrame::OnMenu(wxCommandEvent &event) { RunCommand(event.GetId()); }

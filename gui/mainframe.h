@@ -5,9 +5,9 @@
 // Its state is its own: other windows read it through the shell (shell.h: shellSettings,
 // shellPrefs, shellSession) and change it through the owned objects' calls, the hub
 // (hub.h) or a menu command (ShellHost::RunCommand); only the main frame's own modules
-// (mainframe.cpp, mainopen.cpp, mainprefs.cpp), the start-up (app.cpp), the command
+// (mainframe.cpp, maincmds.cpp, mainopen.cpp, mainprefs.cpp), the start-up (app.cpp), the command
 // server's side (cmdserver.cpp) and the library selection it opens (libseldlg.cpp) include
-// this header. An id that names no menu command (menuCommandKnown) does nothing.
+// this header. An id that names no menu command (maincmds.h) does nothing.
 #ifndef VLK_GUI_MAINFRAME_H
 #define VLK_GUI_MAINFRAME_H
 
@@ -20,6 +20,7 @@
 #include <wx/menu.h>
 #include <wx/weakref.h>
 
+#include "gui/entsource.h"
 #include "gui/hub.h"
 #include "gui/menuplan.h"
 #include "gui/session.h"
@@ -105,6 +106,16 @@ public:
     void CloseWhatIsOpen();
     void ShowMainViews();
     void ShowUpdatedFiles();
+    // The commands that open, close or replace what is open (maincmds.cpp's rows): each
+    // asks first when something would be lost, then updates the menus.
+    void OpenProjectCommand();
+    void NewProjectCommand();
+    void CloseProjectCommand();
+    void OpenDatabaseCommand();
+    void OpenExampleDatabase();
+    // The index-th recent file (0 the newest); nothing when there is none.
+    void OpenRecent(int index);
+    void ShowProjectSummary();
     // The check of changed files that opening a project showed gives way (as its Analyze
     // button does): its window closes and the database is not opened after it.
     void CancelUpdatedFilesCheck();
@@ -147,8 +158,13 @@ public:
     void ShowConfigurations();
     // Re-applies the source settings to the colour scheme and every open source view.
     void RefreshSourceViews();
-    // The preferences, document and configuration commands; false for any other id.
-    bool RunPrefsCommand(int id);
+    // The manual, the example reports or the web site (the command's id) in the browser
+    // program its kind is set for.
+    void OpenHelpDocument(int command);
+    // The locator's View submenu and Print To Text File.
+    void ToggleLocatorColumn(LocColumn column);
+    void RemoveLocatorFilter();
+    void PrintEntityListToFile();
     // View synchronisation. Clears the highlights of the locator and every view window.
     void ResetViewSelection();
     // Writes the entities the locator lists to a text file (Print To Text File); 1 written,
@@ -180,8 +196,6 @@ private:
     void OnClose(wxCloseEvent &event);
     void OnDropFiles(wxDropFilesEvent &event);
     void OnPaintLocatorArea(wxPaintEvent &event);
-    // The File, Project and Help menu commands that open, close or replace what is open.
-    void RunOpenCommand(int id);
     // Asks the question of command before it replaces what is open; true to go on.
     bool ConfirmReplace(int command);
     // A new updated-files window that tells this frame when it closes.

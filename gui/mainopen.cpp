@@ -498,93 +498,95 @@ void MainFrame::ShowUpdatedFiles()
         check->Check();
 }
 
-void MainFrame::RunOpenCommand(int id)
+void MainFrame::OpenProjectCommand()
 {
     wxWeakRef<MainFrame> self(this);
-    switch (id) {
-    case CMD_OPEN_PROJECT:
-        if (!ConfirmReplace(id))
-            return;
-        CloseWhatIsOpen();
-        OpenProjectDialog();
-        if (!self)
-            return;
-        RebuildWindowsMenu();
-        UpdateMenusAndStatus();
+    if (!ConfirmReplace(CMD_OPEN_PROJECT))
         return;
-    case CMD_NEW_PROJECT:
-        if (!ConfirmReplace(id))
-            return;
-        NewProject(1);
-        if (!self)
-            return;
-        RebuildWindowsMenu();
-        UpdateMenusAndStatus();
+    CloseWhatIsOpen();
+    OpenProjectDialog();
+    if (!self)
         return;
-    case CMD_CLOSE_PROJECT:
-        if (!ConfirmReplace(id))
-            return;
-        CloseWhatIsOpen();
-        RebuildWindowsMenu();
-        UpdateMenusAndStatus();
+    RebuildWindowsMenu();
+    UpdateMenusAndStatus();
+}
+
+void MainFrame::NewProjectCommand()
+{
+    wxWeakRef<MainFrame> self(this);
+    if (!ConfirmReplace(CMD_NEW_PROJECT))
         return;
-    case CMD_METRICS_SUMMARY: {
-        ProjectSummaryDialog summary(this);
-        summary.ShowModal();
+    NewProject(1);
+    if (!self)
         return;
-    }
-    case CMD_CHECK_UPDATED:
-        ShowUpdatedFiles();
+    RebuildWindowsMenu();
+    UpdateMenusAndStatus();
+}
+
+void MainFrame::CloseProjectCommand()
+{
+    if (!ConfirmReplace(CMD_CLOSE_PROJECT))
         return;
-    case CMD_OPEN_DATABASE: {
-        if (!ConfirmReplace(id))
-            return;
-        wxPoint at = GetPosition() + wxPoint(25, 25);
-        wxFileDialog dialog(this, "Choose a DataBase to open", "", "", "*.vdb",
-                            wxFD_OPEN | wxFD_FILE_MUST_EXIST, at);
-        if (dialog.ShowModal() != wxID_OK)
-            return;
-        std::string path = dialog.GetPath().utf8_string();
-        RunGuard run;
-        if (!run.acquired())
-            return;
-        wxBusyCursor wait;
-        SetStatusText("Loading Database...");
-        wxYieldIfNeeded();
-        if (!self)
-            return;
-        bool opened = OpenDatabase(path);
-        if (!self)
-            return;
-        if (opened)
-            AddRecentFile(path);
-        SetStatusText(session.databaseOpen() ? STATUS_RIGHT_CLICK : "");
+    CloseWhatIsOpen();
+    RebuildWindowsMenu();
+    UpdateMenusAndStatus();
+}
+
+void MainFrame::ShowProjectSummary()
+{
+    ProjectSummaryDialog summary(this);
+    summary.ShowModal();
+}
+
+void MainFrame::OpenDatabaseCommand()
+{
+    wxWeakRef<MainFrame> self(this);
+    if (!ConfirmReplace(CMD_OPEN_DATABASE))
         return;
-    }
-    case CMD_EXAMPLE_DATABASE: {
-        if (!ConfirmReplace(id))
-            return;
-        char *sample = mainiGetSamplePath(OPEN_SAMPLE_PROJECT, OPEN_SAMPLE_FILE, OPEN_SAMPLE_PROGRAM);
-        std::string path = sample ? sample : "";
-        memFree(sample, "RunOpenCommand");
-        OpenFile(path);
+    wxPoint at = GetPosition() + wxPoint(25, 25);
+    wxFileDialog dialog(this, "Choose a DataBase to open", "", "", "*.vdb",
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST, at);
+    if (dialog.ShowModal() != wxID_OK)
         return;
-    }
-    default:
-        break;
-    }
-    if (id >= CMD_RECENT_FIRST && id <= CMD_RECENT_LAST) {
-        size_t n = (size_t)(id - CMD_RECENT_FIRST);
-        if (n >= recent.list().size() || !ConfirmReplace(id))
-            return;
-        std::string path = recent.list()[n];  // a copy: opening rewrites the list
-        OpenFile(path);
-        if (!self)
-            return;
-        UpdateMenusAndStatus();
-        RebuildWindowsMenu();
-        SetStatusText(session.databaseOpen() ? STATUS_RIGHT_CLICK : "");
-    }
+    std::string path = dialog.GetPath().utf8_string();
+    RunGuard run;
+    if (!run.acquired())
+        return;
+    wxBusyCursor wait;
+    SetStatusText("Loading Database...");
+    wxYieldIfNeeded();
+    if (!self)
+        return;
+    bool opened = OpenDatabase(path);
+    if (!self)
+        return;
+    if (opened)
+        AddRecentFile(path);
+    SetStatusText(session.databaseOpen() ? STATUS_RIGHT_CLICK : "");
+}
+
+void MainFrame::OpenExampleDatabase()
+{
+    if (!ConfirmReplace(CMD_EXAMPLE_DATABASE))
+        return;
+    char *sample = mainiGetSamplePath(OPEN_SAMPLE_PROJECT, OPEN_SAMPLE_FILE, OPEN_SAMPLE_PROGRAM);
+    std::string path = sample ? sample : "";
+    memFree(sample, "OpenExampleDatabase");
+    OpenFile(path);
+}
+
+void MainFrame::OpenRecent(int index)
+{
+    wxWeakRef<MainFrame> self(this);
+    if (index < 0 || (size_t)index >= recent.list().size() || !ConfirmReplace(CMD_RECENT_FIRST + index))
+        return;
+    std::string path = recent.list()[(size_t)index];  // a copy: opening rewrites the list
+    OpenFile(path);
+    if (!self)
+        return;
+    UpdateMenusAndStatus();
+    RebuildWindowsMenu();
+    SetStatusText(session.databaseOpen() ? STATUS_RIGHT_CLICK : "");
 }
 
 void MainFrame::OnDropFiles(wxDropFilesEvent &event)

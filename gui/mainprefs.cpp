@@ -109,36 +109,11 @@ void MainFrame::ShowConfigurations()
 
 void MainFrame::RefreshSourceViews() { shellApplySourceSettings(); }
 
-bool MainFrame::RunPrefsCommand(int id)
+void MainFrame::OpenHelpDocument(int command)
 {
-    switch (id) {
-    case CMD_SOFTWARE_PREFS:
-        ShowSoftwarePrefs();
-        return true;
-    case CMD_BANNER_PREFS:
-        ShowBannerPrefs();
-        return true;
-    case CMD_SOURCE_PREFS:
-        ShowSourcePrefs();
-        return true;
-    case CMD_CONFIGURATIONS:
-        ShowConfigurations();
-        return true;
-    case CMD_VIEW_HTML:
-    case CMD_VIEW_TEXT:
-        ViewReport(id == CMD_VIEW_HTML);
-        return true;
-    case CMD_MANUAL:
-    case CMD_EXAMPLE_TEXT:
-    case CMD_EXAMPLE_HTML:
-    case CMD_WEB_SITE: {
-        HelpDocument document;
-        prefsHelpDocument(id, &document);
-        OpenInBrowser(std::string(document.kind) == "Text" ? prefs.textBrowser() : prefs.htmlBrowser(), document.path,
-                      document.kind);
-        return true;
-    }
-    default:
-        return false;
-    }
+    HelpDocument document;
+    if (!prefsHelpDocument(command, &document))
+        return;
+    OpenInBrowser(std::string(document.kind) == "Text" ? prefs.textBrowser() : prefs.htmlBrowser(), document.path,
+                  document.kind);
 }

@@ -1,8 +1,6 @@
-// menuplan.h - the main frame's menu bar as data: every menu with its items, ids and
-// labels, which ids name a command, and when each item is enabled.
-//
-// menuCommandKnown says which ids name a command of the main frame (the menus' items, the
-// recent files, the Windows menu's windows); any other id, from a client say, does nothing.
+// menuplan.h - the main frame's command ids (a client names commands by them), the shape of
+// a menu, and the state a command's enabling follows; without the toolkit. The commands
+// themselves, one row each, are the main frame's (maincmds.h).
 #ifndef VLK_GUI_MENUPLAN_H
 #define VLK_GUI_MENUPLAN_H
 
@@ -77,12 +75,6 @@ struct MenuColumns {
     bool kind = false, declaredIn = false, file = false;
 };
 
-// The menus in menu bar order ("&File" ... "&Help"), without the recent-file entries (the
-// main frame inserts them before the separator 999) and the Windows menu's window entries.
-std::vector<MenuPlan> menuBarPlan();
-// The Options menu's "&View" submenu.
-MenuPlan menuViewPlan(const MenuColumns &columns);
-
 // The state the enabling follows.
 struct MenuState {
     bool projectOpen = false;
@@ -91,15 +83,21 @@ struct MenuState {
     bool textReportExists = false;
     bool htmlReportExists = false;
     bool filterActive = false;
+    bool analyzing = false;  // an analysis runs (from its start to the end of its window's run)
 };
 
-// The commands that open, close or replace the project or database (the run guard refuses
-// them while a run is in progress).
-bool menuOpenCommand(int id);
-// Whether the id names a command of the main frame.
-bool menuCommandKnown(int id);
-// Whether the item is enabled in that state (never for an unknown id).
-bool menuItemEnabled(int id, const MenuState &state);
+// When a command may be chosen; its item is disabled otherwise.
+enum class MenuNeed {
+    Nothing,
+    Project,      // an open project
+    ProjectIdle,  // an open project that is not being analysed
+    Database,     // an open database
+    Classes,      // an open database with classes
+    TextReport,   // the text report's file
+    HtmlReport,   // the HTML report's index
+    Filter        // the locator's filter by selection
+};
+bool menuNeedMet(MenuNeed need, const MenuState &state);
 
 // A recent-file entry's label: the path with "&" doubled.
 std::string menuRecentLabel(const std::string &path);

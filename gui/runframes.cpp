@@ -447,6 +447,12 @@ int AnalyzeFrame::PollProgress()
     return r;
 }
 
+namespace {
+bool runAnalyzing = false;
+}
+
+bool analysisInProgress() { return runAnalyzing; }
+
 int analyzeProgressCallback(void)
 {
     AnalyzeFrame *frame = dynamic_cast<AnalyzeFrame *>(theAnalyzeFrame);
@@ -491,7 +497,8 @@ void AnalyzeFrame::Build(const std::function<void(const std::string &refusal)> &
     bar->filesStatusButton->Disable();
     bar->abortButton->Enable();
     bar->runButton->Disable();
-    shellEnableCommand(CMD_CONFIGURE, false);
+    runAnalyzing = true;
+    theHub().stateChanged.publish();
     RunBuild(told);
     // A run that failed analysed nothing into the database: it may be started again, and
     // the changed files stay changed.
@@ -502,7 +509,8 @@ void AnalyzeFrame::Build(const std::function<void(const std::string &refusal)> &
     bar->abortButton->Disable();
     // However the run ended, another may be started from this window.
     bar->runButton->Enable();
-    shellEnableCommand(CMD_CONFIGURE, true);
+    runAnalyzing = false;
+    theHub().stateChanged.publish();
     if ((session = shellSession()) && session->project() && !failed)
         session->project()->modifiedFiles.clear();
     bar->runDone = true;
@@ -727,9 +735,7 @@ void ReportsFrame::CloseWindow()
     Session *session = shellSession();
     if (session && session->project()) {
         session->project()->CheckReports();
-        session->refreshReportPaths();
-        shellEnableCommand(CMD_VIEW_TEXT, !session->textReportPath().empty());
-        shellEnableCommand(CMD_VIEW_HTML, !session->htmlReportPath().empty());
+        theHub().stateChanged.publish();  // View Text and View Html follow the files
     }
     Close(false);
 }

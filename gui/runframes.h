@@ -153,6 +153,9 @@ private:
 
 // The plain callback handed to cparsAnalyze: polls theAnalyzeFrame (cancels without one).
 int analyzeProgressCallback(void);
+// True from the start of an analysis to the end of its window's run: the main menus keep
+// the project's configuration closed meanwhile (MenuState::analyzing).
+bool analysisInProgress();
 
 class ReportsFrame : public RunFrame {
 public:

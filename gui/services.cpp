@@ -9,7 +9,6 @@
 #include <wx/filedlg.h>
 #include <wx/frame.h>
 #include <wx/log.h>
-#include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
@@ -57,14 +56,6 @@ void shellCommand(int id)
 {
     if (ShellHost *host = shellHost())
         host->RunCommand(id);
-}
-
-void shellEnableCommand(int id, bool on)
-{
-    wxFrame *frame = shellFrame();
-    wxMenuBar *bar = frame ? frame->GetMenuBar() : nullptr;
-    if (bar && bar->FindItem(id))
-        bar->Enable(id, on);
 }
 
 int shellLocateSource(const std::string &path, std::string &found)

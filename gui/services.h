@@ -17,9 +17,6 @@ void shellStatus(const wxString &text);
 // windows send 206 Source File Preferences, 221 Doroz Evur, 104 Analyze, 110 Check
 // Updated Files); nothing without a main frame.
 void shellCommand(int id);
-// Enables or disables a main menu item by id (Configure, View Html, View Text, Remove
-// Filter are switched by the run windows and the locator).
-void shellEnableCommand(int id, bool on);
 
 // The path itself when the file exists, else the first file of its name along the
 // session's search paths, else one the user picks in a file selector titled "Looking for

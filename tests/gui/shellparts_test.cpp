@@ -255,100 +255,32 @@ TEST(WindowLists, FamilyRegistriesTellTheHub)
     EXPECT_EQ(changes, 5);
 }
 
-TEST(MenuPlan, EveryMenuAndItem)
+TEST(MenuPlan, NeedsFollowTheState)
 {
-    std::vector<MenuPlan> plan = menuBarPlan();
-    std::vector<std::string> titles;
-    for (const MenuPlan &m : plan)
-        titles.push_back(m.title);
-    EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Search", "&Project", "&Report",
-                                                "&Options", "&Windows", "&Help"}));
-    std::set<int> ids;
-    for (const MenuPlan &m : plan)
-        for (const MenuEntry &i : m.items)
-            if (i.id >= 0) {
-                EXPECT_TRUE(ids.insert(i.id).second) << i.id;
-            }
-    EXPECT_EQ(ids, (std::set<int>{0, 1, 2, 3, 11, 101, 102, 103, 104, 105, 106, 107, 110, 111,
-                                  112, 113, 114, 115, 202, 205, 206, 210, 221, 223, 301, 302,
-                                  303, 304, 305, 307, 999}));
-    EXPECT_EQ(plan[0].items.back().label, "E&xit");
-    EXPECT_EQ(plan[0].items[plan[0].items.size() - 2].id, CMD_EXIT_SEPARATOR);
-    MenuPlan shown = menuViewPlan({true, true, true});
-    MenuPlan hidden = menuViewPlan({});
-    EXPECT_EQ(shown.items[0].label, "Hide Kinds");
-    EXPECT_EQ(hidden.items[0].label, "Show Kinds");
-    EXPECT_EQ(shown.items[1].label, "Hide Declared In");
-    EXPECT_EQ(hidden.items[2].label, "Show File");
-    EXPECT_EQ(hidden.items[4].id, CMD_REMOVE_FILTER);
-}
-
-TEST(MenuPlan, EnablingFollowsStateAndKnownCommands)
-{
-    const std::set<int> known = {0, 1, 2, 3, 11, 101, 102, 103, 104, 105, 106, 107, 110, 111,
-                                 112, 113, 114, 115, 202, 205, 206, 210, 211, 212, 213, 221,
-                                 222, 223, 301, 302, 303, 304, 305, 307, 402};
-    for (int id = 0; id < 1000; id++)
-        if (id < CMD_RECENT_FIRST || id > CMD_RECENT_LAST) {
-            EXPECT_EQ(menuCommandKnown(id), known.count(id) == 1) << id;
-        }
-    EXPECT_TRUE(menuCommandKnown(801));
-    EXPECT_TRUE(menuCommandKnown(1305));
-    MenuState nothing;
-    MenuState everything;
-    everything.projectOpen = everything.databaseOpen = true;
-    everything.classCount = 3;
-    everything.textReportExists = everything.htmlReportExists = everything.filterActive = true;
-    // An id that is no command is never enabled.
-    for (int id : {4, 99}) {
-        EXPECT_FALSE(menuItemEnabled(id, nothing)) << id;
-        EXPECT_FALSE(menuItemEnabled(id, everything)) << id;
-    }
-    for (int id : {0, 3, 11, 101, 102, 105, 202, 205, 206, 301, 302, 303, 304, 305, 307, 801, 1001}) {
-        EXPECT_TRUE(menuItemEnabled(id, nothing)) << id;
-        EXPECT_TRUE(menuItemEnabled(id, everything)) << id;
-    }
-    // Find Class needs a database with classes.
-    EXPECT_FALSE(menuItemEnabled(CMD_FIND_CLASS, nothing));
-    EXPECT_TRUE(menuItemEnabled(CMD_FIND_CLASS, everything));
-    MenuState noClasses = everything;
-    noClasses.classCount = 0;
-    EXPECT_FALSE(menuItemEnabled(CMD_FIND_CLASS, noClasses));
-    // Doroz Evur searches the database's files: it needs a database.
-    EXPECT_FALSE(menuItemEnabled(CMD_GREP, nothing));
-    EXPECT_TRUE(menuItemEnabled(CMD_GREP, everything));
-    // Closing a project and checking its files need a project; the summary a database.
-    MenuState projectOnly;
-    projectOnly.projectOpen = true;
-    MenuState databaseOnly;
-    databaseOnly.databaseOpen = true;
-    for (int id : {103, 104, 106, 110, 113, 114}) {
-        EXPECT_FALSE(menuItemEnabled(id, nothing)) << id;
-        EXPECT_TRUE(menuItemEnabled(id, projectOnly)) << id;
-        EXPECT_FALSE(menuItemEnabled(id, databaseOnly)) << id;
-    }
-    // Print Entities needs a database.
-    EXPECT_FALSE(menuItemEnabled(1, nothing));
-    EXPECT_FALSE(menuItemEnabled(1, projectOnly));
-    EXPECT_TRUE(menuItemEnabled(1, databaseOnly));
-    // The locator's columns can always be shown or hidden; Remove Filter only while a
-    // filter by selection is in force.
-    for (int id : {211, 212, 213}) {
-        EXPECT_TRUE(menuItemEnabled(id, nothing)) << id;
-        EXPECT_TRUE(menuItemEnabled(id, everything)) << id;
-    }
-    EXPECT_FALSE(menuItemEnabled(402, databaseOnly));
-    EXPECT_FALSE(menuItemEnabled(CMD_PRINT_TEXT, projectOnly));  // the entity list needs a database
-    EXPECT_TRUE(menuItemEnabled(CMD_PRINT_TEXT, databaseOnly));
-    EXPECT_TRUE(menuItemEnabled(402, everything));
-    EXPECT_FALSE(menuItemEnabled(107, projectOnly));
-    EXPECT_TRUE(menuItemEnabled(107, databaseOnly));
-    EXPECT_FALSE(menuItemEnabled(115, projectOnly));
-    EXPECT_TRUE(menuItemEnabled(115, databaseOnly));
-    for (int id : {101, 102, 103, 105, 107, 110, 303, 801, 808})
-        EXPECT_TRUE(menuOpenCommand(id)) << id;
-    for (int id : {0, 11, 104, 302, 809})
-        EXPECT_FALSE(menuOpenCommand(id)) << id;
+    MenuState nothing, project, database, classes, analysing, reports;
+    project.projectOpen = true;
+    database.databaseOpen = true;
+    classes.databaseOpen = true;
+    classes.classCount = 2;
+    analysing.projectOpen = analysing.analyzing = true;
+    reports.textReportExists = true;
+    struct Case {
+        MenuNeed need;
+        std::set<const MenuState *> met;
+    };
+    const Case cases[] = {
+        {MenuNeed::Nothing, {&nothing, &project, &database, &classes, &analysing, &reports}},
+        {MenuNeed::Project, {&project, &analysing}},
+        {MenuNeed::ProjectIdle, {&project}},
+        {MenuNeed::Database, {&database, &classes}},
+        {MenuNeed::Classes, {&classes}},
+        {MenuNeed::TextReport, {&reports}},
+        {MenuNeed::HtmlReport, {}},
+        {MenuNeed::Filter, {}},
+    };
+    for (const Case &c : cases)
+        for (const MenuState *s : {&nothing, &project, &database, &classes, &analysing, &reports})
+            EXPECT_EQ(menuNeedMet(c.need, *s), c.met.count(s) == 1) << (int)c.need;
     EXPECT_EQ(menuRecentLabel("/a&b/x.vdb"), "/a&&b/x.vdb");
 }
 

@@ -29,7 +29,7 @@
 #include "gui/locpanel.h"
 #include "gui/mainframe.h"
 #include "gui/views.h"
-#include "gui/menuplan.h"
+#include "gui/maincmds.h"
 #include "gui/runguard.h"
 #include "browse/maini.h"
 #include "browse/classbr.h"
@@ -106,6 +106,97 @@ struct ShellTest : testing::Test {
     void TearDown() override { closeFrame(); }
     fs::path settingsFile() const { return dir.path / "cfg" / "varnlok_c" / "varnlok_c.ini"; }
 };
+
+TEST(MainCommands, MenusInBarOrderWithTheirItems)
+{
+    std::vector<MenuPlan> plan = menuBarPlan();
+    std::vector<std::string> titles;
+    for (const MenuPlan &m : plan)
+        titles.push_back(m.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Search", "&Project", "&Report",
+                                                "&Options", "&Windows", "&Help"}));
+    std::set<int> ids;
+    for (const MenuCommand &c : mainCommands())
+        if (c.id >= 0) {
+            EXPECT_TRUE(ids.insert(c.id).second) << c.id;
+        }
+    EXPECT_EQ(plan[0].items.back().label, "E&xit");
+    EXPECT_EQ(plan[0].items[plan[0].items.size() - 2].id, CMD_EXIT_SEPARATOR);
+    EXPECT_EQ(plan[1].items[0].label, "Doroz &Evur");
+    EXPECT_EQ(plan[4].items.back().type, MENU_SUBMENU);
+    EXPECT_EQ(plan[4].items.back().label, "&View");
+    MenuPlan shown = menuViewPlan({true, true, true});
+    MenuPlan hidden = menuViewPlan({});
+    EXPECT_EQ(shown.items[0].label, "Hide Kinds");
+    EXPECT_EQ(hidden.items[0].label, "Show Kinds");
+    EXPECT_EQ(shown.items[1].label, "Hide Declared In");
+    EXPECT_EQ(hidden.items[2].label, "Show File");
+    EXPECT_EQ(shown.items[4].label, "Remove Filter");
+    EXPECT_EQ(hidden.items[4].id, CMD_REMOVE_FILTER);
+}
+
+TEST(MainCommands, EnablingFollowsStateAndKnownCommands)
+{
+    // Ids that name no command: never known, never enabled.
+    for (int id : {-1, 4, 99, 209, 214, 800, 809, 999, 1000, 2000}) {
+        EXPECT_FALSE(menuCommandKnown(id)) << id;
+        MenuState all;
+        all.projectOpen = all.databaseOpen = true;
+        EXPECT_FALSE(menuItemEnabled(id, all)) << id;
+    }
+    // The recent files, a client's Doroz Evur and the Windows menu's windows have no item
+    // of their own but are commands.
+    for (int id : {801, 808, 222, 1001, 1100, 1101, 1305, 1999})
+        EXPECT_TRUE(menuCommandKnown(id)) << id;
+    MenuState nothing;
+    MenuState everything;
+    everything.projectOpen = everything.databaseOpen = true;
+    everything.classCount = 3;
+    everything.textReportExists = everything.htmlReportExists = everything.filterActive = true;
+    for (int id : {0, 3, 11, 101, 102, 105, 202, 205, 206, 211, 212, 213, 301, 302, 303, 304,
+                   305, 307, 801, 1001}) {
+        EXPECT_TRUE(menuItemEnabled(id, nothing)) << id;
+        EXPECT_TRUE(menuItemEnabled(id, everything)) << id;
+    }
+    // Find Class needs a database with classes.
+    EXPECT_FALSE(menuItemEnabled(CMD_FIND_CLASS, nothing));
+    EXPECT_TRUE(menuItemEnabled(CMD_FIND_CLASS, everything));
+    MenuState noClasses = everything;
+    noClasses.classCount = 0;
+    EXPECT_FALSE(menuItemEnabled(CMD_FIND_CLASS, noClasses));
+    // Closing a project, analysing it and checking its files need a project; the summary,
+    // Doroz Evur, the printouts and the metrics a database.
+    MenuState projectOnly;
+    projectOnly.projectOpen = true;
+    MenuState databaseOnly;
+    databaseOnly.databaseOpen = true;
+    for (int id : {103, 104, 106, 110, 113, 114}) {
+        EXPECT_FALSE(menuItemEnabled(id, nothing)) << id;
+        EXPECT_TRUE(menuItemEnabled(id, projectOnly)) << id;
+        EXPECT_FALSE(menuItemEnabled(id, databaseOnly)) << id;
+    }
+    for (int id : {1, 2, 107, 115, 221}) {
+        EXPECT_FALSE(menuItemEnabled(id, projectOnly)) << id;
+        EXPECT_TRUE(menuItemEnabled(id, databaseOnly)) << id;
+    }
+    // Remove Filter only while a filter by selection is in force; the reports while their
+    // files are there.
+    EXPECT_FALSE(menuItemEnabled(402, databaseOnly));
+    EXPECT_TRUE(menuItemEnabled(402, everything));
+    EXPECT_FALSE(menuItemEnabled(CMD_VIEW_TEXT, projectOnly));
+    EXPECT_TRUE(menuItemEnabled(CMD_VIEW_HTML, everything));
+    // The project's configuration stays closed while an analysis runs; Analyze stays
+    // offered (a second one is refused with the reason).
+    MenuState analysing = projectOnly;
+    analysing.analyzing = true;
+    EXPECT_FALSE(menuItemEnabled(CMD_CONFIGURE, analysing));
+    EXPECT_TRUE(menuItemEnabled(CMD_ANALYZE, analysing));
+    // What a run refuses: opening, closing or replacing what is open, and starting a run.
+    for (int id : {0, 11, 101, 102, 103, 104, 105, 107, 110, 113, 114, 115, 303, 801, 808})
+        EXPECT_TRUE(mainCommand(id)->flags & CMDROW_NOT_IN_RUN) << id;
+    for (int id : {1, 106, 221, 222, 302, 211, 1001})
+        EXPECT_FALSE(mainCommand(id)->flags & CMDROW_NOT_IN_RUN) << id;
+}
 
 TEST_F(ShellTest, MainFrameMenusDisableExactlyTheCommandsNotBuilt)
 {
