@@ -1,27 +1,40 @@
-// maincmds.cpp - the main frame's commands, one row each (see maincmds.h).
+// maincmds.cpp - the main frame's commands, one row each (see maincmds.h), and the code of
+// the preference, document and report commands: user tools and document browsers start
+// here, and preferences reach every open source view.
 #include "gui/maincmds.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
 
 #include "gui/about.h"
 #include "gui/classbrowser.h"
+#include "gui/configdlg.h"
+#include "gui/inifile.h"
 #include "gui/locmodel.h"
 #include "gui/mainframe.h"
+#include "gui/prefs.h"
+#include "gui/prefsdlg.h"
 #include "gui/printouts.h"
 #include "gui/projcfg.h"
+#include "gui/project.h"
 #include "gui/runframes.h"
+#include "gui/scheme.h"
+#include "gui/services.h"
+#include "gui/srctool.h"
 #include "gui/views.h"
+#include "gui/wxhelp.h"
+#include "runtime/mem.h"
 
 namespace {
 
-using MenuNeed::Nothing;
-using MenuNeed::Project;
-using MenuNeed::ProjectIdle;
-using MenuNeed::Database;
-
-constexpr unsigned IN_RUN_NOT = CMDROW_NOT_IN_RUN;
-
 MenuCommand cmd_separator(const char *menu, int id = -1)
 {
-    return {id, menu, "", Nothing, CMDROW_SEPARATOR, nullptr};
+    return {id, menu, "", MenuNeed::Nothing, CMDROW_SEPARATOR, nullptr};
 }
 
 // The Windows menu's entries of one family: the n-th window is base + n.
@@ -42,46 +55,46 @@ std::vector<MenuCommand> cmd_rows()
 {
     using F = MainFrame;
     return {
-        {CMD_NEW_PROJECT, FILE_MENU, "&New Project", Nothing, IN_RUN_NOT,
+        {CMD_NEW_PROJECT, FILE_MENU, "&New Project", MenuNeed::Nothing, CMDROW_NOT_IN_RUN,
          [](F &f, int) { f.NewProjectCommand(); }},
-        {CMD_OPEN_PROJECT, FILE_MENU, "&Open Project", Nothing, IN_RUN_NOT,
+        {CMD_OPEN_PROJECT, FILE_MENU, "&Open Project", MenuNeed::Nothing, CMDROW_NOT_IN_RUN,
          [](F &f, int) { f.OpenProjectCommand(); }},
-        {CMD_CLOSE_PROJECT, FILE_MENU, "&Close Project", Project, IN_RUN_NOT,
+        {CMD_CLOSE_PROJECT, FILE_MENU, "&Close Project", MenuNeed::Project, CMDROW_NOT_IN_RUN,
          [](F &f, int) { f.CloseProjectCommand(); }},
         cmd_separator(FILE_MENU),
-        {CMD_OPEN_DATABASE, FILE_MENU, "O&pen Database", Nothing, IN_RUN_NOT,
+        {CMD_OPEN_DATABASE, FILE_MENU, "O&pen Database", MenuNeed::Nothing, CMDROW_NOT_IN_RUN,
          [](F &f, int) { f.OpenDatabaseCommand(); }},
         cmd_separator(FILE_MENU),
-        {CMD_PRINT_ENTITIES, FILE_MENU, "&Print Entities", Database, 0,
+        {CMD_PRINT_ENTITIES, FILE_MENU, "&Print Entities", MenuNeed::Database, 0,
          [](F &f, int) { mainFramePrintEntities(&f, f.Locator()); }},
-        {CMD_PRINT_TEXT, FILE_MENU, "Print To Text &File", Database, 0,
+        {CMD_PRINT_TEXT, FILE_MENU, "Print To Text &File", MenuNeed::Database, 0,
          [](F &f, int) { f.PrintEntityListToFile(); }},
         cmd_separator(FILE_MENU),
         cmd_separator(FILE_MENU, CMD_EXIT_SEPARATOR),
-        {CMD_EXIT, FILE_MENU, "E&xit", Nothing, IN_RUN_NOT, [](F &f, int) { f.Close(false); }},
+        {CMD_EXIT, FILE_MENU, "E&xit", MenuNeed::Nothing, CMDROW_NOT_IN_RUN, [](F &f, int) { f.Close(false); }},
 
-        {CMD_GREP, "&Search", "Doroz &Evur", Database, 0, [](F &f, int) { f.OpenGrep(""); }},
+        {CMD_GREP, "&Search", "Doroz &Evur", MenuNeed::Database, 0, [](F &f, int) { f.OpenGrep(""); }},
         {CMD_FIND_CLASS, "&Search", "&Find Class", MenuNeed::Classes, 0,
          [](F &, int) { openView(ViewRequest::findClass(CLSBR_TAB_MEMBERS, -1)); }},
 
-        {CMD_CONFIGURE, PROJECT_MENU, "&Configure", ProjectIdle, 0,
+        {CMD_CONFIGURE, PROJECT_MENU, "&Configure", MenuNeed::ProjectIdle, 0,
          [](F &, int) { ShowProjectConfigFrame(); }},
         cmd_separator(PROJECT_MENU),
-        {CMD_ANALYZE, PROJECT_MENU, "&Analyze", Project, IN_RUN_NOT,
+        {CMD_ANALYZE, PROJECT_MENU, "&Analyze", MenuNeed::Project, CMDROW_NOT_IN_RUN,
          [](F &f, int) { f.ShowAnalyzeFrame(); }},
         cmd_separator(PROJECT_MENU),
-        {CMD_CHECK_UPDATED, PROJECT_MENU, "&Check for Updated Files", Project, IN_RUN_NOT,
+        {CMD_CHECK_UPDATED, PROJECT_MENU, "&Check for Updated Files", MenuNeed::Project, CMDROW_NOT_IN_RUN,
          [](F &f, int) { f.ShowUpdatedFiles(); }},
         cmd_separator(PROJECT_MENU),
-        {CMD_EXPORT_METRICS, PROJECT_MENU, "&Export Metrics", Database, IN_RUN_NOT,
+        {CMD_EXPORT_METRICS, PROJECT_MENU, "&Export Metrics", MenuNeed::Database, CMDROW_NOT_IN_RUN,
          [](F &f, int) { f.ShowMetricsFrame(); }},
-        {CMD_METRICS_SUMMARY, PROJECT_MENU, "Metrics &Summary", Database, IN_RUN_NOT,
+        {CMD_METRICS_SUMMARY, PROJECT_MENU, "Metrics &Summary", MenuNeed::Database, CMDROW_NOT_IN_RUN,
          [](F &f, int) { f.ShowProjectSummary(); }},
 
-        {CMD_REPORT_CONFIGURE, REPORT_MENU, "&Configure", Project, IN_RUN_NOT,
+        {CMD_REPORT_CONFIGURE, REPORT_MENU, "&Configure", MenuNeed::Project, CMDROW_NOT_IN_RUN,
          [](F &f, int) { ShowReportConfigDialog(&f); }},
         cmd_separator(REPORT_MENU),
-        {CMD_GENERATE, REPORT_MENU, "&Generate", Project, IN_RUN_NOT,
+        {CMD_GENERATE, REPORT_MENU, "&Generate", MenuNeed::Project, CMDROW_NOT_IN_RUN,
          [](F &f, int) { f.ShowReportsFrame(); }},
         cmd_separator(REPORT_MENU),
         {CMD_VIEW_HTML, REPORT_MENU, "View &Html", MenuNeed::HtmlReport, CMDROW_SAYS_MISSING,
@@ -89,65 +102,65 @@ std::vector<MenuCommand> cmd_rows()
         {CMD_VIEW_TEXT, REPORT_MENU, "View &Text", MenuNeed::TextReport, CMDROW_SAYS_MISSING,
          [](F &f, int) { f.ViewReport(false); }},
 
-        {CMD_CONFIGURATIONS, OPTIONS_MENU, "&Configurations", Nothing, 0,
+        {CMD_CONFIGURATIONS, OPTIONS_MENU, "&Configurations", MenuNeed::Nothing, 0,
          [](F &f, int) { f.ShowConfigurations(); }},
-        {CMD_SOFTWARE_PREFS, OPTIONS_MENU, "Software &Preferences", Nothing, 0,
+        {CMD_SOFTWARE_PREFS, OPTIONS_MENU, "Software &Preferences", MenuNeed::Nothing, 0,
          [](F &f, int) { f.ShowSoftwarePrefs(); }},
-        {CMD_SOURCE_PREFS, OPTIONS_MENU, "Source File P&references", Nothing, 0,
+        {CMD_SOURCE_PREFS, OPTIONS_MENU, "Source File P&references", MenuNeed::Nothing, 0,
          [](F &f, int) { f.ShowSourcePrefs(); }},
-        {CMD_BANNER_PREFS, OPTIONS_MENU, "Print &Header/Footer Options", Nothing, 0,
+        {CMD_BANNER_PREFS, OPTIONS_MENU, "Print &Header/Footer Options", MenuNeed::Nothing, 0,
          [](F &f, int) { f.ShowBannerPrefs(); }},
         cmd_separator(OPTIONS_MENU),
-        {CMD_VIEW_SUBMENU, OPTIONS_MENU, VIEW_MENU, Nothing, CMDROW_SUBMENU, nullptr,
+        {CMD_VIEW_SUBMENU, OPTIONS_MENU, VIEW_MENU, MenuNeed::Nothing, CMDROW_SUBMENU, nullptr,
          "Show/Hide a Column on the Locator"},
         // The column items' labels say "Hide" for a shown column (menuViewPlan).
-        {CMD_TOGGLE_KIND, VIEW_MENU, "Show Kinds", Nothing, 0,
+        {CMD_TOGGLE_KIND, VIEW_MENU, "Show Kinds", MenuNeed::Nothing, 0,
          [](F &f, int) { f.ToggleLocatorColumn(LOC_KIND); }},
-        {CMD_TOGGLE_DECLARED_IN, VIEW_MENU, "Show Declared In", Nothing, 0,
+        {CMD_TOGGLE_DECLARED_IN, VIEW_MENU, "Show Declared In", MenuNeed::Nothing, 0,
          [](F &f, int) { f.ToggleLocatorColumn(LOC_DECLARED_IN); }},
-        {CMD_TOGGLE_FILE, VIEW_MENU, "Show File", Nothing, 0,
+        {CMD_TOGGLE_FILE, VIEW_MENU, "Show File", MenuNeed::Nothing, 0,
          [](F &f, int) { f.ToggleLocatorColumn(LOC_FILE); }},
         cmd_separator(VIEW_MENU),
         {CMD_REMOVE_FILTER, VIEW_MENU, "Remove Filter", MenuNeed::Filter, 0,
          [](F &f, int) { f.RemoveLocatorFilter(); }},
 
-        {CMD_CLOSE_ALL, "&Windows", "Close All Windows", Nothing, IN_RUN_NOT,
+        {CMD_CLOSE_ALL, "&Windows", "Close All Windows", MenuNeed::Nothing, CMDROW_NOT_IN_RUN,
          [](F &f, int) {
              f.CloseAllViews();
              f.RebuildWindowsMenu();
          }},
         cmd_separator("&Windows"),
 
-        {CMD_MANUAL, HELP_MENU, "Browse &Manual", Nothing, 0,
+        {CMD_MANUAL, HELP_MENU, "Browse &Manual", MenuNeed::Nothing, 0,
          [](F &f, int id) { f.OpenHelpDocument(id); }},
         cmd_separator(HELP_MENU),
-        {CMD_EXAMPLE_DATABASE, HELP_MENU, "Open Example &Database", Nothing, IN_RUN_NOT,
+        {CMD_EXAMPLE_DATABASE, HELP_MENU, "Open Example &Database", MenuNeed::Nothing, CMDROW_NOT_IN_RUN,
          [](F &f, int) { f.OpenExampleDatabase(); }},
-        {CMD_EXAMPLE_TEXT, HELP_MENU, "Open Example &Text Report", Nothing, 0,
+        {CMD_EXAMPLE_TEXT, HELP_MENU, "Open Example &Text Report", MenuNeed::Nothing, 0,
          [](F &f, int id) { f.OpenHelpDocument(id); }},
-        {CMD_EXAMPLE_HTML, HELP_MENU, "Open Example &Html Report", Nothing, 0,
-         [](F &f, int id) { f.OpenHelpDocument(id); }},
-        cmd_separator(HELP_MENU),
-        {CMD_WEB_SITE, HELP_MENU, "&KVR Web Site", Nothing, 0,
+        {CMD_EXAMPLE_HTML, HELP_MENU, "Open Example &Html Report", MenuNeed::Nothing, 0,
          [](F &f, int id) { f.OpenHelpDocument(id); }},
         cmd_separator(HELP_MENU),
-        {CMD_ABOUT, HELP_MENU, "&About", Nothing, 0,
+        {CMD_WEB_SITE, HELP_MENU, "&KVR Web Site", MenuNeed::Nothing, 0,
+         [](F &f, int id) { f.OpenHelpDocument(id); }},
+        cmd_separator(HELP_MENU),
+        {CMD_ABOUT, HELP_MENU, "&About", MenuNeed::Nothing, 0,
          [](F &f, int) {
              AboutDialog about(&f);
              about.ShowModal();
          }},
 
         // Without an item of their own.
-        {CMD_GREP_CLIENT, "", "", Nothing, 0, [](F &f, int) { f.OpenGrep(""); }},
-        {CMD_RECENT_FIRST, "", "", Nothing, IN_RUN_NOT,
+        {CMD_GREP_CLIENT, "", "", MenuNeed::Nothing, 0, [](F &f, int) { f.OpenGrep(""); }},
+        {CMD_RECENT_FIRST, "", "", MenuNeed::Nothing, CMDROW_NOT_IN_RUN,
          [](F &f, int id) { f.OpenRecent(id - CMD_RECENT_FIRST); }, "", CMD_RECENT_LAST},
-        {CMD_WINDOW_DRAWING + 1, "", "", Nothing, 0,
+        {CMD_WINDOW_DRAWING + 1, "", "", MenuNeed::Nothing, 0,
          cmd_raise<ViewFamily::Drawing, CMD_WINDOW_DRAWING>, "", CMD_WINDOW_FILE},
-        {CMD_WINDOW_FILE + 1, "", "", Nothing, 0,
+        {CMD_WINDOW_FILE + 1, "", "", MenuNeed::Nothing, 0,
          cmd_raise<ViewFamily::FileBrowser, CMD_WINDOW_FILE>, "", CMD_WINDOW_GREP},
-        {CMD_WINDOW_GREP + 1, "", "", Nothing, 0, cmd_raise<ViewFamily::Grep, CMD_WINDOW_GREP>,
+        {CMD_WINDOW_GREP + 1, "", "", MenuNeed::Nothing, 0, cmd_raise<ViewFamily::Grep, CMD_WINDOW_GREP>,
          "", CMD_WINDOW_CLASS},
-        {CMD_WINDOW_CLASS + 1, "", "", Nothing, 0,
+        {CMD_WINDOW_CLASS + 1, "", "", MenuNeed::Nothing, 0,
          cmd_raise<ViewFamily::ClassBrowser, CMD_WINDOW_CLASS>, "", CMD_WINDOW_LAST},
     };
 }
@@ -237,4 +250,103 @@ bool menuItemEnabled(int id, const MenuState &state)
 {
     const MenuCommand *c = mainCommand(id);
     return c && menuNeedMet(c->need, state);
+}
+
+// ---- The preference, document and report commands ----
+
+namespace {
+
+std::string cmd_cut(const std::string &text, size_t max)
+{
+    return text.size() > max ? text.substr(0, max) + "..." : text;
+}
+
+}  // namespace
+
+bool MainFrame::RunExternalTool(const std::string &command, const std::vector<std::string> &arguments)
+{
+    return runExternalTool(command, arguments);
+}
+
+void MainFrame::OpenInBrowser(const std::string &browser, const std::string &document, const char *kind)
+{
+    std::string program = prefsProgramField(browser);
+    bool blank = program.find_first_not_of(" \t") == std::string::npos;
+    if (!blank) {
+        // The document is one argument, whatever blanks or quotes its path holds.
+        if (shellStartProgram(toolArgv(program, {document})))
+            return;
+        if (wxMessageBox(wxString::FromUTF8("Could not execute " + cmd_cut(program, 200) + "\nChange Browser?"),
+                         "Warning", wxYES_NO | wxICON_QUESTION, this) == wxYES)
+            ShowSoftwarePrefs();
+        return;
+    }
+    if (shellStartProgram({"xdg-open", document}))
+        return;
+    std::string text = kind ? std::string("Need to set what ") + kind + " Browser to use"
+                            : std::string("Need to set what Browser to use");
+    wxMessageBox(wxString::FromUTF8(text), "Browser not set or is not valid", wxOK | wxICON_QUESTION, this);
+    ShowSoftwarePrefs();
+}
+
+void MainFrame::ViewReport(bool html)
+{
+    // The path the item was offered for: the file may have gone since.
+    std::string path = html ? session.htmlReportPath() : session.textReportPath();
+    if (path.empty() && session.project()) {
+        const Project &p = *session.project();
+        path = p.Resolve(html ? p.htmlIndex : p.textReportFile);
+    }
+    struct stat st;
+    if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        RefreshReportItems();
+        std::string text = std::string(html ? "The HTML report" : "The text report") + " file is missing:\n" +
+                           (path.empty() ? std::string("(no report file is set)") : path) +
+                           "\nGenerate the reports again (Report > Generate).";
+        wxMessageBox(wxString::FromUTF8(text), html ? "View Html" : "View Text", wxOK | wxICON_EXCLAMATION, this);
+        return;
+    }
+    OpenInBrowser(html ? prefs.htmlBrowser() : prefs.textBrowser(), path, html ? "HTML" : "Text");
+}
+
+void MainFrame::ShowSoftwarePrefs()
+{
+    SoftwarePrefsDialog dialog(this);
+    ::CenterOnScreen(&dialog);
+    dialog.ShowModal();
+}
+
+void MainFrame::ShowBannerPrefs()
+{
+    BannerPrefsDialog dialog(this);
+    ::CenterOnScreen(&dialog);
+    dialog.ShowModal();
+}
+
+void MainFrame::ShowSourcePrefs()
+{
+    if (!theSourcePrefsFrame) {
+        theSourcePrefsFrame = new SourcePrefsFrame(this);
+        ::CenterOnScreen(theSourcePrefsFrame);
+    }
+    theSourcePrefsFrame->Show();
+    theSourcePrefsFrame->Raise();
+}
+
+void MainFrame::ShowConfigurations()
+{
+    ConfigurationsDialog dialog(this);
+    ::CenterOnScreen(&dialog);
+    dialog.ShowModal();
+}
+
+void MainFrame::RefreshSourceViews() { shellApplySourceSettings(); }
+
+void MainFrame::OpenHelpDocument(int command)
+{
+    HelpDocument document;
+    if (!prefsHelpDocument(command, &document))
+        return;
+    OpenInBrowser(std::string(document.kind) == "Text" ? prefs.textBrowser() : prefs.htmlBrowser(), document.path,
+                  document.kind);
 }

@@ -5,8 +5,8 @@
 // Its state is its own: other windows read it through the shell (shell.h: shellSettings,
 // shellPrefs, shellSession) and change it through the owned objects' calls, the hub
 // (hub.h) or a menu command (ShellHost::RunCommand); only the main frame's own modules
-// (mainframe.cpp, maincmds.cpp, mainopen.cpp, mainprefs.cpp), the start-up (app.cpp), the command
-// server's side (cmdserver.cpp) and the library selection it opens (libseldlg.cpp) include
+// (mainframe.cpp, maincmds.cpp, mainopen.cpp), the start-up (app.cpp), the command server's
+// side (cmdserver.cpp) and the library selection it opens (libseldlg.cpp) include
 // this header. An id that names no menu command (maincmds.h) does nothing.
 #ifndef VLK_GUI_MAINFRAME_H
 #define VLK_GUI_MAINFRAME_H
@@ -143,7 +143,7 @@ public:
     // The Export Metrics window, raised when it is open.
     void ShowMetricsFrame();
 
-    // External tools, documents and preferences (mainprefs.cpp).
+    // External tools, documents and preferences (maincmds.cpp).
     // Starts a user tool (services.h, shellRunTool).
     bool RunExternalTool(const std::string &command, const std::vector<std::string> &arguments);
     // Shows a document with the browser program (one argument, however it is spelt), or with
