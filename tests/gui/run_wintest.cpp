@@ -125,10 +125,11 @@ TEST_F(RunTest, AnalysisToSuccessRefusesWhatWouldDisturbIt)
     // During the run's first yield: the window refuses to close, a guarded command and a
     // second run are refused, and the database is closed.
     bool during = false, closed = true, guarded = false, second = false;
-    bool databaseClosed = false, runMarked = false, buttons = false;
+    bool databaseClosed = false, runMarked = false, buttons = false, configureOff = false;
     frame->CallAfter([&] {
         during = true;
         runMarked = RunGuard::active();
+        configureOff = !frame->GetMenuBar()->IsEnabled(CMD_CONFIGURE);
         closed = analyze->Close(false);
         frame->RunCommand(CMD_OPEN_PROJECT);
         guarded = frame->StatusText() == RUNGUARD_REFUSED;
@@ -151,6 +152,8 @@ TEST_F(RunTest, AnalysisToSuccessRefusesWhatWouldDisturbIt)
     EXPECT_TRUE(second);
     EXPECT_TRUE(databaseClosed);
     EXPECT_TRUE(buttons);  // only Abort, and the main frame disabled for the run
+    EXPECT_TRUE(configureOff);  // the project's configuration stays closed while it runs
+    EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(CMD_CONFIGURE));
     EXPECT_FALSE(RunGuard::active());
     EXPECT_EQ(analyze->LastState(), 0);
     EXPECT_EQ(analyze->statusLine->GetLabel(), RUN_BUILD_DONE);
