@@ -18,6 +18,7 @@
 #include "gui/scheme.h"
 #include "gui/services.h"
 #include "gui/srctool.h"
+#include "gui/views.h"
 #include "gui/wxhelp.h"
 #include "runtime/mem.h"
 
@@ -92,12 +93,13 @@ void MainFrame::ShowBannerPrefs()
 
 void MainFrame::ShowSourcePrefs()
 {
-    if (!theSourcePrefsFrame) {
-        theSourcePrefsFrame = new SourcePrefsFrame(this);
-        ::CenterOnScreen(theSourcePrefsFrame);
+    wxFrame *frame = toolWindow(ToolWindow::SourcePrefs);
+    if (!frame) {
+        frame = new SourcePrefsFrame(this);
+        ::CenterOnScreen(frame);
     }
-    theSourcePrefsFrame->Show();
-    theSourcePrefsFrame->Raise();
+    frame->Show();
+    frame->Raise();
 }
 
 void MainFrame::ShowConfigurations()
