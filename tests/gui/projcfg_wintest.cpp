@@ -23,6 +23,7 @@
 #include "gui/runguard.h"
 #include "gui/shell.h"
 #include "gui/startup.h"
+#include "gui/updframe.h"
 #include "guitest.h"
 #include "project/cpars.h"
 #include "wintest.h"
@@ -356,6 +357,14 @@ TEST_F(ConfigTest, TheFrameIsTheToolWindowOnceBuiltAndLeavesOnClose)
     settle();
     ASSERT_TRUE(toolWindowOf<ProjectConfigFrame>(ToolWindow::ProjectConfig));
     EXPECT_EQ(toolWindowOf<ProjectConfigFrame>(ToolWindow::ProjectConfig)->SelectedTab(), 5);
+    // Its Files Status button opens the check of changed files, which ends on its own.
+    press(analyze->bar->filesStatusButton);
+    auto *check = toolWindowOf<UpdatedFilesFrame>(ToolWindow::UpdatedFiles);
+    ASSERT_TRUE(check);
+    ASSERT_TRUE(waitFor([check] { return !check->IsChecking(); }));
+    check->Close(false);
+    settle();
+    EXPECT_FALSE(toolWindow(ToolWindow::UpdatedFiles));
     frame->RunCommand(CMD_CLOSE_ALL);
     settle();
     EXPECT_FALSE(toolWindow(ToolWindow::ProjectConfig));
