@@ -17,6 +17,7 @@
 #include "gui/filebrowser.h"
 #include "gui/grepwin.h"
 #include "gui/mainframe.h"
+#include "gui/projcfg.h"
 #include "gui/runguard.h"
 #include "gui/shell.h"
 #include "gui/splash.h"
@@ -70,6 +71,38 @@ void shellInstallViews()
     });
     viewsInstallOpener(Kind::GrepFile, [](const ViewRequest &r) -> wxFrame * {
         return openGrepWindowForFile(r.file, r.text);
+    });
+    viewsInstallOpener(Kind::Tool, [](const ViewRequest &r) -> wxFrame * {
+        MainFrame *main = theMainFrame;
+        if (!main)
+            return nullptr;
+        switch (r.toolKind) {
+        case ToolWindow::ProjectConfig:
+            ShowProjectConfigFrame();
+            break;
+        case ToolWindow::Analyze:
+        case ToolWindow::Reports:
+        case ToolWindow::Metrics:
+            // A run window is not a run, but none opens over one, as from the menu.
+            if (RunGuard::active()) {
+                main->SetStatusText(RUNGUARD_REFUSED);
+                return nullptr;
+            }
+            if (r.toolKind == ToolWindow::Analyze)
+                main->ShowAnalyzeFrame();
+            else if (r.toolKind == ToolWindow::Reports)
+                main->ShowReportsFrame();
+            else
+                main->ShowMetricsFrame();
+            break;
+        case ToolWindow::SourcePrefs:
+            main->ShowSourcePrefs();
+            break;
+        case ToolWindow::UpdatedFiles:
+            main->ShowUpdatedFiles();
+            break;
+        }
+        return toolWindow(r.toolKind);
     });
 }
 

@@ -63,9 +63,8 @@ enum {
     CLSBR_HISTORY_LAST = 999
 };
 
-// The browser constructed or browsed last, and the entry the popup commands act on.
+// The browser constructed or browsed last.
 extern ClassBrowserFrame *currentClassBrowser;
-extern int classBrowserPopupEntry;
 
 // Opens a class browser on entry with tab current; entry -1 opens the first class of the
 // class list on Find. With no classes in the database: the "None Available" box, no window.
@@ -80,8 +79,8 @@ ClassBrowserFrame *browseParentClassWindow(int memberEntry);
 // text of the clicked item. Returns the command chosen (0 none) after running it.
 int classBrowserPopup(wxWindow *window, int entry, const std::string &itemText, const wxPoint &at,
                       bool alwaysSeparator = false);
-// Carries out a popup command for classBrowserPopupEntry.
-void ClassBrowserPopupCommand(int id);
+// Carries out a popup command for the entity of history entry entry.
+void ClassBrowserPopupCommand(int id, int entry);
 // A class or member chosen in a class browser: every view drops its highlight and the
 // synchronised drawings follow entry; true when one followed or could.
 bool classFollowDrawings(int entry);

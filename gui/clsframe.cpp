@@ -32,7 +32,6 @@
 #include "runtime/mem.h"
 
 ClassBrowserFrame *currentClassBrowser = nullptr;
-int classBrowserPopupEntry = 0;
 
 namespace {
 
@@ -283,7 +282,6 @@ public:
         canvas->onNodeDoubleClick = [f](int e) {
             if (!mainiIsBrowsableClass(e))
                 return;
-            classBrowserPopupEntry = e;
             // Browsing replaces the canvas whose handler runs now.
             f->CallAfter([f, e] { f->BrowseClass(e, 2); });
         };
@@ -347,7 +345,6 @@ private:
         if (!mainiClassFriendToHistory(entry, k))
             return;
         int friendEntry = nextHistoryEntry();
-        classBrowserPopupEntry = friendEntry;
         if (e.RightDown()) {
             classBrowserPopup(list, friendEntry, names[(size_t)k], e.GetPosition());
         } else {
@@ -423,8 +420,7 @@ public:
         int s = list->selected;
         if (s < 0 || s >= classCount || !mainiClassToHistory(s))
             return 0;
-        classBrowserPopupEntry = nextHistoryEntry();
-        return classBrowserPopupEntry;
+        return nextHistoryEntry();
     }
     void browseSelected()
     {
@@ -520,7 +516,6 @@ ClassBrowserFrame::ClassBrowserFrame(wxWindow *parent, int entry, int tab)
     if (findFirst)
         entry = mainiClassToHistory(0) ? nextHistoryEntry() : 0;
     classEntry = entry;
-    classBrowserPopupEntry = entry;
 
     fileMenu = new wxMenu();
     fileMenu->Append(CLSBR_CMD_GREP, "Doroz &Evur");
@@ -658,7 +653,7 @@ bool ClassBrowserFrame::BrowseClass(int entry, int how)
     if (!mainiIsBrowsableClass(entry))
         return false;
     currentClassBrowser = this;
-    classBrowserPopupEntry = classEntry = entry;
+    classEntry = entry;
     setTitleFor(entry);
     if (how == 2) {
         auto state = std::make_unique<ClassHierarchy>(entry);
@@ -853,7 +848,6 @@ void ClassBrowserFrame::classBrowseRequested(MemberDisplayGrid *, ClassNode *nod
     if (!node)
         return;
     int e = node->classEntry;
-    classBrowserPopupEntry = e;
     // Browsing replaces the hierarchy the grid is drawing: after its handler returns.
     CallAfter([this, e] { BrowseClass(e, 2); });
 }
@@ -862,7 +856,6 @@ void ClassBrowserFrame::classPopupRequested(MemberDisplayGrid *grid, ClassNode *
 {
     if (!node)
         return;
-    classBrowserPopupEntry = node->classEntry;
     classBrowserPopup(grid, node->classEntry, node->name, at, true);
 }
 
@@ -919,6 +912,5 @@ ClassBrowserFrame *browseParentClassWindow(int memberEntry)
 {
     if (!mainiClassParentToHistory(memberEntry))
         return nullptr;
-    classBrowserPopupEntry = nextHistoryEntry();
-    return browseClassWindow(classBrowserPopupEntry);
+    return browseClassWindow(nextHistoryEntry());
 }

@@ -360,7 +360,6 @@ void ClassMemberGrid::cellDoubleClick(int row, int col)
     int entry = entryOfCell(row, col);
     if (entry <= 0)
         return;
-    classBrowserPopupEntry = entry;
     ClassBrowserFrame *f = frame;
     // Browsing rebuilds this grid: after the handler has returned.
     f->CallAfter([f, entry] { f->BrowseClass(entry, 2); });
@@ -372,7 +371,6 @@ void ClassMemberGrid::cellRightClick(int row, int col, const wxPoint &at)
     int entry = entryOfCell(row, col);
     if (entry <= 0)
         return;
-    classBrowserPopupEntry = entry;
     classBrowserPopup(GetGridWindow(), entry, text, at);
 }
 
@@ -587,7 +585,6 @@ std::vector<PopupItem> cg_popupItems(int entry, const std::string &itemText, boo
 int classBrowserPopup(wxWindow *window, int entry, const std::string &itemText, const wxPoint &at,
                       bool alwaysSeparator)
 {
-    classBrowserPopupEntry = entry;
     std::vector<PopupItem> items = cg_popupItems(entry, itemText, alwaysSeparator);
     int id = 0;
     if (classPopupChooser) {
@@ -610,13 +607,12 @@ int classBrowserPopup(wxWindow *window, int entry, const std::string &itemText, 
     if (!offered)
         return 0;
     // The command may open or rebuild windows, this one's page included.
-    wxTheApp->CallAfter([id] { ClassBrowserPopupCommand(id); });
+    wxTheApp->CallAfter([id, entry] { ClassBrowserPopupCommand(id, entry); });
     return id;
 }
 
-void ClassBrowserPopupCommand(int id)
+void ClassBrowserPopupCommand(int id, int entry)
 {
-    int entry = classBrowserPopupEntry;
     if (id >= POPUP_VIEW_FIRST && id <= POPUP_VIEW_LAST) {
         openView(ViewRequest::drawing(id - POPUP_VIEW_BASE, entry));
     } else if (id == POPUP_VIEW_SOURCE) {

@@ -536,7 +536,7 @@ std::string cmdStateReport()
             r += " source " + view->fileName() + " line " + std::to_string(view->highlightLine);
         r += "\n";
     }
-    r += std::string("analyze ") + (theAnalyzeFrame ? "open" : "none") + "\n";
+    r += std::string("analyze ") + (toolWindow(ToolWindow::Analyze) ? "open" : "none") + "\n";
     r += "report " + cmdLastReport + "\n";
     return r;
 }
@@ -605,7 +605,6 @@ void cmd_runKnown(MainFrame &frame, int id, const std::string &action, ActionOut
 void cmd_showView(int view, int entry, const std::string &report, ActionOutcome &out)
 {
     if (view > 0 && mainiViewApplies(entry, view)) {
-        thePopupEntry = entry;
         if (openView(ViewRequest::drawing(view, entry)))
             return;
     }
@@ -755,7 +754,7 @@ void cmd_action(MainFrame &frame, const CommandValues &values, ActionOutcome &ou
         // button does: the new database opens after the run, not before it.
         frame.CancelUpdatedFilesCheck();
         frame.ShowAnalyzeFrame();
-        auto *run = dynamic_cast<AnalyzeFrame *>(theAnalyzeFrame);
+        auto *run = toolWindowOf<AnalyzeFrame>(ToolWindow::Analyze);
         if (!run) {
             out.fail("The analysis window could not be opened.");
             return;

@@ -38,11 +38,15 @@
 #include "gui/wxhelp.h"
 #include "runtime/mem.h"
 
-DrawingFrame *drawingPopupFrame = nullptr;
-int drawingPopupEntry = 0;
 std::function<int(wxMenu &)> drawingPopupChooser;
 
 namespace {
+
+// The drawings' last popup, kept here alone: the frame whose canvas raised it (a view
+// chosen there may replace that frame's drawing) and the history entry last recorded by a
+// drawing, which the popup's commands and a followed selection act on.
+DrawingFrame *drawing_popupFrame = nullptr;
+int drawing_popupEntry = 0;
 
 // The painters' pens, brushes and colours in the colour scheme's slots.
 class DcSurface : public DrawSurface {
@@ -485,10 +489,10 @@ void DrawingCanvas::OnMouse(wxMouseEvent &event)
         int i = model.text.hitLineLabel(X, Y);
         if (i >= 0) {
             const DrawTextLine &line = model.text.lines[static_cast<size_t>(i)];
-            drawingPopupFrame = frame;
+            drawing_popupFrame = frame;
             model.currentLine = line.line;
             int k = get_FileEntityIndex(line.path.c_str());
-            if (k > 0 && mainiFileToHistory(k)) drawingPopupEntry = nextHistoryEntry();
+            if (k > 0 && mainiFileToHistory(k)) drawing_popupEntry = nextHistoryEntry();
             frame->ShowSourceFile(line.path.c_str(), i);
             busy = false;
             return;
@@ -554,7 +558,7 @@ void drawing_runTool(const ToolEntry &tool, int entry)
 
 void DrawingCanvas::popup(int X, int Y, const wxPoint &at)
 {
-    drawingPopupFrame = frame;
+    drawing_popupFrame = frame;
     if (frame) frame->history.Select(frame->historyPos);
     else if (ownHistory) ownHistory->Select(1);
     ViewPopup views{};
@@ -564,14 +568,14 @@ void DrawingCanvas::popup(int X, int Y, const wxPoint &at)
         mainiPopupFree(&views);
         return;
     }
-    drawingPopupEntry = nextHistoryEntry();
+    drawing_popupEntry = nextHistoryEntry();
     wxMenu menu;
     for (int i = 0; i < views.count; i++) {
         menu.Append(POPUP_VIEW_BASE + views.views[i], wxString::FromUTF8(popupLabel(views, i)));  // "View <name>" already
         menu.Enable(POPUP_VIEW_BASE + views.views[i], views.checked[i] != 0);
     }
     if (views.count > 0) menu.AppendSeparator();
-    const int entity = drawingPopupEntry;
+    const int entity = drawing_popupEntry;
     if (mainiIsClass(entity)) {
         menu.Append(POPUP_BROWSE_CLASS, "Browse Class");
         menu.Enable(POPUP_BROWSE_CLASS, mainiIsBrowsableClass(entity));
@@ -583,7 +587,7 @@ void DrawingCanvas::popup(int X, int Y, const wxPoint &at)
         menu.AppendSeparator();
     }
     menu.Append(POPUP_VIEW_SOURCE, "View Source File");
-    menu.Enable(POPUP_VIEW_SOURCE, mainiHistoryHasFile(drawingPopupEntry) != 0);
+    menu.Enable(POPUP_VIEW_SOURCE, mainiHistoryHasFile(drawing_popupEntry) != 0);
     std::string grepWord;
     {
         char *name = nullptr;
@@ -593,7 +597,7 @@ void DrawingCanvas::popup(int X, int Y, const wxPoint &at)
     }
     menu.Append(POPUP_GREP, wxString::FromUTF8(EscapeMenuAmpersands("Doroz Evur for \"" + grepWord + "\"")));
     std::vector<ToolEntry> tools = drawing_tools();
-    drawing_appendTools(menu, tools, mainiHistoryHasFile(drawingPopupEntry) != 0);
+    drawing_appendTools(menu, tools, mainiHistoryHasFile(drawing_popupEntry) != 0);
     mainiPopupFree(&views);
     int id = drawingPopupChooser ? drawingPopupChooser(menu) : GetPopupMenuSelectionFromUser(menu, at.x + 1, at.y + 1);
     // Only an enabled item of this menu runs, whatever the chooser returned.
@@ -606,7 +610,7 @@ void DrawingCanvas::popup(int X, int Y, const wxPoint &at)
         return;
     }
     if (id == POPUP_VIEW_SOURCE) {
-        int entry = drawingPopupEntry;
+        int entry = drawing_popupEntry;
         wxTheApp->CallAfter([entry] { drawingOpenSourceFile(entry); });
         return;
     }
@@ -615,12 +619,12 @@ void DrawingCanvas::popup(int X, int Y, const wxPoint &at)
         return;
     }
     if (id > POPUP_TOOL_BASE && id <= POPUP_TOOL_BASE + static_cast<int>(tools.size())) {
-        drawing_runTool(tools[static_cast<size_t>(id - POPUP_TOOL_BASE - 1)], drawingPopupEntry);
+        drawing_runTool(tools[static_cast<size_t>(id - POPUP_TOOL_BASE - 1)], drawing_popupEntry);
         return;
     }
     if (id >= POPUP_VIEW_FIRST && id <= POPUP_VIEW_LAST) {
         bool newWindow = !frame || !frame->toolBar->GetToolEnabled(DRAW_TOOL_NEW_WINDOW) || frame->newWindowTool();
-        int entry = drawingPopupEntry, view = id - POPUP_VIEW_BASE;
+        int entry = drawing_popupEntry, view = id - POPUP_VIEW_BASE;
         wxTheApp->CallAfter([newWindow, view, entry] { openView(ViewRequest::drawing(view, entry, newWindow)); });
     }
 }
@@ -648,7 +652,7 @@ void DrawingCanvas::syncSelect(int X, int Y)
     ViewPopup views{};
     const DiagramKindRow &row = diagramKindRow(model.viewKind);
     DrawSelection picked = row.selectAt ? row.selectAt(model, X, Y, &views) : DrawSelection();
-    if (picked.entry) drawingPopupEntry = nextHistoryEntry();
+    if (picked.entry) drawing_popupEntry = nextHistoryEntry();
     bool made = picked.made;
     Refresh(false);
     std::vector<int> list;
@@ -656,7 +660,7 @@ void DrawingCanvas::syncSelect(int X, int Y)
         if (views.checked[i]) list.push_back(views.views[i]);
     mainiPopupFree(&views);
     if (made) {
-        int entry = drawingPopupEntry;
+        int entry = drawing_popupEntry;
         // Synced drawings may replace this canvas: they follow after this handler.
         wxTheApp->CallAfter([entry, list] {
             EntitySelection selection;
@@ -738,9 +742,11 @@ DrawingFrame::DrawingFrame() : wxFrame(nullptr, wxID_ANY, "Title to be set", wxD
 DrawingFrame::~DrawingFrame()
 {
     viewWindows(ViewFamily::Drawing).remove(this);
-    if (drawingPopupFrame == this) drawingPopupFrame = nullptr;
+    if (drawing_popupFrame == this) drawing_popupFrame = nullptr;
     optionListDestroy(optionList);
 }
+
+DrawingFrame *DrawingFrame::popupFrame() { return drawing_popupFrame; }
 
 bool DrawingFrame::synced() const { return toolBar && toolBar->GetToolState(DRAW_TOOL_SYNC); }
 bool DrawingFrame::newWindowTool() const { return toolBar && toolBar->GetToolState(DRAW_TOOL_NEW_WINDOW); }
@@ -899,7 +905,7 @@ bool DrawingFrame::openNew(int view, int entry, int position)
     canvas->ShowRoot();
     RememberScroll();
     const DiagramKindRow &row = diagramKindRow(kind);
-    if (row.openedToHistory && row.openedToHistory()) drawingPopupEntry = nextHistoryEntry();
+    if (row.openedToHistory && row.openedToHistory()) drawing_popupEntry = nextHistoryEntry();
     if (row.text) {
         ShowSourceFile(canvas->model.text.lines.empty() ? nullptr : canvas->model.text.lines[0].path.c_str(), 0);
     }
@@ -1104,7 +1110,7 @@ void DrawingFrame::RunCommand(int id)
     if (id == DRAW_CMD_CLOSE) {
         Close(false);
     } else if (id == DRAW_CMD_SOURCE_PREFS) {
-        shellCommand(CMD_SOURCE_PREFS);
+        openView(ViewRequest::tool(ToolWindow::SourcePrefs));
     } else if (id == DRAW_CMD_GREP) {
         shellCommand(CMD_GREP);
     } else if (id == DRAW_CMD_COPY) {
@@ -1208,7 +1214,7 @@ void DrawingFrame::OnClose(wxCloseEvent &)
     Hide();
     sourcePane->closeFile();  // the line cache outlives the frame
     if (synced() && viewsSynced(ViewFamily::Drawing) == 1) viewsClear(true);
-    if (drawingPopupFrame == this) drawingPopupFrame = nullptr;
+    if (drawing_popupFrame == this) drawing_popupFrame = nullptr;
     onSelected.reset();  // a closed frame follows nothing while it waits to be destroyed
     viewWindows(ViewFamily::Drawing).remove(this);
     Destroy();
@@ -1216,8 +1222,8 @@ void DrawingFrame::OnClose(wxCloseEvent &)
 
 DrawingFrame *ShowDrawingWindow(bool newWindow, int view, int entry)
 {
-    if (newWindow || !drawingPopupFrame || !isOpen(drawingPopupFrame)) return DrawingFrame::FromEntity(view, entry);
-    DrawingFrame *frame = drawingPopupFrame;
+    if (newWindow || !drawing_popupFrame || !isOpen(drawing_popupFrame)) return DrawingFrame::FromEntity(view, entry);
+    DrawingFrame *frame = drawing_popupFrame;
     if (!frame->ShowInFrame(view, entry)) return nullptr;
     viewsRetitled();
     return frame;

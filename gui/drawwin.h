@@ -130,6 +130,9 @@ public:
     // A new frame showing view for history entry entry, or null when nothing opened.
     static DrawingFrame *FromEntity(int view, int entry);
     ~DrawingFrame() override;
+    // The frame whose canvas raised the last popup (ShowDrawingWindow replaces its drawing),
+    // null once it has closed.
+    static DrawingFrame *popupFrame();
 
     DrawingCanvas *canvas = nullptr;
     DrawingHistory history;
@@ -208,8 +211,6 @@ bool drawingsFollowEntity(int entry, const std::vector<int> &views);
 // The drawing frames open now, in the order they opened.
 std::vector<DrawingFrame *> drawingFramesOpen();
 
-extern DrawingFrame *drawingPopupFrame;
-extern int drawingPopupEntry;
 // When set, stands in for the canvas's entity popup: gets the menu and returns the chosen
 // id (0 for none).
 extern std::function<int(wxMenu &)> drawingPopupChooser;

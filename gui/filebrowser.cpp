@@ -14,7 +14,6 @@
 #include <wx/valtext.h>
 
 #include "gui/filebrowser_xpm.h"
-#include "gui/menuplan.h"
 #include "gui/printouts.h"
 #include "gui/services.h"
 #include "gui/shell.h"
@@ -225,7 +224,7 @@ void FileBrowserFrame::OnMenu(wxCommandEvent &event)
         view->copySelection();
         break;
     case FB_PREFS:
-        shellCommand(CMD_SOURCE_PREFS);
+        openView(ViewRequest::tool(ToolWindow::SourcePrefs));
         break;
     case FB_PRINT: {
         TextPrintout printout(*view, "Print File");

@@ -265,7 +265,6 @@ int LocatorGrid::EntityPopup(int row, int col, const wxPoint &where)
     if (IniFile *settings = shellSettings())
         tools = userToolsRead(locIniLookup(*settings));
     std::vector<MenuItem> items = model.entityPopup(row, col, tools, &entry);
-    thePopupEntry = entry;
     int id = Choose(items, where);
     // Only an enabled item of this popup runs, whatever the chooser returned.
     bool offered = false;
@@ -372,7 +371,6 @@ void LocatorGrid::CellClick(int row, int col)
     ForceRefresh();
     if (entry <= 0)
         return;
-    thePopupEntry = entry;
     // Following yields to load files and draw: nothing of the grid is used afterwards.
     EntitySelection selection;
     selection.entry = entry;
@@ -727,7 +725,6 @@ void LocatorPanel::SelectEntityAndSync(bool first, bool second)
         model->selectedRow = -1;
         return;
     }
-    thePopupEntry = entry;
     selection.entry = entry;
     viewsFollow(selection);
 }

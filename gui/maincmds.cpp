@@ -325,12 +325,13 @@ void MainFrame::ShowBannerPrefs()
 
 void MainFrame::ShowSourcePrefs()
 {
-    if (!theSourcePrefsFrame) {
-        theSourcePrefsFrame = new SourcePrefsFrame(this);
-        ::CenterOnScreen(theSourcePrefsFrame);
+    wxFrame *frame = toolWindow(ToolWindow::SourcePrefs);
+    if (!frame) {
+        frame = new SourcePrefsFrame(this);
+        ::CenterOnScreen(frame);
     }
-    theSourcePrefsFrame->Show();
-    theSourcePrefsFrame->Raise();
+    frame->Show();
+    frame->Raise();
 }
 
 void MainFrame::ShowConfigurations()

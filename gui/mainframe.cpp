@@ -347,32 +347,34 @@ void MainFrame::SetSelectedLibraries(const int *numbers, int count)
 
 void MainFrame::ShowAnalyzeFrame()
 {
-    // The analysis frame registers itself in theAnalyzeFrame; it is only shown again here.
-    if (!theAnalyzeFrame && session.project())
+    // The analysis frame takes its place in the tool registry itself; it is only shown
+    // again here.
+    if (!toolWindow(ToolWindow::Analyze) && session.project())
         new AnalyzeFrame(this, session.project()->name);
-    if (theAnalyzeFrame) {
-        ::CenterOnScreen(theAnalyzeFrame);
-        theAnalyzeFrame->Show();
-        theAnalyzeFrame->Raise();
+    if (wxFrame *analyze = toolWindow(ToolWindow::Analyze)) {
+        ::CenterOnScreen(analyze);
+        analyze->Show();
+        analyze->Raise();
     }
 }
 
 void MainFrame::ShowReportsFrame()
 {
-    if (!theReportsFrame && session.project() && !RunGuard::active()) {
+    wxFrame *reports = toolWindow(ToolWindow::Reports);
+    if (!reports && session.project() && !RunGuard::active()) {
         new ReportsFrame(this);
         return;
     }
-    if (theReportsFrame) {
-        theReportsFrame->Show();
-        theReportsFrame->Raise();
+    if (reports) {
+        reports->Show();
+        reports->Raise();
     }
 }
 
 void MainFrame::ShowMetricsFrame()
 {
-    if (theMetricsFrame)
-        theMetricsFrame->Raise();
+    if (wxFrame *metrics = toolWindow(ToolWindow::Metrics))
+        metrics->Raise();
     else
         new MetricsFrame(this);
 }
@@ -486,10 +488,8 @@ void MainFrame::OnClose(wxCloseEvent &event)
         RebuildWindowsMenu();
         return;
     }
-    if (theSourcePrefsFrame) {
-        theSourcePrefsFrame->Destroy();
-        theSourcePrefsFrame = nullptr;
-    }
+    if (wxFrame *sourcePrefs = toolWindow(ToolWindow::SourcePrefs))
+        sourcePrefs->Close(true);
     ShellSettings s = prefs.closing(recent.list());
     if (locator) {
         // The widths once they are known (saved or given by a listing), so a first run

@@ -107,8 +107,8 @@ void MainFrame::CloseProject()
     // opening of another project would otherwise keep showing over that project.
     openDatabaseAfterCheck = false;
     DropUpdatedFilesFrame();
-    if (theProjectConfigFrame)
-        theProjectConfigFrame->Close(true);
+    if (wxFrame *config = toolWindow(ToolWindow::ProjectConfig))
+        config->Close(true);
     session.closeProject();
     CloseDatabase();
     session.setDatabaseTime(-1);
@@ -403,7 +403,6 @@ void MainFrame::ShowMainViews()
         *entry = model.recordEntityViews(row, LOC_ENTITY, views);
         if (*entry <= 0)
             return 0;
-        thePopupEntry = *entry;
         for (const ViewItem &v : views)
             if (v.enabled && v.text == label)
                 return v.view;
@@ -444,20 +443,13 @@ void MainFrame::ShowMainViews()
 
 void MainFrame::DropUpdatedFilesFrame()
 {
-    auto *check = dynamic_cast<UpdatedFilesFrame *>(theUpdatedFilesFrame);
-    if (!check)
-        return;
-    check->onClosed = nullptr;
-    check->onAnalyze = nullptr;
-    check->EndModal();
-    check->Destroy();
-    theUpdatedFilesFrame = nullptr;
+    if (auto *check = toolWindowOf<UpdatedFilesFrame>(ToolWindow::UpdatedFiles))
+        check->Drop();
 }
 
 UpdatedFilesFrame *MainFrame::NewUpdatedFilesFrame()
 {
     UpdatedFilesFrame *check = new UpdatedFilesFrame(this);
-    theUpdatedFilesFrame = check;
     // However it is closed, a project that waited for this check gets its database.
     check->onClosed = [this] {
         if (openDatabaseAfterCheck) {
@@ -474,18 +466,19 @@ UpdatedFilesFrame *MainFrame::NewUpdatedFilesFrame()
 
 void MainFrame::CancelUpdatedFilesCheck()
 {
-    if (!theUpdatedFilesFrame)
+    wxFrame *check = toolWindow(ToolWindow::UpdatedFiles);
+    if (!check)
         return;
     openDatabaseAfterCheck = false;
-    theUpdatedFilesFrame->Close(false);
+    check->Close(false);
 }
 
 void MainFrame::ShowUpdatedFiles()
 {
     if (!session.project())
         return;
-    if (theUpdatedFilesFrame) {
-        theUpdatedFilesFrame->Raise();
+    if (wxFrame *open = toolWindow(ToolWindow::UpdatedFiles)) {
+        open->Raise();
         return;
     }
     wxWeakRef<MainFrame> self(this);

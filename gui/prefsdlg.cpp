@@ -214,6 +214,7 @@ SourcePrefsFrame::SourcePrefsFrame(wxWindow *)
     applyButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { OnApply(); });
     cancelButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { Close(true); });
     Bind(wxEVT_CLOSE_WINDOW, &SourcePrefsFrame::OnClose, this);
+    place.enter(this);
 }
 
 SourcePrefs SourcePrefsFrame::Current() const
@@ -256,8 +257,7 @@ void SourcePrefsFrame::OnOk()
 
 void SourcePrefsFrame::OnClose(wxCloseEvent &)
 {
-    if (theSourcePrefsFrame == this)
-        theSourcePrefsFrame = nullptr;
+    place.leave();
     Hide();
     Destroy();
 }

@@ -6,7 +6,9 @@
 // show the main frame's preferences (shellPrefs), and on Okay (Ok, Apply) store them there
 // and in the settings file and commit it. Cancel and the close box discard what was not
 // saved. Saving the source preferences re-applies them at once to every open source view
-// (shellApplySourceSettings, services.h). Without a main frame nothing is stored.
+// (shellApplySourceSettings, services.h). Without a main frame nothing is stored. The
+// source preferences frame is the tool window ToolWindow::SourcePrefs (views.h) from its
+// construction to its close.
 #ifndef VLK_GUI_PREFSDLG_H
 #define VLK_GUI_PREFSDLG_H
 
@@ -18,6 +20,7 @@
 #include <wx/textctrl.h>
 
 #include "gui/prefs.h"
+#include "gui/views.h"
 
 class SoftwarePrefsDialog : public wxDialog {
 public:
@@ -55,6 +58,7 @@ public:
     void OnOk();
 
 private:
+    ToolWindowPlace place{ToolWindow::SourcePrefs};
     void OnClose(wxCloseEvent &event);
 };
 

@@ -18,7 +18,6 @@
 #include "gui/dirhelp.h"
 #include "gui/inifile.h"
 #include "gui/hub.h"
-#include "gui/menuplan.h"
 #include "gui/project.h"
 #include "gui/runguard.h"
 #include "gui/scheme.h"
@@ -966,12 +965,8 @@ ProjectConfigFrame::ProjectConfigFrame(wxFrame *, int tab)
     Bind(wxEVT_CLOSE_WINDOW, &ProjectConfigFrame::OnClose, this);
     ready = true;
     ShowFileCount();
-}
-
-ProjectConfigFrame::~ProjectConfigFrame()
-{
-    if (theProjectConfigFrame == this)
-        theProjectConfigFrame = nullptr;
+    // Reachable once whole: building the Sources page must not find it half made.
+    place.enter(this);
 }
 
 void ProjectConfigFrame::SelectTab(int tab)
@@ -1035,7 +1030,7 @@ bool ProjectConfigFrame::HasUnsavedEdits()
 
 bool ProjectConfigEditsUnsettled()
 {
-    auto *frame = dynamic_cast<ProjectConfigFrame *>(theProjectConfigFrame);
+    auto *frame = toolWindowOf<ProjectConfigFrame>(ToolWindow::ProjectConfig);
     return frame && frame->HasUnsavedEdits();
 }
 
@@ -1043,7 +1038,7 @@ bool SettleProjectConfigEdits(wxWindow *parent, ConfigEditsBefore before, bool *
 {
     if (asked)
         *asked = false;
-    auto *frame = dynamic_cast<ProjectConfigFrame *>(theProjectConfigFrame);
+    auto *frame = toolWindowOf<ProjectConfigFrame>(ToolWindow::ProjectConfig);
     if (!frame || !frame->HasUnsavedEdits())
         return true;
     if (asked)
@@ -1069,7 +1064,7 @@ void ProjectConfigFrame::OnSave(wxCommandEvent &)
     // A project without its database goes on to the analysis at once.
     Session *session = shellSession();
     if (session && session->databaseTime() < 0 && !RunGuard::active())
-        wxTheApp->CallAfter([] { shellCommand(CMD_ANALYZE); });
+        wxTheApp->CallAfter([] { openView(ViewRequest::tool(ToolWindow::Analyze)); });
 }
 
 void ProjectConfigFrame::OnCancel(wxCommandEvent &) { Close(false); }
@@ -1082,8 +1077,7 @@ void ProjectConfigFrame::OnClose(wxCloseEvent &event)
         return;
     }
     Hide();
-    if (theProjectConfigFrame == this)
-        theProjectConfigFrame = nullptr;
+    place.leave();
     Destroy();
 }
 
@@ -1091,12 +1085,11 @@ void ShowProjectConfigFrame()
 {
     if (!cfg_project())
         return;
-    if (!theProjectConfigFrame) {
-        ProjectConfigFrame *frame = new ProjectConfigFrame(shellFrame(), 5);
-        // Set once the frame is whole: building the Sources page must not find it half made.
-        theProjectConfigFrame = frame;
+    wxFrame *frame = toolWindow(ToolWindow::ProjectConfig);
+    if (!frame) {
+        frame = new ProjectConfigFrame(shellFrame(), 5);
         ::CenterOnScreen(frame);
     }
-    theProjectConfigFrame->Show();
-    theProjectConfigFrame->Raise();
+    frame->Show();
+    frame->Raise();
 }

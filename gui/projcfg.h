@@ -3,8 +3,8 @@
 // line. The pages edit their own copies (the models of projcfgcore.h and dirtree.h); only
 // Save hands them to the open project and writes the project file.
 //
-// At most one frame exists, reached through theProjectConfigFrame (shell.h), which
-// ShowProjectConfigFrame sets once the frame is built and the close handler clears.
+// At most one frame exists, the tool window ToolWindow::ProjectConfig (views.h): it takes
+// that place once it is built and leaves it in its close handler.
 // While the Sources page enters folders it holds the run guard, so nothing closes or
 // replaces the project meanwhile, and the frame refuses to close; Save is refused while a
 // run is in progress.
@@ -26,6 +26,7 @@
 
 #include "gui/dirgrid.h"
 #include "gui/projcfgcore.h"
+#include "gui/views.h"
 #include "gui/wxhelp.h"
 
 class ProjectConfigFrame;
@@ -137,7 +138,6 @@ class ProjectConfigFrame : public wxFrame {
 public:
     // Opens on tab (1 to 5); mainFrame is where its messages are centred.
     ProjectConfigFrame(wxFrame *mainFrame, int tab);
-    ~ProjectConfigFrame() override;
 
     ConfigTabPanel *tabPanel;
     DatabaseOptionsPanel *databasePage = nullptr;
@@ -157,6 +157,7 @@ public:
     int SelectedTab() const;
 
 private:
+    ToolWindowPlace place{ToolWindow::ProjectConfig};
     void OnSave(wxCommandEvent &event);
     void OnCancel(wxCommandEvent &event);
     void OnClose(wxCloseEvent &event);

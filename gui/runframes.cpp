@@ -276,20 +276,14 @@ void ButtonBarPanel::OnPaint(wxPaintEvent &)
 
 // ---- RunFrame ----
 
-RunFrame::RunFrame(const wxString &title, RunBarKind kind, wxFrame **slot)
+RunFrame::RunFrame(const wxString &title, RunBarKind kind, ToolWindow tool)
     : wxFrame(nullptr, wxID_ANY, title, wxPoint(300, 300), wxSize(500, 320), FRAME_STYLE),
-      slot(slot)
+      place(tool)
 {
     bar = new ButtonBarPanel(this, kind);
     Bind(wxEVT_SIZE, &RunFrame::OnSize, this);
     Bind(wxEVT_CLOSE_WINDOW, &RunFrame::OnClose, this);
-    *slot = this;
-}
-
-RunFrame::~RunFrame()
-{
-    if (*slot == this)
-        *slot = nullptr;
+    place.enter(this);
 }
 
 void RunFrame::FitBar()
@@ -322,8 +316,7 @@ void RunFrame::OnClose(wxCloseEvent &event)
         return;
     }
     destroying = true;
-    if (*slot == this)
-        *slot = nullptr;
+    place.leave();
     Closing();
     Destroy();
 }
@@ -377,7 +370,7 @@ bool RunFrame::HideWhileRunning()
 enum { ID_SAVE_LOG = 1001 };
 
 AnalyzeFrame::AnalyzeFrame(wxFrame *main, const std::string &projectName)
-    : RunFrame(runU8("Analyze Project: " + projectName), RUNBAR_ANALYZE, &theAnalyzeFrame),
+    : RunFrame(runU8("Analyze Project: " + projectName), RUNBAR_ANALYZE, ToolWindow::Analyze),
       mainFrame(main)
 {
     titleLine = new wxStaticText(bar, wxID_ANY, "", wxPoint(15, 70), wxSize(470, -1),
@@ -398,11 +391,11 @@ AnalyzeFrame::AnalyzeFrame(wxFrame *main, const std::string &projectName)
     bar->closeButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { CloseRun(); });
     bar->configButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) {
         bar->runButton->Enable();
-        shellCommand(CMD_CONFIGURE);
+        openView(ViewRequest::tool(ToolWindow::ProjectConfig));
     });
     bar->filesStatusButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) {
         if (!RunGuard::active())
-            shellCommand(CMD_CHECK_UPDATED);
+            openView(ViewRequest::tool(ToolWindow::UpdatedFiles));
     });
     // The project's configuration was saved: the status lines describe it again.
     onProjectChanged = theHub().projectChanged.subscribe([this] {
@@ -455,7 +448,7 @@ bool analysisInProgress() { return runAnalyzing; }
 
 int analyzeProgressCallback(void)
 {
-    AnalyzeFrame *frame = dynamic_cast<AnalyzeFrame *>(theAnalyzeFrame);
+    AnalyzeFrame *frame = toolWindowOf<AnalyzeFrame>(ToolWindow::Analyze);
     return frame ? frame->PollProgress() : 1;
 }
 
@@ -624,7 +617,7 @@ bool AnalyzeFrame::LoadDatabase()
 // ---- ReportsFrame ----
 
 ReportsFrame::ReportsFrame(wxFrame *)
-    : RunFrame("Generate Report Files", RUNBAR_REPORTS, &theReportsFrame)
+    : RunFrame("Generate Report Files", RUNBAR_REPORTS, ToolWindow::Reports)
 {
     bar->runButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) {
         bar->closeButton->Disable();
@@ -649,7 +642,7 @@ ReportsFrame::ReportsFrame(wxFrame *)
 
 int reportProgressCallback(const char *title, const char *log, unsigned long line, float fraction)
 {
-    ReportsFrame *frame = dynamic_cast<ReportsFrame *>(theReportsFrame);
+    ReportsFrame *frame = toolWindowOf<ReportsFrame>(ToolWindow::Reports);
     return frame ? frame->OnProgress(title, log, line, fraction) : 1;
 }
 
@@ -755,7 +748,7 @@ void ReportsFrame::ShowOptions()
 // ---- MetricsFrame ----
 
 MetricsFrame::MetricsFrame(wxFrame *)
-    : RunFrame("Generate Metric Files", RUNBAR_METRICS, &theMetricsFrame)
+    : RunFrame("Generate Metric Files", RUNBAR_METRICS, ToolWindow::Metrics)
 {
     resultLabel = new wxStaticText(bar, wxID_ANY, "", wxPoint(15, 50), wxSize(60, -1));
     lineLine = new wxStaticText(bar, wxID_ANY, "",
@@ -778,7 +771,7 @@ MetricsFrame::MetricsFrame(wxFrame *)
 
 int metricsProgressCallback(const char *title, const char *log, unsigned long line, float fraction)
 {
-    MetricsFrame *frame = dynamic_cast<MetricsFrame *>(theMetricsFrame);
+    MetricsFrame *frame = toolWindowOf<MetricsFrame>(ToolWindow::Metrics);
     return frame ? frame->OnProgress(title, log, line, fraction) : 1;
 }
 
@@ -1050,6 +1043,6 @@ void ShowReportConfigDialog(wxWindow *parent)
         return;
     ReportConfigDialog dialog(parent);
     dialog.ShowModal();
-    if (ReportsFrame *reports = dynamic_cast<ReportsFrame *>(theReportsFrame))
+    if (ReportsFrame *reports = toolWindowOf<ReportsFrame>(ToolWindow::Reports))
         reports->ShowOptions();
 }

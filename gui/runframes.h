@@ -6,8 +6,9 @@
 // size event), which refuses to close while it runs, shows the progress of the run, asks
 // before an abort and marks it, and holds the RunGuard and a wxWindowDisabler for exactly
 // as long as project control runs (runCore), so nothing clicked during its yields can start
-// a second run or close the database under it. Each window clears its global (shell.h) and
-// calls Destroy() once, from its close handler.
+// a second run or close the database under it. Each window is its kind's tool window
+// (views.h) from its construction; it leaves that place and calls Destroy() once, from its
+// close handler.
 #ifndef VLK_GUI_RUNFRAMES_H
 #define VLK_GUI_RUNFRAMES_H
 
@@ -25,6 +26,7 @@
 
 #include "gui/hub.h"
 #include "gui/runplan.h"
+#include "gui/views.h"
 
 class ButtonBarPanel : public wxPanel {
 public:
@@ -67,9 +69,8 @@ public:
     int AbortRequested() const { return abortFlag(); }
 
 protected:
-    // A frame of title at the shell's usual place, its bar of kind, registered in *slot.
-    RunFrame(const wxString &title, RunBarKind kind, wxFrame **slot);
-    ~RunFrame() override;
+    // A frame of title at the shell's usual place, its bar of kind, the tool window tool.
+    RunFrame(const wxString &title, RunBarKind kind, ToolWindow tool);
     // Lays the bar out once and widens the frame where its row of buttons needs more room.
     void FitBar();
     // Marks the window running from BeginRun to its EndRun (nested spans count once). A
@@ -97,7 +98,7 @@ private:
     int runDepth = 0;
     int abortRequested = 0;
     bool destroying = false;
-    wxFrame **slot;
+    ToolWindowPlace place;
     void OnSize(wxSizeEvent &event);
     void OnClose(wxCloseEvent &event);
 };
@@ -151,7 +152,7 @@ private:
     void Closing() override;
 };
 
-// The plain callback handed to cparsAnalyze: polls theAnalyzeFrame (cancels without one).
+// The plain callback handed to cparsAnalyze: polls the analysis window (cancels without one).
 int analyzeProgressCallback(void);
 // True from the start of an analysis to the end of its window's run: the main menus keep
 // the project's configuration closed meanwhile (MenuState::analyzing).

@@ -146,15 +146,15 @@ bool runExternalTool(const std::string &command, const std::vector<std::string> 
 bool shellCloseAllViews()
 {
     bool all = viewsCloseAll();
-    for (wxFrame **single :
-         {&theProjectConfigFrame, &theAnalyzeFrame, &theReportsFrame, &theMetricsFrame}) {
-        if (*single) {
-            wxFrame *frame = *single;
-            frame->Close(false);
-            // A frame that accepted clears its global in its close handler.
-            if (*single == frame && !frame->IsBeingDeleted())
-                all = false;
-        }
+    for (int k = 0; k < TOOL_WINDOWS; k++) {
+        const ToolWindow tool = static_cast<ToolWindow>(k);
+        wxFrame *frame = toolWindow(tool);
+        if (!frame || !toolClosesWithViews(tool))
+            continue;
+        frame->Close(false);
+        // A frame that accepted leaves the registry in its close handler.
+        if (toolWindow(tool) == frame && !frame->IsBeingDeleted())
+            all = false;
     }
     return all;
 }

@@ -14,16 +14,9 @@
 MainFrame *theMainFrame = nullptr;
 MainFrame *theReadyMainFrame = nullptr;
 ColourScheme *theColourScheme = nullptr;
-int thePopupEntry = 0;
 int derivedClassesView = 0;
 int baseClassesView = 0;
 wxPrintData *thePrintData = nullptr;
-wxFrame *theProjectConfigFrame = nullptr;
-wxFrame *theAnalyzeFrame = nullptr;
-wxFrame *theReportsFrame = nullptr;
-wxFrame *theMetricsFrame = nullptr;
-wxFrame *theSourcePrefsFrame = nullptr;
-wxFrame *theUpdatedFilesFrame = nullptr;
 CommandServer *theCommandServer = nullptr;
 wxMemoryDC *measureDC = nullptr;
 

@@ -2,10 +2,9 @@
 // holds (reached through ShellHost), the busy state, the entity history counter and the
 // text measuring of the diagram layouts. Defined in shell.cpp, which calls no window.
 //
-// Pointers to single windows are null while the window does not exist; each such window
-// sets its pointer when it opens and clears it when it closes. theMainFrame is set inside
-// the main frame's constructor, theReadyMainFrame only once the constructor has returned
-// (start-up code tests that one). Windows other than the main frame's own modules reach the
+// theMainFrame is set inside the main frame's constructor, theReadyMainFrame only once the
+// constructor has returned (start-up code tests that one); the single tool windows are in
+// the tool registry (views.h). Windows other than the main frame's own modules reach the
 // main frame only through shellHost() and the shell's services (services.h): they read its
 // settings, preferences and session there and never include mainframe.h.
 #ifndef VLK_GUI_SHELL_H
@@ -27,19 +26,9 @@ class wxPrintData;
 extern MainFrame *theMainFrame;
 extern MainFrame *theReadyMainFrame;
 extern ColourScheme *theColourScheme;
-extern int thePopupEntry;       // history entry whose views were last listed
 extern int derivedClassesView;  // view numbers found at each database open, 0 none
 extern int baseClassesView;
 extern wxPrintData *thePrintData;  // the default print set-up: Letter paper
-
-// The single tool windows, each while it exists.
-extern wxFrame *theProjectConfigFrame;
-extern wxFrame *theAnalyzeFrame;
-extern wxFrame *theReportsFrame;
-extern wxFrame *theMetricsFrame;
-extern wxFrame *theSourcePrefsFrame;
-extern wxFrame *theUpdatedFilesFrame;
-
 
 // ---- The main frame as the other windows see it ----
 

@@ -68,16 +68,21 @@ UpdatedFilesFrame::UpdatedFilesFrame(wxFrame *parent)
     closeButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { Close(false); });
     analyzeButton->Bind(wxEVT_BUTTON, &UpdatedFilesFrame::OnAnalyze, this);
     Bind(wxEVT_CLOSE_WINDOW, &UpdatedFilesFrame::OnClose, this);
+    place.enter(this);
 }
 
-UpdatedFilesFrame::~UpdatedFilesFrame()
-{
-    disabler.reset();
-    if (theUpdatedFilesFrame == this)
-        theUpdatedFilesFrame = nullptr;
-}
+UpdatedFilesFrame::~UpdatedFilesFrame() { disabler.reset(); }
 
 void UpdatedFilesFrame::EndModal() { disabler.reset(); }
+
+void UpdatedFilesFrame::Drop()
+{
+    onClosed = nullptr;
+    onAnalyze = nullptr;
+    EndModal();
+    place.leave();
+    Destroy();
+}
 
 void UpdatedFilesFrame::Check()
 {
@@ -120,8 +125,7 @@ void UpdatedFilesFrame::OnClose(wxCloseEvent &event)
     if (parentFrame && parentFrame != this)
         parentFrame->Show();
     Destroy();
-    if (theUpdatedFilesFrame == this)
-        theUpdatedFilesFrame = nullptr;
+    place.leave();
     if (onClosed)
         onClosed();
 }

@@ -2,6 +2,9 @@
 // changed since the last analysis and offers to analyse again, and the "Project Summary"
 // dialog.
 //
+// The window is the tool window ToolWindow::UpdatedFiles (views.h) from its construction
+// until it closes, is dropped or is destroyed.
+//
 // While the updated-files window exists every other top-level window is disabled: it owns
 // the wxWindowDisabler that does so and lets it go when it closes or is destroyed, also
 // when it was never shown. It refuses to close while its check runs. The main frame, which
@@ -23,6 +26,8 @@
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
+#include "gui/views.h"
+
 class UpdatedFilesFrame : public wxFrame {
 public:
     explicit UpdatedFilesFrame(wxFrame *parentFrame);
@@ -32,6 +37,9 @@ public:
     void Check();
     // Lets the other windows be used again.
     void EndModal();
+    // Goes at once without telling anyone: leaves its place, lets the other windows go and
+    // is destroyed.
+    void Drop();
     bool IsChecking() const { return checking; }
 
     wxWeakRef<wxFrame> parentFrame;
@@ -45,6 +53,7 @@ public:
     std::function<void()> onClosed, onAnalyze;
 
 private:
+    ToolWindowPlace place{ToolWindow::UpdatedFiles};
     std::unique_ptr<wxWindowDisabler> disabler;
     bool checking = false;
     void OnClose(wxCloseEvent &event);

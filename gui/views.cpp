@@ -27,6 +27,8 @@ WindowList *views_registries()
     return lists;
 }
 
+wxFrame *views_tools[TOOL_WINDOWS] = {};
+
 // The enabled views of a history entry, as the entity popups list them.
 bool views_ofEntry(int entry, std::vector<int> &out)
 {
@@ -104,6 +106,14 @@ ViewRequest ViewRequest::grepFile(const std::string &path, const std::string &te
     return r;
 }
 
+ViewRequest ViewRequest::tool(ToolWindow tool)
+{
+    ViewRequest r;
+    r.kind = Kind::Tool;
+    r.toolKind = tool;
+    return r;
+}
+
 void viewsInstallOpener(ViewRequest::Kind kind, ViewOpener opener)
 {
     views_openers()[kind] = std::move(opener);
@@ -138,6 +148,28 @@ bool viewsCloseAll()
                          ViewFamily::ClassBrowser})
         all = viewWindows(f).closeAll() != 0 && all;
     return all;
+}
+
+wxFrame *toolWindow(ToolWindow tool) { return views_tools[static_cast<int>(tool)]; }
+
+bool toolClosesWithViews(ToolWindow tool)
+{
+    return tool == ToolWindow::ProjectConfig || tool == ToolWindow::Analyze || tool == ToolWindow::Reports ||
+           tool == ToolWindow::Metrics;
+}
+
+void ToolWindowPlace::enter(wxFrame *w)
+{
+    window = w;
+    views_tools[static_cast<int>(tool)] = w;
+}
+
+void ToolWindowPlace::leave()
+{
+    wxFrame *&place = views_tools[static_cast<int>(tool)];
+    if (window && place == window)
+        place = nullptr;
+    window = nullptr;
 }
 
 bool viewsFollow(EntitySelection selection)

@@ -7,6 +7,7 @@
 //   openView(ViewRequest::fileBrowser(path, line, name));   // a File Browser at a place
 //   openView(ViewRequest::classBrowser(entry));             // a class browser on a class
 //   openView(ViewRequest::grep("word"));                    // Doroz Evur for a word
+//   openView(ViewRequest::tool(ToolWindow::SourcePrefs));   // a single tool window
 //
 // openView hands the request to the opener its family installed at start-up
 // (viewsInstallOpener; app.cpp installs them all, shellStartServices) and returns the new
@@ -18,6 +19,12 @@
 // construction to its close or destruction, in the order the windows opened. The Windows
 // menu lists them; a registry publishes windowsChanged (hub.h) when it gains or loses a
 // window, and a window that changes its title calls viewsRetitled.
+//
+// Tool windows. Of each single tool window (ToolWindow) at most one exists. It takes its
+// place in the tool registry itself (a ToolWindowPlace member) once it is whole, and leaves
+// it when it accepts its close or is destroyed, so toolWindow tells whether it is there;
+// nothing else writes the registry. Windows open or raise one with openView
+// (ViewRequest::tool), as its menu command does.
 //
 // Following. viewsFollow publishes a selection on the hub's entitySelected after filling
 // in what the synchronised windows of its reach need (the entry's views, its source
@@ -44,6 +51,19 @@ enum class ViewFamily {
 };
 constexpr int VIEW_FAMILIES = 4;
 
+// The single tool windows. The first four belong to the open project and close with the
+// view windows (shellCloseAllViews); the source preferences and the updated-files check
+// end on their own.
+enum class ToolWindow {
+    ProjectConfig,  // "Project Configuration"
+    Analyze,        // the analysis run window
+    Reports,        // "Generate Report Files"
+    Metrics,        // "Generate Metric Files"
+    SourcePrefs,    // the source preferences
+    UpdatedFiles    // "Updated Project Source Files"
+};
+constexpr int TOOL_WINDOWS = 6;
+
 // What to open. Build one with the named constructors.
 struct ViewRequest {
     enum class Kind {
@@ -53,7 +73,8 @@ struct ViewRequest {
         ParentClass,   // the class of member entry, in a new window
         FindClass,     // the main frame's Find Class: tab, entry -1 for the first class
         Grep,          // Doroz Evur over the database's files; with a text, searched as a word
-        GrepFile       // Doroz Evur preset to one file; with a text, searched at once
+        GrepFile,      // Doroz Evur preset to one file; with a text, searched at once
+        Tool           // the single tool window toolKind, shown and raised (opened when needed)
     };
     Kind kind = Kind::Drawing;
     int entry = 0;
@@ -62,6 +83,7 @@ struct ViewRequest {
     int tab = 1;
     std::string file, text;  // File Browser: the file and the name; Doroz Evur: the file, the text
     long line = 0;
+    ToolWindow toolKind = ToolWindow::ProjectConfig;  // Tool: which one
 
     static ViewRequest drawing(int view, int entry, bool newWindow = true);
     static ViewRequest fileBrowser(const std::string &file, long line, const std::string &name);
@@ -70,6 +92,7 @@ struct ViewRequest {
     static ViewRequest findClass(int tab, int entry);
     static ViewRequest grep(const std::string &text);
     static ViewRequest grepFile(const std::string &path, const std::string &text);
+    static ViewRequest tool(ToolWindow tool);
 };
 
 using ViewOpener = std::function<wxFrame *(const ViewRequest &request)>;
@@ -95,6 +118,33 @@ int viewsSynced(ViewFamily family);
 void viewsRetitled();
 // Asks every view window to close (not forced); false when one refused.
 bool viewsCloseAll();
+
+// The tool window of a kind while it holds its place, else null.
+wxFrame *toolWindow(ToolWindow tool);
+template <class T>
+T *toolWindowOf(ToolWindow tool)
+{
+    return dynamic_cast<T *>(toolWindow(tool));
+}
+// Whether the tool window closes with the view windows (the project's tools).
+bool toolClosesWithViews(ToolWindow tool);
+
+// A tool window's place in the registry, a member of the window. enter makes the window
+// the one of its kind (the window calls it once it is whole); leave, and the destructor,
+// give the place up when the window still holds it.
+class ToolWindowPlace {
+public:
+    explicit ToolWindowPlace(ToolWindow tool) : tool(tool) { }
+    ~ToolWindowPlace() { leave(); }
+    ToolWindowPlace(const ToolWindowPlace &) = delete;
+    ToolWindowPlace &operator=(const ToolWindowPlace &) = delete;
+    void enter(wxFrame *window);
+    void leave();
+
+private:
+    ToolWindow tool;
+    wxFrame *window = nullptr;
+};
 
 // Fills in the selection's views and place where a synchronised window of its reach needs
 // them and publishes it: the windows follow. True when a synchronised window followed or

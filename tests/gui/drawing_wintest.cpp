@@ -389,7 +389,7 @@ TEST_F(DrawingTest, LabelClickJumpsAndFileNameClickDoesNot)
     click(f->canvas, wxEVT_LEFT_DOWN, second.fileRight + 2, second.top + 2);  // its line number
     EXPECT_EQ(m.text.markerLine, 1);
     EXPECT_EQ(m.currentLine, second.line);
-    EXPECT_EQ(drawingPopupFrame, f);
+    EXPECT_EQ(DrawingFrame::popupFrame(), f);
 }
 
 TEST_F(DrawingTest, ZoomStepsThroughTheScaleListAroundThePoint)
@@ -577,10 +577,15 @@ TEST_F(DrawingTest, ClosingThePopupFrameForgetsIt)
     DrawingFrame *other = open("Invocation", "top");
     ASSERT_NE(other, nullptr);
     other->toolBar->ToggleTool(DRAW_TOOL_SYNC, true);
-    drawingPopupFrame = f;
+    // A popup raised on f's root and left without a choice makes f the popup's frame.
+    const DrawNode &root = f->canvas->model.tree.nodes.at(0);
+    drawingPopupChooser = [](wxMenu &) { return 0; };
+    click(f->canvas, wxEVT_RIGHT_DOWN, (root.left + root.right) / 2, (root.top + root.bottom) / 2);
+    drawingPopupChooser = nullptr;
+    ASSERT_EQ(DrawingFrame::popupFrame(), f);
     f->Close(true);
     settle();
-    EXPECT_EQ(drawingPopupFrame, nullptr);
+    EXPECT_EQ(DrawingFrame::popupFrame(), nullptr);
     EXPECT_EQ(drawingFramesOpen().size(), 1u);
     EXPECT_EQ(viewWindows(ViewFamily::Drawing).count(), 1);
     // A view opened from a popup with the frame gone goes to a new window.

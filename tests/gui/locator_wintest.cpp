@@ -226,7 +226,7 @@ TEST_F(LocatorWindow, PopupOffersTheViewsThatApplyAndOpensThem)
     ASSERT_EQ(column(0), (Names{"Shape"}));
     std::vector<MenuItem> items = popup(0, 0);
     ASSERT_FALSE(items.empty());
-    int entry = thePopupEntry;
+    int entry = mainiHistoryCount();  // the popup records its entity as the newest entry
     ASSERT_GT(entry, 0);
     ViewPopup expected{};
     mainiGetViewPopup(entry, &expected);
@@ -345,7 +345,7 @@ TEST_F(LocatorWindow, ClickWithASyncedDrawingFollows)
 {
     choose(panel->groupChoice, "Functions");
     popup(1, 0, 0);  // records "main" for its views
-    int entry = thePopupEntry;
+    int entry = mainiHistoryCount();
     ViewPopup views{};
     mainiGetViewPopup(entry, &views);
     ASSERT_GT(views.count, 0);
@@ -367,11 +367,11 @@ TEST_F(LocatorWindow, HighlightIsTheClickedCellOnly)
 {
     choose(panel->groupChoice, "Functions");
     popup(1, 0, 0);
+    int e = mainiHistoryCount();
     ViewPopup views{};
-    mainiGetViewPopup(thePopupEntry, &views);
+    mainiGetViewPopup(e, &views);
     ASSERT_GT(views.count, 0);
     int view = views.views[0];
-    int e = thePopupEntry;
     mainiPopupFree(&views);
     DrawingFrame *f = ShowDrawingWindow(true, view, e);
     ASSERT_NE(f, nullptr);

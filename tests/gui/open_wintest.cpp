@@ -208,8 +208,8 @@ TEST_F(OpenTest, ProjectWithChangedSourcesWaitsForTheUpdatedFilesWindow)
     frame->OpenFile(p.string());
     ASSERT_TRUE(frame->ProjectOpen());
     EXPECT_FALSE(frame->OpenSession().databaseOpen());
-    ASSERT_TRUE(dynamic_cast<UpdatedFilesFrame *>(theUpdatedFilesFrame));
-    UpdatedFilesFrame *check = dynamic_cast<UpdatedFilesFrame *>(theUpdatedFilesFrame);
+    ASSERT_TRUE(toolWindowOf<UpdatedFilesFrame>(ToolWindow::UpdatedFiles));
+    UpdatedFilesFrame *check = toolWindowOf<UpdatedFilesFrame>(ToolWindow::UpdatedFiles);
     EXPECT_TRUE(check->IsShown());
     EXPECT_FALSE(frame->IsEnabled());  // the check window is modal
     ASSERT_EQ(check->fileList->GetCount(), 1u);
@@ -236,7 +236,7 @@ TEST_F(OpenTest, ProjectWithChangedSourcesWaitsForTheUpdatedFilesWindow)
     click.SetEventObject(check->closeButton);
     check->closeButton->GetEventHandler()->ProcessEvent(click);
     settle();
-    EXPECT_FALSE(dynamic_cast<UpdatedFilesFrame *>(theUpdatedFilesFrame));
+    EXPECT_FALSE(toolWindowOf<UpdatedFilesFrame>(ToolWindow::UpdatedFiles));
     EXPECT_TRUE(frame->IsEnabled());
     EXPECT_TRUE(frame->OpenSession().databaseOpen());
     EXPECT_EQ(frame->OpenSession().title(), "C Database: p");
@@ -268,8 +268,8 @@ TEST_F(OpenTest, UpdatedFilesWindowGoesWithItsProjectAndRunsFromTheMenu)
     makeFrame();
     DialogAnswers answers;
     frame->OpenFile(p.string());
-    ASSERT_TRUE(dynamic_cast<UpdatedFilesFrame *>(theUpdatedFilesFrame));
-    UpdatedFilesFrame *check = dynamic_cast<UpdatedFilesFrame *>(theUpdatedFilesFrame);
+    ASSERT_TRUE(toolWindowOf<UpdatedFilesFrame>(ToolWindow::UpdatedFiles));
+    UpdatedFilesFrame *check = toolWindowOf<UpdatedFilesFrame>(ToolWindow::UpdatedFiles);
     // The check box writes the setting at once.
     check->verifyCheck->SetValue(false);
     wxCommandEvent toggled(wxEVT_CHECKBOX, check->verifyCheck->GetId());
@@ -282,7 +282,7 @@ TEST_F(OpenTest, UpdatedFilesWindowGoesWithItsProjectAndRunsFromTheMenu)
     EXPECT_FALSE(frame->IsEnabled());
     frame->RunCommand(CMD_CLOSE_PROJECT);
     settle();
-    EXPECT_FALSE(dynamic_cast<UpdatedFilesFrame *>(theUpdatedFilesFrame));
+    EXPECT_FALSE(toolWindowOf<UpdatedFilesFrame>(ToolWindow::UpdatedFiles));
     EXPECT_TRUE(frame->IsEnabled());
     EXPECT_FALSE(frame->ProjectOpen());
     EXPECT_FALSE(frame->OpenSession().databaseOpen());
@@ -292,14 +292,14 @@ TEST_F(OpenTest, UpdatedFilesWindowGoesWithItsProjectAndRunsFromTheMenu)
     frame->OpenFile(p.string());
     ASSERT_TRUE(frame->OpenSession().databaseOpen());
     frame->RunCommand(CMD_CHECK_UPDATED);
-    ASSERT_TRUE(dynamic_cast<UpdatedFilesFrame *>(theUpdatedFilesFrame));
-    check = dynamic_cast<UpdatedFilesFrame *>(theUpdatedFilesFrame);
+    ASSERT_TRUE(toolWindowOf<UpdatedFilesFrame>(ToolWindow::UpdatedFiles));
+    check = toolWindowOf<UpdatedFilesFrame>(ToolWindow::UpdatedFiles);
     EXPECT_TRUE(check->IsShown());
     EXPECT_EQ(check->fileList->GetCount(), 1u);
     EXPECT_FALSE(check->IsChecking());
     check->Close(false);
     settle();
-    EXPECT_FALSE(dynamic_cast<UpdatedFilesFrame *>(theUpdatedFilesFrame));
+    EXPECT_FALSE(toolWindowOf<UpdatedFilesFrame>(ToolWindow::UpdatedFiles));
     EXPECT_TRUE(frame->IsEnabled());
     EXPECT_TRUE(frame->OpenSession().databaseOpen());
     EXPECT_EQ(answers.asked, std::vector<std::string>{
@@ -314,7 +314,7 @@ TEST_F(OpenTest, UnchangedProjectOpensItsDatabaseAtOnce)
     frame->OpenFile((work / "p").string());  // the project is found before the database
     ASSERT_TRUE(frame->ProjectOpen());
     EXPECT_TRUE(frame->OpenSession().databaseOpen());
-    EXPECT_FALSE(dynamic_cast<UpdatedFilesFrame *>(theUpdatedFilesFrame));
+    EXPECT_FALSE(toolWindowOf<UpdatedFilesFrame>(ToolWindow::UpdatedFiles));
     EXPECT_TRUE(frame->IsEnabled());  // the unshown check window let go of the others
     EXPECT_EQ(frame->OpenSession().title(), "C Database: p");
     EXPECT_EQ(frame->OpenSession().project()->databaseUpToDate, 1);
@@ -351,7 +351,7 @@ TEST_F(OpenTest, UnchangedProjectOpensItsDatabaseAtOnce)
     frame->Settings()->WriteInt("ONPROJECTOPEN", "verify_files", 0);
     frame->OpenFile(p.string());
     EXPECT_TRUE(frame->OpenSession().databaseOpen());
-    EXPECT_FALSE(dynamic_cast<UpdatedFilesFrame *>(theUpdatedFilesFrame));
+    EXPECT_FALSE(toolWindowOf<UpdatedFilesFrame>(ToolWindow::UpdatedFiles));
 }
 
 TEST_F(OpenTest, ProjectWithoutDatabaseAndUnreadableProject)

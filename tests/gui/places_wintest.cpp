@@ -166,7 +166,7 @@ TEST_F(PlacesWindow, AnalyzeFromElsewhereRebuildsAndAFailedRunKeepsTheDatabase)
     guitest::writeFile(proj / "commit.c", "int commit_top(void) { return 1; }\nint added(void) { return 0; }\n");
     wintest::DialogAnswers answers;
     main->RunCommand(CMD_ANALYZE);
-    auto *analyze = dynamic_cast<AnalyzeFrame *>(theAnalyzeFrame);
+    auto *analyze = toolWindowOf<AnalyzeFrame>(ToolWindow::Analyze);
     ASSERT_TRUE(analyze);
     analyze->Build();
     EXPECT_EQ(analyze->statusLine->GetLabel(), RUN_BUILD_DONE);
@@ -178,7 +178,7 @@ TEST_F(PlacesWindow, AnalyzeFromElsewhereRebuildsAndAFailedRunKeepsTheDatabase)
     const std::string good = guitest::readFile(proj / "out/p.vdb");
     guitest::writeFile(proj / "files.lst", "gone.c\n");
     main->RunCommand(CMD_ANALYZE);
-    analyze = dynamic_cast<AnalyzeFrame *>(theAnalyzeFrame);
+    analyze = toolWindowOf<AnalyzeFrame>(ToolWindow::Analyze);
     ASSERT_TRUE(analyze);
     analyze->Build();
     EXPECT_EQ(analyze->statusLine->GetLabel(), RUN_BUILD_FAILED);
@@ -201,12 +201,12 @@ TEST_F(PlacesWindow, ReportsFromElsewhereGoBesideTheDatabaseAndViewHtmlFindsThem
     main->OpenFile((proj / "p.vdc").string());
     ASSERT_TRUE(main->OpenSession().databaseOpen());
     main->RunCommand(CMD_GENERATE);
-    auto *reports = dynamic_cast<ReportsFrame *>(theReportsFrame);
+    auto *reports = toolWindowOf<ReportsFrame>(ToolWindow::Reports);
     ASSERT_TRUE(reports);
     reports->Generate();
     EXPECT_EQ(reports->resultLabel->GetLabel(), RUN_REPORTS_DONE);
     reports->CloseWindow();
-    ASSERT_TRUE(waitFor([] { return !theReportsFrame; }));
+    ASSERT_TRUE(waitFor([] { return !toolWindow(ToolWindow::Reports); }));
     const fs::path index = proj / "out/p_reports/html/index.html";
     EXPECT_TRUE(fs::is_regular_file(index));
     EXPECT_EQ(index.string(), main->OpenSession().htmlReportPath());

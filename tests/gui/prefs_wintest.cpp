@@ -210,8 +210,8 @@ TEST_F(PrefsWindow, ClientActionsOpenTheirWindowsOrSayWhy)
     EXPECT_EQ(viewWindows(ViewFamily::Grep).count(), searches + 2);
     cmdDoClientAction(*main, values("Configure", nullptr, nullptr));
     settle();
-    ASSERT_NE(theProjectConfigFrame, nullptr);
-    EXPECT_TRUE(theProjectConfigFrame->IsShown());
+    ASSERT_NE(toolWindow(ToolWindow::ProjectConfig), nullptr);
+    EXPECT_TRUE(toolWindow(ToolWindow::ProjectConfig)->IsShown());
     main->CloseAllViews();
     settle();
 }
@@ -219,12 +219,15 @@ TEST_F(PrefsWindow, ClientActionsOpenTheirWindowsOrSayWhy)
 TEST_F(PrefsWindow, EditorSelectionSelectsTheEntityInTheLocator)
 {
     LocatorModel &m = main->Locator()->Model();
+    int followed = 0;
+    HubLink heard = theHub().entitySelected.subscribe([&](const EntitySelection &s) { followed = s.entry; });
     cmdSyncToEditorSelection(*main, cmdParseSelection("countShapes"));
+    heard.reset();
     EXPECT_EQ(m.selectedRow, 0);
     EXPECT_EQ(m.cellText(0, 0), "countShapes");
     EXPECT_EQ(main->Locator()->searchText->GetValue(), "countShapes");
-    ASSERT_GT(thePopupEntry, 0);  // recorded in the history with no synchronised view open
-    EXPECT_STREQ(mainiHistoryShortName(thePopupEntry), "countShapes");
+    ASSERT_GT(followed, 0);  // recorded in the history and told with no synchronised view open
+    EXPECT_STREQ(mainiHistoryShortName(followed), "countShapes");
     cmdSyncToEditorSelection(*main, cmdParseSelection("area " + (src / "shapes.cpp").string() + " 5 12"));
     ASSERT_GE(m.selectedRow, 0);
     EXPECT_NE(m.cellText(m.selectedRow, 0).find("area"), std::string::npos);
@@ -524,7 +527,7 @@ TEST_F(PrefsWindow, SourcePreferencesChangeEveryOpenSourceView)
     // brings the same one forward.
     wxCommandEvent menu(wxEVT_MENU, FB_PREFS);
     a->ProcessWindowEvent(menu);
-    SourcePrefsFrame *prefs = dynamic_cast<SourcePrefsFrame *>(theSourcePrefsFrame);
+    SourcePrefsFrame *prefs = toolWindowOf<SourcePrefsFrame>(ToolWindow::SourcePrefs);
     ASSERT_NE(prefs, nullptr);
     cmdDoClientAction(*main, values("xref", nullptr, "Shape"));  // a text drawing with a source pane
     settle();
@@ -533,7 +536,7 @@ TEST_F(PrefsWindow, SourcePreferencesChangeEveryOpenSourceView)
     ASSERT_NE(drawing->sourcePane, nullptr);
     int paneCharWidth = drawing->sourcePane->metrics.charWidth;
     drawing->RunCommand(DRAW_CMD_SOURCE_PREFS);
-    EXPECT_EQ(theSourcePrefsFrame, prefs);
+    EXPECT_EQ(toolWindow(ToolWindow::SourcePrefs), prefs);
     settle();
     grab(prefs, "source-preferences");
     EXPECT_FALSE(prefs->applyButton->IsEnabled());
@@ -560,7 +563,7 @@ TEST_F(PrefsWindow, SourcePreferencesChangeEveryOpenSourceView)
     EXPECT_EQ(stored, "BLACK");
     prefs->Close(true);
     settle();
-    EXPECT_EQ(theSourcePrefsFrame, nullptr);
+    EXPECT_EQ(toolWindow(ToolWindow::SourcePrefs), nullptr);
     main->CloseAllViews();
     settle();
 }

@@ -23,6 +23,7 @@
 #include "gui/runguard.h"
 #include "gui/shell.h"
 #include "gui/startup.h"
+#include "gui/updframe.h"
 #include "guitest.h"
 #include "project/cpars.h"
 #include "wintest.h"
@@ -63,8 +64,8 @@ struct ConfigTest : testing::Test {
     }
     void TearDown() override
     {
-        if (theProjectConfigFrame)
-            theProjectConfigFrame->Close(true);
+        if (wxFrame *config = toolWindow(ToolWindow::ProjectConfig))
+            config->Close(true);
         settle();
         if (frame) {
             frame->Close(true);
@@ -90,7 +91,7 @@ struct ConfigTest : testing::Test {
         EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(CMD_CONFIGURE));
         frame->RunCommand(CMD_CONFIGURE);
         settle();
-        return dynamic_cast<ProjectConfigFrame *>(theProjectConfigFrame);
+        return toolWindowOf<ProjectConfigFrame>(ToolWindow::ProjectConfig);
     }
     void press(wxButton *button)
     {
@@ -220,7 +221,7 @@ TEST_F(ConfigTest, NewProjectConfiguredSavedAnalysedBrowsedAndReopened)
     press(cfg->saveButton);
     settle();
     EXPECT_FALSE(ref);
-    EXPECT_FALSE(theProjectConfigFrame);
+    EXPECT_FALSE(toolWindow(ToolWindow::ProjectConfig));
     EXPECT_EQ(answers.asked, (std::vector<std::string>{
                                  "Create Directory|Directory \"" + root + "/out\" does not exist\nCreate Directory?"}));
     EXPECT_TRUE(fs::is_directory(root + "/out"));
@@ -237,7 +238,7 @@ TEST_F(ConfigTest, NewProjectConfiguredSavedAnalysedBrowsedAndReopened)
     frame->Settings()->ReadString("LAST_COMPILER", "compiler", compiler);
     EXPECT_EQ(compiler, "GCC Linux x86-64");
 
-    auto *analyze = dynamic_cast<AnalyzeFrame *>(theAnalyzeFrame);
+    auto *analyze = toolWindowOf<AnalyzeFrame>(ToolWindow::Analyze);
     ASSERT_TRUE(analyze);
     analyze->Build();
     EXPECT_EQ(analyze->LastState(), 0);
@@ -317,7 +318,7 @@ TEST_F(ConfigTest, RefusalsKeepTheFrameOpenAndWriteNothing)
         EXPECT_EQ(cfg->Save(), 0);
         EXPECT_EQ(status(cfg), RUNGUARD_REFUSED);
         EXPECT_FALSE(cfg->Close(false));
-        EXPECT_TRUE(theProjectConfigFrame);
+        EXPECT_TRUE(toolWindow(ToolWindow::ProjectConfig));
     }
     // The popup commands on the project's folder: Remove Directory empties the tree.
     cfg->filesPage->directoryText->SetValue(wxString::FromUTF8(root + "/src"));
@@ -332,7 +333,7 @@ TEST_F(ConfigTest, RefusalsKeepTheFrameOpenAndWriteNothing)
     EXPECT_TRUE(cfg->filesPage->model.sources.enabledDirs.empty());
 }
 
-TEST_F(ConfigTest, GlobalIsSetOnceTheFrameIsBuiltAndClearedOnClose)
+TEST_F(ConfigTest, TheFrameIsTheToolWindowOnceBuiltAndLeavesOnClose)
 {
     Answers answers;
     newProject(root + "/g.vdc");
@@ -340,25 +341,34 @@ TEST_F(ConfigTest, GlobalIsSetOnceTheFrameIsBuiltAndClearedOnClose)
     frame->CloseWhatIsOpen();
     frame->OpenProject(root + "/g.vdc");
     ASSERT_TRUE(frame->ProjectOpen());
-    // The frame's pages are built before anyone can reach it through the global.
+    // The frame takes its place once its pages are built, and leaves it when destroyed.
     ProjectConfigFrame *made = new ProjectConfigFrame(frame, 3);
-    EXPECT_FALSE(theProjectConfigFrame);
+    EXPECT_EQ(toolWindow(ToolWindow::ProjectConfig), made);
     EXPECT_EQ(made->SelectedTab(), 3);
     EXPECT_EQ(status(made), "1 files");
     made->Destroy();
     settle();
+    EXPECT_FALSE(toolWindow(ToolWindow::ProjectConfig));
     // The analysis window's Configuration button opens it; Close All closes it.
     frame->RunCommand(CMD_ANALYZE);
-    auto *analyze = dynamic_cast<AnalyzeFrame *>(theAnalyzeFrame);
+    auto *analyze = toolWindowOf<AnalyzeFrame>(ToolWindow::Analyze);
     ASSERT_TRUE(analyze);
     press(analyze->bar->configButton);
     settle();
-    ASSERT_TRUE(dynamic_cast<ProjectConfigFrame *>(theProjectConfigFrame));
-    EXPECT_EQ(dynamic_cast<ProjectConfigFrame *>(theProjectConfigFrame)->SelectedTab(), 5);
+    ASSERT_TRUE(toolWindowOf<ProjectConfigFrame>(ToolWindow::ProjectConfig));
+    EXPECT_EQ(toolWindowOf<ProjectConfigFrame>(ToolWindow::ProjectConfig)->SelectedTab(), 5);
+    // Its Files Status button opens the check of changed files, which ends on its own.
+    press(analyze->bar->filesStatusButton);
+    auto *check = toolWindowOf<UpdatedFilesFrame>(ToolWindow::UpdatedFiles);
+    ASSERT_TRUE(check);
+    ASSERT_TRUE(waitFor([check] { return !check->IsChecking(); }));
+    check->Close(false);
+    settle();
+    EXPECT_FALSE(toolWindow(ToolWindow::UpdatedFiles));
     frame->RunCommand(CMD_CLOSE_ALL);
     settle();
-    EXPECT_FALSE(theProjectConfigFrame);
-    EXPECT_FALSE(theAnalyzeFrame);
+    EXPECT_FALSE(toolWindow(ToolWindow::ProjectConfig));
+    EXPECT_FALSE(toolWindow(ToolWindow::Analyze));
 }
 
 // A project whose sources are in a list file and whose database has no folder, as
@@ -390,7 +400,7 @@ TEST_F(ConfigTest, ListFileProjectAndEditsNotSavedBeforeAnAnalysis)
         answers.asked.clear();
         answers.answer = answer;
         frame->RunCommand(CMD_ANALYZE);
-        auto *run = dynamic_cast<AnalyzeFrame *>(theAnalyzeFrame);
+        auto *run = toolWindowOf<AnalyzeFrame>(ToolWindow::Analyze);
         EXPECT_TRUE(run);
         if (!run)
             return;
@@ -404,33 +414,33 @@ TEST_F(ConfigTest, ListFileProjectAndEditsNotSavedBeforeAnAnalysis)
     addMacro("KEPT");
     analyze(wxID_CANCEL);
     EXPECT_FALSE(fs::exists(root + "/lst.vdb"));
-    ASSERT_EQ(theProjectConfigFrame, cfg);
+    ASSERT_EQ(toolWindow(ToolWindow::ProjectConfig), cfg);
     EXPECT_TRUE(cfg->HasUnsavedEdits());
     // Save: the edit is in the project file, and the run goes on into lst.vdb beside it.
     analyze(wxID_YES);
-    EXPECT_FALSE(theProjectConfigFrame);
+    EXPECT_FALSE(toolWindow(ToolWindow::ProjectConfig));
     std::string written = readFile(root + "/lst.vdc");
     EXPECT_NE(written.find("Defines:KEPT=1"), std::string::npos) << written;
     EXPECT_NE(written.find("DbFilename:lst.vdb"), std::string::npos) << written;
     EXPECT_NE(written.find("SourceListfile:files.lst"), std::string::npos) << written;
     EXPECT_EQ(written.find("Sources:"), std::string::npos) << written;  // the list keeps them
     EXPECT_TRUE(fs::exists(root + "/lst.vdb"));
-    auto *run = dynamic_cast<AnalyzeFrame *>(theAnalyzeFrame);
+    auto *run = toolWindowOf<AnalyzeFrame>(ToolWindow::Analyze);
     ASSERT_TRUE(run);
     EXPECT_EQ(run->LastState(), 0);
     run->CloseRun();
-    waitFor([] { return !theAnalyzeFrame; });
+    waitFor([] { return !toolWindow(ToolWindow::Analyze); });
     // Discard: the run goes on without the edit.
     cfg = configure();
     ASSERT_TRUE(cfg);
     addMacro("DROPPED");
     analyze(wxID_NO);
-    EXPECT_FALSE(theProjectConfigFrame);
+    EXPECT_FALSE(toolWindow(ToolWindow::ProjectConfig));
     EXPECT_EQ(readFile(root + "/lst.vdc").find("DROPPED"), std::string::npos);
     EXPECT_EQ(frame->OpenSession().project()->defines, (std::vector<std::string>{"KEPT=1"}));
-    if (auto *done = dynamic_cast<AnalyzeFrame *>(theAnalyzeFrame))
+    if (auto *done = toolWindowOf<AnalyzeFrame>(ToolWindow::Analyze))
         done->CloseRun();
-    waitFor([] { return !theAnalyzeFrame; });
+    waitFor([] { return !toolWindow(ToolWindow::Analyze); });
 }
 
 // Edits not saved are settled on every path that closes or replaces the project, with the
@@ -506,7 +516,7 @@ TEST_F(ConfigTest, EditsNotSavedBeforeTheProjectClosesOrIsReplaced)
                 ask(p.path, wxID_CANCEL);
                 ASSERT_TRUE(frame->ProjectOpen());
                 EXPECT_EQ(frame->OpenSession().project()->projectFile, root + "/a.vdc");
-                ASSERT_EQ(theProjectConfigFrame, cfg);
+                ASSERT_EQ(toolWindow(ToolWindow::ProjectConfig), cfg);
                 EXPECT_TRUE(cfg->HasUnsavedEdits());
                 // Settled by hand, so that the next answer meets a fresh edit.
                 EXPECT_EQ(cfg->Save(), 1);
@@ -518,7 +528,7 @@ TEST_F(ConfigTest, EditsNotSavedBeforeTheProjectClosesOrIsReplaced)
             ask(p.path, answer);
             std::string written = readFile(root + "/a.vdc");
             EXPECT_EQ(written.find("Defines:" + name + "=1") != std::string::npos, answer == wxID_YES) << written;
-            EXPECT_FALSE(theProjectConfigFrame);
+            EXPECT_FALSE(toolWindow(ToolWindow::ProjectConfig));
             if (!p.project) {
                 EXPECT_TRUE(waitFor([&] { return !alive; }));
                 frame = nullptr;
@@ -665,8 +675,8 @@ TEST_F(ConfigTest, MyOwnProjectOnARealTree)
     grab(cfg, "journey2-options");
     press(cfg->saveButton);
     settle();
-    EXPECT_FALSE(theProjectConfigFrame);
-    auto *analyze = dynamic_cast<AnalyzeFrame *>(theAnalyzeFrame);
+    EXPECT_FALSE(toolWindow(ToolWindow::ProjectConfig));
+    auto *analyze = toolWindowOf<AnalyzeFrame>(ToolWindow::Analyze);
     ASSERT_TRUE(analyze);
     analyze->Build();
     EXPECT_EQ(analyze->LastState(), 0);
@@ -680,7 +690,7 @@ TEST_F(ConfigTest, MyOwnProjectOnARealTree)
     grab(frame, "journey2-browsed");
     // Reports and metrics of the project; View Html is offered once they are there.
     frame->RunCommand(CMD_GENERATE);
-    auto *reports = dynamic_cast<ReportsFrame *>(theReportsFrame);
+    auto *reports = toolWindowOf<ReportsFrame>(ToolWindow::Reports);
     ASSERT_TRUE(reports);
     reports->Generate();
     EXPECT_EQ(reports->resultLabel->GetLabel(), RUN_REPORTS_DONE);
@@ -690,7 +700,7 @@ TEST_F(ConfigTest, MyOwnProjectOnARealTree)
     settle();
     EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(CMD_VIEW_HTML));
     frame->RunCommand(CMD_EXPORT_METRICS);
-    auto *metrics = dynamic_cast<MetricsFrame *>(theMetricsFrame);
+    auto *metrics = toolWindowOf<MetricsFrame>(ToolWindow::Metrics);
     ASSERT_TRUE(metrics);
     metrics->bar->fileText->SetValue(wxString::FromUTF8(root + "/mine-metrics.csv"));
     metrics->Generate();

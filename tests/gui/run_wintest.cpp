@@ -117,7 +117,7 @@ TEST_F(RunTest, AnalysisToSuccessRefusesWhatWouldDisturbIt)
     RunAnswers answers;
     EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(CMD_ANALYZE));
     frame->RunCommand(CMD_ANALYZE);
-    auto *analyze = dynamic_cast<AnalyzeFrame *>(theAnalyzeFrame);
+    auto *analyze = toolWindowOf<AnalyzeFrame>(ToolWindow::Analyze);
     ASSERT_TRUE(analyze);
     EXPECT_TRUE(analyze->IsShown());
     EXPECT_EQ(analyze->statusLine->GetLabel(), RUN_READY_TO_BUILD);
@@ -134,7 +134,7 @@ TEST_F(RunTest, AnalysisToSuccessRefusesWhatWouldDisturbIt)
         frame->RunCommand(CMD_OPEN_PROJECT);
         guarded = frame->StatusText() == RUNGUARD_REFUSED;
         frame->RunCommand(CMD_GENERATE);
-        second = !theReportsFrame;
+        second = !toolWindow(ToolWindow::Reports);
         databaseClosed = !frame->OpenSession().databaseOpen();
         buttons = analyze->bar->abortButton->IsEnabled() && !analyze->bar->runButton->IsEnabled() &&
                   !analyze->bar->closeButton->IsEnabled() && !frame->IsEnabled();
@@ -171,7 +171,7 @@ TEST_F(RunTest, AnalysisToSuccessRefusesWhatWouldDisturbIt)
     // Close opens the new database without asking.
     analyze->CloseRun();
     settle();
-    EXPECT_FALSE(theAnalyzeFrame);
+    EXPECT_FALSE(toolWindow(ToolWindow::Analyze));
     EXPECT_TRUE(frame->OpenSession().databaseOpen());
     EXPECT_GT(frame->OpenSession().loadedEntities(), 0);
     EXPECT_TRUE(answers.asked.empty());
@@ -193,7 +193,7 @@ TEST_F(RunTest, ClientAnalyzeAnswersWhenTheRunHasBegun)
     CommandAnswer last = cmdDoClientAction(*frame, values, nullptr, [&](const CommandAnswer &a) {
         told.push_back({a, RunGuard::active()});
     });
-    auto *analyze = dynamic_cast<AnalyzeFrame *>(theAnalyzeFrame);
+    auto *analyze = toolWindowOf<AnalyzeFrame>(ToolWindow::Analyze);
     ASSERT_TRUE(analyze);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].answer.kind, CHAN_DONE);
@@ -214,7 +214,7 @@ TEST_F(RunTest, ClientAnalyzeAnswersWhenTheRunHasBegun)
     }
     analyze->CloseRun();
     settle();
-    ASSERT_FALSE(theAnalyzeFrame);
+    ASSERT_FALSE(toolWindow(ToolWindow::Analyze));
     frame->CloseProject();
     auto *orphan = new AnalyzeFrame(frame, "p");
     orphan->Build(note);
@@ -228,7 +228,7 @@ TEST_F(RunTest, AbortedAnalysisAsksBeforeLoading)
 {
     RunAnswers answers;
     frame->RunCommand(CMD_ANALYZE);
-    auto *analyze = dynamic_cast<AnalyzeFrame *>(theAnalyzeFrame);
+    auto *analyze = toolWindowOf<AnalyzeFrame>(ToolWindow::Analyze);
     ASSERT_TRUE(analyze);
     settle();
     bool duringRun = false;
@@ -256,7 +256,7 @@ TEST_F(RunTest, AbortedAnalysisAsksBeforeLoading)
     ASSERT_EQ(answers.asked.size(), 2u);
     EXPECT_EQ(answers.asked[1], "Warning|Current Database is Only Partially Updated\nLoad Anyways?");
     EXPECT_TRUE(shownWhenAsked);
-    EXPECT_FALSE(theAnalyzeFrame);
+    EXPECT_FALSE(toolWindow(ToolWindow::Analyze));
     EXPECT_FALSE(frame->OpenSession().databaseOpen());
 }
 
@@ -266,7 +266,7 @@ TEST_F(RunTest, PartiallyUpdatedQuestionOpensOverItsWindow)
 {
     wintest::DialogAnswers answers;
     frame->RunCommand(CMD_ANALYZE);
-    auto *analyze = dynamic_cast<AnalyzeFrame *>(theAnalyzeFrame);
+    auto *analyze = toolWindowOf<AnalyzeFrame>(ToolWindow::Analyze);
     ASSERT_TRUE(analyze);
     analyze->Move(40, 500);
     settle();
@@ -300,13 +300,13 @@ TEST_F(RunTest, PartiallyUpdatedQuestionOpensOverItsWindow)
     EXPECT_TRUE(over.Contains(centre)) << "box at " << box.x << "," << box.y << " " << box.width << "x"
                                        << box.height << "; window at " << over.x << "," << over.y << " "
                                        << over.width << "x" << over.height;
-    EXPECT_FALSE(theAnalyzeFrame);
+    EXPECT_FALSE(toolWindow(ToolWindow::Analyze));
 }
 
 TEST_F(RunTest, MetricsWithAndWithoutTitlesAndToAnUnwritablePath)
 {
     frame->RunCommand(CMD_EXPORT_METRICS);
-    auto *metrics = dynamic_cast<MetricsFrame *>(theMetricsFrame);
+    auto *metrics = toolWindowOf<MetricsFrame>(ToolWindow::Metrics);
     ASSERT_TRUE(metrics);
     EXPECT_EQ(metrics->bar->fileText->GetValue().utf8_string(), (work / "metrics.txt").string());
     struct Case {
@@ -335,24 +335,24 @@ TEST_F(RunTest, MetricsWithAndWithoutTitlesAndToAnUnwritablePath)
     EXPECT_TRUE(metrics->bar->logWindow->GetValue().Contains(RUN_METRICS_FAILED));
     metrics->CloseWindow();
     settle();
-    EXPECT_FALSE(theMetricsFrame);
+    EXPECT_FALSE(toolWindow(ToolWindow::Metrics));
 }
 
 TEST_F(RunTest, ReportsGeneratedEnableViewHtml)
 {
     frame->RunCommand(CMD_GENERATE);
-    auto *reports = dynamic_cast<ReportsFrame *>(theReportsFrame);
+    auto *reports = toolWindowOf<ReportsFrame>(ToolWindow::Reports);
     ASSERT_TRUE(reports);
     EXPECT_TRUE(reports->bar->runButton->IsEnabled());
     reports->Generate();
     EXPECT_EQ(reports->resultLabel->GetLabel(), RUN_REPORTS_DONE);
     reports->CloseWindow();
     settle();
-    EXPECT_FALSE(theReportsFrame);
+    EXPECT_FALSE(toolWindow(ToolWindow::Reports));
     EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(CMD_VIEW_HTML));
     // Without a database Generate is refused, never run from empty queries.
     frame->RunCommand(CMD_GENERATE);
-    reports = dynamic_cast<ReportsFrame *>(theReportsFrame);
+    reports = toolWindowOf<ReportsFrame>(ToolWindow::Reports);
     ASSERT_TRUE(reports);
     frame->CloseDatabase();
     reports->Generate();
@@ -368,7 +368,7 @@ TEST_F(RunTest, ReportsGeneratedEnableViewHtml)
 TEST_F(RunTest, ReportsThatCannotBeWrittenSayWhichFileAndWhy)
 {
     frame->RunCommand(CMD_GENERATE);
-    auto *reports = dynamic_cast<ReportsFrame *>(theReportsFrame);
+    auto *reports = toolWindowOf<ReportsFrame>(ToolWindow::Reports);
     ASSERT_TRUE(reports);
     reports->Generate();
     ASSERT_EQ(reports->resultLabel->GetLabel(), RUN_REPORTS_DONE);
@@ -619,7 +619,7 @@ TEST_F(RunTest, ReportOptionsOkayStoresTheProjectAndRefreshesTheReportsWindow)
 {
     ConfigAnswers answers;
     frame->RunCommand(CMD_GENERATE);
-    auto *reports = dynamic_cast<ReportsFrame *>(theReportsFrame);
+    auto *reports = toolWindowOf<ReportsFrame>(ToolWindow::Reports);
     ASSERT_TRUE(reports);
     reports->Generate();
     ASSERT_EQ(reports->resultLabel->GetLabel(), RUN_REPORTS_DONE);
@@ -693,7 +693,7 @@ TEST_F(RunTest, ReportOptionsOkayStoresTheProjectAndRefreshesTheReportsWindow)
     EXPECT_NE(saved.find("HtmlOptionSplitsize:10"), std::string::npos) << saved;
     EXPECT_NE(saved.find("TextFilename:summary.txt"), std::string::npos) << saved;
     // The reports window shows the new settings: nothing generated into the new folder yet.
-    ASSERT_TRUE(theReportsFrame == reports);
+    ASSERT_TRUE(toolWindow(ToolWindow::Reports) == reports);
     ASSERT_TRUE(reports->bar->statusLines[0] && reports->bar->statusLines[1]);
     EXPECT_EQ(reports->bar->statusLines[0]->GetLabel(), "Generate: HTML    Generated: Has Not Been Generated");
     EXPECT_EQ(reports->bar->statusLines[1]->GetLabel(),
@@ -718,7 +718,7 @@ TEST_F(RunTest, ReportsRunLabelsAndViewHtmlOfDeletedReports)
 {
     wintest::DialogAnswers answers;
     frame->RunCommand(CMD_GENERATE);
-    auto *reports = dynamic_cast<ReportsFrame *>(theReportsFrame);
+    auto *reports = toolWindowOf<ReportsFrame>(ToolWindow::Reports);
     ASSERT_TRUE(reports);
     settle();
     EXPECT_TRUE(wxRect(wxGetDisplaySize()).Contains(reports->GetScreenRect()));
@@ -764,7 +764,7 @@ TEST_F(RunTest, ReportsRunLabelsAndViewHtmlOfDeletedReports)
 TEST_F(RunTest, MetricsWindowPicture)
 {
     frame->RunCommand(CMD_EXPORT_METRICS);
-    auto *metrics = dynamic_cast<MetricsFrame *>(theMetricsFrame);
+    auto *metrics = toolWindowOf<MetricsFrame>(ToolWindow::Metrics);
     ASSERT_TRUE(metrics);
     metrics->bar->fileText->SetValue((work / "m.txt").string());
     metrics->Generate();

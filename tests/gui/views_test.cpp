@@ -146,6 +146,38 @@ TEST(OpenView, GoesToTheOpenerOfItsKind)
     EXPECT_EQ(d.view, 5);
     EXPECT_EQ(d.entry, 9);
     EXPECT_FALSE(d.newWindow);
+    ViewRequest t = ViewRequest::tool(ToolWindow::SourcePrefs);
+    EXPECT_EQ(t.kind, ViewRequest::Kind::Tool);
+    EXPECT_EQ(t.toolKind, ToolWindow::SourcePrefs);
+}
+
+// The registry only compares the windows' addresses: stand-ins do without the toolkit.
+TEST(ToolWindows, APlaceIsHeldByTheWindowThatEnteredLastUntilItLeaves)
+{
+    int first = 0, second = 0;
+    wxFrame *a = reinterpret_cast<wxFrame *>(&first), *b = reinterpret_cast<wxFrame *>(&second);
+    {
+        ToolWindowPlace older(ToolWindow::Reports);
+        EXPECT_EQ(toolWindow(ToolWindow::Reports), nullptr);  // not before it enters
+        older.enter(a);
+        EXPECT_EQ(toolWindow(ToolWindow::Reports), a);
+        {
+            ToolWindowPlace newer(ToolWindow::Reports);
+            newer.enter(b);
+            EXPECT_EQ(toolWindow(ToolWindow::Reports), b);
+            older.leave();  // the replaced window's close keeps the newer one
+            EXPECT_EQ(toolWindow(ToolWindow::Reports), b);
+            EXPECT_EQ(toolWindow(ToolWindow::Metrics), nullptr);
+        }
+        EXPECT_EQ(toolWindow(ToolWindow::Reports), nullptr);  // destroyed: gone
+        older.enter(a);
+    }
+    EXPECT_EQ(toolWindow(ToolWindow::Reports), nullptr);
+    // The project's tools close with the views; the preferences and the check do not.
+    std::vector<bool> closes;
+    for (int k = 0; k < TOOL_WINDOWS; k++)
+        closes.push_back(toolClosesWithViews(static_cast<ToolWindow>(k)));
+    EXPECT_EQ(closes, (std::vector<bool>{true, true, true, true, false, false}));
 }
 
 }  // namespace
