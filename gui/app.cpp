@@ -164,9 +164,12 @@ bool BrowserApp::OnInit()
         frame->RestoreLocatorLayout();
     frame->SendSizeEvent();
     frame->SetSplash(splashTimer->splashFrame.get());
+    // The channel serves before anything yields: the splash timer opens a file named on the
+    // command line, and on a slow start it fires in the yield below; a box that opening
+    // shows must not keep the editor's requests unanswered (they are told "busy" or the
+    // box's reason) nor let the client take the browser for absent.
+    theCommandServer = createCommandServer(frame->ServiceName());
     wxYieldIfNeeded();
-    if (theReadyMainFrame)
-        theCommandServer = createCommandServer(theReadyMainFrame->ServiceName());
 
     Bind(wxEVT_CHAR_HOOK, &BrowserApp::OnCharHook, this);
     if (app_selfTest) {
