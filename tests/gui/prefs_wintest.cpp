@@ -462,6 +462,37 @@ TEST_F(PrefsWindow, AMissingToolIsReportedAndADocumentReachesItsBrowserWhole)
     EXPECT_EQ(answers.seen[3], "Software Preferences");
 }
 
+TEST_F(PrefsWindow, HelpMenuCommandsOpenTheDocumentTheyName)
+{
+    // Each Help item, carried out as the menu does, hands its document to the browser set
+    // for its kind (the other kind's browser is missing: a box would say so).
+    AnswerDialogs answers;
+    answers.answer = wxID_NO;
+    struct Case {
+        int command;
+        const char *kind;  // the browser it goes to
+        const char *tail;  // how the document's path ends
+    };
+    const Case cases[] = {{CMD_MANUAL, "html", "manual/index.html"},
+                          {CMD_WEB_SITE, "html", "manual/README.html"},
+                          {CMD_EXAMPLE_TEXT, "text", "fastgrep/fastgrep.txt"},
+                          {CMD_EXAMPLE_HTML, "html", "fastgrep/html/index.html"}};
+    for (const Case &c : cases) {
+        fs::path out = dir.path / (std::to_string(c.command) + ".txt");
+        SoftwarePrefs software = main->Prefs().software();
+        software.htmlBrowser = std::string(c.kind) == "html" ? recorder(out) : "/no/such/html";
+        software.textBrowser = std::string(c.kind) == "text" ? recorder(out) : "/no/such/text";
+        main->Prefs().setSoftware(software);
+        main->RunCommand(c.command);
+        ASSERT_TRUE(answers.seen.empty()) << c.command << ": " << answers.seen[0];
+        ASSERT_TRUE(waitForFile(out)) << c.command;
+        Lines got = readLines(out);
+        ASSERT_EQ(got.size(), 1u) << c.command;
+        EXPECT_TRUE(got[0].size() >= strlen(c.tail) && got[0].ends_with(c.tail)) << got[0];
+        EXPECT_TRUE(fs::exists(got[0])) << got[0];
+    }
+}
+
 TEST_F(PrefsWindow, SoftwareAndBannerPreferencesStoreWhatIsTyped)
 {
     {
