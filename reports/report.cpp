@@ -127,16 +127,27 @@ int report_steps()
     return report_html ? 16 : 15;
 }
 
-void report_xref(int index, const Progress &base, LsList *(*refs)(VdbfEntity *), bool withKind)
+// Walks the report's entities in order until the run is cancelled: body writes one
+// entity's lines (adding them to p.lines), and the progress steps after each.
+template <class Body>
+void report_eachEntity(int index, const Progress &base, Body body)
 {
     Progress p = base;
     std::vector<VdbfEntity *> list = report_vector(report_registry[index].entities);
     p.total = static_cast<int>(list.size());
-    int padBase = static_cast<int>(std::min<size_t>(report_widthFile + 6, 25));
     int done = 0;
     for (VdbfEntity *e : list) {
         if (report_cancel)
             break;
+        body(e, p);
+        p.step(++done);
+    }
+}
+
+void report_xref(int index, const Progress &base, LsList *(*refs)(VdbfEntity *), bool withKind)
+{
+    int padBase = static_cast<int>(std::min<size_t>(report_widthFile + 6, 25));
+    report_eachEntity(index, base, [&](VdbfEntity *e, Progress &p) {
         const char *name = index == REP_INCLUDE_XREF ? report_fileBase(e) : reportdbEntityName(e);
         std::string nameCopy = name;
         const char *kind = withKind ? reportdbEntityKindName(e) : nullptr;
@@ -172,22 +183,15 @@ void report_xref(int index, const Progress &base, LsList *(*refs)(VdbfEntity *),
         }
         lsDestroy(r);
         p.lines += report_both([&](ReportWriter *w, bool) { return w->xrefEntityEnd(index); });
-        p.step(++done);
-    }
+    });
 }
 
 void report_metricTable(int index, const Progress &base)
 {
     const ReportKind &kind = reportKinds[index];
     bool files = kind.table == REPORT_TABLE_FILE;
-    Progress p = base;
-    std::vector<VdbfEntity *> list = report_vector(report_registry[index].entities);
-    p.total = static_cast<int>(list.size());
     size_t widest = files ? report_widthFile : report_widthFunction;
-    int done = 0;
-    for (VdbfEntity *e : list) {
-        if (report_cancel)
-            break;
+    report_eachEntity(index, base, [&](VdbfEntity *e, Progress &p) {
         std::string name = files ? report_fileBase(e) : reportdbEntityName(e);
         std::string padded = name;
         if (padded.size() < widest)
@@ -204,19 +208,12 @@ void report_metricTable(int index, const Progress &base)
             return w->metricRow(index, e, text ? cut.c_str() : padded.c_str(), values.data(),
                                 static_cast<int>(values.size()));
         });
-        p.step(++done);
-    }
+    });
 }
 
 void report_invocation(int index, const Progress &base)
 {
-    Progress p = base;
-    std::vector<VdbfEntity *> list = report_vector(report_registry[index].entities);
-    p.total = static_cast<int>(list.size());
-    int done = 0;
-    for (VdbfEntity *e : list) {
-        if (report_cancel)
-            break;
+    report_eachEntity(index, base, [&](VdbfEntity *e, Progress &p) {
         std::string name = reportdbEntityName(e);
         p.lines += report_both([&](ReportWriter *w, bool) { return w->invocation(0, e, name.c_str()); });
         LsList *called = nullptr;
@@ -227,8 +224,7 @@ void report_invocation(int index, const Progress &base)
         }
         lsDestroy(called);
         p.lines += report_both([&](ReportWriter *w, bool) { return w->invocationEnd(); });
-        p.step(++done);
-    }
+    });
 }
 
 void report_unused(int index, const Progress &base)
@@ -274,13 +270,7 @@ void report_unused(int index, const Progress &base)
 
 void report_dictionary(int index, const Progress &base)
 {
-    Progress p = base;
-    std::vector<VdbfEntity *> list = report_vector(report_registry[index].entities);
-    p.total = static_cast<int>(list.size());
-    int done = 0;
-    for (VdbfEntity *e : list) {
-        if (report_cancel)
-            break;
+    report_eachEntity(index, base, [&](VdbfEntity *e, Progress &p) {
         std::string name = reportdbEntityName(e), kind = reportdbEntityKindName(e);
         VdbfEntity *file = reportdbEntityFile(e);
         const char *fileName = file ? reportdbEntityName(file) : nullptr;
@@ -290,8 +280,7 @@ void report_dictionary(int index, const Progress &base)
             return w->dictionary(e, name.c_str(), kind.c_str(), fileName ? fileCopy.c_str() : nullptr,
                                  line.c_str(), file);
         });
-        p.step(++done);
-    }
+    });
 }
 
 void report_project(const Progress &base)
