@@ -643,6 +643,28 @@ struct RecordingPage : ProjectConfigPage {
     bool Changed(const Project &) const override { return false; }
 };
 
+// The five real pages loaded from a project, as the configuration window loads them (the
+// options page sees the real folders and takes every folder as writable).
+struct LoadedPages {
+    OptionsPageModel options;
+    FileTypesPageModel types;
+    IncludesPageModel includes;
+    MacrosPageModel macros;
+    SourcesPageModel sources;
+    ProjectConfigPages pages{&options, &includes, &macros, &types, &sources};
+    explicit LoadedPages(Project &project)
+    {
+        options.host.folderExists = [](const std::string &f) { return fs::is_directory(f); };
+        options.host.folderWritable = [](const std::string &) { return true; };
+        options.host.resolve = [&project](const std::string &n) { return project.Resolve(n); };
+        options.Load(project);
+        types.Load(project);
+        includes.Load(project);
+        macros.Load(project);
+        sources.Load(project);
+    }
+};
+
 struct SaveTest : testing::Test {
     TempDir t;
     time_t databaseTime = -1;
@@ -822,20 +844,8 @@ TEST_F(SaveTest, RelativeNamesOfTheProjectFileStayRelative)
 
 TEST_F(SaveTest, EveryPageTellsAnEditNotSaved)
 {
-    OptionsPageModel options;
-    FileTypesPageModel types;
-    IncludesPageModel includes;
-    MacrosPageModel macros;
-    SourcesPageModel sources;
-    options.host.folderExists = [](const std::string &f) { return fs::is_directory(f); };
-    options.host.folderWritable = [](const std::string &) { return true; };
-    options.host.resolve = [&](const std::string &n) { return project->Resolve(n); };
-    options.Load(*project);
-    types.Load(*project);
-    includes.Load(*project);
-    macros.Load(*project);
-    sources.Load(*project);
-    ProjectConfigPages pages{&options, &includes, &macros, &types, &sources};
+    LoadedPages loaded(*project);
+    auto &[options, types, includes, macros, sources, pages] = loaded;
     EXPECT_FALSE(projcfgChanged(*project, pages));
     std::vector<std::function<void(bool)>> edits = {
         [&](bool on) { options.analyzeParameter = on ? !project->analyzeParameter : project->analyzeParameter; },
@@ -908,23 +918,10 @@ TEST_F(SaveTest, AnUnchangedProjectSavesTheSameAndFoldersStayRelative)
         cparsProjectClose();
         p = Project::Load((t.path / "rel.vdc").string(), hooks);
         ASSERT_TRUE(p);
-        OptionsPageModel options;
-        FileTypesPageModel types;
-        IncludesPageModel includes;
-        MacrosPageModel macros;
-        SourcesPageModel sources;
-        options.host.folderExists = [](const std::string &f) { return fs::is_directory(f); };
-        options.host.folderWritable = [](const std::string &) { return true; };
-        options.host.resolve = [&](const std::string &n) { return p->Resolve(n); };
-        options.Load(*p);
-        types.Load(*p);
-        includes.Load(*p);
-        macros.Load(*p);
-        sources.Load(*p);
-        counts(sources.sources, 3, 0, 0);
-        edit(sources);
-        ProjectConfigPages pages{&options, &includes, &macros, &types, &sources};
-        EXPECT_EQ(projcfgSave(*p, pages, ProjectConfigSaveHost{}), 1);
+        LoadedPages loaded(*p);
+        counts(loaded.sources.sources, 3, 0, 0);
+        edit(loaded.sources);
+        EXPECT_EQ(projcfgSave(*p, loaded.pages, ProjectConfigSaveHost{}), 1);
     };
     saveOverPages([](SourcesPageModel &) {});
     EXPECT_EQ(readFile(t.path / "rel.vdc"), before);
