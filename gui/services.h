@@ -14,8 +14,7 @@ class wxString;
 // The main frame's status text; nothing without a main frame.
 void shellStatus(const wxString &text);
 // A command of the main frame's menus, carried out as the menu carries it out (the
-// windows send 206 Source File Preferences, 221 Doroz Evur, 104 Analyze, 110 Check
-// Updated Files); nothing without a main frame.
+// drawings and the class browser send 221 Doroz Evur); nothing without a main frame.
 void shellCommand(int id);
 
 // The path itself when the file exists, else the first file of its name along the
