@@ -1008,6 +1008,7 @@ struct Create {
     bool hasTypeEntity;
     int initialised;
     bool friendDefinition;  // a function defined in the class that befriends it
+    const char *typeText;   // rendered from type when null
 };
 }  // namespace
 
@@ -1034,6 +1035,64 @@ static void decl_typeRefs(DeclEntity *e, const IdPart *type)
     } while (p != type->next);
 }
 
+// Where a declaration stands: at its name. The qualifiers of `int\nB::\nf()` may stand
+// on a line of their own; a name on the line its qualifiers start keeps their position.
+static void decl_namePosition(const IdPart *list, int *line, int *column)
+{
+    *line = idLine(list);
+    *column = idColumn(list);
+    if (!list || list->next == list)
+        return;
+    const IdPart *after = nullptr;  // the first part after the last `::`
+    bool cut = false;
+    for (const IdPart *p = list->next;; p = p->next) {
+        if (p->kind == TOK_COLONCOLON) {
+            cut = true;
+            after = nullptr;
+        } else if (cut && !after && p->line) {
+            after = p;
+        }
+        // The `::` of a conversion's type (`operator std::string`) qualifies no name.
+        if (p->kind == TOK_OPERATOR || p == list)
+            break;
+    }
+    if (after && after->line != *line) {
+        *line = after->line;
+        *column = after->column;
+    }
+}
+
+// The member of cls that `friend void W::tip(const char *);` names: the function of that
+// long name, else one of that name; an unknown member of cls when it declares none.
+static DeclEntity *decl_friendMember(DeclEntity *cls, std::string_view name, const char *params)
+{
+    DeclEntity *any = nullptr;
+    if (cls->names) {
+        const NameSlot *slot = decl_slot(static_cast<const NameTable *>(cls->names), NameKey(name));
+        std::string_view wanted = params ? std::string_view(params) : std::string_view();
+        for (DeclEntity *e = slot->first; e; e = e->nextNamed) {
+            if (e->kind != DECL_FUNCTION)
+                continue;
+            std::string_view longName = e->longName ? e->longName : "";
+            if (longName.size() == name.size() + wanted.size() && longName.substr(name.size()) == wanted)
+                return e;
+            if (!any)
+                any = e;
+        }
+    }
+    if (any)
+        return any;
+    DeclEntity *e = decl_entityNew(DECL_FUNCTION, nullptr,
+                                   DECL_F_MEMBER | DECL_F_UNKNOWN | DECL_F_UNRESOLVED);
+    e->name = decl_text(name);
+    e->longName = params ? decl_longName(name, params) : e->name;
+    e->params = decl_textOrNull(params);
+    e->parent = cls;
+    decl_register(cls, std::string_view(e->name, name.size()), e);
+    decl_traceEntity(e);
+    return e;
+}
+
 static DeclEntity *decl_create(Create c)
 {
     DeclEntity *ctx = decl_current();
@@ -1047,8 +1106,18 @@ static DeclEntity *decl_create(Create c)
         goto done;
     {
         bool hasName = decl_idDecode(c.name, nullptr, buffer, name, &scope);
-        int line = idLine(c.name), column = idColumn(c.name);
+        int line, column;
+        decl_namePosition(c.name, &line, &column);
         decl_flush(line, column, false, true);
+
+        // A friend that is a member of another class: the befriending class refers to that
+        // member, and nothing is declared in either.
+        if (c.refKind == DECL_REF_FRIEND && c.kind == DECL_FUNCTION && scope && scope != ctx &&
+            decl_isClassKind(scope->kind) && hasName && decl_validName(name)) {
+            result = decl_friendMember(scope, name, c.params);
+            decl_refAdd(ctx, DECL_REF_FRIEND, result, line, column);
+            goto done;
+        }
 
         // A friend defined in a class body is a function of the file around the class: the
         // file registers and defines it.
@@ -1101,7 +1170,9 @@ static DeclEntity *decl_create(Create c)
 
         // Rendered into the arena only where an entity takes it.
         static std::string typeBuffer;
-        const char *typeText = idTextInto(c.type, typeBuffer) ? typeBuffer.c_str() : nullptr;
+        const char *typeText = c.typeText                          ? c.typeText
+                               : idTextInto(c.type, typeBuffer) ? typeBuffer.c_str()
+                                                                : nullptr;
         bool withParams = c.params && kind == DECL_FUNCTION;
         DeclEntity *e = nullptr;
         // A declaration finds only an entity of its own kind: with the looser matching of
@@ -1174,6 +1245,7 @@ static Create decl_args(int kind, IdPart *name, IdPart *type, int flags, int ref
     c.hasTypeEntity = false;
     c.initialised = 0;
     c.friendDefinition = false;
+    c.typeText = nullptr;
     return c;
 }
 
@@ -1218,9 +1290,12 @@ DeclEntity *declEntityFriendFunction(IdPart *name, IdPart *type, int flags, cons
     return decl_create(c);
 }
 
-DeclEntity *declEntityParameter(IdPart *name, IdPart *type, int flags, int refKind)
+DeclEntity *declEntityParameter(IdPart *name, IdPart *type, int flags, int refKind,
+                                const char *typeText)
 {
-    return decl_create(decl_args(DECL_PARAMETER, name, type, flags, refKind, -1));
+    Create c = decl_args(DECL_PARAMETER, name, type, flags, refKind, -1);
+    c.typeText = typeText;
+    return decl_create(c);
 }
 
 DeclEntity *declEntityTypedef(IdPart *name, IdPart *type, int flags, int refKind,

@@ -134,7 +134,9 @@ DeclEntity *declEntityEnumerator(IdPart *name, int flags, int refKind);
 // params: the parameter text such as "(int,char *)", or null; it is copied.
 DeclEntity *declEntityFunction(IdPart *name, IdPart *type, int flags, int refKind,
                                const char *params);
-DeclEntity *declEntityParameter(IdPart *name, IdPart *type, int flags, int refKind);
+// typeText: the type as the function's long name shows it (copied), or null to render type.
+DeclEntity *declEntityParameter(IdPart *name, IdPart *type, int flags, int refKind,
+                                const char *typeText);
 DeclEntity *declEntityTypedef(IdPart *name, IdPart *type, int flags, int refKind,
                               DeclEntity *typeEntity);
 DeclEntity *declEntityVariable(IdPart *name, IdPart *type, int flags, int refKind,

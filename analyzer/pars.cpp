@@ -2,6 +2,7 @@
 // struct, union and enum specifiers, typedefs, and the token skipping both halves share.
 #include "analyzer/pars.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "analyzer/decl.h"
 #include "analyzer/id.h"
 #include "analyzer/pars_local.h"
+#include "analyzer/pp.h"
 #include "analyzer/s.h"
 #include "analyzer/tok.h"
 #include "runtime/mem.h"
@@ -45,6 +47,9 @@ struct ParsDeclarator {
 struct ParsDecl {
     ParsId name;
     ParsId type;
+    // A parameter's type in the one form long names show (pars_canonType); empty for other
+    // declarators.
+    std::string canon;
     bool hasParams = false;
     std::vector<ParsParam> params;
     bool hasInit = false;
@@ -436,6 +441,14 @@ IdPart *pars_qualifiedId(unsigned long bound, bool skipTemplates)
 static bool pars_isPointerDeclarator(void)
 {
     sNext();
+    // A pointer to member: `R (T::*fn)(int)`, `(::A::B::*fn)`.
+    if (sToken() == TOK_COLONCOLON && sToken2() == TOK_IDENT)
+        sNext();
+    for (int guard = 0; guard < 10000 && sToken() == TOK_IDENT && sToken2() == TOK_COLONCOLON; ++guard) {
+        sNext2();
+        if (sToken() == TOK_STAR)
+            break;
+    }
     if (sToken() != TOK_STAR && sToken() != TOK_AMP)
         return false;
     while (sToken() == TOK_STAR || sToken() == TOK_AMP || sToken() == TOK_CONST ||
@@ -1065,7 +1078,217 @@ static IdPart *pars_suffix(ParsDeclarator &d, const ParsDeclarator *funcLevel)
     return s;
 }
 
-static void pars_fillDecl(ParsDecl &decl, ParsDeclarator &d, const ParsSpec &spec)
+// ---------------------------------------------------------------- canonical types
+//
+// Long names carry their parameters' types in one form, however a declaration and its
+// definition spell them: the words of a type sorted (`const`, `volatile` first; the sign,
+// size and base words of an arithmetic type as `unsigned long int`, `long int`, `short
+// int`, `signed char`, `long double`), storage words dropped, a class key dropped in C++,
+// blanks only between words and before the declarator part, and the parameter types of
+// function pointers written out: `R (T::*)(int)`, `const char * const`, `int [][]`.
+
+static void pars_canonWord(std::string &out, const char *word, bool glue)
+{
+    if (!out.empty() && !glue)
+        out += ' ';
+    out += word;
+}
+
+static std::string pars_canonSpec(const IdPart *type)
+{
+    std::string out;
+    if (!type)
+        return out;
+    bool cpp = ppLanguage() == 1;
+    bool isConst = false, isVolatile = false, isSigned = false, isUnsigned = false;
+    int longs = 0, shorts = 0, base = 0;  // base: TOK_KINT, TOK_KCHAR, TOK_DOUBLE or 0
+    bool other = false;                   // a type word outside the arithmetic group
+    for (const IdPart *p = type->next;; p = p->next) {
+        switch (p->kind) {
+        case TOK_CONST: isConst = true; break;
+        case TOK_VOLATILE: isVolatile = true; break;
+        case TOK_SIGNED: isSigned = true; break;
+        case TOK_UNSIGNED: isUnsigned = true; break;
+        case TOK_LONG: ++longs; break;
+        case TOK_SHORT: ++shorts; break;
+        case TOK_KINT:
+        case TOK_KCHAR:
+        case TOK_DOUBLE: base = p->kind; break;
+        case 0: break;
+        default: other = true; break;
+        }
+        if (p == type)
+            break;
+    }
+    if (isConst)
+        out = "const";
+    if (isVolatile)
+        pars_canonWord(out, "volatile", false);
+    bool group = isSigned || isUnsigned || longs || shorts || base;
+    // `unsigned __int128`, `long TYPE`: an arithmetic group without its base word before
+    // another type word keeps its words as written.
+    bool canonical = group && (base || !other);
+    bool groupDone = false;
+    int previous = 0;
+    for (const IdPart *p = type->next;; p = p->next) {
+        int k = p->kind;
+        switch (k) {
+        case 0:
+        case TOK_CONST:
+        case TOK_VOLATILE:
+        case TOK_REGISTER:
+        case TOK_STATIC:
+        case TOK_INLINE:
+        case TOK_VIRTUAL:
+        case TOK_EXPLICIT:
+        case TOK_MUTABLE:
+        case TOK_EXTERN:
+            break;
+        case TOK_CLASS:
+        case TOK_STRUCT:
+        case TOK_UNION:
+        case TOK_ENUM:
+            if (!cpp)
+                pars_canonWord(out, tokName(k), false);
+            break;
+        case TOK_SIGNED:
+        case TOK_UNSIGNED:
+        case TOK_LONG:
+        case TOK_SHORT:
+        case TOK_KINT:
+        case TOK_KCHAR:
+        case TOK_DOUBLE:
+            if (!canonical) {
+                pars_canonWord(out, p->text ? p->text : tokName(k), false);
+            } else if (!groupDone) {
+                groupDone = true;
+                const char *sign = isUnsigned ? "unsigned" : isSigned && base == TOK_KCHAR ? "signed" : nullptr;
+                if (sign)
+                    pars_canonWord(out, sign, false);
+                if (base == TOK_DOUBLE) {
+                    if (longs)
+                        pars_canonWord(out, "long", false);
+                    pars_canonWord(out, "double", false);
+                } else if (base == TOK_KCHAR) {
+                    pars_canonWord(out, "char", false);
+                } else {
+                    if (shorts)
+                        pars_canonWord(out, "short", false);
+                    for (int i = 0; i < longs && i < 2; ++i)
+                        pars_canonWord(out, "long", false);
+                    pars_canonWord(out, "int", false);
+                }
+            }
+            break;
+        default:
+            pars_canonWord(out, p->text ? p->text : tokName(k),
+                           k == TOK_COLONCOLON || previous == TOK_COLONCOLON);
+            break;
+        }
+        if (k != 0)
+            previous = k;
+        if (p == type)
+            break;
+    }
+    return out;
+}
+
+static std::string pars_canonParams(const std::vector<ParsParam> &params, bool namesAreTypes);
+
+// The declarator part: pointers as `* const *`, a pointer to member as `T::*`, a group in
+// parentheses where a list or dimensions follow it.
+static void pars_canonSuffix(std::string &out, const ParsDeclarator &d, const ParsDeclarator *funcLevel)
+{
+    if (d.ptr.p) {
+        int previous = 0;
+        for (const IdPart *p = d.ptr.p->next;; p = p->next) {
+            if (p->kind != 0) {
+                pars_canonWord(out, p->text ? p->text : tokName(p->kind),
+                               p->kind == TOK_COLONCOLON || previous == TOK_COLONCOLON);
+                previous = p->kind;
+            }
+            if (p == d.ptr.p)
+                break;
+        }
+    }
+    if (d.nested) {
+        std::string inner;
+        pars_canonSuffix(inner, *d.nested, funcLevel);
+        if (!inner.empty() && (d.hasParams || d.array.p))
+            inner = "(" + inner + ")";
+        if (!inner.empty() && !out.empty() && inner[0] != '(')
+            out += ' ';
+        out += inner;
+    }
+    if (d.hasParams && &d != funcLevel)
+        out += pars_canonParams(d.params, true);
+    if (d.array.p) {
+        for (const IdPart *p = d.array.p->next;; p = p->next) {
+            if (p->kind == TOK_LBRACKET)
+                out += "[]";
+            if (p == d.array.p)
+                break;
+        }
+    }
+}
+
+static std::string pars_canonType(const ParsSpec &spec, const ParsDeclarator &d,
+                                  const ParsDeclarator *funcLevel)
+{
+    std::string out = pars_canonSpec(spec.type.p);
+    std::string suffix;
+    pars_canonSuffix(suffix, d, funcLevel);
+    if (!suffix.empty()) {
+        if (!out.empty())
+            out += ' ';
+        out += suffix;
+    }
+    return out;
+}
+
+// A parameter's type in the canonical form. A name without a type is the type of an
+// unnamed parameter when namesAreTypes (`void a(Col);`); otherwise (an old-style list's
+// name) it has none. Declarations of an old-style list have no canonical text of their
+// own and render as their type text.
+static std::string pars_canonParam(const ParsDecl &d, bool namesAreTypes)
+{
+    if (!d.type.p && d.name.p && d.name.p->kind == TOK_ELLIPSIS)
+        return "...";
+    if (!d.canon.empty())
+        return d.canon;
+    if (d.type.p) {
+        std::string text;
+        idTextInto(d.type.p, text);
+        return text;
+    }
+    if (namesAreTypes && d.name.p && d.name.p->next == d.name.p && d.name.p->kind == TOK_IDENT &&
+        d.name.p->text)
+        return d.name.p->text;
+    return std::string();
+}
+
+// "(" type "," type ... ")" over the parameters that have a declaration; `(void)` is `()`
+// in C++, where the two are the same list (in C an empty list declares no parameters).
+static std::string pars_canonParams(const std::vector<ParsParam> &params, bool namesAreTypes)
+{
+    std::string text = "(";
+    bool any = false;
+    for (const ParsParam &p : params) {
+        if (p.decls.empty())
+            continue;
+        if (any)
+            text += ',';
+        any = true;
+        text += pars_canonParam(p.decls.front(), namesAreTypes);
+    }
+    if (text == "(void" && ppLanguage() == 1)
+        text = "(";
+    text += ')';
+    return text;
+}
+
+static void pars_fillDecl(ParsDecl &decl, ParsDeclarator &d, const ParsSpec &spec,
+                          bool canonical = false)
 {
     ParsDeclarator *remembered = nullptr;
     ParsDeclarator *named = nullptr;
@@ -1079,6 +1302,8 @@ static void pars_fillDecl(ParsDecl &decl, ParsDeclarator &d, const ParsSpec &spe
             break;
         }
     }
+    if (canonical)
+        decl.canon = pars_canonType(spec, d, named ? remembered : nullptr);
     if (named)
         decl.name.p = named->id.take();
     if (named && remembered) {
@@ -1097,7 +1322,7 @@ static void pars_parameter(ParsParam &param)
     ParsDeclarator d;
     pars_declarator(d);
     ParsDecl decl;
-    pars_fillDecl(decl, d, param.spec);
+    pars_fillDecl(decl, d, param.spec, true);
     if (sToken() == TOK_ASSIGN) {
         // Default arguments are parsed and dropped without references.
         sNext();
@@ -1153,29 +1378,111 @@ static void pars_parameterList(std::vector<ParsParam> &params)
         sNext();
 }
 
-// "(" type "," type ... ")" over the parameters that have a declaration; null if none.
-static char *pars_argsText(const std::vector<ParsParam> &params)
+static bool pars_identChar(char c)
 {
-    std::string text;
-    bool any = false;
-    for (const ParsParam &p : params) {
-        if (p.decls.empty())
-            continue;
-        text += any ? "," : "(";
-        any = true;
-        // The ellipsis of a variadic function is read as a name ("...") without a type.
-        const ParsDecl &d = p.decls.front();
-        bool ellipsis = !d.type.p && d.name.p && d.name.p->kind == TOK_ELLIPSIS;
-        char *t = idText(ellipsis ? d.name.p : d.type.p);
-        if (t) {
-            text += t;
-            memFree(t, "pars_argsText");
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '$' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+// The classes a member function belongs to, outermost first: those of the class bodies
+// around the declaration, then the qualifiers of its name (`A::W::f`).
+static std::vector<std::string> pars_ownClasses(const IdPart *name)
+{
+    std::vector<std::string> chain;
+    int guard = 0;
+    for (DeclEntity *e = declContextEntity(); e && guard < 10000; e = e->parent, ++guard) {
+        if (e->kind != DECL_CLASS && e->kind != DECL_STRUCT && e->kind != DECL_UNION)
+            break;
+        chain.insert(chain.begin(), e->name ? e->name : "");
+    }
+    if (name && name->next != name) {
+        const IdPart *previous = nullptr;
+        for (const IdPart *p = name->next;; p = p->next) {
+            if (p->kind == TOK_OPERATOR)
+                break;
+            if (p->kind == TOK_COLONCOLON && previous && previous->kind == TOK_IDENT && previous->text)
+                chain.push_back(previous->text);
+            if (p->kind != 0)
+                previous = p;
+            if (p == name)
+                break;
         }
     }
-    if (!any)
-        return nullptr;
-    text += ")";
+    return chain;
+}
+
+// Drops the qualifiers that name the member's own class or a class around it (`W::ID`,
+// `::A::W::ID` in a member of A::W read `ID`): inside the member they are the plain name.
+static void pars_stripOwnQualifiers(std::string &text, const std::vector<std::string> &chain)
+{
+    if (chain.empty() || text.find("::") == std::string::npos)
+        return;
+    std::string out;
+    size_t i = 0;
+    while (i < text.size()) {
+        bool start = i == 0 || (!pars_identChar(text[i - 1]) && text[i - 1] != ':');
+        size_t at = i;
+        bool global = false;
+        if (start && text.compare(i, 2, "::") == 0) {
+            at = i + 2;
+            global = true;
+        }
+        size_t best = 0;  // characters to drop from i
+        if (start) {
+            for (size_t s = 0; s < chain.size() && !(global && s > 0); ++s) {
+                size_t pos = at;
+                for (size_t c = s; c < chain.size(); ++c) {
+                    const std::string &q = chain[c];
+                    if (q.empty() || text.compare(pos, q.size(), q) != 0 ||
+                        text.compare(pos + q.size(), 2, "::") != 0 ||
+                        pos + q.size() + 2 >= text.size() || !pars_identChar(text[pos + q.size() + 2]))
+                        break;
+                    pos += q.size() + 2;
+                    best = std::max(best, pos - i);
+                }
+            }
+        }
+        if (best) {
+            i += best;
+            continue;
+        }
+        out += text[i++];
+    }
+    text = std::move(out);
+}
+
+// The parameter list of a function's long name. namesAreTypes: a lone name is the type of
+// an unnamed parameter (not a name of an old-style list).
+static char *pars_argsText(const ParsDecl &decl)
+{
+    std::string text = pars_canonParams(decl.params, false);
+    if (text.find("::") != std::string::npos)
+        pars_stripOwnQualifiers(text, pars_ownClasses(decl.name.p));
     return memStr(text.c_str(), "pars_argsText");
+}
+
+// A parameter written as a name alone is an unnamed parameter of that type (`void a(Col);`,
+// `void W::a(Col) {}`): in a prototype and in C++ always (onlyKnown false), in a C
+// definition without old-style declarations when the name is known as a type here. Such a
+// name declares no parameter; it becomes the parameter's type, referenced when it is known
+// as one (a word of an unknown macro's invocation is not made a type).
+static void pars_typeNames(ParsDecl &decl, bool onlyKnown)
+{
+    for (ParsParam &p : decl.params) {
+        if (p.decls.empty())
+            continue;
+        ParsDecl &d = p.decls.front();
+        if (d.type.p || !pars_isPlainName(d.name.p))
+            continue;
+        bool known = declNameMeaning(d.name.p) == DECL_TYPEDEF;
+        if (onlyKnown && !known)
+            continue;
+        d.canon = d.name.p->text;
+        if (known)
+            d.type.p = d.name.take();
+        else
+            d.name = ParsId();
+    }
 }
 
 // At the first token after `=`: only `= 0` makes a function pure; `= default` and
@@ -1321,9 +1628,19 @@ static bool pars_invocationBefore(const ParsSpec &spec, const std::vector<ParsDe
 }
 
 // isFriend: the body is that of a friend defined in its class, a function of the file.
-static void pars_functionBody(ParsDecl &decl, int flags, bool isFriend)
+static void pars_functionBody(ParsDecl &decl, int flags, bool isFriend, bool oldStyle)
 {
-    char *args = pars_argsText(decl.params);
+    if (ppLanguage() == 1)
+        pars_typeNames(decl, false);
+    else if (!oldStyle)
+        pars_typeNames(decl, true);
+    char *args = pars_argsText(decl);
+    std::vector<std::string> own;  // asked for only where a parameter's type is qualified
+    for (const ParsParam &p : decl.params)
+        if (!p.decls.empty() && p.decls.front().canon.find("::") != std::string::npos) {
+            own = pars_ownClasses(decl.name.p);
+            break;
+        }
     int nameLine = idLine(decl.name.p);
     DeclEntity *f = isFriend ? declEntityFriendFunction(decl.name.take(), decl.type.take(), flags, args)
                              : declEntityFunction(decl.name.take(), decl.type.take(), flags,
@@ -1337,8 +1654,11 @@ static void pars_functionBody(ParsDecl &decl, int flags, bool isFriend)
     declContextEnter(f);
     for (ParsParam &p : decl.params)
         for (ParsDecl &d : p.decls)
-            if (d.name.p)
-                declEntityParameter(d.name.take(), d.type.take(), flags, DECL_REF_DEFINITION);
+            if (d.name.p) {
+                pars_stripOwnQualifiers(d.canon, own);
+                declEntityParameter(d.name.take(), d.type.take(), flags, DECL_REF_DEFINITION,
+                                    d.canon.empty() ? nullptr : d.canon.c_str());
+            }
             else if (d.type.p)
                 declParameterTypes(f, d.type.take());
     int last = pars_compound();
@@ -1465,7 +1785,7 @@ static void pars_declaration(const ParsSpec *inherited, bool isTypedef)
                     fflags |= DECL_F_PURE;
                 pars_reportInit(last->init);
             }
-            pars_functionBody(*last, fflags, spec.friendFlag != 0);
+            pars_functionBody(*last, fflags, spec.friendFlag != 0, last->params.size() > listed);
         } else {
             // No entity is made for this body: skip it whole.
             pars_skipGroup();
@@ -1488,7 +1808,8 @@ static void pars_declaration(const ParsSpec *inherited, bool isTypedef)
                     fflags |= DECL_F_PURE;
                 pars_reportInit(d.init);
             }
-            char *args = pars_argsText(d.params);
+            pars_typeNames(d, false);
+            char *args = pars_argsText(d);
             int kind = refKind == DECL_REF_DEFINITION ? DECL_REF_DECLARATION : refKind;
             DeclEntity *f = declEntityFunction(d.name.take(), d.type.take(), fflags, kind, args);
             memFree(args, "pars_declaration");

@@ -27,7 +27,7 @@ const char *const acc_sources[] = {"helpers.h", "user.c", "other.c", "members.cp
                                    "unknown.c",
                                    "unknown.cpp", "fnptr.c", "callee.c", "macroinc.c",
                                    "conversion.cpp", "outofline.h", "outofline.cpp",
-                                   "outoflocal.cpp"};
+                                   "outoflocal.cpp", "longname.h", "longname.cpp", "longname.c"};
 const char *const acc_projectSources[] = {"gnu.c", "gccdef.c", "gccdef.cpp", "has/has.c", "has/has.cpp"};
 enum { DIRECT,
        PROJECT };
@@ -160,6 +160,7 @@ enum {
     K_MEMBER = VDB_KIND_PUBLIC_MEMBER_OBJECT,
     K_MEMFN = VDB_KIND_PUBLIC_MEMBER_FUNCTION,
     K_MEMCONSTFN = VDB_KIND_PUBLIC_MEMBER_CONST_FUNCTION,
+    K_PARAM = VDB_KIND_PARAMETER,
     K_PUBCONSTFN = VDB_KIND_UNRESOLVED_PUBLIC_MEMBER_CONST_FUNCTION,
     K_PUBCONSTFNPURE = VDB_KIND_UNRESOLVED_PUBLIC_MEMBER_CONST_FUNCTION_PURE,
     K_PUBFN = VDB_KIND_UNRESOLVED_PUBLIC_MEMBER_FUNCTION,
@@ -408,7 +409,86 @@ const AccFact acc_facts[] = {
     {"GCC definition", PROJECT, "stop", K_FN, CALL, "__sync_fetch_and_add", 0, 0, 0, 0},
     {"GCC definition", PROJECT, "stop", K_FN, USE, "__builtin_unreachable", K_UMACRO, 1, 14, 8},
     {"GCC definition", PROJECT, "stop", K_FN, USE, "counter", K_GLOBAL, 1, 15, 11},
+    // A member's declaration and its definition spelt differently are one function: none
+    // stays declared only (the long names are checked below).
+    {"one long name", DIRECT, "ln_a", K_MEMFN, 0, nullptr, 0, 1, 0, 0},
+    {"one long name", DIRECT, "ln_a", K_PUBFN, 0, nullptr, 0, 0, 0, 0},
+    {"one long name", DIRECT, "ln_b", K_PUBFN, 0, nullptr, 0, 0, 0, 0},
+    {"one long name", DIRECT, "ln_c", K_PUBFN, 0, nullptr, 0, 0, 0, 0},
+    {"one long name", DIRECT, "ln_d", K_PUBFN, 0, nullptr, 0, 0, 0, 0},
+    {"one long name", DIRECT, "ln_e", K_PUBFN, 0, nullptr, 0, 0, 0, 0},
+    {"one long name", DIRECT, "ln_g", K_MEMFN, 0, nullptr, 0, 2, 0, 0},
+    {"one long name", DIRECT, "ln_g", K_PUBFN, 0, nullptr, 0, 0, 0, 0},
+    {"one long name", DIRECT, "ln_h", K_PUBFN, 0, nullptr, 0, 0, 0, 0},
+    {"one long name", DIRECT, "ln_m", K_PUBFN, 0, nullptr, 0, 0, 0, 0},
+    {"one long name", DIRECT, "ln_q", K_PUBFN, 0, nullptr, 0, 0, 0, 0},
+    {"one long name", DIRECT, "ln_fn", K_PUBFN, 0, nullptr, 0, 0, 0, 0},
+    // An unnamed parameter of a typedef type declares no parameter named by the type.
+    {"one long name", DIRECT, "Col", K_PARAM, 0, nullptr, 0, 0, 0, 0},
+    {"one long name", DIRECT, "ln_fn", K_MEMFN, DEFINE, "cb", K_PARAM, 1, 12, 22},
+    // A friend that is a member of another class: the befriending class refers to it, and
+    // the other class gets nothing.
+    {"friend member", DIRECT, "Tipper", K_CLASS, FRIEND, "tip", K_PUBFN, 1, 21, 16},
+    {"friend member", DIRECT, "Wid", K_CLASS, FRIEND, "tip", 0, 0, 0, 0},
+    {"friend member", DIRECT, "tip", 0, 0, nullptr, 0, 1, 0, 0},
+    // The qualifier of an out-of-line definition on a line of its own: the definition
+    // stands at the name.
+    {"qualifier line", DIRECT, "Wid", K_CLASS, DEFINE, "lnf", K_MEMCONSTFN, 1, 15, 0},
+    // A pointer-to-member parameter of types the file does not know.
+    {"member pointer parameter", DIRECT, "run_member", K_FN, DEFINE, "fn", K_PARAM, 1, 16, 20},
+    {"member pointer parameter", DIRECT, "run_member", K_FN, USE, "fn", K_PARAM, 1, 16, 50},
+    {"member pointer parameter", DIRECT, "run_member", K_FN, DEFINE, "R", 0, 0, 0, 0},
 };
+
+// Long names as the locator, the class browser and the reports show them: one form for the
+// words of a type, the class key and the member's own class left out, `(void)` as `()` in
+// C++ but not in C, the types of a function pointer's parameters written out.
+struct AccLongName {
+    const char *name;
+    int kind;
+    const char *longName;
+};
+const AccLongName acc_longNames[] = {
+    {"ln_a", K_MEMFN, "ln_a(Col)"},
+    {"ln_b", K_MEMFN, "ln_b()"},
+    {"ln_c", K_MEMFN, "ln_c(unsigned int)"},
+    {"ln_d", K_MEMFN, "ln_d(Rec &)"},
+    {"ln_e", K_MEMFN, "ln_e(ID)"},
+    {"ln_g", K_MEMFN, "ln_g()"},
+    {"ln_g", K_MEMFN, "ln_g(Col)"},
+    {"ln_h", K_MEMFN, "ln_h(long int)"},
+    {"ln_m", K_MEMFN, "ln_m(unsigned long long int,short int,signed char,long double)"},
+    {"ln_q", K_MEMFN, "ln_q(const char *,const Col &,Rec *)"},
+    {"ln_fn", K_MEMFN, "ln_fn(int (*)(unsigned int,Col))"},
+    {"lnf", K_MEMCONSTFN, "lnf()"},
+    {"run_member", K_FN, "run_member(R (T::*)(int),T *)"},
+    {"lnc_void", K_FN, "lnc_void(void)"},
+    {"lnc_empty", K_UFN, "lnc_empty()"},
+};
+
+TEST(Accuracy, LongNamesReadBackThroughTheQueryLayer)
+{
+    AccDatabases &d = acc_databases();
+    ASSERT_TRUE(d.built) << d.failure;
+    qyInit();
+    ASSERT_EQ(qyDbOpen(d.db[DIRECT].c_str(), nullptr, nullptr, nullptr, nullptr), QY_OK);
+    for (const AccLongName &l : acc_longNames) {
+        bool found = false;
+        std::string seen;
+        for (VdbfEntity *e : acc_entities(l.name, l.kind)) {
+            const char *longName = qyEntityLongname(e);
+            found = found || (longName && std::string(longName) == l.longName);
+            seen += std::string(" ") + (longName ? longName : "(none)");
+        }
+        EXPECT_TRUE(found) << l.longName << ": have" << seen;
+    }
+    // A parameter's type reads as its function's long name shows it.
+    std::vector<VdbfEntity *> fn = acc_entities("fn", K_PARAM);
+    ASSERT_EQ(fn.size(), 1u);
+    const char *type = qyEntityTypetext(fn[0]);
+    EXPECT_STREQ(type ? type : "", "R (T::*)(int)");
+    qyDbClose();
+}
 
 TEST(Accuracy, FactsReadBackThroughTheQueryLayer)
 {

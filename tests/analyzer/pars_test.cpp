@@ -43,7 +43,7 @@ TEST(Parser, FunctionsAndParameterTexts)
     const Case cases[] = {
         {"int f(int a, char *b);", "f", 128, "f(int,char *)"},
         {"int f(void) { }", "f", 57, "f(void)"},
-        {"int f() { }", "f", 57, "f"},
+        {"int f() { }", "f", 57, "f()"},
         {"int printf(const char *, ...);", "printf", 128, "printf(const char *,...)"},
         {"static int f(void) { return 0; }", "f", 95, "f(void)"},
         {"f(a, b) int a; char *b; { }", "f", 57, "f(,,int,char *)"},
