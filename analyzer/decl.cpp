@@ -1063,7 +1063,8 @@ static void decl_namePosition(const IdPart *list, int *line, int *column)
 }
 
 // The member of cls that `friend void W::tip(const char *);` names: the function of that
-// long name, else one of that name; an unknown member of cls when it declares none.
+// long name, else one of that name that cls declares; an unknown member of cls when it
+// declares none (one per long name).
 static DeclEntity *decl_friendMember(DeclEntity *cls, std::string_view name, const char *params)
 {
     DeclEntity *any = nullptr;
@@ -1076,7 +1077,7 @@ static DeclEntity *decl_friendMember(DeclEntity *cls, std::string_view name, con
             std::string_view longName = e->longName ? e->longName : "";
             if (longName.size() == name.size() + wanted.size() && longName.substr(name.size()) == wanted)
                 return e;
-            if (!any)
+            if (!any && !(e->flags & DECL_F_UNKNOWN))
                 any = e;
         }
     }

@@ -435,9 +435,10 @@ IdPart *pars_qualifiedId(unsigned long bound, bool skipTemplates)
 
 // ---------------------------------------------------------------- prescan
 
-// At `(`: whether a parenthesised pointer declarator starts here, `(*name)(` or
-// `(*name[4])(` - the `(` of `size_t (*fallback)(const char *)` after a type name that
-// is not a keyword. Moves on; the caller returns to its mark.
+// At `(`: whether a parenthesised pointer declarator starts here, `(*name)(`,
+// `(*name[4])(`, `(T::*name)(` or one without a name - the `(` of
+// `size_t (*fallback)(const char *)` after a type name that is not a keyword. Moves on;
+// the caller returns to its mark.
 static bool pars_isPointerDeclarator(void)
 {
     sNext();
@@ -454,6 +455,15 @@ static bool pars_isPointerDeclarator(void)
     while (sToken() == TOK_STAR || sToken() == TOK_AMP || sToken() == TOK_CONST ||
            sToken() == TOK_VOLATILE)
         sNext();
+    // Without a name, as a parameter of a prototype has it: `R (*)(int)`, `R (T::*)(int)`.
+    if (sToken() == TOK_RPAREN || sToken() == TOK_LBRACKET) {
+        while (sToken() == TOK_LBRACKET)
+            pars_skipGroup();
+        if (sToken() != TOK_RPAREN)
+            return false;
+        sNext();
+        return sToken() == TOK_LPAREN || sToken() == TOK_LBRACKET;
+    }
     if (sToken() != TOK_IDENT)
         return false;
     sNext();

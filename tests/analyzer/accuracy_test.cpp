@@ -431,6 +431,9 @@ const AccFact acc_facts[] = {
     {"friend member", DIRECT, "Tipper", K_CLASS, FRIEND, "tip", K_PUBFN, 1, 21, 16},
     {"friend member", DIRECT, "Wid", K_CLASS, FRIEND, "tip", 0, 0, 0, 0},
     {"friend member", DIRECT, "tip", 0, 0, nullptr, 0, 1, 0, 0},
+    // Of a class the file does not see: an unknown member of it for each overload.
+    {"friend member", DIRECT, "Tipper2", K_CLASS, FRIEND, "tip2", K_UMEMBER, 2, 23, 27},
+    {"friend member", DIRECT, "tip2", K_UFN, 0, nullptr, 0, 0, 0, 0},
     // The qualifier of an out-of-line definition on a line of its own: the definition
     // stands at the name.
     {"qualifier line", DIRECT, "Wid", K_CLASS, DEFINE, "lnf", K_MEMCONSTFN, 1, 15, 0},
@@ -462,6 +465,7 @@ const AccLongName acc_longNames[] = {
     {"ln_fn", K_MEMFN, "ln_fn(int (*)(unsigned int,Col))"},
     {"lnf", K_MEMCONSTFN, "lnf()"},
     {"run_member", K_FN, "run_member(R (T::*)(int),T *)"},
+    {"run_proto", K_UFN, "run_proto(R (T::*)(int),T *,R (*[])(char))"},
     {"lnc_void", K_FN, "lnc_void(void)"},
     {"lnc_empty", K_UFN, "lnc_empty()"},
 };

@@ -14,3 +14,4 @@ int
 Wid::
 lnf() const { return 0; }
 R run_member(R (T::*fn)(int), T *o) { return (o->*fn)(1); }
+R run_proto(R (T::*)(int), T *, R (*[])(char));

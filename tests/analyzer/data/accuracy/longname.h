@@ -20,3 +20,4 @@ public:
 class Tipper {
     friend void Wid::tip(const char *);
 };
+class Tipper2 { friend int Absent::tip2(int); friend int Absent::tip2(char); };
