@@ -1094,8 +1094,9 @@ static IdPart *pars_suffix(ParsDeclarator &d, const ParsDeclarator *funcLevel)
 // definition spell them: the words of a type sorted (`const`, `volatile` first; the sign,
 // size and base words of an arithmetic type as `unsigned long int`, `long int`, `short
 // int`, `signed char`, `long double`), storage words dropped, a class key dropped in C++,
-// blanks only between words and before the declarator part, and the parameter types of
-// function pointers written out: `R (T::*)(int)`, `const char * const`, `int [][]`.
+// a blank between words and pointer marks but none inside parentheses and brackets, and
+// the parameter types of function pointers written out: `R (T::*)(int)`,
+// `const char * const`, `int [][]`.
 
 static void pars_canonWord(std::string &out, const char *word, bool glue)
 {
