@@ -272,7 +272,8 @@ bool placeMakeFolderOf(const std::string &file, std::string *made, std::string *
         *made = missing;
     }
     fs::create_directories(folder, ec);
-    bool there = fs::is_directory(folder);
+    std::error_code checked;
+    bool there = fs::is_directory(folder, checked);
     if (!there) {
         if (reason)
             *reason = ec ? ec.message() : std::strerror(ENOTDIR);
