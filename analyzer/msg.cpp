@@ -2,19 +2,25 @@
 #include "analyzer/msg.h"
 
 #include "analyzer/s.h"
+#include "runtime/shown.h"
 
 #include <cstdio>
 
 static FILE *msg_out;
 
+// Warnings and errors go to standard error, as every program's do; what standard output
+// holds goes first, so that a terminal or a merged log shows both in order.
 static FILE *msg_stream(void)
 {
-    return msg_out ? msg_out : stdout;
+    FILE *out = msg_out ? msg_out : stderr;
+    if (out != stdout)
+        fflush(stdout);
+    return out;
 }
 
 void msgInit(void)
 {
-    msg_out = stdout;
+    msg_out = stderr;
 }
 
 void msgWhere(void)
@@ -22,7 +28,8 @@ void msgWhere(void)
     const char *name = nullptr;
     unsigned long line = 0;
     sPosition(&name, &line, nullptr);
-    fprintf(msg_stream(), "    in file '%s', line %lu\n\n", name ? name : "", line);
+    // The name shows its control characters escaped: a file name cannot drive a terminal.
+    fprintf(msg_stream(), "    in file '%s', line %lu\n\n", strShown(name).c_str(), line);
 }
 
 void msgLocation(void)

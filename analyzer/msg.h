@@ -1,9 +1,10 @@
 // msg.h - diagnostic printers of the analyzer: errors, syntax errors and warnings.
 //
-// They write to the stream set by msgInit (standard output) and flush after every message
-// except msgWhere. A syntax error is followed by the location of the current token:
-// "    in file '<name>', line <n>" and an empty line. The formats are the caller's own
-// constant texts, never outside input.
+// They write to the stream set by msgInit (standard error), after what standard output
+// holds, and flush after every message except msgWhere. A syntax error is followed by the
+// location of the current token: "    in file '<name>', line <n>" (control characters of
+// the name escaped, strShown) and an empty line. The formats are the caller's own constant
+// texts, never outside input.
 #ifndef VLK_ANALYZER_MSG_H
 #define VLK_ANALYZER_MSG_H
 

@@ -265,3 +265,8 @@ int pgmStatus(void)
 {
     return vdbwStatus();
 }
+
+int pgmError(void)
+{
+    return vdbwError();
+}

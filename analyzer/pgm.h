@@ -73,5 +73,7 @@ void pgmEnd(void);
 // 0 while everything reached the database; otherwise the writer's first failure, which
 // stays until the next pgmSetOutput.
 int pgmStatus(void);
+// The system's error number of that failure, or of a failed pgmSetOutput; 0 when none.
+int pgmError(void);
 
 #endif

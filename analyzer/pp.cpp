@@ -10,6 +10,7 @@
 #include "database/met.h"
 #include "runtime/debug.h"
 #include "runtime/mem.h"
+#include "runtime/shown.h"
 
 #include <cstdio>
 #include <cstring>
@@ -607,9 +608,10 @@ static void pp_operatorComplaint(const char *name, const char *need)
         return;
     // Written here, in the form of the analyzer's warnings, so the preprocessor needs no
     // printer that asks the parser for its place.
-    printf("### Warning: operator \"%s\" needs %s: the condition is false\n    in file '%s', line %lu\n\n", name,
-           need, file ? file : "", line);
-    fflush(stdout);
+    fflush(stdout);  // what came before the warning is shown before it
+    fprintf(stderr, "### Warning: operator \"%s\" needs %s: the condition is false\n    in file '%s', line %lu\n\n",
+            name, need, strShown(file).c_str(), line);
+    fflush(stderr);
 }
 
 static int pp_evaluate(const char *expr)

@@ -167,9 +167,15 @@ static void main_Each(LsList *list, void (*use)(const char *))
     }
 }
 
+// ": <reason>" after a message, or nothing without a reason.
+static std::string main_Reason(const std::string &reason)
+{
+    return reason.empty() ? "" : ": " + reason;
+}
+
 // The database of direct mode: written to a temporary file beside it (its folder made
 // when missing, cparsOutputBegin), which replaces it only after a run that wrote every
-// block and read a source (or had none to read); a failed run leaves no new file behind.
+// block and read a source; a failed run leaves no new file behind.
 static CparsOutput main_output;
 
 static void main_AnalyzeDirect(void)
@@ -179,7 +185,8 @@ static void main_AnalyzeDirect(void)
     pgmInit();
     if (main_outputDb) {
         if (cparsOutputBegin(placeResolve("", main_outputDb), &main_output) != 0) {
-            std::fprintf(stderr, "Error: unable to create '%s'\n", strShown(main_outputDb).c_str());
+            std::fprintf(stderr, "Error: unable to create '%s'%s\n", strShown(main_outputDb).c_str(),
+                         main_Reason(main_output.reason).c_str());
             exitFailure();
         }
     } else {
@@ -219,12 +226,22 @@ static void main_AnalyzeDirect(void)
     }
     pgmEnd();
     if (main_outputDb && pgmStatus() != 0) {
-        std::fprintf(stderr, "Error: unable to write '%s'\n", strShown(main_outputDb).c_str());
+        int error = pgmError();
+        cparsOutputEnd(&main_output, false);
+        std::fprintf(stderr, "Error: unable to write '%s'%s\n", strShown(main_outputDb).c_str(),
+                     main_Reason(error ? std::strerror(error) : "").c_str());
         exitFailure();
     }
-    bool keep = main_sourcesRead > 0 || main_unreadable == 0;
+    // A run that read no source keeps the previous database, as a project run does: an
+    // empty list or a forgotten name would otherwise replace it with an empty one.
+    bool keep = main_sourcesRead > 0;
     if (main_outputDb && cparsOutputEnd(&main_output, keep) != 0) {
-        std::fprintf(stderr, "Error: unable to write '%s'\n", strShown(main_outputDb).c_str());
+        std::fprintf(stderr, "Error: unable to write '%s'%s\n", strShown(main_outputDb).c_str(),
+                     main_Reason(main_output.reason).c_str());
+        exitFailure();
+    }
+    if (main_outputDb && main_sourcesRead == 0 && main_unreadable == 0) {
+        std::fprintf(stderr, "Error: no source file was given: the database was not replaced\n");
         exitFailure();
     }
 }
@@ -269,10 +286,11 @@ static void main_CheckCompiler(void)
     if (count == 0) {
         const char *env = std::getenv("KVRHOME");
         std::fprintf(stderr, "Error: compiler definition '%s' not found: no definitions in '%s' (installation home '%s'%s)\n",
-                     name, dir, kvrhomeGet(nullptr), env && *env ? ", from KVRHOME" : "");
+                     strShown(name).c_str(), strShown(dir).c_str(), strShown(kvrhomeGet(nullptr)).c_str(),
+                     env && *env ? ", from KVRHOME" : "");
     } else {
-        std::fprintf(stderr, "Error: compiler definition '%s' not found in '%s'; installed: %s\n", name, dir,
-                     installed.c_str());
+        std::fprintf(stderr, "Error: compiler definition '%s' not found in '%s'; installed: %s\n",
+                     strShown(name).c_str(), strShown(dir).c_str(), strShown(installed).c_str());
     }
     memFree(dir, "main_CheckCompiler");
     exitFailure();
@@ -314,7 +332,7 @@ static void main_AnalyzeProject(void)
     if (problem) {
         if (!main_projectDb) {
             std::fprintf(stderr, "Error: '-vdb' must be specified when vdc file '%s' is being created\n",
-                         main_projectFile);
+                         strShown(main_projectFile).c_str());
             exitFailure();
         }
         // The names given here start at the current folder; the project file keeps them
@@ -328,11 +346,11 @@ static void main_AnalyzeProject(void)
         if (main_listFile)
             cparsSourceListfileSet(placeRelative(folder, placeResolve("", main_listFile)).c_str());
         if (cparsProjectSave(main_projectFile) != 0) {
-            std::fprintf(stderr, "Error: unable to create vdc file '%s'\n", main_projectFile);
+            std::fprintf(stderr, "Error: unable to create vdc file '%s'\n", strShown(main_projectFile).c_str());
             exitFailure();
         }
         if (cparsProjectOpen(main_projectFile) != 0) {
-            std::fprintf(stderr, "Error: unable to open vdc file '%s'\n", main_projectFile);
+            std::fprintf(stderr, "Error: unable to open vdc file '%s'\n", strShown(main_projectFile).c_str());
             exitFailure();
         }
     }
@@ -351,7 +369,8 @@ static void main_AnalyzeProject(void)
         // The run's database could not be created, or a block could not be written.
         char *db = nullptr;
         cparsDbFilenameGet(&db);
-        std::fprintf(stderr, "Error: unable to create '%s'\n", db ? db : "");
+        std::fprintf(stderr, "Error: unable to create '%s'%s\n", strShown(db ? db : "").c_str(),
+                     main_Reason(cparsAnalyzeReason()).c_str());
         exitFailure();
     }
     cparsProjectClose();

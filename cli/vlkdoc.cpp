@@ -11,6 +11,7 @@
 #include "runtime/fil.h"
 #include "runtime/kvrhome.h"
 #include "runtime/mem.h"
+#include "runtime/shown.h"
 #include "runtime/str.h"
 #include "runtime/version.h"
 
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 // The program's own names (main_*), kept in a namespace of their own.
 namespace vlkdoc {
@@ -132,9 +134,9 @@ static void main_ParseArgs(int argc, char **argv)
         } else {
             main_Banner(stderr);
             if (arg[0] == '-')
-                std::fprintf(stderr, "error: unrecognized option '%s'\n\n", arg);
+                std::fprintf(stderr, "error: unrecognized option '%s'\n\n", strShown(arg).c_str());
             else
-                std::fprintf(stderr, "error: unexpected argument '%s'\n\n", arg);
+                std::fprintf(stderr, "error: unexpected argument '%s'\n\n", strShown(arg).c_str());
             main_Usage(stderr);
             exitFailure();
         }
@@ -142,6 +144,13 @@ static void main_ParseArgs(int argc, char **argv)
 
     if (!main_quiet)
         main_Banner(stdout);
+    // An empty name would write into the current folder, or nowhere, as if it were given.
+    if (main_htmlDir && !*main_htmlDir)
+        main_Error("the Html directory given with -html is empty");
+    if (main_textFile && !*main_textFile)
+        main_Error("the Text filename given with -text is empty");
+    if (main_metricFile && !*main_metricFile)
+        main_Error("the Metric file given with -metric is empty");
     if (!main_database && !main_projectFile)
         main_Error("missing database specification (use -vdb or -vdc)");
     if (main_database && main_projectFile)
@@ -216,7 +225,7 @@ static void main_ReadProject(void)
 static int main_ProgressLog(const char *title, const char *log, unsigned long lines, float fraction)
 {
     if (log)
-        std::printf("%s\n", log);
+        std::printf("%s\n", strShown(log).c_str());
     return 0;
 }
 
@@ -225,7 +234,7 @@ static int main_ProgressVerbose(const char *title, const char *log, unsigned lon
     if (title)
         std::printf("Title: %s\n", title);
     if (log)
-        std::printf("Log: %s\n", log);
+        std::printf("Log: %s\n", strShown(log).c_str());
     std::printf("Line: %lu   Percent: %g\n", lines, static_cast<double>(fraction));
     return 0;
 }
@@ -242,6 +251,7 @@ static void main_Generate(void)
     // browser's): a damaged database writes nothing rather than reports that silently
     // miss part of it.
     int status = qyDbOpenChecked(main_database, &language, &path);
+    std::string database = path ? path : "";
     memFree(path, "main_Generate");
     if (status == QY_DAMAGED) {
         std::string text = "damaged or incomplete database";
@@ -257,6 +267,23 @@ static void main_Generate(void)
     if (status != QY_OK)
         main_Error("unable to open database");
 
+    // An output in the database's place, or two outputs in one file, would destroy what
+    // the run reads or writes: refused before anything is made.
+    std::vector<CparsRunOutput> outputs;
+    if (main_htmlDir)
+        outputs.push_back({"the Html directory", main_htmlDir});
+    if (main_textFile)
+        outputs.push_back({"the Text file", main_textFile});
+    if (main_metricFile)
+        outputs.push_back({"the Metric file", main_metricFile});
+    std::string refused = cparsOutputsRefused(database.empty() ? main_database : database, outputs);
+    if (!refused.empty()) {
+        qyDbClose();
+        main_Error(refused.c_str());
+    }
+
+    // The run's outputs take the places of the previous ones together, or none does.
+    reportBatchBegin();
     if (main_htmlDir) {
         if (main_htmlAll)
             reportSetHtml(main_htmlDir, REPORT_HTML_PER_REPORT, 0);
@@ -280,15 +307,15 @@ static void main_Generate(void)
             reportGenerate(0, nullptr);
         else
             reportGenerate(100, main_verbose ? main_ProgressVerbose : main_ProgressLog);
-        if (reportFailure())
-            main_failures += std::string("Error: ") + reportFailure() + "\n";
     }
     if (main_metricFile) {
         placeMakeFolderOf(main_metricFile);
-        if (metricsExport(main_metricFile, 1, 0, nullptr) != 0)
-            main_failures += std::string("Error: ") +
-                             (metricsFailure() ? metricsFailure() : "unable to write metrics") + "\n";
+        if (metricsExport(main_metricFile, 1, 0, nullptr) != 0 && !metricsFailure())
+            main_failures += "Error: unable to write metrics\n";
     }
+    // Every output that failed is named, with the system's reason.
+    for (const std::string &failure : reportBatchEnd())
+        main_failures += "Error: " + strShown(failure) + "\n";
     qyDbClose();
 }
 
@@ -299,6 +326,10 @@ int main(int argc, char **argv)
     using namespace vlkdoc;
     debugArgs(&argc, argv);
     debugWarnUnknown();
+    // A run ended early, by an error or by SIGINT, SIGTERM, SIGHUP or SIGPIPE, leaves none
+    // of its temporary outputs behind.
+    exitSetAtExit(placeTempDiscard);
+    exitSetInterrupt(placeTempDiscard);
     kvrhomeInit(argv[0]);
     reportInit();
     qyInit();
@@ -320,18 +351,19 @@ int main(int argc, char **argv)
     if (!main_quiet) {
         if (main_htmlDir) {
             if (main_htmlAlpha)
-                std::printf("Generating Alphabetic Html to directory:\n  %s\n", main_htmlDir);
+                std::printf("Generating Alphabetic Html to directory:\n  %s\n", strShown(main_htmlDir).c_str());
             else if (main_htmlSplit)
-                std::printf("Generating Split (%d) Html to directory:\n  %s\n", main_htmlSplit, main_htmlDir);
+                std::printf("Generating Split (%d) Html to directory:\n  %s\n", main_htmlSplit,
+                            strShown(main_htmlDir).c_str());
             else
-                std::printf("Generating Html to directory:\n  %s\n", main_htmlDir);
+                std::printf("Generating Html to directory:\n  %s\n", strShown(main_htmlDir).c_str());
         }
         if (main_textFile)
-            std::printf("Generating Text to file:\n  %s\n", main_textFile);
+            std::printf("Generating Text to file:\n  %s\n", strShown(main_textFile).c_str());
         else if (main_prefix)
-            std::printf("Generating Separate Text with prefix:\n  %s\n", main_prefix);
+            std::printf("Generating Separate Text with prefix:\n  %s\n", strShown(main_prefix).c_str());
         if (main_metricFile)
-            std::printf("Generating Metric file:\n  %s\n", main_metricFile);
+            std::printf("Generating Metric file:\n  %s\n", strShown(main_metricFile).c_str());
         std::printf("\n");
     }
     std::fflush(stdout);

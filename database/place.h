@@ -47,17 +47,31 @@ std::string placeLeaf(const std::string &path);
 // matches.
 bool placeTailMatches(const std::string &recorded, const std::string &asked);
 
-// A temporary file name in the folder of `final`, unique to this process and ending in
-// ".vdb", for writing a database that replaces `final` only when complete. Nothing is
-// created.
-std::string placeTempBeside(const std::string &final);
-// Removes the temporary files placeTempBeside named for `final` in earlier runs whose
-// processes no longer exist (a run killed outright); only regular files, never those of a
-// process still running. Answers how many were removed.
-int placeTempSweep(const std::string &final);
+// A temporary file name in the folder of `final`, unique to this process:
+// ".<leaf>.<pid>-<n>" and `ending` (".tmp.vdb" for a database, ".tmp" for a report), for
+// writing a file that replaces `final` only when complete. Nothing is created.
+std::string placeTempBeside(const std::string &final, const std::string &ending = ".tmp.vdb");
+// Removes the temporary files placeTempBeside named for `final` (with the same ending) in
+// earlier runs whose processes no longer exist (a run killed outright); only regular
+// files, never those of a process still running. A `final` that ends with '/' names a
+// folder: the temporaries of every leaf in it go. Answers how many were removed.
+int placeTempSweep(const std::string &final, const std::string &ending = ".tmp.vdb");
+// The temporaries a run holds, removed by placeTempDiscard when the run ends early:
+// placeTempHold notes a path (before the file is made), placeTempRelease forgets it once
+// the file was renamed into place or removed. One thread holds and releases.
+void placeTempHold(const std::string &path);
+void placeTempRelease(const std::string &path);
+// Removes every temporary still held: only async-signal-safe calls, for a program's
+// signal and exit hooks (exitSetInterrupt, exitSetAtExit).
+void placeTempDiscard(void);
 // Makes the folder that will hold `file`, with every missing folder above it; true when
-// it exists afterwards (also when the file has no folder part).
-bool placeMakeFolderOf(const std::string &file);
+// it exists afterwards (also when the file has no folder part). When asked: the topmost
+// folder this call made ("" when it made none), for placeRemoveMadeFolders, and why the
+// folder could not be made (the system's reason).
+bool placeMakeFolderOf(const std::string &file, std::string *made = nullptr, std::string *reason = nullptr);
+// Removes the folders placeMakeFolderOf made for `file` (from the one that holds it up to
+// `made`) while they are empty; nothing when `made` is "".
+void placeRemoveMadeFolders(const std::string &file, const std::string &made);
 
 // Where a source path recorded in a database is on disk, or "" when nowhere. An absolute
 // path is taken as it is; a relative one (older databases) from the database's folder,

@@ -3,6 +3,7 @@
 #include "database/vdbw.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -64,16 +65,24 @@ static void vdbw_fileFree(VdbwFile *f) {
   memFree(f, "vdbw_fileFree");
 }
 
+static int vdbw_error = 0;
+
 static void vdbw_latch(int status) {
-  if (status != 0 && vdbw_status == VDBW_OK) vdbw_status = VDBW_WRITE_FAILED;
+  if (status != 0 && vdbw_status == VDBW_OK) {
+    vdbw_error = errno;
+    vdbw_status = VDBW_WRITE_FAILED;
+  }
 }
 
 int vdbwSetOutput(const char *name) {
   vdbwReset();
   vdbw_status = VDBW_OK;
+  vdbw_error = 0;
   if (!name) return 0;
   vdbw_output = memStr(name, "vdbwSetOutput");
-  return vdbfOutputOpen(name);
+  int status = vdbfOutputOpen(name);
+  if (status != 0) vdbw_error = errno;
+  return status;
 }
 
 // The flags each reference kind raises, worked out when the first file begins: every
@@ -184,6 +193,8 @@ void vdbwReset(void) {
 }
 
 int vdbwStatus(void) { return vdbw_status; }
+
+int vdbwError(void) { return vdbw_error; }
 
 const char *vdbwOutputName(void) { return vdbw_output; }
 

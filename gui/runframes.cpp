@@ -677,17 +677,15 @@ void ReportsFrame::Generate()
     lineLine = new wxStaticText(bar, wxID_ANY, "", wxPoint(15 + w, y0 + 35 + c + 5),
                                 wxSize(200, -1), wxST_NO_AUTORESIZE);
     lastName = "none";
-    RunCore([] {
-        cparsGenerateReport(reportProgressCallback);
-        return 0;
-    });
+    RunCore([] { return cparsGenerateReport(reportProgressCallback); });
     bar->progressShown = false;
     if (AbortRequested()) {
         resultLabel->SetLabel(RUN_REPORTS_ABORTED);
         SetAbort(0);
-    } else if (const char *failure = reportFailure()) {
-        // An output could not be written whole: the previous one stays, and the window
-        // says which file and why; never success.
+    } else if (const char *failure = cparsGenerateFailure()) {
+        // An output was refused (it names the database, or another output) or could not
+        // be written whole: the previous one stays, and the window says which file and
+        // why; never success.
         resultLabel->SetLabel(RUN_REPORTS_FAILED);
         bar->logWindow->AppendText(runU8(std::string(RUN_REPORTS_FAILED) + ": " + failure + "\n"));
     } else {
@@ -804,7 +802,7 @@ void MetricsFrame::Generate()
         // The file could not be created or written: say so, never announce success.
         lineLine->SetLabel("");
         resultLabel->SetLabel(RUN_METRICS_FAILED);
-        const char *failure = metricsFailure();
+        const char *failure = cparsGenerateFailure();
         bar->logWindow->AppendText(runU8(std::string(RUN_METRICS_FAILED) + ": " +
                                          (failure ? failure : file) + "\n"));
     } else {

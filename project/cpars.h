@@ -24,6 +24,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "database/place.h"
 #include "reports/report.h"
@@ -193,6 +194,8 @@ int cparsAnalyzeResult(void);
 // The last run's failure as a sentence for the user, naming the database; "" after a run
 // that replaced the database (or one cancelled before it read a source).
 std::string cparsAnalyzeFailure(void);
+// The system's reason of the last run's CPARS_DB_CREATE or CPARS_DB_WRITE, or "".
+std::string cparsAnalyzeReason(void);
 // Inputs of the last run: sources analysed, and sources or list file that could not be
 // read (each said on standard error and skipped).
 void cparsAnalyzeInputs(int *read, int *unreadable);
@@ -220,13 +223,18 @@ void cparsAnalyzeAbort(void);
 
 // The database of a run, written beside the one it replaces (cparsAnalyze, and vlkc's
 // direct mode, whose names start at the current folder): cparsOutputBegin forces the
-// extension ".vdb" on name (giving `final`), refuses a database a live analysis holds and
-// a folder, FIFO or device of that name, makes the folder when missing and sets the
+// extension ".vdb" on name (giving `final`; a symbolic link there gives its target, which
+// the run replaces, the link staying as it is), refuses a database a live analysis holds
+// and a folder, FIFO or device of that name, makes the folder when missing and sets the
 // analysis's output (pgmSetOutput) to a temporary file beside it; 0, else non-zero with
-// nothing made. After the run's pgmEnd or pgmAbort, cparsOutputEnd with keep renames it
-// over `final` (0, or non-zero when the rename failed), without keep removes it.
+// nothing made and `reason` saying why. After the run's pgmEnd or pgmAbort, cparsOutputEnd
+// with keep renames it over `final` (0, or non-zero when the rename failed, `reason` then
+// set), without keep removes it; a run that did not put its database in place also
+// removes the folders cparsOutputBegin made.
 struct CparsOutput {
     std::string final, temp;
+    std::string madeFolder;  // the topmost folder made for the database, or ""
+    std::string reason;      // the system's reason of the last failure, or ""
 };
 int cparsOutputBegin(const std::string &name, CparsOutput *out);
 int cparsOutputEnd(CparsOutput *out, bool keep);
@@ -263,12 +271,27 @@ struct CparsReportOutputs {
     const char *textFile;   // TextFilename, or null
 };
 void cparsReportOutputsGet(CparsReportOutputs *out);
+// An output of a report run: the words that name it to a user ("the text report") and
+// its path.
+struct CparsRunOutput {
+    std::string what, path;
+};
+// Why a report run must not start, or "" when it may: an output that names the database
+// being read, or the same file (or folder) as another output of the run, would destroy
+// what the run reads or writes. Two paths name the same thing when both exist as one file
+// on disk (links followed), else when their canonical forms are equal. Names in the text
+// show control characters escaped.
+std::string cparsOutputsRefused(const std::string &database, const std::vector<CparsRunOutput> &outputs);
 // Selects the project's reports and outputs (HTML when Html is set; with Report set, the
 // separate text files of SepPrefix when Sep is set, else the TextFilename when Text is
-// set), each from the project's folder, and generates them.
-void cparsGenerateReport(ReportProgressFn callback);
+// set), each from the project's folder, and generates them. Outputs refused by
+// cparsOutputsRefused against the project's database leave everything as it was. 0, or 1
+// when the run was refused or an output failed (cparsGenerateFailure says why).
+int cparsGenerateReport(ReportProgressFn callback);
 // Writes MetricsFilename (from the project's folder, its folder made when missing); the
-// result of metricsExport.
+// result of metricsExport, or 1 when the file is refused as above.
 int cparsGenerateMetrics(ReportProgressFn callback);
+// Why the last cparsGenerateReport or cparsGenerateMetrics failed, or null.
+const char *cparsGenerateFailure(void);
 
 #endif

@@ -3,9 +3,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <unistd.h>
 #include <set>
+#include <vector>
 #include <string>
 
 #include "analyzer/pgm.h"
@@ -62,6 +65,7 @@ int cpars_logCall(const char *text)
 int cpars_sourcesRead = 0;
 int cpars_unreadable = 0;
 std::string cpars_database;  // the last run's database, absolute; "" without one
+std::string cpars_reason;    // the system's reason of the last run's database failure
 
 // Said on standard error and in the run's log.
 void cpars_problem(const std::string &text)
@@ -139,35 +143,67 @@ int cparsListfileReadStream(FILE *f, const char *name,
     return status;
 }
 
-namespace {
-// The temporary database of the run in hand, for cparsOutputDiscard: a fixed buffer, so
-// that a signal handler reads it without allocating.
-char cpars_tempPath[4096];
-}  // namespace
-
 void cparsOutputDiscard(void)
 {
-    if (cpars_tempPath[0])
-        unlink(cpars_tempPath);
+    placeTempDiscard();
 }
+
+namespace {
+
+// The file a chain of symbolic links ends at (the path itself when it is none); relative
+// link texts start at the link's folder. A loop stops after a fixed number of links.
+std::string cpars_linkTarget(const std::string &path)
+{
+    std::string at = path;
+    for (int hops = 0; hops < 40; hops++) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(at, ec)))
+            break;
+        std::string text = std::filesystem::read_symlink(at, ec).string();
+        if (ec || text.empty())
+            break;
+        at = placeResolve(placeFolderOf(at), text);
+    }
+    return at;
+}
+
+std::string cpars_errorText(int error)
+{
+    return error ? std::strerror(error) : "";
+}
+
+}  // namespace
 
 int cparsOutputBegin(const std::string &name, CparsOutput *out)
 {
     out->temp.clear();
+    out->madeFolder.clear();
+    out->reason.clear();
     char *forced = filName(nullptr, name.c_str(), "vdb", nullptr);
     out->final = forced ? forced : name;
     memFree(forced, "cparsOutputBegin");
-    if (vdbrfFileReplaceable(out->final.c_str()) != VDBRF_OK || !placeMakeFolderOf(out->final))
+    // A database reached through a link is replaced where the link leads.
+    std::string target = cpars_linkTarget(out->final);
+    if (target != out->final)
+        out->final = target;
+    int replaceable = vdbrfFileReplaceable(out->final.c_str());
+    if (replaceable != VDBRF_OK) {
+        out->reason = replaceable == VDBRF_LOCKED ? "a running analysis holds it" : "is not a regular file";
+        return 1;
+    }
+    if (!placeMakeFolderOf(out->final, &out->madeFolder, &out->reason))
         return 1;
     // What runs killed outright left beside the database goes first.
     placeTempSweep(out->final);
     std::string temp = placeTempBeside(out->final);
-    if (temp.size() < sizeof cpars_tempPath)
-        std::memcpy(cpars_tempPath, temp.c_str(), temp.size() + 1);
+    placeTempHold(temp);
     int status = pgmSetOutput(temp.c_str());
     if (status != 0) {
+        out->reason = cpars_errorText(pgmError());
         remove(temp.c_str());
-        cpars_tempPath[0] = '\0';
+        placeTempRelease(temp);
+        placeRemoveMadeFolders(out->final, out->madeFolder);
+        out->madeFolder.clear();
         return status;
     }
     out->temp = temp;
@@ -178,10 +214,17 @@ int cparsOutputEnd(CparsOutput *out, bool keep)
 {
     if (out->temp.empty())
         return 0;
-    int status = keep && filRenameRaw(out->temp.c_str(), out->final.c_str()) != 0 ? 1 : 0;
+    int status = 0;
+    if (keep && filRenameRaw(out->temp.c_str(), out->final.c_str()) != 0) {
+        out->reason = cpars_errorText(errno);
+        status = 1;
+    }
     remove(out->temp.c_str());  // gone after a rename; otherwise nothing of the run stays
+    placeTempRelease(out->temp);
     out->temp.clear();
-    cpars_tempPath[0] = '\0';
+    if (!keep || status != 0)
+        placeRemoveMadeFolders(out->final, out->madeFolder);
+    out->madeFolder.clear();
     return status;
 }
 
@@ -202,6 +245,7 @@ int cparsAnalyze(CparsAnalyzeFn callback)
     cpars_sourcesRead = 0;
     cpars_unreadable = 0;
     cpars_database.clear();
+    cpars_reason.clear();
     const std::string folder = cparsProjectFolder();
 
     // The list file is read before the database is touched: a list past its limits stops
@@ -243,8 +287,10 @@ int cparsAnalyze(CparsAnalyzeFn callback)
     cparsDbFilenameGet(&db);
     CparsOutput output;
     if (db && *db) {
-        if (cparsOutputBegin(cparsPath(db), &output) != 0)
+        if (cparsOutputBegin(cparsPath(db), &output) != 0) {
             cpars_result = CPARS_DB_CREATE;
+            cpars_reason = output.reason;
+        }
         cpars_database = output.final;
     } else {
         pgmSetOutput(nullptr);
@@ -327,8 +373,10 @@ int cparsAnalyze(CparsAnalyzeFn callback)
     }
     if (!cancelledBetweenFiles) {
         pgmEnd();
-        if (cpars_result == 0 && pgmStatus() != 0)
+        if (cpars_result == 0 && pgmStatus() != 0) {
             cpars_result = CPARS_DB_WRITE;
+            cpars_reason = cpars_errorText(pgmError());
+        }
     }
     cpars_status.current = nullptr;
     cpars_callback = nullptr;
@@ -341,10 +389,17 @@ int cparsAnalyze(CparsAnalyzeFn callback)
         if (cpars_result == 0 && cpars_sourcesRead == 0 && !cancelled)
             cpars_result = CPARS_NO_SOURCE;
         bool keep = cpars_result == 0 && cpars_sourcesRead > 0;
-        if (cparsOutputEnd(&output, keep) != 0)
+        if (cparsOutputEnd(&output, keep) != 0) {
             cpars_result = CPARS_DB_WRITE;
+            cpars_reason = output.reason;
+        }
     }
     return cancelled ? -1 : 0;
+}
+
+std::string cparsAnalyzeReason(void)
+{
+    return cpars_result == CPARS_DB_CREATE || cpars_result == CPARS_DB_WRITE ? cpars_reason : "";
 }
 
 std::string cparsAnalyzeFailure(void)
@@ -420,11 +475,72 @@ void cparsReportOutputsGet(CparsReportOutputs *out)
     out->textFile = file;
 }
 
-void cparsGenerateReport(ReportProgressFn callback)
+namespace {
+
+std::string cpars_generateFailure;
+
+// Whether two paths name one file or folder: the same one on disk when both exist, else
+// the same canonical path (the missing parts taken as they are written).
+bool cpars_sameFile(const std::string &a, const std::string &b)
 {
+    namespace fs = std::filesystem;
+    std::error_code ea, eb;
+    fs::file_status sa = fs::status(a, ea), sb = fs::status(b, eb);
+    if (fs::exists(sa) && fs::exists(sb))
+        return fs::equivalent(a, b, ea) && !ea;
+    fs::path ca = fs::weakly_canonical(fs::absolute(placeNormal(a), ea), ea);
+    fs::path cb = fs::weakly_canonical(fs::absolute(placeNormal(b), eb), eb);
+    return !ea && !eb && placeNormal(ca.string()) == placeNormal(cb.string());
+}
+
+// The database of the open project, from its folder.
+std::string cpars_projectDatabase()
+{
+    char *db = nullptr;
+    cparsDbFilenameGet(&db);
+    if (!db || !*db)
+        return "";
+    char *forced = filName(nullptr, cparsPath(db).c_str(), "vdb", nullptr);
+    std::string path = forced ? forced : cparsPath(db);
+    memFree(forced, "cpars_projectDatabase");
+    return path;
+}
+
+}  // namespace
+
+std::string cparsOutputsRefused(const std::string &database, const std::vector<CparsRunOutput> &outputs)
+{
+    for (size_t i = 0; i < outputs.size(); i++) {
+        const CparsRunOutput &o = outputs[i];
+        if (o.path.empty())
+            continue;
+        if (!database.empty() && cpars_sameFile(o.path, database))
+            return o.what + " '" + strShown(o.path) + "' is the database being read";
+        for (size_t j = 0; j < i; j++) {
+            if (!outputs[j].path.empty() && cpars_sameFile(o.path, outputs[j].path))
+                return o.what + " '" + strShown(o.path) + "' is the same file as " + outputs[j].what + " '" +
+                       strShown(outputs[j].path) + "'";
+        }
+    }
+    return "";
+}
+
+int cparsGenerateReport(ReportProgressFn callback)
+{
+    cpars_generateFailure.clear();
     cparsReportListApply();
     CparsReportOutputs outputs;
     cparsReportOutputsGet(&outputs);
+    std::vector<CparsRunOutput> named;
+    if (outputs.html)
+        named.push_back({"the HTML folder", cparsPath(outputs.htmlDir)});
+    if (outputs.report && !outputs.sep && outputs.text)
+        named.push_back({"the text report", cparsPath(outputs.textFile)});
+    std::string refused = cparsOutputsRefused(cpars_projectDatabase(), named);
+    if (!refused.empty()) {
+        cpars_generateFailure = refused;
+        return 1;
+    }
     if (outputs.html)
         reportSetHtml(cparsPath(outputs.htmlDir).c_str(),
                       outputs.htmlMode >= 0 ? outputs.htmlMode : REPORT_HTML_PER_REPORT,
@@ -446,19 +562,35 @@ void cparsGenerateReport(ReportProgressFn callback)
         reportSetText(file.empty() ? nullptr : file.c_str());
     }
     reportGenerate(100, callback);
+    if (reportFailure())
+        cpars_generateFailure = reportFailure();
+    return cpars_generateFailure.empty() ? 0 : 1;
 }
 
 int cparsGenerateMetrics(ReportProgressFn callback)
 {
+    cpars_generateFailure.clear();
     char *file = nullptr;
     unsigned titles = 1;
     cparsMetricsFilenameGet(&file);
     cparsMetricsTitlesGet(&titles);
     std::string path = cparsPath(file);
+    std::string refused = cparsOutputsRefused(cpars_projectDatabase(), {{"the metrics file", path}});
+    if (!refused.empty()) {
+        cpars_generateFailure = refused;
+        return 1;
+    }
     if (!path.empty())
         placeMakeFolderOf(path);
-    return metricsExport(path.empty() ? nullptr : path.c_str(), static_cast<int>(titles), 100,
-                         callback);
+    int result = metricsExport(path.empty() ? nullptr : path.c_str(), static_cast<int>(titles), 100, callback);
+    if (metricsFailure())
+        cpars_generateFailure = metricsFailure();
+    return result;
+}
+
+const char *cparsGenerateFailure(void)
+{
+    return cpars_generateFailure.empty() ? nullptr : cpars_generateFailure.c_str();
 }
 
 void cparsBuild(const char *)

@@ -8,6 +8,7 @@
 #include "reports/reportdb.h"
 #include "reports/reportout.h"
 #include "runtime/fil.h"
+#include "runtime/shown.h"
 
 namespace {
 
@@ -38,7 +39,8 @@ const struct {
 // A field with a comma, a double quote or a line break is quoted, its quotes doubled.
 std::string metrics_field(const char *text)
 {
-    std::string s = text ? text : "";
+    // Control characters are escaped as every name shown is (strShown).
+    std::string s = strShown(text);
     if (s.find_first_of(",\"\r\n") == std::string::npos)
         return s;
     std::string q = "\"";

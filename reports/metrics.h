@@ -1,8 +1,9 @@
 // metrics.h - the metrics of the open database as a file of comma-separated values.
 //
 // One row per function, per code file and per header file (in that order), with the
-// kind, the name and fifteen metric columns; an optional title row first. A field that
-// holds a comma, a double quote or a line break is quoted the standard CSV way.
+// kind, the name and fifteen metric columns; an optional title row first. A name shows its
+// control characters escaped ("\x1B", strShown); a field that holds a comma or a double
+// quote is quoted the standard CSV way.
 #ifndef VLK_REPORTS_METRICS_H
 #define VLK_REPORTS_METRICS_H
 

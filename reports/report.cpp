@@ -11,6 +11,7 @@
 #include "reports/reportdb.h"
 #include "reports/reporthtml.h"
 #include "reports/reportkinds.h"
+#include "reports/reportout.h"
 #include "reports/reporttext.h"
 #include "runtime/fil.h"
 #include "runtime/mem.h"
@@ -536,4 +537,14 @@ const char *reportFailedPath(void)
 const char *reportFailure(void)
 {
     return report_failure.empty() ? nullptr : report_failure.c_str();
+}
+
+void reportBatchBegin(void)
+{
+    ReportOutput::batchBegin();
+}
+
+std::vector<std::string> reportBatchEnd(void)
+{
+    return ReportOutput::batchEnd();
 }

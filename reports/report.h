@@ -23,6 +23,9 @@
 #include "reports/reportw.h"
 #include "runtime/ls.h"
 
+#include <string>
+#include <vector>
+
 typedef int (*ReportProgressFn)(const char *title, const char *log, unsigned long lines,
                                 float fraction);
 
@@ -57,5 +60,12 @@ void reportGenerate(int lines, ReportProgressFn callback);
 const char *reportFailedPath(void);
 // "unable to create 'x': <reason>" or "unable to write 'x': <reason>" for that path, or null.
 const char *reportFailure(void);
+
+// The outputs of several generations (reportGenerate, metricsExport) put in place
+// together: after reportBatchBegin every output written whole waits; reportBatchEnd puts
+// them all in place when no output failed, else removes them all, and answers every
+// failure said whole, one per output that failed (empty after a success).
+void reportBatchBegin(void);
+std::vector<std::string> reportBatchEnd(void);
 
 #endif

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -49,14 +50,9 @@ int reportout_close(void *cookie)
     return status;
 }
 
-std::string reportout_tempBeside(const std::string &target)
-{
-    static unsigned long serial = 0;
-    std::string::size_type slash = target.rfind('/');
-    std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    std::string leaf = slash == std::string::npos ? target : target.substr(slash + 1);
-    return folder + "." + leaf + "." + std::to_string(getpid()) + "-" + std::to_string(++serial) + ".tmp";
-}
+// The open batch and the failures of its outputs.
+ReportOutput *reportout_batch = nullptr;
+std::vector<std::string> reportout_batchFailures;
 
 }  // namespace
 
@@ -71,16 +67,28 @@ void ReportOutput::fail(const std::string &target, const std::string &what, cons
         return;
     failedTarget_ = target.empty() ? std::string("?") : target;
     failure_ = "unable to " + what + " '" + target + "'" + (reason.empty() ? "" : ": " + reason);
+    if (reportout_batch)
+        reportout_batchFailures.push_back(failure_);
 }
 
 std::FILE *ReportOutput::open(const std::string &target)
 {
     Entry e;
     e.target = target;
-    e.temp = reportout_tempBeside(target);
+    // Once per folder: what runs killed outright left there goes first.
+    std::string::size_type slash = target.rfind('/');
+    std::string folder = slash == std::string::npos ? "./" : target.substr(0, slash + 1);
+    if (std::find(sweptFolders_.begin(), sweptFolders_.end(), folder) == sweptFolders_.end()) {
+        sweptFolders_.push_back(folder);
+        placeTempSweep(folder, ".tmp");
+    }
+    e.temp = placeTempBeside(target, ".tmp");
+    placeTempHold(e.temp);
     int fd = ::open(e.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
-        fail(target, "create", std::strerror(errno));
+        int error = errno;
+        placeTempRelease(e.temp);
+        fail(target, "create", std::strerror(error));
         return nullptr;
     }
     e.sink = new Sink;
@@ -91,6 +99,7 @@ std::FILE *ReportOutput::open(const std::string &target)
         fail(target, "create", std::strerror(errno));
         ::close(fd);
         ::unlink(e.temp.c_str());
+        placeTempRelease(e.temp);
         delete e.sink;
         return nullptr;
     }
@@ -127,6 +136,21 @@ bool ReportOutput::commit(const std::string &last)
         discard();
         return false;
     }
+    auto leafIs = [&](const Entry &e) { return !last.empty() && placeLeaf(e.target) == last; };
+    if (reportout_batch && reportout_batch != this) {
+        // The batch puts them in place with the others, `last` still after the rest.
+        for (int pass = 0; pass < 2; pass++) {
+            for (Entry &e : entries_) {
+                if (leafIs(e) == (pass == 1)) {
+                    reportout_batch->entries_.push_back(e);
+                    e.temp.clear();
+                    e.sink = nullptr;
+                }
+            }
+        }
+        entries_.clear();
+        return true;
+    }
     // A folder in a target's place would stop the renames part way: it is found first.
     for (const Entry &e : entries_) {
         struct stat st;
@@ -136,7 +160,6 @@ bool ReportOutput::commit(const std::string &last)
             return false;
         }
     }
-    auto leafIs = [&](const Entry &e) { return !last.empty() && placeLeaf(e.target) == last; };
     for (int pass = 0; pass < 2; pass++) {
         for (Entry &e : entries_) {
             if (e.temp.empty() || leafIs(e) != (pass == 1))
@@ -147,6 +170,7 @@ bool ReportOutput::commit(const std::string &last)
                 discard();
                 return false;
             }
+            placeTempRelease(e.temp);
             e.temp.clear();
         }
     }
@@ -161,9 +185,34 @@ void ReportOutput::discard()
             std::fclose(e.stream);
             e.stream = nullptr;
         }
-        if (!e.temp.empty())
+        if (!e.temp.empty()) {
             ::unlink(e.temp.c_str());
+            placeTempRelease(e.temp);
+        }
         delete e.sink;
     }
     entries_.clear();
+}
+
+void ReportOutput::batchBegin()
+{
+    reportout_batchFailures.clear();
+    if (!reportout_batch)
+        reportout_batch = new ReportOutput;
+}
+
+std::vector<std::string> ReportOutput::batchEnd()
+{
+    ReportOutput *batch = reportout_batch;
+    if (!batch)
+        return {};
+    if (reportout_batchFailures.empty())
+        batch->commit();
+    else
+        batch->discard();
+    reportout_batch = nullptr;
+    delete batch;
+    std::vector<std::string> failures;
+    failures.swap(reportout_batchFailures);
+    return failures;
 }

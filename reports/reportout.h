@@ -6,6 +6,17 @@
 // very end; discard (or a commit after any failure) removes them all, so a failed run
 // leaves every previous output as it was and none of its own.
 //
+// A temporary is held (placeTempHold) from its creation until it is renamed or removed,
+// so that a program's signal and exit hooks (placeTempDiscard) remove it when the run
+// ends early; the first file opened in a folder first sweeps the temporaries that dead
+// runs left there (placeTempSweep).
+//
+// A batch puts the outputs of several writers in place together (a report generator's
+// text, HTML and metrics): while it is open, the commit of any other output hands its
+// files to the batch instead of renaming them, and every output's first failure is also
+// noted in the batch; batchEnd then puts every file in place when no output failed, else
+// removes them all.
+//
 // The first failure is kept with the system's reason: the target it was for and a text
 // such as "unable to write 'r.txt': File too large". Writes go through a stream whose
 // errors are caught where they happen, so a disk that fills mid-write is named as such
@@ -39,6 +50,12 @@ public:
     // Removes every temporary file; nothing takes its target's place.
     void discard();
 
+    // Opens the batch (one at a time).
+    static void batchBegin();
+    // Closes it: every failure noted (one per output that failed, in the order met, the
+    // batch's own renames included); empty when every file was put in place.
+    static std::vector<std::string> batchEnd();
+
     bool failed() const { return !failedTarget_.empty(); }
     // The first failure's target path, or "".
     const std::string &failedTarget() const { return failedTarget_; }
@@ -53,6 +70,7 @@ private:
     };
     std::vector<Entry> entries_;
     std::string failedTarget_, failure_;
+    std::vector<std::string> sweptFolders_;
 };
 
 #endif

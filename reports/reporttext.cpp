@@ -11,6 +11,7 @@
 #include "reports/reportout.h"
 #include "runtime/fil.h"
 #include "runtime/mem.h"
+#include "runtime/shown.h"
 
 namespace {
 
@@ -31,6 +32,8 @@ std::string reporttext_cutName(const char *nameColumn, int width)
 }
 const int reporttext_height = 60;
 
+// Every name the report writes (entities, files, types) shows its control characters
+// escaped (strShown): a report shown in a terminal cannot drive it.
 class TextWriter : public ReportWriter {
 public:
     FILE *out = nullptr;
@@ -131,9 +134,9 @@ public:
             return 0;
         int n = file ? 3 : 2;
         pageCheck(n);
-        fprintf(out, "\n%s   (%s)\n", name, kind);
+        fprintf(out, "\n%s   (%s)\n", strShown(name).c_str(), kind);
         if (file)
-            fprintf(out, "   [%s, %s]\n", reportdbFileShown(file), line);
+            fprintf(out, "   [%s, %s]\n", strShown(reportdbFileShown(file)).c_str(), line);
         return add(n);
     }
 
@@ -141,10 +144,11 @@ public:
     {
         if (!type || !*type)
             return 0;
-        if (static_cast<int>(strlen(type)) < reporttext_width - 16)
-            fprintf(out, "  Declared as: %s\n", type);
+        std::string shown = strShown(type);
+        if (static_cast<int>(shown.size()) < reporttext_width - 16)
+            fprintf(out, "  Declared as: %s\n", shown.c_str());
         else
-            fprintf(out, "  Declared as: %.*s...\n", reporttext_width - 19, type);
+            fprintf(out, "  Declared as: %.*s...\n", reporttext_width - 19, shown.c_str());
         return 1;
     }
 
@@ -156,13 +160,13 @@ public:
         pageCheck(3);
         int n = 2;
         if (report == REP_INCLUDE_XREF) {
-            fprintf(out, "\n%s\n", name);
+            fprintf(out, "\n%s\n", strShown(name).c_str());
             return add(n);
         }
         if (kind)
-            fprintf(out, "\n%s   (%s)\n", name, kind);
+            fprintf(out, "\n%s   (%s)\n", strShown(name).c_str(), kind);
         else
-            fprintf(out, "\n%s\n", name);
+            fprintf(out, "\n%s\n", strShown(name).c_str());
         n += declaredAs(type);
         return add(n);
     }
@@ -173,7 +177,8 @@ public:
         if (!out)
             return 0;
         pageCheck(1);
-        fprintf(out, "    %s [%s, %s]   %*s%s\n", label, fileBase, line, pad, "", name ? name : "");
+        fprintf(out, "    %s [%s, %s]   %*s%s\n", label, strShown(fileBase).c_str(), line, pad, "",
+                strShown(name).c_str());
         return add(1);
     }
 
@@ -189,7 +194,7 @@ public:
             fputs("\n", out);
         else
             fputs("| ", out);
-        fprintf(out, "%s\n", name);
+        fprintf(out, "%s\n", strShown(name).c_str());
         return add(n);
     }
 
@@ -205,7 +210,7 @@ public:
         if (kind.shape != REPORT_SHAPE_METRICS)
             return 0;
         // Each value ends under the end of its heading.
-        std::string name = reporttext_cutName(nameColumn, kind.text.nameWidth);
+        std::string name = reporttext_cutName(strShown(nameColumn).c_str(), kind.text.nameWidth);
         fputs(name.c_str(), out);
         for (int i = 0; i < count && i < REPORT_MAX_COLUMNS && kind.columns[i].label; i++)
             fprintf(out, kind.columns[i].textFormat, v[i]);
@@ -231,7 +236,7 @@ public:
         if (!out)
             return 0;
         pageCheck(3);
-        fprintf(out, "\n%s\n", base);
+        fprintf(out, "\n%s\n", strShown(base).c_str());
         return add(2);
     }
 
@@ -240,7 +245,7 @@ public:
         if (!out)
             return 0;
         pageCheck(1);
-        fprintf(out, "    %s%*s %s\n", name, pad, "", line);
+        fprintf(out, "    %s%*s %s\n", strShown(name).c_str(), pad, "", line);
         return add(1);
     }
 

@@ -1,6 +1,8 @@
 // debug.cpp - the process-wide table of debug settings and bound variables.
 #include "runtime/debug.h"
 
+#include "runtime/shown.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -174,7 +176,8 @@ int debugWarnUnknown(void)
     for (const std::string &operand : debug_operands()) {
         size_t colon = operand.find(':');
         if (colon == std::string::npos) {
-            std::fprintf(stderr, "Warning: debug option '%s' is not module:option; ignored\n", operand.c_str());
+            std::fprintf(stderr, "Warning: debug option '%s' is not module:option; ignored\n",
+                         strShown(operand).c_str());
             warnings++;
             continue;
         }
@@ -184,7 +187,8 @@ int debugWarnUnknown(void)
         for (const char *m : debug_modules)
             known = known || upper == m;
         if (!known) {
-            std::fprintf(stderr, "Warning: unknown debug module '%s' in '%s'\n", module.c_str(), operand.c_str());
+            std::fprintf(stderr, "Warning: unknown debug module '%s' in '%s'\n", strShown(module).c_str(),
+                         strShown(operand).c_str());
             warnings++;
         }
     }

@@ -147,7 +147,7 @@ TEST_F(HostileInputs, RefusedWithAMessage)
         {vlkdoc, {"-q", "-vdb", "fifo.vdb"}, 1, "", "Error: unable to open database\n"},
         {vlkdoc, {"-q", "-vdb", "zero.vdb"}, 1, "", "Error: unable to open database\n"},
         // An output database name that is a FIFO is not replaced.
-        {vlkc, {"-q", "-db", "fifo", "a.c"}, 1, "", "Error: unable to create 'fifo'\n"},
+        {vlkc, {"-q", "-db", "fifo", "a.c"}, 1, "", "Error: unable to create 'fifo': is not a regular file\n"},
         // List files: a FIFO, a device, an endless line, past the size limit, missing.
         {vlkc, {"-q", "-db", "o", "-f", "fifo.lst", "a.c"}, 0, "", "Warning: cannot read list file 'fifo.lst': is not a regular file\n"},
         {vlkc, {"-q", "-db", "o", "-f", "fifo.lst"}, 1, "", "Warning: cannot read list file 'fifo.lst': is not a regular file\n" + none},
@@ -314,4 +314,133 @@ TEST_F(HostileInputs, SignalsLeaveNoTemporaryDatabase)
     EXPECT_FALSE(fs::exists(dir / dead));
     EXPECT_TRUE(fs::exists(dir / alive));
     EXPECT_TRUE(fs::is_directory(dir / (".o.vdb." + std::to_string(gone) + "-2.tmp.vdb")));
+}
+
+namespace {
+
+// Hidden report temporaries (".<leaf>.<pid>-<n>.tmp") anywhere under root.
+std::vector<std::string> reportTemporaries(const fs::path &root)
+{
+    std::vector<std::string> found;
+    for (const auto &entry : fs::recursive_directory_iterator(root)) {
+        std::string name = entry.path().filename().string();
+        if (name[0] == '.' && name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0)
+            found.push_back(fs::relative(entry.path(), root).string());
+    }
+    return found;
+}
+
+}  // namespace
+
+// vlkdoc ended by SIGTERM, SIGINT or SIGHUP while it writes removes every temporary output
+// it made and keeps the previous reports; a later run removes the temporaries of
+// processes that no longer exist (a SIGKILL) and only those.
+TEST_F(HostileInputs, ReportSignalsLeaveNoTemporaries)
+{
+    // A source of many functions, each calling the one before: reports long enough that
+    // the run is caught while it writes.
+    {
+        std::ofstream big(dir / "big.c");
+        big << "int f0(void) { return 0; }\n";
+        for (int i = 1; i < 3000; i++)
+            big << "int f" << i << "(void) { return f" << i - 1 << "() + " << i << "; }\n";
+    }
+    ASSERT_EQ(0, runCapped(vlkc, {"-q", "-db", "r", "big.c"}, dir).code);
+    const std::vector<std::string> outputs = {"-vdb", "r.vdb", "-q", "-text", "out/r.txt", "-metric", "out/m.csv",
+                                              "-html", "html"};
+    std::vector<std::string> args = outputs;
+    ASSERT_EQ(0, runCapped(vlkdoc, args, dir).code);
+    const std::string previous = readFile(dir / "out/r.txt");
+    ASSERT_FALSE(previous.empty());
+    ASSERT_TRUE(reportTemporaries(dir).empty());
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(dir.c_str()) != 0)
+                _exit(126);
+            int devnull = open("/dev/null", O_RDWR);
+            dup2(devnull, 0);
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+            std::vector<char *> argv{const_cast<char *>(vlkdoc.c_str())};
+            for (const std::string &a : outputs)
+                argv.push_back(const_cast<char *>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(vlkdoc.c_str(), argv.data());
+            _exit(127);
+        }
+        // Held still as soon as its first temporary is there, then sent the signal.
+        bool seen = false;
+        for (int i = 0; i < 600000 && !seen; i++) {
+            seen = !reportTemporaries(dir).empty();
+            if (!seen)
+                usleep(100);
+        }
+        kill(pid, SIGSTOP);
+        int status = 0;
+        ASSERT_EQ(pid, waitpid(pid, &status, WUNTRACED));
+        if (!WIFSTOPPED(status)) {
+            ADD_FAILURE() << strsignal(sig) << ": the run ended before it was caught";
+            continue;
+        }
+        EXPECT_TRUE(seen) << strsignal(sig);
+        EXPECT_FALSE(reportTemporaries(dir).empty()) << strsignal(sig);
+        kill(pid, sig);
+        kill(pid, SIGCONT);
+        ASSERT_EQ(pid, waitpid(pid, &status, 0));
+        ASSERT_TRUE(WIFEXITED(status)) << strsignal(sig) << " ended it by the signal itself";
+        EXPECT_EQ(128 + sig, WEXITSTATUS(status)) << strsignal(sig);
+        std::vector<std::string> left = reportTemporaries(dir);
+        EXPECT_TRUE(left.empty()) << strsignal(sig) << ": " << left.size() << " left, " << left.front();
+        EXPECT_EQ(previous, readFile(dir / "out/r.txt")) << strsignal(sig);
+    }
+
+    // Temporaries of a process that no longer exists, and of one that still runs (this
+    // test), in every output folder.
+    pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::vector<std::string> dead = {"out/.r.txt." + std::to_string(gone) + "-1.tmp",
+                                           "out/.m.csv." + std::to_string(gone) + "-2.tmp",
+                                           "html/.index.html." + std::to_string(gone) + "-3.tmp",
+                                           "html/.gone.html." + std::to_string(gone) + "-4.tmp"};
+    const std::string alive = "html/.index.html." + std::to_string(getpid()) + "-1.tmp";
+    for (const std::string &f : dead)
+        std::ofstream(dir / f) << "left by a killed run";
+    std::ofstream(dir / alive) << "written by a running one";
+    ASSERT_EQ(0, runCapped(vlkdoc, args, dir).code);
+    for (const std::string &f : dead)
+        EXPECT_FALSE(fs::exists(dir / f)) << f;
+    EXPECT_TRUE(fs::exists(dir / alive));
+}
+
+// A name that holds control characters is shown escaped ("\x1B") wherever the programs
+// print it or write it into a text report or the metrics: the preprocessor's warnings
+// (on standard error, as every warning), a debug option's warning, the text report and
+// the CSV. The HTML pages keep their own escaping.
+TEST_F(HostileInputs, ControlCharactersInNamesAreEscaped)
+{
+    const std::string name = "e\x1b[2Jv\a.c";
+    std::ofstream(dir / name) << "#if __has_include(x\n#endif\nint f(void) { return 0; }\nint g(void) { return f(); }\n";
+    // The compiler definition gives the preprocessor its __has_include.
+    std::ofstream(dir / "c.vdc") << "Compiler:GCC Linux x86-64\nLanguage:2\nLanguageExtC:c h\nSources:" << name
+                                 << "\nDbFilename:c.vdb\n";
+    Outcome r = runCapped(vlkc, {"-q", "-DEBUG", "x\x1b[2J", "-vdc", "c.vdc"}, dir);
+    EXPECT_EQ(0, r.code) << r.err;
+    EXPECT_EQ("", r.out);
+    EXPECT_NE(std::string::npos, r.err.find("Warning: debug option 'x\\x1B[2J' is not module:option; ignored\n")) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("### Warning: operator \"__has_include\"")) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("    in file '" + dir.string() + "/e\\x1B[2Jv\\x07.c', line 1\n")) << r.err;
+    EXPECT_EQ(std::string::npos, (r.out + r.err).find('\x1b'));
+    EXPECT_EQ(std::string::npos, (r.out + r.err).find('\a'));
+
+    Outcome doc = runCapped(vlkdoc, {"-q", "-vdb", "c.vdb", "-text", "r.txt", "-metric", "m.csv"}, dir);
+    ASSERT_EQ(0, doc.code) << doc.err;
+    for (const char *file : {"r.txt", "m.csv"}) {
+        std::string text = readFile(dir / file);
+        EXPECT_NE(std::string::npos, text.find("e\\x1B[2Jv\\x07.c")) << file;
+        EXPECT_EQ(std::string::npos, text.find('\x1b')) << file;
+        EXPECT_EQ(std::string::npos, text.find('\a')) << file;
+    }
 }

@@ -17,9 +17,14 @@ namespace fs = std::filesystem;
 namespace {
 
 // Runs vlkc in dir; returns its standard output.
+// Standard output and error in the order written: warnings go to standard error.
 std::string runVlkc(const fs::path &dir, const std::vector<std::string> &args, int *code)
 {
-    vlktest::Outcome r = vlktest::runVlkc(args, dir.string());
+    vlktest::RunOptions options;
+    options.program = vlktest::program("vlkc");
+    options.cwd = dir.string();
+    options.mergeErr = true;
+    vlktest::Outcome r = vlktest::run(args, options);
     *code = r.code;
     return r.out;
 }

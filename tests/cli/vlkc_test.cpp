@@ -213,7 +213,80 @@ TEST_F(Vlkc, DatabaseFile)
     std::ofstream(dir / "plain") << "x";
     Result r = run({"-db", "plain/x.db", "a.c"}, here());
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, "Error: unable to create 'plain/x.db'\n");
+    EXPECT_EQ(r.err, "Error: unable to create 'plain/x.db': Not a directory\n");
+}
+
+// Direct mode that reads no source (an empty list, one of comments only, no list or source
+// at all, -f without its name) keeps the previous database, says why and ends with 1, as a
+// project run does.
+TEST_F(Vlkc, NoSourceKeepsTheDatabase)
+{
+    ASSERT_EQ(run({"-q", "-db", "my", "a.c"}, here()).code, 0);
+    const std::string previous = vlktest::readFile(dir / "my.vdb");
+    ASSERT_FALSE(previous.empty());
+    write("empty.lst", "");
+    write("comments.lst", "# none here\n! nor here\n\n   \n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string input;
+    };
+    const Case cases[] = {
+        {{"-db", "my", "-f", "empty.lst"}, ""},
+        {{"-db", "my", "-f", "comments.lst"}, ""},
+        {{"-db", "my", "-f", "-"}, ""},
+        {{"-db", "my", "-f", "-"}, "# only a comment\n"},
+        {{"-db", "my"}, ""},
+        {{"-db", "my", "-f"}, ""},
+    };
+    for (const Case &c : cases) {
+        RunOptions o = here();
+        o.input = c.input;
+        Result r = run(c.args, o);
+        std::string what = c.args.back() + " '" + c.input + "'";
+        EXPECT_EQ(r.code, 1) << what;
+        EXPECT_EQ(r.err, "Error: no source file was given: the database was not replaced\n") << what;
+        EXPECT_EQ(previous, vlktest::readFile(dir / "my.vdb")) << what;
+    }
+    EXPECT_FALSE(fs::exists(dir / "none"));
+    Result none = run({"-db", "none/x"}, here());
+    EXPECT_EQ(none.code, 1);
+    EXPECT_FALSE(fs::exists(dir / "none")) << "a folder made for no database stays";
+}
+
+// A write that fails names the system's reason and removes the folders the run made; a
+// database reached through a symbolic link is replaced where the link leads, the link
+// staying a link.
+TEST_F(Vlkc, FailedWritesSayWhyAndLinksAreFollowed)
+{
+    {
+        std::ofstream big(dir / "big.c");
+        for (int i = 0; i < 400; i++)
+            big << "int function_number_" << i << "(int x) { return x + " << i << "; }\n";
+    }
+    RunOptions full = here();
+    full.fileLimit = 4096;
+    Result r = run({"-q", "-db", "made/deeper/db", "big.c"}, full);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "Error: unable to write 'made/deeper/db': File too large\n");
+    EXPECT_FALSE(fs::exists(dir / "made")) << "the folders the failed run made stay";
+
+    // A folder that was there before stays, and so does the previous database.
+    ASSERT_EQ(run({"-q", "-db", "kept/db", "a.c"}, here()).code, 0);
+    const std::string previous = vlktest::readFile(dir / "kept/db.vdb");
+    r = run({"-q", "-db", "kept/db", "big.c"}, full);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "Error: unable to write 'kept/db': File too large\n");
+    EXPECT_EQ(previous, vlktest::readFile(dir / "kept/db.vdb"));
+    EXPECT_EQ(1, std::distance(fs::directory_iterator(dir / "kept"), fs::directory_iterator()));
+
+    fs::create_directories(dir / "real");
+    ASSERT_EQ(run({"-q", "-db", "real/target", "a.c"}, here()).code, 0);
+    const std::string old = vlktest::readFile(dir / "real/target.vdb");
+    fs::create_symlink("real/target.vdb", dir / "link.vdb");
+    ASSERT_EQ(run({"-q", "-db", "link", "src/b.c"}, here()).code, 0);
+    EXPECT_TRUE(fs::is_symlink(dir / "link.vdb"));
+    EXPECT_NE(old, vlktest::readFile(dir / "real/target.vdb")) << "the link's target was left stale";
+    EXPECT_NE(std::string::npos, vlktest::readFile(dir / "real/target.vdb").find("b.c"));
 }
 
 TEST_F(Vlkc, ExampleProject)

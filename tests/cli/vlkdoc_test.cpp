@@ -83,6 +83,10 @@ TEST_F(Vlkdoc, ArgumentErrors)
         {{"-vdb", "x", "-text", "t", "-prefix", "p"}, "cannot specify -text and -prefix"},
         {{"-vdc"}, "missing project file specification after -vdc"},
         {{"-vdb", "missing.vdb"}, "unable to open database"},
+        // An empty name would write into the current folder as if it had been given.
+        {{"-vdb", "ex.vdb", "-html", ""}, "the Html directory given with -html is empty"},
+        {{"-vdb", "ex.vdb", "-text", ""}, "the Text filename given with -text is empty"},
+        {{"-vdb", "ex.vdb", "-metric", ""}, "the Metric file given with -metric is empty"},
     };
     // The error and the usage go to standard error; the banner comes first, on standard
     // output when it was printed before the error was found.
@@ -215,8 +219,24 @@ TEST_F(Vlkdoc, OutputsReplaceTheirTargetsOnlyWhenComplete)
         {"the disk fills in the HTML pages", {"-html", "html"}, 4096, false,
          {"Error: unable to write 'html/", "': File too large\n"}},
         {"the disk fills in every output", outputs, 512, false,
-         {"Error: unable to write 'rep.txt': File too large\n", "Error: unable to write 'm.csv': File too large\n"}},
+         {"Error: unable to write 'rep.txt': File too large\n", "Error: unable to write 'm.csv': File too large\n",
+          "Error: unable to write 'html/"}},
+        // One run's outputs replace the previous ones together or not at all, and every
+        // output that failed is named.
+        {"an HTML folder that cannot be made beside a whole text and metrics",
+         {"-text", "rep.txt", "-metric", "m.csv", "-html", "plainfile/html"}, 0, false,
+         {"Error: unable to create 'plainfile/html/", "': Not a directory\n"}},
+        {"text and HTML that cannot be made beside whole metrics",
+         {"-text", "plainfile/rep.txt", "-metric", "m.csv", "-html", "plainfile/html"}, 0, false,
+         {"Error: unable to create 'plainfile/rep.txt': Not a directory\n", "Error: unable to create 'plainfile/html/"}},
+        {"the disk fills in the text report beside whole metrics", {"-text", "rep.txt", "-metric", "m.csv"}, 4096,
+         false, {"Error: unable to write 'rep.txt': File too large\n"}},
     };
+    // The previous outputs are told apart from what this build would write again, so that
+    // a failed run that put any of its outputs in place shows.
+    vlktest::writeFile(work / "rep.txt", "previous text report\n");
+    vlktest::writeFile(work / "m.csv", "previous metrics\n");
+    vlktest::writeFile(work / "html/index.html", "previous index\n");
     const std::map<std::string, std::string> before = tree(work);
     for (const Case &c : cases) {
         std::vector<std::string> args = {"-vdb", "ex.vdb", "-q"};
@@ -245,6 +265,56 @@ TEST_F(Vlkdoc, OutputsReplaceTheirTargetsOnlyWhenComplete)
     EXPECT_NE(std::string::npos, r.err.find("Error: unable to create 'rep.txt': Permission denied\n")) << r.err;
     EXPECT_NE(std::string::npos, r.err.find("Error: unable to create 'm.csv': Permission denied\n")) << r.err;
     EXPECT_TRUE(tree(work / "ro") == ro);
+}
+
+// An output that names the database being read, or the file of another output of the
+// run, is refused before anything is written: the database and the other outputs stay as
+// they were. Names are compared as files (links followed, "a/../x" is "x").
+TEST_F(Vlkdoc, OutputsNeverReplaceTheDatabaseOrEachOther)
+{
+    fs::path work = dir / "clash";
+    fs::create_directories(work / "a");
+    fs::copy_file(dir / "ex.vdb", work / "ex.vdb");
+    fs::create_symlink("ex.vdb", work / "link.vdb");
+    const std::string database = vlktest::readFile(work / "ex.vdb");
+    struct Case {
+        std::vector<std::string> outputs;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {{"-metric", "ex.vdb"}, "the Metric file 'ex.vdb' is the database being read"},
+        {{"-text", "ex.vdb"}, "the Text file 'ex.vdb' is the database being read"},
+        {{"-text", "a/../ex.vdb", "-metric", "m.csv"}, "the Text file 'a/../ex.vdb' is the database being read"},
+        {{"-metric", "link.vdb"}, "the Metric file 'link.vdb' is the database being read"},
+        {{"-html", "ex.vdb"}, "the Html directory 'ex.vdb' is the database being read"},
+        {{"-text", "r.txt", "-metric", "r.txt"}, "the Metric file 'r.txt' is the same file as the Text file 'r.txt'"},
+        {{"-text", "a/../r.txt", "-metric", "./r.txt"},
+         "the Metric file './r.txt' is the same file as the Text file 'a/../r.txt'"},
+        {{"-html", "out", "-text", "out"}, "the Text file 'out' is the same file as the Html directory 'out'"},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> args = {"-vdb", "ex.vdb", "-q"};
+        args.insert(args.end(), c.outputs.begin(), c.outputs.end());
+        vlktest::RunOptions o;
+        o.program = vlkdoc;
+        o.cwd = work.string();
+        o.captureErr = true;
+        Result r = vlktest::run(args, o);
+        EXPECT_EQ(1, r.code) << c.reason;
+        EXPECT_NE(std::string::npos, r.err.find("Error: " + c.reason + "\n")) << r.err;
+        EXPECT_EQ(database, vlktest::readFile(work / "ex.vdb")) << c.reason;
+        EXPECT_TRUE(fs::is_symlink(work / "link.vdb")) << c.reason;
+        for (const char *made : {"r.txt", "m.csv", "out"})
+            EXPECT_FALSE(fs::exists(work / made)) << c.reason << ": " << made;
+    }
+    // The database read through its link is refused by either name.
+    vlktest::RunOptions o;
+    o.program = vlkdoc;
+    o.cwd = work.string();
+    o.captureErr = true;
+    Result r = vlktest::run({"-vdb", "link.vdb", "-q", "-metric", "ex.vdb"}, o);
+    EXPECT_EQ(1, r.code);
+    EXPECT_EQ(database, vlktest::readFile(work / "ex.vdb"));
 }
 
 TEST_F(Vlkdoc, ProjectMode)

@@ -338,6 +338,41 @@ TEST_F(RunTest, MetricsWithAndWithoutTitlesAndToAnUnwritablePath)
     EXPECT_FALSE(toolWindow(ToolWindow::Metrics));
 }
 
+// The metrics and reports windows refuse an output in the place of the database they
+// read, with the reason; the database stays as it was.
+TEST_F(RunTest, OutputsNamingTheDatabaseAreRefused)
+{
+    const std::string database = guitest::readFile(work / "p.vdb");
+    ASSERT_FALSE(database.empty());
+    frame->RunCommand(CMD_EXPORT_METRICS);
+    auto *metrics = toolWindowOf<MetricsFrame>(ToolWindow::Metrics);
+    ASSERT_TRUE(metrics);
+    metrics->bar->fileText->SetValue((work / "p.vdb").string());
+    metrics->Generate();
+    EXPECT_EQ(metrics->resultLabel->GetLabel(), RUN_METRICS_FAILED);
+    EXPECT_TRUE(metrics->bar->logWindow->GetValue().Contains("is the database being read"))
+        << metrics->bar->logWindow->GetValue().utf8_string();
+    EXPECT_EQ(guitest::readFile(work / "p.vdb"), database);
+    metrics->CloseWindow();
+    settle();
+
+    cparsReportSet(1);
+    cparsSepSet(0);
+    cparsTextSet(1);
+    cparsTextFilenameSet("p.vdb");
+    frame->RunCommand(CMD_GENERATE);
+    auto *reports = toolWindowOf<ReportsFrame>(ToolWindow::Reports);
+    ASSERT_TRUE(reports);
+    reports->Generate();
+    EXPECT_EQ(reports->resultLabel->GetLabel(), RUN_REPORTS_FAILED);
+    EXPECT_TRUE(reports->bar->logWindow->GetValue().Contains("the text report '" + (work / "p.vdb").string() +
+                                                             "' is the database being read"))
+        << reports->bar->logWindow->GetValue().utf8_string();
+    EXPECT_EQ(guitest::readFile(work / "p.vdb"), database);
+    reports->CloseWindow();
+    settle();
+}
+
 TEST_F(RunTest, ReportsGeneratedEnableViewHtml)
 {
     frame->RunCommand(CMD_GENERATE);

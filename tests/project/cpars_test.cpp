@@ -335,6 +335,38 @@ TEST_F(CparsReports, HtmlOptionOutsideTheModesIsOnePagePerReport)
     EXPECT_NE(files("h0"), files("h1"));
 }
 
+// The report and metrics runs of the browser refuse an output in the database's place
+// (also through a link, or written another way), with the reason; the database stays.
+TEST_F(CparsReports, OutputsNamingTheDatabaseAreRefused)
+{
+    const std::string database = readFile(dir + "/a.vdb");
+    ASSERT_FALSE(database.empty());
+    std::filesystem::create_symlink(dir + "/a.vdb", dir + "/link.csv");
+    for (const std::string &name : {dir + "/a.vdb", dir + "/./x/../a.vdb", dir + "/link.csv"}) {
+        cparsMetricsFilenameSet(name.c_str());
+        EXPECT_EQ(1, cparsGenerateMetrics(nullptr)) << name;
+        ASSERT_NE(nullptr, cparsGenerateFailure()) << name;
+        EXPECT_NE(std::string::npos, std::string(cparsGenerateFailure()).find("is the database being read")) << name;
+        EXPECT_EQ(database, readFile(dir + "/a.vdb")) << name;
+    }
+    cparsReportSet(1);
+    cparsTextSet(1);
+    cparsTextFilenameSet((dir + "/a.vdb").c_str());
+    EXPECT_EQ(1, cparsGenerateReport(nullptr));
+    ASSERT_NE(nullptr, cparsGenerateFailure());
+    EXPECT_EQ("the text report '" + dir + "/a.vdb' is the database being read", cparsGenerateFailure());
+    EXPECT_EQ(database, readFile(dir + "/a.vdb"));
+
+    // Outputs elsewhere are written, and the failure is cleared.
+    cparsMetricsFilenameSet((dir + "/m.csv").c_str());
+    EXPECT_EQ(0, cparsGenerateMetrics(nullptr));
+    EXPECT_EQ(nullptr, cparsGenerateFailure());
+    cparsTextFilenameSet((dir + "/r.txt").c_str());
+    EXPECT_EQ(0, cparsGenerateReport(nullptr));
+    EXPECT_EQ(nullptr, cparsGenerateFailure());
+    EXPECT_TRUE(std::filesystem::exists(dir + "/r.txt"));
+}
+
 TEST_F(CparsReports, TextOutputsOnlyWithReport)
 {
     struct Case {
