@@ -20,6 +20,7 @@
 #include "analyzer/eval.h"
 #include "analyzer/file.h"
 #include "analyzer/macro.h"
+#include "analyzer/msg.h"
 #include "runtime/debug.h"
 #include "runtime/exit.h"
 #include "runtime/fil.h"
@@ -27,7 +28,8 @@
 
 namespace {
 
-// Nested includes deeper than this are skipped in the pre-scan.
+// Nested includes deeper than this (the file analysed counting one) are skipped in the
+// pre-scan, as the compiler's own limit.
 const size_t INCL_DEPTH_CAP = 200;
 
 // A value of a conditional text and the definitions it was computed from.
@@ -1698,6 +1700,23 @@ static InclEntry *incl_newEntry(const InclFound &found)
     return entry;
 }
 
+// The places (file and line of the directive) of the includes already said to be skipped
+// in this run: a header scanned again says it once.
+std::set<std::string> incl_said;
+
+// Says that the include at the directive being scanned is skipped; a replay's directive
+// was said when its file was scanned.
+void incl_skipped(const char *text, const std::string &path)
+{
+    const char *file = nullptr;
+    unsigned long line = 0;
+    if (inclScanPosition(&file, &line) != 1) return;
+    if (!incl_said.insert(std::string(file) + '\n' + std::to_string(line)).second) return;
+    std::string said = text;
+    said.replace(said.find("%s"), 2, path);
+    msgWarningAt(said.c_str(), file, line);
+}
+
 bool incl_enter(const InclFound &found, std::vector<InclEntry *> **entries, bool next)
 {
     const std::string &path = found.path;
@@ -1706,8 +1725,18 @@ bool incl_enter(const InclFound &found, std::vector<InclEntry *> **entries, bool
     int active = 0;
     for (const InclEntry *a : incl_active)
         if (a->path == path) active++;
-    if (active > (next ? 1 : 0)) return true;
-    if (incl_active.size() >= INCL_DEPTH_CAP) return true;
+    // A header included while it is being scanned is scanned once more, as the compiler
+    // reads it again: its guard, if any, leaves that pass empty. Met a third time, it has
+    // none and would go on for ever; that include is skipped.
+    if (active > 1) {
+        incl_skipped("'%s' includes itself and has no include guard: the include is skipped", path);
+        return true;
+    }
+    // The file analysed is the first level, as the compiler counts.
+    if (incl_active.size() + 1 >= INCL_DEPTH_CAP) {
+        incl_skipped("#include nested 200 deep, the limit: the include of '%s' is skipped", path);
+        return true;
+    }
     if (active) {
         char *text = fileReadRegular(path.c_str());
         if (!text) return false;
@@ -1823,6 +1852,7 @@ void inclEnd(void)
         l->exists = false;
     }
     incl_projectLeaves.clear();
+    incl_said.clear();
     incl_searchMemo.clear();
     incl_fileMemo.clear();
     incl_dirs.clear();

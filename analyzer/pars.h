@@ -17,6 +17,11 @@
 #define VLK_ANALYZER_PARS_H
 
 enum { PARS_MAX_DEPTH = 200 };
+// Most declarators of one declaration and most parameters of one function (ANSI or
+// old-style); past either a warning names the limit, what was read is kept and the rest of
+// the declaration or list is skipped: nothing past a limit becomes an entity.
+enum { PARS_MAX_DECLARATORS = 100000,
+       PARS_MAX_PARAMS = 50000 };
 
 // Registers the debug option pars:expr (prints each expression's node list).
 void parsInit(void);
