@@ -512,6 +512,11 @@ std::string incl_leaf(const std::string &path)
 // not the including file's own folder, nor the project's file list.
 InclFound incl_locateUncached(const std::string &including, const std::string &rawName, bool system, int next)
 {
+    // A name whose last part is empty, "." or ".." (`stdio.h/`) names a folder, never a
+    // file, though its standard form would.
+    size_t last = incl_lastSeparator(rawName);
+    std::string_view leaf = last == std::string::npos ? std::string_view(rawName) : std::string_view(rawName).substr(last + 1);
+    if (leaf.empty() || leaf == "." || leaf == "..") return InclFound{};
     std::string name = incl_std(rawName);
     if (name.empty()) return InclFound{};
     if (name[0] == '/') return InclFound{name};
