@@ -292,6 +292,9 @@ std::vector<const InclEntry *> incl_active;
 // Entries of files entered again while being scanned (incl_enter), kept out of the cache
 // until it is emptied: their steps name what the undo log holds.
 std::vector<InclEntry *> incl_reentered;
+// The same entries by path, replayed before a file entered again is scanned anew: a file
+// with a guard, met again inside itself (two headers that include each other), is read once.
+std::unordered_map<std::string, std::vector<InclEntry *>> incl_reenteredByPath;
 
 // Changes made to the file table during one top-level #include, so a replay that meets
 // a condition that no longer holds can be taken back: the definition put (null for a
@@ -912,6 +915,7 @@ void incl_reenteredFree()
 {
     for (InclEntry *e : incl_reentered) incl_destroy(e);
     incl_reentered.clear();
+    incl_reenteredByPath.clear();
 }
 
 void incl_cacheEmpty()
@@ -1708,6 +1712,8 @@ static InclEntry *incl_newEntry(const InclFound &found)
 // The places (file and line of the directive) of the includes already said to be skipped
 // in this run: a header scanned again says it once.
 std::set<std::string> incl_said;
+// Headers that reached the depth limit inside themselves in this run (no include guard).
+std::set<std::string> incl_runaway;
 
 // Says that the include at the directive being scanned is skipped; a replay's directive
 // was said when its file was scanned.
@@ -1730,24 +1736,42 @@ bool incl_enter(const InclFound &found, std::vector<InclEntry *> **entries, bool
     int active = 0;
     for (const InclEntry *a : incl_active)
         if (a->path == path) active++;
-    // A header included while it is being scanned is scanned once more, as the compiler
-    // reads it again: its guard, if any, leaves that pass empty. Met a third time, it has
-    // none and would go on for ever; that include is skipped.
-    if (active > 1) {
-        incl_skipped("'%s' includes itself and has no include guard: the include is skipped", path);
-        return true;
-    }
+    // A header included while it is being scanned is read again, as the compiler reads it
+    // (a guard, even one that counts its passes, ends the nesting), until the depth limit.
+    // One that reached the limit inside itself has no guard: it is not entered again while
+    // it is being read, so that two includes of itself cannot double the work at each level.
+    if (active && incl_runaway.count(path)) return true;
     // The file analysed is the first level, as the compiler counts.
     if (incl_active.size() + 1 >= INCL_DEPTH_CAP) {
-        incl_skipped("#include nested 200 deep, the limit: the include of '%s' is skipped", path);
+        if (active) {
+            incl_runaway.insert(path);
+            incl_skipped("'%s' includes itself with no include guard: at 200 levels of nesting, the limit, "
+                         "the include is skipped",
+                         path);
+        } else {
+            incl_skipped("#include nested 200 deep, the limit: the include of '%s' is skipped", path);
+        }
         return true;
     }
     if (active) {
+        std::vector<InclEntry *> &again = incl_reenteredByPath[path];
+        if (incl_cacheOn) {
+            // By index: a replay may enter the file again and add an entry.
+            int mode = macroGetMode();
+            for (size_t i = 0; i < again.size(); i++) {
+                InclEntry *e = again[i];
+                if (e->mode == mode && e->folder == found.folder && incl_replay(e)) {
+                    if (incl_dbgCache) incl_trace(e, false);
+                    return true;
+                }
+            }
+        }
         char *text = fileReadRegular(path.c_str());
         if (!text) return false;
         InclEntry *entry = incl_newEntry(found);
         incl_reentered.push_back(entry);
         incl_scanText(entry, text);
+        again.push_back(entry);  // complete: a replay never meets an entry still being scanned
         memFree(text, "incl_enter");
         if (incl_dbgCache) incl_trace(entry, true);
         return true;
@@ -1858,6 +1882,7 @@ void inclEnd(void)
     }
     incl_projectLeaves.clear();
     incl_said.clear();
+    incl_runaway.clear();
     incl_searchMemo.clear();
     incl_fileMemo.clear();
     incl_dirs.clear();

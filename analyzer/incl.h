@@ -15,11 +15,12 @@
 // the files it includes, afresh.
 //
 // Paths compare case-sensitively; a '\' in an include name is a separator; a candidate
-// exists when it is a regular file. The pre-scan ends on every input: a file included
-// while it is being pre-scanned is scanned once more (its guard, if any, leaves that pass
-// empty) and an include of it met in that pass is skipped with a warning, said once per
-// directive; nesting stops at 200 levels (the file analysed counting one) with a warning;
-// and a file with "#pragma once" is scanned at most once into an entry.
+// exists when it is a regular file. The pre-scan ends on every input: nesting stops at 200
+// levels (the file analysed counting one, as GCC counts) with a warning said once per
+// directive; a file included while it is being pre-scanned is read again, as the compiler
+// reads it, until its guard ends the nesting, and one that reaches the limit inside itself
+// (no guard) is said and not entered again while it is being read; and a file with
+// "#pragma once" is scanned at most once into an entry.
 //
 // Lists and the cache own copies of every string given to them.
 #ifndef VLK_ANALYZER_INCL_H

@@ -545,8 +545,9 @@ TEST(Accuracy, UnclosedAttributeIsSaid)
 // The limits met by generated sources: each is said with its file and line, what was read
 // before it is kept (a definition stays a definition with its first parameters), and
 // nothing past it becomes an entity. The include chain stops at 200 levels as GCC's does
-// (h198.h's include of h199.h is the one skipped), and a header that includes itself with
-// no guard is said once, however often it is included; one with a guard is not.
+// (h198.h's include of h199.h is the one skipped); a header that includes itself with no
+// guard (twice: no doubling at each level) is said once, however often it is included; one
+// with a guard, also one that counts its passes, is read as GCC reads it and not said.
 TEST(Accuracy, LimitsAreSaidAndWhatWasReadIsKept)
 {
     vlktest::TempDir tmp("vlk_limits_");
@@ -575,10 +576,13 @@ TEST(Accuracy, LimitsAreSaidAndWhatWasReadIsKept)
         std::ofstream(tmp.dir / ("h" + std::to_string(i) + ".h"))
             << "#define D" << i << " 1\n#include \"h" << i + 1 << ".h\"\n";
     std::ofstream(tmp.dir / "h210.h") << "#define D210 1\n";
-    std::ofstream(tmp.dir / "self.h") << "#define SELF_SEEN 1\n#include \"self.h\"\n";
+    std::ofstream(tmp.dir / "self.h") << "#define SELF_SEEN 1\n#include \"self.h\"\n#include \"self.h\"\n";
+    // A guard that counts its passes: read three times, as the compiler reads it.
+    std::ofstream(tmp.dir / "count.h") << "#if !(defined C1 && defined C2 && defined C3)\n#ifdef C2\n#define C3\n#endif\n"
+                                          "#ifdef C1\n#define C2\n#endif\n#define C1\n#include \"count.h\"\n#endif\n";
     std::ofstream(tmp.dir / "guarded.h") << "#ifndef GUARDED_H\n#define GUARDED_H\n#include \"guarded.h\"\n#endif\n";
     std::ofstream(tmp.dir / "deep.c") << "#include \"h0.h\"\n#include \"self.h\"\n#include \"self.h\"\n"
-                                         "#include \"guarded.h\"\n"
+                                         "#include \"guarded.h\"\n#include \"count.h\"\n#ifdef C3\nint counted_three;\n#endif\n"
                                          "#ifdef D198\nint reached_198;\n#endif\n#ifdef D199\nint reached_199;\n#endif\n"
                                          "#ifdef SELF_SEEN\nint self_seen;\n#endif\n";
     std::ofstream(tmp.dir / "deep2.c") << "#include \"self.h\"\n#include \"h0.h\"\n"
@@ -600,9 +604,11 @@ TEST(Accuracy, LimitsAreSaidAndWhatWasReadIsKept)
     EXPECT_TRUE(said("more than 100000 declarators in one declaration: the rest is skipped", dir + "many.c", 101)) << r.out;
     EXPECT_TRUE(said("#include nested 200 deep, the limit: the include of '" + dir + "h199.h' is skipped",
                      dir + "h198.h", 2)) << r.out;
-    EXPECT_TRUE(said("'" + dir + "self.h' includes itself and has no include guard: the include is skipped",
+    EXPECT_TRUE(said("'" + dir + "self.h' includes itself with no include guard: at 200 levels of nesting, the "
+                     "limit, the include is skipped",
                      dir + "self.h", 2)) << r.out;
     EXPECT_EQ(r.out.find("guarded.h' includes itself"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("count.h' includes itself"), std::string::npos) << r.out;
     qyInit();
     ASSERT_EQ(qyDbOpen(db.c_str(), nullptr, nullptr, nullptr, nullptr), QY_OK);
     struct Count {
@@ -614,7 +620,7 @@ TEST(Accuracy, LimitsAreSaidAndWhatWasReadIsKept)
         {"ansi", K_FN, 1}, {"q49999", 0, 1}, {"q50000", 0, 0}, {"ansi_after", K_GLOBAL, 1},
         {"many_first", K_GLOBAL, 1}, {"d99998", K_GLOBAL, 1}, {"d99999", 0, 0}, {"d_last", 0, 0},
         {"many_after", K_GLOBAL, 1}, {"reached_198", K_GLOBAL, 1}, {"reached_199", 0, 0}, {"self_seen", K_GLOBAL, 1},
-        {"reached_198_again", K_GLOBAL, 1},
+        {"reached_198_again", K_GLOBAL, 1}, {"counted_three", K_GLOBAL, 1},
     };
     for (const Count &c : counts)
         EXPECT_EQ(acc_entities(c.name, c.kind).size(), c.count) << c.name;
