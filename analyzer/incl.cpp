@@ -20,6 +20,7 @@
 #include "analyzer/eval.h"
 #include "analyzer/file.h"
 #include "analyzer/macro.h"
+#include "analyzer/msg.h"
 #include "runtime/debug.h"
 #include "runtime/exit.h"
 #include "runtime/fil.h"
@@ -27,7 +28,8 @@
 
 namespace {
 
-// Nested includes deeper than this are skipped in the pre-scan.
+// Nested includes deeper than this (the file analysed counting one) are skipped in the
+// pre-scan, as the compiler's own limit.
 const size_t INCL_DEPTH_CAP = 200;
 
 // A value of a conditional text and the definitions it was computed from.
@@ -290,6 +292,9 @@ std::vector<const InclEntry *> incl_active;
 // Entries of files entered again while being scanned (incl_enter), kept out of the cache
 // until it is emptied: their steps name what the undo log holds.
 std::vector<InclEntry *> incl_reentered;
+// The same entries by path, replayed before a file entered again is scanned anew: a file
+// with a guard, met again inside itself (two headers that include each other), is read once.
+std::unordered_map<std::string, std::vector<InclEntry *>> incl_reenteredByPath;
 
 // Changes made to the file table during one top-level #include, so a replay that meets
 // a condition that no longer holds can be taken back: the definition put (null for a
@@ -510,6 +515,11 @@ std::string incl_leaf(const std::string &path)
 // not the including file's own folder, nor the project's file list.
 InclFound incl_locateUncached(const std::string &including, const std::string &rawName, bool system, int next)
 {
+    // A name whose last part is empty, "." or ".." (`stdio.h/`) names a folder, never a
+    // file, though its standard form would.
+    size_t last = incl_lastSeparator(rawName);
+    std::string_view leaf = last == std::string::npos ? std::string_view(rawName) : std::string_view(rawName).substr(last + 1);
+    if (leaf.empty() || leaf == "." || leaf == "..") return InclFound{};
     std::string name = incl_std(rawName);
     if (name.empty()) return InclFound{};
     if (name[0] == '/') return InclFound{name};
@@ -905,6 +915,7 @@ void incl_reenteredFree()
 {
     for (InclEntry *e : incl_reentered) incl_destroy(e);
     incl_reentered.clear();
+    incl_reenteredByPath.clear();
 }
 
 void incl_cacheEmpty()
@@ -1698,6 +1709,25 @@ static InclEntry *incl_newEntry(const InclFound &found)
     return entry;
 }
 
+// The places (file and line of the directive) of the includes already said to be skipped
+// in this run: a header scanned again says it once.
+std::set<std::string> incl_said;
+// Headers that reached the depth limit inside themselves in this run (no include guard).
+std::set<std::string> incl_runaway;
+
+// Says that the include at the directive being scanned is skipped; a replay's directive
+// was said when its file was scanned.
+void incl_skipped(const char *text, const std::string &path)
+{
+    const char *file = nullptr;
+    unsigned long line = 0;
+    if (inclScanPosition(&file, &line) != 1) return;
+    if (!incl_said.insert(std::string(file) + '\n' + std::to_string(line)).second) return;
+    std::string said = text;
+    said.replace(said.find("%s"), 2, path);
+    msgWarningAt(said.c_str(), file, line);
+}
+
 bool incl_enter(const InclFound &found, std::vector<InclEntry *> **entries, bool next)
 {
     const std::string &path = found.path;
@@ -1706,14 +1736,42 @@ bool incl_enter(const InclFound &found, std::vector<InclEntry *> **entries, bool
     int active = 0;
     for (const InclEntry *a : incl_active)
         if (a->path == path) active++;
-    if (active > (next ? 1 : 0)) return true;
-    if (incl_active.size() >= INCL_DEPTH_CAP) return true;
+    // A header included while it is being scanned is read again, as the compiler reads it
+    // (a guard, even one that counts its passes, ends the nesting), until the depth limit.
+    // One that reached the limit inside itself has no guard: it is not entered again while
+    // it is being read, so that two includes of itself cannot double the work at each level.
+    if (active && incl_runaway.count(path)) return true;
+    // The file analysed is the first level, as the compiler counts.
+    if (incl_active.size() + 1 >= INCL_DEPTH_CAP) {
+        if (active) {
+            incl_runaway.insert(path);
+            incl_skipped("'%s' includes itself with no include guard: at 200 levels of nesting, the limit, "
+                         "the include is skipped",
+                         path);
+        } else {
+            incl_skipped("#include nested 200 deep, the limit: the include of '%s' is skipped", path);
+        }
+        return true;
+    }
     if (active) {
+        std::vector<InclEntry *> &again = incl_reenteredByPath[path];
+        if (incl_cacheOn) {
+            // By index: a replay may enter the file again and add an entry.
+            int mode = macroGetMode();
+            for (size_t i = 0; i < again.size(); i++) {
+                InclEntry *e = again[i];
+                if (e->mode == mode && e->folder == found.folder && incl_replay(e)) {
+                    if (incl_dbgCache) incl_trace(e, false);
+                    return true;
+                }
+            }
+        }
         char *text = fileReadRegular(path.c_str());
         if (!text) return false;
         InclEntry *entry = incl_newEntry(found);
         incl_reentered.push_back(entry);
         incl_scanText(entry, text);
+        again.push_back(entry);  // complete: a replay never meets an entry still being scanned
         memFree(text, "incl_enter");
         if (incl_dbgCache) incl_trace(entry, true);
         return true;
@@ -1823,6 +1881,8 @@ void inclEnd(void)
         l->exists = false;
     }
     incl_projectLeaves.clear();
+    incl_said.clear();
+    incl_runaway.clear();
     incl_searchMemo.clear();
     incl_fileMemo.clear();
     incl_dirs.clear();

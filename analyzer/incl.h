@@ -15,8 +15,11 @@
 // the files it includes, afresh.
 //
 // Paths compare case-sensitively; a '\' in an include name is a separator; a candidate
-// exists when it is a regular file. The pre-scan ends on every input: an include of a
-// file already being pre-scanned is skipped, nesting has a depth cap, and a file with
+// exists when it is a regular file. The pre-scan ends on every input: nesting stops at 200
+// levels (the file analysed counting one, as GCC counts) with a warning said once per
+// directive; a file included while it is being pre-scanned is read again, as the compiler
+// reads it, until its guard ends the nesting, and one that reaches the limit inside itself
+// (no guard) is said and not entered again while it is being read; and a file with
 // "#pragma once" is scanned at most once into an entry.
 //
 // Lists and the cache own copies of every string given to them.
@@ -58,9 +61,9 @@ int inclDo(const char *including, const char *name, int systemFlag, char **resol
 // search is that of inclDo. An #include_next in an included file is followed by the
 // pre-scan the same way, except that a header found otherwise than through a folder
 // (next to the file including it) that is no wrapper of the name searches every folder,
-// never its own, as GCC does; and an #include_next may enter once more a header being
-// pre-scanned (GCC's limits.h, entered again from its syslimits.h, goes on to the
-// system's). Any other include of a header being pre-scanned brings nothing.
+// never its own, as GCC does; and it may enter once more a header being pre-scanned,
+// as any include may (GCC's limits.h, entered again from its syslimits.h, goes on to the
+// system's).
 int inclDoNext(const char *including, const char *name, int systemFlag, char **resolved);
 // 1 when name finds a file, searched as inclDo (next 0) or inclDoNext (next 1) would
 // search it from the file including, else 0 (what __has_include and __has_include_next

@@ -1863,8 +1863,16 @@ bool macro_replaceInvocations(std::vector<MacroNode> &v, bool answer, bool *malf
             macro_watchFn(macro_intern(opName), nullptr, predefined, macro_watchData);
         }
         if (need) {
-            *malformed = true;
-            if (macro_operatorComplaint) macro_operatorComplaint(opName.c_str(), need);
+            // As GCC reads it: an invocation without its "(" or its ")", or with no operand
+            // or a one-word one (an attribute test's one word aside), counts 0 and the line
+            // goes on; any other operand leaves words no expression can hold, and the line
+            // is false.
+            size_t words = 0;
+            if (close < v.size())
+                for (size_t k = open + 1; k < close; k++) words += v[k].cls != MC_BLANK;
+            bool lineFalse = words > 1 || (words == 1 && opName.find("attribute") != std::string::npos);
+            if (lineFalse) *malformed = true;
+            if (macro_operatorComplaint) macro_operatorComplaint(opName.c_str(), need, lineFalse);
             value = "0";
         }
         out.push_back(MacroNode{MC_OTHER, texts.keep(std::string(value)), nullptr});
@@ -1910,6 +1918,18 @@ char *macro_expandLine(const char *text, MacroRecorder recorder, int definedFlag
     std::vector<MacroNode> out = ex.expand(std::move(v), nullptr, 0);
     changed = changed || ex.expanded;
     if (definedFlag && !malformed) changed = macro_replaceInvocations(out, true, &malformed, answers) || changed;
+    if (definedFlag && !malformed) {
+        // A ")" that closes nothing (`__has_include(<x.h>))`) is GCC's error: the line is false.
+        int level = 0;
+        for (const MacroNode &n : out) {
+            if (n.cls == MC_LPAREN) level++;
+            else if (n.cls == MC_RPAREN && --level < 0) break;
+        }
+        if (level < 0) {
+            malformed = true;
+            if (macro_operatorComplaint) macro_operatorComplaint(nullptr, "a \")\" that closes no \"(\"", 1);
+        }
+    }
     if (macro_scope && macro_scopeWatchFn) {
         for (const MacroNode &n : out)
             if (n.cls == MC_IDENT) macro_scopeWatchFn(n.text.data(), n.text.size(), macro_scopeWatchData);
@@ -1924,7 +1944,7 @@ char *macro_expandLine(const char *text, MacroRecorder recorder, int definedFlag
             }
         }
     }
-    // A malformed operator makes the line false, as GCC skips the group after its error.
+    // A malformed line is false, as GCC skips the group after its error.
     std::string result = malformed ? std::string("0") : changed ? macro_render(out) : std::string(text);
     macro_pool.give(out);
     if (result.size() > MACRO_RESULT_CAP) result.resize(MACRO_RESULT_CAP);

@@ -90,15 +90,19 @@ void macroCompilerDefineMode(const char *text, int mode);
 // attribute names), else 0. macroCompilerAnswer takes "NAME(OPERAND)" or
 // "NAME(OPERAND)=VALUE" (value 1 when not given), for one language mode (0 C, 1 C++) or
 // for both (-1). A malformed invocation (no "(", no ")", an operand of the wrong form) is
-// complained of, and the line's value is 0.
+// complained of and counts 0, as GCC reads it: where its operand has more than one word
+// (or one that is no name, for an operator whose name says "attribute") the line's value
+// is 0. So is a line with a ")" that closes no "(", also complained of.
 void macroCompilerOperator(const char *text);
 void macroCompilerAnswer(const char *text, int mode);
 // Answers __has_include (next 0) and __has_include_next (next 1): non-zero when the header
 // name (system 1 for <name>) finds a file from the file asking. Without it, 0.
 typedef int (*MacroIncludeTest)(const char *name, int system, int next);
 // Hears a malformed operator invocation: the operator and what it lacks, as words to
-// follow "needs" ("a closing \")\"", "a header name (\"x.h\" or <x.h>)", ...).
-typedef void (*MacroOperatorComplaint)(const char *name, const char *need);
+// follow "needs" ("a closing \")\"", "a header name (\"x.h\" or <x.h>)", ...), and
+// whether that makes the line false (else the invocation counts 0). With no operator
+// name, the line itself is malformed (need says how) and false.
+typedef void (*MacroOperatorComplaint)(const char *name, const char *need, int lineFalse);
 void macroSetOperatorHooks(MacroIncludeTest test, MacroOperatorComplaint complaint);
 
 void macroGlobalBegin(void);

@@ -32,6 +32,12 @@ void msgWhere(void)
     fprintf(msg_stream(), "    in file '%s', line %lu\n\n", strShown(name).c_str(), line);
 }
 
+void msgWarningAt(const char *text, const char *file, unsigned long line)
+{
+    fprintf(msg_stream(), "### Warning: %s\n    in file '%s', line %lu\n\n", text ? text : "", file ? file : "", line);
+    fflush(msg_stream());
+}
+
 void msgLocation(void)
 {
     msgWhere();

@@ -17,6 +17,9 @@ void msgSyntaxError2(const char *format, int a, int b);
 void msgWarning(const char *format);
 void msgWarning1(const char *format, char c);
 void msgWhere(void);
+// A warning at a place the caller names (a construct that began before the current token),
+// followed by its location as msgLocation writes one.
+void msgWarningAt(const char *text, const char *file, unsigned long line);
 void msgLocation(void);
 
 #endif

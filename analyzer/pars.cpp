@@ -11,6 +11,7 @@
 
 #include "analyzer/decl.h"
 #include "analyzer/id.h"
+#include "analyzer/msg.h"
 #include "analyzer/pars_local.h"
 #include "analyzer/pp.h"
 #include "analyzer/s.h"
@@ -39,6 +40,7 @@ struct ParsDeclarator {
     ParsId ptr;
     ParsId id;
     bool hasParams = false;
+    bool paramsCut = false;  // the list had more than PARS_MAX_PARAMS parameters
     std::vector<ParsParam> params;
     ParsId array;
     std::unique_ptr<ParsDeclarator> nested;
@@ -51,6 +53,7 @@ struct ParsDecl {
     // declarators.
     std::string canon;
     bool hasParams = false;
+    bool paramsCut = false;
     std::vector<ParsParam> params;
     bool hasInit = false;
     std::vector<ParsExprList> init;
@@ -158,10 +161,54 @@ void pars_skipRun(void)
     pars_skipTo(0);
 }
 
+// Skips one attribute sequence at `[[` to its `]]`. One that is never closed (`[[nodiscard
+// int f();`, also made by a macro) ends where its declaration or statement ends: at the
+// first `;` outside its parentheses and braces, or at a `}` or `)` that closes an enclosing
+// group; neither is consumed, so the caller ends its construct there. Said when warn is
+// set (not in a look-ahead). Whether the sequence was closed.
+static bool pars_skipAttribute(bool warn)
+{
+    const char *file = nullptr;
+    unsigned long line = 0;
+    if (warn)
+        sPosition(&file, &line, nullptr);
+    std::string place = file ? file : "";
+    std::vector<int> open;  // expected closers, the two `]` of `[[` at the bottom
+    int groups = 0;         // parentheses and braces among them
+    for (;;) {
+        int t = sToken();
+        if (t == TOK_EOF || (t == TOK_SEMI && groups == 0))
+            break;
+        if (pars_isOpener(t)) {
+            open.push_back(pars_closerOf(t));
+            groups += t != TOK_LBRACKET;
+        } else if (pars_isCloser(t)) {
+            size_t i = open.size();
+            while (i > 0 && open[i - 1] != t)
+                --i;
+            if (i == 0)
+                break;  // closes a group the sequence is inside
+            for (size_t j = i - 1; j < open.size(); ++j)
+                groups -= open[j] != TOK_RBRACKET;
+            open.resize(i - 1);
+            if (open.empty()) {
+                sNext();
+                return true;
+            }
+        }
+        sNext();
+    }
+    if (warn)
+        msgWarningAt("\"[[\" is never closed: skipped to the end of its declaration or statement",
+                     place.c_str(), line);
+    return false;
+}
+
 void pars_skipAttributes(void)
 {
     while (sToken() == TOK_LBRACKET && sToken2() == TOK_LBRACKET)
-        pars_skipGroup();
+        if (!pars_skipAttribute(true))
+            return;
 }
 
 void pars_progress(unsigned long serialBefore)
@@ -491,6 +538,12 @@ static unsigned long pars_declaratorStart(int skip)
     int t = TOK_EOF;
     while (!done) {
         t = sToken();
+        if (t == TOK_LBRACKET && sToken2() == TOK_LBRACKET) {
+            // An attribute sequence after the type (`int [[gnu::unused]] pos;`) names nothing.
+            if (!pars_skipAttribute(false))
+                break;
+            continue;
+        }
         switch (t) {
         case TOK_EOF:
         case TOK_AMP:
@@ -608,6 +661,8 @@ static void pars_specifiers(ParsSpec &spec, unsigned long bound)
         } else if (t == TOK_FRIEND) {
             spec.friendFlag = 1;
             sNext();
+        } else if (t == TOK_LBRACKET && sToken2() == TOK_LBRACKET) {
+            pars_skipAttributes();
         } else if (t == TOK_TYPENAME) {
             sNext();
             if (sToken() == TOK_IDENT || sToken() == TOK_COLONCOLON)
@@ -904,7 +959,7 @@ static void pars_ptrOperators(ParsId &ptr)
     }
 }
 
-static void pars_parameterList(std::vector<ParsParam> &params);
+static bool pars_parameterList(std::vector<ParsParam> &params);
 
 static void pars_arrayDims(ParsId &array)
 {
@@ -1028,7 +1083,9 @@ static void pars_declarator(ParsDeclarator &d)
         return;
     }
     ParsDepth depth;
+    pars_skipAttributes();
     pars_ptrOperators(d.ptr);
+    pars_skipAttributes();
     int t = sToken();
     if (t == TOK_IDENT || t == TOK_COLONCOLON || t == TOK_TILDE || t == TOK_OPERATOR) {
         d.id.p = pars_qualifiedId(0, true);
@@ -1056,10 +1113,12 @@ static void pars_declarator(ParsDeclarator &d)
         t = sToken();
         if (t == TOK_LPAREN && !d.hasParams) {
             d.hasParams = true;
-            pars_parameterList(d.params);
+            d.paramsCut = pars_parameterList(d.params);
         } else if (t == TOK_LPAREN) {
             // A second parameter list (a function returning a function): skip it.
             pars_skipGroup();
+        } else if (t == TOK_LBRACKET && sToken2() == TOK_LBRACKET) {
+            pars_skipAttributes();  // after the name: `int x [[maybe_unused]];`
         } else if (t == TOK_LBRACKET) {
             pars_arrayDims(d.array);
         } else {
@@ -1319,6 +1378,7 @@ static void pars_fillDecl(ParsDecl &decl, ParsDeclarator &d, const ParsSpec &spe
         decl.name.p = named->id.take();
     if (named && remembered) {
         decl.hasParams = true;
+        decl.paramsCut = remembered->paramsCut;
         decl.params = std::move(remembered->params);
     }
     IdPart *type = spec.type.copy();
@@ -1343,25 +1403,41 @@ static void pars_parameter(ParsParam &param)
     param.decls.push_back(std::move(decl));
 }
 
-static void pars_parameterList(std::vector<ParsParam> &params)
+// Past the limit of a declaration or list: said at the current token.
+static void pars_limitMet(const char *text)
+{
+    const char *file = nullptr;
+    unsigned long line = 0;
+    sPosition(&file, &line, nullptr);
+    msgWarningAt(text, file, line);
+}
+
+// Whether the list had more than PARS_MAX_PARAMS parameters (the rest skipped).
+static bool pars_parameterList(std::vector<ParsParam> &params)
 {
     // At `(`.
     sNext();
     if (sToken() == TOK_RPAREN) {
         sNext();
-        return;
+        return false;
     }
     if (pars_tooDeep()) {
         pars_skipTo(0);
         if (sToken() == TOK_RPAREN)
             sNext();
-        return;
+        return false;
     }
     ParsDepth depth;
-    for (int guard = 0; guard < 100000; ++guard) {
+    bool cut = false;
+    for (;;) {  // every pass moves on
         int t = sToken();
         if (t == TOK_EOF || t == TOK_RPAREN)
             break;
+        if (t != TOK_COMMA && params.size() >= PARS_MAX_PARAMS) {
+            pars_limitMet("more than 50000 parameters: the rest of the list is skipped");
+            cut = true;
+            break;
+        }
         unsigned long before = sSerial();
         if (t == TOK_ELLIPSIS) {
             ParsParam p;
@@ -1387,6 +1463,7 @@ static void pars_parameterList(std::vector<ParsParam> &params)
     pars_skipTo(PARS_S_RPAREN | PARS_S_SEMI | PARS_S_LBRACE);
     if (sToken() == TOK_RPAREN)
         sNext();
+    return cut;
 }
 
 static bool pars_identChar(char c)
@@ -1522,7 +1599,12 @@ static bool pars_elaboratedOnly(const ParsSpec &spec)
 
 static void pars_initDeclarators(const ParsSpec &spec, std::vector<ParsDecl> &decls)
 {
-    for (int guard = 0; guard < 100000; ++guard) {
+    for (;;) {  // every pass moves on or ends
+        if (decls.size() >= PARS_MAX_DECLARATORS) {
+            pars_limitMet("more than 100000 declarators in one declaration: the rest is skipped");
+            pars_skipTo(PARS_S_SEMI);
+            return;
+        }
         unsigned long before = sSerial();
         ParsDeclarator d;
         pars_declarator(d);
@@ -1726,7 +1808,7 @@ static void pars_declaration(const ParsSpec *inherited, bool isTypedef)
     size_t listed = last ? last->params.size() : 0;
     if (last && pars_oldStyle(*last) && sToken() != TOK_SEMI) {
         const std::unordered_set<std::string> listedNames = pars_listedNames(*last);
-        for (int guard = 0; guard < 100000; ++guard) {
+        for (;;) {  // every pass moves on or ends
             int t = sToken();
             if (t == TOK_EOF || t == TOK_LBRACE || pars_isCloser(t))
                 break;
@@ -1740,9 +1822,11 @@ static void pars_declaration(const ParsSpec *inherited, bool isTypedef)
             pars_specifiers(p.spec, b);
             std::vector<ParsDecl> extra;
             pars_initDeclarators(p.spec, extra);
+            // Past a cut identifier list the declarations of the names not read are
+            // passed over.
             bool belongs = !extra.empty();
             for (const ParsDecl &d : extra)
-                belongs = belongs && pars_isListedName(listedNames, d.name.p);
+                belongs = belongs && (last->paramsCut || pars_isListedName(listedNames, d.name.p));
             if (!belongs) {
                 sPop();
                 break;
@@ -1750,6 +1834,8 @@ static void pars_declaration(const ParsSpec *inherited, bool isTypedef)
             sPopIgnore();
             // Each declarator of `int a, b;` is a parameter of its own.
             for (ParsDecl &d : extra) {
+                if (last->paramsCut && !pars_isListedName(listedNames, d.name.p))
+                    continue;
                 ParsParam one;
                 one.decls.push_back(std::move(d));
                 last->params.push_back(std::move(one));

@@ -88,7 +88,7 @@ enum {
     PARS_S_CONST = 4096
 };
 // Skips C++11 attribute sequences (`[[deprecated("x")]] [[nodiscard]]`) at the current
-// token, where a declaration, a statement or a class head may start.
+// token; an unclosed one up to the end of its declaration or statement, with a warning.
 void pars_skipAttributes(void);
 // Skips balanced groups until a token of the stop set at the outer level, an unmatched
 // closer or the end of input; nothing of that is consumed. Returns the token kind there.

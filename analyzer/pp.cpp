@@ -457,9 +457,10 @@ static const char *pp_directiveEnd(const char *p)
     }
 }
 
-// The normalised copy of a directive from after its "#" to end: blanks, comments and
-// backslash-newlines become one blank (none at the start or end), newlines go; literals
-// are copied as they stand, with their line splices removed.
+// The normalised copy of a directive from after its "#" to end: blanks and comments
+// become one blank (none at the start or end), newlines and backslash-newlines go, as the
+// include pre-scan reads a directive; literals are copied as they stand, with their line
+// splices removed.
 static void pp_normalise(const char *p, const char *end)
 {
     std::string &out = pp_norm;
@@ -474,8 +475,7 @@ static void pp_normalise(const char *p, const char *end)
         if (c == '\n') {
             p++;
         } else if (c == '\\' && p + 1 < end && p[1] == '\n') {
-            blank();
-            p += 2;
+            p += 2;  // a line splice joins the lines: `<std\<newline>io.h>` is <stdio.h>
         } else if (c == ' ' || c == '\t' || c == '\f' || c == '\v') {
             blank();
             p++;
@@ -591,10 +591,10 @@ static int pp_hasInclude(const char *name, int system, int next)
 // header's are seen again wherever it is scanned anew.
 static std::set<std::string> pp_complained;
 
-// A malformed operator invocation in a conditional line, said once per place: at the
-// directive of the file being read or of the header being pre-scanned (a header being
-// replayed said it when it was scanned).
-static void pp_operatorComplaint(const char *name, const char *need)
+// A malformed operator invocation in a conditional line (or, with no name, a malformed
+// line), said once per place: at the directive of the file being read or of the header
+// being pre-scanned (a header being replayed said it when it was scanned).
+static void pp_operatorComplaint(const char *name, const char *need, int lineFalse)
 {
     const char *file = nullptr;
     unsigned long line = 0;
@@ -603,14 +603,19 @@ static void pp_operatorComplaint(const char *name, const char *need)
         return;
     if (where == 0)
         ppPosition(&file, &line, nullptr);
-    std::string place = std::string(file ? file : "") + '\n' + std::to_string(line) + '\n' + name;
+    std::string place = std::string(file ? file : "") + '\n' + std::to_string(line) + '\n' + (name ? name : "");
     if (!pp_complained.insert(place).second)
         return;
     // Written here, in the form of the analyzer's warnings, so the preprocessor needs no
     // printer that asks the parser for its place.
+    const char *outcome = lineFalse ? "the condition is false" : "it counts 0";
     fflush(stdout);  // what came before the warning is shown before it
-    fprintf(stderr, "### Warning: operator \"%s\" needs %s: the condition is false\n    in file '%s', line %lu\n\n",
-            name, need, strShown(file).c_str(), line);
+    if (name)
+        fprintf(stderr, "### Warning: operator \"%s\" needs %s: %s\n    in file '%s', line %lu\n\n", name, need,
+                outcome, strShown(file).c_str(), line);
+    else
+        fprintf(stderr, "### Warning: the condition has %s: %s\n    in file '%s', line %lu\n\n", need, outcome,
+                strShown(file).c_str(), line);
     fflush(stderr);
 }
 

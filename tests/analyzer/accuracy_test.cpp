@@ -27,7 +27,8 @@ const char *const acc_sources[] = {"helpers.h", "user.c", "other.c", "members.cp
                                    "unknown.c",
                                    "unknown.cpp", "fnptr.c", "callee.c", "macroinc.c",
                                    "conversion.cpp", "outofline.h", "outofline.cpp",
-                                   "outoflocal.cpp", "longname.h", "longname.cpp", "longname.c"};
+                                   "outoflocal.cpp", "longname.h", "longname.cpp", "longname.c",
+                                   "attrs.cpp"};
 const char *const acc_projectSources[] = {"gnu.c", "gccdef.c", "gccdef.cpp", "has/has.c", "has/has.cpp"};
 enum { DIRECT,
        PROJECT };
@@ -36,6 +37,7 @@ struct AccDatabases {
     vlktest::TempDir tmp{"vlk_accuracy_"};
     fs::path dir = tmp.dir;
     std::string db[2];
+    std::string output[2];  // what vlkc wrote
     bool built = false;
     std::string failure;
 
@@ -50,6 +52,7 @@ struct AccDatabases {
                                       "next/second"};
         args.insert(args.end(), std::begin(acc_sources), std::end(acc_sources));
         vlktest::Outcome r = vlktest::run(args, o);
+        output[DIRECT] = r.out;
         if (r.code != 0) {
             failure = "direct mode: " + r.out;
             return;
@@ -441,6 +444,21 @@ const AccFact acc_facts[] = {
     {"member pointer parameter", DIRECT, "run_member", K_FN, DEFINE, "fn", K_PARAM, 1, 16, 20},
     {"member pointer parameter", DIRECT, "run_member", K_FN, USE, "fn", K_PARAM, 1, 16, 50},
     {"member pointer parameter", DIRECT, "run_member", K_FN, DEFINE, "R", 0, 0, 0, 0},
+    // An unclosed `[[` (also made by a macro) ends with its declaration or statement; an
+    // attribute after the type is passed over and none of its words is recorded.
+    {"unclosed [[", DIRECT, "attr_before", K_GLOBAL, 0, nullptr, 0, 1, 0, 0},
+    {"unclosed [[", DIRECT, "attr_f", 0, 0, nullptr, 0, 0, 0, 0},
+    {"unclosed [[", DIRECT, "attr_g", K_UFN, 0, nullptr, 0, 1, 0, 0},
+    {"unclosed [[", DIRECT, "AttrX", K_CLASS, 0, nullptr, 0, 1, 0, 0},
+    {"unclosed [[", DIRECT, "attr_after", K_GLOBAL, 0, nullptr, 0, 1, 0, 0},
+    {"unclosed [[", DIRECT, "attr_h", 0, 0, nullptr, 0, 0, 0, 0},
+    {"unclosed [[", DIRECT, "attr_last", K_GLOBAL, 0, nullptr, 0, 1, 0, 0},
+    {"unclosed [[", DIRECT, "attr_body", K_FN, DEFINE, "attr_y", K_LOCAL, 1, 0, 0},
+    {"unclosed [[", DIRECT, "attr_x", 0, 0, nullptr, 0, 0, 0, 0},
+    {"unclosed [[", DIRECT, "attr_end", K_GLOBAL, 0, nullptr, 0, 1, 0, 0},
+    {"attribute after the type", DIRECT, "attr_pos", K_GLOBAL, 0, nullptr, 0, 1, 0, 0},
+    {"attribute after the type", DIRECT, "gnu", 0, 0, nullptr, 0, 0, 0, 0},
+    {"attribute after the type", DIRECT, "unused", 0, 0, nullptr, 0, 0, 0, 0},
 };
 
 // Long names as the locator, the class browser and the reports show them: one form for the
@@ -593,6 +611,107 @@ TEST(Accuracy, SystemHeadersAsGccReadsThem)
             EXPECT_EQ(acc_entities(std::string(name) + suffix, K_FN).size(), 1u) << name << suffix;
         EXPECT_EQ(acc_entities(std::string("next_limits_left") + suffix, 0).size(), 0u) << suffix;
     }
+    qyDbClose();
+}
+
+// An unclosed `[[` is said where it starts, once each.
+TEST(Accuracy, UnclosedAttributeIsSaid)
+{
+    AccDatabases &d = acc_databases();
+    ASSERT_TRUE(d.built) << d.failure;
+    for (int line : {1, 4, 6})
+        EXPECT_NE(d.output[DIRECT].find("### Warning: \"[[\" is never closed: skipped to the end of its declaration or "
+                                        "statement\n    in file '" + std::string(VLK_TEST_DATA) + "/accuracy/attrs.cpp', line " + std::to_string(line) + "\n"),
+                  std::string::npos)
+            << line << d.output[DIRECT];
+}
+
+// The limits met by generated sources: each is said with its file and line, what was read
+// before it is kept (a definition stays a definition with its first parameters), and
+// nothing past it becomes an entity. The include chain stops at 200 levels as GCC's does
+// (h198.h's include of h199.h is the one skipped); a header that includes itself with no
+// guard (twice: no doubling at each level) is said once, however often it is included; one
+// with a guard, also one that counts its passes, is read as GCC reads it and not said.
+TEST(Accuracy, LimitsAreSaidAndWhatWasReadIsKept)
+{
+    vlktest::TempDir tmp("vlk_limits_");
+    const int params = 50003, declarators = 100003;
+    {
+        std::ofstream kr(tmp.dir / "kr.c");
+        kr << "int kr_before;\nint kr(";
+        for (int i = 0; i < params; ++i)
+            kr << (i ? "," : "") << "p" << i;
+        kr << ")\n";
+        for (int i = 0; i < params; ++i)
+            kr << "int p" << i << ";\n";
+        kr << "{ return p0; }\nint kr_after;\n";
+        std::ofstream ansi(tmp.dir / "ansi.c");
+        ansi << "int ansi(";
+        for (int i = 0; i < params; ++i)
+            ansi << (i ? "," : "") << "int q" << i;
+        ansi << ") { return q0; }\nint ansi_after;\n";
+        std::ofstream many(tmp.dir / "many.c");
+        many << "int many_first,\n";
+        for (int i = 0; i < declarators; ++i)
+            many << "d" << i << (i % 1000 == 999 ? ",\n" : ",");
+        many << "d_last;\nint many_after;\n";
+    }
+    for (int i = 0; i < 210; ++i)
+        std::ofstream(tmp.dir / ("h" + std::to_string(i) + ".h"))
+            << "#define D" << i << " 1\n#include \"h" << i + 1 << ".h\"\n";
+    std::ofstream(tmp.dir / "h210.h") << "#define D210 1\n";
+    std::ofstream(tmp.dir / "self.h") << "#define SELF_SEEN 1\n#include \"self.h\"\n#include \"self.h\"\n";
+    // A guard that counts its passes: read three times, as the compiler reads it.
+    std::ofstream(tmp.dir / "count.h") << "#if !(defined C1 && defined C2 && defined C3)\n#ifdef C2\n#define C3\n#endif\n"
+                                          "#ifdef C1\n#define C2\n#endif\n#define C1\n#include \"count.h\"\n#endif\n";
+    std::ofstream(tmp.dir / "guarded.h") << "#ifndef GUARDED_H\n#define GUARDED_H\n#include \"guarded.h\"\n#endif\n";
+    std::ofstream(tmp.dir / "deep.c") << "#include \"h0.h\"\n#include \"self.h\"\n#include \"self.h\"\n"
+                                         "#include \"guarded.h\"\n#include \"count.h\"\n#ifdef C3\nint counted_three;\n#endif\n"
+                                         "#ifdef D198\nint reached_198;\n#endif\n#ifdef D199\nint reached_199;\n#endif\n"
+                                         "#ifdef SELF_SEEN\nint self_seen;\n#endif\n";
+    std::ofstream(tmp.dir / "deep2.c") << "#include \"self.h\"\n#include \"h0.h\"\n"
+                                          "#ifdef D198\nint reached_198_again;\n#endif\n";
+    std::string db = (tmp.dir / "limits.vdb").string();
+    vlktest::RunOptions o;
+    o.program = std::string(VLK_BIN_DIR) + "/vlkc";
+    o.cwd = tmp.dir.string();
+    vlktest::Outcome r = vlktest::run({"-q", "-db", db, "kr.c", "ansi.c", "many.c", "deep.c", "deep2.c"}, o);
+    ASSERT_EQ(r.code, 0) << r.out;
+    const std::string dir = tmp.dir.string() + "/";
+    auto said = [&](const std::string &text, const std::string &file, int line) {
+        std::string w = "### Warning: " + text + "\n    in file '" + file + "', line " + std::to_string(line) + "\n";
+        size_t at = r.out.find(w);
+        return at != std::string::npos && r.out.find(w, at + 1) == std::string::npos;
+    };
+    EXPECT_TRUE(said("more than 50000 parameters: the rest of the list is skipped", dir + "kr.c", 2)) << r.out;
+    EXPECT_TRUE(said("more than 50000 parameters: the rest of the list is skipped", dir + "ansi.c", 1)) << r.out;
+    EXPECT_TRUE(said("more than 100000 declarators in one declaration: the rest is skipped", dir + "many.c", 101)) << r.out;
+    EXPECT_TRUE(said("#include nested 200 deep, the limit: the include of '" + dir + "h199.h' is skipped",
+                     dir + "h198.h", 2)) << r.out;
+    EXPECT_TRUE(said("'" + dir + "self.h' includes itself with no include guard: at 200 levels of nesting, the "
+                     "limit, the include is skipped",
+                     dir + "self.h", 2)) << r.out;
+    EXPECT_EQ(r.out.find("guarded.h' includes itself"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("count.h' includes itself"), std::string::npos) << r.out;
+    qyInit();
+    ASSERT_EQ(qyDbOpen(db.c_str(), nullptr, nullptr, nullptr, nullptr), QY_OK);
+    struct Count {
+        const char *name;
+        int kind;
+        size_t count;
+    } counts[] = {
+        {"kr", K_FN, 1}, {"p49999", 0, 1}, {"p50000", 0, 0}, {"kr_before", K_GLOBAL, 1}, {"kr_after", K_GLOBAL, 1},
+        {"ansi", K_FN, 1}, {"q49999", 0, 1}, {"q50000", 0, 0}, {"ansi_after", K_GLOBAL, 1},
+        {"many_first", K_GLOBAL, 1}, {"d99998", K_GLOBAL, 1}, {"d99999", 0, 0}, {"d_last", 0, 0},
+        {"many_after", K_GLOBAL, 1}, {"reached_198", K_GLOBAL, 1}, {"reached_199", 0, 0}, {"self_seen", K_GLOBAL, 1},
+        {"reached_198_again", K_GLOBAL, 1}, {"counted_three", K_GLOBAL, 1},
+    };
+    for (const Count &c : counts)
+        EXPECT_EQ(acc_entities(c.name, c.kind).size(), c.count) << c.name;
+    std::vector<VdbfEntity *> kr = acc_entities("kr", K_FN);
+    ASSERT_EQ(kr.size(), 1u);
+    // An old-style parameter is defined by its name in the list and by its declaration.
+    EXPECT_EQ(acc_references(kr[0], DEFINE, "p49999", 0).size(), 2u);
     qyDbClose();
 }
 
