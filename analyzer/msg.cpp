@@ -34,7 +34,8 @@ void msgWhere(void)
 
 void msgWarningAt(const char *text, const char *file, unsigned long line)
 {
-    fprintf(msg_stream(), "### Warning: %s\n    in file '%s', line %lu\n\n", text ? text : "", file ? file : "", line);
+    fprintf(msg_stream(), "### Warning: %s\n    in file '%s', line %lu\n\n", strShown(text).c_str(),
+            strShown(file).c_str(), line);
     fflush(msg_stream());
 }
 
