@@ -178,6 +178,14 @@ static PendingChunk *decl_pendingFirst;
 static PendingChunk *decl_pendingLast;
 static PendingChunk *decl_pendingSpare;
 static std::vector<Region> decl_regions;
+// The names the open blocks declared in their function's table, innermost last, and where
+// each block's names start.
+struct BlockName {
+    DeclEntity *table;
+    DeclEntity *entity;
+};
+static std::vector<BlockName> decl_blockNames;
+static std::vector<size_t> decl_blockMarks;
 static RefBlock *decl_refBlocks;
 // Entities, their texts and the name tables of the file, released with it.
 static MemArena decl_arena;
@@ -296,6 +304,8 @@ static void decl_fileFree(void)
     decl_first = decl_last = nullptr;
     decl_pendingRelease(false);
     decl_regions.clear();
+    decl_blockNames.clear();
+    decl_blockMarks.clear();
 }
 
 void declReset(void)
@@ -425,6 +435,47 @@ static void decl_register(DeclEntity *scope, std::string_view keyText, DeclEntit
     t->used++;
 }
 
+// Takes e, registered in scope's table under its name, out of the table. A slot left
+// empty is refilled by shifting back the slots after it that probed past it, so every
+// name stays reachable from its hash.
+static void decl_unregister(DeclEntity *scope, DeclEntity *e)
+{
+    NameTable *t = static_cast<NameTable *>(scope->names);
+    if (!t || !e->name)
+        return;
+    NameSlot *slot = decl_slot(t, NameKey(e->name));
+    DeclEntity *prev = nullptr;
+    DeclEntity *p = slot->first;
+    while (p && p != e) {
+        prev = p;
+        p = p->nextNamed;
+    }
+    if (!p)
+        return;
+    ++decl_generation;
+    if (prev) {
+        prev->nextNamed = e->nextNamed;
+        if (slot->last == e)
+            slot->last = prev;
+    } else if (e->nextNamed) {
+        slot->first = e->nextNamed;
+        slot->firstKind = static_cast<uint8_t>(slot->first->kind);
+    } else {
+        size_t hole = static_cast<size_t>(slot - t->slots);
+        for (size_t j = (hole + 1) & t->mask; t->slots[j].first; j = (j + 1) & t->mask) {
+            size_t home = t->slots[j].hash & t->mask;
+            bool between = hole <= j ? (hole < home && home <= j) : (hole < home || home <= j);
+            if (!between) {
+                t->slots[hole] = t->slots[j];
+                hole = j;
+            }
+        }
+        t->slots[hole] = NameSlot{};
+        t->used--;
+    }
+    e->nextNamed = nullptr;
+}
+
 static void decl_setText(char **field, const char *text)
 {
     *field = decl_textOrNull(text);
@@ -515,6 +566,13 @@ static bool decl_compatible(int want, int have)
     }
 }
 
+// What is reached through `.` or `->` is a member: a function that is none (of the file,
+// a namespace, or a friend) is never the answer, whatever its name.
+static bool decl_memberReach(int want, const DeclEntity *e)
+{
+    return want != DECL_MEMBER || e->kind != DECL_FUNCTION || (e->flags & DECL_F_MEMBER);
+}
+
 static DeclEntity *decl_tableFind(const DeclEntity *scope, const NameKey &key, int want)
 {
     if (!scope || !scope->names)
@@ -522,10 +580,10 @@ static DeclEntity *decl_tableFind(const DeclEntity *scope, const NameKey &key, i
     const NameSlot *slot = decl_slot(static_cast<const NameTable *>(scope->names), key);
     if (!slot->first)
         return nullptr;
-    if (decl_compatible(want, slot->firstKind))
+    if (decl_compatible(want, slot->firstKind) && decl_memberReach(want, slot->first))
         return slot->first;
     for (DeclEntity *e = slot->first->nextNamed; e; e = e->nextNamed)
-        if (decl_compatible(want, e->kind))
+        if (decl_compatible(want, e->kind) && decl_memberReach(want, e))
             return e;
     return nullptr;
 }
@@ -847,6 +905,25 @@ void declContextEnter(DeclEntity *entity)
         entity->metric = metFileBegin();
 }
 
+void declBlockEnter(void)
+{
+    decl_blockMarks.push_back(decl_blockNames.size());
+}
+
+void declBlockExit(int line)
+{
+    if (decl_blockMarks.empty())
+        return;
+    size_t mark = decl_blockMarks.back();
+    decl_blockMarks.pop_back();
+    if (decl_blockNames.size() <= mark)
+        return;
+    decl_flush(line, 0, false);
+    for (size_t i = decl_blockNames.size(); i-- > mark;)
+        decl_unregister(decl_blockNames[i].table, decl_blockNames[i].entity);
+    decl_blockNames.resize(mark);
+}
+
 void declAccessSet(int access)
 {
     if (!decl_contexts.empty())
@@ -1106,10 +1183,20 @@ static DeclEntity *decl_create(Create c)
         DeclEntity *e = nullptr;
         // A declaration finds only an entity of its own kind: with the looser matching of
         // references, `typedef struct X {...} X;` would turn the struct into the typedef.
-        if (!unnamed && !(scope && decl_isClassKind(scope->kind)))
+        if (!unnamed && !(scope && decl_isClassKind(scope->kind))) {
             e = decl_tableFindKind(scope, name, kind);
+            if (!e && kind == DECL_FUNCTION) {
+                // A function used as a value before its first declaration (`p == handler`)
+                // got an unknown object there: the object was the function all along, so
+                // the uses and calls made of it are the function's.
+                DeclEntity *used = decl_tableFindKind(scope, name, DECL_VARIABLE);
+                if (used && (used->flags & DECL_F_UNKNOWN))
+                    decl_kindSet(scope, NameKey(name), e = used, kind);
+            }
+        }
         if (e) {
-            if (refKind == DECL_REF_DEFINITION) {
+            // A declaration settles what was made only from uses as well.
+            if (refKind == DECL_REF_DEFINITION || (kind == DECL_FUNCTION && (e->flags & DECL_F_UNKNOWN))) {
                 e->kind = kind;  // the kind it was found by: its slot's copy holds
                 e->flags = flags;
                 e->parent = scope;
@@ -1131,6 +1218,8 @@ static DeclEntity *decl_create(Create c)
                 if (kind == DECL_ENUMERATOR && scope && scope->kind == DECL_ENUM && scope->parent)
                     home = scope->parent;
                 decl_register(home, std::string_view(e->name, name.size()), e);
+                if (!decl_blockMarks.empty() && home == ctx && ctx->kind == DECL_FUNCTION)
+                    decl_blockNames.push_back({home, e});
             }
         }
         if (befriends) {
