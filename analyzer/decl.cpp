@@ -186,6 +186,11 @@ struct BlockName {
 };
 static std::vector<BlockName> decl_blockNames;
 static std::vector<size_t> decl_blockMarks;
+// The names of the function's blocks that ended, in a table of their own (emptied when
+// the function's body ends): a block that declares one of them again (the `i` of every
+// `for (int i ...)`) takes the same entity back, so a function has one local object of a
+// name and kind, as before blocks ended.
+static DeclEntity decl_blockHidden;
 static RefBlock *decl_refBlocks;
 // Entities, their texts and the name tables of the file, released with it.
 static MemArena decl_arena;
@@ -306,6 +311,7 @@ static void decl_fileFree(void)
     decl_regions.clear();
     decl_blockNames.clear();
     decl_blockMarks.clear();
+    decl_blockHidden.names = nullptr;
 }
 
 void declReset(void)
@@ -535,7 +541,7 @@ DeclEntity *declContextEntity(void)
 }
 
 // Is an entity of kind `have` an acceptable answer to a lookup for kind `want`?
-static bool decl_compatible(int want, int have)
+[[gnu::always_inline]] static inline bool decl_compatible(int want, int have)
 {
     if (want == 0 || want == have)
         return true;
@@ -568,7 +574,7 @@ static bool decl_compatible(int want, int have)
 
 // What is reached through `.` or `->` is a member: a function that is none (of the file,
 // a namespace, or a friend) is never the answer, whatever its name.
-static bool decl_memberReach(int want, const DeclEntity *e)
+[[gnu::always_inline]] static inline bool decl_memberReach(int want, const DeclEntity *e)
 {
     return want != DECL_MEMBER || e->kind != DECL_FUNCTION || (e->flags & DECL_F_MEMBER);
 }
@@ -588,7 +594,9 @@ static DeclEntity *decl_tableFind(const DeclEntity *scope, const NameKey &key, i
     return nullptr;
 }
 
-static DeclEntity *decl_tableFindKind(const DeclEntity *scope, std::string_view name, int kind)
+// With unknownObject given, also the first unknown object made from uses of the name.
+static DeclEntity *decl_tableFindKind(const DeclEntity *scope, std::string_view name, int kind,
+                                      DeclEntity **unknownObject = nullptr)
 {
     if (!scope || !scope->names)
         return nullptr;
@@ -597,9 +605,12 @@ static DeclEntity *decl_tableFindKind(const DeclEntity *scope, std::string_view 
         return nullptr;
     if (slot->firstKind == kind)
         return slot->first;
-    for (DeclEntity *e = slot->first->nextNamed; e; e = e->nextNamed)
+    for (DeclEntity *e = slot->first; e; e = e->nextNamed) {
         if (e->kind == kind)
             return e;
+        if (unknownObject && !*unknownObject && e->kind == DECL_VARIABLE && (e->flags & DECL_F_UNKNOWN))
+            *unknownObject = e;
+    }
     return nullptr;
 }
 
@@ -916,12 +927,35 @@ void declBlockExit(int line)
         return;
     size_t mark = decl_blockMarks.back();
     decl_blockMarks.pop_back();
-    if (decl_blockNames.size() <= mark)
-        return;
-    decl_flush(line, 0, false);
-    for (size_t i = decl_blockNames.size(); i-- > mark;)
-        decl_unregister(decl_blockNames[i].table, decl_blockNames[i].entity);
-    decl_blockNames.resize(mark);
+    bool outermost = decl_blockMarks.empty();
+    if (decl_blockNames.size() > mark) {
+        decl_flush(line, 0, false);
+        for (size_t i = decl_blockNames.size(); i-- > mark;) {
+            const BlockName &b = decl_blockNames[i];
+            decl_unregister(b.table, b.entity);
+            if (!outermost)
+                decl_register(&decl_blockHidden, b.entity->name, b.entity);
+        }
+        decl_blockNames.resize(mark);
+    }
+    if (outermost)
+        decl_blockHidden.names = nullptr;  // its slots stay in the file's arena
+}
+
+// The entity of kind registered in table by a block that ended, registered again.
+static DeclEntity *decl_blockRevive(DeclEntity *table, std::string_view name, int kind)
+{
+    const NameSlot *slot = decl_slot(static_cast<const NameTable *>(decl_blockHidden.names), NameKey(name));
+    for (DeclEntity *e = slot->first; e; e = e->nextNamed) {
+        if (e->parent != table || e->kind != kind)
+            continue;
+        decl_unregister(&decl_blockHidden, e);
+        decl_register(table, std::string_view(e->name, name.size()), e);
+        if (!decl_blockMarks.empty())
+            decl_blockNames.push_back({table, e});
+        return e;
+    }
+    return nullptr;
 }
 
 void declAccessSet(int access)
@@ -1184,14 +1218,15 @@ static DeclEntity *decl_create(Create c)
         // A declaration finds only an entity of its own kind: with the looser matching of
         // references, `typedef struct X {...} X;` would turn the struct into the typedef.
         if (!unnamed && !(scope && decl_isClassKind(scope->kind))) {
-            e = decl_tableFindKind(scope, name, kind);
-            if (!e && kind == DECL_FUNCTION) {
+            DeclEntity *used = nullptr;
+            e = decl_tableFindKind(scope, name, kind, kind == DECL_FUNCTION ? &used : nullptr);
+            if (!e && decl_blockHidden.names && scope == ctx)
+                e = decl_blockRevive(scope, name, kind);
+            if (!e && used) {
                 // A function used as a value before its first declaration (`p == handler`)
                 // got an unknown object there: the object was the function all along, so
                 // the uses and calls made of it are the function's.
-                DeclEntity *used = decl_tableFindKind(scope, name, DECL_VARIABLE);
-                if (used && (used->flags & DECL_F_UNKNOWN))
-                    decl_kindSet(scope, NameKey(name), e = used, kind);
+                decl_kindSet(scope, NameKey(name), e = used, kind);
             }
         }
         if (e) {
