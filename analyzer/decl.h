@@ -125,10 +125,11 @@ void declContextExit(int line);
 // The entity of the current context, or null.
 DeclEntity *declContextEntity(void);
 // Blocks inside a function: what a block declares in the function (a local object, type
-// or function) is known until the block ends, and then no lookup finds it; a later
-// declaration of the name makes another entity. Enter and exit pair up, nested; line is
-// where the block ends: the references pending before that line are attributed first,
-// while the block's names are known.
+// or function) is known until the block ends, and then no lookup finds it; a block of the
+// same function that declares the name again takes that entity back (a function keeps one
+// local object of a name and kind). Enter and exit pair up, nested; line is where the
+// block ends: the references pending before that line are attributed first, while the
+// block's names are known.
 void declBlockEnter(void);
 void declBlockExit(int line);
 

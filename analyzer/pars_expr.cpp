@@ -470,13 +470,14 @@ static int pars_nameMeaning(const IdPart *name)
 
 // `(*f)(x)`, `(*s->f)(x)`, `(s.f)(x)`, `(*(s)->c.f)(x)`, `(*(s->f))(x)`: a parenthesised
 // group that is called and holds only a name, reached by `*`, `.` or `->` (the object
-// before a `.` or `->` may be a group of its own, and a group after `*` is looked into),
-// calls that name. A bare `(f)(x)` reads as well as the cast `(T)(x)`: a name known as a
-// type is never called, one known as a function is. Otherwise the bare name is left alone,
-// but where no cast can be meant it is called too: with no argument (`(f)()`), with more
-// than one (`(f)(L, ud)`: a cast of a comma expression is seldom written, though one of a
-// conditional with a comma in it is, `(u8)(c ? (b = x), 1 : y)`), and in doubled
-// parentheses (`((f))(x)`, a type in two pairs is no cast).
+// before a `.` or `->` may be a group of its own or indexed, `(s[0].f)(x)`, and a group
+// after `*` is looked into), calls that name. A bare `(f)(x)` reads as well as the cast
+// `(T)(x)`: a name known as a type is never called, one known as a function is. Otherwise
+// the bare name is left alone, but where no cast can be meant it is called too: with no
+// argument (`(f)()`), with more than one (`(f)(L, ud)`: a cast of a comma expression is
+// seldom written, though one of a conditional with a comma in it is,
+// `(u8)(c ? (b = x), 1 : y)`), and in doubled parentheses (`((f))(x)`, a type in two pairs
+// is no cast).
 static bool pars_isCallee(const ParsExprList &sub, const ParsExpr &args, bool reached = false)
 {
     size_t first = 0;
@@ -493,7 +494,8 @@ static bool pars_isCallee(const ParsExprList &sub, const ParsExpr &args, bool re
         return false;
     for (size_t i = first; i < sub.size(); ++i) {
         const ParsExpr &n = sub[i];
-        bool object = n.kind == PARS_E_PARENS && i + 1 < sub.size() && sub[i + 1].kind == PARS_E_MEMBER;
+        bool object = (n.kind == PARS_E_PARENS || n.kind == PARS_E_INDEX) && i + 1 < sub.size() &&
+                      sub[i + 1].kind == PARS_E_MEMBER;
         bool star = n.kind == PARS_E_OPERATOR && n.token == TOK_STAR;
         if (n.kind != PARS_E_NAME && n.kind != PARS_E_MEMBER && !star && !object)
             return false;

@@ -421,7 +421,7 @@ const AccFact acc_facts[] = {
     {"block scope", DIRECT, "in_block", K_FN, USE, "t", K_LOCAL, 1, 15, 15},
     {"block scope", DIRECT, "in_for", K_FN, CALL, "t", K_FN, 1, 23, 11},
     // A member reached in parentheses, or after `*` and an object in parentheses, is called.
-    {"member in parentheses", DIRECT, "call_member", K_FN, CALL, "fn", K_UMEMBER, 3, 29, 20},
+    {"member in parentheses", DIRECT, "call_member", K_FN, CALL, "fn", K_UMEMBER, 5, 29, 20},
     {"member in parentheses", DIRECT, "call_member", K_FN, USE, "fn", 0, 0, 0, 0},
     // A static function used as a value before its definition: its uses and calls are the
     // function's, as after a prototype, and nothing else is made for its name.

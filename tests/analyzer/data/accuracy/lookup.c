@@ -26,7 +26,7 @@ struct inner { int (*fn)(int); };
 struct outer { struct inner c; int (*fn)(int); };
 int call_member(struct outer *s, int x)
 {
-    return (*(s)->c.fn)(x) + (*(s->c.fn))(x) + (s->fn)(x);
+    return (*(s)->c.fn)(x) + (*(s->c.fn))(x) + (s->fn)(x) + ((s)->fn)(x) + (s[0].c.fn)(x);
 }
 typedef int (*hook)(int);
 int pick(hook p, int x)
