@@ -608,7 +608,8 @@ static DeclEntity *decl_tableFindKind(const DeclEntity *scope, std::string_view 
     for (DeclEntity *e = slot->first; e; e = e->nextNamed) {
         if (e->kind == kind)
             return e;
-        if (unknownObject && !*unknownObject && e->kind == DECL_VARIABLE && (e->flags & DECL_F_UNKNOWN))
+        if (unknownObject && !*unknownObject && e->kind == DECL_VARIABLE &&
+            (e->flags & DECL_F_UNKNOWN))
             *unknownObject = e;
     }
     return nullptr;
@@ -945,7 +946,8 @@ void declBlockExit(int line)
 // The entity of kind registered in table by a block that ended, registered again.
 static DeclEntity *decl_blockRevive(DeclEntity *table, std::string_view name, int kind)
 {
-    const NameSlot *slot = decl_slot(static_cast<const NameTable *>(decl_blockHidden.names), NameKey(name));
+    const NameTable *hidden = static_cast<const NameTable *>(decl_blockHidden.names);
+    const NameSlot *slot = decl_slot(hidden, NameKey(name));
     for (DeclEntity *e = slot->first; e; e = e->nextNamed) {
         if (e->parent != table || e->kind != kind)
             continue;
@@ -1231,7 +1233,8 @@ static DeclEntity *decl_create(Create c)
         }
         if (e) {
             // A declaration settles what was made only from uses as well.
-            if (refKind == DECL_REF_DEFINITION || (kind == DECL_FUNCTION && (e->flags & DECL_F_UNKNOWN))) {
+            if (refKind == DECL_REF_DEFINITION ||
+                (kind == DECL_FUNCTION && (e->flags & DECL_F_UNKNOWN))) {
                 e->kind = kind;  // the kind it was found by: its slot's copy holds
                 e->flags = flags;
                 e->parent = scope;

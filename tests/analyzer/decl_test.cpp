@@ -326,8 +326,8 @@ TEST(DeclModel, BlockNamesLeaveTheTableWhole)
         reversed = "int b" + n + ";\n" + reversed;
         after += "a" + n + " = b" + n + ";\n";
     }
-    vlktest::Result r = vlktest::analyze("void f(void)\n{\n" + outer + "{\n" + inner + "}\n" + after +
-                                         "{\n{\n" + reversed + "}\n" + inner + "}\n}\n");
+    vlktest::Result r = vlktest::analyze("void f(void)\n{\n" + outer + "{\n" + inner + "}\n" +
+                                         after + "{\n{\n" + reversed + "}\n" + inner + "}\n}\n");
     int outerFound = 0, innerOnce = 0, afterUnknown = 0;
     for (int i = 0; i < 300; i++) {
         std::string n = std::to_string(i);
