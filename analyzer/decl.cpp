@@ -178,6 +178,19 @@ static PendingChunk *decl_pendingFirst;
 static PendingChunk *decl_pendingLast;
 static PendingChunk *decl_pendingSpare;
 static std::vector<Region> decl_regions;
+// The names the open blocks declared in their function's table, innermost last, and where
+// each block's names start.
+struct BlockName {
+    DeclEntity *table;
+    DeclEntity *entity;
+};
+static std::vector<BlockName> decl_blockNames;
+static std::vector<size_t> decl_blockMarks;
+// The names of the function's blocks that ended, in a table of their own (emptied when
+// the function's body ends): a block that declares one of them again (the `i` of every
+// `for (int i ...)`) takes the same entity back, so a function has one local object of a
+// name and kind, as before blocks ended.
+static DeclEntity decl_blockHidden;
 static RefBlock *decl_refBlocks;
 // Entities, their texts and the name tables of the file, released with it.
 static MemArena decl_arena;
@@ -296,6 +309,9 @@ static void decl_fileFree(void)
     decl_first = decl_last = nullptr;
     decl_pendingRelease(false);
     decl_regions.clear();
+    decl_blockNames.clear();
+    decl_blockMarks.clear();
+    decl_blockHidden.names = nullptr;
 }
 
 void declReset(void)
@@ -425,6 +441,47 @@ static void decl_register(DeclEntity *scope, std::string_view keyText, DeclEntit
     t->used++;
 }
 
+// Takes e, registered in scope's table under its name, out of the table. A slot left
+// empty is refilled by shifting back the slots after it that probed past it, so every
+// name stays reachable from its hash.
+static void decl_unregister(DeclEntity *scope, DeclEntity *e)
+{
+    NameTable *t = static_cast<NameTable *>(scope->names);
+    if (!t || !e->name)
+        return;
+    NameSlot *slot = decl_slot(t, NameKey(e->name));
+    DeclEntity *prev = nullptr;
+    DeclEntity *p = slot->first;
+    while (p && p != e) {
+        prev = p;
+        p = p->nextNamed;
+    }
+    if (!p)
+        return;
+    ++decl_generation;
+    if (prev) {
+        prev->nextNamed = e->nextNamed;
+        if (slot->last == e)
+            slot->last = prev;
+    } else if (e->nextNamed) {
+        slot->first = e->nextNamed;
+        slot->firstKind = static_cast<uint8_t>(slot->first->kind);
+    } else {
+        size_t hole = static_cast<size_t>(slot - t->slots);
+        for (size_t j = (hole + 1) & t->mask; t->slots[j].first; j = (j + 1) & t->mask) {
+            size_t home = t->slots[j].hash & t->mask;
+            bool between = hole <= j ? (hole < home && home <= j) : (hole < home || home <= j);
+            if (!between) {
+                t->slots[hole] = t->slots[j];
+                hole = j;
+            }
+        }
+        t->slots[hole] = NameSlot{};
+        t->used--;
+    }
+    e->nextNamed = nullptr;
+}
+
 static void decl_setText(char **field, const char *text)
 {
     *field = decl_textOrNull(text);
@@ -484,7 +541,7 @@ DeclEntity *declContextEntity(void)
 }
 
 // Is an entity of kind `have` an acceptable answer to a lookup for kind `want`?
-static bool decl_compatible(int want, int have)
+[[gnu::always_inline]] static inline bool decl_compatible(int want, int have)
 {
     if (want == 0 || want == have)
         return true;
@@ -515,6 +572,13 @@ static bool decl_compatible(int want, int have)
     }
 }
 
+// What is reached through `.` or `->` is a member: a function that is none (of the file,
+// a namespace, or a friend) is never the answer, whatever its name.
+[[gnu::always_inline]] static inline bool decl_memberReach(int want, const DeclEntity *e)
+{
+    return want != DECL_MEMBER || e->kind != DECL_FUNCTION || (e->flags & DECL_F_MEMBER);
+}
+
 static DeclEntity *decl_tableFind(const DeclEntity *scope, const NameKey &key, int want)
 {
     if (!scope || !scope->names)
@@ -522,15 +586,17 @@ static DeclEntity *decl_tableFind(const DeclEntity *scope, const NameKey &key, i
     const NameSlot *slot = decl_slot(static_cast<const NameTable *>(scope->names), key);
     if (!slot->first)
         return nullptr;
-    if (decl_compatible(want, slot->firstKind))
+    if (decl_compatible(want, slot->firstKind) && decl_memberReach(want, slot->first))
         return slot->first;
     for (DeclEntity *e = slot->first->nextNamed; e; e = e->nextNamed)
-        if (decl_compatible(want, e->kind))
+        if (decl_compatible(want, e->kind) && decl_memberReach(want, e))
             return e;
     return nullptr;
 }
 
-static DeclEntity *decl_tableFindKind(const DeclEntity *scope, std::string_view name, int kind)
+// With unknownObject given, also the first unknown object made from uses of the name.
+static DeclEntity *decl_tableFindKind(const DeclEntity *scope, std::string_view name, int kind,
+                                      DeclEntity **unknownObject = nullptr)
 {
     if (!scope || !scope->names)
         return nullptr;
@@ -539,9 +605,13 @@ static DeclEntity *decl_tableFindKind(const DeclEntity *scope, std::string_view 
         return nullptr;
     if (slot->firstKind == kind)
         return slot->first;
-    for (DeclEntity *e = slot->first->nextNamed; e; e = e->nextNamed)
+    for (DeclEntity *e = slot->first; e; e = e->nextNamed) {
         if (e->kind == kind)
             return e;
+        if (unknownObject && !*unknownObject && e->kind == DECL_VARIABLE &&
+            (e->flags & DECL_F_UNKNOWN))
+            *unknownObject = e;
+    }
     return nullptr;
 }
 
@@ -845,6 +915,49 @@ void declContextEnter(DeclEntity *entity)
         metClass(decl_nameOf(entity));
     else if (entity->kind == DECL_FILE)
         entity->metric = metFileBegin();
+}
+
+void declBlockEnter(void)
+{
+    decl_blockMarks.push_back(decl_blockNames.size());
+}
+
+void declBlockExit(int line)
+{
+    if (decl_blockMarks.empty())
+        return;
+    size_t mark = decl_blockMarks.back();
+    decl_blockMarks.pop_back();
+    bool outermost = decl_blockMarks.empty();
+    if (decl_blockNames.size() > mark) {
+        decl_flush(line, 0, false);
+        for (size_t i = decl_blockNames.size(); i-- > mark;) {
+            const BlockName &b = decl_blockNames[i];
+            decl_unregister(b.table, b.entity);
+            if (!outermost)
+                decl_register(&decl_blockHidden, b.entity->name, b.entity);
+        }
+        decl_blockNames.resize(mark);
+    }
+    if (outermost)
+        decl_blockHidden.names = nullptr;  // its slots stay in the file's arena
+}
+
+// The entity of kind registered in table by a block that ended, registered again.
+static DeclEntity *decl_blockRevive(DeclEntity *table, std::string_view name, int kind)
+{
+    const NameTable *hidden = static_cast<const NameTable *>(decl_blockHidden.names);
+    const NameSlot *slot = decl_slot(hidden, NameKey(name));
+    for (DeclEntity *e = slot->first; e; e = e->nextNamed) {
+        if (e->parent != table || e->kind != kind)
+            continue;
+        decl_unregister(&decl_blockHidden, e);
+        decl_register(table, std::string_view(e->name, name.size()), e);
+        if (!decl_blockMarks.empty())
+            decl_blockNames.push_back({table, e});
+        return e;
+    }
+    return nullptr;
 }
 
 void declAccessSet(int access)
@@ -1178,10 +1291,22 @@ static DeclEntity *decl_create(Create c)
         DeclEntity *e = nullptr;
         // A declaration finds only an entity of its own kind: with the looser matching of
         // references, `typedef struct X {...} X;` would turn the struct into the typedef.
-        if (!unnamed && !(scope && decl_isClassKind(scope->kind)))
-            e = decl_tableFindKind(scope, name, kind);
+        if (!unnamed && !(scope && decl_isClassKind(scope->kind))) {
+            DeclEntity *used = nullptr;
+            e = decl_tableFindKind(scope, name, kind, kind == DECL_FUNCTION ? &used : nullptr);
+            if (!e && decl_blockHidden.names && scope == ctx)
+                e = decl_blockRevive(scope, name, kind);
+            if (!e && used) {
+                // A function used as a value before its first declaration (`p == handler`)
+                // got an unknown object there: the object was the function all along, so
+                // the uses and calls made of it are the function's.
+                decl_kindSet(scope, NameKey(name), e = used, kind);
+            }
+        }
         if (e) {
-            if (refKind == DECL_REF_DEFINITION) {
+            // A declaration settles what was made only from uses as well.
+            if (refKind == DECL_REF_DEFINITION ||
+                (kind == DECL_FUNCTION && (e->flags & DECL_F_UNKNOWN))) {
                 e->kind = kind;  // the kind it was found by: its slot's copy holds
                 e->flags = flags;
                 e->parent = scope;
@@ -1203,6 +1328,8 @@ static DeclEntity *decl_create(Create c)
                 if (kind == DECL_ENUMERATOR && scope && scope->kind == DECL_ENUM && scope->parent)
                     home = scope->parent;
                 decl_register(home, std::string_view(e->name, name.size()), e);
+                if (!decl_blockMarks.empty() && home == ctx && ctx->kind == DECL_FUNCTION)
+                    decl_blockNames.push_back({home, e});
             }
         }
         if (befriends) {

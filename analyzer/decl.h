@@ -124,6 +124,14 @@ void declAccessSet(int access);
 void declContextExit(int line);
 // The entity of the current context, or null.
 DeclEntity *declContextEntity(void);
+// Blocks inside a function: what a block declares in the function (a local object, type
+// or function) is known until the block ends, and then no lookup finds it; a block of the
+// same function that declares the name again takes that entity back (a function keeps one
+// local object of a name and kind). Enter and exit pair up, nested; line is where the
+// block ends: the references pending before that line are attributed first, while the
+// block's names are known.
+void declBlockEnter(void);
+void declBlockExit(int line);
 
 // Creating or finding entities. refKind is DECL_REF_DECLARATION, _DEFINITION or _FRIEND.
 DeclEntity *declEntityClass(IdPart *name, int refKind, int defined);

@@ -468,28 +468,36 @@ static int pars_nameMeaning(const IdPart *name)
     return declNameMeaning(name);
 }
 
-// `(*f)(x)`, `(*s->f)(x)`, `(s.f)(x)`: a parenthesised group that is called and holds
-// only a name, reached by `*`, `.` or `->`, calls that name. A bare `(f)(x)` reads as well
-// as the cast `(T)(x)`: a name known as a type is never called, one known as a function
-// is. Otherwise the bare name is left alone, but where no cast can be meant it is called
-// too: with no argument (`(f)()`), with more than one (`(f)(L, ud)`: a cast of a comma
-// expression is seldom written, though one of a conditional with a comma in it is,
-// `(u8)(c ? (b = x), 1 : y)`), and in doubled parentheses (`((f))(x)`, a type in two
-// pairs is no cast).
-static bool pars_isCallee(const ParsExprList &sub, const ParsExpr &args)
+// `(*f)(x)`, `(*s->f)(x)`, `(s.f)(x)`, `(*(s)->c.f)(x)`, `(*(s->f))(x)`: a parenthesised
+// group that is called and holds only a name, reached by `*`, `.` or `->` (the object
+// before a `.` or `->` may be a group of its own or indexed, `(s[0].f)(x)`, and a group
+// after `*` is looked into), calls that name. A bare `(f)(x)` reads as well as the cast
+// `(T)(x)`: a name known as a type is never called, one known as a function is. Otherwise
+// the bare name is left alone, but where no cast can be meant it is called too: with no
+// argument (`(f)()`), with more than one (`(f)(L, ud)`: a cast of a comma expression is
+// seldom written, though one of a conditional with a comma in it is,
+// `(u8)(c ? (b = x), 1 : y)`), and in doubled parentheses (`((f))(x)`, a type in two pairs
+// is no cast).
+static bool pars_isCallee(const ParsExprList &sub, const ParsExpr &args, bool reached = false)
 {
-    if (sub.size() == 1 && sub[0].kind == PARS_E_PARENS) {
-        const ParsExprList &inner = sub[0].sub;
-        if (inner.size() == 1 && inner[0].kind == PARS_E_NAME)
+    size_t first = 0;
+    while (first < sub.size() && sub[first].kind == PARS_E_OPERATOR && sub[first].token == TOK_STAR)
+        ++first;
+    reached = reached || first > 0;
+    if (first + 1 == sub.size() && sub[first].kind == PARS_E_PARENS) {
+        const ParsExprList &inner = sub[first].sub;
+        if (!reached && inner.size() == 1 && inner[0].kind == PARS_E_NAME)
             return pars_nameMeaning(inner[0].name.p) != DECL_TYPEDEF;
-        return pars_isCallee(inner, args);
+        return pars_isCallee(inner, args, reached);
     }
     if (sub.empty() || sub.back().kind != PARS_E_NAME)
         return false;
-    bool reached = false;
-    for (const ParsExpr &n : sub) {
+    for (size_t i = first; i < sub.size(); ++i) {
+        const ParsExpr &n = sub[i];
+        bool object = (n.kind == PARS_E_PARENS || n.kind == PARS_E_INDEX) && i + 1 < sub.size() &&
+                      sub[i + 1].kind == PARS_E_MEMBER;
         bool star = n.kind == PARS_E_OPERATOR && n.token == TOK_STAR;
-        if (n.kind != PARS_E_NAME && n.kind != PARS_E_MEMBER && !star)
+        if (n.kind != PARS_E_NAME && n.kind != PARS_E_MEMBER && !star && !object)
             return false;
         reached = reached || star || n.kind == PARS_E_MEMBER;
     }
@@ -705,6 +713,7 @@ int pars_compound(void)
     }
     ParsDepth depth;
     sNext();
+    declBlockEnter();
     for (;;) {
         int t = sToken();
         if (t == TOK_EOF || t == TOK_RBRACE)
@@ -717,6 +726,7 @@ int pars_compound(void)
         pars_progress(before);
     }
     line = static_cast<int>(sLine());
+    declBlockExit(line);
     if (sToken() == TOK_RBRACE)
         sNext();
     return line;
@@ -782,6 +792,7 @@ void pars_statement(void)
         if (pars_skipTo(PARS_S_LPAREN | PARS_S_SEMI) != TOK_LPAREN)
             return;
         sNext();
+        declBlockEnter();  // what the init part declares ends with the statement
         pars_rangeForInit = true;
         pars_statement();  // the init part consumes its `;`
         pars_rangeForInit = false;
@@ -806,17 +817,23 @@ void pars_statement(void)
             sNext();
             pars_statement();
         }
+        declBlockExit(static_cast<int>(sLine()));
         return;
     case TOK_IF:
+        // What a condition declares ends with the statement, its else branch included.
+        declBlockEnter();
         pars_parenthesisedCondition();
         if (sToken() == TOK_ELSE) {
             sNext();
             pars_statement();
         }
+        declBlockExit(static_cast<int>(sLine()));
         return;
     case TOK_SWITCH:
     case TOK_WHILE:
+        declBlockEnter();
         pars_parenthesisedCondition();
+        declBlockExit(static_cast<int>(sLine()));
         return;
     case TOK_RETURN:
         sNext();

@@ -28,7 +28,7 @@ const char *const acc_sources[] = {"helpers.h", "user.c", "other.c", "members.cp
                                    "unknown.cpp", "fnptr.c", "callee.c", "macroinc.c",
                                    "conversion.cpp", "outofline.h", "outofline.cpp",
                                    "outoflocal.cpp", "longname.h", "longname.cpp", "longname.c",
-                                   "attrs.cpp"};
+                                   "attrs.cpp", "lookup.c", "lookup.cpp"};
 const char *const acc_projectSources[] = {"gnu.c", "gccdef.c", "gccdef.cpp", "has/has.c", "has/has.cpp"};
 enum { DIRECT,
        PROJECT };
@@ -459,6 +459,25 @@ const AccFact acc_facts[] = {
     {"attribute after the type", DIRECT, "attr_pos", K_GLOBAL, 0, nullptr, 0, 1, 0, 0},
     {"attribute after the type", DIRECT, "gnu", 0, 0, nullptr, 0, 0, 0, 0},
     {"attribute after the type", DIRECT, "unused", 0, 0, nullptr, 0, 0, 0, 0},
+    // A call through a member calls the member (here one the file does not know), never a
+    // function of the same name outside the struct; in a class the class's member is met.
+    {"member call", DIRECT, "use", K_FN, CALL, "cmp", K_STATIC, 0, 0, 0},
+    {"member call", DIRECT, "use", K_FN, CALL, "cmp", K_UMEMBER, 4, 8, 14},
+    {"member call", DIRECT, "use", K_FN, CALL, "free", K_UFN, 0, 0, 0},
+    {"member call", DIRECT, "use", K_FN, CALL, "free", K_UMEMBER, 1, 7, 11},
+    {"member call", DIRECT, "same", K_MEMFN, CALL, "cmp", K_PUBFN, 1, 4, 32},
+    // A name declared in a block, or in the header of a `for`, is gone when it ends.
+    {"block scope", DIRECT, "in_block", K_FN, CALL, "t", K_FN, 1, 17, 11},
+    {"block scope", DIRECT, "in_block", K_FN, USE, "t", K_LOCAL, 1, 15, 15},
+    {"block scope", DIRECT, "in_for", K_FN, CALL, "t", K_FN, 1, 23, 11},
+    // A member reached in parentheses, or after `*` and an object in parentheses, is called.
+    {"member in parentheses", DIRECT, "call_member", K_FN, CALL, "fn", K_UMEMBER, 5, 29, 20},
+    {"member in parentheses", DIRECT, "call_member", K_FN, USE, "fn", 0, 0, 0, 0},
+    // A static function used as a value before its definition: its uses and calls are the
+    // function's, as after a prototype, and nothing else is made for its name.
+    {"used before definition", DIRECT, "pick", K_FN, CALL, "on_event", K_STATIC, 1, 35, 15},
+    {"used before definition", DIRECT, "pick", K_FN, USE, "on_event", K_STATIC, 1, 34, 13},
+    {"used before definition", DIRECT, "on_event", 0, 0, nullptr, 0, 1, 0, 0},
 };
 
 // Long names as the locator, the class browser and the reports show them: one form for the

@@ -313,6 +313,40 @@ TEST(DeclModel, VeryLongNamesStayApart)
     EXPECT_TRUE(r.has(VDB_REF_USE, "f", b));
 }
 
+// The names of a block leave the function's table when it ends, whatever else the table
+// holds: the outer names stay found, a name used after its block is none of the block's,
+// and a later block that declares it again takes the same entity back, in any order.
+TEST(DeclModel, BlockNamesLeaveTheTableWhole)
+{
+    std::string outer, inner, reversed, after;
+    for (int i = 0; i < 300; i++) {
+        std::string n = std::to_string(i);
+        outer += "int a" + n + ";\n";
+        inner += "int b" + n + " = a" + n + ";\n";
+        reversed = "int b" + n + ";\n" + reversed;
+        after += "a" + n + " = b" + n + ";\n";
+    }
+    vlktest::Result r = vlktest::analyze("void f(void)\n{\n" + outer + "{\n" + inner + "}\n" +
+                                         after + "{\n{\n" + reversed + "}\n" + inner + "}\n}\n");
+    int outerFound = 0, innerOnce = 0, afterUnknown = 0;
+    for (int i = 0; i < 300; i++) {
+        std::string n = std::to_string(i);
+        outerFound += r.count("a" + n) == 1;
+        int locals = 0, unknown = 0;
+        for (const vlktest::Ent &e : r.ents) {
+            if (e.name != "b" + n)
+                continue;
+            locals += e.kind == VDB_KIND_LOCAL_OBJECT;
+            unknown += e.kind != VDB_KIND_LOCAL_OBJECT;
+        }
+        innerOnce += locals == 1;
+        afterUnknown += unknown == 1;
+    }
+    EXPECT_EQ(outerFound, 300);
+    EXPECT_EQ(innerOnce, 300);
+    EXPECT_EQ(afterUnknown, 300);
+}
+
 TEST(DeclModel, ParameterOptionDropsSetKeepsDefine)
 {
     vlktest::Result r = vlktest::analyze("void f(int p) { p = 1; }\n", "c",

@@ -1,0 +1,5 @@
+int cmp(int a, int b);
+struct Box {
+    int cmp(int a, int b);
+    int same(Box &o) { return o.cmp(1, 2); }
+};
