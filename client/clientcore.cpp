@@ -261,7 +261,9 @@ int clientRun(const ClientArgs &args, ClientTransport &t, long long deadlineMs)
         started = t.startBrowser();
         if (!started)
             return 1;  // the transport has said why
-        while (!up && t.nowMs() < deadline && !t.browserExited()) {
+        // Asked once a round: the end of the browser is told once (its process is reaped).
+        bool exited = false;
+        while (!up && t.nowMs() < deadline && !(exited = t.browserExited())) {
             t.sleepMs(CLIENT_SLEEP_MS);
             link = t.connect(said);
             up = link == CLIENT_DONE;
@@ -271,7 +273,7 @@ int clientRun(const ClientArgs &args, ClientTransport &t, long long deadlineMs)
         if (!up) {
             if (link == CLIENT_BUSY || link == CLIENT_REFUSED)
                 t.error(linkFailure());
-            else if (t.browserExited())
+            else if (exited)
                 t.error(client_endedEarly(t.browserLastLine()));
             else
                 t.error("The browser that was started did not answer within " +

@@ -178,7 +178,9 @@ public:
         if (pid_ <= 0)
             return true;
         int status;
-        return waitpid(pid_, &status, WNOHANG) == pid_;
+        if (waitpid(pid_, &status, WNOHANG) == pid_)
+            pid_ = 0;  // reaped: its id may be another process's from now on
+        return pid_ <= 0;
     }
     std::string browserLastLine() override { return client_lastLine(log_); }
     void sleepMs(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }

@@ -182,7 +182,7 @@ struct FakeTransport : ClientTransport {
     bool startWorks = true, exitsAfterStart = false, connectOnlyAfterStart = false;
     bool up = false, started = false, busyForever = false;
     std::string refuseItem, refuseText, lastLine;
-    int connectCalls = 0, sleeps = 0, accepted = 0;
+    int connectCalls = 0, sleeps = 0, accepted = 0, exitTold = 0;
     int fullFor = 0;  // connections answered "busy" (a browser serving too many) first
     bool topicRefused = false;
     long long clock = 0;
@@ -229,7 +229,8 @@ struct FakeTransport : ClientTransport {
         started = startWorks;
         return startWorks;
     }
-    bool browserExited() override { return exitsAfterStart; }
+    // As the process is reaped: its end is told once.
+    bool browserExited() override { return exitsAfterStart && !exitTold++; }
     std::string browserLastLine() override { return lastLine; }
     void sleepMs(int ms) override
     {
