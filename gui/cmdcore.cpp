@@ -101,7 +101,8 @@ const char *const CMD_NOT_FOUND = "Unable to Find Given File\n or File is not a 
 
 std::string cmdOpenFileProblem(const std::string &path, bool asProject)
 {
-    const std::string what = "\"" + strShown(path) + "\" is not " + (asProject ? "a project file" : "a database") + ": ";
+    const std::string what =
+        "\"" + strShown(path) + "\" is not " + (asProject ? "a project file" : "a database") + ": ";
     struct stat st;
     if (stat(path.c_str(), &st) != 0)
         return errno == ENOENT || errno == ENOTDIR ? CMD_NOT_FOUND : what + std::strerror(errno) + ".";

@@ -878,9 +878,11 @@ void cmd_action(MainFrame &frame, const CommandValues &values, ActionOutcome &ou
             return;
     }
     if (values.hasClass && !values.cls.empty() && classIndex < 0)
-        out.report("Class \"" + strShown(values.cls) + "\" was not found in the current project", cmdNotProcessedCaption);
+        out.report("Class \"" + strShown(values.cls) + "\" was not found in the current project",
+                   cmdNotProcessedCaption);
     else if (values.hasFile && !values.file.empty() && fileIndex < 0)
-        out.report("File \"" + strShown(values.file) + "\" was not found in the current project", cmdNotProcessedCaption);
+        out.report("File \"" + strShown(values.file) + "\" was not found in the current project",
+                   cmdNotProcessedCaption);
 }
 
 }  // namespace
