@@ -6,35 +6,76 @@
 #include <cctype>
 #include <climits>
 
+#include "client/chanactions.h"
+#include "runtime/shown.h"
 #include "runtime/version.h"
 
 const char *const clientNoServerText =
     "Failed to find Varnlok server.\nIs Varnlok Currently Running?";
 
+// The action words of the usage, from the actions' rows: those on nothing, then those
+// given a class, then those given a file, filled into lines under the option's text.
+static std::string client_actionList()
+{
+    const std::string indent(14, ' ');
+    const size_t width = 84;  // as the usage's other lines
+    struct Group {
+        const char *lead;
+        bool (*takes)(ChanActionTarget target);
+    } const groups[] = {
+        {"", [](ChanActionTarget t) { return t == CHANACT_ON_NOTHING; }},
+        {"with -c: ", [](ChanActionTarget t) { return t == CHANACT_ON_CLASS || t == CHANACT_ON_CLASS_OR_FILE; }},
+        {"with -f: ", [](ChanActionTarget t) { return t == CHANACT_ON_FILE || t == CHANACT_ON_CLASS_OR_FILE; }},
+    };
+    const size_t count = sizeof groups / sizeof groups[0];
+    std::string text;
+    for (size_t g = 0; g < count; g++) {
+        std::vector<std::string> pieces;
+        for (const ChanAction *a = chanActions; a->word; ++a)
+            if (groups[g].takes(a->target))
+                pieces.push_back(std::string(a->word) + ",");
+        if (pieces.empty())
+            continue;
+        pieces.back().back() = ';';
+        if (g + 1 == count)
+            pieces.back().pop_back();
+        std::string line = (g ? indent : "  -a ACTION   ") + groups[g].lead + pieces[0];
+        for (size_t i = 1; i < pieces.size(); i++) {
+            if (line.size() + 1 + pieces[i].size() > width) {
+                text += line + "\n";
+                line = indent + pieces[i];
+            } else {
+                line += " " + pieces[i];
+            }
+        }
+        text += line + "\n";
+    }
+    return text;
+}
+
 const char *clientUsageText()
 {
-    return "Usage: v_client_c NAME [FILE [LINE [COLUMN]]]\n"
-           "       v_client_c [-p PROJECT] [-f FILE] [-c CLASS] [-a ACTION]\n"
-           "Drives the running Varnlok browser varnlok_c (started from this program's folder\n"
-           "when none runs and an action other than exit or close is given).\n"
-           "\n"
-           "  NAME [FILE [LINE [COLUMN]]]  select that entity in the browser's locator\n"
-           "  -p PROJECT  the project file (\".vdc\" is added when missing)\n"
-           "  -f FILE     a source file of the open project\n"
-           "  -c CLASS    a class of the open project\n"
-           "  -a ACTION   open, close, exit, iconize, analyze, configure, findclass, hypergrep;\n"
-           "              with -c: browseclass, viewsource, viewsourcedecl, viewbase,\n"
-           "              viewderived, xref, hypergrepfor;\n"
-           "              with -f: viewsource, viewdeclaration, viewinclude, viewincludeby, xref\n"
-           "  -h, --help  show this text\n"
-           "  --version   show the version (" VLK_VERSION ")\n"
-           "\n"
-           "A browser this program starts runs in a session of its own and writes its messages\n"
-           "to varnlok_c/varnlok_c.log in the user's cache folder ($XDG_CACHE_HOME or ~/.cache).\n"
-           "\n"
-           "Exit status: 0 when the browser carried out the request, 1 when no browser\n"
-           "answered or it refused the request (the reason is printed on standard error),\n"
-           "2 when no argument was given (this text goes to standard error).\n";
+    static const std::string usage =
+        std::string("Usage: v_client_c NAME [FILE [LINE [COLUMN]]]\n"
+                    "       v_client_c [-p PROJECT] [-f FILE] [-c CLASS] [-a ACTION]\n"
+                    "Drives the running Varnlok browser varnlok_c (started from this program's folder\n"
+                    "when none runs and an action other than exit or close is given).\n"
+                    "\n"
+                    "  NAME [FILE [LINE [COLUMN]]]  select that entity in the browser's locator\n"
+                    "  -p PROJECT  the project file (\".vdc\" is added when missing)\n"
+                    "  -f FILE     a source file of the open project\n"
+                    "  -c CLASS    a class of the open project\n") +
+        client_actionList() +
+        "  -h, --help  show this text\n"
+        "  --version   show the version (" VLK_VERSION ")\n"
+        "\n"
+        "A browser this program starts runs in a session of its own and writes its messages\n"
+        "to varnlok_c/varnlok_c.log in the user's cache folder ($XDG_CACHE_HOME or ~/.cache).\n"
+        "\n"
+        "Exit status: 0 when the browser carried out the request, 1 when no browser\n"
+        "answered or it refused the request (the reason is printed on standard error),\n"
+        "2 when no argument was given (this text goes to standard error).\n";
+    return usage.c_str();
 }
 
 bool clientNumberInRange(const std::string &word)
@@ -56,15 +97,6 @@ static bool client_isOption(const std::string &word, char letter)
            std::tolower(static_cast<unsigned char>(word[1])) == letter;
 }
 
-static bool client_equalNoCase(const std::string &a, const char *b)
-{
-    size_t i = 0;
-    for (; i < a.size() && b[i]; ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return i == a.size() && !b[i];
-}
-
 ClientArgs clientParseArgs(const std::vector<std::string> &args)
 {
     ClientArgs out;
@@ -83,7 +115,7 @@ ClientArgs clientParseArgs(const std::vector<std::string> &args)
         const char *const place[] = {"line", "column"};
         for (size_t i = 2; i < args.size() && out.error.empty(); ++i)
             if (!clientNumberInRange(args[i]))
-                out.error = std::string("the ") + place[i - 2] + " \"" + args[i] +
+                out.error = std::string("the ") + place[i - 2] + " \"" + strShown(args[i]) +
                             "\" is not a number from 1 to " + std::to_string(INT_MAX);
         return out;
     }
@@ -116,8 +148,8 @@ ClientArgs clientParseArgs(const std::vector<std::string> &args)
         } else if (w == "--version") {
             out.version = true;
         } else if (out.error.empty()) {
-            out.error = w.size() > 1 && w[0] == '-' ? "unknown option \"" + w + "\""
-                                                    : "unexpected argument \"" + w + "\"";
+            out.error = w.size() > 1 && w[0] == '-' ? "unknown option \"" + strShown(w) + "\""
+                                                    : "unexpected argument \"" + strShown(w) + "\"";
         }
     }
     return out;
@@ -163,12 +195,32 @@ std::string client_failure(ClientTransport &t, const std::string &item, const Po
                          : std::string("The browser closed the connection.");
 }
 
+// A started browser that ended before it answered: its log's last line says why.
+std::string client_endedEarly(const std::string &lastLine)
+{
+    std::string text = "The browser that was started has ended before it answered.";
+    if (!lastLine.empty())
+        text += " Its log ends: " + strShown(lastLine);
+    return text;
+}
+
 }  // namespace
 
 int clientRun(const ClientArgs &args, ClientTransport &t, long long deadlineMs)
 {
     if (!args.error.empty() || args.help || (args.selectionForm && args.tooManyWords))
         return args.error.empty() ? 0 : 1;
+    // An action the browser would refuse from its row is refused before anything starts.
+    const ChanAction *action = args.hasAction ? chanActionFind(args.action) : nullptr;
+    if (args.hasAction) {
+        std::string misfit = action ? chanActionMisfit(*action, args.action, args.hasClass, args.cls,
+                                                       args.hasFile, args.file)
+                                    : chanActionUnknown(args.action);
+        if (!misfit.empty()) {
+            t.error(misfit);
+            return 1;
+        }
+    }
     const long long deadline = t.nowMs() + deadlineMs;
     std::string said;
     int link = t.connect(said);
@@ -205,12 +257,13 @@ int clientRun(const ClientArgs &args, ClientTransport &t, long long deadlineMs)
     }
 
     bool started = false;
-    if (!up && args.hasAction && !client_equalNoCase(args.action, "exit") &&
-        !client_equalNoCase(args.action, "close")) {
+    if (!up && action && !(action->flags & CHANACT_STARTS_NO_BROWSER)) {
         started = t.startBrowser();
         if (!started)
             return 1;  // the transport has said why
-        while (!up && t.nowMs() < deadline && !t.browserExited()) {
+        // Asked once a round: the end of the browser is told once (its process is reaped).
+        bool exited = false;
+        while (!up && t.nowMs() < deadline && !(exited = t.browserExited())) {
             t.sleepMs(CLIENT_SLEEP_MS);
             link = t.connect(said);
             up = link == CLIENT_DONE;
@@ -220,8 +273,8 @@ int clientRun(const ClientArgs &args, ClientTransport &t, long long deadlineMs)
         if (!up) {
             if (link == CLIENT_BUSY || link == CLIENT_REFUSED)
                 t.error(linkFailure());
-            else if (t.browserExited())
-                t.error("The browser that was started has ended before it answered.");
+            else if (exited)
+                t.error(client_endedEarly(t.browserLastLine()));
             else
                 t.error("The browser that was started did not answer within " +
                         std::to_string(deadlineMs / 1000) + " seconds.");
@@ -249,7 +302,7 @@ int clientRun(const ClientArgs &args, ClientTransport &t, long long deadlineMs)
             continue;
         // "exit" ends the browser, which may close the conversation before it answers.
         if (s.data == &args.action && o.answer == CLIENT_LOST && !t.connected() &&
-            client_equalNoCase(args.action, "exit"))
+            (action->flags & CHANACT_ENDS_BROWSER))
             return 0;
         t.error(client_failure(t, s.item, o));
         return 1;

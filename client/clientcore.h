@@ -15,16 +15,21 @@
 //    word after it is dropped. "-h", "-help" and "--help" ask for the usage, "--version"
 //    for the version; any other word is an error (ClientArgs::error), and nothing is sent.
 //
+// An action word that no row of client/chanactions.def has, or an action not given the
+// class or file it acts on, is refused before anything is sent or started, as the browser
+// would refuse it.
+//
 // A browser that answers the connection with "busy" (it serves as many conversations as it
 // may) is asked again after CLIENT_SLEEP_MS until the deadline, and never replaced by a
 // browser the client starts; at the deadline the client prints what the browser said.
 // Each poke is answered: done, busy (sent again after CLIENT_SLEEP_MS), or refused with the
 // browser's reason, which the client prints. The run never waits longer than its deadline
-// (30 s by default); it stops early when a browser it started has exited or the connection
-// is lost. Exit codes: 0 when every poke was carried out (or nothing was to be sent), 1
-// when no browser answered, a poke was refused or still busy at the deadline, or the
-// connection was lost (except by the browser that the action "exit" ends). Every exit 1
-// prints one line for the user.
+// (30 s by default); it stops early when a browser it started has exited (said with the
+// last line of its log) or the connection is lost. Exit codes: 0 when every poke was
+// carried out (or nothing was to be sent), 1 when no browser answered, a poke was refused
+// or still busy at the deadline, or the connection was lost (except by the browser that
+// the action "exit" ends). Every exit 1 prints one line for the user; the words it quotes
+// show control characters as runtime/shown.h does.
 #ifndef VLK_CLIENTCORE_H
 #define VLK_CLIENTCORE_H
 
@@ -76,6 +81,8 @@ public:
                      long long deadline) = 0;
     virtual bool startBrowser() = 0;    // true when the program was started
     virtual bool browserExited() = 0;   // the started browser has ended
+    // The last line the started browser wrote to its log (empty: none, or no log).
+    virtual std::string browserLastLine() = 0;
     virtual void sleepMs(int ms) = 0;
     virtual long long nowMs() = 0;                    // a monotonic clock
     virtual void error(const std::string &text) = 0;  // one line for the user

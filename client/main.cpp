@@ -5,6 +5,7 @@
 #include "client/chanconn.h"
 #include "client/chanpath.h"
 #include "client/clientcore.h"
+#include "runtime/shown.h"
 #include "runtime/version.h"
 
 #include <cerrno>
@@ -38,9 +39,10 @@ std::string client_programDir()
 
 // The log of a browser this client starts: "varnlok_c.log" in the user's cache folder
 // ($XDG_CACHE_HOME, else ~/.cache) under "varnlok_c", made 0700; each start replaces the
-// last start's log. /dev/null when it cannot be made.
-int client_openLog()
+// last start's log. /dev/null when it cannot be made (path is then empty).
+int client_openLog(std::string &path)
 {
+    path.clear();
     const char *cache = std::getenv("XDG_CACHE_HOME");
     const char *home = std::getenv("HOME");
     std::string base = cache && *cache == '/' ? std::string(cache)
@@ -56,6 +58,8 @@ int client_openLog()
         if (lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid())
             fd = open((dir + "/varnlok_c.log").c_str(),
                       O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            path = dir + "/varnlok_c.log";
     }
     if (fd < 0)
         fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
@@ -64,12 +68,39 @@ int client_openLog()
 
 void client_say(const std::string &text)
 {
-    // The message box of a windowed client becomes one line on standard error.
+    // The message box of a windowed client becomes one line on standard error. The
+    // browser's text is a peer's: no control character of it reaches the terminal.
     std::string line = text;
     for (char &c : line)
         if (c == '\n')
             c = ' ';
-    std::fprintf(stderr, "v_client_c: %s\n", line.c_str());
+    std::fprintf(stderr, "v_client_c: %s\n", strShown(line).c_str());
+}
+
+// The last line of the file at path that holds more than blanks (empty: none); only its
+// end is read.
+std::string client_lastLine(const std::string &path)
+{
+    int fd = path.empty() ? -1 : open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::string();
+    std::string tail;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        const off_t keep = 4096;
+        off_t from = st.st_size > keep ? st.st_size - keep : 0;
+        char buf[4096];
+        ssize_t n = pread(fd, buf, sizeof buf, from);
+        if (n > 0)
+            tail.assign(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    size_t end = tail.find_last_not_of(" \t\r\n");
+    if (end == std::string::npos)
+        return std::string();
+    tail.erase(end + 1);
+    size_t start = tail.rfind('\n');
+    return start == std::string::npos ? tail : tail.substr(start + 1);
 }
 
 class SocketTransport : public ClientTransport {
@@ -113,7 +144,7 @@ public:
         // editor that reads the client's output through a pipe sees it end with the client.
         // Nothing else of the client's descriptors goes with it.
         int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
-        int out = client_openLog();
+        int out = client_openLog(log_);
         posix_spawn_file_actions_t files;
         posix_spawnattr_t attr;
         posix_spawn_file_actions_init(&files);
@@ -147,14 +178,17 @@ public:
         if (pid_ <= 0)
             return true;
         int status;
-        return waitpid(pid_, &status, WNOHANG) == pid_;
+        if (waitpid(pid_, &status, WNOHANG) == pid_)
+            pid_ = 0;  // reaped: its id may be another process's from now on
+        return pid_ <= 0;
     }
+    std::string browserLastLine() override { return client_lastLine(log_); }
     void sleepMs(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
     long long nowMs() override { return chanNowMs(); }
     void error(const std::string &text) override { client_say(text); }
 
 private:
-    std::string dir_, path_;
+    std::string dir_, path_, log_;
     ChanConnection conn_;
     pid_t pid_ = 0;
 };

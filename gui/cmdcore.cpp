@@ -12,8 +12,10 @@
 #include <unistd.h>
 
 #include "analyzer/proj.h"
+#include "client/chanactions.h"
 #include "client/chanwire.h"
 #include "project/cpars.h"
+#include "runtime/shown.h"
 
 static bool cmd_sameWord(const std::string &a, const char *b)
 {
@@ -99,7 +101,8 @@ const char *const CMD_NOT_FOUND = "Unable to Find Given File\n or File is not a 
 
 std::string cmdOpenFileProblem(const std::string &path, bool asProject)
 {
-    const std::string what = "\"" + path + "\" is not " + (asProject ? "a project file" : "a database") + ": ";
+    const std::string what =
+        "\"" + strShown(path) + "\" is not " + (asProject ? "a project file" : "a database") + ": ";
     struct stat st;
     if (stat(path.c_str(), &st) != 0)
         return errno == ENOENT || errno == ENOTDIR ? CMD_NOT_FOUND : what + std::strerror(errno) + ".";
@@ -151,18 +154,6 @@ std::string cmdOpenFileProblem(const std::string &path, bool asProject)
     return problem;
 }
 
-bool cmdKnownAction(const std::string &word)
-{
-    static const char *const words[] = {
-        "open", "exit", "iconize", "close", "hypergrep", "findclass", "configure", "analyze",
-        "browseclass", "viewderived", "viewbase", "viewsourcedecl", "viewsource", "xref",
-        "hypergrepfor", "viewdeclaration", "viewinclude", "viewincludeby"};
-    for (const char *w : words)
-        if (cmd_sameWord(word, w))
-            return true;
-    return false;
-}
-
 void cmdPoke(CommandValues &values, CommandHost &host, const std::string &item,
              const std::string &data, const CommandReply &reply)
 {
@@ -206,8 +197,13 @@ void cmdPoke(CommandValues &values, CommandHost &host, const std::string &item,
     } else if (cmd_sameWord(item, "action")) {
         values.hasAction = true;
         values.action = text;
-        if (!cmdKnownAction(text)) {
-            reply({CHAN_REFUSED, "Unknown action \"" + text + "\"."});
+        // Refused from the action's row before the host opens, closes or looks up anything.
+        const ChanAction *action = chanActionFind(text);
+        std::string misfit = action ? chanActionMisfit(*action, text, values.hasClass, values.cls,
+                                                       values.hasFile, values.file)
+                                    : chanActionUnknown(text);
+        if (!misfit.empty()) {
+            reply({CHAN_REFUSED, misfit});
             return;
         }
         host.clientAction(values, reply);

@@ -7,8 +7,10 @@
 // anything reads it and answers every poke through reply, at once or, for "FileSelection"
 // and "action", when the host has carried it out: CHAN_DONE, CHAN_BUSY (the host is busy
 // for a moment: the client sends the poke again) or CHAN_REFUSED with the reason for the
-// user (a run holds the browser, the data are too long, the action failed). Unknown items
-// are accepted and ignored. Items compare without regard to case.
+// user (a run holds the browser, the data are too long, the action failed). An action
+// word no row of client/chanactions.def has, or an action not given the class or file it
+// acts on, is refused before the host hears of it. Unknown items are accepted and ignored.
+// Items compare without regard to case.
 #ifndef VLK_GUI_CMDCORE_H
 #define VLK_GUI_CMDCORE_H
 
@@ -56,9 +58,6 @@ public:
 
 void cmdPoke(CommandValues &values, CommandHost &host, const std::string &item,
              const std::string &data, const CommandReply &reply);
-
-// Whether word is one of the action words the browser knows (without regard to case).
-bool cmdKnownAction(const std::string &word);
 
 // The project text as stored: ".vdc" appended when the text does not contain it.
 std::string cmdProjectName(const std::string &text);

@@ -2,7 +2,6 @@
 // client/chanserve.h), and the main frame's side of the client's items.
 #include "gui/cmdserver.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -23,6 +22,7 @@
 
 #include "browse/classbr.h"
 #include "browse/maini.h"
+#include "client/chanactions.h"
 #include "client/chanconn.h"
 #include "client/chanpath.h"
 #include "client/chanserve.h"
@@ -40,15 +40,9 @@
 #include "gui/views.h"
 #include "gui/wxhelp.h"
 #include "runtime/mem.h"
+#include "runtime/shown.h"
 
 namespace {
-
-std::string cmd_lower(std::string s)
-{
-    for (char &c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // Client commands handed to the main frame and not yet answered: new pokes are asked to
 // wait until they are, so an action that yields (opening a project, loading a drawing)
@@ -207,14 +201,15 @@ std::string cmd_refusal(const std::string &action = std::string())
         return "The browser shows a dialog: close it first.";
     if (RunGuard::active() && !shellBusy(ShellBusy::StartupOpening))
         return RUNGUARD_REFUSED;
-    for (const char *closing : {"close", "open", "exit"})
-        if (cmd_lower(action) == closing && ProjectConfigEditsUnsettled())
-            return PROJCFG_EDITS_REFUSED;
+    const ChanAction *row = chanActionFind(action);
+    if (row && (row->flags & CHANACT_REPLACES_PROJECT) && ProjectConfigEditsUnsettled())
+        return PROJCFG_EDITS_REFUSED;
     return std::string();
 }
 
 // The status line repeats a refusal: the user at the browser sees why the editor's command
-// did nothing.
+// did nothing. A box's text may name what it was given as it was given: the line shows
+// control characters as names are shown.
 void cmd_sayRefusal(const CommandAnswer &a)
 {
     if (a.kind != CHAN_REFUSED || a.text.empty() || !theReadyMainFrame)
@@ -223,7 +218,7 @@ void cmd_sayRefusal(const CommandAnswer &a)
     for (char &c : line)
         if (c == '\n')
             c = ' ';
-    theReadyMainFrame->SetStatusText(wxString::FromUTF8(line));
+    theReadyMainFrame->SetStatusText(wxString::FromUTF8(strShown(line)));
 }
 
 }  // namespace
@@ -474,7 +469,7 @@ CommandAnswer cmdSyncToEditorSelection(MainFrame &frame, const EditorSelection &
     if (selection.hasFile && !selection.file.empty()) {
         mainiAllFilesEnsure();
         if (get_FileEntityIndex(selection.file.c_str()) < 0) {
-            std::string text = "File \"" + selection.file + "\" is not in the database";
+            std::string text = "File \"" + strShown(selection.file) + "\" is not in the database";
             frame.SetStatusText(wxString::FromUTF8(text));
             return {CHAN_REFUSED, text};
         }
@@ -485,7 +480,7 @@ CommandAnswer cmdSyncToEditorSelection(MainFrame &frame, const EditorSelection &
     frame.Locator()->Refresh();
     if (row >= 0)
         return {CHAN_DONE, std::string()};
-    std::string text = "No entity \"" + selection.name + "\" is listed";
+    std::string text = "No entity \"" + strShown(selection.name) + "\" is listed";
     frame.SetStatusText(wxString::FromUTF8(text));
     return {CHAN_REFUSED, text};
 }
@@ -590,45 +585,184 @@ struct ActionOutcome {
     }
 };
 
-void cmd_runKnown(MainFrame &frame, int id, const std::string &action, ActionOutcome &out)
+// What an action's code works with. An action on a class or a file runs once for each it
+// acts on that the database holds, the class first: entry is then that one's history entry.
+struct ActionRun {
+    MainFrame &frame;
+    const CommandValues &values;
+    ActionOutcome &out;
+    QuietBoxes &quiet;
+    bool onClass = false;
+    int entry = -1;
+};
+
+void cmd_runKnown(ActionRun &a, int id)
 {
-    if (menuCommandKnown(id) && menuItemEnabled(id, frame.CurrentMenuState())) {
-        frame.RunCommand(id);
+    if (menuCommandKnown(id) && menuItemEnabled(id, a.frame.CurrentMenuState())) {
+        a.frame.RunCommand(id);
         return;
     }
-    std::string text = "Client command \"" + action + "\" is not available";
-    frame.SetStatusText(wxString::FromUTF8(text));
-    out.fail(text);
+    std::string text = "Client command \"" + strShown(a.values.action) + "\" is not available";
+    a.frame.SetStatusText(wxString::FromUTF8(text));
+    a.out.fail(text);
 }
 
-// Shows view for history entry entry in a new drawing window when it applies, else the report.
-void cmd_showView(int view, int entry, const std::string &report, ActionOutcome &out)
+// Shows view for the run's entry in a new drawing window when it applies, else the report.
+void cmd_showView(ActionRun &a, int view, const std::string &report)
 {
-    if (view > 0 && mainiViewApplies(entry, view)) {
-        if (openView(ViewRequest::drawing(view, entry)))
+    if (view > 0 && mainiViewApplies(a.entry, view)) {
+        if (openView(ViewRequest::drawing(view, a.entry)))
             return;
     }
-    out.report(report, cmdNotAvailableCaption);
+    a.out.report(report, cmdNotAvailableCaption);
 }
 
-// A File Browser on the file of history entry entry, at its line, with name selected there.
-void cmd_showSource(MainFrame &frame, int entry, const std::string &name, ActionOutcome &out)
+// A File Browser on the file of the run's entry, at its line, with name selected there.
+void cmd_showSource(ActionRun &a, const std::string &name)
 {
     char *file = nullptr;
-    long line = mainiHistoryFileLine(entry, &file);
+    long line = mainiHistoryFileLine(a.entry, &file);
     std::string path = file ? file : "";
     memFree(file, "cmdDoClientAction");
     std::string found;
-    if (path.empty() || !frame.LocateSourceFile(path, found)) {
-        frame.SetStatusText("Source file not found");
-        out.fail("Source file not found" + (path.empty() ? std::string() : ": " + path));
+    if (path.empty() || !a.frame.LocateSourceFile(path, found)) {
+        a.frame.SetStatusText("Source file not found");
+        a.out.fail("Source file not found" + (path.empty() ? std::string() : ": " + strShown(path)));
         return;
     }
     if (wxFrame *browser = openView(ViewRequest::fileBrowser(found, line, name))) {
         browser->Raise();
-        frame.RebuildWindowsMenu();
+        a.frame.RebuildWindowsMenu();
     }
 }
+
+// The code of each action of client/chanactions.def.
+
+void act_open(ActionRun &)
+{
+    // Opening the project named is what every action does first (cmd_action).
+}
+
+void act_exit(ActionRun &a)
+{
+    wxWeakRef<MainFrame> self(&a.frame);
+    a.frame.Close(false);
+    if (self && !a.frame.IsBeingDeleted() && !wxTheApp->IsScheduledForDestruction(&a.frame)) {
+        std::string why = a.frame.StatusText().utf8_string();
+        a.out.fail(why.empty() ? std::string("The browser did not close.") : why);
+    }
+}
+
+void act_iconize(ActionRun &a) { a.frame.Iconize(true); }
+
+void act_close(ActionRun &a)
+{
+    if (a.frame.ProjectOpen())
+        a.frame.CloseProject();
+    if (!a.frame.CloseAllViews())
+        a.out.fail("A window of the browser refused to close.");
+    a.frame.RebuildWindowsMenu();
+    a.frame.UpdateMenusAndStatus();
+}
+
+void act_hypergrep(ActionRun &a) { cmd_runKnown(a, CMD_GREP_CLIENT); }
+
+void act_findClass(ActionRun &a) { cmd_runKnown(a, CMD_FIND_CLASS); }
+
+void act_configure(ActionRun &a)
+{
+    wxWeakRef<MainFrame> self(&a.frame);
+    cmd_runKnown(a, CMD_CONFIGURE);
+    if (self) {
+        a.frame.Show();
+        a.frame.Raise();
+    }
+}
+
+void act_analyze(ActionRun &a)
+{
+    // The analysis starts at once, as the updated-files window's Analyze button starts
+    // it: an editor that asks for an analysis wants the database rebuilt.
+    if (!menuItemEnabled(CMD_ANALYZE, a.frame.CurrentMenuState())) {
+        a.out.fail("The project cannot be analysed now.");
+        return;
+    }
+    // The check of changed files that opening showed gives way, as its own Analyze
+    // button does: the new database opens after the run, not before it.
+    wxWeakRef<MainFrame> self(&a.frame);
+    a.frame.CancelUpdatedFilesCheck();
+    a.frame.ShowAnalyzeFrame();
+    auto *run = toolWindowOf<AnalyzeFrame>(ToolWindow::Analyze);
+    if (!run) {
+        a.out.fail("The analysis window could not be opened.");
+        return;
+    }
+    // The run is started here, not posted for later: the client hears that it began
+    // (or why it did not) as soon as it holds the browser, and never "done" for a run
+    // that does not come. The run goes on after the answer, until it ends.
+    wxWeakRef<AnalyzeFrame> runRef(run);
+    bool began = false;
+    ActionOutcome &out = a.out;
+    QuietBoxes &quiet = a.quiet;
+    run->Build([&out, &quiet, &began](const std::string &refusal) {
+        if (!refusal.empty())
+            out.fail(refusal);
+        began = refusal.empty();
+        // The run's own questions (Abort) are the user's at its window.
+        quiet.release();
+        if (out.early)
+            out.early(out.answer());
+    });
+    // Nobody is at the run window to press its Close: the database opens now, as Close
+    // opens it after a run the user started. A run that was aborted leaves that
+    // question to the user there.
+    if (began && self && runRef && runRef->LastState() == 0)
+        runRef->LoadDatabase();
+}
+
+void act_browseClass(ActionRun &a) { openView(ViewRequest::findClass(CLSBR_TAB_MEMBERS, a.entry)); }
+
+void act_viewDerived(ActionRun &a)
+{
+    cmd_showView(a, derivedClassesView, "There are no Derived Classes for the given class");
+}
+
+void act_viewBase(ActionRun &a) { cmd_showView(a, baseClassesView, "There are no Base Classes for the given class"); }
+
+void act_viewSourceDecl(ActionRun &a) { openView(ViewRequest::findClass(CLSBR_TAB_SOURCE, a.entry)); }
+
+void act_hypergrepFor(ActionRun &a) { a.frame.OpenGrep(a.values.cls); }
+
+// The class's definition, or the file with the class (when one is given) selected in it.
+void act_viewSource(ActionRun &a) { cmd_showSource(a, a.values.hasClass ? a.values.cls : std::string()); }
+
+void act_xref(ActionRun &a)
+{
+    cmd_showView(a, mainiViewFind("XRef"),
+                 a.onClass ? "There is no XRef for the given class" : "There is no XRef for the given file");
+}
+
+void act_viewDeclaration(ActionRun &a)
+{
+    cmd_showView(a, mainiViewFind("Declaration"), "There is no Declaration for the given file");
+}
+
+void act_viewInclude(ActionRun &a)
+{
+    cmd_showView(a, mainiViewFind("Include"), "File does not include anything, no drawing to show");
+}
+
+void act_viewIncludeBy(ActionRun &a)
+{
+    cmd_showView(a, mainiViewFind("Includeby"), "File is not included by any files in the project, no drawing to show");
+}
+
+// The code of each row of chanActions, in the same order.
+void (*const cmd_actionRuns[])(ActionRun &) = {
+#define CHAN_ACTION(word, target, flags, run) run,
+#include "client/chanactions.def"
+#undef CHAN_ACTION
+};
 
 // Why OpenFile cannot open what it would find for a name (the project, ".vdc" added, else
 // the database, ".vdb" added); empty when it may try.
@@ -671,12 +805,20 @@ namespace {
 
 void cmd_action(MainFrame &frame, const CommandValues &values, ActionOutcome &out, QuietBoxes &quiet)
 {
-    const std::string action = cmd_lower(values.action);
+    // The poke was refused already when no row fits; this holds for a caller of its own.
+    const ChanAction *row = chanActionFind(values.action);
+    std::string misfit = row ? chanActionMisfit(*row, values.action, values.hasClass, values.cls,
+                                                values.hasFile, values.file)
+                             : chanActionUnknown(values.action);
+    if (!misfit.empty()) {
+        out.fail(misfit);
+        return;
+    }
     wxWeakRef<MainFrame> self(&frame);
     // Project paths keep their "/" and compare exactly.
     if (values.hasProject && !values.project.empty() &&
         (!frame.ProjectOpen() || frame.OpenSession().project()->projectFile != values.project ||
-         action == "open")) {
+         (row->flags & CHANACT_OPENS_PROJECT))) {
         // Checked before anything open is closed: what cannot be opened leaves all as it is.
         std::string problem = cmd_openProblem(values.project);
         if (problem.empty()) {
@@ -696,144 +838,51 @@ void cmd_action(MainFrame &frame, const CommandValues &values, ActionOutcome &ou
             return;
         }
     }
-
-    if (action == "exit") {
-        frame.Close(false);
-        if (self && !frame.IsBeingDeleted() && !wxTheApp->IsScheduledForDestruction(&frame)) {
-            std::string why = frame.StatusText().utf8_string();
-            out.fail(why.empty() ? std::string("The browser did not close.") : why);
-        }
-        return;
-    }
-    if (action == "iconize") {
-        frame.Iconize(true);
-        return;
-    }
-    if (action == "close") {
-        if (frame.ProjectOpen())
-            frame.CloseProject();
-        if (!frame.CloseAllViews())
-            out.fail("A window of the browser refused to close.");
-        frame.RebuildWindowsMenu();
-        frame.UpdateMenusAndStatus();
-        return;
-    }
-    if (action == "hypergrep") {
-        cmd_runKnown(frame, CMD_GREP_CLIENT, action, out);
-        return;
-    }
-    if (action == "open")
-        return;
-    if (!frame.ProjectOpen()) {
+    if ((row->flags & CHANACT_NEEDS_PROJECT) && !frame.ProjectOpen()) {
         out.fail("No project is open in the browser.");
         return;
     }
-    if (action == "findclass") {
-        if (frame.OpenSession().databaseOpen())
-            cmd_runKnown(frame, CMD_FIND_CLASS, action, out);
-        else
-            out.fail("The project's database is not open.");
+    if ((row->flags & CHANACT_NEEDS_DATABASE) == CHANACT_NEEDS_DATABASE && !frame.OpenSession().databaseOpen()) {
+        out.fail("The project's database is not open.");
         return;
     }
-    if (action == "configure") {
-        cmd_runKnown(frame, CMD_CONFIGURE, action, out);
-        if (self) {
-            frame.Show();
-            frame.Raise();
-        }
-        return;
-    }
-    if (action == "analyze") {
-        // The analysis starts at once, as the updated-files window's Analyze button starts
-        // it: an editor that asks for an analysis wants the database rebuilt.
-        if (!menuItemEnabled(CMD_ANALYZE, frame.CurrentMenuState())) {
-            out.fail("The project cannot be analysed now.");
-            return;
-        }
-        // The check of changed files that opening showed gives way, as its own Analyze
-        // button does: the new database opens after the run, not before it.
-        frame.CancelUpdatedFilesCheck();
-        frame.ShowAnalyzeFrame();
-        auto *run = toolWindowOf<AnalyzeFrame>(ToolWindow::Analyze);
-        if (!run) {
-            out.fail("The analysis window could not be opened.");
-            return;
-        }
-        // The run is started here, not posted for later: the client hears that it began
-        // (or why it did not) as soon as it holds the browser, and never "done" for a run
-        // that does not come. The run goes on after the answer, until it ends.
-        wxWeakRef<AnalyzeFrame> runRef(run);
-        bool began = false;
-        run->Build([&out, &quiet, &began](const std::string &refusal) {
-            if (!refusal.empty())
-                out.fail(refusal);
-            began = refusal.empty();
-            // The run's own questions (Abort) are the user's at its window.
-            quiet.release();
-            if (out.early)
-                out.early(out.answer());
-        });
-        // Nobody is at the run window to press its Close: the database opens now, as Close
-        // opens it after a run the user started. A run that was aborted leaves that
-        // question to the user there.
-        if (began && self && runRef && runRef->LastState() == 0)
-            runRef->LoadDatabase();
+    void (*run)(ActionRun &) = cmd_actionRuns[row - chanActions];
+    ActionRun on{frame, values, out, quiet};
+    if (row->target == CHANACT_ON_NOTHING) {
+        run(on);
         return;
     }
 
+    // A class or a file given is looked up whether the action takes it or not: one that is
+    // not in the project is said.
     int classIndex = -1, fileIndex = -1;
-    if (frame.OpenSession().databaseOpen()) {
-        if (values.hasClass)
-            classIndex = mainiClassFind(values.cls.c_str());
-        if (values.hasFile) {
-            mainiAllFilesEnsure();
-            fileIndex = get_FileEntityIndex(values.file.c_str());
-        }
+    if (values.hasClass)
+        classIndex = mainiClassFind(values.cls.c_str());
+    if (values.hasFile) {
+        mainiAllFilesEnsure();
+        fileIndex = get_FileEntityIndex(values.file.c_str());
     }
-    if (classIndex >= 0 && mainiClassToHistory(classIndex)) {
-        int entry = nextHistoryEntry();
-        if (action == "viewsource") {
-            cmd_showSource(frame, entry, values.cls, out);
-        } else if (action == "viewsourcedecl") {
-            openView(ViewRequest::findClass(CLSBR_TAB_SOURCE, entry));
-        } else if (action == "viewderived") {
-            cmd_showView(derivedClassesView, entry, "There are no Derived Classes for the given class", out);
-        } else if (action == "viewbase") {
-            cmd_showView(baseClassesView, entry, "There are no Base Classes for the given class", out);
-        } else if (action == "xref") {
-            cmd_showView(mainiViewFind("XRef"), entry, "There is no XRef for the given class", out);
-        } else if (action == "hypergrepfor") {
-            frame.OpenGrep(values.cls);
-        } else if (action == "browseclass") {
-            openView(ViewRequest::findClass(CLSBR_TAB_MEMBERS, entry));
-        }
+    const bool onClass = row->target != CHANACT_ON_FILE, onFile = row->target != CHANACT_ON_CLASS;
+    if (onClass && classIndex >= 0 && mainiClassToHistory(classIndex)) {
+        on.onClass = true;
+        on.entry = nextHistoryEntry();
+        run(on);
         if (!self)
             return;
     }
-    if (fileIndex >= 0 && mainiFileToHistory(fileIndex)) {
-        int entry = nextHistoryEntry();
-        if (action == "viewsource") {
-            cmd_showSource(frame, entry, values.hasClass ? values.cls : std::string(), out);
-        } else if (action == "viewdeclaration") {
-            cmd_showView(mainiViewFind("Declaration"), entry, "There is no Declaration for the given file", out);
-        } else if (action == "viewinclude") {
-            cmd_showView(mainiViewFind("Include"), entry,
-                         "File does not include anything, no drawing to show", out);
-        } else if (action == "viewincludeby") {
-            cmd_showView(mainiViewFind("Includeby"), entry,
-                         "File is not included by any files in the project, no drawing to show", out);
-        } else if (action == "xref") {
-            cmd_showView(mainiViewFind("XRef"), entry, "There is no XRef for the given file", out);
-        }
+    if (onFile && fileIndex >= 0 && mainiFileToHistory(fileIndex)) {
+        on.onClass = false;
+        on.entry = nextHistoryEntry();
+        run(on);
         if (!self)
             return;
     }
     if (values.hasClass && !values.cls.empty() && classIndex < 0)
-        out.report("Class \"" + values.cls + "\" was not found in the current project", cmdNotProcessedCaption);
+        out.report("Class \"" + strShown(values.cls) + "\" was not found in the current project",
+                   cmdNotProcessedCaption);
     else if (values.hasFile && !values.file.empty() && fileIndex < 0)
-        out.report("File \"" + values.file + "\" was not found in the current project", cmdNotProcessedCaption);
-    else if (!frame.OpenSession().databaseOpen() && (values.hasClass || values.hasFile))
-        out.fail("The project's database is not open.");
+        out.report("File \"" + strShown(values.file) + "\" was not found in the current project",
+                   cmdNotProcessedCaption);
 }
 
 }  // namespace

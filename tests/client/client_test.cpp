@@ -1,4 +1,5 @@
 // Tests of the editor client's argument parsing, poke sequence and socket folder check.
+#include "client/chanactions.h"
 #include "client/chanpath.h"
 #include "client/clientcore.h"
 
@@ -128,6 +129,10 @@ TEST(ClientArgs, HelpVersionAndErrors)
         {words({"main", "a.c", "0", "1"}), false, false, "the line \"0\" is not a number from 1 to 2147483647"},
         {words({"main", "a.c", "3", "+4"}), false, false, "the column \"+4\" is not a number from 1 to 2147483647"},
         {words({"main", "a.c", "x"}), false, false, "the line \"x\" is not a number from 1 to 2147483647"},
+        // A word quoted back shows its control characters as names are shown.
+        {words({"main", "a.c", "1\n2"}), false, false, "the line \"1\\x0A2\" is not a number from 1 to 2147483647"},
+        {words({"-x\x1b[2J"}), false, false, "unknown option \"-x\\x1B[2J\""},
+        {words({"-p", "demo", "a\nb"}), false, false, "unexpected argument \"a\\x0Ab\""},
     };
     for (const Case &c : cases) {
         ClientArgs a = clientParseArgs(c.args);
@@ -138,6 +143,37 @@ TEST(ClientArgs, HelpVersionAndErrors)
     EXPECT_NE(std::string(clientUsageText()).find("-a ACTION"), std::string::npos);
 }
 
+// The usage lists every action of the rows: those on nothing on the option's line, the
+// others after "with -c:" or "with -f:" as they take a class or a file.
+TEST(ClientArgs, UsageListsEveryAction)
+{
+    const std::string usage = clientUsageText();
+    const size_t from = usage.find("  -a ACTION   "), onClass = usage.find("with -c: "),
+                 onFile = usage.find("with -f: "), to = usage.find("  -h, --help");
+    ASSERT_LT(from, onClass);
+    ASSERT_LT(onClass, onFile);
+    ASSERT_LT(onFile, to);
+    auto listed = [&](const char *word, size_t begin, size_t end) {
+        for (size_t at = usage.find(word, begin); at < end; at = usage.find(word, at + 1)) {
+            size_t after = at + std::string(word).size();
+            if ((usage[at - 1] == ' ' || usage[at - 1] == ':') && std::string(",;\n").find(usage[after]) != std::string::npos)
+                return true;
+        }
+        return false;
+    };
+    for (const ChanAction *a = chanActions; a->word; ++a) {
+        EXPECT_EQ(listed(a->word, from, onClass), a->target == CHANACT_ON_NOTHING) << a->word;
+        EXPECT_EQ(listed(a->word, onClass, onFile), a->target == CHANACT_ON_CLASS || a->target == CHANACT_ON_CLASS_OR_FILE)
+            << a->word;
+        EXPECT_EQ(listed(a->word, onFile, to), a->target == CHANACT_ON_FILE || a->target == CHANACT_ON_CLASS_OR_FILE)
+            << a->word;
+    }
+    for (size_t at = 0, end; at < usage.size(); at = end + 1) {
+        end = usage.find('\n', at);
+        EXPECT_LE(end - at, 84u) << usage.substr(at, end - at);
+    }
+}
+
 // A scripted browser: connects after `connectAfter` attempts (never when negative), asks
 // for the first `refusals` pokes again (busy), hangs up after `hangUpAfter` carried out
 // pokes, and refuses the item `refuseItem` with `refuseText`.
@@ -145,8 +181,8 @@ struct FakeTransport : ClientTransport {
     int connectAfter = 0, refusals = 0, hangUpAfter = -1;
     bool startWorks = true, exitsAfterStart = false, connectOnlyAfterStart = false;
     bool up = false, started = false, busyForever = false;
-    std::string refuseItem, refuseText;
-    int connectCalls = 0, sleeps = 0, accepted = 0;
+    std::string refuseItem, refuseText, lastLine;
+    int connectCalls = 0, sleeps = 0, accepted = 0, exitTold = 0;
     int fullFor = 0;  // connections answered "busy" (a browser serving too many) first
     bool topicRefused = false;
     long long clock = 0;
@@ -193,7 +229,9 @@ struct FakeTransport : ClientTransport {
         started = startWorks;
         return startWorks;
     }
-    bool browserExited() override { return exitsAfterStart; }
+    // As the process is reaped: its end is told once.
+    bool browserExited() override { return exitsAfterStart && !exitTold++; }
+    std::string browserLastLine() override { return lastLine; }
     void sleepMs(int ms) override
     {
         ++sleeps;
@@ -372,15 +410,62 @@ TEST(ClientRun, BusyBrowserIsAskedAgainUntilTheDeadline)
     EXPECT_EQ(refused.errors, words({"Refused topic."}));
 }
 
+// A started browser that ends at once is said at once, with its log's last line when it
+// wrote one.
 TEST(ClientRun, StartedBrowserExitsEarly)
 {
+    struct Case {
+        const char *lastLine, *said;
+    } cases[] = {
+        {"", "The browser that was started has ended before it answered."},
+        {"Error: Unable to initialize GTK+, is DISPLAY set properly?",
+         "The browser that was started has ended before it answered. Its log ends: Error: Unable to initialize "
+         "GTK+, is DISPLAY set properly?"},
+        {"\x1b[31mfailed\x1b[0m",
+         "The browser that was started has ended before it answered. Its log ends: \\x1B[31mfailed\\x1B[0m"},
+    };
+    for (const Case &c : cases) {
+        FakeTransport t;
+        t.connectAfter = -1;
+        t.exitsAfterStart = true;
+        t.lastLine = c.lastLine;
+        EXPECT_EQ(clientRun(clientParseArgs(words({"-a", "open"})), t), 1);
+        EXPECT_TRUE(t.started);
+        EXPECT_LT(t.clock, 1000);
+        EXPECT_EQ(t.errors, words({c.said}));
+    }
+}
+
+// An unknown action, or one not given what it acts on, is refused before anything is
+// sent or started, as the browser would refuse it.
+TEST(ClientRun, ActionsThatCannotBeCarriedOutStartNothing)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char *said;
+    } cases[] = {
+        {words({"-a", "bogus"}), "Unknown action \"bogus\"."},
+        {words({"-p", "demo", "-a", "bo\x1bgus"}), "Unknown action \"bo\\x1Bgus\"."},
+        {words({"-a", "viewbase"}), "The action \"viewbase\" needs a class: none was given."},
+        {words({"-c", "", "-a", "viewderived"}), "The action \"viewderived\" needs a class: none was given."},
+        {words({"-c", "Shape", "-a", "viewinclude"}), "The action \"viewinclude\" takes a file, not a class."},
+        {words({"-f", "s.c", "-a", "viewbase"}), "The action \"viewbase\" takes a class, not a file."},
+        {words({"-a", "XREF"}), "The action \"XREF\" needs a class or a file: neither was given."},
+    };
+    for (bool browserRuns : {true, false}) {
+        for (const Case &c : cases) {
+            FakeTransport t;
+            t.connectAfter = browserRuns ? 0 : -1;
+            EXPECT_EQ(clientRun(clientParseArgs(c.args), t), 1) << c.said;
+            EXPECT_EQ(t.connectCalls, 0) << c.said;
+            EXPECT_FALSE(t.started) << c.said;
+            EXPECT_EQ(t.errors, words({c.said}));
+        }
+    }
+    // What fits is sent as it was.
     FakeTransport t;
-    t.connectAfter = -1;
-    t.exitsAfterStart = true;
-    EXPECT_EQ(clientRun(clientParseArgs(words({"-a", "open"})), t), 1);
-    EXPECT_TRUE(t.started);
-    EXPECT_LT(t.clock, 1000);
-    EXPECT_EQ(t.errors, words({"The browser that was started has ended before it answered."}));
+    EXPECT_EQ(clientRun(clientParseArgs(words({"-c", "Shape", "-f", "s.c", "-a", "viewinclude"})), t), 0);
+    EXPECT_EQ(t.log, words({"clear=", "file=s.c", "class=Shape", "action=viewinclude"}));
 }
 
 TEST(ClientRun, BrowserNeverAnswersStopsAtDeadline)

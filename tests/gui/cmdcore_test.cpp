@@ -64,6 +64,7 @@ TEST(CommandPoke, ValuesKeptUntilClear)
     EXPECT_FALSE(values.hasProject || values.hasFile || values.hasClass || values.hasAction);
     // The action's own answer reaches the client: a failure is no success.
     frame.actionAnswer = {CHAN_REFUSED, "Class \"Nope\" was not found in the current project"};
+    poke(values, frame, "class", "Nope");
     CommandAnswer a = poke(values, frame, "action", "browseclass");
     EXPECT_EQ(a.kind, CHAN_REFUSED);
     EXPECT_EQ(a.text, frame.actionAnswer.text);
@@ -113,9 +114,51 @@ TEST(CommandPoke, UnknownItemsAcceptedUnknownActionsRefused)
     CommandAnswer a = poke(values, frame, "action", "veiwsource");
     EXPECT_EQ(a.kind, CHAN_REFUSED);
     EXPECT_EQ(a.text, "Unknown action \"veiwsource\".");
+    EXPECT_EQ(poke(values, frame, "file", "s.c").kind, CHAN_DONE);
     EXPECT_EQ(poke(values, frame, "action", "ViewIncludeBy").kind, CHAN_DONE);
     EXPECT_EQ(frame.actions.size(), 1u);
     EXPECT_TRUE(frame.selections.empty());
+    // The word is named as names are shown: no byte of it reaches a terminal or splits the
+    // status line.
+    a = poke(values, frame, "action", "x\x1b[2J\ny");
+    EXPECT_EQ(a.kind, CHAN_REFUSED);
+    EXPECT_EQ(a.text, "Unknown action \"x\\x1B[2J\\x0Ay\".");
+    EXPECT_EQ(frame.actions.size(), 1u);
+}
+
+// An action not given the class or file it acts on is refused from its row, whatever peer
+// sent it, before the host opens or looks up anything.
+TEST(CommandPoke, ActionsNotGivenWhatTheyActOnAreRefused)
+{
+    struct Case {
+        const char *cls, *file;  // null: not poked
+        const char *action;
+        const char *refusal;  // empty: carried to the host
+    } cases[] = {
+        {nullptr, nullptr, "viewbase", "The action \"viewbase\" needs a class: none was given."},
+        {"", nullptr, "viewderived", "The action \"viewderived\" needs a class: none was given."},
+        {"Shape", nullptr, "viewinclude", "The action \"viewinclude\" takes a file, not a class."},
+        {nullptr, "s.c", "viewbase", "The action \"viewbase\" takes a class, not a file."},
+        {nullptr, "", "xref", "The action \"xref\" needs a class or a file: neither was given."},
+        {"Shape", nullptr, "xref", ""},
+        {nullptr, "s.c", "viewsource", ""},
+        {"Shape", "s.c", "viewinclude", ""},
+        {nullptr, nullptr, "analyze", ""},
+        {"Shape", "s.c", "close", ""},
+    };
+    for (const Case &c : cases) {
+        FakeFrame frame;
+        CommandValues values;
+        poke(values, frame, "project", "/home/u/demo");
+        if (c.cls)
+            poke(values, frame, "class", c.cls);
+        if (c.file)
+            poke(values, frame, "file", c.file);
+        CommandAnswer a = poke(values, frame, "action", c.action);
+        EXPECT_EQ(a.kind, *c.refusal ? CHAN_REFUSED : CHAN_DONE) << c.action;
+        EXPECT_EQ(a.text, c.refusal) << c.action;
+        EXPECT_EQ(frame.actions.size(), *c.refusal ? 0u : 1u) << c.action;
+    }
 }
 
 TEST(CommandPoke, DataLimitAndNul)
@@ -206,6 +249,7 @@ TEST(CommandOpen, FileProblems)
     symlink("/dev/zero", (dir + "/zero.vdc").c_str());
     const std::string good = write("good.vdc", "# a project\nLanguage:2\nDbFilename:x.vdb\n");
     symlink(good.c_str(), (dir + "/link.vdc").c_str());
+    mkdir((dir + "/esc\x1b[2J\n.vdc").c_str(), 0700);
     struct Case {
         std::string path;
         bool asProject;
@@ -224,6 +268,8 @@ TEST(CommandOpen, FileProblems)
          "\"" + dir + "/text.vdc\" is not a project file: it holds no project setting."},
         {write("some.vdb", "any bytes"), false, ""},
         {dir + "/folder.vdc", false, "\"" + dir + "/folder.vdc\" is not a database: it is a folder."},
+        // The name as names are shown.
+        {dir + "/esc\x1b[2J\n.vdc", true, "\"" + dir + "/esc\\x1B[2J\\x0A.vdc\" is not a project file: it is a folder."},
     };
     for (const Case &c : cases)
         EXPECT_EQ(cmdOpenFileProblem(c.path, c.asProject), c.problem) << c.path;
