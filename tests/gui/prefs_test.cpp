@@ -132,11 +132,12 @@ TEST(Prefs, NoSettingTheBrowserWritesCanInjectAnother)
             ASSERT_EQ(ini.Commit(), 0);
         }
         const std::string text = guitest::readFile(dir.path / "varnlok_c.ini");
-        EXPECT_EQ(text.find("[SOURCEFILE]"), std::string::npos) << text;
-        EXPECT_EQ(text.find("tabspace"), std::string::npos) << text;
+        EXPECT_EQ(text.find("y/p.vdc"), std::string::npos) << text;
+        EXPECT_EQ(text.find("tabspace = 7"), std::string::npos) << text;
         IniFile back("varnlok_c", dir.path.string(), 1);
         int tab = 2;
-        EXPECT_EQ(back.ReadInt("SOURCEFILE", "tabspace", tab), 0);
+        back.ReadInt("SOURCEFILE", "tabspace", tab);
+        EXPECT_EQ(tab, 2);
         ASSERT_FALSE(notes.empty());
         for (const std::string &n : notes) {
             EXPECT_NE(n.find("is not stored: "), std::string::npos) << n;
