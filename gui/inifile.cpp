@@ -16,6 +16,8 @@
 #include <cstring>
 #include <sstream>
 
+#include "runtime/shown.h"
+
 namespace {
 
 bool ini_isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -48,8 +50,6 @@ bool ini_splitAssignment(const std::string &line, std::string &key, std::string 
     if (v < line.size() && ini_isBlank(line[v]))
         while (v < line.size() && ini_isBlank(line[v]))
             v++;
-    if (v >= line.size())
-        return false;
     key = line.substr(0, end);
     value = line.substr(v);
     return true;
@@ -62,6 +62,31 @@ const char *ini_skipToNumber(const char *p)
     if (*p == '+' && p[1] != '-')
         p++;
     return p;
+}
+
+// A control character that could end a line or act on a terminal; tab ends nothing.
+bool ini_hasControl(const std::string &text)
+{
+    for (unsigned char c : text)
+        if ((c < 0x20 && c != '\t') || c == 0x7f)
+            return true;
+    return false;
+}
+
+// Whether text holds a number where a reader starts one: blanks, a sign, then digits (or
+// the words of a floating number); what follows the number is not looked at.
+bool ini_isNumber(const std::string &text, bool floating)
+{
+    const char *p = ini_skipToNumber(text.c_str());
+    const char *last = p + strlen(p);
+    if (floating) {
+        double d = 0;
+        auto r = std::from_chars(p, last, d, std::chars_format::general);
+        return r.ec != std::errc::invalid_argument;
+    }
+    long l = 0;
+    auto r = std::from_chars(p, last, l, 10);
+    return r.ec != std::errc::invalid_argument;
 }
 
 int ini_mkdir(const std::string &dir)
@@ -363,9 +388,53 @@ int IniFile::LoadResource()
     return 1;
 }
 
+std::string IniFile::Unstorable(const std::string &section, const std::string &key,
+                                const std::string &text) const
+{
+    if (ini_hasControl(text))
+        return "it holds a control character";
+    bool badName = ini_hasControl(section) || ini_hasControl(key) || key.empty();
+    if (iniMode && !badName)
+        badName = key.find('=') != std::string::npos || key[0] == '[' || key[0] == ';' ||
+                  key[0] == '#' || ini_isBlank(key[0]) || ini_isBlank(key.back());
+    if (!iniMode && !badName)
+        badName = section.find('.') != std::string::npos || key.find(':') != std::string::npos;
+    return badName ? "its name cannot be read back" : "";
+}
+
+void IniFile::Note(const std::string &once, const std::string &text) const
+{
+    if (!noted.insert(once).second)
+        return;
+    pendingNotes.push_back(text);
+    if (onNote)
+        onNote(text);
+}
+
+std::string IniFile::TakeNotes()
+{
+    std::string line;
+    for (const std::string &note : pendingNotes)
+        line += (line.empty() ? "" : "; ") + note;
+    pendingNotes.clear();
+    return line;
+}
+
 void IniFile::WriteString(const std::string &section, const std::string &key,
                           const std::string &text)
 {
+    if (!loading) {
+        std::string why = Unstorable(section, key, text);
+        if (!why.empty()) {
+            // What is left of the key's old value would stand for a value it no longer
+            // has: the entry goes, and the note says why.
+            Note("w\n" + section + "\n" + key + "\n" + text,
+                 "Setting " + strShown(section) + " " + strShown(key) + " = " + strShown(text) +
+                     " is not stored: " + why);
+            DeleteEntry(section, key);
+            return;
+        }
+    }
     Section *s = &AddSection(StoredName(section), true);
     auto at = s->index.find(key);
     if (at != s->index.end()) {
@@ -412,27 +481,28 @@ int IniFile::ReadString(const std::string &section, const std::string &key,
     return 1;
 }
 
-bool IniFile::InRange(const std::string &section, const std::string &key, const std::string &text,
-                      double value) const
+bool IniFile::Accept(const std::string &section, const std::string &key, const std::string &text,
+                    bool number, double value) const
 {
     std::string bare = section.size() >= 2 && section[0] == '[' && section.back() == ']'
                            ? section.substr(1, section.size() - 2)
                            : section;
-    for (size_t i = 0; i < rangeCount; i++) {
-        const IniRange &r = ranges[i];
-        if (bare != r.section || (strcmp(r.key, "*") != 0 && key != r.key))
-            continue;
-        if (value >= r.low && value <= r.high)
-            return true;
-        if (noted.insert(bare + "\n" + key).second && onNote) {
-            char range[80];
-            snprintf(range, sizeof range, "%g to %g", r.low, r.high);
-            onNote("Setting " + bare + " " + key + " = " + text + " is not a number from " + range +
-                   ": its default is used");
-        }
-        return false;
+    const IniRange *range = nullptr;
+    for (size_t i = 0; i < rangeCount && !range; i++)
+        if (bare == ranges[i].section && (strcmp(ranges[i].key, "*") == 0 || key == ranges[i].key))
+            range = &ranges[i];
+    if (number && (!range || (value >= range->low && value <= range->high)))
+        return true;
+    std::string what = "a number";
+    if (range) {
+        char span[80];
+        snprintf(span, sizeof span, " from %g to %g", range->low, range->high);
+        what += span;
     }
-    return true;
+    Note("r\n" + bare + "\n" + key, "Setting " + strShown(bare) + " " + strShown(key) + " = " +
+                                         strShown(text) + " is not " + what +
+                                         ": its default is used");
+    return false;
 }
 
 int IniFile::ReadInt(const std::string &section, const std::string &key, int &value) const
@@ -451,7 +521,7 @@ int IniFile::ReadLong(const std::string &section, const std::string &key, long &
     if (!ReadString(section, key, text))
         return 0;
     long read = iniToLong(text);
-    if (!InRange(section, key, text, (double)read))
+    if (!Accept(section, key, text, ini_isNumber(text, false), (double)read))
         return 0;
     value = read;
     return 1;
@@ -462,7 +532,7 @@ int IniFile::ReadFloat(const std::string &section, const std::string &key, float
     std::string text = iniFormatFixed(value, 3);
     int found = ReadString(section, key, text);
     float read = (float)iniToDouble(text);
-    if (found && !InRange(section, key, text, read)) {
+    if (found && !Accept(section, key, text, ini_isNumber(text, true), read)) {
         found = 0;
         read = (float)iniToDouble(iniFormatFixed(value, 3));
     }
@@ -539,7 +609,7 @@ std::string IniFile::Text() const
                     if (e.key.empty() || e.key.back() != '\n')
                         text += "\n";
                 } else {
-                    text += e.key + " = " + e.value + "\n";
+                    text += e.key + (e.value.empty() ? " =" : " = ") + e.value + "\n";
                 }
             }
         } else {
@@ -591,7 +661,7 @@ int IniFile::Commit()
     if (!disk.refusal.empty()) {
         disk.dirty = 0;
         lastError = disk.refusal;
-        fprintf(stderr, "varnlok_c: settings not saved: %s\n", lastError.c_str());
+        SayFailure();
         return -1;
     }
     for (const Change &c : changes) {
@@ -645,11 +715,44 @@ int IniFile::Commit()
     }
     if (failure) {
         lastError = std::string(failure) + " " + path + ": " + strerror(err);
-        fprintf(stderr, "varnlok_c: settings not saved: %s\n", lastError.c_str());
+        SayFailure();
         return -1;
     }
     dirty = 0;
     changes.clear();
     lastError.clear();
+    said.clear();
+    return 0;
+}
+
+void IniFile::SayFailure()
+{
+    // Every commit after a failure tries again; the same failure is said once.
+    if (lastError == said)
+        return;
+    said = lastError;
+    fprintf(stderr, "varnlok_c: settings not saved: %s\n", strShown(lastError).c_str());
+}
+
+int IniFile::Reload()
+{
+    IniFile disk(iniMode, path);
+    disk.dirty = 0;
+    if (!disk.refusal.empty())
+        return -1;
+    // This object's own changes, not yet committed, stay on top of the file's values.
+    disk.loading = true;
+    for (const Change &c : changes) {
+        if (c.deleted)
+            disk.DeleteEntry(c.section, c.key);
+        else
+            disk.WriteString(c.section, c.key, c.value);
+    }
+    disk.loading = false;
+    disk.dirty = 0;
+    sections = std::move(disk.sections);
+    sectionIndex = std::move(disk.sectionIndex);
+    loaded = disk.loaded;
+    cursorSection = -1;
     return 0;
 }

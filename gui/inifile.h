@@ -8,10 +8,11 @@
 // Ini form rules on reading: the section is the whole header line (text after "]" stays
 // part of it). The key is the text before the first "=" less the blanks just before it;
 // when the character after "=" is a blank all blanks are skipped. Repeated keys keep the
-// last value; repeated section headers merge into the first. Lines the browser does not
-// understand are kept as they stand and written back at their places: comments (a line
-// beginning with ";", "#" or a blank, or empty), lines before the first section, lines with
-// no "=" or nothing after it, and a header without "]" with the lines up to the next valid
+// last value, and the key is written back once, where it first stood; repeated section
+// headers merge into the first. An empty value ("key =") is a value like any other. Lines
+// the browser does not understand are kept as they stand and written back at their places:
+// comments (a line beginning with ";", "#" or a blank, or empty), lines before the first
+// section, lines with no "=", and a header without "]" with the lines up to the next valid
 // header (which belong to no section that can be read or written). Reading is linear in the
 // number of lines.
 //
@@ -19,9 +20,20 @@
 // larger file or one holding a NUL or other control bytes (tab, line and page ends aside)
 // is refused: it is not read, never replaced, and Refusal() says why.
 //
-// Numbers: a range table (SetRanges) names the numeric settings and their ranges. A read of
-// such a setting whose text is out of range, or no number, leaves the caller's default in
-// place, returns 0 and tells the note handler (SetNoteHandler) once per key.
+// Numbers: a typed read of a text that does not start with a number (after blanks and a
+// sign) leaves the caller's default in place and returns 0; so does a number outside its
+// range in the range table (SetRanges), which names the numeric settings and their ranges.
+// Either is noted once per key.
+//
+// Nothing is written that could end its line or be read back otherwise: a write whose value
+// holds a control character (tab aside), or whose key could not be read back as written
+// (empty, holding "=" or a control character, beginning with "[", ";", "#" or a blank,
+// ending with a blank), is not stored; the key's old entry is removed and the write is
+// noted once.
+//
+// Notes go to the note handler (SetNoteHandler) as they happen, and are kept until
+// TakeNotes gives them all in one line. Names and values in notes and in the messages on
+// standard error show control characters escaped ("\x0A").
 //
 // Sections and keys are found by exact, case-sensitive comparison. Callers pass section
 // names without brackets; the ini form adds them. Reads that find nothing leave the
@@ -35,9 +47,10 @@
 // temporary file in the same folder, flushes it and renames it over the old file, mode
 // 0600. So two browsers that share the file keep each other's changes: each writes only
 // what it changed itself. What the object holds is not read anew: it stays this object's
-// view. A failed write (or a file that exists but cannot be read, which is never replaced)
-// is reported on standard error and in LastError(), the old file stays whole and the
-// object stays dirty, so a later commit tries again.
+// view until Reload. A failed write (or a file that exists but cannot be read, which is
+// never replaced) is reported in LastError() and on standard error, there once until a
+// commit succeeds or fails otherwise; the old file stays whole and the object stays dirty,
+// so a later commit tries again.
 #ifndef VLK_GUI_INIFILE_H
 #define VLK_GUI_INIFILE_H
 
@@ -82,6 +95,9 @@ public:
     int Commit();
     // Why the last commit failed; empty after one that succeeded.
     const std::string &LastError() const { return lastError; }
+    // Reads the file as it is on disk now, with this object's changes not yet committed
+    // applied over it, and holds that; 0, or -1 (nothing changed) when the file is refused.
+    int Reload();
 
     void WriteString(const std::string &section, const std::string &key, const std::string &text);
     void WriteInt(const std::string &section, const std::string &key, int value);
@@ -92,9 +108,9 @@ public:
 
     // 1 found (out replaced), 0 not (out untouched).
     int ReadString(const std::string &section, const std::string &key, std::string &out) const;
-    // A stored text that is no number converts by the C library's rules (leading digits,
-    // else 0). ReadFloat rounds a value it leaves in place to three decimals, as the
-    // format-then-read-over scheme of the file always did.
+    // A stored number converts by the C library's rules (its leading digits); a text that
+    // is no number is not read (see above). ReadFloat rounds a value it leaves in place to
+    // three decimals, as the format-then-read-over scheme of the file always did.
     int ReadInt(const std::string &section, const std::string &key, int &value) const;
     int ReadLong(const std::string &section, const std::string &key, long &value) const;
     int ReadFloat(const std::string &section, const std::string &key, float &value) const;
@@ -116,8 +132,10 @@ public:
         ranges = table;
         rangeCount = count;
     }
-    // Receives the text of each note (a number out of range), once per section and key.
+    // Receives the text of each note (a value not read, a write not stored) once.
     void SetNoteHandler(std::function<void(const std::string &)> handler) { onNote = std::move(handler); }
+    // The notes not yet taken, joined by "; " in the order they came; "" when none.
+    std::string TakeNotes();
 
 private:
     struct Section {
@@ -142,11 +160,13 @@ private:
     std::unordered_map<std::string, size_t> sectionIndex;  // stored name -> readable section
     std::vector<Change> changes;
     std::string lastError;
+    std::string said;  // the failure last said on standard error
     std::string refusal;
     const IniRange *ranges = nullptr;
     size_t rangeCount = 0;
     std::function<void(const std::string &)> onNote;
     mutable std::set<std::string> noted;
+    mutable std::vector<std::string> pendingNotes;
     int cursorSection = -1;
     size_t cursorEntry = 0;
 
@@ -164,9 +184,14 @@ private:
     int ReadWhole(std::string &text);
     int LoadIni();
     int LoadResource();
-    // Checks a number read from section/key against the range table; a note when it fails.
-    bool InRange(const std::string &section, const std::string &key, const std::string &text,
-                 double value) const;
+    // Whether a number read from section/key is one and in its range; a note when not.
+    bool Accept(const std::string &section, const std::string &key, const std::string &text,
+                bool number, double value) const;
+    // Why a write cannot be stored; "" when it can.
+    std::string Unstorable(const std::string &section, const std::string &key,
+                           const std::string &text) const;
+    void Note(const std::string &once, const std::string &text) const;
+    void SayFailure();
 };
 
 // True for a comment entry's key: it begins with ";", a blank, a line end or "#".

@@ -36,6 +36,7 @@
 #include "gui/wxhelp.h"
 #include "project/cpars.h"
 #include "runtime/mem.h"
+#include "runtime/shown.h"
 
 namespace {
 
@@ -80,9 +81,25 @@ MainFrame::MainFrame(wxWindow *parent, int x, int y, int width, int height, void
     size_t rangeCount = 0;
     const IniRange *ranges = shellSettingRanges(&rangeCount);
     settings->SetRanges(ranges, rangeCount);
-    settings->SetNoteHandler([this](const std::string &note) { frame_statusWhenSettled(this, wxString::FromUTF8(note)); });
+    // The notes of one burst of reads (start-up reads every setting) are said together in
+    // one line, when the first of them is shown.
+    settings->SetNoteHandler([this](const std::string &) {
+        wxWeakRef<MainFrame> self(this);
+        CallWhenSettled(
+            [self] {
+                if (!self || !self->settings)
+                    return;
+                std::string notes = self->settings->TakeNotes();
+                if (!notes.empty())
+                    self->SetStatusText(wxString::FromUTF8(notes));
+            },
+            [self] {
+                return self && (!self->IsShown() || shellBusy(ShellBusy::StartupOpening) || RunGuard::active());
+            });
+    });
     // A refused file is left as it is: said now, and not again when the settings are saved.
     if (!settings->Refusal().empty()) {
+        settingsRefusal = settings->Refusal();
         settingsError = settings->Refusal();
         frame_statusWhenSettled(this, wxString::FromUTF8("Settings not read: " + settingsError +
                                                          "; the file is left as it is"));
@@ -326,17 +343,20 @@ void MainFrame::ReloadSettings() { SaveSettings(); }
 
 bool MainFrame::SaveSettings(bool closing)
 {
-    if (!settings || settings->Commit() == 0)
+    if (!settings || settings->Commit() == 0) {
+        settingsError.clear();
         return true;
-    if (!settingsError.empty())
-        return false;
-    settingsError = settings->LastError();
-    std::string text = "Settings not saved: " + settingsError;
-    if (closing) {
-        wxMessageBox(wxString::FromUTF8(text), "Settings Not Saved", wxOK | wxICON_EXCLAMATION, this);
-    } else {
-        frame_statusWhenSettled(this, wxString::FromUTF8(text));
     }
+    // A failure is said once in the status line while the browser runs; what is still
+    // unsaved when it closes is said then, unless it is the file refused at start-up, which
+    // was said and is left as it is.
+    std::string error = settings->LastError();
+    std::string text = "Settings not saved: " + strShown(error);
+    if (closing && error != settingsRefusal)
+        wxMessageBox(wxString::FromUTF8(text), "Settings Not Saved", wxOK | wxICON_EXCLAMATION, this);
+    else if (!closing && error != settingsError)
+        frame_statusWhenSettled(this, wxString::FromUTF8(text));
+    settingsError = error;
     return false;
 }
 

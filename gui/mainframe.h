@@ -187,6 +187,7 @@ private:
     bool pendingRepaint = false;
     bool openDatabaseAfterCheck = false;  // the updated-files window opens the database
     std::string settingsError;            // the settings failure shown, empty while none was
+    std::string settingsRefusal;          // why the settings file was not read at start-up
     HubLink onDatabaseClosed, onSelectionCleared, onWindowsChanged, onStateChanged;
 
     void BuildMenus();

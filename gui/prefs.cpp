@@ -78,12 +78,10 @@ static void prefs_readProgram(const IniFile &ini, const char *section, const cha
         out = prefsProgramField(stored);
 }
 
-// None is one blank: an empty value would read as a missing key in some readers.
 static void prefs_writeProgram(IniFile &ini, const char *section, const char *key,
                                const std::string &value)
 {
-    std::string field = prefsProgramField(value);
-    ini.WriteString(section, key, field.empty() ? std::string(" ") : field);
+    ini.WriteString(section, key, prefsProgramField(value));
 }
 
 void prefsReadFlag(const IniFile &ini, const char *section, const char *key, bool &flag)

@@ -4,8 +4,8 @@
 //
 // Software preferences: the HTML, text and PDF browsers, the source editor (kept, never
 // edited) and whether opening a database shows the "main" views. A browser or editor text
-// is taken without its leading blanks; one that is then empty means none, and none is
-// stored as one blank character, never as an empty value (so the key stays present).
+// is taken without its leading blanks; one that is then empty means none, stored as an
+// empty value (so the key stays present).
 // Banner preferences: the header and footer texts, as typed, and whether each is printed.
 // Source preferences: line numbers, tab size, font size and the eight source colours.
 // A stored value that is not among a choice's entries is kept as it is: it is written back

@@ -39,6 +39,16 @@ wxTextCtrl *prefs_programRow(wxWindow *parent, wxSizer *box, const char *label,
     return text;
 }
 
+// The settings as the file holds them now: another browser may have saved its own since
+// this one read them, and a save writes only what differs from what the window showed.
+IniFile *prefs_currentSettings()
+{
+    IniFile *settings = shellSettings();
+    if (settings)
+        settings->Reload();
+    return settings;
+}
+
 wxSizer *prefs_buttons(wxWindow *parent, wxButton **first, const char *firstLabel, wxButton **second,
                        const char *secondLabel, wxButton **third = nullptr, const char *thirdLabel = nullptr)
 {
@@ -64,14 +74,16 @@ SoftwarePrefsDialog::SoftwarePrefsDialog(wxWindow *parent)
                wxDEFAULT_DIALOG_STYLE, "dialog")
 {
     SetFont(prefs_font());
-    const BrowserPrefs &prefs = shellPrefs();
+    shown = shellPrefs().software();
+    if (IniFile *settings = prefs_currentSettings())
+        prefsSoftwareRead(*settings, shown);
     wxBoxSizer *box = new wxBoxSizer(wxVERTICAL);
-    htmlBrowserText = prefs_programRow(this, box, "Html Browser:", prefs.htmlBrowser(), "Select Browser");
-    textBrowserText = prefs_programRow(this, box, "Text Browser:", prefs.textBrowser(), "Select Browser");
-    pdfBrowserText = prefs_programRow(this, box, "Pdf  Browser:", prefs.pdfBrowser(), "Select Pdf Browser");
+    htmlBrowserText = prefs_programRow(this, box, "Html Browser:", shown.htmlBrowser, "Select Browser");
+    textBrowserText = prefs_programRow(this, box, "Text Browser:", shown.textBrowser, "Select Browser");
+    pdfBrowserText = prefs_programRow(this, box, "Pdf  Browser:", shown.pdfBrowser, "Select Pdf Browser");
     box->AddStretchSpacer();
     mainViewsBox = new wxCheckBox(this, wxID_ANY, "Show \"main\" views when opening databases");
-    mainViewsBox->SetValue(prefs.showMainViewsOnOpen());
+    mainViewsBox->SetValue(shown.showMainViewsOnOpen);
     box->Add(mainViewsBox, 0, wxALL, 10);
     box->Add(prefs_buttons(this, &okayButton, "Okay", &cancelButton, "Cancel"), 0, wxEXPAND | wxBOTTOM, 10);
     SetSizerAndFit(box);
@@ -85,7 +97,7 @@ void SoftwarePrefsDialog::OnOkay()
     p.htmlBrowser = prefsProgramField(prefs_value(htmlBrowserText));
     p.textBrowser = prefsProgramField(prefs_value(textBrowserText));
     p.pdfBrowser = prefsProgramField(prefs_value(pdfBrowserText));
-    p.sourceEditor = shellPrefs().software().sourceEditor;
+    p.sourceEditor = shown.sourceEditor;
     p.showMainViewsOnOpen = mainViewsBox->GetValue();
     if (ShellHost *host = shellHost())
         host->Prefs().setSoftware(p);
@@ -104,6 +116,8 @@ BannerPrefsDialog::BannerPrefsDialog(wxWindow *parent)
 {
     SetFont(prefs_font());
     BannerPrefs banners = shellPrefs().banners();
+    if (IniFile *settings = prefs_currentSettings())
+        prefsBannerRead(*settings, banners);
     wxBoxSizer *box = new wxBoxSizer(wxVERTICAL);
     box->Add(new wxStaticText(this, wxID_ANY, "Banners to be printed on all printouts"), 0, wxALL, 10);
     headerBox = new wxCheckBox(this, wxID_ANY, "Print Header Banner");
@@ -164,9 +178,9 @@ SourcePrefsFrame::SourcePrefsFrame(wxWindow *)
               wxDEFAULT_FRAME_STYLE, "frame")
 {
     SourcePrefs p;
-    if (IniFile *settings = shellSettings())
-        prefsSourceRead(*settings, p);
     p.fontSize = shellPrefs().sourceFontSize();
+    if (IniFile *settings = prefs_currentSettings())
+        prefsSourceRead(*settings, p);
     wxPanel *panel = new wxPanel(this);
     panel->SetFont(prefs_font());
     wxBoxSizer *box = new wxBoxSizer(wxVERTICAL);

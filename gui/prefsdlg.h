@@ -3,8 +3,11 @@
 // (line numbers, tab size, font size and the eight source colours).
 //
 // What each setting means, its default and how it is stored is prefs.h's; these windows
-// show the main frame's preferences (shellPrefs), and on Okay (Ok, Apply) store them there
-// and in the settings file and commit it. Cancel and the close box discard what was not
+// show the settings file's values as it holds them when the window opens (re-read, so a
+// value another browser saved since is shown; the main frame's preferences, shellPrefs,
+// stand for a key the file lacks), and on Okay (Ok, Apply) store them in the main frame's
+// preferences and the settings file and commit it: only what differs from the file is
+// written. Cancel and the close box discard what was not
 // saved. Saving the source preferences re-applies them at once to every open source view
 // (shellApplySourceSettings, services.h). Without a main frame nothing is stored. The
 // source preferences frame is the tool window ToolWindow::SourcePrefs (views.h) from its
@@ -30,6 +33,9 @@ public:
     wxButton *okayButton, *cancelButton;
     // Stores the fields in the main frame's preferences and the settings file, then closes.
     void OnOkay();
+
+private:
+    SoftwarePrefs shown;  // as the settings file held them when the dialog opened
 };
 
 class BannerPrefsDialog : public wxDialog {

@@ -1,6 +1,9 @@
 // project.cpp - the Project model over project control.
 #include "gui/project.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -8,7 +11,9 @@
 #include "browse/maini.h"
 #include "gui/dirhelp.h"
 #include "project/cpars.h"
+#include "runtime/fil.h"
 #include "runtime/mem.h"
+#include "runtime/shown.h"
 
 namespace fs = std::filesystem;
 
@@ -193,6 +198,21 @@ std::unique_ptr<Project> Project::Load(const std::string &file, const ProjectHoo
         if (hooks.message)
             hooks.message("Unable of open Project", "Error");
         return nullptr;
+    }
+    // A list file that is there but no readable regular file (a FIFO, a device, a folder)
+    // would give a project without its sources and no word: it is refused as the analyzer
+    // refuses it. One that does not exist yet is no harm.
+    std::string listName;
+    if (project_has(cparsSourceListfileGet, listName) && !listName.empty()) {
+        std::string list = p->Resolve(listName);
+        struct stat st;
+        const char *problem = filReadProblem(list.c_str());
+        if (problem && (stat(list.c_str(), &st) == 0 || errno != ENOENT)) {
+            if (hooks.message)
+                hooks.message("Cannot read list file '" + strShown(list) + "': " + problem,
+                              "Unable to Open Project");
+            return nullptr;
+        }
     }
     // Settings the file lacks get defaults here, relative to the project's folder: the
     // database beside the project file, the outputs beside the database. Opening never

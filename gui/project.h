@@ -47,7 +47,9 @@ public:
     static std::unique_ptr<Project> Create(const std::string &directory, const std::string &file,
                                            const ProjectHooks &hooks);
     // Reads an existing project file. Null, after one message ("Unable of open Project" /
-    // "Error"), when project control cannot read it.
+    // "Error"), when project control cannot read it; null, after one message naming the
+    // list file and the reason (caption "Unable to Open Project"), when the project's list
+    // file exists but is no readable regular file (a FIFO, a device, a folder).
     static std::unique_ptr<Project> Load(const std::string &file, const ProjectHooks &hooks);
 
     std::string projectFile;

@@ -43,8 +43,8 @@ public:
     virtual IniFile *Settings() = 0;
     virtual BrowserPrefs &Prefs() = 0;
     virtual Session &OpenSession() = 0;
-    // Commits the settings file; a failure is shown once (MainFrame::SaveSettings). True
-    // when written.
+    // Commits the settings file; a failure is shown once in the status line, and in a box
+    // when closing (MainFrame::SaveSettings). True when written.
     virtual bool SaveSettings(bool closing = false) = 0;
     // Carries out a menu command as the menu does (disabled commands do nothing).
     virtual void RunCommand(int id) = 0;

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -76,18 +77,18 @@ TEST(IniFile, ReadingRules)
         int found;
         const char *value;
     };
-    const Case cases[] = {{"A", "key", 1, "value"}, {"A", "spaced", 1, "value"}, {"A", "trail", 1, "value  "}, {"A", "cmd", 1, "grep --color=auto"}, {"A", "empty", 0, ""}, {"A", "blanks", 0, ""}, {"A", "oops", 0, ""}, {"A", "# another", 0, ""}, {"A", "twice", 1, "2"}, {"A", "more", 1, "yes"}, {"A", "last", 1, "abc"}, {"A", "before", 0, ""}, {"[B] junk", "x", 1, "1"}, {"B", "x", 0, ""}, {"broken", "y", 0, ""}, {"[broken", "y", 0, ""}, {"a", "key", 0, ""}};
+    const Case cases[] = {{"A", "key", 1, "value"}, {"A", "spaced", 1, "value"}, {"A", "trail", 1, "value  "}, {"A", "cmd", 1, "grep --color=auto"}, {"A", "empty", 1, ""}, {"A", "blanks", 1, ""}, {"A", "oops", 0, ""}, {"A", "# another", 0, ""}, {"A", "twice", 1, "2"}, {"A", "more", 1, "yes"}, {"A", "last", 1, "abc"}, {"A", "before", 0, ""}, {"[B] junk", "x", 1, "1"}, {"B", "x", 0, ""}, {"broken", "y", 0, ""}, {"[broken", "y", 0, ""}, {"a", "key", 0, ""}};
     for (const Case &c : cases) {
         std::string v = "untouched";
         EXPECT_EQ(ini.ReadString(c.section, c.key, v), c.found) << c.section << " " << c.key;
         EXPECT_EQ(v, c.found ? c.value : "untouched") << c.key;
     }
-    EXPECT_EQ(ini.CountEntries("A"), 7);
+    EXPECT_EQ(ini.CountEntries("A"), 9);
     EXPECT_EQ(ini.CountEntries("nothing"), -1);
     std::vector<std::string> keys;
     for (const IniEntry *e = ini.FirstEntry("A"); e; e = ini.NextEntry())
         keys.push_back(e->key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"key", "spaced", "trail", "cmd", "twice", "more", "last"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"key", "spaced", "trail", "cmd", "empty", "blanks", "twice", "more", "last"}));
     // Every line the reader does not understand is written back as it stands and where it
     // stood; a value that holds "=" comes back whole. Only the second "[A]" header and the
     // first of the repeated keys are merged away.
@@ -101,7 +102,7 @@ TEST(IniFile, ReadingRules)
                                             "trail = value  \n"
                                             "cmd = grep --color=auto\n"
                                             "empty =\n"
-                                            "blanks =    \n"
+                                            "blanks =\n"
                                             "oops\n"
                                             "; a comment\n"
                                             "# another = 1\n"
@@ -194,7 +195,8 @@ TEST(IniFile, NumbersOutOfTheirRangeKeepTheDefault)
     TempDir dir;
     writeFile(dir.path / "t.ini", "[N]\nfont = -30\nok = 12\nhuge = 99999999999999999999\n"
                                   "word = abc\nmargin = 7.5\nfine = 0.25\nnan = nan\n"
-                                  "[ANY]\na = 3\nb = 300\n[FREE]\nx = -30\n");
+                                  "[ANY]\na = 3\nb = 300\nword = abc\n[FREE]\nx = -30\nword = abc\n"
+                                  "empty =\nlead = 7 px\nfword = abc\n");
     static const IniRange ranges[] = {{"N", "font", 4, 72}, {"N", "ok", 4, 72}, {"N", "huge", 4, 72}, {"N", "word", 4, 72}, {"N", "margin", 0, 4.25}, {"N", "fine", 0, 4.25}, {"N", "nan", 0, 4.25}, {"ANY", "*", 0, 255}};
     IniFile ini("t", dir.path.string(), 1);
     ini.SetRanges(ranges, sizeof ranges / sizeof ranges[0]);
@@ -204,7 +206,7 @@ TEST(IniFile, NumbersOutOfTheirRangeKeepTheDefault)
         const char *section, *key;
         int found, value;
     };
-    const Case ints[] = {{"N", "font", 0, 12}, {"N", "ok", 1, 12}, {"N", "huge", 0, 12}, {"N", "word", 0, 12}, {"ANY", "a", 1, 3}, {"ANY", "b", 0, 12}, {"FREE", "x", 1, -30}};
+    const Case ints[] = {{"N", "font", 0, 12}, {"N", "ok", 1, 12}, {"N", "huge", 0, 12}, {"N", "word", 0, 12}, {"ANY", "a", 1, 3}, {"ANY", "b", 0, 12}, {"FREE", "x", 1, -30}, {"ANY", "word", 0, 12}, {"FREE", "word", 0, 12}, {"FREE", "empty", 0, 12}, {"FREE", "lead", 1, 7}};
     for (const Case &c : ints) {
         int v = 12;
         EXPECT_EQ(ini.ReadInt(c.section, c.key, v), c.found) << c.key;
@@ -217,10 +219,11 @@ TEST(IniFile, NumbersOutOfTheirRangeKeepTheDefault)
         const char *key;
         int found;
         float value;
-    } floats[] = {{"margin", 0, 0.5f}, {"fine", 1, 0.25f}, {"nan", 0, 0.5f}};
+        const char *section = "N";
+    } floats[] = {{"margin", 0, 0.5f}, {"fine", 1, 0.25f}, {"nan", 0, 0.5f}, {"fword", 0, 0.5f, "FREE"}};
     for (const auto &c : floats) {
         float f = 0.5f;
-        EXPECT_EQ(ini.ReadFloat("N", c.key, f), c.found) << c.key;
+        EXPECT_EQ(ini.ReadFloat(c.section, c.key, f), c.found) << c.key;
         EXPECT_FLOAT_EQ(f, c.value) << c.key;
     }
     // Once per key, however often it is read.
@@ -229,8 +232,150 @@ TEST(IniFile, NumbersOutOfTheirRangeKeepTheDefault)
                          "Setting N huge = 99999999999999999999 is not a number from 4 to 72: its default is used",
                          "Setting N word = abc is not a number from 4 to 72: its default is used",
                          "Setting ANY b = 300 is not a number from 0 to 255: its default is used",
+                         "Setting ANY word = abc is not a number from 0 to 255: its default is used",
+                         "Setting FREE word = abc is not a number: its default is used",
+                         "Setting FREE empty =  is not a number: its default is used",
                          "Setting N margin = 7.5 is not a number from 0 to 4.25: its default is used",
-                         "Setting N nan = nan is not a number from 0 to 4.25: its default is used"}));
+                         "Setting N nan = nan is not a number from 0 to 4.25: its default is used",
+                         "Setting FREE fword = abc is not a number: its default is used"}));
+    // All of them in one line, in the order they came, and then no more.
+    std::string joined;
+    for (const std::string &n : notes)
+        joined += (joined.empty() ? "" : "; ") + n;
+    EXPECT_EQ(ini.TakeNotes(), joined);
+    EXPECT_EQ(ini.TakeNotes(), "");
+}
+
+// No value or key is written so that it could end its line: such a write is not stored,
+// the key's old entry goes, and a note (control characters escaped) says so once; what
+// can be read back as written is stored as before.
+TEST(IniFile, NothingWrittenCanEndItsLine)
+{
+    TempDir dir;
+    writeFile(dir.path / "t.ini", "[PAST_PROJECTS]\n0 = /old/p.vdc\n1 = /keep.vdc\n");
+    IniFile ini("t", dir.path.string(), 1);
+    std::vector<std::string> notes;
+    ini.SetNoteHandler([&](const std::string &n) { notes.push_back(n); });
+    const std::string inject = "x\n[SOURCEFILE]\ntabspace = 7\ny/p.vdc";
+    struct Case {
+        std::string section, key, value;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"PAST_PROJECTS", "0", inject, false},
+        {"S", "cr", "a\rb", false},
+        {"S", "esc", "a\x1b[31mb", false},
+        {"S", "del", "a\x7f", false},
+        {"S", "ff", "a\fb", false},
+        {"S", "nul", std::string("a\0b", 3), false},
+        {"S", "x\n[SOURCEFILE]\ntabspace", "7", false},
+        {"S", "a=b", "1", false},
+        {"S", "[X]", "1", false},
+        {"S", ";c", "1", false},
+        {"S", "#c", "1", false},
+        {"S", " lead", "1", false},
+        {"S", "trail ", "1", false},
+        {"S", "", "1", false},
+        {"S", "tab", "a\tb", true},
+        {"S", "empty", "", true},
+        {"S", "eq", "a = b [c]", true},
+    };
+    for (const Case &c : cases)
+        ini.WriteString(c.section, c.key, c.value);
+    ini.WriteString("PAST_PROJECTS", "0", inject);  // said once
+    ASSERT_EQ(ini.Commit(), 0);
+    IniFile back("t", dir.path.string(), 1);
+    for (const Case &c : cases) {
+        std::string v = "none";
+        EXPECT_EQ(back.ReadString(c.section, c.key, v), c.stored ? 1 : 0) << c.key;
+        EXPECT_EQ(v, c.stored ? c.value : "none") << c.key;
+    }
+    EXPECT_EQ(back.CountEntries("SOURCEFILE"), -1);
+    std::string keep;
+    EXPECT_TRUE(back.ReadString("PAST_PROJECTS", "1", keep));
+    EXPECT_EQ(keep, "/keep.vdc");
+    EXPECT_EQ(readFile(dir.path / "t.ini"),
+              "[PAST_PROJECTS]\n1 = /keep.vdc\n[S]\ntab = a\tb\nempty =\neq = a = b [c]\n");
+    ASSERT_EQ(notes.size(), 14u);
+    EXPECT_EQ(notes[0], "Setting PAST_PROJECTS 0 = x\\x0A[SOURCEFILE]\\x0Atabspace = 7\\x0Ay/p.vdc is not "
+                        "stored: it holds a control character");
+    EXPECT_EQ(notes[6], "Setting S x\\x0A[SOURCEFILE]\\x0Atabspace = 7 is not stored: its name cannot be "
+                        "read back");
+}
+
+// An empty value is a setting: read as one, written as one line however often it is
+// saved; a key a file holds twice is read last-wins and written back once.
+TEST(IniFile, EmptyValuesAndRepeatedKeysStayOneLine)
+{
+    TempDir dir;
+    writeFile(dir.path / "t.ini", "[TEXT_BROWSER]\ntext_browser =\ntext_browser =  \n"
+                                  "[HTML_BROWSER]\nbrowser = lynx\nbrowser =\n[B]\nk = 1\nk = 2\n");
+    for (int save = 0; save < 3; save++) {
+        IniFile ini("t", dir.path.string(), 1);
+        std::string v = "none";
+        EXPECT_EQ(ini.ReadString("HTML_BROWSER", "browser", v), 1);
+        EXPECT_EQ(v, "");
+        EXPECT_EQ(ini.ReadString("B", "k", v), 1);
+        EXPECT_EQ(v, "2");
+        ini.WriteString("TEXT_BROWSER", "text_browser", "");
+        ini.WriteString("PDF_BROWSER", "pdf_browser", "");
+        ini.WriteString("B", "k", "2");
+        ini.WriteString("B", "new", "3");  // a change, so that every save writes the file
+        ASSERT_EQ(ini.Commit(), 0);
+        EXPECT_EQ(readFile(dir.path / "t.ini"), "[TEXT_BROWSER]\ntext_browser =\n[HTML_BROWSER]\n"
+                                                "browser =\n[B]\nk = 2\nnew = 3\n[PDF_BROWSER]\n"
+                                                "pdf_browser =\n");
+        writeFile(dir.path / "t.ini", readFile(dir.path / "t.ini") + "[B]\nnew = 0\n");
+    }
+}
+
+// Reload shows the file as another browser left it, with this object's own changes still
+// on top; a write of a value the file now holds is no change.
+TEST(IniFile, ReloadShowsTheFileWithOwnChangesOnTop)
+{
+    TempDir dir;
+    writeFile(dir.path / "t.ini", "[HTML_BROWSER]\nbrowser = lynx\n[SOURCEFILE]\ntabspace = 2\n");
+    IniFile a("t", dir.path.string(), 1), b("t", dir.path.string(), 1);
+    a.WriteString("HTML_BROWSER", "browser", "firefox");
+    ASSERT_EQ(a.Commit(), 0);
+    b.WriteInt("SOURCEFILE", "tabspace", 4);
+    ASSERT_EQ(b.Reload(), 0);
+    std::string v;
+    int tab = 0;
+    EXPECT_TRUE(b.ReadString("HTML_BROWSER", "browser", v));
+    EXPECT_EQ(v, "firefox");
+    EXPECT_TRUE(b.ReadInt("SOURCEFILE", "tabspace", tab));
+    EXPECT_EQ(tab, 4);
+    b.WriteString("HTML_BROWSER", "browser", "firefox");
+    ASSERT_EQ(b.Commit(), 0);
+    EXPECT_EQ(readFile(dir.path / "t.ini"), "[HTML_BROWSER]\nbrowser = firefox\n[SOURCEFILE]\ntabspace = 4\n");
+    // A file refused now leaves the view as it was.
+    fs::remove(dir.path / "t.ini");
+    ASSERT_EQ(mkfifo((dir.path / "t.ini").c_str(), 0600), 0);
+    EXPECT_EQ(b.Reload(), -1);
+    EXPECT_TRUE(b.ReadString("HTML_BROWSER", "browser", v));
+    EXPECT_EQ(v, "firefox");
+}
+
+// A commit that keeps failing says so on standard error once, escaped; a new failure is
+// said again.
+TEST(IniFile, AFailureIsSaidOnce)
+{
+    TempDir dir;
+    const fs::path folder = dir.path / "a\x1b]2;x\x07";
+    writeFile(folder, "");  // a file where the folder should be
+    testing::internal::CaptureStderr();
+    {
+        IniFile ini("t", folder.string(), 1);
+        for (int i = 0; i < 5; i++) {
+            ini.WriteInt("S", "k", i);
+            EXPECT_EQ(ini.Commit(), -1);
+        }
+    }  // and the destructor's commit
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("a\\x1B]2;x\\x07/t.ini"), std::string::npos) << err;
+    EXPECT_EQ(err.find('\x1b'), std::string::npos) << err;
 }
 
 TEST(IniFile, LongLinesAreReadWhole)
@@ -272,8 +417,9 @@ TEST(IniFile, TypedValues)
     EXPECT_FLOAT_EQ(f, 1.1f);
     EXPECT_TRUE(ini.ReadInt("N", "junk", i));
     EXPECT_EQ(i, 12);
-    EXPECT_TRUE(ini.ReadInt("N", "word", i));
-    EXPECT_EQ(i, 0);
+    // No number at all keeps the caller's value.
+    EXPECT_FALSE(ini.ReadInt("N", "word", i));
+    EXPECT_EQ(i, 12);
     i = 99;
     EXPECT_FALSE(ini.ReadInt("N", "missing", i));
     EXPECT_EQ(i, 99);

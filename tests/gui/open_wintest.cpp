@@ -380,6 +380,26 @@ TEST_F(OpenTest, ProjectWithoutDatabaseAndUnreadableProject)
     EXPECT_FALSE(frame->StatusPanel()->databaseLight->IsShown());
 }
 
+// A project whose list file is a device or a FIFO is refused with the reason, as the
+// analyzer refuses it, and nothing stays open.
+TEST_F(OpenTest, AProjectWhoseListFileIsNoRegularFileIsRefused)
+{
+    ASSERT_EQ(mkfifo((work / "fifo.lst").c_str(), 0600), 0);
+    guitest::writeFile(work / "z.vdc", "SourceListfile:/dev/zero\nVersion:1.2.7\n");
+    guitest::writeFile(work / "f.vdc", "SourceListfile:fifo.lst\nVersion:1.2.7\n");
+    makeFrame();
+    DialogAnswers answers;
+    for (const char *name : {"z.vdc", "f.vdc"}) {
+        frame->OpenFile((work / name).string());
+        EXPECT_FALSE(frame->ProjectOpen()) << name;
+        EXPECT_FALSE(frame->OpenSession().databaseOpen()) << name;
+    }
+    EXPECT_EQ(answers.asked,
+              (std::vector<std::string>{"Unable to Open Project|Cannot read list file '/dev/zero': is not a regular file",
+                                        "Unable to Open Project|Cannot read list file '" + (work / "fifo.lst").string() +
+                                            "': is not a regular file"}));
+}
+
 TEST_F(OpenTest, ExampleDatabaseOfTheHelpMenuOpensAndTheFrameIsPictured)
 {
     makeFrame();

@@ -1,10 +1,16 @@
 // The preferences: every setting's default, its round trip through the settings file, the
 // browser fields' blanks, the tab size text and the choices.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "gui/inifile.h"
+#include "gui/libselect.h"
 #include "gui/menuplan.h"
 #include "gui/prefs.h"
+#include "gui/printplan.h"
+#include "gui/shellset.h"
+#include "gui/toolconf.h"
 #include "guitest.h"
 #include "runtime/kvrhome.h"
 
@@ -63,9 +69,9 @@ TEST(Prefs, EverySettingRoundTripsThroughTheFile)
         ASSERT_EQ(ini.Commit(), 0);
     }
     IniFile back("varnlok_c", dir.path.string(), 1);
-    // None is written as one blank, never as an empty value; it reads back as none.
+    // None is written as an empty value; it reads back as none.
     std::string text = guitest::readFile(dir.path / "varnlok_c.ini");
-    EXPECT_NE(text.find("pdf_browser =  \n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\npdf_browser =\n"), std::string::npos) << text;
     SoftwarePrefs sw2;
     prefsSoftwareRead(back, sw2);
     EXPECT_EQ(sw2.htmlBrowser, sw.htmlBrowser);
@@ -85,6 +91,69 @@ TEST(Prefs, EverySettingRoundTripsThroughTheFile)
     EXPECT_EQ(src2.tabSpace, 8);
     EXPECT_EQ(src2.fontSize, 9);
     for (int k = 0; k < PREFS_COLOURS; k++) EXPECT_EQ(src2.colours[k], picked[k]) << prefsColourKeys[k];
+}
+
+// Every text setting the browser writes, given a text that would end its line and start
+// a section of its own: nothing of it reaches the file, the setting read back is not the
+// injected one, and a note says what was not stored.
+TEST(Prefs, NoSettingTheBrowserWritesCanInjectAnother)
+{
+    const std::string evil = "x\n[SOURCEFILE]\ntabspace = 7\ny/p.vdc";
+    using Writer = std::function<void(IniFile &)>;
+    const struct {
+        const char *name;
+        Writer write;
+    } writers[] = {
+        {"software", [&](IniFile &ini) { prefsSoftwareWrite(ini, SoftwarePrefs{evil, evil, evil, evil, true}); }},
+        {"banners", [&](IniFile &ini) { prefsBannerWrite(ini, BannerPrefs{evil, evil, true, true}); }},
+        {"source colours", [&](IniFile &ini) {
+             SourcePrefs p;
+             for (std::string &c : p.colours)
+                 c = evil;
+             prefsSourceWrite(ini, p);
+         }},
+        {"recent files", [&](IniFile &ini) { shellRecentSave(ini, {"/a.vdc", evil}); }},
+        {"tools", [&](IniFile &ini) { toolWrite(ini, 1, ToolEntry{evil, evil, evil}); }},
+        {"libraries", [&](IniFile &ini) { libSelectionSave(ini, evil, {"standard", evil}, {true, true}, 0); }},
+        {"margins", [&](IniFile &ini) {
+             PageMargins m;
+             printPosterSettingsApply(ini, m, "0.5\n[SOURCEFILE]\ntabspace = 7", "0.5", true, true);
+         }},
+        {"plain", [&](IniFile &ini) { ini.WriteString("LAST_COMPILER", "compiler", evil); }},
+    };
+    for (const auto &w : writers) {
+        SCOPED_TRACE(w.name);
+        TempDir dir;
+        std::vector<std::string> notes;
+        {
+            IniFile ini("varnlok_c", dir.path.string(), 1);
+            ini.SetNoteHandler([&](const std::string &n) { notes.push_back(n); });
+            w.write(ini);
+            ASSERT_EQ(ini.Commit(), 0);
+        }
+        const std::string text = guitest::readFile(dir.path / "varnlok_c.ini");
+        EXPECT_EQ(text.find("y/p.vdc"), std::string::npos) << text;
+        EXPECT_EQ(text.find("tabspace = 7"), std::string::npos) << text;
+        IniFile back("varnlok_c", dir.path.string(), 1);
+        int tab = 2;
+        back.ReadInt("SOURCEFILE", "tabspace", tab);
+        EXPECT_EQ(tab, 2);
+        ASSERT_FALSE(notes.empty());
+        for (const std::string &n : notes) {
+            EXPECT_NE(n.find("is not stored: "), std::string::npos) << n;
+            EXPECT_EQ(n.find('\n'), std::string::npos) << n;
+        }
+    }
+    // The recent list keeps its other entries.
+    TempDir dir;
+    {
+        IniFile ini("varnlok_c", dir.path.string(), 1);
+        shellRecentSave(ini, {"/a.vdc", evil, "/b.vdc"});
+    }
+    IniFile back("varnlok_c", dir.path.string(), 1);
+    ShellSettings s;
+    shellSettingsLoad(back, s, [](const std::string &) { return true; });
+    EXPECT_EQ(s.recentFiles, (std::vector<std::string>{"/a.vdc", "/b.vdc"}));
 }
 
 TEST(Prefs, ProgramFieldsAndTabSizeTexts)

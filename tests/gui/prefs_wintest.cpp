@@ -4,6 +4,7 @@
 // folder whose name holds a blank and a quote; screen grabs of each dialog go to
 // build/gui-shots for a person to look at.
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sys/stat.h>
 
@@ -512,7 +513,7 @@ TEST_F(PrefsWindow, SoftwareAndBannerPreferencesStoreWhatIsTyped)
     EXPECT_EQ(main->Prefs().htmlBrowser(), "");
     EXPECT_EQ(main->Prefs().textBrowser(), "/usr/bin/less ");
     EXPECT_TRUE(main->Prefs().showMainViewsOnOpen());
-    EXPECT_NE(guitest::readFile(dir.path / "cfg" / "varnlok_c" / "varnlok_c.ini").find("\nbrowser =  \n"),
+    EXPECT_NE(guitest::readFile(dir.path / "cfg" / "varnlok_c" / "varnlok_c.ini").find("\nbrowser =\n"),
               std::string::npos);
     {
         BannerPrefsDialog dialog(main);
@@ -533,6 +534,74 @@ TEST_F(PrefsWindow, SoftwareAndBannerPreferencesStoreWhatIsTyped)
     int use = 0;
     back.ReadInt("USE_BANNER", "footer", use);
     EXPECT_EQ(use, 1);
+}
+
+// Another browser saves its preferences meanwhile: the preferences windows show the file as
+// it is when they open, and Okay writes only what was changed in them, so the other
+// browser's preferences stay. Okay with empty fields, again and again, keeps one line a key.
+TEST_F(PrefsWindow, PreferencesShowTheFileAsItIsAndKeepAnotherBrowsersSave)
+{
+    const fs::path folder = dir.path / "cfg" / "varnlok_c";
+    ASSERT_TRUE(main->SaveSettings());
+    {
+        IniFile other("varnlok_c", folder.string(), 1);
+        other.WriteString("HTML_BROWSER", "browser", "their-browser");
+        other.WriteString("SOURCE_EDITOR", "source_editor", "their-editor");
+        other.WriteString("BANNER_TEXT", "header", "Theirs");
+        other.WriteInt("SOURCEFILE", "tabspace", 6);
+        ASSERT_EQ(other.Commit(), 0);
+    }
+    auto okay = [](wxDialog &dialog, const std::function<void()> &press) {
+        wxTimer timer;
+        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent &) { press(); });
+        timer.StartOnce(100);
+        return dialog.ShowModal();
+    };
+    {
+        SoftwarePrefsDialog dialog(main);
+        EXPECT_EQ(dialog.htmlBrowserText->GetValue(), "their-browser");
+        dialog.textBrowserText->SetValue("mine");
+        EXPECT_EQ(okay(dialog, [&] { dialog.OnOkay(); }), wxID_OK);
+    }
+    {
+        BannerPrefsDialog dialog(main);
+        EXPECT_EQ(dialog.headerText->GetValue(), "Theirs");
+        EXPECT_EQ(okay(dialog, [&] { dialog.OnOkay(); }), wxID_OK);
+    }
+    SourcePrefsFrame *source = new SourcePrefsFrame(main);
+    EXPECT_EQ(source->tabSizeText->GetValue(), "6");
+    source->Close(true);
+    settle();
+    IniFile back("varnlok_c", folder.string(), 1);
+    std::string v;
+    EXPECT_TRUE(back.ReadString("HTML_BROWSER", "browser", v));
+    EXPECT_EQ(v, "their-browser");
+    EXPECT_TRUE(back.ReadString("SOURCE_EDITOR", "source_editor", v));
+    EXPECT_EQ(v, "their-editor");
+    EXPECT_TRUE(back.ReadString("TEXT_BROWSER", "text_browser", v));
+    EXPECT_EQ(v, "mine");
+    EXPECT_TRUE(back.ReadString("BANNER_TEXT", "header", v));
+    EXPECT_EQ(v, "Theirs");
+
+    for (int round = 0; round < 3; round++) {
+        SoftwarePrefsDialog dialog(main);
+        dialog.htmlBrowserText->SetValue("");
+        dialog.textBrowserText->SetValue("");
+        dialog.pdfBrowserText->SetValue("");
+        EXPECT_EQ(okay(dialog, [&] { dialog.OnOkay(); }), wxID_OK);
+    }
+    const std::string text = guitest::readFile(folder / "varnlok_c.ini");
+    for (const char *line : {"\nbrowser =\n", "\ntext_browser =\n", "\npdf_browser =\n", "\nsource_editor = their-editor\n"}) {
+        size_t first = text.find(line);
+        EXPECT_NE(first, std::string::npos) << line << text;
+        EXPECT_EQ(text.find(line, first + 1), std::string::npos) << line << text;
+    }
+    for (const char *key : {"browser =", "text_browser =", "pdf_browser =", "source_editor ="}) {
+        size_t n = 0;
+        for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1))
+            n += at == 0 || text[at - 1] == '\n';
+        EXPECT_EQ(n, 1u) << key << "\n" << text;
+    }
 }
 
 TEST_F(PrefsWindow, SourcePreferencesChangeEveryOpenSourceView)

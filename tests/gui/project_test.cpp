@@ -266,6 +266,35 @@ TEST_F(ProjectTest, AFailedLoadGivesNullAfterOneMessage)
     EXPECT_EQ(messages, std::vector<std::string>{"Unable of open Project / Error"});
 }
 
+// A project whose list file is there but no regular file is refused with the reason, as
+// the analyzer refuses it, before anything reads the list; a list file not yet made is no
+// reason to refuse.
+TEST_F(ProjectTest, AListFileThatIsNoRegularFileRefusesTheProject)
+{
+    ASSERT_EQ(mkfifo(file("fifo.lst").c_str(), 0600), 0);
+    fs::create_directories(file("folder.lst"));
+    const struct {
+        const char *list;
+        std::string message;
+    } cases[] = {
+        {"/dev/zero", "Cannot read list file '/dev/zero': is not a regular file / Unable to Open Project"},
+        {"fifo.lst", "Cannot read list file '" + file("fifo.lst").string() +
+                         "': is not a regular file / Unable to Open Project"},
+        {"folder.lst", "Cannot read list file '" + file("folder.lst").string() +
+                           "': is a directory / Unable to Open Project"},
+        {"absent.lst", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.list);
+        messages.clear();
+        writeFile(file("l.vdc"), std::string("Version:1.2.7\nSourceListfile:") + c.list + "\nDbFilename:l.vdb\n");
+        auto p = Project::Load(file("l.vdc").string(), hooks);
+        EXPECT_EQ(bool(p), c.message.empty());
+        EXPECT_EQ(messages, c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+        cparsProjectClose();
+    }
+}
+
 TEST_F(ProjectTest, AFailedSaveIsReportedOnce)
 {
     writeFile(file("s.vdc"), "Version:1.2.7\nDbFilename:s.vdb\nTextFilename:s.txt\n"

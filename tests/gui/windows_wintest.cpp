@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -49,6 +50,7 @@ using guitest::TempDir;
 namespace fs = std::filesystem;
 
 // Lets the toolkit run for ms milliseconds.
+using wintest::DialogAnswers;
 using wintest::settle;
 using wintest::waitFor;
 
@@ -509,6 +511,61 @@ TEST_F(ShellTest, ColourSchemeObjects)
     EXPECT_EQ(*before, *s->commentText);
 }
 
+// Several values the browser cannot take are said together in one status line, each
+// keeping its default (a colour part that is no number too).
+TEST_F(ShellTest, IgnoredSettingsAreSaidInOneLine)
+{
+    fs::create_directories(settingsFile().parent_path());
+    guitest::writeFile(settingsFile(), "[LOCATOR]\nposx = abc\n[PRINT_BOX_OFFSET]\noffset = nan\n"
+                                       "[COLORS]\nInActive_R = 999\nInActive_B = abc\n");
+    makeFrame();
+    const char *notes[] = {
+        "Setting LOCATOR posx = abc is not a number from -100000 to 100000: its default is used",
+        "Setting PRINT_BOX_OFFSET offset = nan is not a number from 0.1 to 10: its default is used",
+        "Setting COLORS InActive_R = 999 is not a number from 0 to 255: its default is used",
+        "Setting COLORS InActive_B = abc is not a number from 0 to 255: its default is used",
+    };
+    EXPECT_TRUE(waitFor([&] {
+        std::string text = frame->StatusText().utf8_string();
+        for (const char *n : notes)
+            if (text.find(n) == std::string::npos)
+                return false;
+        return true;
+    })) << frame->StatusText();
+    std::string text = frame->StatusText().utf8_string();
+    EXPECT_EQ(std::count(text.begin(), text.end(), ';'), 3) << text;
+    EXPECT_EQ(frame->Prefs().locatorLayout().posx, 0);
+    EXPECT_FLOAT_EQ(frame->Prefs().pageMargins().offset, 1.1f);
+    EXPECT_EQ(*theColourScheme->inactiveBackground, wxColour(255, 240, 240));
+}
+
+// A project whose folder name holds line ends and a section of settings opens, and its
+// name reaches the settings file as nothing that could be read as a setting: it is not
+// stored, and the status line says so.
+TEST_F(ShellTest, AProjectFolderNameCannotInjectASetting)
+{
+    const fs::path folder = dir.path / "x\n[SOURCEFILE]\ntabspace = 7\ny";
+    fs::create_directories(folder);
+    guitest::writeFile(folder / "p.vdc", "Sources:a.c\nVersion:1.2.7\n");
+    makeFrame();
+    frame->Settings()->WriteInt("ONPROJECTOPEN", "verify_files", 0);
+    frame->OpenFile((folder / "p.vdc").string());
+    ASSERT_TRUE(frame->ProjectOpen());
+    EXPECT_TRUE(waitFor([&] {
+        return frame->StatusText().utf8_string().find("Setting PAST_PROJECTS 0 = " + dir.path.string() +
+                                                      "/x\\x0A[SOURCEFILE]\\x0Atabspace = 7\\x0Ay/p.vdc "
+                                                      "is not stored: it holds a control character") !=
+               std::string::npos;
+    })) << frame->StatusText();
+    closeFrame();
+    const std::string text = guitest::readFile(settingsFile());
+    EXPECT_EQ(text.find("tabspace"), std::string::npos) << text;
+    makeFrame();
+    EXPECT_EQ(frame->Prefs().tabSpace(), 2);
+    int tab = 2;
+    EXPECT_EQ(frame->Settings()->ReadInt("SOURCEFILE", "tabspace", tab), 0);
+}
+
 TEST_F(ShellTest, CloseAllViewsStopsAtAFrameThatRefuses)
 {
     makeFrame();
@@ -748,6 +805,8 @@ TEST_F(ShellTest, SettingsFailureIsReadableAtTheFirstSize)
     const fs::path blocker = dir.path / "a-settings-folder-with-a-long-name-that-is-a-file";
     guitest::writeFile(blocker, "");
     guitest::EnvGuard unwritable("XDG_CONFIG_HOME", blocker.string());
+    DialogAnswers answers;
+    testing::internal::CaptureStderr();
     makeFrame();
     frame->AddRecentFile((dir.path / "x.vdc").string());
     ASSERT_TRUE(waitFor([&] { return frame->StatusText().StartsWith("Settings not saved: "); }));
@@ -763,6 +822,34 @@ TEST_F(ShellTest, SettingsFailureIsReadableAtTheFirstSize)
     grabScreen(frame->StatusPanel()->GetScreenRect(), "statusline-settings-failure");
     frame->SetStatusText("");
     EXPECT_EQ(line->GetToolTip(), nullptr);
+    // Another save fails the same way: not said again. The changes still unsaved are said
+    // when the browser closes; standard error has the failure once.
+    frame->AddRecentFile((dir.path / "y.vdc").string());
+    settle();
+    EXPECT_FALSE(frame->StatusText().StartsWith("Settings not saved: ")) << frame->StatusText();
+    EXPECT_TRUE(answers.asked.empty());
+    closeFrame();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(answers.asked, std::vector<std::string>{"Settings Not Saved|" + text.utf8_string()});
+    size_t said = 0;
+    for (size_t at = err.find("settings not saved"); at != std::string::npos; at = err.find("settings not saved", at + 1))
+        said++;
+    EXPECT_EQ(said, 1u) << err;
+}
+
+// A failure that begins after start-up is said when the browser closes, though it was said
+// in the status line already.
+TEST_F(ShellTest, ASettingsFailureAfterStartUpIsSaidAtClose)
+{
+    makeFrame();
+    DialogAnswers answers;
+    fs::remove_all(settingsFile());
+    fs::create_directories(settingsFile());  // a folder where the file was: never replaced
+    frame->AddRecentFile((dir.path / "x.vdc").string());
+    const std::string said = "Settings not saved: " + settingsFile().string() + " is not a regular file";
+    EXPECT_TRUE(waitFor([&] { return frame->StatusText().utf8_string() == said; })) << frame->StatusText();
+    closeFrame();
+    EXPECT_EQ(answers.asked, std::vector<std::string>{"Settings Not Saved|" + said});
 }
 
 TEST_F(ShellTest, DatabaseOpensAndTheHistoryCountComesFromTheCore)
