@@ -51,8 +51,9 @@ struct AccDatabases {
         std::vector<std::string> args{"-q", "-db", db[DIRECT], "-i", "next/first", "-i",
                                       "next/second"};
         args.insert(args.end(), std::begin(acc_sources), std::end(acc_sources));
+        o.captureErr = true;
         vlktest::Outcome r = vlktest::run(args, o);
-        output[DIRECT] = r.out;
+        output[DIRECT] = r.out + r.err;  // the warnings are on standard error
         if (r.code != 0) {
             failure = "direct mode: " + r.out;
             return;
@@ -694,8 +695,11 @@ TEST(Accuracy, LimitsAreSaidAndWhatWasReadIsKept)
     vlktest::RunOptions o;
     o.program = std::string(VLK_BIN_DIR) + "/vlkc";
     o.cwd = tmp.dir.string();
+    o.captureErr = true;
     vlktest::Outcome r = vlktest::run({"-q", "-db", db, "kr.c", "ansi.c", "many.c", "deep.c", "deep2.c"}, o);
-    ASSERT_EQ(r.code, 0) << r.out;
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    // The warnings go to standard error.
+    r.out = r.err;
     const std::string dir = tmp.dir.string() + "/";
     auto said = [&](const std::string &text, const std::string &file, int line) {
         std::string w = "### Warning: " + text + "\n    in file '" + file + "', line " + std::to_string(line) + "\n";
