@@ -10,6 +10,7 @@
 #include "database/met.h"
 #include "runtime/debug.h"
 #include "runtime/mem.h"
+#include "runtime/str.h"
 
 #include <cstdio>
 #include <cstring>
@@ -1374,7 +1375,7 @@ enum PpQuiet { PPQ_RAW = 0,
         case PPL_SLASH:
             if (p[1] == '*') {
                 p += 2;
-                const char *close = std::strstr(p, "*/");
+                const char *close = strCommentEnd(p);
                 p = close ? close + 2 : p + std::strlen(p);
                 if (!inExpansion)
                     pp_accountBlockComment(start, p);

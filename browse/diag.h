@@ -98,4 +98,23 @@ void stDiagram(ViewConfig *configuration, VdbfEntity *entity, OptionList *option
 int diagOpenCount(void);
 bool diagIsListed(const Diag *diagram);
 
+// Hands out a drawn node as the windows read it: its box, its text's corner, its shape,
+// name and marks; a null pointer skips its value. The declaration and tree drawings keep
+// their nodes in records with these fields (box and text rectangles with x1..y2).
+template <class Node>
+void diagNodeOut(const Node &node, int *x1, int *y1, int *x2, int *y2, int *textX, int *textY, int *shape,
+                 const char **name, int *isDouble, int *slash, int *style) {
+  if (x1) *x1 = node.box.x1;
+  if (y1) *y1 = node.box.y1;
+  if (x2) *x2 = node.box.x2;
+  if (y2) *y2 = node.box.y2;
+  if (textX) *textX = node.text.x1;
+  if (textY) *textY = node.text.y1;
+  if (shape) *shape = node.shape;
+  if (name) *name = node.name.c_str();
+  if (isDouble) *isDouble = node.size == 2;
+  if (slash) *slash = node.slash;
+  if (style) *style = node.style;
+}
+
 #endif
