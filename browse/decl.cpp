@@ -55,7 +55,8 @@ void decl_diagInit(void) {
                            decl_diagSelect,
                            decl_diagClose,
                            [] { return decl_current && decl_current->diagram ? decl_current->diagram->options : nullptr; },
-                           decl_diagSetOption};
+                           decl_diagSetOption,
+                           declDiagCurrentDiag};
   diagKindSet(VIEW_DECL, &functions);
 }
 

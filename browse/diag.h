@@ -52,6 +52,8 @@ struct Diag {
 // (optionMenuChoose, option.h), updates the diagram as the option's update kind says and
 // hands back a new copy of its options (the caller destroys it; left alone without a
 // current diagram). A kind without an option menu leaves options and setOption null.
+// current gives the record of the current diagram, to which a configuration's saved option
+// settings are applied once it opens; a kind that takes none leaves it null.
 struct DiagKind {
   void (*open)(Diag *diagram);
   void (*build)(Diag *diagram);
@@ -61,6 +63,7 @@ struct DiagKind {
   void (*close)(int n);
   OptionList *(*options)(void);
   void (*setOption)(int n, OptionList **options);
+  Diag *(*current)(void);
 };
 // Sets the functions of a view kind (a copy is kept; null removes them). A kind without
 // functions (Class, List, System) has no drawing: its records are listed and nothing is

@@ -42,8 +42,7 @@ bool inside(int x, int y, int left, int top, int right, int bottom)
 
 DiagramKind diagramKindOf(int number)
 {
-    return number >= 0 && number <= static_cast<int>(DiagramKind::NotApplicable) ? static_cast<DiagramKind>(number)
-                                                                                 : DiagramKind::None;
+    return number > 0 && number < VIEW_KIND_END ? static_cast<DiagramKind>(number) : DiagramKind::None;
 }
 
 std::string drawNoDrawingTitle(DiagramKind viewKind)

@@ -16,21 +16,22 @@
 #include <string>
 #include <vector>
 
+#include "browse/view.h"
 #include "gui/drawsurface.h"
 
-// The kinds of diagram, numbered as the browsing services number the views they open;
-// NotApplicable is the drawing window's own: its view does not apply to the entity it
-// follows.
+// The kinds of diagram: the browsing services' view kinds (VIEW_*, browse/view.h) under
+// their numbers, and NotApplicable, the drawing window's own (its view does not apply to
+// the entity it follows), numbered after them.
 enum class DiagramKind : int {
     None = 0,
-    Alias = 1,
-    Class = 2,
-    Declaration = 3,
-    List = 4,
-    System = 5,
-    Text = 6,
-    Tree = 7,
-    NotApplicable = 8
+    Alias = VIEW_ALIAS,
+    Class = VIEW_CLASS,
+    Declaration = VIEW_DECL,
+    List = VIEW_LIST,
+    System = VIEW_SYSTEM,
+    Text = VIEW_TEXT,
+    Tree = VIEW_TREE,
+    NotApplicable = VIEW_KIND_END
 };
 // The kind of a number the browsing services returned (mainiOpenView); an unknown one is None.
 DiagramKind diagramKindOf(int number);
