@@ -16,7 +16,6 @@
 #include "browse/classbr.h"
 #include "browse/main.h"
 #include "browse/maini.h"
-#include "database/place.h"
 #include "gui/dirhelp.h"
 #include "gui/inifile.h"
 #include "gui/locpanel.h"

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "database/place.h"
 #include "gui/dirhelp.h"
 #include "gui/dirtree.h"
 #include "gui/project.h"

@@ -25,7 +25,6 @@
 #include "gui/shell.h"
 #include "gui/wxhelp.h"
 #include "project/cpars.h"
-#include "reports/metrics.h"
 #include "runtime/mem.h"
 
 namespace fs = std::filesystem;
@@ -804,7 +803,7 @@ void MetricsFrame::Generate()
         // The file could not be created or written: say so, never announce success.
         lineLine->SetLabel("");
         resultLabel->SetLabel(RUN_METRICS_FAILED);
-        const char *failure = metricsFailure();
+        const char *failure = cparsMetricsFailure();
         bar->logWindow->AppendText(runU8(std::string(RUN_METRICS_FAILED) + ": " +
                                          (failure ? failure : file) + "\n"));
     } else {

@@ -12,7 +12,6 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
-#include "database/place.h"
 #include "gui/hub.h"
 #include "gui/inifile.h"
 #include "gui/prefs.h"
@@ -22,6 +21,7 @@
 #include "gui/shellset.h"
 #include "gui/srctool.h"
 #include "gui/views.h"
+#include "project/cpars.h"
 
 namespace fs = std::filesystem;
 

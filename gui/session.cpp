@@ -8,7 +8,6 @@
 #include <unordered_map>
 
 #include "browse/maini.h"
-#include "database/place.h"
 #include "gui/openplan.h"
 #include "gui/dirhelp.h"
 #include "gui/hub.h"

@@ -270,5 +270,7 @@ void cparsGenerateReport(ReportProgressFn callback);
 // Writes MetricsFilename (from the project's folder, its folder made when missing); the
 // result of metricsExport.
 int cparsGenerateMetrics(ReportProgressFn callback);
+// Why the last cparsGenerateMetrics failed (metricsFailure, reports/metrics.h).
+const char *cparsMetricsFailure(void);
 
 #endif

@@ -461,6 +461,11 @@ int cparsGenerateMetrics(ReportProgressFn callback)
                          callback);
 }
 
+const char *cparsMetricsFailure(void)
+{
+    return metricsFailure();
+}
+
 void cparsBuild(const char *)
 {
 }
