@@ -147,18 +147,6 @@ void text_diagDestroy(TextDiag *text) {
   memFree(text, "text_diagDestroy");
 }
 
-void text_diagRedraw(TextDiag *) {}
-
-void text_diagRelayout(TextDiag *text) {
-  if (text) text_diagLayout(text);
-}
-
-void text_diagReload(TextDiag *text) {
-  if (!text) return;
-  text_diagLoad(text);
-  text_diagLayout(text);
-}
-
 void text_diagListAdd(TextDiag *text) {
   text_listMade = true;
   text_open.push_back(text);

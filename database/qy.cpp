@@ -139,12 +139,6 @@ void qyDbClose(void) {
   qyclassReset();
 }
 
-void qyDbInfo(char **textReport, int *number, char **htmlReport) {
-  if (textReport) *textReport = nullptr;
-  if (number) *number = 0;
-  if (htmlReport) *htmlReport = nullptr;
-}
-
 void qyProjectMetrics(int *classes, int *files, int *functions, int *lines) {
   if (classes) *classes = static_cast<int>(vdbrProjectMetric(METRIC_COUNT_CLASSES));
   if (files) *files = static_cast<int>(vdbrProjectMetric(METRIC_COUNT_FILES));
@@ -319,14 +313,6 @@ char *qyEntityTypeInfo(VdbfEntity *entity, char **type, int *flag) {
 
 QyKind *qyEntityKind(VdbfEntity *entity) {
   return entity ? qyKindLookup(vdbrEntityKind(entity)) : nullptr;
-}
-
-QyKind *qyEntityInfo(VdbfEntity *entity, QyKind **kind, void **reserved) {
-  if (!entity) return nullptr;
-  QyKind *k = qyEntityKind(entity);
-  if (kind) *kind = k;
-  if (reserved) *reserved = nullptr;
-  return k;
 }
 
 int qyEntityKindIn(LsList *kinds, VdbfEntity *entity) {
@@ -562,10 +548,6 @@ void qyReferenceInfo(QyReference *reference, QyKind **kind, char **fileName, lon
   if (line) *line = reference->line;
   if (entity) *entity = reference->entity;
   if (referenced) *referenced = reference->referenced;
-}
-
-VdbfEntity *qyReferenceFile(QyReference *reference) {
-  return reference ? reference->file : nullptr;
 }
 
 void qyReferenceDestroy(QyReference *reference) { memFree(reference, "qyReferenceDestroy"); }

@@ -341,8 +341,6 @@ void MainFrame::ShowConfigurations()
     dialog.ShowModal();
 }
 
-void MainFrame::RefreshSourceViews() { shellApplySourceSettings(); }
-
 void MainFrame::OpenHelpDocument(int command)
 {
     HelpDocument document;

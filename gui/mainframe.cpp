@@ -195,8 +195,6 @@ void MainFrame::BuildMenus()
     }
 }
 
-ProjectState MainFrame::CurrentProjectState() const { return session.projectState(); }
-
 MenuState MainFrame::CurrentMenuState() const
 {
     MenuState s;

@@ -67,7 +67,6 @@ public:
 
     // State.
     bool ProjectOpen() const { return session.projectOpen(); }
-    ProjectState CurrentProjectState() const;
     MenuState CurrentMenuState() const;
 
     void UpdateMenusAndStatus();
@@ -156,8 +155,6 @@ public:
     void ShowBannerPrefs();
     void ShowSourcePrefs();
     void ShowConfigurations();
-    // Re-applies the source settings to the colour scheme and every open source view.
-    void RefreshSourceViews();
     // The manual, the example reports or the web site (the command's id) in the browser
     // program its kind is set for.
     void OpenHelpDocument(int command);
