@@ -20,12 +20,12 @@
 #include <wx/menu.h>
 #include <wx/weakref.h>
 
-#include "gui/entsource.h"
-#include "gui/hub.h"
-#include "gui/menuplan.h"
-#include "gui/session.h"
+#include "guicore/entsource.h"
+#include "guicore/hub.h"
+#include "guicore/menuplan.h"
+#include "guicore/session.h"
 #include "gui/shell.h"
-#include "gui/shellset.h"
+#include "guicore/shellset.h"
 
 class IniFile;
 class LocatorPanel;

@@ -15,10 +15,10 @@
 #include "browse/draw.h"
 #include "browse/maini.h"
 #include "browse/tree.h"
-#include "gui/drawexport.h"
-#include "gui/drawhistory.h"
-#include "gui/drawmenus.h"
-#include "gui/drawmodel.h"
+#include "guicore/drawexport.h"
+#include "guicore/drawhistory.h"
+#include "guicore/drawmenus.h"
+#include "guicore/drawmodel.h"
 #include "gui/drawrecord.h"
 
 namespace {

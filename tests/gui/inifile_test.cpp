@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/inifile.h"
+#include "guicore/inifile.h"
 #include "guitest.h"
 
 namespace {

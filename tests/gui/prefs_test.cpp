@@ -2,9 +2,9 @@
 // browser fields' blanks, the tab size text and the choices.
 #include <gtest/gtest.h>
 
-#include "gui/inifile.h"
-#include "gui/menuplan.h"
-#include "gui/prefs.h"
+#include "guicore/inifile.h"
+#include "guicore/menuplan.h"
+#include "guicore/prefs.h"
 #include "guitest.h"
 #include "runtime/kvrhome.h"
 
