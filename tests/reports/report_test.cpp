@@ -159,7 +159,7 @@ TEST_F(Generation, WithoutOutputsEveryReportStillReportsProgress)
     ASSERT_EQ(starts.size(), static_cast<size_t>(REP_COUNT));
     for (int i = 0; i < REP_COUNT; i++) {
         EXPECT_EQ(starts[i].title, titles[i]);
-        EXPECT_FLOAT_EQ(starts[i].fraction, static_cast<float>(i) / REP_COUNT);
+        EXPECT_FLOAT_EQ(starts[i].fraction, static_cast<float>(i) / static_cast<float>(REP_COUNT));
     }
     EXPECT_FLOAT_EQ(progress.back().fraction, 1.0f);
 }
