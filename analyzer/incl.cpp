@@ -25,6 +25,7 @@
 #include "runtime/exit.h"
 #include "runtime/fil.h"
 #include "runtime/mem.h"
+#include "runtime/str.h"
 
 namespace {
 
@@ -1001,12 +1002,12 @@ const char *incl_skipLiteral(const char *p, unsigned long *lines)
 }
 
 // Passes over a block comment from its "/*" to just after its "*/" (or to the end of the
-// text), counting its line ends; the library's string searches do the walking, since
+// text), counting its line ends; the library's character searches do the walking, since
 // headers open with long comments.
 [[gnu::always_inline]] inline const char *incl_skipBlockComment(const char *p, unsigned long *lines)
 {
     p += 2;
-    const char *close = strstr(p, "*/");
+    const char *close = strCommentEnd(p);
     const char *stop = close ? close : p + strlen(p);
     for (const char *q = p; (q = (const char *)memchr(q, '\n', (size_t)(stop - q))) != nullptr; q++) (*lines)++;
     return close ? close + 2 : stop;

@@ -18,6 +18,7 @@
 
 #include "runtime/debug.h"
 #include "runtime/mem.h"
+#include "runtime/str.h"
 
 namespace {
 
@@ -988,7 +989,7 @@ const char *macro_lexOne(const char *p, MacroNode &n)
             } else if (c == '\\' && p[1] == '\n') {
                 p += 2;
             } else if (c == '/' && p[1] == '*') {
-                const char *e = strstr(p + 2, "*/");
+                const char *e = strCommentEnd(p + 2);
                 p = e ? e + 2 : p + strlen(p);
             } else if (c == '/' && p[1] == '/') {
                 p += 2;

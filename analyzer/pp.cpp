@@ -11,6 +11,7 @@
 #include "runtime/debug.h"
 #include "runtime/mem.h"
 #include "runtime/shown.h"
+#include "runtime/str.h"
 
 #include <cstdio>
 #include <cstring>
@@ -1381,7 +1382,7 @@ enum PpQuiet { PPQ_RAW = 0,
         case PPL_SLASH:
             if (p[1] == '*') {
                 p += 2;
-                const char *close = std::strstr(p, "*/");
+                const char *close = strCommentEnd(p);
                 p = close ? close + 2 : p + std::strlen(p);
                 if (!inExpansion)
                     pp_accountBlockComment(start, p);

@@ -26,8 +26,8 @@
 #include "browse/tree.h"
 #include "browse/view.h"
 #include "database/qy.h"
-#include "gui/drawmenus.h"
-#include "gui/drawmodel.h"
+#include "guicore/drawmenus.h"
+#include "guicore/drawmodel.h"
 #include "runtime/kvrhome.h"
 #include "runtime/ls.h"
 

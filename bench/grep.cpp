@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/grepcore.h"
+#include "guicore/grepcore.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "browse/main.h"
 #include "browse/mainwx.h"
-#include "gui/locmodel.h"
+#include "guicore/locmodel.h"
 #include "runtime/kvrhome.h"
 
 namespace {

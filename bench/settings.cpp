@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/inifile.h"
+#include "guicore/inifile.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <sys/stat.h>
 
-#include "gui/srcview.h"
+#include "guicore/srcview.h"
 
 namespace {
 

@@ -480,11 +480,8 @@ static bool config_viewDefn(ConfigState *s) {
 
 static bool config_view(ConfigState *s) {
   config_enter(s, "View");
-  static const char *const kinds[] = {"Alias", "Class", "Decl", "List", "System", "Text", "Tree"};
   std::string word = config_cur(s).text;
-  int kind = 0;
-  for (int i = 0; i < 7; ++i)
-    if (strICmp(word.c_str(), kinds[i]) == 0) kind = i + 1;
+  int kind = viewKindOfWord(word.c_str());
   if (kind == 0) {
     config_detailError(s, "Unknown view kind '" + word + "'");
     return config_leave(s, false);

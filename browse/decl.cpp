@@ -55,7 +55,8 @@ void decl_diagInit(void) {
                            decl_diagSelect,
                            decl_diagClose,
                            [] { return decl_current && decl_current->diagram ? decl_current->diagram->options : nullptr; },
-                           decl_diagSetOption};
+                           decl_diagSetOption,
+                           declDiagCurrentDiag};
   diagKindSet(VIEW_DECL, &functions);
 }
 
@@ -560,17 +561,7 @@ bool get_DeclRegionNode(int r, int m, int *x1, int *y1, int *x2, int *y2, int *t
   DeclRegion *region = decl_region(r);
   if (!region || m < 1 || static_cast<size_t>(m) > region->nodes.size()) return false;
   const DeclNode *node = region->nodes[m - 1];
-  if (x1) *x1 = node->box.x1;
-  if (y1) *y1 = node->box.y1;
-  if (x2) *x2 = node->box.x2;
-  if (y2) *y2 = node->box.y2;
-  if (textX) *textX = node->text.x1;
-  if (textY) *textY = node->text.y1;
-  if (shape) *shape = node->shape;
-  if (name) *name = node->name.c_str();
-  if (isDouble) *isDouble = node->size == 2;
-  if (slash) *slash = node->slash;
-  if (style) *style = node->style;
+  diagNodeOut(*node, x1, y1, x2, y2, textX, textY, shape, name, isDouble, slash, style);
   return true;
 }
 

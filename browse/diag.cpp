@@ -10,15 +10,15 @@
 static LsList *diag_open = nullptr;  // Diag records of the open database
 
 // Functions by view kind (VIEW_*); all null for a kind without drawing.
-static DiagKind diag_kinds[VIEW_TREE + 1];
+static DiagKind diag_kinds[VIEW_KIND_END];
 
 void diagKindSet(int kind, const DiagKind *functions) {
-  if (kind < 0 || kind > VIEW_TREE) return;
+  if (kind < 0 || kind >= VIEW_KIND_END) return;
   diag_kinds[kind] = functions ? *functions : DiagKind{};
 }
 
 const DiagKind *diagKindFunctions(int kind) {
-  if (kind < 0 || kind > VIEW_TREE || !diag_kinds[kind].open) return nullptr;
+  if (kind < 0 || kind >= VIEW_KIND_END || !diag_kinds[kind].open) return nullptr;
   return &diag_kinds[kind];
 }
 

@@ -52,6 +52,8 @@ struct Diag {
 // (optionMenuChoose, option.h), updates the diagram as the option's update kind says and
 // hands back a new copy of its options (the caller destroys it; left alone without a
 // current diagram). A kind without an option menu leaves options and setOption null.
+// current gives the record of the current diagram, to which a configuration's saved option
+// settings are applied once it opens; a kind that takes none leaves it null.
 struct DiagKind {
   void (*open)(Diag *diagram);
   void (*build)(Diag *diagram);
@@ -61,6 +63,7 @@ struct DiagKind {
   void (*close)(int n);
   OptionList *(*options)(void);
   void (*setOption)(int n, OptionList **options);
+  Diag *(*current)(void);
 };
 // Sets the functions of a view kind (a copy is kept; null removes them). A kind without
 // functions (Class, List, System) has no drawing: its records are listed and nothing is
@@ -97,5 +100,24 @@ void stDiagram(ViewConfig *configuration, VdbfEntity *entity, OptionList *option
 // Number of records in the open-diagram list (0 without one), and whether a record is in it.
 int diagOpenCount(void);
 bool diagIsListed(const Diag *diagram);
+
+// Hands out a drawn node as the windows read it: its box, its text's corner, its shape,
+// name and marks; a null pointer skips its value. The declaration and tree drawings keep
+// their nodes in records with these fields (box and text rectangles with x1..y2).
+template <class Node>
+void diagNodeOut(const Node &node, int *x1, int *y1, int *x2, int *y2, int *textX, int *textY, int *shape,
+                 const char **name, int *isDouble, int *slash, int *style) {
+  if (x1) *x1 = node.box.x1;
+  if (y1) *y1 = node.box.y1;
+  if (x2) *x2 = node.box.x2;
+  if (y2) *y2 = node.box.y2;
+  if (textX) *textX = node.text.x1;
+  if (textY) *textY = node.text.y1;
+  if (shape) *shape = node.shape;
+  if (name) *name = node.name.c_str();
+  if (isDouble) *isDouble = node.size == 2;
+  if (slash) *slash = node.slash;
+  if (style) *style = node.style;
+}
 
 #endif

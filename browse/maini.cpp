@@ -236,9 +236,8 @@ static int maini_open(ViewLog *view, VdbfEntity *entity, OptionList *options) {
   viewStartConfig(view, entity, &configuration);
   if (!configuration) return 0;
   int kind = diagNew(configuration, entity, DIAG_SCREEN, options);
-  Diag *opened = nullptr;
-  if (kind == VIEW_DECL) opened = declDiagCurrentDiag();
-  else if (kind == VIEW_TREE) opened = treeDiagCurrentDiag();
+  const DiagKind *functions = diagKindFunctions(kind);
+  Diag *opened = functions && functions->current ? functions->current() : nullptr;
   if (opened) viewApplyOptions(configuration, opened->options, entity);
   return kind;
 }

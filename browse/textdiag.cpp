@@ -29,9 +29,10 @@ static void text_diagRelease(Diag *diagram) {
 }
 
 void text_diagInit(void) {
-  // Text drawings offer no option menu.
+  // Text drawings offer no option menu and take no saved options.
   const DiagKind functions{text_diagOpen,   text_diagBuild, text_diagRelease, text_diagListCount,
-                           text_diagSelect, text_diagClose, nullptr,          nullptr};
+                           text_diagSelect, text_diagClose, nullptr,          nullptr,
+                           nullptr};
   diagKindSet(VIEW_TEXT, &functions);
 }
 
@@ -144,18 +145,6 @@ void text_diagDestroy(TextDiag *text) {
   memFree(text->title, "text_diagDestroy");
   memFree(text->intro, "text_diagDestroy");
   memFree(text, "text_diagDestroy");
-}
-
-void text_diagRedraw(TextDiag *) {}
-
-void text_diagRelayout(TextDiag *text) {
-  if (text) text_diagLayout(text);
-}
-
-void text_diagReload(TextDiag *text) {
-  if (!text) return;
-  text_diagLoad(text);
-  text_diagLayout(text);
 }
 
 void text_diagListAdd(TextDiag *text) {

@@ -59,11 +59,6 @@ void text_diagLayout(TextDiag *text);
 // diagram when it was current). Called by diagDestroy.
 void text_diagDestroy(TextDiag *text);
 
-// Update operations by option update kind: nothing; the title again; lines and title again.
-void text_diagRedraw(TextDiag *text);
-void text_diagRelayout(TextDiag *text);
-void text_diagReload(TextDiag *text);
-
 // The open list: append, read slot N (null for an empty slot or N out of range).
 void text_diagListAdd(TextDiag *text);
 void text_diagListGet(int n, TextDiag **text);

@@ -681,17 +681,7 @@ bool get_TreeNode(int n, int *x1, int *y1, int *x2, int *y2, int *textX, int *te
                   const char **name, int *isDouble, int *slash, int *style) {
   const TreeNode *node = tree_nodeAt(n);
   if (!node || !tree_placed(*node)) return false;
-  if (x1) *x1 = node->box.x1;
-  if (y1) *y1 = node->box.y1;
-  if (x2) *x2 = node->box.x2;
-  if (y2) *y2 = node->box.y2;
-  if (textX) *textX = node->text.x1;
-  if (textY) *textY = node->text.y1;
-  if (shape) *shape = node->shape;
-  if (name) *name = node->name.c_str();
-  if (isDouble) *isDouble = node->size == 2;
-  if (slash) *slash = node->slash;
-  if (style) *style = node->style;
+  diagNodeOut(*node, x1, y1, x2, y2, textX, textY, shape, name, isDouble, slash, style);
   return true;
 }
 

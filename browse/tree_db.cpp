@@ -191,7 +191,8 @@ void tree_diagInit(void) {
                              Diag *diagram = treeDiagCurrentDiag();
                              return diagram ? diagram->options : nullptr;
                            },
-                           tree_diagSetOption};
+                           tree_diagSetOption,
+                           treeDiagCurrentDiag};
   diagKindSet(VIEW_TREE, &functions);
 }
 

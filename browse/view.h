@@ -24,7 +24,8 @@ struct VdbfEntity;
 struct OptionList;
 struct OptionValue;
 
-// View kinds (the words of the configuration file).
+// View kinds (the words of the configuration file); VIEW_KIND_END is one past the last,
+// the bound of every table by kind.
 enum {
   VIEW_ALIAS = 1,
   VIEW_CLASS = 2,
@@ -32,8 +33,13 @@ enum {
   VIEW_LIST = 4,
   VIEW_SYSTEM = 5,
   VIEW_TEXT = 6,
-  VIEW_TREE = 7
+  VIEW_TREE = 7,
+  VIEW_KIND_END
 };
+// The configuration file's word of a view kind ("Alias", ...; null for any other number),
+// and the kind a word names, compared without regard to case (0 for none).
+const char *viewKindWord(int kind);
+int viewKindOfWord(const char *word);
 
 struct ViewLog;
 

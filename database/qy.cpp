@@ -139,12 +139,6 @@ void qyDbClose(void) {
   qyclassReset();
 }
 
-void qyDbInfo(char **textReport, int *number, char **htmlReport) {
-  if (textReport) *textReport = nullptr;
-  if (number) *number = 0;
-  if (htmlReport) *htmlReport = nullptr;
-}
-
 void qyProjectMetrics(int *classes, int *files, int *functions, int *lines) {
   if (classes) *classes = static_cast<int>(vdbrProjectMetric(METRIC_COUNT_CLASSES));
   if (files) *files = static_cast<int>(vdbrProjectMetric(METRIC_COUNT_FILES));
@@ -321,14 +315,6 @@ QyKind *qyEntityKind(VdbfEntity *entity) {
   return entity ? qyKindLookup(vdbrEntityKind(entity)) : nullptr;
 }
 
-QyKind *qyEntityInfo(VdbfEntity *entity, QyKind **kind, void **reserved) {
-  if (!entity) return nullptr;
-  QyKind *k = qyEntityKind(entity);
-  if (kind) *kind = k;
-  if (reserved) *reserved = nullptr;
-  return k;
-}
-
 int qyEntityKindIn(LsList *kinds, VdbfEntity *entity) {
   return qy_kindPasses(kinds, qyEntityKind(entity)) ? 1 : 0;
 }
@@ -430,27 +416,27 @@ int qyEntityHasRelation(VdbfEntity *entity, LsList *referenceKinds, int reverse)
     VdbKind n = static_cast<VdbKind>(k->kind);
     if (reverse) n = vdbrRefKindReverse(n);
     switch (n) {
-      case 1:
-      case 5:
-      case 17: calls = true; break;
-      case 2:
-      case 6:
-      case 18: called = true; break;
-      case 14: definein = true; break;
-      case 21: include = true; break;
-      case 22: includeby = true; break;
-      case 25:
-      case 27:
-      case 29:
-      case 37:
-      case 39:
-      case 41: base = true; break;
-      case 26:
-      case 28:
-      case 30:
-      case 38:
-      case 40:
-      case 42: derive = true; break;
+      case VDB_REF_ASM_CALL:
+      case VDB_REF_CALL:
+      case VDB_REF_INACTIVE_CALL: calls = true; break;
+      case VDB_REF_ASM_CALLBY:
+      case VDB_REF_CALLBY:
+      case VDB_REF_INACTIVE_CALLBY: called = true; break;
+      case VDB_REF_DEFINEIN: definein = true; break;
+      case VDB_REF_INCLUDE: include = true; break;
+      case VDB_REF_INCLUDEBY: includeby = true; break;
+      case VDB_REF_PRIVATE_BASE:
+      case VDB_REF_PROTECTED_BASE:
+      case VDB_REF_PUBLIC_BASE:
+      case VDB_REF_VIRTUAL_PRIVATE_BASE:
+      case VDB_REF_VIRTUAL_PROTECTED_BASE:
+      case VDB_REF_VIRTUAL_PUBLIC_BASE: base = true; break;
+      case VDB_REF_PRIVATE_DERIVE:
+      case VDB_REF_PROTECTED_DERIVE:
+      case VDB_REF_PUBLIC_DERIVE:
+      case VDB_REF_VIRTUAL_PRIVATE_DERIVE:
+      case VDB_REF_VIRTUAL_PROTECTED_DERIVE:
+      case VDB_REF_VIRTUAL_PUBLIC_DERIVE: derive = true; break;
       default: other = true; break;
     }
   }
@@ -477,7 +463,9 @@ int qyEntityHasRelation(VdbfEntity *entity, LsList *referenceKinds, int reverse)
   return 0;
 }
 
-void qyEntityDeclarationLocation(VdbfEntity *entity, VdbfEntity **file, long *line) {
+// The place of an entity's first reference of the wanted kind: its declaration (falling back
+// to its definition when it has none) or its definition only.
+static void qy_entityLocation(VdbfEntity *entity, bool declaration, VdbfEntity **file, long *line) {
   if (file) *file = nullptr;
   if (line) *line = 0;
   if (!entity) return;
@@ -487,33 +475,24 @@ void qyEntityDeclarationLocation(VdbfEntity *entity, VdbfEntity **file, long *li
   for (long i = 1; i <= count; i++) {
     const VdbfReference *r = vdbrListItem(refs, i);
     VdbKind k = vdbrRefKind(r);
-    bool declare = k == VDB_REF_DECLAREIN || k == VDB_REF_CLASS_DECLAREIN;
-    if (declare || k == VDB_REF_DEFINEIN || k == VDB_REF_CLASS_DEFINEIN) {
+    bool declare = declaration && (k == VDB_REF_DECLAREIN || k == VDB_REF_CLASS_DECLAREIN);
+    bool define = k == VDB_REF_DEFINEIN || k == VDB_REF_CLASS_DEFINEIN;
+    if (declare || define) {
       if (file) *file = vdbrRefFile(r);
       if (line) *line = vdbrRefLine(r);
-      if (declare) break;
+      // A declaration ends the search; a definition ends it only when it is what is wanted.
+      if (declare || !declaration) break;
     }
   }
   vdbrFreeReference(refs);
 }
 
+void qyEntityDeclarationLocation(VdbfEntity *entity, VdbfEntity **file, long *line) {
+  qy_entityLocation(entity, true, file, line);
+}
+
 void qyEntityDefinitionLocation(VdbfEntity *entity, VdbfEntity **file, long *line) {
-  if (file) *file = nullptr;
-  if (line) *line = 0;
-  if (!entity) return;
-  VdbrRefList *refs = nullptr;
-  long count = 0;
-  vdbrListReference(entity, &refs, &count);
-  for (long i = 1; i <= count; i++) {
-    const VdbfReference *r = vdbrListItem(refs, i);
-    VdbKind k = vdbrRefKind(r);
-    if (k == VDB_REF_DEFINEIN || k == VDB_REF_CLASS_DEFINEIN) {
-      if (file) *file = vdbrRefFile(r);
-      if (line) *line = vdbrRefLine(r);
-      break;
-    }
-  }
-  vdbrFreeReference(refs);
+  qy_entityLocation(entity, false, file, line);
 }
 
 // ---- references and relations ------------------------------------------------------------
@@ -569,10 +548,6 @@ void qyReferenceInfo(QyReference *reference, QyKind **kind, char **fileName, lon
   if (line) *line = reference->line;
   if (entity) *entity = reference->entity;
   if (referenced) *referenced = reference->referenced;
-}
-
-VdbfEntity *qyReferenceFile(QyReference *reference) {
-  return reference ? reference->file : nullptr;
 }
 
 void qyReferenceDestroy(QyReference *reference) { memFree(reference, "qyReferenceDestroy"); }

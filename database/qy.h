@@ -97,7 +97,6 @@ int qyDbCheck(void);
 int qyDbOpenChecked(const char *name, int *language, char **path);
 const char *qyDbDamage(void);
 void qyDbClose(void);
-void qyDbInfo(char **textReport, int *number, char **htmlReport);
 void qyProjectMetrics(int *classes, int *files, int *functions, int *lines);
 void qyLibraryList(LsList **list);
 void qyLibraryInfo(void *library, char **name, int *enabled);
@@ -123,7 +122,6 @@ const char *qyEntityLongname(VdbfEntity *entity);
 const char *qyEntityTypetext(VdbfEntity *entity);
 char *qyEntityTypeInfo(VdbfEntity *entity, char **type, int *flag);
 QyKind *qyEntityKind(VdbfEntity *entity);
-QyKind *qyEntityInfo(VdbfEntity *entity, QyKind **kind, void **reserved);
 int qyEntityKindIn(LsList *kinds, VdbfEntity *entity);
 long qyEntityId(VdbfEntity *entity);
 VdbfEntity *qyEntityParent(VdbfEntity *entity);  // canonical
@@ -143,7 +141,6 @@ void qyEntityDefinitionLocation(VdbfEntity *entity, VdbfEntity **file, long *lin
 void qyReferenceList(VdbfEntity *entity, LsList *referenceKinds, LsList *entityKinds, LsList **list);
 void qyReferenceInfo(QyReference *reference, QyKind **kind, char **fileName, long *line,
                      VdbfEntity **entity, VdbfEntity **referenced);
-VdbfEntity *qyReferenceFile(QyReference *reference);
 void qyReferenceDestroy(QyReference *reference);
 void qyReferenceListDestroy(LsList *list);
 void qyRelationList(VdbfEntity *entity, LsList *referenceKinds, LsList *entityKinds, LsList **list);

@@ -253,6 +253,7 @@ int qyclassInfoConst(VdbfEntity *, VdbfEntity *member) {
 int qyclassInfoKind(VdbfEntity *, VdbfEntity *member) {
   VdbKind k = vdbrEntityKind(member);
   if (k < 50 || k > 148) return 0;
+  if (qyclass_isEnum(k)) return QYCLASS_KIND_ENUM;
   switch (k) {
     case 50:
     case 52:
@@ -266,17 +267,6 @@ int qyclassInfoKind(VdbfEntity *, VdbfEntity *member) {
     case 119:
     case 126:
       return QYCLASS_KIND_CLASS;
-    case 54:
-    case 67:
-    case 78:
-    case 88:
-    case 100:
-    case 110:
-    case 112:
-    case 116:
-    case 120:
-    case 127:
-      return QYCLASS_KIND_ENUM;
     case 55:
       return QYCLASS_KIND_ENUMERATOR;
     case 58:

@@ -273,29 +273,22 @@ static VdbfEntity *res_functionMatch(const VdbfEntity *e, bool member) {
   return res_findNonMember(s.function, e);
 }
 
+// Joins an entity to the first of its name in the table, or makes it that first one.
+static void res_joinByName(std::unordered_map<std::string, VdbfEntity *> &table, VdbfEntity *e) {
+  std::string key = res_key(e->name);
+  if (VdbfEntity *p = res_lookup(table, key)) {
+    res_join(e, p);
+  } else {
+    table.emplace(key, e);
+    res_makeCanonical(e);
+  }
+}
+
 static void res_unknown(VdbfEntity *e) {
   ResState &s = res();
   switch (res_category(e->kind)) {
-    case CAT_TYPE: {
-      std::string key = res_key(e->name);
-      if (VdbfEntity *p = res_lookup(s.type, key)) {
-        res_join(e, p);
-      } else {
-        s.type.emplace(key, e);
-        res_makeCanonical(e);
-      }
-      break;
-    }
-    case CAT_ENUMERATOR: {
-      std::string key = res_key(e->name);
-      if (VdbfEntity *p = res_lookup(s.enumerator, key)) {
-        res_join(e, p);
-      } else {
-        s.enumerator.emplace(key, e);
-        res_makeCanonical(e);
-      }
-      break;
-    }
+    case CAT_TYPE: res_joinByName(s.type, e); break;
+    case CAT_ENUMERATOR: res_joinByName(s.enumerator, e); break;
     case CAT_FILE: {
       std::string key = res_fileKey(e->name);
       VdbfEntity *p = e->longname ? res_lookup(s.filePath, res_pathKey(e)) : nullptr;

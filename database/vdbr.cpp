@@ -808,14 +808,14 @@ int vdbrEntityHas(const VdbfEntity *e, int code) {
   if (!e || !vdbr_open()) return 0;
   uint32_t flag;
   switch (code) {
-    case 1: flag = VDB_FLAG_HAS_BASE; break;
-    case 2: flag = VDB_FLAG_CALLS; break;
-    case 3: flag = VDB_FLAG_CALLED; break;
-    case 4: return vdbKindIsResolved(vdbrEntityKind(e));
-    case 5: flag = VDB_FLAG_HAS_DERIVED; break;
-    case 6: flag = VDB_FLAG_INCLUDES; break;
-    case 7: flag = VDB_FLAG_INCLUDED; break;
-    case 8: flag = VDB_FLAG_REFERENCED; break;
+    case VDBR_HAS_BASE: flag = VDB_FLAG_HAS_BASE; break;
+    case VDBR_HAS_CALLS: flag = VDB_FLAG_CALLS; break;
+    case VDBR_HAS_CALLED: flag = VDB_FLAG_CALLED; break;
+    case VDBR_HAS_RESOLVED_KIND: return vdbKindIsResolved(vdbrEntityKind(e));
+    case VDBR_HAS_DERIVED: flag = VDB_FLAG_HAS_DERIVED; break;
+    case VDBR_HAS_INCLUDES: flag = VDB_FLAG_INCLUDES; break;
+    case VDBR_HAS_INCLUDED: flag = VDB_FLAG_INCLUDED; break;
+    case VDBR_HAS_REFERENCED: flag = VDB_FLAG_REFERENCED; break;
     default: return 0;
   }
   int has = 0;
@@ -1053,18 +1053,10 @@ VDBR_KIND_TEST(Class)
 VDBR_KIND_TEST(Abstract)
 VDBR_KIND_TEST(File)
 VDBR_KIND_TEST(Function)
-VDBR_KIND_TEST(GlobalFunction)
 VDBR_KIND_TEST(Member)
 VDBR_KIND_TEST(MemberFunction)
 VDBR_KIND_TEST(Const)
 VDBR_KIND_TEST(Pure)
-VDBR_KIND_TEST(Private)
-VDBR_KIND_TEST(Protected)
-VDBR_KIND_TEST(Public)
 VDBR_KIND_TEST(Named)
-VDBR_KIND_TEST(Object)
 VDBR_KIND_TEST(Resolved)
-VDBR_KIND_TEST(Type)
-VDBR_KIND_TEST(Unknown)
-VDBR_KIND_TEST(GlobalObject)
 #undef VDBR_KIND_TEST

@@ -185,20 +185,12 @@ int vdbrKindIsClass(const VdbfEntity *entity);
 int vdbrKindIsAbstract(const VdbfEntity *entity);
 int vdbrKindIsFile(const VdbfEntity *entity);
 int vdbrKindIsFunction(const VdbfEntity *entity);
-int vdbrKindIsGlobalFunction(const VdbfEntity *entity);
 int vdbrKindIsMember(const VdbfEntity *entity);
 int vdbrKindIsMemberFunction(const VdbfEntity *entity);
 int vdbrKindIsConst(const VdbfEntity *entity);
 int vdbrKindIsPure(const VdbfEntity *entity);
-int vdbrKindIsPrivate(const VdbfEntity *entity);
-int vdbrKindIsProtected(const VdbfEntity *entity);
-int vdbrKindIsPublic(const VdbfEntity *entity);
 int vdbrKindIsNamed(const VdbfEntity *entity);
-int vdbrKindIsObject(const VdbfEntity *entity);
 int vdbrKindIsResolved(const VdbfEntity *entity);
-int vdbrKindIsType(const VdbfEntity *entity);
-int vdbrKindIsUnknown(const VdbfEntity *entity);
-int vdbrKindIsGlobalObject(const VdbfEntity *entity);
 
 // A number that changes whenever a database is opened or closed, for callers that cache
 // answers per database.

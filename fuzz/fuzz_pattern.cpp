@@ -5,7 +5,7 @@
 // translation compiled by the regex library: both must give the same answer. The typed
 // pattern's first non-empty match over the line must be the one found by trying every
 // position.
-#include "gui/pattern.h"
+#include "guicore/pattern.h"
 
 #include <cstdint>
 #include <cstdio>

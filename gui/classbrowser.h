@@ -23,11 +23,11 @@
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
 
-#include "gui/clsbrcore.h"
+#include "guicore/clsbrcore.h"
 #include "gui/clsdisplay.h"
-#include "gui/clshier.h"
-#include "gui/hub.h"
-#include "gui/winlist.h"
+#include "guicore/clshier.h"
+#include "guicore/hub.h"
+#include "guicore/winlist.h"
 
 class ClassBrowserFrame;
 class ClassMembersPage;

@@ -11,7 +11,7 @@
 
 #include "browse/classbr.h"
 #include "gui/clspictures.h"
-#include "gui/shellset.h"
+#include "guicore/shellset.h"
 #include "gui/scheme.h"
 #include "gui/shell.h"
 #include "gui/wxhelp.h"

@@ -23,7 +23,7 @@
 #include <wx/print.h>
 #include <wx/scrolwin.h>
 
-#include "gui/clshier.h"
+#include "guicore/clshier.h"
 
 class MemberDisplayGrid;
 

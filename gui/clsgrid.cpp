@@ -11,13 +11,13 @@
 #include "browse/classbr.h"
 #include "browse/maini.h"
 #include "gui/classbrowser.h"
-#include "gui/clshier.h"
-#include "gui/inifile.h"
+#include "guicore/clshier.h"
+#include "guicore/inifile.h"
 #include "gui/scheme.h"
 #include "gui/services.h"
 #include "gui/shell.h"
-#include "gui/srctool.h"
-#include "gui/views.h"
+#include "guicore/srctool.h"
+#include "guicore/views.h"
 #include "runtime/mem.h"
 
 std::function<int(const std::vector<PopupItem> &)> classPopupChooser;

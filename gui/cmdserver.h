@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/cmdcore.h"
+#include "guicore/cmdcore.h"
 
 class MainFrame;
 

@@ -10,9 +10,9 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "gui/inifile.h"
+#include "guicore/inifile.h"
 #include "gui/shell.h"
-#include "gui/toolconf.h"
+#include "guicore/toolconf.h"
 #include "gui/wxhelp.h"
 
 namespace {

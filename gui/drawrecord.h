@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/drawsurface.h"
+#include "guicore/drawsurface.h"
 
 class RecordingSurface : public DrawSurface {
 public:

@@ -22,11 +22,11 @@
 #include <wx/menu.h>
 #include <wx/scrolwin.h>
 
-#include "gui/drawhistory.h"
-#include "gui/drawmenus.h"
-#include "gui/drawmodel.h"
-#include "gui/hub.h"
-#include "gui/winlist.h"
+#include "guicore/drawhistory.h"
+#include "guicore/drawmenus.h"
+#include "guicore/drawmodel.h"
+#include "guicore/hub.h"
+#include "guicore/winlist.h"
 
 class DrawingFrame;
 class SourceTextCanvas;

@@ -18,8 +18,8 @@
 #include "gui/services.h"
 #include "gui/shell.h"
 #include "gui/sourceview.h"
-#include "gui/srcview.h"
-#include "gui/views.h"
+#include "guicore/srcview.h"
+#include "guicore/views.h"
 #include "gui/wxhelp.h"
 
 // ---- Tool bar ----

@@ -17,8 +17,8 @@
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
-#include "gui/hub.h"
-#include "gui/winlist.h"
+#include "guicore/hub.h"
+#include "guicore/winlist.h"
 
 class SourceTextCanvas;
 class FileBrowserFrame;

@@ -18,16 +18,16 @@
 
 #include "browse/history.h"
 #include "browse/maini.h"
-#include "gui/inifile.h"
+#include "guicore/inifile.h"
 #include "gui/printouts.h"
 #include "gui/scheme.h"
 #include "gui/services.h"
-#include "gui/session.h"
+#include "guicore/session.h"
 #include "gui/shell.h"
 #include "gui/sourceview.h"
-#include "gui/srcpopup.h"
-#include "gui/srctool.h"
-#include "gui/views.h"
+#include "guicore/srcpopup.h"
+#include "guicore/srctool.h"
+#include "guicore/views.h"
 #include "gui/wxhelp.h"
 
 namespace {
@@ -316,7 +316,7 @@ GrepSearchPanel::GrepSearchPanel(GrepResultsFrame *f)
     stopButton = new wxButton(this, wxID_ANY, "Stop", wxDefaultPosition, wxSize(80, -1));
     browseButton = new wxButton(this, wxID_ANY, "Browse", wxDefaultPosition, wxSize(80, -1));
     analyzedFilesBox = new wxCheckBox(this, wxID_ANY, "Search For String in Analyzed Files");
-    std::string folder = shellSession() ? grepFolderOf(shellSession()->databasePath()) : "";
+    std::string folder = shellSession() ? grepFolderOf(shellSession()->openedFile()) : "";
     directoryText = new wxTextCtrl(this, wxID_ANY, grep_text(folder), wxDefaultPosition,
                                    wxSize(250, -1));
     filesText = new wxTextCtrl(this, wxID_ANY, "*.c, *.cpp, *.h", wxDefaultPosition,

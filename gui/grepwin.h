@@ -28,9 +28,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "gui/grepcore.h"
-#include "gui/hub.h"
-#include "gui/winlist.h"
+#include "guicore/grepcore.h"
+#include "guicore/hub.h"
+#include "guicore/winlist.h"
 
 class SourceTextCanvas;
 class GrepSearchPanel;

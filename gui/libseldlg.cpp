@@ -11,8 +11,8 @@
 #include <wx/utils.h>
 
 #include "browse/maini.h"
-#include "gui/inifile.h"
-#include "gui/libselect.h"
+#include "guicore/inifile.h"
+#include "guicore/libselect.h"
 #include "gui/mainframe.h"
 #include "gui/sourceview.h"
 #include "runtime/mem.h"
@@ -100,7 +100,7 @@ bool LibrarySelectDialog::OnLibrariesOkay()
     {
         wxBusyCursor wait;
         frame->SetSelectedLibraries(numbers.data(), static_cast<int>(numbers.size()));
-        std::string path = frame->OpenSession().databasePath();  // a copy: opening clears it
+        std::string path = frame->OpenSession().openedFile();  // a copy: opening clears it
         frame->OpenDatabase(path);
         SaveSelection();
     }
@@ -111,7 +111,7 @@ bool LibrarySelectDialog::OnLibrariesOkay()
 void LibrarySelectDialog::SaveSelection()
 {
     if (!frame->Settings()) return;
-    libSelectionSave(*frame->Settings(), frame->OpenSession().databasePath(), libraryNames, checkedNow(), standardIndex);
+    libSelectionSave(*frame->Settings(), frame->OpenSession().openedFile(), libraryNames, checkedNow(), standardIndex);
     frame->ReloadSettings();
 }
 

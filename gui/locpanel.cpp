@@ -9,14 +9,14 @@
 #include <wx/weakref.h>
 
 #include "browse/maini.h"
-#include "gui/hub.h"
-#include "gui/inifile.h"
+#include "guicore/hub.h"
+#include "guicore/inifile.h"
 #include "gui/scheme.h"
 #include "gui/services.h"
 #include "gui/shell.h"
-#include "gui/shellset.h"
-#include "gui/srctool.h"
-#include "gui/views.h"
+#include "guicore/shellset.h"
+#include "guicore/srctool.h"
+#include "guicore/views.h"
 #include "gui/wxhelp.h"
 #include "runtime/mem.h"
 

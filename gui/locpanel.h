@@ -22,9 +22,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "gui/entsource.h"
-#include "gui/loclist.h"
-#include "gui/locmodel.h"
+#include "guicore/entsource.h"
+#include "guicore/loclist.h"
+#include "guicore/locmodel.h"
 
 class LocatorTable;
 

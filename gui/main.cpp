@@ -6,7 +6,7 @@
 
 #include "gui/app.h"
 #include "gui/cmdserver.h"
-#include "gui/startup.h"
+#include "guicore/startup.h"
 #include "project/cpars.h"
 #include "runtime/debug.h"
 #include "runtime/kvrhome.h"

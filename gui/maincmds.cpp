@@ -14,19 +14,19 @@
 #include "gui/about.h"
 #include "gui/classbrowser.h"
 #include "gui/configdlg.h"
-#include "gui/inifile.h"
-#include "gui/locmodel.h"
+#include "guicore/inifile.h"
+#include "guicore/locmodel.h"
 #include "gui/mainframe.h"
-#include "gui/prefs.h"
+#include "guicore/prefs.h"
 #include "gui/prefsdlg.h"
 #include "gui/printouts.h"
 #include "gui/projcfg.h"
-#include "gui/project.h"
+#include "guicore/project.h"
 #include "gui/runframes.h"
 #include "gui/scheme.h"
 #include "gui/services.h"
-#include "gui/srctool.h"
-#include "gui/views.h"
+#include "guicore/srctool.h"
+#include "guicore/views.h"
 #include "gui/wxhelp.h"
 #include "runtime/mem.h"
 
@@ -340,8 +340,6 @@ void MainFrame::ShowConfigurations()
     ::CenterOnScreen(&dialog);
     dialog.ShowModal();
 }
-
-void MainFrame::RefreshSourceViews() { shellApplySourceSettings(); }
 
 void MainFrame::OpenHelpDocument(int command)
 {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/menuplan.h"
+#include "guicore/menuplan.h"
 
 class MainFrame;
 

@@ -16,23 +16,23 @@
 #include "browse/classbr.h"
 #include "browse/main.h"
 #include "browse/maini.h"
-#include "gui/clsbrcore.h"
-#include "gui/inifile.h"
+#include "guicore/clsbrcore.h"
+#include "guicore/inifile.h"
 #include "gui/locpanel.h"
 #include "gui/maincmds.h"
-#include "gui/openplan.h"
+#include "guicore/openplan.h"
 #include "gui/pictures.h"
 #include "gui/projcfg.h"
-#include "gui/project.h"
+#include "guicore/project.h"
 #include "gui/runframes.h"
-#include "gui/runguard.h"
+#include "guicore/runguard.h"
 #include "gui/scheme.h"
 #include "gui/services.h"
 #include "gui/statuspanel.h"
-#include "gui/statustext.h"
-#include "gui/startup.h"
+#include "guicore/statustext.h"
+#include "guicore/startup.h"
 #include "gui/updframe.h"
-#include "gui/views.h"
+#include "guicore/views.h"
 #include "gui/wxhelp.h"
 #include "project/cpars.h"
 #include "runtime/mem.h"
@@ -211,8 +211,6 @@ void MainFrame::BuildMenus()
         menuBar->Append(menu, plan[m].title);
     }
 }
-
-ProjectState MainFrame::CurrentProjectState() const { return session.projectState(); }
 
 MenuState MainFrame::CurrentMenuState() const
 {
@@ -458,7 +456,7 @@ int MainFrame::WriteEntityListText(const std::string &path)
         return 0;
     std::string mode = locator->modeChoice->GetStringSelection().utf8_string();
     std::string group = locator->groupChoice->GetStringSelection().utf8_string();
-    return locEntityListWrite(path, locEntityListText(locator->Model(), session.databasePath(), mode, group));
+    return locEntityListWrite(path, locEntityListText(locator->Model(), session.openedFile(), mode, group));
 }
 
 void MainFrame::OnPaintLocatorArea(wxPaintEvent &)

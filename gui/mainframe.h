@@ -20,12 +20,12 @@
 #include <wx/menu.h>
 #include <wx/weakref.h>
 
-#include "gui/entsource.h"
-#include "gui/hub.h"
-#include "gui/menuplan.h"
-#include "gui/session.h"
+#include "guicore/entsource.h"
+#include "guicore/hub.h"
+#include "guicore/menuplan.h"
+#include "guicore/session.h"
 #include "gui/shell.h"
-#include "gui/shellset.h"
+#include "guicore/shellset.h"
 
 class IniFile;
 class LocatorPanel;
@@ -67,7 +67,6 @@ public:
 
     // State.
     bool ProjectOpen() const { return session.projectOpen(); }
-    ProjectState CurrentProjectState() const;
     MenuState CurrentMenuState() const;
 
     void UpdateMenusAndStatus();
@@ -156,8 +155,6 @@ public:
     void ShowBannerPrefs();
     void ShowSourcePrefs();
     void ShowConfigurations();
-    // Re-applies the source settings to the colour scheme and every open source view.
-    void RefreshSourceViews();
     // The manual, the example reports or the web site (the command's id) in the browser
     // program its kind is set for.
     void OpenHelpDocument(int command);

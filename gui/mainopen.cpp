@@ -16,19 +16,18 @@
 #include "browse/classbr.h"
 #include "browse/main.h"
 #include "browse/maini.h"
-#include "database/place.h"
-#include "gui/dirhelp.h"
-#include "gui/inifile.h"
+#include "guicore/dirhelp.h"
+#include "guicore/inifile.h"
 #include "gui/locpanel.h"
-#include "gui/openplan.h"
+#include "guicore/openplan.h"
 #include "gui/projcfg.h"
-#include "gui/project.h"
-#include "gui/runguard.h"
+#include "guicore/project.h"
+#include "guicore/runguard.h"
 #include "gui/services.h"
 #include "gui/statuspanel.h"
-#include "gui/statustext.h"
+#include "guicore/statustext.h"
 #include "gui/updframe.h"
-#include "gui/views.h"
+#include "guicore/views.h"
 #include "gui/wxhelp.h"
 #include "project/cpars.h"
 #include "runtime/mem.h"
@@ -333,7 +332,7 @@ bool MainFrame::OpenDatabase(const std::string &path)
     session.addDatabaseFolder(dir.empty() ? "." : dir);
     if (const char *lib = mainiGetLibrarySrcDir())
         session.addDatabaseFolder(lib);
-    session.setDatabasePath(path);
+    session.setOpenedFile(path);
     time_t t = -1;
     fileModTime(path, t);
     session.setDatabaseTime(t);

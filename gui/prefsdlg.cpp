@@ -6,10 +6,10 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "gui/inifile.h"
+#include "guicore/inifile.h"
 #include "gui/services.h"
 #include "gui/shell.h"
-#include "gui/shellset.h"
+#include "guicore/shellset.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include <wx/frame.h>
 #include <wx/textctrl.h>
 
-#include "gui/prefs.h"
-#include "gui/views.h"
+#include "guicore/prefs.h"
+#include "guicore/views.h"
 
 class SoftwarePrefsDialog : public wxDialog {
 public:

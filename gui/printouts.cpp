@@ -23,14 +23,14 @@
 #include "gui/drawwin.h"
 #include "gui/filebrowser.h"
 #include "gui/locpanel.h"
-#include "gui/inifile.h"
-#include "gui/session.h"
+#include "guicore/inifile.h"
+#include "guicore/session.h"
 #include "gui/scheme.h"
 #include "gui/services.h"
 #include "gui/shell.h"
-#include "gui/shellset.h"
+#include "guicore/shellset.h"
 #include "gui/sourceview.h"
-#include "gui/srccache.h"
+#include "guicore/srccache.h"
 #include "runtime/mem.h"
 
 namespace {
@@ -683,7 +683,7 @@ void mainFramePrintEntities(wxWindow *parent, LocatorPanel *locator)
 {
     Session *session = shellSession();
     if (!locator || !session) return;
-    LocatorPrintout printout("My printout", locatorPrintData(*locator, session->databasePath()));
+    LocatorPrintout printout("My printout", locatorPrintData(*locator, session->openedFile()));
     if (printout.data.rows.empty()) return;  // an empty list prints no page
     if (!printWithDialog(parent, printout))
         wxMessageBox("Entities not Printed.", "Printing Aborted", wxOK | wxICON_EXCLAMATION, parent);

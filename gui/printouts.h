@@ -22,7 +22,7 @@
 #include <wx/font.h>
 #include <wx/print.h>
 
-#include "gui/printplan.h"
+#include "guicore/printplan.h"
 
 class wxCheckBox;
 class wxTextCtrl;

@@ -15,14 +15,14 @@
 #include <wx/app.h>
 #include <wx/weakref.h>
 
-#include "gui/dirhelp.h"
-#include "gui/inifile.h"
-#include "gui/hub.h"
-#include "gui/project.h"
-#include "gui/runguard.h"
+#include "guicore/dirhelp.h"
+#include "guicore/inifile.h"
+#include "guicore/hub.h"
+#include "guicore/project.h"
+#include "guicore/runguard.h"
 #include "gui/scheme.h"
 #include "gui/services.h"
-#include "gui/session.h"
+#include "guicore/session.h"
 #include "gui/shell.h"
 #include "project/cpars.h"
 

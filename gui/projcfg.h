@@ -24,9 +24,9 @@
 #include <wx/scrolbar.h>
 #include <wx/textctrl.h>
 
-#include "gui/dirgrid.h"
-#include "gui/projcfgcore.h"
-#include "gui/views.h"
+#include "guicore/dirgrid.h"
+#include "guicore/projcfgcore.h"
+#include "guicore/views.h"
 #include "gui/wxhelp.h"
 
 class ProjectConfigFrame;

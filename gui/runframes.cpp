@@ -13,19 +13,18 @@
 #include <wx/weakref.h>
 
 #include "browse/maini.h"
-#include "gui/dirhelp.h"
-#include "gui/hub.h"
-#include "gui/menuplan.h"
+#include "guicore/dirhelp.h"
+#include "guicore/hub.h"
+#include "guicore/menuplan.h"
 #include "gui/projcfg.h"
-#include "gui/project.h"
-#include "gui/runguard.h"
+#include "guicore/project.h"
+#include "guicore/runguard.h"
 #include "gui/scheme.h"
 #include "gui/services.h"
-#include "gui/session.h"
+#include "guicore/session.h"
 #include "gui/shell.h"
 #include "gui/wxhelp.h"
 #include "project/cpars.h"
-#include "reports/metrics.h"
 #include "runtime/mem.h"
 
 namespace fs = std::filesystem;

@@ -24,9 +24,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "gui/hub.h"
-#include "gui/runplan.h"
-#include "gui/views.h"
+#include "guicore/hub.h"
+#include "guicore/runplan.h"
+#include "guicore/views.h"
 
 class ButtonBarPanel : public wxPanel {
 public:

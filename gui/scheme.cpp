@@ -5,7 +5,7 @@
 
 #include <wx/colour.h>
 
-#include "gui/inifile.h"
+#include "guicore/inifile.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <wx/colour.h>
 #include <wx/pen.h>
 
-#include "gui/schemevals.h"
+#include "guicore/schemevals.h"
 
 class IniFile;
 

@@ -12,16 +12,16 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
-#include "database/place.h"
-#include "gui/hub.h"
-#include "gui/inifile.h"
-#include "gui/prefs.h"
+#include "guicore/hub.h"
+#include "guicore/inifile.h"
+#include "guicore/prefs.h"
 #include "gui/scheme.h"
-#include "gui/session.h"
+#include "guicore/session.h"
 #include "gui/shell.h"
-#include "gui/shellset.h"
-#include "gui/srctool.h"
-#include "gui/views.h"
+#include "guicore/shellset.h"
+#include "guicore/srctool.h"
+#include "guicore/views.h"
+#include "project/cpars.h"
 
 namespace fs = std::filesystem;
 

@@ -8,8 +8,8 @@
 
 #include "browse/draw.h"
 #include "browse/maini.h"
-#include "gui/session.h"
-#include "gui/shellset.h"
+#include "guicore/session.h"
+#include "guicore/shellset.h"
 
 MainFrame *theMainFrame = nullptr;
 MainFrame *theReadyMainFrame = nullptr;

@@ -12,15 +12,15 @@
 
 #include "browse/classbr.h"
 #include "browse/maini.h"
-#include "gui/inifile.h"
+#include "guicore/inifile.h"
 #include "gui/scheme.h"
 #include "gui/services.h"
-#include "gui/session.h"
+#include "guicore/session.h"
 #include "gui/shell.h"
-#include "gui/shellset.h"
-#include "gui/srcpopup.h"
-#include "gui/srctool.h"
-#include "gui/views.h"
+#include "guicore/shellset.h"
+#include "guicore/srcpopup.h"
+#include "guicore/srctool.h"
+#include "guicore/views.h"
 #include "runtime/mem.h"
 
 namespace {

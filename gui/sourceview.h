@@ -18,7 +18,7 @@
 #include <wx/stattext.h>
 #include <wx/window.h>
 
-#include "gui/srcview.h"
+#include "guicore/srcview.h"
 
 class SourceTextCanvas;
 

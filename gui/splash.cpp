@@ -7,7 +7,7 @@
 
 #include "gui/pictures.h"
 #include "gui/shell.h"
-#include "gui/startup.h"
+#include "guicore/startup.h"
 #include "gui/wxhelp.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "gui/pictures.h"
 #include "gui/services.h"
-#include "gui/session.h"
+#include "guicore/session.h"
 #include "gui/shell.h"
 
 StatusLight::StatusLight(ProjectStatusPanel *owner, StatusPicture picture)

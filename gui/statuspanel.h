@@ -15,7 +15,7 @@
 #include <wx/panel.h>
 #include <wx/stattext.h>
 
-#include "gui/statustext.h"
+#include "guicore/statustext.h"
 
 enum StatusPicture {
     PICTURE_BULB_LIT,

@@ -5,12 +5,12 @@
 #include <wx/sizer.h>
 
 #include "browse/maini.h"
-#include "gui/inifile.h"
-#include "gui/project.h"
-#include "gui/runguard.h"
-#include "gui/session.h"
+#include "guicore/inifile.h"
+#include "guicore/project.h"
+#include "guicore/runguard.h"
+#include "guicore/session.h"
 #include "gui/shell.h"
-#include "gui/updcheck.h"
+#include "guicore/updcheck.h"
 #include "gui/wxhelp.h"
 
 namespace {
@@ -163,7 +163,7 @@ ProjectSummaryDialog::ProjectSummaryDialog(wxWindow *parent)
         when.Trim();
         line(when);
     } else if (session) {
-        line(wxString::Format("Database: %s", wxString::FromUTF8(session->databasePath().c_str())));
+        line(wxString::Format("Database: %s", wxString::FromUTF8(session->openedFile().c_str())));
     }
     column->AddSpacer(10);
     line(wxString::Format("Classes:   %6lu", (unsigned long)classes));

@@ -26,7 +26,7 @@
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
-#include "gui/views.h"
+#include "guicore/views.h"
 
 class UpdatedFilesFrame : public wxFrame {
 public:

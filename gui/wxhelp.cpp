@@ -8,7 +8,7 @@
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 
-#include "gui/views.h"
+#include "guicore/views.h"
 
 namespace {
 

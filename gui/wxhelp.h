@@ -10,7 +10,7 @@
 #include <wx/menu.h>
 #include <wx/notebook.h>
 
-#include "gui/winhelp.h"
+#include "guicore/winhelp.h"
 
 // The work area of the display that holds the window (the primary display without one).
 class WxScreenInfo : public ScreenInfo {

@@ -499,9 +499,3 @@ void cparsReportListApply(void)
             reportSelect(r.title);
     }
 }
-
-void cparsReportOptionsGet(CparsReportOption **items, int *count)
-{
-    *items = nullptr;
-    *count = 0;
-}

@@ -155,8 +155,6 @@ void cparsCompilerList(char ***names, int *count);
 void cparsReportListGet(CparsReportOption **items, int *count);
 // Copies each record's value back into the table, by position.
 void cparsReportListSet(const CparsReportOption *items);
-// No further report options: no array, count 0.
-void cparsReportOptionsGet(CparsReportOption **items, int *count);
 
 // ---- Analysis runs ----
 
@@ -218,8 +216,6 @@ enum { CPARS_LIST_UNREADABLE = 1,
        CPARS_LIST_TOO_LARGE = 2 };
 enum { CPARS_LIST_LINE_MAX = 4096,
        CPARS_LIST_SIZE_MAX = 16 << 20 };
-// Resets the analysis modules.
-void cparsAnalyzeAbort(void);
 
 // The database of a run, written beside the one it replaces (cparsAnalyze, and vlkc's
 // direct mode, whose names start at the current folder): cparsOutputBegin forces the

@@ -437,11 +437,6 @@ int cparsAnalyzeResult(void)
     return cpars_result;
 }
 
-void cparsAnalyzeAbort(void)
-{
-    pgmAbort();
-}
-
 void cparsReportOutputsGet(CparsReportOutputs *out)
 {
     unsigned html = 0, report = 0, sep = 0, text = 0;

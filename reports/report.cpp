@@ -110,6 +110,7 @@ const char *report_fileBase(VdbfEntity *e)
 // Progress within one report: every N lines, with the fraction of its entities done.
 struct Progress {
     float f0;
+    float steps;  // the run's steps (report_steps), each report one
     int total;
     unsigned long lines = 0;
     unsigned long reported = 0;
@@ -117,15 +118,16 @@ struct Progress {
     {
         if (report_lines > 0 && lines > reported + static_cast<unsigned long>(report_lines)) {
             reported = lines - lines % report_lines;
-            float steps = report_htmlWriter || report_html ? 16.0f : 15.0f;
             report_call(nullptr, nullptr, reported, f0 + (total ? static_cast<float>(done) / total : 0.0f) / steps);
         }
     }
 };
 
+// The run's steps: every report of the registry, and the annotated sources before them when
+// HTML is written.
 int report_steps()
 {
-    return report_html ? 16 : 15;
+    return REPORT_COUNT + (report_html ? 1 : 0);
 }
 
 // Walks the report's entities in order until the run is cancelled: body writes one
@@ -298,7 +300,8 @@ void report_generateOne(int index, int step, int steps)
 {
     const ReportKind &kind = reportKinds[index];
     Progress p;
-    p.f0 = static_cast<float>(step - 1) / static_cast<float>(steps);
+    p.steps = static_cast<float>(steps);
+    p.f0 = static_cast<float>(step - 1) / p.steps;
     report_call(kind.title, report_registry[index].log.c_str(), 0, p.f0);
     if (kind.shape == REPORT_SHAPE_NONE)
         return;
@@ -336,7 +339,7 @@ void report_annotate()
         done++;
         unsigned long shown = report_lines > 0 ? total - total % report_lines : total;
         report_call(nullptr, nullptr, shown,
-                    (static_cast<float>(done) / static_cast<float>(list.size())) / 16.0f);
+                    (static_cast<float>(done) / static_cast<float>(list.size())) / static_cast<float>(report_steps()));
     }
 }
 

@@ -261,12 +261,6 @@ VdbfEntity *reportdbEntityFile(VdbfEntity *e)
     return qyEntityFile(e);
 }
 
-const char *reportdbEntityFileName(VdbfEntity *e)
-{
-    VdbfEntity *file = qyEntityFile(e);
-    return file ? reportdbEntityName(file) : nullptr;
-}
-
 const char *reportdbEntityId(VdbfEntity *e)
 {
     snprintf(reportdb_idText, sizeof reportdb_idText, "%lu", static_cast<unsigned long>(qyEntityId(e)));
@@ -289,13 +283,6 @@ unsigned long reportdbMetric(VdbfEntity *e, int metricKind)
 unsigned long reportdbProjectMetric(int metricKind)
 {
     return vdbrProjectMetric(metricKind);
-}
-
-bool reportdbKindInDictionary(VdbfEntity *e)
-{
-    int k = reportdb_kind(e);
-    return std::find(reportdb_dictionaryKinds.begin(), reportdb_dictionaryKinds.end(), k) !=
-           reportdb_dictionaryKinds.end();
 }
 
 // From the kind tables the cross-reference collectors use, so an "[xref]" link only

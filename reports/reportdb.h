@@ -44,7 +44,6 @@ const char *reportdbEntityName(VdbfEntity *entity);
 const char *reportdbEntityKindName(VdbfEntity *entity);
 const char *reportdbEntityType(VdbfEntity *entity);
 VdbfEntity *reportdbEntityFile(VdbfEntity *entity);
-const char *reportdbEntityFileName(VdbfEntity *entity);
 // How a file path of the database is named in a report: its base name, or the path that
 // tells it from the other files of that base name (qyFileShownName); "" for null.
 const char *reportdbFileShown(const char *path);
@@ -52,7 +51,6 @@ const char *reportdbEntityId(VdbfEntity *entity);
 const char *reportdbEntityLine(VdbfEntity *entity);
 unsigned long reportdbMetric(VdbfEntity *entity, int metricKind);
 unsigned long reportdbProjectMetric(int metricKind);
-bool reportdbKindInDictionary(VdbfEntity *entity);
 // 1 Function, 2 Macro, 3 Object, 4 Type Cross Reference; 0 none.
 int reportdbKindXref(VdbfEntity *entity);
 

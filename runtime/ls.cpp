@@ -410,12 +410,6 @@ void ls_destroyInputs(LsList *list, LsList *other, const std::unordered_set<void
 
 }  // namespace
 
-int lsCreate(LsList **out)
-{
-    *out = ls_make(nullptr, nullptr, false, "lsCreate");
-    return LS_OK;
-}
-
 LsList *lsNew(void)
 {
     return ls_make(nullptr, nullptr, false, "lsCreate");

@@ -71,7 +71,6 @@ typedef void (*LsVisitDataFn)(void *element, void *data);
 typedef void (*LsConvertFn)(void *element, void **converted);
 
 // Creation and destruction. The Create forms store the list in *out and return LS_OK.
-int lsCreate(LsList **out);
 LsList *lsNew(void);
 int lsCBCreate(LsList **out, LsReleaseFn release);
 LsList *lsCBNew(LsReleaseFn release);

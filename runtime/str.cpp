@@ -123,6 +123,16 @@ char *strStr(const char *text, const char *part)
     return const_cast<char *>(std::strstr(text, part));
 }
 
+char *strCommentEnd(const char *text)
+{
+    if (!text)
+        return nullptr;
+    for (const char *star = std::strchr(text, '*'); star; star = std::strchr(star + 1, '*'))
+        if (star[1] == '/')
+            return const_cast<char *>(star);
+    return nullptr;
+}
+
 char *strIStr(const char *text, const char *part)
 {
     if (!text || !part || !*part)

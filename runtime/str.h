@@ -45,6 +45,10 @@ char *strPbrk(const char *text, const char *set);
 char *strStr(const char *text, const char *part);
 // The same, comparing ASCII letters without regard to case.
 char *strIStr(const char *text, const char *part);
+// The first "*/" of the text (a block comment's end); null when either is null or none is.
+// It reads no further than what it finds: the sanitizers' strstr measures the whole rest
+// of the text at every call, which made each comment of a large file cost its length.
+char *strCommentEnd(const char *text);
 // The terminating NUL of the text; null for null.
 char *strEnd(const char *text);
 

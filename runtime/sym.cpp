@@ -107,12 +107,6 @@ SymTable *sym_make(SymCompareFn compare, SymReleaseFn release, bool pooled)
 
 }  // namespace
 
-int symCreate(SymTable **out)
-{
-    *out = sym_make(nullptr, nullptr, false);
-    return SYM_OK;
-}
-
 SymTable *symNew(void)
 {
     return sym_make(nullptr, nullptr, false);

@@ -49,7 +49,6 @@ typedef void (*SymVisitDataFn)(void *key, void *data, void *value);
 
 // Creation. Tables without a compare use symCBCompareStr. The Create forms store the
 // table in *out and return SYM_OK.
-int symCreate(SymTable **out);
 SymTable *symNew(void);
 int symCBCreate(SymTable **out, SymReleaseFn release);
 SymTable *symCBNew(SymReleaseFn release);

@@ -69,54 +69,32 @@ static int time_leading(const char *p)
     return time_number(p, n);
 }
 
-// "5 March 1999"
-static bool time_parse_day_first(const char *text, TimeDate *date)
+// "5 March 1999" (day first) or "March 5, 1999" (month first): the first two words, then
+// the year's leading digits. A tab ends a word as a blank does; a month written first also
+// ends at a digit, and a day after it at a comma.
+static bool time_parse_words(const char *text, bool monthFirst, TimeDate *date)
 {
-    // A tab ends the day and the month as well as a blank does.
+    const char *firstEnds = monthFirst ? " \t0123456789" : " \t";
+    const char *secondEnds = monthFirst ? ", \t" : " \t";
     const char *p = time_skip(text, " \t");
-    const char *end = strPbrk(p, " \t");
+    const char *end = strPbrk(p, firstEnds);
     if (!end)
         return false;
-    int day = time_number(p, end - p);
-    if (day == 0)
+    int first = monthFirst ? time_month(p, end - p) : time_number(p, end - p);
+    if (first == 0)
         return false;
     p = time_skip(end, " \t");
-    end = strPbrk(p, " \t");
+    end = strPbrk(p, secondEnds);
     if (!end)
         return false;
-    int month = time_month(p, end - p);
-    if (month == 0)
+    int second = monthFirst ? time_number(p, end - p) : time_month(p, end - p);
+    if (second == 0)
         return false;
-    p = time_skip(end, " \t");
+    p = time_skip(end, secondEnds);
     int year = time_leading(p);
     if (year == 0)
         return false;
-    *date = TimeDate{year, month, day, 0, 0, 0};
-    return true;
-}
-
-// "March 5, 1999"
-static bool time_parse_month_first(const char *text, TimeDate *date)
-{
-    const char *p = time_skip(text, " \t");
-    const char *end = strPbrk(p, " \t0123456789");
-    if (!end)
-        return false;
-    int month = time_month(p, end - p);
-    if (month == 0)
-        return false;
-    p = time_skip(end, " \t");
-    end = strPbrk(p, ", \t");
-    if (!end)
-        return false;
-    int day = time_number(p, end - p);
-    if (day == 0)
-        return false;
-    p = time_skip(end, ", \t");
-    int year = time_leading(p);
-    if (year == 0)
-        return false;
-    *date = TimeDate{year, month, day, 0, 0, 0};
+    *date = monthFirst ? TimeDate{year, first, second, 0, 0, 0} : TimeDate{year, second, first, 0, 0, 0};
     return true;
 }
 
@@ -125,7 +103,7 @@ int timeParse(const char *text, TimeDate *out)
     if (!text)
         return 1;
     TimeDate date{};
-    if (time_parse_day_first(text, &date) || time_parse_month_first(text, &date)) {
+    if (time_parse_words(text, false, &date) || time_parse_words(text, true, &date)) {
         *out = date;
         return 0;
     }

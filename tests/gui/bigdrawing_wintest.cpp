@@ -16,7 +16,7 @@
 #include "browse/maini.h"
 #include "browse/tree.h"
 #include "gui/app.h"
-#include "gui/drawexport.h"
+#include "guicore/drawexport.h"
 #include "gui/drawwin.h"
 #include "gui/mainframe.h"
 #include "gui/shell.h"

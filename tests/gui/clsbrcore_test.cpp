@@ -15,9 +15,9 @@
 #include "browse/classbr.h"
 #include "browse/main.h"
 #include "browse/maini.h"
-#include "gui/clsbrcore.h"
-#include "gui/clshier.h"
-#include "gui/inifile.h"
+#include "guicore/clsbrcore.h"
+#include "guicore/clshier.h"
+#include "guicore/inifile.h"
 #include "runtime/mem.h"
 #include "runtime/str.h"
 

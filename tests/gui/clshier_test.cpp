@@ -14,7 +14,7 @@
 #include "browse/main.h"
 #include "browse/maini.h"
 #include "clsfixture.h"
-#include "gui/clshier.h"
+#include "guicore/clshier.h"
 
 namespace {
 

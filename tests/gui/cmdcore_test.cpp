@@ -1,5 +1,5 @@
 // Tests of the command server's poke rules over a fake main frame.
-#include "gui/cmdcore.h"
+#include "guicore/cmdcore.h"
 
 #include "client/chanwire.h"
 

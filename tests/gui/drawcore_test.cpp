@@ -15,10 +15,10 @@
 #include "browse/draw.h"
 #include "browse/maini.h"
 #include "browse/tree.h"
-#include "gui/drawexport.h"
-#include "gui/drawhistory.h"
-#include "gui/drawmenus.h"
-#include "gui/drawmodel.h"
+#include "guicore/drawexport.h"
+#include "guicore/drawhistory.h"
+#include "guicore/drawmenus.h"
+#include "guicore/drawmodel.h"
 #include "gui/drawrecord.h"
 
 namespace {
@@ -209,8 +209,15 @@ TEST(DrawText, HitAreas)
 // the other would open diagrams the window cannot show, or a row nothing fills.
 TEST_F(DrawCore, EveryKindTheCoreDrawsHasAWindowRow)
 {
-    for (int k = 0; k <= static_cast<int>(DiagramKind::NotApplicable); k++) {
-        DiagramKind kind = diagramKindOf(k);
+    // Every view kind the browsing services number, under its own number, and the window's own.
+    std::vector<DiagramKind> kinds;
+    for (int k = 0; k < VIEW_KIND_END; k++) {
+        kinds.push_back(diagramKindOf(k));
+        EXPECT_EQ(static_cast<int>(kinds.back()), k);
+    }
+    kinds.push_back(DiagramKind::NotApplicable);
+    for (DiagramKind kind : kinds) {
+        int k = static_cast<int>(kind);
         const DiagKind *core = diagramKindCore(kind);
         const DiagramKindRow &row = diagramKindRow(kind);
         EXPECT_EQ(core != nullptr, row.copy != nullptr) << k;

@@ -21,7 +21,7 @@
 #include "gui/drawwin.h"
 #include "gui/filebrowser.h"
 #include "gui/mainframe.h"
-#include "gui/views.h"
+#include "guicore/views.h"
 #include "gui/sourceview.h"
 #include "gui/scheme.h"
 #include "gui/shell.h"

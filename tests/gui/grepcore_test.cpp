@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/grepcore.h"
+#include "guicore/grepcore.h"
 #include "guitest.h"
 
 namespace {

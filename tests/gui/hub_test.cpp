@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/hub.h"
+#include "guicore/hub.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/inifile.h"
+#include "guicore/inifile.h"
 #include "guitest.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // the settings keys of each database.
 #include <gtest/gtest.h>
 
-#include "gui/inifile.h"
-#include "gui/libselect.h"
+#include "guicore/inifile.h"
+#include "guicore/libselect.h"
 #include "guitest.h"
 
 namespace {

@@ -20,11 +20,11 @@
 #include "gui/classbrowser.h"
 #include "gui/drawwin.h"
 #include "gui/filebrowser.h"
-#include "gui/inifile.h"
+#include "guicore/inifile.h"
 #include "gui/locpanel.h"
 #include "gui/scheme.h"
 #include "gui/mainframe.h"
-#include "gui/views.h"
+#include "guicore/views.h"
 #include "gui/shell.h"
 #include "guitest.h"
 #include "xgrab.h"
@@ -515,7 +515,7 @@ TEST_F(LocatorWindow, PrintToTextFileWritesTheListedEntities)
     fs::path out = dir.path / "list.txt";
     ASSERT_EQ(main->WriteEntityListText(out.string()), 1);
     std::string text = guitest::readFile(out);
-    EXPECT_EQ(text.rfind("Database: " + main->OpenSession().databasePath() + " \nEntity List [ Kind: Functions   Filtered by: * ]\n\n", 0), 0u)
+    EXPECT_EQ(text.rfind("Database: " + main->OpenSession().openedFile() + " \nEntity List [ Kind: Functions   Filtered by: * ]\n\n", 0), 0u)
         << text;
     EXPECT_NE(text.find("\ncountShapes "), std::string::npos) << text;
     EXPECT_NE(text.find("\nmain "), std::string::npos) << text;

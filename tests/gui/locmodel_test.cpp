@@ -11,9 +11,9 @@
 #include <strings.h>
 #include <vector>
 
-#include "gui/inifile.h"
-#include "gui/loclist.h"
-#include "gui/locmodel.h"
+#include "guicore/inifile.h"
+#include "guicore/loclist.h"
+#include "guicore/locmodel.h"
 #include "guitest.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "../browse/browsefixture.h"
 #include "browse/main.h"
 #include "browse/maini.h"
-#include "gui/locmodel.h"
+#include "guicore/locmodel.h"
 
 namespace {
 

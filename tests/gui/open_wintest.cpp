@@ -19,12 +19,12 @@
 #include "tests/common/testcommon.h"
 #include "browse/maini.h"
 #include "gui/app.h"
-#include "gui/inifile.h"
+#include "guicore/inifile.h"
 #include "gui/mainframe.h"
-#include "gui/menuplan.h"
-#include "gui/project.h"
+#include "guicore/menuplan.h"
+#include "guicore/project.h"
 #include "gui/shell.h"
-#include "gui/startup.h"
+#include "guicore/startup.h"
 #include "gui/statuspanel.h"
 #include "gui/updframe.h"
 #include "guitest.h"
@@ -415,12 +415,12 @@ TEST_F(OpenTest, ExampleDatabaseOfTheHelpMenuOpensAndTheFrameIsPictured)
     // The example's files are found beside its database, whatever the working folder.
     std::vector<std::string> files;
     EXPECT_TRUE(frame->CollectDatabaseFiles(files));
-    std::string folder = fs::path(frame->OpenSession().databasePath()).parent_path().string();
+    std::string folder = fs::path(frame->OpenSession().openedFile()).parent_path().string();
     EXPECT_NE(std::find(files.begin(), files.end(), folder + "/main.c"), files.end());
     EXPECT_NE(std::find(files.begin(), files.end(), folder + "/inventory.h"), files.end());
     std::string found;
     EXPECT_TRUE(frame->LocateSourceFile("/nowhere/fastgrep.vdb", found));  // by search path
-    EXPECT_EQ(found, fs::path(frame->OpenSession().databasePath()).parent_path().string() + "/fastgrep.vdb");
+    EXPECT_EQ(found, fs::path(frame->OpenSession().openedFile()).parent_path().string() + "/fastgrep.vdb");
     EXPECT_FALSE(frame->LocateSourceFile("", found));
     EXPECT_TRUE(found.empty());
     // Asked again, the example replaces the open database after the question.

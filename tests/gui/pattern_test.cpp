@@ -6,7 +6,7 @@
 #include <clocale>
 #include <string>
 
-#include "gui/pattern.h"
+#include "guicore/pattern.h"
 
 namespace {
 

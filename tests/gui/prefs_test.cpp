@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/inifile.h"
-#include "gui/libselect.h"
-#include "gui/menuplan.h"
-#include "gui/prefs.h"
-#include "gui/printplan.h"
-#include "gui/shellset.h"
-#include "gui/toolconf.h"
+#include "guicore/inifile.h"
+#include "guicore/libselect.h"
+#include "guicore/menuplan.h"
+#include "guicore/prefs.h"
+#include "guicore/printplan.h"
+#include "guicore/shellset.h"
+#include "guicore/toolconf.h"
 #include "guitest.h"
 #include "runtime/kvrhome.h"
 

@@ -2,9 +2,9 @@
 // tabs, the fitted drawing, poster tiles and marks, and the poster dialog's settings.
 #include <gtest/gtest.h>
 
-#include "gui/inifile.h"
-#include "gui/printplan.h"
-#include "gui/shellset.h"
+#include "guicore/inifile.h"
+#include "guicore/printplan.h"
+#include "guicore/shellset.h"
 #include "guitest.h"
 
 namespace {

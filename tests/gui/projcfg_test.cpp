@@ -10,11 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/dirgrid.h"
-#include "gui/dirhelp.h"
-#include "gui/dirtree.h"
-#include "gui/projcfgcore.h"
-#include "gui/project.h"
+#include "guicore/dirgrid.h"
+#include "guicore/dirhelp.h"
+#include "guicore/dirtree.h"
+#include "guicore/projcfgcore.h"
+#include "guicore/project.h"
 #include "guitest.h"
 #include "project/cpars.h"
 

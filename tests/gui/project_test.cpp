@@ -11,11 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/dirhelp.h"
-#include "gui/menuplan.h"
-#include "gui/openplan.h"
-#include "gui/project.h"
-#include "gui/updcheck.h"
+#include "guicore/dirhelp.h"
+#include "guicore/menuplan.h"
+#include "guicore/openplan.h"
+#include "guicore/project.h"
+#include "guicore/updcheck.h"
 #include "guitest.h"
 #include "project/cpars.h"
 

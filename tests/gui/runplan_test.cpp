@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/runplan.h"
+#include "guicore/runplan.h"
 #include "guitest.h"
 
 namespace {

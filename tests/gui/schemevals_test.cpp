@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/inifile.h"
-#include "gui/schemevals.h"
+#include "guicore/inifile.h"
+#include "guicore/schemevals.h"
 #include "guitest.h"
 
 namespace {

@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/menuplan.h"
-#include "gui/runguard.h"
-#include "gui/startup.h"
-#include "gui/statustext.h"
-#include "gui/winhelp.h"
-#include "gui/views.h"
-#include "gui/winlist.h"
+#include "guicore/menuplan.h"
+#include "guicore/runguard.h"
+#include "guicore/startup.h"
+#include "guicore/statustext.h"
+#include "guicore/winhelp.h"
+#include "guicore/views.h"
+#include "guicore/winlist.h"
 #include "guitest.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/inifile.h"
-#include "gui/shellset.h"
+#include "guicore/inifile.h"
+#include "guicore/shellset.h"
 #include "guitest.h"
 
 namespace {

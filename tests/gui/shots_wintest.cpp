@@ -26,7 +26,7 @@
 #include "gui/grepwin.h"
 #include "gui/locpanel.h"
 #include "gui/mainframe.h"
-#include "gui/menuplan.h"
+#include "guicore/menuplan.h"
 #include "gui/shell.h"
 #include "guitest.h"
 #include "wintest.h"

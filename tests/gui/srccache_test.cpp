@@ -1,7 +1,7 @@
 // The source line cache: sharing, eviction, files in use, size limit, lines and widths.
 #include <gtest/gtest.h>
 
-#include "gui/srccache.h"
+#include "guicore/srccache.h"
 #include "guitest.h"
 
 namespace {

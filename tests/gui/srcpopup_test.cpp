@@ -1,9 +1,9 @@
 // The source views' popups as data, the tool list from the settings, the Go To Line text.
 #include <gtest/gtest.h>
 
-#include "gui/inifile.h"
-#include "gui/srcpopup.h"
-#include "gui/srcview.h"
+#include "guicore/inifile.h"
+#include "guicore/srcpopup.h"
+#include "guicore/srcview.h"
 #include "guitest.h"
 
 namespace {

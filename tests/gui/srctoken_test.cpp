@@ -2,7 +2,7 @@
 // recolouring across a chain, and the keyword lists by language.
 #include <gtest/gtest.h>
 
-#include "gui/srctoken.h"
+#include "guicore/srctoken.h"
 
 namespace {
 

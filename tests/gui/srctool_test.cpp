@@ -1,7 +1,7 @@
 // User tool argument vectors built from parameter templates.
 #include <gtest/gtest.h>
 
-#include "gui/srctool.h"
+#include "guicore/srctool.h"
 #include "guitest.h"
 
 #include <sys/stat.h>

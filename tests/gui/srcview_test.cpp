@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/srcview.h"
+#include "guicore/srcview.h"
 #include "guitest.h"
 
 namespace {

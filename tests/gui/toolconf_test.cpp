@@ -2,8 +2,8 @@
 // renumbering, the popup page's lists and saving them.
 #include <gtest/gtest.h>
 
-#include "gui/inifile.h"
-#include "gui/toolconf.h"
+#include "guicore/inifile.h"
+#include "guicore/toolconf.h"
 #include "guitest.h"
 
 namespace {

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/hub.h"
-#include "gui/session.h"
-#include "gui/views.h"
+#include "guicore/hub.h"
+#include "guicore/session.h"
+#include "guicore/views.h"
 #include "guitest.h"
 
 namespace {
@@ -64,7 +64,7 @@ TEST(Session, SourcesAreFoundAlongTheDatabaseFolders)
         EXPECT_EQ(s.findSource(c.asked), c.found) << c.asked;
     s.forgetDatabase();
     EXPECT_EQ(s.searchPaths(), nullptr);
-    EXPECT_EQ(s.databasePath(), "");
+    EXPECT_EQ(s.openedFile(), "");
 }
 
 // A window of a family that records the selections it hears.

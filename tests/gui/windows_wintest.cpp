@@ -26,12 +26,12 @@
 #include "tests/common/testcommon.h"
 #include "gui/about.h"
 #include "gui/app.h"
-#include "gui/inifile.h"
+#include "guicore/inifile.h"
 #include "gui/locpanel.h"
 #include "gui/mainframe.h"
-#include "gui/views.h"
+#include "guicore/views.h"
 #include "gui/maincmds.h"
-#include "gui/runguard.h"
+#include "guicore/runguard.h"
 #include "browse/maini.h"
 #include "browse/classbr.h"
 #include "gui/scheme.h"
@@ -148,15 +148,21 @@ TEST(MainCommands, EnablingFollowsStateAndKnownCommands)
     }
     // The recent files, a client's Doroz Evur and the Windows menu's windows have no item
     // of their own but are commands.
-    for (int id : {801, 808, 222, 1001, 1100, 1101, 1305, 1999})
+    for (int id : std::initializer_list<int>{CMD_RECENT_FIRST, CMD_RECENT_LAST, CMD_GREP_CLIENT,
+                                             CMD_WINDOW_DRAWING + 1, CMD_WINDOW_FILE, CMD_WINDOW_FILE + 1,
+                                             CMD_WINDOW_CLASS + 5, CMD_WINDOW_LAST})
         EXPECT_TRUE(menuCommandKnown(id)) << id;
     MenuState nothing;
     MenuState everything;
     everything.projectOpen = everything.databaseOpen = true;
     everything.classCount = 3;
     everything.textReportExists = everything.htmlReportExists = everything.filterActive = true;
-    for (int id : {0, 3, 11, 101, 102, 105, 202, 205, 206, 211, 212, 213, 301, 302, 303, 304,
-                   305, 307, 801, 1001}) {
+    for (int id : std::initializer_list<int>{CMD_EXIT, CMD_BANNER_PREFS, CMD_CLOSE_ALL, CMD_OPEN_PROJECT,
+                                             CMD_NEW_PROJECT, CMD_OPEN_DATABASE, CMD_SOFTWARE_PREFS,
+                                             CMD_CONFIGURATIONS, CMD_SOURCE_PREFS, CMD_TOGGLE_KIND,
+                                             CMD_TOGGLE_DECLARED_IN, CMD_TOGGLE_FILE, CMD_MANUAL, CMD_ABOUT,
+                                             CMD_EXAMPLE_DATABASE, CMD_EXAMPLE_TEXT, CMD_EXAMPLE_HTML,
+                                             CMD_WEB_SITE, CMD_RECENT_FIRST, CMD_WINDOW_DRAWING + 1}) {
         EXPECT_TRUE(menuItemEnabled(id, nothing)) << id;
         EXPECT_TRUE(menuItemEnabled(id, everything)) << id;
     }
@@ -172,19 +178,20 @@ TEST(MainCommands, EnablingFollowsStateAndKnownCommands)
     projectOnly.projectOpen = true;
     MenuState databaseOnly;
     databaseOnly.databaseOpen = true;
-    for (int id : {103, 104, 106, 110, 113, 114}) {
+    for (int id : {CMD_CLOSE_PROJECT, CMD_ANALYZE, CMD_CONFIGURE, CMD_CHECK_UPDATED, CMD_GENERATE,
+                   CMD_REPORT_CONFIGURE}) {
         EXPECT_FALSE(menuItemEnabled(id, nothing)) << id;
         EXPECT_TRUE(menuItemEnabled(id, projectOnly)) << id;
         EXPECT_FALSE(menuItemEnabled(id, databaseOnly)) << id;
     }
-    for (int id : {1, 2, 107, 115, 221}) {
+    for (int id : {CMD_PRINT_ENTITIES, CMD_PRINT_TEXT, CMD_METRICS_SUMMARY, CMD_EXPORT_METRICS, CMD_GREP}) {
         EXPECT_FALSE(menuItemEnabled(id, projectOnly)) << id;
         EXPECT_TRUE(menuItemEnabled(id, databaseOnly)) << id;
     }
     // Remove Filter only while a filter by selection is in force; the reports while their
     // files are there.
-    EXPECT_FALSE(menuItemEnabled(402, databaseOnly));
-    EXPECT_TRUE(menuItemEnabled(402, everything));
+    EXPECT_FALSE(menuItemEnabled(CMD_REMOVE_FILTER, databaseOnly));
+    EXPECT_TRUE(menuItemEnabled(CMD_REMOVE_FILTER, everything));
     EXPECT_FALSE(menuItemEnabled(CMD_VIEW_TEXT, projectOnly));
     EXPECT_TRUE(menuItemEnabled(CMD_VIEW_HTML, everything));
     // The project's configuration stays closed while an analysis runs; Analyze stays
@@ -194,9 +201,13 @@ TEST(MainCommands, EnablingFollowsStateAndKnownCommands)
     EXPECT_FALSE(menuItemEnabled(CMD_CONFIGURE, analysing));
     EXPECT_TRUE(menuItemEnabled(CMD_ANALYZE, analysing));
     // What a run refuses: opening, closing or replacing what is open, and starting a run.
-    for (int id : {0, 11, 101, 102, 103, 104, 105, 107, 110, 113, 114, 115, 303, 801, 808})
+    for (int id : {CMD_EXIT, CMD_CLOSE_ALL, CMD_OPEN_PROJECT, CMD_NEW_PROJECT, CMD_CLOSE_PROJECT,
+                   CMD_ANALYZE, CMD_OPEN_DATABASE, CMD_METRICS_SUMMARY, CMD_CHECK_UPDATED, CMD_GENERATE,
+                   CMD_REPORT_CONFIGURE, CMD_EXPORT_METRICS, CMD_EXAMPLE_DATABASE, CMD_RECENT_FIRST,
+                   CMD_RECENT_LAST})
         EXPECT_TRUE(mainCommand(id)->flags & CMDROW_NOT_IN_RUN) << id;
-    for (int id : {1, 106, 221, 222, 302, 211, 1001})
+    for (int id : std::initializer_list<int>{CMD_PRINT_ENTITIES, CMD_CONFIGURE, CMD_GREP, CMD_GREP_CLIENT,
+                                             CMD_ABOUT, CMD_TOGGLE_KIND, CMD_WINDOW_DRAWING + 1})
         EXPECT_FALSE(mainCommand(id)->flags & CMDROW_NOT_IN_RUN) << id;
 }
 

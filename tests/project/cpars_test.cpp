@@ -12,6 +12,7 @@
 
 #include "database/qy.h"
 #include "project/cpars.h"
+#include "reports/reportkinds.h"
 
 #include "tests/common/testcommon.h"
 
@@ -157,7 +158,10 @@ TEST_F(Cpars, RoundTripOfEverySetting)
     CparsReportOption *reports = nullptr;
     int n = 0;
     cparsReportListGet(&reports, &n);
-    ASSERT_EQ(14, n);
+    // The project offers every report that has a project key, in registry order.
+    ASSERT_EQ(std::count_if(std::begin(reportKinds), std::end(reportKinds),
+                            [](const ReportKind &k) { return k.projectKey != nullptr; }),
+              n);
     EXPECT_STREQ("Data Dictionary", reports[0].title);
     reports[3].value = 0;
     cparsReportListSet(reports);

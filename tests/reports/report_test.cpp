@@ -101,13 +101,16 @@ TEST_F(Generation, SelectedReportsInRegistryOrderWithProgress)
     reportSetText((dir / "all.txt").c_str());
     reportGenerate(1, record);
 
-    const std::vector<std::string> order = {"begin 0", "begin 14"};
+    const std::vector<std::string> order = {"begin " + std::to_string(REP_DICTIONARY),
+                                            "begin " + std::to_string(REP_UNUSED_OBJECTS)};
     EXPECT_EQ(text.begins(), order);
     EXPECT_EQ(html.begins(), order);
     EXPECT_GT(html.count("entry 0"), 0u);
     EXPECT_EQ(html.count("end 0"), 1u);
 
-    // Report starts: annotation 0/16, Data Dictionary 1/16, Unused Objects 2/16; then 1.0.
+    // Report starts: annotation 0, Data Dictionary 1, Unused Objects 2 steps of every report
+    // plus the annotation; then 1.0.
+    const float steps = REP_COUNT + 1;
     std::vector<std::pair<std::string, float>> starts;
     for (const Call &c : progress)
         if (c.title != "-")
@@ -115,9 +118,9 @@ TEST_F(Generation, SelectedReportsInRegistryOrderWithProgress)
     ASSERT_EQ(starts.size(), 3u);
     EXPECT_EQ(starts[0], (std::pair<std::string, float>{"Annotate Source Files", 0.0f}));
     EXPECT_EQ(starts[1].first, "Data Dictionary");
-    EXPECT_FLOAT_EQ(starts[1].second, 1.0f / 16);
+    EXPECT_FLOAT_EQ(starts[1].second, 1.0f / steps);
     EXPECT_EQ(starts[2].first, "Unused Objects");
-    EXPECT_FLOAT_EQ(starts[2].second, 2.0f / 16);
+    EXPECT_FLOAT_EQ(starts[2].second, 2.0f / steps);
     EXPECT_EQ(progress.back().title, "-");
     EXPECT_FLOAT_EQ(progress.back().fraction, 1.0f);
 
@@ -132,11 +135,11 @@ TEST_F(Generation, SelectedReportsInRegistryOrderWithProgress)
         }
         if (in == "Data Dictionary" && c.fraction < 1.0f) {
             EXPECT_GE(c.fraction, lastFraction);
-            EXPECT_LE(c.fraction, 2.0f / 16 + 1e-6f);
+            EXPECT_LE(c.fraction, 2.0f / steps + 1e-6f);
             lastFraction = c.fraction;
         }
     }
-    EXPECT_GT(lastFraction, 1.0f / 16);
+    EXPECT_GT(lastFraction, 1.0f / steps);
 }
 
 TEST_F(Generation, WithoutOutputsEveryReportStillReportsProgress)
@@ -144,7 +147,7 @@ TEST_F(Generation, WithoutOutputsEveryReportStillReportsProgress)
     int count = 0;
     const char **titles = nullptr;
     reportList(&count, &titles);
-    ASSERT_EQ(count, 15);
+    ASSERT_EQ(count, REP_COUNT);
     reportSelectList(count, titles);
     reportGenerate(100, record);
     EXPECT_TRUE(text.calls.empty());
@@ -153,10 +156,10 @@ TEST_F(Generation, WithoutOutputsEveryReportStillReportsProgress)
     for (const Call &c : progress)
         if (c.title != "-")
             starts.push_back(c);
-    ASSERT_EQ(starts.size(), 15u);
-    for (int i = 0; i < 15; i++) {
+    ASSERT_EQ(starts.size(), static_cast<size_t>(REP_COUNT));
+    for (int i = 0; i < REP_COUNT; i++) {
         EXPECT_EQ(starts[i].title, titles[i]);
-        EXPECT_FLOAT_EQ(starts[i].fraction, i / 15.0f);
+        EXPECT_FLOAT_EQ(starts[i].fraction, static_cast<float>(i) / static_cast<float>(REP_COUNT));
     }
     EXPECT_FLOAT_EQ(progress.back().fraction, 1.0f);
 }

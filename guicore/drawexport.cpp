@@ -1,0 +1,109 @@
+// drawexport.cpp - limits of bitmaps and copies, the bitmap file writer, text drawings as
+// text.
+#include "guicore/drawexport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "guicore/drawmodel.h"
+
+DrawSaveForm drawSaveForm(int width, int height)
+{
+    if (width <= 0 || height <= 0) return DRAW_SAVE_NOTHING;
+    long long rowBytes = (3LL * width + 3) / 4 * 4;
+    if (width > DRAW_EXPORT_MAX_SIDE || height > DRAW_EXPORT_MAX_SIDE || rowBytes * height > DRAW_EXPORT_MAX_BYTES)
+        return DRAW_SAVE_VECTOR;
+    return DRAW_SAVE_BITMAP;
+}
+
+double drawCopyFactor(int width, int height)
+{
+    if (width <= 0 || height <= 0) return 0;
+    double factor = std::min({1.0, static_cast<double>(DRAW_COPY_MAX_SIDE) / width,
+                              static_cast<double>(DRAW_COPY_MAX_SIDE) / height});
+    double area = static_cast<double>(width) * height * factor * factor;
+    if (area > static_cast<double>(DRAW_COPY_MAX_AREA)) factor *= std::sqrt(DRAW_COPY_MAX_AREA / area);
+    return factor;
+}
+
+std::string drawVectorPath(const std::string &bitmapPath)
+{
+    std::string path = bitmapPath;
+    if (path.size() >= 4 && path.compare(path.size() - 4, 4, ".bmp") == 0) path.resize(path.size() - 4);
+    return path + ".svg";
+}
+
+int drawStripRows(int width, int height)
+{
+    long long rows = (16LL * 1024 * 1024) / std::max(1, width);
+    return static_cast<int>(std::clamp(rows, 1LL, static_cast<long long>(std::max(1, height))));
+}
+
+namespace {
+
+void put16(unsigned char *p, unsigned v)
+{
+    p[0] = v & 0xff;
+    p[1] = (v >> 8) & 0xff;
+}
+void put32(unsigned char *p, uint32_t v)
+{
+    put16(p, v & 0xffff);
+    put16(p + 2, v >> 16);
+}
+
+}  // namespace
+
+bool drawWriteBitmap(const std::string &path, int width, int height, int stripRows, const DrawStripFn &strip)
+{
+    if (drawSaveForm(width, height) != DRAW_SAVE_BITMAP || stripRows < 1) return false;
+    FILE *file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    uint32_t rowBytes = (3u * static_cast<uint32_t>(width) + 3) / 4 * 4;
+    uint32_t image = rowBytes * static_cast<uint32_t>(height);
+    unsigned char header[54] = {'B', 'M'};
+    put32(header + 2, 54 + image);
+    put32(header + 10, 54);
+    put32(header + 14, 40);
+    put32(header + 18, static_cast<uint32_t>(width));
+    put32(header + 22, static_cast<uint32_t>(height));  // positive: rows run bottom-up
+    put16(header + 26, 1);
+    put16(header + 28, 24);
+    put32(header + 34, image);
+    put32(header + 38, 2835);  // 72 dots per inch
+    put32(header + 42, 2835);
+    bool ok = std::fwrite(header, 1, sizeof header, file) == sizeof header;
+    std::vector<unsigned char> rgb, row(rowBytes, 0);
+    for (int end = height; ok && end > 0; end -= stripRows) {
+        int first = std::max(0, end - stripRows), count = end - first;
+        rgb.assign(static_cast<size_t>(count) * width * 3, 255);
+        ok = strip(first, count, rgb);
+        for (int r = count - 1; ok && r >= 0; r--) {
+            const unsigned char *in = rgb.data() + static_cast<size_t>(r) * width * 3;
+            for (int x = 0; x < width; x++) {  // the file keeps blue, green, red
+                row[3 * x] = in[3 * x + 2];
+                row[3 * x + 1] = in[3 * x + 1];
+                row[3 * x + 2] = in[3 * x];
+            }
+            ok = std::fwrite(row.data(), 1, row.size(), file) == row.size();
+        }
+    }
+    ok = std::fclose(file) == 0 && ok;
+    if (!ok) std::remove(path.c_str());
+    return ok;
+}
+
+std::string drawTextDrawingText(const DrawingModel &model)
+{
+    std::string out = model.title + "\n";
+    if (!model.text.intro.empty()) out += model.text.intro + "\n";
+    out += "\n";
+    char number[32];
+    for (const DrawTextLine &l : model.text.lines) {
+        std::snprintf(number, sizeof number, "LINE: %-4lu", l.line);
+        out += "    " + l.kind + "  FILE: " + l.base + "   " + number + "   " + l.entity + "\n";
+    }
+    return out;
+}

@@ -1,0 +1,295 @@
+// runplan.cpp - the run windows' decisions (see runplan.h).
+#include "guicore/runplan.h"
+
+#include "guicore/dirhelp.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+ProgressTicker analyzeProgressTicker;
+ProgressTicker reportProgressTicker;
+ProgressTicker metricsProgressTicker;
+
+float runProgressFraction(float fraction)
+{
+    // NaN compares false with everything; it must not reach the int conversion below.
+    if (!(fraction > 0))
+        return 0;
+    if (fraction > 1)
+        return 1;
+    return fraction;
+}
+
+int runProgressValue(float fraction)
+{
+    return (int)(300.0 * runProgressFraction(fraction) * 100.0);
+}
+
+std::string runProgressText(float fraction)
+{
+    char text[16];
+    snprintf(text, sizeof text, "%3.0f%%", runProgressFraction(fraction) * 100.0);
+    return text;
+}
+
+bool ProgressTicker::Update(float fraction)
+{
+    int value = runProgressValue(fraction);
+    if (value == last)
+        return false;
+    last = value;
+    return true;
+}
+
+int RunMonitor::Poll()
+{
+    const char *log;
+    do {
+        int state = 0;
+        const char *title = nullptr;
+        log = nullptr;
+        source.Read(&state, &title, &log, &fraction);
+        std::string logLine = log ? log : "";  // the source's text may go at the next read
+        if (log)
+            view.AppendLog(logLine + "\n");
+        // The title is handed over once per file and reads null in between; keeping the
+        // last one shown means each title is set once.
+        if (title && lastTitle != title) {
+            lastTitle = title;
+            view.ShowTitle(lastTitle);
+            view.Yield();
+        }
+        if (ticker.Update(fraction))
+            view.RepaintProgress(runProgressFraction(fraction));
+        if (state != lastState) {
+            if (state == 2)
+                view.ShowStatus(RUN_ANALYZING);
+            lastState = state;
+        }
+        view.Yield();
+    } while (log);
+    return abortRequested;
+}
+
+// ---- Status lines ----
+
+static std::string firstLine(const std::string &text)
+{
+    size_t nl = text.find('\n');
+    return nl == std::string::npos ? text : text.substr(0, nl);
+}
+
+StatusLines databaseStatusLines(const std::string &databaseFile, time_t databaseTime,
+                                time_t projectFileTime)
+{
+    StatusLines out;
+    out.line[0] = "Database: " + databaseFile;
+    out.line[1] = databaseTime < 0 ? std::string("Database Does Not Yet Exist")
+                                   : "Database Updated: " + timeText(databaseTime);
+    if (projectFileTime > 0) {
+        out.line[2] = "Project  Updated: " + firstLine(timeText(projectFileTime));
+        if (projectFileTime > databaseTime)
+            out.line[2] += "  (Modified)";
+    } else {
+        out.line[2] = "Project has not been saved";
+    }
+    return out;
+}
+
+std::string reportStatusEnding(const std::string &stale, time_t databaseTime)
+{
+    if (databaseTime < 0)
+        return "Can NOT generate Reports, No Project Database Found";
+    if (stale.empty())
+        return "All Selected Reports are up to date.";
+    if (stale.size() < 14)
+        return "is currently out of date. ";
+    return "are currently out of date. ";
+}
+
+StatusLines reportStatusLines(const ReportStatusInput &in, const ModTimeFn &modTime)
+{
+    StatusLines out;
+    if (!in.report && !in.html) {
+        out.line[0] = "No Reports are Selected";
+        out.line[1] = "No Reports to be Generated";
+        return out;
+    }
+    std::string stale;
+    auto piece = [&](const std::string &head, const std::string &file, const char *staleName) {
+        time_t t = 0;
+        bool known = modTime(file, t);
+        if (!known || t < in.databaseTime)
+            stale += staleName;
+        return head + (known ? timeText(t) : std::string("Has Not Been Generated"));
+    };
+    std::string reportHead = in.html ? "Generate: Report File    Generated: "
+                                     : "Generate: Report File    Updated: ";
+    if (in.html) {
+        out.line[0] = piece("Generate: HTML    Generated: ", in.htmlIndex, "Html Files, ");
+        if (in.sep && in.report)
+            out.line[1] += piece("Generate: Prefix Files    Generated: ", in.sepPrefix + ".dic",
+                                 "Prefix Files, ");
+        if (in.text && in.report)
+            out.line[1] += piece(reportHead, in.textReportFile, "Report File, ");
+    } else {
+        if (in.sep)
+            out.line[0] += piece("Generate: Prefix Files    Generated: ", in.sepPrefix + ".dic",
+                                 "Prefix Files, ");
+        if (in.text)
+            out.line[0] += piece(reportHead, in.textReportFile, "Report File, ");
+    }
+    out.line[2] = stale + reportStatusEnding(stale, in.databaseTime);
+    return out;
+}
+
+// ---- Layout ----
+
+BarLayout runBarLayout(RunBarKind kind, int width, int height, const BarMeasures &m, int closeX)
+{
+    BarLayout out;
+    out.hasConfig = kind != RUNBAR_METRICS;
+    out.hasFilesStatus = kind == RUNBAR_ANALYZE;
+    int h = m.hConfiguration;
+    int y = height - h - 20;
+    int logHeight = height - h - 130;
+    if (logHeight < 0)
+        logHeight = 0;
+    int buttonH = h + 10;
+    if (out.hasConfig)
+        out.config = {10, y, m.wConfiguration + 10, buttonH};
+    if (out.hasFilesStatus)
+        out.filesStatus = {10 + m.wConfiguration + 20, y, m.wFilesStatus + 10, buttonH};
+    int x1 = 10 + m.wConfiguration + 20 + m.wFilesStatus + 10 + 40;
+    out.run = {x1, y, m.wAnalyze + 10, buttonH};
+    int x2 = x1 + m.wAnalyze + 20;
+    out.abort = {x2, y, m.wAnalyze + 10, buttonH};
+    int cx = x2 + m.wAnalyze + 30 < width - m.wClose - 20 ? width - m.wClose - 30 : closeX;
+    out.close = {cx, y, m.wClose + 10, buttonH};
+    if (out.hasConfig) {
+        out.log = {10, 100, width - 20, logHeight};
+    } else {
+        // The metrics log starts lower; in a very small frame it keeps no height at all.
+        int mh = logHeight - 40;
+        out.log = {10, 140, width - 20, mh < 0 ? 0 : mh};
+    }
+    if (out.log.w < 0)
+        out.log.w = 0;
+    return out;
+}
+
+int runBarMinWidth(const BarMeasures &m)
+{
+    int x2 = 10 + m.wConfiguration + 20 + m.wFilesStatus + 10 + 40 + m.wAnalyze + 20;
+    return x2 + m.wAnalyze + 30 + m.wClose + 20 + 1;
+}
+
+ProgressParts runProgressParts(const BarRect &bar, float fraction)
+{
+    float f = runProgressFraction(fraction);
+    int done = (int)(bar.w * f);
+    ProgressParts out;
+    out.rest = {bar.x + done, bar.y, bar.w - done, bar.h};
+    out.done = {bar.x, bar.y, done, bar.h};
+    return out;
+}
+
+std::string metricsDefaultFile(const char *metricsFilename, const std::string &projectFile,
+                               bool projectOpen, const std::string &workingDirectory)
+{
+    if (projectOpen) {
+        if (metricsFilename && *metricsFilename)
+            return metricsFilename;
+        std::string dir = reportDirectoryPart(projectFile);
+        if (dir.empty())
+            dir = workingDirectory;
+        return dir == "/" ? "/metrics.txt" : dir + "/metrics.txt";
+    }
+    return workingDirectory == "/" ? "/metrics.txt" : workingDirectory + "/metrics.txt";
+}
+
+// ---- Report options ----
+
+std::string reportDirectoryPart(const std::string &path)
+{
+    return dirFolderOf(path);
+}
+
+int reportOptionsMap(const ReportOptionsForm &form, ReportOptionsValues &out,
+                     std::string &message)
+{
+    int split = atoi(form.splitText.c_str());
+    if (form.splitMode == REPORT_SPLIT_EVERY_N && split < 1) {
+        message = "The number of entities per file must be at least 1";
+        return 0;
+    }
+    ReportOptionsValues v;
+    v.textReportFile = form.textFile;
+    if (v.textReportFile.find(".txt") == std::string::npos)
+        v.textReportFile += ".txt";
+    v.htmlDir = form.htmlDir;
+    v.sepPrefix = form.prefix;
+    v.htmlOption = form.splitMode;
+    v.splitSize = split;
+    v.report = form.report;
+    v.sep = form.separate;
+    v.text = !form.separate;
+    v.html = form.html;
+    out = v;
+    return 1;
+}
+
+void reportOptionFolders(const ReportOptionsForm &form, std::string out[3])
+{
+    out[0] = reportDirectoryPart(form.textFile);
+    out[1] = reportDirectoryPart(form.prefix);
+    out[2] = form.htmlDir;
+    for (int i = 0; i < 3; i++)
+        if (out[i].empty())
+            out[i] = ".";
+}
+
+namespace {
+class RealDirProbe : public DirProbe {
+public:
+    bool Exists(const std::string &dir) override { return dirExists(dir.c_str()) != 0; }
+    bool Writable(const std::string &dir) override { return fileStat(dir) != 0; }
+    bool Create(const std::string &dir) override
+    {
+        std::string path = dir;
+        return dirCreatePath(path) != 0;
+    }
+};
+}
+
+DirProbe &realDirProbe()
+{
+    static RealDirProbe probe;
+    return probe;
+}
+
+int reportCheckDirectory(const std::string &given, DirProbe &probe, const DirAskFn &ask)
+{
+    // A bare file name lives in the working directory; an empty name must never reach
+    // the creation below.
+    std::string dir = given.empty() ? "." : given;
+    if (probe.Exists(dir)) {
+        if (probe.Writable(dir))
+            return 1;
+        return ask(DIRQ_READ_ONLY,
+                   "Directory \"" + dir + "\" is read only.\nSave as directory anyways?")
+                   ? 1
+                   : 0;
+    }
+    if (dir == ".")
+        return 0;
+    if (!ask(DIRQ_CREATE, "Directory \"" + dir + "\" does not exist\nCreate Directory?"))
+        return 0;
+    if (!probe.Create(dir)) {
+        ask(DIRQ_CREATE_FAILED, "Could not create Directory \"" + dir + "\"");
+        return 0;
+    }
+    return 1;
+}
