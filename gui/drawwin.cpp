@@ -1033,8 +1033,10 @@ void DrawingFrame::scaleAround(int index, const DrawNodeRef &anchor, int centreX
     // A big drawing takes seconds to lay out again at another scale: the window says so
     // before it starts.
     wxBusyCursor wait;
+    wxStatusBar *bar = GetStatusBar();
+    const wxString said = bar ? bar->GetStatusText() : wxString();
     SetStatusText(wxString::FromUTF8(drawScaleBusyText(scale, index)));
-    if (wxStatusBar *bar = GetStatusBar()) bar->Update();
+    if (bar) bar->Update();
     history.Select(historyPos);
     scaleFontSize = drawScaleFontSize(scale, index);
     measureSetFont(drawingFontOf(scaleFontSize));
@@ -1068,7 +1070,7 @@ void DrawingFrame::scaleAround(int index, const DrawNodeRef &anchor, int centreX
     }
     RememberScroll();
     UpdateMenus();
-    SetStatusText("");
+    SetStatusText(said);
 }
 
 void DrawingFrame::ShowNotApplicable()
