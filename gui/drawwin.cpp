@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include <wx/app.h>
 #include <wx/bitmap.h>
@@ -11,9 +12,11 @@
 #include <wx/dcsvg.h>
 #include <wx/dcmemory.h>
 #include <wx/filedlg.h>
+#include <wx/filefn.h>
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
 #include <wx/splitter.h>
+#include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/utils.h>
@@ -28,6 +31,7 @@
 #include "gui/printouts.h"
 #include "gui/scheme.h"
 #include "gui/services.h"
+#include "gui/session.h"
 #include "gui/shell.h"
 #include "gui/sourceview.h"
 #include "guicore/srcpopup.h"
@@ -175,13 +179,13 @@ DrawingCanvas::DrawingCanvas(DrawingFrame *owner, wxWindow *parent, DrawingModel
     // The history entry keeps the scroll position, so going back to it restores the view.
     auto remember = [this](wxScrollWinEvent &e) {
         e.Skip();
-        followRoot = false;
+        userScrolled();
         CallAfter([this] {
             if (frame) frame->RememberScroll();
         });
     };
     Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent &e) {
-        followRoot = false;
+        userScrolled();
         e.Skip();
     });
     Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent &e) {
@@ -203,6 +207,12 @@ DrawingCanvas::DrawingCanvas(DrawingFrame *owner, wxWindow *parent, DrawingModel
 }
 
 DrawingCanvas::~DrawingCanvas() { delete ownHistory; }
+
+void DrawingCanvas::userScrolled()
+{
+    followRoot = false;
+    if (frame) frame->centreNode = DrawNodeRef();
+}
 
 DrawingCanvas *DrawingCanvas::StandAlone(wxWindow *parent, int entry, int view, OptionList *options)
 {
@@ -323,31 +333,64 @@ void drawing_warn(bool quiet, const wxString &message, wxWindow *parent)
 
 int DrawingCanvas::SaveAsBitmap(const std::string &path, bool quiet)
 {
+    const int width = model.width, height = model.height;
+    DrawSaveForm form = drawSaveForm(width, height);
+    // Larger than image viewers open: the user chooses the bitmap reduced to fit them, a
+    // vector drawing, or (while a bitmap file holds it) the full size.
+    double factor = 1;
+    const bool asked = !quiet && form != DRAW_SAVE_NOTHING && !drawBitmapViewable(width, height);
+    if (asked) {
+        const bool asIs = form == DRAW_SAVE_BITMAP;
+        const double fits = drawViewableFactor(width, height);
+        wxMessageDialog ask(frame ? static_cast<wxWindow *>(frame) : this,
+                            wxString::FromUTF8(drawSaveQuestion(width, height, fits, asIs)), "Save As Bitmap",
+                            wxYES_NO | wxCANCEL | (asIs ? wxHELP : 0) | wxICON_QUESTION);
+        ask.SetYesNoCancelLabels(wxString::Format("Reduced to %d%%", std::max(1, static_cast<int>(fits * 100))),
+                                 "As SVG", "Cancel");
+        if (asIs) ask.SetHelpLabel("Full Size");
+        wxWeakRef<DrawingCanvas> self(this);
+        const int answer = ask.ShowModal();
+        if (!self) return 0;  // closed while the question was asked
+        if (answer == wxID_YES) factor = fits;
+        else if (answer == wxID_NO) form = DRAW_SAVE_VECTOR;
+        else if (answer != wxID_HELP) return 0;
+    }
     wxBusyCursor wait;
     if (frame) frame->SetStatusText("Copying Drawing To File");
     int ok = 0;
-    const int width = model.width, height = model.height;
-    DrawSaveForm form = drawSaveForm(width, height);
+    savedFactor = 1;
     ShellBusyScope printing(ShellBusy::Printing);
     if (form == DRAW_SAVE_BITMAP) {
+        int outWidth = width, outHeight = height;
+        drawReducedSize(width, height, factor, &outWidth, &outHeight);
         // Strip by strip from the bottom up, as the file keeps its rows: a large drawing never
-        // needs one large bitmap.
-        wxBitmap strip(width, drawStripRows(width, height));
-        ok = strip.IsOk() && drawWriteBitmap(path, width, height, strip.GetHeight(),
+        // needs one large bitmap. A reduced drawing is painted scaled, each strip shifted to
+        // its rows in the file's pixels.
+        wxBitmap strip(outWidth, drawStripRows(outWidth, outHeight));
+        ok = strip.IsOk() && drawWriteBitmap(path, outWidth, outHeight, strip.GetHeight(),
                                              [&](int first, int count, std::vector<unsigned char> &rgb) {
                                                  wxMemoryDC dc(strip);
                                                  dc.SetBackground(*theColourScheme->whiteBrush);
                                                  dc.Clear();
-                                                 paintArea(dc, 0, first, width, count);
+                                                 if (factor < 1) {
+                                                     dc.SetUserScale(factor, factor);
+                                                     dc.SetDeviceOrigin(0, -first);
+                                                     int below = static_cast<int>((first + count) / factor) + 2;
+                                                     paintArea(dc, 0, 0, width, std::min(height, below));
+                                                 } else {
+                                                     paintArea(dc, 0, first, width, count);
+                                                 }
                                                  dc.SelectObject(wxNullBitmap);
                                                  wxImage image = strip.ConvertToImage();
                                                  if (!image.IsOk()) return false;
                                                  std::memcpy(rgb.data(), image.GetData(), rgb.size());
                                                  return true;
                                              });
+        if (ok) savedFactor = factor;
         if (!ok) drawing_warn(quiet, "Failed bitmap save", frame);
     } else if (form == DRAW_SAVE_VECTOR) {
-        // No bitmap file holds it: the drawing goes to a vector file beside the chosen name.
+        // No bitmap file holds it, or the user chose so: the drawing goes to a vector file
+        // beside the chosen name.
         std::string vector = drawVectorPath(path);
         {
             wxSVGFileDC dc(wxString::FromUTF8(vector), width, height, 72, wxString::FromUTF8(model.title));
@@ -356,9 +399,10 @@ int DrawingCanvas::SaveAsBitmap(const std::string &path, bool quiet)
         }
         if (!ok) drawing_warn(quiet, "Failed bitmap save", frame);
         else if (!quiet)
-            wxMessageBox(wxString::Format("The drawing is %d x %d pixels, too large for a bitmap file.\n"
-                                          "It was saved as a vector drawing:\n%s",
-                                          width, height, wxString::FromUTF8(vector)),
+            wxMessageBox((asked ? wxString()
+                                : wxString::Format("The drawing is %d x %d pixels, too large for a bitmap file.\n",
+                                                   width, height)) +
+                             wxString::Format("It was saved as a vector drawing:\n%s", wxString::FromUTF8(vector)),
                          "Save As Bitmap", wxOK | wxICON_INFORMATION, frame);
         if (ok) savedVectorPath = vector;
     } else {
@@ -448,7 +492,7 @@ bool DrawingCanvas::KeyScroll(int key, int modifiers)
     case WXK_END: y = GetVirtualSize().y / uy; break;
     default: return false;
     }
-    followRoot = false;
+    userScrolled();
     Scroll(std::max(x, 0), std::max(y, 0));
     if (frame) frame->RememberScroll();
     return true;
@@ -702,6 +746,19 @@ DrawingFrame::DrawingFrame() : wxFrame(nullptr, wxID_ANY, "Title to be set", wxD
         if (canvas) canvas->SetSize(drawingPane->GetClientSize());
         e.Skip();
     });
+    // The text drawings' split keeps the list's share as the frame gets its size (late, after
+    // it is shown) and as the user resizes it; only a drag of the sash changes the share.
+    splitter->Bind(wxEVT_SIZE, [this](wxSizeEvent &e) {
+        e.Skip();
+        placeTextSplit();
+    });
+    splitter->Bind(wxEVT_SPLITTER_SASH_POS_CHANGING, [this](wxSplitterEvent &e) {
+        e.Skip();
+        int height = splitter->GetClientSize().y;
+        if (!splitter->IsSplit() || e.GetSashPosition() <= 0 || height <= 0) return;
+        listShare = drawTextListShare(e.GetSashPosition(), height);
+        if (Session *session = shellSession()) session->setTextListShare(listShare);
+    });
 
     wxMenuBar *bar = new wxMenuBar;
     fileMenu = new wxMenu;
@@ -804,7 +861,10 @@ void DrawingFrame::buildCanvas(DiagramKind kind)
         sourcePane->Show();
         if (!splitter->IsSplit()) {
             splitter->SetMinimumPaneSize(5 * std::max(1, sourcePane->metrics.lineHeight));
-            splitter->SplitHorizontally(drawingPane, sourcePane, GetClientSize().y / 3);
+            Session *session = shellSession();
+            listShare = session && session->textListShare() > 0 ? session->textListShare() : DRAW_TEXT_LIST_SHARE;
+            splitter->SplitHorizontally(drawingPane, sourcePane, 1);
+            placeTextSplit();
         }
     } else if (splitter->IsSplit()) {
         splitter->Unsplit(sourcePane);
@@ -903,6 +963,7 @@ bool DrawingFrame::openNew(int view, int entry, int position)
     history.Select(historyPos);
     history.SetScale(historyPos, canvas->scaleIndex);
     canvas->ShowRoot();
+    centreNode.kind = DrawNodeRef::MAIN;
     RememberScroll();
     const DiagramKindRow &row = diagramKindRow(kind);
     if (row.openedToHistory && row.openedToHistory()) drawing_popupEntry = nextHistoryEntry();
@@ -946,14 +1007,36 @@ int DrawingFrame::GoToHistoryEntry(int n)
         history.GetScroll(n, &x, &y);
         canvas->Scroll(x, y);
     }
+    centreNode = DrawNodeRef();  // the part last seen, whatever node is in its middle
     return 1;
+}
+
+void DrawingFrame::SetScale(int index)
+{
+    if (!canvas) return;
+    // The window's middle in drawing pixels (the window shows them reduced when whole).
+    wxSize client = canvas->GetClientSize();
+    int x = canvas->scrollX() + static_cast<int>(client.x / 2 / canvas->zoom),
+        y = canvas->scrollY() + static_cast<int>(client.y / 2 / canvas->zoom);
+    scaleAround(index, drawScaleAnchor(canvas->model, centreNode, x, y), x, y);
 }
 
 void DrawingFrame::SetScale(int index, int centreX, int centreY)
 {
+    if (!canvas) return;
+    scaleAround(index, drawNodeNearest(canvas->model, centreX, centreY), centreX, centreY);
+}
+
+void DrawingFrame::scaleAround(int index, const DrawNodeRef &anchor, int centreX, int centreY)
+{
     if (!canvas || index < 0 || index >= DRAW_SCALE_SIZES || drawScaleFontSize(scale, index) <= 0) return;
-    // A big drawing takes seconds to lay out again at another scale.
+    // A big drawing takes seconds to lay out again at another scale: the window says so
+    // before it starts.
     wxBusyCursor wait;
+    wxStatusBar *bar = GetStatusBar();
+    const wxString said = bar ? bar->GetStatusText() : wxString();
+    SetStatusText(wxString::FromUTF8(drawScaleBusyText(scale, index)));
+    if (bar) bar->Update();
     history.Select(historyPos);
     scaleFontSize = drawScaleFontSize(scale, index);
     measureSetFont(drawingFontOf(scaleFontSize));
@@ -968,13 +1051,26 @@ void DrawingFrame::SetScale(int index, int centreX, int centreY)
     int oldW = std::max(1, canvas->model.width), oldH = std::max(1, canvas->model.height);
     buildCanvas(kind);
     history.SetScale(historyPos, canvas->scaleIndex);
-    // Keep the drawing point in the middle of the window (in window pixels when whole).
+    // The node kept in the middle of the window (in window pixels when whole); a drawing
+    // without it keeps the drawing point there, moved with the drawing's size.
     wxSize client = canvas->GetClientSize();
     double z = canvas->zoom;
-    canvas->Scroll(drawCentredScroll(static_cast<int>(centreX * z), oldW, canvas->model.width, client.x, 30),
-                   drawCentredScroll(static_cast<int>(centreY * z), oldH, canvas->model.height, client.y, 30));
+    auto zoomed = [z](int v) { return static_cast<int>(v * z); };
+    const DrawingModel &m = canvas->model;
+    int left = 0, top = 0, right = 0, bottom = 0, ux = 30, uy = 30;
+    canvas->GetScrollPixelsPerUnit(&ux, &uy);
+    if (drawNodeBox(m, anchor, &left, &top, &right, &bottom)) {
+        canvas->Scroll(drawScrollToShow(zoomed(left), zoomed(right), zoomed(m.width), client.x, ux),
+                       drawScrollToShow(zoomed(top), zoomed(bottom), zoomed(m.height), client.y, uy));
+        centreNode = anchor;
+    } else {
+        canvas->Scroll(drawCentredScroll(zoomed(centreX), oldW, m.width, client.x, ux),
+                       drawCentredScroll(zoomed(centreY), oldH, m.height, client.y, uy));
+        centreNode = DrawNodeRef();
+    }
     RememberScroll();
     UpdateMenus();
+    SetStatusText(said);
 }
 
 void DrawingFrame::ShowNotApplicable()
@@ -1035,6 +1131,15 @@ void DrawingFrame::ShowSourceFile(const char *path, int lineIndex)
     sourcePane->Refresh(false);
 }
 
+void DrawingFrame::placeTextSplit()
+{
+    if (!splitter || !splitter->IsSplit()) return;
+    int height = splitter->GetClientSize().y;
+    if (height <= 0) return;
+    int position = drawTextSashPosition(height, listShare, splitter->GetMinimumPaneSize());
+    if (position != splitter->GetSashPosition()) splitter->SetSashPosition(position);
+}
+
 void DrawingFrame::FitToScreen()
 {
     struct Screen : ScreenArea {
@@ -1054,6 +1159,7 @@ void DrawingFrame::FitToScreen()
         in.sourceCharHeight = sourcePane->metrics.lineHeight;
     }
     in.toolBarHeight = toolBar->GetSize().y;
+    in.toolBarWidth = toolBar->GetBestSize().x;
     in.hScrollHeight = wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, this);
     in.vScrollWidth = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
     FitResult r = drawFitToScreen(in, screen);
@@ -1120,7 +1226,18 @@ void DrawingFrame::RunCommand(int id)
         drawingFramePrint(this, id);
     } else if (id == DRAW_CMD_SAVE_BMP) {
         if (!canvas) return;
-        wxString chosen = wxFileSelector("Save As", "", "", "", "*.bmp", wxFD_SAVE, this);
+        // The dialog starts in the folder of the session's last save.
+        Session *session = shellSession();
+        std::string folder = session ? session->drawingSaveFolder() : std::string();
+        if (!folder.empty() && !wxDirExists(wxString::FromUTF8(folder))) folder.clear();
+        wxFileDialog dialog(this, "Save As", wxString::FromUTF8(folder), "", "*.bmp", wxFD_SAVE);
+        if (dialog.ShowModal() != wxID_OK) return;
+        // A dialog answered without being shown (by a modal dialog hook) has its choice only
+        // as its folder and name.
+        wxString chosen = dialog.GetPath();
+        if (chosen.empty() && !dialog.GetFilename().empty())
+            chosen = wxString::FromUTF8(
+                (std::filesystem::path(dialog.GetDirectory().utf8_string()) / dialog.GetFilename().utf8_string()).string());
         if (chosen.empty()) return;
         std::string path = drawBitmapPath(chosen.utf8_string());
         if (wxFileExists(wxString::FromUTF8(path)) &&
@@ -1128,8 +1245,12 @@ void DrawingFrame::RunCommand(int id)
                          wxYES_NO | wxICON_WARNING, this) != wxYES)
             return;
         SetStatusText("Saving to File....");
-        canvas->SaveAsBitmap(path);
+        wxWeakRef<DrawingFrame> self(this);
+        int saved = canvas->SaveAsBitmap(path);
+        if (!self) return;
         SetStatusText("");
+        session = shellSession();
+        if (saved && session) session->setDrawingSaveFolder(std::filesystem::path(path).parent_path().string());
     } else if (id > DRAW_HISTORY_BASE && id <= int(DRAW_HISTORY_BASE) + int(DRAWING_HISTORY_CAP) + 1) {
         GoToHistoryEntry(id - DRAW_HISTORY_BASE);
         UpdateNavigation();
@@ -1144,12 +1265,12 @@ void DrawingFrame::RunCommand(int id)
         }
         buildCanvas(kind);
         canvas->ShowRoot();  // another level or layout: a new drawing, seen from its root
+        centreNode.kind = DrawNodeRef::MAIN;
         RememberScroll();
         UpdateNavigation();
         UpdateMenus();
     } else if (drawScaleCommandIndex(scale, id) >= 0 && canvas) {
-        wxSize client = canvas->GetClientSize();
-        SetScale(drawScaleCommandIndex(scale, id), canvas->scrollX() + client.x / 2, canvas->scrollY() + client.y / 2);
+        SetScale(drawScaleCommandIndex(scale, id));
     } else {
         UpdateNavigation();
     }

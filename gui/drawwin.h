@@ -88,13 +88,17 @@ public:
     // Paints the part of the drawing from (left, top), width x height drawing pixels, at
     // the device's origin.
     void paintArea(wxDC &dc, int left, int top, int width, int height);
-    // 1 saved or copied; 0 failed, with the warning shown unless quiet. A drawing too large
-    // for a bitmap file is saved as a vector file (savedVectorPath, drawexport.h); one too
-    // large for the clipboard is copied reduced (copiedFactor); a text drawing copies as
-    // text. Either tells the user so unless quiet.
+    // 1 saved or copied; 0 failed, with the warning shown unless quiet, or the user
+    // cancelled. A drawing larger than image viewers open (drawexport.h) is saved, unless
+    // quiet, as the user answers: reduced to fit them (savedFactor), as a vector file
+    // (savedVectorPath), or at full size while a bitmap file holds it; quiet, or at full size,
+    // one too large for a bitmap file is saved as a vector file. One too large for the
+    // clipboard is copied reduced (copiedFactor); a text drawing copies as text. Either tells
+    // the user so unless quiet.
     int SaveAsBitmap(const std::string &path, bool quiet = false);
     int CopyToClipboard(bool quiet = false);
     std::string savedVectorPath;
+    double savedFactor = 1;
     double copiedFactor = 0;
     // Drawing coordinates of the window's top-left corner.
     int scrollX() const;
@@ -110,6 +114,9 @@ public:
     // window that gets its final size late still opens on the root.
     void ShowRoot();
     bool followRoot = false;
+    // The user scrolled: the window no longer follows the root, and a change of scale keeps
+    // the node then in the middle.
+    void userScrolled();
     bool fitWhole = false;  // keeps the zoom that fits the window as the window changes size
 
 private:
@@ -155,7 +162,15 @@ public:
     // Opens view in this frame for entry (after the current position).
     bool ShowInFrame(int view, int entry);
     int GoToHistoryEntry(int n);
+    // A change of scale (the Scale menu) keeps a node in the middle of the window: the
+    // selected node, else centreNode, else the node nearest the window's middle; the
+    // zoom tool's clicks keep the node nearest the point clicked (drawing pixels). The
+    // window is busy (cursor, status text) while the drawing is laid out again.
+    void SetScale(int index);
     void SetScale(int index, int centreX, int centreY);
+    // The node a change of scale keeps in the middle: the root or main node from the
+    // opening, the node the last change of scale kept; none once the user scrolls.
+    DrawNodeRef centreNode;
     void ShowNotApplicable();
     // Text drawings: the source pane shows path (located along the search paths when it is
     // not where it is named) centred on the source line of reference line lineIndex, marks
@@ -198,6 +213,11 @@ private:
     void OnClose(wxCloseEvent &event);
     void OnSourcePaneSync(wxCommandEvent &event);
     std::vector<int> optionIds;  // ids of the option items now in the Text and Options menus
+    void scaleAround(int index, const DrawNodeRef &anchor, int centreX, int centreY);
+    // Text drawings: the reference list's share of the split, kept as the split's height
+    // changes; a split the user drags sets it here and for the session's next text drawing.
+    double listShare = DRAW_TEXT_LIST_SHARE;
+    void placeTextSplit();
 };
 
 // Opens view for history entry entry: in a new frame, or in place of the frame whose

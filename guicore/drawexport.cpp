@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "guicore/drawmodel.h"
@@ -16,6 +17,56 @@ DrawSaveForm drawSaveForm(int width, int height)
     if (width > DRAW_EXPORT_MAX_SIDE || height > DRAW_EXPORT_MAX_SIDE || rowBytes * height > DRAW_EXPORT_MAX_BYTES)
         return DRAW_SAVE_VECTOR;
     return DRAW_SAVE_BITMAP;
+}
+
+namespace {
+
+long long draw_bitmapBytes(int width, int height) { return (3LL * width + 3) / 4 * 4 * height; }
+
+}  // namespace
+
+bool drawBitmapViewable(int width, int height)
+{
+    return width > 0 && height > 0 && width <= DRAW_VIEWER_MAX_SIDE && height <= DRAW_VIEWER_MAX_SIDE &&
+           draw_bitmapBytes(width, height) <= DRAW_VIEWER_MAX_BYTES;
+}
+
+void drawReducedSize(int width, int height, double factor, int *reducedWidth, int *reducedHeight)
+{
+    *reducedWidth = std::max(1, static_cast<int>(width * factor));
+    *reducedHeight = std::max(1, static_cast<int>(height * factor));
+}
+
+double drawViewableFactor(int width, int height)
+{
+    if (width <= 0 || height <= 0) return 0;
+    if (drawBitmapViewable(width, height)) return 1;
+    double factor = std::min({1.0, static_cast<double>(DRAW_VIEWER_MAX_SIDE) / width,
+                              static_cast<double>(DRAW_VIEWER_MAX_SIDE) / height});
+    double bytes = 3.0 * width * height * factor * factor;
+    if (bytes > static_cast<double>(DRAW_VIEWER_MAX_BYTES)) factor *= std::sqrt(DRAW_VIEWER_MAX_BYTES / bytes);
+    // Down to a thousandth, then further while rounding or the rows' padding still overflow.
+    factor = std::floor(factor * 1000) / 1000;
+    int w = 0, h = 0;
+    for (drawReducedSize(width, height, factor, &w, &h); factor > 0.001 && !drawBitmapViewable(w, h);
+         drawReducedSize(width, height, factor, &w, &h))
+        factor -= 0.001;
+    return factor;
+}
+
+std::string drawSaveQuestion(int width, int height, double factor, bool asIs)
+{
+    int w = 0, h = 0;
+    drawReducedSize(width, height, factor, &w, &h);
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "The drawing is %d x %d pixels (%lld MB as a bitmap): larger than common image viewers open "
+                  "(%d pixels a side, %lld MB).\n\n"
+                  "Save it reduced to %d%% (%d x %d pixels), or as a vector drawing (SVG) beside the chosen name%s?",
+                  width, height, (draw_bitmapBytes(width, height) + (1 << 20) - 1) >> 20, int(DRAW_VIEWER_MAX_SIDE),
+                  DRAW_VIEWER_MAX_BYTES >> 20, std::max(1, static_cast<int>(factor * 100)), w, h,
+                  asIs ? ", or at full size all the same" : "");
+    return text;
 }
 
 double drawCopyFactor(int width, int height)

@@ -22,6 +22,22 @@ enum { DRAW_EXPORT_MAX_SIDE = 32767, DRAW_COPY_MAX_SIDE = 8192 };
 constexpr long long DRAW_EXPORT_MAX_BYTES = 1LL << 30;
 constexpr long long DRAW_COPY_MAX_AREA = 32LL * 1024 * 1024;
 
+// The largest bitmap common image viewers open: DRAW_VIEWER_MAX_SIDE pixels a side and
+// DRAW_VIEWER_MAX_BYTES of pixels. Save As Bitmap asks before it writes a larger one.
+enum { DRAW_VIEWER_MAX_SIDE = 16384 };
+constexpr long long DRAW_VIEWER_MAX_BYTES = 256LL * 1024 * 1024;
+// Whether a width x height bitmap file is within what viewers open.
+bool drawBitmapViewable(int width, int height);
+// The largest factor (at most 1, to a thousandth) that reduces a width x height drawing to
+// a bitmap viewers open; 0 for an empty drawing.
+double drawViewableFactor(int width, int height);
+// The size of a width x height drawing reduced by factor: at least 1 x 1.
+void drawReducedSize(int width, int height, double factor, int *reducedWidth, int *reducedHeight);
+// The question Save As Bitmap asks about a width x height drawing too large for viewers:
+// the bitmap reduced by factor, or a vector drawing (SVG); asIs tells whether the full
+// size may still be written as a bitmap.
+std::string drawSaveQuestion(int width, int height, double factor, bool asIs);
+
 // How Save As Bitmap writes a width x height drawing.
 enum DrawSaveForm { DRAW_SAVE_NOTHING, DRAW_SAVE_BITMAP, DRAW_SAVE_VECTOR };
 DrawSaveForm drawSaveForm(int width, int height);

@@ -103,19 +103,35 @@ FitResult drawFitToScreen(const FitInput &in, const ScreenArea &screen)
     int height = in.drawingHeight + in.toolBarHeight + in.hScrollHeight + 110;
     width = std::min(width, static_cast<int>(W * 0.6));
     height = std::min(height, static_cast<int>(H * 0.6));
-    width = std::max(width, 270);
+    width = std::max({width, 270, in.toolBarWidth});
     FitResult out;
     if (in.text) {
-        out.width = std::min(static_cast<int>(in.sourceCharWidth * 90 + 25), W);
+        out.width = std::max(static_cast<int>(in.sourceCharWidth * 90 + 25), in.toolBarWidth);
         out.height = std::min(static_cast<int>(in.sourceCharHeight * 40 + 100), H);
     } else {
         out.width = width;
         out.height = height;
     }
+    out.width = std::min(out.width, W);
     // Centred on the size the window gets, so the whole window lies on the screen.
     out.x = std::max(0, W / 2 - out.width / 2);
     out.y = std::max(0, H / 2 - out.height / 2);
     return out;
+}
+
+int drawTextSashPosition(int height, double share, int minPane)
+{
+    if (height <= 0) return 0;
+    share = share > 0 && share < 1 ? share : DRAW_TEXT_LIST_SHARE;
+    int position = static_cast<int>(height * share + 0.5);
+    if (height >= 2 * minPane) position = std::clamp(position, minPane, height - minPane);
+    return position;
+}
+
+double drawTextListShare(int position, int height)
+{
+    if (height <= 0 || position <= 0) return DRAW_TEXT_LIST_SHARE;
+    return std::clamp(static_cast<double>(position) / height, 0.1, 0.9);
 }
 
 std::string drawNotApplicableTitle(const std::string &shownTitle, const std::string &shownName,
@@ -151,6 +167,13 @@ std::vector<DrawMenuItem> drawPopupTools(const std::vector<std::string> &labels,
 bool drawScaleIsWhole(const DrawScaleState &scale, int index)
 {
     return index >= 0 && index <= scale.lastScaleIndex && index < DRAW_SCALE_SIZES && scale.fontSizes[index] <= 0;
+}
+
+std::string drawScaleBusyText(const DrawScaleState &scale, int index)
+{
+    if (drawScaleIsWhole(scale, index)) return "Laying out the whole drawing...";
+    int size = drawScaleFontSize(scale, index);
+    return size > 0 ? "Laying out the drawing at " + std::to_string(size) + " pt..." : "Laying out the drawing...";
 }
 
 int drawScaleFontSize(const DrawScaleState &scale, int index)

@@ -69,6 +69,8 @@ int drawScaleOptionPosition(const DrawScaleState &scale, int index);
 bool drawScaleIsWhole(const DrawScaleState &scale, int index);
 // The point size a drawing at Scale index is laid out at; 0 when the menu has none.
 int drawScaleFontSize(const DrawScaleState &scale, int index);
+// What the window's status line says while it lays the drawing out at Scale index.
+std::string drawScaleBusyText(const DrawScaleState &scale, int index);
 
 // After a change of scale: the scroll position (in units of unit pixels, at least 0) that
 // puts drawing point centre of the old drawing (oldLength long) in the middle of a window
@@ -87,8 +89,10 @@ public:
     virtual ~ScreenArea() = default;
     virtual void usableSize(int *width, int *height) const = 0;
 };
+// The window is at least as wide as its tool bar wants (toolBarWidth), so no tool hides
+// behind the bar's overflow arrow, as far as the screen allows.
 struct FitInput {
-    int drawingWidth = 0, drawingHeight = 0;
+    int drawingWidth = 0, drawingHeight = 0, toolBarWidth = 0;
     int toolBarHeight = 0, hScrollHeight = 0, vScrollWidth = 0;
     bool text = false;
     double sourceCharWidth = 0, sourceCharHeight = 0;
@@ -97,6 +101,17 @@ struct FitResult {
     int x = 0, y = 0, width = 0, height = 0;
 };
 FitResult drawFitToScreen(const FitInput &input, const ScreenArea &screen);
+
+// Text drawings split the frame: the reference list over the source pane. The list's share
+// of the split on opening, until the user drags the split; then the share dragged to is
+// kept for the next text drawing of the session.
+constexpr double DRAW_TEXT_LIST_SHARE = 0.5;
+// The sash position (the list's height) for a split height pixels high: share of it, each
+// pane at least minPane high when the height allows both.
+int drawTextSashPosition(int height, double share, int minPane);
+// The share of a split height pixels high that a sash at position gives the list, kept
+// between a tenth and nine tenths; DRAW_TEXT_LIST_SHARE for a height that says nothing.
+double drawTextListShare(int position, int height);
 
 // The title of a synced drawing window whose view does not apply to the selected entity:
 // the shown drawing's title up to its first ":", the shown entity's name in it (its last

@@ -45,6 +45,106 @@ DiagramKind diagramKindOf(int number)
     return number > 0 && number < VIEW_KIND_END ? static_cast<DiagramKind>(number) : DiagramKind::None;
 }
 
+// Nodes found again across layouts.
+
+DrawNodeRef drawSelectedNode(const DrawingModel &model)
+{
+    DrawNodeRef ref;
+    if (!diagramKindRow(model.viewKind).drawn) return ref;
+    const DrawingRegion &tree = model.tree;
+    if (model.viewKind == DiagramKind::Tree && tree.selected >= 0 && static_cast<size_t>(tree.selected) < tree.nodes.size()) {
+        ref.kind = DrawNodeRef::TREE;
+        ref.number = tree.nodes[static_cast<size_t>(tree.selected)].coreNumber;
+        return ref;
+    }
+    if (model.viewKind == DiagramKind::Declaration)
+        for (int r = 0; r < DRAW_REGIONS; r++) {
+            const DrawingRegion &region = model.regions[r];
+            if (region.selected >= 0 && static_cast<size_t>(region.selected) < region.nodes.size()) {
+                ref.kind = DrawNodeRef::DECL;
+                ref.region = r;
+                ref.number = region.nodes[static_cast<size_t>(region.selected)].coreNumber;
+                return ref;
+            }
+        }
+    if (model.mainSelected) ref.kind = DrawNodeRef::MAIN;
+    return ref;
+}
+
+namespace {
+
+// Squared distance from the point to the box; 0 inside it.
+long long draw_distance(int x, int y, int left, int top, int right, int bottom)
+{
+    long long dx = x < left ? left - x : x > right ? x - right : 0;
+    long long dy = y < top ? top - y : y > bottom ? y - bottom : 0;
+    return dx * dx + dy * dy;
+}
+
+}  // namespace
+
+DrawNodeRef drawNodeNearest(const DrawingModel &model, int x, int y)
+{
+    DrawNodeRef best;
+    if (!diagramKindRow(model.viewKind).drawn) return best;
+    long long bestDistance = -1;
+    auto consider = [&](DrawNodeRef ref, int left, int top, int right, int bottom) {
+        long long d = draw_distance(x, y, left, top, right, bottom);
+        if (bestDistance < 0 || d < bestDistance) {
+            bestDistance = d;
+            best = ref;
+        }
+    };
+    if (model.viewKind == DiagramKind::Tree) {
+        for (const DrawNode &n : model.tree.nodes)
+            consider({DrawNodeRef::TREE, -1, n.coreNumber}, n.left, n.top, n.right, n.bottom);
+    } else {
+        // Region 4 lies over the main node's right side; then the main node, then the rest.
+        auto region = [&](int r) {
+            for (const DrawNode &n : model.regions[r].nodes)
+                consider({DrawNodeRef::DECL, r, n.coreNumber}, n.left, n.top, n.right, n.bottom);
+        };
+        region(4);
+        consider({DrawNodeRef::MAIN, -1, 0}, model.mainLeft, model.mainTop, model.mainRight, model.mainBottom);
+        for (int r = 0; r < DRAW_REGIONS; r++)
+            if (r != 4) region(r);
+    }
+    if (best.kind == DrawNodeRef::NONE && model.mainRight > model.mainLeft)
+        best.kind = DrawNodeRef::MAIN;
+    return best;
+}
+
+bool drawNodeBox(const DrawingModel &model, const DrawNodeRef &node, int *left, int *top, int *right, int *bottom)
+{
+    auto set = [&](int l, int t, int r, int b) {
+        *left = l;
+        *top = t;
+        *right = r;
+        *bottom = b;
+        return true;
+    };
+    if (!diagramKindRow(model.viewKind).drawn) return false;
+    if (node.kind == DrawNodeRef::MAIN) return set(model.mainLeft, model.mainTop, model.mainRight, model.mainBottom);
+    const std::vector<DrawNode> *nodes = nullptr;
+    if (node.kind == DrawNodeRef::TREE && model.viewKind == DiagramKind::Tree) nodes = &model.tree.nodes;
+    if (node.kind == DrawNodeRef::DECL && model.viewKind == DiagramKind::Declaration && node.region >= 0 &&
+        node.region < DRAW_REGIONS)
+        nodes = &model.regions[node.region].nodes;
+    if (!nodes) return false;
+    for (const DrawNode &n : *nodes)
+        if (n.coreNumber == node.number) return set(n.left, n.top, n.right, n.bottom);
+    return false;
+}
+
+DrawNodeRef drawScaleAnchor(const DrawingModel &model, const DrawNodeRef &kept, int x, int y)
+{
+    DrawNodeRef selected = drawSelectedNode(model);
+    if (selected.kind != DrawNodeRef::NONE) return selected;
+    int l = 0, t = 0, r = 0, b = 0;
+    if (kept.kind != DrawNodeRef::NONE && drawNodeBox(model, kept, &l, &t, &r, &b)) return kept;
+    return drawNodeNearest(model, x, y);
+}
+
 std::string drawNoDrawingTitle(DiagramKind viewKind)
 {
     switch (viewKind) {

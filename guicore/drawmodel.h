@@ -131,6 +131,28 @@ struct DrawingModel {
     bool hitDeclNode(int x, int y, int *region, int *node) const;
 };
 
+// A node of a drawn diagram named so that the same node is found again once the diagram is
+// laid out anew (another scale): the main node, a tree node by its core number, or a
+// declaration region's node by region and number (from 1).
+struct DrawNodeRef {
+    enum Kind { NONE, MAIN, TREE, DECL } kind = NONE;
+    int region = -1, number = 0;
+    bool operator==(const DrawNodeRef &) const = default;
+};
+// The selected node of a drawn diagram; NONE when nothing is selected.
+DrawNodeRef drawSelectedNode(const DrawingModel &model);
+// The node of a drawn diagram whose box is nearest the point (distance zero inside a box,
+// the first of equals in hit-test order); NONE for a diagram without nodes.
+DrawNodeRef drawNodeNearest(const DrawingModel &model, int x, int y);
+// The drawing box of node in model; false when model holds no such node.
+bool drawNodeBox(const DrawingModel &model, const DrawNodeRef &node, int *left, int *top, int *right, int *bottom);
+
+// The node a change of scale keeps in the middle of the window: the selected node; else
+// kept, the node kept by the last change of scale or the opening while the window has not
+// been scrolled since, when the model has it; else the node nearest the window's middle
+// (x, y in drawing pixels).
+DrawNodeRef drawScaleAnchor(const DrawingModel &model, const DrawNodeRef &kept, int x, int y);
+
 // The title of a view kind without a drawing.
 std::string drawNoDrawingTitle(DiagramKind viewKind);
 

@@ -1,6 +1,7 @@
 // session.h - what the browser has open, without the toolkit: the project (owned), the
 // database, the folders searched for source files, the report files the View menu opens,
-// the locator's title line and the libraries chosen for it.
+// the locator's title line and the libraries chosen for it, and what the drawing windows
+// keep from one to the next (a split, a folder).
 //
 // The main frame owns the one Session and carries out the openings and closings; every
 // other window reads it through shellSession() (shell.h) and changes it only through the
@@ -104,6 +105,16 @@ public:
     const std::vector<int> &selectedLibraries() const { return libraries; }
     void setSelectedLibraries(const int *numbers, int count);
 
+    // ---- What the drawing windows keep for the session ----
+    // The reference list's share of a text drawing's split (drawmenus.h), once the user
+    // has dragged one; 0 until then.
+    double textListShare() const { return listShare; }
+    void setTextListShare(double share) { listShare = share; }
+    // The folder of the last drawing saved as a file, where the next Save dialog starts;
+    // empty until one was saved.
+    const std::string &drawingSaveFolder() const { return saveFolder; }
+    void setDrawingSaveFolder(const std::string &folder) { saveFolder = folder; }
+
 private:
     std::unique_ptr<Project> openProject;
     bool isOpen = false;
@@ -115,6 +126,8 @@ private:
     std::vector<std::string> databaseFolders;
     std::string textReport, htmlReport;
     std::vector<int> libraries;
+    double listShare = 0;
+    std::string saveFolder;
 };
 
 #endif

@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/filedlg.h>
 #include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/utils.h>
 
 #include "../cli/run.h"
 #include "browse/maini.h"
@@ -31,21 +34,23 @@ using wintest::grab;
 using wintest::settle;
 using wintest::waitFor;
 
-// A project whose callers drawing of target is taller than any bitmap: 600 functions call
-// target and helper, helper calls target (so every caller is also reached by a longer
-// path), 30 functions call 20 callers each, and main calls the 30 and target itself.
-void writeBigProject(const fs::path &file)
+// A project whose callers drawing of target is taller than any bitmap (at 600 callers):
+// the callers call target and helper, helper calls target (so every caller is also
+// reached by a longer path), a function per 20 callers calls them, and main calls those
+// and target itself.
+void writeBigProject(const fs::path &file, int callers = 600)
 {
     std::ofstream out(file);
     out << "void target(void) { }\nvoid helper(void) { target(); }\n";
-    for (int i = 0; i < 600; i++) out << "void caller" << i << "(void) { target(); helper(); }\n";
-    for (int k = 0; k < 30; k++) {
+    for (int i = 0; i < callers; i++) out << "void caller" << i << "(void) { target(); helper(); }\n";
+    const int tops = callers / 20;
+    for (int k = 0; k < tops; k++) {
         out << "void top" << k << "(void) {";
         for (int i = 0; i < 20; i++) out << " caller" << (k * 20 + i) << "();";
         out << " }\n";
     }
     out << "int main(void) {";
-    for (int k = 0; k < 30; k++) out << " top" << k << "();";
+    for (int k = 0; k < tops; k++) out << " top" << k << "();";
     out << " target(); return 0; }\n";
 }
 
@@ -198,10 +203,10 @@ struct BigDrawingTest : testing::Test {
         int six = scaleIndexOf(f, "6pt"), whole = scaleIndexOf(f, "Whole");
         ASSERT_GE(six, 0);
         ASSERT_GE(whole, 0);
-        f->SetScale(six, 0, 0);
+        f->SetScale(six);
         EXPECT_LT(f->canvas->model.mainBottom - f->canvas->model.mainTop, tall12 * 7 / 10);
         EXPECT_LT(f->canvas->model.height, height12 * 7 / 10);
-        f->SetScale(whole, 0, 0);
+        f->SetScale(whole);
         DrawingCanvas *w = f->canvas;
         EXPECT_TRUE(waitFor([&] {
             wxSize client = w->GetClientSize();
@@ -210,9 +215,96 @@ struct BigDrawingTest : testing::Test {
         EXPECT_TRUE(rootInView(w));
         settle();
         grab(f, tag + "-whole");
-        f->SetScale(scaleIndexOf(f, "12pt"), 0, 0);
+        // Back from whole to 12 points: the root is in the window again.
+        f->SetScale(scaleIndexOf(f, "12pt"));
+        EXPECT_TRUE(waitFor([&] { return rootInView(f->canvas); }))
+            << "root " << f->canvas->model.mainLeft << "," << f->canvas->model.mainTop << " scroll "
+            << f->canvas->scrollX() << "," << f->canvas->scrollY();
+        settle();
+        grab(f, tag + "-whole-then-12pt");
     }
 };
+
+// A status bar that writes down what its frame says, and whether the busy cursor was on.
+struct SaidStatusBar : wxStatusBar {
+    std::vector<std::pair<std::string, bool>> said;
+    explicit SaidStatusBar(wxWindow *parent) : wxStatusBar(parent) { }
+    void DoUpdateStatusText(int number) override
+    {
+        said.emplace_back(GetStatusText(number).utf8_string(), wxIsBusy());
+        wxStatusBar::DoUpdateStatusText(number);
+    }
+};
+
+// The box of node in the canvas's window pixels lies within its client area.
+bool nodeInView(DrawingCanvas *c, const DrawNodeRef &node)
+{
+    int l = 0, t = 0, r = 0, b = 0;
+    if (!drawNodeBox(c->model, node, &l, &t, &r, &b)) return false;
+    wxSize client = c->GetClientSize();
+    double z = c->zoom;
+    int left = static_cast<int>((l - c->scrollX()) * z), top = static_cast<int>((t - c->scrollY()) * z);
+    int right = static_cast<int>((r - c->scrollX()) * z), bottom = static_cast<int>((b - c->scrollY()) * z);
+    return client.x > 0 && left >= 0 && top >= 0 && right <= client.x && bottom <= client.y;
+}
+
+// Every change of the Scale menu keeps a node in the window's middle: the root after the
+// opening (through Whole and back), the selected node, the node in the middle once the
+// user scrolled; the window is busy and says so while it lays the drawing out.
+TEST_F(BigDrawingTest, ScaleChangesKeepTheNodeInTheMiddle)
+{
+    writeBigProject(dir.path / "big.c", 250);
+    ASSERT_EQ(vlktest::runVlkc({"-q", "-db", "big.vdb", "big.c"}, dir.path.string()).code, 0);
+    ASSERT_TRUE(main->OpenDatabase((dir.path / "big.vdb").string()));
+    DrawingFrame *f = ShowDrawingWindow(true, mainiViewFind("Callby"), entry("target"));
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(waitFor([&] { return f->IsShown() && f->canvas->GetClientSize().y > 100 && rootInView(f->canvas); }));
+    wxStatusBar *old = f->GetStatusBar();
+    auto *status = new SaidStatusBar(f);
+    f->SetStatusBar(status);
+    old->Destroy();
+    settle();
+    auto choose = [&](const char *value) {
+        int i = scaleIndexOf(f, value);
+        ASSERT_GE(i, 0) << value;
+        f->RunCommand(f->scale.items[static_cast<size_t>(i)].id);
+    };
+    const DrawNodeRef root{DrawNodeRef::MAIN, -1, 0};
+    for (const char *value : {"Whole", "12pt", "6pt", "20pt", "Whole", "8pt", "12pt"}) {
+        SCOPED_TRACE(value);
+        choose(value);
+        EXPECT_TRUE(waitFor([&] { return nodeInView(f->canvas, root); }, 20000))
+            << "root " << f->canvas->model.mainLeft << "," << f->canvas->model.mainTop << " scroll "
+            << f->canvas->scrollX() << "," << f->canvas->scrollY() << " zoom " << f->canvas->zoom;
+    }
+    settle();
+    grab(f, "big-scale-root-kept");
+    bool saidBusy = false;
+    for (const auto &s : status->said) saidBusy |= s.first.rfind("Laying out the drawing at 12 pt", 0) == 0 && s.second;
+    EXPECT_TRUE(saidBusy);
+    EXPECT_EQ(f->GetStatusBar()->GetStatusText(), "");
+
+    // A selected node far from the root stays in the middle.
+    std::vector<DrawNode> &nodes = f->canvas->model.tree.nodes;
+    ASSERT_GT(nodes.size(), 10u);
+    f->canvas->model.tree.selected = static_cast<int>(nodes.size()) - 1;
+    const DrawNodeRef selected{DrawNodeRef::TREE, -1, nodes.back().coreNumber};
+    ASSERT_FALSE(nodeInView(f->canvas, selected));
+    choose("16pt");
+    EXPECT_TRUE(waitFor([&] { return nodeInView(f->canvas, selected); }, 20000));
+    choose("10pt");
+    EXPECT_TRUE(waitFor([&] { return nodeInView(f->canvas, selected); }, 20000)) << "kept after the change";
+
+    // Scrolled by the user: the node then in the middle is kept.
+    DrawingCanvas *c = f->canvas;
+    for (int i = 0; i < 3; i++) ASSERT_TRUE(c->KeyScroll(WXK_PAGEUP, wxMOD_NONE));
+    wxSize client = c->GetClientSize();
+    const DrawNodeRef middle =
+        drawNodeNearest(c->model, c->scrollX() + client.x / 2, c->scrollY() + client.y / 2);
+    ASSERT_NE(middle, selected);
+    choose("20pt");
+    EXPECT_TRUE(waitFor([&] { return nodeInView(f->canvas, middle); }, 20000));
+}
 
 TEST_F(BigDrawingTest, GeneratedProjectOfSixHundredCallers)
 {
@@ -311,6 +403,82 @@ TEST_F(BigDrawingTest, LibgitLargestCallersDrawing)
     ASSERT_TRUE(main->OpenDatabase((dir.path / "git2.vdb").string()));
     // __assert_fail: every assert of the project calls it, the most callers of any function.
     checkBigCallers("__assert_fail", "libgit2-callby");
+}
+
+// Save As Bitmap of a drawing larger than image viewers open asks whether to reduce it or to
+// write a vector drawing, and its dialog starts in the folder of the last save.
+TEST_F(BigDrawingTest, SaveAsBitmapPastWhatViewersOpenAsks)
+{
+    writeBigProject(dir.path / "big.c", 300);  // about 600 x 19000 pixels
+    ASSERT_EQ(vlktest::runVlkc({"-q", "-db", "big.vdb", "big.c"}, dir.path.string()).code, 0);
+    ASSERT_TRUE(main->OpenDatabase((dir.path / "big.vdb").string()));
+    DrawingFrame *f = ShowDrawingWindow(true, mainiViewFind("Callby"), entry("target"));
+    ASSERT_NE(f, nullptr);
+    settle();
+    const int width = f->canvas->model.width, height = f->canvas->model.height;
+    ASSERT_FALSE(drawBitmapViewable(width, height)) << width << " x " << height;
+    ASSERT_EQ(drawSaveForm(width, height), DRAW_SAVE_BITMAP) << width << " x " << height;
+    fs::create_directories(dir.path / "saved");
+    wintest::DialogAnswers answers;
+    std::vector<std::string> startedIn;
+    fs::path next;
+    int question = wxID_YES;
+    answers.onEnter = [&](wxDialog *dialog) {
+        // The file dialog is answered OK with the next name; the question as the test says.
+        answers.answer = question;
+        if (auto *files = dynamic_cast<wxFileDialog *>(dialog)) {
+            startedIn.push_back(files->GetDirectory().utf8_string());
+            files->SetPath(wxString::FromUTF8(next.string()));
+            answers.answer = wxID_OK;
+        }
+    };
+    // Reduced to fit: a bitmap file viewers open.
+    next = dir.path / "saved" / "first.bmp";
+    f->RunCommand(DRAW_CMD_SAVE_BMP);
+    settle();
+    ASSERT_EQ(answers.asked.size(), 2u);
+    EXPECT_EQ(answers.asked[1].rfind("Save As Bitmap|The drawing is " + std::to_string(width) + " x " +
+                                         std::to_string(height) + " pixels", 0),
+              0u)
+        << answers.asked[1];
+    ASSERT_TRUE(fs::exists(next));
+    std::string head = guitest::readFile(next).substr(0, 26);
+    ASSERT_EQ(head.size(), 26u);
+    auto number = [&](int at) {
+        return static_cast<int>(static_cast<unsigned char>(head[at]) | static_cast<unsigned char>(head[at + 1]) << 8 |
+                                static_cast<unsigned char>(head[at + 2]) << 16);
+    };
+    EXPECT_TRUE(drawBitmapViewable(number(18), number(22))) << number(18) << " x " << number(22);
+    EXPECT_LT(f->canvas->savedFactor, 1.0);
+    EXPECT_EQ(number(22), static_cast<int>(height * f->canvas->savedFactor));
+    // Drawn, not blank: the root's outline near its place, reduced.
+    {
+        wxImage image;
+        ASSERT_TRUE(image.LoadFile(next.string(), wxBITMAP_TYPE_BMP));
+        const DrawingModel &m = f->canvas->model;
+        const double k = f->canvas->savedFactor;
+        int inked = 0;
+        for (int y = static_cast<int>(m.mainTop * k); y <= static_cast<int>(m.mainBottom * k); y++)
+            for (int x = static_cast<int>(m.mainLeft * k); x <= static_cast<int>(m.mainRight * k); x++)
+                inked += image.GetRed(x, y) != 255 || image.GetGreen(x, y) != 255 || image.GetBlue(x, y) != 255;
+        EXPECT_GT(inked, 10);
+    }
+    // As a vector drawing; the dialog starts where the last one was saved.
+    next = dir.path / "saved" / "second.bmp";
+    question = wxID_NO;
+    f->RunCommand(DRAW_CMD_SAVE_BMP);
+    settle();
+    ASSERT_EQ(startedIn.size(), 2u);
+    EXPECT_EQ(startedIn[1], (dir.path / "saved").string());
+    EXPECT_TRUE(fs::exists(dir.path / "saved" / "second.svg"));
+    EXPECT_FALSE(fs::exists(next));
+    // Cancelled: nothing written.
+    next = dir.path / "saved" / "third.bmp";
+    question = wxID_CANCEL;
+    f->RunCommand(DRAW_CMD_SAVE_BMP);
+    settle();
+    EXPECT_FALSE(fs::exists(next));
+    EXPECT_FALSE(fs::exists(dir.path / "saved" / "third.svg"));
 }
 
 TEST(DrawExport, FormsLimitsAndFiles)

@@ -611,3 +611,144 @@ TEST(DrawZoom, CentreStaysInTheMiddle)
 }
 
 }  // namespace
+
+namespace {
+
+// A change of scale keeps a node in the middle: the selected one, else the one kept since
+// the opening or the last change, else the one nearest the window's middle; the same node
+// is found again in the drawing laid out anew by its core number (and region).
+TEST(DrawCentre, TheNodeKeptAcrossLayouts)
+{
+    DrawingModel tree;
+    tree.viewKind = DiagramKind::Tree;
+    tree.mainLeft = 10, tree.mainTop = 500, tree.mainRight = 60, tree.mainBottom = 520;
+    tree.tree.nodes = {box(10, 500, 60, 520), box(200, 0, 250, 20), box(200, 900, 250, 920)};
+    for (int i = 0; i < 3; i++) tree.tree.nodes[static_cast<size_t>(i)].coreNumber = i + 1;
+    // Nearest: inside a box, else the closest box; the first of equals.
+    struct Case {
+        int x, y, number;
+    } cases[] = {{20, 510, 1}, {230, 10, 2}, {230, 940, 3}, {130, 100, 2}, {500, 515, 1}, {130, 460, 1}};
+    for (const Case &c : cases) {
+        DrawNodeRef ref = drawNodeNearest(tree, c.x, c.y);
+        EXPECT_EQ(ref.kind, DrawNodeRef::TREE) << c.x << "," << c.y;
+        EXPECT_EQ(ref.number, c.number) << c.x << "," << c.y;
+    }
+    // The kept node wins over the middle, the selected node over both.
+    const DrawNodeRef root{DrawNodeRef::MAIN, -1, 0}, third{DrawNodeRef::TREE, -1, 3};
+    EXPECT_EQ(drawScaleAnchor(tree, root, 230, 10), root);
+    EXPECT_EQ(drawScaleAnchor(tree, DrawNodeRef(), 230, 10).number, 2);
+    tree.tree.selected = 2;
+    EXPECT_EQ(drawSelectedNode(tree), third);
+    EXPECT_EQ(drawScaleAnchor(tree, root, 230, 10), third);
+    // The same node in the drawing laid out larger; one the new drawing lacks is not kept.
+    DrawingModel larger = tree;
+    larger.tree.selected = -1;
+    larger.tree.nodes = {box(20, 1000, 120, 1040), box(400, 0, 500, 40), box(400, 1800, 500, 1840)};
+    for (int i = 0; i < 3; i++) larger.tree.nodes[static_cast<size_t>(i)].coreNumber = i + 1;
+    int l = 0, t = 0, r = 0, b = 0;
+    ASSERT_TRUE(drawNodeBox(larger, third, &l, &t, &r, &b));
+    EXPECT_EQ(t, 1800);
+    EXPECT_EQ(drawSelectedNode(larger).kind, DrawNodeRef::NONE);
+    EXPECT_FALSE(drawNodeBox(larger, DrawNodeRef{DrawNodeRef::TREE, -1, 9}, &l, &t, &r, &b));
+    EXPECT_EQ(drawScaleAnchor(larger, DrawNodeRef{DrawNodeRef::TREE, -1, 9}, 450, 20).number, 2);
+    EXPECT_FALSE(drawNodeBox(larger, DrawNodeRef(), &l, &t, &r, &b));
+
+    // Declarations: region 4's nodes lie over the main node and win; the main node; others.
+    DrawingModel decl;
+    decl.viewKind = DiagramKind::Declaration;
+    decl.mainLeft = 100, decl.mainRight = 200, decl.mainTop = 100, decl.mainBottom = 200;
+    decl.regions[4].nodes = {box(150, 150, 250, 180)};
+    decl.regions[1].nodes = {box(0, 0, 50, 50)};
+    decl.regions[4].nodes[0].coreNumber = decl.regions[1].nodes[0].coreNumber = 1;
+    EXPECT_EQ(drawNodeNearest(decl, 160, 160), (DrawNodeRef{DrawNodeRef::DECL, 4, 1}));
+    EXPECT_EQ(drawNodeNearest(decl, 120, 120), root);
+    EXPECT_EQ(drawNodeNearest(decl, 10, 70), (DrawNodeRef{DrawNodeRef::DECL, 1, 1}));
+    decl.regions[1].selected = 0;
+    EXPECT_EQ(drawSelectedNode(decl), (DrawNodeRef{DrawNodeRef::DECL, 1, 1}));
+    ASSERT_TRUE(drawNodeBox(decl, DrawNodeRef{DrawNodeRef::DECL, 1, 1}, &l, &t, &r, &b));
+    EXPECT_EQ(r, 50);
+    EXPECT_FALSE(drawNodeBox(decl, DrawNodeRef{DrawNodeRef::DECL, 11, 1}, &l, &t, &r, &b));
+    // A text drawing has no nodes to keep.
+    DrawingModel text;
+    text.viewKind = DiagramKind::Text;
+    EXPECT_EQ(drawNodeNearest(text, 0, 0).kind, DrawNodeRef::NONE);
+}
+
+TEST(DrawCentre, BusyTextNamesTheScale)
+{
+    DrawScaleState scale;
+    scale.lastScaleIndex = 2;
+    scale.fontSizes[0] = 12;
+    scale.fontSizes[1] = 6;
+    EXPECT_EQ(drawScaleBusyText(scale, 0), "Laying out the drawing at 12 pt...");
+    EXPECT_EQ(drawScaleBusyText(scale, 2), "Laying out the whole drawing...");
+}
+
+// The list of a text drawing gets its share of the split, each pane at least its minimum.
+TEST(DrawFit, TextListShare)
+{
+    struct Case {
+        int height;
+        double share;
+        int minPane, position;
+    } cases[] = {{860, DRAW_TEXT_LIST_SHARE, 85, 430}, {860, 0.25, 85, 215}, {860, 0.05, 85, 85},
+                 {860, 0.95, 85, 775},                 {100, 0.5, 85, 50},   {0, 0.5, 85, 0},
+                 {600, 0, 85, 300}};
+    for (const Case &c : cases)
+        EXPECT_EQ(drawTextSashPosition(c.height, c.share, c.minPane), c.position) << c.height << " " << c.share;
+    EXPECT_DOUBLE_EQ(drawTextListShare(300, 600), 0.5);
+    EXPECT_DOUBLE_EQ(drawTextListShare(10, 600), 0.1);
+    EXPECT_DOUBLE_EQ(drawTextListShare(590, 600), 0.9);
+    EXPECT_DOUBLE_EQ(drawTextListShare(300, 0), DRAW_TEXT_LIST_SHARE);
+}
+
+// A window is at least as wide as its tool bar wants, within the screen.
+TEST(DrawFit, WideEnoughForTheToolBar)
+{
+    FitInput in;
+    in.drawingWidth = 300;
+    in.drawingHeight = 300;
+    in.toolBarWidth = 640;
+    EXPECT_EQ(drawFitToScreen(in, FakeScreen(1280, 1024)).width, 640);
+    EXPECT_EQ(drawFitToScreen(in, FakeScreen(600, 480)).width, 600);
+    in.text = true;
+    in.sourceCharWidth = 6;
+    in.sourceCharHeight = 14;
+    EXPECT_EQ(drawFitToScreen(in, FakeScreen(1280, 1024)).width, 640);
+    in.toolBarWidth = 100;
+    EXPECT_EQ(drawFitToScreen(in, FakeScreen(1280, 1024)).width, 565);
+}
+
+// Past what image viewers open, the bitmap is offered reduced to fit them.
+TEST(DrawExport, ViewerLimits)
+{
+    struct Case {
+        int w, h;
+        bool viewable;
+    } cases[] = {{16384, 5000, true}, {16385, 10, false}, {10, 16385, false}, {9000, 9000, true},
+                 {10000, 9000, false}, {0, 10, false}, {27355, 5652, false}};
+    for (const Case &c : cases) EXPECT_EQ(drawBitmapViewable(c.w, c.h), c.viewable) << c.w << " x " << c.h;
+    for (const Case &c : cases) {
+        double f = drawViewableFactor(c.w, c.h);
+        if (c.w <= 0) {
+            EXPECT_EQ(f, 0.0);
+            continue;
+        }
+        int w = 0, h = 0;
+        drawReducedSize(c.w, c.h, f, &w, &h);
+        EXPECT_TRUE(drawBitmapViewable(w, h)) << c.w << " x " << c.h << " by " << f;
+        EXPECT_EQ(f == 1.0, c.viewable);
+        // Not reduced further than needed: a thousandth more no longer fits.
+        if (f < 1) {
+            drawReducedSize(c.w, c.h, f + 0.002, &w, &h);
+            EXPECT_FALSE(drawBitmapViewable(w, h)) << c.w << " x " << c.h << " by " << f;
+        }
+    }
+    const std::string q = drawSaveQuestion(27355, 5652, drawViewableFactor(27355, 5652), true);
+    EXPECT_NE(q.find("27355 x 5652 pixels (443 MB"), std::string::npos) << q;
+    EXPECT_NE(q.find("reduced to 59%"), std::string::npos) << q;
+    EXPECT_NE(q.find("at full size"), std::string::npos) << q;
+    EXPECT_EQ(drawSaveQuestion(40000, 100, drawViewableFactor(40000, 100), false).find("full size"), std::string::npos);
+}
+
+}  // namespace

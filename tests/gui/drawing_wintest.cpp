@@ -14,6 +14,10 @@
 #include <wx/timer.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
+#include <wx/splitter.h>
+#include <wx/uiaction.h>
+
+#include <dlfcn.h>
 
 #include "../cli/run.h"
 #include "browse/maini.h"
@@ -24,6 +28,7 @@
 #include "guicore/views.h"
 #include "gui/sourceview.h"
 #include "gui/scheme.h"
+#include "gui/session.h"
 #include "gui/shell.h"
 #include "guitest.h"
 #include "xgrab.h"
@@ -241,6 +246,103 @@ TEST_F(DrawingTest, NewDrawingWindowsLieOnTheScreen)
         settle();
         const wxRect r = f->GetScreenRect();
         EXPECT_TRUE(screen.Contains(r)) << c.view << ": " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+        f->Close(true);
+        settle();
+    }
+}
+
+// A text drawing's reference list gets half the split once the window has its size; a
+// split the user drags is kept for the next text drawing of the session.
+TEST_F(DrawingTest, TextDrawingListGetsItsShareAndKeepsADraggedSplit)
+{
+    auto share = [](DrawingFrame *f) {
+        int height = f->splitter->GetClientSize().y;
+        return height > 0 ? static_cast<double>(f->splitter->GetSashPosition()) / height : 0.0;
+    };
+    DrawingFrame *f = open("Calls", "top");
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->splitter->IsSplit());
+    EXPECT_TRUE(waitFor([&] { return f->splitter->GetClientSize().y > 300 && std::abs(share(f) - 0.5) < 0.02; }))
+        << f->splitter->GetSashPosition() << " of " << f->splitter->GetClientSize().y;
+    f->Move(0, 0);
+    settle();
+    grab(f, "draw-text-half");
+    // The user drags the sash down by a fifth of the split.
+    const int height = f->splitter->GetClientSize().y, from = f->splitter->GetSashPosition();
+    const wxPoint sash = f->splitter->ClientToScreen(wxPoint(f->splitter->GetClientSize().x / 2, from + 2));
+    wxUIActionSimulator pointer;
+    pointer.MouseMove(sash);
+    settle();
+    pointer.MouseDown();
+    settle();
+    for (int step = 1; step <= 5; step++) {
+        pointer.MouseMove(sash + wxPoint(0, height / 25 * step));
+        settle();
+    }
+    pointer.MouseUp();
+    settle();
+    const double dragged = share(f);
+    EXPECT_GT(dragged, 0.6) << f->splitter->GetSashPosition() << " of " << height;
+    Session *session = shellSession();
+    ASSERT_NE(session, nullptr);
+    EXPECT_NEAR(session->textListShare(), dragged, 0.02);
+    // The next text drawing opens with the dragged share.
+    DrawingFrame *next = open("XRef", "leaf");
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(waitFor([&] { return next->splitter->GetClientSize().y > 300 && std::abs(share(next) - dragged) < 0.02; }))
+        << next->splitter->GetSashPosition() << " of " << next->splitter->GetClientSize().y << ", dragged " << dragged;
+}
+
+// Whether every tool of a frame's tool bar is shown within the bar (none behind its
+// overflow arrow): GTK hides the items that do not fit.
+bool toolsAllShown(wxToolBar *bar, std::string *hidden)
+{
+    using Widget = void *;
+    static auto count = reinterpret_cast<int (*)(Widget)>(dlsym(RTLD_DEFAULT, "gtk_toolbar_get_n_items"));
+    static auto nth = reinterpret_cast<Widget (*)(Widget, int)>(dlsym(RTLD_DEFAULT, "gtk_toolbar_get_nth_item"));
+    static auto childVisible = reinterpret_cast<int (*)(Widget)>(dlsym(RTLD_DEFAULT, "gtk_widget_get_child_visible"));
+    static auto mapped = reinterpret_cast<int (*)(Widget)>(dlsym(RTLD_DEFAULT, "gtk_widget_get_mapped"));
+    static auto isA = reinterpret_cast<int (*)(Widget, size_t)>(dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
+    static auto toolbarType = reinterpret_cast<size_t (*)()>(dlsym(RTLD_DEFAULT, "gtk_toolbar_get_type"));
+    static auto child = reinterpret_cast<Widget (*)(Widget)>(dlsym(RTLD_DEFAULT, "gtk_bin_get_child"));
+    if (!count || !nth || !childVisible || !mapped || !isA || !toolbarType || !child) return false;
+    // The bar's window holds GTK's tool bar, or is it.
+    Widget toolbar = bar->GetHandle();
+    if (toolbar && !isA(toolbar, toolbarType())) toolbar = child(toolbar);
+    if (!toolbar || !isA(toolbar, toolbarType())) return false;
+    int n = count(toolbar);
+    bool all = n > 0;
+    for (int i = 0; i < n; i++) {
+        Widget item = nth(toolbar, i);
+        if (!childVisible(item) || !mapped(item)) {
+            all = false;
+            if (hidden) *hidden += " " + std::to_string(i);
+        }
+    }
+    return all;
+}
+
+// A small drawing's window is still wide enough for its tools: Save, Copy and Print are on
+// the bar, not behind its overflow arrow.
+TEST_F(DrawingTest, SmallDrawingWindowsShowEveryTool)
+{
+    struct Case {
+        const char *view, *name;
+    } cases[] = {{"Declaration", "leaf"}, {"Declaration", "Circle"}, {"Callby", "leaf"}, {"Calls", "top"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.view);
+        DrawingFrame *f = open(c.view, c.name);
+        ASSERT_NE(f, nullptr);
+        std::string hidden;
+        EXPECT_TRUE(waitFor([&] {
+            hidden.clear();
+            return f->IsShown() && toolsAllShown(f->toolBar, &hidden);
+        }, 20000)) << "hidden tools" << hidden << "; frame " << f->GetSize().x << ", bar wants " << f->toolBar->GetBestSize().x;
+        if (std::string(c.name) == "leaf" && std::string(c.view) == "Declaration") {
+            f->Move(0, 0);
+            settle();
+            grab(f, "draw-declaration-tools");
+        }
         f->Close(true);
         settle();
     }
