@@ -31,7 +31,7 @@
 #include "gui/printouts.h"
 #include "gui/scheme.h"
 #include "gui/services.h"
-#include "gui/session.h"
+#include "guicore/session.h"
 #include "gui/shell.h"
 #include "gui/sourceview.h"
 #include "guicore/srcpopup.h"

@@ -28,7 +28,7 @@
 #include "guicore/views.h"
 #include "gui/sourceview.h"
 #include "gui/scheme.h"
-#include "gui/session.h"
+#include "guicore/session.h"
 #include "gui/shell.h"
 #include "guitest.h"
 #include "xgrab.h"
