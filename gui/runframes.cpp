@@ -639,6 +639,24 @@ ReportsFrame::ReportsFrame(wxFrame *)
     Show();
 }
 
+const char *RunFrame::DatabaseRunRefused()
+{
+    if (RunGuard::active())
+        return RUNGUARD_REFUSED;
+    if (!shellSession() || !shellSession()->databaseOpen())
+        return RUN_NEEDS_DATABASE;
+    return nullptr;
+}
+
+void RunFrame::StartBarRun()
+{
+    bar->abortButton->Enable();
+    bar->runButton->Disable();
+    bar->progressShown = true;
+    bar->fraction = 0;
+    bar->logWindow->Clear();
+}
+
 int reportProgressCallback(const char *title, const char *log, unsigned long line, float fraction)
 {
     ReportsFrame *frame = toolWindowOf<ReportsFrame>(ToolWindow::Reports);
@@ -649,22 +667,16 @@ void ReportsFrame::Generate()
 {
     if (Running())
         return;
-    // Reports read the database: with none open (between an analysis and its reload) they
-    // would be rewritten from empty queries.
-    if (RunGuard::active() || !shellSession() || !shellSession()->databaseOpen()) {
+    if (const char *refused = DatabaseRunRefused()) {
         // The refusal takes the status lines' place, as a run's result does.
         bar->ClearStatus();
         if (!resultLabel)
             resultLabel = new wxStaticText(bar, wxID_ANY, "", wxPoint(15, 10 + 35 + 5));
-        resultLabel->SetLabel(RunGuard::active() ? RUNGUARD_REFUSED : RUN_NEEDS_DATABASE);
+        resultLabel->SetLabel(refused);
         return;
     }
-    bar->abortButton->Enable();
-    bar->runButton->Disable();
-    bar->progressShown = true;
-    bar->fraction = 0;
+    StartBarRun();
     bar->ClearStatus();
-    bar->logWindow->Clear();
     if (resultLabel)
         resultLabel->Destroy();
     int y0 = 10, c = bar->GetCharHeight();
@@ -776,16 +788,12 @@ void MetricsFrame::Generate()
 {
     if (Running())
         return;
-    if (RunGuard::active() || !shellSession() || !shellSession()->databaseOpen()) {
+    if (const char *refused = DatabaseRunRefused()) {
         resultLabel->SetSize(wxSize(470, -1));
-        resultLabel->SetLabel(RunGuard::active() ? RUNGUARD_REFUSED : RUN_NEEDS_DATABASE);
+        resultLabel->SetLabel(refused);
         return;
     }
-    bar->abortButton->Enable();
-    bar->runButton->Disable();
-    bar->progressShown = true;
-    bar->fraction = 0;
-    bar->logWindow->Clear();
+    StartBarRun();
     std::string file = runStd(bar->fileText->GetValue());
     cparsMetricsFilenameSet(file.c_str());
     cparsMetricsTitlesSet(bar->titlesCheckBox->GetValue() ? 1 : 0);

@@ -93,6 +93,13 @@ protected:
     bool HideWhileRunning();
     // Called once, when the window accepts its close, before it is destroyed.
     virtual void Closing() { Hide(); }
+    // Why a run that reads the database (reports, metrics) cannot start now: another run
+    // holds the guard, or no database is open (between an analysis and its reload they
+    // would be written from empty queries). Null when it can start.
+    static const char *DatabaseRunRefused();
+    // The bar as such a run starts: Abort on, Run off, the progress shown from 0, the log
+    // emptied.
+    void StartBarRun();
 
 private:
     int runDepth = 0;

@@ -11,7 +11,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "analyzer/proj.h"
 #include "client/chanactions.h"
 #include "client/chanwire.h"
 #include "project/cpars.h"
@@ -117,13 +116,13 @@ std::string cmdOpenFileProblem(const std::string &path, bool asProject)
     std::string problem;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         problem = what + "it is not a regular file.";
-    } else if (asProject && st.st_size > PROJ_SIZE_MAX) {
-        problem = what + "it is larger than " + std::to_string(PROJ_SIZE_MAX >> 20) + " MiB.";
+    } else if (asProject && st.st_size > CPARS_PROJECT_SIZE_MAX) {
+        problem = what + "it is larger than " + std::to_string(CPARS_PROJECT_SIZE_MAX >> 20) + " MiB.";
     } else if (asProject) {
         std::string text;
         char buf[65536];
         ssize_t n;
-        while (text.size() <= static_cast<size_t>(PROJ_SIZE_MAX) && (n = read(fd, buf, sizeof buf)) != 0) {
+        while (text.size() <= static_cast<size_t>(CPARS_PROJECT_SIZE_MAX) && (n = read(fd, buf, sizeof buf)) != 0) {
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0) {

@@ -11,16 +11,14 @@
 #include "browse/tree.h"
 #include "runtime/mem.h"
 
-namespace {
-
-std::string take(char *text)
+static std::string take(char *text)
 {
     std::string out = text ? text : "";
     memFree(text, "drawmodel");
     return out;
 }
 
-std::vector<std::string> splitLines(const std::string &text)
+static std::vector<std::string> splitLines(const std::string &text)
 {
     std::vector<std::string> out;
     size_t start = 0;
@@ -33,12 +31,10 @@ std::vector<std::string> splitLines(const std::string &text)
     return out;
 }
 
-bool inside(int x, int y, int left, int top, int right, int bottom)
+static bool inside(int x, int y, int left, int top, int right, int bottom)
 {
     return left < x && x < right && top < y && y < bottom;
 }
-
-}  // namespace
 
 DiagramKind diagramKindOf(int number)
 {
@@ -71,17 +67,14 @@ DrawNodeRef drawSelectedNode(const DrawingModel &model)
     return ref;
 }
 
-namespace {
-
 // Squared distance from the point to the box; 0 inside it.
-long long draw_distance(int x, int y, int left, int top, int right, int bottom)
+static long long draw_distance(int x, int y, int left, int top, int right, int bottom)
 {
     long long dx = x < left ? left - x : x > right ? x - right : 0;
     long long dy = y < top ? top - y : y > bottom ? y - bottom : 0;
     return dx * dx + dy * dy;
 }
 
-}  // namespace
 
 DrawNodeRef drawNodeNearest(const DrawingModel &model, int x, int y)
 {
@@ -487,6 +480,7 @@ void drawingCopy(DiagramKind viewKind, DrawingModel &model, int charWidth, int c
 
 // Painting.
 
+// The painter of one model; a type of this file alone.
 namespace {
 
 struct Painter {

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "analyzer/proj.h"
 #include "database/place.h"
 #include "reports/report.h"
 
@@ -216,6 +217,9 @@ enum { CPARS_LIST_UNREADABLE = 1,
        CPARS_LIST_TOO_LARGE = 2 };
 enum { CPARS_LIST_LINE_MAX = 4096,
        CPARS_LIST_SIZE_MAX = 16 << 20 };
+// The largest project file that is read: the project reader's limit (analyzer/proj.h), for
+// callers that read a project file's text themselves.
+enum { CPARS_PROJECT_SIZE_MAX = PROJ_SIZE_MAX };
 
 // The database of a run, written beside the one it replaces (cparsAnalyze, and vlkc's
 // direct mode, whose names start at the current folder): cparsOutputBegin forces the
