@@ -23,6 +23,7 @@
 #include "gui/mainframe.h"
 #include "gui/menuplan.h"
 #include "gui/project.h"
+#include "gui/services.h"
 #include "gui/shell.h"
 #include "gui/startup.h"
 #include "gui/statuspanel.h"
@@ -143,6 +144,35 @@ TEST_F(OpenTest, MissingFileGivesItsMessageAndLeavesNothingOpen)
     EXPECT_FALSE(frame->ProjectOpen());
     EXPECT_EQ(frame->OpenSession().title(), "");
     EXPECT_EQ(frame->StatusText(), "");
+}
+
+// A source found nowhere: the file dialog that asks for it is the main window's (so it
+// opens over it) and its message names the file sought. Cancelled, nothing is found.
+TEST_F(OpenTest, ASourceFoundNowhereIsAskedForByNameOverTheMainWindow)
+{
+    fs::path db = database("one");
+    makeFrame();
+    ASSERT_TRUE(frame->OpenDatabase(db.string()));
+    DialogAnswers answers;
+    answers.answer = wxID_CANCEL;
+    wxWindow *parent = nullptr;
+    struct Parent : wxModalDialogHook {
+        wxWindow **seen;
+        explicit Parent(wxWindow **s) : seen(s) { Register(); }
+        ~Parent() override { Unregister(); }
+        int Enter(wxDialog *dialog) override
+        {
+            *seen = dialog->GetParent();
+            return wxID_NONE;  // the answer is the other hook's
+        }
+        void Exit(wxDialog *) override { }
+    } watch(&parent);
+    std::string found = "before";
+    EXPECT_EQ(shellLocateSource("/no/such/folder/lost_source.c", found), 0);
+    EXPECT_EQ(found, "");
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(answers.asked[0], "Looking for File \"/no/such/folder/lost_source.c\": not in set in current paths|");
+    EXPECT_EQ(parent, frame);
 }
 
 TEST_F(OpenTest, RecentListOpensNewestFirstAndAsksBeforeReplacing)
