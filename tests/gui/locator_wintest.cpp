@@ -16,6 +16,7 @@
 #include "../cli/run.h"
 #include "browse/history.h"
 #include "browse/maini.h"
+#include "client/chanwire.h"
 #include "gui/app.h"
 #include "gui/classbrowser.h"
 #include "gui/cmdserver.h"
