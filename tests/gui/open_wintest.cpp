@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/evtloop.h>
+#include <wx/filedlg.h>
 #include <wx/image.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
@@ -156,22 +157,26 @@ TEST_F(OpenTest, ASourceFoundNowhereIsAskedForByNameOverTheMainWindow)
     DialogAnswers answers;
     answers.answer = wxID_CANCEL;
     wxWindow *parent = nullptr;
-    struct Parent : wxModalDialogHook {
-        wxWindow **seen;
-        explicit Parent(wxWindow **s) : seen(s) { Register(); }
-        ~Parent() override { Unregister(); }
+    std::string message;
+    struct Watch : wxModalDialogHook {
+        wxWindow **parent;
+        std::string *message;
+        Watch(wxWindow **p, std::string *m) : parent(p), message(m) { Register(); }
+        ~Watch() override { Unregister(); }
         int Enter(wxDialog *dialog) override
         {
-            *seen = dialog->GetParent();
+            *parent = dialog->GetParent();
+            if (auto *files = dynamic_cast<wxFileDialog *>(dialog))
+                *message = files->GetMessage().utf8_string();
             return wxID_NONE;  // the answer is the other hook's
         }
         void Exit(wxDialog *) override { }
-    } watch(&parent);
+    } watch(&parent, &message);
     std::string found = "before";
     EXPECT_EQ(shellLocateSource("/no/such/folder/lost_source.c", found), 0);
     EXPECT_EQ(found, "");
-    ASSERT_EQ(answers.asked.size(), 1u);
-    EXPECT_EQ(answers.asked[0], "Looking for File \"/no/such/folder/lost_source.c\": not in set in current paths|");
+    EXPECT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(message, "Looking for File \"/no/such/folder/lost_source.c\": not in set in current paths");
     EXPECT_EQ(parent, frame);
 }
 
