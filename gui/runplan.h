@@ -154,7 +154,7 @@ ProgressParts runProgressParts(const BarRect &bar, float fraction);
 // that each path field (the dialog's width less what its row holds beside the field) shows
 // a path of pathWidth pixels; a typical path of a project's reports to measure.
 constexpr int REPORT_CONFIG_MIN_WIDTH = 600;
-#define REPORT_TYPICAL_PATH "/home/someone/projects/libgit2/build/reports/html-pages"
+#define REPORT_TYPICAL_PATH "/home/someone/projects/libgit2/build/reports/html-pages/index"
 int reportConfigWidth(int htmlRowRest, int textRowRest, int pathWidth);
 
 // The metrics bar's "Save As:" default: the metrics file of the project, else the folder

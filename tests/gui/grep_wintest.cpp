@@ -457,6 +457,7 @@ TEST_F(GrepWindowTest, AProjectsFilesAreSearchedInItsListsOrder)
         {"files.lst", "x.c\nx.h\nsub/b.c\nsub/x.c\n"},
         {"p.vdc", "SourceListfile:files.lst\nDbFilename:p.vdb\nCompiler:GCC Linux x86-64\nVersion:1.2.7\n"},
     };
+    fs::create_directories(proj / "sub");
     for (const auto &f : files)
         guitest::writeFile(proj / f.first, f.second);
     ASSERT_EQ(vlktest::runVlkc({"-q", "-vdc", "p.vdc"}, proj.string()).code, 0);

@@ -160,13 +160,14 @@ TEST_F(LocatorWindow, SearchNarrowsTheListAndABadPatternKeepsIt)
     // The line under the list says so too, not that nothing matches.
     EXPECT_EQ(panel->summaryLabel->GetLabel().utf8_string().rfind("Search \"m[a-z\" refused, 1 of 2 entities listed", 0), 0u)
         << panel->summaryLabel->GetLabel();
+    search("");
+    EXPECT_EQ(column(0), (Names{"main"}));
+    EXPECT_EQ(main->StatusText(), "Nothing to Search for, Enter a New Search");
+    // After a search that matched nothing, a refused one is not taken for another.
     search("zz");
     search("zz[");
     EXPECT_EQ(panel->summaryLabel->GetLabel().utf8_string().rfind("Search \"zz[\" refused, 0 of 2 entities listed", 0), 0u)
         << panel->summaryLabel->GetLabel();
-    search("");
-    EXPECT_EQ(column(0), (Names{"main"}));
-    EXPECT_EQ(main->StatusText(), "Nothing to Search for, Enter a New Search");
 }
 
 // The hint about the pattern syntax is read whole at the width the browser first opens
@@ -523,6 +524,7 @@ TEST_F(LocatorWindow, SelectEntitySelectsAndSyncsAFileBrowser)
 TEST_F(LocatorWindow, AClientSelectionMarksItsRowAndScrollsItIntoView)
 {
     fs::path many = dir.path / "many";
+    fs::create_directories(many);
     std::string list;
     for (int i = 0; i < 40; i++) {
         const std::string name = "f" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".c";

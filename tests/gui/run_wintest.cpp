@@ -855,6 +855,7 @@ TEST_F(RunTest, TheTitleLineShortensALongPathInTheMiddle)
     const fs::path deep = work / "a_folder_with_a_rather_long_name_for_its_sources" /
                           "and_below_it_another_long_folder_name" / "deeper_still";
     const std::string file = (deep / "the_source_file_of_a_long_name.c").string();
+    fs::create_directories(deep);
     guitest::writeFile(file, "int deep(void) { return 1; }\n");
     guitest::writeFile(work / "long.vdc", "Sources:" + file + "\nDbFilename:long.vdb\nVersion:1.2.7\n");
     vlktest::RunOptions o;
