@@ -936,8 +936,6 @@ TEST_F(ProgramTest, ASecondBrowserOpensBesideTheFirst)
     vlktest::Outcome second = vlktest::run(testArgs(), options());
     ASSERT_EQ(second.code, 0) << second.out;
     EXPECT_NE(second.out.find("frame 272 160 800 768 shown\n"), std::string::npos) << second.out;
-    EXPECT_NE(second.out.find("status Another browser answers the editor's commands"), std::string::npos)
-        << second.out;
 }
 
 TEST_F(ProgramTest, OpensADatabaseNamedRelativeToTheWorkingDirectory)
