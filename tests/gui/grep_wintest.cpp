@@ -465,7 +465,7 @@ TEST_F(GrepWindowTest, AProjectsFilesAreSearchedInItsListsOrder)
     frame->OpenFile((proj / "p.vdc").string());
     ASSERT_TRUE(frame->ProjectOpen());
     ASSERT_TRUE(frame->OpenSession().databaseOpen());
-    GrepResultsFrame *g = searchFor("hit*");
+    GrepResultsFrame *g = searchFor("int");
     ASSERT_TRUE(g);
     ASSERT_TRUE(waitFor([&] { return searched(g); }));
     std::vector<std::string> order;
