@@ -13,6 +13,7 @@
 #include "browse/maini.h"
 #include "browse/mainwx.h"
 #include "gui/classbrowser.h"
+#include "gui/cmdserver.h"
 #include "gui/drawwin.h"
 #include "gui/filebrowser.h"
 #include "gui/grepwin.h"
@@ -169,6 +170,12 @@ bool BrowserApp::OnInit()
     // shows must not keep the editor's requests unanswered (they are told "busy" or the
     // box's reason) nor let the client take the browser for absent.
     theCommandServer = createCommandServer(frame->ServiceName());
+    // A second browser starts from the same saved place as the first: it opens beside it.
+    if (cmdserverOtherServes()) {
+        const wxRect at = frame->GetRect();
+        ScreenRect r = secondMainFrameRect(WxScreenInfo(frame), {at.x, at.y, at.width, at.height});
+        frame->SetSize(r.x, r.y, r.width, r.height);
+    }
     wxYieldIfNeeded();
 
     Bind(wxEVT_CHAR_HOOK, &BrowserApp::OnCharHook, this);

@@ -454,6 +454,8 @@ void cmdserverInstall() { setCommandServerFactory(cmd_createServer, cmd_endServe
 
 std::string cmdserverNotice() { return CommandServer::live ? CommandServer::live->lastNotice : std::string(); }
 
+bool cmdserverOtherServes() { return CommandServer::live && CommandServer::live->chan.state() == CHANSRV_WAITING; }
+
 CommandAnswer cmdSyncToEditorSelection(MainFrame &frame, const EditorSelection &selection)
 {
     if (!selection.error.empty()) {

@@ -25,6 +25,8 @@ class MainFrame;
 void cmdserverInstall();
 // The last thing the server told the user about the socket (empty: nothing).
 std::string cmdserverNotice();
+// Another browser serves the socket (this one waits to take it over).
+bool cmdserverOtherServes();
 
 // A box the client's action leads to (a class or file not found, a drawing that does not
 // apply): its text and caption.

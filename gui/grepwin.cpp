@@ -381,7 +381,9 @@ GrepSearchPanel::GrepSearchPanel(GrepResultsFrame *f)
     for (wxCheckBox *b : {commentsBox, stringsBox, statementsBox, inactiveBox})
         b->Bind(wxEVT_CHECKBOX, &GrepSearchPanel::OnSearchIn, this);
 
-    engine.hooks.status = [this](const std::string &s) { frame->SetStatusText(grep_text(s)); };
+    engine.hooks.status = [this](const std::string &s) {
+        frame->SetStatusText(grep_text(grepStatusLine(s, closeRefused && engine.searching())));
+    };
     engine.hooks.lineActive = [](const std::string &file, unsigned long line) {
         return (int)mainiFileQuery(file.c_str(), (long)line);
     };
@@ -489,6 +491,7 @@ void GrepSearchPanel::search()
     frame->SetTitle(grep_text(grepTitle(o.text)));
     viewsRetitled();
     lastPaint = lastYield = 0;
+    closeRefused = false;
     engine.search(o);
     finishSearch();
 }
@@ -734,6 +737,10 @@ void GrepResultsFrame::OnClose(wxCloseEvent &event)
         // The same while the result list's popup is open.
         if ((g.running() && !g.searching()) || !event.CanVeto())
             closePending = true;
+        if (g.searching() && event.CanVeto()) {
+            searchPanel->closeRefused = true;
+            SetStatusText(GREP_STOP_FIRST);
+        }
         if (!event.CanVeto()) {
             // A forced close cannot be vetoed (the toolkit asserts): the window only goes
             // from sight and from the list now, and is deleted once the loop has returned.

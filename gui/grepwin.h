@@ -6,7 +6,8 @@
 // Every window is in its family's registry (views.h) from its opening to its close; other
 // windows open one with openView (ViewRequest::grep, ViewRequest::grepFile). A search runs
 // inside the Search handler and lets events through: a second search request meanwhile is
-// ignored, and a close request is refused while the panel is searching. After Stop the
+// ignored, and a close request is refused while the panel is searching, which the status
+// line says until the search ends. After Stop the
 // search still finishes its current file: a close then is vetoed, remembered and carried
 // out when the search returns, so the window is never deleted under its own loop. A window
 // that has accepted a close is deleted at the next idle time, which a search's yields would
@@ -115,6 +116,9 @@ public:
     GrepSearchIn readSearchIn() const;
     // Enables the folder controls or the analysed files' by analyzedFilesBox.
     void enableForFileSet();
+
+    // A close was refused during the running search: the status line keeps saying so.
+    bool closeRefused = false;
 
 private:
     long lastPaint = 0;

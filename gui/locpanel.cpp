@@ -371,10 +371,14 @@ void LocatorGrid::CellClick(int row, int col)
     ForceRefresh();
     if (entry <= 0)
         return;
-    // Following yields to load files and draw: nothing of the grid is used afterwards.
+    // Following yields to load files and draw: the grid may be gone afterwards.
     EntitySelection selection;
     selection.entry = entry;
+    wxWeakRef<LocatorGrid> self(this);
+    followingClick = true;
     viewsFollow(selection);
+    if (self)
+        followingClick = false;
 }
 
 void LocatorGrid::LabelClick(int col)
@@ -445,6 +449,8 @@ LocatorPanel::LocatorPanel(wxWindow *parent)
         summaryLabel->SetLabel(loc_text(model->summary()));
         ShowHint();
     };
+    onSelected = theHub().entitySelected.subscribe([this](const EntitySelection &s) { Follow(s); },
+                                                   HUB_RANK_LOCATOR);
     if (shellHost()) {
         const LocatorLayout &l = shellPrefs().locatorLayout();
         grid->widths.entity = l.viewentw;
@@ -710,6 +716,22 @@ int LocatorPanel::SelectByName(const std::string &name, const std::string *file,
         FillGroups();
     }
     return SelectEntity(name, file, line, column);
+}
+
+void LocatorPanel::Follow(const EntitySelection &selection)
+{
+    if (selection.entry <= 0 || !model->isDatabaseOpen() || grid->followingClick)
+        return;
+    const char *shortName = mainiHistoryShortName(selection.entry);
+    char *file = nullptr;
+    const long line = mainiHistoryFileLine(selection.entry, &file);
+    const std::string path = file ? file : "";
+    memFree(file, "LocatorPanel::Follow");
+    if (!shortName || model->markListed(shortName, path, line) < 0)
+        return;
+    grid->SetGridCursor(model->selectedRow, 0);
+    grid->MakeCellVisible(model->selectedRow, 0);
+    grid->ForceRefresh();
 }
 
 void LocatorPanel::SelectEntityAndSync(bool first, bool second)

@@ -23,6 +23,7 @@
 #include <wx/textctrl.h>
 
 #include "guicore/entsource.h"
+#include "guicore/hub.h"
 #include "guicore/loclist.h"
 #include "guicore/locmodel.h"
 
@@ -63,6 +64,8 @@ public:
     // The widths came from the settings or a column was sized since; else the columns
     // take their default shares of the grid's width whenever it changes.
     bool widthsKnown = false;
+    // A clicked cell's entity is being followed: the highlight stays on that cell.
+    bool followingClick = false;
 
 private:
     LocatorModel &model;
@@ -138,6 +141,10 @@ public:
 private:
     // Shows the model's pattern hint wrapped to the panel's width, or hides the line.
     void ShowHint();
+    // An entity was selected (the hub's entitySelected): its row, when listed, is marked
+    // and scrolled into view, as the synchronised views show it.
+    void Follow(const EntitySelection &selection);
+    HubLink onSelected;
     std::string hintShown;
     std::unique_ptr<EntitySource> source;
     std::unique_ptr<LocatorModel> model;

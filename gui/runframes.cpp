@@ -1,6 +1,7 @@
 // runframes.cpp - the run windows and the report options dialogs (see runframes.h).
 #include "gui/runframes.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -116,7 +117,9 @@ ButtonBarPanel::ButtonBarPanel(wxFrame *frame, RunBarKind k)
         b->SetFont(buttonFont);
         return b;
     };
-    long logStyle = wxTE_MULTILINE | wxTE_READONLY | wxHSCROLL;
+    // A report run's log ends with why it failed, naming a file by its whole path: its
+    // lines wrap, so the reason is read without scrolling sideways.
+    long logStyle = wxTE_MULTILINE | wxTE_READONLY | (k == RUNBAR_ANALYZE ? wxHSCROLL : 0);
     if (kind == RUNBAR_ANALYZE) {
         ShowDatabaseStatus();
         logWindow = new wxTextCtrl(this, wxID_ANY, "", wxPoint(10, 100), wxSize(480, 100), logStyle);
@@ -161,6 +164,13 @@ ButtonBarPanel::ButtonBarPanel(wxFrame *frame, RunBarKind k)
     }
     logWindow->SetFont(labelFont);
     abortButton->Disable();
+    // What the toolkit puts around a label (padding and border): the best size of a button
+    // that fits its label exactly, less the label, so every label keeps its margins.
+    wxButton *probe = new wxButton(this, wxID_ANY, "Configuration", wxDefaultPosition, wxDefaultSize,
+                                   wxBU_EXACTFIT);
+    probe->SetFont(buttonFont);
+    buttonMargin = probe->GetBestSize().x - probe->GetTextExtent("Configuration").x;
+    probe->Destroy();
     Bind(wxEVT_PAINT, &ButtonBarPanel::OnPaint, this);
 }
 
@@ -177,6 +187,8 @@ void ButtonBarPanel::LayoutBar(int width, int height)
     m.wFilesStatus = dc.GetTextExtent("Files Status").x;
     m.wAnalyze = dc.GetTextExtent("Analyze").x;
     m.wClose = dc.GetTextExtent("Close").x;
+    m.wRun = dc.GetTextExtent(runButton->GetLabel()).x;
+    m.margin = std::max(m.margin, buttonMargin);
     minWidth = runBarMinWidth(m);
     BarLayout l = runBarLayout(kind, width, height, m, closeButton->GetPosition().x);
     auto place = [](wxWindow *w, const BarRect &r) {
@@ -372,8 +384,10 @@ AnalyzeFrame::AnalyzeFrame(wxFrame *main, const std::string &projectName)
     : RunFrame(runU8("Analyze Project: " + projectName), RUNBAR_ANALYZE, ToolWindow::Analyze),
       mainFrame(main)
 {
+    // The file being analysed: a long path keeps its start and its file name, the whole
+    // path is the line's tip, as on the main frame's status line.
     titleLine = new wxStaticText(bar, wxID_ANY, "", wxPoint(15, 70), wxSize(470, -1),
-                                 wxST_NO_AUTORESIZE);
+                                 wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_MIDDLE);
     statusLine = new wxStaticText(bar, wxID_ANY, RUN_READY_TO_BUILD, wxPoint(15, 2),
                                   wxSize(470, -1), wxST_NO_AUTORESIZE);
     titleLine->SetFont(bar->labelFont);
@@ -420,7 +434,10 @@ void AnalyzeFrame::View::AppendLog(const std::string &line)
     frame->bar->logWindow->AppendText(runU8(line));
 }
 
-void AnalyzeFrame::View::ShowTitle(const std::string &title) { frame->titleLine->SetLabel(runLine(title)); }
+void AnalyzeFrame::View::ShowTitle(const std::string &title)
+{
+    SetShortenedLabel(frame->titleLine, runLine(title));
+}
 
 void AnalyzeFrame::View::ShowStatus(const std::string &status) { frame->statusLine->SetLabel(runU8(status)); }
 
@@ -523,7 +540,7 @@ void AnalyzeFrame::RunBuild(const std::function<void(const std::string &refusal)
         run_InFolder here(folder);
         return cparsAnalyze(analyzeProgressCallback);
     });
-    titleLine->SetLabel("");
+    SetShortenedLabel(titleLine, "");
     monitor.lastTitle.clear();
     // A run that read no source or could not write kept the previous database: the status
     // line says so, the end of the log why.
@@ -857,39 +874,36 @@ ReportConfigDialog::ReportConfigDialog(wxWindow *parent)
     : wxDialog(parent, wxID_ANY, "Report Configuration", wxPoint(300, 300), wxSize(600, 300),
                wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU)
 {
-    const int W = 600;
     wxPanel *panel = new wxPanel(this);
     wxFont font(12, wxFONTFAMILY_ROMAN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
     panel->SetFont(font);
     Project &p = *shellSession()->project();
+    // Made in the order of the keyboard's way through them, then placed once the width is
+    // known: wide enough that each path field shows a typical path whole.
     htmlCheck = new wxCheckBox(panel, wxID_ANY, "Generate Html       Save in:", wxPoint(10, 10));
     wxSize cb = htmlCheck->GetSize();
     wxButton *htmlBrowse = new wxButton(panel, wxID_ANY, "Browse");
     wxSize b = htmlBrowse->GetSize();
-    htmlBrowse->Move(W - b.x - 15, 10);
-    htmlDirText = new wxTextCtrl(panel, wxID_ANY, runU8(p.htmlDir), wxPoint(cb.x + 20, 10),
-                                 wxSize(W - cb.x - b.x - 50, -1));
+    htmlDirText = new wxTextCtrl(panel, wxID_ANY, runU8(p.htmlDir), wxPoint(cb.x + 20, 10));
     wxString splits[] = {"Single", "Alphabetic", "Every n Entities"};
     htmlSplitRadio = new wxRadioBox(panel, wxID_ANY, "", wxPoint(50, cb.y + 15), wxDefaultSize,
                                     3, splits, 1, wxRA_SPECIFY_ROWS);
     wxSize r = htmlSplitRadio->GetSize();
     runLabel(panel, "n=", wxPoint(r.x + 55, cb.y + 33));
     splitText = new wxTextCtrl(panel, wxID_ANY, wxString::Format("%d", p.htmlOptionSplitsize),
-                               wxPoint(r.x + 80, cb.y + 30), wxSize(std::max(40, W - r.x - 95), -1));
+                               wxPoint(r.x + 80, cb.y + 30));
     textCheck = new wxCheckBox(panel, wxID_ANY, "Generate Text:", wxPoint(10, cb.y + 80));
     wxSize t = textCheck->GetSize();
     wxString modes[] = {"File: ", "Separate: "};
     textModeRadio = new wxRadioBox(panel, wxID_ANY, "", wxPoint(t.x + 10, cb.y + 65),
                                    wxDefaultSize, 2, modes, 1, wxRA_SPECIFY_COLS);
     wxSize tr = textModeRadio->GetSize();
-    int textW = std::max(60, W - t.x - tr.x - b.x - 50);
     textFileText = new wxTextCtrl(panel, wxID_ANY, runU8(p.textReportFile),
-                                  wxPoint(t.x + tr.x + 20, cb.y + 80), wxSize(textW, -1));
+                                  wxPoint(t.x + tr.x + 20, cb.y + 80));
     prefixText = new wxTextCtrl(panel, wxID_ANY, runU8(p.sepPrefix),
-                                wxPoint(t.x + tr.x + 20, cb.y + t.y + 90), wxSize(textW, -1));
-    wxButton *textBrowse = new wxButton(panel, wxID_ANY, "Browse", wxPoint(W - b.x - 15, cb.y + 80));
-    wxButton *prefixBrowse =
-        new wxButton(panel, wxID_ANY, "Browse", wxPoint(W - b.x - 15, cb.y + t.y + 90));
+                                wxPoint(t.x + tr.x + 20, cb.y + t.y + 90));
+    wxButton *textBrowse = new wxButton(panel, wxID_ANY, "Browse");
+    wxButton *prefixBrowse = new wxButton(panel, wxID_ANY, "Browse");
     int rowY = std::max(cb.y + t.y + 150, cb.y + 65 + tr.y + 10);
     CparsReportOption *items = nullptr;
     int count = 0;
@@ -898,10 +912,21 @@ ReportConfigDialog::ReportConfigDialog(wxWindow *parent)
         chooseReports = new wxButton(panel, wxID_ANY, "Choose Reports", wxPoint(130, rowY),
                                      wxSize(150, -1));
     int wc = panel->GetTextExtent("Cancel").x;
-    okayButton = new wxButton(panel, wxID_OK, "Okay", wxPoint(W - 2 * (wc + 20) - 30, rowY),
-                              wxSize(wc + 30, -1));
-    cancelButton = new wxButton(panel, wxID_CANCEL, "Cancel", wxPoint(W - (wc + 20) - 10, rowY),
-                                wxSize(wc + 10, -1));
+    okayButton = new wxButton(panel, wxID_OK, "Okay");
+    cancelButton = new wxButton(panel, wxID_CANCEL, "Cancel");
+    // The field's width that shows the path inside the entry's own padding and border.
+    const int pathWidth = htmlDirText->GetSizeFromTextSize(htmlDirText->GetTextExtent(REPORT_TYPICAL_PATH).x).x;
+    const int W = reportConfigWidth(cb.x + b.x + 50, t.x + tr.x + b.x + 50, pathWidth);
+    htmlBrowse->Move(W - b.x - 15, 10);
+    htmlDirText->SetSize(wxSize(W - cb.x - b.x - 50, -1));
+    splitText->SetSize(wxSize(std::max(40, REPORT_CONFIG_MIN_WIDTH - r.x - 95), -1));
+    int textW = std::max(60, W - t.x - tr.x - b.x - 50);
+    textFileText->SetSize(wxSize(textW, -1));
+    prefixText->SetSize(wxSize(textW, -1));
+    textBrowse->Move(W - b.x - 15, cb.y + 80);
+    prefixBrowse->Move(W - b.x - 15, cb.y + t.y + 90);
+    okayButton->SetSize(W - 2 * (wc + 20) - 30, rowY, wc + 30, -1);
+    cancelButton->SetSize(W - (wc + 20) - 10, rowY, wc + 10, -1);
     htmlCheck->SetValue(p.html != 0);
     htmlSplitRadio->SetSelection(p.htmlOption >= 0 && p.htmlOption <= 2 ? p.htmlOption : 0);
     textCheck->SetValue(p.report != 0);

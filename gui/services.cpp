@@ -68,7 +68,9 @@ int shellLocateSource(const std::string &path, std::string &found)
     if (!found.empty())
         return 1;
     std::string leaf = fs::path(path).filename().string();
-    wxFileDialog dialog(nullptr, "Looking for File not in set in current paths",
+    // Over the main window, and naming the file: the filter alone does not say which of
+    // the project's files of one name is sought.
+    wxFileDialog dialog(shellFrame(), wxString::FromUTF8(sessionLookingForText(path)),
                         fs::path(path).parent_path().string(), leaf, leaf,
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK)

@@ -7,6 +7,7 @@
 #include "gui/services.h"
 #include "guicore/session.h"
 #include "gui/shell.h"
+#include "gui/wxhelp.h"
 
 StatusLight::StatusLight(ProjectStatusPanel *owner, StatusPicture picture)
     : wxWindow(owner, wxID_ANY, wxDefaultPosition, wxSize(STATUS_LIGHT_SIZE, STATUS_LIGHT_SIZE),
@@ -98,11 +99,7 @@ void ProjectStatusPanel::SetMessage(const wxString &text)
 {
     if (statusMessage->GetLabel() == text)
         return;
-    statusMessage->SetLabel(text);
-    if (text.empty())
-        statusMessage->UnsetToolTip();
-    else
-        statusMessage->SetToolTip(text);
+    SetShortenedLabel(statusMessage, text);
 }
 
 void ProjectStatusPanel::ClickDatabaseLight()

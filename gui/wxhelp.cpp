@@ -66,6 +66,17 @@ wxFont shellPanelFont()
     return wxFont(12, wxFONTFAMILY_ROMAN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
 }
 
+void SetShortenedLabel(wxStaticText *label, const wxString &text)
+{
+    if (!label)
+        return;
+    label->SetLabel(text);
+    if (text.empty())
+        label->UnsetToolTip();
+    else
+        label->SetToolTip(text);
+}
+
 void EnsurePngHandler()
 {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))

@@ -9,6 +9,7 @@
 #include <wx/grid.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
+#include <wx/stattext.h>
 
 #include "guicore/winhelp.h"
 
@@ -31,6 +32,10 @@ void CenterOnScreen(wxWindow *window);
 void CascadeOnScreen(wxWindow *window);
 // The 12-point roman font of the browser's dialogs and panels.
 wxFont shellPanelFont();
+// Sets the text of a label made with wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_MIDDLE: a text
+// longer than the label (a long path) keeps its start and its end, where the file name or
+// the reason is; the whole text is the label's tip (none when empty).
+void SetShortenedLabel(wxStaticText *label, const wxString &text);
 // Registers the PNG image handler once: a picture put on the clipboard is offered to other
 // programs as "image/png", converted when they ask for it, and saved pictures are PNG.
 void EnsurePngHandler();

@@ -16,6 +16,7 @@
 
 const char *const GREP_GETTING_FILES = "Getting Files.....";
 const char *const GREP_TERMINATED = "*** Search Terminated Early ***";
+const char *const GREP_STOP_FIRST = "Stop the search first to close this window";
 const char *const GREP_NOTHING_TO_SEARCH_TEXT =
     "No part of source selected to search\nNeed to select atleast one of following: Code "
     "and/or Comments and/or Strings";
@@ -170,6 +171,10 @@ std::string grepCanceledText(size_t count)
     return "Doroz Evur Canceled after " + std::to_string(count) + " occurrences were found";
 }
 std::string grepRefusedText(const std::string &why) { return "Search text refused: " + why; }
+std::string grepStatusLine(const std::string &status, bool closeRefused)
+{
+    return closeRefused ? std::string(GREP_STOP_FIRST) + " - " + status : status;
+}
 std::string grepTitle(const std::string &text) { return "Doroz Evur: \"" + text + "\""; }
 std::string grepTooManyTokensText(size_t tokens)
 {

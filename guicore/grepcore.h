@@ -115,6 +115,10 @@ std::string grepCouldNotOpenText(const std::string &file);
 std::string grepFoundText(size_t count);
 std::string grepCanceledText(size_t count);
 std::string grepRefusedText(const std::string &why);
+// The status line during a search: once a close of the window was refused, the refusal
+// stays in front of the file being searched until the search ends.
+std::string grepStatusLine(const std::string &status, bool closeRefused);
+extern const char *const GREP_STOP_FIRST;
 std::string grepTitle(const std::string &text);  // the window title during and after a search
 extern const char *const GREP_GETTING_FILES;
 extern const char *const GREP_TERMINATED;

@@ -20,7 +20,8 @@
 // never runs under the next one.
 //
 // What each signal tells and who publishes it:
-//   entitySelected   an entity (or a source place) was selected; synchronised views follow.
+//   entitySelected   an entity (or a source place) was selected; synchronised views follow,
+//                    and the locator marks the entity's row when it lists it.
 //                    Published through viewsFollow (views.h), which fills in what the
 //                    followers need. Single-flight. A callback returns true when its window
 //                    followed (it is synchronised and could show the entity).
@@ -176,8 +177,10 @@ struct EntitySelection {
     long line = 0;
 };
 
-// Ranks of the subscribers of entitySelected: drawings follow before File Browsers.
-enum { HUB_RANK_DRAWINGS = 10,
+// Ranks of the subscribers of entitySelected: the locator marks its row first (it never
+// yields), drawings follow before File Browsers.
+enum { HUB_RANK_LOCATOR = 5,
+       HUB_RANK_DRAWINGS = 10,
        HUB_RANK_FILE_BROWSERS = 20 };
 
 struct Hub {

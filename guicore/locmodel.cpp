@@ -285,6 +285,7 @@ void LocatorModel::reset()
     entities = 0;
     loaded = 0;
     shown.clear();
+    refused = false;
     source.reset();
     databaseOpen = false;
     sortBy = LOC_ENTITY;
@@ -396,6 +397,7 @@ void LocatorModel::fill()
     if (!ascending)
         std::reverse(shown.begin(), shown.end());
     statusText = STATUS_READY;
+    refused = false;
 }
 
 int LocatorModel::runSearch()
@@ -451,6 +453,7 @@ int LocatorModel::searchIn(const std::string *text, LocColumn column)
             std::reverse(matches.begin(), matches.end());
         shown = std::move(matches);
         statusText = STATUS_READY;
+        refused = false;
         return LOC_OK;
     }
     NameFilter filter;
@@ -459,6 +462,7 @@ int LocatorModel::searchIn(const std::string *text, LocColumn column)
                      : filter.fromText(pattern.c_str(), currentSearchMode == LOC_SEARCH_NO_CASE);
     if (status != PATTERN_OK) {
         statusText = "Search refused: " + filter.message();
+        refused = true;
         return LOC_BAD_PATTERN;
     }
     if (filtering && filterBaseStale) {  // positions of an older array: take the filter again
@@ -482,6 +486,7 @@ int LocatorModel::searchIn(const std::string *text, LocColumn column)
         std::reverse(out.begin(), out.end());
     shown = std::move(out);
     statusText = STATUS_READY;
+    refused = false;
     return LOC_OK;
 }
 
@@ -491,10 +496,16 @@ std::string LocatorModel::summary() const
         return "";
     const std::string of = std::to_string(filtering ? (int)filterBase.size() : entities);
     const std::string noun = (filtering ? filterBase.size() : (size_t)entities) == 1 ? " entity" : " entities";
-    std::string s = shown.empty() ? "No entity of " + of + " matches"
-                                  : std::to_string(shown.size()) + " of " + of + noun +
-                                        (shown.size() == 1 ? " matches" : " match");
-    s += " \"" + searchTextValue + "\"";
+    std::string s;
+    if (refused)
+        // The rows are those of the search before: what they match is not this text's.
+        s = "Search \"" + searchTextValue + "\" refused, " + std::to_string(shown.size()) + " of " + of +
+            noun + " listed";
+    else
+        s = (shown.empty() ? "No entity of " + of + " matches"
+                           : std::to_string(shown.size()) + " of " + of + noun +
+                                 (shown.size() == 1 ? " matches" : " match")) +
+            " \"" + searchTextValue + "\"";
     if (filtering)
         s += ", filter " + std::string(locColumnLabel(filterBy)) + " = \"" + filterValue + "\"";
     s += ", sorted by " + std::string(locColumnLabel(sortBy)) + (ascending ? " (ascending)" : " (descending)");
@@ -505,7 +516,7 @@ std::string LocatorModel::patternHint() const
 {
     // The patterns take the basic syntax, where "(", ")" and "|" are plain characters: a
     // pattern written in the extended syntax compiles and quietly matches nothing.
-    if (!databaseOpen || !shown.empty() || currentSearchMode != LOC_SEARCH_REGEX)
+    if (!databaseOpen || refused || !shown.empty() || currentSearchMode != LOC_SEARCH_REGEX)
         return "";
     for (size_t i = 0; i < searchTextValue.size(); i++) {
         if (searchTextValue[i] == '\\')
@@ -535,6 +546,16 @@ int LocatorModel::listedRow(const std::string &name, const std::string *file, lo
         return -1;
     int row = source.find(shown, name.c_str(), file ? file->c_str() : nullptr, line, column);
     return row >= 0 && row < (int)shown.size() ? row : -1;
+}
+
+int LocatorModel::markListed(const std::string &name, const std::string &file, long line)
+{
+    const int row = listedRow(name, file.empty() ? nullptr : &file, line, 0);
+    if (row < 0)
+        return -1;
+    selectedRow = highlightRow = row;
+    selectedColumn = 0;
+    return row;
 }
 
 std::string LocatorModel::cellText(int row, int gridColumn) const

@@ -190,6 +190,10 @@ public:
     int findRow(const std::string &name, const std::string *file, long line, long column) const;
     // The same, -1 when the entity found there is not among the shown rows.
     int listedRow(const std::string &name, const std::string *file, long line, long column) const;
+    // An entity was selected somewhere (its name, file and line): when the list shows it,
+    // its row becomes the selected and highlighted one (Entity column) and is returned;
+    // -1, with the selection left as it was, when the list does not show it.
+    int markListed(const std::string &name, const std::string &file, long line);
     // The text a cell shows (long or short form by the column's flag); "" when none.
     std::string cellText(int row, int gridColumn) const;
 
@@ -257,7 +261,8 @@ public:
     // What the list shows, for the line under it: how many of the listed entities match the
     // search, the filter by selection, the sort column and direction; "" without a database.
     // "3 of 120 entities match \"a*\", filter File = \"a.c\", sorted by Entity (ascending)";
-    // no match says so: "No entity of 120 matches \"zz\"".
+    // no match says so: "No entity of 120 matches \"zz\""; a refused pattern too, with the
+    // rows still listed from before: "Search \"a[\" refused, 3 of 120 entities listed".
     std::string summary() const;
     // A line of help under the summary, "" when none applies: a Regex search that matched
     // nothing and holds "(" or "|" unescaped was likely written in the extended syntax.
@@ -286,6 +291,7 @@ private:
     LocColumn sortBy = LOC_ENTITY;
     bool ascending = true;
     std::string statusText;
+    bool refused = false;  // the last search's pattern was refused: the rows are older
 
     bool columnAt(int gridColumn, LocColumn *column) const;
     bool longFlag(LocColumn column) const;

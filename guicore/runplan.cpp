@@ -1,6 +1,8 @@
 // runplan.cpp - the run windows' decisions (see runplan.h).
 #include "guicore/runplan.h"
 
+#include <algorithm>
+
 #include "guicore/dirhelp.h"
 
 #include <cmath>
@@ -152,6 +154,7 @@ BarLayout runBarLayout(RunBarKind kind, int width, int height, const BarMeasures
     BarLayout out;
     out.hasConfig = kind != RUNBAR_METRICS;
     out.hasFilesStatus = kind == RUNBAR_ANALYZE;
+    const int M = m.margin, wRun = m.wRun > 0 ? m.wRun : m.wAnalyze;
     int h = m.hConfiguration;
     int y = height - h - 20;
     int logHeight = height - h - 130;
@@ -159,15 +162,15 @@ BarLayout runBarLayout(RunBarKind kind, int width, int height, const BarMeasures
         logHeight = 0;
     int buttonH = h + 10;
     if (out.hasConfig)
-        out.config = {10, y, m.wConfiguration + 10, buttonH};
+        out.config = {10, y, m.wConfiguration + M, buttonH};
     if (out.hasFilesStatus)
-        out.filesStatus = {10 + m.wConfiguration + 20, y, m.wFilesStatus + 10, buttonH};
-    int x1 = 10 + m.wConfiguration + 20 + m.wFilesStatus + 10 + 40;
-    out.run = {x1, y, m.wAnalyze + 10, buttonH};
-    int x2 = x1 + m.wAnalyze + 20;
-    out.abort = {x2, y, m.wAnalyze + 10, buttonH};
-    int cx = x2 + m.wAnalyze + 30 < width - m.wClose - 20 ? width - m.wClose - 30 : closeX;
-    out.close = {cx, y, m.wClose + 10, buttonH};
+        out.filesStatus = {10 + m.wConfiguration + M + 10, y, m.wFilesStatus + M, buttonH};
+    int x1 = 10 + m.wConfiguration + M + 10 + m.wFilesStatus + M + 40;
+    out.run = {x1, y, wRun + M, buttonH};
+    int x2 = x1 + wRun + M + 10;
+    out.abort = {x2, y, m.wAnalyze + M, buttonH};
+    int cx = x2 + m.wAnalyze + M + 20 < width - m.wClose - M - 10 ? width - m.wClose - M - 20 : closeX;
+    out.close = {cx, y, m.wClose + M, buttonH};
     if (out.hasConfig) {
         out.log = {10, 100, width - 20, logHeight};
     } else {
@@ -180,10 +183,16 @@ BarLayout runBarLayout(RunBarKind kind, int width, int height, const BarMeasures
     return out;
 }
 
+int reportConfigWidth(int htmlRowRest, int textRowRest, int pathWidth)
+{
+    return std::max(REPORT_CONFIG_MIN_WIDTH, std::max(htmlRowRest, textRowRest) + std::max(0, pathWidth));
+}
+
 int runBarMinWidth(const BarMeasures &m)
 {
-    int x2 = 10 + m.wConfiguration + 20 + m.wFilesStatus + 10 + 40 + m.wAnalyze + 20;
-    return x2 + m.wAnalyze + 30 + m.wClose + 20 + 1;
+    const int M = m.margin, wRun = m.wRun > 0 ? m.wRun : m.wAnalyze;
+    int x2 = 10 + m.wConfiguration + M + 10 + m.wFilesStatus + M + 40 + wRun + M + 10;
+    return x2 + m.wAnalyze + M + 20 + m.wClose + M + 10 + 1;
 }
 
 ProgressParts runProgressParts(const BarRect &bar, float fraction)

@@ -120,10 +120,14 @@ struct BarRect {
     int x = 0, y = 0, w = 0, h = 0;
 };
 
-// Measured label sizes of the panel's font.
+// Measured label sizes of the panel's font. wRun is the run button's own label ("Analyze"
+// or "Generate"; 0 stands for wAnalyze); margin what a button needs beside its label (the
+// toolkit's padding and border), so no label touches its button's edges.
 struct BarMeasures {
     int hConfiguration = 0;
     int wConfiguration = 0, wFilesStatus = 0, wAnalyze = 0, wClose = 0;
+    int wRun = 0;
+    int margin = 10;
 };
 
 struct BarLayout {
@@ -145,6 +149,13 @@ struct ProgressParts {
     BarRect done, rest;
 };
 ProgressParts runProgressParts(const BarRect &bar, float fraction);
+
+// The Report Configuration dialog: at least REPORT_CONFIG_MIN_WIDTH wide, and wide enough
+// that each path field (the dialog's width less what its row holds beside the field) shows
+// a path of pathWidth pixels; a typical path of a project's reports to measure.
+constexpr int REPORT_CONFIG_MIN_WIDTH = 600;
+#define REPORT_TYPICAL_PATH "/home/someone/projects/libgit2/build/reports/html-pages/index"
+int reportConfigWidth(int htmlRowRest, int textRowRest, int pathWidth);
 
 // The metrics bar's "Save As:" default: the metrics file of the project, else the folder
 // of the project file (or, with no project, the working directory) with "/metrics.txt".

@@ -23,6 +23,54 @@ bool session_isFile(const std::string &path)
 
 }  // namespace
 
+std::vector<std::string> sessionFilesInSourceOrder(const std::vector<std::string> &sources,
+                                                   const std::vector<std::string> &resolved,
+                                                   const std::vector<std::string> &files)
+{
+    auto endsWith = [](const std::string &path, const std::string &tail) {
+        return path.size() > tail.size() &&
+               path.compare(path.size() - tail.size(), tail.size(), tail) == 0 &&
+               path[path.size() - tail.size() - 1] == '/';
+    };
+    // A file can only be named by a source of the same last component: the sources by
+    // their last component, so a big project is not scanned once per file.
+    std::unordered_map<std::string, std::vector<size_t>> byLeaf;
+    for (size_t s = 0; s < sources.size(); s++)
+        if (!sources[s].empty())
+            byLeaf[placeLeaf(sources[s])].push_back(s);
+    std::vector<std::vector<size_t>> named(sources.size());
+    for (size_t i = 0; i < files.size(); i++) {
+        auto same = byLeaf.find(placeLeaf(files[i]));
+        if (same == byLeaf.end())
+            continue;
+        const std::string &f = files[i];
+        long owner = -1;
+        size_t longest = 0;
+        for (size_t s : same->second) {
+            if (f == sources[s] || (s < resolved.size() && f == resolved[s])) {
+                owner = (long)s;
+                break;
+            }
+            if (sources[s].size() > longest && endsWith(f, sources[s])) {
+                owner = (long)s;
+                longest = sources[s].size();
+            }
+        }
+        if (owner >= 0)
+            named[(size_t)owner].push_back(i);
+    }
+    std::vector<std::string> out;
+    for (const std::vector<size_t> &mine : named)
+        for (size_t i : mine)
+            out.push_back(files[i]);
+    return out;
+}
+
+std::string sessionLookingForText(const std::string &path)
+{
+    return "Looking for File \"" + path + "\": not in set in current paths";
+}
+
 Session::~Session()
 {
     if (openProject)
@@ -172,34 +220,13 @@ int Session::collectAnalyzedFiles(std::vector<std::string> &files) const
                                   static_cast<std::vector<std::string> *>(data)->push_back(entry);
                               },
                               &sources);
-        // Each source in the project's order; the database's files it names follow it.
-        auto endsWith = [](const std::string &path, const std::string &tail) {
-            return path.size() > tail.size() &&
-                   path.compare(path.size() - tail.size(), tail.size(), tail) == 0 &&
-                   path[path.size() - tail.size() - 1] == '/';
-        };
-        // A file can only be named by a source of the same last component: the database's
-        // files by that name, in the database's order, so a big project is not scanned
-        // once per source.
-        std::unordered_map<std::string, std::vector<size_t>> byLeaf;
-        for (size_t i = 0; i < all.size(); i++)
-            byLeaf[placeLeaf(all[i])].push_back(i);
-        std::vector<bool> taken(all.size(), false);
-        for (std::string s : sources) {
-            while (s.rfind("./", 0) == 0)
-                s.erase(0, 2);
-            if (s.empty())
-                continue;
-            const std::string resolved = openProject->Resolve(s);
-            auto same = byLeaf.find(placeLeaf(s));
-            if (same == byLeaf.end())
-                continue;
-            for (size_t i : same->second)
-                if (!taken[i] && (all[i] == s || all[i] == resolved || endsWith(all[i], s))) {
-                    taken[i] = true;
-                    chosen.push_back(all[i]);
-                }
+        std::vector<std::string> resolved;
+        for (std::string &source : sources) {
+            while (source.rfind("./", 0) == 0)
+                source.erase(0, 2);
+            resolved.push_back(source.empty() ? source : openProject->Resolve(source));
         }
+        chosen = sessionFilesInSourceOrder(sources, resolved, all);
     }
     if (chosen.empty()) {
         chosen = std::move(all);

@@ -130,4 +130,17 @@ private:
     std::string saveFolder;
 };
 
+// The database's files in the order of the project's sources. A file goes with the source
+// that names it: the source as written or resolved (from the project's folder) equal to its
+// path, else the longest source that ends its path at a "/" (the analysis ran elsewhere);
+// so "x.c" never takes "sub/x.c" from a source "sub/x.c". Each source's files come in the
+// database's order, the sources in theirs; files that no source names are left out.
+// resolved[i] is sources[i] resolved; sources are taken without leading "./".
+std::vector<std::string> sessionFilesInSourceOrder(const std::vector<std::string> &sources,
+                                                   const std::vector<std::string> &resolved,
+                                                   const std::vector<std::string> &files);
+
+// The message of the file dialog that asks the user for a source found nowhere.
+std::string sessionLookingForText(const std::string &path);
+
 #endif

@@ -49,6 +49,21 @@ ScreenRect fitOnScreen(const ScreenInfo &screen, ScreenRect r)
     return r;
 }
 
+ScreenRect secondMainFrameRect(const ScreenInfo &screen, ScreenRect r)
+{
+    const int step = 32;
+    const ScreenRect area = usableScreenArea(screen);
+    r = fitOnScreen(screen, r);
+    auto move = [step](int at, int size, int from, int extent) {
+        if (at + step + size <= from + extent)
+            return at + step;
+        return at - step >= from ? at - step : at;  // a window as large as the area stays
+    };
+    r.x = move(r.x, r.width, area.x, area.width);
+    r.y = move(r.y, r.height, area.y, area.height);
+    return r;
+}
+
 ScreenRect firstMainFrameRect(const ScreenInfo &screen)
 {
     ScreenRect area = usableScreenArea(screen);

@@ -37,6 +37,10 @@ ScreenRect fitOnScreen(const ScreenInfo &screen, ScreenRect r);
 // width (at least 800 pixels where the screen has them), three quarters of its height,
 // centred, so the list shows a screenful of rows and its columns their texts.
 ScreenRect firstMainFrameRect(const ScreenInfo &screen);
+// The place of a main window opened while another browser's runs (both start from the
+// same saved place): its place fitted on the work area and moved 32 pixels right and down,
+// or left and up where the area ends, so it never opens exactly over the first.
+ScreenRect secondMainFrameRect(const ScreenInfo &screen, ScreenRect r);
 // x of a text of the given width centred in a window of width total.
 inline int centredX(int total, int width) { return (total - width) / 2; }
 

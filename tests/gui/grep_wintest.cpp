@@ -265,6 +265,8 @@ TEST_F(GrepWindowTest, CloseIsRefusedWhileSearchingAndCarriedOutAfterStop)
     wxWeakRef<wxFrame> alive(g);
     int yields = 0;
     bool refusedWhileSearching = false, vetoedAfterStop = false, secondIgnored = false;
+    std::string saidAtOnce, saidLater;
+    auto status = [&] { return g->GetStatusBar()->GetStatusText().utf8_string(); };
     auto yield = p->engine.hooks.yield;
     p->engine.hooks.yield = [&] {
         yields++;
@@ -272,11 +274,15 @@ TEST_F(GrepWindowTest, CloseIsRefusedWhileSearchingAndCarriedOutAfterStop)
             g->Close(false);
             refusedWhileSearching = !g->IsBeingDeleted() && viewWindows(ViewFamily::Grep).count() == 1 &&
                                     !g->closePending;
+            saidAtOnce = status();
             // A second search request while one runs is ignored.
             p->searchForText->SetValue("other");
             p->search();
             secondIgnored = p->engine.searchText() == "counter" && p->engine.running();
-        } else if (yields == 6) {
+        } else if (yields > 3 && saidLater.empty()) {
+            if (status() != saidAtOnce)
+                saidLater = status();  // the next file's
+        } else if (yields > 3 && !vetoedAfterStop) {
             p->stopSearch();
             g->Close(false);
             vetoedAfterStop = g->closePending && viewWindows(ViewFamily::Grep).count() == 1;
@@ -286,6 +292,9 @@ TEST_F(GrepWindowTest, CloseIsRefusedWhileSearchingAndCarriedOutAfterStop)
     p->searchForText->SetValue("counter");
     p->search();
     EXPECT_TRUE(refusedWhileSearching);
+    // The refusal is said at once, and stays in front of the files searched after it.
+    EXPECT_EQ(saidAtOnce, "Stop the search first to close this window");
+    EXPECT_EQ(saidLater.rfind("Stop the search first to close this window - Searching file: ", 0), 0u) << saidLater;
     EXPECT_TRUE(secondIgnored);
     EXPECT_TRUE(vetoedAfterStop);
     EXPECT_LT(p->engine.filesRead(), files.size());
@@ -433,6 +442,36 @@ TEST_F(GrepWindowTest, WithoutFilesTheWindowSearchesAFolder)
     EXPECT_TRUE(h->searchPanel->matchCaseBox->GetValue());
     EXPECT_TRUE(h->searchPanel->wholeWordsBox->GetValue());
     EXPECT_EQ(h->searchPanel->engine.resultCount(), 1u);
+}
+
+// A project whose list names files of one base name in several folders: the analysed
+// files are searched in the list's order, each file where the list names it.
+TEST_F(GrepWindowTest, AProjectsFilesAreSearchedInItsListsOrder)
+{
+    fs::path proj = dir.path / "proj";
+    const std::pair<const char *, const char *> files[] = {
+        {"x.c", "int hit_x_c;\n"},
+        {"x.h", "int hit_x_h;\n"},
+        {"sub/b.c", "int hit_sub_b_c;\n"},
+        {"sub/x.c", "int hit_sub_x_c;\n"},
+        {"files.lst", "x.c\nx.h\nsub/b.c\nsub/x.c\n"},
+        {"p.vdc", "SourceListfile:files.lst\nDbFilename:p.vdb\nCompiler:GCC Linux x86-64\nVersion:1.2.7\n"},
+    };
+    fs::create_directories(proj / "sub");
+    for (const auto &f : files)
+        guitest::writeFile(proj / f.first, f.second);
+    ASSERT_EQ(vlktest::runVlkc({"-q", "-vdc", "p.vdc"}, proj.string()).code, 0);
+    wintest::DialogAnswers answers;
+    frame->OpenFile((proj / "p.vdc").string());
+    ASSERT_TRUE(frame->ProjectOpen());
+    ASSERT_TRUE(frame->OpenSession().databaseOpen());
+    GrepResultsFrame *g = searchFor("int");
+    ASSERT_TRUE(g);
+    ASSERT_TRUE(waitFor([&] { return searched(g); }));
+    std::vector<std::string> order;
+    for (size_t i = 0; i < g->searchPanel->engine.resultCount(); i++)
+        order.push_back(fs::relative(g->searchPanel->engine.result(i).file, proj).string());
+    EXPECT_EQ(order, (std::vector<std::string>{"x.c", "x.h", "sub/b.c", "sub/x.c"}));
 }
 
 TEST_F(GrepWindowTest, ScreenshotOfAFolderSearchOverRealSources)

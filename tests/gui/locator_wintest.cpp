@@ -16,8 +16,10 @@
 #include "../cli/run.h"
 #include "browse/history.h"
 #include "browse/maini.h"
+#include "client/chanwire.h"
 #include "gui/app.h"
 #include "gui/classbrowser.h"
+#include "gui/cmdserver.h"
 #include "gui/drawwin.h"
 #include "gui/filebrowser.h"
 #include "guicore/inifile.h"
@@ -155,9 +157,17 @@ TEST_F(LocatorWindow, SearchNarrowsTheListAndABadPatternKeepsIt)
     search("m[a-z");
     EXPECT_EQ(column(0), (Names{"main"}));
     EXPECT_NE(main->StatusText().Find("refused"), wxNOT_FOUND) << main->StatusText();
+    // The line under the list says so too, not that nothing matches.
+    EXPECT_EQ(panel->summaryLabel->GetLabel().utf8_string().rfind("Search \"m[a-z\" refused, 1 of 2 entities listed", 0), 0u)
+        << panel->summaryLabel->GetLabel();
     search("");
     EXPECT_EQ(column(0), (Names{"main"}));
     EXPECT_EQ(main->StatusText(), "Nothing to Search for, Enter a New Search");
+    // After a search that matched nothing, a refused one is not taken for another.
+    search("zz");
+    search("zz[");
+    EXPECT_EQ(panel->summaryLabel->GetLabel().utf8_string().rfind("Search \"zz[\" refused, 0 of 2 entities listed", 0), 0u)
+        << panel->summaryLabel->GetLabel();
 }
 
 // The hint about the pattern syntax is read whole at the width the browser first opens
@@ -507,6 +517,41 @@ TEST_F(LocatorWindow, SelectEntitySelectsAndSyncsAFileBrowser)
     EXPECT_NE(fb->GetTitle().Find("shapes"), wxNOT_FOUND) << fb->GetTitle();
     fb->Close(true);
     settle();
+}
+
+// The editor client names one of many functions of one name by its place: the locator's
+// row of it is marked in the highlight colour, the grid's cursor on it, and in view.
+TEST_F(LocatorWindow, AClientSelectionMarksItsRowAndScrollsItIntoView)
+{
+    fs::path many = dir.path / "many";
+    fs::create_directories(many);
+    std::string list;
+    for (int i = 0; i < 40; i++) {
+        const std::string name = "f" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".c";
+        guitest::writeFile(many / name, "static int helper(void) { return " + std::to_string(i) + "; }\n");
+        list += name + "\n";
+    }
+    guitest::writeFile(many / "files.lst", list);
+    ASSERT_EQ(vlktest::runVlkc({"-q", "-db", "many.vdb", "-f", "files.lst"}, many.string()).code, 0);
+    main->SetSize(640, 360);
+    ASSERT_TRUE(main->OpenDatabase((many / "many.vdb").string()));
+    settle();
+    LocatorModel &m = panel->Model();
+    for (const char *file : {"f33.c", "f02.c", "f38.c"}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(cmdSyncToEditorSelection(*main, cmdParseSelection("helper " + (many / file).string() + " 1")).kind,
+                  CHAN_DONE);
+        settle();
+        const int row = m.selectedRow;
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(m.shownCount(), 40);
+        EXPECT_EQ(m.cellText(row, m.columns().file), file);
+        EXPECT_EQ(m.highlightRow, row);
+        EXPECT_EQ(m.selectedColumn, 0);
+        EXPECT_EQ(grid->GetGridCursorRow(), row);
+        EXPECT_TRUE(grid->IsVisible(row, 0)) << "row " << row << ", top row " << grid->TopRow();
+    }
+    grab(main, "locator-client-selection");
 }
 
 TEST_F(LocatorWindow, PrintToTextFileWritesTheListedEntities)

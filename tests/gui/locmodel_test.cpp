@@ -674,6 +674,13 @@ TEST_F(Locator, SummarySaysWhatTheListShows)
          "Groups and alternatives are written \\( \\| \\) here"},
         {LOC_SEARCH_REGEX, "^\\(alpha\\|beta\\)$", "2 of 9 entities match \"^\\(alpha\\|beta\\)$\", sorted by Entity (ascending)"},
         {LOC_SEARCH_CASE, "(zz", "No entity of 9 matches \"(zz\", sorted by Entity (ascending)"},
+        // A refused pattern is said so, not taken for one that matches nothing: the rows
+        // listed are still those of the search before (none, then one).
+        {LOC_SEARCH_REGEX, "zz", "No entity of 9 matches \"zz\", sorted by Entity (ascending)"},
+        {LOC_SEARCH_REGEX, "zz_[(add", "Search \"zz_[(add\" refused, 0 of 9 entities listed, sorted by Entity (ascending)"},
+        {LOC_SEARCH_REGEX, "bet.", "1 of 9 entities matches \"bet.\", sorted by Entity (ascending)"},
+        {LOC_SEARCH_REGEX, "bet[", "Search \"bet[\" refused, 1 of 9 entities listed, sorted by Entity (ascending)"},
+        {LOC_SEARCH_REGEX, "zz", "No entity of 9 matches \"zz\", sorted by Entity (ascending)"},
     };
     for (const Case &c : cases) {
         model.setSearchMode(c.mode);
@@ -831,6 +838,23 @@ TEST_F(Locator, FindRowByName)
     EXPECT_EQ(model.findRow("nothing", nullptr, 0, 0), 0);
     model.labelClick(0);  // reversed: the same entity, another row
     EXPECT_EQ(model.findRow("beta", nullptr, 0, 0), 5);
+}
+
+// A selection made elsewhere marks the entity's row when the list shows it, and leaves the
+// selection alone when it does not.
+TEST_F(Locator, ASelectionElsewhereMarksTheListedRow)
+{
+    EXPECT_EQ(model.markListed("beta", "b.c", 4), 3);
+    EXPECT_EQ(model.selectedRow, 3);
+    EXPECT_EQ(model.highlightRow, 3);
+    EXPECT_EQ(model.selectedColumn, 0);
+    EXPECT_EQ(model.markListed("nothing", "b.c", 4), -1);
+    EXPECT_EQ(model.selectedRow, 3);
+    EXPECT_EQ(model.highlightRow, 3);
+    model.setSearchText("a*");
+    model.runSearch();
+    EXPECT_EQ(model.markListed("beta", "", 0), -1);  // no longer listed
+    EXPECT_EQ(model.highlightRow, -1);
 }
 
 TEST_F(Locator, FitWidth)

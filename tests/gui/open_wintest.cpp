@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/evtloop.h>
+#include <wx/filedlg.h>
 #include <wx/image.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
@@ -23,6 +24,7 @@
 #include "gui/mainframe.h"
 #include "guicore/menuplan.h"
 #include "guicore/project.h"
+#include "gui/services.h"
 #include "gui/shell.h"
 #include "guicore/startup.h"
 #include "gui/statuspanel.h"
@@ -143,6 +145,39 @@ TEST_F(OpenTest, MissingFileGivesItsMessageAndLeavesNothingOpen)
     EXPECT_FALSE(frame->ProjectOpen());
     EXPECT_EQ(frame->OpenSession().title(), "");
     EXPECT_EQ(frame->StatusText(), "");
+}
+
+// A source found nowhere: the file dialog that asks for it is the main window's (so it
+// opens over it) and its message names the file sought. Cancelled, nothing is found.
+TEST_F(OpenTest, ASourceFoundNowhereIsAskedForByNameOverTheMainWindow)
+{
+    fs::path db = database("one");
+    makeFrame();
+    ASSERT_TRUE(frame->OpenDatabase(db.string()));
+    DialogAnswers answers;
+    answers.answer = wxID_CANCEL;
+    wxWindow *parent = nullptr;
+    std::string message;
+    struct Watch : wxModalDialogHook {
+        wxWindow **parent;
+        std::string *message;
+        Watch(wxWindow **p, std::string *m) : parent(p), message(m) { Register(); }
+        ~Watch() override { Unregister(); }
+        int Enter(wxDialog *dialog) override
+        {
+            *parent = dialog->GetParent();
+            if (auto *files = dynamic_cast<wxFileDialog *>(dialog))
+                *message = files->GetMessage().utf8_string();
+            return wxID_NONE;  // the answer is the other hook's
+        }
+        void Exit(wxDialog *) override { }
+    } watch(&parent, &message);
+    std::string found = "before";
+    EXPECT_EQ(shellLocateSource("/no/such/folder/lost_source.c", found), 0);
+    EXPECT_EQ(found, "");
+    EXPECT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(message, "Looking for File \"/no/such/folder/lost_source.c\": not in set in current paths");
+    EXPECT_EQ(parent, frame);
 }
 
 TEST_F(OpenTest, RecentListOpensNewestFirstAndAsksBeforeReplacing)

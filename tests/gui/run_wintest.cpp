@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/timer.h>
+#include <wx/tooltip.h>
 
 #include "../cli/run.h"
 #include "gui/app.h"
@@ -443,6 +445,19 @@ TEST_F(RunTest, ReportsThatCannotBeWrittenSayWhichFileAndWhy)
         EXPECT_NE(log.find(std::string(RUN_REPORTS_FAILED) + ": unable to "), std::string::npos) << c.what << log;
         EXPECT_NE(log.find("'" + c.file), std::string::npos) << c.what << log;
         EXPECT_NE(log.find(c.reason), std::string::npos) << c.what << log;
+        // The failure line is longer than the log is wide: it wraps, its end (the reason)
+        // lies below its start and inside the log's width, read without scrolling.
+        {
+            wxTextCtrl *text = reports->bar->logWindow;
+            settle();
+            const wxString all = text->GetValue();
+            const long start = all.Find(RUN_REPORTS_FAILED), end = (long)all.length() - 2;
+            ASSERT_GE(start, 0);
+            const wxPoint first = text->PositionToCoords(start), last = text->PositionToCoords(end);
+            EXPECT_GT(last.y, first.y) << c.what;
+            EXPECT_LT(last.x, text->GetClientSize().x) << c.what;
+            EXPECT_FALSE(text->HasFlag(wxHSCROLL));
+        }
         EXPECT_EQ(guitest::readFile(html / "index.html"), index) << c.what;
         EXPECT_EQ(guitest::readFile(html / "table_of_contents.html"), toc) << c.what;
         for (const auto &entry : fs::directory_iterator(html))
@@ -794,6 +809,128 @@ TEST_F(RunTest, ReportsRunLabelsAndViewHtmlOfDeletedReports)
     frame->ProcessWindowEvent(open);
     EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(CMD_VIEW_TEXT));
     EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(CMD_VIEW_HTML));
+}
+
+// Every button of the run windows is at least as wide as the toolkit makes a button that
+// just fits its label ("Generate" included), so no label touches its button's edges.
+TEST_F(RunTest, RunButtonsKeepTheMarginsOfTheirLabels)
+{
+    auto expectMargins = [](ButtonBarPanel *bar, const char *window) {
+        std::vector<wxButton *> buttons;
+        for (wxWindow *w : bar->GetChildren())
+            if (auto *b = dynamic_cast<wxButton *>(w); b && b->IsShown())
+                buttons.push_back(b);
+        for (wxButton *b : buttons) {
+            wxButton fit(bar, wxID_ANY, b->GetLabel(), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+            fit.SetFont(b->GetFont());
+            EXPECT_GE(b->GetSize().x, fit.GetBestSize().x) << window << ": " << b->GetLabel().utf8_string();
+            fit.Hide();
+        }
+        // Side by side, none over another.
+        std::vector<wxRect> placed;
+        for (wxWindow *w : bar->GetChildren())
+            if (dynamic_cast<wxButton *>(w) && w->IsShown()) {
+                for (const wxRect &r : placed)
+                    EXPECT_FALSE(r.Intersects(w->GetRect())) << window << ": " << w->GetLabel().utf8_string();
+                placed.push_back(w->GetRect());
+            }
+    };
+    frame->RunCommand(CMD_GENERATE);
+    auto *reports = toolWindowOf<ReportsFrame>(ToolWindow::Reports);
+    ASSERT_TRUE(reports);
+    settle();
+    expectMargins(reports->bar, "reports");
+    runShot(reports, "reports-buttons.png");
+    reports->CloseWindow();
+    frame->RunCommand(CMD_EXPORT_METRICS);
+    auto *metrics = toolWindowOf<MetricsFrame>(ToolWindow::Metrics);
+    ASSERT_TRUE(metrics);
+    settle();
+    expectMargins(metrics->bar, "metrics");
+    metrics->CloseWindow();
+    frame->RunCommand(CMD_ANALYZE);
+    auto *analyze = toolWindowOf<AnalyzeFrame>(ToolWindow::Analyze);
+    ASSERT_TRUE(analyze);
+    settle();
+    expectMargins(analyze->bar, "analysis");
+    EXPECT_TRUE(wxRect(wxGetDisplaySize()).Contains(analyze->GetScreenRect()));
+    analyze->CloseRun();
+    settle();
+}
+
+// The Report Configuration's path fields show a typical path of a project's reports whole,
+// and the dialog stays on the screen.
+TEST_F(RunTest, ReportOptionsPathFieldsFitATypicalPath)
+{
+    ConfigAnswers answers;
+    ReportConfigDialog dialog(frame);
+    dialog.Show();
+    settle();
+    const wxString path = "/home/someone/src/libgit2/build/reports/text/summary.txt";
+    for (wxTextCtrl *field : {dialog.htmlDirText, dialog.textFileText, dialog.prefixText}) {
+        const int needed = field->GetSizeFromTextSize(field->GetTextExtent(path).x).x;
+        EXPECT_GE(field->GetSize().x, needed) << field->GetValue().utf8_string();
+        for (wxWindow *w : field->GetParent()->GetChildren())
+            if (w != field && w->IsShown()) {
+                EXPECT_FALSE(w->GetRect().Intersects(field->GetRect())) << w->GetLabel().utf8_string();
+            }
+    }
+    EXPECT_TRUE(wxRect(wxGetDisplaySize()).Contains(dialog.GetScreenRect()));
+    dialog.textFileText->SetValue(path);
+    settle();
+    runShot(&dialog, "report-options.png");
+    dialog.Hide();
+}
+
+// The analysis window's title line names the file analysed: a path longer than the line is
+// shortened in the middle (GTK draws the ellipsis; read here: the line's style, its whole
+// text and its tip; seen in analyze-long-path.png).
+TEST_F(RunTest, TheTitleLineShortensALongPathInTheMiddle)
+{
+    const fs::path deep = work / "a_folder_with_a_rather_long_name_for_its_sources" /
+                          "and_below_it_another_long_folder_name" / "deeper_still";
+    const std::string file = (deep / "the_source_file_of_a_long_name.c").string();
+    fs::create_directories(deep);
+    guitest::writeFile(file, "int deep(void) { return 1; }\n");
+    guitest::writeFile(work / "long.vdc", "Sources:" + file + "\nDbFilename:long.vdb\nVersion:1.2.7\n");
+    vlktest::RunOptions o;
+    o.program = std::string(VLK_BIN_DIR) + "/vlkc";
+    o.cwd = work.string();
+    ASSERT_EQ(vlktest::run({"-q", "-vdc", "long.vdc"}, o).code, 0);
+    RunAnswers answers;
+    frame->OpenFile((work / "long.vdc").string());
+    ASSERT_TRUE(frame->ProjectOpen());
+    frame->RunCommand(CMD_ANALYZE);
+    auto *analyze = toolWindowOf<AnalyzeFrame>(ToolWindow::Analyze);
+    ASSERT_TRUE(analyze);
+    settle();
+    wxString seen, tip;
+    std::function<void()> look = [&] {
+        if (analyze->titleLine->GetLabel().empty()) {
+            if (analyze->Running())
+                frame->CallAfter(look);
+            return;
+        }
+        seen = analyze->titleLine->GetLabel();
+        if (wxToolTip *t = analyze->titleLine->GetToolTip())
+            tip = t->GetTip();
+        analyze->Refresh();
+        analyze->Update();
+        wxYieldIfNeeded();
+        runShot(analyze, "analyze-long-path.png");
+    };
+    frame->CallAfter(look);
+    analyze->Build();
+    EXPECT_EQ(seen.utf8_string(), file);
+    EXPECT_EQ(tip.utf8_string(), file);
+    EXPECT_TRUE(analyze->titleLine->HasFlag(wxST_ELLIPSIZE_MIDDLE));
+    EXPECT_LT(analyze->titleLine->GetSize().x, analyze->titleLine->GetTextExtent(file).x);  // it is cut
+    EXPECT_TRUE(wxRect(analyze->bar->GetClientSize()).Contains(analyze->titleLine->GetRect()));
+    // Done: the line is empty and has no tip.
+    EXPECT_EQ(analyze->titleLine->GetLabel(), "");
+    EXPECT_FALSE(analyze->titleLine->GetToolTip());
+    analyze->CloseRun();
+    settle();
 }
 
 TEST_F(RunTest, MetricsWindowPicture)

@@ -274,6 +274,41 @@ TEST(RunBarLayout, ButtonsLogAndCloseRule)
     EXPECT_TRUE(r.hasConfig);
     EXPECT_FALSE(r.hasFilesStatus);
     EXPECT_EQ(r.log.h, 0);
+
+    // A run label wider than "Analyze" ("Generate") and the toolkit's margin of 24: every
+    // button is its label and the margin wide, and the next starts 10 after it.
+    BarMeasures g = m;
+    g.wRun = 80;
+    g.margin = 24;
+    BarLayout w = runBarLayout(RUNBAR_REPORTS, 700, 300, g, 0);
+    EXPECT_EQ(w.config.w, 90 + 24);
+    const int gx1 = 10 + 90 + 24 + 10 + 80 + 24 + 40;
+    EXPECT_EQ(w.run.x, gx1);
+    EXPECT_EQ(w.run.w, 80 + 24);
+    EXPECT_EQ(w.abort.x, gx1 + 80 + 24 + 10);
+    EXPECT_EQ(w.abort.w, 60 + 24);
+    EXPECT_EQ(w.close.w, 40 + 24);
+    EXPECT_EQ(w.close.x, 700 - 40 - 24 - 20);
+    const int gleast = runBarMinWidth(g);
+    EXPECT_EQ(runBarLayout(RUNBAR_REPORTS, gleast, 300, g, 7).close.x, gleast - 40 - 24 - 20);
+    EXPECT_EQ(runBarLayout(RUNBAR_REPORTS, gleast - 1, 300, g, 7).close.x, 7);
+    EXPECT_GE(runBarLayout(RUNBAR_REPORTS, gleast, 300, g, 7).close.x,
+              w.abort.x + w.abort.w + 10);
+}
+
+TEST(ReportOptions, DialogWidthFitsATypicalPathInBothRows)
+{
+    struct Case {
+        int htmlRest, textRest, path, width;
+    };
+    const Case cases[] = {
+        {300, 350, 400, 750},  // the fuller row decides
+        {380, 250, 400, 780},
+        {200, 200, 300, 600},  // never narrower than before
+        {200, 200, -5, 600},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(reportConfigWidth(c.htmlRest, c.textRest, c.path), c.width) << c.htmlRest << " " << c.textRest;
 }
 
 TEST(RunBar, MetricsDefaultFile)

@@ -149,6 +149,24 @@ TEST(WindowHelpers, SavedPlaceFitsTheScreen)
     }
 }
 
+TEST(WindowHelpers, ASecondMainWindowIsOffsetFromTheFirst)
+{
+    FakeScreen screen({0, 0, 1280, 1024}, {0, 24, 1280, 1000});
+    struct Case {
+        ScreenRect first, placed;
+    };
+    const Case cases[] = {
+        {{240, 142, 800, 750}, {272, 174, 800, 750}},   // right and down
+        {{480, 274, 800, 750}, {448, 242, 800, 750}},   // at the area's far corner: left and up
+        {{480, 100, 800, 750}, {448, 132, 800, 750}},   // left, and down
+        {{0, 0, 1280, 1050}, {0, 24, 1280, 1000}},      // as large as the area: it stays
+        {{900, 900, 400, 300}, {848, 692, 400, 300}},   // outside: brought in, then moved
+    };
+    for (const Case &c : cases) {
+        expectRect(secondMainFrameRect(screen, c.first), c.placed, c.first.x);
+    }
+}
+
 TEST(WindowHelpers, ViewWindowsCascade)
 {
     FakeScreen screen({0, 0, 1280, 1024}, {0, 0, 1280, 1024});

@@ -35,6 +35,39 @@ TEST(Session, CloseDatabaseForgetsItAndTellsTheHub)
     EXPECT_EQ(closed, 2);
 }
 
+TEST(Session, AnalysedFilesComeInTheSourcesOrderEachWithTheSourceThatNamesIt)
+{
+    using Files = std::vector<std::string>;
+    struct Case {
+        const char *what;
+        Files sources, resolved, database, expected;
+    };
+    const Case cases[] = {
+        {"the project's folder: a base name never takes a file of another folder",
+         {"x.c", "x.h", "sub/b.c", "sub/x.c"},
+         {"/p/x.c", "/p/x.h", "/p/sub/b.c", "/p/sub/x.c"},
+         {"/p/sub/b.c", "/p/sub/x.c", "/p/x.c", "/p/x.h", "/usr/include/stdio.h"},
+         {"/p/x.c", "/p/x.h", "/p/sub/b.c", "/p/sub/x.c"}},
+        {"analysed elsewhere: the longest source that ends the path",
+         {"x.c", "sub/x.c", "sub/b.c"},
+         {"/q/x.c", "/q/sub/x.c", "/q/sub/b.c"},
+         {"/old/sub/x.c", "/old/x.c", "/old/sub/b.c"},
+         {"/old/x.c", "/old/sub/x.c", "/old/sub/b.c"}},
+        {"one source recorded twice keeps the database's order; an unnamed file is left out",
+         {"a.c"},
+         {"/p/a.c"},
+         {"/one/a.c", "/two/a.c", "/p/b.c"},
+         {"/one/a.c", "/two/a.c"}},
+        {"a path that only ends like a source is no match",
+         {"x.c"},
+         {"/p/x.c"},
+         {"/p/subx.c"},
+         {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(sessionFilesInSourceOrder(c.sources, c.resolved, c.database), c.expected) << c.what;
+}
+
 TEST(Session, SourcesAreFoundAlongTheDatabaseFolders)
 {
     guitest::TempDir dir;

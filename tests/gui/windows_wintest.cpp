@@ -24,6 +24,8 @@
 #include <wx/timer.h>
 
 #include "tests/common/testcommon.h"
+#include "client/chanpath.h"
+#include "client/chanserve.h"
 #include "gui/about.h"
 #include "gui/app.h"
 #include "guicore/inifile.h"
@@ -1009,6 +1011,29 @@ TEST_F(ProgramTest, StartsAtTheDefaultsThenComesBackWhereItWas)
     // "-build" as the last argument is ignored.
     vlktest::Outcome last = vlktest::run(testArgs({"-build"}), options());
     EXPECT_EQ(last.code, 0);
+}
+
+// A browser started while another serves the editor's socket opens its main window beside
+// the first one's, not exactly over it (both start from the same saved place).
+TEST_F(ProgramTest, ASecondBrowserOpensBesideTheFirst)
+{
+    vlktest::Outcome first = vlktest::run(testArgs(), options());
+    ASSERT_EQ(first.code, 0) << first.out;
+    ASSERT_NE(first.out.find("frame 240 128 800 768 shown\n"), std::string::npos) << first.out;
+    // This test holds the socket as a running browser does.
+    struct Quiet : ChanLoop, ChanHandler {
+        void watch(int, bool, bool) override { }
+        void unwatch(int) override { }
+        void request(uint64_t, const ChanMessage &) override { }
+        void log(const std::string &) override { }
+        void notice(int, const std::string &) override { }
+    } quiet;
+    ChanServer serving(quiet, quiet, chanTopic);
+    options();  // the runtime folder
+    ASSERT_EQ(serving.start(chanSocketDir((dir.path / "run").c_str(), getuid()), "4242", 0), CHANSRV_SERVING);
+    vlktest::Outcome second = vlktest::run(testArgs(), options());
+    ASSERT_EQ(second.code, 0) << second.out;
+    EXPECT_NE(second.out.find("frame 272 160 800 768 shown\n"), std::string::npos) << second.out;
 }
 
 TEST_F(ProgramTest, OpensADatabaseNamedRelativeToTheWorkingDirectory)
