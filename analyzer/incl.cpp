@@ -20,11 +20,11 @@
 #include "analyzer/eval.h"
 #include "analyzer/file.h"
 #include "analyzer/macro.h"
-#include "analyzer/msg.h"
 #include "runtime/debug.h"
 #include "runtime/exit.h"
 #include "runtime/fil.h"
 #include "runtime/mem.h"
+#include "runtime/shown.h"
 #include "runtime/str.h"
 
 namespace {
@@ -1726,7 +1726,12 @@ void incl_skipped(const char *text, const std::string &path)
     if (!incl_said.insert(std::string(file) + '\n' + std::to_string(line)).second) return;
     std::string said = text;
     said.replace(said.find("%s"), 2, path);
-    msgWarningAt(said.c_str(), file, line);
+    // Written here in the form of the analyzer's warnings, as the preprocessor writes its
+    // own: the include layer needs no printer that asks the parser for its place.
+    fflush(stdout);  // what came before the warning is shown before it
+    fprintf(stderr, "### Warning: %s\n    in file '%s', line %lu\n\n", strShown(said).c_str(),
+            strShown(file).c_str(), line);
+    fflush(stderr);
 }
 
 bool incl_enter(const InclFound &found, std::vector<InclEntry *> **entries, bool next)
