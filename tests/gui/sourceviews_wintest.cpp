@@ -482,7 +482,7 @@ TEST_F(SourceViewTest, AUserToolRunsWithoutAShellAndKeepsAPathWithBlanksWhole)
 TEST_F(SourceViewTest, ScreenshotOfAFileBrowserOnARealSourceFile)
 {
     makeFrame();
-    source = fs::path(VLK_SOURCE_DIR) / "gui" / "srctoken.cpp";
+    source = fs::path(VLK_SOURCE_DIR) / "guicore" / "srctoken.cpp";
     FileBrowserFrame *b = browser(42, "tok_scan");
     b->view->goToLine(42, true);
     b->view->highlightName(42, "tok_scan");
