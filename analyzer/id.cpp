@@ -143,11 +143,6 @@ void idFree(IdPart *list)
     }
 }
 
-IdPart *idFirst(const IdPart *list)
-{
-    return list ? list->next : nullptr;
-}
-
 int idLine(const IdPart *list)
 {
     if (!list)

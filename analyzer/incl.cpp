@@ -1921,11 +1921,6 @@ void inclSystemAddPath(const char *dir)
     if (dir && incl_systemDirs.exists) incl_folderAdd(incl_systemDirs, dir);
 }
 
-void inclFileAddPath(const char *dir)
-{
-    if (dir && incl_fileDirs.exists) incl_folderAdd(incl_fileDirs, dir);
-}
-
 void inclProjectAddFile(const char *path)
 {
     if (!path || !incl_projectFiles.exists) return;

@@ -44,7 +44,6 @@ void inclFileEnd(void);
 // Each appends a copy; ignored when its list does not exist.
 void inclProjectAddPath(const char *dir);
 void inclSystemAddPath(const char *dir);
-void inclFileAddPath(const char *dir);
 void inclProjectAddFile(const char *path);
 
 // The cache switch (on at start-up).

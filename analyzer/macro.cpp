@@ -2292,15 +2292,6 @@ void macroTableWatch(MacroTableWatch fn, void *data)
     macro_scopeWatchData = data;
 }
 
-void macroTableWalk(const MacroTable *table, void (*fn)(const char *sourceText, void *data), void *data)
-{
-    if (!table || !fn) return;
-    std::vector<const MacroDefine *> defs;
-    table->defs.each([&defs](MacroDefine *d) { defs.push_back(d); });
-    std::sort(defs.begin(), defs.end(), [](const MacroDefine *a, const MacroDefine *b) { return a->name() < b->name(); });
-    for (const MacroDefine *d : defs) fn(d->source(), data);
-}
-
 void macroDefineRetain(MacroDefine *definition)
 {
     if (definition) definition->refs++;
@@ -2309,12 +2300,6 @@ void macroDefineRetain(MacroDefine *definition)
 void macroDefineRelease(MacroDefine *definition) { macro_release(definition); }
 
 const char *macroDefineSource(const MacroDefine *definition) { return definition ? definition->source() : ""; }
-
-int macroDefineSame(const MacroDefine *a, const MacroDefine *b)
-{
-    if (a == b) return 1;
-    return a && b && a->text() == b->text() ? 1 : 0;
-}
 
 MacroDefine *macroFilePut(MacroDefine *definition)
 {
@@ -2402,16 +2387,6 @@ int macroCheckDefinedId(unsigned id)
 int macroTableRemoved(const MacroTable *table, const char *name)
 {
     return name && macro_removed(table, name) ? 1 : 0;
-}
-
-MacroDefine *macroLookup(const char *name, size_t length)
-{
-    if (!name) return nullptr;
-    std::string_view n(name, length);
-    size_t h = macro_hash(n);
-    long id = macro_nameFind(n, h);
-    if (id < 0 && macro_trackNumber) id = macro_intern(n, h);
-    return id >= 0 ? macroLookupId((unsigned)id) : nullptr;
 }
 
 int macroCompilerHas(const char *name, size_t length)

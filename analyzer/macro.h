@@ -169,8 +169,6 @@ void macroTableWatch(MacroTableWatch fn, void *data);
 void macroDefineRetain(MacroDefine *definition);
 void macroDefineRelease(MacroDefine *definition);
 const char *macroDefineSource(const MacroDefine *definition);
-// 1 when both are null, the same definition, or definitions of the same text.
-int macroDefineSame(const MacroDefine *a, const MacroDefine *b);
 // Puts definition (a reference the file table takes over) into the file table under its
 // own name, or removes name, and returns the definition the name had (a reference the
 // caller now holds, null when none), so a change can be undone by putting the old one
@@ -178,16 +176,14 @@ int macroDefineSame(const MacroDefine *a, const MacroDefine *b);
 // returned.
 MacroDefine *macroFilePut(MacroDefine *definition);
 MacroDefine *macroFileRemove(const char *name);
-// The definition in force for name in the file table, then the compiler table (null
-// when none): what a conditional line expanded without a standing-in table finds.
-MacroDefine *macroLookup(const char *name, size_t length);
 // 1 when the compiler table defines name; no watch, tracking or record hears the question.
 int macroCompilerHas(const char *name, size_t length);
 // Names have ids, each name one for the life of the process (macroNameId gives it,
 // making one when needed); the Id forms below answer as their named forms do, without
-// hashing the name again. macroFileRemoveId is macroFileRemove, macroLookupId
-// macroLookup and macroCheckDefinedId macroCheckDefined. An id comes only from
-// macroNameId or macroDefineId.
+// hashing the name again. macroFileRemoveId is macroFileRemove and macroCheckDefinedId
+// macroCheckDefined; macroLookupId gives the definition in force for the name in the file
+// table, then the compiler table (null when none). An id comes only from macroNameId or
+// macroDefineId.
 unsigned macroNameId(const char *name, size_t length);
 unsigned macroDefineId(const MacroDefine *definition);
 const char *macroNameText(unsigned id);
@@ -199,8 +195,8 @@ struct MacroDep {
     unsigned id;
     MacroDefine *def;
 };
-// 1 when each of the n names still finds the same definition (or one of the same text),
-// as macroDefineSame(macroLookupId(id), def) would tell, asked in order up to the first
+// 1 when each of the n names still finds the same definition (or one of the same text,
+// both null counting as the same) through macroLookupId, asked in order up to the first
 // that does not; each name asked counts as a lookup (macroLookupId).
 int macroDepsHold(const MacroDep *deps, size_t n);
 // Watches lookups: while set, fn hears the id of every name a lookup in the file and
@@ -235,8 +231,5 @@ void macroEffectFree(MacroEffect *effect);
 int macroTracing(void);
 // The names removed from table since their last definition in it.
 int macroTableRemoved(const MacroTable *table, const char *name);
-// Calls fn with the source text of each definition, in name order (for traces).
-void macroTableWalk(const MacroTable *table, void (*fn)(const char *sourceText, void *data),
-                    void *data);
 
 #endif

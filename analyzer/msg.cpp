@@ -58,22 +58,6 @@ void msgError(const char *format)
     fflush(msg_stream());
 }
 
-void msgError1(const char *format, int a)
-{
-    fputs("### Error: ", msg_stream());
-    fprintf(msg_stream(), format, a);
-    fputc('\n', msg_stream());
-    fflush(msg_stream());
-}
-
-void msgSyntaxError(const char *format)
-{
-    fputs("### Syntax Error: ", msg_stream());
-    fprintf(msg_stream(), format);
-    fputc('\n', msg_stream());
-    msgLocation();
-}
-
 void msgSyntaxError1(const char *format, int a)
 {
     fputs("### Syntax Error: ", msg_stream());
@@ -88,14 +72,6 @@ void msgSyntaxError2(const char *format, int a, int b)
     fprintf(msg_stream(), format, a, b);
     fputc('\n', msg_stream());
     msgLocation();
-}
-
-void msgWarning(const char *format)
-{
-    fputs("### Warning: ", msg_stream());
-    fprintf(msg_stream(), format);
-    fputc('\n', msg_stream());
-    fflush(msg_stream());
 }
 
 void msgWarning1(const char *format, char c)

@@ -10,11 +10,8 @@
 
 void msgInit(void);
 void msgError(const char *format);
-void msgError1(const char *format, int a);
-void msgSyntaxError(const char *format);
 void msgSyntaxError1(const char *format, int a);
 void msgSyntaxError2(const char *format, int a, int b);
-void msgWarning(const char *format);
 void msgWarning1(const char *format, char c);
 void msgWhere(void);
 // A warning at a place the caller names (a construct that began before the current token),

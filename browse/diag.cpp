@@ -24,8 +24,6 @@ const DiagKind *diagKindFunctions(int kind) {
 
 void diagInit(void) { lsInit(); }
 
-void diagFinish(void) { lsFinish(); }
-
 // Frees the kind diagram of a record through its module, which empties its slot.
 static void diag_freeKind(Diag *diagram) {
   const DiagKind *functions = diagKindFunctions(diagram->kind);

@@ -72,9 +72,8 @@ void diagKindSet(int kind, const DiagKind *functions);
 // The functions of a view kind that has a drawing, or null (any other number too).
 const DiagKind *diagKindFunctions(int kind);
 
-// Starts the list module; diagFinish ends it.
+// Starts the list module.
 void diagInit(void);
-void diagFinish(void);
 // A new empty open-diagram list (the flag has no further effect) / destroys the list with
 // every record and its kind diagram.
 void diagSignalDbOpen(int flag);

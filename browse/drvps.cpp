@@ -94,12 +94,6 @@ void drvpsInit(void) {
   drvps_state.font = &(*drvps_fonts)[0];
 }
 
-void drvpsFinish(void) {
-  delete drvps_fonts;
-  drvps_fonts = nullptr;
-  drvps_state.font = nullptr;
-}
-
 static const DrvpsFont *drvps_font(void) {
   if (!drvps_fonts) drvpsInit();
   return drvps_state.font ? drvps_state.font : &(*drvps_fonts)[0];

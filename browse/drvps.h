@@ -60,7 +60,6 @@ struct DrvpsText {
 
 // Builds the font table.
 void drvpsInit(void);
-void drvpsFinish(void);
 // Selects the PostScript font (PsFont, PsFontSize) of the configuration.
 void drvpsSetFont(ViewConfig *configuration, OptionList *options);
 // The widest line and the height of the text in the selected font.

@@ -167,7 +167,6 @@ void mainDbClose(void) {
 
 int mainGetLanguage(void) { return main_state.language; }
 unsigned char mainIsOpen(void) { return main_state.open; }
-const char *mainGetError(void) { return main_state.error; }
 
 void mainSignalDbOpen(const char *, int diagFlag, unsigned char, int language) {
   attribSignalDbOpen();

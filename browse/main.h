@@ -50,8 +50,6 @@ void mainDbClose(void);
 
 int mainGetLanguage(void);
 unsigned char mainIsOpen(void);
-// The last open error, or null.
-const char *mainGetError(void);
 // The language's name ("C", ...; "" for an unknown code) and configuration file name
 // ("c.cfg", ...; null for an unknown code).
 const char *mainLanguageName(int language);

@@ -517,38 +517,7 @@ int mainiEntityListBuild(const int *libraries, int count, int group) {
   return static_cast<int>(maini_entityList.size());
 }
 
-static ViewLog *maini_mainView(int m) {
-  std::vector<ViewLog *> views = maini_mainViews();
-  if (m < 1 || static_cast<size_t>(m) > views.size()) return nullptr;
-  return views[m - 1];
-}
-
-static void *maini_library(int n) {
-  void *library = nullptr;
-  mainiLibraryGet(n, &library);
-  return library;
-}
-
-int mainiViewLoadEntities(const int *libraries, int count, int mainFlag, int mainView) {
-  maini_entityList.clear();
-  ViewLog *view = maini_mainView(mainView);
-  if (!view) return 0;
-  int rounds = count > 0 ? count : 1;
-  for (int i = 0; i < rounds; i++) {
-    void *library = count > 0 && libraries ? maini_library(libraries[i]) : nullptr;
-    LsList *list = nullptr;
-    viewLibraryEntities(view, library, mainFlag, &list);
-    std::vector<VdbfEntity *> found = maini_items<VdbfEntity>(list);  // the list stays the view's
-    maini_entityList.insert(maini_entityList.end(), found.begin(), found.end());
-  }
-  return static_cast<int>(maini_entityList.size());
-}
-
 int mainiEntityListCount(void) { return static_cast<int>(maini_entityList.size()); }
-
-void mainiEntityListGet(int n, VdbfEntity **entity) {
-  if (entity) *entity = maini_listed(n);
-}
 
 int mainiEntityListFind(const int *positions, int count, const char *name, const char *file, long line,
                         long column, int exact) {
@@ -579,10 +548,6 @@ bool get_anEntityname(int n, char **text, int longName) {
 
 bool get_anEntitysKind(int n, char **text) { return maini_listExpand(n, text, "[kind]"); }
 
-bool get_anEntitysDeclaredIn(int n, char **text, int longName) {
-  return maini_listExpand(n, text, longName ? "[declarein_long]" : "[declarein_short]");
-}
-
 long maini_get_Entity_Filename(int n, char **text) { return maini_fileLine(maini_listed(n), text); }
 
 bool mainiEntityListViewPopup(int n, ViewPopup *popup) {
@@ -604,8 +569,6 @@ int mainiEntityListOpenView(int view, int n, OptionList *options) {
   return diagNew(configuration, entity, DIAG_SCREEN, options);
 }
 
-void get_anEntitysFilename(int n, char **text) { maini_listExpand(n, text, "[filename]"); }
-
 void mainiEntityListDeclaredIn(int n, char **text) {
   if (!text) return;
   *text = nullptr;
@@ -624,27 +587,6 @@ void mainiEntityListDeclaredIn(int n, char **text) {
   }
   // Always a new copy, so the caller frees every result alike.
   *text = maini_copy(name, "mainiEntityListDeclaredIn");
-}
-
-int mainiViewEntityCount(int library, int mainView, int mainFlag) {
-  ViewLog *view = maini_mainView(mainView);
-  if (!view) return 0;
-  LsList *list = nullptr;
-  viewLibraryEntities(view, maini_library(library), mainFlag, &list);
-  return lsCount(list);
-}
-
-int mainiViewEntityOpen(int library, int mainView, int k, int mainFlag) {
-  ViewLog *view = maini_mainView(mainView);
-  if (!view) return 0;
-  LsList *list = nullptr;
-  viewLibraryEntities(view, maini_library(library), mainFlag, &list);
-  std::vector<VdbfEntity *> found = maini_items<VdbfEntity>(list);
-  if (k < 1 || static_cast<size_t>(k) > found.size()) return 0;
-  ViewConfig *configuration = nullptr;
-  viewStartConfig(view, found[k - 1], &configuration);
-  if (!configuration) return 0;
-  return diagNew(configuration, found[k - 1], DIAG_SCREEN, nullptr);
 }
 
 void mainiProjectMetrics(int *classes, int *files, int *functions, int *lines) {

@@ -128,23 +128,17 @@ char *mainiGetSampleHtmlIndex(const char *project, const char *program);
 
 // Older locator interface: the current entity list.
 int mainiEntityListBuild(const int *libraries, int count, int group);
-int mainiViewLoadEntities(const int *libraries, int count, int mainFlag, int mainView);
 int mainiEntityListCount(void);
-void mainiEntityListGet(int n, VdbfEntity **entity);
 // 0-based index into positions of the first position whose entity is the one found by
 // name; 0 when absent.
 int mainiEntityListFind(const int *positions, int count, const char *name, const char *file,
                         long line, long column, int exact);
 bool get_anEntityname(int n, char **text, int longName);         // in/out
 bool get_anEntitysKind(int n, char **text);                      // in/out
-bool get_anEntitysDeclaredIn(int n, char **text, int longName);  // in/out
 long maini_get_Entity_Filename(int n, char **text);              // new copy and line
 bool mainiEntityListViewPopup(int n, ViewPopup *popup);          // appends when n is valid
 int mainiEntityListOpenView(int view, int n, OptionList *options);
-void get_anEntitysFilename(int n, char **text);      // in/out
 void mainiEntityListDeclaredIn(int n, char **text);  // new copy
-int mainiViewEntityCount(int library, int mainView, int mainFlag);
-int mainiViewEntityOpen(int library, int mainView, int k, int mainFlag);
 
 // The open database's totals of classes, files, functions and source lines (all 0 without
 // one).

@@ -4,5 +4,4 @@
 #include "runtime/ls.h"
 
 void mainwxInit(void) { lsInit(); }
-void mainwxProgress(void) {}
 void mainwxDbOpenError(int, const char *) {}

@@ -5,8 +5,6 @@
 
 // Starts the list module (use count); called before mainInit.
 void mainwxInit(void);
-// Progress hook of the database open; does nothing.
-void mainwxProgress(void);
 // Called when an open fails; does nothing.
 void mainwxDbOpenError(int code, const char *path);
 

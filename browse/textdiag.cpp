@@ -36,8 +36,6 @@ void text_diagInit(void) {
   diagKindSet(VIEW_TEXT, &functions);
 }
 
-void text_diagFinish(void) {}
-
 void text_diagListCreate(void) { text_listMade = true; }
 
 static void text_freeLines(TextDiag *text) {

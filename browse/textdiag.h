@@ -39,7 +39,6 @@ struct TextDiag {
 // Sets the diagram functions of view kind 6 (diagKindSet): text_diagOpen, text_diagBuild
 // and the release of a record's text diagram.
 void text_diagInit(void);
-void text_diagFinish(void);
 // Creates the list of open text diagrams (mainiInit); a second call keeps the list.
 void text_diagListCreate(void);
 

@@ -79,8 +79,6 @@ static const char *const view_kindWords[VIEW_KIND_END] = {
     nullptr, "Alias", "Class", "Decl", "List", "System", "Text", "Tree",
 };
 
-const char *viewKindWord(int kind) { return kind > 0 && kind < VIEW_KIND_END ? view_kindWords[kind] : nullptr; }
-
 int viewKindOfWord(const char *word) {
   for (int kind = 1; kind < VIEW_KIND_END; ++kind)
     if (strICmp(word, view_kindWords[kind]) == 0) return kind;

@@ -36,9 +36,8 @@ enum {
   VIEW_TREE = 7,
   VIEW_KIND_END
 };
-// The configuration file's word of a view kind ("Alias", ...; null for any other number),
-// and the kind a word names, compared without regard to case (0 for none).
-const char *viewKindWord(int kind);
+// The view kind a configuration file's word names ("Alias", ...), compared without regard
+// to case (0 for none).
 int viewKindOfWord(const char *word);
 
 struct ViewLog;

@@ -199,12 +199,6 @@ static char *qy_kindInfo(const QyKind *kind, char **name, const char *tag) {
 char *qyEntitykindInfo(const QyKind *kind, char **name) {
   return qy_kindInfo(kind, name, "qyEntitykindInfo");
 }
-char *qyRelationkindInfo(const QyKind *kind, char **name) {
-  return qy_kindInfo(kind, name, "qyRelationkindInfo");
-}
-char *qyAttribkindInfo(const QyKind *kind, char **name) {
-  return qy_kindInfo(kind, name, "qyAttribkindInfo");
-}
 
 // A kind passes an absent filter, or one that holds its handle.
 static bool qy_kindPasses(LsList *kinds, const QyKind *kind) {
@@ -302,14 +296,6 @@ const char *qyEntityName(VdbfEntity *entity, const char **name) {
 const char *qyEntityShortname(VdbfEntity *entity) { return vdbrEntityName(entity); }
 const char *qyEntityLongname(VdbfEntity *entity) { return vdbrEntityLongname(entity); }
 const char *qyEntityTypetext(VdbfEntity *entity) { return vdbrEntityType(entity); }
-
-char *qyEntityTypeInfo(VdbfEntity *entity, char **type, int *flag) {
-  const char *t = vdbrEntityType(entity);
-  char *copy = t ? memStr(t, "qyEntityTypeInfo") : nullptr;
-  if (type) *type = copy;
-  if (flag) *flag = 0;
-  return copy;
-}
 
 QyKind *qyEntityKind(VdbfEntity *entity) {
   return entity ? qyKindLookup(vdbrEntityKind(entity)) : nullptr;

@@ -109,8 +109,6 @@ void qyEntitykindList(LsList **list);
 void qyRelationkindList(LsList **list);
 void qyAttribkindList(LsList **list);
 char *qyEntitykindInfo(const QyKind *kind, char **name);
-char *qyRelationkindInfo(const QyKind *kind, char **name);
-char *qyAttribkindInfo(const QyKind *kind, char **name);
 
 // Entities.
 void qyEntityList(LsList *kinds, void *ignored, LsList **list);
@@ -120,7 +118,6 @@ const char *qyEntityName(VdbfEntity *entity, const char **name);
 const char *qyEntityShortname(VdbfEntity *entity);
 const char *qyEntityLongname(VdbfEntity *entity);
 const char *qyEntityTypetext(VdbfEntity *entity);
-char *qyEntityTypeInfo(VdbfEntity *entity, char **type, int *flag);
 QyKind *qyEntityKind(VdbfEntity *entity);
 int qyEntityKindIn(LsList *kinds, VdbfEntity *entity);
 long qyEntityId(VdbfEntity *entity);

@@ -785,7 +785,6 @@ VdbfEntity *vdbrEntityParent(const VdbfEntity *e) {
   return e && vdbr_open() ? e->parent : nullptr;
 }
 long vdbrEntityId(const VdbfEntity *e) { return e && vdbr_open() ? static_cast<long>(e->serial) : 0; }
-uint32_t vdbrEntityFlags(const VdbfEntity *e) { return e && vdbr_open() ? e->flags : 0; }
 VdbfEntity *vdbrEntityCanonical(const VdbfEntity *e) {
   return e && vdbr_open() ? vdbr_canonical(e) : nullptr;
 }

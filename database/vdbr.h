@@ -112,7 +112,6 @@ const char *vdbrEntityLongname(const VdbfEntity *entity);
 const char *vdbrEntityType(const VdbfEntity *entity);
 VdbfEntity *vdbrEntityParent(const VdbfEntity *entity);  // as stored
 long vdbrEntityId(const VdbfEntity *entity);             // serial
-uint32_t vdbrEntityFlags(const VdbfEntity *entity);
 // The canonical entity of the entity's same-entity ring.
 VdbfEntity *vdbrEntityCanonical(const VdbfEntity *entity);
 

@@ -196,8 +196,6 @@ int vdbwStatus(void) { return vdbw_status; }
 
 int vdbwError(void) { return vdbw_error; }
 
-const char *vdbwOutputName(void) { return vdbw_output; }
-
 const VdbwFile *vdbwCurrentFile(void) { return vdbw_file; }
 
 void vdbwMacroListBegin(void) {}

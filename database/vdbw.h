@@ -129,8 +129,6 @@ void vdbwReset(void);
 int vdbwStatus(void);
 // The system's error number of that failure (errno when it happened), 0 when none.
 int vdbwError(void);
-// The current output database name, or null.
-const char *vdbwOutputName(void);
 // The current writer file, or null (for inspection).
 const VdbwFile *vdbwCurrentFile(void);
 

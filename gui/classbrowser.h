@@ -116,7 +116,6 @@ public:
     void fitColumn(int pos);
     void clearHighlight();
     void refreshCell(int row, int col);
-    int columnWidth(int pos) const;
 
     // Mouse commands as the events give them.
     void cellClick(int row, int col);
@@ -222,7 +221,6 @@ public:
     void classBrowseRequested(MemberDisplayGrid *grid, ClassNode *node) override;
     void classPopupRequested(MemberDisplayGrid *grid, ClassNode *node, const wxPoint &at) override;
     MemberDisplayGrid *membersDisplay() const;
-    MemberDisplayGrid *sourceDisplay() const;
 
 private:
     HubLink onCleared, onSettings;

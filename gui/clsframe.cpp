@@ -820,7 +820,6 @@ void ClassBrowserFrame::OnClose(wxCloseEvent &)
 }
 
 MemberDisplayGrid *ClassBrowserFrame::membersDisplay() const { return membersPage->display; }
-MemberDisplayGrid *ClassBrowserFrame::sourceDisplay() const { return sourcePage->display; }
 
 void ClassBrowserFrame::classDisplayChanged(MemberDisplayGrid *)
 {

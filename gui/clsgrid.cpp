@@ -284,8 +284,6 @@ void ClassMemberGrid::relayoutColumns()
     ForceRefresh();
 }
 
-int ClassMemberGrid::columnWidth(int pos) const { return pos < GetNumberCols() ? GetColSize(pos) : 0; }
-
 void ClassMemberGrid::sortByPosition(int pos)
 {
     if (pos < 0 || pos >= classColumns.numberShown)

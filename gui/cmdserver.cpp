@@ -293,7 +293,6 @@ public:
             return;
         std::fprintf(stderr, "varnlok_c: %s\n", text.c_str());
         pendingNotice = text;
-        lastNotice = text;
         ShowNotice();
     }
 
@@ -309,7 +308,7 @@ public:
     static CommandServer *live;  // the one server, null once deleted
     // Declared before the channel, which tells closed() and unwatches as it goes.
     std::map<uint64_t, CommandValues> values;
-    std::string pendingNotice, lastNotice;
+    std::string pendingNotice;
     WxChanLoop loop;
     ChanServer chan;
     wxTimer ticker;
@@ -451,8 +450,6 @@ void cmd_endServer(CommandServer *server, bool release)
 }  // namespace
 
 void cmdserverInstall() { setCommandServerFactory(cmd_createServer, cmd_endServer); }
-
-std::string cmdserverNotice() { return CommandServer::live ? CommandServer::live->lastNotice : std::string(); }
 
 bool cmdserverOtherServes() { return CommandServer::live && CommandServer::live->chan.state() == CHANSRV_WAITING; }
 

@@ -23,8 +23,6 @@
 class MainFrame;
 
 void cmdserverInstall();
-// The last thing the server told the user about the socket (empty: nothing).
-std::string cmdserverNotice();
 // Another browser serves the socket (this one waits to take it over).
 bool cmdserverOtherServes();
 

@@ -49,8 +49,6 @@ FileBrowserToolBar::FileBrowserToolBar(FileBrowserFrame *f)
 }
 
 
-void FileBrowserToolBar::setFindText(const wxString &text) { findText->SetValue(text); }
-
 void FileBrowserToolBar::OnText(wxCommandEvent &)
 {
     const bool any = !findText->GetValue().empty();

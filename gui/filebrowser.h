@@ -43,7 +43,6 @@ class FileBrowserToolBar : public wxToolBar {
 public:
     explicit FileBrowserToolBar(FileBrowserFrame *frame);
     wxTextCtrl *findText;
-    void setFindText(const wxString &text);
     void runTool(int tool);
 
 private:

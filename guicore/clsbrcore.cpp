@@ -274,12 +274,6 @@ const ClassMemberRow *ClassMemberList::row(int member) const
     return member >= 0 && member < (int)rows.size() ? &rows[(size_t)member] : nullptr;
 }
 
-int ClassMemberList::shareOf(int member) const
-{
-    const ClassMemberRow *r = row(member);
-    return r ? r->share : -1;
-}
-
 void ClassMemberList::resort(const ClassColumns &columns)
 {
     std::vector<int> ranks = classSortRanks(sortedColumn);

@@ -141,8 +141,6 @@ public:
     void refilter(const std::vector<ClassShare> &shares);
     void refilter(const std::vector<int> &flags);  // one flag per member
     ClassMemberCell cell(int listedRow, int pos, const ClassColumns &columns) const;
-    // The share index of a member, -1 out of range.
-    int shareOf(int member) const;
 
 private:
     int position = 0;

@@ -217,15 +217,6 @@ std::set<std::string> DirectoryTree::DisabledSources() const
     return out;
 }
 
-size_t DirectoryTree::CountFiles(const DirectoryNode *node)
-{
-    if (!node)
-        return 0;
-    std::set<std::string> all;
-    dirtree_collect(node, false, all);
-    return all.size();
-}
-
 // ---- ProjectSources ---------------------------------------------------------------------------
 
 void ProjectSources::Build(const std::vector<std::string> &sources,

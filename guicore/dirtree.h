@@ -70,8 +70,6 @@ public:
     std::set<std::string> EnabledSources() const;
     // Project files below a disabled folder (or in one).
     std::set<std::string> DisabledSources() const;
-    // Project files of a node and everything below it.
-    static size_t CountFiles(const DirectoryNode *node);
 
 private:
     DirectoryNode *Root(const std::string &root, bool create);

@@ -273,8 +273,6 @@ bool LocatorModel::longFlag(LocColumn column) const
     return false;
 }
 
-bool LocatorModel::longNames(LocColumn column) const { return longFlag(column); }
-
 void LocatorModel::reset()
 {
     selectedRow = selectedColumn = highlightRow = -1;

@@ -203,7 +203,6 @@ public:
     // Menu commands 211 to 213: hides a shown column or shows a hidden one at the right
     // end; hiding the sort column sorts by Entity. The new position (-1 hidden).
     int toggleColumn(LocColumn column);
-    bool longNames(LocColumn column) const;
 
     // Sorting. The sort column as a grid position (0 Entity).
     int sortColumn() const { return cols.position(sortBy); }

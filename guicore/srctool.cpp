@@ -107,11 +107,6 @@ std::vector<std::string> toolArguments(const std::string &templ, const ToolPlace
     return args;
 }
 
-bool toolNeedsClick(const std::string &t)
-{
-    return t.find("$C") != std::string::npos || t.find("$c") != std::string::npos;
-}
-
 bool toolNeedsDecl(const std::string &t)
 {
     return t.find("$D") != std::string::npos || t.find("$d") != std::string::npos;

@@ -32,8 +32,7 @@ ToolPlace toolPlaceOfEntry(int entry);
 std::vector<std::string> toolSplitWords(const std::string &text);
 // The tool's arguments (not its command word); an empty template gives none.
 std::vector<std::string> toolArguments(const std::string &parameterTemplate, const ToolPlace &place);
-// "$C"/"$c" in the template: it needs a clicked place; "$D"/"$d": a declaration file.
-bool toolNeedsClick(const std::string &parameterTemplate);
+// "$D"/"$d" in the template: it needs a declaration file.
 bool toolNeedsDecl(const std::string &parameterTemplate);
 
 // The whole argument vector of a tool: the command's words followed by the arguments, each

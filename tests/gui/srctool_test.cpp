@@ -45,9 +45,7 @@ TEST(ToolArguments, TemplatesBecomeArgumentVectors)
 
 TEST(ToolArguments, NeedsOfATemplate)
 {
-    EXPECT_TRUE(toolNeedsClick("+$CurLine"));
-    EXPECT_TRUE(toolNeedsClick("$curfile"));
-    EXPECT_FALSE(toolNeedsClick("$DeclFile"));
+    EXPECT_FALSE(toolNeedsDecl("$CurFile"));
     EXPECT_TRUE(toolNeedsDecl("$declline"));
     EXPECT_FALSE(toolNeedsDecl("-x"));
 }
