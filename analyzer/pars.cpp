@@ -1770,6 +1770,15 @@ static void pars_functionBody(ParsDecl &decl, int flags, bool isFriend, bool old
 bool pars_rangeForInit;
 const IdPart *pars_initType;
 
+// The declarators of one declaration, whose type words name what they name where it
+// starts.
+struct ParsDeclarators {
+    ParsDeclarators() { declDeclarationBegin(); }
+    ~ParsDeclarators() { declDeclarationEnd(); }
+    ParsDeclarators(const ParsDeclarators &) = delete;
+    ParsDeclarators &operator=(const ParsDeclarators &) = delete;
+};
+
 static void pars_declaration(const ParsSpec *inherited, bool isTypedef)
 {
     bool rangeFor = pars_rangeForInit;
@@ -1787,6 +1796,7 @@ static void pars_declaration(const ParsSpec *inherited, bool isTypedef)
     pars_initDeclarators(spec, decls);
 
     if (isTypedef) {
+        ParsDeclarators shared;
         for (ParsDecl &d : decls) {
             pars_reportInit(d.init);
             if (d.name.p)
@@ -1892,6 +1902,7 @@ static void pars_declaration(const ParsSpec *inherited, bool isTypedef)
     int refKind = spec.friendFlag   ? DECL_REF_FRIEND
                   : spec.externFlag ? DECL_REF_DECLARATION
                                     : DECL_REF_DEFINITION;
+    ParsDeclarators shared;
     for (size_t i = 0; i < count; ++i) {
         ParsDecl &d = decls[i];
         if (!d.name.p) {
@@ -1917,11 +1928,15 @@ static void pars_declaration(const ParsSpec *inherited, bool isTypedef)
         } else if (refKind == DECL_REF_FRIEND) {
             declEntityClass(d.name.take(), DECL_REF_FRIEND, 0);
         } else {
-            bool initialised = d.hasInit;
-            pars_initType = d.type.p;
+            // The name is declared at the end of its declarator: its own initializer sees
+            // it (`struct s *p = malloc(sizeof *p);`).
+            ParsId type;
+            if (!d.init.empty())
+                type = ParsId(d.type.copy());
+            declEntityVariable(d.name.take(), d.type.take(), 0, refKind, d.hasInit ? 1 : 0);
+            pars_initType = type.p;
             pars_reportInit(d.init);
             pars_initType = nullptr;
-            declEntityVariable(d.name.take(), d.type.take(), 0, refKind, initialised ? 1 : 0);
         }
     }
 }

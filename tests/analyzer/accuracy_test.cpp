@@ -3,6 +3,7 @@
 // entities of a name and kind, and the references between them with their places).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -735,6 +736,147 @@ TEST(Accuracy, LimitsAreSaidAndWhatWasReadIsKept)
     ASSERT_EQ(kr.size(), 1u);
     // An old-style parameter is defined by its name in the list and by its declaration.
     EXPECT_EQ(acc_references(kr[0], DEFINE, "p49999", 0).size(), 2u);
+    qyDbClose();
+}
+
+
+// ---------------------------------------------------------------- names of blocks and declarators
+// scopes.c as GCC sees its names: a block's name hides the same name outside the block
+// from its declarator's end to the block's end, its own initializer included; the type
+// words of a declaration name what they name before any of its declarators exists; locals
+// of one name in blocks of one function are one Local Object when their types are the same
+// and one each otherwise.
+
+struct ScopeDatabase {
+    vlktest::TempDir tmp{"vlk_scopes_"};
+    std::string db = (tmp.dir / "scopes.vdb").string();
+    std::string failure;
+    ScopeDatabase()
+    {
+        vlktest::RunOptions o;
+        o.program = std::string(VLK_BIN_DIR) + "/vlkc";
+        o.cwd = std::string(VLK_TEST_DATA) + "/accuracy";
+        o.captureErr = true;
+        vlktest::Outcome r = vlktest::run({"-q", "-db", db, "scopes.c"}, o);
+        if (r.code != 0)
+            failure = r.out + r.err;
+    }
+};
+
+// The places of an entity's references of one kind, "line:column" in ascending order.
+std::string scope_places(VdbfEntity *entity, int refKind)
+{
+    LsList *kinds = lsNew();
+    lsAdd(kinds, LS_LAST, qyKindLookup(refKind));
+    LsList *list = nullptr;
+    qyReferenceList(entity, kinds, nullptr, &list);
+    std::vector<std::pair<int, int>> at;
+    lsSetPos(list, LS_FIRST);
+    while (lsHasCurrent(list)) {
+        void *p = nullptr;
+        lsGet(list, LS_CURRENT, &p);
+        lsSetPos(list, LS_NEXT);
+        QyReference *r = static_cast<QyReference *>(p);
+        at.push_back({r->line, r->column});
+    }
+    qyReferenceListDestroy(list);
+    lsDestroy(kinds);
+    std::sort(at.begin(), at.end());
+    std::string text;
+    for (const auto &[line, column] : at)
+        text += (text.empty() ? "" : " ") + std::to_string(line) + ":" + std::to_string(column);
+    return text;
+}
+
+// One name of scopes.c: the one entity of its name, kind and type in its parent, of
+// `count` of that name and kind there; where it is defined and used; the type it is Typed
+// by (every Typed reference goes to that entity, of that kind), unless typedBy is null.
+struct ScopeName {
+    const char *parent;
+    const char *name;
+    int kind;
+    const char *type;
+    int count;
+    const char *defines;
+    const char *uses;
+    const char *typedBy;
+    int typedKind;
+};
+
+const ScopeName scope_names[] = {
+    // A block's local takes the uses in the block after its declarator; the parameter
+    // those before it and after the block. The block's and the loop's `int p` are one local.
+    {"shadow", "p", K_PARAM, "int", 1, "8:15", "11:8 17:11", nullptr, 0},
+    {"shadow", "p", K_LOCAL, "int", 1, "12:12 15:13", "13:8 15:20 15:27", nullptr, 0},
+    // Nested blocks of three types: each hides the one outside until it ends.
+    {"nested", "v", K_LOCAL, "long", 3, "21:9", "31:11", nullptr, 0},
+    {"nested", "v", K_LOCAL, "char *", 3, "23:14", "24:8 29:8", nullptr, 0},
+    {"nested", "v", K_LOCAL, "short", 3, "26:18", "27:12", nullptr, 0},
+    // A declarator's own initializer sees it, also where a parameter or a global of that
+    // name is outside, and the next declarator's initializer sees the one before.
+    {"own_init", "p", K_LOCAL, "struct s *", 1, "35:14", "35:33 39:15", "s", K_STRUCT},
+    {"own_init", "n", K_LOCAL, "int", 1, "36:8", "36:12 36:23 39:22", nullptr, 0},
+    {"own_init", "m", K_LOCAL, "int", 1, "36:19", "36:27 39:26", nullptr, 0},
+    {"own_init", "q", K_LOCAL, "long", 1, "38:13", "38:17 39:30", nullptr, 0},
+    {"own_init", "q", K_PARAM, "int", 1, "33:17", "", nullptr, 0},
+    {"scopes.c", "self", K_GLOBAL, "static void *", 1, "7:13", "7:21", nullptr, 0},
+    // The type word `node` is the typedef: for the local named node, for the declarators
+    // of its declaration before and after it, for a parameter named node, and for a local
+    // taken back by a later block.
+    {"type_first", "node", K_LOCAL, "node *", 1, "44:10", "", "node", K_TYPEDEF},
+    {"type_list", "first", K_LOCAL, "node *", 1, "48:10", "", "node", K_TYPEDEF},
+    {"type_list", "node", K_LOCAL, "node *", 1, "48:22", "", "node", K_TYPEDEF},
+    {"type_list", "after", K_LOCAL, "node *", 1, "48:33", "", "node", K_TYPEDEF},
+    {"type_param", "node", K_PARAM, "node *", 1, "50:22", "", "node", K_TYPEDEF},
+    {"type_again", "node", K_LOCAL, "node *", 1, "55:12 56:12", "", "node", K_TYPEDEF},
+    // The struct of `typedef struct node node;` exists before the typedef; a plain type
+    // word is still the typedef, one after a class key the struct (a typedef of the struct
+    // it defines is read back joined with it).
+    {"use_tree", "t", K_PARAM, "tree *", 1, "78:19", "80:11", "tree", K_STRUCT},
+    {"use_tree", "u", K_PARAM, "struct tree *", 1, "78:35", "80:21", "tree", K_STRUCT},
+    {"scopes.c", "node", K_TYPEDEF, "struct node", 1, "4:20", "", "node", VDB_KIND_UNKNOWN_STRUCT_TYPE},
+    // Sibling blocks: one local per type, a later block of the first type takes its local
+    // back; the loops' `int i` are one.
+    {"siblings", "newpat", K_LOCAL, "keyPattern *", 2, "61:20 69:20", "62:8 70:8", "keyPattern", K_TYPEDEF},
+    {"siblings", "newpat", K_LOCAL, "sds", 2, "65:12", "66:8", "sds", K_TYPEDEF},
+    {"siblings", "i", K_LOCAL, "int", 1, "72:13 74:13", "72:20 72:27 74:20 74:27", nullptr, 0},
+};
+
+TEST(Accuracy, BlockAndDeclaratorScopes)
+{
+    static ScopeDatabase d;
+    ASSERT_TRUE(d.failure.empty()) << d.failure;
+    qyInit();
+    ASSERT_EQ(qyDbOpen(d.db.c_str(), nullptr, nullptr, nullptr, nullptr), QY_OK);
+    for (const ScopeName &o : scope_names) {
+        std::string item = std::string(o.parent) + " " + o.name + " (" + o.type + ")";
+        std::vector<VdbfEntity *> same, typed;
+        for (VdbfEntity *e : acc_entities(o.name, o.kind)) {
+            VdbfEntity *parent = qyEntityParent(e);
+            if (!parent || !acc_named(parent, o.parent))
+                continue;
+            same.push_back(e);
+            const char *type = qyEntityTypetext(e);
+            if (type && std::string(type) == o.type)
+                typed.push_back(e);
+        }
+        EXPECT_EQ((int)same.size(), o.count) << item;
+        EXPECT_EQ(typed.size(), 1u) << item;
+        if (typed.size() != 1)
+            continue;
+        EXPECT_EQ(scope_places(typed[0], DEFINEIN), o.defines) << item;
+        EXPECT_EQ(scope_places(typed[0], VDB_REF_USEBY), o.uses) << item;
+        if (o.typedBy) {
+            std::string all = scope_places(typed[0], TYPED);
+            std::vector<AccRef> right = acc_references(typed[0], TYPED, o.typedBy, o.typedKind);
+            EXPECT_FALSE(right.empty()) << item;
+            EXPECT_EQ(std::count(all.begin(), all.end(), ':'), (long)right.size())
+                << item << ": Typed at " << all;
+        }
+    }
+    // Nothing is made for a name its own initializer uses.
+    for (const char *name : {"p", "n", "m", "q", "self"})
+        EXPECT_TRUE(acc_entities(name, VDB_KIND_UNKNOWN_OBJECT).empty()) << name;
     qyDbClose();
 }
 
