@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analyzer/msg.h"
 #include "analyzer/tok.h"
 #include "analyzer/type.h"
 #include "database/met.h"
@@ -211,6 +212,7 @@ struct Memo {
 enum { DECL_MEMO = 1024 };
 static Memo decl_memo[DECL_MEMO];
 static int decl_options[4] = {1, 1, 1, 1};
+static bool decl_scopesSaid;  // DECL_MAX_SCOPES was said for this file
 
 static int decl_trContext, decl_trEntity, decl_trHandle, decl_trLine, decl_trParent,
     decl_trRef, decl_trType, decl_trVdb;
@@ -312,6 +314,7 @@ static void decl_fileFree(void)
     decl_blockNames.clear();
     decl_blockMarks.clear();
     decl_blockHidden.names = nullptr;
+    decl_scopesSaid = false;
 }
 
 void declReset(void)
@@ -627,11 +630,26 @@ static void decl_kindSet(DeclEntity *scope, const NameKey &key, DeclEntity *e, i
     }
 }
 
+// The scope walks end anyway (every chain points only at entities created earlier); past
+// DECL_MAX_SCOPES the walk stops and the limit is said at the current token, once a file.
+static void decl_scopesMet(void)
+{
+    if (decl_scopesSaid)
+        return;
+    decl_scopesSaid = true;
+    std::string text = "more than " + std::to_string(DECL_MAX_SCOPES) +
+                       " scopes around one name: the lookup stops there";
+    msgWarning(text.c_str());
+}
+
 static DeclEntity *decl_enclosingFile(DeclEntity *scope)
 {
-    // Parents first, then the registration scope of an entity without parent; bounded
-    // because both chains only point at entities created earlier.
-    for (int guard = 0; scope && guard < 100000; ++guard) {
+    // Parents first, then the registration scope of an entity without parent.
+    for (int scopes = 0; scope; ++scopes) {
+        if (scopes == DECL_MAX_SCOPES) {
+            decl_scopesMet();
+            break;
+        }
         if (scope->kind == DECL_FILE)
             return scope;
         scope = scope->parent ? scope->parent : scope->scope;
@@ -693,8 +711,12 @@ static DeclEntity *decl_lookupCreate(DeclEntity *scope, int want, int refKind,
             decl_kindSet(table, key, found, DECL_CLASS);
         return found;
     };
-    int guard = 0;
-    for (DeclEntity *s = start; s && guard < 100000; ++guard) {
+    int scopes = 0;
+    for (DeclEntity *s = start; s; ++scopes) {
+        if (scopes == DECL_MAX_SCOPES) {
+            decl_scopesMet();
+            break;
+        }
         DeclEntity *found = decl_tableFind(s, key, want);
         if (found)
             return settle(s, found);
@@ -1486,8 +1508,12 @@ int declNameMeaning(const IdPart *name)
         }
         return m;
     };
-    int guard = 0;
-    for (const DeclEntity *s = decl_current(); s && guard < 100000; ++guard) {
+    int scopes = 0;
+    for (const DeclEntity *s = decl_current(); s; ++scopes) {
+        if (scopes == DECL_MAX_SCOPES) {
+            decl_scopesMet();
+            break;
+        }
         int m = meaning(s);
         if (m >= 0)
             return m;

@@ -81,6 +81,11 @@ enum {
 struct DeclEntity;
 struct VdbwEntity;
 
+// Scopes one walk outwards from a place passes (a lookup, the file around an entity).
+// Contexts nest no deeper than the parser nests, so only a model built past that meets
+// it; the walk then stops there and says so, once a file, with the file and line.
+enum { DECL_MAX_SCOPES = 100000 };
+
 struct DeclReference {
     int kind;  // DECL_REF_*
     DeclEntity *target;
