@@ -434,7 +434,21 @@ static bool pars_isOperatorToken(int t)
     }
 }
 
-// After `operator`: the operator token, new/delete [ ], ( ), [ ] or a conversion type.
+// The operator written as two tokens at the current one (`( )`, `[ ]`, `new [ ]`): one
+// part of that kind whose text is the tokens without blanks, so that a name is spelt the
+// same however the declaration and the definition space it.
+static IdPart *pars_operatorPart(IdPart *list, const char *text)
+{
+    unsigned long line = 0, column = 0;
+    sPosition(nullptr, &line, &column);
+    int kind = sToken();
+    list = idAlloc(text, kind, static_cast<int>(line), static_cast<int>(column), list);
+    sNext();
+    sNext();
+    return list;
+}
+
+// After `operator`: the operator token, new/delete [], (), [] or a conversion type.
 static IdPart *pars_operatorId(IdPart *list)
 {
     int t = sToken();
@@ -442,20 +456,17 @@ static IdPart *pars_operatorId(IdPart *list)
         list = idAppendToken(list);
         sNext();
     } else if (t == TOK_NEW || t == TOK_DELETE) {
-        list = idAppendToken(list);
-        sNext();
-        if (sToken() == TOK_LBRACKET && sToken2() == TOK_RBRACKET) {
-            list = idAppendToken(list);
+        if (sToken2() == TOK_LBRACKET && sToken3() == TOK_RBRACKET) {
+            list = pars_operatorPart(list, t == TOK_NEW ? "new[]" : "delete[]");
             sNext();
+        } else {
             list = idAppendToken(list);
             sNext();
         }
-    } else if ((t == TOK_LPAREN && sToken2() == TOK_RPAREN) ||
-               (t == TOK_LBRACKET && sToken2() == TOK_RBRACKET)) {
-        list = idAppendToken(list);
-        sNext();
-        list = idAppendToken(list);
-        sNext();
+    } else if (t == TOK_LPAREN && sToken2() == TOK_RPAREN) {
+        list = pars_operatorPart(list, "()");
+    } else if (t == TOK_LBRACKET && sToken2() == TOK_RBRACKET) {
+        list = pars_operatorPart(list, "[]");
     } else if (!pars_tooDeep()) {
         ParsDepth depth;
         ParsSpec conv;
