@@ -1974,6 +1974,15 @@ static void pars_declaration(const ParsSpec *inherited, bool isTypedef)
 
     size_t count = decls.size();
     if (sToken() == TOK_LBRACE) {
+        const DeclEntity *context = declContextEntity();
+        if (context && context->kind == DECL_FUNCTION) {
+            // No function is defined inside a function body. What reads so is invalid
+            // code (`T x MACRO({0});` where a generated header is missing) or a macro that
+            // opens a loop (`list_each item (l) { ... }`): the declaration makes nothing,
+            // and the group is read as a block of the function.
+            pars_compound();
+            return;
+        }
         if (last && last->name.p) {
             int fflags = flags;
             if (last->hasInit) {
