@@ -229,13 +229,14 @@ static const char *const decl_refNames[] = {
     "Inactive", "Include", "UnknownInclude", "Invocation",
     "Modify", "Oftype", "Set", "Sysinclude",
     "UnknownSysinclude", "Use", "PrivateBase", "ProtectedBase",
-    "PublicBase", "VirtualPrivateBase", "VirtualProtectedBase", "VirtualPublicBase"};
+    "PublicBase", "VirtualPrivateBase", "VirtualProtectedBase", "VirtualPublicBase",
+    "InactiveUse"};
 
 static const char *decl_kindName(int kind)
 {
     if (kind >= DECL_CLASS && kind <= DECL_VARIABLE)
         return decl_kindNames[kind];
-    if (kind >= DECL_REF_ASM && kind <= DECL_REF_VIRTUALPUBLICBASE)
+    if (kind >= DECL_REF_ASM && kind <= DECL_REF_INACTIVEUSE)
         return decl_refNames[kind - DECL_REF_ASM];
     return "";
 }
@@ -731,7 +732,8 @@ static DeclEntity *decl_lookupCreate(DeclEntity *scope, int want, int refKind,
         }
         s = s->parent;
     }
-    if (!want)
+    // A name of inactive code finds what is there; only macros and files are made for it.
+    if (!want || (want == DECL_MEMBER && (refKind == DECL_REF_INACTIVE || refKind == DECL_REF_INACTIVEUSE)))
         return nullptr;
     DeclEntity *home = scope ? decl_enclosingFile(scope) : nullptr;
     if (!home)
@@ -1691,6 +1693,7 @@ int decl_vdbReference(const DeclReference *r)
     case DECL_REF_INACTIVE:
         kind = t->kind == DECL_FUNCTION ? VDB_REF_INACTIVE_CALL : VDB_REF_INACTIVE_USE;
         break;
+    case DECL_REF_INACTIVEUSE: kind = VDB_REF_INACTIVE_USE; break;
     case DECL_REF_INCLUDE:
     case DECL_REF_UNKNOWNINCLUDE:
     case DECL_REF_SYSINCLUDE:

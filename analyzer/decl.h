@@ -59,7 +59,10 @@ enum {
     DECL_REF_PUBLICBASE = 66,
     DECL_REF_VIRTUALPRIVATEBASE = 67,
     DECL_REF_VIRTUALPROTECTEDBASE = 68,
-    DECL_REF_VIRTUALPUBLICBASE = 69
+    DECL_REF_VIRTUALPUBLICBASE = 69,
+    // A name of inactive code that is not called: an Inactive Use whatever it finds, where
+    // DECL_REF_INACTIVE is an Inactive Call of a function.
+    DECL_REF_INACTIVEUSE = 70
 };
 
 // Entity flags.
