@@ -9,6 +9,7 @@
 
 #include "database/res.h"
 
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -41,6 +42,15 @@ struct ResState {
   // the analysis read for an include, and the base-name keys of every include and of
   // those recorded without a folder the analysis found.
   std::unordered_set<std::string> includedPath, includedBase, includedLoose;
+  // For members whose declaration and definition spell a parameter's type differently
+  // (a typedef name on one side, what it names on the other): made at the first such
+  // search. The known member functions per (name, parent name, const), and the type text
+  // of each typedef name that has one (member typedefs under their class's name too); a
+  // name typedef'd to different texts has none.
+  bool spellingReady = false;
+  std::unordered_map<std::string, std::vector<VdbfEntity *>> knownMembers;
+  std::unordered_map<std::string, std::string> typedefText;
+  std::unordered_set<std::string> typedefMixed;
 };
 
 ResState &res() {
@@ -273,6 +283,198 @@ static VdbfEntity *res_functionMatch(const VdbfEntity *e, bool member) {
   return res_findNonMember(s.function, e);
 }
 
+// ---------------------------------------------------------------- typedef spellings
+//
+// `void col(uchar);` in a class and `void A::col(unsigned char) {}` outside it are one
+// function, as the compiler sees them; so are `add_fd(int, Handler)` and `add_fd(int,
+// void (*)(int, void *))` where Handler is that pointer's typedef. Where a member's long
+// name meets no other, its parameter list is compared once more in a form with every
+// typedef name written out (the typedefs of the whole database), the words of a type in
+// one order, class keys dropped, and the contents of a function pointer's parameter list
+// and of array dimensions left out (a typedef's type text does not keep them).
+
+static bool res_wordChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '$' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+static bool res_isWord(const std::string &token) { return !token.empty() && res_wordChar(token[0]); }
+
+static void res_tokens(const char *text, std::vector<std::string> &out) {
+  for (const char *p = text; *p;) {
+    if (*p == ' ' || *p == '\t') {
+      ++p;
+    } else if (res_wordChar(*p)) {
+      const char *start = p;
+      while (res_wordChar(*p)) ++p;
+      out.emplace_back(start, p);
+    } else {
+      out.emplace_back(1, *p++);
+    }
+  }
+}
+
+static std::string res_typedefKey(const char *parent, const std::string &name) {
+  std::string key = res_key(parent);
+  res_keyAppend(key, name.c_str());
+  return key;
+}
+
+// Writes out the typedef names of tokens into out, those of a typedef's text too (a chain
+// of typedefs ends within a few steps; a cycle is cut off).
+static void res_expand(const std::vector<std::string> &tokens, const char *parent, int depth,
+                       std::vector<std::string> &out) {
+  const ResState &s = res();
+  for (size_t i = 0; i < tokens.size(); i++) {
+    const std::string &t = tokens[i];
+    // A qualified name is left as written.
+    bool qualified = (i > 0 && tokens[i - 1] == ":") || (i + 1 < tokens.size() && tokens[i + 1] == ":");
+    const std::string *text = nullptr;
+    if (res_isWord(t) && !qualified && depth < 16) {
+      auto it = parent ? s.typedefText.find(res_typedefKey(parent, t)) : s.typedefText.end();
+      if (it == s.typedefText.end()) it = s.typedefText.find(res_typedefKey(nullptr, t));
+      if (it != s.typedefText.end()) text = &it->second;
+    }
+    if (!text) {
+      out.push_back(t);
+      continue;
+    }
+    std::vector<std::string> inner;
+    res_tokens(text->c_str(), inner);
+    res_expand(inner, nullptr, depth + 1, out);
+  }
+}
+
+// The words of one type in one order: `const`, `volatile`, then the sign, size and base
+// words of an arithmetic type as `unsigned long int`, then the others as written.
+static void res_wordsCanonical(std::vector<std::string> &words, std::string &out) {
+  bool isConst = false, isVolatile = false, isSigned = false, isUnsigned = false;
+  int longs = 0, shorts = 0;
+  std::string base;
+  std::vector<std::string> others;
+  for (const std::string &w : words) {
+    if (w == "const") isConst = true;
+    else if (w == "volatile") isVolatile = true;
+    else if (w == "signed") isSigned = true;
+    else if (w == "unsigned") isUnsigned = true;
+    else if (w == "long") ++longs;
+    else if (w == "short") ++shorts;
+    else if (w == "int" || w == "char" || w == "double") base = w;
+    else others.push_back(w);
+  }
+  auto add = [&out](const char *w) {
+    out += w;
+    out += ' ';
+  };
+  if (isConst) add("const");
+  if (isVolatile) add("volatile");
+  bool group = isSigned || isUnsigned || longs || shorts || !base.empty();
+  if (group && (!base.empty() || others.empty())) {
+    if (isUnsigned) add("unsigned");
+    else if (isSigned && base == "char") add("signed");
+    if (base == "double") {
+      if (longs) add("long");
+      add("double");
+    } else if (base == "char") {
+      add("char");
+    } else {
+      if (shorts) add("short");
+      for (int i = 0; i < longs && i < 2; i++) add("long");
+      add("int");
+    }
+  } else {
+    for (const std::string &w : words)
+      if (w != "const" && w != "volatile") add(w.c_str());
+    others.clear();
+  }
+  for (const std::string &w : others) add(w.c_str());
+  words.clear();
+}
+
+// The comparison form of a member function's parameter list; false when its long name
+// has none.
+static bool res_spelling(const VdbfEntity *e, std::string &out) {
+  out.clear();
+  if (!e->name || !e->longname) return false;
+  size_t n = std::strlen(e->name);
+  if (std::strncmp(e->longname, e->name, n) != 0 || e->longname[n] != '(') return false;
+  std::vector<std::string> tokens, expanded;
+  res_tokens(e->longname + n, tokens);
+  res_expand(tokens, res_parentName(e), 0, expanded);
+  std::vector<std::string> words;
+  int skipDepth = 0;  // inside a group whose contents are left out
+  int depth = 0;
+  std::string previous;
+  for (const std::string &t : expanded) {
+    if (t == "struct" || t == "class" || t == "union" || t == "enum" || t == "typename") continue;
+    if (res_isWord(t)) {
+      if (!skipDepth) words.push_back(t);
+      continue;
+    }
+    if (!words.empty()) res_wordsCanonical(words, out);
+    if (t == "(" || t == "[") {
+      ++depth;
+      // A parameter list after `(*)` and a dimension name no type of their own.
+      if (skipDepth || t == "[" || previous == ")") ++skipDepth;
+      if (skipDepth <= 1) out += t + ' ';
+    } else if (t == ")" || t == "]") {
+      if (depth > 0) --depth;
+      if (skipDepth) --skipDepth;
+      if (!skipDepth) out += t + ' ';
+    } else if (!skipDepth) {
+      out += t + ' ';
+    }
+    previous = t;
+  }
+  if (!words.empty()) res_wordsCanonical(words, out);
+  return true;
+}
+
+static std::string res_memberGroupKey(const VdbfEntity *e) {
+  std::string key = res_key(e->name);
+  res_keyAppend(key, res_parentName(e));
+  key.push_back(vdbKindIsConst(e->kind) ? 'c' : '-');
+  return key;
+}
+
+static void res_spellingPrepare(void) {
+  ResState &s = res();
+  s.spellingReady = true;
+  for (VdbfFile *f = s.files; f; f = f->next)
+    for (uint32_t i = 0; i < f->count; i++) {
+      VdbfEntity *e = &f->entities[i];
+      if (!vdbKindIsResolved(e->kind)) continue;
+      if (res_category(e->kind) == CAT_TYPEDEF && e->name && e->type) {
+        std::string key = res_typedefKey(vdbKindIsMember(e->kind) ? res_parentName(e) : nullptr, e->name);
+        if (s.typedefMixed.count(key)) continue;
+        auto it = s.typedefText.find(key);
+        if (it == s.typedefText.end()) {
+          s.typedefText.emplace(key, e->type);
+        } else if (it->second != e->type) {
+          s.typedefText.erase(it);
+          s.typedefMixed.insert(key);
+        }
+      } else if (vdbKindIsMemberFunction(e->kind) && e->parent && e->canonical == e) {
+        s.knownMembers[res_memberGroupKey(e)].push_back(e);
+      }
+    }
+}
+
+// The known member function that declares e under another spelling of its parameter
+// types, or null.
+static VdbfEntity *res_spellingMatch(const VdbfEntity *e) {
+  ResState &s = res();
+  if (!e->parent) return nullptr;
+  if (!s.spellingReady) res_spellingPrepare();
+  auto it = s.knownMembers.find(res_memberGroupKey(e));
+  if (it == s.knownMembers.end()) return nullptr;
+  std::string mine, theirs;
+  if (!res_spelling(e, mine)) return nullptr;
+  for (VdbfEntity *p : it->second)
+    if (res_spelling(p, theirs) && theirs == mine) return p;
+  return nullptr;
+}
+
 // Joins an entity to the first of its name in the table, or makes it that first one.
 static void res_joinByName(std::unordered_map<std::string, VdbfEntity *> &table, VdbfEntity *e) {
   std::string key = res_key(e->name);
@@ -309,6 +511,7 @@ static void res_unknown(VdbfEntity *e) {
     case CAT_FUNCTION: {
       bool member = vdbKindIsMember(e->kind);
       VdbfEntity *p = res_functionMatch(e, member);
+      if (!p && member) p = res_spellingMatch(e);
       if (p) {
         if (member) p->kind = vdbrKindResolve(e->kind);
         res_join(e, p);
@@ -369,6 +572,10 @@ void resReset(void) {
   s.includedPath.clear();
   s.includedBase.clear();
   s.includedLoose.clear();
+  s.spellingReady = false;
+  s.knownMembers.clear();
+  s.typedefText.clear();
+  s.typedefMixed.clear();
 }
 
 void resResolve(VdbfFile *files) {
