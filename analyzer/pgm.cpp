@@ -243,6 +243,7 @@ int pgmAnalyzeFile(const char *path)
     // the per-file lists and the token stream are still cleared.
     int skipped = ppFile(path) != 0;
     if (!skipped) {
+        sSetFile(path);
         lexSetMode(ppLanguage());
         DeclEntity *file = declFile(path);
         declContextEnter(file);

@@ -415,37 +415,43 @@ static void pp_recNames(const char *text, int inactive)
 
 // Names of inactive code. Each waits for the token after it, which tells whether it is
 // called; the token before it tells whether it is a member's name. A directive, and the
-// end of the file, part two tokens.
-static std::string pp_inactiveName;
-static unsigned long pp_inactiveLine, pp_inactiveColumn;
-static int pp_inactiveHow;
-static bool pp_inactiveWaits;
-static bool pp_inactiveAfterMember;  // the last token was `.` or `->`
+// end of the file, part two tokens. The waiting name is held as its place in the file's
+// text: inactive code is never expanded, and the text stays until the file is closed.
+struct PpWaiting {
+    const char *text;  // null: no name waits
+    size_t length;
+    unsigned long line, column;
+    int how;
+};
+static PpWaiting pp_waiting;
+static bool pp_afterMember;  // the last token was `.` or `->`
 
-static void pp_inactiveFlush(bool called)
+[[gnu::noinline]] static void pp_inactiveReport(bool called)
 {
-    pp_inactiveAfterMember = false;
-    if (!pp_inactiveWaits)
-        return;
-    pp_inactiveWaits = false;
-    pp_outputs.nameInactive(pp_inactiveName.c_str(), pp_inactiveHow | (called ? PP_NAME_CALLED : 0),
-                            pp_inactiveLine, pp_inactiveColumn);
+    pp_name.assign(pp_waiting.text, pp_waiting.length);
+    pp_waiting.text = nullptr;
+    pp_outputs.nameInactive(pp_name.c_str(), pp_waiting.how | (called ? PP_NAME_CALLED : 0), pp_waiting.line,
+                            pp_waiting.column);
+}
+
+static void pp_inactiveFlush(void)
+{
+    pp_afterMember = false;
+    if (pp_waiting.text)
+        pp_inactiveReport(false);
 }
 
 // A token of inactive code outside directives (no blank, newline or comment).
-static void pp_inactiveToken(int cls, int kind, const char *text, size_t length, unsigned long line,
-                             unsigned long column)
+[[gnu::always_inline]] static inline void pp_inactiveToken(int cls, int kind, const char *text, size_t length,
+                                                          unsigned long line, unsigned long column)
 {
-    bool member = pp_inactiveAfterMember;
-    pp_inactiveFlush(kind == TOK_LPAREN);
+    if (pp_waiting.text)
+        pp_inactiveReport(kind == TOK_LPAREN);
     if (cls == PP_IDENT) {
-        pp_inactiveName.assign(text, length);
-        pp_inactiveLine = line;
-        pp_inactiveColumn = column;
-        pp_inactiveHow = member ? PP_NAME_MEMBER : 0;
-        pp_inactiveWaits = true;
+        pp_waiting = PpWaiting{text, length, line, column, pp_afterMember ? PP_NAME_MEMBER : 0};
+        pp_afterMember = false;
     } else {
-        pp_inactiveAfterMember = kind == TOK_DOT || kind == TOK_ARROW;
+        pp_afterMember = kind == TOK_DOT || kind == TOK_ARROW;
     }
 }
 
@@ -790,7 +796,7 @@ static void pp_include(const char *rest, bool next)
 static const char *pp_handleDirective(const char *start)
 {
     PpSourceFile *f = pp_file;
-    pp_inactiveFlush(false);
+    pp_inactiveFlush();
     const char *end = pp_directiveEnd(start + 1);
     pp_recLine = f->line;
     pp_recColumn = f->column;
@@ -905,9 +911,9 @@ static void pp_fileDestroy(int record = 1)
     if (!f)
         return;
     if (record)
-        pp_inactiveFlush(false);
-    pp_inactiveWaits = false;
-    pp_inactiveAfterMember = false;
+        pp_inactiveFlush();
+    pp_waiting.text = nullptr;
+    pp_afterMember = false;
     pp_unclosed = (int)f->stack.size();
     pp_unmatched = pp_unmatchedNow;
     pp_recLine = f->line;

@@ -17,10 +17,9 @@ enum { S_SPARES = 5 };
 // open) through s_current to s_last; nodes after the furthest read one are spares.
 static ScanToken *s_head, *s_current, *s_last;
 static std::vector<ScanToken *> s_marks;
-// The file of the newest token read, as the lexer gave it, and a copy of its name: the
-// preprocessor frees its name when the file ends, that is, when the end of input has been
-// read (also by look-ahead), and a construct that ends there is still said in its file.
-static const char *s_file;
+// The name of the file the tokens come from, as the driver gave it: a copy, since the
+// preprocessor frees its own when the end of input has been read (also by look-ahead), and
+// a construct that ends there is still said in its file.
 static std::string s_fileName;
 static int s_optBalance, s_optFree, s_optReject, s_optToken, s_optTrace;
 
@@ -110,10 +109,6 @@ static void s_read(ScanToken *n)
 {
     LexToken t;
     n->kind = lexNext(&t);
-    if (t.file && t.file != s_file) {
-        s_file = t.file;
-        s_fileName = t.file;
-    }
     n->line = t.line;
     n->column = t.column;
     n->serial = t.serial;
@@ -317,11 +312,16 @@ void sPosition(const char **name, unsigned long *line, unsigned long *column)
 {
     ScanToken *n = s_cur();
     if (name)
-        *name = s_file ? s_fileName.c_str() : nullptr;
+        *name = s_fileName.empty() ? nullptr : s_fileName.c_str();
     if (line)
         *line = n->line;
     if (column)
         *column = n->column;
+}
+
+void sSetFile(const char *name)
+{
+    s_fileName = name ? name : "";
 }
 
 const char *sTokenName(int kind)
@@ -345,7 +345,6 @@ void sReset(void)
         n = next;
     }
     s_head = s_current = s_last = nullptr;
-    s_file = nullptr;
     s_fileName.clear();
     s_spares();
     if (s_optFree)

@@ -61,10 +61,14 @@ unsigned long sLine(void);
 // The current token's line, column, text (or null) and the text's length, each optional,
 // in one call; no visit is counted.
 void sCurrent(unsigned long *line, unsigned long *column, const char **text, size_t *length);
-// The name of the file the tokens come from (null before the first token is read; kept
-// after the end of input has been read), and the line and column of the current token;
-// each optional.
+// The name of the file the tokens come from (null until sSetFile names it; kept after the
+// end of input has been read), and the line and column of the current token; each
+// optional.
 void sPosition(const char **name, unsigned long *line, unsigned long *column);
+
+// Names the file whose tokens the stream reads, once it is open (a copy is kept until
+// sReset).
+void sSetFile(const char *name);
 
 const char *sTokenName(int kind);
 
