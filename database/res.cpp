@@ -290,8 +290,7 @@ static VdbfEntity *res_functionMatch(const VdbfEntity *e, bool member) {
 // void (*)(int, void *))` where Handler is that pointer's typedef. Where a member's long
 // name meets no other, its parameter list is compared once more in a form with every
 // typedef name written out (the typedefs of the whole database), the words of a type in
-// one order, class keys dropped, and the contents of a function pointer's parameter list
-// and of array dimensions left out (a typedef's type text does not keep them).
+// one order and class keys dropped (res_spellingSame says what else is not compared).
 
 static bool res_wordChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
@@ -347,7 +346,7 @@ static void res_expand(const std::vector<std::string> &tokens, const char *paren
 
 // The words of one type in one order: `const`, `volatile`, then the sign, size and base
 // words of an arithmetic type as `unsigned long int`, then the others as written.
-static void res_wordsCanonical(std::vector<std::string> &words, std::string &out) {
+static void res_wordsCanonical(std::vector<std::string> &words, std::vector<std::string> &out) {
   bool isConst = false, isVolatile = false, isSigned = false, isUnsigned = false;
   int longs = 0, shorts = 0;
   std::string base;
@@ -362,72 +361,83 @@ static void res_wordsCanonical(std::vector<std::string> &words, std::string &out
     else if (w == "int" || w == "char" || w == "double") base = w;
     else others.push_back(w);
   }
-  auto add = [&out](const char *w) {
-    out += w;
-    out += ' ';
-  };
-  if (isConst) add("const");
-  if (isVolatile) add("volatile");
+  if (isConst) out.push_back("const");
+  if (isVolatile) out.push_back("volatile");
   bool group = isSigned || isUnsigned || longs || shorts || !base.empty();
   if (group && (!base.empty() || others.empty())) {
-    if (isUnsigned) add("unsigned");
-    else if (isSigned && base == "char") add("signed");
+    if (isUnsigned) out.push_back("unsigned");
+    else if (isSigned && base == "char") out.push_back("signed");
     if (base == "double") {
-      if (longs) add("long");
-      add("double");
+      if (longs) out.push_back("long");
+      out.push_back("double");
     } else if (base == "char") {
-      add("char");
+      out.push_back("char");
     } else {
-      if (shorts) add("short");
-      for (int i = 0; i < longs && i < 2; i++) add("long");
-      add("int");
+      if (shorts) out.push_back("short");
+      for (int i = 0; i < longs && i < 2; i++) out.push_back("long");
+      out.push_back("int");
     }
   } else {
     for (const std::string &w : words)
-      if (w != "const" && w != "volatile") add(w.c_str());
+      if (w != "const" && w != "volatile") out.push_back(w);
     others.clear();
   }
-  for (const std::string &w : others) add(w.c_str());
+  for (const std::string &w : others) out.push_back(w);
   words.clear();
 }
 
-// The comparison form of a member function's parameter list; false when its long name
-// has none.
-static bool res_spelling(const VdbfEntity *e, std::string &out) {
+// The comparison form of a member function's parameter list, as tokens; false when its
+// long name has none.
+static bool res_spelling(const VdbfEntity *e, std::vector<std::string> &out) {
   out.clear();
   if (!e->name || !e->longname) return false;
   size_t n = std::strlen(e->name);
   if (std::strncmp(e->longname, e->name, n) != 0 || e->longname[n] != '(') return false;
-  std::vector<std::string> tokens, expanded;
+  std::vector<std::string> tokens, expanded, words;
   res_tokens(e->longname + n, tokens);
   res_expand(tokens, res_parentName(e), 0, expanded);
-  std::vector<std::string> words;
-  int skipDepth = 0;  // inside a group whose contents are left out
-  int depth = 0;
-  std::string previous;
   for (const std::string &t : expanded) {
     if (t == "struct" || t == "class" || t == "union" || t == "enum" || t == "typename") continue;
     if (res_isWord(t)) {
-      if (!skipDepth) words.push_back(t);
+      words.push_back(t);
       continue;
     }
     if (!words.empty()) res_wordsCanonical(words, out);
-    if (t == "(" || t == "[") {
-      ++depth;
-      // A parameter list after `(*)` and a dimension name no type of their own.
-      if (skipDepth || t == "[" || previous == ")") ++skipDepth;
-      if (skipDepth <= 1) out += t + ' ';
-    } else if (t == ")" || t == "]") {
-      if (depth > 0) --depth;
-      if (skipDepth) --skipDepth;
-      if (!skipDepth) out += t + ' ';
-    } else if (!skipDepth) {
-      out += t + ' ';
-    }
-    previous = t;
+    out.push_back(t);
   }
   if (!words.empty()) res_wordsCanonical(words, out);
   return true;
+}
+
+// The position of the closer of the group that opens at `at`.
+static size_t res_groupEnd(const std::vector<std::string> &t, size_t at) {
+  int depth = 0;
+  for (size_t i = at; i < t.size(); i++) {
+    if (t[i] == "(" || t[i] == "[") ++depth;
+    else if ((t[i] == ")" || t[i] == "]") && --depth == 0) return i;
+  }
+  return t.size() - 1;
+}
+
+// Whether two comparison forms name the same types. A typedef's type text keeps no
+// dimensions and no parameter types of a function pointer: dimensions are not compared,
+// and an empty parameter list after `(*)` on one side matches any on the other.
+static bool res_spellingSame(const std::vector<std::string> &a, const std::vector<std::string> &b) {
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (a[i] == "[" && b[j] == "[") {
+      i = res_groupEnd(a, i);
+      j = res_groupEnd(b, j);
+    } else if (a[i] == "(" && b[j] == "(" && i > 0 && j > 0 && a[i - 1] == ")" && b[j - 1] == ")" &&
+               i + 1 < a.size() && j + 1 < b.size() && (a[i + 1] == ")") != (b[j + 1] == ")")) {
+      i = res_groupEnd(a, i);
+      j = res_groupEnd(b, j);
+    }
+    if (a[i] != b[j]) return false;
+    i++;
+    j++;
+  }
+  return i == a.size() && j == b.size();
 }
 
 static std::string res_memberGroupKey(const VdbfEntity *e) {
@@ -468,10 +478,10 @@ static VdbfEntity *res_spellingMatch(const VdbfEntity *e) {
   if (!s.spellingReady) res_spellingPrepare();
   auto it = s.knownMembers.find(res_memberGroupKey(e));
   if (it == s.knownMembers.end()) return nullptr;
-  std::string mine, theirs;
+  std::vector<std::string> mine, theirs;
   if (!res_spelling(e, mine)) return nullptr;
   for (VdbfEntity *p : it->second)
-    if (res_spelling(p, theirs) && theirs == mine) return p;
+    if (res_spelling(p, theirs) && res_spellingSame(mine, theirs)) return p;
   return nullptr;
 }
 

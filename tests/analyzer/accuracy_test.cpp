@@ -785,6 +785,12 @@ const AccFact acc_parserFacts[] = {
     {"typedef spelling", DIRECT, "sp_fd2", K_MEMFN, 0, nullptr, 0, 1, 0, 0},
     {"typedef spelling", DIRECT, "sp_n", K_PUBFN, 0, nullptr, 0, 1, 0, 0},
     {"typedef spelling", DIRECT, "sp_n", K_MEMFN, 0, nullptr, 0, 1, 0, 0},
+    // So do function pointers of other parameter types, and a name that two files
+    // typedef to different types.
+    {"typedef spelling", DIRECT, "sp_q", K_PUBFN, 0, nullptr, 0, 1, 0, 0},
+    {"typedef spelling", DIRECT, "sp_q", K_MEMFN, 0, nullptr, 0, 1, 0, 0},
+    {"typedef spelling", DIRECT, "sp_m", K_PUBFN, 0, nullptr, 0, 1, 0, 0},
+    {"typedef spelling", DIRECT, "sp_m", K_MEMFN, 0, nullptr, 0, 1, 0, 0},
     // Operator names are spelt without blanks inside the operator, however written.
     {"operator spelling", DIRECT, "operator()", K_MEMFN, 0, nullptr, 0, 1, 0, 0},
     {"operator spelling", DIRECT, "operator( )", 0, 0, nullptr, 0, 0, 0, 0},

@@ -15,3 +15,4 @@ void outer(void)
     int nested(int a) { return a; }
     nested(1);
 }
+typedef long Amb;
