@@ -443,7 +443,7 @@ static void pp_inactiveFlush(void)
 
 // A token of inactive code outside directives (no blank, newline or comment).
 [[gnu::always_inline]] static inline void pp_inactiveToken(int cls, int kind, const char *text, size_t length,
-                                                          unsigned long line, unsigned long column)
+                                                           unsigned long line, unsigned long column)
 {
     if (pp_waiting.text)
         pp_inactiveReport(kind == TOK_LPAREN);
