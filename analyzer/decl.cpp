@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analyzer/msg.h"
 #include "analyzer/tok.h"
 #include "analyzer/type.h"
 #include "database/met.h"
@@ -225,6 +226,7 @@ struct Memo {
 enum { DECL_MEMO = 1024 };
 static Memo decl_memo[DECL_MEMO];
 static int decl_options[4] = {1, 1, 1, 1};
+static bool decl_scopesSaid;  // DECL_MAX_SCOPES was said for this file
 
 static int decl_trContext, decl_trEntity, decl_trHandle, decl_trLine, decl_trParent,
     decl_trRef, decl_trType, decl_trVdb;
@@ -241,13 +243,14 @@ static const char *const decl_refNames[] = {
     "Inactive", "Include", "UnknownInclude", "Invocation",
     "Modify", "Oftype", "Set", "Sysinclude",
     "UnknownSysinclude", "Use", "PrivateBase", "ProtectedBase",
-    "PublicBase", "VirtualPrivateBase", "VirtualProtectedBase", "VirtualPublicBase"};
+    "PublicBase", "VirtualPrivateBase", "VirtualProtectedBase", "VirtualPublicBase",
+    "InactiveUse"};
 
 static const char *decl_kindName(int kind)
 {
     if (kind >= DECL_CLASS && kind <= DECL_VARIABLE)
         return decl_kindNames[kind];
-    if (kind >= DECL_REF_ASM && kind <= DECL_REF_VIRTUALPUBLICBASE)
+    if (kind >= DECL_REF_ASM && kind <= DECL_REF_INACTIVEUSE)
         return decl_refNames[kind - DECL_REF_ASM];
     return "";
 }
@@ -328,6 +331,7 @@ static void decl_fileFree(void)
     decl_blockHidden.names = nullptr;
     decl_typeWords.clear();
     decl_typeWordMarks.clear();
+    decl_scopesSaid = false;
 }
 
 void declReset(void)
@@ -698,11 +702,26 @@ static void decl_kindSet(DeclEntity *scope, const NameKey &key, DeclEntity *e, i
     }
 }
 
+// The scope walks end anyway (every chain points only at entities created earlier); past
+// DECL_MAX_SCOPES the walk stops and the limit is said at the current token, once a file.
+static void decl_scopesMet(void)
+{
+    if (decl_scopesSaid)
+        return;
+    decl_scopesSaid = true;
+    std::string text = "more than " + std::to_string(DECL_MAX_SCOPES) +
+                       " scopes around one name: the lookup stops there";
+    msgWarning(text.c_str());
+}
+
 static DeclEntity *decl_enclosingFile(DeclEntity *scope)
 {
-    // Parents first, then the registration scope of an entity without parent; bounded
-    // because both chains only point at entities created earlier.
-    for (int guard = 0; scope && guard < 100000; ++guard) {
+    // Parents first, then the registration scope of an entity without parent.
+    for (int scopes = 0; scope; ++scopes) {
+        if (scopes == DECL_MAX_SCOPES) {
+            decl_scopesMet();
+            break;
+        }
         if (scope->kind == DECL_FILE)
             return scope;
         scope = scope->parent ? scope->parent : scope->scope;
@@ -764,8 +783,12 @@ static DeclEntity *decl_lookupCreate(DeclEntity *scope, int want, int refKind,
             decl_kindSet(table, key, found, DECL_CLASS);
         return found;
     };
-    int guard = 0;
-    for (DeclEntity *s = start; s && guard < 100000; ++guard) {
+    int scopes = 0;
+    for (DeclEntity *s = start; s; ++scopes) {
+        if (scopes == DECL_MAX_SCOPES) {
+            decl_scopesMet();
+            break;
+        }
         DeclEntity *found = decl_tableFind(s, key, want);
         if (found)
             return settle(s, found);
@@ -780,7 +803,8 @@ static DeclEntity *decl_lookupCreate(DeclEntity *scope, int want, int refKind,
         }
         s = s->parent;
     }
-    if (!want)
+    // A name of inactive code finds what is there; only macros and files are made for it.
+    if (!want || (want == DECL_MEMBER && (refKind == DECL_REF_INACTIVE || refKind == DECL_REF_INACTIVEUSE)))
         return nullptr;
     DeclEntity *home = scope ? decl_enclosingFile(scope) : nullptr;
     if (!home)
@@ -1626,8 +1650,12 @@ int declNameMeaning(const IdPart *name)
         }
         return m;
     };
-    int guard = 0;
-    for (const DeclEntity *s = decl_current(); s && guard < 100000; ++guard) {
+    int scopes = 0;
+    for (const DeclEntity *s = decl_current(); s; ++scopes) {
+        if (scopes == DECL_MAX_SCOPES) {
+            decl_scopesMet();
+            break;
+        }
         int m = meaning(s);
         if (m >= 0)
             return m;
@@ -1805,6 +1833,7 @@ int decl_vdbReference(const DeclReference *r)
     case DECL_REF_INACTIVE:
         kind = t->kind == DECL_FUNCTION ? VDB_REF_INACTIVE_CALL : VDB_REF_INACTIVE_USE;
         break;
+    case DECL_REF_INACTIVEUSE: kind = VDB_REF_INACTIVE_USE; break;
     case DECL_REF_INCLUDE:
     case DECL_REF_UNKNOWNINCLUDE:
     case DECL_REF_SYSINCLUDE:

@@ -59,7 +59,10 @@ enum {
     DECL_REF_PUBLICBASE = 66,
     DECL_REF_VIRTUALPRIVATEBASE = 67,
     DECL_REF_VIRTUALPROTECTEDBASE = 68,
-    DECL_REF_VIRTUALPUBLICBASE = 69
+    DECL_REF_VIRTUALPUBLICBASE = 69,
+    // A name of inactive code that is not called: an Inactive Use whatever it finds, where
+    // DECL_REF_INACTIVE is an Inactive Call of a function.
+    DECL_REF_INACTIVEUSE = 70
 };
 
 // Entity flags.
@@ -80,6 +83,11 @@ enum {
 
 struct DeclEntity;
 struct VdbwEntity;
+
+// Scopes one walk outwards from a place passes (a lookup, the file around an entity).
+// Contexts nest no deeper than the parser nests, so only a model built past that meets
+// it; the walk then stops there and says so, once a file, with the file and line.
+enum { DECL_MAX_SCOPES = 100000 };
 
 struct DeclReference {
     int kind;  // DECL_REF_*
