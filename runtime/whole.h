@@ -86,7 +86,7 @@ struct WholeSet {
     // How the set's temporaries are made; set before the first file is added.
     std::string ending = ".tmp";  // what their names end with (the sweep looks for it)
     int mode = -1;                // -1: created 0666 less the umask; else exactly this mode
-    bool sync = false;            // each flushed to disk before it is put in place
+    bool sync = false;            // each file wholeOpen made is flushed to disk as it is closed
 
     // The files in the order wholeCommit puts them in place. A caller may reorder them, or
     // hand them to another set (wholeMove), before the commit.
