@@ -14,6 +14,7 @@
 #include "runtime/shown.h"
 #include "runtime/str.h"
 #include "runtime/version.h"
+#include "runtime/whole.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -328,8 +329,8 @@ int main(int argc, char **argv)
     debugWarnUnknown();
     // A run ended early, by an error or by SIGINT, SIGTERM, SIGHUP or SIGPIPE, leaves none
     // of its temporary outputs behind.
-    exitSetAtExit(placeTempDiscard);
-    exitSetInterrupt(placeTempDiscard);
+    exitSetAtExit(wholeTempDiscard);
+    exitSetInterrupt(wholeTempDiscard);
     kvrhomeInit(argv[0]);
     reportInit();
     qyInit();

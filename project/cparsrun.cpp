@@ -145,7 +145,7 @@ int cparsListfileReadStream(FILE *f, const char *name,
 
 void cparsOutputDiscard(void)
 {
-    placeTempDiscard();
+    wholeTempDiscard();
 }
 
 namespace {
@@ -193,15 +193,16 @@ int cparsOutputBegin(const std::string &name, CparsOutput *out)
     }
     if (!placeMakeFolderOf(out->final, &out->madeFolder, &out->reason))
         return 1;
-    // What runs killed outright left beside the database goes first.
-    placeTempSweep(out->final);
-    std::string temp = placeTempBeside(out->final);
-    placeTempHold(temp);
+    // The analysis makes the temporary itself (a database file with its header); what runs
+    // killed outright left beside the database goes first.
+    out->replacement = WholeSet();
+    out->replacement.ending = ".tmp.vdb";
+    std::string temp;
+    wholeAdd(&out->replacement, out->final, &temp);
     int status = pgmSetOutput(temp.c_str());
     if (status != 0) {
         out->reason = cpars_errorText(pgmError());
-        remove(temp.c_str());
-        placeTempRelease(temp);
+        wholeDiscard(&out->replacement);
         placeRemoveMadeFolders(out->final, out->madeFolder);
         out->madeFolder.clear();
         return status;
@@ -215,12 +216,12 @@ int cparsOutputEnd(CparsOutput *out, bool keep)
     if (out->temp.empty())
         return 0;
     int status = 0;
-    if (keep && filRenameRaw(out->temp.c_str(), out->final.c_str()) != 0) {
-        out->reason = cpars_errorText(errno);
+    if (!keep) {
+        wholeDiscard(&out->replacement);
+    } else if (wholeCommit(&out->replacement) != 0) {
+        out->reason = out->replacement.reason;
         status = 1;
     }
-    remove(out->temp.c_str());  // gone after a rename; otherwise nothing of the run stays
-    placeTempRelease(out->temp);
     out->temp.clear();
     if (!keep || status != 0)
         placeRemoveMadeFolders(out->final, out->madeFolder);

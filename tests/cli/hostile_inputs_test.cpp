@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -413,6 +414,88 @@ TEST_F(HostileInputs, ReportSignalsLeaveNoTemporaries)
     for (const std::string &f : dead)
         EXPECT_FALSE(fs::exists(dir / f)) << f;
     EXPECT_TRUE(fs::exists(dir / alive));
+}
+
+namespace {
+
+// Every file under the report folders, by path, with its bytes.
+std::map<std::string, std::string> reportFiles(const fs::path &root)
+{
+    std::map<std::string, std::string> files;
+    for (const char *folder : {"out", "html"}) {
+        if (!fs::exists(root / folder))
+            continue;
+        for (const auto &entry : fs::recursive_directory_iterator(root / folder))
+            if (entry.is_regular_file())
+                files[fs::relative(entry.path(), root).string()] = readFile(entry.path());
+    }
+    return files;
+}
+
+}  // namespace
+
+// vlkdoc ended by SIGINT, SIGTERM or SIGHUP while its outputs take their places, between
+// two renames, ends only once the last is in place: every output is the new run's, none
+// the old run's beside it. The test build raises the signal inside the commit.
+TEST_F(HostileInputs, ReportSignalsWaitForTheCommit)
+{
+#ifndef VLK_TEST_HOOKS
+    GTEST_SKIP() << "built without VLK_TEST_HOOKS: no signal can be raised inside a commit";
+#endif
+    // The new source has one function more and every line moved: each output differs.
+    {
+        std::ofstream before(dir / "before.c"), after(dir / "after.c");
+        after << "int g(void) { return 1; }\n";
+        for (int i = 0; i < 60; i++) {
+            before << "int f" << i << "(void) { return " << i << "; }\n";
+            after << "int f" << i << "(void) { return " << i << "; }\n";
+        }
+    }
+    ASSERT_EQ(0, runCapped(vlkc, {"-q", "-db", "before", "before.c"}, dir).code);
+    ASSERT_EQ(0, runCapped(vlkc, {"-q", "-db", "after", "after.c"}, dir).code);
+    const std::vector<std::string> args = {"-vdb", "r.vdb", "-q", "-text", "out/r.txt", "-metric", "out/m.csv",
+                                           "-html", "html"};
+    struct Case {
+        int sig;
+        const char *when;  // after the first rename, half of them, all but one
+    };
+    const Case cases[] = {{SIGTERM, "first"}, {SIGINT, "half"}, {SIGHUP, "last"}, {SIGTERM, "last"}};
+    for (const Case &c : cases) {
+        fs::remove_all(dir / "out");
+        fs::remove_all(dir / "html");
+        fs::copy_file(dir / "before.vdb", dir / "r.vdb", fs::copy_options::overwrite_existing);
+        ASSERT_EQ(0, runCapped(vlkdoc, args, dir).code);
+        const std::map<std::string, std::string> old = reportFiles(dir);
+        ASSERT_GT(old.size(), 4u);
+        const std::string when = c.when;
+        size_t renames = when == "first" ? 1 : when == "half" ? old.size() / 2
+                                                              : old.size() - 1;
+
+        fs::copy_file(dir / "after.vdb", dir / "r.vdb", fs::copy_options::overwrite_existing);
+        vlktest::RunOptions options;
+        options.cwd = dir.string();
+        options.program = vlkdoc;
+        options.captureErr = true;
+        options.env["VLK_TEST_COMMIT_SIGNAL"] = std::to_string(c.sig) + ":" + std::to_string(renames);
+        vlktest::Outcome ended = vlktest::run(args, options);
+        EXPECT_EQ(128 + c.sig, ended.code) << strsignal(c.sig) << " after rename " << renames << ": " << ended.err;
+        const std::map<std::string, std::string> caught = reportFiles(dir);
+        std::vector<std::string> left = reportTemporaries(dir);
+        EXPECT_TRUE(left.empty()) << strsignal(c.sig) << ": " << left.size() << " left, " << left.front();
+
+        ASSERT_EQ(0, runCapped(vlkdoc, args, dir).code);
+        const std::map<std::string, std::string> now = reportFiles(dir);
+        ASSERT_NE(old, now);
+        size_t asOld = 0, asNew = 0;
+        for (const auto &[path, bytes] : caught) {
+            auto o = old.find(path), n = now.find(path);
+            asOld += o != old.end() && o->second == bytes && (n == now.end() || n->second != bytes);
+            asNew += n != now.end() && n->second == bytes && (o == old.end() || o->second != bytes);
+        }
+        EXPECT_TRUE(caught == now || caught == old)
+            << strsignal(c.sig) << " after rename " << renames << " of " << old.size() << ": " << asNew
+            << " outputs of the new run beside " << asOld << " of the old one";
+    }
 }
 
 // A name that holds control characters is shown escaped ("\x1B") wherever the programs
