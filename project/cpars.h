@@ -278,16 +278,19 @@ struct CparsRunOutput {
     std::string what, path;
 };
 // Why a report run must not start, or "" when it may: an output that names the database
-// being read, or the same file (or folder) as another output of the run, would destroy
+// being read, the same file (or folder) as another output of the run, or a path inside
+// another output (a file in the HTML folder, or under a text file's name), would destroy
 // what the run reads or writes. Two paths name the same thing when both exist as one file
-// on disk (links followed), else when their canonical forms are equal. Names in the text
+// on disk (links followed), else when their canonical forms are equal; one lies inside
+// another when its canonical form continues the other's with a '/'. Names in the text
 // show control characters escaped.
 std::string cparsOutputsRefused(const std::string &database, const std::vector<CparsRunOutput> &outputs);
 // Selects the project's reports and outputs (HTML when Html is set; with Report set, the
 // separate text files of SepPrefix when Sep is set, else the TextFilename when Text is
-// set), each from the project's folder, and generates them. Outputs refused by
-// cparsOutputsRefused against the project's database leave everything as it was. 0, or 1
-// when the run was refused or an output failed (cparsGenerateFailure says why).
+// set), each from the project's folder, and generates them. Outputs (the HTML folder and
+// each text file) refused by cparsOutputsRefused against the project's database leave
+// everything as it was. 0, or 1 when the run was refused or an output failed
+// (cparsGenerateFailure says why).
 int cparsGenerateReport(ReportProgressFn callback);
 // Writes MetricsFilename (from the project's folder, its folder made when missing); the
 // result of metricsExport, or 1 when the file is refused as above.
