@@ -68,13 +68,18 @@ CparsFlag cpars_flags[] = {
 };
 static_assert(std::size(cpars_flags) == F_COUNT, "a row for each value before F_COUNT");
 
+// Entities per page a new project's split HTML layout starts with. It differs from the report
+// generator's REPORT_SPLIT_DEFAULT on purpose: this is the value a project saves and the user
+// edits, that one only stands in where a caller gives none; projects already saved carry 250.
+enum { CPARS_SPLIT_NEW_PROJECT = 250 };
+
 enum { I_HTMLOPTION,
        I_SPLITSIZE,
        I_LANGUAGE,
        I_COUNT };
 CparsInt cpars_ints[] = {
     {"HtmlOption", REPORT_HTML_ALPHABETIC, REPORT_HTML_ALPHABETIC},
-    {"HtmlOptionSplitsize", 250, 250},
+    {"HtmlOptionSplitsize", CPARS_SPLIT_NEW_PROJECT, CPARS_SPLIT_NEW_PROJECT},
     {"Language", CPARS_LANGUAGE_BY_EXTENSION, CPARS_LANGUAGE_BY_EXTENSION},
 };
 static_assert(std::size(cpars_ints) == I_COUNT, "a row for each value before I_COUNT");
