@@ -228,12 +228,31 @@ TEST_F(RunTest, ClientAnalyzeAnswersWhenTheRunHasBegun)
 }
 
 // Every file under a folder (its sub-folders too) with its bytes, by relative path.
-std::map<std::string, std::string> filesOf(const fs::path &folder)
+using FileBytes = std::map<std::string, std::string>;
+FileBytes filesOf(const fs::path &folder)
 {
-    std::map<std::string, std::string> out;
+    FileBytes out;
     for (const auto &e : fs::recursive_directory_iterator(folder))
         if (e.is_regular_file())
             out[fs::relative(e.path(), folder).string()] = guitest::readFile(e.path());
+    return out;
+}
+
+// The files that differ between two snapshots, each with its sizes ("" when none).
+std::string filesChanged(const FileBytes &before, const FileBytes &after)
+{
+    std::string out;
+    for (const auto &[name, bytes] : before) {
+        auto at = after.find(name);
+        if (at == after.end())
+            out += "removed " + name + "; ";
+        else if (at->second != bytes)
+            out += "changed " + name + " (" + std::to_string(bytes.size()) + " -> " +
+                   std::to_string(at->second.size()) + " bytes); ";
+    }
+    for (const auto &[name, bytes] : after)
+        if (!before.count(name))
+            out += "added " + name + "; ";
     return out;
 }
 
@@ -277,7 +296,7 @@ TEST_F(RunTest, AbortedAnalysisKeepsThePreviousDatabase)
         << analyze->bar->logWindow->GetValue().utf8_string();
     EXPECT_EQ(analyze->AbortRequested(), 0);
     EXPECT_TRUE(analyze->bar->runButton->IsEnabled());
-    EXPECT_EQ(filesOf(work), before);
+    EXPECT_EQ(filesChanged(before, filesOf(work)), "");
     analyze->Refresh();
     analyze->Update();
     settle();
@@ -289,7 +308,7 @@ TEST_F(RunTest, AbortedAnalysisKeepsThePreviousDatabase)
     EXPECT_FALSE(toolWindow(ToolWindow::Analyze));
     EXPECT_TRUE(frame->OpenSession().databaseOpen());
     EXPECT_GT(frame->OpenSession().loadedEntities(), 0);
-    EXPECT_EQ(filesOf(work), before);
+    EXPECT_EQ(filesChanged(before, filesOf(work)), "");
 }
 
 // A project without a database: Abort leaves none, and the question and the status say so.
@@ -313,7 +332,7 @@ TEST_F(RunTest, AbortedFirstAnalysisLeavesNoDatabase)
     EXPECT_EQ(analyze->statusLine->GetLabel(), RUN_BUILD_ABORTED_NONE);
     EXPECT_TRUE(analyze->bar->logWindow->GetValue().EndsWith("The analysis was aborted: no database was written\n"))
         << analyze->bar->logWindow->GetValue().utf8_string();
-    EXPECT_EQ(filesOf(work), before);
+    EXPECT_EQ(filesChanged(before, filesOf(work)), "");
     analyze->Refresh();
     analyze->Update();
     settle();
@@ -362,6 +381,7 @@ TEST_F(RunTest, AbortQuestionOpensOverItsWindow)
         if (dark < 50 && ++looks < 100)
             return;
         reader.Stop();
+        answers.letThrough = false;  // a later box is answered at once, never left open
         if (grabbed) {
             wxImage shot(box.width, box.height);
             memcpy(shot.GetData(), rgb.data(), rgb.size());
@@ -670,7 +690,7 @@ TEST_F(RunTest, AbortedReportsAndMetricsReplaceNothing)
     EXPECT_TRUE(reports->bar->runButton->IsEnabled());
     EXPECT_TRUE(reports->bar->logWindow->GetValue().EndsWith(RUN_ABORTED_NOTHING_REPLACED "\n"))
         << reports->bar->logWindow->GetValue().utf8_string();
-    EXPECT_EQ(filesOf(work), complete);
+    EXPECT_EQ(filesChanged(complete, filesOf(work)), "");
     reports->Raise();
     reports->Refresh();
     reports->Update();
@@ -684,7 +704,7 @@ TEST_F(RunTest, AbortedReportsAndMetricsReplaceNothing)
     EXPECT_EQ(metrics->resultLabel->GetLabel(), RUN_METRICS_ABORTED);
     EXPECT_TRUE(metrics->bar->logWindow->GetValue().EndsWith(RUN_ABORTED_NOTHING_REPLACED "\n"))
         << metrics->bar->logWindow->GetValue().utf8_string();
-    EXPECT_EQ(filesOf(work), complete);
+    EXPECT_EQ(filesChanged(complete, filesOf(work)), "");
     EXPECT_TRUE(overlappingLabels(metrics->bar).empty());
     metrics->Raise();
     metrics->Refresh();

@@ -407,14 +407,33 @@ TEST_F(CparsReports, TextOutputsOnlyWithReport)
 namespace {
 
 // Every file under folder (its sub-folders too), by path relative to it, with its bytes.
-std::map<std::string, std::string> filesUnder(const std::string &folder)
+using FileBytes = std::map<std::string, std::string>;
+FileBytes filesUnder(const std::string &folder)
 {
-    std::map<std::string, std::string> out;
+    FileBytes out;
     std::error_code ec;
     for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
         if (it->is_regular_file())
             out[std::filesystem::relative(it->path(), folder).string()] = readFile(it->path().string());
+    return out;
+}
+
+// The files that differ between two snapshots, each with its sizes ("" when none).
+std::string filesChanged(const FileBytes &before, const FileBytes &after)
+{
+    std::string out;
+    for (const auto &[name, bytes] : before) {
+        auto at = after.find(name);
+        if (at == after.end())
+            out += "removed " + name + "; ";
+        else if (at->second != bytes)
+            out += "changed " + name + " (" + std::to_string(bytes.size()) + " -> " +
+                   std::to_string(at->second.size()) + " bytes); ";
+    }
+    for (const auto &[name, bytes] : after)
+        if (!before.count(name))
+            out += "added " + name + "; ";
     return out;
 }
 
@@ -483,7 +502,7 @@ TEST_F(Cpars, ACancelledAnalysisLeavesThePreviousDatabase)
             cpars_callsAfterLog = -1;
             EXPECT_EQ(-1, cparsAnalyze(cpars_cancelling));
             EXPECT_EQ(CPARS_CANCELLED, cparsAnalyzeResult());
-            EXPECT_EQ(before, filesUnder(dir.dir.string()));
+            EXPECT_EQ("", filesChanged(before, filesUnder(dir.dir.string())));
             EXPECT_EQ(previous, std::filesystem::exists(db));
             EXPECT_EQ(previous ? "The analysis was aborted: the database '" + db + "' was not replaced"
                                : std::string("The analysis was aborted: no database was written"),
@@ -562,7 +581,7 @@ TEST_F(CparsReports, AStoppedRunReplacesNothing)
             run.generate(cpars_reportProgress);
             EXPECT_GE(cpars_reportCalls, stopAt);
             EXPECT_EQ(nullptr, cparsGenerateFailure());
-            EXPECT_EQ(complete, filesUnder(dir + "/out"));
+            EXPECT_EQ("", filesChanged(complete, filesUnder(dir + "/out")));
         }
     }
 }
