@@ -357,31 +357,37 @@ TEST_F(RunTest, AbortQuestionOpensOverItsWindow)
     settle();
     // The box is let through to the toolkit; once it is mapped its place is read from the X
     // server, and once its text is painted (dark pixels in the grab, or after 100 looks) the
-    // screen is kept as a picture and the box is answered Yes.
+    // screen is kept as a picture and the box is answered Yes. A box never seen is answered
+    // after 600 looks (half a minute or more), so the test fails rather than hangs.
     answers.letThrough = true;
     const wxRect over = analyze->GetScreenRect();
     wxRect box;
-    bool seen = false;
-    int looks = 0;
+    bool seen = false, answered = false;
+    int looks = 0, painted = 0;
     wxTimer reader;
     reader.Bind(wxEVT_TIMER, [&](wxTimerEvent &) {
         int x = 0, y = 0, w = 0, h = 0;
         wintest::syncDisplay();
-        if (!seen) {
+        const bool givenUp = ++looks >= 600;
+        if (!seen && !givenUp) {
             if (!xgrabTopWindow(x, y, w, h) || wxRect(x, y, w, h) == over || w <= 0)
                 return;
             box = wxRect(x, y, w, h);
             seen = true;
         }
         std::vector<unsigned char> rgb;
-        bool grabbed = xgrabScreen(box.x, box.y, box.width, box.height, rgb);
+        bool grabbed = seen && xgrabScreen(box.x, box.y, box.width, box.height, rgb);
         size_t dark = 0;
         for (size_t i = 0; grabbed && i + 2 < rgb.size(); i += 3)
             dark += rgb[i] < 80 && rgb[i + 1] < 80 && rgb[i + 2] < 80;
-        if (dark < 50 && ++looks < 100)
+        if (seen && dark < 50 && ++painted < 100 && !givenUp)
             return;
-        reader.Stop();
         answers.letThrough = false;  // a later box is answered at once, never left open
+        // Answered only once the toolkit holds the box; until then the timer looks again.
+        if (!wintest::answerShownMessageBox(wxID_YES))
+            return;
+        answered = true;
+        reader.Stop();
         if (grabbed) {
             wxImage shot(box.width, box.height);
             memcpy(shot.GetData(), rgb.data(), rgb.size());
@@ -389,7 +395,6 @@ TEST_F(RunTest, AbortQuestionOpensOverItsWindow)
             shot.SaveFile((fs::path(VLK_BUILD_DIR) / "gui-shots" / "analyze-abort-question.png").string(),
                           wxBITMAP_TYPE_PNG);
         }
-        wintest::answerShownMessageBox(wxID_YES);
     });
     frame->CallAfter([&] {
         reader.Start(50);
@@ -398,7 +403,8 @@ TEST_F(RunTest, AbortQuestionOpensOverItsWindow)
     analyze->Build();
     reader.Stop();
     settle();
-    ASSERT_TRUE(seen);
+    ASSERT_TRUE(answered);
+    ASSERT_TRUE(seen) << "the box was not found on the screen after " << looks << " looks";
     ASSERT_EQ(answers.asked.size(), 1u);
     EXPECT_EQ(answers.asked[0], std::string("Abort Build|") + RUN_ABORT_BUILD_QUESTION);
     EXPECT_EQ(analyze->LastState(), -1);
