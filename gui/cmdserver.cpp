@@ -713,9 +713,8 @@ void act_analyze(ActionRun &a)
             out.early(out.answer());
     });
     // Nobody is at the run window to press its Close: the database opens now, as Close
-    // opens it after a run the user started. A run that was aborted leaves that
-    // question to the user there.
-    if (began && self && runRef && runRef->LastState() == 0)
+    // opens it after a run the user started; an aborted run kept the previous one whole.
+    if (began && self && runRef)
         runRef->LoadDatabase();
 }
 

@@ -161,8 +161,10 @@ void ExternalToolsPanel::WriteCurrent()
 {
     if (currentTool < 1 || !shellSettings())
         return;
-    toolWrite(*shellSettings(), currentTool,
-              {config_value(menuText), config_value(commandText), config_value(parameterText)});
+    ToolEntry now{config_value(menuText), config_value(commandText), config_value(parameterText)};
+    toolWrite(*shellSettings(), currentTool, now, newTool ? nullptr : &shownTool);
+    shownTool = now;
+    newTool = false;
     config_commit();
 }
 
@@ -199,6 +201,8 @@ void ExternalToolsPanel::SelectTool(int index)
     menuText->ChangeValue(config_text(menu));
     commandText->ChangeValue(config_text(command));
     parameterText->ChangeValue(config_text(parameter));
+    shownTool = {menu, command, parameter};
+    newTool = false;
     EnableFields(true);
     applyButton->Disable();
     popupBox->SetValue(shellSettings() && toolOnPopup(*shellSettings(), currentTool));
@@ -218,6 +222,7 @@ void ExternalToolsPanel::NewTool()
     toolList->SetSelection((int)toolList->GetCount() - 1);
     menuText->ChangeValue(toolNewMenuText);
     currentTool = (int)toolList->GetCount();
+    newTool = true;
     applyButton->Enable();
     EnableFields(true);
     popupBox->SetValue(true);
@@ -413,6 +418,9 @@ ConfigurationsDialog::ConfigurationsDialog(wxWindow *parent)
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, "dialogBox")
 {
     SetFont(config_font());
+    // The tools as the file holds them now: another browser may have saved its own since.
+    if (IniFile *settings = shellSettings())
+        settings->Reload();
     notebook = new wxNotebook(this, wxID_ANY);
     toolsPage = new ExternalToolsPanel(notebook);
     popupPage = new PopupMenuConfigPanel(notebook);
@@ -455,12 +463,6 @@ ConfigurationsDialog::ConfigurationsDialog(wxWindow *parent)
 
 void ConfigurationsDialog::OnOkay()
 {
-    int s = toolsPage->toolList->GetSelection();
-    if (s != wxNOT_FOUND && shellSettings()) {
-        toolWrite(*shellSettings(), s + 1,
-                  {config_value(toolsPage->menuText), config_value(toolsPage->commandText),
-                   config_value(toolsPage->parameterText)});
-        config_commit();
-    }
+    toolsPage->WriteCurrent();
     EndModal(wxID_OK);
 }

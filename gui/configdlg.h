@@ -1,10 +1,13 @@
 // configdlg.h - the Configurations dialog: a "Tools" page that edits the user tools and a
 // "Popup Menu" page that chooses which tools the entity popups list, in which order.
 //
-// Every change is written to the main frame's settings object (shellSettings) and committed
-// at once (the settings model is toolconf.h's). The Tools page writes the tool being edited
-// when the user selects another tool, presses New, Apply or the dialog's Okay; its "Add to
-// Pop Up Menu" box is applied by Apply and by selecting another tool, never by Okay alone.
+// The dialog shows the settings file as it is when it opens (re-read, as the preferences
+// windows do). Every change is written to the main frame's settings object (shellSettings)
+// and committed at once (the settings model is toolconf.h's), merged into the file as it is
+// then. The Tools page writes the fields of the tool being edited that the user changed
+// (every field of a new tool) when the user selects another tool, presses New, Apply or the
+// dialog's Okay; its "Add to Pop Up Menu" box is applied by Apply and by selecting another
+// tool, never by Okay alone.
 #ifndef VLK_GUI_CONFIGDLG_H
 #define VLK_GUI_CONFIGDLG_H
 
@@ -16,6 +19,8 @@
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/textctrl.h>
+
+#include "guicore/toolconf.h"
 
 class IniFile;
 class PopupMenuConfigPanel;
@@ -39,13 +44,15 @@ public:
     ToolParametersHelpFrame *helpFrame = nullptr;
     int currentTool = 0;  // the tool being edited, 0 none
     bool loading = false;
+    ToolEntry shownTool;    // the tool being edited as last read or written
+    bool newTool = false;   // it is not in the settings yet: every field is written
 
     void SelectTool(int index);
     void NewTool();
     void Apply();
     void DeleteCurrent();
     void ShowHelp();
-    // Writes the tool being edited from the three fields and commits.
+    // Writes the fields of the tool being edited that differ from shownTool and commits.
     void WriteCurrent();
     // Adds the tool being edited to the popup list or removes it, as the box says; saves.
     void UpdatePopupMembership();

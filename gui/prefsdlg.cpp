@@ -102,7 +102,7 @@ void SoftwarePrefsDialog::OnOkay()
     if (ShellHost *host = shellHost())
         host->Prefs().setSoftware(p);
     if (IniFile *settings = shellSettings()) {
-        prefsSoftwareWrite(*settings, p);
+        prefsSoftwareWrite(*settings, p, &shown);
         shellSaveSettings();
     }
     EndModal(wxID_OK);
@@ -115,9 +115,10 @@ BannerPrefsDialog::BannerPrefsDialog(wxWindow *parent)
                wxDEFAULT_DIALOG_STYLE, "dialog")
 {
     SetFont(prefs_font());
-    BannerPrefs banners = shellPrefs().banners();
+    shown = shellPrefs().banners();
     if (IniFile *settings = prefs_currentSettings())
-        prefsBannerRead(*settings, banners);
+        prefsBannerRead(*settings, shown);
+    const BannerPrefs &banners = shown;
     wxBoxSizer *box = new wxBoxSizer(wxVERTICAL);
     box->Add(new wxStaticText(this, wxID_ANY, "Banners to be printed on all printouts"), 0, wxALL, 10);
     headerBox = new wxCheckBox(this, wxID_ANY, "Print Header Banner");
@@ -148,7 +149,7 @@ void BannerPrefsDialog::OnOkay()
     if (ShellHost *host = shellHost())
         host->Prefs().setBanners(p);
     if (IniFile *settings = shellSettings()) {
-        prefsBannerWrite(*settings, p);
+        prefsBannerWrite(*settings, p, &shown);
         shellSaveSettings();
     }
     EndModal(wxID_OK);
@@ -220,6 +221,9 @@ SourcePrefsFrame::SourcePrefsFrame(wxWindow *)
     frameBox->Add(panel, 1, wxEXPAND);
     SetSizerAndFit(frameBox);
     applyButton->Disable();
+    // What the items show, as the items read their values back (a stored tab size or font
+    // size that is no number shows as what it reads as): a later save compares with this.
+    shown = Current();
 
     tabSizeText->Bind(wxEVT_TEXT, [this](wxCommandEvent &) { applyButton->Enable(); });
     lineNumbersBox->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent &) { applyButton->Enable(); });
@@ -250,9 +254,10 @@ void SourcePrefsFrame::Save()
     if (ShellHost *host = shellHost())
         host->Prefs().setSourceFontSize(p.fontSize);
     if (IniFile *settings = shellSettings()) {
-        prefsSourceWrite(*settings, p);
+        prefsSourceWrite(*settings, p, &shown);
         shellSaveSettings();
     }
+    shown = p;  // the next Apply or Ok writes only what changes after this one
     shellApplySourceSettings();
     applyButton->Disable();
 }

@@ -6,9 +6,10 @@
 // show the settings file's values as it holds them when the window opens (re-read, so a
 // value another browser saved since is shown; the main frame's preferences, shellPrefs,
 // stand for a key the file lacks), and on Okay (Ok, Apply) store them in the main frame's
-// preferences and the settings file and commit it: only what differs from the file is
-// written. Cancel and the close box discard what was not
-// saved. Saving the source preferences re-applies them at once to every open source view
+// preferences and the settings file and commit it: only the fields the user changed in
+// the window (since it opened, or since the last Apply) are written, merged into the file
+// as it is then, so what another browser saved meanwhile stays. Cancel and the close box
+// discard what was not saved. Saving the source preferences re-applies them at once to every open source view
 // (shellApplySourceSettings, services.h). Without a main frame nothing is stored. The
 // source preferences frame is the tool window ToolWindow::SourcePrefs (views.h) from its
 // construction to its close.
@@ -45,6 +46,9 @@ public:
     wxTextCtrl *headerText, *footerText;
     wxButton *okayButton, *cancelButton;
     void OnOkay();
+
+private:
+    BannerPrefs shown;  // as the settings file held them when the dialog opened
 };
 
 class SourcePrefsFrame : public wxFrame {
@@ -64,6 +68,7 @@ public:
     void OnOk();
 
 private:
+    SourcePrefs shown;  // what the items showed when opened or last saved
     ToolWindowPlace place{ToolWindow::SourcePrefs};
     void OnClose(wxCloseEvent &event);
 };

@@ -674,6 +674,7 @@ bool PosterPrintDialog::OnPosterPrintOkay()
                      "Poster Print Preferences", wxOK | wxICON_EXCLAMATION, this);
         return false;
     }
+    shellSaveSettings();  // merged into the file as it is now, as the preferences windows do
     return true;
 }
 

@@ -185,8 +185,9 @@ public:
     explicit PosterPrintDialog(wxWindow *parent);
     wxTextCtrl *leftRightText, *topBottomText;
     wxCheckBox *markersBox, *titleBox;
-    // Okay: stores the settings and closes; a margin of half the page or more is refused
-    // with a message and the dialog stays. True when stored.
+    // Okay: stores the items the user changed in the settings and commits them, then
+    // closes; a margin of half the page or more is refused with a message and the dialog
+    // stays. True when stored.
     bool OnPosterPrintOkay();
 };
 

@@ -462,6 +462,16 @@ bool runAnalyzing = false;
 
 bool analysisInProgress() { return runAnalyzing; }
 
+namespace {
+// Whether the open project's database is on disk: before a run, the one an abort keeps.
+bool run_databaseExists()
+{
+    std::string path = cparsDatabasePath();
+    std::error_code ec;
+    return !path.empty() && fs::exists(path, ec);
+}
+}  // namespace
+
 int analyzeProgressCallback(void)
 {
     AnalyzeFrame *frame = toolWindowOf<AnalyzeFrame>(ToolWindow::Analyze);
@@ -542,8 +552,8 @@ void AnalyzeFrame::RunBuild(const std::function<void(const std::string &refusal)
     });
     SetShortenedLabel(titleLine, "");
     monitor.lastTitle.clear();
-    // A run that read no source or could not write kept the previous database: the status
-    // line says so, the end of the log why.
+    // A run that read no source or could not write kept the previous database, and so did
+    // an aborted one: the status line says so, the end of the log why.
     std::string failure = cparsAnalyzeFailure();
     if (monitor.lastState == 0 && !failure.empty()) {
         statusLine->SetLabel(RUN_BUILD_FAILED);
@@ -553,14 +563,16 @@ void AnalyzeFrame::RunBuild(const std::function<void(const std::string &refusal)
         statusLine->SetLabel(RUN_BUILD_DONE);
         bar->closeButton->Enable();
     } else {
-        statusLine->SetLabel(RUN_BUILD_ABORTED);
+        statusLine->SetLabel(run_databaseExists() ? RUN_BUILD_ABORTED : RUN_BUILD_ABORTED_NONE);
+        if (!failure.empty())
+            bar->logWindow->AppendText(runU8(failure + "\n"));
     }
     monitor.abortRequested = 0;
 }
 
 void AnalyzeFrame::AbortBuild()
 {
-    AskAbort("Abort Current Build?\nDatabase Will Be Left Only Partially Updated.", "Abort Build");
+    AskAbort(run_databaseExists() ? RUN_ABORT_BUILD_QUESTION : RUN_ABORT_FIRST_BUILD_QUESTION, "Abort Build");
 }
 
 void AnalyzeFrame::SaveLog()
@@ -583,13 +595,9 @@ void AnalyzeFrame::CloseRun()
     }
     wxWeakRef<AnalyzeFrame> self(this);
     Session *session = shellSession();
-    bool load = bar->runDone && session && session->project() && monitor.lastState == 0;
-    // The question is asked while this window is still shown, so it opens over it.
-    if (bar->runDone && session && session->project() && monitor.lastState == -1)
-        load = wxMessageBox("Current Database is Only Partially Updated\nLoad Anyways?", "Warning",
-                            wxYES_NO | wxICON_QUESTION, this) == wxYES;
-    if (!self)
-        return;
+    // Whatever the run's end, the project's database is whole: the new one, or after a
+    // failure or an abort the previous one (none when there was none).
+    bool load = bar->runDone && session && session->project();
     Hide();
     wxYieldIfNeeded();
     if (!self)
@@ -709,6 +717,7 @@ void ReportsFrame::Generate()
     bar->progressShown = false;
     if (AbortRequested()) {
         resultLabel->SetLabel(RUN_REPORTS_ABORTED);
+        bar->logWindow->AppendText(RUN_ABORTED_NOTHING_REPLACED "\n");
         SetAbort(0);
     } else if (const char *failure = cparsGenerateFailure()) {
         // An output was refused (it names the database, or another output) or could not
@@ -743,7 +752,7 @@ int ReportsFrame::OnProgress(const char *title, const char *log, unsigned long l
 
 void ReportsFrame::AbortGenerate()
 {
-    AskAbort("Abort Current Report Build?\nReports Will be Left Partially Updated ", "Abort Build");
+    AskAbort(RUN_ABORT_REPORTS_QUESTION, "Abort Build");
 }
 
 void ReportsFrame::CloseWindow()
@@ -820,7 +829,9 @@ void MetricsFrame::Generate()
     bar->progressShown = false;
     resultLabel->SetSize(wxSize(470, -1));
     if (AbortRequested()) {
+        lineLine->SetLabel("");  // it would print over the result
         resultLabel->SetLabel(RUN_METRICS_ABORTED);
+        bar->logWindow->AppendText(RUN_ABORTED_NOTHING_REPLACED "\n");
         SetAbort(0);
     } else if (result != 0) {
         // The file could not be created or written: say so, never announce success.
@@ -847,7 +858,7 @@ int MetricsFrame::OnProgress(const char *, const char *log, unsigned long line, 
 
 void MetricsFrame::AbortGenerate()
 {
-    AskAbort("Abort Metrics File Generation?\nMetrics File Will be Incomplete ", "Abort");
+    AskAbort(RUN_ABORT_METRICS_QUESTION, "Abort");
 }
 
 void MetricsFrame::Browse()

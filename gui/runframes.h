@@ -127,9 +127,9 @@ public:
     void AbortBuild();
     void SaveLog();
     void CloseRun();
-    // Opens the database the run that ended wrote (the project's, as Close does after a
-    // run); nothing when no run has ended since the last opening. False when this window
-    // went meanwhile.
+    // Opens the project's database after the run that ended, as Close does: the one it
+    // wrote, or the previous one that a failed or aborted run kept; nothing when no run has
+    // ended since the last opening. False when this window went meanwhile.
     bool LoadDatabase();
     int LastState() const { return monitor.lastState; }
 
@@ -204,6 +204,10 @@ int metricsProgressCallback(const char *title, const char *log, unsigned long li
 #define RUN_METRICS_ABORTED "Generating Metrics Aborted"
 #define RUN_METRICS_FAILED "Metrics File Could Not Be Written"
 #define RUN_NEEDS_DATABASE "No Project Database is open"
+// An aborted report or metrics run puts none of its files in place.
+#define RUN_ABORT_REPORTS_QUESTION "Abort Current Report Build?\nThe Reports Will Be Left as They Were Before This Run."
+#define RUN_ABORT_METRICS_QUESTION "Abort Metrics File Generation?\nThe Metrics File Will Be Left as It Was Before This Run."
+#define RUN_ABORTED_NOTHING_REPLACED "Aborted: no file was replaced; the previous ones stay as they were."
 
 // "Report Configuration": the caller shows it with ShowModal(); Okay stores the options into
 // the open project and saves it (wxID_OK), a refused folder check keeps it open.

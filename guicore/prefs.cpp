@@ -100,13 +100,18 @@ void prefsSoftwareRead(const IniFile &ini, SoftwarePrefs &p)
     prefsReadFlag(ini, "MAIN_VIEWS_ONOPEN", "show", p.showMainViewsOnOpen);
 }
 
-void prefsSoftwareWrite(IniFile &ini, const SoftwarePrefs &p)
+void prefsSoftwareWrite(IniFile &ini, const SoftwarePrefs &p, const SoftwarePrefs *shown)
 {
-    prefs_writeProgram(ini, "HTML_BROWSER", "browser", p.htmlBrowser);
-    prefs_writeProgram(ini, "TEXT_BROWSER", "text_browser", p.textBrowser);
-    prefs_writeProgram(ini, "PDF_BROWSER", "pdf_browser", p.pdfBrowser);
-    prefs_writeProgram(ini, "SOURCE_EDITOR", "source_editor", p.sourceEditor);
-    ini.WriteInt("MAIN_VIEWS_ONOPEN", "show", p.showMainViewsOnOpen ? 1 : 0);
+    auto program = [&](const char *section, const char *key, const std::string SoftwarePrefs::*field) {
+        if (!shown || prefsProgramField(p.*field) != prefsProgramField(shown->*field))
+            prefs_writeProgram(ini, section, key, p.*field);
+    };
+    program("HTML_BROWSER", "browser", &SoftwarePrefs::htmlBrowser);
+    program("TEXT_BROWSER", "text_browser", &SoftwarePrefs::textBrowser);
+    program("PDF_BROWSER", "pdf_browser", &SoftwarePrefs::pdfBrowser);
+    program("SOURCE_EDITOR", "source_editor", &SoftwarePrefs::sourceEditor);
+    if (!shown || p.showMainViewsOnOpen != shown->showMainViewsOnOpen)
+        ini.WriteInt("MAIN_VIEWS_ONOPEN", "show", p.showMainViewsOnOpen ? 1 : 0);
 }
 
 void prefsBannerRead(const IniFile &ini, BannerPrefs &p)
@@ -117,12 +122,16 @@ void prefsBannerRead(const IniFile &ini, BannerPrefs &p)
     prefsReadFlag(ini, "USE_BANNER", "footer", p.useFooter);
 }
 
-void prefsBannerWrite(IniFile &ini, const BannerPrefs &p)
+void prefsBannerWrite(IniFile &ini, const BannerPrefs &p, const BannerPrefs *shown)
 {
-    ini.WriteString("BANNER_TEXT", "header", p.header);
-    ini.WriteString("BANNER_TEXT", "footer", p.footer);
-    ini.WriteInt("USE_BANNER", "header", p.useHeader ? 1 : 0);
-    ini.WriteInt("USE_BANNER", "footer", p.useFooter ? 1 : 0);
+    if (!shown || p.header != shown->header)
+        ini.WriteString("BANNER_TEXT", "header", p.header);
+    if (!shown || p.footer != shown->footer)
+        ini.WriteString("BANNER_TEXT", "footer", p.footer);
+    if (!shown || p.useHeader != shown->useHeader)
+        ini.WriteInt("USE_BANNER", "header", p.useHeader ? 1 : 0);
+    if (!shown || p.useFooter != shown->useFooter)
+        ini.WriteInt("USE_BANNER", "footer", p.useFooter ? 1 : 0);
 }
 
 void prefsSourceRead(const IniFile &ini, SourcePrefs &p)
@@ -134,13 +143,17 @@ void prefsSourceRead(const IniFile &ini, SourcePrefs &p)
         ini.ReadString("COLORS", prefsColourKeys[k], p.colours[k]);
 }
 
-void prefsSourceWrite(IniFile &ini, const SourcePrefs &p)
+void prefsSourceWrite(IniFile &ini, const SourcePrefs &p, const SourcePrefs *shown)
 {
-    ini.WriteInt("SOURCEFILE", "linenumbers", p.lineNumbers ? 1 : 0);
-    ini.WriteInt("SOURCEFILE", "tabspace", p.tabSpace);
+    if (!shown || p.lineNumbers != shown->lineNumbers)
+        ini.WriteInt("SOURCEFILE", "linenumbers", p.lineNumbers ? 1 : 0);
+    if (!shown || p.tabSpace != shown->tabSpace)
+        ini.WriteInt("SOURCEFILE", "tabspace", p.tabSpace);
     for (int k = 0; k < PREFS_COLOURS; k++)
-        ini.WriteString("COLORS", prefsColourKeys[k], p.colours[k]);
-    ini.WriteInt("SOURCE_FONT", "source_font", p.fontSize);
+        if (!shown || p.colours[k] != shown->colours[k])
+            ini.WriteString("COLORS", prefsColourKeys[k], p.colours[k]);
+    if (!shown || p.fontSize != shown->fontSize)
+        ini.WriteInt("SOURCE_FONT", "source_font", p.fontSize);
 }
 
 const std::vector<std::string> &prefsColourChoices()

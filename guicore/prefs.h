@@ -52,12 +52,15 @@ int prefsTabSize(const std::string &text);
 // keeps the flag as it was.
 void prefsReadFlag(const IniFile &ini, const char *section, const char *key, bool &flag);
 
+// The writes store every field, or with shown (what a window showed before the user
+// edited it) only the fields whose values differ from it: a field left as it was is not
+// written, so the file keeps what it holds there, another browser's save included.
 void prefsSoftwareRead(const IniFile &ini, SoftwarePrefs &prefs);
-void prefsSoftwareWrite(IniFile &ini, const SoftwarePrefs &prefs);
+void prefsSoftwareWrite(IniFile &ini, const SoftwarePrefs &prefs, const SoftwarePrefs *shown = nullptr);
 void prefsBannerRead(const IniFile &ini, BannerPrefs &prefs);
-void prefsBannerWrite(IniFile &ini, const BannerPrefs &prefs);
+void prefsBannerWrite(IniFile &ini, const BannerPrefs &prefs, const BannerPrefs *shown = nullptr);
 void prefsSourceRead(const IniFile &ini, SourcePrefs &prefs);
-void prefsSourceWrite(IniFile &ini, const SourcePrefs &prefs);
+void prefsSourceWrite(IniFile &ini, const SourcePrefs &prefs, const SourcePrefs *shown = nullptr);
 
 // The document a Help menu command shows and the kind of browser that shows it ("HTML" or
 // "Text", which names the browser setting): the manual (the HTML made from the README),

@@ -242,13 +242,17 @@ int printPosterSettingsApply(IniFile &ini, PageMargins &margins, const std::stri
     next.title = title ? 1 : 0;
     int status = shellMarginsCheck(next);
     if (status != SHELL_OK) return status;
-    ini.WriteString("MARGIN", "lr", lrText);
-    ini.WriteString("MARGIN", "tb", tbText);
-    ini.WriteInt("MARGIN", "cut", next.cut);
-    ini.WriteInt("MARGIN", "title", next.title);
-    float lr = 0, tb = 0;
-    ini.ReadFloat("MARGIN", "lr", lr);
-    ini.ReadFloat("MARGIN", "tb", tb);
+    // Only what the user changed in the dialog is written: the file keeps the rest as it
+    // holds it, another browser's save included.
+    const bool lrChanged = lrText != printMarginText(margins.lr), tbChanged = tbText != printMarginText(margins.tb);
+    if (lrChanged) ini.WriteString("MARGIN", "lr", lrText);
+    if (tbChanged) ini.WriteString("MARGIN", "tb", tbText);
+    if (markers != (margins.cut != 0)) ini.WriteInt("MARGIN", "cut", next.cut);
+    if (title != (margins.title != 0)) ini.WriteInt("MARGIN", "title", next.title);
+    // A changed margin is read back as the file reads it (a text that is no number as 0).
+    float lr = lrChanged ? 0 : margins.lr, tb = tbChanged ? 0 : margins.tb;
+    if (lrChanged) ini.ReadFloat("MARGIN", "lr", lr);
+    if (tbChanged) ini.ReadFloat("MARGIN", "tb", tb);
     margins = next;
     margins.lr = lr;
     margins.tb = tb;

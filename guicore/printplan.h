@@ -133,9 +133,11 @@ struct PrintLine {
 std::vector<PrintLine> printPosterMarks(const PosterLayout &layout);
 
 // The poster dialog's Okay: margins typed as text (a text that is no number reads as 0, as
-// the settings file reads it). Refused (SHELL_BAD_MARGIN, nothing written or changed) when a
-// margin is negative or half the paper or more; else "MARGIN" "lr" and "tb" are written as
-// typed, "cut" and "title" as 0 or 1, and margins takes the values read back.
+// the settings file reads it), margins holding what the dialog showed (printMarginText of
+// each margin, the flags on when not 0). Refused (SHELL_BAD_MARGIN, nothing written or
+// changed) when a margin is negative or half the paper or more; else the items the user
+// changed are written, "MARGIN" "lr" and "tb" as typed, "cut" and "title" as 0 or 1, and
+// margins takes the values read back (the ones not changed stay).
 int printPosterSettingsApply(IniFile &ini, PageMargins &margins, const std::string &lrText, const std::string &tbText,
                              bool markers, bool title);
 // A margin as the dialog shows it ("%1.2f").

@@ -61,7 +61,11 @@ public:
 #define RUN_READY_TO_BUILD "Project Ready to Build"
 #define RUN_ANALYZING "Analyzing..."
 #define RUN_BUILD_DONE "Build Completed Successfully"
-#define RUN_BUILD_ABORTED "Build has been Aborted"
+// An aborted run undoes itself: the database is the one from before the run, or none.
+#define RUN_BUILD_ABORTED "Build has been Aborted: Previous Database Kept"
+#define RUN_BUILD_ABORTED_NONE "Build has been Aborted: No Database Written"
+#define RUN_ABORT_BUILD_QUESTION "Abort Current Build?\nThe Previous Database Will Be Kept Unchanged."
+#define RUN_ABORT_FIRST_BUILD_QUESTION "Abort Current Build?\nNo Database Will Be Written."
 // A run that read no source or could not write: the log says why.
 #define RUN_BUILD_FAILED "Build Failed: Database Not Replaced"
 

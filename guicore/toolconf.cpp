@@ -20,14 +20,17 @@ std::vector<ToolEntry> toolsRead(const IniFile &ini)
     return tools;
 }
 
-void toolWrite(IniFile &ini, int number, const ToolEntry &tool)
+void toolWrite(IniFile &ini, int number, const ToolEntry &tool, const ToolEntry *shown)
 {
     if (number < 1)
         return;
     std::string key = std::to_string(number);
-    ini.WriteString("TOOL_MENU", key, tool.menu);
-    ini.WriteString("TOOL_COMMAND", key, tool.command);
-    ini.WriteString("TOOL_PARAMETER", key, tool.parameter);
+    if (!shown || tool.menu != shown->menu)
+        ini.WriteString("TOOL_MENU", key, tool.menu);
+    if (!shown || tool.command != shown->command)
+        ini.WriteString("TOOL_COMMAND", key, tool.command);
+    if (!shown || tool.parameter != shown->parameter)
+        ini.WriteString("TOOL_PARAMETER", key, tool.parameter);
 }
 
 std::vector<int> toolPopupRead(const IniFile &ini)

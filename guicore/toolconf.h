@@ -26,7 +26,8 @@ extern const char *const toolNewMenuText;  // "New Tool Menu Item"
 
 // Tools 1, 2, ... (index 0 is tool 1).
 std::vector<ToolEntry> toolsRead(const IniFile &ini);
-void toolWrite(IniFile &ini, int number, const ToolEntry &tool);
+// Every field, or with shown (the tool as a window showed it) only those that differ.
+void toolWrite(IniFile &ini, int number, const ToolEntry &tool, const ToolEntry *shown = nullptr);
 void toolDelete(IniFile &ini, int number);
 
 // The tool numbers of popup positions 1, 2, ...

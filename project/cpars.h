@@ -59,6 +59,9 @@ const char *cparsProjectFolder(void);
 // A path of the project (as a setting holds it) made absolute from the project's folder,
 // lexically normal; "" for null or "".
 std::string cparsPath(const char *path);
+// The project's database as its runs name it: DbFilename from the project's folder with
+// the extension ".vdb" forced; "" without a database name.
+std::string cparsDatabasePath(void);
 
 // A project made anew (vlkc -vdc on a missing file, New Project in the browser): on top of
 // the defaults, the database (as given) and the outputs in one folder beside it, never
@@ -181,18 +184,21 @@ typedef int (*CparsAnalyzeFn)(void);
 // and replaces the old one only when at least one source was read and every block was
 // written; otherwise the old database stays as it was (cparsAnalyzeResult says why).
 // A list file or source that cannot be read is also reported as a log line.
-// 0 after a complete run, -1 after a cancel (every analysis module is then reset; what
-// was analysed before the cancel still replaces the database).
+// 0 after a complete run, -1 after a cancel: every analysis module is then reset and the
+// partial run undone, its temporary database removed, so the previous database stays as
+// it was (and a project that had none is left without one).
 int cparsAnalyze(CparsAnalyzeFn callback);
 // Copies the status, then clears current and log. Texts belong to the run.
 void cparsAnalyzeStatus(int *state, const char **current, const char **log, float *fraction);
 // Whether the last run's database was written: 0, CPARS_DB_CREATE when it could not be
 // created, CPARS_DB_WRITE when writing it failed, CPARS_LIST_FILE when the list file
 // passed a limit of cparsListfileRead (nothing was analysed, no database written),
-// CPARS_NO_SOURCE when not one source could be read (the old database kept).
+// CPARS_NO_SOURCE when not one source could be read (the old database kept),
+// CPARS_CANCELLED after a cancel that met none of these (the old database kept).
 int cparsAnalyzeResult(void);
-// The last run's failure as a sentence for the user, naming the database; "" after a run
-// that replaced the database (or one cancelled before it read a source).
+// The last run's failure as a sentence for the user, naming the database (after a cancel:
+// whether a previous database was kept, or none was written); "" after a run that
+// replaced the database.
 std::string cparsAnalyzeFailure(void);
 // The system's reason of the last run's CPARS_DB_CREATE or CPARS_DB_WRITE, or "".
 std::string cparsAnalyzeReason(void);
@@ -250,7 +256,8 @@ void cparsBuild(const char *projectFile);
 enum { CPARS_DB_CREATE = 1,
        CPARS_DB_WRITE = 2,
        CPARS_LIST_FILE = 3,
-       CPARS_NO_SOURCE = 4 };
+       CPARS_NO_SOURCE = 4,
+       CPARS_CANCELLED = 5 };
 
 // ---- Report runs (on an open database) ----
 
@@ -289,11 +296,15 @@ std::string cparsOutputsRefused(const std::string &database, const std::vector<C
 // separate text files of SepPrefix when Sep is set, else the TextFilename when Text is
 // set), each from the project's folder, and generates them. Outputs (the HTML folder and
 // each text file) refused by cparsOutputsRefused against the project's database leave
-// everything as it was. 0, or 1 when the run was refused or an output failed
-// (cparsGenerateFailure says why).
+// everything as it was. The outputs of a run take their places together
+// (reportBatchBegin), only when every one was written whole and the callback never asked
+// to stop: a failed or stopped run replaces nothing and leaves none of its files. 0, or 1
+// when the run was refused or an output failed (cparsGenerateFailure says why); a stopped
+// run that failed in nothing answers 0.
 int cparsGenerateReport(ReportProgressFn callback);
-// Writes MetricsFilename (from the project's folder, its folder made when missing); the
-// result of metricsExport, or 1 when the file is refused as above.
+// Writes MetricsFilename (from the project's folder, its folder made when missing), in
+// place only when written whole and not stopped, as above; 0, or 1 when the file is
+// refused, failed or the run was stopped (the previous file then stays as it was).
 int cparsGenerateMetrics(ReportProgressFn callback);
 // Why the last cparsGenerateReport or cparsGenerateMetrics failed, or null.
 const char *cparsGenerateFailure(void);

@@ -66,6 +66,7 @@ int cpars_sourcesRead = 0;
 int cpars_unreadable = 0;
 std::string cpars_database;  // the last run's database, absolute; "" without one
 std::string cpars_reason;    // the system's reason of the last run's database failure
+bool cpars_kept = false;     // a cancelled run found a previous database and left it
 
 // Said on standard error and in the run's log.
 void cpars_problem(const std::string &text)
@@ -247,6 +248,7 @@ int cparsAnalyze(CparsAnalyzeFn callback)
     cpars_unreadable = 0;
     cpars_database.clear();
     cpars_reason.clear();
+    cpars_kept = false;
     const std::string folder = cparsProjectFolder();
 
     // The list file is read before the database is touched: a list past its limits stops
@@ -383,17 +385,23 @@ int cparsAnalyze(CparsAnalyzeFn callback)
     cpars_callback = nullptr;
     bool cancelled = cpars_cancel;
     if (cancelled)
-        pgmAbort();  // closes the database with what was written
+        pgmAbort();  // closes the temporary database with what was written
 
-    // A run that read nothing, or could not write, leaves the old database in place.
+    // A run that read nothing, could not write or was cancelled leaves the old database in
+    // place: a partial one would silently lack the sources the run did not reach.
     if (!output.temp.empty()) {
         if (cpars_result == 0 && cpars_sourcesRead == 0 && !cancelled)
             cpars_result = CPARS_NO_SOURCE;
-        bool keep = cpars_result == 0 && cpars_sourcesRead > 0;
+        bool keep = cpars_result == 0 && cpars_sourcesRead > 0 && !cancelled;
         if (cparsOutputEnd(&output, keep) != 0) {
             cpars_result = CPARS_DB_WRITE;
             cpars_reason = output.reason;
         }
+    }
+    if (cancelled && cpars_result == 0) {
+        cpars_result = CPARS_CANCELLED;
+        std::error_code ec;
+        cpars_kept = !cpars_database.empty() && std::filesystem::exists(cpars_database, ec);
     }
     return cancelled ? -1 : 0;
 }
@@ -414,6 +422,9 @@ std::string cparsAnalyzeFailure(void)
         return "The list file is too large: nothing was analysed";
     case CPARS_NO_SOURCE:
         return "No source file could be read: the database was not replaced";
+    case CPARS_CANCELLED:
+        return cpars_kept ? "The analysis was aborted: the database '" + cpars_database + "' was not replaced"
+                          : "The analysis was aborted: no database was written";
     default:
         return "";
     }
@@ -474,6 +485,37 @@ void cparsReportOutputsGet(CparsReportOutputs *out)
 namespace {
 
 std::string cpars_generateFailure;
+
+// The caller's progress callback of the report or metrics run in hand, and whether it
+// asked to stop: a stopped run puts none of its outputs in place.
+ReportProgressFn cpars_generateCallback = nullptr;
+bool cpars_generateStopped = false;
+
+int cpars_generateProgress(const char *title, const char *log, unsigned long lines, float fraction)
+{
+    if (cpars_generateCallback && cpars_generateCallback(title, log, lines, fraction) != 0)
+        cpars_generateStopped = true;
+    return cpars_generateStopped ? 1 : 0;
+}
+
+// Starts a run's batch of outputs (reportBatchBegin): they wait beside their targets.
+void cpars_generateBegin(ReportProgressFn callback)
+{
+    cpars_generateCallback = callback;
+    cpars_generateStopped = false;
+    reportBatchBegin();
+}
+
+// Puts the batch's outputs in place when the run was neither stopped nor failed, else
+// removes them all, so the previous outputs stay as they were. A failure of the batch's
+// own renames becomes the run's failure when it has none yet.
+void cpars_generateEnd()
+{
+    std::vector<std::string> failures = reportBatchEnd(!cpars_generateStopped);
+    if (cpars_generateFailure.empty() && !failures.empty() && !cpars_generateStopped)
+        cpars_generateFailure = failures.front();
+    cpars_generateCallback = nullptr;
+}
 
 // The canonical form of a path, the missing parts taken as they are written; "" when it
 // has none.
@@ -595,9 +637,11 @@ int cparsGenerateReport(ReportProgressFn callback)
         reportSetText(file.empty() ? nullptr : file.c_str());
     }
     reportSetSourceSearch(cpars_projectDatabase().c_str(), cparsProjectFolder());
-    reportGenerate(100, callback);
+    cpars_generateBegin(callback);
+    reportGenerate(100, callback ? cpars_generateProgress : nullptr);
     if (reportFailure())
         cpars_generateFailure = reportFailure();
+    cpars_generateEnd();
     return cpars_generateFailure.empty() ? 0 : 1;
 }
 
@@ -616,10 +660,18 @@ int cparsGenerateMetrics(ReportProgressFn callback)
     }
     if (!path.empty())
         placeMakeFolderOf(path);
-    int result = metricsExport(path.empty() ? nullptr : path.c_str(), static_cast<int>(titles), 100, callback);
+    cpars_generateBegin(callback);
+    int result = metricsExport(path.empty() ? nullptr : path.c_str(), static_cast<int>(titles), 100,
+                               callback ? cpars_generateProgress : nullptr);
     if (metricsFailure())
         cpars_generateFailure = metricsFailure();
-    return result;
+    cpars_generateEnd();
+    return result != 0 || !cpars_generateFailure.empty() ? 1 : 0;
+}
+
+std::string cparsDatabasePath(void)
+{
+    return cpars_projectDatabase();
 }
 
 const char *cparsGenerateFailure(void)

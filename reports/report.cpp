@@ -593,7 +593,7 @@ void reportBatchBegin(void)
     ReportOutput::batchBegin();
 }
 
-std::vector<std::string> reportBatchEnd(void)
+std::vector<std::string> reportBatchEnd(bool keep)
 {
-    return ReportOutput::batchEnd();
+    return ReportOutput::batchEnd(keep);
 }

@@ -82,8 +82,9 @@ const std::vector<std::string> &reportSourcesLeftOut(void);
 // The outputs of several generations (reportGenerate, metricsExport) put in place
 // together: after reportBatchBegin every output written whole waits; reportBatchEnd puts
 // them all in place when no output failed, else removes them all, and answers every
-// failure said whole, one per output that failed (empty after a success).
+// failure said whole, one per output that failed (empty after a success). Without keep
+// (a run stopped part way) every output is removed and none takes its target's place.
 void reportBatchBegin(void);
-std::vector<std::string> reportBatchEnd(void);
+std::vector<std::string> reportBatchEnd(bool keep = true);
 
 #endif

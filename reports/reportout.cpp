@@ -136,12 +136,12 @@ void ReportOutput::batchBegin()
         reportout_batch = new ReportOutput;
 }
 
-std::vector<std::string> ReportOutput::batchEnd()
+std::vector<std::string> ReportOutput::batchEnd(bool keep)
 {
     ReportOutput *batch = reportout_batch;
     if (!batch)
         return {};
-    if (reportout_batchFailures.empty())
+    if (keep && reportout_batchFailures.empty())
         batch->commit();
     else
         batch->discard();

@@ -52,8 +52,9 @@ public:
     // Opens the batch (one at a time).
     static void batchBegin();
     // Closes it: every failure noted (one per output that failed, in the order met, the
-    // batch's own renames included); empty when every file was put in place.
-    static std::vector<std::string> batchEnd();
+    // batch's own renames included); empty when every file was put in place. Without keep
+    // every file is removed, as after a failure.
+    static std::vector<std::string> batchEnd(bool keep = true);
 
     bool failed() const { return files_.status != 0; }
     // The first failure's target path, or "".

@@ -93,6 +93,60 @@ TEST(Prefs, EverySettingRoundTripsThroughTheFile)
     for (int k = 0; k < PREFS_COLOURS; k++) EXPECT_EQ(src2.colours[k], picked[k]) << prefsColourKeys[k];
 }
 
+// Given what a window showed, a write stores only the fields that differ from it (a browser
+// field compared as it is stored, without its leading blanks); given nothing changed it
+// stores nothing, and the file keeps what another browser saved there.
+TEST(Prefs, WritesGivenWhatWasShownStoreOnlyTheChangedFields)
+{
+    SoftwarePrefs sw{"html", "text", "pdf", "editor", false};
+    BannerPrefs banner{"head", "foot", false, true};
+    SourcePrefs src;
+    ToolEntry tool{"Tool", "cmd", "-p"};
+    using Writer = std::function<void(IniFile &)>;
+    const struct {
+        const char *name;
+        Writer unchanged, oneChanged;
+        const char *section, *key, *value;
+    } cases[] = {
+        {"software", [&](IniFile &ini) { prefsSoftwareWrite(ini, SoftwarePrefs{"  html", "text", "pdf", "editor", false}, &sw); },
+         [&](IniFile &ini) { prefsSoftwareWrite(ini, SoftwarePrefs{"html", "text", "pdf", "editor", true}, &sw); },
+         "MAIN_VIEWS_ONOPEN", "show", "1"},
+        {"banners", [&](IniFile &ini) { prefsBannerWrite(ini, banner, &banner); },
+         [&](IniFile &ini) { prefsBannerWrite(ini, BannerPrefs{"head", "new foot", false, true}, &banner); },
+         "BANNER_TEXT", "footer", "new foot"},
+        {"source", [&](IniFile &ini) { prefsSourceWrite(ini, src, &src); },
+         [&](IniFile &ini) {
+             SourcePrefs now = src;
+             now.colours[3] = "GOLD";
+             prefsSourceWrite(ini, now, &src);
+         },
+         "COLORS", "comments", "GOLD"},
+        {"tools", [&](IniFile &ini) { toolWrite(ini, 2, tool, &tool); },
+         [&](IniFile &ini) { toolWrite(ini, 2, ToolEntry{"Tool", "new-cmd", "-p"}, &tool); },
+         "TOOL_COMMAND", "2", "new-cmd"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string theirs = "[THEIRS]\nkept = 1\n";
+        guitest::writeFile(dir.path / "varnlok_c.ini", theirs);
+        {
+            IniFile ini("varnlok_c", dir.path.string(), 1);
+            c.unchanged(ini);
+            EXPECT_FALSE(ini.IsDirty());
+            ASSERT_EQ(ini.Commit(), 0);
+        }
+        EXPECT_EQ(guitest::readFile(dir.path / "varnlok_c.ini"), theirs);
+        {
+            IniFile ini("varnlok_c", dir.path.string(), 1);
+            c.oneChanged(ini);
+            ASSERT_EQ(ini.Commit(), 0);
+        }
+        EXPECT_EQ(guitest::readFile(dir.path / "varnlok_c.ini"),
+                  theirs + "[" + c.section + "]\n" + c.key + " = " + c.value + "\n");
+    }
+}
+
 // Every text setting the browser writes, given a text that would end its line and start
 // a section of its own: nothing of it reaches the file, the setting read back is not the
 // injected one, and a note says what was not stored.

@@ -26,6 +26,7 @@
 #include "guicore/inifile.h"
 #include "gui/locpanel.h"
 #include "gui/mainframe.h"
+#include "gui/printouts.h"
 #include "guicore/views.h"
 #include "gui/prefsdlg.h"
 #include "gui/scheme.h"
@@ -496,6 +497,8 @@ TEST_F(PrefsWindow, HelpMenuCommandsOpenTheDocumentTheyName)
 
 TEST_F(PrefsWindow, SoftwareAndBannerPreferencesStoreWhatIsTyped)
 {
+    main->Settings()->WriteString("HTML_BROWSER", "browser", "old-browser");
+    ASSERT_TRUE(main->SaveSettings());
     {
         SoftwarePrefsDialog dialog(main);
         dialog.htmlBrowserText->SetValue("   ");
@@ -561,6 +564,7 @@ TEST_F(PrefsWindow, PreferencesShowTheFileAsItIsAndKeepAnotherBrowsersSave)
         SoftwarePrefsDialog dialog(main);
         EXPECT_EQ(dialog.htmlBrowserText->GetValue(), "their-browser");
         dialog.textBrowserText->SetValue("mine");
+        dialog.pdfBrowserText->SetValue("my-pdf");
         EXPECT_EQ(okay(dialog, [&] { dialog.OnOkay(); }), wxID_OK);
     }
     {
@@ -602,6 +606,150 @@ TEST_F(PrefsWindow, PreferencesShowTheFileAsItIsAndKeepAnotherBrowsersSave)
             n += at == 0 || text[at - 1] == '\n';
         EXPECT_EQ(n, 1u) << key << "\n" << text;
     }
+}
+
+// Two browsers on one settings file: this one opens a preferences window, the other one
+// then saves every setting of that window, and this one's Okay (one field changed, the
+// others left as shown) writes only the changed field: the other browser's values stay.
+// The settings start without those keys, as a new user's file does.
+TEST_F(PrefsWindow, OkayWritesOnlyTheFieldsChangedOverAnotherBrowsersSave)
+{
+    const fs::path folder = dir.path / "cfg" / "varnlok_c";
+    main->Settings()->WriteString("TOOL_MENU", "1", "Tool");
+    main->Settings()->WriteString("TOOL_COMMAND", "1", "cmd");
+    ASSERT_TRUE(main->SaveSettings());
+    auto otherSaves = [&](const std::function<void(IniFile &)> &write) {
+        IniFile other("varnlok_c", folder.string(), 1);
+        write(other);
+        EXPECT_EQ(other.Commit(), 0);
+    };
+    struct Stored {
+        const char *section, *key, *value;
+    };
+    auto expectStored = [&](const char *window, std::initializer_list<Stored> expected) {
+        IniFile back("varnlok_c", folder.string(), 1);
+        for (const Stored &e : expected) {
+            std::string v = "<none>";
+            back.ReadString(e.section, e.key, v);
+            EXPECT_EQ(v, e.value) << window << ": " << e.section << " " << e.key;
+        }
+    };
+    auto okay = [](wxDialog &dialog, const std::function<void()> &press) {
+        wxTimer timer;
+        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent &) { press(); });
+        timer.StartOnce(100);
+        return dialog.ShowModal();
+    };
+    {
+        SoftwarePrefsDialog dialog(main);
+        otherSaves([](IniFile &ini) {
+            ini.WriteString("HTML_BROWSER", "browser", "their-html");
+            ini.WriteString("TEXT_BROWSER", "text_browser", "their-text");
+            ini.WriteString("PDF_BROWSER", "pdf_browser", "their-pdf");
+            ini.WriteInt("MAIN_VIEWS_ONOPEN", "show", 1);
+        });
+        dialog.textBrowserText->SetValue("mine");
+        EXPECT_EQ(okay(dialog, [&] { dialog.OnOkay(); }), wxID_OK);
+    }
+    expectStored("Software Preferences", {{"HTML_BROWSER", "browser", "their-html"},
+                                          {"TEXT_BROWSER", "text_browser", "mine"},
+                                          {"PDF_BROWSER", "pdf_browser", "their-pdf"},
+                                          {"MAIN_VIEWS_ONOPEN", "show", "1"},
+                                          {"SOURCE_EDITOR", "source_editor", "<none>"}});
+    {
+        BannerPrefsDialog dialog(main);
+        otherSaves([](IniFile &ini) {
+            ini.WriteString("BANNER_TEXT", "header", "Their head");
+            ini.WriteString("BANNER_TEXT", "footer", "Their foot");
+            ini.WriteInt("USE_BANNER", "header", 1);
+            ini.WriteInt("USE_BANNER", "footer", 1);
+        });
+        dialog.headerText->SetValue("My head");
+        EXPECT_EQ(okay(dialog, [&] { dialog.OnOkay(); }), wxID_OK);
+    }
+    expectStored("Printing Page Banners", {{"BANNER_TEXT", "header", "My head"},
+                                           {"BANNER_TEXT", "footer", "Their foot"},
+                                           {"USE_BANNER", "header", "1"},
+                                           {"USE_BANNER", "footer", "1"}});
+    {
+        SourcePrefsFrame *source = new SourcePrefsFrame(main);
+        otherSaves([](IniFile &ini) {
+            ini.WriteInt("SOURCEFILE", "tabspace", 6);
+            ini.WriteInt("SOURCEFILE", "linenumbers", 0);
+            ini.WriteInt("SOURCE_FONT", "source_font", 10);
+            ini.WriteString("COLORS", "text", "BLUE");
+        });
+        source->colourPickers[1]->SetStringSelection("RED");
+        source->OnOk();
+        settle();
+    }
+    expectStored("Source File Preferences", {{"SOURCEFILE", "tabspace", "6"},
+                                             {"SOURCEFILE", "linenumbers", "0"},
+                                             {"SOURCE_FONT", "source_font", "10"},
+                                             {"COLORS", "text", "BLUE"},
+                                             {"COLORS", "keywords", "RED"},
+                                             {"COLORS", "strings", "<none>"}});
+    {
+        PosterPrintDialog dialog(main);
+        otherSaves([](IniFile &ini) {
+            ini.WriteString("MARGIN", "lr", "1.25");
+            ini.WriteInt("MARGIN", "cut", 0);
+            ini.WriteInt("MARGIN", "title", 0);
+        });
+        dialog.topBottomText->SetValue("0.75");
+        EXPECT_TRUE(dialog.OnPosterPrintOkay());
+    }
+    expectStored("Poster Print Setup", {{"MARGIN", "lr", "1.25"},
+                                        {"MARGIN", "tb", "0.75"},
+                                        {"MARGIN", "cut", "0"},
+                                        {"MARGIN", "title", "0"}});
+    {
+        ConfigurationsDialog dialog(main);
+        dialog.toolsPage->toolList->SetSelection(0);
+        dialog.toolsPage->SelectTool(0);
+        otherSaves([](IniFile &ini) {
+            ini.WriteString("TOOL_COMMAND", "1", "their-cmd");
+            ini.WriteString("TOOL_PARAMETER", "1", "-their");
+        });
+        dialog.toolsPage->menuText->SetValue("My tool");
+        EXPECT_EQ(okay(dialog, [&] { dialog.OnOkay(); }), wxID_OK);
+    }
+    expectStored("Configurations", {{"TOOL_MENU", "1", "My tool"},
+                                    {"TOOL_COMMAND", "1", "their-cmd"},
+                                    {"TOOL_PARAMETER", "1", "-their"}});
+}
+
+// The Configurations dialog shows the tools as the file holds them when it opens: a tool
+// another browser added since is listed, and New makes the next one instead of taking its
+// number.
+TEST_F(PrefsWindow, ConfigurationsShowsToolsAnotherBrowserAdded)
+{
+    const fs::path folder = dir.path / "cfg" / "varnlok_c";
+    ASSERT_TRUE(main->SaveSettings());
+    {
+        IniFile other("varnlok_c", folder.string(), 1);
+        other.WriteString("TOOL_MENU", "1", "Theirs");
+        other.WriteString("TOOL_COMMAND", "1", "their-cmd");
+        ASSERT_EQ(other.Commit(), 0);
+    }
+    {
+        ConfigurationsDialog dialog(main);
+        dialog.Show();
+        ASSERT_EQ(dialog.toolsPage->toolList->GetCount(), 1u);
+        EXPECT_EQ(dialog.toolsPage->toolList->GetString(0), "Theirs");
+        dialog.toolsPage->NewTool();
+        dialog.toolsPage->menuText->SetValue("Mine");
+        dialog.toolsPage->Apply();
+        dialog.Hide();
+    }
+    IniFile back("varnlok_c", folder.string(), 1);
+    std::string v;
+    EXPECT_TRUE(back.ReadString("TOOL_MENU", "1", v));
+    EXPECT_EQ(v, "Theirs");
+    EXPECT_TRUE(back.ReadString("TOOL_COMMAND", "1", v));
+    EXPECT_EQ(v, "their-cmd");
+    EXPECT_TRUE(back.ReadString("TOOL_MENU", "2", v));
+    EXPECT_EQ(v, "Mine");
 }
 
 TEST_F(PrefsWindow, SourcePreferencesChangeEveryOpenSourceView)

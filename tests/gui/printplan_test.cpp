@@ -246,11 +246,13 @@ TEST(PrintPlan, PosterDialogSettings)
     EXPECT_EQ(text, "0.75");
     ini.ReadString("MARGIN", "tb", text);
     EXPECT_EQ(text, "1");
+    // Only what differs from what the dialog showed (m) is written: the title was left on.
     int cut = -1, title = -1;
     ini.ReadInt("MARGIN", "cut", cut);
-    ini.ReadInt("MARGIN", "title", title);
+    EXPECT_EQ(ini.ReadInt("MARGIN", "title", title), 0);
     EXPECT_EQ(cut, 0);
-    EXPECT_EQ(title, 1);
+    EXPECT_EQ(title, -1);
+    EXPECT_EQ(m.title, 1);
     EXPECT_FLOAT_EQ(m.lr, 0.75f);
     EXPECT_FLOAT_EQ(m.tb, 1.0f);
     EXPECT_EQ(m.cut, 0);

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -226,45 +227,127 @@ TEST_F(RunTest, ClientAnalyzeAnswersWhenTheRunHasBegun)
     EXPECT_TRUE(answers.asked.empty());
 }
 
-TEST_F(RunTest, AbortedAnalysisAsksBeforeLoading)
+// Every file under a folder (its sub-folders too) with its bytes, by relative path.
+using FileBytes = std::map<std::string, std::string>;
+FileBytes filesOf(const fs::path &folder)
+{
+    FileBytes out;
+    for (const auto &e : fs::recursive_directory_iterator(folder))
+        if (e.is_regular_file())
+            out[fs::relative(e.path(), folder).string()] = guitest::readFile(e.path());
+    return out;
+}
+
+// The files that differ between two snapshots, each with its sizes ("" when none).
+std::string filesChanged(const FileBytes &before, const FileBytes &after)
+{
+    std::string out;
+    for (const auto &[name, bytes] : before) {
+        auto at = after.find(name);
+        if (at == after.end())
+            out += "removed " + name + "; ";
+        else if (at->second != bytes)
+            out += "changed " + name + " (" + std::to_string(bytes.size()) + " -> " +
+                   std::to_string(at->second.size()) + " bytes); ";
+    }
+    for (const auto &[name, bytes] : after)
+        if (!before.count(name))
+            out += "added " + name + "; ";
+    return out;
+}
+
+// Asks Abort (answered by the test's dialog hook) once the analysis has read its first source
+// and starts the second: the log then ends with that file's line.
+void abortAtSecondSource(AnalyzeFrame *analyze, bool &asked)
+{
+    analyze->bar->logWindow->Bind(wxEVT_TEXT, [analyze, &asked](wxCommandEvent &event) {
+        event.Skip();
+        if (!asked && analyze->bar->logWindow->GetValue().EndsWith("Analyze b.c\n")) {
+            asked = true;
+            analyze->CallAfter([analyze] { analyze->AbortBuild(); });
+        }
+    });
+}
+
+// Abort after a source was analysed undoes the run: the database is the previous one, byte
+// for byte, nothing of the run is left beside it, the question and the status say so, and
+// Close opens the previous database again without asking.
+TEST_F(RunTest, AbortedAnalysisKeepsThePreviousDatabase)
 {
     RunAnswers answers;
+    const auto before = filesOf(work);
+    ASSERT_TRUE(before.count("p.vdb"));
     frame->RunCommand(CMD_ANALYZE);
     auto *analyze = toolWindowOf<AnalyzeFrame>(ToolWindow::Analyze);
     ASSERT_TRUE(analyze);
     settle();
-    bool duringRun = false;
-    frame->CallAfter([&] {
-        duringRun = RunGuard::active();
-        analyze->AbortBuild();
-    });
+    bool asked = false, duringRun = false;
+    abortAtSecondSource(analyze, asked);
+    answers.onEnter = [&](wxDialog *) { duringRun = RunGuard::active(); };
     analyze->Build();
+    ASSERT_TRUE(asked);
     EXPECT_TRUE(duringRun);
     ASSERT_EQ(answers.asked.size(), 1u);
-    EXPECT_EQ(answers.asked[0],
-              "Abort Build|Abort Current Build?\nDatabase Will Be Left Only Partially Updated.");
+    EXPECT_EQ(answers.asked[0], std::string("Abort Build|") + RUN_ABORT_BUILD_QUESTION);
     EXPECT_EQ(analyze->LastState(), -1);
     EXPECT_EQ(analyze->statusLine->GetLabel(), RUN_BUILD_ABORTED);
+    EXPECT_TRUE(analyze->bar->logWindow->GetValue().EndsWith(
+        "The analysis was aborted: the database '" + (work / "p.vdb").string() + "' was not replaced\n"))
+        << analyze->bar->logWindow->GetValue().utf8_string();
     EXPECT_EQ(analyze->AbortRequested(), 0);
     EXPECT_TRUE(analyze->bar->runButton->IsEnabled());
-    answers.answer = wxID_NO;
-    // The question is asked while its window is shown, so the toolkit puts it over it.
-    bool shownWhenAsked = false;
-    answers.onEnter = [&](wxDialog *dialog) {
-        shownWhenAsked = dialog->GetParent() == analyze && analyze->IsShown();
-    };
+    EXPECT_EQ(filesChanged(before, filesOf(work)), "");
+    analyze->Refresh();
+    analyze->Update();
+    settle();
+    runShot(analyze, "analyze-aborted.png");
+    EXPECT_FALSE(frame->OpenSession().databaseOpen());
     analyze->CloseRun();
     settle();
-    ASSERT_EQ(answers.asked.size(), 2u);
-    EXPECT_EQ(answers.asked[1], "Warning|Current Database is Only Partially Updated\nLoad Anyways?");
-    EXPECT_TRUE(shownWhenAsked);
+    EXPECT_EQ(answers.asked.size(), 1u);
     EXPECT_FALSE(toolWindow(ToolWindow::Analyze));
-    EXPECT_FALSE(frame->OpenSession().databaseOpen());
+    EXPECT_TRUE(frame->OpenSession().databaseOpen());
+    EXPECT_GT(frame->OpenSession().loadedEntities(), 0);
+    EXPECT_EQ(filesChanged(before, filesOf(work)), "");
 }
 
-// The question after an aborted run, shown for real: it lies over the Analyze window, not
-// at the screen's corner.
-TEST_F(RunTest, PartiallyUpdatedQuestionOpensOverItsWindow)
+// A project without a database: Abort leaves none, and the question and the status say so.
+TEST_F(RunTest, AbortedFirstAnalysisLeavesNoDatabase)
+{
+    RunAnswers answers;
+    frame->CloseDatabase();
+    fs::remove(work / "p.vdb");
+    const auto before = filesOf(work);
+    frame->RunCommand(CMD_ANALYZE);
+    auto *analyze = toolWindowOf<AnalyzeFrame>(ToolWindow::Analyze);
+    ASSERT_TRUE(analyze);
+    settle();
+    bool asked = false;
+    abortAtSecondSource(analyze, asked);
+    analyze->Build();
+    ASSERT_TRUE(asked);
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(answers.asked[0], std::string("Abort Build|") + RUN_ABORT_FIRST_BUILD_QUESTION);
+    EXPECT_EQ(analyze->LastState(), -1);
+    EXPECT_EQ(analyze->statusLine->GetLabel(), RUN_BUILD_ABORTED_NONE);
+    EXPECT_TRUE(analyze->bar->logWindow->GetValue().EndsWith("The analysis was aborted: no database was written\n"))
+        << analyze->bar->logWindow->GetValue().utf8_string();
+    EXPECT_EQ(filesChanged(before, filesOf(work)), "");
+    analyze->Refresh();
+    analyze->Update();
+    settle();
+    runShot(analyze, "analyze-aborted-first.png");
+    analyze->CloseRun();
+    settle();
+    EXPECT_EQ(answers.asked.size(), 1u);
+    EXPECT_FALSE(toolWindow(ToolWindow::Analyze));
+    EXPECT_FALSE(frame->OpenSession().databaseOpen());
+    EXPECT_FALSE(fs::exists(work / "p.vdb"));
+}
+
+// The Abort question, shown for real: it lies over the Analyze window, not at the screen's
+// corner; its Yes aborts the run.
+TEST_F(RunTest, AbortQuestionOpensOverItsWindow)
 {
     wintest::DialogAnswers answers;
     frame->RunCommand(CMD_ANALYZE);
@@ -272,37 +355,67 @@ TEST_F(RunTest, PartiallyUpdatedQuestionOpensOverItsWindow)
     ASSERT_TRUE(analyze);
     analyze->Move(40, 500);
     settle();
-    frame->CallAfter([&] { analyze->AbortBuild(); });
-    analyze->Build();
-    ASSERT_EQ(analyze->LastState(), -1);
-    answers.asked.clear();
     // The box is let through to the toolkit; once it is mapped its place is read from the X
-    // server and it is answered No.
+    // server, and once its text is painted (dark pixels in the grab, or after 100 looks) the
+    // screen is kept as a picture and the box is answered Yes. A box never seen is answered
+    // after 600 looks (half a minute or more), so the test fails rather than hangs.
     answers.letThrough = true;
     const wxRect over = analyze->GetScreenRect();
     wxRect box;
-    bool seen = false;
+    bool seen = false, answered = false;
+    int looks = 0, painted = 0;
     wxTimer reader;
     reader.Bind(wxEVT_TIMER, [&](wxTimerEvent &) {
         int x = 0, y = 0, w = 0, h = 0;
         wintest::syncDisplay();
-        if (!xgrabTopWindow(x, y, w, h) || wxRect(x, y, w, h) == over || w <= 0)
+        const bool givenUp = ++looks >= 600;
+        if (!seen && !givenUp) {
+            if (!xgrabTopWindow(x, y, w, h) || wxRect(x, y, w, h) == over || w <= 0)
+                return;
+            box = wxRect(x, y, w, h);
+            seen = true;
+        }
+        std::vector<unsigned char> rgb;
+        bool grabbed = seen && xgrabScreen(box.x, box.y, box.width, box.height, rgb);
+        size_t dark = 0;
+        for (size_t i = 0; grabbed && i + 2 < rgb.size(); i += 3)
+            dark += rgb[i] < 80 && rgb[i + 1] < 80 && rgb[i + 2] < 80;
+        if (seen && dark < 50 && ++painted < 100 && !givenUp)
             return;
-        box = wxRect(x, y, w, h);
-        seen = true;
+        answers.letThrough = false;  // a later box is answered at once, never left open
+        // Answered only once the toolkit holds the box; until then the timer looks again.
+        if (!wintest::answerShownMessageBox(wxID_YES))
+            return;
+        answered = true;
         reader.Stop();
-        wintest::answerShownMessageBox(wxID_NO);
+        if (grabbed) {
+            wxImage shot(box.width, box.height);
+            memcpy(shot.GetData(), rgb.data(), rgb.size());
+            fs::create_directories(fs::path(VLK_BUILD_DIR) / "gui-shots");
+            shot.SaveFile((fs::path(VLK_BUILD_DIR) / "gui-shots" / "analyze-abort-question.png").string(),
+                          wxBITMAP_TYPE_PNG);
+        }
     });
-    reader.Start(50);
-    analyze->CloseRun();
+    frame->CallAfter([&] {
+        reader.Start(50);
+        analyze->AbortBuild();
+    });
+    analyze->Build();
     reader.Stop();
     settle();
-    ASSERT_TRUE(seen);
+    ASSERT_TRUE(answered);
+    ASSERT_TRUE(seen) << "the box was not found on the screen after " << looks << " looks";
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(answers.asked[0], std::string("Abort Build|") + RUN_ABORT_BUILD_QUESTION);
+    EXPECT_EQ(analyze->LastState(), -1);
     const wxPoint centre(box.x + box.width / 2, box.y + box.height / 2);
     EXPECT_TRUE(over.Contains(centre)) << "box at " << box.x << "," << box.y << " " << box.width << "x"
                                        << box.height << "; window at " << over.x << "," << over.y << " "
                                        << over.width << "x" << over.height;
+    analyze->CloseRun();
+    settle();
     EXPECT_FALSE(toolWindow(ToolWindow::Analyze));
+    EXPECT_TRUE(frame->OpenSession().databaseOpen());
 }
 
 TEST_F(RunTest, MetricsWithAndWithoutTitlesAndToAnUnwritablePath)
@@ -535,6 +648,78 @@ void clickButton(wxButton *button)
     wxCommandEvent event(wxEVT_BUTTON, button->GetId());
     event.SetEventObject(button);
     button->ProcessWindowEvent(event);
+}
+
+// Abort of a report or metrics run over complete outputs replaces nothing: the text
+// report, every HTML page and the metrics file stay byte for byte, with nothing of the run
+// beside them; the question and the log say so.
+TEST_F(RunTest, AbortedReportsAndMetricsReplaceNothing)
+{
+    RunAnswers answers;
+    // Enough functions that the metrics export reports progress (every 100 rows).
+    std::string many;
+    for (int i = 0; i < 300; i++)
+        many += "int f" + std::to_string(i) + "(void) { return " + std::to_string(i) + "; }\n";
+    guitest::writeFile(work / "c.c", many);
+    ASSERT_EQ(cparsSourcelistAdd((work / "c.c").c_str()), 0);
+    frame->RunCommand(CMD_ANALYZE);
+    auto *analyze = toolWindowOf<AnalyzeFrame>(ToolWindow::Analyze);
+    ASSERT_TRUE(analyze);
+    analyze->Build();
+    ASSERT_EQ(analyze->statusLine->GetLabel(), RUN_BUILD_DONE);
+    analyze->CloseRun();
+    settle();
+    ASSERT_TRUE(frame->OpenSession().databaseOpen());
+    cparsReportSet(1);
+    cparsSepSet(0);
+    cparsTextSet(1);
+    frame->RunCommand(CMD_GENERATE);
+    auto *reports = toolWindowOf<ReportsFrame>(ToolWindow::Reports);
+    ASSERT_TRUE(reports);
+    reports->Generate();
+    ASSERT_EQ(reports->resultLabel->GetLabel(), RUN_REPORTS_DONE);
+    frame->RunCommand(CMD_EXPORT_METRICS);
+    auto *metrics = toolWindowOf<MetricsFrame>(ToolWindow::Metrics);
+    ASSERT_TRUE(metrics);
+    metrics->bar->fileText->SetValue((work / "m.csv").string());
+    metrics->Generate();
+    ASSERT_EQ(metrics->resultLabel->GetLabel(), RUN_METRICS_DONE);
+    const auto complete = filesOf(work);
+    ASSERT_TRUE(complete.count("p.txt") && complete.count("p_html/index.html") && complete.count("m.csv"));
+    ASSERT_TRUE(answers.asked.empty());
+
+    frame->CallAfter([&] { reports->AbortGenerate(); });
+    reports->Generate();
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(answers.asked[0], std::string("Abort Build|") + RUN_ABORT_REPORTS_QUESTION);
+    EXPECT_EQ(reports->resultLabel->GetLabel(), RUN_REPORTS_ABORTED);
+    EXPECT_TRUE(reports->bar->runButton->IsEnabled());
+    EXPECT_TRUE(reports->bar->logWindow->GetValue().EndsWith(RUN_ABORTED_NOTHING_REPLACED "\n"))
+        << reports->bar->logWindow->GetValue().utf8_string();
+    EXPECT_EQ(filesChanged(complete, filesOf(work)), "");
+    reports->Raise();
+    reports->Refresh();
+    reports->Update();
+    settle();
+    runShot(reports, "reports-aborted.png");
+
+    frame->CallAfter([&] { metrics->AbortGenerate(); });
+    metrics->Generate();
+    ASSERT_EQ(answers.asked.size(), 2u);
+    EXPECT_EQ(answers.asked[1], std::string("Abort|") + RUN_ABORT_METRICS_QUESTION);
+    EXPECT_EQ(metrics->resultLabel->GetLabel(), RUN_METRICS_ABORTED);
+    EXPECT_TRUE(metrics->bar->logWindow->GetValue().EndsWith(RUN_ABORTED_NOTHING_REPLACED "\n"))
+        << metrics->bar->logWindow->GetValue().utf8_string();
+    EXPECT_EQ(filesChanged(complete, filesOf(work)), "");
+    EXPECT_TRUE(overlappingLabels(metrics->bar).empty());
+    metrics->Raise();
+    metrics->Refresh();
+    metrics->Update();
+    settle();
+    runShot(metrics, "metrics-aborted.png");
+    reports->CloseWindow();
+    metrics->CloseWindow();
+    settle();
 }
 
 TEST_F(RunTest, ReportGenerationOptionsListTheProjectsReports)

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -458,5 +459,187 @@ TEST_F(CparsReports, TextOutputsOnlyWithReport)
         cparsGenerateReport(nullptr);
         EXPECT_EQ(c.textFile, std::filesystem::exists(dir + "/" + sub + "/r.txt")) << sub;
         EXPECT_EQ(c.sepFiles, !files(sub + "/sep").empty()) << sub;
+    }
+}
+
+namespace {
+
+// Every file under folder (its sub-folders too), by path relative to it, with its bytes.
+using FileBytes = std::map<std::string, std::string>;
+FileBytes filesUnder(const std::string &folder)
+{
+    FileBytes out;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file())
+            out[std::filesystem::relative(it->path(), folder).string()] = readFile(it->path().string());
+    return out;
+}
+
+// The files that differ between two snapshots, each with its sizes ("" when none).
+std::string filesChanged(const FileBytes &before, const FileBytes &after)
+{
+    std::string out;
+    for (const auto &[name, bytes] : before) {
+        auto at = after.find(name);
+        if (at == after.end())
+            out += "removed " + name + "; ";
+        else if (at->second != bytes)
+            out += "changed " + name + " (" + std::to_string(bytes.size()) + " -> " +
+                   std::to_string(at->second.size()) + " bytes); ";
+    }
+    for (const auto &[name, bytes] : after)
+        if (!before.count(name))
+            out += "added " + name + "; ";
+    return out;
+}
+
+// Where an analysis is cancelled: at the first call without a log line, else at the call
+// that many calls after the one that hands over the log line (0: that call itself).
+struct CancelPoint {
+    const char *what;
+    const char *log;
+    int callsAfter;
+};
+
+const CancelPoint *cpars_cancelAt = nullptr;
+int cpars_callsAfterLog = -1;
+
+int cpars_cancelling()
+{
+    int state = 0;
+    const char *current = nullptr, *log = nullptr;
+    float fraction = 0;
+    cparsAnalyzeStatus(&state, &current, &log, &fraction);
+    if (!cpars_cancelAt->log)
+        return 1;
+    if (cpars_callsAfterLog < 0 && log && std::string(log) == cpars_cancelAt->log)
+        cpars_callsAfterLog = 0;
+    else if (cpars_callsAfterLog >= 0)
+        cpars_callsAfterLog++;
+    return cpars_callsAfterLog == cpars_cancelAt->callsAfter ? 1 : 0;
+}
+
+}  // namespace
+
+// A cancelled analysis undoes itself, wherever it was cancelled: before any source was
+// read, between two files, or inside a file (whose preprocessor reports every 1000 lines).
+// The previous database stays byte for byte, or a project without one is left without
+// one, and nothing of the run is left beside it.
+TEST_F(Cpars, ACancelledAnalysisLeavesThePreviousDatabase)
+{
+    vlktest::TempDir dir("cpars_cancel");
+    const std::string a = dir.write("a.c", "int a(void) { return 0; }\n");
+    std::string big = "int b(void) { return a(); }\n";
+    for (int i = 0; i < 2500; i++)
+        big += "int b" + std::to_string(i) + "(void) { return " + std::to_string(i) + "; }\n";
+    const std::string b = dir.write("b.c", big);
+    char *sources[] = {const_cast<char *>(a.c_str()), const_cast<char *>(b.c_str())};
+    cparsSourcelistSet(sources, 2);
+    const std::string db = dir.path("sub/p.vdb");
+    cparsDbFilenameSet(db.c_str());
+    ASSERT_EQ(0, cparsAnalyze(nullptr));
+    const std::string complete = readFile(db);
+    ASSERT_FALSE(complete.empty());
+
+    const CancelPoint points[] = {
+        {"at the first file's start", nullptr, 0},
+        {"between the files", "Analyze b.c", 0},
+        {"inside the second file", "Analyze b.c", 2},
+    };
+    for (bool previous : {true, false}) {
+        for (const CancelPoint &p : points) {
+            SCOPED_TRACE(std::string(p.what) + (previous ? ", with a database" : ", without one"));
+            if (previous)
+                ASSERT_TRUE(vlktest::writeFile(db, complete));
+            else
+                std::filesystem::remove_all(dir.path("sub"));
+            const auto before = filesUnder(dir.dir.string());
+            cpars_cancelAt = &p;
+            cpars_callsAfterLog = -1;
+            EXPECT_EQ(-1, cparsAnalyze(cpars_cancelling));
+            EXPECT_EQ(CPARS_CANCELLED, cparsAnalyzeResult());
+            EXPECT_EQ("", filesChanged(before, filesUnder(dir.dir.string())));
+            EXPECT_EQ(previous, std::filesystem::exists(db));
+            EXPECT_EQ(previous ? "The analysis was aborted: the database '" + db + "' was not replaced"
+                               : std::string("The analysis was aborted: no database was written"),
+                      cparsAnalyzeFailure());
+            // A folder the run made for its database goes with it.
+            EXPECT_EQ(previous, std::filesystem::exists(dir.path("sub")));
+        }
+    }
+    // The next run is complete again and replaces it.
+    EXPECT_EQ(0, cparsAnalyze(nullptr));
+    EXPECT_EQ(0, cparsAnalyzeResult());
+    EXPECT_EQ("", cparsAnalyzeFailure());
+    EXPECT_EQ(complete.size(), readFile(db).size());
+}
+
+namespace {
+
+// Stops a report or metrics run at the stopAt-th progress call (counting from 1), or never.
+int cpars_reportCalls = 0;
+int cpars_reportStopAt = 0;
+
+int cpars_reportProgress(const char *, const char *, unsigned long, float)
+{
+    return ++cpars_reportCalls == cpars_reportStopAt ? 1 : 0;
+}
+
+}  // namespace
+
+// A report or metrics run stopped by its callback, at its first, a middle or its last
+// progress call, replaces nothing: the text report, every HTML page and the metrics file
+// stay byte for byte, and none of the run's files is left; a first run stopped leaves no
+// output at all.
+TEST_F(CparsReports, AStoppedRunReplacesNothing)
+{
+    // Enough functions that the metrics export reports progress (every 100 rows) a few
+    // times.
+    std::string many = "int used(void) { return 1; }\nint main(void) { return used(); }\n";
+    for (int i = 0; i < 350; i++)
+        many += "int f" + std::to_string(i) + "(void) { return used(); }\n";
+    qyDbClose();
+    writeFile(dir + "/a.c", many);
+    ASSERT_EQ(0, cparsAnalyze(nullptr));
+    ASSERT_EQ(QY_OK, qyDbOpen((dir + "/a.vdb").c_str(), nullptr, nullptr, nullptr, nullptr));
+    cparsHtmlSet(1);
+    cparsHtmlDirnameSet((dir + "/out/html").c_str());
+    cparsReportSet(1);
+    cparsTextSet(1);
+    cparsTextFilenameSet((dir + "/out/r.txt").c_str());
+    cparsMetricsFilenameSet((dir + "/out/m.csv").c_str());
+
+    struct Run {
+        const char *what;
+        int (*generate)(ReportProgressFn);
+    };
+    const Run runs[] = {{"reports", cparsGenerateReport}, {"metrics", cparsGenerateMetrics}};
+    for (const Run &run : runs) {
+        SCOPED_TRACE(run.what);
+        // A first run stopped leaves no output.
+        std::filesystem::remove_all(dir + "/out");
+        cpars_reportCalls = 0;
+        cpars_reportStopAt = 1;
+        run.generate(cpars_reportProgress);
+        EXPECT_TRUE(filesUnder(dir + "/out").empty());
+
+        cpars_reportCalls = 0;
+        cpars_reportStopAt = 0;
+        ASSERT_EQ(0, run.generate(cpars_reportProgress));
+        const int calls = cpars_reportCalls;
+        ASSERT_GE(calls, 3);
+        const auto complete = filesUnder(dir + "/out");
+        ASSERT_FALSE(complete.empty());
+        for (int stopAt : {1, calls / 2, calls}) {
+            SCOPED_TRACE("stopped at call " + std::to_string(stopAt) + " of " + std::to_string(calls));
+            cpars_reportCalls = 0;
+            cpars_reportStopAt = stopAt;
+            run.generate(cpars_reportProgress);
+            EXPECT_GE(cpars_reportCalls, stopAt);
+            EXPECT_EQ(nullptr, cparsGenerateFailure());
+            EXPECT_EQ("", filesChanged(complete, filesUnder(dir + "/out")));
+        }
     }
 }
