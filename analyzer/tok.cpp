@@ -1,7 +1,9 @@
 // tok.cpp - names of the token kinds.
 #include "analyzer/tok.h"
 
-static const char *const tok_names[TOK_COUNT] = {
+#include <iterator>
+
+static const char *const tok_names[] = {
     "EOF", "character-literal", "", "floating-literal", "identifier-literal",
     "integer-literal", "string-literal",
     "&", "&&", "&=", "->", "->*", "|", "||", "|=", "^", "^=", ":", "::", ",", ".", "...",
@@ -17,6 +19,7 @@ static const char *const tok_names[TOK_COUNT] = {
     "true", "try", "typedef", "typeid", "typename", "union", "unsigned", "using", "virtual",
     "void", "volatile", "wchar_t", "while",
     "", "extension-type", ""};
+static_assert(std::size(tok_names) == TOK_COUNT, "a row for each value before TOK_COUNT");
 
 const char *tokName(int kind)
 {

@@ -3,6 +3,8 @@
 // drawing window reads.
 #include "browse/decl.h"
 
+#include <iterator>
+
 #include <algorithm>
 #include <new>
 
@@ -25,7 +27,7 @@ struct RegionInfo {
   bool titled;
   bool extendsRight;
 };
-const RegionInfo decl_regionTable[DECL_REGION_COUNT] = {
+const RegionInfo decl_regionTable[] = {
     {"OuterUpperLeft", true, false},
     {"OuterUpperCenter", true, true},
     {"OuterUpperRight", true, true},
@@ -38,6 +40,7 @@ const RegionInfo decl_regionTable[DECL_REGION_COUNT] = {
     {"LowerLeft", false, true},
     {"LowerRight", false, false},
 };
+static_assert(std::size(decl_regionTable) == DECL_REGION_COUNT, "a row for each value before DECL_REGION_COUNT");
 }  // namespace
 
 static std::vector<DeclDiag *> decl_open;  // by number - 1; null for a closed slot

@@ -21,7 +21,6 @@
 #include "browse/option.h"
 #include "browse/print.h"
 #include "browse/prop.h"
-#include "browse/system.h"
 #include "browse/textdiag.h"
 #include "browse/tree.h"
 #include "browse/view.h"
@@ -66,7 +65,6 @@ void mainInit(void) {
   optionInit();
   printInit();
   propInit();
-  systemInit();
   text_diagInit();
   tree_diagInit();
   viewInit();
@@ -134,7 +132,6 @@ void mainDbOpen(const char *fileName) {
   // refused here, not shown wrong later.
   int code = qyDbOpenChecked(fileName, &language, &path);
   if (code != QY_OK) {
-    mainwxDbOpenError(code, path);
     main_state.open = 0;
     main_state.language = 0;
     if (const char *message = main_openMessage(code)) {

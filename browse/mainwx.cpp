@@ -1,7 +1,6 @@
-// mainwx.cpp - hooks of the interface layer for the GUI; they only start the list module.
+// mainwx.cpp - the list module held for a browsing program's whole run.
 #include "browse/mainwx.h"
 
 #include "runtime/ls.h"
 
 void mainwxInit(void) { lsInit(); }
-void mainwxDbOpenError(int, const char *) {}

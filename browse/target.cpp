@@ -2,6 +2,8 @@
 // PostScript, stand-alone).
 #include "browse/target.h"
 
+#include <iterator>
+
 #include "browse/draw.h"
 #include "browse/drvps.h"
 #include "browse/prop.h"
@@ -12,7 +14,7 @@ struct TargetKeys {
 };
 
 // Indexed by distance number - 1.
-static const TargetKeys target_keys[TARGET_DISTANCE_COUNT] = {
+static const TargetKeys target_keys[] = {
     {"DrawArrowLength", "PsArrowLength"},
     {"DrawArrowLine", "PsArrowLine"},
     {"DrawArrowWidth", "PsArrowWidth"},
@@ -37,6 +39,7 @@ static const TargetKeys target_keys[TARGET_DISTANCE_COUNT] = {
     {"DrawSeg3", "PsSeg3"},
     {"DrawSib", "PsSib"},
 };
+static_assert(std::size(target_keys) == TARGET_DISTANCE_COUNT, "a row for each value before TARGET_DISTANCE_COUNT");
 
 const char *targetPropName(int target, int number) {
   if (number < 1 || number > TARGET_DISTANCE_COUNT) return nullptr;

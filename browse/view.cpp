@@ -2,6 +2,7 @@
 // configurations and the view entity query.
 #include "browse/view.h"
 
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -74,10 +75,27 @@ static void view_tableDestroy(void) {
   view_table = nullptr;
 }
 
-// The words of the view kinds, by kind.
+// The words of the view kinds, by kind. The rows must be numbered 1, 2, ... in order for
+// the words to land under their numbers, which the check below holds.
 static const char *const view_kindWords[VIEW_KIND_END] = {
-    nullptr, "Alias", "Class", "Decl", "List", "System", "Text", "Tree",
+    nullptr,
+#define VIEW_KIND(suffix, number, word, diagram) word,
+#include "browse/viewkinds.def"
+#undef VIEW_KIND
 };
+
+static constexpr int view_kindNumbers[] = {
+#define VIEW_KIND(suffix, number, word, diagram) number,
+#include "browse/viewkinds.def"
+#undef VIEW_KIND
+};
+
+static constexpr bool view_kindsNumberedInOrder() {
+  for (size_t row = 0; row < std::size(view_kindNumbers); ++row)
+    if (view_kindNumbers[row] != static_cast<int>(row) + 1) return false;
+  return std::size(view_kindNumbers) + 1 == VIEW_KIND_END;
+}
+static_assert(view_kindsNumberedInOrder(), "browse/viewkinds.def numbers its rows 1, 2, ... in order");
 
 int viewKindOfWord(const char *word) {
   for (int kind = 1; kind < VIEW_KIND_END; ++kind)

@@ -24,16 +24,12 @@ struct VdbfEntity;
 struct OptionList;
 struct OptionValue;
 
-// View kinds (the words of the configuration file); VIEW_KIND_END is one past the last,
-// the bound of every table by kind.
+// View kinds (the words of the configuration file, browse/viewkinds.def); VIEW_KIND_END is
+// one past the last, the bound of every table by kind.
 enum {
-  VIEW_ALIAS = 1,
-  VIEW_CLASS = 2,
-  VIEW_DECL = 3,
-  VIEW_LIST = 4,
-  VIEW_SYSTEM = 5,
-  VIEW_TEXT = 6,
-  VIEW_TREE = 7,
+#define VIEW_KIND(suffix, number, word, diagram) VIEW_##suffix = number,
+#include "browse/viewkinds.def"
+#undef VIEW_KIND
   VIEW_KIND_END
 };
 // The view kind a configuration file's word names ("Alias", ...), compared without regard

@@ -223,7 +223,7 @@ static void main_ReadProject(void)
             else if (outputs.htmlMode == REPORT_HTML_ALPHABETIC)
                 main_htmlAlpha = 1;
             else if (outputs.htmlMode == REPORT_HTML_SPLIT)
-                main_htmlSplit = outputs.htmlSplit > 0 ? outputs.htmlSplit : 1000;
+                main_htmlSplit = outputs.htmlSplit > 0 ? outputs.htmlSplit : REPORT_SPLIT_DEFAULT;
         }
         // A project asking for separate text files has Sep set and Text clear (each
         // setter clears the other), so Sep alone selects them.

@@ -16,6 +16,7 @@
 #include "browse/classbr.h"
 #include "browse/main.h"
 #include "browse/maini.h"
+#include "client/chanpath.h"
 #include "guicore/clsbrcore.h"
 #include "guicore/inifile.h"
 #include "gui/locpanel.h"
@@ -110,7 +111,7 @@ MainFrame::MainFrame(wxWindow *parent, int x, int y, int width, int height, void
     shellSettingsLoad(*settings, s, frame_fileExists);
     prefs = BrowserPrefs(s);
     recent = RecentFiles(s.recentFiles);
-    serviceName = "4242";
+    serviceName = chanService;
     classColumnsLoad(*settings, classColumns);
     DragAcceptFiles(true);
 

@@ -2,6 +2,8 @@
 // buttons, Find lookup, friends order and popup items.
 #include "guicore/clsbrcore.h"
 
+#include <iterator>
+
 #include <algorithm>
 
 #include "browse/classbr.h"
@@ -16,11 +18,13 @@ ClassColumns classColumns;
 
 namespace {
 
-const char *const clsbr_keys[CLSCOL_COUNT] = {"Name", "Access", "Class", "Kind", "Static",
+const char *const clsbr_keys[] = {"Name", "Access", "Class", "Kind", "Static",
                                               "Const", "Type", "Virtual", "Parameter"};
+static_assert(std::size(clsbr_keys) == CLSCOL_COUNT, "a row for each value before CLSCOL_COUNT");
 
 // Attribute index (rank table order) of each column.
-const int clsbr_attribute[CLSCOL_COUNT] = {0, 5, 1, 2, 4, 7, 3, 6, 8};
+const int clsbr_attribute[] = {0, 5, 1, 2, 4, 7, 3, 6, 8};
+static_assert(std::size(clsbr_attribute) == CLSCOL_COUNT, "a row for each value before CLSCOL_COUNT");
 
 std::string clsbr_text(const char *s) { return s ? s : ""; }
 

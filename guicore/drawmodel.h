@@ -19,18 +19,14 @@
 #include "browse/view.h"
 #include "guicore/drawsurface.h"
 
-// The kinds of diagram: the browsing services' view kinds (VIEW_*, browse/view.h) under
-// their numbers, and NotApplicable, the drawing window's own (its view does not apply to
-// the entity it follows), numbered after them.
+// The kinds of diagram: the browsing services' view kinds (VIEW_*, the rows of
+// browse/viewkinds.def) under their numbers, and NotApplicable, the drawing window's own
+// (its view does not apply to the entity it follows), numbered after them.
 enum class DiagramKind : int {
     None = 0,
-    Alias = VIEW_ALIAS,
-    Class = VIEW_CLASS,
-    Declaration = VIEW_DECL,
-    List = VIEW_LIST,
-    System = VIEW_SYSTEM,
-    Text = VIEW_TEXT,
-    Tree = VIEW_TREE,
+#define VIEW_KIND(suffix, number, word, diagram) diagram = VIEW_##suffix,
+#include "browse/viewkinds.def"
+#undef VIEW_KIND
     NotApplicable = VIEW_KIND_END
 };
 // The kind of a number the browsing services returned (mainiOpenView); an unknown one is None.

@@ -1,6 +1,8 @@
 // cpars.cpp - project settings, their defaults and the project file.
 #include "project/cpars.h"
 
+#include <iterator>
+
 #include <cstdio>
 #include <vector>
 
@@ -53,7 +55,7 @@ enum { F_INCLUDECACHE,
        F_SEP,
        F_TEXT,
        F_COUNT };
-CparsFlag cpars_flags[F_COUNT] = {
+CparsFlag cpars_flags[] = {
     {"AnalyzeIncludecache", 1, 1},
     {"AnalyzeLocalobj", 1, 1},
     {"AnalyzeParameter", 1, 1},
@@ -64,16 +66,23 @@ CparsFlag cpars_flags[F_COUNT] = {
     {"Sep", 0, 0},
     {"Text", 1, 1},
 };
+static_assert(std::size(cpars_flags) == F_COUNT, "a row for each value before F_COUNT");
+
+// Entities per page a new project's split HTML layout starts with. It differs from the report
+// generator's REPORT_SPLIT_DEFAULT on purpose: this is the value a project saves and the user
+// edits, that one only stands in where a caller gives none; projects already saved carry 250.
+enum { CPARS_SPLIT_NEW_PROJECT = 250 };
 
 enum { I_HTMLOPTION,
        I_SPLITSIZE,
        I_LANGUAGE,
        I_COUNT };
-CparsInt cpars_ints[I_COUNT] = {
+CparsInt cpars_ints[] = {
     {"HtmlOption", REPORT_HTML_ALPHABETIC, REPORT_HTML_ALPHABETIC},
-    {"HtmlOptionSplitsize", 250, 250},
+    {"HtmlOptionSplitsize", CPARS_SPLIT_NEW_PROJECT, CPARS_SPLIT_NEW_PROJECT},
     {"Language", CPARS_LANGUAGE_BY_EXTENSION, CPARS_LANGUAGE_BY_EXTENSION},
 };
+static_assert(std::size(cpars_ints) == I_COUNT, "a row for each value before I_COUNT");
 
 enum { L_DEFINES,
        L_DIRDISABLED,
@@ -83,7 +92,7 @@ enum { L_DEFINES,
        L_SOURCES,
        L_SOURCESDISABLED,
        L_COUNT };
-CparsList cpars_lists[L_COUNT] = {
+CparsList cpars_lists[] = {
     {"Defines", nullptr, nullptr},
     {"DirDisabled", nullptr, nullptr},
     {"DirEnabled", nullptr, nullptr},
@@ -92,6 +101,7 @@ CparsList cpars_lists[L_COUNT] = {
     {"Sources", nullptr, nullptr},
     {"SourcesDisabled", nullptr, nullptr},
 };
+static_assert(std::size(cpars_lists) == L_COUNT, "a row for each value before L_COUNT");
 
 enum { T_COMPILER,
        T_DBFILENAME,
@@ -105,7 +115,7 @@ enum { T_COMPILER,
        T_VERSION,
        T_WILDCARDS,
        T_COUNT };
-CparsText cpars_texts[T_COUNT] = {
+CparsText cpars_texts[] = {
     {"Compiler", nullptr, nullptr},  // default: compDefault()
     {"DbFilename", nullptr, nullptr},
     {"HtmlDirname", nullptr, nullptr},
@@ -118,6 +128,7 @@ CparsText cpars_texts[T_COUNT] = {
     {"Version", nullptr, cpars_defaultVersion},
     {"WildCards", nullptr, nullptr},
 };
+static_assert(std::size(cpars_texts) == T_COUNT, "a row for each value before T_COUNT");
 
 // The reports a project chooses, in registry order: those with a project key.
 std::vector<CparsReportOption> cpars_reports = [] {

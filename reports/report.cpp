@@ -21,6 +21,14 @@
 
 namespace {
 
+// Text layout. A metric table's name column is as wide as its widest name up to
+// report_nameColumnMax (a longer name is cut, marked '!'); a cross-reference line pads
+// "file(line)" to report_xrefColumnMax and an unused-entity line to report_unusedColumnMax,
+// so the names after them line up while no line is pushed far right by one long path.
+const size_t report_nameColumnMax = 25;
+const size_t report_xrefColumnMax = 25;
+const size_t report_unusedColumnMax = 70;
+
 // What a generation keeps per report (reportKinds gives the rest).
 struct ReportEntry {
     std::string log;  // progress text at its start
@@ -41,7 +49,7 @@ int report_initCount = 0;
 bool report_html = false;
 char *report_htmlDir = nullptr;
 int report_htmlMode = REPORT_HTML_PER_REPORT;
-int report_splitSize = 1000;
+int report_splitSize = REPORT_SPLIT_DEFAULT;
 bool report_text = false;
 char *report_textFile = nullptr;
 char *report_sepDir = nullptr;
@@ -153,7 +161,7 @@ void report_eachEntity(int index, const Progress &base, Body body)
 
 void report_xref(int index, const Progress &base, LsList *(*refs)(VdbfEntity *), bool withKind)
 {
-    int padBase = static_cast<int>(std::min<size_t>(report_widthFile + 6, 25));
+    int padBase = static_cast<int>(std::min<size_t>(report_widthFile + 6, report_xrefColumnMax));
     report_eachEntity(index, base, [&](VdbfEntity *e, Progress &p) {
         const char *name = index == REP_INCLUDE_XREF ? report_fileBase(e) : reportdbEntityName(e);
         std::string nameCopy = name;
@@ -203,10 +211,12 @@ void report_metricTable(int index, const Progress &base)
         std::string padded = name;
         if (padded.size() < widest)
             padded.append(widest - padded.size(), ' ');
-        // The text column is at most 25 wide; a longer name column marks the cut with '!'.
-        std::string cut = padded.substr(0, std::min<size_t>(padded.size(), 25));
-        if (widest > 25 && cut.size() == 25 && cut[24] != ' ')
-            cut[24] = '!';
+        // The text column is at most report_nameColumnMax wide; a longer name column marks
+        // the cut with '!'.
+        std::string cut = padded.substr(0, std::min(padded.size(), report_nameColumnMax));
+        if (widest > report_nameColumnMax && cut.size() == report_nameColumnMax &&
+            cut.back() != ' ')
+            cut.back() = '!';
         std::vector<unsigned long> values;
         for (const ReportColumn &c : kind.columns)
             if (c.label)
@@ -252,7 +262,7 @@ void report_unused(int index, const Progress &base)
     p.total = 0;
     for (auto &g : groups)
         p.total += static_cast<int>(g.second.second.size());
-    int padBase = static_cast<int>(std::min<size_t>(widest + 6, 70));
+    int padBase = static_cast<int>(std::min<size_t>(widest + 6, report_unusedColumnMax));
     int done = 0;
     for (auto &g : groups) {
         VdbfEntity *file = g.second.first;
@@ -311,9 +321,9 @@ void report_generateOne(int index, int step, int steps)
         return;
     int nameWidth = 0;
     if (kind.table == REPORT_TABLE_FUNCTION)
-        nameWidth = static_cast<int>(std::min<size_t>(report_widthFunction, 25));
+        nameWidth = static_cast<int>(std::min<size_t>(report_widthFunction, report_nameColumnMax));
     else if (kind.table == REPORT_TABLE_FILE)
-        nameWidth = static_cast<int>(std::min<size_t>(report_widthFile, 25));
+        nameWidth = static_cast<int>(std::min<size_t>(report_widthFile, report_nameColumnMax));
     p.lines = report_both([&](ReportWriter *w, bool) { return w->begin(index, nameWidth); });
 
     switch (kind.shape) {
@@ -381,7 +391,7 @@ void report_reset()
     report_sourceDatabase.clear();
     report_sourceProject.clear();
     report_htmlMode = REPORT_HTML_PER_REPORT;
-    report_splitSize = 1000;
+    report_splitSize = REPORT_SPLIT_DEFAULT;
     report_html = false;
     report_text = false;
 }
@@ -527,7 +537,7 @@ void reportGenerate(int lines, ReportProgressFn callback)
     }
     if (report_html) {
         // A split size below 1 would put no entity on a page.
-        int split = report_splitSize < 1 ? 1000 : report_splitSize;
+        int split = report_splitSize < 1 ? REPORT_SPLIT_DEFAULT : report_splitSize;
         report_htmlWriter = report_fakeHtml ? report_fakeHtml
                                             : reporthtmlBegin(report_htmlDir, report_htmlMode, split);
         htmlOpened = !report_fakeHtml;

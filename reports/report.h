@@ -44,6 +44,11 @@ void reportSelectList(int count, const char *const *titles);
 enum { REPORT_HTML_PER_REPORT = 0,
        REPORT_HTML_ALPHABETIC = 1,
        REPORT_HTML_SPLIT = 2 };
+// Entities per page of REPORT_HTML_SPLIT when a caller gives no size (or one below 1). A new
+// project stores its own, smaller default (CPARS_SPLIT_NEW_PROJECT in project/cpars.cpp):
+// the project's value is what the user sees and edits; this one only stands in for a
+// missing or unusable value, and keeps what runs without a project have always written.
+enum { REPORT_SPLIT_DEFAULT = 1000 };
 // HTML output into directory (created with its path) with mode REPORT_HTML_PER_REPORT one
 // page per report, REPORT_HTML_ALPHABETIC alphabetic pages, REPORT_HTML_SPLIT pages of
 // splitSize entities; null switches HTML off.

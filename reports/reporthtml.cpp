@@ -79,7 +79,7 @@ class HtmlWriter : public ReportWriter {
 public:
     std::string directory;
     int mode = REPORT_HTML_PER_REPORT;
-    int splitSize = 1000;
+    int splitSize = REPORT_SPLIT_DEFAULT;
     FILE *toc = nullptr;
 
     // Mode 2: per report, the start names of its pages in order (strictly increasing,
@@ -774,7 +774,7 @@ ReportWriter *reporthtmlBegin(const char *directory, int mode, int splitSize)
     w->directory = directory && *directory ? directory : ".";
     w->mode = mode == REPORT_HTML_ALPHABETIC || mode == REPORT_HTML_SPLIT ? mode
                                                                           : REPORT_HTML_PER_REPORT;
-    w->splitSize = splitSize < 1 ? 1000 : splitSize;
+    w->splitSize = splitSize < 1 ? REPORT_SPLIT_DEFAULT : splitSize;
 
     w->writeFixedPages();
     if (w->mode == REPORT_HTML_SPLIT) {

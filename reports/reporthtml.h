@@ -26,7 +26,7 @@
 #include "reports/reportw.h"
 
 // mode (report.h) REPORT_HTML_PER_REPORT, REPORT_HTML_ALPHABETIC or REPORT_HTML_SPLIT, pages
-// of splitSize entities (below 1: 1000). Writes the fixed pages and opens the table of contents; needs the reports' entity
+// of splitSize entities (below 1: REPORT_SPLIT_DEFAULT). Writes the fixed pages and opens the table of contents; needs the reports' entity
 // lists of the generation (reportEntityList). Returns the writer, valid until reporthtmlEnd.
 ReportWriter *reporthtmlBegin(const char *directory, int mode, int splitSize);
 // Writes the entity index, closes the table of contents and frees the writer.

@@ -1,6 +1,8 @@
 // reportkinds.cpp - the rows of the reports, in registry order.
 #include "reports/reportkinds.h"
 
+#include <iterator>
+
 #include "database/vdbkind.h"
 #include "reports/reportdb.h"
 
@@ -14,7 +16,8 @@ constexpr ReportColumn reportkinds_column(int metric, const char *label, const c
 
 }  // namespace
 
-const ReportKind reportKinds[REP_COUNT] = {
+// Sized by its rows, so that a row left out fails the check after the table.
+static constexpr ReportKind reportkinds_rows[] = {
     {"Data Dictionary", "RepLstDatad", reportdbDictionaryList, REPORT_SHAPE_DICTIONARY, nullptr, false,
      REPORT_TABLE_NONE, {},
      {"Data Dictionary Summary Report", nullptr, "dic", 0},
@@ -93,3 +96,6 @@ const ReportKind reportKinds[REP_COUNT] = {
      {"Unused Objects Report", nullptr, "uob", 0},
      {"object_unused", "Unused Objects Report", false, false}},
 };
+static_assert(std::size(reportkinds_rows) == REP_COUNT, "one row for each REP_* report of reports/reportw.h");
+
+const ReportKind (&reportKinds)[REP_COUNT] = reportkinds_rows;

@@ -59,6 +59,6 @@ struct ReportKind {
     } html;
 };
 
-extern const ReportKind reportKinds[REP_COUNT];
+extern const ReportKind (&reportKinds)[REP_COUNT];
 
 #endif

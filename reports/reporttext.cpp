@@ -18,7 +18,7 @@ namespace {
 const int reporttext_width = 80;
 
 // A name column cut to a metric table's width; a cut name is marked with '!' in its last
-// column, as generation marks its 25-column cut.
+// column, as generation marks its cut of a long name column.
 std::string reporttext_cutName(const char *nameColumn, int width)
 {
     std::string name = nameColumn ? nameColumn : "";

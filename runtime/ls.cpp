@@ -415,21 +415,9 @@ LsList *lsNew(void)
     return ls_make(nullptr, nullptr, false, "lsCreate");
 }
 
-int lsCBCreate(LsList **out, LsReleaseFn release)
-{
-    *out = ls_make(release, nullptr, false, "lsCBCreate");
-    return LS_OK;
-}
-
 LsList *lsCBNew(LsReleaseFn release)
 {
     return ls_make(release, nullptr, false, "lsCBCreate");
-}
-
-int lsCMPCreate(LsCompareFn compare, LsReleaseFn release, int sorted, LsList **out)
-{
-    *out = ls_make(release, compare, sorted != 0, "lsCMPCreate");
-    return LS_OK;
 }
 
 LsList *lsCMPNew(LsCompareFn compare, LsReleaseFn release, int sorted)
@@ -464,12 +452,6 @@ int lsCBCompareStr(const void *a, const void *b)
 {
     int c = strCmp(static_cast<const char *>(a), static_cast<const char *>(b));
     return c == 0 ? SYM_CMP_EQUAL : c < 0 ? SYM_CMP_LESS
-                                          : SYM_CMP_GREATER;
-}
-
-int lsCBComparePtr(const void *a, const void *b)
-{
-    return a == b ? SYM_CMP_EQUAL : a < b ? SYM_CMP_LESS
                                           : SYM_CMP_GREATER;
 }
 

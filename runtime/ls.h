@@ -2,12 +2,12 @@
 // addressed by 1-based index or by position codes relative to the ends and the cursor.
 //
 // Ownership: a list owns its cells, never its elements. An element is released only
-// through a release callback: the list's own (lsCBCreate, lsCMPCreate, lsSetCBFree),
+// through a release callback: the list's own (lsCBNew, lsCMPNew, lsSetCBFree),
 // used by lsDestroy and lsDelete and for a duplicate refused by an index, or one given
 // to a call (lsCBDestroy, lsCBDelete; none leaves the element alone). Operations that
 // take elements out to put them elsewhere (lsMove, lsMoveAll, lsAppendMove) call nothing.
 //
-// Indexed lists (lsCMPCreate) keep a symbol table from element to cell, built with the
+// Indexed lists (lsCMPNew) keep a symbol table from element to cell, built with the
 // compare callback (0 equal, 1 less, 2 greater, as SymCompareFn): they refuse an element
 // equal to one already present (LS_DUPLICATE; the refused element has been handed to
 // the release callback) and serve lsContains and the lsCMP* set operations. A list
@@ -70,12 +70,10 @@ typedef void (*LsVisitDataFn)(void *element, void *data);
 // Gives in *converted the element to store in the new list in place of element.
 typedef void (*LsConvertFn)(void *element, void **converted);
 
-// Creation and destruction. The Create forms store the list in *out and return LS_OK.
+// Creation and destruction.
 LsList *lsNew(void);
-int lsCBCreate(LsList **out, LsReleaseFn release);
 LsList *lsCBNew(LsReleaseFn release);
 // Indexed list; sorted != 0 makes it a sorted list.
-int lsCMPCreate(LsCompareFn compare, LsReleaseFn release, int sorted, LsList **out);
 LsList *lsCMPNew(LsCompareFn compare, LsReleaseFn release, int sorted);
 // Releases every element, first to last, through the list's release callback (or the
 // given one; none leaves them alone), then the cells, the index and the list. Null is
@@ -85,10 +83,9 @@ void lsCBDestroy(LsList *list, LsReleaseFn release);
 void lsSetCBFree(LsList *list, LsReleaseFn release);
 
 // Ready-made callbacks: lsCBFree frees the element with memFree; lsCBCompareStr orders
-// texts by strCmp (null first); lsCBComparePtr orders by address.
+// texts by strCmp (null first).
 void lsCBFree(void *element);
 int lsCBCompareStr(const void *a, const void *b);
-int lsCBComparePtr(const void *a, const void *b);
 
 // Inserts element so that it takes the position: LS_FIRST, LS_LAST, LS_CURRENT and
 // LS_PREV (before the cursor), LS_NEXT (after the cursor), an index 1 .. count + 1 (the

@@ -112,21 +112,9 @@ SymTable *symNew(void)
     return sym_make(nullptr, nullptr, false);
 }
 
-int symCBCreate(SymTable **out, SymReleaseFn release)
-{
-    *out = sym_make(nullptr, release, false);
-    return SYM_OK;
-}
-
 SymTable *symCBNew(SymReleaseFn release)
 {
     return sym_make(nullptr, release, false);
-}
-
-int symCMPCreate(SymTable **out, SymCompareFn compare, SymReleaseFn release)
-{
-    *out = sym_make(compare, release, false);
-    return SYM_OK;
 }
 
 SymTable *symCMPNew(SymCompareFn compare, SymReleaseFn release)

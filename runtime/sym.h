@@ -2,7 +2,7 @@
 // callback, with logarithmic lookup, insertion and deletion.
 //
 // Ownership: a table owns its cells (and header), never its keys or data. A pair is
-// released only through a release callback: the table's own (symCBCreate, symCMPCreate),
+// released only through a release callback: the table's own (symCBNew, symCMPNew),
 // called when the pair leaves the table (symDelete, symDestroy), or one given to a call
 // (symCBDelete, symCBDestroy). symReplace hands the old data to the release callback with
 // a null key. A callback that frees keys must not run while the key is still needed by
@@ -47,12 +47,9 @@ typedef void (*SymReleaseFn)(void *key, void *data);
 typedef void (*SymVisitFn)(void *key, void *data);
 typedef void (*SymVisitDataFn)(void *key, void *data, void *value);
 
-// Creation. Tables without a compare use symCBCompareStr. The Create forms store the
-// table in *out and return SYM_OK.
+// Creation. Tables without a compare use symCBCompareStr.
 SymTable *symNew(void);
-int symCBCreate(SymTable **out, SymReleaseFn release);
 SymTable *symCBNew(SymReleaseFn release);
-int symCMPCreate(SymTable **out, SymCompareFn compare, SymReleaseFn release);
 SymTable *symCMPNew(SymCompareFn compare, SymReleaseFn release);
 // Pooled table without release callback; the block pool must exist (blkCreate).
 SymTable *symPoolNew(SymCompareFn compare);

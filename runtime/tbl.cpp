@@ -240,11 +240,6 @@ int tblSetCompare(TblTable *table, TblCompareFn compare)
     return TBL_OK;
 }
 
-void tblSetCBDestroy(TblTable *table, TblDestroyFn destroy)
-{
-    table->destroy = destroy;
-}
-
 int tblSetPos(TblTable *table, int code)
 {
     switch (code) {

@@ -2,7 +2,7 @@
 // walked in key order with one cursor.
 //
 // Ownership: a table owns its cells, never its keys or data. A pair is released only
-// through the destroy callback given to tblCreate (or tblSetCBDestroy), called as
+// through the destroy callback given to tblCreate, called as
 // destroy(key, data) when the pair leaves the table: tblDelete, tblDestroy,
 // tblInsertFree and tblSetCompare for a refused duplicate, tblMerge and tblIntersect as
 // stated below. tblReplaceData and tblSetCurrentData hand the old data to it with a null
@@ -87,7 +87,6 @@ int tblRenameKey(TblTable *table, const void *oldKey, const void *newKey);
 // is rebuilt by inserting its pairs again in their old key order; a pair that the new
 // compare finds equal to one already reinserted is handed to destroy, as tblInsertFree.
 int tblSetCompare(TblTable *table, TblCompareFn compare);
-void tblSetCBDestroy(TblTable *table, TblDestroyFn destroy);
 
 // TBL_FIRST/TBL_LAST: cursor to the smallest/largest key (TBL_END when empty);
 // TBL_NEXT/TBL_PREV: TBL_NO_CURSOR without cursor, else one step (TBL_END and no cursor

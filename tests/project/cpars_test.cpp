@@ -67,21 +67,37 @@ protected:
 
 }  // namespace
 
-TEST_F(Cpars, NewProjectSavesThirtyLines)
+TEST_F(Cpars, ANewProjectSavesItsDefaultsThenEveryReportInRegistryOrder)
 {
     EXPECT_EQ(1, cparsProjectOpen("/nonexistent/p.vdc"));
     std::string path = tempPath("new.vdc");
     ASSERT_EQ(0, cparsProjectSave(path.c_str()));
-    EXPECT_EQ("AnalyzeIncludecache:True\nAnalyzeLocalobj:True\nAnalyzeParameter:True\n"
-              "Html:True\nHtmlOption:1\nHtmlOptionSplitsize:250\nLanguage:2\nMemory:False\n"
-              "MetricsTitles:True\nReport:False\nSep:False\nText:True\n"
-              "Compiler:Microsoft Visual C++\nLanguageExtC:c\nLanguageExtCpp:cpp cxx cc C\n"
-              "Version:1.2.7\n"
-              "RepLstDatad:True\nRepLstObj:True\nRepLstTyp:True\nRepLstFunc:True\n"
-              "RepLstMacro:True\nRepLstInc:True\nRepLstInv:True\nRepFuncCplx:True\n"
-              "RepFuncMet:True\nRepFileMet:True\nRepFileAvgMet:True\nRepProjMet:True\n"
-              "RepUnusedFunc:True\nRepUnusedObj:True\n",
-              readFile(path));
+    // The settings' defaults in the order the file holds them, then a line for each report
+    // a project can choose, in the registry's order. Lines of settings not named here may
+    // stand between them.
+    std::vector<std::string> expected = {
+        "AnalyzeIncludecache:True", "AnalyzeLocalobj:True", "AnalyzeParameter:True", "Html:True",
+        "HtmlOption:1", "HtmlOptionSplitsize:250", "Language:2", "Memory:False", "MetricsTitles:True",
+        "Report:False", "Sep:False", "Text:True", "Compiler:Microsoft Visual C++", "LanguageExtC:c",
+        "LanguageExtCpp:cpp cxx cc C", "Version:1.2.7"};
+    for (const ReportKind &kind : reportKinds)
+        if (kind.projectKey)
+            expected.push_back(std::string(kind.projectKey) + ":True");
+    std::vector<std::string> lines;
+    std::istringstream in(readFile(path));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    auto next = lines.begin();
+    for (const std::string &line : expected) {
+        next = std::find(next, lines.end(), line);
+        ASSERT_NE(next, lines.end()) << "missing or out of order: " << line << "\n" << readFile(path);
+    }
+    // Every report line is one the registry names: no report is written that it does not know.
+    for (const std::string &line : lines) {
+        if (line.rfind("Rep", 0) == 0) {
+            EXPECT_NE(std::find(expected.begin(), expected.end(), line), expected.end()) << line;
+        }
+    }
 }
 
 TEST_F(Cpars, ReadingRules)

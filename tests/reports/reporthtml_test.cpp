@@ -10,6 +10,7 @@
 
 #include "reports/report.h"
 #include "reports/reporthtml.h"
+#include "reports/reportkinds.h"
 #include "reports_util.h"
 
 namespace {
@@ -117,11 +118,11 @@ TEST(ReportHtml, PagesOfAFixedNumberOfEntities)
 TEST(ReportHtml, OnePagePerReport)
 {
     fs::path dir = generate(rtest::exampleDb(), {}, 0, 0);
-    EXPECT_EQ(reportPages(dir),
-              (std::set<std::string>{"dictionary.html", "object_xref.html", "type_xref.html", "function_xref.html",
-                                     "macro_xref.html", "inc_xref.html", "invocation.html", "funccpx.html",
-                                     "funcm.html", "filem.html", "fileam.html", "projmr.html",
-                                     "function_unused.html", "object_unused.html"}));
+    std::set<std::string> pages;  // every report that has a page, under its row's name
+    for (const ReportKind &kind : reportKinds)
+        if (kind.html.base)
+            pages.insert(std::string(kind.html.base) + ".html");
+    EXPECT_EQ(reportPages(dir), pages);
     EXPECT_EQ(reportFailedPath(), nullptr);
     std::string dictionary = rtest::readFile(dir / "dictionary.html");
     EXPECT_NE(dictionary.find("\">[xref]</a>"), std::string::npos);
