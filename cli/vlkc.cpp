@@ -56,11 +56,11 @@ static void main_Append(LsList **list, const char *text)
     lsAdd(*list, LS_LAST, memStr(text, "main_ParseArgs"));
 }
 
-// A later value replaces an earlier one; a missing value (null) counts as not given.
+// A later value replaces an earlier one.
 static void main_SetText(char **slot, const char *value)
 {
     memFree(*slot, "main_ParseArgs");
-    *slot = value ? memStr(value, "main_ParseArgs") : nullptr;
+    *slot = memStr(value, "main_ParseArgs");
 }
 
 // Paths of the command line and of its list file start at the current folder; the
@@ -80,33 +80,56 @@ static bool main_Is(const char *arg, const char *option)
     return strICmp(arg, option) == 0;
 }
 
+// A usage error: the message, then the usage, on standard error; exit code 1.
+[[noreturn]] static void main_UsageError(const std::string &message)
+{
+    std::fprintf(stderr, "error: %s\n\n", message.c_str());
+    main_Usage(stderr);
+    exitFailure();
+}
+
+// The value of the value option at argv[*i]: the next argument whatever it is, even one
+// that begins with '-'. An option that is the last argument, or whose value is empty, is
+// a usage error: it would otherwise do nothing without a word.
+static const char *main_Value(int argc, char **argv, int *i)
+{
+    const char *option = argv[*i];
+    if (*i + 1 >= argc)
+        main_UsageError("option '" + strShown(option) + "' needs a value");
+    const char *value = argv[++*i];
+    if (!*value)
+        main_UsageError("the value of option '" + strShown(option) + "' is empty");
+    return value;
+}
+
+// Options that only one mode reads, so that the other mode never drops them unsaid.
+static std::string main_directOption;  // -db, -d, -i or -nolocalobjs, as given first
+static std::string main_firstSource;   // the first source word, as given
+static bool main_projectDbGiven = false;
+
 static void main_ParseArgs(int argc, char **argv)
 {
     for (int i = 1; i < argc; i++) {
         const char *arg = argv[i];
-        // A value option takes the next argument whatever it is, even one that begins
-        // with '-'; as the last argument it has no value.
-        const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
         if (main_Is(arg, "-d")) {
-            if (value)
-                main_Append(&main_defines, value);
-            i++;
+            if (main_directOption.empty())
+                main_directOption = arg;
+            main_Append(&main_defines, main_Value(argc, argv, &i));
         } else if (main_Is(arg, "-db")) {
-            main_SetText(&main_outputDb, value);
-            i++;
+            if (main_directOption.empty())
+                main_directOption = arg;
+            main_SetText(&main_outputDb, main_Value(argc, argv, &i));
         } else if (main_Is(arg, "-i") || main_Is(arg, "-include")) {
-            if (value)
-                main_Append(&main_includes, value);
-            i++;
+            if (main_directOption.empty())
+                main_directOption = arg;
+            main_Append(&main_includes, main_Value(argc, argv, &i));
         } else if (main_Is(arg, "-f")) {
-            main_SetText(&main_listFile, value);
-            i++;
+            main_SetText(&main_listFile, main_Value(argc, argv, &i));
         } else if (main_Is(arg, "-vdb")) {
-            main_SetText(&main_projectDb, value);
-            i++;
+            main_projectDbGiven = true;
+            main_SetText(&main_projectDb, main_Value(argc, argv, &i));
         } else if (main_Is(arg, "-vdc")) {
-            main_SetText(&main_projectFile, value);
-            i++;
+            main_SetText(&main_projectFile, main_Value(argc, argv, &i));
         } else if (main_Is(arg, "-h") || main_Is(arg, "-help") || main_Is(arg, "--help")) {
             main_Usage(stdout);
             exitSuccess();
@@ -121,6 +144,8 @@ static void main_ParseArgs(int argc, char **argv)
         } else if (main_Is(arg, "-q")) {
             main_quiet = 1;
         } else if (main_Is(arg, "-nolocalobjs")) {
+            if (main_directOption.empty())
+                main_directOption = arg;
             main_noLocalObjs = 1;
         } else if (main_Is(arg, "-percent")) {
             main_percent = 1;
@@ -129,9 +154,20 @@ static void main_ParseArgs(int argc, char **argv)
             main_Usage(stderr);
             exitFailure();
         } else {
+            if (main_firstSource.empty())
+                main_firstSource = arg;
             main_AddSource(arg);
         }
     }
+    // A project takes its sources, macros, include folders and database from its file;
+    // -vdb names the database of a project being created.
+    if (main_projectFile && !main_firstSource.empty())
+        main_UsageError("unexpected argument '" + strShown(main_firstSource) +
+                        "': a project (-vdc) takes its sources from its file");
+    if (main_projectFile && !main_directOption.empty())
+        main_UsageError("option '" + strShown(main_directOption) + "' does not apply to a project (-vdc)");
+    if (!main_projectFile && main_projectDbGiven)
+        main_UsageError("option '-vdb' applies only to a project being created (-vdc)");
 }
 
 // Inputs that could not be read: each is said on standard error as it is met; a run that
@@ -240,8 +276,10 @@ static void main_AnalyzeDirect(void)
                      main_Reason(main_output.reason).c_str());
         exitFailure();
     }
-    if (main_outputDb && main_sourcesRead == 0 && main_unreadable == 0) {
-        std::fprintf(stderr, "Error: no source file was given: the database was not replaced\n");
+    // A run given no source did nothing: said, with or without a database to keep.
+    if (main_sourcesRead == 0 && main_unreadable == 0) {
+        std::fprintf(stderr, "Error: no source file was given%s\n",
+                     main_outputDb ? ": the database was not replaced" : "");
         exitFailure();
     }
 }
@@ -378,16 +416,13 @@ static void main_AnalyzeProject(void)
     main_lastPrinted = nullptr;
 }
 
-// A database name must name a file: an empty name, or one that can only name a folder
-// (".", "..", "/", "out/", "a/.."), is refused before anything is read or written.
+// A database name must name a file: one that can only name a folder (".", "..", "/",
+// "out/", "a/..") is refused before anything is read or written (an empty one is a usage
+// error already).
 static void main_CheckDatabaseName(const char *name)
 {
     if (!name)
         return;
-    if (!*name) {
-        std::fprintf(stderr, "Error: the database name given with -db is empty\n");
-        exitFailure();
-    }
     std::string leaf = placeLeaf(placeNormal(name));
     size_t length = std::strlen(name);
     if (leaf.empty() || leaf == "." || leaf == ".." || name[length - 1] == '/') {
@@ -399,6 +434,8 @@ static void main_CheckDatabaseName(const char *name)
 
 int main(int argc, char **argv)
 {
+    if (const char *lacking = debugArgsLacking(argc, argv))
+        main_UsageError("option '" + strShown(lacking) + "' needs a value");
     debugArgs(&argc, argv);
     debugWarnUnknown();
     exitSetLastRun();  // one run per process

@@ -369,6 +369,9 @@ static void main_Generate(void)
 int main(int argc, char **argv)
 {
     using namespace vlkdoc;
+    // A trailing debug switch would be dropped unsaid: an option without its value.
+    if (const char *lacking = debugArgsLacking(argc, argv))
+        main_Error((std::string("missing debug option specification after ") + lacking).c_str());
     debugArgs(&argc, argv);
     debugWarnUnknown();
     // A run ended early, by an error or by SIGINT, SIGTERM, SIGHUP or SIGPIPE, leaves none

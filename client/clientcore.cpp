@@ -72,9 +72,10 @@ const char *clientUsageText()
         "A browser this program starts runs in a session of its own and writes its messages\n"
         "to varnlok_c/varnlok_c.log in the user's cache folder ($XDG_CACHE_HOME or ~/.cache).\n"
         "\n"
-        "Exit status: 0 when the browser carried out the request, 1 when no browser\n"
-        "answered or it refused the request (the reason is printed on standard error),\n"
-        "2 when no argument was given (this text goes to standard error).\n";
+        "Exit status: 0 when the browser carried out the request (what it answers with is\n"
+        "printed), 1 when no browser answered, it refused the request or the command line\n"
+        "is wrong (the reason is printed on standard error), 2 when no argument was given\n"
+        "(this text goes to standard error).\n";
     return usage.c_str();
 }
 
@@ -102,8 +103,10 @@ ClientArgs clientParseArgs(const std::vector<std::string> &args)
     ClientArgs out;
     if (!args.empty() && (args[0].empty() || args[0][0] != '-')) {
         out.selectionForm = true;
+        // A fifth word is none of the four: refused rather than dropped with the others.
         if (args.size() > 4) {
-            out.tooManyWords = true;
+            out.error = "unexpected argument \"" + strShown(args[4]) +
+                        "\": a selection is at most four words (name, file, line, column)";
             return out;
         }
         for (size_t i = 0; i < args.size(); ++i) {
@@ -132,12 +135,17 @@ ClientArgs clientParseArgs(const std::vector<std::string> &args)
         for (const Opt &o : opts) {
             if (i < args.size() && client_isOption(args[i], o.letter)) {
                 matched = true;
-                // The last word alone is no option with a value: it is dropped.
-                if (i + 1 < args.size()) {
-                    *o.has = true;
-                    *o.value = args[i + 1];
-                    ++i;
+                // An option without its value, or with an empty one, would do nothing.
+                if (i + 1 >= args.size() || args[i + 1].empty()) {
+                    if (out.error.empty())
+                        out.error = "option \"" + strShown(args[i]) + "\" needs a value" +
+                                    (i + 1 < args.size() ? ", not an empty word" : "");
+                    i = args.size();
+                    break;
                 }
+                *o.has = true;
+                *o.value = args[i + 1];
+                ++i;
             }
         }
         if (matched || i >= args.size())
@@ -208,7 +216,7 @@ std::string client_endedEarly(const std::string &lastLine)
 
 int clientRun(const ClientArgs &args, ClientTransport &t, long long deadlineMs)
 {
-    if (!args.error.empty() || args.help || (args.selectionForm && args.tooManyWords))
+    if (!args.error.empty() || args.help)
         return args.error.empty() ? 0 : 1;
     // An action the browser would refuse from its row is refused before anything starts.
     const ChanAction *action = args.hasAction ? chanActionFind(args.action) : nullptr;
@@ -253,6 +261,8 @@ int clientRun(const ClientArgs &args, ClientTransport &t, long long deadlineMs)
             t.error(client_failure(t, "FileSelection", o));
             return 1;
         }
+        if (!o.message.empty())
+            t.output(o.message);
         return 0;
     }
 
@@ -298,8 +308,12 @@ int clientRun(const ClientArgs &args, ClientTransport &t, long long deadlineMs)
         if (!s.send)
             continue;
         PokeOutcome o = client_pokeUntil(t, s.item, *s.data, deadline);
-        if (o.answer == CLIENT_DONE)
+        if (o.answer == CLIENT_DONE) {
+            // What the browser answers with its success (a query's answer) is the output.
+            if (!o.message.empty())
+                t.output(o.message);
             continue;
+        }
         // "exit" ends the browser, which may close the conversation before it answers.
         if (s.data == &args.action && o.answer == CLIENT_LOST && !t.connected() &&
             (action->flags & CHANACT_ENDS_BROWSER))

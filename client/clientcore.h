@@ -7,13 +7,14 @@
 // Two command-line forms, chosen by the first argument:
 //  - selection: the first argument does not begin with "-". One to four words (entity
 //    name, file, line, column) are joined with single blanks and poked as "FileSelection";
-//    five or more send nothing and the program exits 0. A line or column that is not a
-//    decimal number from 1 to INT_MAX is an error (ClientArgs::error).
+//    a fifth word is an error (ClientArgs::error), as is a line or column that is not a
+//    decimal number from 1 to INT_MAX.
 //  - options: no argument, or the first begins with "-". "-p…", "-c…", "-f…", "-a…" (the
 //    letter in either case, the rest of the word ignored) take the next word as project,
 //    class, file or action; a later occurrence replaces an earlier one; an option with no
-//    word after it is dropped. "-h", "-help" and "--help" ask for the usage, "--version"
-//    for the version; any other word is an error (ClientArgs::error), and nothing is sent.
+//    word after it, or an empty one, is an error. "-h", "-help" and "--help" ask for the
+//    usage, "--version" for the version; any other word is an error (ClientArgs::error),
+//    and nothing is sent.
 //
 // An action word that no row of client/chanactions.def has, or an action not given the
 // class or file it acts on, is refused before anything is sent or started, as the browser
@@ -23,7 +24,9 @@
 // may) is asked again after CLIENT_SLEEP_MS until the deadline, and never replaced by a
 // browser the client starts; at the deadline the client prints what the browser said.
 // Each poke is answered: done, busy (sent again after CLIENT_SLEEP_MS), or refused with the
-// browser's reason, which the client prints. The run never waits longer than its deadline
+// browser's reason, which the client prints. A poke carried out may be answered with a text
+// (an action that answers a question): the client prints it as its output. A browser that
+// answers "done" with no text, as every one did before answers carried text, prints nothing. The run never waits longer than its deadline
 // (30 s by default); it stops early when a browser it started has exited (said with the
 // last line of its log) or the connection is lost. Exit codes: 0 when every poke was
 // carried out (or nothing was to be sent), 1 when no browser answered, a poke was refused
@@ -38,10 +41,9 @@
 
 struct ClientArgs {
     bool help = false, version = false;
-    std::string error;  // a word that is no option: the message for the user
+    std::string error;  // a word that is no option, or a word too many: the message for the user
     bool selectionForm = false;
-    bool tooManyWords = false;  // selection form with five or more words: send nothing
-    std::string selection;      // the joined words of the selection form
+    std::string selection;  // the joined words of the selection form
     bool hasProject = false, hasClass = false, hasFile = false, hasAction = false;
     std::string project, cls, file, action;
 };
@@ -86,6 +88,8 @@ public:
     virtual void sleepMs(int ms) = 0;
     virtual long long nowMs() = 0;                    // a monotonic clock
     virtual void error(const std::string &text) = 0;  // one line for the user
+    // What the browser answered with a request it carried out: the program's output.
+    virtual void output(const std::string &text) = 0;
 };
 
 enum { CLIENT_DEADLINE_MS = 30000,

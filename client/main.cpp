@@ -77,6 +77,22 @@ void client_say(const std::string &text)
     std::fprintf(stderr, "v_client_c: %s\n", strShown(line).c_str());
 }
 
+void client_output(const std::string &text)
+{
+    // The browser's answer is a peer's text: each of its lines is printed with its control
+    // characters shown as escapes, so none reaches the terminal.
+    size_t at = 0;
+    while (at <= text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end > at || end < text.size())
+            std::printf("%s\n", strShown(text.substr(at, end - at)).c_str());
+        at = end + 1;
+    }
+    std::fflush(stdout);
+}
+
 // The last line of the file at path that holds more than blanks (empty: none); only its
 // end is read.
 std::string client_lastLine(const std::string &path)
@@ -186,6 +202,7 @@ public:
     void sleepMs(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
     long long nowMs() override { return chanNowMs(); }
     void error(const std::string &text) override { client_say(text); }
+    void output(const std::string &text) override { client_output(text); }
 
 private:
     std::string dir_, path_, log_;
@@ -221,7 +238,7 @@ int main(int argc, char **argv)
     // An unsafe folder is refused outright; a missing one only means no browser runs.
     std::string message;
     int rc = chanCheckDir(chanDefaultDir(), getuid(), false, &message);
-    if (rc != CHAN_OK && rc != CHAN_MISSING && !(parsed.selectionForm && parsed.tooManyWords)) {
+    if (rc != CHAN_OK && rc != CHAN_MISSING) {
         client_say(message);
         return 1;
     }

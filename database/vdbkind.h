@@ -187,7 +187,8 @@ enum VdbEntityFlags {
   VDB_FLAG_INCLUDED = 0x08,
   VDB_FLAG_HAS_BASE = 0x10,
   VDB_FLAG_HAS_DERIVED = 0x20,
-  VDB_FLAG_REFERENCED = 0x40
+  VDB_FLAG_REFERENCED = 0x40,
+  VDB_FLAGS_ALL = 0x7f  // every flag above; a record holds no other bit
 };
 
 // Metric kinds: per file, per function and per project values.

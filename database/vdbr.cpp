@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +32,7 @@ enum CacheState { CACHE_UNREAD = 0,
 
 struct MetricCache {
   int state = CACHE_UNREAD;
+  std::string why;  // why it reads as absent, when damaged
   uint32_t fileValue[METRIC_KIND_COUNT] = {};
   uint32_t fileHas = 0;                                 // bit k: kind k stored per file
   std::vector<uint32_t> functionKinds;                  // the per-function kinds in stored order
@@ -40,6 +42,7 @@ struct MetricCache {
 
 struct InactiveCache {
   int state = CACHE_UNREAD;
+  std::string why;
   std::vector<std::pair<uint32_t, uint32_t>> regions;
 };
 
@@ -56,8 +59,9 @@ struct VdbfFileDetail {
   char *strings = nullptr;
   uint32_t referenceCount = 0;  // records in the reference block
 
-  // Reference block, checked and kept until close.
+  // Reference block, checked and kept until close; why it is damaged when it is.
   int referenceState = CACHE_UNREAD;
+  std::string referenceWhy;
   unsigned char *referenceData = nullptr;
   std::vector<uint32_t> referenceStart;    // per entity: offset of its first record
   std::vector<uint32_t> referenceCountOf;  // per entity: number of its records
@@ -79,6 +83,7 @@ namespace {
 
 struct ProjectCache {
   int state = CACHE_UNREAD;
+  std::string why;
   uint32_t value[METRIC_KIND_COUNT] = {};
   uint32_t has = 0;
 };
@@ -191,13 +196,31 @@ static VdbfFile *vdbf_fileNew(const char *path) {
   return file;
 }
 
-// Decodes one file's entity block; false when it is missing, unreadable or damaged.
-static bool vdbf_entityDecode(VdbfFile *file) {
+// "entity 12: " before what is wrong with the record of entity number 12.
+static std::string vdbf_entityAt(uint32_t number) {
+  return "entity " + std::to_string(number) + ": ";
+}
+
+// Decodes one file's entity block; false when it is missing, unreadable or damaged, with
+// *why naming the field at fault. Every field is checked against what the writer can
+// store: a width of 1 to 4, the length that the count, widths and string area give, an
+// entity kind, flags the writer knows, a parent recorded before the entity, and string
+// offsets. The writer lays the strings out back to back, entity by entity (name, long
+// name, type), each ended by its NUL and none shared: each offset must be where the
+// previous string ended and the last string must end the area, so a NUL overwritten or
+// added, an offset changed or a string area overwritten shows here. The bytes of a name
+// are not checked otherwise: the analyzer stores any byte but NUL (bytes above 127 belong
+// to names, a path may hold any). Entity 1 is the file itself: a file kind whose long name
+// is the block's name.
+static bool vdbf_entityDecode(VdbfFile *file, std::string *why) {
   ReaderState &r = reader();
   VdbfFileDetail *d = file->detail;
   uint32_t length = vdbf_blockLength(d->entityBlock);
   unsigned char *data = vdbf_blockData(d->entityBlock);
-  if (!data) return false;
+  if (!data) {
+    *why = "it cannot be read";
+    return false;
+  }
   bool ok = false;
   do {
     Cursor c{data, length, 0, true};
@@ -208,24 +231,46 @@ static bool vdbf_entityDecode(VdbfFile *file) {
     d->wLine = static_cast<int>(c.get(1));
     d->wCol = static_cast<int>(c.get(1));
     uint32_t S = c.get(4);
-    if (!c.ok || n == 0) break;
-    if (!vdbf_widthOk(d->wKind) || !vdbf_widthOk(d->wFlags) || !vdbf_widthOk(d->wRef) ||
-        !vdbf_widthOk(d->wLine) || !vdbf_widthOk(d->wCol))
+    if (!c.ok) {
+      *why = "its head is cut short";
       break;
+    }
+    if (n == 0) {
+      *why = "an entity count of 0";
+      break;
+    }
+    // Kinds and flags take one byte: a 0 byte ends a reference list only because no
+    // record's kind begins with one.
+    if (d->wKind != 1 || d->wFlags != 1) {
+      *why = "a kind or flags width other than 1";
+      break;
+    }
+    if (!vdbf_widthOk(d->wRef) || !vdbf_widthOk(d->wLine) || !vdbf_widthOk(d->wCol)) {
+      *why = "a field width outside 1 to 4";
+      break;
+    }
     d->wEnt = vdbrfIntWidth(n);
     d->wStr = vdbrfIntWidth(S);
     d->entitySize = static_cast<uint32_t>(d->wKind + d->wFlags + 3 * d->wStr + d->wEnt + d->wRef);
     d->referenceSize = static_cast<uint32_t>(d->wKind + d->wEnt + d->wLine + d->wCol);
     uint64_t expected = 13 + static_cast<uint64_t>(n) * d->entitySize + S;
-    if (expected != length) break;
+    if (expected != length) {
+      *why = "its length does not match its entity count " + std::to_string(n) +
+             " and string area of " + std::to_string(S) + " bytes";
+      break;
+    }
     const unsigned char *area = data + 13 + static_cast<uint64_t>(n) * d->entitySize;
-    if (S > 0 && area[S - 1] != '\0') break;  // every string must end inside the area
+    if (S > 0 && area[S - 1] != '\0') {  // every string must end inside the area
+      *why = "its string area does not end with a string's end";
+      break;
+    }
     d->stringSize = S;
     d->strings = S ? static_cast<char *>(memDup(area, S, "vdbf_entityDecode")) : nullptr;
     file->count = n;
     file->entities =
         static_cast<VdbfEntity *>(memCalloc(sizeof(VdbfEntity) * n, "vdbf_entityDecode"));
     bool good = true;
+    uint64_t next = 0;  // where the next string stored must begin in the area
     for (uint32_t i = 0; i < n && good; i++) {
       VdbfEntity *e = &file->entities[i];
       uint32_t kind = c.get(d->wKind);
@@ -234,14 +279,32 @@ static bool vdbf_entityDecode(VdbfFile *file) {
       for (uint32_t &o : off) o = c.get(d->wStr);
       uint32_t parent = c.get(d->wEnt);
       uint32_t refOffset = c.get(d->wRef);
-      if (!c.ok || !vdbf_entityKindOk(kind) || parent > i) {
-        good = false;
-        break;
-      }
+      good = false;
+      if (!c.ok) *why = vdbf_entityAt(i + 1) + "its record is cut short";
+      else if (!vdbf_entityKindOk(kind)) *why = vdbf_entityAt(i + 1) + "kind " + std::to_string(kind) + " is no entity kind";
+      else if (flags & ~static_cast<uint32_t>(VDB_FLAGS_ALL)) *why = vdbf_entityAt(i + 1) + "flags " + std::to_string(flags) + " hold a flag no writer sets";
+      else if (parent > i) *why = vdbf_entityAt(i + 1) + "its parent " + std::to_string(parent) + " is not an entity before it";
+      else good = true;
+      if (!good) break;
       const char *text[3];
-      for (int k = 0; k < 3; k++) {
-        if (off[k] > S) good = false;
-        text[k] = (off[k] == 0 || !good) ? nullptr : d->strings + off[k] - 1;
+      for (int k = 0; k < 3 && good; k++) {
+        text[k] = nullptr;
+        if (off[k] == 0) continue;
+        if (off[k] - 1 != next) {
+          good = false;
+          *why = vdbf_entityAt(i + 1) + "a string offset of " + std::to_string(off[k]) +
+                 " where the next string begins at " + std::to_string(next + 1);
+          break;
+        }
+        text[k] = d->strings + next;
+        next += strlen(text[k]) + 1;  // the area ends with a NUL
+      }
+      if (!good) break;
+      if (i == 0 && (vdbrKindClass(static_cast<VdbKind>(kind)) != VDB_CLASS_FILE ||
+                     strcmp(text[1] ? text[1] : "", file->path) != 0)) {
+        good = false;
+        *why = "entity 1 is not the file the block names";
+        break;
       }
       e->kind = static_cast<VdbKind>(kind);
       e->flags = flags;
@@ -259,6 +322,10 @@ static bool vdbf_entityDecode(VdbfFile *file) {
                kind, e->name ? e->name : "");
     }
     if (!good) break;
+    if (next != S) {
+      *why = "its string area holds " + std::to_string(S - next) + " bytes that no entity names";
+      break;
+    }
     if (d->referenceBlock) {
       uint32_t refLength = vdbf_blockLength(d->referenceBlock);
       d->referenceCount = refLength >= n ? (refLength - n) / d->referenceSize : 0;
@@ -269,28 +336,57 @@ static bool vdbf_entityDecode(VdbfFile *file) {
   return ok;
 }
 
-// Reads and checks a file's reference block once; a damaged block reads as absent.
+// A record's place in the sum that pairs every reference's two records: the forward
+// record (odd kind) on its source and the reverse one (the even kind after it) on its
+// target count the same tuple, once added and once taken away.
+static uint64_t vdbf_pairHash(uint32_t source, uint32_t kind, uint32_t target, uint32_t line,
+                              uint32_t column) {
+  uint64_t h = (static_cast<uint64_t>(source) << 32 | target) * 0x9e3779b97f4a7c15ULL;
+  h ^= (static_cast<uint64_t>(line) << 32 | column) + 0x632be59bd9b4e019ULL + (h << 6) + (h >> 2);
+  h ^= static_cast<uint64_t>(kind) * 0xd6e8feb86659fd93ULL;
+  // splitmix64's finaliser: every input bit reaches every output bit.
+  h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  h = (h ^ (h >> 27)) * 0x94d049bb133111ebULL;
+  return h ^ (h >> 31);
+}
+
+// Reads and checks a file's reference block once; a damaged block reads as absent, with
+// d->referenceWhy naming the field at fault. Lists lie back to back in entity order, each
+// at its entity's reference offset and ended by a 0 byte; a record holds a reference kind
+// and an entity of the file. The writer stores every reference twice, forward on its
+// source and reverse on its target with the same line and column, and raises each
+// holder's flags from the kinds it holds: a record changed without its pair, or flags
+// that its records do not give, are damage too.
 static void vdbf_referenceLoad(VdbfFile *file) {
   VdbfFileDetail *d = file->detail;
   if (d->referenceState != CACHE_UNREAD) return;
   d->referenceState = CACHE_ABSENT;
   uint32_t length = vdbf_blockLength(d->referenceBlock);
   unsigned char *data = vdbf_blockData(d->referenceBlock);
-  if (!data) return;
+  if (!data) {
+    d->referenceWhy = "it cannot be read";
+    return;
+  }
   std::vector<uint32_t> start(file->count), count(file->count);
   uint64_t pos = 0;
   bool good = true;
   const uint64_t size = d->referenceSize;
-  // Lists lie back to back in entity order, each ended by a 0 byte; anything else is damage.
+  uint64_t pairs = 0;
+  std::string &why = d->referenceWhy;
   for (uint32_t i = 0; i < file->count && good; i++) {
-    if (file->entities[i].refOffset != pos) {
+    const VdbfEntity &e = file->entities[i];
+    if (e.refOffset != pos) {
+      why = vdbf_entityAt(i + 1) + "its references are at " + std::to_string(pos) +
+            ", not at its reference offset " + std::to_string(e.refOffset);
       good = false;
       break;
     }
     start[i] = static_cast<uint32_t>(pos);
     uint32_t records = 0;
+    uint32_t flags = 0;
     for (;;) {
       if (pos >= length) {
+        why = vdbf_entityAt(i + 1) + "its references run past the end of the block";
         good = false;
         break;
       }
@@ -299,21 +395,50 @@ static void vdbf_referenceLoad(VdbfFile *file) {
         break;
       }
       if (pos + size > length) {
+        why = vdbf_entityAt(i + 1) + "its references run past the end of the block";
         good = false;
         break;
       }
-      uint32_t kind = vdbrfIntGet(data + pos, d->wKind);
-      uint32_t target = vdbrfIntGet(data + pos + d->wKind, d->wEnt);
-      if (kind < 1 || kind > 42 || target < 1 || target > file->count) {
+      const unsigned char *q = data + pos;
+      uint32_t kind = vdbrfIntGet(q, d->wKind);
+      uint32_t target = vdbrfIntGet(q + d->wKind, d->wEnt);
+      uint32_t line = vdbrfIntGet(q + d->wKind + d->wEnt, d->wLine);
+      uint32_t column = vdbrfIntGet(q + d->wKind + d->wEnt + d->wLine, d->wCol);
+      if (kind < 1 || kind > 42) {
+        why = vdbf_entityAt(i + 1) + "reference kind " + std::to_string(kind) + " is no reference kind";
         good = false;
         break;
       }
+      if (target < 1 || target > file->count) {
+        why = vdbf_entityAt(i + 1) + "a reference to entity " + std::to_string(target) +
+              " of " + std::to_string(file->count);
+        good = false;
+        break;
+      }
+      if (kind % 2)
+        pairs += vdbf_pairHash(i + 1, kind, target, line, column);
+      else
+        pairs -= vdbf_pairHash(target, kind - 1, i + 1, line, column);
+      flags |= vdbRefKindFlags(static_cast<VdbKind>(kind));
       pos += size;
       records++;
     }
+    if (good && flags != e.flags) {
+      why = vdbf_entityAt(i + 1) + "flags " + std::to_string(e.flags) + " where its references give " +
+            std::to_string(flags);
+      good = false;
+    }
     count[i] = records;
   }
-  if (!good || pos != length) {
+  if (good && pos != length) {
+    why = "it holds " + std::to_string(length - pos) + " bytes past the last entity's references";
+    good = false;
+  }
+  if (good && pairs != 0) {
+    why = "a reference's record does not match its other record";
+    good = false;
+  }
+  if (!good) {
     vdbrfBlockReadRelease(reader().blockFile, data);
     return;
   }
@@ -352,70 +477,118 @@ static void vdbf_referenceFill(const VdbfEntity *e, VdbfReference *out) {
   }
 }
 
+// A metric kind read from a block: one of the kinds, and not one already read in its list
+// (bit k of *seen).
+static bool vdbf_metricKindNew(uint32_t kind, uint32_t *seen) {
+  if (kind >= METRIC_KIND_COUNT || (*seen & (1u << kind))) return false;
+  *seen |= 1u << kind;
+  return true;
+}
+
+// Reads and checks a file's metric block once; a damaged block reads as absent, with
+// m.why naming the field at fault: widths of 1 to 4, kinds that are metric kinds and
+// each listed once, no more function records than entities, each for a function of the
+// file (Function or Static Function, as the writer picks them) and once, and a length
+// that the records fill exactly.
 static void vdbf_metricLoad(VdbfFile *file) {
   MetricCache &m = file->detail->metrics;
   if (m.state != CACHE_UNREAD) return;
   m.state = CACHE_ABSENT;
   uint32_t length = vdbf_blockLength(file->detail->metricBlock);
   unsigned char *data = vdbf_blockData(file->detail->metricBlock);
-  if (!data) return;
+  if (!data) {
+    m.why = "it cannot be read";
+    return;
+  }
   Cursor c{data, length, 0, true};
   int wmk = static_cast<int>(c.get(1));
   int went = static_cast<int>(c.get(1));
-  bool good = c.ok && vdbf_widthOk(wmk) && vdbf_widthOk(went);
+  std::string why;
   MetricCache fresh;
   std::vector<int> widths;
-  if (good) {
+  do {
+    if (!c.ok || !vdbf_widthOk(wmk) || !vdbf_widthOk(went)) {
+      why = "a field width outside 1 to 4";
+      break;
+    }
     uint32_t nfunc = c.get(went);
     uint32_t F = c.get(wmk);
     uint32_t G = c.get(wmk);
-    good = c.ok && c.need(static_cast<uint64_t>(F) * (wmk + 4)) &&
-           c.need(static_cast<uint64_t>(F) * (wmk + 4) + static_cast<uint64_t>(G) * (wmk + 1));
-    for (uint32_t i = 0; good && i < F; i++) {
+    if (!c.ok) {
+      why = "its head is cut short";
+      break;
+    }
+    if (nfunc > file->count) {
+      why = std::to_string(nfunc) + " function records for " + std::to_string(file->count) + " entities";
+      break;
+    }
+    if (F > METRIC_KIND_COUNT || G > METRIC_KIND_COUNT ||
+        !c.need(static_cast<uint64_t>(F) * (wmk + 4) + static_cast<uint64_t>(G) * (wmk + 1))) {
+      why = "its kind counts do not fit its length";
+      break;
+    }
+    for (uint32_t i = 0; why.empty() && i < F; i++) {
       uint32_t k = c.get(wmk);
       uint32_t v = c.get(4);
-      if (k < METRIC_KIND_COUNT && !(fresh.fileHas & (1u << k))) {
-        fresh.fileHas |= 1u << k;
-        fresh.fileValue[k] = v;
-      }
+      if (!vdbf_metricKindNew(k, &fresh.fileHas)) why = "file metric kind " + std::to_string(k);
+      else fresh.fileValue[k] = v;
     }
     uint64_t recordSize = static_cast<uint64_t>(went);
-    for (uint32_t i = 0; good && i < G; i++) {
+    uint32_t functionHas = 0;
+    for (uint32_t i = 0; why.empty() && i < G; i++) {
       uint32_t k = c.get(wmk);
       int w = static_cast<int>(c.get(1));
-      if (!vdbf_widthOk(w)) good = false;
+      if (!vdbf_metricKindNew(k, &functionHas)) why = "function metric kind " + std::to_string(k);
+      else if (!vdbf_widthOk(w)) why = "a value width outside 1 to 4";
       fresh.functionKinds.push_back(k);
       widths.push_back(w);
       recordSize += static_cast<uint64_t>(w);
     }
-    good = good && c.ok && c.need(recordSize * nfunc);
-    if (good) {
-      fresh.functionValues.reserve(static_cast<size_t>(nfunc) * G);
-      for (uint32_t r = 0; r < nfunc; r++) {
-        uint32_t entity = c.get(went);
-        fresh.functionRecord.emplace(entity, static_cast<size_t>(r));
-        for (uint32_t j = 0; j < G; j++) fresh.functionValues.push_back(c.get(widths[j]));
-      }
-      good = c.ok;
+    if (!why.empty()) break;
+    if (!c.need(recordSize * nfunc) || c.pos + recordSize * nfunc != length) {
+      why = "its length does not match its " + std::to_string(nfunc) + " function records";
+      break;
     }
-  }
+    fresh.functionValues.reserve(static_cast<size_t>(nfunc) * G);
+    for (uint32_t r = 0; why.empty() && r < nfunc; r++) {
+      uint32_t entity = c.get(went);
+      VdbKind kind = entity >= 1 && entity <= file->count ? file->entities[entity - 1].kind : 0;
+      if (kind != VDB_KIND_FUNCTION && kind != VDB_KIND_STATIC_FUNCTION)
+        why = "a function record of entity " + std::to_string(entity) + ", which is no function";
+      else if (!fresh.functionRecord.emplace(entity, static_cast<size_t>(r)).second)
+        why = "two function records of entity " + std::to_string(entity);
+      for (uint32_t j = 0; j < G; j++) fresh.functionValues.push_back(c.get(widths[j]));
+    }
+  } while (false);
   vdbrfBlockReadRelease(reader().blockFile, data);
-  if (!good) return;
+  if (!why.empty()) {
+    m.why = why;
+    return;
+  }
   fresh.state = CACHE_READY;
   m = std::move(fresh);
 }
 
+// Reads and checks a file's inactive-lines block once; a damaged block reads as absent:
+// a width of 1 to 4 and a length that the regions fill exactly.
 static void vdbf_inactiveLoad(VdbfFile *file) {
   InactiveCache &ic = file->detail->inactive;
   if (ic.state != CACHE_UNREAD) return;
   ic.state = CACHE_ABSENT;
   uint32_t length = vdbf_blockLength(file->detail->inactiveBlock);
   unsigned char *data = vdbf_blockData(file->detail->inactiveBlock);
-  if (!data) return;
+  if (!data) {
+    ic.why = "it cannot be read";
+    return;
+  }
   Cursor c{data, length, 0, true};
   int w = static_cast<int>(c.get(1));
   uint32_t count = c.get(4);
-  if (c.ok && vdbf_widthOk(w) && c.need(static_cast<uint64_t>(count) * 2 * w)) {
+  if (!c.ok || !vdbf_widthOk(w)) {
+    ic.why = "a field width outside 1 to 4";
+  } else if (static_cast<uint64_t>(count) * 2 * w != length - c.pos) {
+    ic.why = "its length does not match its " + std::to_string(count) + " regions";
+  } else {
     std::vector<std::pair<uint32_t, uint32_t>> regions;
     regions.reserve(count);
     for (uint32_t i = 0; i < count; i++) {
@@ -429,70 +602,168 @@ static void vdbf_inactiveLoad(VdbfFile *file) {
   vdbrfBlockReadRelease(reader().blockFile, data);
 }
 
+// Reads and checks the project metric block once: a width of 1 to 4, metric kinds each
+// listed once, a length that the pairs fill exactly.
 static void vdbf_projectLoad(void) {
   ReaderState &r = reader();
   if (r.project.state != CACHE_UNREAD) return;
   r.project.state = CACHE_ABSENT;
   uint32_t length = vdbf_blockLength(r.projectBlock);
   unsigned char *data = vdbf_blockData(r.projectBlock);
-  if (!data) return;
+  if (!data) {
+    r.project.why = "it cannot be read";
+    return;
+  }
   Cursor c{data, length, 0, true};
   int wmk = static_cast<int>(c.get(1));
-  if (c.ok && vdbf_widthOk(wmk)) {
+  ProjectCache fresh;
+  std::string why;
+  if (!c.ok || !vdbf_widthOk(wmk)) {
+    why = "a field width outside 1 to 4";
+  } else {
     uint32_t count = c.get(wmk);
-    if (c.ok && c.need(static_cast<uint64_t>(count) * (wmk + 4))) {
-      ProjectCache fresh;
-      for (uint32_t i = 0; i < count; i++) {
+    if (!c.ok || count > METRIC_KIND_COUNT ||
+        static_cast<uint64_t>(count) * (wmk + 4) != length - c.pos) {
+      why = "its length does not match its " + std::to_string(count) + " metrics";
+    } else {
+      for (uint32_t i = 0; why.empty() && i < count; i++) {
         uint32_t k = c.get(wmk);
         uint32_t v = c.get(4);
-        if (k < METRIC_KIND_COUNT && !(fresh.has & (1u << k))) {
-          fresh.has |= 1u << k;
-          fresh.value[k] = v;
-        }
+        if (!vdbf_metricKindNew(k, &fresh.has)) why = "metric kind " + std::to_string(k);
+        else fresh.value[k] = v;
       }
-      fresh.state = CACHE_READY;
-      r.project = fresh;
     }
   }
   vdbrfBlockReadRelease(r.blockFile, data);
+  if (!why.empty()) {
+    r.project.why = why;
+    return;
+  }
+  fresh.state = CACHE_READY;
+  r.project = fresh;
 }
 
 // ---- decoding layer ---------------------------------------------------------------------
 
-// Why the block file refused a file: a header of another kind or version is a bad format;
-// a database header (or the start of one, in a file cut inside it) over blocks that do not
-// read is a damaged database.
+// How a message names a block: by its kind and the file it belongs to.
+static std::string vdbf_blockTitle(uint32_t kind, const char *name) {
+  std::string file = "'" + strShown(name ? name : "") + "'";
+  switch (kind) {
+    case VDB_BLOCK_ENTITY: return "the entity block of " + file;
+    case VDB_BLOCK_REFERENCE: return "the reference block of " + file;
+    case VDB_BLOCK_METRIC: return "the metric block of " + file;
+    case VDB_BLOCK_INACTIVE: return "the inactive-lines block of " + file;
+    case VDB_BLOCK_PROJECT: return "the project metric block";
+    default: return "a block of unknown kind " + std::to_string(kind) + " (" + file + ")";
+  }
+}
+
+// Reads n bytes at offset; false on an error or a short read.
+static bool vdbf_readAt(int fd, void *buffer, size_t n, uint64_t offset) {
+  unsigned char *p = static_cast<unsigned char *>(buffer);
+  while (n > 0) {
+    ssize_t done = pread(fd, p, n, static_cast<off_t>(offset));
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return false;
+    p += done;
+    n -= static_cast<size_t>(done);
+    offset += static_cast<uint64_t>(done);
+  }
+  return true;
+}
+
+// Why the block file could not list the blocks of a file of this format: walks the block
+// heads as it does and names the block where the walk stops, by the whole block before it.
+static std::string vdbf_walkDamage(int fd, uint64_t size) {
+  std::string block = "the first block";
+  uint64_t at = VDBRF_HEADER_SIZE;
+  while (at < size) {
+    unsigned char head[VDBRF_HEAD_SIZE];
+    if (size - at < VDBRF_HEAD_SIZE) return "the file is cut short in the head of " + block;
+    if (!vdbf_readAt(fd, head, sizeof head, at)) return block + " cannot be read";
+    uint32_t length = vdbrfIntGet(head, 4), kind = vdbrfIntGet(head + 4, 4);
+    uint32_t nameLength = vdbrfIntGet(head + 12, 4);
+    if (nameLength == 0) return "the head of " + block + " is damaged (a name length of 0)";
+    if (nameLength > size - at - VDBRF_HEAD_SIZE)
+      return "the file is cut short in the name of " + block + ", or its name length is damaged";
+    // Enough of the name to say which file the block belongs to.
+    std::string name(nameLength < 4096 ? nameLength : 4096, '\0');
+    if (!vdbf_readAt(fd, name.data(), name.size(), at + VDBRF_HEAD_SIZE)) return block + " cannot be read";
+    block = "the block after " + vdbf_blockTitle(kind, name.c_str());
+    at += VDBRF_HEAD_SIZE + static_cast<uint64_t>(nameLength) + length;
+  }
+  return "its blocks do not read";
+}
+
 // The header of a file the block reader refused: the magic of this format (then the file is
 // damaged, and *why says how) or another format. Byte 8 is the lock byte, which a writer sets
-// only to 0 or 1: anything else is damage, not a running analysis.
-static int vdbf_headerStatus(const char *name, const char **why) {
+// only to 0 or 1: anything else is damage, not a running analysis. A database header (or the
+// start of one, in a file cut inside it) over blocks that do not read is a damaged database.
+static int vdbf_headerStatus(const char *name, std::string *why) {
   static const unsigned char magic[8] = {'v', 'd', 'b', 0, 0, 0, 2, 0};
   unsigned char head[9];
   // Without waiting: the name was a regular file a moment ago, but may not be now.
   int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return VDBR_CANNOT_OPEN;
   ssize_t got = read(fd, head, sizeof head);
-  close(fd);
-  if (got < 0) return VDBR_CANNOT_OPEN;
+  struct stat sb;
+  if (got < 0 || fstat(fd, &sb) != 0) {
+    close(fd);
+    return VDBR_CANNOT_OPEN;
+  }
   size_t magicGot = got < 8 ? static_cast<size_t>(got) : 8;
-  if (memcmp(head, magic, magicGot) != 0) return VDBR_BAD_FORMAT;
-  *why = got == 9 && head[8] > 1 ? "damaged lock byte" : "the file is cut short, or its blocks do not read";
-  return VDBR_DAMAGED;
+  int status = VDBR_DAMAGED;
+  if (memcmp(head, magic, magicGot) != 0) status = VDBR_BAD_FORMAT;
+  else if (got < 9) *why = "the file is cut short in its header";
+  else if (head[8] > 1) *why = "damaged lock byte";
+  else *why = vdbf_walkDamage(fd, static_cast<uint64_t>(sb.st_size));
+  close(fd);
+  return status;
 }
 
 // An analysis appends blocks and writes the project metric block last, so a file that was
 // cut short, or whose block lengths were damaged, shows itself here: a block whose data
-// runs past the end of the file, or a last block that is not the project block.
-static bool vdbf_blocksComplete(VdbrfBlocklist *list, long count) {
+// runs past the end of the file, or a last block that is not the project block. Empty
+// when the blocks are complete, else why they are not, with the block at fault.
+static std::string vdbf_blocksDamage(VdbrfBlocklist *list, long count) {
   const uint64_t size = reader().fileSize;
-  if (count < 1) return false;
+  if (count < 1) return "the file is cut short after its header: it holds no block";
   for (long i = 1; i <= count; i++) {
     VdbrfBlock *b = vdbrfBlocklistItem(list, i);
-    if (b->offset > size || b->length > size - b->offset) return false;
+    if (b->offset > size || b->length > size - b->offset)
+      return "the file is cut short in " + vdbf_blockTitle(b->kind, b->name) +
+             ", or that block's length is damaged";
   }
   uint32_t kind = 0;
-  vdbrfBlockInfo(vdbrfBlocklistItem(list, count), nullptr, &kind, nullptr, nullptr);
-  return kind == VDB_BLOCK_PROJECT;
+  const char *name = nullptr;
+  vdbrfBlockInfo(vdbrfBlocklistItem(list, count), nullptr, &kind, nullptr, &name);
+  if (kind != VDB_BLOCK_PROJECT)
+    return "the file is cut short after " + vdbf_blockTitle(kind, name) +
+           ": the project metric block is missing";
+  return std::string();
+}
+
+// What is wrong with one block's head (empty: nothing): a kind the writer writes, a name
+// whose NUL is its last byte (headStart is where the block's head begins), and for the
+// project metric block the empty name.
+static std::string vdbf_blockHeadDamage(const VdbrfBlock *b, uint64_t headStart) {
+  switch (b->kind) {
+    case VDB_BLOCK_ENTITY:
+    case VDB_BLOCK_REFERENCE:
+    case VDB_BLOCK_METRIC:
+    case VDB_BLOCK_INACTIVE:
+    case VDB_BLOCK_PROJECT: break;
+    default: return vdbf_blockTitle(b->kind, b->name);
+  }
+  // The block file keeps the name up to its first NUL.
+  const uint64_t stored = b->offset - headStart - VDBRF_HEAD_SIZE, kept = strlen(b->name) + 1;
+  if (kept > stored)
+    return "the name of " + vdbf_blockTitle(b->kind, b->name) + " is damaged (it does not end with a NUL)";
+  if (kept < stored)
+    return "the name of " + vdbf_blockTitle(b->kind, b->name) + " is damaged (bytes past its end)";
+  if (b->kind == VDB_BLOCK_PROJECT && b->name[0])
+    return "the project metric block is damaged (it has a name, '" + strShown(b->name) + "')";
+  return std::string();
 }
 
 // Every analysed file has a reference block: one 0 byte per entity after whole records.
@@ -538,7 +809,7 @@ int vdbfReadInput(const char *name) {
     if (bf) vdbrfFileClose(bf);
     switch (st) {
       case VDBRF_BAD_FORMAT: {
-        const char *why = nullptr;
+        std::string why;
         int status = vdbf_headerStatus(name, &why);
         if (status == VDBR_DAMAGED) r.damage = why;
         return status;
@@ -607,22 +878,29 @@ int vdbfReadInput(const char *name) {
       }
     }
   }
-  bool complete = vdbf_blocksComplete(list, count);
+  // A cut file first (its last block is the one at fault), then each block's head in file
+  // order, then blocks that belong to no file, then each file's entity block.
+  std::string damage = vdbf_blocksDamage(list, count);
+  uint64_t headStart = VDBRF_HEADER_SIZE;
+  for (long i = 1; i <= count && damage.empty(); i++) {
+    VdbrfBlock *b = vdbrfBlocklistItem(list, i);
+    damage = vdbf_blockHeadDamage(b, headStart);
+    headStart = b->offset + b->length;
+  }
   vdbrfBlocklistRelease(list);
-  std::string damage = complete ? orphan : "the file is cut short, or a block's length is damaged";
-  complete = complete && orphan.empty();
-  for (VdbfFile *f = r.files; f && complete; f = f->next) {
-    if (!vdbf_entityDecode(f))
-      damage = "the entity block of '" + strShown(f->path) + "' is damaged";
+  if (damage.empty()) damage = orphan;
+  for (VdbfFile *f = r.files; f && damage.empty(); f = f->next) {
+    std::string why;
+    if (!vdbf_entityDecode(f, &why))
+      damage = "the entity block of '" + strShown(f->path) + "' is damaged (" + why + ")";
     else if (!vdbf_referenceFits(f))
       damage = "the reference block of '" + strShown(f->path) + "' is missing or damaged";
-    complete = damage.empty();
   }
-  if (complete) {
+  if (damage.empty()) {
     vdbf_projectLoad();
-    complete = r.project.state == CACHE_READY;
-    if (!complete) damage = "the project metric block is damaged";
+    if (r.project.state != CACHE_READY) damage = "the project metric block is damaged (" + r.project.why + ")";
   }
+  bool complete = damage.empty();
   if (!complete) {
     vdbfReadReset();
     r.damage = damage;
@@ -683,18 +961,29 @@ int vdbrCheck(void) {
   for (VdbfFile *f = reader().files; f; f = f->next) {
     VdbfFileDetail *d = f->detail;
     const char *damaged = nullptr;
+    const std::string *why = nullptr;
     vdbf_referenceLoad(f);
-    if (d->referenceState != CACHE_READY) damaged = "reference";
+    if (d->referenceState != CACHE_READY) {
+      damaged = "reference";
+      why = &d->referenceWhy;
+    }
     if (!damaged && d->metricBlock) {
       vdbf_metricLoad(f);
-      if (d->metrics.state != CACHE_READY) damaged = "metric";
+      if (d->metrics.state != CACHE_READY) {
+        damaged = "metric";
+        why = &d->metrics.why;
+      }
     }
     if (!damaged && d->inactiveBlock) {
       vdbf_inactiveLoad(f);
-      if (d->inactive.state != CACHE_READY) damaged = "inactive-lines";
+      if (d->inactive.state != CACHE_READY) {
+        damaged = "inactive-lines";
+        why = &d->inactive.why;
+      }
     }
     if (damaged) {
-      reader().damage = std::string("the ") + damaged + " block of '" + strShown(f->path) + "' is damaged";
+      reader().damage = std::string("the ") + damaged + " block of '" + strShown(f->path) +
+                        "' is damaged" + (why->empty() ? std::string() : " (" + *why + ")");
       return VDBR_DAMAGED;
     }
   }

@@ -148,9 +148,9 @@ bool BrowserApp::OnInit()
     EnsurePngHandler();
     int w;
     GetUsableScreenSize(&w, &usableHeight);
-    // A "-build" left here was the last argument: ignored, never taken for a file name.
+    // The one file the command line names ("-build" never gets here: main ends it).
     std::string file;
-    if (argc > 1 && argv[1] != "-build")
+    if (argc > 1)
         file = argv[1].utf8_string();
     splashTimer = new SplashTimer(startupSplashPeriod(app_quickSplash != 0), file);
     splashTimer->openFile = [](const std::string &path) {

@@ -562,28 +562,6 @@ namespace {
 const char *const cmdNotAvailableCaption = "Drawing Not Available";
 const char *const cmdNotProcessedCaption = "Client Command Not fully processed";
 
-// The outcome of one client action: the first failure decides the client's answer, every
-// report is shown.
-struct ActionOutcome {
-    std::vector<CommandReport> reports;
-    std::string failure;
-    CommandReply early;  // told the answer before the action returns, when it goes on after it
-    CommandAnswer answer() const
-    {
-        return failure.empty() ? CommandAnswer{CHAN_DONE, std::string()} : CommandAnswer{CHAN_REFUSED, failure};
-    }
-    void fail(const std::string &text)
-    {
-        if (failure.empty())
-            failure = text;
-    }
-    void report(const std::string &text, const std::string &caption)
-    {
-        reports.push_back({text, caption});
-        fail(text);
-    }
-};
-
 // What an action's code works with. An action on a class or a file runs once for each it
 // acts on that the database holds, the class first: entry is then that one's history entry.
 struct ActionRun {

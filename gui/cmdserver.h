@@ -26,14 +26,8 @@ void cmdserverInstall();
 // Another browser serves the socket (this one waits to take it over).
 bool cmdserverOtherServes();
 
-// A box the client's action leads to (a class or file not found, a drawing that does not
-// apply): its text and caption.
-struct CommandReport {
-    std::string text, caption;
-};
-
-// What the items "FileSelection" and "action" do in the main frame; CHAN_DONE, or
-// CHAN_REFUSED with the reason. cmdDoClientAction shows its reports itself, or with
+// What the items "FileSelection" and "action" do in the main frame; CHAN_DONE (with the
+// action's answer, when it gives one: ActionOutcome::say), or CHAN_REFUSED with the reason. cmdDoClientAction shows its reports itself, or with
 // reports given leaves them there for cmdShowReports. An action that goes on after its
 // outcome is known tells early that outcome first when given: "analyze" once its run holds
 // the browser (or why it did not start), then returns when the run has ended.

@@ -1,5 +1,6 @@
-// main.cpp - the browser varnlok_c: "-build", the usage, the version and an unknown option
-// end before any window, then the toolkit runs the application object.
+// main.cpp - the browser varnlok_c: "-build", the usage, the version, an unknown option, an
+// option without its value and a second file end before any window, then the toolkit runs
+// the application object.
 #include <cstdio>
 
 #include <wx/app.h>
@@ -10,14 +11,29 @@
 #include "project/cpars.h"
 #include "runtime/debug.h"
 #include "runtime/kvrhome.h"
+#include "runtime/shown.h"
 
 wxIMPLEMENT_APP_NO_MAIN(BrowserApp);
 
+// A usage error: the message and the usage on standard error, exit code 1.
+static int main_usageError(const std::string &message)
+{
+    std::fprintf(stderr, "error: %s\n\n%s", message.c_str(), startupUsage().c_str());
+    return 1;
+}
+
 int main(int argc, char **argv)
 {
+    // An option without its value does nothing without a word otherwise: "-build" as the
+    // last argument would start the browser, a trailing "-DEBUG" would be dropped.
+    if (const char *lacking = debugArgsLacking(argc, argv))
+        return main_usageError("option '" + strShown(lacking) + "' needs a value");
     std::string project;
     if (startupBuildRequested(argc, argv, &project)) {
+        if (project.empty())
+            return main_usageError("option '-build' needs a project file");
         cparsBuild(project.c_str());
+        std::fputs(startupBuildRefusal(project).c_str(), stderr);
         return 1;
     }
     debugArgs(&argc, argv);
@@ -32,8 +48,9 @@ int main(int argc, char **argv)
         std::printf("varnlok_c %s\n", VLK_PRODUCT_VERSION);
         return 0;
     case STARTUP_BAD_OPTION:
-        std::fprintf(stderr, "error: unrecognized option '%s'\n\n%s", bad.c_str(), startupUsage().c_str());
-        return 1;
+        return main_usageError("unrecognized option '" + strShown(bad) + "'");
+    case STARTUP_EXTRA_WORD:
+        return main_usageError("unexpected argument '" + strShown(bad) + "': the browser opens one file");
     default:
         break;
     }

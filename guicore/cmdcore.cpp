@@ -153,6 +153,11 @@ std::string cmdOpenFileProblem(const std::string &path, bool asProject)
     return problem;
 }
 
+CommandAnswer ActionOutcome::answer() const
+{
+    return failure.empty() ? CommandAnswer{CHAN_DONE, text} : CommandAnswer{CHAN_REFUSED, failure};
+}
+
 void cmdPoke(CommandValues &values, CommandHost &host, const std::string &item,
              const std::string &data, const CommandReply &reply)
 {

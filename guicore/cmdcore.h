@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 struct CommandValues {
     bool hasProject = false, hasFile = false, hasClass = false, hasAction = false;
@@ -42,6 +43,36 @@ struct CommandAnswer {
     std::string text;
 };
 using CommandReply = std::function<void(const CommandAnswer &answer)>;
+
+// A box the client's action leads to (a class or file not found, a drawing that does not
+// apply): its text and caption.
+struct CommandReport {
+    std::string text, caption;
+};
+
+// The outcome of one client action: the first failure decides the client's answer, every
+// report is shown (and is a failure). An action that answers a question gives its answer
+// with say(): a success carries that text to the client, which prints it; without one it
+// is "done" alone, as every answer was before answers carried text, so clients and
+// browsers of either kind understand each other.
+struct ActionOutcome {
+    std::vector<CommandReport> reports;
+    std::string failure;
+    std::string text;    // the success answer's text (empty: none)
+    CommandReply early;  // told the answer before the action returns, when it goes on after it
+    CommandAnswer answer() const;
+    void say(const std::string &answer) { text += answer; }
+    void fail(const std::string &why)
+    {
+        if (failure.empty())
+            failure = why;
+    }
+    void report(const std::string &why, const std::string &caption)
+    {
+        reports.push_back({why, caption});
+        fail(why);
+    }
+};
 
 class CommandHost {
 public:

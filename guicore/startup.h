@@ -9,19 +9,25 @@
 #define VLK_PRODUCT_TITLE "Varnlok for C++"
 #define VLK_PRODUCT_VERSION VLK_VERSION
 
-// The first argument exactly "-build" that has a further argument: true, and that argument
-// in *project. A "-build" that is the last argument is ignored.
+// The first argument exactly "-build": true, and the argument after it in *project (empty
+// when "-build" is the last argument: an option without its value, which the browser
+// refuses). The browser builds no project from its command line: "-build" always ends it
+// with exit code 1, saying why.
 bool startupBuildRequested(int argc, char **argv, std::string *project);
+// What the browser says when "-build" names a project, for standard error.
+std::string startupBuildRefusal(const std::string &project);
 
 // What the command line asks for before any window (debug options already taken out):
 // STARTUP_HELP for -h, -help or --help, STARTUP_VERSION for --version, STARTUP_BAD_OPTION
 // for an option that neither the browser nor the toolkit knows (*bad then names it; the
-// toolkit's own, as --display=:1, are left to it), else STARTUP_RUN. The first of them
-// counts.
+// toolkit's own, as --display=:1 or --display :1, are left to it), STARTUP_EXTRA_WORD for a
+// second file name (*bad names it: the browser opens one), else STARTUP_RUN. The first of
+// them counts.
 enum { STARTUP_RUN,
        STARTUP_HELP,
        STARTUP_VERSION,
-       STARTUP_BAD_OPTION };
+       STARTUP_BAD_OPTION,
+       STARTUP_EXTRA_WORD };
 int startupCommandLine(int argc, char **argv, std::string *bad);
 // The usage text, ending with an empty line.
 std::string startupUsage(void);

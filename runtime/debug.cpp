@@ -147,6 +147,18 @@ void debugArgs(int *argc, char **argv)
     }
 }
 
+const char *debugArgsLacking(int argc, char **argv)
+{
+    for (int i = 1; i < argc; i++) {
+        if (!debug_isSwitch(argv[i]))
+            continue;
+        if (i + 1 >= argc)
+            return argv[i];
+        i++;  // its operand, whatever it looks like
+    }
+    return nullptr;
+}
+
 int debugFlag(const char *moduleText, const char *optionText, int type, int *variable)
 {
     std::string module = debug_upper(moduleText);

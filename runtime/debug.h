@@ -24,6 +24,10 @@ enum { DEBUG_TYPE_BOOL = 1 };
 // Removes the debug switches and their operands from argv[1..], records the operands,
 // shrinks *argc and sets argv[*argc] to null.
 void debugArgs(int *argc, char **argv);
+// The debug switch of argv[1..] that has no operand, as debugArgs would read them: the last
+// argument, when it is a switch and not the operand of the switch before it. Null when
+// there is none. debugArgs drops it; a program refuses it as an option without its value.
+const char *debugArgsLacking(int argc, char **argv);
 
 // Binds variable to (module, option) and gives it the setting that applies, if any.
 // The result carries no meaning.

@@ -177,7 +177,7 @@ TEST_F(HostileInputs, RefusedWithAMessage)
         {vlkc, {"-q", "-vdc", "sources.vdc"}, 1, "", "Error: vdc file 'sources.vdc' names no database (no DbFilename line)\n"},
         {vlkc, {"-q", "-vdc", "huge.vdc"}, 1, "", "Error: unable to open vdc file 'huge.vdc': larger than 16 MiB\n"},
         // Database names that name a folder, or nothing.
-        {vlkc, {"-q", "-db", "", "a.c"}, 1, "", "Error: the database name given with -db is empty\n"},
+        {vlkc, {"-q", "-db", "", "a.c"}, 1, "", "error: the value of option '-db' is empty\n"},
         {vlkc, {"-q", "-db", ".", "a.c"}, 1, "", "Error: the database name '.' names a folder, not a file\n"},
         {vlkc, {"-q", "-db", "..", "a.c"}, 1, "", "Error: the database name '..' names a folder, not a file\n"},
         {vlkc, {"-q", "-db", "/", "a.c"}, 1, "", "Error: the database name '/' names a folder, not a file\n"},

@@ -119,7 +119,6 @@ TEST_F(Vlkc, AnalyzeLines)
         {{(fs::path(".") / "src" / ".." / "a.c").string()}, "Analyze a.c\n"},
         // A source that cannot be read is named and skipped; the run goes on.
         {{"missing.c", "a.c"}, "Analyze missing.c\nAnalyze a.c\n"},
-        {{}, ""},
         // Options that take no part here are accepted.
         {{"-d", "X=1", "-D", "Y", "-i", "inc", "-INCLUDE", "/usr/include", "-nolocalobjs",
           "-noincludecache", "-includecache", "a.c"},
@@ -197,12 +196,17 @@ TEST_F(Vlkc, DatabaseFile)
     EXPECT_FALSE(fs::exists(dir / "out"));
     EXPECT_FALSE(fs::exists(dir / "first.vdb"));
 
-    // Without -db (or with -db as the last argument) nothing is written.
+    // Without -db nothing is written; -db as the last argument is an error before anything
+    // is analysed.
     fs::remove_all(dir / "written");
     fs::create_directories(dir / "written");
     RunOptions o = here();
     o.cwd = (dir / "written").string();
-    EXPECT_EQ(run({"../a.c", "-db"}, o).out, "Analyze a.c\n");
+    EXPECT_EQ(run({"../a.c"}, o).out, "Analyze a.c\n");
+    Result last = run({"../a.c", "-db"}, o);
+    EXPECT_EQ(last.code, 1);
+    EXPECT_EQ(last.out, "");
+    EXPECT_EQ(last.err, "error: option '-db' needs a value\n\n" + usage);
     EXPECT_TRUE(fs::is_empty(dir / "written"));
 
     // The database's folder is made when missing.
@@ -226,17 +230,18 @@ TEST_F(Vlkc, NoSourceKeepsTheDatabase)
     ASSERT_FALSE(previous.empty());
     write("empty.lst", "");
     write("comments.lst", "# none here\n! nor here\n\n   \n");
+    const std::string noSource = "Error: no source file was given: the database was not replaced\n";
     struct Case {
         std::vector<std::string> args;
-        std::string input;
+        std::string input, err;
     };
     const Case cases[] = {
-        {{"-db", "my", "-f", "empty.lst"}, ""},
-        {{"-db", "my", "-f", "comments.lst"}, ""},
-        {{"-db", "my", "-f", "-"}, ""},
-        {{"-db", "my", "-f", "-"}, "# only a comment\n"},
-        {{"-db", "my"}, ""},
-        {{"-db", "my", "-f"}, ""},
+        {{"-db", "my", "-f", "empty.lst"}, "", noSource},
+        {{"-db", "my", "-f", "comments.lst"}, "", noSource},
+        {{"-db", "my", "-f", "-"}, "", noSource},
+        {{"-db", "my", "-f", "-"}, "# only a comment\n", noSource},
+        {{"-db", "my"}, "", noSource},
+        {{"-db", "my", "-f"}, "", "error: option '-f' needs a value\n\n" + usage},
     };
     for (const Case &c : cases) {
         RunOptions o = here();
@@ -244,7 +249,7 @@ TEST_F(Vlkc, NoSourceKeepsTheDatabase)
         Result r = run(c.args, o);
         std::string what = c.args.back() + " '" + c.input + "'";
         EXPECT_EQ(r.code, 1) << what;
-        EXPECT_EQ(r.err, "Error: no source file was given: the database was not replaced\n") << what;
+        EXPECT_EQ(r.err, c.err) << what;
         EXPECT_EQ(previous, vlktest::readFile(dir / "my.vdb")) << what;
     }
     EXPECT_FALSE(fs::exists(dir / "none"));
@@ -447,7 +452,7 @@ TEST_F(Vlkc, ProjectCompilerMustBeInstalled)
 
 TEST_F(Vlkc, NewProjectNeedsItsDatabaseName)
 {
-    Result r = run({"-VDC", "p.vdc", "a.c"}, here());
+    Result r = run({"-VDC", "p.vdc"}, here());
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "Error: '-vdb' must be specified when vdc file 'p.vdc' is being created\n");
     EXPECT_FALSE(fs::exists(dir / "p.vdc"));

@@ -473,7 +473,7 @@ TEST_F(Vlkdoc, DamagedDatabaseWritesNothing)
     // A block's name changed, so that it belongs to no file of the database.
     auto renamed = [&](const DbBlock &blk) {
         std::string b = good;
-        b[blk.data - 1] = b[blk.data - 1] == 'Q' ? 'R' : 'Q';
+        b[blk.data - 2] = b[blk.data - 2] == 'Q' ? 'R' : 'Q';  // its last letter (a NUL ends it)
         return b;
     };
     const DbBlock *metric = nullptr;

@@ -21,19 +21,17 @@ TEST(ClientArgs, SelectionForm)
 {
     struct Case {
         std::vector<std::string> args;
-        bool tooMany;
         const char *text;
     };
     const Case cases[] = {
-        {words({"main"}), false, "main"},
-        {words({"main", "a.c"}), false, "main a.c"},
-        {words({"main", "/x y/a.c", "12", "4"}), false, "main /x y/a.c 12 4"},
-        {words({"main", "a.c", "12", "4", "extra"}), true, ""},
+        {words({"main"}), "main"},
+        {words({"main", "a.c"}), "main a.c"},
+        {words({"main", "/x y/a.c", "12", "4"}), "main /x y/a.c 12 4"},
     };
     for (const Case &c : cases) {
         ClientArgs a = clientParseArgs(c.args);
         EXPECT_TRUE(a.selectionForm);
-        EXPECT_EQ(a.tooManyWords, c.tooMany);
+        EXPECT_EQ(a.error, "");
         EXPECT_EQ(a.selection, c.text);
     }
 }
@@ -68,10 +66,8 @@ TEST(ClientArgs, OptionsForm)
         {words({"-project", "demo", "-a", "analyze"}), "demo", nullptr, nullptr, "analyze"},
         {words({"-P", "x", "-C", "Shape", "-F", "s.c", "-A", "open"}), "x", "Shape", "s.c", "open"},
         {words({"-p", "one", "-p", "two"}), "two", nullptr, nullptr, nullptr},
-        {words({"-p", "demo", "-a"}), "demo", nullptr, nullptr, nullptr},  // trailing -a dropped
-        {words({"-a"}), nullptr, nullptr, nullptr, nullptr},
         {words({"-file", "f.c"}), nullptr, nullptr, "f.c", nullptr},
-        {words({"-c", "-a"}), nullptr, "-a", nullptr, nullptr},  // a value may look like an option
+        {words({"-c", "-x"}), nullptr, "-x", nullptr, nullptr},  // a value may look like an option
         {words({"-p", "-c", "Shape"}), "-c", "Shape", nullptr, nullptr},  // and is then read as one too
     };
     for (const Case &c : cases) {
@@ -117,6 +113,20 @@ TEST(ClientArgs, HelpVersionAndErrors)
         {words({"-x"}), false, false, "unknown option \"-x\""},
         {words({"-version"}), false, false, "unknown option \"-version\""},
         {words({"-p", "demo", "extra", "-a", "open"}), false, false, "unexpected argument \"extra\""},
+        // A word too many, an option without its value or with an empty one: refused, never
+        // dropped while the rest goes on.
+        {words({"a", "b", "c", "d", "e"}), false, false,
+         "unexpected argument \"e\": a selection is at most four words (name, file, line, column)"},
+        {words({"main", "a.c", "12", "4", "-h"}), false, false,
+         "unexpected argument \"-h\": a selection is at most four words (name, file, line, column)"},
+        {words({"-p"}), false, false, "option \"-p\" needs a value"},
+        {words({"-p", "demo", "-a"}), false, false, "option \"-a\" needs a value"},
+        {words({"-a", "open", "-project"}), false, false, "option \"-project\" needs a value"},
+        {words({"-c", "-a"}), false, false, "option \"-a\" needs a value"},  // "-a" taken twice
+        {words({"-p", ""}), false, false, "option \"-p\" needs a value, not an empty word"},
+        {words({"-f", "", "-a", "xref"}), false, false, "option \"-f\" needs a value, not an empty word"},
+        {words({"-p", "x", "-c", "", "-a", "open"}), false, false, "option \"-c\" needs a value, not an empty word"},
+        {words({"-a", ""}), false, false, "option \"-a\" needs a value, not an empty word"},
         {words({"-", "-a", "open"}), false, false, "unexpected argument \"-\""},
         // Lines and columns from 1 to INT_MAX only: nothing else reaches the browser.
         {words({"main", "a.c", "1", "2147483647"}), false, false, ""},
@@ -182,11 +192,12 @@ struct FakeTransport : ClientTransport {
     bool startWorks = true, exitsAfterStart = false, connectOnlyAfterStart = false;
     bool up = false, started = false, busyForever = false;
     std::string refuseItem, refuseText, lastLine;
+    std::string answerItem, answerText;  // the item carried out with a text, and the text
     int connectCalls = 0, sleeps = 0, accepted = 0, exitTold = 0;
     int fullFor = 0;  // connections answered "busy" (a browser serving too many) first
     bool topicRefused = false;
     long long clock = 0;
-    std::vector<std::string> log, errors;
+    std::vector<std::string> log, errors, outputs;
 
     int connect(std::string &said) override
     {
@@ -222,6 +233,8 @@ struct FakeTransport : ClientTransport {
         }
         if (++accepted == hangUpAfter)
             up = false;
+        if (item == answerItem)
+            message = answerText;
         return CLIENT_DONE;
     }
     bool startBrowser() override
@@ -239,6 +252,7 @@ struct FakeTransport : ClientTransport {
     }
     long long nowMs() override { return clock; }
     void error(const std::string &text) override { errors.push_back(text); }
+    void output(const std::string &text) override { outputs.push_back(text); }
 };
 
 TEST(ClientRun, HelpAndErrorsSendNothing)
@@ -283,12 +297,19 @@ TEST(ClientRun, SelectionPokedOnce)
     EXPECT_EQ(t.log, words({"FileSelection=main a.c 3 1"}));
 }
 
-TEST(ClientRun, FiveWordsSendNothing)
+// A word too many or an option without its value is an error before anything is sent or
+// started (the program prints it with the usage's hint).
+TEST(ClientRun, FiveWordsAndMissingValuesSendNothing)
 {
-    FakeTransport t;
-    EXPECT_EQ(clientRun(clientParseArgs(words({"a", "b", "c", "d", "e"})), t), 0);
-    EXPECT_TRUE(t.log.empty());
-    EXPECT_EQ(t.connectCalls, 0);
+    for (auto args : {words({"a", "b", "c", "d", "e"}), words({"-a"}), words({"-p", "demo", "-a", "open", "-c"})}) {
+        FakeTransport t;
+        ClientArgs parsed = clientParseArgs(args);
+        EXPECT_NE(parsed.error, "") << args.back();
+        EXPECT_EQ(clientRun(parsed, t), 1) << args.back();
+        EXPECT_TRUE(t.log.empty()) << args.back();
+        EXPECT_EQ(t.connectCalls, 0) << args.back();
+        EXPECT_FALSE(t.started) << args.back();
+    }
 }
 
 TEST(ClientRun, SelectionWithoutBrowser)
@@ -331,11 +352,29 @@ TEST(ClientRun, OptionsInOrder)
     EXPECT_FALSE(t.started);
 }
 
-TEST(ClientRun, TrailingActionOnlyClears)
+// A request carried out may be answered with a text: the client's output, printed once.
+// A browser that answers with "done" alone (as every one did before) prints nothing.
+TEST(ClientRun, SuccessAnswersTextIsTheOutput)
 {
-    FakeTransport t;
-    EXPECT_EQ(clientRun(clientParseArgs(words({"-a"})), t), 0);
-    EXPECT_EQ(t.log, words({"clear="}));
+    struct Case {
+        std::vector<std::string> args;
+        const char *item, *text;
+        std::vector<std::string> output;
+    };
+    const Case cases[] = {
+        {words({"-c", "Shape", "-a", "browseclass"}), "action", "Shape: 3 members\nline two", {"Shape: 3 members\nline two"}},
+        {words({"main", "a.c"}), "FileSelection", "selected", {"selected"}},
+        {words({"-c", "Shape", "-a", "browseclass"}), "action", "", {}},
+        {words({"-a", "iconize"}), "", "", {}},
+    };
+    for (const Case &c : cases) {
+        FakeTransport t;
+        t.answerItem = c.item;
+        t.answerText = c.text;
+        EXPECT_EQ(clientRun(clientParseArgs(c.args), t), 0) << c.text;
+        EXPECT_EQ(t.outputs, c.output) << c.text;
+        EXPECT_TRUE(t.errors.empty()) << c.text;
+    }
 }
 
 TEST(ClientRun, StartsBrowserThenIconizes)
@@ -447,7 +486,6 @@ TEST(ClientRun, ActionsThatCannotBeCarriedOutStartNothing)
         {words({"-a", "bogus"}), "Unknown action \"bogus\"."},
         {words({"-p", "demo", "-a", "bo\x1bgus"}), "Unknown action \"bo\\x1Bgus\"."},
         {words({"-a", "viewbase"}), "The action \"viewbase\" needs a class: none was given."},
-        {words({"-c", "", "-a", "viewderived"}), "The action \"viewderived\" needs a class: none was given."},
         {words({"-c", "Shape", "-a", "viewinclude"}), "The action \"viewinclude\" takes a file, not a class."},
         {words({"-f", "s.c", "-a", "viewbase"}), "The action \"viewbase\" takes a class, not a file."},
         {words({"-a", "XREF"}), "The action \"XREF\" needs a class or a file: neither was given."},

@@ -104,6 +104,40 @@ inline int runVlkc(const std::vector<std::string> &args, const std::string &cwd)
   return vlktest::runVlkc(args, cwd).code;
 }
 
+// A big-endian integer of w bytes at p.
+inline uint32_t be(const std::vector<unsigned char> &bytes, size_t at, int w = 4) {
+  uint32_t v = 0;
+  for (int i = 0; i < w; i++) v = v << 8 | bytes[at + static_cast<size_t>(i)];
+  return v;
+}
+
+// One block of a database file's bytes, as the file format lays it out: a 16-byte head
+// (data length, kind, version, name length), the name with its NUL, the data.
+struct Block {
+  size_t head, data, length;
+  uint32_t kind;
+  std::string name;
+};
+
+inline std::vector<Block> blocks(const std::vector<unsigned char> &bytes) {
+  std::vector<Block> found;
+  for (size_t at = 9; at + 16 <= bytes.size();) {
+    size_t data = at + 16 + be(bytes, at + 12);
+    Block b{at, data, be(bytes, at), be(bytes, at + 4), std::string()};
+    for (size_t i = at + 16; i < data && bytes[i]; i++) b.name += static_cast<char>(bytes[i]);
+    found.push_back(b);
+    at = data + b.length;
+  }
+  return found;
+}
+
+// The first block of kind (and name, when given).
+inline Block block(const std::vector<unsigned char> &bytes, uint32_t kind, const std::string &name = "") {
+  for (const Block &b : blocks(bytes))
+    if (b.kind == kind && (name.empty() || b.name == name)) return b;
+  return Block{0, 0, 0, 0, std::string()};
+}
+
 }  // namespace fx
 
 #endif

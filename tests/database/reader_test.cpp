@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -356,6 +357,113 @@ TEST(Reader, OpenStatuses) {
       EXPECT_EQ(path, c.path);
     }
     memFree(path, "test");
+  }
+  qyDbClose();
+}
+
+// A damaged database is refused with the block at fault and what is wrong in it: every
+// field that has a range is checked as it is read, and a file cut short names the block
+// it was cut in, or the last whole one.
+TEST(Reader, DamageNamesTheBlockAndTheField) {
+  qyInit();
+  fx::TempDir tmp;
+  fx::File a{"/w/a.c", {}, {}, {{5, 6}, {8, 9}}, 12};
+  a.entities = {{"f", "f(void)", "int", VDB_KIND_FUNCTION, 0, 2, 4},   // 2
+                {"g", "g", nullptr, VDB_KIND_UNRESOLVED_FUNCTION, 0},  // 3
+                {"T", "T", "int", VDB_KIND_TYPEDEF_TYPE, 0}};          // 4
+  a.refs = {{1, VDB_REF_DEFINE, 2, 2, 5}, {2, VDB_REF_CALL, 3, 3, 3}, {1, VDB_REF_DEFINE, 4, 1, 13}};
+  fx::File b{"/w/b.h"};
+  b.entities = {{"M", "M", "1", VDB_KIND_MACRO, 0}};
+  b.refs = {{1, VDB_REF_DEFINE, 2, 1, 9}};
+  std::string good = tmp.path("good.vdb"), bad = tmp.path("bad.vdb");
+  ASSERT_TRUE(fx::writeDb(good, {a, b}));
+  const std::vector<unsigned char> bytes = fx::readBytes(good);
+  const std::vector<fx::Block> all = fx::blocks(bytes);
+  ASSERT_EQ(all.size(), 7u);  // a.c: entity, reference, metric, inactive; b.h: entity, reference; project
+  const fx::Block ent = fx::block(bytes, VDB_BLOCK_ENTITY, "/w/a.c"), ref = fx::block(bytes, VDB_BLOCK_REFERENCE, "/w/a.c");
+  const fx::Block met = fx::block(bytes, VDB_BLOCK_METRIC), inact = fx::block(bytes, VDB_BLOCK_INACTIVE);
+  const fx::Block proj = fx::block(bytes, VDB_BLOCK_PROJECT);
+  // The entity block of a.c: 4 entities, each record kind, flags, three string offsets,
+  // parent and reference offset, then the strings ("a.c", "/w/a.c", "f", "f(void)", ...).
+  ASSERT_EQ(fx::be(bytes, ent.data), 4u);
+  const size_t wStr = 1, wRef = bytes[ent.data + 6], size = 2 + 3 * wStr + 1 + wRef;
+  auto record = [&](int entity) { return ent.data + 13 + static_cast<size_t>(entity - 1) * size; };
+  const size_t area = record(5);
+  // The metric block: widths, function count, 12 file kinds, 7 function kinds, records.
+  const size_t went = bytes[met.data + 1], fileKinds = met.data + 2 + went + 2;
+  const size_t functionKinds = fileKinds + 12 * 5, functionRecords = functionKinds + 7 * 2;
+
+  auto with = [&](std::initializer_list<std::pair<size_t, unsigned char>> changes) {
+    std::vector<unsigned char> d = bytes;
+    for (auto [at, v] : changes) d[at] = v;
+    return d;
+  };
+  auto cut = [&](size_t n) { return std::vector<unsigned char>(bytes.begin(), bytes.begin() + static_cast<long>(n)); };
+  auto filled = [&](size_t from, size_t n, unsigned char v) {
+    std::vector<unsigned char> d = bytes;
+    std::fill(d.begin() + static_cast<long>(from), d.begin() + static_cast<long>(from + n), v);
+    return d;
+  };
+  const unsigned flags2 = bytes[record(2) + 1];
+  const std::string entA = "the entity block of '/w/a.c' is damaged (";
+  struct Case {
+    const char *what;
+    std::vector<unsigned char> data;
+    std::string damage;
+    bool prefix;  // damage is the start of the message
+  };
+  const Case cases[] = {
+      // The faults a sweep found read as good: a metric kind past the last, a string area
+      // overwritten with 0xFF or with zeros, a name offset cleared.
+      {"file metric kind 99", with({{fileKinds, 99}}), "the metric block of '/w/a.c' is damaged (file metric kind 99)", false},
+      {"file metric kind twice", with({{fileKinds + 5, bytes[fileKinds]}}),
+       "the metric block of '/w/a.c' is damaged (file metric kind " + std::to_string(bytes[fileKinds]) + ")", false},
+      {"function metric kind 99", with({{functionKinds, 99}}), "the metric block of '/w/a.c' is damaged (function metric kind 99)", false},
+      {"function record of no function", with({{functionRecords, 3}}),
+       "the metric block of '/w/a.c' is damaged (a function record of entity 3, which is no function)", false},
+      {"strings of 0xFF", filled(area + 11, ent.data + ent.length - area - 12, 0xFF), entA + "entity 2: a string offset of", true},
+      {"strings zeroed", filled(area + 11, 8, 0), entA + "entity 2: a string offset of", true},
+      {"a name offset cleared", with({{record(2) + 2, 0}}), entA + "entity 2: a string offset of 14 where the next string begins at 12)", false},
+      {"a string's end overwritten", with({{area + 3, 'x'}}), entA + "entity 1: a string offset of 5 where the next string begins at 12)", false},
+      {"entity 1 another file", with({{area + 5, 'v'}}), entA + "entity 1 is not the file the block names)", false},
+      {"an entity kind", with({{record(3), 200}}), entA + "entity 3: kind 200 is no entity kind)", false},
+      {"a flag no writer sets", with({{record(2) + 1, static_cast<unsigned char>(flags2 | 0x80)}}),
+       entA + "entity 2: flags " + std::to_string(flags2 | 0x80) + " hold a flag no writer sets)", false},
+      {"a parent after its child", with({{record(2) + 5, 3}}), entA + "entity 2: its parent 3 is not an entity before it)", false},
+      {"flags its references do not give", with({{record(2) + 1, static_cast<unsigned char>(flags2 ^ VDB_FLAG_HAS_DERIVED)}}),
+       "the reference block of '/w/a.c' is damaged (entity 2: flags " + std::to_string(flags2 ^ VDB_FLAG_HAS_DERIVED) +
+           " where its references give " + std::to_string(flags2) + ")",
+       false},
+      {"a reference's line", with({{ref.data + 2, static_cast<unsigned char>(bytes[ref.data + 2] + 1)}}),
+       "the reference block of '/w/a.c' is damaged (a reference's record does not match its other record)", false},
+      {"a reference's target", with({{ref.data + 1, 200}}), "the reference block of '/w/a.c' is damaged (entity 1: a reference to entity 200 of 4)", false},
+      {"an inactive width", with({{inact.data, 2}}), "the inactive-lines block of '/w/a.c' is damaged (its length does not match its 2 regions)", false},
+      {"a project metric kind", with({{proj.data + 2, 99}}), "the project metric block is damaged (metric kind 99)", false},
+      // Block heads.
+      {"a block kind unknown", with({{inact.head + 7, 7}}), "a block of unknown kind 7 ('/w/a.c')", false},
+      {"an inactive block turned project", with({{inact.head + 7, VDB_BLOCK_PROJECT}}),
+       "the project metric block is damaged (it has a name, '/w/a.c')", false},
+      {"a name ended early", with({{ref.data - 2, 0}}), "the name of the reference block of '/w/a.' is damaged (bytes past its end)", false},
+      {"a name without its NUL", with({{ref.data - 1, 'x'}}), "the name of the reference block of '/w/a.cx' is damaged (it does not end with a NUL)", false},
+      // Files cut short name the block they were cut in.
+      {"cut in the header", cut(5), "the file is cut short in its header", false},
+      {"only the header", cut(9), "the file is cut short after its header: it holds no block", false},
+      {"cut in a head", cut(met.head + 5), "the file is cut short in the head of the block after the reference block of '/w/a.c'", false},
+      {"cut in a name", cut(met.head + 18),
+       "the file is cut short in the name of the block after the reference block of '/w/a.c', or its name length is damaged", false},
+      {"cut in a block", cut(met.data + 3), "the file is cut short in the metric block of '/w/a.c', or that block's length is damaged", false},
+      {"cut before the project block", cut(proj.head), "the file is cut short after the reference block of '/w/b.h': the project metric block is missing", false},
+      {"a block length past the end", with({{inact.head, 1}}), "the file is cut short in the inactive-lines block of '/w/a.c', or that block's length is damaged", false},
+  };
+  ASSERT_EQ(qyDbOpenChecked(good.c_str(), nullptr, nullptr), QY_OK);
+  for (const Case &c : cases) {
+    fx::writeBytes(bad, c.data);
+    EXPECT_EQ(qyDbOpenChecked(bad.c_str(), nullptr, nullptr), QY_DAMAGED) << c.what;
+    std::string damage = qyDbDamage() ? qyDbDamage() : "";
+    if (c.prefix)
+      EXPECT_EQ(damage.rfind(c.damage, 0), 0u) << c.what << ": " << damage;
+    else
+      EXPECT_EQ(damage, c.damage) << c.what;
   }
   qyDbClose();
 }

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "database/qy.h"
+#include "database/vdbrf.h"
 #include "dbfixture.h"
 #include "runtime/ls.h"
 #include "runtime/mem.h"
@@ -146,6 +148,113 @@ TEST(Sweep, DamagedExampleDatabase) {
     attempt(data);
   }
   qyDbClose();
+}
+
+// The bytes of a database file whose every value the writer can store, so that no reader
+// can tell a changed one: the blocks' versions (never checked), the metric and project
+// values, the inactive regions' lines, the text of strings (any byte but NUL, except entity
+// 1's long name, which is its block's name), and an entity kind whose byte turned into
+// another entity kind. Every other byte is a field with a range: a count, a width, a
+// length, an offset, a kind, flags, a parent, a reference's target, line or column (each
+// reference is stored twice), a string's end, a block's head or name.
+std::vector<bool> valueBytes(const std::vector<unsigned char> &b, unsigned char flip) {
+  std::vector<bool> value(b.size(), false);
+  auto mark = [&](size_t from, size_t n) {
+    for (size_t i = 0; i < n; i++) value[from + i] = true;
+  };
+  for (const fx::Block &k : fx::blocks(b)) {
+    mark(k.head + 8, 4);
+    size_t at = k.data;
+    if (k.kind == VDB_BLOCK_ENTITY) {
+      uint32_t n = fx::be(b, at), S = fx::be(b, at + 9);
+      int wKind = b[at + 4], wFlags = b[at + 5], wRef = b[at + 6];
+      int wEnt = vdbrfIntWidth(n), wStr = vdbrfIntWidth(S);
+      size_t size = static_cast<size_t>(wKind + wFlags + 3 * wStr + wEnt + wRef);
+      size_t area = at + 13 + n * size;
+      for (uint32_t i = 0; i < n; i++) {
+        int other = b[at + 13 + i * size] ^ flip;
+        if (other == 127 || vdbrKindName(other)[0]) mark(at + 13 + i * size, 1);
+      }
+      size_t longAt = area + fx::be(b, at + 13 + static_cast<size_t>(wKind + wFlags + wStr), wStr) - 1;
+      size_t longEnd = longAt + strlen(reinterpret_cast<const char *>(&b[longAt]));
+      for (size_t i = area; i < area + S; i++)
+        if (b[i] && (b[i] ^ flip) && (i < longAt || i >= longEnd)) value[i] = true;
+    } else if (k.kind == VDB_BLOCK_METRIC) {
+      int wmk = b[at], went = b[at + 1];
+      uint32_t nfunc = fx::be(b, at + 2, went);
+      at += 2 + static_cast<size_t>(went);
+      uint32_t F = fx::be(b, at, wmk), G = fx::be(b, at + static_cast<size_t>(wmk), wmk);
+      at += 2 * static_cast<size_t>(wmk);
+      for (uint32_t i = 0; i < F; i++, at += static_cast<size_t>(wmk) + 4) mark(at + static_cast<size_t>(wmk), 4);
+      std::vector<int> widths;
+      for (uint32_t i = 0; i < G; i++, at += static_cast<size_t>(wmk) + 1) widths.push_back(b[at + static_cast<size_t>(wmk)]);
+      for (uint32_t r = 0; r < nfunc; r++) {
+        at += static_cast<size_t>(went);
+        for (int w : widths) {
+          mark(at, static_cast<size_t>(w));
+          at += static_cast<size_t>(w);
+        }
+      }
+    } else if (k.kind == VDB_BLOCK_INACTIVE) {
+      mark(at + 5, 2 * fx::be(b, at + 1) * b[at]);
+    } else if (k.kind == VDB_BLOCK_PROJECT) {
+      int wmk = b[at];
+      uint32_t count = fx::be(b, at + 1, wmk);
+      at += 1 + static_cast<size_t>(wmk);
+      for (uint32_t i = 0; i < count; i++, at += static_cast<size_t>(wmk) + 4) mark(at + static_cast<size_t>(wmk), 4);
+    }
+  }
+  return value;
+}
+
+// Every byte after the file header turned into its complement (a run of 0xFF bytes does
+// that to whatever it covers): a field with a range is refused as damaged, naming its
+// block; a value no reader can check is opened, and every question stays inside the
+// buffers. A check too strict would refuse the second kind.
+void everyFieldChecked(const std::string &good, const std::string &bad) {
+  const std::vector<unsigned char> bytes = fx::readBytes(good);
+  const std::vector<bool> value = valueBytes(bytes, 0xFF);
+  int refused = 0, opened = 0;
+  for (size_t at = VDBRF_HEADER_SIZE; at < bytes.size(); at++) {
+    std::vector<unsigned char> data = bytes;
+    data[at] ^= 0xFF;
+    fx::writeBytes(bad, data);
+    int st = qyDbOpenChecked(bad.c_str(), nullptr, nullptr);
+    if (value[at]) {
+      EXPECT_EQ(st, QY_OK) << "byte " << at << ": " << (qyDbDamage() ? qyDbDamage() : "");
+      if (st == QY_OK) exercise();
+      opened++;
+    } else {
+      EXPECT_EQ(st, QY_DAMAGED) << "byte " << at << " read as good";
+      if (st == QY_DAMAGED) {
+        ASSERT_NE(qyDbDamage(), nullptr);
+        EXPECT_NE(std::string(qyDbDamage()).find("block"), std::string::npos) << qyDbDamage();
+      }
+      refused++;
+    }
+    qyDbClose();
+  }
+  EXPECT_GT(refused, opened);
+}
+
+TEST(Sweep, EveryFieldWithARangeIsChecked) {
+  qyInit();
+  fx::TempDir tmp;
+  std::string good = tmp.path("good.vdb"), bad = tmp.path("bad.vdb");
+  ASSERT_TRUE(fx::writeDb(good, sample()));
+  everyFieldChecked(good, bad);
+}
+
+// The same over the database the analyzer writes for the example project.
+TEST(Sweep, EveryFieldWithARangeIsCheckedInTheExample) {
+  if (!std::filesystem::exists(std::string(VLK_BIN_DIR) + "/vlkc")) GTEST_SKIP() << "no vlkc";
+  qyInit();
+  fx::TempDir tmp;
+  std::string good = tmp.path("ex.vdb"), bad = tmp.path("bad.vdb");
+  ASSERT_EQ(fx::runVlkc({"-q", "-db", good, "-i", "include", "-f", "example.lst"},
+                        std::string(VLK_SOURCE_DIR) + "/examples"),
+            0);
+  everyFieldChecked(good, bad);
 }
 
 }  // namespace

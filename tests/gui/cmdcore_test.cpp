@@ -230,6 +230,39 @@ TEST(CommandPoke, SelectionWords)
 }
 
 // What the client's "open" checks before anything open is closed.
+// An action's outcome: a success answers with the text the action said, "done" alone when
+// it said none; the first failure (a report is one) answers instead, whatever was said.
+TEST(ActionOutcome, SuccessCarriesWhatTheActionSays)
+{
+    struct Case {
+        const char *what;
+        std::vector<std::string> said;
+        std::vector<std::string> failures, reports;
+        int kind;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"nothing said", {}, {}, {}, CHAN_DONE, ""},
+        {"an answer", {"Shape: 3 members"}, {}, {}, CHAN_DONE, "Shape: 3 members"},
+        {"an answer in parts", {"line 1\n", "line 2"}, {}, {}, CHAN_DONE, "line 1\nline 2"},
+        {"a failure after an answer", {"partial"}, {"Source file not found", "later"}, {}, CHAN_REFUSED, "Source file not found"},
+        {"a report", {"x"}, {}, {"There are no Base Classes for the given class"}, CHAN_REFUSED, "There are no Base Classes for the given class"},
+    };
+    for (const Case &c : cases) {
+        ActionOutcome out;
+        for (const std::string &s : c.said)
+            out.say(s);
+        for (const std::string &r : c.reports)
+            out.report(r, "caption");
+        for (const std::string &f : c.failures)
+            out.fail(f);
+        CommandAnswer a = out.answer();
+        EXPECT_EQ(a.kind, c.kind) << c.what;
+        EXPECT_EQ(a.text, c.text) << c.what;
+        EXPECT_EQ(out.reports.size(), c.reports.size()) << c.what;
+    }
+}
+
 TEST(CommandOpen, FileProblems)
 {
     char tmpl[] = "/tmp/vlkcmdopenXXXXXX";

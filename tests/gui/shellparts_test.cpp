@@ -325,9 +325,11 @@ TEST(Startup, BuildOptionAndFileArgument)
         bool build;
         const char *project;
     };
+    // "-build" as the last argument is asked for without its project: refused by main.
     const Case cases[] = {{{"varnlok_c", "-build", "x"}, true, "x"},
                           {{"varnlok_c", "a.vdb", "-build", "p.vdc", "-build", "q"}, true, "p.vdc"},
-                          {{"varnlok_c", "-build"}, false, ""},
+                          {{"varnlok_c", "-build"}, true, ""},
+                          {{"varnlok_c", "a.vdb", "-build"}, true, ""},
                           {{"varnlok_c", "-BUILD", "x"}, false, ""},
                           {{"varnlok_c"}, false, ""}};
     for (const Case &c : cases) {
@@ -338,12 +340,47 @@ TEST(Startup, BuildOptionAndFileArgument)
         EXPECT_EQ(startupBuildRequested((int)argv.size(), argv.data(), &project), c.build);
         EXPECT_EQ(project, c.project);
     }
+    EXPECT_EQ(startupBuildRefusal("p\x1b.vdc"),
+              "error: '-build p\\x1B.vdc' builds nothing: the browser does not analyse a project from its "
+              "command line; 'vlkc -vdc p\\x1B.vdc' does\n");
     EXPECT_EQ(startupFilePath("/abs/x.vdb", "/home/u"), "/abs/x.vdb");
     EXPECT_EQ(startupFilePath("out/x.vdb", "/home/u"), "/home/u/out/x.vdb");
     EXPECT_EQ(startupFilePath("x.vdb", "/"), "/x.vdb");
     EXPECT_EQ(startupFilePath("C:\\x.vdb", "/w"), "/w/C:\\x.vdb");
     EXPECT_EQ(startupSplashPeriod(false), 3000);
     EXPECT_LT(startupSplashPeriod(true), 3000);
+}
+
+// One file at most: a second would be dropped unsaid. The toolkit's options, with their
+// values in the same word or the next, are the toolkit's.
+TEST(Startup, CommandLineOneFileAndTheToolkitsOptions)
+{
+    struct Case {
+        std::vector<const char *> args;
+        int answer;
+        const char *bad;
+    };
+    const Case cases[] = {
+        {{"varnlok_c"}, STARTUP_RUN, ""},
+        {{"varnlok_c", "a.vdb"}, STARTUP_RUN, ""},
+        {{"varnlok_c", "a.vdb", "b.vdc"}, STARTUP_EXTRA_WORD, "b.vdc"},
+        {{"varnlok_c", "a b.vdb", "", "c"}, STARTUP_EXTRA_WORD, ""},
+        {{"varnlok_c", "--display", ":1", "a.vdb"}, STARTUP_RUN, ""},
+        {{"varnlok_c", "--display=:1", "a.vdb", ":1"}, STARTUP_EXTRA_WORD, ":1"},
+        {{"varnlok_c", "--sync", "a.vdb", "b.vdb"}, STARTUP_EXTRA_WORD, "b.vdb"},
+        {{"varnlok_c", "a.vdb", "b.vdb", "-h"}, STARTUP_EXTRA_WORD, "b.vdb"},
+        {{"varnlok_c", "a.vdb", "-h", "b.vdb"}, STARTUP_HELP, ""},
+        {{"varnlok_c", "-bogus", "a.vdb", "b.vdb"}, STARTUP_BAD_OPTION, "-bogus"},
+        {{"varnlok_c", "--version"}, STARTUP_VERSION, ""},
+    };
+    for (const Case &c : cases) {
+        std::vector<char *> argv;
+        for (const char *a : c.args)
+            argv.push_back(const_cast<char *>(a));
+        std::string bad;
+        EXPECT_EQ(startupCommandLine((int)argv.size(), argv.data(), &bad), c.answer) << c.args.back();
+        EXPECT_EQ(bad, c.bad) << c.args.back();
+    }
 }
 
 }  // namespace

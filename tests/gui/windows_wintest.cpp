@@ -949,13 +949,39 @@ struct ProgramTest : testing::Test {
     }
 };
 
-TEST_F(ProgramTest, BuildOptionEndsWithoutAWindow)
+// "-build" analyses nothing and says so; without its project, like any option without its
+// value, a second file name or an unknown option, it is a usage error. Each ends with exit
+// code 1 before any window, whether a display is there or not.
+TEST_F(ProgramTest, BuildOptionAndCommandLineErrorsEndWithoutAWindow)
 {
-    vlktest::RunOptions o = options();
-    o.env["DISPLAY"] = std::nullopt;  // no window could open
-    o.env["WAYLAND_DISPLAY"] = std::nullopt;
-    EXPECT_EQ(vlktest::run({"-build", "x"}, o).code, 1);
-    EXPECT_EQ(vlktest::run({"a.vdb", "-build", "p.vdc"}, o).code, 1);
+    const std::string refusal = "builds nothing: the browser does not analyse a project from its command line";
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;  // the start of standard error
+    };
+    const Case cases[] = {
+        {{"-build", "x"}, "error: '-build x' " + refusal},
+        {{"a.vdb", "-build", "p.vdc"}, "error: '-build p.vdc' " + refusal},
+        {{"-build"}, "error: option '-build' needs a project file\n\nvarnlok_c v"},
+        {{"a.vdb", "-build"}, "error: option '-build' needs a project file\n\nvarnlok_c v"},
+        {{"-build", ""}, "error: option '-build' needs a project file\n\nvarnlok_c v"},
+        {{"a.vdb", "-DEBUG"}, "error: option '-DEBUG' needs a value\n\nvarnlok_c v"},
+        {{"a.vdb", "b.vdb"}, "error: unexpected argument 'b.vdb': the browser opens one file\n\nvarnlok_c v"},
+    };
+    for (bool display : {false, true}) {
+        vlktest::RunOptions o = options();
+        o.captureErr = true;
+        if (!display) {
+            o.env["DISPLAY"] = std::nullopt;  // no window could open
+            o.env["WAYLAND_DISPLAY"] = std::nullopt;
+        }
+        for (const Case &c : cases) {
+            vlktest::Outcome r = vlktest::run(c.args, o);
+            EXPECT_EQ(r.code, 1) << c.args[0] << " display " << display;
+            EXPECT_EQ(r.out, "") << c.args[0];
+            EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
+        }
+    }
     EXPECT_FALSE(fs::exists(dir.path / "cfg"));
 }
 
@@ -1008,9 +1034,6 @@ TEST_F(ProgramTest, StartsAtTheDefaultsThenComesBackWhereItWas)
     vlktest::Outcome second = vlktest::run(testArgs(), options());
     ASSERT_EQ(second.code, 0);
     EXPECT_NE(second.out.find("frame 100 50 700 500 shown\n"), std::string::npos) << second.out;
-    // "-build" as the last argument is ignored.
-    vlktest::Outcome last = vlktest::run(testArgs({"-build"}), options());
-    EXPECT_EQ(last.code, 0);
 }
 
 // A browser started while another serves the editor's socket opens its main window beside

@@ -55,6 +55,33 @@ TEST(DebugArgs, SwitchesAreTakenOutAndRecorded)
     }
 }
 
+// A switch is without its operand only as the last argument that no switch before takes.
+TEST(DebugArgs, SwitchWithoutItsOperand)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char *lacking;  // null: none
+    };
+    const Case cases[] = {
+        {{"prog"}, nullptr},
+        {{"prog", "x.c", "-DEBUG"}, "-DEBUG"},
+        {{"prog", "-kvrdebug"}, "-kvrdebug"},
+        {{"prog", "-DEBUG", "mem:stats"}, nullptr},
+        {{"prog", "-DEBUG", "-DEBUG"}, nullptr},  // the second is the first's operand
+        {{"prog", "-DEBUG", "-DEBUG", "-KVRDEBUG"}, "-KVRDEBUG"},
+        {{"prog", "-debugx"}, nullptr},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> args = c.args;
+        std::vector<char *> argv;
+        for (std::string &a : args)
+            argv.push_back(a.data());
+        const char *lacking = debugArgsLacking((int)argv.size(), argv.data());
+        EXPECT_EQ(lacking ? std::string(lacking) : std::string("(none)"), c.lacking ? c.lacking : "(none)")
+            << c.args.back();
+    }
+}
+
 TEST(DebugArgs, EmptyCommandLine)
 {
     EXPECT_EQ(takeOut({"prog"}), std::vector<std::string>{"prog"});
