@@ -194,6 +194,7 @@ TEST_F(PrefsWindow, ClientActionsOpenTheirWindowsOrSayWhy)
     ASSERT_NE(currentClassBrowser->sourceView(), nullptr);
     EXPECT_NE(currentClassBrowser->sourceView()->fileName().find("shapes.h"), std::string::npos)
         << currentClassBrowser->sourceView()->fileName();
+    EXPECT_EQ(currentClassBrowser->sourceView()->model.namedLine, 2);  // "class Shape {"
     currentClassBrowser->Close(true);
     settle();
     cmdDoClientAction(*main, values("browseclass", nullptr, "Shape"));
@@ -240,8 +241,12 @@ TEST_F(PrefsWindow, EditorSelectionSelectsTheEntityInTheLocator)
     EXPECT_NE(follower->listTitle().find("shapes.cpp"), std::string::npos) << follower->listTitle();
     follower->Close(true);
     settle();
+    // A name not listed is refused and the locator keeps what it showed.
+    const int shown = m.shownCount(), selected = m.selectedRow;
     cmdSyncToEditorSelection(*main, cmdParseSelection("noSuchName"));
-    EXPECT_EQ(m.shownCount(), 0);
+    EXPECT_EQ(m.shownCount(), shown);
+    EXPECT_EQ(m.selectedRow, selected);
+    EXPECT_EQ(main->Locator()->searchText->GetValue(), "countShapes");
     EXPECT_EQ(main->StatusText().utf8_string(), "No entity \"noSuchName\" is listed");
 }
 
