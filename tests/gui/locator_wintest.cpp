@@ -171,6 +171,43 @@ TEST_F(LocatorWindow, SearchNarrowsTheListAndABadPatternKeepsIt)
         << panel->summaryLabel->GetLabel();
 }
 
+// What the README says of the search modes: each matches the whole name ("*" and "?" are
+// the wildcards of Case and No Case), and switching into or out of Regex replaces the text
+// with the pattern that lists every entity.
+TEST_F(LocatorWindow, EveryModeMatchesTheWholeName)
+{
+    choose(panel->groupChoice, "Functions");
+    struct Case {
+        const char *mode, *text;
+        Names listed;
+    };
+    const Case cases[] = {
+        {"Case", "count", {}},
+        {"Case", "count*", {"countShapes"}},
+        {"Case", "*Shape?", {"countShapes"}},
+        {"Case", "COUNTSHAPES", {}},
+        {"No Case", "COUNTSHAPES", {"countShapes"}},
+        {"No Case", "count", {}},
+        {"Regex", "count", {}},
+        {"Regex", "countShapes", {"countShapes"}},
+        {"Regex", ".*Shape.*", {"countShapes"}},
+        {"Regex", "ma", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.text);
+        const bool regexBefore = panel->searchModeChoice->GetStringSelection() == "Regex";
+        choose(panel->searchModeChoice, c.mode);
+        if (regexBefore != (std::string(c.mode) == "Regex")) {
+            EXPECT_EQ(panel->searchText->GetValue(), regexBefore ? "*" : ".*");
+            EXPECT_EQ(column(0), (Names{"countShapes", "main"}));
+        }
+        search(c.text);
+        EXPECT_EQ(panel->Model().shownCount() ? column(0) : Names{}, c.listed);
+    }
+    choose(panel->searchModeChoice, "Case");
+    EXPECT_EQ(panel->searchText->GetValue(), "*");
+}
+
 // The hint about the pattern syntax is read whole at the width the browser first opens
 // with (350 pixels), wrapped under the summary, and goes with the next search that matches.
 TEST_F(LocatorWindow, RegexHintIsWholeAtTheFirstWindowSize)
