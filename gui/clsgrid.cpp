@@ -164,8 +164,8 @@ ClassMemberGrid::ClassMemberGrid(wxWindow *parent, ClassBrowserFrame *owner)
     SetScrollLineY(GetDefaultRowSize());
     SetDefaultCellBackgroundColour(theColourScheme->whiteBrush->GetColour());
     SetDefaultRenderer(new ClassCellRenderer(*this));
-    // The cells are read-only: the cursor the arrow keys move is drawn with the read-only pen.
-    SetCellHighlightPenWidth(0);
+    // The cursor the arrow keys move is drawn, a thin frame around its cell.
+    SetCellHighlightPenWidth(1);
     SetCellHighlightROPenWidth(1);
     widths.assign(CLSCOL_COUNT, 80);
     iconMode.assign(CLSCOL_COUNT, false);

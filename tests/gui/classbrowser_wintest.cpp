@@ -578,8 +578,7 @@ TEST_F(ClassBrowserTest, MemberGridWheelAndArrowKeys)
     turn(120);
     EXPECT_TRUE(waitFor([g] { return g->topRow() == 3; })) << g->topRow();
 
-    // The cursor is drawn (read-only cells use that pen) and the keys move it in view.
-    EXPECT_GT(g->GetCellHighlightROPenWidth(), 0);
+    // The keys move the cursor in view, and it is drawn: a frame around its cell.
     const int nameCol = classColumns.position[CLSCOL_NAME];
     g->SetGridCursor(0, nameCol);
     g->MakeCellVisible(0, nameCol);
@@ -599,6 +598,18 @@ TEST_F(ClassBrowserTest, MemberGridWheelAndArrowKeys)
         key(WXK_UP);
     EXPECT_EQ(g->GetGridCursorRow(), 2);
     EXPECT_TRUE(waitFor([g, nameCol] { return g->IsVisible(2, nameCol, true); }));
+    const wxRect cell = g->CellToRect(2, nameCol);
+    const wxPoint at = g->CalcScrolledPosition(cell.GetTopLeft());
+    wxImage shot;
+    auto frameDrawn = [&] {
+        grab(g->GetGridWindow(), "classbrowser-member-cursor-grid");
+        shot.LoadFile((fs::path(VLK_BUILD_DIR) / "gui-shots" / "classbrowser-member-cursor-grid.png").string());
+        int dark = 0;
+        for (int y = at.y + 2; shot.IsOk() && y < at.y + cell.height - 2 && y < shot.GetHeight(); y++)
+            dark += shot.GetRed(at.x + cell.width - 1, y) < 100 && shot.GetGreen(at.x + cell.width - 1, y) < 100;
+        return dark >= cell.height / 2;
+    };
+    EXPECT_TRUE(waitFor(frameDrawn));  // the frame's right edge, where no text reaches
     grab(f, "classbrowser-member-cursor");
 }
 
