@@ -644,6 +644,8 @@ TEST_F(LocatorWindow, ARefusedClientSelectionLeavesTheLocatorAsItWas)
              search(".*e.*");
          },
          "operator[]"},
+        {"the View mode, which the lookup leaves for Kind", [&] { choose(panel->modeChoice, "View"); },
+         "nosuchthing"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
