@@ -644,7 +644,13 @@ TEST_F(LocatorWindow, ARefusedClientSelectionLeavesTheLocatorAsItWas)
              search(".*e.*");
          },
          "operator[]"},
-        {"the View mode, which the lookup leaves for Kind", [&] { choose(panel->modeChoice, "View"); },
+        {"the View mode, which the lookup leaves for Kind", [&] {
+             choose(panel->searchModeChoice, "Case");
+             choose(panel->modeChoice, "View");
+             search("*");
+             for (int g = 0; g < (int)panel->groupChoice->GetCount() && panel->Model().shownCount() == 0; g++)
+                 choose(panel->groupChoice, panel->groupChoice->GetString(g).utf8_string());
+         },
          "nosuchthing"},
     };
     for (const Case &c : cases) {
