@@ -17,6 +17,7 @@
 #include <wx/notebook.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
+#include <wx/uiaction.h>
 
 #include "../cli/run.h"
 #include "browse/classbr.h"
@@ -610,6 +611,23 @@ TEST_F(ClassBrowserTest, MemberGridWheelAndArrowKeys)
         return dark >= cell.height / 2;
     };
     EXPECT_TRUE(waitFor(frameDrawn));  // the frame's right edge, where no text reaches
+
+    // As a user does it: a click on a member, then the arrow keys of the keyboard.
+    wxUIActionSimulator user;
+    const int clicked = g->topRow() + 2;
+    const wxRect target = g->CellToRect(clicked, nameCol);
+    const wxPoint centre = g->CalcScrolledPosition(target.GetTopLeft()) + wxPoint(target.width / 2, target.height / 2);
+    user.MouseMove(g->GetGridWindow()->ClientToScreen(centre));
+    settle();
+    user.MouseClick();
+    EXPECT_TRUE(waitFor([g, clicked] { return g->GetGridCursorRow() == clicked; })) << g->GetGridCursorRow();
+    for (int k = 0; k < 30; k++) {
+        user.Char(WXK_DOWN);
+        settle();
+    }
+    EXPECT_TRUE(waitFor([g, clicked] { return g->GetGridCursorRow() == clicked + 30; })) << g->GetGridCursorRow();
+    EXPECT_TRUE(waitFor([g, clicked, nameCol] { return g->IsVisible(clicked + 30, nameCol, true); }))
+        << "top row " << g->topRow();
     grab(f, "classbrowser-member-cursor");
 }
 
