@@ -123,6 +123,9 @@ public:
     void cellRightClick(int row, int col, const wxPoint &at);
     int columnPopup(int col, const wxPoint &at);
     void runColumnCommand(int col, int id);
+    // The first row in view; the list moved by delta rows (clamped by the toolkit).
+    int topRow() const;
+    void scrollRows(int delta);
 
 private:
     ClassBrowserFrame *frame;
@@ -135,6 +138,8 @@ private:
     void fitWordColumns();
     int entryOfCell(int row, int col);
     void syncShape();
+    void wheel(wxMouseEvent &event);
+    int wheelRest = 0;  // wheel rotation not yet a whole step
 };
 
 // A painted one-column list: frame rectangle, rows in a 12-point roman font, the selected

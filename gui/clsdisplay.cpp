@@ -335,7 +335,7 @@ ClassBrowserPrintout::ClassBrowserPrintout(const ClassHierarchy &hierarchy, cons
         BannerPrefs b = shellPrefs().banners();
         setBanners(b.useHeader, b.header, b.useFooter, b.footer);
     }
-    plan = classPrintPlan(tree.rows(), (int)texts.size(), useHeader, useFooter);
+    replan();
 }
 
 void ClassBrowserPrintout::setBanners(bool header, const std::string &headerLine, bool footer, const std::string &footerLine)
@@ -344,13 +344,22 @@ void ClassBrowserPrintout::setBanners(bool header, const std::string &headerLine
     headerText = headerLine;
     useFooter = footer;
     footerText = footerLine;
-    plan = classPrintPlan(tree.rows(), (int)texts.size(), useHeader, useFooter);
+    replan();
+}
+
+void ClassBrowserPrintout::replan()
+{
+    plan = memberLines.empty() ? classPrintPlan(tree.rows(), (int)texts.size(), useHeader, useFooter)
+                               : classPrintPlan(tree.rows(), memberLines, useHeader, useFooter);
 }
 
 void ClassBrowserPrintout::OnPreparePrinting()
 {
-    plan = classPrintPlan(tree.rows(), (int)texts.size(), useHeader, useFooter);
+    if (wxDC *dc = GetDC(); dc && dc->IsOk())
+        layout(*dc);
+    replan();
     printed.clear();
+    rightmost = 0;
 }
 
 bool ClassBrowserPrintout::HasPage(int page)
@@ -421,28 +430,91 @@ wxSize paintClassIconKey(wxDC &dc, int x, int y, int line)
     return wxSize(width, height);
 }
 
+ClassBrowserPrintout::PageMetrics ClassBrowserPrintout::metrics(wxDC &dc) const
+{
+    PageMetrics m;
+    dc.SetUserScale(1, 1);
+    dc.SetFont(wxFont(12, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
+    m.line = std::max(1, dc.GetTextExtent(clsdisplay_sample).GetHeight());
+    int pageWidth = 0, pageHeight = 0;
+    dc.GetSize(&pageWidth, &pageHeight);
+    // 80 lines and a margin of three lines above and below fill the page's height; the page
+    // number sits in the top margin.
+    m.scale = (double)pageHeight / ((CLASS_PRINT_PAGE_LINES + 6) * m.line);
+    if (m.scale <= 0)
+        return m;
+    m.width = (int)(pageWidth / m.scale);
+    m.cell = std::max(1, m.line * 16 / 20);  // a hierarchy cell: 16 pixels for a 20-pixel line
+    m.left = 3 * m.cell + m.cell / 2;
+    m.tableLeft = m.left + m.cell;
+    return m;
+}
+
+void ClassBrowserPrintout::layout(wxDC &dc)
+{
+    PageMetrics m = metrics(dc);
+    if (m.scale <= 0)
+        return;
+    dc.SetUserScale(m.scale, m.scale);
+    wxFont textFont(12, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
+    wxFont boldFont = classGridFont(false, true);
+    // Each column as wide as its widest text, never narrower than its label, with a cell's
+    // gap after it; an icon column a quarter of a cell, its icon a cell wide over the gap.
+    std::vector<int> natural(labels.size(), 0), minimum(labels.size(), 0);
+    for (size_t c = 0; c < labels.size(); c++) {
+        if (iconColumns[c]) {
+            natural[c] = minimum[c] = m.cell / 4;
+            continue;
+        }
+        dc.SetFont(boldFont);
+        minimum[c] = dc.GetTextExtent(clsdisplay_text(labels[c])).GetWidth();
+        dc.SetFont(textFont);
+        int w = minimum[c];
+        for (const auto &row : texts)
+            w = std::max(w, dc.GetTextExtent(clsdisplay_text(row[c])).GetWidth());
+        natural[c] = w;
+    }
+    // The table runs from its left edge to the right margin, as wide as the left one.
+    columns = classPrintColumns(natural, minimum, m.cell, m.width - m.left - m.tableLeft);
+    dc.SetFont(textFont);
+    auto measure = [&dc](const std::string &text) { return dc.GetTextExtent(clsdisplay_text(text)).GetWidth(); };
+    cellLines.assign(texts.size(), {});
+    memberLines.assign(texts.size(), 1);
+    for (size_t r = 0; r < texts.size(); r++) {
+        cellLines[r].resize(labels.size());
+        for (size_t c = 0; c < labels.size(); c++) {
+            if (iconColumns[c] || texts[r][c].empty() || natural[c] <= columns.widths[c])
+                cellLines[r][c] = {texts[r][c]};
+            else
+                cellLines[r][c] = classPrintWrap(texts[r][c], columns.widths[c], measure);
+            memberLines[r] = std::max(memberLines[r], (int)cellLines[r][c].size());
+        }
+    }
+}
+
 bool ClassBrowserPrintout::OnPrintPage(int page)
 {
     wxDC *dc = GetDC();
-    if (!dc || !dc->IsOk() || page < 1 || page > plan.pageCount()) return false;
+    if (!dc || !dc->IsOk() || page < 1 || page > plan.pageCount())
+        return false;
+    if (columns.widths.size() != labels.size()) {
+        // Printed without OnPreparePrinting: laid out on this device context now.
+        layout(*dc);
+        replan();
+        if (page > plan.pageCount())
+            return false;
+    }
     const ClassPrintPage &p = plan.pages[(size_t)page - 1];
     dc->SetBackgroundMode(wxTRANSPARENT);
     dc->SetTextForeground(*wxBLACK);
-    dc->SetUserScale(1, 1);
+    const PageMetrics m = metrics(*dc);
+    if (m.scale <= 0)
+        return false;
+    const int h = m.line, cell = m.cell, left = m.left;
     wxFont textFont(12, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
     wxFont boldFont = classGridFont(false, true);
+    dc->SetUserScale(m.scale, m.scale);
     dc->SetFont(textFont);
-    int h = std::max(1, dc->GetTextExtent(clsdisplay_sample).GetHeight());
-    int pageWidth = 0, pageHeight = 0;
-    dc->GetSize(&pageWidth, &pageHeight);
-    // 80 lines and a margin of three lines above and below fill the page's height; the page
-    // number sits in the top margin.
-    double scale = (double)pageHeight / ((CLASS_PRINT_PAGE_LINES + 6) * h);
-    if (scale <= 0) return false;
-    dc->SetUserScale(scale, scale);
-    int width = (int)(pageWidth / scale);
-    int cell = std::max(1, h * 16 / 20);  // a hierarchy cell: 16 pixels for a 20-pixel line
-    int left = 3 * cell + cell / 2;
     int top = 3 * h;
     int bodyTop = top + (useHeader ? CLASS_PRINT_BANNER_LINES * h : 0);
 
@@ -463,56 +535,61 @@ bool ClassBrowserPrintout::OnPrintPage(int page)
             probe.SetUserScale(1, 1);
             key = paintClassIconKey(probe, 0, 0, h);
         }
-        paintClassIconKey(*dc, width - left - key.GetWidth(), bodyTop, h);
+        paintClassIconKey(*dc, m.width - left - key.GetWidth(), bodyTop, h);
         dc->SetFont(textFont);
     }
     for (int i = 0; i < p.hierarchyRows; i++) {
         int r = p.firstHierarchyRow + i, y = bodyTop + i * h;
         for (int c = 0; c < tree.columns(); c++) {
             const ClassCell &cellAt = tree.at(r, c);
-            if (!cellAt.empty()) paintClassCell(*dc, cellAt, left + c * cell, y, cell, h, *wxBLACK, true);
+            if (!cellAt.empty())
+                paintClassCell(*dc, cellAt, left + c * cell, y, cell, h, *wxBLACK, true);
         }
     }
     dc->SetFont(textFont);
     if (p.membersHeader) {
         int y = bodyTop + p.headerLine * h;
         dc->DrawText(wxString::Format("Members of class \"%s\"", clsdisplay_text(name)), left, y);
-        // Each column as wide as its widest text and label plus a margin; icons one cell.
-        std::vector<int> widths(labels.size(), 0);
-        for (size_t c = 0; c < labels.size(); c++) {
-            if (iconColumns[c]) {
-                widths[c] = cell + cell / 4;
-                continue;
-            }
-            dc->SetFont(boldFont);
-            int w = dc->GetTextExtent(clsdisplay_text(labels[c])).GetWidth();
-            dc->SetFont(textFont);
-            for (const auto &row : texts) w = std::max(w, dc->GetTextExtent(clsdisplay_text(row[c])).GetWidth());
-            widths[c] = w + cell + cell / 4;
-        }
+        // The table is drawn at the columns' scale (below 1 only when even the labels are
+        // wider than the page): positions in table units from its left edge, lines h apart.
+        const double s = columns.scale > 0 ? columns.scale : 1;
+        dc->SetUserScale(m.scale * s, m.scale * s);
+        auto at = [&](size_t c) { return (int)std::lround(m.tableLeft / s) + columns.lefts[c]; };
+        auto text = [&](const std::string &t, size_t c, int lineY) {
+            wxString shown = clsdisplay_text(t);
+            dc->DrawText(shown, at(c), (int)std::lround(lineY / s));
+            rightmost = std::max(rightmost, dc->LogicalToDeviceX(at(c) + dc->GetTextExtent(shown).GetWidth()));
+        };
         y += h;
-        int x = left + cell;
         dc->SetFont(boldFont);
-        for (size_t c = 0; c < labels.size(); c++) {
-            dc->DrawText(clsdisplay_text(labels[c]), x, y);
-            x += widths[c];
-        }
+        for (size_t c = 0; c < labels.size(); c++)
+            text(labels[c], c, y);
         dc->SetFont(textFont);
-        for (int i = 0; i < p.members; i++) {
-            int m = p.firstMember + i;
-            y += h;
-            x = left + cell;
+        y += h;
+        int member = p.firstMember, line = p.firstLine;
+        for (int k = 0; k < p.lines; k++, y += h) {
+            const size_t mr = (size_t)member;
+            if (line == 0)
+                printed.push_back(member);
             for (size_t c = 0; c < labels.size(); c++) {
-                int icon = icons[(size_t)m][c];
+                int icon = icons[mr][c];
                 if (icon) {
+                    if (line != 0)
+                        continue;
                     const wxBitmap &bitmap = clsdisplay_scaled(icon, cell);
-                    if (bitmap.IsOk()) dc->DrawBitmap(bitmap, x, y + (h - bitmap.GetHeight()) / 2, true);
-                } else if (!texts[(size_t)m][c].empty())
-                    dc->DrawText(clsdisplay_text(texts[(size_t)m][c]), x, y);
-                x += widths[c];
+                    if (bitmap.IsOk()) {
+                        dc->DrawBitmap(bitmap, at(c), (int)std::lround((y + (h - bitmap.GetHeight() * s) / 2) / s), true);
+                        rightmost = std::max(rightmost, dc->LogicalToDeviceX(at(c) + bitmap.GetWidth()));
+                    }
+                } else if ((size_t)line < cellLines[mr][c].size() && !cellLines[mr][c][(size_t)line].empty())
+                    text(cellLines[mr][c][(size_t)line], c, y);
             }
-            printed.push_back(m);
+            if (++line >= memberLines[mr]) {
+                member++;
+                line = 0;
+            }
         }
+        dc->SetUserScale(m.scale, m.scale);
     }
     if (useFooter) {
         dc->SetFont(boldFont);

@@ -24,6 +24,7 @@
 #include <wx/scrolwin.h>
 
 #include "guicore/clshier.h"
+#include "guicore/clsprint.h"
 
 class MemberDisplayGrid;
 
@@ -117,9 +118,11 @@ private:
 };
 
 // The Members tab on paper: the hierarchy with every class expanded, the icon key, and the
-// members in the member grid's columns, paginated by classPrintPlan. The hierarchy and the
-// member texts are copied at construction; later changes do not reach a running print. The
-// class browser prints its Members tab with
+// members in the member grid's columns, laid out by clsprint.h: the columns fit the page's
+// width, long cells wrap onto more lines, and the pages count every line. The hierarchy and
+// the member texts are copied at construction; later changes do not reach a running print.
+// The layout is measured in OnPreparePrinting on the printer's device context (a member
+// takes one line until then). The class browser prints its Members tab with
 //     ClassMemberRows rows(*hierarchy, listedMembers, shownColumnsInOrder, iconFlags);
 //     ClassBrowserPrintout printout(*hierarchy, rows, className);
 // handed to a wxPrinter.
@@ -138,10 +141,30 @@ public:
 
     int pageCount() const { return plan.pageCount(); }
     const ClassPrintPlan &pagePlan() const { return plan; }
-    // Members drawn so far, in order (what a test checks for completeness).
+    // The member table's columns as laid out for the page (after OnPreparePrinting).
+    const ClassPrintColumns &tableColumns() const { return columns; }
+    // Members drawn so far, in order, each once (what a test checks for completeness).
     const std::vector<int> &printedMembers() const { return printed; }
+    // The right edge, in device pixels, of every text and icon drawn so far: no column runs
+    // past the page's printable width.
+    int rightmostDrawn() const { return rightmost; }
 
 private:
+    // Where everything goes on a page of the device context's size, in the page's logical
+    // units after SetUserScale(scale, scale).
+    struct PageMetrics {
+        int line = 1;       // the text line's height
+        double scale = 1;   // device pixels per logical unit
+        int width = 0;      // the page's width
+        int cell = 1;       // a hierarchy cell
+        int left = 0;       // the left margin, and the right one
+        int tableLeft = 0;  // where the member table starts
+    };
+    PageMetrics metrics(wxDC &dc) const;
+    // Measures the columns and wraps the cells on dc; the plan then counts each member's lines.
+    void layout(wxDC &dc);
+    void replan();
+
     ClassCellMatrix tree;
     std::string name;
     std::vector<std::string> labels;
@@ -151,7 +174,11 @@ private:
     bool useHeader = false, useFooter = false;
     std::string headerText, footerText;
     ClassPrintPlan plan;
+    ClassPrintColumns columns;
+    std::vector<std::vector<std::vector<std::string>>> cellLines;  // [member][column] lines
+    std::vector<int> memberLines;                                  // empty until laid out
     std::vector<int> printed;
+    int rightmost = 0;
 };
 
 // Draws the icon key in a box whose top-left corner is (x, y), rows line apart; its size.

@@ -186,6 +186,27 @@ public:
         view->highlightName(line, names.name(m));
         return true;
     }
+    // Shows the declaration of the class itself (where its body is), no member selected;
+    // false when the class has no place in a file that can be found.
+    bool showClass(int classEntry)
+    {
+        char *file = nullptr;
+        long line = mainiHistoryFileLine(classEntry, &file);
+        std::string recorded = file ? file : "";
+        memFree(file, "MemberNameList::showClass");
+        if (line <= 0 || recorded.empty())
+            return false;
+        std::string path = cf_sourcePath(recorded, false);
+        if (path.empty() || !view->openFile(path))
+            return false;
+        view->goToLine(line, false);
+        if (const char *name = mainiHistoryShortName(classEntry))
+            view->highlightName(line, name);
+        canvas->selected = -1;
+        canvas->Scroll(0, 0);
+        canvas->Refresh(false);
+        return true;
+    }
     void showFirst()
     {
         canvas->selected = names.listedCount() > 0 ? 0 : -1;
@@ -566,6 +587,10 @@ ClassBrowserFrame::ClassBrowserFrame(wxWindow *parent, int entry, int tab)
     Bind(wxEVT_CLOSE_WINDOW, &ClassBrowserFrame::OnClose, this);
 
     if (!findFirst) {
+        // Opened on the Source page, it shows the class's own declaration rather than the
+        // first member by name, which may be one a base class declares elsewhere.
+        if (tab == CLSBR_TAB_SOURCE)
+            sourcePage->names->showClass(entry);
         selectTab(tab);
     } else {
         findPage->select(0);

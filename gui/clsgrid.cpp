@@ -160,10 +160,13 @@ ClassMemberGrid::ClassMemberGrid(wxWindow *parent, ClassBrowserFrame *owner)
     SetLabelFont(cg_font());
     SetDefaultColSize(80);
     SetDefaultRowSize(GetCharHeight() + 4);
+    // One scroll unit is one row, as in the locator: the wheel and the keys move whole rows.
+    SetScrollLineY(GetDefaultRowSize());
     SetDefaultCellBackgroundColour(theColourScheme->whiteBrush->GetColour());
     SetDefaultRenderer(new ClassCellRenderer(*this));
-    SetCellHighlightPenWidth(0);
-    SetCellHighlightROPenWidth(0);
+    // The cursor the arrow keys move is drawn, a thin frame around its cell.
+    SetCellHighlightPenWidth(1);
+    SetCellHighlightROPenWidth(1);
     widths.assign(CLSCOL_COUNT, 80);
     iconMode.assign(CLSCOL_COUNT, false);
     userSized.assign(CLSCOL_COUNT, false);
@@ -173,6 +176,10 @@ ClassMemberGrid::ClassMemberGrid(wxWindow *parent, ClassBrowserFrame *owner)
             widths[(size_t)c] = iconMode[(size_t)c] ? 18 : GetTextExtent(classColumnKey(c)).x + 10;
         }
     relayoutColumns();
+    // A wheel notch scrolls three rows, as the other lists do; a wheel that reports finer
+    // steps adds them up to the same.
+    GetGridWindow()->Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent &e) { wheel(e); });
+    Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent &e) { wheel(e); });
     Bind(wxEVT_GRID_CELL_LEFT_CLICK, [this](wxGridEvent &e) { cellClick(e.GetRow(), e.GetCol()); });
     Bind(wxEVT_GRID_CELL_LEFT_DCLICK, [this](wxGridEvent &e) { cellDoubleClick(e.GetRow(), e.GetCol()); });
     Bind(wxEVT_GRID_CELL_RIGHT_CLICK, [this](wxGridEvent &e) {
@@ -196,6 +203,32 @@ ClassMemberGrid::ClassMemberGrid(wxWindow *parent, ClassBrowserFrame *owner)
         }
         e.Skip();
     });
+}
+
+void ClassMemberGrid::wheel(wxMouseEvent &event)
+{
+    if (event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL) {
+        event.Skip();
+        return;
+    }
+    int rows = classWheelRows(wheelRest, event.GetWheelRotation(), event.GetWheelDelta(), event.GetLinesPerAction());
+    if (rows != 0)
+        scrollRows(rows);
+}
+
+int ClassMemberGrid::topRow() const
+{
+    int x = 0, y = 0;
+    GetViewStart(&x, &y);
+    int line = GetScrollLineY();
+    return line > 0 && GetDefaultRowSize() > 0 ? y * line / GetDefaultRowSize() : 0;
+}
+
+void ClassMemberGrid::scrollRows(int delta)
+{
+    int x = 0, y = 0;
+    GetViewStart(&x, &y);
+    Scroll(x, std::max(0, y + delta));
 }
 
 void ClassMemberGrid::syncShape()

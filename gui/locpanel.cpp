@@ -684,6 +684,13 @@ int LocatorPanel::SelectByName(const std::string &name, const std::string *file,
 {
     if (!model->isDatabaseOpen() || name.empty() || shellBusy(ShellBusy::LocatorMouse))
         return -1;
+    // A name no group lists changes nothing the user sees: the list, its choices, the
+    // search text and the scroll position come back as they were.
+    const LocatorModel::View before = model->view();
+    const wxString typed = searchText->GetValue();
+    const int topRow = grid->TopRow();
+    const int cursorRow = grid->GetGridCursorRow(), cursorCol = grid->GetGridCursorCol();
+    int firstListing = -1;
     {
         wxBusyCursor busy;
         model->setSearchText(name);
@@ -695,7 +702,6 @@ int LocatorPanel::SelectByName(const std::string &name, const std::string *file,
         // With a place, the first group that lists the entity found there: the class named
         // at its declaration, not the constructors of the same name listed in an earlier
         // group. Without one, or when no group lists it, the first group that lists the name.
-        int firstListing = -1;
         bool placed = false;
         for (int g = 0; g < std::max(1, model->kindGroupCount()) && !placed; g++) {
             if (g == model->groupSelection())
@@ -710,12 +716,24 @@ int LocatorPanel::SelectByName(const std::string &name, const std::string *file,
         }
         if (!placed && firstListing >= 0 && firstListing != model->groupSelection())
             model->setGroup(firstListing);
-        if (model->shownCount() == 0 && model->groupSelection() != 0)
-            model->setGroup(0);
-        modeChoice->SetSelection(LOC_MODE_KIND);
-        FillGroups();
+        if (firstListing >= 0) {
+            modeChoice->SetSelection(LOC_MODE_KIND);
+            FillGroups();
+        }
     }
-    return SelectEntity(name, file, line, column);
+    const int row = firstListing >= 0 ? SelectEntity(name, file, line, column) : -1;
+    if (row < 0) {
+        wxBusyCursor busy;
+        model->restoreView(before);
+        modeChoice->SetSelection(model->mode());
+        FillGroups();
+        searchText->ChangeValue(typed);
+        grid->Refill();
+        grid->ScrollRows(topRow - grid->TopRow());
+        if (cursorRow >= 0 && cursorRow < grid->GetNumberRows() && cursorCol >= 0 && cursorCol < grid->GetNumberCols())
+            grid->SetGridCursor(cursorRow, cursorCol);
+    }
+    return row;
 }
 
 void LocatorPanel::Follow(const EntitySelection &selection)

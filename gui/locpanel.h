@@ -123,7 +123,9 @@ public:
     // place (with a file), else the first that lists the name (the list shown now keeps its
     // filter when it lists the name): what the editor client's selection does, since the
     // first group alone (the files) never lists a function, and a class named at its
-    // declaration is listed after the constructors of the same name.
+    // declaration is listed after the constructors of the same name. When no group lists
+    // it (-1), the locator shows again what it showed before: list, choices, search text,
+    // selection and scroll position.
     int SelectByName(const std::string &name, const std::string *file, long line, long column);
     // Records the entity of the selected row (its declared-in entity with first, its file
     // with second) and makes the synced drawings and File Browsers follow it (viewsFollow);

@@ -139,6 +139,8 @@ MainFrame::MainFrame(wxWindow *parent, int x, int y, int width, int height, void
     });
     onWindowsChanged = theHub().windowsChanged.subscribe([this] { RebuildWindowsMenu(); });
     onStateChanged = theHub().stateChanged.subscribe([this] { UpdateMenusAndStatus(); });
+    onProjectChanged = theHub().projectChanged.subscribe([this] { NewProjectSaved(); });
+    onProjectDiscarded = theHub().projectDiscarded.subscribe([this] { NewProjectDiscarded(); });
     wxYieldIfNeeded();
 
     // One scheme for the life of the process: windows and tokens keep pointing into it.
@@ -175,7 +177,7 @@ MainFrame::~MainFrame()
         theReadyMainFrame = nullptr;
     shellDetach(this);
     for (HubLink *link : {&onDatabaseClosed, &onSelectionCleared, &onWindowsChanged,
-                          &onStateChanged})
+                          &onStateChanged, &onProjectChanged, &onProjectDiscarded})
         link->reset();
     DropUpdatedFilesFrame();
     session.closeProject();

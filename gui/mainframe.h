@@ -92,6 +92,9 @@ public:
     void OpenProjectDialog();
     // 0 when the file selector was cancelled, else 1.
     int NewProject(int openConfiguration);
+    // The same for the file chosen (with ".vdc"): asks before it takes the name of an
+    // existing file; the new project's file is written by its first Save.
+    int NewProjectAt(const std::string &file, int openConfiguration);
     bool OpenDatabase(const std::string &path);
     // The one close of the database: the session forgets it, the locator empties (the
     // browsing services let its entities go) and the locator's place repaints.
@@ -186,6 +189,12 @@ private:
     std::string settingsError;            // the settings failure shown, empty while none was
     std::string settingsRefusal;          // why the settings file was not read at start-up
     HubLink onDatabaseClosed, onSelectionCleared, onWindowsChanged, onStateChanged;
+    // A new project joins the recent files once its file is written; given up before, it
+    // is closed and leaves nothing behind.
+    HubLink onProjectChanged, onProjectDiscarded;
+    std::string newProjectFile;  // the new project not yet written, empty when none
+    void NewProjectSaved();
+    void NewProjectDiscarded();
 
     void BuildMenus();
     void RebuildRecentMenu();

@@ -356,19 +356,42 @@ int MainFrame::NewProject(int openConfiguration)
     wxFileDialog dialog(this, "New Project", "", "", "*.vdc", wxFD_SAVE);
     if (dialog.ShowModal() != wxID_OK)
         return 0;
-    std::string file = openProjectName(dialog.GetPath().utf8_string());
+    return NewProjectAt(openProjectName(dialog.GetPath().utf8_string()), openConfiguration);
+}
+
+int MainFrame::NewProjectAt(const std::string &file, int openConfiguration)
+{
     if (open_fileExists(file) &&
         wxMessageBox("That Project File Already Exists\nOver-write and delete the old Project?",
                      "Project Already Exists", wxYES_NO | wxICON_EXCLAMATION, this) != wxYES)
         return 1;
     CloseWhatIsOpen();
-    AddRecentFile(file);
     // The new project's relative paths start at its own folder, wherever the browser runs.
+    // Its file is written by its first Save: a project cancelled before leaves none (and an
+    // old file of that name stays as it was until then).
     session.setProject(Project::Create(placeFolderOf(file), file, MakeProjectHooks()), file);
-    session.project()->Save();
+    newProjectFile = file;
     if (openConfiguration)
         ShowProjectConfigFrame();
     return 1;
+}
+
+void MainFrame::NewProjectSaved()
+{
+    const Project *project = session.project();
+    if (newProjectFile.empty() || !project || project->projectFile != newProjectFile || !project->written)
+        return;
+    AddRecentFile(newProjectFile);
+    newProjectFile.clear();
+}
+
+void MainFrame::NewProjectDiscarded()
+{
+    const Project *project = session.project();
+    if (!project || project->written || project->projectFile != newProjectFile)
+        return;
+    newProjectFile.clear();
+    CloseWhatIsOpen();
 }
 
 int MainFrame::LocateSourceFile(const std::string &path, std::string &found)

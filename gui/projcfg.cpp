@@ -1067,7 +1067,16 @@ void ProjectConfigFrame::OnSave(wxCommandEvent &)
         wxTheApp->CallAfter([] { openView(ViewRequest::tool(ToolWindow::Analyze)); });
 }
 
-void ProjectConfigFrame::OnCancel(wxCommandEvent &) { Close(false); }
+void ProjectConfigFrame::OnCancel(wxCommandEvent &)
+{
+    Project *project = cfg_project();
+    const bool neverSaved = project && !project->written;
+    Close(false);
+    // Cancel on a new project that was never saved gives the project up: it leaves no file.
+    // A frame that refused to close keeps its place, and the project stays.
+    if (neverSaved && toolWindow(ToolWindow::ProjectConfig) != this)
+        theHub().projectDiscarded.publish();
+}
 
 void ProjectConfigFrame::OnClose(wxCloseEvent &event)
 {
@@ -1076,9 +1085,14 @@ void ProjectConfigFrame::OnClose(wxCloseEvent &event)
         event.Veto();
         return;
     }
+    // Edits dropped unsaved: what the main window said about them (a request refused for
+    // them) no longer holds, and its menus and status line are shown again.
+    const bool dropped = event.CanVeto() && HasUnsavedEdits();
     Hide();
     place.leave();
     Destroy();
+    if (dropped)
+        theHub().stateChanged.publish();
 }
 
 void ShowProjectConfigFrame()

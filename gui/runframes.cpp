@@ -986,8 +986,9 @@ int ReportConfigDialog::Save()
         wxMessageBox(runU8(message), "Warning", wxOK | wxICON_INFORMATION, this);
         return 0;
     }
-    std::string folders[3];
-    reportOptionFolders(form, folders);
+    // Only the folders of the outputs switched on are asked about, each once; relative ones
+    // are the project's, as the report run takes them.
+    std::vector<std::string> folders = reportOptionFolders(form, session->project()->directory);
     DirAskFn ask = [this](DirQuestion q, const std::string &text) {
         if (q == DIRQ_READ_ONLY)
             return wxMessageBox(runU8(text), "Warning", wxYES_NO | wxICON_INFORMATION, this) == wxYES;
@@ -999,9 +1000,8 @@ int ReportConfigDialog::Save()
         return false;
     };
     DirProbe &probe = dirProbe ? *dirProbe : realDirProbe();
-    for (const std::string &dir : folders)
-        if (!reportCheckDirectory(dir, probe, ask))
-            return 0;
+    if (!reportCheckDirectories(folders, probe, ask))
+        return 0;
     Project &p = *session->project();
     p.textReportFile = v.textReportFile;
     p.htmlDir = v.htmlDir;

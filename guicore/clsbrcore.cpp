@@ -374,6 +374,18 @@ ClassMemberCell ClassMemberList::cell(int listedRow, int pos, const ClassColumns
     return c;
 }
 
+int classWheelRows(int &rest, int rotation, int delta, int linesPerAction)
+{
+    if (delta <= 0)
+        return 0;
+    // Summed in a wider type: a rotation near INT_MAX from a confused device must not wrap.
+    long long total = (long long)rest + rotation;
+    long long steps = total / delta;
+    rest = (int)(total - steps * delta);
+    long long rows = -steps * (linesPerAction > 0 ? linesPerAction : 3);
+    return (int)std::clamp(rows, -1000000LL, 1000000LL);
+}
+
 int classColumnFitWidth(int column, const ClassColumns &columns, const ClassMemberList &list,
                         const std::function<int(const std::string &)> &measure)
 {

@@ -158,6 +158,13 @@ private:
 int classColumnFitWidth(int column, const ClassColumns &columns, const ClassMemberList &list,
                         const std::function<int(const std::string &)> &measure);
 
+// Rows one turn of the mouse wheel scrolls the member grid: rotation added to rest (what
+// the turns before left over) makes whole steps of delta, each linesPerAction rows (3 when
+// not positive) as in the other lists, down the list for a negative rotation; what falls
+// short of a step stays in rest, so a wheel that reports fine steps scrolls as far as one
+// with notches. 0 when delta is not positive.
+int classWheelRows(int &rest, int rotation, int delta, int linesPerAction);
+
 // The member name list of the Source page: members sorted by name, those of displayed
 // shares listed, and which have a definition.
 class ClassNameList {

@@ -1,5 +1,5 @@
 // clshier.cpp - the class browser's class hierarchy, its member partition and display
-// flags, the cell matrix of the display grids and the printout's line plan.
+// flags and the cell matrix of the display grids.
 #include "guicore/clshier.h"
 
 #include <algorithm>
@@ -270,41 +270,6 @@ ClassNode *ClassCellMatrix::nodeAt(int row, int column) const
 }
 
 // The printout's plan.
-
-ClassPrintPlan classPrintPlan(int hierarchyRows, int memberCount, bool headerBanner, bool footerBanner)
-{
-    ClassPrintPlan plan;
-    int lpp = CLASS_PRINT_PAGE_LINES - (headerBanner ? CLASS_PRINT_BANNER_LINES : 0) - (footerBanner ? CLASS_PRINT_BANNER_LINES : 0);
-    plan.linesPerPage = lpp;
-    int rows = std::max(hierarchyRows, 0), members = std::max(memberCount, 0);
-    int row = 0, member = 0;
-    bool headerShown = false;
-    while (true) {
-        ClassPrintPage page;
-        int line = 0;
-        if (row < rows) {
-            page.firstHierarchyRow = row;
-            page.hierarchyRows = std::min(rows - row, lpp);
-            row += page.hierarchyRows;
-            line = page.hierarchyRows;
-        }
-        if (plan.pages.empty()) line = std::max(line, std::min((int)CLASS_PRINT_HIERARCHY_LINES, lpp));
-        // The title, the column header and at least one member go on one page together.
-        int need = member < members ? 3 : 2;
-        if (row >= rows && (member < members || !headerShown) && lpp - line >= need) {
-            page.membersHeader = true;
-            page.headerLine = line;
-            line += 2;
-            headerShown = true;
-            page.firstMember = member;
-            page.members = std::min(members - member, lpp - line);
-            member += page.members;
-        }
-        plan.pages.push_back(page);
-        if (row >= rows && member >= members && headerShown) break;
-    }
-    return plan;
-}
 
 int classFindIndex(const std::vector<std::string> &names, const std::string &text)
 {

@@ -255,29 +255,6 @@ private:
     std::vector<std::vector<int>> pictures;
 };
 
-// The printout of a class's Members tab laid out in lines: the hierarchy (at least
-// CLASS_PRINT_HIERARCHY_LINES lines on page 1, beside the icon key), then on every page
-// that lists members the "Members of class" title and the column header line before them.
-// Every line a page draws is counted, so no member falls off the last page.
-enum { CLASS_PRINT_PAGE_LINES = 80,
-       CLASS_PRINT_BANNER_LINES = 3,
-       CLASS_PRINT_HIERARCHY_LINES = 14 };
-
-struct ClassPrintPage {
-    int firstHierarchyRow = 0, hierarchyRows = 0;  // hierarchy rows drawn on this page
-    bool membersHeader = false;                    // the title and the column header line
-    int headerLine = 0;                            // body line of the title
-    int firstMember = 0, members = 0;
-};
-
-struct ClassPrintPlan {
-    int linesPerPage = CLASS_PRINT_PAGE_LINES;
-    std::vector<ClassPrintPage> pages;
-    int pageCount() const { return (int)pages.size(); }
-};
-
-ClassPrintPlan classPrintPlan(int hierarchyRows, int memberCount, bool headerBanner, bool footerBanner);
-
 // The Find page's list of classes (sorted by name without regard to case): the first name
 // not less than text, the last one when every name is less, -1 for an empty list.
 int classFindIndex(const std::vector<std::string> &names, const std::string &text);

@@ -35,6 +35,8 @@
 //                    the locator's columns or filter).
 //   projectChanged   the open project's settings were saved (its configuration); the
 //                    windows that describe the project show it again.
+//   projectDiscarded a new project was cancelled in its configuration before its file was
+//                    ever written; the main frame closes it (nothing of it is on disk).
 #ifndef VLK_GUI_HUB_H
 #define VLK_GUI_HUB_H
 
@@ -191,6 +193,7 @@ struct Hub {
     HubSignal<> windowsChanged;
     HubSignal<> stateChanged;
     HubSignal<> projectChanged;
+    HubSignal<> projectDiscarded;
 };
 
 // The browser's one hub, for the life of the process.

@@ -398,6 +398,64 @@ void LocatorModel::fill()
     refused = false;
 }
 
+LocatorModel::View LocatorModel::view() const
+{
+    View v;
+    v.mode = currentMode;
+    for (int m = 0; m < 3; m++)
+        v.selections[m] = selections[m];
+    v.searchText = searchTextValue;
+    v.entities = entities;
+    v.shown = shown;
+    v.filterBase = filterBase;
+    v.filterBaseStale = filterBaseStale;
+    v.filtering = filtering;
+    v.refused = refused;
+    v.filterValue = filterValue;
+    v.filterShort = filterShort;
+    v.filterLong = filterLong;
+    v.statusText = statusText;
+    v.filterBy = filterBy;
+    v.selectedRow = selectedRow;
+    v.selectedColumn = selectedColumn;
+    v.highlightRow = highlightRow;
+    return v;
+}
+
+void LocatorModel::restoreView(const View &kept)
+{
+    const bool sameArray = kept.mode == currentMode && kept.selections[kept.mode] == selections[currentMode];
+    if (kept.mode != currentMode) {
+        currentMode = kept.mode;
+        loadGroups();
+    }
+    for (int m = 0; m < 3; m++)
+        selections[m] = kept.selections[m];
+    searchTextValue = kept.searchText;
+    if (!sameArray)
+        fill();
+    filtering = kept.filtering;
+    filterValue = kept.filterValue;
+    filterShort = kept.filterShort;
+    filterLong = kept.filterLong;
+    filterBy = kept.filterBy;
+    if (entities != kept.entities) {
+        // Not the array the rows were taken from (the database changed meanwhile): the
+        // search runs again on the kept choices instead.
+        filterBaseStale = filtering;
+        searchAgain();
+        return;
+    }
+    shown = kept.shown;
+    filterBase = kept.filterBase;
+    filterBaseStale = kept.filterBaseStale;
+    refused = kept.refused;
+    statusText = kept.statusText;
+    selectedRow = kept.selectedRow;
+    selectedColumn = kept.selectedColumn;
+    highlightRow = kept.highlightRow;
+}
+
 int LocatorModel::runSearch()
 {
     if (searchTextValue.empty()) {

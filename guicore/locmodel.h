@@ -179,6 +179,25 @@ public:
     // Rebuilds the array from the current choices; every entity shown, in array order.
     void fill();
 
+    // What the list shows (mode, group, search text, filter, rows, selection, status), kept
+    // while a lookup goes through the groups and put back when it found nothing: the array
+    // is rebuilt only when the lookup left another group, and the same choices build the
+    // same array, so the kept rows stay valid. Columns, sort and search mode are not kept:
+    // the lookup does not change them.
+    struct View {
+        LocMode mode = LOC_MODE_KIND;
+        int selections[3] = {0, 0, 0};
+        std::string searchText;
+        int entities = 0;
+        std::vector<int> shown, filterBase;
+        bool filterBaseStale = false, filtering = false, refused = false;
+        std::string filterValue, filterShort, filterLong, statusText;
+        LocColumn filterBy = LOC_ENTITY;
+        int selectedRow = -1, selectedColumn = -1, highlightRow = -1;
+    };
+    View view() const;
+    void restoreView(const View &kept);
+
     // Rows.
     int entityCount() const { return entities; }
     int shownCount() const { return (int)shown.size(); }

@@ -157,6 +157,7 @@ std::unique_ptr<Project> Project::Create(const std::string &dir, const std::stri
     p->directory = placeFolderOf(file);
     p->projectFileTime = -1;
     fileModTime(file, p->projectFileTime);
+    p->written = false;
     // The database beside the project file, its outputs in one folder beside the database.
     p->databaseFile = base + ".vdb";
     cparsProjectNew(p->databaseFile.c_str());
@@ -344,7 +345,10 @@ bool Project::WriteFile()
             dirs.push_back(d.data());
     cparsSearchlistSet(dirs.data(), (int)dirs.size());
     savedWrites++;
-    return cparsProjectSave(projectFile.c_str()) == 0;
+    if (cparsProjectSave(projectFile.c_str()) != 0)
+        return false;
+    written = true;
+    return true;
 }
 
 bool Project::Save()

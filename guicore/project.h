@@ -69,6 +69,9 @@ public:
     std::vector<std::string> modifiedFiles;
     int databaseUpToDate = 0, reportsUpToDate = 0;
     int savedWrites = 0;  // project file writes so far (each Save writes once)
+    // The project file holds this project: false for a new one until a write succeeds, so
+    // a new project given up before its first Save leaves no file.
+    bool written = true;
 
     // A path of the project file taken from the project's folder when it is relative.
     std::string Resolve(const std::string &path) const;

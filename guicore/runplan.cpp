@@ -250,14 +250,24 @@ int reportOptionsMap(const ReportOptionsForm &form, ReportOptionsValues &out,
     return 1;
 }
 
-void reportOptionFolders(const ReportOptionsForm &form, std::string out[3])
+std::vector<std::string> reportOptionFolders(const ReportOptionsForm &form, const std::string &base)
 {
-    out[0] = reportDirectoryPart(form.textFile);
-    out[1] = reportDirectoryPart(form.prefix);
-    out[2] = form.htmlDir;
-    for (int i = 0; i < 3; i++)
-        if (out[i].empty())
-            out[i] = ".";
+    std::vector<std::string> out;
+    auto add = [&](std::string dir) {
+        if (dir.empty())
+            dir = ".";
+        if (!base.empty() && dir[0] != '/')
+            dir = dir == "." ? base : base + (base.back() == '/' ? "" : "/") + dir;
+        while (dir.size() > 1 && dir.back() == '/')
+            dir.pop_back();
+        if (std::find(out.begin(), out.end(), dir) == out.end())
+            out.push_back(dir);
+    };
+    if (form.report)
+        add(reportDirectoryPart(form.separate ? form.prefix : form.textFile));
+    if (form.html)
+        add(form.htmlDir);
+    return out;
 }
 
 namespace {
@@ -299,6 +309,26 @@ int reportCheckDirectory(const std::string &given, DirProbe &probe, const DirAsk
     if (!probe.Create(dir)) {
         ask(DIRQ_CREATE_FAILED, "Could not create Directory \"" + dir + "\"");
         return 0;
+    }
+    return 1;
+}
+
+int reportCheckDirectories(const std::vector<std::string> &dirs, DirProbe &probe, const DirAskFn &ask)
+{
+    auto holds = [](const std::string &outer, const std::string &inner) {
+        return inner.size() > outer.size() && inner.compare(0, outer.size(), outer) == 0 &&
+               (outer.back() == '/' || inner[outer.size()] == '/');
+    };
+    for (size_t k = 0; k < dirs.size(); k++) {
+        const std::string &dir = dirs[k];
+        bool asked = std::find(dirs.begin(), dirs.begin() + (long)k, dir) != dirs.begin() + (long)k;
+        if (asked)
+            continue;
+        if (!probe.Exists(dir.empty() ? "." : dir) &&
+            std::any_of(dirs.begin(), dirs.end(), [&](const std::string &other) { return holds(dir, other); }))
+            continue;  // made with the folder inside it
+        if (!reportCheckDirectory(dir, probe, ask))
+            return 0;
     }
     return 1;
 }

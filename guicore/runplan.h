@@ -10,6 +10,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <vector>
 
 // ---- Progress ----
 
@@ -199,9 +200,12 @@ int reportOptionsMap(const ReportOptionsForm &form, ReportOptionsValues &out,
 // The directory part of a path ("" for a bare name, "/" for a name in the root).
 std::string reportDirectoryPart(const std::string &path);
 
-// The three folders the options check, in order: text file's, prefix's, HTML folder.
-// An empty folder (a bare file name, an empty item) stands for the working directory ".".
-void reportOptionFolders(const ReportOptionsForm &form, std::string out[3]);
+// The folders the outputs that are switched on write into, in the order text file's,
+// prefix's, HTML folder, each once: the text file's with text reports in one file, the
+// prefix's with text reports in separate files, the HTML folder with HTML reports. An empty
+// folder (a bare file name, an empty item) stands for ".". A relative folder is taken from
+// base, the project's folder, when base is not empty, as the runs take it.
+std::vector<std::string> reportOptionFolders(const ReportOptionsForm &form, const std::string &base);
 
 // The file system as the folder check sees it; tests inject their own (they run as root,
 // where every folder can be written).
@@ -225,5 +229,10 @@ typedef std::function<bool(DirQuestion kind, const std::string &text)> DirAskFn;
 // created on the user's Yes; else 0. An empty folder stands for the working directory and
 // is never created.
 int reportCheckDirectory(const std::string &dir, DirProbe &probe, const DirAskFn &ask);
+// Each folder checked as above, in order, the user asked at most once about each: a missing
+// folder that holds another folder of the list is not asked about, since creating that
+// one creates it. 1 when every check passed; 0 at the first that did not (none after it
+// is asked about).
+int reportCheckDirectories(const std::vector<std::string> &dirs, DirProbe &probe, const DirAskFn &ask);
 
 #endif

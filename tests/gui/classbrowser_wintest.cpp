@@ -4,6 +4,7 @@
 // moves, the one magenta cell, popups, and a picture of every page for a person to look at.
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -16,6 +17,7 @@
 #include <wx/notebook.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
+#include <wx/uiaction.h>
 
 #include "../cli/run.h"
 #include "browse/classbr.h"
@@ -503,6 +505,180 @@ TEST_F(ClassBrowserTest, PrintsMembersSourceAndDrawingsToAFile)
             fs::copy_file(pdf, fs::path(VLK_BUILD_DIR) / "gui-shots" / ("classbrowser-print-" + std::to_string(tab) + ".pdf"),
                           fs::copy_options::overwrite_existing);
         }
+    }
+}
+
+// Opened on the Source page (the editor client's "viewsourcedecl"), the browser shows the
+// class's own declaration, not the first member by name: D's first is A::alpha, declared
+// in A's body further up the header.
+TEST_F(ClassBrowserTest, OpenedOnSourceShowsTheClassItself)
+{
+    openFixture("classbrowser", {"shapes.h", "shapes.cpp"});
+    const std::string header = guitest::readFile(fs::path(VLK_SOURCE_DIR) / "tests/gui/data/classbrowser/shapes.h");
+    auto lineOf = [&header](const std::string &text) {
+        size_t at = header.find(text);
+        return at == std::string::npos ? -1L : (long)std::count(header.begin(), header.begin() + (long)at, '\n') + 1;
+    };
+    const struct {
+        const char *name, *declaration;
+    } classes[] = {{"D", "class D :"}, {"B1", "class B1 :"}, {"B2", "struct B2 {"}};
+    for (const auto &c : classes) {
+        ClassBrowserFrame *f = openOn(c.name, CLSBR_TAB_SOURCE);
+        ASSERT_NE(f, nullptr) << c.name;
+        EXPECT_EQ(f->currentTab(), CLSBR_TAB_SOURCE) << c.name;
+        SourceTextCanvas *view = f->sourceView();
+        EXPECT_NE(view->fileName().find("shapes.h"), std::string::npos) << c.name << ": " << view->fileName();
+        EXPECT_EQ(view->model.namedLine, lineOf(c.declaration)) << c.name;
+        EXPECT_GT(view->model.namedToken, 0) << c.name;  // the class's name is marked
+        if (std::string(c.name) == "D") {
+            f->Raise();
+            settle();
+            grab(f, "classbrowser-source-of-the-class");
+        }
+        f->Close(true);
+        settle();
+    }
+    // On the Members page it still shows the first member by name in its Source page.
+    ClassBrowserFrame *f = openOn("D");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->sourceView()->model.namedLine, lineOf("int alpha;"));
+}
+
+// The member grid scrolls as the other lists do: a wheel notch moves it three rows (finer
+// steps add up to the same), and the arrow keys move the cursor, which stays in view.
+TEST_F(ClassBrowserTest, MemberGridWheelAndArrowKeys)
+{
+    std::string text = "class Many {\npublic:\n";
+    for (int k = 0; k < 120; k++)
+        text += "  int member_" + std::to_string(1000 + k) + "(int a, int b);\n";
+    text += "};\n";
+    guitest::writeFile(dir.path / "many.h", text);
+    ASSERT_EQ(vlktest::runVlkc({"-q", "-db", "m.vdb", "many.h"}, dir.path.string()).code, 0);
+    ASSERT_TRUE(main->OpenDatabase((dir.path / "m.vdb").string()));
+    ClassBrowserFrame *f = openOn("Many");
+    ASSERT_NE(f, nullptr);
+    f->Raise();
+    settle();
+    ClassMemberGrid *g = f->memberGrid();
+    ASSERT_GE(g->GetNumberRows(), 120);
+    EXPECT_EQ(g->topRow(), 0);
+    auto turn = [g](int rotation) {
+        wxMouseEvent e(wxEVT_MOUSEWHEEL);
+        e.m_wheelRotation = rotation;
+        e.m_wheelDelta = 120;
+        e.m_linesPerAction = 3;
+        e.m_wheelAxis = wxMOUSE_WHEEL_VERTICAL;
+        e.SetEventObject(g->GetGridWindow());
+        g->GetGridWindow()->ProcessWindowEvent(e);
+    };
+    turn(-120);
+    EXPECT_TRUE(waitFor([g] { return g->topRow() == 3; })) << g->topRow();
+    for (int k = 0; k < 3; k++)
+        turn(-40);
+    EXPECT_TRUE(waitFor([g] { return g->topRow() == 6; })) << g->topRow();
+    turn(120);
+    EXPECT_TRUE(waitFor([g] { return g->topRow() == 3; })) << g->topRow();
+
+    // The keys move the cursor in view, and it is drawn: a frame around its cell.
+    const int nameCol = classColumns.position[CLSCOL_NAME];
+    g->SetGridCursor(0, nameCol);
+    g->MakeCellVisible(0, nameCol);
+    auto key = [g](int code) {
+        wxKeyEvent e(wxEVT_KEY_DOWN);
+        e.m_keyCode = code;
+        e.SetEventObject(g->GetGridWindow());
+        g->GetGridWindow()->ProcessWindowEvent(e);
+    };
+    for (int k = 0; k < 40; k++)
+        key(WXK_DOWN);
+    EXPECT_EQ(g->GetGridCursorRow(), 40);
+    EXPECT_EQ(g->GetGridCursorCol(), nameCol);
+    EXPECT_TRUE(waitFor([g, nameCol] { return g->IsVisible(40, nameCol, true); }));
+    EXPECT_GT(g->topRow(), 20);
+    for (int k = 0; k < 38; k++)
+        key(WXK_UP);
+    EXPECT_EQ(g->GetGridCursorRow(), 2);
+    EXPECT_TRUE(waitFor([g, nameCol] { return g->IsVisible(2, nameCol, true); }));
+    const wxRect cell = g->CellToRect(2, nameCol);
+    const wxPoint at = g->CalcScrolledPosition(cell.GetTopLeft());
+    wxImage shot;
+    auto frameDrawn = [&] {
+        grab(g->GetGridWindow(), "classbrowser-member-cursor-grid");
+        shot.LoadFile((fs::path(VLK_BUILD_DIR) / "gui-shots" / "classbrowser-member-cursor-grid.png").string());
+        int dark = 0;
+        for (int y = at.y + 2; shot.IsOk() && y < at.y + cell.height - 2 && y < shot.GetHeight(); y++)
+            dark += shot.GetRed(at.x + cell.width - 1, y) < 100 && shot.GetGreen(at.x + cell.width - 1, y) < 100;
+        return dark >= cell.height / 2;
+    };
+    EXPECT_TRUE(waitFor(frameDrawn));  // the frame's right edge, where no text reaches
+
+    // As a user does it: a click on a member, then the arrow keys of the keyboard.
+    wxUIActionSimulator user;
+    const int clicked = g->topRow() + 2;
+    const wxRect target = g->CellToRect(clicked, nameCol);
+    const wxPoint centre = g->CalcScrolledPosition(target.GetTopLeft()) + wxPoint(target.width / 2, target.height / 2);
+    user.MouseMove(g->GetGridWindow()->ClientToScreen(centre));
+    settle();
+    user.MouseClick();
+    EXPECT_TRUE(waitFor([g, clicked] { return g->GetGridCursorRow() == clicked; })) << g->GetGridCursorRow();
+    for (int k = 0; k < 30; k++) {
+        user.Char(WXK_DOWN);
+        settle();
+    }
+    EXPECT_TRUE(waitFor([g, clicked] { return g->GetGridCursorRow() == clicked + 30; })) << g->GetGridCursorRow();
+    EXPECT_TRUE(waitFor([g, clicked, nameCol] { return g->IsVisible(clicked + 30, nameCol, true); }))
+        << "top row " << g->topRow();
+    grab(f, "classbrowser-member-cursor");
+}
+
+// Members with long parameter lists printed through GTK's file printer: every column ends
+// inside the page, the long ones wrapped, nothing at the paper's right edge.
+TEST_F(ClassBrowserTest, PrintedMembersFitThePage)
+{
+    std::string text = "class Widget_Base_With_A_Long_Name {\npublic:\n";
+    for (int k = 0; k < 12; k++) {
+        text += "  void callback_" + std::to_string(k) + "(";
+        for (int a = 0; a < 10; a++)
+            text += std::string(a ? ", " : "") + "Widget_Base_With_A_Long_Name *user_data_argument_" + std::to_string(a);
+        text += ");\n";
+    }
+    text += "};\n";
+    guitest::writeFile(dir.path / "long.h", text);
+    ASSERT_EQ(vlktest::runVlkc({"-q", "-db", "l.vdb", "long.h"}, dir.path.string()).code, 0);
+    ASSERT_TRUE(main->OpenDatabase((dir.path / "l.vdb").string()));
+    ClassBrowserFrame *f = openOn("Widget_Base_With_A_Long_Name");
+    ASSERT_NE(f, nullptr);
+    wxPrintData *saved = thePrintData;
+    fs::path pdf = dir.path / "members" / "members.pdf";
+    fs::create_directories(pdf.parent_path());
+    wxPrintData data;
+    ASSERT_TRUE(armFilePrinter(data, pdf));
+    thePrintData = &data;
+    DialogAnswers answers;
+    f->RunCommand(CLSBR_CMD_PRINT);
+    thePrintData = saved;
+    EXPECT_TRUE(answers.asked.empty());
+    std::vector<wxImage> pages = wintest::renderPdf(pdf);
+    ASSERT_GE(pages.size(), 1u);
+    fs::create_directories(fs::path(VLK_BUILD_DIR) / "gui-shots");
+    fs::copy_file(pdf, fs::path(VLK_BUILD_DIR) / "gui-shots" / "classbrowser-print-long.pdf",
+                  fs::copy_options::overwrite_existing);
+    // At 40 dots an inch the right margin, as wide as the left one (3.5 cells of 16/20 of
+    // a line, a line 1/86 of the height), is some 14 pixels: nothing is drawn there.
+    for (size_t n = 0; n < pages.size(); n++) {
+        const wxImage &page = pages[n];
+        page.SaveFile((fs::path(VLK_BUILD_DIR) / "gui-shots" / ("classbrowser-print-long-" + std::to_string(n + 1) + ".png")).string(),
+                      wxBITMAP_TYPE_PNG);
+        const int w = page.GetWidth(), h = page.GetHeight(), margin = (int)(3.5 * 0.8 * h / 86.0);
+        int inMargin = 0, inTable = 0;
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                bool ink = page.GetRed(x, y) < 128 && page.GetGreen(x, y) < 128 && page.GetBlue(x, y) < 128;
+                inMargin += ink && x >= w - margin + 2;
+                inTable += ink && y > h / 4;
+            }
+        EXPECT_EQ(inMargin, 0) << "page " << n + 1;
+        EXPECT_GT(inTable, 100) << "page " << n + 1;
     }
 }
 

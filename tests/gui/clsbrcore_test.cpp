@@ -434,3 +434,35 @@ TEST_F(ClassMembers, FitWidthAndFriends)
 }
 
 }  // namespace
+
+namespace {
+
+// The wheel: three rows a notch either way, fine steps added up, nothing without a delta.
+TEST(ClassWheel, ANotchScrollsThreeRows)
+{
+    struct Case {
+        const char *what;
+        std::vector<int> rotations;
+        int delta, linesPerAction;
+        int rows, rest;
+    };
+    const Case cases[] = {
+        {"one notch down", {-120}, 120, 3, 3, 0},
+        {"one notch up", {120}, 120, 3, -3, 0},
+        {"two notches in one event", {-240}, 120, 3, 6, 0},
+        {"fine steps add up to a notch", {-40, -40, -40}, 120, 3, 3, 0},
+        {"a step short of a notch waits", {-100}, 120, 3, 0, -100},
+        {"back and forth", {-60, 60}, 120, 3, 0, 0},
+        {"lines per action not given", {-120}, 120, 0, 3, 0},
+        {"no delta", {-120}, 0, 3, 0, 0},
+    };
+    for (const Case &c : cases) {
+        int rest = 0, rows = 0;
+        for (int r : c.rotations)
+            rows += classWheelRows(rest, r, c.delta, c.linesPerAction);
+        EXPECT_EQ(rows, c.rows) << c.what;
+        EXPECT_EQ(rest, c.rest) << c.what;
+    }
+}
+
+}  // namespace

@@ -319,6 +319,82 @@ TEST_F(ClassDisplayTest, PrintoutPagesContinueTheMembers)
     EXPECT_FALSE(any(image, wxRect(0, height / 3, width, height / 2), red));  // and nothing below them
 }
 
+// Members with long parameter lists and types: every column ends inside the page's right
+// margin, the long cells wrap onto more lines, and every member is printed once.
+struct LongParameters : ClassMemberTable {
+    int rowCount() const override { return 40; }
+    int columnCount() const override { return 6; }
+    std::string columnLabel(int c) const override
+    {
+        static const char *const labels[] = {"", "Name", "Class", "Kind", "Type", "Parameter"};
+        return labels[c];
+    }
+    bool iconColumn(int c) const override { return c == 0; }
+    std::string cellText(int r, int c) const override
+    {
+        switch (c) {
+        case 1: return "callback_member_" + std::to_string(r);
+        case 2: return "Widget_Group_With_Long_Name";
+        case 3: return "Function";
+        case 4: return r % 5 ? "void" : "const Widget_Group_With_Long_Name *";
+        case 5: {
+            if (r % 3)
+                return "(int)";
+            std::string p = "(";
+            for (int k = 0; k < 12; k++)
+                p += (k ? "," : "") + std::string("Widget_Callback_User_Data *argument_") + std::to_string(k);
+            return p + ")";
+        }
+        default: return "";
+        }
+    }
+    int cellIcon(int r, int c) const override { return c ? 0 : CELL_PUBLIC; }
+};
+
+TEST_F(ClassDisplayTest, PrintoutColumnsFitThePage)
+{
+    LongParameters table;
+    ClassBrowserPrintout printout(*hierarchy, table, "Widget_Group_With_Long_Name");
+    printout.setBanners(false, "", false, "");
+    const int width = 850, height = 1100;  // Letter at 100 dots an inch
+    wxBitmap bitmap(width, height);
+    wxMemoryDC dc(bitmap);
+    printout.SetDC(&dc);
+    printout.SetPPIPrinter(100, 100);
+    printout.SetPPIScreen(96, 96);
+    printout.SetPageSizePixels(width, height);
+    printout.OnPreparePrinting();
+    const ClassPrintPlan &plan = printout.pagePlan();
+    int lines = 0;
+    for (const ClassPrintPage &p : plan.pages)
+        lines += p.lines;
+    EXPECT_GT(lines, table.rowCount());  // the long parameter lists wrapped
+    ASSERT_EQ(printout.tableColumns().widths.size(), 6u);
+    EXPECT_DOUBLE_EQ(printout.tableColumns().scale, 1);
+    // The right margin is as wide as the left one: 3.5 hierarchy cells of 16/20 of a line,
+    // a line being 1/86 of the page's height; no ink there on any page.
+    const int margin = (int)(3.5 * 0.8 * height / 86.0);
+    std::vector<int> all(table.rowCount());
+    std::iota(all.begin(), all.end(), 0);
+    for (int page = 1; page <= printout.pageCount(); page++) {
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        ASSERT_TRUE(printout.OnPrintPage(page)) << page;
+        dc.SelectObject(wxNullBitmap);
+        wxImage image = bitmap.ConvertToImage();
+        if (page == 1) {
+            fs::create_directories(fs::path(VLK_BUILD_DIR) / "gui-shots");
+            image.SaveFile((fs::path(VLK_BUILD_DIR) / "gui-shots" / "class-printout-long-parameters.png").string(),
+                           wxBITMAP_TYPE_PNG);
+        }
+        EXPECT_FALSE(any(image, wxRect(width - margin + 2, 0, margin - 2, height), dark)) << "page " << page;
+        EXPECT_TRUE(any(image, wxRect(0, height / 3, width, height / 3), dark)) << "page " << page;
+        dc.SelectObject(bitmap);
+    }
+    EXPECT_LE(printout.rightmostDrawn(), width - margin + 1);
+    EXPECT_EQ(printout.printedMembers(), all);  // every member, once
+}
+
 TEST_F(ClassDisplayTest, IconKeyReopensAfterClosing)
 {
     IconKeyFrame *first = ShowIconKey();

@@ -1,7 +1,7 @@
 // The class browser's hierarchy over the real browsing services: the fixture of
 // data/classbrowser analysed by vlkc (D : public B1, protected B2; B1 : private A), its
-// tree, member partition, display flags, cell matrix and clicks; the printout's line plan
-// and the Find page's position arithmetic.
+// tree, member partition, display flags, cell matrix and clicks, and the Find page's
+// position arithmetic.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -272,58 +272,6 @@ TEST_F(ClassHierarchyTest, NoClassGivesALeafRoot)
     h.loadMembers();
     EXPECT_EQ(h.memberTotal(), 0);
     EXPECT_EQ(h.nodeOfMember(0), nullptr);
-}
-
-// The printout's plan: every line a page draws is counted.
-TEST(ClassPrintPlanTest, PagesHoldTitleHeaderAndEveryMember)
-{
-    struct Case {
-        int rows, members;
-        bool header, footer;
-        int linesPerPage, pages;
-    };
-    const Case cases[] = {
-        {3, 10, false, false, 80, 1},  // hierarchy padded to 14, title, header, 10 members
-        {3, 10, true, true, 74, 1},
-        {3, 64, false, false, 80, 1},  // 14 + 2 + 64 = 80
-        {3, 65, false, false, 80, 2},
-        {3, 64, true, false, 77, 2},
-        {20, 0, false, false, 80, 1},
-        {0, 0, false, false, 80, 1},
-        {3, 200, true, true, 74, 3},     // 58 + 72 + 70 after page 1 starts at line 14
-        {100, 10, false, false, 80, 2},  // a hierarchy longer than a page
-        {79, 1, false, false, 80, 2},    // no title left alone at the foot of a page
-    };
-    for (const Case &c : cases) {
-        ClassPrintPlan plan = classPrintPlan(c.rows, c.members, c.header, c.footer);
-        std::string what = std::to_string(c.rows) + " rows, " + std::to_string(c.members) + " members";
-        EXPECT_EQ(plan.linesPerPage, c.linesPerPage) << what;
-        EXPECT_EQ(plan.pageCount(), c.pages) << what;
-        int next = 0, rows = 0, headers = 0;
-        for (const ClassPrintPage &p : plan.pages) {
-            if (p.hierarchyRows) {
-                EXPECT_EQ(p.firstHierarchyRow, rows) << what;
-            }
-            rows += p.hierarchyRows;
-            EXPECT_EQ(p.firstMember, p.members ? next : p.firstMember) << what;
-            next += p.members;
-            if (p.members) {
-                EXPECT_TRUE(p.membersHeader) << what;
-            }
-            headers += p.membersHeader;
-            int used = p.membersHeader ? p.headerLine + 2 + p.members : p.hierarchyRows;
-            EXPECT_LE(used, plan.linesPerPage) << what;
-            if (p.membersHeader) {
-                EXPECT_GE(p.headerLine, p.hierarchyRows) << what;
-            }
-        }
-        EXPECT_EQ(next, c.members) << what;  // every member printed, once
-        EXPECT_EQ(rows, c.rows) << what;
-        EXPECT_GE(headers, 1) << what;
-        if (c.rows <= 14) {
-            EXPECT_EQ(plan.pages[0].headerLine, 14) << what;
-        }
-    }
 }
 
 TEST(ClassFindTest, FirstNameNotLessAndScrollTop)

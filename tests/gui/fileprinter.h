@@ -9,13 +9,15 @@
 #include <dlfcn.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <wx/cmndata.h>
+#include <wx/image.h>
 #include <wx/gtk/print.h>
 
 #include "wintest.h"
@@ -100,6 +102,29 @@ inline bool waitForPdf(const std::filesystem::path &pdf)
         in.read(tail.data(), 16);
         return tail.find("%%EOF") != std::string::npos;
     });
+}
+
+// Renders the PDF's pages with ghostscript (at 40 dots an inch) once GTK has written it
+// whole, as pictures beside it; the page images in order, none when it was not written.
+inline std::vector<wxImage> renderPdf(const std::filesystem::path &pdf)
+{
+    std::vector<wxImage> pages;
+    if (!waitForPdf(pdf))
+        return pages;
+    std::filesystem::path out = pdf.parent_path() / "page%d.png";
+    std::string command = "gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=png16m -r40 -sOutputFile='" + out.string() +
+                          "' '" + pdf.string() + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0)
+        return pages;
+    for (int n = 1;; n++) {
+        std::filesystem::path p = pdf.parent_path() / ("page" + std::to_string(n) + ".png");
+        if (!std::filesystem::exists(p))
+            break;
+        wxImage i;
+        i.LoadFile(p.string(), wxBITMAP_TYPE_PNG);
+        pages.push_back(i);
+    }
+    return pages;
 }
 
 }  // namespace wintest

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -168,6 +169,43 @@ TEST_F(LocatorWindow, SearchNarrowsTheListAndABadPatternKeepsIt)
     search("zz[");
     EXPECT_EQ(panel->summaryLabel->GetLabel().utf8_string().rfind("Search \"zz[\" refused, 0 of 2 entities listed", 0), 0u)
         << panel->summaryLabel->GetLabel();
+}
+
+// What the README says of the search modes: each matches the whole name ("*" and "?" are
+// the wildcards of Case and No Case), and switching into or out of Regex replaces the text
+// with the pattern that lists every entity.
+TEST_F(LocatorWindow, EveryModeMatchesTheWholeName)
+{
+    choose(panel->groupChoice, "Functions");
+    struct Case {
+        const char *mode, *text;
+        Names listed;
+    };
+    const Case cases[] = {
+        {"Case", "count", {}},
+        {"Case", "count*", {"countShapes"}},
+        {"Case", "*Shape?", {"countShapes"}},
+        {"Case", "COUNTSHAPES", {}},
+        {"No Case", "COUNTSHAPES", {"countShapes"}},
+        {"No Case", "count", {}},
+        {"Regex", "count", {}},
+        {"Regex", "countShapes", {"countShapes"}},
+        {"Regex", ".*Shape.*", {"countShapes"}},
+        {"Regex", "ma", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.text);
+        const bool regexBefore = panel->searchModeChoice->GetStringSelection() == "Regex";
+        choose(panel->searchModeChoice, c.mode);
+        if (regexBefore != (std::string(c.mode) == "Regex")) {
+            EXPECT_EQ(panel->searchText->GetValue(), regexBefore ? "*" : ".*");
+            EXPECT_EQ(column(0), (Names{"countShapes", "main"}));
+        }
+        search(c.text);
+        EXPECT_EQ(panel->Model().shownCount() ? column(0) : Names{}, c.listed);
+    }
+    choose(panel->searchModeChoice, "Case");
+    EXPECT_EQ(panel->searchText->GetValue(), "*");
 }
 
 // The hint about the pattern syntax is read whole at the width the browser first opens
@@ -552,6 +590,92 @@ TEST_F(LocatorWindow, AClientSelectionMarksItsRowAndScrollsItIntoView)
         EXPECT_TRUE(grid->IsVisible(row, 0)) << "row " << row << ", top row " << grid->TopRow();
     }
     grab(main, "locator-client-selection");
+}
+
+// A selection the browser refuses (a name no group lists, a name that is no pattern of the
+// Regex mode) changes nothing the user sees of the locator: its list and rows, the group,
+// mode and search mode, the search text, the filter, the selection, the summary line and
+// the scroll position; only the status line says why.
+TEST_F(LocatorWindow, ARefusedClientSelectionLeavesTheLocatorAsItWas)
+{
+    struct Seen {
+        Names names;
+        std::string group, mode, searchMode, typed, summary;
+        bool filter;
+        int selected, selectedColumn, highlight, cursorRow, topRow;
+        bool operator==(const Seen &) const = default;
+    };
+    LocatorModel &m = panel->Model();
+    auto seen = [&] {
+        return Seen{column(0), panel->groupChoice->GetStringSelection().utf8_string(),
+                    panel->modeChoice->GetStringSelection().utf8_string(),
+                    panel->searchModeChoice->GetStringSelection().utf8_string(),
+                    panel->searchText->GetValue().utf8_string(), panel->summaryLabel->GetLabel().utf8_string(),
+                    m.filterActive(), m.selectedRow, m.selectedColumn, m.highlightRow, grid->GetGridCursorRow(),
+                    grid->TopRow()};
+    };
+    main->SetSize(640, 360);
+    settle();
+    struct Case {
+        const char *what;
+        std::function<void()> before;
+        std::string request;
+    };
+    const Case cases[] = {
+        {"a group with a row selected", [&] {
+             choose(panel->groupChoice, "Objects");
+             gridEvent(wxEVT_GRID_CELL_LEFT_CLICK, 1, 0);
+         },
+         "nosuchthing"},
+        {"a search typed in another group", [&] {
+             choose(panel->groupChoice, "Functions");
+             search("*a*");
+         },
+         "nosuchthing"},
+        {"a filter by selection", [&] {
+             choose(panel->groupChoice, "Objects");
+             popup(0, panel->Model().columns().file, LOC_CMD_FILTER);
+         },
+         "nosuchthing"},
+        {"a name with a place that holds no such entity", [&] { choose(panel->groupChoice, "Functions"); },
+         "nosuchthing " + (dir.path / "shapes.cpp").string() + " 3"},
+        {"the Regex mode and a name that is no regular expression", [&] {
+             choose(panel->searchModeChoice, "Regex");
+             search(".*e.*");
+         },
+         "operator[]"},
+        {"the View mode, which the lookup leaves for Kind", [&] {
+             choose(panel->searchModeChoice, "Case");
+             choose(panel->modeChoice, "View");
+             search("*");
+             for (int g = 0; g < (int)panel->groupChoice->GetCount() && panel->Model().shownCount() == 0; g++)
+                 choose(panel->groupChoice, panel->groupChoice->GetString(g).utf8_string());
+         },
+         "nosuchthing"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        grid->ScrollRows(1);
+        settle();
+        const Seen before = seen();
+        ASSERT_GT(before.names.size(), 0u);
+        CommandAnswer answer = cmdSyncToEditorSelection(*main, cmdParseSelection(c.request));
+        EXPECT_EQ(answer.kind, CHAN_REFUSED);
+        settle();
+        EXPECT_TRUE(seen() == before) << "now " << panel->summaryLabel->GetLabel() << ", group "
+                                      << panel->groupChoice->GetStringSelection() << ", text "
+                                      << panel->searchText->GetValue();
+        EXPECT_EQ(main->StatusText().utf8_string(), answer.text);
+        if (m.filterActive())
+            popup(0, panel->Model().columns().file, LOC_CMD_REMOVE_FILTER);
+    }
+    grab(main, "locator-refused-selection");
+    // A name that is listed is still selected, in the group that lists it.
+    choose(panel->searchModeChoice, "Case");
+    EXPECT_EQ(cmdSyncToEditorSelection(*main, cmdParseSelection("countShapes")).kind, CHAN_DONE);
+    EXPECT_EQ(m.cellText(m.selectedRow, 0), "countShapes");
+    EXPECT_EQ(panel->searchText->GetValue(), "countShapes");
 }
 
 TEST_F(LocatorWindow, PrintToTextFileWritesTheListedEntities)

@@ -3,14 +3,18 @@
 // main frame opens a project over a database vlkc writes from data/locator, kept in a
 // folder whose name holds a blank and a quote; screen grabs of each dialog go to
 // build/gui-shots for a person to look at.
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dcmemory.h>
+#include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/timer.h>
@@ -195,6 +199,7 @@ TEST_F(PrefsWindow, ClientActionsOpenTheirWindowsOrSayWhy)
     ASSERT_NE(currentClassBrowser->sourceView(), nullptr);
     EXPECT_NE(currentClassBrowser->sourceView()->fileName().find("shapes.h"), std::string::npos)
         << currentClassBrowser->sourceView()->fileName();
+    EXPECT_EQ(currentClassBrowser->sourceView()->model.namedLine, 2);  // "class Shape {"
     currentClassBrowser->Close(true);
     settle();
     cmdDoClientAction(*main, values("browseclass", nullptr, "Shape"));
@@ -214,6 +219,78 @@ TEST_F(PrefsWindow, ClientActionsOpenTheirWindowsOrSayWhy)
     settle();
     ASSERT_NE(toolWindow(ToolWindow::ProjectConfig), nullptr);
     EXPECT_TRUE(toolWindow(ToolWindow::ProjectConfig)->IsShown());
+    main->CloseAllViews();
+    settle();
+}
+
+// Every menu command the README names as "Menu > Item" (or "Menu > Submenu > Item") is an
+// item of that menu in one of the browser's windows: the main window, a File Browser, a
+// drawing, a class browser and a Doroz Evur window, as their menu bars hold them.
+TEST_F(PrefsWindow, MenuNamesOfTheReadmeAreThoseOfTheWindows)
+{
+    cmdDoClientAction(*main, values("viewsource", "shapes.cpp", nullptr));
+    cmdDoClientAction(*main, values("xref", nullptr, "Shape"));
+    cmdDoClientAction(*main, values("browseclass", nullptr, "Shape"));
+    cmdDoClientAction(*main, values("hypergrep", nullptr, nullptr));
+    settle();
+    // Menus by their titles, each with its items' labels (mnemonics and accelerators taken
+    // out), over every window's menu bar; a submenu under its item's label.
+    std::map<std::string, std::set<std::string>> menus;
+    std::function<void(const std::string &, wxMenu *)> take = [&](const std::string &title, wxMenu *menu) {
+        for (wxMenuItem *item : menu->GetMenuItems()) {
+            if (item->IsSeparator())
+                continue;
+            const std::string label = wxMenuItem::GetLabelText(item->GetItemLabel()).utf8_string();
+            menus[title].insert(label);
+            if (item->GetSubMenu())
+                take(title + " > " + label, item->GetSubMenu());
+        }
+    };
+    int bars = 0;
+    for (wxWindow *w : wxTopLevelWindows)
+        if (auto *frame = dynamic_cast<wxFrame *>(w); frame && frame->GetMenuBar()) {
+            bars++;
+            wxMenuBar *bar = frame->GetMenuBar();
+            for (size_t k = 0; k < bar->GetMenuCount(); k++)
+                take(wxMenuItem::GetLabelText(bar->GetMenuLabel(k)).utf8_string(), bar->GetMenu(k));
+        }
+    EXPECT_GE(bars, 5);
+    // The README's text as one line; a name is its words that begin with a capital letter.
+    std::string text;
+    for (const std::string &line : readLines(fs::path(VLK_SOURCE_DIR) / "README.md"))
+        text += line + " ";
+    std::vector<std::string> checked;
+    for (size_t at = text.find(" > "); at != std::string::npos; at = text.find(" > ", at + 3)) {
+        size_t start = text.rfind(' ', at - 1);
+        std::string path = text.substr(start + 1, at - start - 1);
+        path.erase(0, path.find_first_not_of("(\"`"));
+        if (!menus.count(path) || path.empty())
+            continue;  // not a menu title here ("x > y" in a shell line, a later step of a chain)
+        size_t next = at;
+        while (next != std::string::npos && text.compare(next, 3, " > ") == 0) {
+            size_t word = next + 3, end = word;
+            std::string item;
+            while (end < text.size() && std::isupper((unsigned char)text[end])) {
+                size_t stop = text.find_first_of(" ,;.()`\"", end);
+                std::string w = text.substr(end, stop - end);
+                item += (item.empty() ? "" : " ") + w;
+                end = stop;
+                if (end >= text.size() || text[end] != ' ')
+                    break;
+                end++;
+            }
+            if (item.empty())
+                break;
+            EXPECT_TRUE(menus[path].count(item)) << "README names \"" << path << " > " << item
+                                                 << "\", which no window's menu holds";
+            checked.push_back(path + " > " + item);
+            path += " > " + item;
+            next = text.find(" > ", word);
+            if (next != word + item.size())
+                break;
+        }
+    }
+    EXPECT_GT(checked.size(), 20u);
     main->CloseAllViews();
     settle();
 }
@@ -241,8 +318,12 @@ TEST_F(PrefsWindow, EditorSelectionSelectsTheEntityInTheLocator)
     EXPECT_NE(follower->listTitle().find("shapes.cpp"), std::string::npos) << follower->listTitle();
     follower->Close(true);
     settle();
+    // A name not listed is refused and the locator keeps what it showed.
+    const int shown = m.shownCount(), selected = m.selectedRow;
     cmdSyncToEditorSelection(*main, cmdParseSelection("noSuchName"));
-    EXPECT_EQ(m.shownCount(), 0);
+    EXPECT_EQ(m.shownCount(), shown);
+    EXPECT_EQ(m.selectedRow, selected);
+    EXPECT_EQ(main->Locator()->searchText->GetValue(), "countShapes");
     EXPECT_EQ(main->StatusText().utf8_string(), "No entity \"noSuchName\" is listed");
 }
 

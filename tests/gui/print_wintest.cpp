@@ -371,25 +371,7 @@ bool printToPdf(wxPrintout &printout, const fs::path &pdf)
     return ok;
 }
 
-// Renders the PDF's pages with ghostscript once GTK has written it whole; the page images
-// in order.
-std::vector<wxImage> renderPdf(const fs::path &pdf)
-{
-    std::vector<wxImage> pages;
-    if (!wintest::waitForPdf(pdf)) return pages;
-    fs::path out = pdf.parent_path() / "page%d.png";
-    std::string command = "gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=png16m -r40 -sOutputFile='" + out.string() + "' '" +
-                          pdf.string() + "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) return pages;
-    for (int n = 1;; n++) {
-        fs::path p = pdf.parent_path() / ("page" + std::to_string(n) + ".png");
-        if (!fs::exists(p)) break;
-        wxImage i;
-        i.LoadFile(p.string(), wxBITMAP_TYPE_PNG);
-        pages.push_back(i);
-    }
-    return pages;
-}
+using wintest::renderPdf;
 
 TEST_F(PrintTest, GtkPrintsTheTextAndThePosterToAFile)
 {

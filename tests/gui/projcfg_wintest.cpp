@@ -1,6 +1,7 @@
 // Window tests of the project configuration frame, run under Xvfb (xvfb-test): a new
 // project configured on a small source tree through the five pages, saved, analysed and
 // browsed; the frame opened again keeps the edits; clicks in the files grid; refusals.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -541,6 +542,81 @@ TEST_F(ConfigTest, EditsNotSavedBeforeTheProjectClosesOrIsReplaced)
             EXPECT_EQ(cmdRefusal("close"), "");
         }
     }
+}
+
+// Cancel drops the edits, and the main window's status line stops saying there are some;
+// a new project given up with Cancel before its first Save leaves no file behind, is not
+// listed among the recent files and is closed; one saved is written and listed.
+TEST_F(ConfigTest, CancelTellsTheTruthAndLeavesNoNewProjectBehind)
+{
+    Answers answers;
+    newProject(root + "/kept.vdc");  // written, as an existing project is
+    const std::string saved = readFile(root + "/kept.vdc");
+    ProjectConfigFrame *cfg = configure();
+    ASSERT_TRUE(cfg);
+    cfg->filesPage->filterText->SetValue("*.c, *.h");
+    ASSERT_TRUE(cfg->filesPage->AddDirectory(root + "/src"));
+    settle();
+    ASSERT_TRUE(cfg->HasUnsavedEdits());
+    // A client's request refused for the edits, said in the status line as the server says it.
+    ASSERT_EQ(cmdRefusal("close"), PROJCFG_EDITS_REFUSED);
+    frame->SetStatusText(PROJCFG_EDITS_REFUSED);
+    press(cfg->cancelButton);
+    settle();
+    EXPECT_FALSE(toolWindow(ToolWindow::ProjectConfig));
+    EXPECT_TRUE(waitFor([&] { return frame->StatusText() != PROJCFG_EDITS_REFUSED; })) << frame->StatusText();
+    EXPECT_EQ(cmdRefusal("close"), "");
+    EXPECT_TRUE(frame->ProjectOpen());  // an existing project stays open
+    EXPECT_EQ(readFile(root + "/kept.vdc"), saved);
+
+    // New Project (as File > New Project does once its dialog gave the file), then Cancel.
+    std::string chosen = root + "/fresh.vdc";
+    frame->CloseWhatIsOpen();
+    ASSERT_EQ(frame->NewProjectAt(chosen, 1), 1);
+    settle();
+    ProjectConfigFrame *made = toolWindowOf<ProjectConfigFrame>(ToolWindow::ProjectConfig);
+    ASSERT_TRUE(made);
+    ASSERT_TRUE(frame->ProjectOpen());
+    EXPECT_EQ(frame->OpenSession().project()->projectFile, chosen);
+    EXPECT_FALSE(fs::exists(chosen));  // nothing written before Save
+    ASSERT_TRUE(made->filesPage->AddDirectory(root + "/src"));
+    settle();
+    grab(made, "projcfg-new-project-before-cancel");
+    press(made->cancelButton);
+    settle();
+    EXPECT_FALSE(toolWindow(ToolWindow::ProjectConfig));
+    EXPECT_FALSE(fs::exists(chosen));
+    EXPECT_FALSE(frame->ProjectOpen());
+    const std::vector<std::string> &recent = frame->RecentList();
+    EXPECT_EQ(std::find(recent.begin(), recent.end(), chosen), recent.end());
+    grab(frame, "projcfg-new-project-cancelled");
+
+    // Over an existing file: the old one stays as it was until the new project is saved.
+    answers.answer = wxID_YES;  // "Over-write and delete the old Project?"
+    ASSERT_EQ(frame->NewProjectAt(root + "/kept.vdc", 1), 1);
+    settle();
+    made = toolWindowOf<ProjectConfigFrame>(ToolWindow::ProjectConfig);
+    ASSERT_TRUE(made);
+    press(made->cancelButton);
+    settle();
+    EXPECT_EQ(readFile(root + "/kept.vdc"), saved);
+    EXPECT_FALSE(frame->ProjectOpen());
+
+    // New Project, then Save: the file is written and listed; Cancel after it keeps it.
+    chosen = root + "/made.vdc";
+    ASSERT_EQ(frame->NewProjectAt(chosen, 1), 1);
+    settle();
+    made = toolWindowOf<ProjectConfigFrame>(ToolWindow::ProjectConfig);
+    ASSERT_TRUE(made);
+    ASSERT_TRUE(made->filesPage->AddDirectory(root + "/src"));
+    EXPECT_EQ(made->Save(), 1);
+    EXPECT_TRUE(fs::exists(chosen));
+    ASSERT_FALSE(frame->RecentList().empty());
+    EXPECT_EQ(frame->RecentList().front(), chosen);
+    press(made->cancelButton);
+    settle();
+    EXPECT_TRUE(frame->ProjectOpen());
+    EXPECT_TRUE(fs::exists(chosen));
 }
 
 // A saved project with a missing source and a disabled folder: the grid's marks, Show All

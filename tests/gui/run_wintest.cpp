@@ -818,6 +818,78 @@ TEST_F(RunTest, ReportOptionsRefuseBadFoldersAndSplitSizes)
     EXPECT_EQ(frame->OpenSession().project()->htmlOptionSplitsize, 7);
 }
 
+// Okay asks only about the folders of the outputs switched on, each once: not the text
+// report's when Generate Text is off, and a folder with its html folder inside in one
+// question (making the inner one makes both).
+TEST_F(RunTest, ReportOptionsAskOnceForTheFoldersInUse)
+{
+    ConfigAnswers answers;
+    answers.answer = wxID_YES;
+    const std::string r = (work / "r").string(), t = (work / "t").string();
+    auto create = [](const std::string &dir) {
+        return "Create Directory|Directory \"" + dir + "\" does not exist\nCreate Directory?";
+    };
+    struct Case {
+        const char *name;
+        bool text, separate, html;
+        std::string textFile, prefix, htmlDir;
+        std::vector<std::string> asked;
+    };
+    const std::vector<Case> cases = {
+        {"text off: its folder is not asked about", false, false, true, t + "/p.txt", t + "/p", r + "/html",
+         {create(r + "/html")}},
+        {"a folder and its html folder: one question", true, false, true, r + "/p.txt", t + "/p", r + "/html",
+         {create(r + "/html")}},
+        {"separate text files: the prefix's folder", true, true, false, r + "/p.txt", t + "/p", r + "/html",
+         {create(t)}},
+        {"nothing switched on asks nothing", false, false, false, t + "/p.txt", t + "/p", r + "/html", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDirs dirs;
+        dirs.missing = {r, r + "/html", t};
+        ReportConfigDialog dialog(frame);
+        dialog.dirProbe = &dirs;
+        dialog.textCheck->SetValue(c.text);
+        dialog.textModeRadio->SetSelection(c.separate ? 1 : 0);
+        dialog.htmlCheck->SetValue(c.html);
+        dialog.textFileText->SetValue(wxString::FromUTF8(c.textFile));
+        dialog.prefixText->SetValue(wxString::FromUTF8(c.prefix));
+        dialog.htmlDirText->SetValue(wxString::FromUTF8(c.htmlDir));
+        answers.asked.clear();
+        EXPECT_EQ(dialog.Save(), 1);
+        EXPECT_EQ(answers.asked, c.asked);
+        EXPECT_EQ(dirs.created.size(), c.asked.size());
+    }
+}
+
+// Relative report folders are the project's, wherever the browser runs: the folder made
+// on the user's Yes is made there, and only there.
+TEST_F(RunTest, ReportOptionsMakeRelativeFoldersInTheProjectsFolder)
+{
+    ConfigAnswers answers;
+    answers.answer = wxID_YES;
+    const fs::path elsewhere = work / "elsewhere";
+    fs::create_directories(elsewhere);
+    const fs::path before = fs::current_path();
+    fs::current_path(elsewhere);
+    {
+        ReportConfigDialog dialog(frame);
+        dialog.textCheck->SetValue(true);
+        dialog.textModeRadio->SetSelection(0);
+        dialog.textFileText->SetValue("out/p.txt");
+        dialog.htmlCheck->SetValue(true);
+        dialog.htmlDirText->SetValue("out/html");
+        EXPECT_EQ(dialog.Save(), 1);
+    }
+    fs::current_path(before);
+    EXPECT_EQ(answers.asked, std::vector<std::string>{"Create Directory|Directory \"" + (work / "out" / "html").string() +
+                                                      "\" does not exist\nCreate Directory?"});
+    EXPECT_TRUE(fs::is_directory(work / "out" / "html"));
+    EXPECT_FALSE(fs::exists(elsewhere / "out"));
+    EXPECT_EQ(frame->OpenSession().project()->htmlDir, "out/html");  // stored as typed
+}
+
 TEST_F(RunTest, ReportOptionsOnTheRealFileSystem)
 {
     ConfigAnswers answers;

@@ -388,15 +388,36 @@ TEST(ReportOptions, FoldersChecked)
     EXPECT_EQ(reportDirectoryPart("/r.txt"), "/");
     EXPECT_EQ(reportDirectoryPart("/a/b/r.txt"), "/a/b");
     EXPECT_EQ(reportDirectoryPart("a/r"), "a");
-    ReportOptionsForm f;
-    f.textFile = "r.txt";
-    f.prefix = "/t/p";
-    f.htmlDir = "";
-    std::string dirs[3];
-    reportOptionFolders(f, dirs);
-    EXPECT_EQ(dirs[0], ".");
-    EXPECT_EQ(dirs[1], "/t");
-    EXPECT_EQ(dirs[2], ".");
+    // Only the outputs switched on name folders, each once, relative ones from the base.
+    struct Case {
+        const char *what;
+        bool report, separate, html;
+        const char *textFile, *prefix, *htmlDir, *base;
+        std::vector<std::string> folders;
+    };
+    const Case cases[] = {
+        {"a bare text file name", true, false, false, "r.txt", "/t/p", "", "", {"."}},
+        {"text in one file", true, false, true, "/a/r.txt", "/t/p", "/h", "", {"/a", "/h"}},
+        {"text in separate files", true, true, false, "/a/r.txt", "/t/p", "/h", "", {"/t"}},
+        {"text off: its folder is not asked about", false, false, true, "/a/r.txt", "/t/p", "/a/html", "",
+         {"/a/html"}},
+        {"nothing on", false, false, false, "/a/r.txt", "/t/p", "/h", "", {}},
+        {"one folder for both", true, false, true, "/a/r.txt", "", "/a/", "", {"/a"}},
+        {"relative names from the project's folder", true, false, true, "out/r.txt", "", "out/html", "/p",
+         {"/p/out", "/p/out/html"}},
+        {"a bare name is the project's folder", true, false, false, "r.txt", "", "", "/p/", {"/p"}},
+        {"an empty HTML folder", false, false, true, "", "", "", "", {"."}},
+    };
+    for (const Case &c : cases) {
+        ReportOptionsForm f;
+        f.report = c.report;
+        f.separate = c.separate;
+        f.html = c.html;
+        f.textFile = c.textFile;
+        f.prefix = c.prefix;
+        f.htmlDir = c.htmlDir;
+        EXPECT_EQ(reportOptionFolders(f, c.base), c.folders) << c.what;
+    }
 }
 
 // A made-up file system: folders that exist, those that can be written, those creatable.
@@ -463,6 +484,42 @@ TEST(ReportOptions, DirectoryChecks)
     DirAskFn yes = [](DirQuestion, const std::string &) { return true; };
     EXPECT_EQ(reportCheckDirectory("", gone, yes), 0);
     EXPECT_TRUE(gone.created.empty());
+}
+
+// The folders of the outputs: each asked about once, a folder and the folder inside it
+// (made together) in one question, and nothing asked after a refusal.
+TEST(ReportOptions, EachFolderAskedOnce)
+{
+    struct Case {
+        const char *what;
+        std::vector<std::string> dirs;
+        bool answer;
+        int result;
+        std::vector<std::string> asked;
+    };
+    const Case cases[] = {
+        {"a folder and its child", {"/p/r", "/p/r/html"}, true, 1, {"/p/r/html"}},
+        {"the child named first", {"/p/r/html", "/p/r"}, true, 1, {"/p/r/html"}},
+        {"the same folder twice", {"/p/r", "/p/r"}, true, 1, {"/p/r"}},
+        {"a name that only begins alike", {"/p/r", "/p/rx"}, true, 1, {"/p/r", "/p/rx"}},
+        {"refused: nothing after it", {"/p/a", "/p/b"}, false, 0, {"/p/a"}},
+        {"an existing folder asks nothing", {"/w", "/p/r/html"}, true, 1, {"/p/r/html"}},
+    };
+    for (const Case &c : cases) {
+        FakeProbe probe;
+        probe.existing = {"/w", "."};
+        probe.writable = {"/w", "."};
+        probe.creatable = {"/p/r", "/p/r/html", "/p/rx", "/p/a", "/p/b"};
+        std::vector<std::string> asked;
+        DirAskFn ask = [&](DirQuestion q, const std::string &text) {
+            EXPECT_EQ(q, DIRQ_CREATE) << c.what;
+            asked.push_back(text.substr(text.find('"') + 1, text.rfind('"') - text.find('"') - 1));
+            return c.answer;
+        };
+        EXPECT_EQ(reportCheckDirectories(c.dirs, probe, ask), c.result) << c.what;
+        EXPECT_EQ(asked, c.asked) << c.what;
+        EXPECT_EQ(probe.created, c.answer ? c.asked : std::vector<std::string>{}) << c.what;
+    }
 }
 
 }  // namespace
