@@ -351,8 +351,12 @@ int DrawingCanvas::SaveAsBitmap(const std::string &path, bool quiet)
         wxWeakRef<DrawingCanvas> self(this);
         const int answer = ask.ShowModal();
         if (!self) return 0;  // closed while the question was asked
-        if (answer == wxID_YES) factor = fits;
-        else if (answer == wxID_NO) form = DRAW_SAVE_VECTOR;
+        // Reduced to what viewers open, any drawing fits a bitmap file, even one whose full
+        // size no bitmap file holds.
+        if (answer == wxID_YES) {
+            factor = fits;
+            form = DRAW_SAVE_BITMAP;
+        } else if (answer == wxID_NO) form = DRAW_SAVE_VECTOR;
         else if (answer != wxID_HELP) return 0;
     }
     wxBusyCursor wait;
@@ -1049,7 +1053,11 @@ void DrawingFrame::scaleAround(int index, const DrawNodeRef &anchor, int centreX
         optionList = changed;
     }
     int oldW = std::max(1, canvas->model.width), oldH = std::max(1, canvas->model.height);
+    // The drawing laid out anew keeps the node the user selected: the next change of scale
+    // keeps it in the middle again.
+    const DrawNodeRef selected = drawSelectedNode(canvas->model);
     buildCanvas(kind);
+    if (selected.kind != DrawNodeRef::NONE) drawSelectNode(canvas->model, selected);
     history.SetScale(historyPos, canvas->scaleIndex);
     // The node kept in the middle of the window (in window pixels when whole); a drawing
     // without it keeps the drawing point there, moved with the drawing's size.

@@ -652,6 +652,16 @@ TEST(DrawCentre, TheNodeKeptAcrossLayouts)
     EXPECT_FALSE(drawNodeBox(larger, DrawNodeRef{DrawNodeRef::TREE, -1, 9}, &l, &t, &r, &b));
     EXPECT_EQ(drawScaleAnchor(larger, DrawNodeRef{DrawNodeRef::TREE, -1, 9}, 450, 20).number, 2);
     EXPECT_FALSE(drawNodeBox(larger, DrawNodeRef(), &l, &t, &r, &b));
+    // The node selected before is selected again in the new drawing; one it lacks leaves
+    // nothing selected.
+    EXPECT_TRUE(drawSelectNode(larger, third));
+    EXPECT_EQ(larger.tree.selected, 2);
+    EXPECT_EQ(drawScaleAnchor(larger, root, 450, 20), third);
+    EXPECT_FALSE(drawSelectNode(larger, DrawNodeRef{DrawNodeRef::TREE, -1, 9}));
+    EXPECT_EQ(drawSelectedNode(larger).kind, DrawNodeRef::NONE);
+    EXPECT_TRUE(drawSelectNode(larger, root));
+    EXPECT_EQ(drawSelectedNode(larger), root);
+    EXPECT_EQ(larger.tree.selected, -1);
 
     // Declarations: region 4's nodes lie over the main node and win; the main node; others.
     DrawingModel decl;
@@ -668,10 +678,17 @@ TEST(DrawCentre, TheNodeKeptAcrossLayouts)
     ASSERT_TRUE(drawNodeBox(decl, DrawNodeRef{DrawNodeRef::DECL, 1, 1}, &l, &t, &r, &b));
     EXPECT_EQ(r, 50);
     EXPECT_FALSE(drawNodeBox(decl, DrawNodeRef{DrawNodeRef::DECL, 11, 1}, &l, &t, &r, &b));
+    // Selecting a node of another region drops the one selected.
+    EXPECT_TRUE(drawSelectNode(decl, DrawNodeRef{DrawNodeRef::DECL, 4, 1}));
+    EXPECT_EQ(decl.regions[1].selected, -1);
+    EXPECT_EQ(drawSelectedNode(decl), (DrawNodeRef{DrawNodeRef::DECL, 4, 1}));
+    EXPECT_FALSE(drawSelectNode(decl, DrawNodeRef{DrawNodeRef::DECL, 11, 1}));
+    EXPECT_FALSE(drawSelectNode(decl, third));
     // A text drawing has no nodes to keep.
     DrawingModel text;
     text.viewKind = DiagramKind::Text;
     EXPECT_EQ(drawNodeNearest(text, 0, 0).kind, DrawNodeRef::NONE);
+    EXPECT_FALSE(drawSelectNode(text, root));
 }
 
 TEST(DrawCentre, BusyTextNamesTheScale)
