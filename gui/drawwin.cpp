@@ -206,7 +206,13 @@ DrawingCanvas::DrawingCanvas(DrawingFrame *owner, wxWindow *parent, DrawingModel
     Bind(wxEVT_SCROLLWIN_BOTTOM, remember);
 }
 
-DrawingCanvas::~DrawingCanvas() { delete ownHistory; }
+DrawingCanvas::~DrawingCanvas()
+{
+    // Replaced or closed before it painted: the busy cursor it held ends with it (the frame
+    // or the next canvas says what the status line shows).
+    if (busyHeld) wxEndBusyCursor();
+    delete ownHistory;
+}
 
 void DrawingCanvas::userScrolled()
 {
@@ -296,10 +302,30 @@ void DrawingCanvas::paintAll(wxDC &dc, bool printing)
 
 void DrawingCanvas::OnPaint(wxPaintEvent &)
 {
-    wxAutoBufferedPaintDC dc(this);
-    dc.SetBackground(*theColourScheme->windowBackgroundBrush);
-    dc.Clear();
-    paintAll(dc, false);
+    {
+        wxAutoBufferedPaintDC dc(this);
+        dc.SetBackground(*theColourScheme->windowBackgroundBrush);
+        dc.Clear();
+        paintAll(dc, false);
+    }
+    paints++;
+    releaseBusy();
+}
+
+void DrawingCanvas::holdBusyUntilPainted(const wxString &restore)
+{
+    if (!busyHeld) wxBeginBusyCursor();
+    busyHeld = true;
+    busyRestore = restore;
+    Refresh(false);
+}
+
+void DrawingCanvas::releaseBusy()
+{
+    if (!busyHeld) return;
+    busyHeld = false;
+    wxEndBusyCursor();
+    if (frame) frame->SetStatusText(busyRestore);
 }
 
 bool DrawingCanvas::clearSelection()
@@ -1038,7 +1064,8 @@ void DrawingFrame::scaleAround(int index, const DrawNodeRef &anchor, int centreX
     // before it starts.
     wxBusyCursor wait;
     wxStatusBar *bar = GetStatusBar();
-    const wxString said = bar ? bar->GetStatusText() : wxString();
+    // A canvas still waiting to paint an earlier change holds what the line said before it.
+    const wxString said = canvas->busyUntilPainted() ? canvas->busyRestoreText() : bar ? bar->GetStatusText() : wxString();
     SetStatusText(wxString::FromUTF8(drawScaleBusyText(scale, index)));
     if (bar) bar->Update();
     history.Select(historyPos);
@@ -1078,7 +1105,10 @@ void DrawingFrame::scaleAround(int index, const DrawNodeRef &anchor, int centreX
     }
     RememberScroll();
     UpdateMenus();
-    SetStatusText(said);
+    // Painting a large drawing whole takes seconds more: the window stays busy, and says
+    // so, until the canvas has painted it.
+    if (canvas->IsShownOnScreen()) canvas->holdBusyUntilPainted(said);
+    else SetStatusText(said);
 }
 
 void DrawingFrame::ShowNotApplicable()

@@ -228,10 +228,14 @@ struct BigDrawingTest : testing::Test {
 // A status bar that writes down what its frame says, and whether the busy cursor was on.
 struct SaidStatusBar : wxStatusBar {
     std::vector<std::pair<std::string, bool>> said;
+    // The paints its drawing frame's canvas had finished as each text was said.
+    std::vector<int> painted;
     explicit SaidStatusBar(wxWindow *parent) : wxStatusBar(parent) { }
     void DoUpdateStatusText(int number) override
     {
         said.emplace_back(GetStatusText(number).utf8_string(), wxIsBusy());
+        auto *frame = dynamic_cast<DrawingFrame *>(GetParent());
+        painted.push_back(frame && frame->canvas ? frame->canvas->paints : -1);
         wxStatusBar::DoUpdateStatusText(number);
     }
 };
@@ -295,7 +299,8 @@ TEST_F(BigDrawingTest, ScaleChangesKeepTheNodeInTheMiddle)
     choose("10pt");
     EXPECT_TRUE(waitFor([&] { return nodeInView(f->canvas, selected); }, 20000)) << "kept after the change";
 
-    // Scrolled by the user: the node then in the middle is kept.
+    // Nothing selected and scrolled by the user: the node then in the middle is kept.
+    f->clearSelection();
     DrawingCanvas *c = f->canvas;
     for (int i = 0; i < 3; i++) ASSERT_TRUE(c->KeyScroll(WXK_PAGEUP, wxMOD_NONE));
     wxSize client = c->GetClientSize();
@@ -304,6 +309,40 @@ TEST_F(BigDrawingTest, ScaleChangesKeepTheNodeInTheMiddle)
     ASSERT_NE(middle, selected);
     choose("20pt");
     EXPECT_TRUE(waitFor([&] { return nodeInView(f->canvas, middle); }, 20000));
+}
+
+// A change of scale keeps the window busy, and saying so, until the drawing laid out anew
+// has been painted: painting a large drawing whole takes longer than laying it out.
+TEST_F(BigDrawingTest, BusyUntilTheNewScaleIsPainted)
+{
+    writeBigProject(dir.path / "big.c", 250);
+    ASSERT_EQ(vlktest::runVlkc({"-q", "-db", "big.vdb", "big.c"}, dir.path.string()).code, 0);
+    ASSERT_TRUE(main->OpenDatabase((dir.path / "big.vdb").string()));
+    DrawingFrame *f = ShowDrawingWindow(true, mainiViewFind("Callby"), entry("target"));
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(waitFor([&] { return f->IsShown() && f->canvas->GetClientSize().y > 100 && f->canvas->paints > 0; }));
+    wxStatusBar *old = f->GetStatusBar();
+    auto *status = new SaidStatusBar(f);
+    f->SetStatusBar(status);
+    old->Destroy();
+    f->SetStatusText("Before the change");
+    settle();
+    for (const char *value : {"Whole", "8pt"}) {
+        SCOPED_TRACE(value);
+        status->said.clear();
+        status->painted.clear();
+        int i = scaleIndexOf(f, value);
+        ASSERT_GE(i, 0);
+        f->RunCommand(f->scale.items[static_cast<size_t>(i)].id);
+        ASSERT_TRUE(waitFor([&] { return !wxIsBusy() && f->GetStatusBar()->GetStatusText() == "Before the change"; }));
+        // Said busy with the cursor on; said as before only once the new canvas had painted.
+        ASSERT_GE(status->said.size(), 2u);
+        EXPECT_EQ(status->said.front().first.rfind("Laying out the ", 0), 0u) << status->said.front().first;
+        EXPECT_TRUE(status->said.front().second);
+        EXPECT_EQ(status->said.back().first, "Before the change");
+        EXPECT_GE(status->painted.back(), 1);
+        EXPECT_GE(f->canvas->paints, 1);
+    }
 }
 
 // A node the user clicked stays selected through changes of scale, and each change keeps
