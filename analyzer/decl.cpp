@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analyzer/msg.h"
 #include "analyzer/tok.h"
 #include "analyzer/type.h"
 #include "database/met.h"
@@ -189,8 +190,22 @@ static std::vector<size_t> decl_blockMarks;
 // The names of the function's blocks that ended, in a table of their own (emptied when
 // the function's body ends): a block that declares one of them again (the `i` of every
 // `for (int i ...)`) takes the same entity back, so a function has one local object of a
-// name and kind, as before blocks ended.
+// name and type.
 static DeclEntity decl_blockHidden;
+// A type word and what it names, as a declaration's declarators share them.
+namespace {
+struct TypeWord {
+    int line;
+    int column;
+    int want;
+    DeclEntity *target;  // named by the word
+};
+}  // namespace
+// The type words of the declarations being made, innermost last, and where each
+// declaration's words start (declDeclarationBegin).
+static std::vector<TypeWord> decl_typeWords;
+static std::vector<size_t> decl_typeWordMarks;
+
 static RefBlock *decl_refBlocks;
 // Entities, their texts and the name tables of the file, released with it.
 static MemArena decl_arena;
@@ -211,6 +226,7 @@ struct Memo {
 enum { DECL_MEMO = 1024 };
 static Memo decl_memo[DECL_MEMO];
 static int decl_options[4] = {1, 1, 1, 1};
+static bool decl_scopesSaid;  // DECL_MAX_SCOPES was said for this file
 
 static int decl_trContext, decl_trEntity, decl_trHandle, decl_trLine, decl_trParent,
     decl_trRef, decl_trType, decl_trVdb;
@@ -227,13 +243,14 @@ static const char *const decl_refNames[] = {
     "Inactive", "Include", "UnknownInclude", "Invocation",
     "Modify", "Oftype", "Set", "Sysinclude",
     "UnknownSysinclude", "Use", "PrivateBase", "ProtectedBase",
-    "PublicBase", "VirtualPrivateBase", "VirtualProtectedBase", "VirtualPublicBase"};
+    "PublicBase", "VirtualPrivateBase", "VirtualProtectedBase", "VirtualPublicBase",
+    "InactiveUse"};
 
 static const char *decl_kindName(int kind)
 {
     if (kind >= DECL_CLASS && kind <= DECL_VARIABLE)
         return decl_kindNames[kind];
-    if (kind >= DECL_REF_ASM && kind <= DECL_REF_VIRTUALPUBLICBASE)
+    if (kind >= DECL_REF_ASM && kind <= DECL_REF_INACTIVEUSE)
         return decl_refNames[kind - DECL_REF_ASM];
     return "";
 }
@@ -312,6 +329,9 @@ static void decl_fileFree(void)
     decl_blockNames.clear();
     decl_blockMarks.clear();
     decl_blockHidden.names = nullptr;
+    decl_typeWords.clear();
+    decl_typeWordMarks.clear();
+    decl_scopesSaid = false;
 }
 
 void declReset(void)
@@ -392,8 +412,10 @@ static bool decl_longKeyEqual(const char *stored, const NameKey &key)
 }
 
 // Registers e under key, whose text is the arena copy held by e (its name, or the long
-// name of an included file).
-static void decl_register(DeclEntity *scope, std::string_view keyText, DeclEntity *e)
+// name of an included file): last of the name, or with front set first, so that a lookup
+// meets it before the others (a block's name hides the function's).
+static void decl_register(DeclEntity *scope, std::string_view keyText, DeclEntity *e,
+                          bool front = false)
 {
     if (!scope)
         return;
@@ -409,8 +431,14 @@ static void decl_register(DeclEntity *scope, std::string_view keyText, DeclEntit
     const NameKey key(keyText);
     NameSlot *slot = decl_slot(t, key);
     if (slot->first) {
-        slot->last->nextNamed = e;
-        slot->last = e;
+        if (front) {
+            e->nextNamed = slot->first;
+            slot->first = e;
+            slot->firstKind = static_cast<uint8_t>(e->kind);
+        } else {
+            slot->last->nextNamed = e;
+            slot->last = e;
+        }
         return;
     }
     // Kept at most half full, so a probe for a missing name ends soon.
@@ -579,19 +607,40 @@ DeclEntity *declContextEntity(void)
     return want != DECL_MEMBER || e->kind != DECL_FUNCTION || (e->flags & DECL_F_MEMBER);
 }
 
+// Of a class and a typedef of one name, a plain word (a type word, or a name looked up by
+// itself alone in inactive code) is the typedef and a word after a class key the class:
+// in C, `node` of `typedef struct node node;` is the typedef and `struct node` the struct.
+// The kind that a lookup for want passes over for another of the name, or 0.
+static inline int decl_passedOver(int want, int have)
+{
+    if ((want == DECL_TYPEDEF || want == 0) && decl_isClassKind(have))
+        return DECL_TYPEDEF;
+    if (decl_isClassKind(want) && have == DECL_TYPEDEF)
+        return DECL_CLASS;
+    return 0;
+}
+
 static DeclEntity *decl_tableFind(const DeclEntity *scope, const NameKey &key, int want)
 {
     if (!scope || !scope->names)
         return nullptr;
     const NameSlot *slot = decl_slot(static_cast<const NameTable *>(scope->names), key);
-    if (!slot->first)
+    DeclEntity *found = slot->first;
+    if (!found)
         return nullptr;
-    if (decl_compatible(want, slot->firstKind) && decl_memberReach(want, slot->first))
-        return slot->first;
-    for (DeclEntity *e = slot->first->nextNamed; e; e = e->nextNamed)
-        if (decl_compatible(want, e->kind) && decl_memberReach(want, e))
-            return e;
-    return nullptr;
+    if (!decl_compatible(want, slot->firstKind) || !decl_memberReach(want, found)) {
+        for (found = found->nextNamed; found; found = found->nextNamed)
+            if (decl_compatible(want, found->kind) && decl_memberReach(want, found))
+                break;
+        if (!found)
+            return nullptr;
+    }
+    if (int better = decl_passedOver(want, found->kind)) {
+        for (DeclEntity *e = found->nextNamed; e; e = e->nextNamed)
+            if (better == DECL_TYPEDEF ? e->kind == DECL_TYPEDEF : decl_isClassKind(e->kind))
+                return e;
+    }
+    return found;
 }
 
 // With unknownObject given, also the first unknown object made from uses of the name.
@@ -615,6 +664,32 @@ static DeclEntity *decl_tableFindKind(const DeclEntity *scope, std::string_view 
     return nullptr;
 }
 
+// Whether a local object of this type text is e: locals of one name in the blocks of a
+// function are one entity when their types are the same (the `i` of every
+// `for (int i ...)`) and one each otherwise.
+static bool decl_sameLocal(const DeclEntity *e, int kind, const char *typeText)
+{
+    if (e->kind != kind)
+        return false;
+    if (kind != DECL_LOCALVARIABLE)
+        return true;
+    return e->type && typeText ? std::strcmp(e->type, typeText) == 0 : !e->type && !typeText;
+}
+
+// The local object of the name and type text that scope's table holds (the nearest block's
+// first), or null.
+static DeclEntity *decl_localFind(const DeclEntity *scope, std::string_view name,
+                                  const char *typeText)
+{
+    if (!scope || !scope->names)
+        return nullptr;
+    const NameSlot *slot = decl_slot(static_cast<const NameTable *>(scope->names), NameKey(name));
+    for (DeclEntity *e = slot->first; e; e = e->nextNamed)
+        if (decl_sameLocal(e, DECL_LOCALVARIABLE, typeText))
+            return e;
+    return nullptr;
+}
+
 // Changes the kind of e, registered under key in scope's table, and its slot's copy.
 static void decl_kindSet(DeclEntity *scope, const NameKey &key, DeclEntity *e, int kind)
 {
@@ -627,11 +702,26 @@ static void decl_kindSet(DeclEntity *scope, const NameKey &key, DeclEntity *e, i
     }
 }
 
+// The scope walks end anyway (every chain points only at entities created earlier); past
+// DECL_MAX_SCOPES the walk stops and the limit is said at the current token, once a file.
+static void decl_scopesMet(void)
+{
+    if (decl_scopesSaid)
+        return;
+    decl_scopesSaid = true;
+    std::string text = "more than " + std::to_string(DECL_MAX_SCOPES) +
+                       " scopes around one name: the lookup stops there";
+    msgWarning(text.c_str());
+}
+
 static DeclEntity *decl_enclosingFile(DeclEntity *scope)
 {
-    // Parents first, then the registration scope of an entity without parent; bounded
-    // because both chains only point at entities created earlier.
-    for (int guard = 0; scope && guard < 100000; ++guard) {
+    // Parents first, then the registration scope of an entity without parent.
+    for (int scopes = 0; scope; ++scopes) {
+        if (scopes == DECL_MAX_SCOPES) {
+            decl_scopesMet();
+            break;
+        }
         if (scope->kind == DECL_FILE)
             return scope;
         scope = scope->parent ? scope->parent : scope->scope;
@@ -693,8 +783,12 @@ static DeclEntity *decl_lookupCreate(DeclEntity *scope, int want, int refKind,
             decl_kindSet(table, key, found, DECL_CLASS);
         return found;
     };
-    int guard = 0;
-    for (DeclEntity *s = start; s && guard < 100000; ++guard) {
+    int scopes = 0;
+    for (DeclEntity *s = start; s; ++scopes) {
+        if (scopes == DECL_MAX_SCOPES) {
+            decl_scopesMet();
+            break;
+        }
         DeclEntity *found = decl_tableFind(s, key, want);
         if (found)
             return settle(s, found);
@@ -709,7 +803,8 @@ static DeclEntity *decl_lookupCreate(DeclEntity *scope, int want, int refKind,
         }
         s = s->parent;
     }
-    if (!want)
+    // A name of inactive code finds what is there; only macros and files are made for it.
+    if (!want || (want == DECL_MEMBER && (refKind == DECL_REF_INACTIVE || refKind == DECL_REF_INACTIVEUSE)))
         return nullptr;
     DeclEntity *home = scope ? decl_enclosingFile(scope) : nullptr;
     if (!home)
@@ -943,21 +1038,27 @@ void declBlockExit(int line)
         decl_blockHidden.names = nullptr;  // its slots stay in the file's arena
 }
 
-// The entity of kind registered in table by a block that ended, registered again.
-static DeclEntity *decl_blockRevive(DeclEntity *table, std::string_view name, int kind)
+// The entity a declaration of the name in table (kind and type text as decl_sameLocal
+// compares them) finds among those of the function's blocks that ended, or null.
+static DeclEntity *decl_blockHiddenFind(const DeclEntity *table, std::string_view name, int kind,
+                                        const char *typeText)
 {
     const NameTable *hidden = static_cast<const NameTable *>(decl_blockHidden.names);
     const NameSlot *slot = decl_slot(hidden, NameKey(name));
-    for (DeclEntity *e = slot->first; e; e = e->nextNamed) {
-        if (e->parent != table || e->kind != kind)
-            continue;
-        decl_unregister(&decl_blockHidden, e);
-        decl_register(table, std::string_view(e->name, name.size()), e);
-        if (!decl_blockMarks.empty())
-            decl_blockNames.push_back({table, e});
-        return e;
-    }
+    for (DeclEntity *e = slot->first; e; e = e->nextNamed)
+        if (e->parent == table && decl_sameLocal(e, kind, typeText))
+            return e;
     return nullptr;
+}
+
+// Registers in table again an entity that decl_blockHiddenFind found, as a name of the
+// current block.
+static void decl_blockRevive(DeclEntity *table, DeclEntity *e)
+{
+    decl_unregister(&decl_blockHidden, e);
+    decl_register(table, e->name, e, true);
+    if (!decl_blockMarks.empty())
+        decl_blockNames.push_back({table, e});
 }
 
 void declAccessSet(int access)
@@ -1117,16 +1218,56 @@ struct Create {
     int refKind;
     int defined;  // -1 when not given
     const char *params;
-    DeclEntity *typeEntity;
-    bool hasTypeEntity;
+    DeclEntity *typeEntity;  // what the type names (a typedef's struct body), or null
     int initialised;
     bool friendDefinition;  // a function defined in the class that befriends it
     const char *typeText;   // rendered from type when null
 };
 }  // namespace
 
-static void decl_typeRefs(DeclEntity *e, const IdPart *type)
+void declDeclarationBegin(void)
 {
+    decl_typeWordMarks.push_back(decl_typeWords.size());
+}
+
+void declDeclarationEnd(void)
+{
+    if (decl_typeWordMarks.empty())
+        return;
+    decl_typeWords.resize(decl_typeWordMarks.back());
+    decl_typeWordMarks.pop_back();
+}
+
+// What a type word names: in a declaration being made, the answer it had for an earlier
+// declarator at the same place; else found from the current context (or made).
+static DeclEntity *decl_typeWord(const IdPart *p, int want)
+{
+    if (decl_typeWordMarks.empty())
+        return decl_entityLookupCreate(nullptr, want, DECL_REF_OFTYPE, p->text);
+    for (size_t i = decl_typeWordMarks.back(); i < decl_typeWords.size(); ++i) {
+        const TypeWord &w = decl_typeWords[i];
+        if (w.line == p->line && w.column == p->column && w.want == want &&
+            std::strcmp(w.target->name, p->text) == 0)
+            return w.target;
+    }
+    DeclEntity *t = decl_entityLookupCreate(nullptr, want, DECL_REF_OFTYPE, p->text);
+    if (t && t->name)
+        decl_typeWords.push_back({p->line, p->column, want, t});
+    return t;
+}
+
+// The entities the words of a type name, with the places of the words. Looked up before
+// the name the type is declared with exists: `node *node = q;` is typed by the typedef.
+namespace {
+struct TypeTarget {
+    DeclEntity *target;
+    int line;
+    int column;
+};
+}  // namespace
+static void decl_typeLookup(const IdPart *type, std::vector<TypeTarget> &out)
+{
+    out.clear();
     if (!type)
         return;
     int keyKind = DECL_TYPEDEF;
@@ -1138,14 +1279,25 @@ static void decl_typeRefs(DeclEntity *e, const IdPart *type)
         case TOK_STRUCT: keyKind = DECL_STRUCT; break;
         case TOK_UNION: keyKind = DECL_UNION; break;
         case TOK_IDENT:
-            if (p->text && decl_validName(p->text)) {
-                DeclEntity *t = decl_entityLookupCreate(nullptr, keyKind, DECL_REF_OFTYPE, p->text);
-                decl_refAdd(e, DECL_REF_OFTYPE, t, p->line, p->column);
-            }
+            if (p->text && decl_validName(p->text))
+                out.push_back({decl_typeWord(p, keyKind), p->line, p->column});
             break;
         }
         p = p->next;
     } while (p != type->next);
+}
+
+static void decl_typeRefsAdd(DeclEntity *e, const std::vector<TypeTarget> &targets)
+{
+    for (const TypeTarget &t : targets)
+        decl_refAdd(e, DECL_REF_OFTYPE, t.target, t.line, t.column);
+}
+
+static void decl_typeRefs(DeclEntity *e, const IdPart *type)
+{
+    static std::vector<TypeTarget> targets;  // kept from call to call
+    decl_typeLookup(type, targets);
+    decl_typeRefsAdd(e, targets);
 }
 
 // Where a declaration stands: at its name. The qualifiers of `int\nB::\nf()` may stand
@@ -1289,13 +1441,17 @@ static DeclEntity *decl_create(Create c)
                                                                 : nullptr;
         bool withParams = c.params && kind == DECL_FUNCTION;
         DeclEntity *e = nullptr;
+        DeclEntity *hidden = nullptr;  // of a block that ended, to be registered again
         // A declaration finds only an entity of its own kind: with the looser matching of
         // references, `typedef struct X {...} X;` would turn the struct into the typedef.
         if (!unnamed && !(scope && decl_isClassKind(scope->kind))) {
             DeclEntity *used = nullptr;
-            e = decl_tableFindKind(scope, name, kind, kind == DECL_FUNCTION ? &used : nullptr);
+            if (kind == DECL_LOCALVARIABLE)
+                e = decl_localFind(scope, name, typeText);
+            else
+                e = decl_tableFindKind(scope, name, kind, kind == DECL_FUNCTION ? &used : nullptr);
             if (!e && decl_blockHidden.names && scope == ctx)
-                e = decl_blockRevive(scope, name, kind);
+                e = hidden = decl_blockHiddenFind(scope, name, kind, typeText);
             if (!e && used) {
                 // A function used as a value before its first declaration (`p == handler`)
                 // got an unknown object there: the object was the function all along, so
@@ -1303,10 +1459,13 @@ static DeclEntity *decl_create(Create c)
                 decl_kindSet(scope, NameKey(name), e = used, kind);
             }
         }
+        bool created = !e;
         if (e) {
-            // A declaration settles what was made only from uses as well.
-            if (refKind == DECL_REF_DEFINITION ||
-                (kind == DECL_FUNCTION && (e->flags & DECL_F_UNKNOWN))) {
+            // A declaration settles what was made only from uses as well: a function, or
+            // a type named before its declaration (`typedef struct node node;` names the
+            // struct that follows).
+            bool settles = kind == DECL_FUNCTION || kind == DECL_ENUM || decl_isClassKind(kind);
+            if (refKind == DECL_REF_DEFINITION || (settles && (e->flags & DECL_F_UNKNOWN))) {
                 e->kind = kind;  // the kind it was found by: its slot's copy holds
                 e->flags = flags;
                 e->parent = scope;
@@ -1323,14 +1482,25 @@ static DeclEntity *decl_create(Create c)
             e->type = decl_textOrNull(typeText);
             e->params = decl_textOrNull(c.params);
             e->parent = scope;
-            if (!unnamed) {
-                DeclEntity *home = scope;
-                if (kind == DECL_ENUMERATOR && scope && scope->kind == DECL_ENUM && scope->parent)
-                    home = scope->parent;
-                decl_register(home, std::string_view(e->name, name.size()), e);
-                if (!decl_blockMarks.empty() && home == ctx && ctx->kind == DECL_FUNCTION)
-                    decl_blockNames.push_back({home, e});
-            }
+        }
+        // The words of the type name what they name before the declared name exists.
+        static std::vector<TypeTarget> typeTargets;  // kept from call to call
+        if (c.typeEntity)
+            typeTargets.clear();
+        else
+            decl_typeLookup(c.type, typeTargets);
+        if (hidden) {
+            decl_blockRevive(scope, hidden);
+        } else if (created && !unnamed) {
+            DeclEntity *home = scope;
+            if (kind == DECL_ENUMERATOR && scope && scope->kind == DECL_ENUM && scope->parent)
+                home = scope->parent;
+            // A block's name hides the same name of the function (a parameter, a local of
+            // an enclosing block) until the block ends.
+            bool block = !decl_blockMarks.empty() && home == ctx && ctx->kind == DECL_FUNCTION;
+            decl_register(home, std::string_view(e->name, name.size()), e, block);
+            if (block)
+                decl_blockNames.push_back({home, e});
         }
         if (befriends) {
             // Its body names what the class names, as a declared friend's parent is the
@@ -1340,14 +1510,10 @@ static DeclEntity *decl_create(Create c)
         decl_traceEntity(e);
         decl_refAdd(scope, refKind, e, line, column);
         decl_refAdd(befriends, DECL_REF_FRIEND, e, line, column);
-        if (c.hasTypeEntity) {
-            if (c.typeEntity)
-                decl_refAdd(e, DECL_REF_OFTYPE, c.typeEntity, idLine(c.type), idColumn(c.type));
-            else
-                decl_typeRefs(e, c.type);
-        } else {
-            decl_typeRefs(e, c.type);
-        }
+        if (c.typeEntity)
+            decl_refAdd(e, DECL_REF_OFTYPE, c.typeEntity, idLine(c.type), idColumn(c.type));
+        else
+            decl_typeRefsAdd(e, typeTargets);
         if (c.initialised)
             decl_refAdd(ctx, DECL_REF_SET, e, line, column);
         result = e;
@@ -1370,7 +1536,6 @@ static Create decl_args(int kind, IdPart *name, IdPart *type, int flags, int ref
     c.defined = defined;
     c.params = nullptr;
     c.typeEntity = nullptr;
-    c.hasTypeEntity = false;
     c.initialised = 0;
     c.friendDefinition = false;
     c.typeText = nullptr;
@@ -1431,7 +1596,6 @@ DeclEntity *declEntityTypedef(IdPart *name, IdPart *type, int flags, int refKind
 {
     Create c = decl_args(DECL_TYPEDEF, name, type, flags, refKind, -1);
     c.typeEntity = typeEntity;
-    c.hasTypeEntity = typeEntity != nullptr;
     return decl_create(c);
 }
 
@@ -1486,8 +1650,12 @@ int declNameMeaning(const IdPart *name)
         }
         return m;
     };
-    int guard = 0;
-    for (const DeclEntity *s = decl_current(); s && guard < 100000; ++guard) {
+    int scopes = 0;
+    for (const DeclEntity *s = decl_current(); s; ++scopes) {
+        if (scopes == DECL_MAX_SCOPES) {
+            decl_scopesMet();
+            break;
+        }
         int m = meaning(s);
         if (m >= 0)
             return m;
@@ -1665,6 +1833,7 @@ int decl_vdbReference(const DeclReference *r)
     case DECL_REF_INACTIVE:
         kind = t->kind == DECL_FUNCTION ? VDB_REF_INACTIVE_CALL : VDB_REF_INACTIVE_USE;
         break;
+    case DECL_REF_INACTIVEUSE: kind = VDB_REF_INACTIVE_USE; break;
     case DECL_REF_INCLUDE:
     case DECL_REF_UNKNOWNINCLUDE:
     case DECL_REF_SYSINCLUDE:

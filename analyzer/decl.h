@@ -59,7 +59,10 @@ enum {
     DECL_REF_PUBLICBASE = 66,
     DECL_REF_VIRTUALPRIVATEBASE = 67,
     DECL_REF_VIRTUALPROTECTEDBASE = 68,
-    DECL_REF_VIRTUALPUBLICBASE = 69
+    DECL_REF_VIRTUALPUBLICBASE = 69,
+    // A name of inactive code that is not called: an Inactive Use whatever it finds, where
+    // DECL_REF_INACTIVE is an Inactive Call of a function.
+    DECL_REF_INACTIVEUSE = 70
 };
 
 // Entity flags.
@@ -80,6 +83,11 @@ enum {
 
 struct DeclEntity;
 struct VdbwEntity;
+
+// Scopes one walk outwards from a place passes (a lookup, the file around an entity).
+// Contexts nest no deeper than the parser nests, so only a model built past that meets
+// it; the walk then stops there and says so, once a file, with the file and line.
+enum { DECL_MAX_SCOPES = 100000 };
 
 struct DeclReference {
     int kind;  // DECL_REF_*
@@ -125,13 +133,23 @@ void declContextExit(int line);
 // The entity of the current context, or null.
 DeclEntity *declContextEntity(void);
 // Blocks inside a function: what a block declares in the function (a local object, type
-// or function) is known until the block ends, and then no lookup finds it; a block of the
-// same function that declares the name again takes that entity back (a function keeps one
-// local object of a name and kind). Enter and exit pair up, nested; line is where the
-// block ends: the references pending before that line are attributed first, while the
-// block's names are known.
+// or function) is known from its declaration until the block ends, and hides the same name
+// of the function (a parameter, a local of an enclosing block) meanwhile; then no lookup
+// finds it. A block of the same function that declares the name again takes that entity
+// back: a function keeps one local object of a name and type, and one entity of a name
+// and kind otherwise (locals of one name with different types are one each). Enter and
+// exit pair up, nested; line is where the block ends: the references pending before that
+// line are attributed first, while the block's names are known.
 void declBlockEnter(void);
 void declBlockExit(int line);
+
+// One declaration's declarators, made between Begin and End (which pair up, nested): its
+// type words name what they name where the declaration starts, before any of its
+// declarators exists, so in `node *a, *node, *b;` b is typed by the typedef node too.
+// Every entity created looks the words of its type up before its own name is known (a
+// parameter or local `node *node` is typed by the typedef).
+void declDeclarationBegin(void);
+void declDeclarationEnd(void);
 
 // Creating or finding entities. refKind is DECL_REF_DECLARATION, _DEFINITION or _FRIEND.
 DeclEntity *declEntityClass(IdPart *name, int refKind, int defined);

@@ -39,6 +39,12 @@ void msgWarningAt(const char *text, const char *file, unsigned long line)
     fflush(msg_stream());
 }
 
+void msgWarning(const char *text)
+{
+    fprintf(msg_stream(), "### Warning: %s\n", strShown(text).c_str());
+    msgLocation();
+}
+
 void msgLocation(void)
 {
     msgWhere();

@@ -14,6 +14,8 @@ void msgSyntaxError1(const char *format, int a);
 void msgSyntaxError2(const char *format, int a, int b);
 void msgWarning1(const char *format, char c);
 void msgWhere(void);
+// A warning at the current token, followed by its location.
+void msgWarning(const char *text);
 // A warning at a place the caller names (a construct that began before the current token),
 // followed by its location as msgLocation writes one.
 void msgWarningAt(const char *text, const char *file, unsigned long line);

@@ -19,6 +19,11 @@
 #include "runtime/mem.h"
 
 int pars_depth;
+static bool pars_depthSaid;  // the nesting limit was said in this declaration at file level
+// The last limit said and the token it was said at: a look-ahead that reads a construct
+// before the reading proper meets a limit at the same token, which is said once.
+static std::string pars_saidText;
+static unsigned long pars_saidSerial;
 
 // ---------------------------------------------------------------- parse nodes
 
@@ -68,14 +73,51 @@ void parsInit(void)
 void parsReset(void)
 {
     pars_depth = 0;
+    pars_depthSaid = false;
+    pars_saidText.clear();
+    pars_saidSerial = 0;
 }
 
-// ---------------------------------------------------------------- skipping
+// ---------------------------------------------------------------- limits
+
+void pars_limitSaid(const char *text)
+{
+    unsigned long serial = sSerial();
+    if (serial == pars_saidSerial && pars_saidText == text)
+        return;
+    pars_saidSerial = serial;
+    pars_saidText = text;
+    const char *file = nullptr;
+    unsigned long line = 0;
+    sPosition(&file, &line, nullptr);
+    msgWarningAt(text, file, line);
+}
+
+void pars_limitMet(long limit, const char *what)
+{
+    std::string text = "more than " + std::to_string(limit) + " " + what + ": the rest is skipped";
+    pars_limitSaid(text.c_str());
+}
 
 bool pars_tooDeep(void)
 {
-    return pars_depth > PARS_MAX_DEPTH;
+    if (pars_depth < PARS_MAX_NESTING)
+        return false;
+    if (!pars_depthSaid) {
+        pars_depthSaid = true;
+        std::string text = "nested deeper than " + std::to_string(PARS_MAX_NESTING) +
+                           " levels: the rest of the construct is skipped";
+        pars_limitSaid(text.c_str());
+    }
+    return true;
 }
+
+void pars_depthReset(void)
+{
+    pars_depthSaid = false;
+}
+
+// ---------------------------------------------------------------- skipping
 
 static int pars_closerOf(int opener)
 {
@@ -159,6 +201,13 @@ void pars_skipGroup(void)
 void pars_skipRun(void)
 {
     pars_skipTo(0);
+}
+
+// Past a limit in the head of a declaration: to its `;` or the `{` of its body, or a closer
+// that ends an enclosing group (none consumed).
+static void pars_skipDeclarationRest(void)
+{
+    pars_skipTo(PARS_S_SEMI | PARS_S_LBRACE);
 }
 
 // Skips one attribute sequence at `[[` to its `]]`. One that is never closed (`[[nodiscard
@@ -385,7 +434,21 @@ static bool pars_isOperatorToken(int t)
     }
 }
 
-// After `operator`: the operator token, new/delete [ ], ( ), [ ] or a conversion type.
+// The operator written as two tokens at the current one (`( )`, `[ ]`, `new [ ]`): one
+// part of that kind whose text is the tokens without blanks, so that a name is spelt the
+// same however the declaration and the definition space it.
+static IdPart *pars_operatorPart(IdPart *list, const char *text)
+{
+    unsigned long line = 0, column = 0;
+    sPosition(nullptr, &line, &column);
+    int kind = sToken();
+    list = idAlloc(text, kind, static_cast<int>(line), static_cast<int>(column), list);
+    sNext();
+    sNext();
+    return list;
+}
+
+// After `operator`: the operator token, new/delete [], (), [] or a conversion type.
 static IdPart *pars_operatorId(IdPart *list)
 {
     int t = sToken();
@@ -393,20 +456,17 @@ static IdPart *pars_operatorId(IdPart *list)
         list = idAppendToken(list);
         sNext();
     } else if (t == TOK_NEW || t == TOK_DELETE) {
-        list = idAppendToken(list);
-        sNext();
-        if (sToken() == TOK_LBRACKET && sToken2() == TOK_RBRACKET) {
-            list = idAppendToken(list);
+        if (sToken2() == TOK_LBRACKET && sToken3() == TOK_RBRACKET) {
+            list = pars_operatorPart(list, t == TOK_NEW ? "new[]" : "delete[]");
             sNext();
+        } else {
             list = idAppendToken(list);
             sNext();
         }
-    } else if ((t == TOK_LPAREN && sToken2() == TOK_RPAREN) ||
-               (t == TOK_LBRACKET && sToken2() == TOK_RBRACKET)) {
-        list = idAppendToken(list);
-        sNext();
-        list = idAppendToken(list);
-        sNext();
+    } else if (t == TOK_LPAREN && sToken2() == TOK_RPAREN) {
+        list = pars_operatorPart(list, "()");
+    } else if (t == TOK_LBRACKET && sToken2() == TOK_RBRACKET) {
+        list = pars_operatorPart(list, "[]");
     } else if (!pars_tooDeep()) {
         ParsDepth depth;
         ParsSpec conv;
@@ -431,9 +491,20 @@ IdPart *pars_qualifiedId(unsigned long bound, bool skipTemplates)
         list = idAppendToken(list);
         sNext();
     }
-    for (int guard = 0; guard < 10000; ++guard) {
+    for (int parts = 0;; ++parts) {
         if (pars_boundReached(bound))
             break;
+        if (parts == PARS_MAX_NAME_PARTS) {
+            // The rest of the name is passed over, so that it is read as nothing else.
+            pars_limitMet(PARS_MAX_NAME_PARTS, "parts in one name");
+            while ((sToken() == TOK_IDENT || sToken() == TOK_TEMPLATE) && !pars_boundReached(bound)) {
+                sNext();
+                if (sToken() != TOK_COLONCOLON || pars_boundReached(bound))
+                    break;
+                sNext();
+            }
+            break;
+        }
         int t = sToken();
         if (t == TOK_IDENT) {
             list = idAppendToken(list);
@@ -492,7 +563,8 @@ static bool pars_isPointerDeclarator(void)
     // A pointer to member: `R (T::*fn)(int)`, `(::A::B::*fn)`.
     if (sToken() == TOK_COLONCOLON && sToken2() == TOK_IDENT)
         sNext();
-    for (int guard = 0; guard < 10000 && sToken() == TOK_IDENT && sToken2() == TOK_COLONCOLON; ++guard) {
+    for (int parts = 0; parts < PARS_MAX_NAME_PARTS && sToken() == TOK_IDENT && sToken2() == TOK_COLONCOLON;
+         ++parts) {
         sNext2();
         if (sToken() == TOK_STAR)
             break;
@@ -565,7 +637,7 @@ static unsigned long pars_declaratorStart(int skip)
             break;
         case TOK_IDENT:
             remembered = sSerial();
-            for (int guard = 0; guard < 10000; ++guard) {
+            for (int parts = 0; parts < PARS_MAX_NAME_PARTS; ++parts) {
                 sNext();
                 if (sToken() == TOK_LT)
                     pars_skipTemplateArgs();
@@ -580,7 +652,7 @@ static unsigned long pars_declaratorStart(int skip)
             if (sToken2() == TOK_IDENT) {
                 remembered = sSerial();
                 sNext();
-                for (int guard = 0; guard < 10000; ++guard) {
+                for (int parts = 0; parts < PARS_MAX_NAME_PARTS; ++parts) {
                     sNext();
                     if (sToken() == TOK_LT)
                         pars_skipTemplateArgs();
@@ -641,9 +713,14 @@ static void pars_enumSpecifier(ParsSpec &spec);
 
 static void pars_specifiers(ParsSpec &spec, unsigned long bound)
 {
-    for (int guard = 0; guard < 100000; ++guard) {
+    for (int words = 0;; ++words) {
         if (pars_boundReached(bound))
             return;
+        if (words == PARS_MAX_WORDS) {
+            pars_limitMet(PARS_MAX_WORDS, "words in one declaration");
+            pars_skipDeclarationRest();
+            return;
+        }
         int t = sToken();
         if (t == TOK_IDENT || t == TOK_COLONCOLON) {
             unsigned long before = sSerial();
@@ -819,7 +896,11 @@ static void pars_classSpecifier(ParsSpec &spec)
         }
         if (sToken() == TOK_COLON) {
             sNext();
-            for (int guard = 0; guard < 100000; ++guard) {
+            for (int bases = 0;; ++bases) {
+                if (bases == PARS_MAX_WORDS) {
+                    pars_limitMet(PARS_MAX_WORDS, "base classes of one class");
+                    break;  // the rest of the list is skipped below
+                }
                 int access = 3;
                 bool isVirtual = false;
                 for (;;) {
@@ -925,7 +1006,12 @@ static void pars_declarator(ParsDeclarator &d);
 
 static void pars_ptrOperators(ParsId &ptr)
 {
-    for (int guard = 0; guard < 100000; ++guard) {
+    for (int marks = 0;; ++marks) {
+        if (marks == PARS_MAX_WORDS) {
+            pars_limitMet(PARS_MAX_WORDS, "words in one declaration");
+            pars_skipDeclarationRest();
+            return;
+        }
         int t = sToken();
         if (t == TOK_AMP) {
             ptr.p = idAppendToken(ptr.p);
@@ -1094,7 +1180,12 @@ static void pars_declarator(ParsDeclarator &d)
         // is not known here (a linkage or attribute word), and the other name is declared.
         // After the name (`int x UNUSED;`, `int x __attribute__((unused))`,
         // `int v GUARDED_BY(mu)`) such words stay unread.
-        for (int guard = 0; guard < 100000; ++guard) {
+        for (int words = 0;; ++words) {
+            if (words == PARS_MAX_WORDS) {
+                pars_limitMet(PARS_MAX_WORDS, "words in one declaration");
+                pars_skipDeclarationRest();
+                return;
+            }
             if (pars_isMacroGroupBeforeName(d.id.p))
                 pars_skipMacroArguments();
             else if (!pars_isMacroBeforeName(d.id.p))
@@ -1109,7 +1200,12 @@ static void pars_declarator(ParsDeclarator &d)
         if (sToken() == TOK_RPAREN)
             sNext();
     }
-    for (int guard = 0; guard < 100000; ++guard) {
+    for (int suffixes = 0;; ++suffixes) {
+        if (suffixes == PARS_MAX_WORDS) {
+            pars_limitMet(PARS_MAX_WORDS, "words in one declaration");
+            pars_skipDeclarationRest();
+            return;
+        }
         t = sToken();
         if (t == TOK_LPAREN && !d.hasParams) {
             d.hasParams = true;
@@ -1403,15 +1499,6 @@ static void pars_parameter(ParsParam &param)
     param.decls.push_back(std::move(decl));
 }
 
-// Past the limit of a declaration or list: said at the current token.
-static void pars_limitMet(const char *text)
-{
-    const char *file = nullptr;
-    unsigned long line = 0;
-    sPosition(&file, &line, nullptr);
-    msgWarningAt(text, file, line);
-}
-
 // Whether the list had more than PARS_MAX_PARAMS parameters (the rest skipped).
 static bool pars_parameterList(std::vector<ParsParam> &params)
 {
@@ -1434,7 +1521,9 @@ static bool pars_parameterList(std::vector<ParsParam> &params)
         if (t == TOK_EOF || t == TOK_RPAREN)
             break;
         if (t != TOK_COMMA && params.size() >= PARS_MAX_PARAMS) {
-            pars_limitMet("more than 50000 parameters: the rest of the list is skipped");
+            std::string text = "more than " + std::to_string(PARS_MAX_PARAMS) +
+                               " parameters: the rest of the list is skipped";
+            pars_limitSaid(text.c_str());
             cut = true;
             break;
         }
@@ -1477,10 +1566,15 @@ static bool pars_identChar(char c)
 static std::vector<std::string> pars_ownClasses(const IdPart *name)
 {
     std::vector<std::string> chain;
-    int guard = 0;
-    for (DeclEntity *e = declContextEntity(); e && guard < 10000; e = e->parent, ++guard) {
+    // Class bodies nest no deeper than the parser does.
+    int classes = 0;
+    for (DeclEntity *e = declContextEntity(); e; e = e->parent, ++classes) {
         if (e->kind != DECL_CLASS && e->kind != DECL_STRUCT && e->kind != DECL_UNION)
             break;
+        if (classes == PARS_MAX_NESTING) {
+            pars_limitMet(PARS_MAX_NESTING, "classes around one member");
+            break;
+        }
         chain.insert(chain.begin(), e->name ? e->name : "");
     }
     if (name && name->next != name) {
@@ -1601,7 +1695,7 @@ static void pars_initDeclarators(const ParsSpec &spec, std::vector<ParsDecl> &de
 {
     for (;;) {  // every pass moves on or ends
         if (decls.size() >= PARS_MAX_DECLARATORS) {
-            pars_limitMet("more than 100000 declarators in one declaration: the rest is skipped");
+            pars_limitMet(PARS_MAX_DECLARATORS, "declarators in one declaration");
             pars_skipTo(PARS_S_SEMI);
             return;
         }
@@ -1770,6 +1864,15 @@ static void pars_functionBody(ParsDecl &decl, int flags, bool isFriend, bool old
 bool pars_rangeForInit;
 const IdPart *pars_initType;
 
+// The declarators of one declaration, whose type words name what they name where it
+// starts.
+struct ParsDeclarators {
+    ParsDeclarators() { declDeclarationBegin(); }
+    ~ParsDeclarators() { declDeclarationEnd(); }
+    ParsDeclarators(const ParsDeclarators &) = delete;
+    ParsDeclarators &operator=(const ParsDeclarators &) = delete;
+};
+
 static void pars_declaration(const ParsSpec *inherited, bool isTypedef)
 {
     bool rangeFor = pars_rangeForInit;
@@ -1787,6 +1890,7 @@ static void pars_declaration(const ParsSpec *inherited, bool isTypedef)
     pars_initDeclarators(spec, decls);
 
     if (isTypedef) {
+        ParsDeclarators shared;
         for (ParsDecl &d : decls) {
             pars_reportInit(d.init);
             if (d.name.p)
@@ -1850,7 +1954,12 @@ static void pars_declaration(const ParsSpec *inherited, bool isTypedef)
     // declaration leaves the declaration to the caller, which parses it next.
     if (last && last->params.size() == listed && pars_invocationBefore(spec, decls))
         return;
-    for (int guard = 0; guard < 100000; ++guard) {
+    for (int words = 0;; ++words) {
+        if (words == PARS_MAX_WORDS) {
+            pars_limitMet(PARS_MAX_WORDS, "words in one declaration");
+            pars_skipDeclarationRest();
+            break;
+        }
         int t = pars_skipTo(PARS_S_SEMI | PARS_S_LBRACE | PARS_S_ASSIGN | PARS_S_CONST);
         if (t == TOK_ASSIGN) {
             sNext();
@@ -1875,6 +1984,15 @@ static void pars_declaration(const ParsSpec *inherited, bool isTypedef)
 
     size_t count = decls.size();
     if (sToken() == TOK_LBRACE) {
+        const DeclEntity *context = declContextEntity();
+        if (context && context->kind == DECL_FUNCTION) {
+            // No function is defined inside a function body. What reads so is invalid
+            // code (`T x MACRO({0});` where a generated header is missing) or a macro that
+            // opens a loop (`list_each item (l) { ... }`): the declaration makes nothing,
+            // and the group is read as a block of the function.
+            pars_compound();
+            return;
+        }
         if (last && last->name.p) {
             int fflags = flags;
             if (last->hasInit) {
@@ -1892,6 +2010,7 @@ static void pars_declaration(const ParsSpec *inherited, bool isTypedef)
     int refKind = spec.friendFlag   ? DECL_REF_FRIEND
                   : spec.externFlag ? DECL_REF_DECLARATION
                                     : DECL_REF_DEFINITION;
+    ParsDeclarators shared;
     for (size_t i = 0; i < count; ++i) {
         ParsDecl &d = decls[i];
         if (!d.name.p) {
@@ -1917,11 +2036,15 @@ static void pars_declaration(const ParsSpec *inherited, bool isTypedef)
         } else if (refKind == DECL_REF_FRIEND) {
             declEntityClass(d.name.take(), DECL_REF_FRIEND, 0);
         } else {
-            bool initialised = d.hasInit;
-            pars_initType = d.type.p;
+            // The name is declared at the end of its declarator: its own initializer sees
+            // it (`struct s *p = malloc(sizeof *p);`).
+            ParsId type;
+            if (!d.init.empty())
+                type = ParsId(d.type.copy());
+            declEntityVariable(d.name.take(), d.type.take(), 0, refKind, d.hasInit ? 1 : 0);
+            pars_initType = type.p;
             pars_reportInit(d.init);
             pars_initType = nullptr;
-            declEntityVariable(d.name.take(), d.type.take(), 0, refKind, initialised ? 1 : 0);
         }
     }
 }
@@ -1933,7 +2056,12 @@ void pars_externalDecl(const ParsSpec *inherited)
         return;
     }
     ParsDepth depth;
-    for (int guard = 0; guard < 100000; ++guard) {
+    for (int heads = 0;; ++heads) {
+        if (heads == PARS_MAX_WORDS) {
+            pars_limitMet(PARS_MAX_WORDS, "words in one declaration");
+            pars_skipDeclarationRest();
+            break;
+        }
         pars_skipAttributes();
         int t = sToken();
         if (t == TOK_TEMPLATE || (t == TOK_EXPORT && sToken2() == TOK_TEMPLATE)) {
@@ -1952,6 +2080,10 @@ void pars_externalDecl(const ParsSpec *inherited)
     int t = sToken();
     if (t == TOK_EXTERN && sToken2() == TOK_STRING) {
         sNext2();
+        // `extern "C" extern "C" int y;`: the linkage words of one declaration are read in
+        // turn, not nested.
+        while (sToken() == TOK_EXTERN && sToken2() == TOK_STRING && sToken3() != TOK_LBRACE)
+            sNext2();
         ParsSpec spec;
         spec.externFlag = 1;
         if (sToken() != TOK_LBRACE) {
@@ -1996,6 +2128,8 @@ void pars_externalDecl(const ParsSpec *inherited)
 void parsFile(void)
 {
     pars_depth = 0;
+    pars_saidText.clear();
+    pars_saidSerial = 0;
     for (;;) {
         int t = sToken();
         if (t == TOK_EOF)
@@ -2005,6 +2139,7 @@ void parsFile(void)
             sNext();  // a stray closer at file level
             continue;
         }
+        pars_depthReset();
         pars_externalDecl(nullptr);
         pars_progress(before);
     }

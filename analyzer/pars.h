@@ -11,20 +11,38 @@
 // passed over where a declaration, a statement or a class head starts, after the type and
 // in a declarator; one never closed is skipped, with a warning, to the end of its
 // declaration or statement (the next `;` outside its groups, or the `}` or `)` of an
-// enclosing group, neither consumed). Nesting (classes,
-// linkage blocks, declarators, braces, parentheses) is bounded:
-// beyond PARS_MAX_DEPTH levels the rest of a construct is skipped as a balanced run
-// without recursion, so hostile input cannot exhaust the stack.
-// The parser keeps no state between files apart from free lists of its parse nodes.
+// enclosing group, neither consumed).
+//
+// The limits below bound what one construct of generated or hostile input may hold, so
+// that the parser's recursion stays within the stack and every loop ends. Reaching one is
+// said by a warning that names it, with the file and line where it was met; what was read
+// before is kept and the rest of the construct is skipped (without recursion), so nothing
+// past a limit becomes an entity. A look-ahead stops at the same limit without a word: the
+// reading proper that follows meets it and says it.
 #ifndef VLK_ANALYZER_PARS_H
 #define VLK_ANALYZER_PARS_H
 
-enum { PARS_MAX_DEPTH = 200 };
-// Most declarators of one declaration and most parameters of one function (ANSI or
-// old-style); past either a warning names the limit, what was read is kept and the rest of
-// the declaration or list is skipped: nothing past a limit becomes an entity.
-enum { PARS_MAX_DECLARATORS = 100000,
-       PARS_MAX_PARAMS = 50000 };
+enum {
+    // Levels of nesting within one declaration at file level: each block, statement inside
+    // another statement, group in parentheses, brackets or braces, declarator in
+    // parentheses, parameter list, and class or enum body (with each member declaration)
+    // counts one; a function definition takes three before its first statement. Said once
+    // per declaration at file level.
+    PARS_MAX_NESTING = 1000,
+    // Declarators of one declaration, and parameters of one function (ANSI or old-style).
+    PARS_MAX_DECLARATORS = 100000,
+    PARS_MAX_PARAMS = 50000,
+    // Parts of one qualified name (`a::b::c`).
+    PARS_MAX_NAME_PARTS = 10000,
+    // Words, marks and groups that one declaration's specifiers and declarator hold (type
+    // words, `*`, words of macros not known here, dimensions, template heads, what follows
+    // the parameter list), base classes of one class, and the parts of one operand of an
+    // expression (prefix operators, `a.b->c`, the parts of a `new`).
+    PARS_MAX_WORDS = 100000,
+    // Operands of one expression, expressions of one comma list or `for` head, and
+    // elements of one brace initializer.
+    PARS_MAX_OPERANDS = 1000000
+};
 
 // Registers the debug option pars:expr (prints each expression's node list).
 void parsInit(void);

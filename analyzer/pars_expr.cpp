@@ -88,6 +88,13 @@ static void pars_addKind(ParsExprList &list, int kind)
     list.push_back(std::move(n));
 }
 
+// Past a limit inside an expression: to the `;` that ends its statement, or the closer of
+// the group it stands in (neither consumed).
+static void pars_skipExpressionRest(void)
+{
+    pars_skipTo(PARS_S_SEMI);
+}
+
 // Skips the closer of a group the caller opened, balanced.
 static void pars_closeGroup(int closer, int stops)
 {
@@ -98,14 +105,9 @@ static void pars_closeGroup(int closer, int stops)
 
 // A brace group met inside an expression (a compound literal's initializer, or a GNU
 // statement expression's body when `braceIsBlock`): consumed whole, its references
-// reported on their own.
+// reported on their own. The block or the initializer counts the level.
 static void pars_braceInExpression(bool braceIsBlock)
 {
-    if (pars_tooDeep()) {
-        pars_skipGroup();
-        return;
-    }
-    ParsDepth depth;
     if (braceIsBlock) {
         pars_compound();
         return;
@@ -118,7 +120,12 @@ static void pars_braceInExpression(bool braceIsBlock)
 
 static void pars_nameChain(ParsExprList &list)
 {
-    for (int guard = 0; guard < 100000; ++guard) {
+    for (int parts = 0;; ++parts) {
+        if (parts == PARS_MAX_WORDS) {
+            pars_limitMet(PARS_MAX_WORDS, "parts in one operand");
+            pars_skipExpressionRest();
+            return;
+        }
         unsigned long before = sSerial();
         IdPart *name = pars_qualifiedId(0, false);
         if (!name) {
@@ -154,7 +161,12 @@ static void pars_newExpression(ParsExprList &list)
     if (sToken() == TOK_NEW)
         sNext();
     int parens = 0;
-    for (int guard = 0; guard < 100000; ++guard) {
+    for (int parts = 0;; ++parts) {
+        if (parts == PARS_MAX_WORDS) {
+            pars_limitMet(PARS_MAX_WORDS, "parts in one operand");
+            pars_skipExpressionRest();
+            break;
+        }
         int t = sToken();
         if (t == TOK_EOF)
             break;
@@ -180,14 +192,16 @@ static void pars_newExpression(ParsExprList &list)
     }
 }
 
+// One operand with what stands around it. Its groups are read by pars_expressionList, whose
+// expressions count the levels of nesting.
 static void pars_primary(ParsExprList &list)
 {
-    if (pars_tooDeep()) {
-        pars_skipRun();
-        return;
-    }
-    ParsDepth depth;
-    for (int guard = 0; guard < 100000; ++guard) {
+    for (int parts = 0;; ++parts) {
+        if (parts == PARS_MAX_WORDS) {
+            pars_limitMet(PARS_MAX_WORDS, "parts in one operand");
+            pars_skipExpressionRest();
+            return;
+        }
         int t = sToken();
         if (t == TOK_EOF || pars_isBinary(t))
             return;
@@ -203,6 +217,11 @@ static void pars_primary(ParsExprList &list)
                 sNext();
                 pars_closeGroup(TOK_RBRACKET, PARS_S_RBRACKET);
             }
+            if (pars_tooDeep()) {
+                pars_skipRun();
+                return;
+            }
+            ParsDepth depth;  // `delete delete p` nests
             ParsExprList operand;
             pars_primary(operand);
             pars_exprRef(operand);
@@ -320,7 +339,12 @@ void pars_expression(ParsExprList &list)
     ParsDepth depth;
     while (sToken() == TOK_THROW)
         sNext();
-    for (int guard = 0; guard < 1000000; ++guard) {
+    for (int operands = 0;; ++operands) {
+        if (operands == PARS_MAX_OPERANDS) {
+            pars_limitMet(PARS_MAX_OPERANDS, "operands in one expression");
+            pars_skipExpressionRest();
+            return;
+        }
         int t = sToken();
         if (pars_endsExpression(t))
             return;
@@ -336,6 +360,7 @@ void pars_expression(ParsExprList &list)
         } else if (t == TOK_QUESTION) {
             pars_addOp(list, TOK_QUESTION);
             sNext();
+            ParsDepth inner;  // `a ? b ? c : d : e` nests
             pars_expressionList(&list);
             pars_addOp(list, TOK_COLON);
             if (pars_skipTo(PARS_S_COLON | PARS_S_SEMI) == TOK_COLON)
@@ -371,7 +396,12 @@ void pars_expressionList(ParsExprList *holder)
     ParsExprList local;
     ParsExprList &list = holder ? *holder : local;
     list.reserve(8);  // most lists hold a few parts: one allocation instead of growing
-    for (int guard = 0; guard < 1000000; ++guard) {
+    for (int expressions = 0;; ++expressions) {
+        if (expressions == PARS_MAX_OPERANDS) {
+            pars_limitMet(PARS_MAX_OPERANDS, "expressions in one list");
+            pars_skipExpressionRest();
+            break;
+        }
         pars_expression(list);
         if (sToken() != TOK_COMMA)
             break;
@@ -398,7 +428,12 @@ void pars_initializer(std::vector<ParsExprList> &elements)
     }
     ParsDepth depth;
     sNext();
-    for (int guard = 0; guard < 1000000; ++guard) {
+    for (int read = 0;; ++read) {
+        if (read == PARS_MAX_OPERANDS) {
+            pars_limitMet(PARS_MAX_OPERANDS, "elements in one initializer");
+            pars_skipTo(0);  // to the `}` of the group, taken below
+            break;
+        }
         int t = sToken();
         if (t == TOK_EOF || t == TOK_RBRACE)
             break;
@@ -734,45 +769,45 @@ int pars_compound(void)
 
 void pars_statement(void)
 {
+    // The labels before a statement (`case 1: case 2: again:`, as many as a switch over a
+    // generated table has) are read in turn, not nested.
+    int t;
+    for (;;) {
+        pars_skipAttributes();
+        t = sToken();
+        if (t == TOK_IDENT && sToken2() == TOK_COLON) {
+            sNext2();
+        } else if (t == TOK_CASE || t == TOK_DEFAULT) {
+            if (t == TOK_CASE) {
+                sNext();
+                pars_expressionList(nullptr);
+            }
+            if (pars_skipTo(PARS_S_COLON | PARS_S_SEMI) != TOK_COLON)
+                return;
+            sNext();
+        } else {
+            break;
+        }
+    }
+    if (t == TOK_LBRACE) {
+        pars_compound();  // a block counts its own level
+        return;
+    }
     if (pars_tooDeep()) {
         pars_skipRun();
         return;
     }
     ParsDepth depth;
-    pars_skipAttributes();
-    int t = sToken();
-    if (t == TOK_IDENT && sToken2() == TOK_COLON) {
-        sNext2();
-        pars_statement();
-        return;
-    }
     switch (t) {
     case TOK_EOF:
         return;
     case TOK_SEMI:
         sNext();
         return;
-    case TOK_LBRACE:
-        pars_compound();
-        return;
     case TOK_BREAK:
     case TOK_CONTINUE:
     case TOK_GOTO:
         pars_skipPastSemi();
-        return;
-    case TOK_CASE:
-        sNext();
-        pars_expressionList(nullptr);
-        if (pars_skipTo(PARS_S_COLON | PARS_S_SEMI) == TOK_COLON) {
-            sNext();
-            pars_statement();
-        }
-        return;
-    case TOK_DEFAULT:
-        if (pars_skipTo(PARS_S_COLON | PARS_S_SEMI) == TOK_COLON) {
-            sNext();
-            pars_statement();
-        }
         return;
     case TOK_DO:
         sNext();
@@ -806,7 +841,12 @@ void pars_statement(void)
         } else if (sToken() != TOK_SEMI && sToken() != TOK_RPAREN) {
             pars_condition();
         }
-        for (int guard = 0; guard < 100000; ++guard) {
+        for (int parts = 0;; ++parts) {
+            if (parts == PARS_MAX_OPERANDS) {
+                pars_limitMet(PARS_MAX_OPERANDS, "expressions in one list");
+                pars_skipTo(PARS_S_RPAREN);
+                break;
+            }
             int k = pars_skipTo(PARS_S_SEMI | PARS_S_RPAREN);
             if (k != TOK_SEMI)
                 break;
@@ -819,16 +859,28 @@ void pars_statement(void)
         }
         declBlockExit(static_cast<int>(sLine()));
         return;
-    case TOK_IF:
-        // What a condition declares ends with the statement, its else branch included.
-        declBlockEnter();
-        pars_parenthesisedCondition();
-        if (sToken() == TOK_ELSE) {
+    case TOK_IF: {
+        // What a condition declares ends with the statement, its else branch included. A
+        // chain of `else if` is read in turn, not nested: each `if` of it opens a block
+        // that ends with the chain.
+        int blocks = 0;
+        for (;;) {
+            declBlockEnter();
+            ++blocks;
+            pars_parenthesisedCondition();
+            if (sToken() != TOK_ELSE)
+                break;
             sNext();
-            pars_statement();
+            pars_skipAttributes();
+            if (sToken() != TOK_IF) {
+                pars_statement();
+                break;
+            }
         }
-        declBlockExit(static_cast<int>(sLine()));
+        while (blocks-- > 0)
+            declBlockExit(static_cast<int>(sLine()));
         return;
+    }
     case TOK_SWITCH:
     case TOK_WHILE:
         declBlockEnter();

@@ -57,8 +57,10 @@ struct ParsExpr {
 };
 typedef std::vector<ParsExpr> ParsExprList;
 
-// Nesting depth of the recursive parts of the parser. Every recursive entry counts one
-// level; beyond PARS_MAX_DEPTH the construct is skipped by pars_skipRun instead.
+// Nesting depth of the recursive parts of the parser, in the levels PARS_MAX_NESTING
+// counts: every recursion passes through at least one ParsDepth for each level of the
+// source it goes down, so the stack stays bounded. At the limit the construct is skipped
+// by pars_skipRun instead.
 extern int pars_depth;
 struct ParsDepth {
     ParsDepth() { ++pars_depth; }
@@ -66,7 +68,16 @@ struct ParsDepth {
     ParsDepth(const ParsDepth &) = delete;
     ParsDepth &operator=(const ParsDepth &) = delete;
 };
+// Whether one more level would pass PARS_MAX_NESTING; the first time in a declaration at
+// file level that it would, says so at the current token.
 bool pars_tooDeep(void);
+// Starts a declaration at file level: the nesting limit may be said again.
+void pars_depthReset(void);
+// Says that a limit of pars.h was reached at the current token: "more than <limit>
+// <what>: the rest is skipped".
+void pars_limitMet(long limit, const char *what);
+// The same with the whole text given.
+void pars_limitSaid(const char *text);
 // Skips, without recursion, to the closer (`)`, `]`, `}`) that ends the enclosing group,
 // which is not consumed; inner groups are skipped whole.
 void pars_skipRun(void);

@@ -65,9 +65,12 @@ static void pgm_includeInactive(const char *name, unsigned long line, unsigned l
     declCache(DECL_REF_INACTIVE, DECL_FILE, name, nullptr, (int)line, (int)column, 0);
 }
 
-static void pgm_nameInactive(const char *name, unsigned long line, unsigned long column)
+// A name of inactive code is looked up by itself; only one that is called (`(` follows) may
+// be an Inactive Call, and one after `.` or `->` finds only a member.
+static void pgm_nameInactive(const char *name, int how, unsigned long line, unsigned long column)
 {
-    declCache(DECL_REF_INACTIVE, 0, name, nullptr, (int)line, (int)column, 0);
+    declCache((how & PP_NAME_CALLED) ? DECL_REF_INACTIVE : DECL_REF_INACTIVEUSE,
+              (how & PP_NAME_MEMBER) ? DECL_MEMBER : 0, name, nullptr, (int)line, (int)column, 0);
 }
 
 static void pgm_inactiveRegion(unsigned long first, unsigned long last)
@@ -240,6 +243,7 @@ int pgmAnalyzeFile(const char *path)
     // the per-file lists and the token stream are still cleared.
     int skipped = ppFile(path) != 0;
     if (!skipped) {
+        sSetFile(path);
         lexSetMode(ppLanguage());
         DeclEntity *file = declFile(path);
         declContextEnter(file);

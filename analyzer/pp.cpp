@@ -53,8 +53,9 @@ static void pp_noName(const char *, unsigned long, unsigned long) { }
 static void pp_noDefine(const char *, const char *, unsigned long, unsigned long) { }
 static void pp_noInclude(const char *, int, int, unsigned long, unsigned long) { }
 static void pp_noRegion(unsigned long, unsigned long) { }
+static void pp_noInactiveName(const char *, int, unsigned long, unsigned long) { }
 static PpOutputs pp_outputs = {pp_noDefine, pp_noName, pp_noName, pp_noInclude,
-                               pp_noName, pp_noName, pp_noRegion, pp_noName};
+                               pp_noName, pp_noInactiveName, pp_noRegion, pp_noName};
 static int pp_hasCode, pp_hasComment;
 static int pp_interval;
 static PpProgressFn pp_callback;
@@ -361,7 +362,7 @@ void ppSetOutputs(const PpOutputs *outputs)
     pp_outputs.macroInactive = o.macroInactive ? o.macroInactive : pp_noName;
     pp_outputs.include = o.include ? o.include : pp_noInclude;
     pp_outputs.includeInactive = o.includeInactive ? o.includeInactive : pp_noName;
-    pp_outputs.nameInactive = o.nameInactive ? o.nameInactive : pp_noName;
+    pp_outputs.nameInactive = o.nameInactive ? o.nameInactive : pp_noInactiveName;
     pp_outputs.inactiveRegion = o.inactiveRegion ? o.inactiveRegion : pp_noRegion;
     pp_outputs.asmName = o.asmName ? o.asmName : pp_noName;
 }
@@ -409,6 +410,48 @@ static void pp_recNames(const char *text, int inactive)
         } else {
             p++;
         }
+    }
+}
+
+// Names of inactive code. Each waits for the token after it, which tells whether it is
+// called; the token before it tells whether it is a member's name. A directive, and the
+// end of the file, part two tokens. The waiting name is held as its place in the file's
+// text: inactive code is never expanded, and the text stays until the file is closed.
+struct PpWaiting {
+    const char *text;  // null: no name waits
+    size_t length;
+    unsigned long line, column;
+    int how;
+};
+static PpWaiting pp_waiting;
+static bool pp_afterMember;  // the last token was `.` or `->`
+
+[[gnu::noinline]] static void pp_inactiveReport(bool called)
+{
+    pp_name.assign(pp_waiting.text, pp_waiting.length);
+    pp_waiting.text = nullptr;
+    pp_outputs.nameInactive(pp_name.c_str(), pp_waiting.how | (called ? PP_NAME_CALLED : 0), pp_waiting.line,
+                            pp_waiting.column);
+}
+
+static void pp_inactiveFlush(void)
+{
+    pp_afterMember = false;
+    if (pp_waiting.text)
+        pp_inactiveReport(false);
+}
+
+// A token of inactive code outside directives (no blank, newline or comment).
+[[gnu::always_inline]] static inline void pp_inactiveToken(int cls, int kind, const char *text, size_t length,
+                                                           unsigned long line, unsigned long column)
+{
+    if (pp_waiting.text)
+        pp_inactiveReport(kind == TOK_LPAREN);
+    if (cls == PP_IDENT) {
+        pp_waiting = PpWaiting{text, length, line, column, pp_afterMember ? PP_NAME_MEMBER : 0};
+        pp_afterMember = false;
+    } else {
+        pp_afterMember = kind == TOK_DOT || kind == TOK_ARROW;
     }
 }
 
@@ -753,6 +796,7 @@ static void pp_include(const char *rest, bool next)
 static const char *pp_handleDirective(const char *start)
 {
     PpSourceFile *f = pp_file;
+    pp_inactiveFlush();
     const char *end = pp_directiveEnd(start + 1);
     pp_recLine = f->line;
     pp_recColumn = f->column;
@@ -866,6 +910,10 @@ static void pp_fileDestroy(int record = 1)
     PpSourceFile *f = pp_file;
     if (!f)
         return;
+    if (record)
+        pp_inactiveFlush();
+    pp_waiting.text = nullptr;
+    pp_afterMember = false;
     pp_unclosed = (int)f->stack.size();
     pp_unmatched = pp_unmatchedNow;
     pp_recLine = f->line;
@@ -1449,8 +1497,10 @@ enum PpQuiet { PPQ_RAW = 0,
             if (!inExpansion)
                 pp_accountLiteral(start, p);
             f->cursor = p;
-            if (quiet && f->state != PP_ACTIVE && !pp_progressDue(f))
+            if (quiet && f->state != PP_ACTIVE && !pp_progressDue(f)) {
+                pp_inactiveToken(cls, k, start, (size_t)(p - start), line, column);
                 continue;
+            }
             *t = PpRaw{cls, k, line, column, start, (size_t)(p - start)};
             return cls;
         }
@@ -1516,10 +1566,7 @@ enum PpQuiet { PPQ_RAW = 0,
         f->cursor = p;
         if (quiet && f->state != PP_ACTIVE && !pp_progressDue(f)) {
             // Inactive code: only its names are reported.
-            if (cls == PP_IDENT) {
-                pp_name.assign(start, n);
-                pp_outputs.nameInactive(pp_name.c_str(), line, column);
-            }
+            pp_inactiveToken(cls, k, start, n, line, column);
             continue;
         }
         // The blanks after a token go with it when the progress check would not fire after
@@ -1602,10 +1649,8 @@ void ppAsmRegion(const char *text, size_t length)
         if (cls == PP_NEWLINE || cls == PP_BLANKS || cls == PP_DIRECTIVE)
             continue;
         if (pp_file->state != PP_ACTIVE) {
-            if (cls == PP_IDENT) {
-                pp_name.assign(t.text, t.length);
-                pp_outputs.nameInactive(pp_name.c_str(), t.line, t.column);
-            }
+            if (cls != PP_COMMENT)
+                pp_inactiveToken(cls, t.kind, t.text, t.length, t.line, t.column);
             continue;
         }
         *token = PpToken{pp_file->name, t.line, t.column, t.text, t.length};

@@ -47,6 +47,11 @@ enum PpState { PP_ACTIVE = 0,
 // The progress callback: the name of the file being read; non-zero stops reading it.
 typedef int (*PpProgressFn)(const char *fileName);
 
+// Where an identifier of inactive code stands: after `.` or `->` (the name of a member),
+// and before `(` (called). A directive between two tokens parts them.
+enum { PP_NAME_MEMBER = 1,
+       PP_NAME_CALLED = 2 };
+
 // The side outputs. Positions are those of the directive's "#", of the identifier whose
 // expansion names the macro, or of the token itself; texts are valid during the call only.
 struct PpOutputs {
@@ -64,8 +69,9 @@ struct PpOutputs {
                     unsigned long column);
     // An #include in inactive code, with the name as written.
     void (*includeInactive)(const char *name, unsigned long line, unsigned long column);
-    // An identifier of inactive code outside directives.
-    void (*nameInactive)(const char *name, unsigned long line, unsigned long column);
+    // An identifier of inactive code outside directives; how tells where it stands
+    // (PP_NAME_MEMBER, PP_NAME_CALLED).
+    void (*nameInactive)(const char *name, int how, unsigned long line, unsigned long column);
     // The lines first to last were inactive code.
     void (*inactiveRegion)(unsigned long first, unsigned long last);
     // A name inline assembly takes from C, without its leading underscore.

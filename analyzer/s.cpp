@@ -8,19 +8,19 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
-enum { S_SPARES = 5,
-       S_MAX_VISITS = 100 };
+enum { S_SPARES = 5 };
 
 // The queue runs from s_head (the oldest marked node, or the current one when no mark is
 // open) through s_current to s_last; nodes after the furthest read one are spares.
 static ScanToken *s_head, *s_current, *s_last;
 static std::vector<ScanToken *> s_marks;
-// The file of the newest token read. Nodes keep no file name: the preprocessor frees it
-// when the file ends, that is, when the end of input has been read, after which there is
-// none to report.
-static const char *s_file;
+// The name of the file the tokens come from, as the driver gave it: a copy, since the
+// preprocessor frees its own when the end of input has been read (also by look-ahead), and
+// a construct that ends there is still said in its file.
+static std::string s_fileName;
 static int s_optBalance, s_optFree, s_optReject, s_optToken, s_optTrace;
 
 // The kinds' names, looked up once: every token read takes one.
@@ -109,7 +109,6 @@ static void s_read(ScanToken *n)
 {
     LexToken t;
     n->kind = lexNext(&t);
-    s_file = t.file;
     n->line = t.line;
     n->column = t.column;
     n->serial = t.serial;
@@ -199,7 +198,7 @@ static int s_move(void)
     }
     if (s_optToken || s_optTrace || s_optReject)
         printf("Scan: #%-5lu L%-5lu C%-2lu  '%s'  F='%s'  REJECT\n", n->serial, n->line, n->column,
-               s_shown(n), s_file ? s_file : "");
+               s_shown(n), s_fileName.c_str());
     return s_move();
 }
 
@@ -313,11 +312,16 @@ void sPosition(const char **name, unsigned long *line, unsigned long *column)
 {
     ScanToken *n = s_cur();
     if (name)
-        *name = s_file;
+        *name = s_fileName.empty() ? nullptr : s_fileName.c_str();
     if (line)
         *line = n->line;
     if (column)
         *column = n->column;
+}
+
+void sSetFile(const char *name)
+{
+    s_fileName = name ? name : "";
 }
 
 const char *sTokenName(int kind)
@@ -341,7 +345,7 @@ void sReset(void)
         n = next;
     }
     s_head = s_current = s_last = nullptr;
-    s_file = nullptr;
+    s_fileName.clear();
     s_spares();
     if (s_optFree)
         printf("Scan: free nodes = %d\n", count);

@@ -4,15 +4,20 @@
 // current one and a stack of backtracking marks. Without open marks a node is recycled as
 // soon as the current position moves past it, so the queue holds only the tokens between
 // the oldest open mark and the furthest look-ahead; nodes are freed only by sReset.
-// Guard against parser loops: the 101st sToken on one token skips it. The end of input
-// (kind 0) is never skipped: moving on from it stays on it, so every loop that tests for
-// kind 0 ends.
+// Guard against parser loops: the sToken after S_MAX_VISITS on one token skips it. The
+// end of input (kind 0) is never skipped: moving on from it stays on it, so every loop that
+// tests for kind 0 ends.
 // Token texts (kinds 1, 3, 4, 5, 6 and 122 only) are copies owned by the stream, valid
 // while their token is reachable.
 #ifndef VLK_ANALYZER_S_H
 #define VLK_ANALYZER_S_H
 
 #include <cstddef>
+
+// Looks at one token before the guard moves on. A construct the parser ends at its deepest
+// nesting (pars.h) is ended at one token by every level around it, a few looks each, so
+// the guard stays well above that.
+enum { S_MAX_VISITS = 10000 };
 
 struct ScanToken {
     unsigned long serial;  // running number given by the lexer
@@ -56,9 +61,14 @@ unsigned long sLine(void);
 // The current token's line, column, text (or null) and the text's length, each optional,
 // in one call; no visit is counted.
 void sCurrent(unsigned long *line, unsigned long *column, const char **text, size_t *length);
-// The name of the file the tokens come from (null once the end of input has been read,
-// also by look-ahead), and the line and column of the current token; each optional.
+// The name of the file the tokens come from (null until sSetFile names it; kept after the
+// end of input has been read), and the line and column of the current token; each
+// optional.
 void sPosition(const char **name, unsigned long *line, unsigned long *column);
+
+// Names the file whose tokens the stream reads, once it is open (a copy is kept until
+// sReset).
+void sSetFile(const char *name);
 
 const char *sTokenName(int kind);
 

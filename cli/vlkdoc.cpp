@@ -14,6 +14,7 @@
 #include "runtime/shown.h"
 #include "runtime/str.h"
 #include "runtime/version.h"
+#include "runtime/whole.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +40,7 @@ static char *main_prefix = nullptr;
 static int main_quiet = 0;
 static int main_verbose = 0;
 static int main_bannerPrinted = 0;
+static std::string main_projectFolder;  // with -vdc: where the project's paths start
 
 // The banner and the usage go to standard output when asked for or as the run's plan,
 // to standard error with an error.
@@ -67,12 +69,23 @@ static void main_Usage(FILE *out)
     std::fflush(out);
 }
 
+// An error of the command line itself: the message, then the usage.
 [[noreturn]] static void main_Error(const char *text)
 {
     std::fflush(stdout);
     main_Banner(stderr);
     std::fprintf(stderr, "Error: %s\n", text);
     main_Usage(stderr);
+    exitFailure();
+}
+
+// Any other error (a file that cannot be used, outputs that are refused): the message
+// alone, which names the file and why.
+[[noreturn]] static void main_Fail(const std::string &text)
+{
+    std::fflush(stdout);
+    main_Banner(stderr);
+    std::fprintf(stderr, "Error: %s\n", text.c_str());
     exitFailure();
 }
 
@@ -151,6 +164,8 @@ static void main_ParseArgs(int argc, char **argv)
         main_Error("the Text filename given with -text is empty");
     if (main_metricFile && !*main_metricFile)
         main_Error("the Metric file given with -metric is empty");
+    if (main_prefix && !*main_prefix)
+        main_Error("the prefix given with -prefix is empty");
     if (!main_database && !main_projectFile)
         main_Error("missing database specification (use -vdb or -vdc)");
     if (main_database && main_projectFile)
@@ -177,12 +192,20 @@ static void main_ParseArgs(int argc, char **argv)
 static void main_ReadProject(void)
 {
     cparsInit(main_version);
-    if (cparsProjectOpen(main_projectFile) != 0)
-        main_Error("unable to open specified project file");
+    // Only a readable regular file within the size limit is read (never a FIFO or a
+    // device), as vlkc reads it.
+    const std::string project = "'" + strShown(main_projectFile) + "'";
+    const char *problem = filReadProblem(main_projectFile);
+    long size = 0;
+    if (!problem && filSize(main_projectFile, &size) == 0 && size > CPARS_PROJECT_SIZE_MAX)
+        main_Fail("unable to open specified project file " + project + ": larger than " +
+                  std::to_string(CPARS_PROJECT_SIZE_MAX >> 20) + " MiB");
+    if (problem || cparsProjectOpen(main_projectFile) != 0)
+        main_Fail("unable to open specified project file " + project + ": " + (problem ? problem : "cannot be read"));
     char *db = nullptr;
     cparsDbFilenameGet(&db);
-    if (!db)
-        main_Error("no database specified in project file");
+    if (!db || !*db)
+        main_Fail("no database specified in project file " + project + " (no DbFilename line)");
     main_SetText(&main_database, cparsPath(db).c_str(), "main");
 
     bool outputGiven = main_htmlDir || main_htmlAll || main_htmlAlpha || main_htmlSplit ||
@@ -217,6 +240,7 @@ static void main_ReadProject(void)
                 main_SetText(&main_textFile, cparsPath(outputs.textFile).c_str(), "main");
         }
     }
+    main_projectFolder = cparsProjectFolder();
     memFree(main_projectFile, "main");
     main_projectFile = nullptr;
     cparsProjectClose();
@@ -253,33 +277,53 @@ static void main_Generate(void)
     int status = qyDbOpenChecked(main_database, &language, &path);
     std::string database = path ? path : "";
     memFree(path, "main_Generate");
+    // The file opened is the name with the extension ".vdb"; messages name it so.
+    char *opened = qyDbPath(main_database);
+    const std::string file = opened ? opened : main_database;
+    memFree(opened, "main_Generate");
+    const std::string named = "'" + strShown(file) + "'";
     if (status == QY_DAMAGED) {
         std::string text = "damaged or incomplete database";
         if (qyDbDamage())
             text = text + ": " + qyDbDamage();
         qyDbClose();
-        main_Error(text.c_str());
+        main_Fail(text);
     }
     if (status == QY_LOCKED)
-        main_Error("database is locked by a running analysis");
+        main_Fail("database " + named + " is locked by a running analysis");
     if (status == QY_NEWER_FORMAT || status == QY_BAD_FORMAT)
-        main_Error("database has a bad version or format");
-    if (status != QY_OK)
-        main_Error("unable to open database");
+        main_Fail("database " + named + " has a bad version or format");
+    if (status != QY_OK) {
+        const char *problem = filReadProblem(file.c_str());
+        main_Fail("unable to open database " + named + ": " + (problem ? problem : "cannot be read"));
+    }
 
-    // An output in the database's place, or two outputs in one file, would destroy what
-    // the run reads or writes: refused before anything is made.
+    // An output in the database's place, two outputs in one file or one output inside
+    // another would destroy what the run reads or writes: refused before anything is made.
+    std::string sepDir, sepPart;
+    if (main_prefix && !main_textFile) {
+        char *dir = nullptr, *part = nullptr;
+        filNameSplit(main_prefix, &dir, &part);
+        // An empty directory part is the current directory.
+        sepDir = dir && *dir ? dir : ".";
+        sepPart = part ? part : "";
+        memFree(dir, "main_Generate");
+        memFree(part, "main_Generate");
+    }
     std::vector<CparsRunOutput> outputs;
     if (main_htmlDir)
         outputs.push_back({"the Html directory", main_htmlDir});
     if (main_textFile)
         outputs.push_back({"the Text file", main_textFile});
+    else if (main_prefix)
+        for (const std::string &separate : reportSeparateFiles(sepDir.c_str(), sepPart.c_str()))
+            outputs.push_back({"the Text file", separate});
     if (main_metricFile)
         outputs.push_back({"the Metric file", main_metricFile});
     std::string refused = cparsOutputsRefused(database.empty() ? main_database : database, outputs);
     if (!refused.empty()) {
         qyDbClose();
-        main_Error(refused.c_str());
+        main_Fail(refused);
     }
 
     // The run's outputs take the places of the previous ones together, or none does.
@@ -292,21 +336,22 @@ static void main_Generate(void)
         else
             reportSetHtml(main_htmlDir, REPORT_HTML_SPLIT, main_htmlSplit);
     }
-    if (main_textFile) {
+    if (main_textFile)
         reportSetText(main_textFile);
-    } else if (main_prefix) {
-        char *dir = nullptr, *part = nullptr;
-        filNameSplit(main_prefix, &dir, &part);
-        // An empty directory part is the current directory.
-        reportSetSeparate(dir && *dir ? dir : ".", part ? part : "");
-        memFree(dir, "main_Generate");
-        memFree(part, "main_Generate");
-    }
+    else if (main_prefix)
+        reportSetSeparate(sepDir.c_str(), sepPart.c_str());
+    // A source moved with its database is found beside it, as the browser finds it.
+    reportSetSourceSearch(database.c_str(), main_projectFolder.c_str());
     if (main_htmlDir || main_textFile || main_prefix) {
         if (main_quiet)
             reportGenerate(0, nullptr);
         else
             reportGenerate(100, main_verbose ? main_ProgressVerbose : main_ProgressLog);
+        // A source that moved or grew past what is shown: the reports go on without its
+        // page, and the run says which and why.
+        std::fflush(stdout);
+        for (const std::string &leftOut : reportSourcesLeftOut())
+            std::fprintf(stderr, "Warning: %s; its page is left out\n", leftOut.c_str());
     }
     if (main_metricFile) {
         placeMakeFolderOf(main_metricFile);
@@ -328,8 +373,8 @@ int main(int argc, char **argv)
     debugWarnUnknown();
     // A run ended early, by an error or by SIGINT, SIGTERM, SIGHUP or SIGPIPE, leaves none
     // of its temporary outputs behind.
-    exitSetAtExit(placeTempDiscard);
-    exitSetInterrupt(placeTempDiscard);
+    exitSetAtExit(wholeTempDiscard);
+    exitSetInterrupt(wholeTempDiscard);
     kvrhomeInit(argv[0]);
     reportInit();
     qyInit();

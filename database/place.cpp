@@ -2,13 +2,10 @@
 // and the names that tell files of one base name apart.
 #include "database/place.h"
 
-#include <signal.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <initializer_list>
 #include <filesystem>
 #include <map>
 
@@ -140,119 +137,6 @@ bool placeTailMatches(const std::string &recorded, const std::string &asked)
         return true;
     return recorded.size() > tail.size() && recorded[recorded.size() - tail.size() - 1] == '/' &&
            recorded.compare(recorded.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-std::string placeTempBeside(const std::string &final, const std::string &ending)
-{
-    static unsigned long serial = 0;
-    std::string folder = place_folderPart(final);
-    std::string leaf = placeLeaf(final);
-    std::string name = "." + leaf + "." + std::to_string(getpid()) + "-" +
-                       std::to_string(++serial) + ending;
-    return folder.empty() ? name : (folder == "/" ? "/" : folder + "/") + name;
-}
-
-int placeTempSweep(const std::string &final, const std::string &ending)
-{
-    std::string folder = place_folderPart(final);
-    std::string leaf = placeLeaf(final);
-    int removed = 0;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder.empty() ? "." : folder, ec), last; !ec && it != last; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        // ".<leaf>.<pid>-<serial><ending>": only digits between, only a dead process's.
-        if (name.size() <= ending.size() + 2 || name[0] != '.' ||
-            name.compare(name.size() - ending.size(), ending.size(), ending) != 0)
-            continue;
-        std::string stem = name.substr(0, name.size() - ending.size());
-        size_t dot = stem.rfind('.');
-        if (dot == 0 || dot == std::string::npos || (!leaf.empty() && stem.substr(1, dot - 1) != leaf))
-            continue;
-        std::string middle = stem.substr(dot + 1);
-        size_t dash = middle.find('-');
-        if (dash == 0 || dash == std::string::npos || dash > 9 || dash + 1 == middle.size() ||
-            middle.find_first_not_of("0123456789-") != std::string::npos ||
-            middle.find('-', dash + 1) != std::string::npos)
-            continue;
-        pid_t pid = static_cast<pid_t>(std::stol(middle.substr(0, dash)));
-        if (pid <= 0 || pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH)
-            continue;
-        struct stat st;
-        if (lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-            continue;
-        if (unlink(it->path().c_str()) == 0)
-            removed++;
-    }
-    return removed;
-}
-
-namespace {
-
-// The held temporaries: a list the signal handler walks without allocating, changed only
-// with the ending signals blocked so that a handler never sees it half-linked; the index
-// finds a node again.
-struct PlaceHeld {
-    char *path;
-    PlaceHeld *prev, *next;
-};
-PlaceHeld *volatile place_held = nullptr;
-std::map<std::string, PlaceHeld *> place_heldIndex;
-
-struct PlaceSignalsBlocked {
-    sigset_t old;
-    PlaceSignalsBlocked()
-    {
-        sigset_t set;
-        sigemptyset(&set);
-        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
-            sigaddset(&set, s);
-        sigprocmask(SIG_BLOCK, &set, &old);
-    }
-    ~PlaceSignalsBlocked() { sigprocmask(SIG_SETMASK, &old, nullptr); }
-};
-
-}  // namespace
-
-void placeTempHold(const std::string &path)
-{
-    if (path.empty() || place_heldIndex.count(path))
-        return;
-    PlaceHeld *node = new PlaceHeld;
-    node->path = new char[path.size() + 1];
-    std::memcpy(node->path, path.c_str(), path.size() + 1);
-    node->prev = nullptr;
-    PlaceSignalsBlocked blocked;
-    node->next = place_held;
-    if (node->next)
-        node->next->prev = node;
-    place_held = node;
-    place_heldIndex[path] = node;
-}
-
-void placeTempRelease(const std::string &path)
-{
-    auto found = place_heldIndex.find(path);
-    if (found == place_heldIndex.end())
-        return;
-    PlaceHeld *node = found->second;
-    {
-        PlaceSignalsBlocked blocked;
-        if (node->prev)
-            node->prev->next = node->next;
-        else
-            place_held = node->next;
-        if (node->next)
-            node->next->prev = node->prev;
-    }
-    place_heldIndex.erase(found);
-    delete[] node->path;
-    delete node;
-}
-
-void placeTempDiscard(void)
-{
-    for (PlaceHeld *node = place_held; node; node = node->next)
-        unlink(node->path);
 }
 
 bool placeMakeFolderOf(const std::string &file, std::string *made, std::string *reason)

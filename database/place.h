@@ -47,23 +47,6 @@ std::string placeLeaf(const std::string &path);
 // matches.
 bool placeTailMatches(const std::string &recorded, const std::string &asked);
 
-// A temporary file name in the folder of `final`, unique to this process:
-// ".<leaf>.<pid>-<n>" and `ending` (".tmp.vdb" for a database, ".tmp" for a report), for
-// writing a file that replaces `final` only when complete. Nothing is created.
-std::string placeTempBeside(const std::string &final, const std::string &ending = ".tmp.vdb");
-// Removes the temporary files placeTempBeside named for `final` (with the same ending) in
-// earlier runs whose processes no longer exist (a run killed outright); only regular
-// files, never those of a process still running. A `final` that ends with '/' names a
-// folder: the temporaries of every leaf in it go. Answers how many were removed.
-int placeTempSweep(const std::string &final, const std::string &ending = ".tmp.vdb");
-// The temporaries a run holds, removed by placeTempDiscard when the run ends early:
-// placeTempHold notes a path (before the file is made), placeTempRelease forgets it once
-// the file was renamed into place or removed. One thread holds and releases.
-void placeTempHold(const std::string &path);
-void placeTempRelease(const std::string &path);
-// Removes every temporary still held: only async-signal-safe calls, for a program's
-// signal and exit hooks (exitSetInterrupt, exitSetAtExit).
-void placeTempDiscard(void);
 // Makes the folder that will hold `file`, with every missing folder above it; true when
 // it exists afterwards (also when the file has no folder part). When asked: the topmost
 // folder this call made ("" when it made none), for placeRemoveMadeFolders, and why the

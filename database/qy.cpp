@@ -73,8 +73,8 @@ void qyFinish(void) {
   s.table = nullptr;  // later lookups find no kind instead of a freed table
 }
 
-// Replaces the name's extension (after its last separator) by ".vdb".
-static char *qy_dbPath(const char *name) {
+char *qyDbPath(const char *name) {
+  if (!name) name = "";
   const char *leaf = name;
   for (const char *p = name; *p; p++)
     if (*p == '/' || *p == '\\' || *p == ':') leaf = p + 1;
@@ -82,7 +82,7 @@ static char *qy_dbPath(const char *name) {
   size_t stem = dot ? static_cast<size_t>(dot - name) : strlen(name);
   std::string path(name, stem);
   path += ".vdb";
-  return memStr(path.c_str(), "qyDbOpen");
+  return memStr(path.c_str(), "qyDbPath");
 }
 
 static std::string qy_damage;
@@ -98,7 +98,7 @@ int qyDbOpen(const char *name, int *language, char **path, void *reserved,
     if (path) *path = nullptr;
     return QY_OK;
   }
-  char *full = qy_dbPath(name);
+  char *full = qyDbPath(name);
   int st = vdbrSetInput(full);
   if (st != VDBR_OK) {
     memFree(full, "qyDbOpen");

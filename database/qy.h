@@ -90,6 +90,9 @@ typedef void (*QyProgressHook)(void);
 void qyInit(void);
 void qyFinish(void);
 int qyDbOpen(const char *name, int *language, char **path, void *reserved, QyProgressHook progress);
+// The file qyDbOpen opens for a name: the name with its extension (after the last
+// separator) replaced by ".vdb". A new text (memFree).
+char *qyDbPath(const char *name);
 int qyDbCheck(void);
 // The open every program uses: qyDbOpen, then qyDbCheck; a database that fails the check
 // is closed again and QY_DAMAGED answered (path then null). After QY_DAMAGED,

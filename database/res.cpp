@@ -9,6 +9,7 @@
 
 #include "database/res.h"
 
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -41,6 +42,15 @@ struct ResState {
   // the analysis read for an include, and the base-name keys of every include and of
   // those recorded without a folder the analysis found.
   std::unordered_set<std::string> includedPath, includedBase, includedLoose;
+  // For members whose declaration and definition spell a parameter's type differently
+  // (a typedef name on one side, what it names on the other): made at the first such
+  // search. The known member functions per (name, parent name, const), and the type text
+  // of each typedef name that has one (member typedefs under their class's name too); a
+  // name typedef'd to different texts has none.
+  bool spellingReady = false;
+  std::unordered_map<std::string, std::vector<VdbfEntity *>> knownMembers;
+  std::unordered_map<std::string, std::string> typedefText;
+  std::unordered_set<std::string> typedefMixed;
 };
 
 ResState &res() {
@@ -273,6 +283,208 @@ static VdbfEntity *res_functionMatch(const VdbfEntity *e, bool member) {
   return res_findNonMember(s.function, e);
 }
 
+// ---------------------------------------------------------------- typedef spellings
+//
+// `void col(uchar);` in a class and `void A::col(unsigned char) {}` outside it are one
+// function, as the compiler sees them; so are `add_fd(int, Handler)` and `add_fd(int,
+// void (*)(int, void *))` where Handler is that pointer's typedef. Where a member's long
+// name meets no other, its parameter list is compared once more in a form with every
+// typedef name written out (the typedefs of the whole database), the words of a type in
+// one order and class keys dropped (res_spellingSame says what else is not compared).
+
+static bool res_wordChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '$' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+static bool res_isWord(const std::string &token) { return !token.empty() && res_wordChar(token[0]); }
+
+static void res_tokens(const char *text, std::vector<std::string> &out) {
+  for (const char *p = text; *p;) {
+    if (*p == ' ' || *p == '\t') {
+      ++p;
+    } else if (res_wordChar(*p)) {
+      const char *start = p;
+      while (res_wordChar(*p)) ++p;
+      out.emplace_back(start, p);
+    } else {
+      out.emplace_back(1, *p++);
+    }
+  }
+}
+
+static std::string res_typedefKey(const char *parent, const std::string &name) {
+  std::string key = res_key(parent);
+  res_keyAppend(key, name.c_str());
+  return key;
+}
+
+// Writes out the typedef names of tokens into out, those of a typedef's text too (a chain
+// of typedefs ends within a few steps; a cycle is cut off).
+static void res_expand(const std::vector<std::string> &tokens, const char *parent, int depth,
+                       std::vector<std::string> &out) {
+  const ResState &s = res();
+  for (size_t i = 0; i < tokens.size(); i++) {
+    const std::string &t = tokens[i];
+    // A qualified name is left as written.
+    bool qualified = (i > 0 && tokens[i - 1] == ":") || (i + 1 < tokens.size() && tokens[i + 1] == ":");
+    const std::string *text = nullptr;
+    if (res_isWord(t) && !qualified && depth < 16) {
+      auto it = parent ? s.typedefText.find(res_typedefKey(parent, t)) : s.typedefText.end();
+      if (it == s.typedefText.end()) it = s.typedefText.find(res_typedefKey(nullptr, t));
+      if (it != s.typedefText.end()) text = &it->second;
+    }
+    if (!text) {
+      out.push_back(t);
+      continue;
+    }
+    std::vector<std::string> inner;
+    res_tokens(text->c_str(), inner);
+    res_expand(inner, nullptr, depth + 1, out);
+  }
+}
+
+// The words of one type in one order: `const`, `volatile`, then the sign, size and base
+// words of an arithmetic type as `unsigned long int`, then the others as written.
+static void res_wordsCanonical(std::vector<std::string> &words, std::vector<std::string> &out) {
+  bool isConst = false, isVolatile = false, isSigned = false, isUnsigned = false;
+  int longs = 0, shorts = 0;
+  std::string base;
+  std::vector<std::string> others;
+  for (const std::string &w : words) {
+    if (w == "const") isConst = true;
+    else if (w == "volatile") isVolatile = true;
+    else if (w == "signed") isSigned = true;
+    else if (w == "unsigned") isUnsigned = true;
+    else if (w == "long") ++longs;
+    else if (w == "short") ++shorts;
+    else if (w == "int" || w == "char" || w == "double") base = w;
+    else others.push_back(w);
+  }
+  if (isConst) out.push_back("const");
+  if (isVolatile) out.push_back("volatile");
+  bool group = isSigned || isUnsigned || longs || shorts || !base.empty();
+  if (group && (!base.empty() || others.empty())) {
+    if (isUnsigned) out.push_back("unsigned");
+    else if (isSigned && base == "char") out.push_back("signed");
+    if (base == "double") {
+      if (longs) out.push_back("long");
+      out.push_back("double");
+    } else if (base == "char") {
+      out.push_back("char");
+    } else {
+      if (shorts) out.push_back("short");
+      for (int i = 0; i < longs && i < 2; i++) out.push_back("long");
+      out.push_back("int");
+    }
+  } else {
+    for (const std::string &w : words)
+      if (w != "const" && w != "volatile") out.push_back(w);
+    others.clear();
+  }
+  for (const std::string &w : others) out.push_back(w);
+  words.clear();
+}
+
+// The comparison form of a member function's parameter list, as tokens; false when its
+// long name has none.
+static bool res_spelling(const VdbfEntity *e, std::vector<std::string> &out) {
+  out.clear();
+  if (!e->name || !e->longname) return false;
+  size_t n = std::strlen(e->name);
+  if (std::strncmp(e->longname, e->name, n) != 0 || e->longname[n] != '(') return false;
+  std::vector<std::string> tokens, expanded, words;
+  res_tokens(e->longname + n, tokens);
+  res_expand(tokens, res_parentName(e), 0, expanded);
+  for (const std::string &t : expanded) {
+    if (t == "struct" || t == "class" || t == "union" || t == "enum" || t == "typename") continue;
+    if (res_isWord(t)) {
+      words.push_back(t);
+      continue;
+    }
+    if (!words.empty()) res_wordsCanonical(words, out);
+    out.push_back(t);
+  }
+  if (!words.empty()) res_wordsCanonical(words, out);
+  return true;
+}
+
+// The position of the closer of the group that opens at `at`.
+static size_t res_groupEnd(const std::vector<std::string> &t, size_t at) {
+  int depth = 0;
+  for (size_t i = at; i < t.size(); i++) {
+    if (t[i] == "(" || t[i] == "[") ++depth;
+    else if ((t[i] == ")" || t[i] == "]") && --depth == 0) return i;
+  }
+  return t.size() - 1;
+}
+
+// Whether two comparison forms name the same types. A typedef's type text keeps no
+// dimensions and no parameter types of a function pointer: dimensions are not compared,
+// and an empty parameter list after `(*)` on one side matches any on the other.
+static bool res_spellingSame(const std::vector<std::string> &a, const std::vector<std::string> &b) {
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (a[i] == "[" && b[j] == "[") {
+      i = res_groupEnd(a, i);
+      j = res_groupEnd(b, j);
+    } else if (a[i] == "(" && b[j] == "(" && i > 0 && j > 0 && a[i - 1] == ")" && b[j - 1] == ")" &&
+               i + 1 < a.size() && j + 1 < b.size() && (a[i + 1] == ")") != (b[j + 1] == ")")) {
+      i = res_groupEnd(a, i);
+      j = res_groupEnd(b, j);
+    }
+    if (a[i] != b[j]) return false;
+    i++;
+    j++;
+  }
+  return i == a.size() && j == b.size();
+}
+
+static std::string res_memberGroupKey(const VdbfEntity *e) {
+  std::string key = res_key(e->name);
+  res_keyAppend(key, res_parentName(e));
+  key.push_back(vdbKindIsConst(e->kind) ? 'c' : '-');
+  return key;
+}
+
+static void res_spellingPrepare(void) {
+  ResState &s = res();
+  s.spellingReady = true;
+  for (VdbfFile *f = s.files; f; f = f->next)
+    for (uint32_t i = 0; i < f->count; i++) {
+      VdbfEntity *e = &f->entities[i];
+      if (!vdbKindIsResolved(e->kind)) continue;
+      if (res_category(e->kind) == CAT_TYPEDEF && e->name && e->type) {
+        std::string key = res_typedefKey(vdbKindIsMember(e->kind) ? res_parentName(e) : nullptr, e->name);
+        if (s.typedefMixed.count(key)) continue;
+        auto it = s.typedefText.find(key);
+        if (it == s.typedefText.end()) {
+          s.typedefText.emplace(key, e->type);
+        } else if (it->second != e->type) {
+          s.typedefText.erase(it);
+          s.typedefMixed.insert(key);
+        }
+      } else if (vdbKindIsMemberFunction(e->kind) && e->parent && e->canonical == e) {
+        s.knownMembers[res_memberGroupKey(e)].push_back(e);
+      }
+    }
+}
+
+// The known member function that declares e under another spelling of its parameter
+// types, or null.
+static VdbfEntity *res_spellingMatch(const VdbfEntity *e) {
+  ResState &s = res();
+  if (!e->parent) return nullptr;
+  if (!s.spellingReady) res_spellingPrepare();
+  auto it = s.knownMembers.find(res_memberGroupKey(e));
+  if (it == s.knownMembers.end()) return nullptr;
+  std::vector<std::string> mine, theirs;
+  if (!res_spelling(e, mine)) return nullptr;
+  for (VdbfEntity *p : it->second)
+    if (res_spelling(p, theirs) && res_spellingSame(mine, theirs)) return p;
+  return nullptr;
+}
+
 // Joins an entity to the first of its name in the table, or makes it that first one.
 static void res_joinByName(std::unordered_map<std::string, VdbfEntity *> &table, VdbfEntity *e) {
   std::string key = res_key(e->name);
@@ -309,6 +521,7 @@ static void res_unknown(VdbfEntity *e) {
     case CAT_FUNCTION: {
       bool member = vdbKindIsMember(e->kind);
       VdbfEntity *p = res_functionMatch(e, member);
+      if (!p && member) p = res_spellingMatch(e);
       if (p) {
         if (member) p->kind = vdbrKindResolve(e->kind);
         res_join(e, p);
@@ -369,6 +582,10 @@ void resReset(void) {
   s.includedPath.clear();
   s.includedBase.clear();
   s.includedLoose.clear();
+  s.spellingReady = false;
+  s.knownMembers.clear();
+  s.typedefText.clear();
+  s.typedefMixed.clear();
 }
 
 void resResolve(VdbfFile *files) {

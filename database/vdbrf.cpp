@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "runtime/mem.h"
+#include "runtime/whole.h"
 
 struct VdbrfFile {
   int fd;
@@ -42,65 +43,16 @@ uint32_t vdbrfIntGet(const unsigned char *p, int width) {
   return value;
 }
 
-// Writes all n bytes at offset, going on after partial writes and interruptions.
+// The whole-transfer calls, as this file's -1 on failure (errno says why).
 static int vdbrf_writeAt(int fd, const void *data, size_t n, uint64_t offset) {
-  const unsigned char *p = (const unsigned char *)data;
-  while (n > 0) {
-    ssize_t done = pwrite(fd, p, n, (off_t)offset);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return -1;
-    p += done;
-    n -= (size_t)done;
-    offset += (uint64_t)done;
-  }
-  return 0;
+  return wholeWriteAt(fd, data, n, offset) == 0 ? 0 : -1;
 }
 
-// Writes the n pieces one after the other at offset, going on after partial writes and
-// interruptions; the pieces are consumed.
-static int vdbrf_writevAt(int fd, struct iovec *pieces, int n, uint64_t offset) {
-  while (n > 0 && pieces->iov_len == 0) {
-    pieces++;
-    n--;
-  }
-  while (n > 0) {
-    ssize_t done = pwritev(fd, pieces, n, (off_t)offset);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return -1;
-    offset += (uint64_t)done;
-    while (n > 0 && (size_t)done >= pieces->iov_len) {
-      done -= (ssize_t)pieces->iov_len;
-      pieces++;
-      n--;
-    }
-    if (n > 0) {
-      pieces->iov_base = (char *)pieces->iov_base + done;
-      pieces->iov_len -= (size_t)done;
-    }
-  }
-  return 0;
-}
-
-// Reads exactly n bytes at offset; -1 on an error or a short read.
 static int vdbrf_readAt(int fd, void *buffer, size_t n, uint64_t offset) {
-  unsigned char *p = (unsigned char *)buffer;
-  while (n > 0) {
-    ssize_t done = pread(fd, p, n, (off_t)offset);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return -1;
-    p += done;
-    n -= (size_t)done;
-    offset += (uint64_t)done;
-  }
-  return 0;
+  return wholeReadAt(fd, buffer, n, offset) == 0 ? 0 : -1;
 }
 
-static int vdbrf_sync(int fd) {
-  while (fsync(fd) != 0) {
-    if (errno != EINTR) return -1;
-  }
-  return 0;
-}
+static int vdbrf_sync(int fd) { return wholeSync(fd) == 0 ? 0 : -1; }
 
 // Takes the writer's advisory lock without waiting: 0 taken, 1 a live process holds it.
 // A file system without advisory locks leaves only the lock byte to guard the file.
@@ -350,7 +302,7 @@ int vdbrfBlockCreate(VdbrfFile *file, uint64_t length, uint32_t kind, uint32_t v
   struct iovec pieces[2] = {{buffer, (size_t)(VDBRF_HEAD_SIZE + nameLength)},
                             {const_cast<void *>(data), (size_t)length}};
   uint64_t offset = file->end;
-  int failed = vdbrf_writevAt(file->fd, pieces, length > 0 ? 2 : 1, offset) != 0;
+  int failed = wholeWritevAt(file->fd, pieces, length > 0 ? 2 : 1, offset) != 0;
   memFree(buffer, "vdbrfBlockCreate");
   if (failed) {
     // Nothing of a failed block may stay for later blocks to follow. Should the cut

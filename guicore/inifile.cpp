@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "runtime/shown.h"
+#include "runtime/whole.h"
 
 namespace {
 
@@ -292,19 +293,11 @@ int IniFile::ReadWhole(std::string &text)
     // One byte more than the cap tells a file that grew since fstat.
     text.resize((size_t)INI_MAX_BYTES + 1);
     size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = read(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            refusal = "cannot read " + path + ": " + strerror(errno);
-            close(fd);
-            text.clear();
-            return -1;
-        }
-        if (n == 0)
-            break;
-        done += (size_t)n;
+    if (wholeRead(fd, text.data(), text.size(), &done) == WHOLE_READ) {
+        refusal = "cannot read " + path + ": " + strerror(errno);
+        close(fd);
+        text.clear();
+        return -1;
     }
     close(fd);
     text.resize(done);
@@ -672,49 +665,13 @@ int IniFile::Commit()
     }
     std::string text = disk.Text();
     disk.dirty = 0;  // only this object writes: the copy must not commit itself
-    std::string temp = path + ".XXXXXX";
-    std::vector<char> name(temp.begin(), temp.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
-    const char *failure = nullptr;
-    int err = 0;
-    if (fd < 0) {
-        failure = "cannot create a temporary file";
-        err = errno;
-    } else {
-        if (fchmod(fd, 0600) != 0) {
-            failure = "cannot set the file mode";
-            err = errno;
-        }
-        size_t done = 0;
-        while (!failure && done < text.size()) {
-            ssize_t n = write(fd, text.data() + done, text.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                failure = "cannot write";
-                err = n < 0 ? errno : ENOSPC;
-            } else {
-                done += (size_t)n;
-            }
-        }
-        if (!failure && fsync(fd) != 0) {
-            failure = "cannot flush";
-            err = errno;
-        }
-        if (close(fd) != 0 && !failure) {
-            failure = "cannot close";
-            err = errno;
-        }
-        if (!failure && rename(name.data(), path.c_str()) != 0) {
-            failure = "cannot replace";
-            err = errno;
-        }
-        if (failure)
-            unlink(name.data());
-    }
-    if (failure) {
-        lastError = std::string(failure) + " " + path + ": " + strerror(err);
+    // Written beside the file and renamed over it, so that the old file stays whole until
+    // the new one is; only its owner reads it.
+    WholeSet replacement;
+    replacement.mode = 0600;
+    replacement.sync = true;
+    if (wholeReplace(&replacement, path, text.data(), text.size()) != 0) {
+        lastError = replacement.failure;
         SayFailure();
         return -1;
     }

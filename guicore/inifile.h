@@ -45,10 +45,11 @@
 // Commit (and the destructor, when something changed) takes the folder's lock, reads the
 // file as it is on disk now, applies those changes alone to it, writes the result to a
 // temporary file in the same folder, flushes it and renames it over the old file, mode
-// 0600. So two browsers that share the file keep each other's changes: each writes only
-// what it changed itself. What the object holds is not read anew: it stays this object's
-// view until Reload. A failed write (or a file that exists but cannot be read, which is
-// never replaced) is reported in LastError() and on standard error, there once until a
+// 0600 (runtime/whole.h). So two browsers that share the file keep each other's changes:
+// each writes only what it changed itself. What the object holds is not read anew: it
+// stays this object's view until Reload. A failed write ("unable to write '<file>':
+// <reason>"; or a file that exists but cannot be read, which is never replaced) is
+// reported in LastError() and on standard error, there once until a
 // commit succeeds or fails otherwise; the old file stays whole and the object stays dirty,
 // so a later commit tries again.
 #ifndef VLK_GUI_INIFILE_H

@@ -14,8 +14,9 @@
 // a new one is still loaded and kept (the cache then holds more than `capacity` for a while).
 // The cache never re-reads a file it holds. Paths are compared as exact strings.
 //
-// Failures: a file that cannot be read, or one larger than the size limit (256 MiB), is not
-// loaded; acquire returns null and a message for the user.
+// Failures: a file that cannot be read, or one larger than the size limit (256 MiB, the
+// limit of every program that shows sources: FIL_SHOWN_SOURCE_MAX), is not loaded; acquire
+// returns null and a message for the user.
 #ifndef VLK_GUI_SRCCACHE_H
 #define VLK_GUI_SRCCACHE_H
 
@@ -25,6 +26,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "runtime/fil.h"
 
 class SourceFile {
 public:
@@ -60,7 +63,7 @@ size_t srcTextWidth(std::string_view text, int tabStop);
 
 class SourceLineCache {
 public:
-    static constexpr uint64_t defaultMaxBytes = uint64_t(256) << 20;
+    static constexpr uint64_t defaultMaxBytes = FIL_SHOWN_SOURCE_MAX;
 
     explicit SourceLineCache(int capacity = 25, int tabStop = 2,
                              uint64_t maxBytes = defaultMaxBytes);

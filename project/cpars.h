@@ -29,6 +29,7 @@
 #include "analyzer/proj.h"
 #include "database/place.h"
 #include "reports/report.h"
+#include "runtime/whole.h"
 
 // One report option of the project: key, title, kind (0 flag, 1 integer), value, default.
 struct CparsReportOption {
@@ -226,22 +227,22 @@ enum { CPARS_PROJECT_SIZE_MAX = PROJ_SIZE_MAX };
 // extension ".vdb" on name (giving `final`; a symbolic link there gives its target, which
 // the run replaces, the link staying as it is), refuses a database a live analysis holds
 // and a folder, FIFO or device of that name, makes the folder when missing and sets the
-// analysis's output (pgmSetOutput) to a temporary file beside it; 0, else non-zero with
-// nothing made and `reason` saying why. After the run's pgmEnd or pgmAbort, cparsOutputEnd
-// with keep renames it over `final` (0, or non-zero when the rename failed, `reason` then
-// set), without keep removes it; a run that did not put its database in place also
-// removes the folders cparsOutputBegin made.
+// analysis's output (pgmSetOutput) to a temporary file beside it (runtime/whole.h); 0,
+// else non-zero with nothing made and `reason` saying why. After the run's pgmEnd or
+// pgmAbort, cparsOutputEnd with keep renames it over `final` (0, or non-zero when the
+// rename failed, `reason` then set), without keep removes it; a run that did not put its
+// database in place also removes the folders cparsOutputBegin made.
 struct CparsOutput {
     std::string final, temp;
     std::string madeFolder;  // the topmost folder made for the database, or ""
     std::string reason;      // the system's reason of the last failure, or ""
+    WholeSet replacement;    // the temporary, until it is renamed or removed
 };
 int cparsOutputBegin(const std::string &name, CparsOutput *out);
 int cparsOutputEnd(CparsOutput *out, bool keep);
 // Removes the temporary database of the run in hand, if any: only async-signal-safe
 // calls, for a program's signal and exit hooks (exitSetInterrupt). cparsOutputBegin
-// first removes the temporaries that killed runs left beside the database
-// (placeTempSweep).
+// first removes the temporaries that killed runs left beside the database.
 void cparsOutputDiscard(void);
 // The browser's "-build" start option: does nothing.
 void cparsBuild(const char *projectFile);
@@ -277,16 +278,19 @@ struct CparsRunOutput {
     std::string what, path;
 };
 // Why a report run must not start, or "" when it may: an output that names the database
-// being read, or the same file (or folder) as another output of the run, would destroy
+// being read, the same file (or folder) as another output of the run, or a path inside
+// another output (a file in the HTML folder, or under a text file's name), would destroy
 // what the run reads or writes. Two paths name the same thing when both exist as one file
-// on disk (links followed), else when their canonical forms are equal. Names in the text
+// on disk (links followed), else when their canonical forms are equal; one lies inside
+// another when its canonical form continues the other's with a '/'. Names in the text
 // show control characters escaped.
 std::string cparsOutputsRefused(const std::string &database, const std::vector<CparsRunOutput> &outputs);
 // Selects the project's reports and outputs (HTML when Html is set; with Report set, the
 // separate text files of SepPrefix when Sep is set, else the TextFilename when Text is
-// set), each from the project's folder, and generates them. Outputs refused by
-// cparsOutputsRefused against the project's database leave everything as it was. 0, or 1
-// when the run was refused or an output failed (cparsGenerateFailure says why).
+// set), each from the project's folder, and generates them. Outputs (the HTML folder and
+// each text file) refused by cparsOutputsRefused against the project's database leave
+// everything as it was. 0, or 1 when the run was refused or an output failed
+// (cparsGenerateFailure says why).
 int cparsGenerateReport(ReportProgressFn callback);
 // Writes MetricsFilename (from the project's folder, its folder made when missing); the
 // result of metricsExport, or 1 when the file is refused as above.

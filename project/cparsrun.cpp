@@ -145,7 +145,7 @@ int cparsListfileReadStream(FILE *f, const char *name,
 
 void cparsOutputDiscard(void)
 {
-    placeTempDiscard();
+    wholeTempDiscard();
 }
 
 namespace {
@@ -193,15 +193,16 @@ int cparsOutputBegin(const std::string &name, CparsOutput *out)
     }
     if (!placeMakeFolderOf(out->final, &out->madeFolder, &out->reason))
         return 1;
-    // What runs killed outright left beside the database goes first.
-    placeTempSweep(out->final);
-    std::string temp = placeTempBeside(out->final);
-    placeTempHold(temp);
+    // The analysis makes the temporary itself (a database file with its header); what runs
+    // killed outright left beside the database goes first.
+    out->replacement = WholeSet();
+    out->replacement.ending = ".tmp.vdb";
+    std::string temp;
+    wholeAdd(&out->replacement, out->final, &temp);
     int status = pgmSetOutput(temp.c_str());
     if (status != 0) {
         out->reason = cpars_errorText(pgmError());
-        remove(temp.c_str());
-        placeTempRelease(temp);
+        wholeDiscard(&out->replacement);
         placeRemoveMadeFolders(out->final, out->madeFolder);
         out->madeFolder.clear();
         return status;
@@ -215,12 +216,12 @@ int cparsOutputEnd(CparsOutput *out, bool keep)
     if (out->temp.empty())
         return 0;
     int status = 0;
-    if (keep && filRenameRaw(out->temp.c_str(), out->final.c_str()) != 0) {
-        out->reason = cpars_errorText(errno);
+    if (!keep) {
+        wholeDiscard(&out->replacement);
+    } else if (wholeCommit(&out->replacement) != 0) {
+        out->reason = out->replacement.reason;
         status = 1;
     }
-    remove(out->temp.c_str());  // gone after a rename; otherwise nothing of the run stays
-    placeTempRelease(out->temp);
     out->temp.clear();
     if (!keep || status != 0)
         placeRemoveMadeFolders(out->final, out->madeFolder);
@@ -474,8 +475,18 @@ namespace {
 
 std::string cpars_generateFailure;
 
+// The canonical form of a path, the missing parts taken as they are written; "" when it
+// has none.
+std::string cpars_canonical(const std::string &path)
+{
+    namespace fs = std::filesystem;
+    std::error_code e;
+    fs::path c = fs::weakly_canonical(fs::absolute(placeNormal(path), e), e);
+    return e ? std::string() : placeNormal(c.string());
+}
+
 // Whether two paths name one file or folder: the same one on disk when both exist, else
-// the same canonical path (the missing parts taken as they are written).
+// the same canonical path.
 bool cpars_sameFile(const std::string &a, const std::string &b)
 {
     namespace fs = std::filesystem;
@@ -483,9 +494,19 @@ bool cpars_sameFile(const std::string &a, const std::string &b)
     fs::file_status sa = fs::status(a, ea), sb = fs::status(b, eb);
     if (fs::exists(sa) && fs::exists(sb))
         return fs::equivalent(a, b, ea) && !ea;
-    fs::path ca = fs::weakly_canonical(fs::absolute(placeNormal(a), ea), ea);
-    fs::path cb = fs::weakly_canonical(fs::absolute(placeNormal(b), eb), eb);
-    return !ea && !eb && placeNormal(ca.string()) == placeNormal(cb.string());
+    std::string ca = cpars_canonical(a), cb = cpars_canonical(b);
+    return !ca.empty() && ca == cb;
+}
+
+// Whether inner lies inside outer (a folder, or a name the run makes a folder of).
+bool cpars_inside(const std::string &inner, const std::string &outer)
+{
+    std::string i = cpars_canonical(inner), o = cpars_canonical(outer);
+    if (i.empty() || o.empty() || i.size() <= o.size())
+        return false;
+    if (o.back() == '/')
+        return i.compare(0, o.size(), o) == 0;
+    return i.compare(0, o.size(), o) == 0 && i[o.size()] == '/';
 }
 
 // The database of the open project, from its folder.
@@ -512,9 +533,18 @@ std::string cparsOutputsRefused(const std::string &database, const std::vector<C
         if (!database.empty() && cpars_sameFile(o.path, database))
             return o.what + " '" + strShown(o.path) + "' is the database being read";
         for (size_t j = 0; j < i; j++) {
-            if (!outputs[j].path.empty() && cpars_sameFile(o.path, outputs[j].path))
-                return o.what + " '" + strShown(o.path) + "' is the same file as " + outputs[j].what + " '" +
-                       strShown(outputs[j].path) + "'";
+            const CparsRunOutput &p = outputs[j];
+            if (p.path.empty())
+                continue;
+            if (cpars_sameFile(o.path, p.path))
+                return o.what + " '" + strShown(o.path) + "' is the same file as " + p.what + " '" +
+                       strShown(p.path) + "'";
+            // One output inside another: the outer one's files would replace it, or it
+            // theirs (a text file where an HTML page goes, a folder where a file goes).
+            if (cpars_inside(o.path, p.path))
+                return o.what + " '" + strShown(o.path) + "' is inside " + p.what + " '" + strShown(p.path) + "'";
+            if (cpars_inside(p.path, o.path))
+                return p.what + " '" + strShown(p.path) + "' is inside " + o.what + " '" + strShown(o.path) + "'";
         }
     }
     return "";
@@ -526,11 +556,29 @@ int cparsGenerateReport(ReportProgressFn callback)
     cparsReportListApply();
     CparsReportOutputs outputs;
     cparsReportOutputsGet(&outputs);
+    // Separate text files: a prefix is a folder and the start of file names ("out/" names
+    // files in out).
+    std::string sepDir, sepPart;
+    if (outputs.report && outputs.sep) {
+        std::string stored = outputs.sepPrefix ? outputs.sepPrefix : "";
+        std::string prefix = cparsPath((stored.empty() ? std::string(".") : stored).c_str());
+        if (stored.empty() || stored.back() == '/')
+            prefix += '/';
+        char *dir = nullptr, *part = nullptr;
+        filNameSplit(prefix.c_str(), &dir, &part);
+        sepDir = dir && *dir ? dir : ".";
+        sepPart = part ? part : "";
+        memFree(dir, "cparsGenerateReport");
+        memFree(part, "cparsGenerateReport");
+    }
     std::vector<CparsRunOutput> named;
     if (outputs.html)
         named.push_back({"the HTML folder", cparsPath(outputs.htmlDir)});
     if (outputs.report && !outputs.sep && outputs.text)
         named.push_back({"the text report", cparsPath(outputs.textFile)});
+    if (outputs.report && outputs.sep)
+        for (const std::string &file : reportSeparateFiles(sepDir.c_str(), sepPart.c_str()))
+            named.push_back({"the text report", file});
     std::string refused = cparsOutputsRefused(cpars_projectDatabase(), named);
     if (!refused.empty()) {
         cpars_generateFailure = refused;
@@ -540,22 +588,13 @@ int cparsGenerateReport(ReportProgressFn callback)
         reportSetHtml(cparsPath(outputs.htmlDir).c_str(),
                       outputs.htmlMode >= 0 ? outputs.htmlMode : REPORT_HTML_PER_REPORT,
                       outputs.htmlSplit);
-    if (outputs.report && outputs.sep) {
-        // A prefix is a folder and the start of file names: "out/" names files in out.
-        std::string stored = outputs.sepPrefix ? outputs.sepPrefix : "";
-        std::string prefix = cparsPath((stored.empty() ? std::string(".") : stored).c_str());
-        if (stored.empty() || stored.back() == '/')
-            prefix += '/';
-        char *dir = nullptr, *part = nullptr;
-        filNameSplit(prefix.c_str(), &dir, &part);
-        reportSetSeparate(dir && *dir ? dir : ".", part ? part : "");
-        memFree(dir, "cparsGenerateReport");
-        memFree(part, "cparsGenerateReport");
-    }
+    if (outputs.report && outputs.sep)
+        reportSetSeparate(sepDir.c_str(), sepPart.c_str());
     if (outputs.report && outputs.text) {
         std::string file = cparsPath(outputs.textFile);
         reportSetText(file.empty() ? nullptr : file.c_str());
     }
+    reportSetSourceSearch(cpars_projectDatabase().c_str(), cparsProjectFolder());
     reportGenerate(100, callback);
     if (reportFailure())
         cpars_generateFailure = reportFailure();

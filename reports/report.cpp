@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "database/place.h"
+#include "database/qy.h"
 #include "database/vdbkind.h"
 #include "reports/reportdb.h"
 #include "reports/reporthtml.h"
@@ -44,6 +46,7 @@ bool report_text = false;
 char *report_textFile = nullptr;
 char *report_sepDir = nullptr;
 char *report_sepPrefix = nullptr;
+std::string report_sourceDatabase, report_sourceProject;  // reportSetSourceSearch
 
 // The current generation.
 int report_lines = 0;
@@ -57,6 +60,7 @@ ReportWriter *report_fakeText = nullptr;
 ReportWriter *report_fakeHtml = nullptr;
 std::string report_failed;
 std::string report_failure;
+std::vector<std::string> report_leftOut;  // sources without a page, each with the reason
 
 int report_call(const char *title, const char *log, unsigned long lines, float fraction)
 {
@@ -332,10 +336,19 @@ void report_annotate()
     lsDestroy(files);
     unsigned long total = 0;
     size_t done = 0;
+    std::vector<std::string> folders;
+    if (!report_sourceDatabase.empty())
+        folders.push_back(placeFolderOf(report_sourceDatabase));
     for (VdbfEntity *f : list) {
         if (report_cancel)
             break;
-        total += reporthtmlSourceAnnotate(f);
+        std::string leftOut;
+        const char *recorded = qyEntityLongname(f);
+        std::string found = recorded ? placeSourceFind(recorded, report_sourceDatabase, report_sourceProject, folders)
+                                     : std::string();
+        total += reporthtmlSourceAnnotate(f, found.empty() ? nullptr : found.c_str(), &leftOut);
+        if (!leftOut.empty())
+            report_leftOut.push_back(leftOut);
         done++;
         unsigned long shown = report_lines > 0 ? total - total % report_lines : total;
         report_call(nullptr, nullptr, shown,
@@ -365,6 +378,8 @@ void report_reset()
     report_setText(&report_textFile, nullptr, "reportGenerate");
     report_setText(&report_sepDir, nullptr, "reportGenerate");
     report_setText(&report_sepPrefix, nullptr, "reportGenerate");
+    report_sourceDatabase.clear();
+    report_sourceProject.clear();
     report_htmlMode = REPORT_HTML_PER_REPORT;
     report_splitSize = 1000;
     report_html = false;
@@ -432,6 +447,12 @@ void reportSetHtml(const char *directory, int mode, int splitSize)
         filCreateDirPath(directory);
 }
 
+void reportSetSourceSearch(const char *database, const char *projectFolder)
+{
+    report_sourceDatabase = database ? database : "";
+    report_sourceProject = projectFolder ? projectFolder : "";
+}
+
 void reportSetText(const char *file)
 {
     report_setText(&report_textFile, file, "reportSetText");
@@ -458,6 +479,15 @@ void reportSetSeparate(const char *directory, const char *prefix)
     }
 }
 
+std::vector<std::string> reportSeparateFiles(const char *directory, const char *prefix)
+{
+    std::vector<std::string> files;
+    for (int i = 0; i < REPORT_COUNT; i++)
+        if (report_registry[i].selected && reportKinds[i].text.title)
+            files.push_back(reporttextSeparatePath(directory, prefix, i));
+    return files;
+}
+
 void reportEntityList(int index, LsList **list)
 {
     *list = index >= 0 && index < REPORT_COUNT ? report_registry[index].entities : nullptr;
@@ -470,6 +500,7 @@ void reportGenerate(int lines, ReportProgressFn callback)
     report_cancel = false;
     report_failed.clear();
     report_failure.clear();
+    report_leftOut.clear();
 
     reportdbBegin();
     report_widthFile = report_widest(reportdbFileList(), true);
@@ -535,6 +566,11 @@ void reportGenerate(int lines, ReportProgressFn callback)
 const char *reportFailedPath(void)
 {
     return report_failed.empty() ? nullptr : report_failed.c_str();
+}
+
+const std::vector<std::string> &reportSourcesLeftOut(void)
+{
+    return report_leftOut;
 }
 
 const char *reportFailure(void)

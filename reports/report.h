@@ -48,10 +48,19 @@ enum { REPORT_HTML_PER_REPORT = 0,
 // page per report, REPORT_HTML_ALPHABETIC alphabetic pages, REPORT_HTML_SPLIT pages of
 // splitSize entities; null switches HTML off.
 void reportSetHtml(const char *directory, int mode, int splitSize);
+// Where the annotated source pages look for a source that is not where the database
+// names it (moved with its database, or a relative name of an older database): the rule
+// of database/place.h (placeSourceFind) with the database file and the project's folder
+// (either null or empty for none), the database's folder searched with the source's
+// trailing folders, as the browser finds a source of the database it opened.
+void reportSetSourceSearch(const char *database, const char *projectFolder);
 // One text file (its directories created); drops separate files. Null clears the name.
 void reportSetText(const char *file);
 // One text file per report in directory, named from prefix; drops the single file.
 void reportSetSeparate(const char *directory, const char *prefix);
+// The files that separate-file text output into directory with prefix writes for the
+// reports selected now (those that have a text form), in registry order.
+std::vector<std::string> reportSeparateFiles(const char *directory, const char *prefix);
 // The entity list of the report with the 0-based index during a generation.
 void reportEntityList(int index, LsList **list);
 // Runs a generation; the callback may be null, otherwise lines must be at least 1.
@@ -60,6 +69,10 @@ void reportGenerate(int lines, ReportProgressFn callback);
 const char *reportFailedPath(void);
 // "unable to create 'x': <reason>" or "unable to write 'x': <reason>" for that path, or null.
 const char *reportFailure(void);
+// The sources of the last generation's HTML output that got no page, one text each with
+// the reason (reporthtmlSourceAnnotate): the reports are written without them, and no
+// link leads to them. Not a failure: the outputs are put in place.
+const std::vector<std::string> &reportSourcesLeftOut(void);
 
 // The outputs of several generations (reportGenerate, metricsExport) put in place
 // together: after reportBatchBegin every output written whole waits; reportBatchEnd puts

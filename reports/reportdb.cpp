@@ -134,9 +134,30 @@ bool reportdb_isUnusedFunction(VdbfEntity *e)
     return !used;
 }
 
+// Whether the uses of local objects and parameters were recorded is not stored in the
+// database. An analysis without them (vlkc -nolocalobjs; a project's AnalyzeLocalobj or
+// AnalyzeParameter off) keeps those entities all the same: local objects without any
+// reference, parameters with their definitions only. Such an object is not judged, so
+// that the report lists only what is known to be unused: a local object or parameter
+// whose definition (or declaration) is not recorded, and every parameter of a database in
+// which not one parameter has a recorded use (set in reportdbBegin; a project whose every
+// parameter is unused reads the same, and its parameters are not listed).
+bool reportdb_parameterUses = true;
+
 bool reportdb_isUnusedObject(VdbfEntity *e)
 {
-    return qyEntityIsUsed(e) == 0;
+    if (qyEntityIsUsed(e) != 0)
+        return false;
+    int kind = reportdb_kind(e);
+    if (kind != VDB_KIND_LOCAL_OBJECT && kind != VDB_KIND_PARAMETER)
+        return true;
+    if (kind == VDB_KIND_PARAMETER && !reportdb_parameterUses)
+        return false;
+    LsList *defined = reportdb_refs(e, {VDB_REF_CLASS_DECLAREIN, VDB_REF_CLASS_DEFINEIN, VDB_REF_DECLAREIN,
+                                        VDB_REF_DEFINEIN});
+    bool recorded = !lsIsEmpty(defined);
+    lsDestroy(defined);
+    return recorded;
 }
 
 }  // namespace
@@ -161,6 +182,9 @@ void reportdbBegin(void)
     }
     lsDestroy(all);
     std::sort(reportdb_set.begin(), reportdb_set.end(), reportdb_less);
+    reportdb_parameterUses = std::any_of(reportdb_set.begin(), reportdb_set.end(), [](VdbfEntity *e) {
+        return reportdb_kind(e) == VDB_KIND_PARAMETER && qyEntityIsUsed(e) != 0;
+    });
 }
 
 void reportdbEnd(void)

@@ -28,6 +28,9 @@ LsList *reportdbFunctionList(void);
 LsList *reportdbFileList(void);
 LsList *reportdbEmptyList(void);
 LsList *reportdbUnusedFunctionList(void);
+// Objects nothing uses (global, local, parameter, unresolved); local objects and
+// parameters only where the database recorded their uses (an analysis may leave them
+// out), so that every object listed is known to be unused.
 LsList *reportdbUnusedObjectList(void);
 void reportdbMetricLists(LsList **functions, LsList **codeFiles, LsList **headerFiles);
 

@@ -32,9 +32,15 @@ ReportWriter *reporthtmlBegin(const char *directory, int mode, int splitSize);
 // Writes the entity index, closes the table of contents and frees the writer.
 void reporthtmlEnd(void);
 // Between reporthtmlBegin and reporthtmlEnd: writes the annotated source page of a file
-// entity (its source is read from the entity's long name). Returns the lines read plus
-// one; 1 when the source cannot be read or the page cannot be created (no page then).
-unsigned long reporthtmlSourceAnnotate(VdbfEntity *file);
+// entity, its source read from found (where it was found), else from the entity's long
+// name. Returns the lines read plus one; 1 when the source cannot be read or the page
+// cannot be created (no page then). A source that cannot be read (moved, deleted, no
+// regular file) or is larger than the programs show (FIL_SHOWN_SOURCE_MAX) gets no page
+// and nothing links to it; *leftOut (optional) then says why, naming the source as the
+// database does: "cannot read source '<path>': <reason>" or "source '<path>' is larger
+// than 256 MiB"; it is "" otherwise.
+unsigned long reporthtmlSourceAnnotate(VdbfEntity *file, const char *found = nullptr,
+                                       std::string *leftOut = nullptr);
 // The first path the writer could not create or write since reporthtmlBegin, or null.
 const char *reporthtmlFailedPath(void);
 // The same failure said whole with the system's reason ("unable to write 'x': ..."), or

@@ -1,6 +1,8 @@
 // reporthtml_src.cpp - the annotated source pages: a file's text with a numbered anchor
 // per line and a simple C/C++ colouring of comments, literals, directives, braces and
 // keywords.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +12,7 @@
 #include "reports/reporthtml.h"
 #include "reports/reporthtml_internal.h"
 #include "runtime/fil.h"
+#include "runtime/shown.h"
 
 namespace {
 
@@ -308,8 +311,11 @@ void reporthtmlAnnotateText(const char *text, size_t length, std::string *out)
     reporthtml_annotate(h, text, length, *out, &lines, nullptr);
 }
 
-unsigned long reporthtmlSourceAnnotate(VdbfEntity *file)
+unsigned long reporthtmlSourceAnnotate(VdbfEntity *file, const char *found, std::string *leftOut)
 {
+    std::string unused;
+    std::string &why = leftOut ? *leftOut : unused;
+    why.clear();
     if (!file || !reporthtmlIsOpen())
         return 1;
     const char *source = qyEntityLongname(file);
@@ -321,16 +327,40 @@ unsigned long reporthtmlSourceAnnotate(VdbfEntity *file)
     std::string shown = named ? named : filNameLeaf(source);
 
     // Only a regular file: a source replaced by a FIFO since the analysis must not block.
-    FILE *in = filOpenText(source, nullptr);
-    if (!in)
+    const char *problem = nullptr;
+    FILE *in = filOpenText(found && *found ? found : source, &problem);
+    if (!in) {
+        why = std::string("cannot read source '") + strShown(source) + "': " + (problem ? problem : "cannot be read");
         return 1;
-    // The whole text first: the width of the line numbers depends on the line count.
+    }
+    // The whole text first: the width of the line numbers depends on the line count. A
+    // source past the limit is not read whole (its page would be too large to show);
+    // one that grows past it while it is read is caught by the count.
+    const std::string tooLarge = std::string("source '") + strShown(source) + "' is larger than " +
+                                 std::to_string(FIL_SHOWN_SOURCE_MAX >> 20) + " MiB";
+    struct stat st;
+    if (fstat(fileno(in), &st) == 0 && static_cast<unsigned long long>(st.st_size) > FIL_SHOWN_SOURCE_MAX) {
+        std::fclose(in);
+        why = tooLarge;
+        return 1;
+    }
     std::string text;
     char chunk[65536];
     size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0)
+    while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) {
         text.append(chunk, got);
+        if (text.size() > FIL_SHOWN_SOURCE_MAX) {
+            std::fclose(in);
+            why = tooLarge;
+            return 1;
+        }
+    }
+    bool readError = std::ferror(in) != 0;
     std::fclose(in);
+    if (readError) {
+        why = std::string("cannot read source '") + strShown(source) + "': " + "cannot be read";
+        return 1;
+    }
     std::string pagePath = reporthtmlPagePath(std::string(id) + ".html");
     FILE *page = reporthtmlPageOpen(pagePath);
     if (!page)

@@ -1,13 +1,8 @@
 // reportout.cpp - output files written beside their targets and renamed over them whole.
 #include "reports/reportout.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include "database/place.h"
 
@@ -22,32 +17,12 @@ namespace {
 ssize_t reportout_write(void *cookie, const char *data, size_t size)
 {
     Sink *s = static_cast<Sink *>(cookie);
-    size_t done = 0;
-    while (done < size) {
-        ssize_t n = ::write(s->fd, data + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (!s->error)
-                s->error = n < 0 ? errno : ENOSPC;
-            return done > 0 ? static_cast<ssize_t>(done) : -1;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return static_cast<ssize_t>(done);
-}
-
-int reportout_close(void *cookie)
-{
-    Sink *s = static_cast<Sink *>(cookie);
-    int status = 0;
-    if (s->fd >= 0 && ::close(s->fd) != 0) {
+    if (wholeWrite(s->fd, data, size) != 0) {
         if (!s->error)
             s->error = errno;
-        status = -1;
+        return -1;
     }
-    s->fd = -1;
-    return status;
+    return static_cast<ssize_t>(size);
 }
 
 // The open batch and the failures of its outputs.
@@ -61,50 +36,36 @@ ReportOutput::~ReportOutput()
     discard();
 }
 
-void ReportOutput::fail(const std::string &target, const std::string &what, const std::string &reason)
+void ReportOutput::noteBatch()
 {
-    if (!failedTarget_.empty())
+    if (!failed() || batchNoted_)
         return;
-    failedTarget_ = target.empty() ? std::string("?") : target;
-    failure_ = "unable to " + what + " '" + target + "'" + (reason.empty() ? "" : ": " + reason);
+    batchNoted_ = true;
     if (reportout_batch)
-        reportout_batchFailures.push_back(failure_);
+        reportout_batchFailures.push_back(failure());
 }
 
 std::FILE *ReportOutput::open(const std::string &target)
 {
-    Entry e;
-    e.target = target;
-    // Once per folder: what runs killed outright left there goes first.
-    std::string::size_type slash = target.rfind('/');
-    std::string folder = slash == std::string::npos ? "./" : target.substr(0, slash + 1);
-    if (std::find(sweptFolders_.begin(), sweptFolders_.end(), folder) == sweptFolders_.end()) {
-        sweptFolders_.push_back(folder);
-        placeTempSweep(folder, ".tmp");
-    }
-    e.temp = placeTempBeside(target, ".tmp");
-    placeTempHold(e.temp);
-    int fd = ::open(e.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        int error = errno;
-        placeTempRelease(e.temp);
-        fail(target, "create", std::strerror(error));
+    int fd;
+    if (wholeOpen(&files_, target, &fd) != 0) {
+        noteBatch();
         return nullptr;
     }
-    e.sink = new Sink;
-    e.sink->fd = fd;
-    cookie_io_functions_t io = {nullptr, reportout_write, nullptr, reportout_close};
-    e.stream = fopencookie(e.sink, "w", io);
-    if (!e.stream) {
-        fail(target, "create", std::strerror(errno));
-        ::close(fd);
-        ::unlink(e.temp.c_str());
-        placeTempRelease(e.temp);
-        delete e.sink;
+    Stream s;
+    s.sink = new Sink;
+    s.sink->fd = fd;
+    // The set closes the file: the stream only writes to it.
+    cookie_io_functions_t io = {nullptr, reportout_write, nullptr, nullptr};
+    s.stream = fopencookie(s.sink, "w", io);
+    if (!s.stream) {
+        wholeFail(&files_, target, WHOLE_CREATE, errno);
+        delete s.sink;
+        noteBatch();
         return nullptr;
     }
-    entries_.push_back(e);
-    return e.stream;
+    streams_.push_back(s);
+    return s.stream;
 }
 
 bool ReportOutput::close(std::FILE *&stream)
@@ -112,14 +73,23 @@ bool ReportOutput::close(std::FILE *&stream)
     if (!stream)
         return false;
     bool whole = false;
-    for (Entry &e : entries_) {
-        if (e.stream != stream)
+    for (size_t i = 0; i < streams_.size(); i++) {
+        if (streams_[i].stream != stream)
             continue;
+        Sink *sink = streams_[i].sink;
+        streams_.erase(streams_.begin() + static_cast<long>(i));
         bool bad = std::fclose(stream) != 0;
-        e.stream = nullptr;
-        whole = !e.sink->error && !bad;
+        std::string target;
+        for (const WholeFile &f : files_.files)
+            if (f.fd == sink->fd)
+                target = f.target;
+        whole = !sink->error && !bad;
         if (!whole)
-            fail(e.target, "write", std::strerror(e.sink->error ? e.sink->error : EIO));
+            wholeFail(&files_, target, WHOLE_WRITE, sink->error ? sink->error : EIO);
+        if (wholeClose(&files_, sink->fd) != 0)
+            whole = false;
+        delete sink;
+        noteBatch();
         break;
     }
     stream = nullptr;
@@ -128,70 +98,35 @@ bool ReportOutput::close(std::FILE *&stream)
 
 bool ReportOutput::commit(const std::string &last)
 {
-    for (Entry &e : entries_) {
-        if (e.stream)
-            close(e.stream);
+    while (!streams_.empty()) {
+        std::FILE *stream = streams_.front().stream;
+        close(stream);
     }
     if (failed()) {
         discard();
         return false;
     }
-    auto leafIs = [&](const Entry &e) { return !last.empty() && placeLeaf(e.target) == last; };
+    if (!last.empty())
+        std::stable_partition(files_.files.begin(), files_.files.end(),
+                              [&](const WholeFile &f) { return placeLeaf(f.target) != last; });
     if (reportout_batch && reportout_batch != this) {
         // The batch puts them in place with the others, `last` still after the rest.
-        for (int pass = 0; pass < 2; pass++) {
-            for (Entry &e : entries_) {
-                if (leafIs(e) == (pass == 1)) {
-                    reportout_batch->entries_.push_back(e);
-                    e.temp.clear();
-                    e.sink = nullptr;
-                }
-            }
-        }
-        entries_.clear();
+        wholeMove(&files_, &reportout_batch->files_);
         return true;
     }
-    // A folder in a target's place would stop the renames part way: it is found first.
-    for (const Entry &e : entries_) {
-        struct stat st;
-        if (::stat(e.target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-            fail(e.target, "replace", std::strerror(EISDIR));
-            discard();
-            return false;
-        }
-    }
-    for (int pass = 0; pass < 2; pass++) {
-        for (Entry &e : entries_) {
-            if (e.temp.empty() || leafIs(e) != (pass == 1))
-                continue;
-            if (std::rename(e.temp.c_str(), e.target.c_str()) != 0) {
-                fail(e.target, "replace", std::strerror(errno));
-                // What is not in place yet is removed; what is, is whole.
-                discard();
-                return false;
-            }
-            placeTempRelease(e.temp);
-            e.temp.clear();
-        }
-    }
-    discard();
-    return true;
+    bool done = wholeCommit(&files_) == 0;
+    noteBatch();
+    return done;
 }
 
 void ReportOutput::discard()
 {
-    for (Entry &e : entries_) {
-        if (e.stream) {
-            std::fclose(e.stream);
-            e.stream = nullptr;
-        }
-        if (!e.temp.empty()) {
-            ::unlink(e.temp.c_str());
-            placeTempRelease(e.temp);
-        }
-        delete e.sink;
+    for (Stream &s : streams_) {
+        std::fclose(s.stream);
+        delete s.sink;
     }
-    entries_.clear();
+    streams_.clear();
+    wholeDiscard(&files_);
 }
 
 void ReportOutput::batchBegin()

@@ -4,12 +4,11 @@
 // (".<leaf>.<pid>-<n>.tmp" in the target's folder) and closed there. commit renames them
 // all over their targets, in the order they were opened and the named last one at the
 // very end; discard (or a commit after any failure) removes them all, so a failed run
-// leaves every previous output as it was and none of its own.
-//
-// A temporary is held (placeTempHold) from its creation until it is renamed or removed,
-// so that a program's signal and exit hooks (placeTempDiscard) remove it when the run
-// ends early; the first file opened in a folder first sweeps the temporaries that dead
-// runs left there (placeTempSweep).
+// leaves every previous output as it was and none of its own. The files, their
+// temporaries and the renames are a replacement set of runtime/whole.h: a temporary is
+// removed by a program's signal and exit hooks (wholeTempDiscard) when the run ends early,
+// a signal that comes during the renames waits until they are all done, and the first
+// file opened in a folder first sweeps the temporaries that dead runs left there.
 //
 // A batch puts the outputs of several writers in place together (a report generator's
 // text, HTML and metrics): while it is open, the commit of any other output hands its
@@ -28,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/whole.h"
+
 class ReportOutput {
 public:
     ReportOutput() = default;
@@ -41,8 +42,6 @@ public:
     // Closes a stream of open; a write or close error is noted against its target. True
     // when that file was written whole (false for null).
     bool close(std::FILE *&stream);
-    // Notes a failure that happened outside the streams (reason: the system's text).
-    void fail(const std::string &target, const std::string &what, const std::string &reason);
     // Puts every closed file in its place (the one whose target's leaf is `last`, when
     // given, at the end). After an earlier failure nothing is put in place: all are
     // removed and false is answered. Streams still open are closed first.
@@ -56,21 +55,22 @@ public:
     // batch's own renames included); empty when every file was put in place.
     static std::vector<std::string> batchEnd();
 
-    bool failed() const { return !failedTarget_.empty(); }
+    bool failed() const { return files_.status != 0; }
     // The first failure's target path, or "".
-    const std::string &failedTarget() const { return failedTarget_; }
+    const std::string &failedTarget() const { return files_.failedTarget; }
     // The first failure said whole: "unable to create 'x': <reason>", or "".
-    const std::string &failure() const { return failure_; }
+    const std::string &failure() const { return files_.failure; }
 
 private:
-    struct Entry {
-        std::string target, temp;
+    // An open stream onto one of the set's files.
+    struct Stream {
         std::FILE *stream = nullptr;
         struct Sink *sink = nullptr;
     };
-    std::vector<Entry> entries_;
-    std::string failedTarget_, failure_;
-    std::vector<std::string> sweptFolders_;
+    std::vector<Stream> streams_;
+    WholeSet files_;
+    bool batchNoted_ = false;  // the first failure was handed to the open batch
+    void noteBatch();
 };
 
 #endif

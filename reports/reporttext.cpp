@@ -51,13 +51,7 @@ public:
     {
         if (!separate)
             return;
-        char *path = nullptr;
-        // An empty directory is the current one, never the file system root.
-        std::string raw = (directory.empty() ? std::string(".") : directory) + "/" + prefix + "." +
-                          reportKinds[report].text.extension;
-        filNameStd(raw.c_str(), 1, &path);
-        out = files.open(path ? path : raw);
-        memFree(path, "reporttext_FileOpen");
+        out = files.open(reporttextSeparatePath(directory.c_str(), prefix.c_str(), report));
     }
 
     void fileClose()
@@ -257,6 +251,18 @@ std::string reporttext_failed;
 std::string reporttext_failure;
 
 }  // namespace
+
+std::string reporttextSeparatePath(const char *directory, const char *prefix, int report)
+{
+    // An empty directory is the current one, never the file system root.
+    std::string raw = (directory && *directory ? std::string(directory) : std::string(".")) + "/" +
+                      (prefix ? prefix : "") + "." + reportKinds[report].text.extension;
+    char *path = nullptr;
+    filNameStd(raw.c_str(), 1, &path);
+    std::string standard = path ? path : raw;
+    memFree(path, "reporttextSeparatePath");
+    return standard;
+}
 
 ReportWriter *reporttextBegin(const char *file, const char *directory, const char *prefix)
 {

@@ -12,6 +12,11 @@
 
 #include "reports/reportw.h"
 
+#include <string>
+
+// The file of one report (0-based registry index) in separate-file mode:
+// "<directory>/<prefix>.<extension>", the current folder for an empty directory.
+std::string reporttextSeparatePath(const char *directory, const char *prefix, int report);
 // Single-file mode with a file name, else separate-file mode with directory and prefix.
 // Returns the writer, valid until reporttextEnd.
 ReportWriter *reporttextBegin(const char *file, const char *directory, const char *prefix);

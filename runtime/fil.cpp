@@ -16,6 +16,7 @@
 #include "runtime/fil_internal.h"
 #include "runtime/ls.h"
 #include "runtime/mem.h"
+#include "runtime/whole.h"
 
 static int fil_status = 0;
 // Starts at 1 so that the module works without filInit. Sixteen bits, so that a runaway
@@ -134,17 +135,7 @@ int filOpen(const char *path, int mode, int *fd)
 static size_t fil_read(int fd, void *buffer, size_t n, bool *failed)
 {
     size_t done = 0;
-    *failed = false;
-    while (done < n) {
-        ssize_t got = read(fd, static_cast<char *>(buffer) + done, n - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            *failed = true;
-        if (got <= 0)
-            break;
-        done += static_cast<size_t>(got);
-    }
+    *failed = wholeRead(fd, buffer, n, &done) == WHOLE_READ;
     return done;
 }
 
@@ -158,29 +149,25 @@ int filRead(int fd, void *buffer, size_t n, size_t *count)
     return fil_set(done < n ? FIL_READ : 0);
 }
 
-static size_t fil_write(int fd, const void *data, size_t n)
+// Writes n bytes of data, or n zero bytes when data is null; whether all went out.
+static bool fil_write(int fd, const void *data, size_t n)
 {
+    if (data)
+        return wholeWrite(fd, data, n) == 0;
     static const char zeros[4096] = {};
-    size_t done = 0;
-    while (done < n) {
-        const char *from = data ? static_cast<const char *>(data) + done : zeros;
-        size_t chunk = n - done;
-        if (!data && chunk > sizeof zeros)
-            chunk = sizeof zeros;
-        ssize_t put = write(fd, from, chunk);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            break;
-        done += static_cast<size_t>(put);
+    for (size_t left = n; left > 0;) {
+        size_t chunk = left < sizeof zeros ? left : sizeof zeros;
+        if (wholeWrite(fd, zeros, chunk) != 0)
+            return false;
+        left -= chunk;
     }
-    return done;
+    return true;
 }
 
 int filWrite(int fd, const void *data, size_t n)
 {
     fil_require();
-    return fil_set(fil_write(fd, data, n) < n ? FIL_WRITE : 0);
+    return fil_set(fil_write(fd, data, n) ? 0 : FIL_WRITE);
 }
 
 int filSeek(int fd, long offset)
@@ -254,7 +241,7 @@ int filCopy(const char *source, const char *destination)
     for (;;) {
         bool failed;
         size_t got = fil_read(in, chunk.data(), chunk.size(), &failed);
-        if (got > 0 && fil_write(out, chunk.data(), got) < got) {
+        if (got > 0 && !fil_write(out, chunk.data(), got)) {
             status = FIL_WRITE;
             break;
         }

@@ -134,6 +134,9 @@ bool filProgramExists(const char *path);
 // when it is a readable regular file.
 std::FILE *filOpenText(const char *path, const char **problem);
 const char *filReadProblem(const char *path);
+// The largest source file the programs show, in the browser's source views and as a page
+// of the HTML reports (256 MiB): a larger one is left out, its size limit named.
+inline constexpr unsigned long long FIL_SHOWN_SOURCE_MAX = 256ull << 20;
 // The file's size in bytes into *size; FIL_STAT.
 int filSize(const char *path, long *size);
 // The file's mode bits (low 16 bits of st_mode) into *mode; FIL_STAT.

@@ -3,6 +3,7 @@
 // entities of a name and kind, and the references between them with their places).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -28,7 +29,8 @@ const char *const acc_sources[] = {"helpers.h", "user.c", "other.c", "members.cp
                                    "unknown.cpp", "fnptr.c", "callee.c", "macroinc.c",
                                    "conversion.cpp", "outofline.h", "outofline.cpp",
                                    "outoflocal.cpp", "longname.h", "longname.cpp", "longname.c",
-                                   "attrs.cpp", "lookup.c", "lookup.cpp"};
+                                   "attrs.cpp", "lookup.c", "lookup.cpp", "spelling.h", "spelling.cpp",
+                                   "body.c"};
 const char *const acc_projectSources[] = {"gnu.c", "gccdef.c", "gccdef.cpp", "has/has.c", "has/has.cpp"};
 enum { DIRECT,
        PROJECT };
@@ -532,14 +534,16 @@ TEST(Accuracy, LongNamesReadBackThroughTheQueryLayer)
     qyDbClose();
 }
 
-TEST(Accuracy, FactsReadBackThroughTheQueryLayer)
+// Checks each fact of the table against the two databases.
+template <size_t N>
+void acc_expectFacts(const AccFact (&facts)[N])
 {
     AccDatabases &d = acc_databases();
     ASSERT_TRUE(d.built) << d.failure;
     qyInit();
     for (int db : {DIRECT, PROJECT}) {
         ASSERT_EQ(qyDbOpen(d.db[db].c_str(), nullptr, nullptr, nullptr, nullptr), QY_OK);
-        for (const AccFact &f : acc_facts) {
+        for (const AccFact &f : facts) {
             if (f.db != db)
                 continue;
             std::vector<VdbfEntity *> found = acc_entities(f.entity, f.entityKind);
@@ -547,7 +551,9 @@ TEST(Accuracy, FactsReadBackThroughTheQueryLayer)
                 EXPECT_EQ((int)found.size(), f.count) << f.item << ": " << f.entity;
                 continue;
             }
-            ASSERT_EQ(found.size(), 1u) << f.item << ": " << f.entity;
+            EXPECT_EQ(found.size(), 1u) << f.item << ": " << f.entity;
+            if (found.size() != 1)
+                continue;
             std::vector<AccRef> refs = acc_references(found[0], f.refKind, f.other, f.otherKind);
             EXPECT_EQ((int)refs.size(), f.count)
                 << f.item << ": " << f.entity << " " << vdbrKindName(f.refKind) << " " << f.other;
@@ -561,6 +567,11 @@ TEST(Accuracy, FactsReadBackThroughTheQueryLayer)
         }
         qyDbClose();
     }
+}
+
+TEST(Accuracy, FactsReadBackThroughTheQueryLayer)
+{
+    acc_expectFacts(acc_facts);
 }
 
 // What a view shows for the header's static function: it is called, and its callers.
@@ -735,6 +746,358 @@ TEST(Accuracy, LimitsAreSaidAndWhatWasReadIsKept)
     ASSERT_EQ(kr.size(), 1u);
     // An old-style parameter is defined by its name in the list and by its declaration.
     EXPECT_EQ(acc_references(kr[0], DEFINE, "p49999", 0).size(), 2u);
+    qyDbClose();
+}
+
+
+// ---------------------------------------------------------------- names of blocks and declarators
+// scopes.c as GCC sees its names: a block's name hides the same name outside the block
+// from its declarator's end to the block's end, its own initializer included; the type
+// words of a declaration name what they name before any of its declarators exists; locals
+// of one name in blocks of one function are one Local Object when their types are the same
+// and one each otherwise.
+
+struct ScopeDatabase {
+    vlktest::TempDir tmp{"vlk_scopes_"};
+    std::string db = (tmp.dir / "scopes.vdb").string();
+    std::string failure;
+    ScopeDatabase()
+    {
+        vlktest::RunOptions o;
+        o.program = std::string(VLK_BIN_DIR) + "/vlkc";
+        o.cwd = std::string(VLK_TEST_DATA) + "/accuracy";
+        o.captureErr = true;
+        vlktest::Outcome r = vlktest::run({"-q", "-db", db, "scopes.c"}, o);
+        if (r.code != 0)
+            failure = r.out + r.err;
+    }
+};
+
+// The places of an entity's references of one kind, "line:column" in ascending order.
+std::string scope_places(VdbfEntity *entity, int refKind)
+{
+    LsList *kinds = lsNew();
+    lsAdd(kinds, LS_LAST, qyKindLookup(refKind));
+    LsList *list = nullptr;
+    qyReferenceList(entity, kinds, nullptr, &list);
+    std::vector<std::pair<int, int>> at;
+    lsSetPos(list, LS_FIRST);
+    while (lsHasCurrent(list)) {
+        void *p = nullptr;
+        lsGet(list, LS_CURRENT, &p);
+        lsSetPos(list, LS_NEXT);
+        QyReference *r = static_cast<QyReference *>(p);
+        at.push_back({r->line, r->column});
+    }
+    qyReferenceListDestroy(list);
+    lsDestroy(kinds);
+    std::sort(at.begin(), at.end());
+    std::string text;
+    for (const auto &[line, column] : at)
+        text += (text.empty() ? "" : " ") + std::to_string(line) + ":" + std::to_string(column);
+    return text;
+}
+
+// One name of scopes.c: the one entity of its name, kind and type in its parent, of
+// `count` of that name and kind there; where it is defined and used; the type it is Typed
+// by (every Typed reference goes to that entity, of that kind), unless typedBy is null.
+struct ScopeName {
+    const char *parent;
+    const char *name;
+    int kind;
+    const char *type;
+    int count;
+    const char *defines;
+    const char *uses;
+    const char *typedBy;
+    int typedKind;
+};
+
+const ScopeName scope_names[] = {
+    // A block's local takes the uses in the block after its declarator; the parameter
+    // those before it and after the block. The block's and the loop's `int p` are one local.
+    {"shadow", "p", K_PARAM, "int", 1, "8:15", "11:8 17:11", nullptr, 0},
+    {"shadow", "p", K_LOCAL, "int", 1, "12:12 15:13", "13:8 15:20 15:27", nullptr, 0},
+    // Nested blocks of three types: each hides the one outside until it ends.
+    {"nested", "v", K_LOCAL, "long", 3, "21:9", "31:11", nullptr, 0},
+    {"nested", "v", K_LOCAL, "char *", 3, "23:14", "24:8 29:8", nullptr, 0},
+    {"nested", "v", K_LOCAL, "short", 3, "26:18", "27:12", nullptr, 0},
+    // A declarator's own initializer sees it, also where a parameter or a global of that
+    // name is outside, and the next declarator's initializer sees the one before.
+    {"own_init", "p", K_LOCAL, "struct s *", 1, "35:14", "35:33 39:15", "s", K_STRUCT},
+    {"own_init", "n", K_LOCAL, "int", 1, "36:8", "36:12 36:23 39:22", nullptr, 0},
+    {"own_init", "m", K_LOCAL, "int", 1, "36:19", "36:27 39:26", nullptr, 0},
+    {"own_init", "q", K_LOCAL, "long", 1, "38:13", "38:17 39:30", nullptr, 0},
+    {"own_init", "q", K_PARAM, "int", 1, "33:17", "", nullptr, 0},
+    {"scopes.c", "self", K_GLOBAL, "static void *", 1, "7:13", "7:21", nullptr, 0},
+    // The type word `node` is the typedef: for the local named node, for the declarators
+    // of its declaration before and after it, for a parameter named node, and for a local
+    // taken back by a later block.
+    {"type_first", "node", K_LOCAL, "node *", 1, "44:10", "", "node", K_TYPEDEF},
+    {"type_list", "first", K_LOCAL, "node *", 1, "48:10", "", "node", K_TYPEDEF},
+    {"type_list", "node", K_LOCAL, "node *", 1, "48:22", "", "node", K_TYPEDEF},
+    {"type_list", "after", K_LOCAL, "node *", 1, "48:33", "", "node", K_TYPEDEF},
+    {"type_param", "node", K_PARAM, "node *", 1, "50:22", "", "node", K_TYPEDEF},
+    {"type_again", "node", K_LOCAL, "node *", 1, "55:12 56:12", "", "node", K_TYPEDEF},
+    // The struct of `typedef struct node node;` exists before the typedef; a plain type
+    // word is still the typedef, one after a class key the struct (a typedef of the struct
+    // it defines is read back joined with it).
+    {"use_tree", "t", K_PARAM, "tree *", 1, "78:19", "80:11", "tree", K_STRUCT},
+    {"use_tree", "u", K_PARAM, "struct tree *", 1, "78:35", "80:21", "tree", K_STRUCT},
+    {"scopes.c", "node", K_TYPEDEF, "struct node", 1, "4:20", "", "node", VDB_KIND_UNKNOWN_STRUCT_TYPE},
+    // Sibling blocks: one local per type, a later block of the first type takes its local
+    // back; the loops' `int i` are one.
+    {"siblings", "newpat", K_LOCAL, "keyPattern *", 2, "61:20 69:20", "62:8 70:8", "keyPattern", K_TYPEDEF},
+    {"siblings", "newpat", K_LOCAL, "sds", 2, "65:12", "66:8", "sds", K_TYPEDEF},
+    {"siblings", "i", K_LOCAL, "int", 1, "72:13 74:13", "72:20 72:27 74:20 74:27", nullptr, 0},
+};
+
+TEST(Accuracy, BlockAndDeclaratorScopes)
+{
+    static ScopeDatabase d;
+    ASSERT_TRUE(d.failure.empty()) << d.failure;
+    qyInit();
+    ASSERT_EQ(qyDbOpen(d.db.c_str(), nullptr, nullptr, nullptr, nullptr), QY_OK);
+    for (const ScopeName &o : scope_names) {
+        std::string item = std::string(o.parent) + " " + o.name + " (" + o.type + ")";
+        std::vector<VdbfEntity *> same, typed;
+        for (VdbfEntity *e : acc_entities(o.name, o.kind)) {
+            VdbfEntity *parent = qyEntityParent(e);
+            if (!parent || !acc_named(parent, o.parent))
+                continue;
+            same.push_back(e);
+            const char *type = qyEntityTypetext(e);
+            if (type && std::string(type) == o.type)
+                typed.push_back(e);
+        }
+        EXPECT_EQ((int)same.size(), o.count) << item;
+        EXPECT_EQ(typed.size(), 1u) << item;
+        if (typed.size() != 1)
+            continue;
+        EXPECT_EQ(scope_places(typed[0], DEFINEIN), o.defines) << item;
+        EXPECT_EQ(scope_places(typed[0], VDB_REF_USEBY), o.uses) << item;
+        if (o.typedBy) {
+            std::string all = scope_places(typed[0], TYPED);
+            std::vector<AccRef> right = acc_references(typed[0], TYPED, o.typedBy, o.typedKind);
+            EXPECT_FALSE(right.empty()) << item;
+            EXPECT_EQ(std::count(all.begin(), all.end(), ':'), (long)right.size())
+                << item << ": Typed at " << all;
+        }
+    }
+    // Nothing is made for a name its own initializer uses.
+    for (const char *name : {"p", "n", "m", "q", "self"})
+        EXPECT_TRUE(acc_entities(name, VDB_KIND_UNKNOWN_OBJECT).empty()) << name;
+    qyDbClose();
+}
+
+// ---------------------------------------------------------------- the parser's reading
+// Names of inactive code under the member rule, one spelling of a member whatever
+// typedef names its parameters go by, operator names without blanks, no function defined
+// in a function body, and the limits of the parser said where they are met.
+
+enum { INACTIVE_CALL = VDB_REF_INACTIVE_CALL };
+
+const AccFact acc_parserFacts[] = {
+    // In inactive code a name after `.` or `->` is a member's, never a function, macro or
+    // object outside the struct (none is known here: nothing is recorded); a name is
+    // called only when `(` follows, also on the next line.
+    {"inactive member", DIRECT, "sized", K_FN, INACTIVE_CALL, "is_fixed", K_STATIC, 2, 21, 11},
+    {"inactive member", DIRECT, "sized", K_FN, INACTIVE_CALL, "is_fixed", K_STATIC, 2, 20, 35},
+    {"inactive member", DIRECT, "sized", K_FN, INACTIVE_USE, "is_fixed", K_STATIC, 1, 20, 49},
+    {"inactive member", DIRECT, "sized", K_FN, INACTIVE_CALL, "w", 0, 0, 0, 0},
+    {"inactive member", DIRECT, "sized", K_FN, INACTIVE_USE, "w", 0, 0, 0, 0},
+    {"inactive member", DIRECT, "sized", K_FN, CALL, "w", K_UFN, 1, 24, 11},
+    // A member known by the name is met: the file's unknown member `n`, a class's member.
+    {"inactive member", DIRECT, "sized", K_FN, INACTIVE_USE, "n", K_UMEMBER, 1, 20, 63},
+    {"inactive member", DIRECT, "skipped", K_MEMFN, INACTIVE_CALL, "cmp", K_PUBFN, 1, 8, 18},
+    {"inactive member", DIRECT, "skipped", K_MEMFN, INACTIVE_USE, "cmp", K_PUBFN, 1, 8, 30},
+    {"inactive member", DIRECT, "skipped", K_MEMFN, INACTIVE_CALL, "cmp", K_UFN, 0, 0, 0},
+    // A member declared with a typedef name and defined with what it names (or the other
+    // way round, also a typedef of a typedef and of a function pointer) is one function;
+    // a typedef of another type keeps two.
+    {"typedef spelling", DIRECT, "sp_u", K_PUBFN, 0, nullptr, 0, 0, 0, 0},
+    {"typedef spelling", DIRECT, "sp_u", K_MEMFN, 0, nullptr, 0, 1, 0, 0},
+    {"typedef spelling", DIRECT, "sp_p", K_PUBFN, 0, nullptr, 0, 0, 0, 0},
+    {"typedef spelling", DIRECT, "sp_p", K_MEMFN, 0, nullptr, 0, 1, 0, 0},
+    {"typedef spelling", DIRECT, "sp_y", K_PUBFN, 0, nullptr, 0, 0, 0, 0},
+    {"typedef spelling", DIRECT, "sp_y", K_MEMFN, 0, nullptr, 0, 1, 0, 0},
+    {"typedef spelling", DIRECT, "sp_fd", K_PUBFN, 0, nullptr, 0, 0, 0, 0},
+    {"typedef spelling", DIRECT, "sp_fd", K_MEMFN, 0, nullptr, 0, 1, 0, 0},
+    {"typedef spelling", DIRECT, "sp_fd2", K_PUBFN, 0, nullptr, 0, 0, 0, 0},
+    {"typedef spelling", DIRECT, "sp_fd2", K_MEMFN, 0, nullptr, 0, 1, 0, 0},
+    {"typedef spelling", DIRECT, "sp_n", K_PUBFN, 0, nullptr, 0, 1, 0, 0},
+    {"typedef spelling", DIRECT, "sp_n", K_MEMFN, 0, nullptr, 0, 1, 0, 0},
+    // So do function pointers of other parameter types, and a name that two files
+    // typedef to different types.
+    {"typedef spelling", DIRECT, "sp_q", K_PUBFN, 0, nullptr, 0, 1, 0, 0},
+    {"typedef spelling", DIRECT, "sp_q", K_MEMFN, 0, nullptr, 0, 1, 0, 0},
+    {"typedef spelling", DIRECT, "sp_m", K_PUBFN, 0, nullptr, 0, 1, 0, 0},
+    {"typedef spelling", DIRECT, "sp_m", K_MEMFN, 0, nullptr, 0, 1, 0, 0},
+    // Operator names are spelt without blanks inside the operator, however written.
+    {"operator spelling", DIRECT, "operator()", K_MEMFN, 0, nullptr, 0, 1, 0, 0},
+    {"operator spelling", DIRECT, "operator( )", 0, 0, nullptr, 0, 0, 0, 0},
+    {"operator spelling", DIRECT, "operator[]", K_MEMCONSTFN, 0, nullptr, 0, 1, 0, 0},
+    {"operator spelling", DIRECT, "operator[ ]", 0, 0, nullptr, 0, 0, 0, 0},
+    {"operator spelling", DIRECT, "operator=", K_MEMFN, 0, nullptr, 0, 1, 0, 0},
+    {"operator spelling", DIRECT, "operatornew[]", K_PUBFN, 0, nullptr, 0, 1, 0, 0},
+    {"operator spelling", DIRECT, "operatordelete[]", K_PUBFN, 0, nullptr, 0, 1, 0, 0},
+    {"operator spelling", DIRECT, "operatornew [ ]", 0, 0, nullptr, 0, 0, 0, 0},
+    // No function is defined inside a function body: invalid code, a macro that opens a
+    // loop (whose block is the function's), a GNU C nested function.
+    {"no function in a body", DIRECT, "GEN_INIT", 0, 0, nullptr, 0, 0, 0, 0},
+    {"no function in a body", DIRECT, "item", K_FN, 0, nullptr, 0, 0, 0, 0},
+    {"no function in a body", DIRECT, "each", K_FN, CALL, "use_item", K_UFN, 1, 10, 8},
+    {"no function in a body", DIRECT, "nested", K_FN, 0, nullptr, 0, 0, 0, 0},
+    {"no function in a body", DIRECT, "outer", K_FN, CALL, "nested", 0, 1, 16, 4},
+};
+
+TEST(Accuracy, ParserFactsReadBackThroughTheQueryLayer)
+{
+    acc_expectFacts(acc_parserFacts);
+}
+
+// The one long name a member shows: the definition's spelling of its parameters.
+const AccLongName acc_spelledNames[] = {
+    {"sp_u", K_MEMFN, "sp_u(unsigned char)"},
+    {"sp_p", K_MEMFN, "sp_p(const unsigned char *)"},
+    {"sp_y", K_MEMFN, "sp_y(unsigned char)"},
+    {"sp_fd", K_MEMFN, "sp_fd(int,void (*)(int,void *))"},
+    {"sp_fd2", K_MEMFN, "sp_fd2(int,FdHandler)"},
+    {"operator()", K_MEMFN, "operator()(int)"},
+    {"operator[]", K_MEMCONSTFN, "operator[](int)"},
+    {"operator=", K_MEMFN, "operator=(const Sp &)"},
+};
+
+TEST(Accuracy, OneSpellingOfAMemberReadsBack)
+{
+    AccDatabases &d = acc_databases();
+    ASSERT_TRUE(d.built) << d.failure;
+    qyInit();
+    ASSERT_EQ(qyDbOpen(d.db[DIRECT].c_str(), nullptr, nullptr, nullptr, nullptr), QY_OK);
+    for (const AccLongName &l : acc_spelledNames) {
+        std::vector<VdbfEntity *> found = acc_entities(l.name, l.kind);
+        ASSERT_EQ(found.size(), 1u) << l.name;
+        const char *longName = qyEntityLongname(found[0]);
+        EXPECT_STREQ(longName ? longName : "(none)", l.longName);
+    }
+    qyDbClose();
+}
+
+// Nesting within the limit is read at any depth: blocks 900 deep, each declaring a local,
+// and an operand in 900 pairs of parentheses. Past the limit a warning names it with the
+// file and line, once for the declaration; what was read before is kept, and what follows
+// the declaration is read. Each loop limit of the parser is met by a generated source:
+// said with file and line, the declaration after it read. An unclosed `[[` at the end of a
+// file is said in that file.
+TEST(Accuracy, NestingAndLoopLimitsAreSaid)
+{
+    vlktest::TempDir tmp("vlk_nesting_");
+    const int depth = 900, deeper = 1100;
+    {
+        std::ofstream blocks(tmp.dir / "blocks.c");
+        blocks << "int blocks(void)\n{\n";
+        for (int i = 0; i < depth; ++i)
+            blocks << "{ int b" << i << " = " << i << ";\n";
+        for (int i = 0; i < depth; ++i)
+            blocks << "}";
+        blocks << "\nreturn 0;\n}\n";
+        std::ofstream parens(tmp.dir / "parens.c");
+        parens << "int h, g;\nvoid parens(void)\n{\n    g = " << std::string(depth, '(') << "h"
+               << std::string(depth, ')') << ";\n}\n";
+        std::ofstream deep(tmp.dir / "deep.c");
+        deep << "int deep(void)\n{\n";
+        for (int i = 0; i < deeper; ++i)
+            deep << "{ int d" << i << ";\n";
+        for (int i = 0; i < deeper; ++i)
+            deep << "}";
+        deep << "\nreturn 0;\n}\nint deep_after;\n";
+        std::ofstream chained(tmp.dir / "elif.c");
+        chained << "int chain(int x)\n{\n    if (x == 0) return 0;\n";
+        for (int i = 1; i < deeper; ++i)
+            chained << "    else if (x == " << i << ") return e" << i << "();\n";
+        chained << "    switch (x) {\n";
+        for (int i = 0; i < deeper; ++i)
+            chained << "    case " << i << ":\n";
+        chained << "        return last_case();\n    }\n    return 0;\n}\n";
+    }
+    std::ofstream(tmp.dir / "open.cpp") << "int x [[\n";
+    // The loop limits, each met by one declaration, with one after it.
+    struct Loop {
+        const char *file;
+        std::string text;
+        const char *warning;
+        const char *after;
+    };
+    std::string name = "a", marks, sum;
+    for (int i = 0; i < 10000; ++i)
+        name += "::a";
+    for (int i = 0; i <= 100000; ++i)
+        marks += "*";
+    for (int i = 0; i < 1000000; ++i)
+        sum += "1|";
+    const Loop loops[] = {
+        {"name.cpp", name + " x;\nint name_after;\n", "more than 10000 parts in one name: the rest is skipped",
+         "name_after"},
+        {"marks.c", "int " + marks + "p;\nint marks_after;\n",
+         "more than 100000 words in one declaration: the rest is skipped", "marks_after"},
+        {"sum.c", "int sum = " + sum + "1;\nint sum_after;\n",
+         "more than 1000000 operands in one expression: the rest is skipped", "sum_after"},
+    };
+    std::vector<std::string> args{"-q", "-db", (tmp.dir / "nesting.vdb").string(), "blocks.c", "parens.c",
+                                  "deep.c", "elif.c", "open.cpp"};
+    for (const Loop &l : loops) {
+        std::ofstream(tmp.dir / l.file) << l.text;
+        args.push_back(l.file);
+    }
+    std::string db = (tmp.dir / "nesting.vdb").string();
+    vlktest::RunOptions o;
+    o.program = std::string(VLK_BIN_DIR) + "/vlkc";
+    o.cwd = tmp.dir.string();
+    o.captureErr = true;
+    vlktest::Outcome r = vlktest::run(args, o);
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    const std::string dir = tmp.dir.string() + "/";
+    auto said = [&](const std::string &text, const std::string &file, int line) {
+        std::string w = "### Warning: " + text + "\n    in file '" + file + "', line " + std::to_string(line) + "\n";
+        size_t at = r.err.find(w);
+        return at != std::string::npos && r.err.find(w, at + 1) == std::string::npos;
+    };
+    // deep.c: the function takes three levels before its first block (line 3), and a
+    // declaration in a block three more, so the declarator of d994 on line 997 is the
+    // first too deep.
+    EXPECT_TRUE(said("nested deeper than 1000 levels: the rest of the construct is skipped", dir + "deep.c", 997))
+        << r.err;
+    for (const Loop &l : loops)
+        EXPECT_TRUE(said(l.warning, dir + l.file, 1)) << l.file << r.err;
+    EXPECT_EQ(r.err.find("nested deeper", r.err.find("nested deeper") + 1), std::string::npos) << r.err;
+    EXPECT_TRUE(said("\"[[\" is never closed: skipped to the end of its declaration or statement", dir + "open.cpp", 1))
+        << r.err;
+    EXPECT_EQ(r.err.find("blocks.c"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("parens.c"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("elif.c"), std::string::npos) << r.err;
+    qyInit();
+    ASSERT_EQ(qyDbOpen(db.c_str(), nullptr, nullptr, nullptr, nullptr), QY_OK);
+    std::vector<VdbfEntity *> blocks = acc_entities("blocks", K_FN);
+    ASSERT_EQ(blocks.size(), 1u);
+    for (int i : {0, depth / 2, depth - 1})
+        EXPECT_EQ(acc_references(blocks[0], DEFINE, "b" + std::to_string(i), K_LOCAL).size(), 1u) << i;
+    std::vector<VdbfEntity *> parens = acc_entities("parens", K_FN);
+    ASSERT_EQ(parens.size(), 1u);
+    EXPECT_EQ(acc_references(parens[0], USE, "h", K_GLOBAL).size(), 1u);
+    EXPECT_EQ(acc_references(parens[0], VDB_REF_SET, "g", K_GLOBAL).size(), 1u);
+    std::vector<VdbfEntity *> deep = acc_entities("deep", K_FN);
+    ASSERT_EQ(deep.size(), 1u);
+    EXPECT_EQ(acc_references(deep[0], DEFINE, "d993", K_LOCAL).size(), 1u);
+    EXPECT_EQ(acc_entities("d994", 0).size(), 0u);
+    EXPECT_EQ(acc_entities("deep_after", K_GLOBAL).size(), 1u);
+    // A chain of `else if` and a run of `case` labels are no nesting.
+    std::vector<VdbfEntity *> chain = acc_entities("chain", K_FN);
+    ASSERT_EQ(chain.size(), 1u);
+    EXPECT_EQ(acc_references(chain[0], CALL, "e" + std::to_string(deeper - 1), 0).size(), 1u);
+    EXPECT_EQ(acc_references(chain[0], CALL, "last_case", 0).size(), 1u);
+    for (const Loop &l : loops)
+        EXPECT_EQ(acc_entities(l.after, K_GLOBAL).size(), 1u) << l.file;
+    EXPECT_EQ(acc_entities("sum", K_GLOBAL).size(), 1u);
     qyDbClose();
 }
 

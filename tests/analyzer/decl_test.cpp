@@ -7,6 +7,8 @@
 
 #include "analyze_util.h"
 #include "analyzer/decl.h"
+#include "analyzer/tok.h"
+#include "front_fixture.h"
 
 namespace {
 
@@ -182,6 +184,8 @@ const RefCase refCases[] = {
     {DECL_REF_FRIEND, DECL_CLASS, 0, VDB_REF_FRIEND},
     {DECL_REF_INACTIVE, DECL_FUNCTION, 0, VDB_REF_INACTIVE_CALL},
     {DECL_REF_INACTIVE, DECL_MACRO, 0, VDB_REF_INACTIVE_USE},
+    {DECL_REF_INACTIVEUSE, DECL_FUNCTION, 0, VDB_REF_INACTIVE_USE},
+    {DECL_REF_INACTIVEUSE, DECL_VARIABLE, 0, VDB_REF_INACTIVE_USE},
     {DECL_REF_INCLUDE, DECL_FILE, 0, VDB_REF_INCLUDE},
     {DECL_REF_UNKNOWNINCLUDE, DECL_FILE, 0, VDB_REF_INCLUDE},
     {DECL_REF_SYSINCLUDE, DECL_FILE, 0, VDB_REF_INCLUDE},
@@ -345,6 +349,29 @@ TEST(DeclModel, BlockNamesLeaveTheTableWhole)
     EXPECT_EQ(outerFound, 300);
     EXPECT_EQ(innerOnce, 300);
     EXPECT_EQ(afterUnknown, 300);
+}
+
+// A lookup walks out through at most DECL_MAX_SCOPES scopes. The parser nests no deeper
+// than its own limit, so only a model built past that directly meets this one: the walk
+// stops, and the limit is said once, with the file and line.
+TEST(DeclModel, ScopeWalkLimitIsSaid)
+{
+    front::Session s("int x;\n");
+    const int classes = DECL_MAX_SCOPES + 5;
+    for (int i = 0; i < classes; i++)
+        declContextEnter(declEntityClass(idAlloc("C", TOK_IDENT, 1, 4, nullptr), DECL_REF_DEFINITION, 1));
+    testing::internal::CaptureStderr();
+    declRefKind(DECL_REF_USE, idAlloc("x", TOK_IDENT, 1, 8, nullptr), 0, nullptr);
+    declRefKind(DECL_REF_USE, idAlloc("y", TOK_IDENT, 1, 10, nullptr), 0, nullptr);
+    std::string err = testing::internal::GetCapturedStderr();
+    for (int i = 0; i < classes; i++)
+        declContextExit(1);
+    std::string said = "### Warning: more than " + std::to_string(DECL_MAX_SCOPES) +
+                       " scopes around one name: the lookup stops there\n    in file '" + s.path +
+                       "', line 1\n";
+    size_t at = err.find(said);
+    EXPECT_NE(at, std::string::npos) << err;
+    EXPECT_EQ(err.find(said, at + 1), std::string::npos) << err;
 }
 
 TEST(DeclModel, ParameterOptionDropsSetKeepsDefine)

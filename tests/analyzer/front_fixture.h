@@ -137,8 +137,10 @@ public:
         file = declFile(path.c_str());
         declContextEnter(file);
         opened = ppFile(path.c_str());
-        if (opened == 0)
+        if (opened == 0) {
+            sSetFile(path.c_str());
             lexSetMode(ppLanguage());
+        }
     }
 
     ~Session() { close(); }

@@ -286,9 +286,14 @@ void outIncludeInactive(const char *name, unsigned long line, unsigned long colu
 {
     outName("inactive-include", name, line, column);
 }
-void outNameInactive(const char *name, unsigned long line, unsigned long column)
+void outNameInactive(const char *name, int how, unsigned long line, unsigned long column)
 {
-    outName("inactive-name", name, line, column);
+    std::string what = "inactive-name";
+    if (how & PP_NAME_MEMBER)
+        what += "-member";
+    if (how & PP_NAME_CALLED)
+        what += "-called";
+    outName(what.c_str(), name, line, column);
 }
 void outRegion(unsigned long first, unsigned long last)
 {
@@ -335,6 +340,31 @@ TEST(PpOutputs, EverySideOutputGoesThroughTheTable)
         EXPECT_EQ(g_outputs, outputs ? std::vector<std::string>{"region 3-7"}
                                      : std::vector<std::string>{});
     }
+    pgmConnect();
+}
+
+// A name of inactive code tells whether it follows `.` or `->` and whether `(` follows it,
+// also on the next line; a directive between two tokens parts them.
+TEST(PpOutputs, InactiveNamesKnowMembersAndCalls)
+{
+    setup();
+    const std::string text = "#if 0\n"
+                             "a.b(c)->d + e\n"
+                             "  (f) + g\n"
+                             "#define X\n"
+                             "(h) . \n"
+                             "i (\n"
+                             "#endif\n"
+                             "int a;\n";
+    const PpOutputs names = {nullptr, nullptr, outMacroInactive, nullptr, nullptr, outNameInactive, nullptr, nullptr};
+    ppSetOutputs(&names);
+    g_outputs.clear();
+    ppTokens(text);
+    EXPECT_EQ(g_outputs, (std::vector<std::string>{
+                             "inactive-name a 2:0", "inactive-name-member-called b 2:2", "inactive-name c 2:4",
+                             "inactive-name-member d 2:8", "inactive-name-called e 2:12", "inactive-name f 3:3",
+                             "inactive-name g 3:8", "inactive-macro X 4:0", "inactive-name h 5:1",
+                             "inactive-name-member-called i 6:0"}));
     pgmConnect();
 }
 

@@ -13,10 +13,10 @@ namespace {
 TEST(TokenStream, VisitGuardSkipsALookedAtToken)
 {
     Session s("a b\n");
-    for (int i = 0; i < 100; i++)
+    for (int i = 0; i < S_MAX_VISITS; i++)
         ASSERT_EQ(sToken(), TOK_IDENT);
     EXPECT_STREQ(sLiteral(), "a");
-    EXPECT_EQ(sToken(), TOK_IDENT);  // the 101st look moves on
+    EXPECT_EQ(sToken(), TOK_IDENT);  // the look after the last allowed moves on
     EXPECT_STREQ(sLiteral(), "b");
 }
 
@@ -44,7 +44,7 @@ TEST(TokenStream, PopReturnsWithoutReadingAgain)
     EXPECT_EQ(sSerial(), serial + 1);
 }
 
-TEST(TokenStream, FileNameUntilTheEndOfInputIsRead)
+TEST(TokenStream, FileNameKeptAfterTheEndOfInputIsRead)
 {
     Session s("a ;\n");
     const char *name = nullptr;
@@ -52,10 +52,14 @@ TEST(TokenStream, FileNameUntilTheEndOfInputIsRead)
     sPosition(&name, &line, nullptr);
     EXPECT_EQ(name ? std::string(name) : "(none)", s.path);
     EXPECT_EQ(line, 1u);
-    // Look-ahead that reads the end of input closes the file: no name is left to report.
+    // Look-ahead that reads the end of input closes the file, whose name is still known:
+    // a construct that runs to the end is said in its file.
     EXPECT_EQ(sToken3(), TOK_EOF);
     sPosition(&name, nullptr, nullptr);
-    EXPECT_EQ(name, nullptr);
+    EXPECT_EQ(name ? std::string(name) : "(none)", s.path);
+    sNext2();
+    sPosition(&name, nullptr, nullptr);
+    EXPECT_EQ(name ? std::string(name) : "(none)", s.path);
 }
 
 TEST(TokenStream, EndOfInputStops)
@@ -90,12 +94,13 @@ TEST(TokenStream, LoopsEnd)
         }
         EXPECT_EQ(n, 12);
     }
-    // A loop that only looks ends too: the guard moves it on, one token per 101 looks.
+    // A loop that only looks ends too: the guard moves it on, one token per S_MAX_VISITS + 1
+    // looks.
     Session t("p q r\n");
     int looks = 0;
-    while (sToken() != TOK_EOF && looks < 100000)
+    while (sToken() != TOK_EOF && looks < 100 * S_MAX_VISITS)
         looks++;
-    EXPECT_EQ(looks, 302);
+    EXPECT_EQ(looks, 3 * (S_MAX_VISITS + 1) - 1);
 }
 
 TEST(TokenStream, ResetFreesEveryHeldNode)

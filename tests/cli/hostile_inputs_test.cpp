@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -144,8 +145,8 @@ TEST_F(HostileInputs, RefusedWithAMessage)
     };
     const Case cases[] = {
         // Databases that are not regular files.
-        {vlkdoc, {"-q", "-vdb", "fifo.vdb"}, 1, "", "Error: unable to open database\n"},
-        {vlkdoc, {"-q", "-vdb", "zero.vdb"}, 1, "", "Error: unable to open database\n"},
+        {vlkdoc, {"-q", "-vdb", "fifo.vdb"}, 1, "", "Error: unable to open database 'fifo.vdb': " + notRegular + "\n"},
+        {vlkdoc, {"-q", "-vdb", "zero.vdb"}, 1, "", "Error: unable to open database 'zero.vdb': " + notRegular + "\n"},
         // An output database name that is a FIFO is not replaced.
         {vlkc, {"-q", "-db", "fifo", "a.c"}, 1, "", "Error: unable to create 'fifo': is not a regular file\n"},
         // List files: a FIFO, a device, an endless line, past the size limit, missing.
@@ -158,8 +159,8 @@ TEST_F(HostileInputs, RefusedWithAMessage)
         // Project files that are not regular files, and projects whose list file is one.
         {vlkc, {"-q", "-vdc", "fifo.vdc"}, 1, "", "Error: unable to open vdc file 'fifo.vdc': " + notRegular},
         {vlkc, {"-q", "-vdc", "zero.vdc", "-vdb", "z"}, 1, "", "Error: unable to open vdc file 'zero.vdc': " + notRegular},
-        {vlkdoc, {"-q", "-vdc", "fifo.vdc"}, 1, "", "Error: unable to open specified project file\n"},
-        {vlkdoc, {"-q", "-vdc", "zero.vdc"}, 1, "", "Error: unable to open specified project file\n"},
+        {vlkdoc, {"-q", "-vdc", "fifo.vdc"}, 1, "", "Error: unable to open specified project file 'fifo.vdc': " + notRegular + "\n"},
+        {vlkdoc, {"-q", "-vdc", "zero.vdc"}, 1, "", "Error: unable to open specified project file 'zero.vdc': " + notRegular + "\n"},
         // A project's paths start at its folder, and its messages name them so.
         {vlkc, {"-q", "-vdc", "fifolist.vdc"}, 1, "", "Warning: cannot read list file '" + abs + "fifo.lst': is not a regular file\n" + none},
         {vlkc, {"-q", "-vdc", "zerolist.vdc"}, 1, "", "Warning: cannot read list file '/dev/zero': is not a regular file\n" + none},
@@ -415,32 +416,140 @@ TEST_F(HostileInputs, ReportSignalsLeaveNoTemporaries)
     EXPECT_TRUE(fs::exists(dir / alive));
 }
 
+namespace {
+
+// Every file under the report folders, by path, with its bytes.
+std::map<std::string, std::string> reportFiles(const fs::path &root)
+{
+    std::map<std::string, std::string> files;
+    for (const char *folder : {"out", "html"}) {
+        if (!fs::exists(root / folder))
+            continue;
+        for (const auto &entry : fs::recursive_directory_iterator(root / folder))
+            if (entry.is_regular_file())
+                files[fs::relative(entry.path(), root).string()] = readFile(entry.path());
+    }
+    return files;
+}
+
+}  // namespace
+
+// vlkdoc ended by SIGINT, SIGTERM or SIGHUP while its outputs take their places, between
+// two renames, ends only once the last is in place: every output is the new run's, none
+// the old run's beside it. The test build raises the signal inside the commit.
+TEST_F(HostileInputs, ReportSignalsWaitForTheCommit)
+{
+#ifndef VLK_TEST_HOOKS
+    GTEST_SKIP() << "built without VLK_TEST_HOOKS: no signal can be raised inside a commit";
+#endif
+    // The new source has one function more and every line moved: each output differs.
+    {
+        std::ofstream before(dir / "before.c"), after(dir / "after.c");
+        after << "int g(void) { return 1; }\n";
+        for (int i = 0; i < 60; i++) {
+            before << "int f" << i << "(void) { return " << i << "; }\n";
+            after << "int f" << i << "(void) { return " << i << "; }\n";
+        }
+    }
+    ASSERT_EQ(0, runCapped(vlkc, {"-q", "-db", "before", "before.c"}, dir).code);
+    ASSERT_EQ(0, runCapped(vlkc, {"-q", "-db", "after", "after.c"}, dir).code);
+    const std::vector<std::string> args = {"-vdb", "r.vdb", "-q", "-text", "out/r.txt", "-metric", "out/m.csv",
+                                           "-html", "html"};
+    struct Case {
+        int sig;
+        const char *when;  // after the first rename, half of them, all but one
+    };
+    const Case cases[] = {{SIGTERM, "first"}, {SIGINT, "half"}, {SIGHUP, "last"}, {SIGTERM, "last"}};
+    for (const Case &c : cases) {
+        fs::remove_all(dir / "out");
+        fs::remove_all(dir / "html");
+        fs::copy_file(dir / "before.vdb", dir / "r.vdb", fs::copy_options::overwrite_existing);
+        ASSERT_EQ(0, runCapped(vlkdoc, args, dir).code);
+        const std::map<std::string, std::string> old = reportFiles(dir);
+        ASSERT_GT(old.size(), 4u);
+        const std::string when = c.when;
+        size_t renames = when == "first" ? 1 : when == "half" ? old.size() / 2
+                                                              : old.size() - 1;
+
+        fs::copy_file(dir / "after.vdb", dir / "r.vdb", fs::copy_options::overwrite_existing);
+        vlktest::RunOptions options;
+        options.cwd = dir.string();
+        options.program = vlkdoc;
+        options.captureErr = true;
+        options.env["VLK_TEST_COMMIT_SIGNAL"] = std::to_string(c.sig) + ":" + std::to_string(renames);
+        vlktest::Outcome ended = vlktest::run(args, options);
+        EXPECT_EQ(128 + c.sig, ended.code) << strsignal(c.sig) << " after rename " << renames << ": " << ended.err;
+        const std::map<std::string, std::string> caught = reportFiles(dir);
+        std::vector<std::string> left = reportTemporaries(dir);
+        EXPECT_TRUE(left.empty()) << strsignal(c.sig) << ": " << left.size() << " left, " << left.front();
+
+        ASSERT_EQ(0, runCapped(vlkdoc, args, dir).code);
+        const std::map<std::string, std::string> now = reportFiles(dir);
+        ASSERT_NE(old, now);
+        size_t asOld = 0, asNew = 0;
+        for (const auto &[path, bytes] : caught) {
+            auto o = old.find(path), n = now.find(path);
+            asOld += o != old.end() && o->second == bytes && (n == now.end() || n->second != bytes);
+            asNew += n != now.end() && n->second == bytes && (o == old.end() || o->second != bytes);
+        }
+        EXPECT_TRUE(caught == now || caught == old)
+            << strsignal(c.sig) << " after rename " << renames << " of " << old.size() << ": " << asNew
+            << " outputs of the new run beside " << asOld << " of the old one";
+    }
+}
+
 // A name that holds control characters is shown escaped ("\x1B") wherever the programs
 // print it or write it into a text report or the metrics: the preprocessor's warnings
 // (on standard error, as every warning), a debug option's warning, the text report and
-// the CSV. The HTML pages keep their own escaping.
+// the CSV. C1 controls too, as UTF-8 (U+009B, which terminals read as CSI) or as a lone
+// Latin-1 byte; other UTF-8 and Latin-1 letters stay as they are. A source's name and a
+// macro it defines are both shown so. The HTML pages keep their own escaping.
 TEST_F(HostileInputs, ControlCharactersInNamesAreEscaped)
 {
-    const std::string name = "e\x1b[2Jv\a.c";
-    std::ofstream(dir / name) << "#if __has_include(x\n#endif\nint f(void) { return 0; }\nint g(void) { return f(); }\n";
-    // The compiler definition gives the preprocessor its __has_include.
-    std::ofstream(dir / "c.vdc") << "Compiler:GCC Linux x86-64\nLanguage:2\nLanguageExtC:c h\nSources:" << name
-                                 << "\nDbFilename:c.vdb\n";
-    Outcome r = runCapped(vlkc, {"-q", "-DEBUG", "x\x1b[2J", "-vdc", "c.vdc"}, dir);
-    EXPECT_EQ(0, r.code) << r.err;
-    EXPECT_EQ("", r.out);
-    EXPECT_NE(std::string::npos, r.err.find("Warning: debug option 'x\\x1B[2J' is not module:option; ignored\n")) << r.err;
-    EXPECT_NE(std::string::npos, r.err.find("### Warning: operator \"__has_include\"")) << r.err;
-    EXPECT_NE(std::string::npos, r.err.find("    in file '" + dir.string() + "/e\\x1B[2Jv\\x07.c', line 1\n")) << r.err;
-    EXPECT_EQ(std::string::npos, (r.out + r.err).find('\x1b'));
-    EXPECT_EQ(std::string::npos, (r.out + r.err).find('\a'));
+    struct Case {
+        std::string name, shown;
+        std::vector<char> raw;  // bytes that must not appear anywhere
+        std::string macro, macroShown;  // a macro the source defines and uses, or none
+    };
+    const Case cases[] = {
+        {"e\x1b[2Jv\a.c", "e\\x1B[2Jv\\x07.c", {'\x1b', '\a'}, "", ""},
+        {"e\xc2\x9b" "2Jv.c", "e\\xC2\\x9B2Jv.c", {'\x9b'}, "D\xc2\x9b" "x", "D\\xC2\\x9Bx"},
+        {"l\x9b" "2Jv.c", "l\\x9B2Jv.c", {'\x9b'}, "D\x9b" "x", "D\\x9Bx"},
+        {"caf\xc3\xa9-\xe2\x82\xac.c", "caf\xc3\xa9-\xe2\x82\xac.c", {}, "D\xc3\xa9\xe2\x82\xac",
+         "D\xc3\xa9\xe2\x82\xac"},
+        {"caf\xe9.c", "caf\xe9.c", {}, "D\xe9", "D\xe9"},
+    };
+    for (const Case &c : cases) {
+        std::string source = "#if __has_include(x\n#endif\nint f(void) { return 0; }\nint g(void) { return f(); }\n";
+        if (!c.macro.empty())
+            source += "#define " + c.macro + " 2\nint h(void) { return " + c.macro + "; }\n";
+        std::ofstream(dir / c.name) << source;
+        // The compiler definition gives the preprocessor its __has_include.
+        std::ofstream(dir / "c.vdc") << "Compiler:GCC Linux x86-64\nLanguage:2\nLanguageExtC:c h\nSources:" << c.name
+                                     << "\nDbFilename:c.vdb\n";
+        Outcome r = runCapped(vlkc, {"-q", "-DEBUG", "x" + c.name, "-vdc", "c.vdc"}, dir);
+        EXPECT_EQ(0, r.code) << r.err;
+        EXPECT_EQ("", r.out);
+        EXPECT_NE(std::string::npos, r.err.find("Warning: debug option 'x" + c.shown + "' is not module:option; ignored\n"))
+            << r.err;
+        EXPECT_NE(std::string::npos, r.err.find("### Warning: operator \"__has_include\"")) << r.err;
+        EXPECT_NE(std::string::npos, r.err.find("    in file '" + dir.string() + "/" + c.shown + "', line 1\n")) << r.err;
+        for (char raw : c.raw)
+            EXPECT_EQ(std::string::npos, (r.out + r.err).find(raw)) << c.shown;
 
-    Outcome doc = runCapped(vlkdoc, {"-q", "-vdb", "c.vdb", "-text", "r.txt", "-metric", "m.csv"}, dir);
-    ASSERT_EQ(0, doc.code) << doc.err;
-    for (const char *file : {"r.txt", "m.csv"}) {
-        std::string text = readFile(dir / file);
-        EXPECT_NE(std::string::npos, text.find("e\\x1B[2Jv\\x07.c")) << file;
-        EXPECT_EQ(std::string::npos, text.find('\x1b')) << file;
-        EXPECT_EQ(std::string::npos, text.find('\a')) << file;
+        Outcome doc = runCapped(vlkdoc, {"-q", "-vdb", "c.vdb", "-text", "r.txt", "-metric", "m.csv"}, dir);
+        ASSERT_EQ(0, doc.code) << doc.err;
+        for (const char *file : {"r.txt", "m.csv"}) {
+            std::string text = readFile(dir / file);
+            EXPECT_NE(std::string::npos, text.find(c.shown)) << file << " " << c.shown;
+            for (char raw : c.raw)
+                EXPECT_EQ(std::string::npos, text.find(raw)) << file << " " << c.shown;
+        }
+        // The macro, as its Data Dictionary entry and its cross reference name it.
+        if (!c.macro.empty()) {
+            EXPECT_NE(std::string::npos, readFile(dir / "r.txt").find("\n" + c.macroShown + "   (Macro)\n"))
+                << c.macroShown;
+        }
+        fs::remove(dir / c.name);
     }
 }

@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <map>
+#include <sstream>
 
 namespace fs = std::filesystem;
 using Result = vlktest::Outcome;
@@ -82,11 +83,12 @@ TEST_F(Vlkdoc, ArgumentErrors)
         {{"-vdb", "x", "-html", "h", "-htmlalpha", "-htmlsplit", "5"}, "cannot specify -htmlalpha and -htmlsplit"},
         {{"-vdb", "x", "-text", "t", "-prefix", "p"}, "cannot specify -text and -prefix"},
         {{"-vdc"}, "missing project file specification after -vdc"},
-        {{"-vdb", "missing.vdb"}, "unable to open database"},
-        // An empty name would write into the current folder as if it had been given.
+        // An empty name would write into the current folder as if it had been given (an
+        // empty prefix: hidden files there, ".dic" and the others).
         {{"-vdb", "ex.vdb", "-html", ""}, "the Html directory given with -html is empty"},
         {{"-vdb", "ex.vdb", "-text", ""}, "the Text filename given with -text is empty"},
         {{"-vdb", "ex.vdb", "-metric", ""}, "the Metric file given with -metric is empty"},
+        {{"-vdb", "ex.vdb", "-prefix", ""}, "the prefix given with -prefix is empty"},
     };
     // The error and the usage go to standard error; the banner comes first, on standard
     // output when it was printed before the error was found.
@@ -114,10 +116,40 @@ TEST_F(Vlkdoc, ArgumentErrors)
     EXPECT_EQ(0, version.code);
     EXPECT_EQ("vlkdoc 1.2.7\n", version.out);
 
+    EXPECT_FALSE(fs::exists(dir / ".dic"));
+}
+
+// An error about a file names the file and the system's reason, and prints no usage: the
+// command line was right. The database is named as it is opened, with ".vdb".
+TEST_F(Vlkdoc, FileErrorsNameTheFileAndWhy)
+{
+    fs::create_directories(dir / "folder.vdb");
+    fs::create_directories(dir / "folder.vdc");
     std::ofstream(dir / "junk.vdb") << "this is no database";
-    Result junk = doc({"-vdb", "junk.vdb"});
-    EXPECT_EQ(1, junk.code);
-    EXPECT_NE(std::string::npos, junk.err.find("Error: database has a bad version or format\n"));
+    std::ofstream(dir / "nodb.vdc") << "Html:True\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"-vdb", "missing.vdb"}, "unable to open database 'missing.vdb': does not exist"},
+        {{"-vdb", "missing"}, "unable to open database 'missing.vdb': does not exist"},
+        {{"-vdb", "nowhere/missing.txt"}, "unable to open database 'nowhere/missing.vdb': does not exist"},
+        {{"-vdb", "folder"}, "unable to open database 'folder.vdb': is a directory"},
+        {{"-vdb", "junk.vdb"}, "database 'junk.vdb' has a bad version or format"},
+        {{"-vdc", "missing.vdc"}, "unable to open specified project file 'missing.vdc': does not exist"},
+        {{"-vdc", "folder.vdc"}, "unable to open specified project file 'folder.vdc': is a directory"},
+        {{"-vdc", "nodb.vdc"}, "no database specified in project file 'nodb.vdc' (no DbFilename line)"},
+        {{"-vdb", "ex.vdb", "-text", "ex.vdb"}, "the Text file 'ex.vdb' is the database being read"},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> args = {"-q"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Result r = doc(args);
+        EXPECT_EQ(1, r.code) << c.message;
+        EXPECT_EQ("", r.out) << c.message;
+        EXPECT_EQ(banner + "Error: " + c.message + "\n", r.err) << c.message;
+    }
 }
 
 TEST_F(Vlkdoc, DefaultsToAlphabeticHtml)
@@ -291,6 +323,17 @@ TEST_F(Vlkdoc, OutputsNeverReplaceTheDatabaseOrEachOther)
         {{"-text", "a/../r.txt", "-metric", "./r.txt"},
          "the Metric file './r.txt' is the same file as the Text file 'a/../r.txt'"},
         {{"-html", "out", "-text", "out"}, "the Text file 'out' is the same file as the Html directory 'out'"},
+        // One output inside another: a page of the HTML folder, a separate text file, a
+        // file under a text file's name.
+        {{"-html", "out", "-metric", "out/index.html"}, "the Metric file 'out/index.html' is inside the Html directory 'out'"},
+        {{"-html", "out", "-text", "out/1.html"}, "the Text file 'out/1.html' is inside the Html directory 'out'"},
+        {{"-html", "a/../out", "-text", "./out/sub/r.txt"},
+         "the Text file './out/sub/r.txt' is inside the Html directory 'a/../out'"},
+        {{"-html", "out", "-prefix", "out/r"}, "the Text file 'out/r.dic' is inside the Html directory 'out'"},
+        {{"-prefix", "pp/r", "-metric", "pp/r.dic"}, "the Metric file 'pp/r.dic' is the same file as the Text file 'pp/r.dic'"},
+        {{"-prefix", "pp/r", "-metric", "pp/r.uob/m.csv"}, "the Metric file 'pp/r.uob/m.csv' is inside the Text file 'pp/r.uob'"},
+        {{"-text", "r.txt", "-metric", "r.txt/m.csv"}, "the Metric file 'r.txt/m.csv' is inside the Text file 'r.txt'"},
+        {{"-html", "out/in", "-metric", "out"}, "the Html directory 'out/in' is inside the Metric file 'out'"},
     };
     for (const Case &c : cases) {
         std::vector<std::string> args = {"-vdb", "ex.vdb", "-q"};
@@ -304,9 +347,23 @@ TEST_F(Vlkdoc, OutputsNeverReplaceTheDatabaseOrEachOther)
         EXPECT_NE(std::string::npos, r.err.find("Error: " + c.reason + "\n")) << r.err;
         EXPECT_EQ(database, vlktest::readFile(work / "ex.vdb")) << c.reason;
         EXPECT_TRUE(fs::is_symlink(work / "link.vdb")) << c.reason;
-        for (const char *made : {"r.txt", "m.csv", "out"})
+        EXPECT_EQ(std::string::npos, r.err.find("usage:")) << r.err;
+        for (const char *made : {"r.txt", "m.csv", "out", "pp"})
             EXPECT_FALSE(fs::exists(work / made)) << c.reason << ": " << made;
     }
+    // Names that only begin alike are apart: "out" and "out.txt", "outx/m.csv".
+    vlktest::RunOptions apart;
+    apart.program = vlkdoc;
+    apart.cwd = work.string();
+    apart.captureErr = true;
+    Result side = vlktest::run({"-vdb", "ex.vdb", "-q", "-html", "out", "-text", "out.txt", "-metric", "outx/m.csv"}, apart);
+    EXPECT_EQ(0, side.code) << side.err;
+    EXPECT_TRUE(fs::exists(work / "out/index.html"));
+    EXPECT_TRUE(fs::exists(work / "out.txt"));
+    EXPECT_TRUE(fs::exists(work / "outx/m.csv"));
+    fs::remove_all(work / "out");
+    fs::remove_all(work / "outx");
+    fs::remove(work / "out.txt");
     // The database read through its link is refused by either name.
     vlktest::RunOptions o;
     o.program = vlkdoc;
@@ -359,7 +416,7 @@ TEST_F(Vlkdoc, ProjectMode)
 
     Result missing = doc({"-vdc", "nope.vdc"});
     EXPECT_EQ(1, missing.code);
-    EXPECT_NE(std::string::npos, missing.err.find("Error: unable to open specified project file\n"));
+    EXPECT_NE(std::string::npos, missing.err.find("Error: unable to open specified project file 'nope.vdc': does not exist\n"));
 }
 
 // Blocks of a database file as laid out on disk: where each head starts, its data length
@@ -447,7 +504,7 @@ TEST_F(Vlkdoc, DamagedDatabaseWritesNothing)
         {"a zeroed reference block's records", zero(refs.data, 16), damaged + "the reference block of '"},
         {"a reference block of no file", renamed(refs), damaged + "a reference block belongs to no file ('"},
         {"a metric block of no file", renamed(*metric), damaged + "a metric block belongs to no file ('"},
-        {"a locked database", locked, "Error: database is locked by a running analysis\n"},
+        {"a locked database", locked, "Error: database 'bad.vdb' is locked by a running analysis\n"},
         {"a damaged lock byte", badLock, damaged + "damaged lock byte\n"},
     };
     for (const Case &c : cases) {
@@ -533,4 +590,179 @@ TEST_F(Vlkdoc, EveryPageIsValidHtml)
     EXPECT_NE(std::string::npos, all.find("\xc3\xa9t\xc3\xa9"));
     EXPECT_NE(std::string::npos, all.find("caf&#233;"));
     fs::remove_all(dir / "valid");
+}
+
+// The links of every page in an HTML folder that lead to no file of it.
+static std::vector<std::string> brokenLinks(const fs::path &html)
+{
+    std::vector<std::string> broken;
+    for (const auto &entry : fs::directory_iterator(html)) {
+        const std::string page = vlktest::readFile(entry.path());
+        for (size_t at = page.find("href=\""); at != std::string::npos; at = page.find("href=\"", at + 6)) {
+            size_t end = page.find('"', at + 6);
+            std::string target = page.substr(at + 6, end - at - 6);
+            target = target.substr(0, target.find('#'));
+            if (!target.empty() && target.find(':') == std::string::npos && !fs::exists(html / target))
+                broken.push_back(entry.path().filename().string() + " -> " + target);
+        }
+    }
+    return broken;
+}
+
+// The annotated source pages of an HTML folder ("<id>.html").
+static int sourcePages(const fs::path &html)
+{
+    int pages = 0;
+    for (const auto &entry : fs::directory_iterator(html)) {
+        const std::string stem = entry.path().stem().string();
+        pages += entry.path().extension() == ".html" && !stem.empty() &&
+                 stem.find_first_not_of("0123456789") == std::string::npos;
+    }
+    return pages;
+}
+
+// A source of the database that cannot be read when the reports are written (deleted,
+// made a folder) gets no page: the run names each one with the reason on standard error,
+// writes every other report and page, links nothing to the missing page and ends with 0.
+// A source moved with its database is found beside it, as the browser finds it.
+TEST_F(Vlkdoc, SourcesThatCannotBeReadAreNamed)
+{
+    fs::path work = dir / "unread";
+    fs::create_directories(work / "proj/src");
+    for (const char *name : {"a.c", "b.c", "c.c"})
+        vlktest::writeFile(work / "proj/src" / name, std::string("int ") + name[0] + "_f(void) { return 1; }\n");
+    vlktest::RunOptions o;
+    o.program = vlkc;
+    o.cwd = (work / "proj").string();
+    ASSERT_EQ(0, vlktest::run({"-q", "-db", "x", "src/a.c", "src/b.c", "src/c.c"}, o).code);
+    const std::string recorded = fs::canonical(work / "proj/src").string();
+
+    // Moved with its database: every source is found beside it.
+    fs::rename(work / "proj", work / "moved");
+    o.program = vlkdoc;
+    o.cwd = work.string();
+    o.captureErr = true;
+    Result moved = vlktest::run({"-q", "-vdb", "moved/x.vdb", "-html", "html"}, o);
+    EXPECT_EQ(0, moved.code) << moved.err;
+    EXPECT_EQ("", moved.err);
+    EXPECT_EQ(3, sourcePages(work / "html"));
+    fs::remove_all(work / "html");
+
+    // Back where it was analysed, one source deleted and one replaced by a folder.
+    fs::rename(work / "moved", work / "proj");
+    fs::remove(work / "proj/src/b.c");
+    fs::remove(work / "proj/src/c.c");
+    fs::create_directories(work / "proj/src/c.c");
+    for (const std::vector<std::string> &mode : {std::vector<std::string>{"-htmlall"}, {"-htmlalpha"}}) {
+        std::vector<std::string> args = {"-q", "-vdb", "proj/x.vdb", "-html", "html", "-text", "x.txt"};
+        args.insert(args.end(), mode.begin(), mode.end());
+        Result r = vlktest::run(args, o);
+        EXPECT_EQ(0, r.code) << r.err;
+        EXPECT_EQ("Warning: cannot read source '" + recorded + "/b.c': does not exist; its page is left out\n"
+                  "Warning: cannot read source '" + recorded + "/c.c': is a directory; its page is left out\n",
+                  r.err);
+        EXPECT_EQ(1, sourcePages(work / "html")) << mode[0];
+        EXPECT_TRUE(fs::exists(work / "html/index.html"));
+        EXPECT_NE(std::string::npos, vlktest::readFile(work / "x.txt").find("c_f   (Function)"));
+        const std::vector<std::string> broken = brokenLinks(work / "html");
+        EXPECT_TRUE(broken.empty()) << mode[0] << ": " << broken.front();
+        fs::remove_all(work / "html");
+    }
+}
+
+// A source that has grown past what the programs show (256 MiB, the browser's source view
+// limit) since the analysis gets no page, without being read: the run says why and links
+// nothing to it. The file is sparse: it takes no disk.
+TEST_F(Vlkdoc, SourcesLargerThanShownGetNoPage)
+{
+    fs::path work = dir / "large";
+    fs::create_directories(work);
+    vlktest::writeFile(work / "big.c", "int big(void) { return 1; }\n");
+    vlktest::writeFile(work / "small.c", "int small(void) { return big(); }\n");
+    vlktest::RunOptions o;
+    o.program = vlkc;
+    o.cwd = work.string();
+    ASSERT_EQ(0, vlktest::run({"-q", "-db", "x", "big.c", "small.c"}, o).code);
+    fs::resize_file(work / "big.c", (256u << 20) + 1);
+
+    o.program = vlkdoc;
+    o.captureErr = true;
+    Result r = vlktest::run({"-q", "-vdb", "x.vdb", "-html", "html"}, o);
+    EXPECT_EQ(0, r.code) << r.err;
+    EXPECT_EQ("Warning: source '" + fs::canonical(work).string() + "/big.c' is larger than 256 MiB; its page is left out\n",
+              r.err);
+    EXPECT_EQ(1, sourcePages(work / "html"));
+    const std::vector<std::string> broken = brokenLinks(work / "html");
+    EXPECT_TRUE(broken.empty()) << broken.front();
+    // Every page together stays small: nothing of the large source was written.
+    uintmax_t bytes = 0;
+    for (const auto &entry : fs::directory_iterator(work / "html"))
+        bytes += fs::file_size(entry.path());
+    EXPECT_LT(bytes, 1u << 20);
+}
+
+// The entries of a separate Unused Objects report ("name line", one per object).
+static std::vector<std::string> unusedEntries(const std::string &report)
+{
+    std::vector<std::string> out;
+    std::istringstream in(report);
+    std::string line;
+    std::getline(in, line);  // the title
+    std::getline(in, line);  // its rule
+    while (std::getline(in, line)) {
+        if (line.rfind("    ", 0) != 0)
+            continue;
+        std::istringstream fields(line);
+        std::string name, number;
+        fields >> name >> number;
+        out.push_back(name + " " + number);
+    }
+    return out;
+}
+
+// An analysis that leaves out the references of local objects or parameters (vlkc
+// -nolocalobjs, a project's AnalyzeLocalobj or AnalyzeParameter off) cannot tell which of
+// them are used: the Unused Objects report then lists only what is known to be unused.
+TEST_F(Vlkdoc, UnusedObjectsOnlyWhereUsesWereRecorded)
+{
+    const fs::path data = fs::path(VLK_SOURCE_DIR) / "tests/reports/data/unused";
+    fs::path work = dir / "unused";
+    fs::create_directories(work);
+    const std::vector<std::string> globals = {"exported_total 6", "hidden_count 4"};
+    const std::vector<std::string> all = {"exported_total 6", "hidden_count 4", "ignored 11", "local_unused 26"};
+    const std::vector<std::string> locals = {"exported_total 6", "hidden_count 4", "local_unused 26"};
+    const std::vector<std::string> parameters = {"exported_total 6", "hidden_count 4", "ignored 11"};
+    struct Case {
+        const char *what;
+        std::vector<std::string> vlkc;  // direct mode, or a project's settings
+        std::string project;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"every reference", {"-f", "unused.lst"}, "", all},
+        {"-nolocalobjs", {"-f", "unused.lst", "-nolocalobjs"}, "", globals},
+        {"no locals, no parameters", {}, "AnalyzeLocalobj:False\nAnalyzeParameter:False\n", globals},
+        {"no parameter references", {}, "AnalyzeLocalobj:True\nAnalyzeParameter:False\n", locals},
+        {"no local objects", {}, "AnalyzeLocalobj:False\nAnalyzeParameter:True\n", parameters},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> args = {"-q"};
+        if (c.project.empty()) {
+            args.insert(args.end(), {"-db", (work / "u").string()});
+            args.insert(args.end(), c.vlkc.begin(), c.vlkc.end());
+        } else {
+            std::ofstream(work / "u.vdc") << "SourceListfile:" << (data / "unused.lst").string() << "\nDbFilename:"
+                                          << (work / "u").string() << "\n"
+                                          << c.project;
+            args.insert(args.end(), {"-vdc", (work / "u.vdc").string()});
+        }
+        vlktest::RunOptions o;
+        o.program = vlkc;
+        o.cwd = data.string();
+        Result analysed = vlktest::run(args, o);
+        ASSERT_EQ(0, analysed.code) << c.what;
+        Result r = doc({"-q", "-vdb", (work / "u.vdb").string(), "-prefix", (work / "r").string()});
+        ASSERT_EQ(0, r.code) << c.what << "\n" << r.err;
+        EXPECT_EQ(c.expected, unusedEntries(vlktest::readFile(work / "r.uob"))) << c.what;
+    }
 }

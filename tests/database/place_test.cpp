@@ -87,14 +87,8 @@ TEST(Place, ResolveNormalAndRelative)
         EXPECT_EQ(t.matches, placeTailMatches(t.recorded, t.asked)) << t.recorded << " " << t.asked;
 }
 
-TEST(Place, TempBesideAndFolderMaking)
+TEST(Place, FolderMaking)
 {
-    std::string t = placeTempBeside("/d/out/my.vdb");
-    EXPECT_EQ(0u, t.rfind("/d/out/.my.vdb.", 0)) << t;
-    EXPECT_EQ(".tmp.vdb", t.substr(t.size() - 8));
-    EXPECT_NE(t, placeTempBeside("/d/out/my.vdb"));  // unique within the process
-    EXPECT_EQ(std::string::npos, placeTempBeside("my.vdb").find('/'));
-
     vlktest::TempDir dir("place_");
     EXPECT_TRUE(placeMakeFolderOf((dir.dir / "a" / "b" / "f.vdb").string()));
     EXPECT_TRUE(fs::is_directory(dir.dir / "a" / "b"));

@@ -530,7 +530,10 @@ TEST(IniFile, FailedWriteKeepsTheOldFileWhole)
     setrlimit(RLIMIT_FSIZE, &old);
     signal(SIGXFSZ, previous);
     EXPECT_EQ(status, -1);
-    EXPECT_NE(err.find("settings not saved"), std::string::npos) << err;
+    EXPECT_NE(err.find("settings not saved: unable to write '" + (dir.path / "t.ini").string() + "': File too large"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(ini.LastError(), "unable to write '" + (dir.path / "t.ini").string() + "': File too large");
     EXPECT_EQ(readFile(dir.path / "t.ini"), "[S]\nk = old\n");
     int entries = 0;
     for (auto &e : std::filesystem::directory_iterator(dir.path))

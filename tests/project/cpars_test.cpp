@@ -371,6 +371,48 @@ TEST_F(CparsReports, OutputsNamingTheDatabaseAreRefused)
     EXPECT_TRUE(std::filesystem::exists(dir + "/r.txt"));
 }
 
+// The browser's report run refuses an output inside another one (a text report, or one
+// of the separate text files, in the HTML folder) before anything is written.
+TEST_F(CparsReports, OutputsInsideOtherOutputsAreRefused)
+{
+    cparsHtmlSet(1);
+    cparsHtmlDirnameSet((dir + "/html").c_str());
+    cparsReportSet(1);
+    struct Case {
+        bool sep;
+        std::string name, failure;
+    };
+    const Case cases[] = {
+        {false, dir + "/html/1.html",
+         "the text report '" + dir + "/html/1.html' is inside the HTML folder '" + dir + "/html'"},
+        {false, dir + "/html/../html/notes/r.txt",
+         "the text report '" + dir + "/html/notes/r.txt' is inside the HTML folder '" + dir + "/html'"},
+        {true, dir + "/html/p", "the text report '" + dir + "/html/p.dic' is inside the HTML folder '" + dir + "/html'"},
+    };
+    for (const Case &c : cases) {
+        cparsSepSet(0);
+        cparsTextSet(0);
+        if (c.sep) {
+            cparsSepSet(1);
+            cparsSepPrefixSet(c.name.c_str());
+        } else {
+            cparsTextSet(1);
+            cparsTextFilenameSet(c.name.c_str());
+        }
+        EXPECT_EQ(1, cparsGenerateReport(nullptr)) << c.name;
+        ASSERT_NE(nullptr, cparsGenerateFailure()) << c.name;
+        EXPECT_EQ(c.failure, cparsGenerateFailure());
+        EXPECT_FALSE(std::filesystem::exists(dir + "/html")) << c.name;
+    }
+    // Beside the folder, both are written.
+    cparsSepSet(0);
+    cparsTextSet(1);
+    cparsTextFilenameSet((dir + "/html.txt").c_str());
+    EXPECT_EQ(0, cparsGenerateReport(nullptr));
+    EXPECT_TRUE(std::filesystem::exists(dir + "/html/index.html"));
+    EXPECT_TRUE(std::filesystem::exists(dir + "/html.txt"));
+}
+
 TEST_F(CparsReports, TextOutputsOnlyWithReport)
 {
     struct Case {

@@ -1,0 +1,134 @@
+// whole.h - files read and written whole, and files that take their targets' places only
+// when complete.
+//
+// Transfers: wholeRead, wholeWrite and their positioned forms go on after an interruption
+// (EINTR) and after a partial transfer until every byte has moved, the file has ended
+// (reads) or the system refuses. On a failure errno holds the system's reason; a write the
+// system took nothing of (a full disk that says so this way) gives ENOSPC.
+//
+// Replacements: a WholeSet gathers files that each take the place of a target. A file is
+// written to a temporary beside its target, ".<leaf>.<pid>-<n><ending>" in the target's
+// folder (n counts within the process), so that putting it in place is one rename on one
+// file system. wholeCommit puts every file of the set in place, in the order of `files`;
+// wholeDiscard (or a commit after any failure) removes every temporary, so that a failed
+// set leaves every target as it was and none of its own files.
+//
+// Signals: from the moment a temporary is named until it is renamed or removed it is held
+// in a list that wholeTempDiscard walks with async-signal-safe calls only, for a program's
+// signal and exit hooks (exitSetInterrupt, exitSetAtExit); the list changes only while
+// SIGINT, SIGTERM, SIGHUP and SIGPIPE are blocked, so a hook never sees it half-linked.
+// A commit's renames run with those signals blocked too: one that arrives meanwhile waits
+// until every file of the set is in place and its hook then finds nothing left to remove.
+// So a set is replaced completely or not at all, however the program is ended, short of
+// SIGKILL. The first temporary of a set in a folder first sweeps that folder of the
+// temporaries (same ending, regular files only) that processes no longer running left
+// there, never those of a live process.
+//
+// Failures: a set keeps its first failure (later ones are not noted): the status, the
+// target it was for, the system's reason and the whole sentence, "unable to create 'x':
+// <reason>" (WHOLE_CREATE), "unable to write 'x': <reason>" (WHOLE_WRITE) or "unable to
+// replace 'x': <reason>" (WHOLE_REPLACE), with the target as the caller gave it.
+//
+// Status codes (every call answers 0 or one of these):
+//   WHOLE_CREATE   the temporary could not be made or given its mode
+//   WHOLE_WRITE    a write, the flush to disk or the close failed
+//   WHOLE_REPLACE  a temporary could not take its target's place (a folder stands there,
+//                  or the rename failed)
+//   WHOLE_READ     a read failed
+//   WHOLE_END      a read met the end of the file before it had every byte
+//
+// One thread at a time uses the module. Paths use '/'.
+#ifndef VLK_RUNTIME_WHOLE_H
+#define VLK_RUNTIME_WHOLE_H
+
+#include <sys/uio.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum {
+    WHOLE_OK = 0,
+    WHOLE_CREATE = 1,
+    WHOLE_WRITE = 2,
+    WHOLE_REPLACE = 3,
+    WHOLE_READ = 4,
+    WHOLE_END = 5
+};
+
+// ---- Transfers on descriptors ----
+
+// Reads until n bytes are in, the file ends or a read fails; *count (when not null) gets
+// the number read. 0, WHOLE_END or WHOLE_READ.
+int wholeRead(int fd, void *buffer, size_t n, size_t *count);
+// The same at offset, without moving the file position; 0 only when all n were read.
+int wholeReadAt(int fd, void *buffer, size_t n, uint64_t offset);
+// Writes all n bytes: 0 or WHOLE_WRITE.
+int wholeWrite(int fd, const void *data, size_t n);
+// The same at offset, without moving the file position.
+int wholeWriteAt(int fd, const void *data, size_t n, uint64_t offset);
+// Writes the n pieces one after the other at offset (one gathering write where the system
+// takes them whole); the array is consumed (its entries changed). 0 or WHOLE_WRITE.
+int wholeWritevAt(int fd, struct iovec *pieces, int n, uint64_t offset);
+// Flushes the file to disk: 0 or WHOLE_WRITE.
+int wholeSync(int fd);
+
+// ---- Replacements ----
+
+struct WholeFile {
+    std::string target;  // the path the file takes the place of
+    std::string temp;    // its temporary; "" once it is in place or removed
+    int fd = -1;         // open while written through wholeOpen, else -1
+};
+
+struct WholeSet {
+    // How the set's temporaries are made; set before the first file is added.
+    std::string ending = ".tmp";  // what their names end with (the sweep looks for it)
+    int mode = -1;                // -1: created 0666 less the umask; else exactly this mode
+    bool sync = false;            // each file wholeOpen made is flushed to disk as it is closed
+
+    // The files in the order wholeCommit puts them in place. A caller may reorder them, or
+    // hand them to another set (wholeMove), before the commit.
+    std::vector<WholeFile> files;
+
+    // The first failure: its status (0 while none), target, the system's reason ("" when
+    // there is none to give) and the sentence that says it whole.
+    int status = 0;
+    std::string failedTarget, reason, failure;
+
+    std::vector<std::string> swept;  // the folders already swept
+};
+
+// Names a temporary for target, holds it, creates it (exclusively) and opens it for
+// writing: *fd gets the descriptor, which wholeClose (or the commit) closes. On failure
+// nothing is left, *fd is -1 and WHOLE_CREATE is noted.
+int wholeOpen(WholeSet *set, const std::string &target, int *fd);
+// Names and holds a temporary for target that the caller makes itself (a writer that
+// creates its own file); *temp gets its path. Always 0.
+int wholeAdd(WholeSet *set, const std::string &target, std::string *temp);
+// Closes a descriptor of wholeOpen, the file staying in the set; a failed close is noted
+// as WHOLE_WRITE. Unknown descriptors are left alone (0).
+int wholeClose(WholeSet *set, int fd);
+// Notes a failure the caller met (a write through its own buffer, say) against target:
+// status is one of WHOLE_*, error the errno value that says why (0 for none).
+void wholeFail(WholeSet *set, const std::string &target, int status, int error);
+// Moves every file of `from` to the end of `to`, in their order; `from` keeps its failure.
+void wholeMove(WholeSet *from, WholeSet *to);
+// Puts every file in place: open descriptors are closed, the files flushed (with sync),
+// a folder in any target's place refuses the whole set before anything is renamed, then
+// the renames. After a failure, noted now or before, every temporary left is removed and
+// the status answered; a rename that fails part way leaves the files already in place
+// (each whole) and removes the rest. The set is empty afterwards.
+int wholeCommit(WholeSet *set);
+// Removes every temporary of the set (closing what is open); nothing takes a target's
+// place. The failure stays noted.
+void wholeDiscard(WholeSet *set);
+// The whole of one file: wholeOpen, wholeWrite and wholeCommit on a set of its own
+// options, which keeps the failure. 0 or the status of the first failure.
+int wholeReplace(WholeSet *set, const std::string &target, const void *data, size_t n);
+
+// Removes every temporary still held, by any set: for signal and exit hooks.
+void wholeTempDiscard(void);
+
+#endif

@@ -1,0 +1,20 @@
+typedef unsigned char uchar;
+typedef uchar Byte;
+typedef void (*FdHandler)(int, void *);
+typedef int Amb;
+class Sp {
+public:
+    void sp_u(uchar);
+    void sp_p(const uchar *p);
+    void sp_y(Byte);
+    void sp_fd(int, FdHandler);
+    void sp_fd2(int, void (*)(int, void *));
+    void sp_n(uchar);
+    void sp_q(void (*)(long));
+    void sp_m(Amb);
+    Sp &operator=(const Sp &);
+    int operator[](int) const;
+    int operator ( ) (int);
+    void *operator new[](unsigned long);
+    void operator delete [ ] (void *);
+};

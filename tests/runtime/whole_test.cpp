@@ -1,0 +1,417 @@
+// Tests of whole transfers and of files that take their targets' places only when complete.
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "runtime/whole.h"
+#include "tests/common/testcommon.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::atomic<int> whole_interruptions{0};
+
+void whole_onUsr1(int)
+{
+    whole_interruptions++;
+}
+
+// SIGUSR1 with a handler that does not restart calls: a blocked read or write it meets
+// returns early (EINTR, or the part already moved). Restored on destruction.
+struct Interrupting {
+    struct sigaction old;
+    Interrupting()
+    {
+        struct sigaction action { };
+        action.sa_handler = whole_onUsr1;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = 0;
+        sigaction(SIGUSR1, &action, &old);
+    }
+    ~Interrupting() { sigaction(SIGUSR1, &old, nullptr); }
+};
+
+std::string pattern(size_t n)
+{
+    std::string text(n, '\0');
+    for (size_t i = 0; i < n; i++)
+        text[i] = static_cast<char>('a' + (i * 7 + i / 251) % 26);
+    return text;
+}
+
+// The hidden temporaries ('.' + ... + ending) in a folder.
+std::vector<std::string> temporaries(const fs::path &dir, const std::string &ending = ".tmp")
+{
+    std::vector<std::string> found;
+    for (const auto &entry : fs::directory_iterator(dir)) {
+        std::string name = entry.path().filename().string();
+        if (name[0] == '.' && name.size() > ending.size() &&
+            name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
+            found.push_back(name);
+    }
+    return found;
+}
+
+// A write into a pipe whose reader takes small pieces and interrupts the writer after each
+// one, and a read from a pipe whose writer does the same: every byte arrives, in order.
+TEST(Whole, TransfersGoOnAfterInterruptionsAndShortTransfers)
+{
+    Interrupting interrupting;
+    const std::string data = pattern(1 << 20);
+    for (bool writing : {true, false}) {
+        whole_interruptions = 0;
+        int p[2];
+        ASSERT_EQ(0, pipe(p));
+        pthread_t self = pthread_self();
+        std::string got;
+        std::thread peer([&] {
+            if (writing) {
+                std::vector<char> piece(4096);
+                for (;;) {
+                    ssize_t n = read(p[0], piece.data(), piece.size());
+                    if (n <= 0)
+                        break;
+                    got.append(piece.data(), static_cast<size_t>(n));
+                    pthread_kill(self, SIGUSR1);
+                }
+            } else {
+                for (size_t at = 0; at < data.size(); at += 3000) {
+                    size_t n = std::min<size_t>(3000, data.size() - at);
+                    ASSERT_EQ(static_cast<ssize_t>(n), write(p[1], data.data() + at, n));
+                    pthread_kill(self, SIGUSR1);
+                }
+                close(p[1]);
+            }
+        });
+        if (writing) {
+            EXPECT_EQ(0, wholeWrite(p[1], data.data(), data.size()));
+            close(p[1]);
+        } else {
+            got.assign(data.size() + 10, '\0');
+            size_t count = 0;
+            EXPECT_EQ(WHOLE_END, wholeRead(p[0], got.data(), got.size(), &count));
+            got.resize(count);
+        }
+        peer.join();
+        close(p[0]);
+        EXPECT_EQ(data.size(), got.size()) << (writing ? "write" : "read");
+        EXPECT_TRUE(data == got) << (writing ? "write" : "read");
+        EXPECT_GT(whole_interruptions.load(), 0) << "the transfer was never interrupted";
+    }
+}
+
+TEST(Whole, PositionedTransfersAndTheirFailures)
+{
+    vlktest::TempDir dir("whole");
+    std::string file = dir.path("f");
+    int fd = open(file.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(0, wholeWriteAt(fd, "0123456789", 10, 0));
+    EXPECT_EQ(0, wholeWriteAt(fd, "AB", 2, 4));
+    // Empty pieces are passed over wherever they stand.
+    char head[] = "xy", none[] = "", tail[] = "PQR";
+    struct iovec pieces[] = {{none, 0}, {head, 2}, {none, 0}, {tail, 3}, {none, 0}};
+    EXPECT_EQ(0, wholeWritevAt(fd, pieces, 5, 8));
+    EXPECT_EQ("0123AB67xyPQR", vlktest::readFile(file));
+    char buffer[8] = {};
+    EXPECT_EQ(0, wholeReadAt(fd, buffer, 4, 9));
+    EXPECT_EQ("yPQR", std::string(buffer, 4));
+    EXPECT_EQ(WHOLE_END, wholeReadAt(fd, buffer, 4, 11));
+    EXPECT_EQ(0, wholeSync(fd));
+    size_t count = 99;
+    EXPECT_EQ(0, wholeRead(fd, buffer, 0, &count));  // nothing asked, nothing read
+    EXPECT_EQ(0u, count);
+    close(fd);
+
+    // A closed descriptor: every call fails with the system's reason in errno.
+    struct Call {
+        const char *name;
+        int (*call)(int fd);
+        int status;
+    };
+    const Call calls[] = {
+        {"write", [](int d) { return wholeWrite(d, "x", 1); }, WHOLE_WRITE},
+        {"writeAt", [](int d) { return wholeWriteAt(d, "x", 1, 0); }, WHOLE_WRITE},
+        {"readAt", [](int d) { char c; return wholeReadAt(d, &c, 1, 0); }, WHOLE_READ},
+        {"read", [](int d) { char c; return wholeRead(d, &c, 1, nullptr); }, WHOLE_READ},
+        {"sync", [](int d) { return wholeSync(d); }, WHOLE_WRITE},
+    };
+    for (const Call &c : calls) {
+        errno = 0;
+        EXPECT_EQ(c.status, c.call(fd)) << c.name;
+        EXPECT_EQ(EBADF, errno) << c.name;
+    }
+}
+
+// A set's files all take their places, in order, with no temporary left; the mode is the
+// umask's, or exactly the one asked for.
+TEST(Whole, CommitPutsEveryFileInPlace)
+{
+    vlktest::TempDir dir("whole");
+    dir.write("a.txt", "old a");
+    dir.write("b.txt", "old b");
+    mode_t mask = umask(027);
+    WholeSet set;
+    int fds[3];
+    const std::string targets[] = {dir.path("a.txt"), dir.path("b.txt"), dir.path("c.txt")};
+    for (int i = 0; i < 3; i++) {
+        ASSERT_EQ(0, wholeOpen(&set, targets[i], &fds[i]));
+        ASSERT_EQ(0, wholeWrite(fds[i], "new", 3));
+    }
+    EXPECT_EQ(0, wholeClose(&set, fds[0]));
+    EXPECT_EQ(3u, temporaries(dir.dir).size());
+    EXPECT_EQ("old a", vlktest::readFile(targets[0]));  // nothing in place before the commit
+    EXPECT_EQ(0, wholeCommit(&set));
+    EXPECT_TRUE(set.files.empty());
+    EXPECT_EQ(0, set.status);
+    for (const std::string &t : targets) {
+        EXPECT_EQ("new", vlktest::readFile(t)) << t;
+        struct stat st;
+        ASSERT_EQ(0, stat(t.c_str(), &st));
+        EXPECT_EQ(0640u, st.st_mode & 0777) << t;
+    }
+    EXPECT_TRUE(temporaries(dir.dir).empty());
+
+    // An exact mode holds whatever the umask takes away.
+    umask(0277);
+    WholeSet exact;
+    exact.mode = 0600;
+    exact.sync = true;
+    EXPECT_EQ(0, wholeReplace(&exact, targets[0], "settings", 8));
+    umask(mask);
+    struct stat st;
+    ASSERT_EQ(0, stat(targets[0].c_str(), &st));
+    EXPECT_EQ(0600u, st.st_mode & 0777);
+    EXPECT_EQ("settings", vlktest::readFile(targets[0]));
+}
+
+// Temporaries are named beside their targets, unique within the process; files handed to
+// another set keep their order, and a caller may make a temporary itself.
+TEST(Whole, TemporaryNamesAndMovedFiles)
+{
+    vlktest::TempDir dir("whole");
+    WholeSet mine, batch;
+    mine.ending = batch.ending = ".tmp.vdb";
+    std::string first, second;
+    wholeAdd(&mine, dir.path("my.vdb"), &first);
+    wholeAdd(&mine, dir.path("my.vdb"), &second);
+    std::string prefix = dir.path(".my.vdb." + std::to_string(getpid()) + "-");
+    EXPECT_EQ(0u, first.rfind(prefix, 0)) << first;
+    EXPECT_EQ(".tmp.vdb", first.substr(first.size() - 8));
+    EXPECT_NE(first, second);
+    WholeSet here;
+    std::string bare;
+    wholeAdd(&here, "x.vdb", &bare);
+    EXPECT_EQ(std::string::npos, bare.find('/')) << bare;
+    wholeDiscard(&here);
+
+    // The files are made by the caller; the first is written last.
+    vlktest::writeFile(second, "second");
+    vlktest::writeFile(first, "first");
+    std::string other;
+    wholeAdd(&batch, dir.path("other.vdb"), &other);
+    vlktest::writeFile(other, "other");
+    wholeMove(&mine, &batch);
+    EXPECT_TRUE(mine.files.empty());
+    ASSERT_EQ(3u, batch.files.size());
+    EXPECT_EQ(other, batch.files[0].temp);
+    EXPECT_EQ(first, batch.files[1].temp);
+    EXPECT_EQ(0, wholeCommit(&batch));
+    // Both went to my.vdb in order: the later one stands.
+    EXPECT_EQ("second", vlktest::readFile(dir.path("my.vdb")));
+    EXPECT_EQ("other", vlktest::readFile(dir.path("other.vdb")));
+    EXPECT_TRUE(temporaries(dir.dir, ".tmp.vdb").empty());
+}
+
+// After any failure nothing takes a target's place and no temporary stays; the first
+// failure is said with its target and the system's reason.
+TEST(Whole, AFailedSetReplacesNothing)
+{
+    vlktest::TempDir dir("whole");
+    dir.write("a.txt", "old a");
+    fs::create_directory(dir.dir / "folder.txt");
+    struct Case {
+        const char *name;
+        std::vector<std::string> targets;  // leaves in the folder
+        int writeFails;                    // the index of the file whose write fails, or -1
+        int status;
+        std::string failure;  // after the folder's path and '/'
+    };
+    const Case cases[] = {
+        {"a folder in a target's place", {"a.txt", "folder.txt"}, -1, WHOLE_REPLACE, "folder.txt': Is a directory"},
+        {"a failed write", {"a.txt", "b.txt"}, 1, WHOLE_WRITE, "b.txt': File too large"},
+        {"a folder that is missing", {"a.txt", "none/b.txt"}, -1, WHOLE_CREATE, "none/b.txt': No such file or directory"},
+    };
+    for (const Case &c : cases) {
+        WholeSet set;
+        for (size_t i = 0; i < c.targets.size(); i++) {
+            int fd;
+            if (wholeOpen(&set, dir.path(c.targets[i]), &fd) != 0)
+                continue;
+            EXPECT_EQ(0, wholeWrite(fd, "new", 3));
+            if (static_cast<int>(i) == c.writeFails)
+                wholeFail(&set, dir.path(c.targets[i]), WHOLE_WRITE, EFBIG);
+        }
+        EXPECT_EQ(c.status, wholeCommit(&set)) << c.name;
+        EXPECT_EQ("unable to " + std::string(c.status == WHOLE_CREATE ? "create" : c.status == WHOLE_WRITE ? "write"
+                                                                                                           : "replace") +
+                      " '" + dir.dir.string() + "/" + c.failure,
+                  set.failure)
+            << c.name;
+        EXPECT_EQ("old a", vlktest::readFile(dir.path("a.txt"))) << c.name;
+        EXPECT_FALSE(fs::exists(dir.dir / "b.txt")) << c.name;
+        EXPECT_TRUE(fs::is_directory(dir.dir / "folder.txt")) << c.name;
+        EXPECT_TRUE(temporaries(dir.dir).empty()) << c.name;
+        // Later failures do not hide the first.
+        wholeFail(&set, "later", WHOLE_READ, EIO);
+        EXPECT_EQ(c.status, set.status) << c.name;
+    }
+}
+
+// A disk that fills part way: the write fails with the system's reason, the old file
+// stays, and a later attempt on a fresh set succeeds.
+TEST(Whole, AFullDiskKeepsTheOldFile)
+{
+    vlktest::TempDir dir("whole");
+    dir.write("t.ini", "old");
+    const std::string big(256 * 1024, 'n');
+    struct rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    struct rlimit small = old;
+    small.rlim_cur = 64 * 1024;
+    void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    WholeSet set;
+    int status = wholeReplace(&set, dir.path("t.ini"), big.data(), big.size());
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, previous);
+    EXPECT_EQ(WHOLE_WRITE, status);
+    EXPECT_EQ(dir.path("t.ini"), set.failedTarget);
+    EXPECT_EQ("File too large", set.reason);
+    EXPECT_EQ("old", vlktest::readFile(dir.path("t.ini")));
+    EXPECT_TRUE(temporaries(dir.dir).empty());
+    WholeSet again;
+    EXPECT_EQ(0, wholeReplace(&again, dir.path("t.ini"), big.data(), big.size()));
+    EXPECT_EQ(big, vlktest::readFile(dir.path("t.ini")));
+}
+
+// The first file of a set in a folder removes what dead processes left there, and only
+// that: a live process's temporary, a folder, another ending and other names stay.
+TEST(Whole, TheFirstFileSweepsWhatDeadRunsLeft)
+{
+    vlktest::TempDir dir("whole");
+    pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string dead = std::to_string(gone), alive = std::to_string(getppid());
+    struct Case {
+        std::string name;
+        bool stays;
+    };
+    const Case cases[] = {
+        {".r.txt." + dead + "-1.tmp", false},
+        {".other.html." + dead + "-12.tmp", false},
+        {".r.txt." + alive + "-1.tmp", true},     // a live process
+        {".r.txt." + dead + "-1.tmp.vdb", true},  // another ending
+        {".r.txt." + dead + ".tmp", true},        // no serial
+        {"r.txt." + dead + "-1.tmp", true},       // not hidden
+        {".r.txt.x" + dead + "-1.tmp", true},     // not a process number
+    };
+    for (const Case &c : cases)
+        dir.write(c.name, "left");
+    fs::create_directory(dir.dir / (".d.txt." + dead + "-3.tmp"));
+    WholeSet set;
+    int fd;
+    ASSERT_EQ(0, wholeOpen(&set, dir.path("r.txt"), &fd));
+    for (const Case &c : cases)
+        EXPECT_EQ(c.stays, fs::exists(dir.dir / c.name)) << c.name;
+    EXPECT_TRUE(fs::is_directory(dir.dir / (".d.txt." + dead + "-3.tmp")));
+    EXPECT_EQ(0, wholeCommit(&set));
+}
+
+// The signal hooks' call removes every temporary still held, and only those.
+TEST(Whole, TempDiscardRemovesWhatIsHeld)
+{
+    vlktest::TempDir dir("whole");
+    WholeSet set, done;
+    int fd;
+    ASSERT_EQ(0, wholeOpen(&set, dir.path("a.txt"), &fd));
+    ASSERT_EQ(0, wholeOpen(&set, dir.path("b.txt"), &fd));
+    ASSERT_EQ(0, wholeReplace(&done, dir.path("kept.txt"), "k", 1));
+    EXPECT_EQ(2u, temporaries(dir.dir).size());
+    wholeTempDiscard();
+    EXPECT_TRUE(temporaries(dir.dir).empty());
+    EXPECT_EQ("k", vlktest::readFile(dir.path("kept.txt")));
+    wholeDiscard(&set);
+}
+
+// A signal that comes during a commit's renames is handled only once every file of the set
+// is in place.
+std::atomic<int> whole_newAtSignal{-1};
+std::vector<std::string> whole_signalTargets;
+
+void whole_onHup(int)
+{
+    int n = 0;
+    for (const std::string &t : whole_signalTargets) {
+        char c = 0;
+        int fd = open(t.c_str(), O_RDONLY);
+        if (fd >= 0 && read(fd, &c, 1) == 1 && c == 'n')
+            n++;
+        if (fd >= 0)
+            close(fd);
+    }
+    whole_newAtSignal = n;
+}
+
+TEST(Whole, ASignalDuringTheRenamesWaitsForTheLast)
+{
+#ifndef VLK_TEST_HOOKS
+    GTEST_SKIP() << "built without VLK_TEST_HOOKS: no signal can be raised inside a commit";
+#endif
+    vlktest::TempDir dir("whole");
+    whole_signalTargets.clear();
+    for (const char *leaf : {"1.txt", "2.txt", "3.txt", "4.txt"}) {
+        whole_signalTargets.push_back(dir.write(leaf, "old"));
+    }
+    struct sigaction action {
+    }, old;
+    action.sa_handler = whole_onHup;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGHUP, &action, &old);
+    for (int after : {1, 2, 3}) {
+        whole_newAtSignal = -1;
+        WholeSet set;
+        for (const std::string &t : whole_signalTargets) {
+            int fd;
+            ASSERT_EQ(0, wholeOpen(&set, t, &fd));
+            ASSERT_EQ(0, wholeWrite(fd, "new", 3));
+        }
+        setenv("VLK_TEST_COMMIT_SIGNAL", (std::to_string(SIGHUP) + ":" + std::to_string(after)).c_str(), 1);
+        EXPECT_EQ(0, wholeCommit(&set));
+        unsetenv("VLK_TEST_COMMIT_SIGNAL");
+        EXPECT_EQ(4, whole_newAtSignal.load()) << "raised after rename " << after;
+        for (const std::string &t : whole_signalTargets)
+            vlktest::writeFile(t, "old");
+    }
+    sigaction(SIGHUP, &old, nullptr);
+}
+
+}  // namespace
