@@ -820,6 +820,20 @@ DrawingFrame::DrawingFrame() : wxFrame(nullptr, wxID_ANY, "Title to be set", wxD
     Bind(wxEVT_MENU, &DrawingFrame::OnMenu, this);
     Bind(wxEVT_TOOL, &DrawingFrame::OnTool, this, DRAW_TOOL_BACK, DRAW_TOOL_SYNC);
     Bind(wxEVT_CLOSE_WINDOW, &DrawingFrame::OnClose, this);
+    // The toolkit knows the frame's borders for sure only once the window shows: a window
+    // that lost the tool bar's width to them grows by that much, once.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent &event) {
+        event.Skip();
+        if (!widenForBorders || !IsShown() || !toolBar || GetSize().x - GetClientSize().x <= 0) return;
+        widenForBorders = false;
+        const int missing = toolBar->GetBestSize().x - GetClientSize().x;
+        if (missing <= 0) return;
+        CallAfter([this, missing] {
+            const int screen = wxGetClientDisplayRect().width;
+            const int width = std::min(GetSize().x + missing, screen);
+            SetSize(std::max(0, std::min(GetPosition().x, screen - width)), GetPosition().y, width, GetSize().y);
+        });
+    });
     onSelected = theHub().entitySelected.subscribe(
         [this](const EntitySelection &s) { return follow(s); }, HUB_RANK_DRAWINGS);
     onCleared = theHub().selectionCleared.subscribe([this](bool) { clearSelection(); });
@@ -1200,8 +1214,16 @@ void DrawingFrame::FitToScreen()
     in.toolBarWidth = toolBar->GetBestSize().x;
     in.hScrollHeight = wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, this);
     in.vScrollWidth = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
+    // A window manager's frame takes its share of the window's width.
+    in.frameWidth = FrameBorderWidth(this);
+    for (DrawingFrame *other : drawingFramesOpen())
+        if (other != this && other->IsShown()) {
+            in.hasLast = true;
+            in.lastX = other->GetPosition().x;
+            in.lastY = other->GetPosition().y;
+        }
     FitResult r = drawFitToScreen(in, screen);
-    SetSize(r.x, r.y, r.width, r.height);
+    PlaceWindow(this, {r.x, r.y, r.width, r.height});
 }
 
 void DrawingFrame::UpdateNavigation()

@@ -165,6 +165,7 @@ public:
     SourceTextCanvas *sourcePane = nullptr;
     wxMenu *fileMenu, *scaleMenu, *textMenu, *optionsMenu, *historyMenu;
     bool notApplicableShown = false;
+    bool widenForBorders = true;  // until the first size with the frame's borders known
 
     bool synced() const;
     bool newWindowTool() const;  // tool 3: views chosen in the popup open in new windows

@@ -734,6 +734,41 @@ TEST(DrawFit, WideEnoughForTheToolBar)
     EXPECT_EQ(drawFitToScreen(in, FakeScreen(1280, 1024)).width, 640);
     in.toolBarWidth = 100;
     EXPECT_EQ(drawFitToScreen(in, FakeScreen(1280, 1024)).width, 565);
+    // A window manager's borders take their share of the window's width.
+    in.text = false;
+    in.toolBarWidth = 736;
+    in.frameWidth = 2;
+    EXPECT_EQ(drawFitToScreen(in, FakeScreen(1280, 1024)).width, 738);
+    EXPECT_EQ(drawFitToScreen(in, FakeScreen(700, 480)).width, 700);
+}
+
+// A new drawing window opens right of and below the last one open, back at the area's edge
+// where it would stand out; centred without one.
+TEST(DrawFit, CascadedFromTheLastWindow)
+{
+    FitInput in;
+    in.drawingWidth = 300;
+    in.drawingHeight = 300;
+    in.toolBarWidth = 640;  // a window of 640 x 410
+    struct Case {
+        bool hasLast;
+        int lastX, lastY, x, y;
+    } const cases[] = {
+        {false, 0, 0, 320, 307},
+        {true, 320, 307, 320 + DRAW_CASCADE_STEP, 307 + DRAW_CASCADE_STEP},
+        {true, 630, 100, 0, 100 + DRAW_CASCADE_STEP},  // would stand out on the right
+        {true, 100, 700, 100 + DRAW_CASCADE_STEP, 0},  // ... at the bottom
+        {true, -50, -50, 0, 0},                        // the last one stands partly off the area
+    };
+    for (const Case &c : cases) {
+        in.hasLast = c.hasLast;
+        in.lastX = c.lastX;
+        in.lastY = c.lastY;
+        FitResult r = drawFitToScreen(in, FakeScreen(1280, 1024));
+        EXPECT_EQ(r.width, 640);
+        EXPECT_EQ(r.x, c.x) << c.lastX << "," << c.lastY;
+        EXPECT_EQ(r.y, c.y) << c.lastX << "," << c.lastY;
+    }
 }
 
 // Past what image viewers open, the bitmap is offered reduced to fit them.
