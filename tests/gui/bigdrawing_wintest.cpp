@@ -286,7 +286,9 @@ TEST_F(BigDrawingTest, ScaleChangesKeepTheNodeInTheMiddle)
     bool saidBusy = false;
     for (const auto &s : status->said) saidBusy |= s.first.rfind("Laying out the drawing at 12 pt", 0) == 0 && s.second;
     EXPECT_TRUE(saidBusy);
-    EXPECT_EQ(f->GetStatusBar()->GetStatusText(), "");
+    // Empty again once the last scale has been painted.
+    EXPECT_TRUE(waitFor([&] { return f->GetStatusBar()->GetStatusText().empty(); }))
+        << f->GetStatusBar()->GetStatusText();
 
     // A selected node far from the root stays in the middle.
     std::vector<DrawNode> &nodes = f->canvas->model.tree.nodes;

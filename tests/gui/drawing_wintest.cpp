@@ -574,8 +574,11 @@ TEST_F(DrawingTest, ZoomStepsThroughTheScaleListAroundThePoint)
     click(before, wxEVT_RIGHT_DOWN, 5, 5);  // shrinks back
     waitFor([&] { return f->scaleFontSize == 12; });
     EXPECT_EQ(f->scaleFontSize, 12);
-    EXPECT_EQ(f->GetStatusBar()->GetStatusText(),
-              "Left Click to Magnify, Right Click to Shrink, to be centered over point");
+    // The status line says the drawing is laid out until it has been painted at the new
+    // size; then it is the zoom tool's again.
+    const wxString zoomText = "Left Click to Magnify, Right Click to Shrink, to be centered over point";
+    waitFor([&] { return f->GetStatusBar()->GetStatusText() == zoomText; });
+    EXPECT_EQ(f->GetStatusBar()->GetStatusText(), zoomText);
     // The Scale menu's entries do the same; 6 points is the smallest size, and Whole, the
     // last entry, shows the drawing at that size fitted to the window.
     f->RunCommand(scale->FindItemByPosition(5)->GetId());
