@@ -1,6 +1,7 @@
 // clientcore.cpp - the editor client's argument parsing and poke sequence.
 #include "client/clientcore.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include <cctype>
@@ -171,7 +172,8 @@ struct PokeOutcome {
 };
 
 // Pokes until the browser carries it out or refuses it, the connection is lost or the
-// deadline passes; a busy browser is asked again.
+// deadline passes; a busy browser is asked again. Each poke's answer is waited for
+// CLIENT_ANSWER_MS, at least until the deadline.
 PokeOutcome client_pokeUntil(ClientTransport &t, const std::string &item, const std::string &data,
                              long long deadline)
 {
@@ -182,7 +184,7 @@ PokeOutcome client_pokeUntil(ClientTransport &t, const std::string &item, const 
             return out;
         }
         out.message.clear();
-        out.answer = t.poke(item, data, out.message, deadline);
+        out.answer = t.poke(item, data, out.message, std::max(deadline, t.nowMs() + CLIENT_ANSWER_MS));
         if (out.answer != CLIENT_BUSY)
             return out;
         if (!t.connected() || t.nowMs() >= deadline)
@@ -199,6 +201,9 @@ std::string client_failure(ClientTransport &t, const std::string &item, const Po
     if (o.answer == CLIENT_BUSY)
         return "The browser stayed busy: \"" + item + "\" was not carried out." +
                (o.message.empty() ? std::string() : " (" + o.message + ")");
+    if (o.answer == CLIENT_LATE)
+        return "The browser did not answer \"" + item + "\" within " + std::to_string(CLIENT_ANSWER_MS / 60000) +
+               " minutes.";
     return t.connected() ? "The browser did not answer \"" + item + "\" in time."
                          : std::string("The browser closed the connection.");
 }

@@ -23,15 +23,22 @@
 // A browser that answers the connection with "busy" (it serves as many conversations as it
 // may) is asked again after CLIENT_SLEEP_MS until the deadline, and never replaced by a
 // browser the client starts; at the deadline the client prints what the browser said.
+// A browser whose socket takes the connection but that does not answer it in time is busy
+// too (its windows wait for the core, opening a large database): it is asked again in the
+// same way, and said to be busy, never to be missing.
 // Each poke is answered: done, busy (sent again after CLIENT_SLEEP_MS), or refused with the
 // browser's reason, which the client prints. A poke carried out may be answered with a text
 // (an action that answers a question): the client prints it as its output. A browser that
-// answers "done" with no text, as every one did before answers carried text, prints nothing. The run never waits longer than its deadline
-// (30 s by default); it stops early when a browser it started has exited (said with the
-// last line of its log) or the connection is lost. Exit codes: 0 when every poke was
-// carried out (or nothing was to be sent), 1 when no browser answered, a poke was refused
-// or still busy at the deadline, or the connection was lost (except by the browser that
-// the action "exit" ends). Every exit 1 prints one line for the user; the words it quotes
+// answers "done" with no text, as every one did before answers carried text, prints
+// nothing. Reaching the browser and its busy answers last until the deadline (30 s by
+// default); the answer to a poke the browser has taken is waited for CLIENT_ANSWER_MS from
+// when it was sent, since carrying it out (opening a large database) may take longer, and
+// the client's answer is the browser's. The run stops early when a browser it started has
+// exited (said with the last line of its log) or the connection is lost. Exit codes: 0 when
+// every poke was carried out (or nothing was to be sent), 1 when no browser answered, a
+// poke was refused, still busy at the deadline or not answered in its time, or the
+// connection was lost (except by the browser that the action "exit" ends). Every exit 1
+// prints one line for the user; the words it quotes
 // show control characters as runtime/shown.h does.
 #ifndef VLK_CLIENTCORE_H
 #define VLK_CLIENTCORE_H
@@ -66,7 +73,8 @@ enum ClientAnswer {
     CLIENT_DONE = 0,     // carried out
     CLIENT_BUSY = 1,     // the browser asks for the poke again later
     CLIENT_REFUSED = 2,  // refused or failed; the message says why
-    CLIENT_LOST = 3,     // no answer: the connection is gone or the deadline passed
+    CLIENT_LOST = 3,     // no answer: the connection is gone
+    CLIENT_LATE = 4,     // no answer before the deadline (the connection is closed then)
 };
 
 // The conversation's seam. Every call returns by the deadline it is given.
@@ -74,8 +82,8 @@ class ClientTransport {
 public:
     virtual ~ClientTransport() = default;
     // One attempt: CLIENT_DONE when connected; CLIENT_BUSY when a browser answered that it
-    // takes no conversation now, CLIENT_REFUSED when it refused one (said: its text);
-    // CLIENT_LOST when nothing answered.
+    // takes no conversation now, or took the connection but did not answer it in time,
+    // CLIENT_REFUSED when it refused one (said: its text); CLIENT_LOST when nothing answered.
     virtual int connect(std::string &said) = 0;
     virtual bool connected() = 0;  // false once the browser hung up
     // One poke and its answer (a ClientAnswer); message: the browser's text with it.
@@ -93,6 +101,7 @@ public:
 };
 
 enum { CLIENT_DEADLINE_MS = 30000,
+       CLIENT_ANSWER_MS = 600000,  // ten minutes for the answer to a poke taken
        CLIENT_SLEEP_MS = 50 };
 
 int clientRun(const ClientArgs &args, ClientTransport &transport,

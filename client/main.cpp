@@ -119,6 +119,8 @@ std::string client_lastLine(const std::string &path)
     return start == std::string::npos ? tail : tail.substr(start + 1);
 }
 
+const char *const client_silentText = "The browser is busy: it does not answer.";
+
 class SocketTransport : public ClientTransport {
 public:
     SocketTransport() : dir_(chanDefaultDir()), path_(chanDefaultPath()) { }
@@ -130,9 +132,15 @@ public:
         // Checked before every attempt: a folder swapped meanwhile is never trusted.
         if (chanCheckDir(dir_, getuid(), false, &message) != CHAN_OK)
             return CLIENT_LOST;
-        // A browser answers the topic at once, whatever it is doing.
+        // A browser answers the topic as soon as its windows run: one that took the
+        // connection and stays silent is busy (the core holds it), not missing.
         int rc = conn_.open(path_, chanTopic, chanNowMs() + 5000, &said);
-        return rc == CHANCONN_OK ? CLIENT_DONE : rc == CHANCONN_BUSY ? CLIENT_BUSY : rc == CHANCONN_REFUSED ? CLIENT_REFUSED : CLIENT_LOST;
+        if (rc == CHANCONN_TIMEOUT)
+            said = client_silentText;
+        return rc == CHANCONN_OK ? CLIENT_DONE
+               : rc == CHANCONN_BUSY || rc == CHANCONN_TIMEOUT ? CLIENT_BUSY
+               : rc == CHANCONN_REFUSED                        ? CLIENT_REFUSED
+                                                               : CLIENT_LOST;
     }
     bool connected() override { return conn_.isOpen(); }
     int poke(const std::string &item, const std::string &data, std::string &message,
@@ -145,6 +153,8 @@ public:
                       std::to_string(CHAN_MAX_DATA) + " bytes).";
             return CLIENT_REFUSED;
         }
+        if (rc == CHANCONN_TIMEOUT)
+            return CLIENT_LATE;
         if (rc != CHANCONN_OK)
             return CLIENT_LOST;
         message = answer.data;

@@ -173,8 +173,7 @@ bool BrowserApp::OnInit()
     // A second browser starts from the same saved place as the first: it opens beside it.
     if (cmdserverOtherServes()) {
         const wxRect at = frame->GetRect();
-        ScreenRect r = secondMainFrameRect(WxScreenInfo(frame), {at.x, at.y, at.width, at.height});
-        frame->SetSize(r.x, r.y, r.width, r.height);
+        PlaceWindow(frame, secondMainFrameRect(WxScreenInfo(frame), {at.x, at.y, at.width, at.height}));
     }
     wxYieldIfNeeded();
 

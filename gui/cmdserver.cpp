@@ -192,14 +192,14 @@ int cmd_dialogsOpen()
 
 // What refuses a client command for good now (empty: nothing). A dialog comes first: one
 // that a run or an opening shows holds the browser until it is closed, not until the run
-// ends. The file named at start-up opens under the run guard, but that is the browser
-// loading: its commands are asked to wait (cmd_busy), not refused. An action that closes or
+// ends. The file named at start-up, and any project or database, opens under the run guard,
+// but that is the browser loading: its commands are asked to wait (cmd_busy), not refused. An action that closes or
 // replaces the project is refused while the project's configuration has edits not saved.
 std::string cmd_refusal(const std::string &action = std::string())
 {
     if (cmd_dialogShown())
         return "The browser shows a dialog: close it first.";
-    if (RunGuard::active() && !shellBusy(ShellBusy::StartupOpening))
+    if (RunGuard::active() && !shellBusy(ShellBusy::StartupOpening) && !shellBusy(ShellBusy::Opening))
         return RUNGUARD_REFUSED;
     const ChanAction *row = chanActionFind(action);
     if (row && (row->flags & CHANACT_REPLACES_PROJECT) && ProjectConfigEditsUnsettled())
@@ -242,6 +242,8 @@ std::string cmd_busy()
 {
     if (!theReadyMainFrame || shellBusy(ShellBusy::StartupOpening))
         return "Please wait: the browser is loading";
+    if (shellBusy(ShellBusy::Opening))
+        return "Please wait: the browser is opening a database";
     if (cmd_pending)
         return "Please wait: the last client command is being carried out";
     return std::string();
@@ -498,6 +500,8 @@ std::string cmdStateReport()
     r += std::string("iconized ") + (f->IsIconized() ? "1" : "0") + "\n";
     r += "dialogs " + std::to_string(cmd_dialogsOpen()) + "\n";
     r += std::string("run ") + (RunGuard::active() ? "1" : "0") + "\n";
+    r += std::string("opening ") + (shellBusy(ShellBusy::Opening) ? "1" : "0") + " busycursor " +
+         (wxIsBusy() ? "1" : "0") + "\n";
     if (CommandServer *s = CommandServer::live) {
         int st = s->chan.state();
         r += std::string("server ") +

@@ -206,7 +206,13 @@ DrawingCanvas::DrawingCanvas(DrawingFrame *owner, wxWindow *parent, DrawingModel
     Bind(wxEVT_SCROLLWIN_BOTTOM, remember);
 }
 
-DrawingCanvas::~DrawingCanvas() { delete ownHistory; }
+DrawingCanvas::~DrawingCanvas()
+{
+    // Replaced or closed before it painted: the busy cursor it held ends with it (the frame
+    // or the next canvas says what the status line shows).
+    if (busyHeld) wxEndBusyCursor();
+    delete ownHistory;
+}
 
 void DrawingCanvas::userScrolled()
 {
@@ -296,10 +302,30 @@ void DrawingCanvas::paintAll(wxDC &dc, bool printing)
 
 void DrawingCanvas::OnPaint(wxPaintEvent &)
 {
-    wxAutoBufferedPaintDC dc(this);
-    dc.SetBackground(*theColourScheme->windowBackgroundBrush);
-    dc.Clear();
-    paintAll(dc, false);
+    {
+        wxAutoBufferedPaintDC dc(this);
+        dc.SetBackground(*theColourScheme->windowBackgroundBrush);
+        dc.Clear();
+        paintAll(dc, false);
+    }
+    paints++;
+    releaseBusy();
+}
+
+void DrawingCanvas::holdBusyUntilPainted(const wxString &restore)
+{
+    if (!busyHeld) wxBeginBusyCursor();
+    busyHeld = true;
+    busyRestore = restore;
+    Refresh(false);
+}
+
+void DrawingCanvas::releaseBusy()
+{
+    if (!busyHeld) return;
+    busyHeld = false;
+    wxEndBusyCursor();
+    if (frame) frame->SetStatusText(busyRestore);
 }
 
 bool DrawingCanvas::clearSelection()
@@ -351,8 +377,12 @@ int DrawingCanvas::SaveAsBitmap(const std::string &path, bool quiet)
         wxWeakRef<DrawingCanvas> self(this);
         const int answer = ask.ShowModal();
         if (!self) return 0;  // closed while the question was asked
-        if (answer == wxID_YES) factor = fits;
-        else if (answer == wxID_NO) form = DRAW_SAVE_VECTOR;
+        // Reduced to what viewers open, any drawing fits a bitmap file, even one whose full
+        // size no bitmap file holds.
+        if (answer == wxID_YES) {
+            factor = fits;
+            form = DRAW_SAVE_BITMAP;
+        } else if (answer == wxID_NO) form = DRAW_SAVE_VECTOR;
         else if (answer != wxID_HELP) return 0;
     }
     wxBusyCursor wait;
@@ -790,6 +820,20 @@ DrawingFrame::DrawingFrame() : wxFrame(nullptr, wxID_ANY, "Title to be set", wxD
     Bind(wxEVT_MENU, &DrawingFrame::OnMenu, this);
     Bind(wxEVT_TOOL, &DrawingFrame::OnTool, this, DRAW_TOOL_BACK, DRAW_TOOL_SYNC);
     Bind(wxEVT_CLOSE_WINDOW, &DrawingFrame::OnClose, this);
+    // The toolkit knows the frame's borders for sure only once the window shows: a window
+    // that lost the tool bar's width to them grows by that much, once.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent &event) {
+        event.Skip();
+        if (!widenForBorders || !IsShown() || !toolBar || GetSize().x - GetClientSize().x <= 0) return;
+        widenForBorders = false;
+        const int missing = toolBar->GetBestSize().x - GetClientSize().x;
+        if (missing <= 0) return;
+        CallAfter([this, missing] {
+            const int screen = wxGetClientDisplayRect().width;
+            const int width = std::min(GetSize().x + missing, screen);
+            SetSize(std::max(0, std::min(GetPosition().x, screen - width)), GetPosition().y, width, GetSize().y);
+        });
+    });
     onSelected = theHub().entitySelected.subscribe(
         [this](const EntitySelection &s) { return follow(s); }, HUB_RANK_DRAWINGS);
     onCleared = theHub().selectionCleared.subscribe([this](bool) { clearSelection(); });
@@ -1034,7 +1078,8 @@ void DrawingFrame::scaleAround(int index, const DrawNodeRef &anchor, int centreX
     // before it starts.
     wxBusyCursor wait;
     wxStatusBar *bar = GetStatusBar();
-    const wxString said = bar ? bar->GetStatusText() : wxString();
+    // A canvas still waiting to paint an earlier change holds what the line said before it.
+    const wxString said = canvas->busyUntilPainted() ? canvas->busyRestoreText() : bar ? bar->GetStatusText() : wxString();
     SetStatusText(wxString::FromUTF8(drawScaleBusyText(scale, index)));
     if (bar) bar->Update();
     history.Select(historyPos);
@@ -1049,7 +1094,11 @@ void DrawingFrame::scaleAround(int index, const DrawNodeRef &anchor, int centreX
         optionList = changed;
     }
     int oldW = std::max(1, canvas->model.width), oldH = std::max(1, canvas->model.height);
+    // The drawing laid out anew keeps the node the user selected: the next change of scale
+    // keeps it in the middle again.
+    const DrawNodeRef selected = drawSelectedNode(canvas->model);
     buildCanvas(kind);
+    if (selected.kind != DrawNodeRef::NONE) drawSelectNode(canvas->model, selected);
     history.SetScale(historyPos, canvas->scaleIndex);
     // The node kept in the middle of the window (in window pixels when whole); a drawing
     // without it keeps the drawing point there, moved with the drawing's size.
@@ -1070,7 +1119,10 @@ void DrawingFrame::scaleAround(int index, const DrawNodeRef &anchor, int centreX
     }
     RememberScroll();
     UpdateMenus();
-    SetStatusText(said);
+    // Painting a large drawing whole takes seconds more: the window stays busy, and says
+    // so, until the canvas has painted it.
+    if (canvas->IsShownOnScreen()) canvas->holdBusyUntilPainted(said);
+    else SetStatusText(said);
 }
 
 void DrawingFrame::ShowNotApplicable()
@@ -1162,8 +1214,16 @@ void DrawingFrame::FitToScreen()
     in.toolBarWidth = toolBar->GetBestSize().x;
     in.hScrollHeight = wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, this);
     in.vScrollWidth = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
+    // A window manager's frame takes its share of the window's width.
+    in.frameWidth = FrameBorderWidth(this);
+    for (DrawingFrame *other : drawingFramesOpen())
+        if (other != this && other->IsShown()) {
+            in.hasLast = true;
+            in.lastX = other->GetPosition().x;
+            in.lastY = other->GetPosition().y;
+        }
     FitResult r = drawFitToScreen(in, screen);
-    SetSize(r.x, r.y, r.width, r.height);
+    PlaceWindow(this, {r.x, r.y, r.width, r.height});
 }
 
 void DrawingFrame::UpdateNavigation()

@@ -118,8 +118,18 @@ public:
     // the node then in the middle.
     void userScrolled();
     bool fitWhole = false;  // keeps the zoom that fits the window as the window changes size
+    // A change of scale shows the window busy (the busy cursor, the frame's status text) until
+    // the canvas has painted the drawing laid out anew; the status line then says restore
+    // again. A canvas destroyed before it painted ends its busy cursor.
+    void holdBusyUntilPainted(const wxString &restore);
+    bool busyUntilPainted() const { return busyHeld; }
+    const wxString &busyRestoreText() const { return busyRestore; }
+    int paints = 0;  // paints finished
 
 private:
+    bool busyHeld = false;
+    wxString busyRestore;
+    void releaseBusy();
     void OnPaint(wxPaintEvent &event);
     void OnMouse(wxMouseEvent &event);
     void popup(int x, int y, const wxPoint &at);
@@ -155,6 +165,7 @@ public:
     SourceTextCanvas *sourcePane = nullptr;
     wxMenu *fileMenu, *scaleMenu, *textMenu, *optionsMenu, *historyMenu;
     bool notApplicableShown = false;
+    bool widenForBorders = true;  // until the first size with the frame's borders known
 
     bool synced() const;
     bool newWindowTool() const;  // tool 3: views chosen in the popup open in new windows

@@ -296,12 +296,10 @@ void MainFrame::RestoreLocatorLayout()
 {
     const LocatorLayout &l = prefs.locatorLayout();
     if (l.sizeStored) {
-        ScreenRect r = fitOnScreen(WxScreenInfo(this), {l.posx, l.posy, l.lwidth, l.lheight});
-        SetSize(r.x, r.y, r.width, r.height);
+        PlaceWindow(this, fitOnScreen(WxScreenInfo(this), {l.posx, l.posy, l.lwidth, l.lheight}));
         return;
     }
-    ScreenRect r = firstMainFrameRect(WxScreenInfo(this));
-    SetSize(r.x, r.y, r.width, r.height);
+    PlaceWindow(this, firstMainFrameRect(WxScreenInfo(this)));
 }
 
 void MainFrame::SetStatusText(const wxString &text, int)

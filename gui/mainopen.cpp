@@ -6,10 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
+#include <wx/time.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
@@ -24,6 +26,7 @@
 #include "guicore/project.h"
 #include "guicore/runguard.h"
 #include "gui/services.h"
+#include "gui/shell.h"
 #include "gui/statuspanel.h"
 #include "guicore/statustext.h"
 #include "gui/updframe.h"
@@ -47,6 +50,25 @@ void open_message(wxWindow *parent, const char *text, const char *caption)
     wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption), wxOK | wxICON_EXCLAMATION,
                  parent);
 }
+
+#ifdef VLK_TEST_HOOKS
+// A test holds an opening after the core has opened the database, as a large database
+// holds it, for as long as the file that $VLK_TEST_HOLD_OPENING names exists (two minutes
+// at most), letting window events and the command channel run meanwhile.
+void open_testHold()
+{
+    const char *hold = std::getenv("VLK_TEST_HOLD_OPENING");
+    if (!hold || !*hold)
+        return;
+    const wxLongLong end = wxGetLocalTimeMillis() + 120000;
+    while (access(hold, F_OK) == 0 && wxGetLocalTimeMillis() < end) {
+        wxYieldIfNeeded();
+        wxMilliSleep(20);
+    }
+}
+#else
+void open_testHold() { }
+#endif
 
 }  // namespace
 
@@ -138,6 +160,8 @@ void MainFrame::OpenFile(const std::string &path)
         SetStatusText(RUNGUARD_REFUSED);
         return;
     }
+    // Until it is done the editor's commands are answered "busy".
+    ShellBusyScope opening(ShellBusy::Opening);
     wxWeakRef<MainFrame> self(this);
     wxBusyCursor wait;
     CloseWhatIsOpen();
@@ -253,6 +277,7 @@ void MainFrame::OpenProjectDatabase()
     if (!session.project())
         return;
     RunGuard run;
+    ShellBusyScope opening(ShellBusy::Opening);
     wxWeakRef<MainFrame> self(this);
     SetStatusText("Loading Database...");
     wxYieldIfNeeded();
@@ -271,6 +296,12 @@ void MainFrame::OpenProjectDatabase()
     const char *error = nullptr;
     bool opened = exists && OpentheDatabase(file.c_str(), &error);
     CloseAllViews();
+    // The core's open of a large database takes long: the windows repaint and the editor's
+    // commands are answered (busy) before the lists are read.
+    open_testHold();
+    wxYieldIfNeeded();
+    if (!self || !session.project())
+        return;
     if (opened) {
         mainiClassListLoad();
         derivedClassesView = mainiViewFind("Derived Classes");
@@ -308,6 +339,7 @@ void MainFrame::OpenProjectDatabase()
 
 bool MainFrame::OpenDatabase(const std::string &path)
 {
+    ShellBusyScope opening(ShellBusy::Opening);
     wxWeakRef<MainFrame> self(this);
     CloseWhatIsOpen();
     wxYieldIfNeeded();
@@ -323,6 +355,12 @@ bool MainFrame::OpenDatabase(const std::string &path)
                      "Database Not Opened");
         return false;
     }
+    // As in OpenProjectDatabase: the windows and the editor's commands are served before
+    // the lists are read.
+    open_testHold();
+    wxYieldIfNeeded();
+    if (!self)
+        return false;
     mainiClassListLoad();
     derivedClassesView = mainiViewFind("Derived Classes");
     baseClassesView = mainiViewFind("Base Classes");

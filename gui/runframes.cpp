@@ -117,9 +117,9 @@ ButtonBarPanel::ButtonBarPanel(wxFrame *frame, RunBarKind k)
         b->SetFont(buttonFont);
         return b;
     };
-    // A report run's log ends with why it failed, naming a file by its whole path: its
-    // lines wrap, so the reason is read without scrolling sideways.
-    long logStyle = wxTE_MULTILINE | wxTE_READONLY | (k == RUNBAR_ANALYZE ? wxHSCROLL : 0);
+    // A run's log ends with why it failed, naming a file by its whole path: its lines wrap,
+    // so the reason is read without scrolling sideways.
+    long logStyle = wxTE_MULTILINE | wxTE_READONLY;
     if (kind == RUNBAR_ANALYZE) {
         ShowDatabaseStatus();
         logWindow = new wxTextCtrl(this, wxID_ANY, "", wxPoint(10, 100), wxSize(480, 100), logStyle);

@@ -75,8 +75,10 @@ enum class ShellBusy : unsigned {
     KeyHook = 4,         // the application's key hook runs
     StartupOpening = 8,  // from the start (the splash) until the file named at start-up
                          // has opened
-    Printing = 16        // a printout, bitmap or clipboard copy draws: texts are measured
+    Printing = 16,       // a printout, bitmap or clipboard copy draws: texts are measured
                          // with the print box factor
+    Opening = 32         // a project or database opens: the editor's commands wait for it
+                         // ("busy"), they are not refused
 };
 bool shellBusy(ShellBusy what);
 void shellSetBusy(ShellBusy what, bool on);

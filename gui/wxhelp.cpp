@@ -1,12 +1,17 @@
 // wxhelp.cpp - window helpers over the toolkit.
 #include "gui/wxhelp.h"
 
+#include <algorithm>
+#include <map>
+
 #include <wx/app.h>
 #include <wx/display.h>
 #include <wx/evtloop.h>
+#include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
+#include <wx/weakref.h>
 
 #include "guicore/views.h"
 
@@ -36,13 +41,73 @@ void GetUsableScreenSize(int *width, int *height)
     usableScreenSize(WxScreenInfo(), width, height);
 }
 
+namespace {
+
+// The places asked for the top-level windows not yet shown.
+std::map<wxWindow *, wxPoint> &help_places()
+{
+    static std::map<wxWindow *, wxPoint> places;
+    return places;
+}
+
+}  // namespace
+
+void PlaceWindow(wxWindow *window, const ScreenRect &r)
+{
+    if (!window)
+        return;
+    window->SetSize(r.x, r.y, r.width, r.height);
+    if (!window->IsTopLevel() || window->IsShown())
+        return;
+    std::map<wxWindow *, wxPoint> &places = help_places();
+    const bool watched = places.count(window) > 0;
+    places[window] = wxPoint(r.x, r.y);
+    if (watched)
+        return;
+    window->Bind(wxEVT_SHOW, [window](wxShowEvent &event) {
+        event.Skip();
+        auto at = help_places().find(window);
+        if (!event.IsShown() || at == help_places().end())
+            return;
+        const wxPoint place = at->second;
+        help_places().erase(at);
+        // Once the toolkit has done showing it, and the place alone: the size the toolkit
+        // reports meanwhile may be a passing one. The toolkit may take the window for being
+        // there already and ask nothing: a step aside first makes the move reach the window
+        // manager.
+        wxWeakRef<wxWindow> shown(window);
+        window->CallAfter([shown, place] {
+            if (!shown)
+                return;
+            shown->Move(place.x + 1, place.y);
+            shown->Move(place);
+        });
+    });
+    window->Bind(wxEVT_DESTROY, [window](wxWindowDestroyEvent &event) {
+        event.Skip();
+        if (event.GetEventObject() == window)
+            help_places().erase(window);
+    });
+}
+
+int FrameBorderWidth(const wxWindow *window)
+{
+    int own = window ? window->GetSize().x - window->GetClientSize().x : 0;
+    if (own > 0)
+        return own;
+    for (wxWindow *other : wxTopLevelWindows)
+        if (other != window && other->IsShown() && dynamic_cast<wxFrame *>(other))
+            return std::max(0, other->GetSize().x - other->GetClientSize().x);
+    return 0;
+}
+
 void CenterOnScreen(wxWindow *window)
 {
     if (!window)
         return;
     wxSize size = window->GetSize();
     ScreenRect r = centreOnScreen(WxScreenInfo(window), size.x, size.y);
-    window->SetSize(r.x, r.y, r.width, r.height);
+    PlaceWindow(window, r);
 }
 
 void CascadeOnScreen(wxWindow *window)
@@ -58,7 +123,7 @@ void CascadeOnScreen(wxWindow *window)
             open -= viewWindows(f).contains(listed) ? 1 : 0;
     wxSize size = window->GetSize();
     ScreenRect r = cascadeOnScreen(WxScreenInfo(window), size.x, size.y, open);
-    window->SetSize(r.x, r.y, r.width, r.height);
+    PlaceWindow(window, r);
 }
 
 wxFont shellPanelFont()

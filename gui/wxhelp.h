@@ -25,7 +25,17 @@ private:
 };
 
 void GetUsableScreenSize(int *width, int *height);
-// Shrinks the window to the usable screen where it is larger and centres it there.
+// Gives a window its place and size. A top-level window not shown yet is asked for that
+// place once more as it first shows: wxGTK maps a window whose frame the window manager has
+// not yet measured only once it has, and the place asked for before is lost then (the
+// manager puts the window where it likes, the screen's corner for the first window).
+void PlaceWindow(wxWindow *window, const ScreenRect &r);
+// The width a window manager's frame adds to a top-level window: the window's own once the
+// toolkit knows it, else that of another frame shown (they all wear the same borders); 0
+// without a window manager.
+int FrameBorderWidth(const wxWindow *window);
+// Shrinks the window to the usable screen where it is larger and centres it there
+// (PlaceWindow).
 void CenterOnScreen(wxWindow *window);
 // The same, moved by the number of view windows open (cascadeOnScreen): a new view window
 // does not open exactly over the last one.

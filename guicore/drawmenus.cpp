@@ -103,10 +103,11 @@ FitResult drawFitToScreen(const FitInput &in, const ScreenArea &screen)
     int height = in.drawingHeight + in.toolBarHeight + in.hScrollHeight + 110;
     width = std::min(width, static_cast<int>(W * 0.6));
     height = std::min(height, static_cast<int>(H * 0.6));
-    width = std::max({width, 270, in.toolBarWidth});
+    const int toolBarWidth = in.toolBarWidth + std::max(0, in.frameWidth);
+    width = std::max({width, 270, toolBarWidth});
     FitResult out;
     if (in.text) {
-        out.width = std::max(static_cast<int>(in.sourceCharWidth * 90 + 25), in.toolBarWidth);
+        out.width = std::max(static_cast<int>(in.sourceCharWidth * 90 + 25), toolBarWidth);
         out.height = std::min(static_cast<int>(in.sourceCharHeight * 40 + 100), H);
     } else {
         out.width = width;
@@ -116,6 +117,13 @@ FitResult drawFitToScreen(const FitInput &in, const ScreenArea &screen)
     // Centred on the size the window gets, so the whole window lies on the screen.
     out.x = std::max(0, W / 2 - out.width / 2);
     out.y = std::max(0, H / 2 - out.height / 2);
+    if (in.hasLast) {
+        // Cascaded from the last drawing window, so the new one never hides it exactly.
+        out.x = in.lastX + DRAW_CASCADE_STEP;
+        out.y = in.lastY + DRAW_CASCADE_STEP;
+        if (out.x < 0 || out.x + out.width > W) out.x = 0;
+        if (out.y < 0 || out.y + out.height > H) out.y = 0;
+    }
     return out;
 }
 

@@ -89,13 +89,20 @@ public:
     virtual ~ScreenArea() = default;
     virtual void usableSize(int *width, int *height) const = 0;
 };
-// The window is at least as wide as its tool bar wants (toolBarWidth), so no tool hides
-// behind the bar's overflow arrow, as far as the screen allows.
+// The window is at least as wide as its tool bar wants (toolBarWidth) plus the width its
+// frame takes (frameWidth: the window manager's borders, 0 without one), so no tool hides
+// behind the bar's overflow arrow, as far as the screen allows. It opens centred or, while
+// another drawing window is open (hasLast), DRAW_CASCADE_STEP right of and below the last
+// one opened (lastX, lastY), back at the area's left or top edge where it would stand out.
+enum { DRAW_CASCADE_STEP = 24 };
 struct FitInput {
     int drawingWidth = 0, drawingHeight = 0, toolBarWidth = 0;
     int toolBarHeight = 0, hScrollHeight = 0, vScrollWidth = 0;
+    int frameWidth = 0;
     bool text = false;
     double sourceCharWidth = 0, sourceCharHeight = 0;
+    bool hasLast = false;
+    int lastX = 0, lastY = 0;
 };
 struct FitResult {
     int x = 0, y = 0, width = 0, height = 0;

@@ -129,6 +129,28 @@ bool drawNodeBox(const DrawingModel &model, const DrawNodeRef &node, int *left, 
     return false;
 }
 
+bool drawSelectNode(DrawingModel &model, const DrawNodeRef &node)
+{
+    if (!diagramKindRow(model.viewKind).drawn) return false;
+    model.clearSelection();
+    if (node.kind == DrawNodeRef::MAIN) {
+        model.mainSelected = true;
+        return true;
+    }
+    DrawingRegion *region = nullptr;
+    if (node.kind == DrawNodeRef::TREE && model.viewKind == DiagramKind::Tree) region = &model.tree;
+    if (node.kind == DrawNodeRef::DECL && model.viewKind == DiagramKind::Declaration && node.region >= 0 &&
+        node.region < DRAW_REGIONS)
+        region = &model.regions[node.region];
+    if (!region) return false;
+    for (size_t i = 0; i < region->nodes.size(); i++)
+        if (region->nodes[i].coreNumber == node.number) {
+            region->selected = static_cast<int>(i);
+            return true;
+        }
+    return false;
+}
+
 DrawNodeRef drawScaleAnchor(const DrawingModel &model, const DrawNodeRef &kept, int x, int y)
 {
     DrawNodeRef selected = drawSelectedNode(model);

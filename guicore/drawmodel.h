@@ -143,6 +143,10 @@ DrawNodeRef drawNodeNearest(const DrawingModel &model, int x, int y);
 // The drawing box of node in model; false when model holds no such node.
 bool drawNodeBox(const DrawingModel &model, const DrawNodeRef &node, int *left, int *top, int *right, int *bottom);
 
+// Selects node in model (a drawing laid out anew keeps the node selected in the last one),
+// dropping any other selection; false, with nothing selected, when model holds no such node.
+bool drawSelectNode(DrawingModel &model, const DrawNodeRef &node);
+
 // The node a change of scale keeps in the middle of the window: the selected node; else
 // kept, the node kept by the last change of scale or the opening while the window has not
 // been scrolled since, when the model has it; else the node nearest the window's middle

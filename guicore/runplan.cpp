@@ -2,6 +2,7 @@
 #include "guicore/runplan.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "guicore/dirhelp.h"
 
@@ -45,6 +46,22 @@ bool ProgressTicker::Update(float fraction)
     return true;
 }
 
+void RunMonitor::showTitleWhenDue()
+{
+    if (!titlePending || lastTitle.empty())
+        return;
+    const long long now = nowMs ? nowMs() : std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                std::chrono::steady_clock::now().time_since_epoch())
+                                                .count();
+    if (titleEverShown && now - titleShownAt < RUN_TITLE_PACE_MS)
+        return;
+    titlePending = false;
+    titleEverShown = true;
+    titleShownAt = now;
+    view.ShowTitle(lastTitle);
+    view.Yield();
+}
+
 int RunMonitor::Poll()
 {
     const char *log;
@@ -57,12 +74,12 @@ int RunMonitor::Poll()
         if (log)
             view.AppendLog(logLine + "\n");
         // The title is handed over once per file and reads null in between; keeping the
-        // last one shown means each title is set once.
+        // last one read means each title is set once.
         if (title && lastTitle != title) {
             lastTitle = title;
-            view.ShowTitle(lastTitle);
-            view.Yield();
+            titlePending = true;
         }
+        showTitleWhenDue();
         if (ticker.Update(fraction))
             view.RepaintProgress(runProgressFraction(fraction));
         if (state != lastState) {

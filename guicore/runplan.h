@@ -73,23 +73,36 @@ public:
 // The analysis window's progress poll. lastState is -1 before the first run and holds the
 // last run's result afterwards (set by the window), so a second run shows "Analyzing..."
 // again at its first report.
+//
+// The title line changes at most once every RUN_TITLE_PACE_MS: the toolkit shows a line's
+// tip (the whole path of a shortened title) only once the pointer has rested on it for half
+// a second with the tip unchanged, and an analysis reads hundreds of files a second. A
+// title read meanwhile is shown at the first poll once its time has come.
+enum { RUN_TITLE_PACE_MS = 750 };
 class RunMonitor {
 public:
     RunMonitor(RunStatusSource &source, RunMonitorView &view, ProgressTicker &ticker)
         : source(source), view(view), ticker(ticker) { }
     // One progress report: reads until a pass brings no log line; returns abortRequested.
-    // A title is shown when it differs from the one shown last; the window empties
-    // lastTitle when it empties its title line.
+    // A title is shown when it differs from the one read last and its time has come; the
+    // window empties lastTitle when it empties its title line (a title not yet shown then
+    // never is).
     int Poll();
     int abortRequested = 0;
     int lastState = -1;
     std::string lastTitle = "Preparing to Build\n";
     float fraction = 0;
+    // Milliseconds of a monotonic clock (a steady clock unless a test sets its own).
+    std::function<long long()> nowMs;
 
 private:
     RunStatusSource &source;
     RunMonitorView &view;
     ProgressTicker &ticker;
+    bool titlePending = false;
+    long long titleShownAt = 0;
+    bool titleEverShown = false;
+    void showTitleWhenDue();
 };
 
 // ---- Status lines ----

@@ -516,6 +516,38 @@ TEST(ClientRun, BrowserNeverAnswersStopsAtDeadline)
     EXPECT_EQ(t.errors, words({"The browser that was started did not answer within 30 seconds."}));
 }
 
+// The answer to a request the browser has taken is waited for longer than the client's
+// 30 seconds (opening a large database takes a while): a request carried out after 40
+// seconds is a success; one the browser never answers is said as such, not as a lost
+// connection.
+TEST(ClientRun, ARequestTakenIsWaitedForPastTheDeadline)
+{
+    struct Slow : FakeTransport {
+        long long answerAfter = 40000;
+        int poke(const std::string &item, const std::string &data, std::string &message, long long deadline) override
+        {
+            if (item != "action")
+                return FakeTransport::poke(item, data, message, deadline);
+            if (clock + answerAfter > deadline) {
+                clock = deadline;
+                up = false;  // the client closes a connection that did not answer in time
+                return CLIENT_LATE;
+            }
+            clock += answerAfter;
+            return FakeTransport::poke(item, data, message, deadline);
+        }
+    };
+    Slow opens;
+    EXPECT_EQ(clientRun(clientParseArgs(words({"-p", "big", "-a", "open"})), opens), 0);
+    EXPECT_EQ(opens.log, words({"clear=", "project=big", "action=open"}));
+    EXPECT_TRUE(opens.errors.empty());
+    Slow never;
+    never.answerAfter = 24LL * 3600 * 1000;
+    EXPECT_EQ(clientRun(clientParseArgs(words({"-p", "big", "-a", "open"})), never), 1);
+    EXPECT_EQ(never.clock, CLIENT_ANSWER_MS);
+    EXPECT_EQ(never.errors, words({"The browser did not answer \"action\" within 10 minutes."}));
+}
+
 TEST(ClientRun, StartFailureExitsOne)
 {
     FakeTransport t;

@@ -228,10 +228,14 @@ struct BigDrawingTest : testing::Test {
 // A status bar that writes down what its frame says, and whether the busy cursor was on.
 struct SaidStatusBar : wxStatusBar {
     std::vector<std::pair<std::string, bool>> said;
+    // The paints its drawing frame's canvas had finished as each text was said.
+    std::vector<int> painted;
     explicit SaidStatusBar(wxWindow *parent) : wxStatusBar(parent) { }
     void DoUpdateStatusText(int number) override
     {
         said.emplace_back(GetStatusText(number).utf8_string(), wxIsBusy());
+        auto *frame = dynamic_cast<DrawingFrame *>(GetParent());
+        painted.push_back(frame && frame->canvas ? frame->canvas->paints : -1);
         wxStatusBar::DoUpdateStatusText(number);
     }
 };
@@ -282,7 +286,9 @@ TEST_F(BigDrawingTest, ScaleChangesKeepTheNodeInTheMiddle)
     bool saidBusy = false;
     for (const auto &s : status->said) saidBusy |= s.first.rfind("Laying out the drawing at 12 pt", 0) == 0 && s.second;
     EXPECT_TRUE(saidBusy);
-    EXPECT_EQ(f->GetStatusBar()->GetStatusText(), "");
+    // Empty again once the last scale has been painted.
+    EXPECT_TRUE(waitFor([&] { return f->GetStatusBar()->GetStatusText().empty(); }))
+        << f->GetStatusBar()->GetStatusText();
 
     // A selected node far from the root stays in the middle.
     std::vector<DrawNode> &nodes = f->canvas->model.tree.nodes;
@@ -295,7 +301,8 @@ TEST_F(BigDrawingTest, ScaleChangesKeepTheNodeInTheMiddle)
     choose("10pt");
     EXPECT_TRUE(waitFor([&] { return nodeInView(f->canvas, selected); }, 20000)) << "kept after the change";
 
-    // Scrolled by the user: the node then in the middle is kept.
+    // Nothing selected and scrolled by the user: the node then in the middle is kept.
+    f->clearSelection();
     DrawingCanvas *c = f->canvas;
     for (int i = 0; i < 3; i++) ASSERT_TRUE(c->KeyScroll(WXK_PAGEUP, wxMOD_NONE));
     wxSize client = c->GetClientSize();
@@ -304,6 +311,95 @@ TEST_F(BigDrawingTest, ScaleChangesKeepTheNodeInTheMiddle)
     ASSERT_NE(middle, selected);
     choose("20pt");
     EXPECT_TRUE(waitFor([&] { return nodeInView(f->canvas, middle); }, 20000));
+}
+
+// A change of scale keeps the window busy, and saying so, until the drawing laid out anew
+// has been painted: painting a large drawing whole takes longer than laying it out.
+TEST_F(BigDrawingTest, BusyUntilTheNewScaleIsPainted)
+{
+    writeBigProject(dir.path / "big.c", 250);
+    ASSERT_EQ(vlktest::runVlkc({"-q", "-db", "big.vdb", "big.c"}, dir.path.string()).code, 0);
+    ASSERT_TRUE(main->OpenDatabase((dir.path / "big.vdb").string()));
+    DrawingFrame *f = ShowDrawingWindow(true, mainiViewFind("Callby"), entry("target"));
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(waitFor([&] { return f->IsShown() && f->canvas->GetClientSize().y > 100 && f->canvas->paints > 0; }));
+    wxStatusBar *old = f->GetStatusBar();
+    auto *status = new SaidStatusBar(f);
+    f->SetStatusBar(status);
+    old->Destroy();
+    f->SetStatusText("Before the change");
+    settle();
+    for (const char *value : {"Whole", "8pt"}) {
+        SCOPED_TRACE(value);
+        status->said.clear();
+        status->painted.clear();
+        int i = scaleIndexOf(f, value);
+        ASSERT_GE(i, 0);
+        f->RunCommand(f->scale.items[static_cast<size_t>(i)].id);
+        ASSERT_TRUE(waitFor([&] { return !wxIsBusy() && f->GetStatusBar()->GetStatusText() == "Before the change"; }));
+        // Said busy with the cursor on; said as before only once the new canvas had painted.
+        ASSERT_GE(status->said.size(), 2u);
+        EXPECT_EQ(status->said.front().first.rfind("Laying out the ", 0), 0u) << status->said.front().first;
+        EXPECT_TRUE(status->said.front().second);
+        EXPECT_EQ(status->said.back().first, "Before the change");
+        EXPECT_GE(status->painted.back(), 1);
+        EXPECT_GE(f->canvas->paints, 1);
+    }
+}
+
+// A node the user clicked stays selected through changes of scale, and each change keeps
+// it in the middle, even once the drawing was scrolled away from it.
+TEST_F(BigDrawingTest, AClickedNodeStaysSelectedAcrossScales)
+{
+    writeBigProject(dir.path / "big.c", 250);
+    ASSERT_EQ(vlktest::runVlkc({"-q", "-db", "big.vdb", "big.c"}, dir.path.string()).code, 0);
+    ASSERT_TRUE(main->OpenDatabase((dir.path / "big.vdb").string()));
+    // A click selects a node while another window follows the drawings' selections.
+    DrawingFrame *follower = ShowDrawingWindow(true, mainiViewFind("Declaration"), entry("main"));
+    ASSERT_NE(follower, nullptr);
+    follower->listSetSynced(true);
+    DrawingFrame *f = ShowDrawingWindow(true, mainiViewFind("Callby"), entry("target"));
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(waitFor([&] { return f->IsShown() && f->canvas->GetClientSize().y > 100 && rootInView(f->canvas); }));
+    settle();
+    // A caller in view other than the root, clicked at its middle.
+    DrawingCanvas *c = f->canvas;
+    DrawNodeRef clicked;
+    for (const DrawNode &n : c->model.tree.nodes) {
+        const DrawNodeRef ref{DrawNodeRef::TREE, -1, n.coreNumber};
+        if (n.top != c->model.mainTop && nodeInView(c, ref) && n.name.find("caller") != std::string::npos) {
+            clicked = ref;
+            break;
+        }
+    }
+    ASSERT_EQ(clicked.kind, DrawNodeRef::TREE);
+    int l = 0, t = 0, r = 0, b = 0;
+    ASSERT_TRUE(drawNodeBox(c->model, clicked, &l, &t, &r, &b));
+    wxMouseEvent click(wxEVT_LEFT_DOWN);
+    click.m_x = static_cast<int>(((l + r) / 2 - c->scrollX()) * c->zoom);
+    click.m_y = static_cast<int>(((t + b) / 2 - c->scrollY()) * c->zoom);
+    c->GetEventHandler()->ProcessEvent(click);
+    settle();
+    ASSERT_EQ(drawSelectedNode(f->canvas->model), clicked);
+    auto choose = [&](const char *value) {
+        int i = scaleIndexOf(f, value);
+        ASSERT_GE(i, 0) << value;
+        f->RunCommand(f->scale.items[static_cast<size_t>(i)].id);
+    };
+    for (const char *value : {"6pt", "20pt", "Whole", "10pt"}) {
+        SCOPED_TRACE(value);
+        choose(value);
+        EXPECT_EQ(drawSelectedNode(f->canvas->model), clicked);
+        EXPECT_TRUE(waitFor([&] { return nodeInView(f->canvas, clicked); }, 20000));
+    }
+    // Scrolled away by the user: the selected node still wins over the node in the middle.
+    for (int i = 0; i < 6; i++) ASSERT_TRUE(f->canvas->KeyScroll(WXK_PAGEDOWN, wxMOD_NONE));
+    ASSERT_FALSE(nodeInView(f->canvas, clicked));
+    choose("12pt");
+    EXPECT_EQ(drawSelectedNode(f->canvas->model), clicked);
+    EXPECT_TRUE(waitFor([&] { return nodeInView(f->canvas, clicked); }, 20000));
+    settle();
+    grab(f, "big-scale-selection-kept");
 }
 
 TEST_F(BigDrawingTest, GeneratedProjectOfSixHundredCallers)
@@ -406,79 +502,93 @@ TEST_F(BigDrawingTest, LibgitLargestCallersDrawing)
 }
 
 // Save As Bitmap of a drawing larger than image viewers open asks whether to reduce it or to
-// write a vector drawing, and its dialog starts in the folder of the last save.
+// write a vector drawing, and its dialog starts in the folder of the last save. Reduced, the
+// bitmap is written whether or not a bitmap file would hold the full size.
 TEST_F(BigDrawingTest, SaveAsBitmapPastWhatViewersOpenAsks)
 {
-    writeBigProject(dir.path / "big.c", 300);  // about 600 x 19000 pixels
-    ASSERT_EQ(vlktest::runVlkc({"-q", "-db", "big.vdb", "big.c"}, dir.path.string()).code, 0);
-    ASSERT_TRUE(main->OpenDatabase((dir.path / "big.vdb").string()));
-    DrawingFrame *f = ShowDrawingWindow(true, mainiViewFind("Callby"), entry("target"));
-    ASSERT_NE(f, nullptr);
-    settle();
-    const int width = f->canvas->model.width, height = f->canvas->model.height;
-    ASSERT_FALSE(drawBitmapViewable(width, height)) << width << " x " << height;
-    ASSERT_EQ(drawSaveForm(width, height), DRAW_SAVE_BITMAP) << width << " x " << height;
-    fs::create_directories(dir.path / "saved");
-    wintest::DialogAnswers answers;
-    std::vector<std::string> startedIn;
-    fs::path next;
-    int question = wxID_YES;
-    answers.onEnter = [&](wxDialog *dialog) {
-        // The file dialog is answered OK with the next name; the question as the test says.
-        answers.answer = question;
-        if (auto *files = dynamic_cast<wxFileDialog *>(dialog)) {
-            startedIn.push_back(files->GetDirectory().utf8_string());
-            files->SetPath(wxString::FromUTF8(next.string()));
-            answers.answer = wxID_OK;
+    struct Case {
+        int callers;
+        DrawSaveForm fullSize;  // what the full size could be saved as
+    } const cases[] = {{300, DRAW_SAVE_BITMAP}, {600, DRAW_SAVE_VECTOR}};  // about 600 x 19000, 600 x 38000 pixels
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.callers);
+        const std::string name = "big" + std::to_string(c.callers);
+        writeBigProject(dir.path / (name + ".c"), c.callers);
+        ASSERT_EQ(vlktest::runVlkc({"-q", "-db", name + ".vdb", name + ".c"}, dir.path.string()).code, 0);
+        ASSERT_TRUE(main->OpenDatabase((dir.path / (name + ".vdb")).string()));
+        DrawingFrame *f = ShowDrawingWindow(true, mainiViewFind("Callby"), entry("target"));
+        ASSERT_NE(f, nullptr);
+        settle();
+        const int width = f->canvas->model.width, height = f->canvas->model.height;
+        ASSERT_FALSE(drawBitmapViewable(width, height)) << width << " x " << height;
+        ASSERT_EQ(drawSaveForm(width, height), c.fullSize) << width << " x " << height;
+        const fs::path folder = dir.path / ("saved" + std::to_string(c.callers));
+        fs::create_directories(folder);
+        wintest::DialogAnswers answers;
+        std::vector<std::string> startedIn;
+        fs::path next;
+        int question = wxID_YES;
+        answers.onEnter = [&](wxDialog *dialog) {
+            // The file dialog is answered OK with the next name; the question as the test says.
+            answers.answer = question;
+            if (auto *files = dynamic_cast<wxFileDialog *>(dialog)) {
+                startedIn.push_back(files->GetDirectory().utf8_string());
+                files->SetPath(wxString::FromUTF8(next.string()));
+                answers.answer = wxID_OK;
+            }
+        };
+        // Reduced to fit: a bitmap file viewers open, and no vector drawing.
+        next = folder / "first.bmp";
+        f->RunCommand(DRAW_CMD_SAVE_BMP);
+        settle();
+        ASSERT_EQ(answers.asked.size(), 2u);
+        EXPECT_EQ(answers.asked[1].rfind("Save As Bitmap|The drawing is " + std::to_string(width) + " x " +
+                                             std::to_string(height) + " pixels",
+                                         0),
+                  0u)
+            << answers.asked[1];
+        ASSERT_TRUE(fs::exists(next));
+        EXPECT_FALSE(fs::exists(folder / "first.svg"));
+        std::string head = guitest::readFile(next).substr(0, 26);
+        ASSERT_EQ(head.size(), 26u);
+        auto number = [&](int at) {
+            return static_cast<int>(static_cast<unsigned char>(head[at]) | static_cast<unsigned char>(head[at + 1]) << 8 |
+                                    static_cast<unsigned char>(head[at + 2]) << 16);
+        };
+        EXPECT_TRUE(drawBitmapViewable(number(18), number(22))) << number(18) << " x " << number(22);
+        EXPECT_LT(f->canvas->savedFactor, 1.0);
+        EXPECT_EQ(number(22), static_cast<int>(height * f->canvas->savedFactor));
+        // Drawn, not blank: the root's outline near its place, reduced.
+        {
+            wxImage image;
+            ASSERT_TRUE(image.LoadFile(next.string(), wxBITMAP_TYPE_BMP));
+            const DrawingModel &m = f->canvas->model;
+            const double k = f->canvas->savedFactor;
+            int inked = 0;
+            for (int y = static_cast<int>(m.mainTop * k); y <= static_cast<int>(m.mainBottom * k); y++)
+                for (int x = static_cast<int>(m.mainLeft * k); x <= static_cast<int>(m.mainRight * k); x++)
+                    inked += image.GetRed(x, y) != 255 || image.GetGreen(x, y) != 255 || image.GetBlue(x, y) != 255;
+            EXPECT_GT(inked, 10);
         }
-    };
-    // Reduced to fit: a bitmap file viewers open.
-    next = dir.path / "saved" / "first.bmp";
-    f->RunCommand(DRAW_CMD_SAVE_BMP);
-    settle();
-    ASSERT_EQ(answers.asked.size(), 2u);
-    EXPECT_EQ(answers.asked[1].rfind("Save As Bitmap|The drawing is " + std::to_string(width) + " x " +
-                                         std::to_string(height) + " pixels", 0),
-              0u)
-        << answers.asked[1];
-    ASSERT_TRUE(fs::exists(next));
-    std::string head = guitest::readFile(next).substr(0, 26);
-    ASSERT_EQ(head.size(), 26u);
-    auto number = [&](int at) {
-        return static_cast<int>(static_cast<unsigned char>(head[at]) | static_cast<unsigned char>(head[at + 1]) << 8 |
-                                static_cast<unsigned char>(head[at + 2]) << 16);
-    };
-    EXPECT_TRUE(drawBitmapViewable(number(18), number(22))) << number(18) << " x " << number(22);
-    EXPECT_LT(f->canvas->savedFactor, 1.0);
-    EXPECT_EQ(number(22), static_cast<int>(height * f->canvas->savedFactor));
-    // Drawn, not blank: the root's outline near its place, reduced.
-    {
-        wxImage image;
-        ASSERT_TRUE(image.LoadFile(next.string(), wxBITMAP_TYPE_BMP));
-        const DrawingModel &m = f->canvas->model;
-        const double k = f->canvas->savedFactor;
-        int inked = 0;
-        for (int y = static_cast<int>(m.mainTop * k); y <= static_cast<int>(m.mainBottom * k); y++)
-            for (int x = static_cast<int>(m.mainLeft * k); x <= static_cast<int>(m.mainRight * k); x++)
-                inked += image.GetRed(x, y) != 255 || image.GetGreen(x, y) != 255 || image.GetBlue(x, y) != 255;
-        EXPECT_GT(inked, 10);
+        // As a vector drawing; the dialog starts where the last one was saved.
+        next = folder / "second.bmp";
+        question = wxID_NO;
+        f->RunCommand(DRAW_CMD_SAVE_BMP);
+        settle();
+        ASSERT_EQ(startedIn.size(), 2u);
+        EXPECT_EQ(startedIn[1], folder.string());
+        EXPECT_TRUE(fs::exists(folder / "second.svg"));
+        EXPECT_FALSE(fs::exists(next));
+        // Cancelled: nothing written.
+        next = folder / "third.bmp";
+        question = wxID_CANCEL;
+        f->RunCommand(DRAW_CMD_SAVE_BMP);
+        settle();
+        EXPECT_FALSE(fs::exists(next));
+        EXPECT_FALSE(fs::exists(folder / "third.svg"));
+        f->Close(true);
+        settle();
     }
-    // As a vector drawing; the dialog starts where the last one was saved.
-    next = dir.path / "saved" / "second.bmp";
-    question = wxID_NO;
-    f->RunCommand(DRAW_CMD_SAVE_BMP);
-    settle();
-    ASSERT_EQ(startedIn.size(), 2u);
-    EXPECT_EQ(startedIn[1], (dir.path / "saved").string());
-    EXPECT_TRUE(fs::exists(dir.path / "saved" / "second.svg"));
-    EXPECT_FALSE(fs::exists(next));
-    // Cancelled: nothing written.
-    next = dir.path / "saved" / "third.bmp";
-    question = wxID_CANCEL;
-    f->RunCommand(DRAW_CMD_SAVE_BMP);
-    settle();
-    EXPECT_FALSE(fs::exists(next));
-    EXPECT_FALSE(fs::exists(dir.path / "saved" / "third.svg"));
 }
 
 TEST(DrawExport, FormsLimitsAndFiles)

@@ -652,6 +652,16 @@ TEST(DrawCentre, TheNodeKeptAcrossLayouts)
     EXPECT_FALSE(drawNodeBox(larger, DrawNodeRef{DrawNodeRef::TREE, -1, 9}, &l, &t, &r, &b));
     EXPECT_EQ(drawScaleAnchor(larger, DrawNodeRef{DrawNodeRef::TREE, -1, 9}, 450, 20).number, 2);
     EXPECT_FALSE(drawNodeBox(larger, DrawNodeRef(), &l, &t, &r, &b));
+    // The node selected before is selected again in the new drawing; one it lacks leaves
+    // nothing selected.
+    EXPECT_TRUE(drawSelectNode(larger, third));
+    EXPECT_EQ(larger.tree.selected, 2);
+    EXPECT_EQ(drawScaleAnchor(larger, root, 450, 20), third);
+    EXPECT_FALSE(drawSelectNode(larger, DrawNodeRef{DrawNodeRef::TREE, -1, 9}));
+    EXPECT_EQ(drawSelectedNode(larger).kind, DrawNodeRef::NONE);
+    EXPECT_TRUE(drawSelectNode(larger, root));
+    EXPECT_EQ(drawSelectedNode(larger), root);
+    EXPECT_EQ(larger.tree.selected, -1);
 
     // Declarations: region 4's nodes lie over the main node and win; the main node; others.
     DrawingModel decl;
@@ -668,10 +678,17 @@ TEST(DrawCentre, TheNodeKeptAcrossLayouts)
     ASSERT_TRUE(drawNodeBox(decl, DrawNodeRef{DrawNodeRef::DECL, 1, 1}, &l, &t, &r, &b));
     EXPECT_EQ(r, 50);
     EXPECT_FALSE(drawNodeBox(decl, DrawNodeRef{DrawNodeRef::DECL, 11, 1}, &l, &t, &r, &b));
+    // Selecting a node of another region drops the one selected.
+    EXPECT_TRUE(drawSelectNode(decl, DrawNodeRef{DrawNodeRef::DECL, 4, 1}));
+    EXPECT_EQ(decl.regions[1].selected, -1);
+    EXPECT_EQ(drawSelectedNode(decl), (DrawNodeRef{DrawNodeRef::DECL, 4, 1}));
+    EXPECT_FALSE(drawSelectNode(decl, DrawNodeRef{DrawNodeRef::DECL, 11, 1}));
+    EXPECT_FALSE(drawSelectNode(decl, third));
     // A text drawing has no nodes to keep.
     DrawingModel text;
     text.viewKind = DiagramKind::Text;
     EXPECT_EQ(drawNodeNearest(text, 0, 0).kind, DrawNodeRef::NONE);
+    EXPECT_FALSE(drawSelectNode(text, root));
 }
 
 TEST(DrawCentre, BusyTextNamesTheScale)
@@ -717,6 +734,41 @@ TEST(DrawFit, WideEnoughForTheToolBar)
     EXPECT_EQ(drawFitToScreen(in, FakeScreen(1280, 1024)).width, 640);
     in.toolBarWidth = 100;
     EXPECT_EQ(drawFitToScreen(in, FakeScreen(1280, 1024)).width, 565);
+    // A window manager's borders take their share of the window's width.
+    in.text = false;
+    in.toolBarWidth = 736;
+    in.frameWidth = 2;
+    EXPECT_EQ(drawFitToScreen(in, FakeScreen(1280, 1024)).width, 738);
+    EXPECT_EQ(drawFitToScreen(in, FakeScreen(700, 480)).width, 700);
+}
+
+// A new drawing window opens right of and below the last one open, back at the area's edge
+// where it would stand out; centred without one.
+TEST(DrawFit, CascadedFromTheLastWindow)
+{
+    FitInput in;
+    in.drawingWidth = 300;
+    in.drawingHeight = 300;
+    in.toolBarWidth = 640;  // a window of 640 x 410
+    struct Case {
+        bool hasLast;
+        int lastX, lastY, x, y;
+    } const cases[] = {
+        {false, 0, 0, 320, 307},
+        {true, 320, 307, 320 + DRAW_CASCADE_STEP, 307 + DRAW_CASCADE_STEP},
+        {true, 630, 100, 0, 100 + DRAW_CASCADE_STEP},  // would stand out on the right
+        {true, 100, 700, 100 + DRAW_CASCADE_STEP, 0},  // ... at the bottom
+        {true, -50, -50, 0, 0},                        // the last one stands partly off the area
+    };
+    for (const Case &c : cases) {
+        in.hasLast = c.hasLast;
+        in.lastX = c.lastX;
+        in.lastY = c.lastY;
+        FitResult r = drawFitToScreen(in, FakeScreen(1280, 1024));
+        EXPECT_EQ(r.width, 640);
+        EXPECT_EQ(r.x, c.x) << c.lastX << "," << c.lastY;
+        EXPECT_EQ(r.y, c.y) << c.lastX << "," << c.lastY;
+    }
 }
 
 // Past what image viewers open, the bitmap is offered reduced to fit them.

@@ -4,6 +4,7 @@
 // diagram kind for a person to look at.
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -326,6 +327,7 @@ bool toolsAllShown(wxToolBar *bar, std::string *hidden)
 // the bar, not behind its overflow arrow.
 TEST_F(DrawingTest, SmallDrawingWindowsShowEveryTool)
 {
+    const bool managed = xgrabWindowManaged();
     struct Case {
         const char *view, *name;
     } cases[] = {{"Declaration", "leaf"}, {"Declaration", "Circle"}, {"Callby", "leaf"}, {"Calls", "top"}};
@@ -334,10 +336,14 @@ TEST_F(DrawingTest, SmallDrawingWindowsShowEveryTool)
         DrawingFrame *f = open(c.view, c.name);
         ASSERT_NE(f, nullptr);
         std::string hidden;
+        // Under a window manager the window's width is final once its frame's borders are
+        // known: the frame takes its share of the width then.
         EXPECT_TRUE(waitFor([&] {
             hidden.clear();
-            return f->IsShown() && toolsAllShown(f->toolBar, &hidden);
-        }, 20000)) << "hidden tools" << hidden << "; frame " << f->GetSize().x << ", bar wants " << f->toolBar->GetBestSize().x;
+            return f->IsShown() && (!managed || f->GetSize().x > f->GetClientSize().x) &&
+                   f->GetClientSize().x >= f->toolBar->GetBestSize().x && toolsAllShown(f->toolBar, &hidden);
+        }, 20000)) << "hidden tools" << hidden << "; frame " << f->GetSize().x << ", inside it " << f->GetClientSize().x
+                   << ", bar wants " << f->toolBar->GetBestSize().x;
         if (std::string(c.name) == "leaf" && std::string(c.view) == "Declaration") {
             f->Move(0, 0);
             settle();
@@ -345,6 +351,56 @@ TEST_F(DrawingTest, SmallDrawingWindowsShowEveryTool)
         }
         f->Close(true);
         settle();
+    }
+}
+
+// Drawing windows opened one after another open each right of and below the last one, never
+// exactly over it; the first in the middle of the screen. Read from the screen itself: a
+// window manager may place a window elsewhere than the browser asked.
+TEST_F(DrawingTest, NewDrawingWindowsCascade)
+{
+    auto managed = [] { return xgrabWindowManaged(); };
+    main->Show();  // as for a user, the main window is on the screen
+    settle();
+    const wxRect area = wxGetClientDisplayRect();
+    std::vector<wxRect> at;
+    for (const char *name : {"leaf", "middle", "other"}) {
+        SCOPED_TRACE(name);
+        DrawingFrame *f = open("Declaration", name);
+        ASSERT_NE(f, nullptr);
+        const std::string title = f->GetTitle().utf8_string();
+        wxRect shown;
+        // Where the window stands once it stands where the browser believes it is.
+        auto placed = [&](const std::function<bool(const wxRect &)> &expected) {
+            return waitFor([&] {
+                std::vector<XgrabRect> found = xgrabWindowsTitled(title.c_str());
+                if (found.size() != 1)
+                    return false;
+                shown = wxRect(found[0].x, found[0].y, found[0].width, found[0].height);
+                return shown.GetPosition() == f->GetScreenRect().GetPosition() && expected(shown);
+            }, 20000);
+        };
+        if (at.empty()) {
+            EXPECT_TRUE(placed([&](const wxRect &r) {
+                return std::abs(r.x + r.width / 2 - (area.x + area.width / 2)) <= 2 &&
+                       std::abs(r.y + r.height / 2 - (area.y + area.height / 2)) <= 2;
+            })) << "at " << shown.x << "," << shown.y << " " << shown.width << "x" << shown.height;
+        } else {
+            const wxRect last = at.back();
+            EXPECT_TRUE(placed([&](const wxRect &r) {
+                return r.x == last.x + DRAW_CASCADE_STEP && r.y == last.y + DRAW_CASCADE_STEP;
+            })) << "at " << shown.x << "," << shown.y << ", the last at " << last.x << "," << last.y;
+        }
+        at.push_back(shown);
+    }
+    settle();
+    std::vector<unsigned char> rgb;
+    if (xgrabScreen(0, 0, 1280, 1024, rgb)) {
+        wxImage screen(1280, 1024);
+        memcpy(screen.GetData(), rgb.data(), rgb.size());
+        fs::create_directories(fs::path(VLK_BUILD_DIR) / "gui-shots");
+        screen.SaveFile((fs::path(VLK_BUILD_DIR) / "gui-shots" / (managed() ? "draw-cascade-wm.png" : "draw-cascade.png")).string(),
+                        wxBITMAP_TYPE_PNG);
     }
 }
 
@@ -518,8 +574,11 @@ TEST_F(DrawingTest, ZoomStepsThroughTheScaleListAroundThePoint)
     click(before, wxEVT_RIGHT_DOWN, 5, 5);  // shrinks back
     waitFor([&] { return f->scaleFontSize == 12; });
     EXPECT_EQ(f->scaleFontSize, 12);
-    EXPECT_EQ(f->GetStatusBar()->GetStatusText(),
-              "Left Click to Magnify, Right Click to Shrink, to be centered over point");
+    // The status line says the drawing is laid out until it has been painted at the new
+    // size; then it is the zoom tool's again.
+    const wxString zoomText = "Left Click to Magnify, Right Click to Shrink, to be centered over point";
+    waitFor([&] { return f->GetStatusBar()->GetStatusText() == zoomText; });
+    EXPECT_EQ(f->GetStatusBar()->GetStatusText(), zoomText);
     // The Scale menu's entries do the same; 6 points is the smallest size, and Whole, the
     // last entry, shows the drawing at that size fitted to the window.
     f->RunCommand(scale->FindItemByPosition(5)->GetId());

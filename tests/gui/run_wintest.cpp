@@ -18,6 +18,7 @@
 #include <wx/msgdlg.h>
 #include <wx/timer.h>
 #include <wx/tooltip.h>
+#include <wx/uiaction.h>
 
 #include "../cli/run.h"
 #include "gui/app.h"
@@ -1190,6 +1191,107 @@ TEST_F(RunTest, TheTitleLineShortensALongPathInTheMiddle)
     settle();
 }
 
+// While an analysis reads hundreds of files a second, the title line's tip (its whole path)
+// still shows once the pointer rests on the shortened line: the line changes no faster
+// than the toolkit lets a tip appear. The run is aborted once the tip has been seen.
+TEST_F(RunTest, TheTitleLinesTipShowsWhileTheRunGoesOn)
+{
+    const fs::path deep = work / "a_folder_with_a_rather_long_name_for_its_sources" /
+                          "and_below_it_another_long_folder_name" / "deeper_still";
+    fs::create_directories(deep);
+    // Each source reads 300 small headers: the title changes with every file read.
+    const int sources = 2000, headers = 300;
+    for (int h = 0; h < headers; h++)
+        guitest::writeFile(deep / ("h" + std::to_string(h) + ".h"),
+                           "#ifndef H" + std::to_string(h) + "\n#define H" + std::to_string(h) + "\nint g" +
+                               std::to_string(h) + ";\n#endif\n");
+    std::string vdc;
+    for (int i = 0; i < sources; i++) {
+        const fs::path file = deep / ("the_source_file_of_a_long_name_" + std::to_string(i) + ".c");
+        std::string text;
+        for (int h = 0; h < headers; h++)
+            text += "#include \"h" + std::to_string((h + i) % headers) + ".h\"\n";
+        guitest::writeFile(file, text + "int f" + std::to_string(i) + "(void) { return 0; }\n");
+        vdc += "Sources:" + file.string() + "\n";
+    }
+    guitest::writeFile(work / "many.vdc", vdc + "DbFilename:many.vdb\nVersion:1.2.7\n");
+    RunAnswers answers;
+    frame->OpenFile((work / "many.vdc").string());
+    ASSERT_TRUE(frame->ProjectOpen());
+    frame->RunCommand(CMD_ANALYZE);
+    auto *analyze = toolWindowOf<AnalyzeFrame>(ToolWindow::Analyze);
+    ASSERT_TRUE(analyze);
+    settle();
+    // A timer looks during the run's yields: it rests the pointer on the title line, then
+    // waits for a window over the line that is neither of the browser's frames.
+    bool pointed = false, looking = false, aborted = false;
+    wxString tipSeen, labelThen;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent &) {
+        if (looking || aborted || !analyze->Running() || analyze->titleLine->GetLabel().empty())
+            return;
+        looking = true;
+        const wxRect line = analyze->titleLine->GetScreenRect();
+        if (!pointed) {
+            pointed = true;
+            wxUIActionSimulator pointer;
+            pointer.MouseMove(line.x + line.width / 2, line.y + line.height / 2);
+        } else {
+            int x = 0, y = 0, w = 0, h = 0;
+            if (xgrabTopWindow(x, y, w, h) && wxRect(x, y, w, h) != analyze->GetScreenRect() &&
+                wxRect(x, y, w, h) != frame->GetScreenRect() && wxRect(x, y, w, h).Intersects(line.Inflate(0, 40))) {
+                labelThen = analyze->titleLine->GetLabel();
+                if (wxToolTip *tip = analyze->titleLine->GetToolTip())
+                    tipSeen = tip->GetTip();
+                runShot(analyze, "analyze-title-tip.png");
+                aborted = true;
+                analyze->AbortBuild();
+            }
+        }
+        looking = false;
+    });
+    timer.Start(100);
+    analyze->Build();
+    timer.Stop();
+    EXPECT_TRUE(aborted) << "no tip was seen over the title line while the run went on";
+    EXPECT_EQ(tipSeen, labelThen);
+    EXPECT_NE(tipSeen.Find("the_source_file_of_a_long_name_"), wxNOT_FOUND) << tipSeen;
+    EXPECT_EQ(analyze->statusLine->GetLabel(), aborted ? RUN_BUILD_ABORTED : RUN_BUILD_DONE);
+    analyze->CloseRun();
+    settle();
+}
+
+// The analysis log wraps a line longer than it is wide, as the report logs do: its end lies
+// below its start and inside the log's width, read without scrolling sideways.
+TEST_F(RunTest, TheAnalysisLogWrapsLongLines)
+{
+    const fs::path deep = work / "a_folder_with_a_rather_long_name_for_its_sources" /
+                          "and_below_it_another_long_folder_name" / "deeper_still";
+    fs::create_directories(deep);
+    const std::string missing = (deep / "a_source_file_that_is_not_there_any_more.c").string();
+    guitest::writeFile(work / "gone.vdc", "Sources:" + missing + "\nDbFilename:gone.vdb\nVersion:1.2.7\n");
+    RunAnswers answers;
+    frame->OpenFile((work / "gone.vdc").string());
+    ASSERT_TRUE(frame->ProjectOpen());
+    frame->RunCommand(CMD_ANALYZE);
+    auto *analyze = toolWindowOf<AnalyzeFrame>(ToolWindow::Analyze);
+    ASSERT_TRUE(analyze);
+    analyze->Build();
+    settle();
+    wxTextCtrl *text = analyze->bar->logWindow;
+    const wxString all = text->GetValue();
+    const long start = all.Find(wxString::FromUTF8(missing));
+    ASSERT_GE(start, 0) << all.utf8_string();
+    const long end = start + static_cast<long>(missing.size()) - 1;
+    const wxPoint first = text->PositionToCoords(start), last = text->PositionToCoords(end);
+    EXPECT_GT(last.y, first.y);
+    EXPECT_LT(last.x, text->GetClientSize().x);
+    EXPECT_FALSE(text->HasFlag(wxHSCROLL));
+    runShot(analyze, "analyze-log-wraps.png");
+    analyze->CloseRun();
+    settle();
+}
+
 TEST_F(RunTest, MetricsWindowPicture)
 {
     frame->RunCommand(CMD_EXPORT_METRICS);
@@ -1214,3 +1316,4 @@ TEST_F(RunTest, MetricsWindowPicture)
 }
 
 }  // namespace
+

@@ -114,6 +114,8 @@ TEST(RunMonitor, LogLinesTitleOnceAndAbort)
     FakeView view;
     ProgressTicker ticker;
     RunMonitor monitor(source, view, ticker);
+    long long clock = 0;
+    monitor.nowMs = [&clock] { return clock += RUN_TITLE_PACE_MS; };  // every title is due
     source.records = {{2, "a.c", "Analyze a.c", 0.0f},  // report 1: two passes
                       {2, nullptr, nullptr, 0.0f},
                       {2, "a.c", nullptr, 0.25f},       // report 2: same title again
@@ -133,6 +135,65 @@ TEST(RunMonitor, LogLinesTitleOnceAndAbort)
         "log Analyze b.c\n", "title b.c", "paint 15000"};
     EXPECT_EQ(view.events, want);
     EXPECT_EQ(monitor.lastState, 2);
+}
+
+// Titles read faster than the pace are shown one per RUN_TITLE_PACE_MS, the latest one read,
+// at the first poll once its time has come; a title not shown before the window empties the
+// line never is.
+TEST(RunMonitor, TitlesAtMostOncePerPace)
+{
+    FakeSource source;
+    FakeView view;
+    ProgressTicker ticker;
+    RunMonitor monitor(source, view, ticker);
+    long long clock = 1000;
+    monitor.nowMs = [&clock] { return clock; };
+    auto titles = [&view] {
+        std::vector<std::string> shown;
+        for (const std::string &e : view.events)
+            if (e.rfind("title ", 0) == 0)
+                shown.push_back(e.substr(6));
+        return shown;
+    };
+    struct Step {
+        long long at;         // the clock at the poll
+        const char *title;    // what the source reads (null: no title)
+        const char *shown;    // the title shown by this poll (null: none)
+    } const steps[] = {
+        {1000, "a.c", "a.c"},                    // the first title at once
+        {1010, "b.c", nullptr},                  // too soon: kept
+        {1020, "c.c", nullptr},                  // the later one replaces it
+        {1000 + RUN_TITLE_PACE_MS - 1, nullptr, nullptr},
+        {1000 + RUN_TITLE_PACE_MS, nullptr, "c.c"},  // due, with no new title read
+        {1000 + RUN_TITLE_PACE_MS + 5, "c.c", nullptr},  // the same title is not set again
+        {1000 + 3 * RUN_TITLE_PACE_MS, "d.c", "d.c"},    // long after: at once
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.at);
+        clock = s.at;
+        source.records = {{2, s.title, nullptr, 0.5f}};
+        source.next = 0;
+        const size_t before = titles().size();
+        monitor.Poll();
+        const std::vector<std::string> now = titles();
+        if (s.shown) {
+            ASSERT_EQ(now.size(), before + 1);
+            EXPECT_EQ(now.back(), s.shown);
+        } else {
+            EXPECT_EQ(now.size(), before);
+        }
+    }
+    // A title read just before the window empties its line is dropped with it.
+    clock += 10;
+    source.records = {{2, "e.c", nullptr, 0.5f}};
+    source.next = 0;
+    monitor.Poll();
+    monitor.lastTitle.clear();
+    clock += 10 * RUN_TITLE_PACE_MS;
+    source.records = {{2, nullptr, nullptr, 0.5f}};
+    source.next = 0;
+    monitor.Poll();
+    EXPECT_EQ(titles().back(), "d.c");
 }
 
 TEST(RunMonitor, SecondRunShowsAnalyzingAgain)

@@ -1,7 +1,11 @@
 // Window tests of the browser, run under Xvfb (xvfb-test): the main frame with its menus,
 // status panel and settings, the About dialog, the colour scheme's toolkit objects, the
 // window helpers, and the real program started and stopped as a user does.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -1057,6 +1061,79 @@ TEST_F(ProgramTest, ASecondBrowserOpensBesideTheFirst)
     vlktest::Outcome second = vlktest::run(testArgs(), options());
     ASSERT_EQ(second.code, 0) << second.out;
     EXPECT_NE(second.out.find("frame 272 160 800 768 shown\n"), std::string::npos) << second.out;
+}
+
+// A browser started for a test that runs until the test ends it (SIGTERM); its output goes
+// nowhere.
+class RunningBrowser {
+public:
+    RunningBrowser(const vlktest::RunOptions &o, const std::vector<std::string> &args)
+    {
+        std::vector<std::string> env;
+        for (char **e = environ; *e; e++) {
+            std::string entry = *e;
+            if (!o.env.count(entry.substr(0, entry.find('='))))
+                env.push_back(entry);
+        }
+        for (const auto &[name, value] : o.env)
+            if (value)
+                env.push_back(name + "=" + *value);
+        std::vector<std::string> words = {o.program};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char *> argv, envp;
+        for (std::string &w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        for (std::string &e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawn(&pid, o.program.c_str(), &files, nullptr, argv.data(), envp.data()) != 0)
+            pid = -1;
+        posix_spawn_file_actions_destroy(&files);
+    }
+    ~RunningBrowser()
+    {
+        if (pid <= 0)
+            return;
+        kill(pid, SIGTERM);
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+    pid_t pid = -1;
+};
+
+// Two browsers open their main windows one beside the other from the same saved place, the
+// first at that place: read from the screen itself, since a window manager may put a window
+// elsewhere than the program asked.
+TEST_F(ProgramTest, TwoBrowsersMainWindowsStandWhereTheyAsked)
+{
+    const fs::path ini = dir.path / "cfg" / "varnlok_c" / "varnlok_c.ini";
+    fs::create_directories(ini.parent_path());
+    guitest::writeFile(ini, "[LOCATOR]\nposx = 100\nposy = 50\nlwidth = 700\nlheight = 500\n");
+    const vlktest::RunOptions o = options();
+    std::vector<wxPoint> at;
+    // The main windows shown (the splash has the same title and another size).
+    auto mainWindows = [&at] {
+        at.clear();
+        for (const XgrabRect &r : xgrabWindowsTitled("Varnlok for C++"))
+            if (r.width == 700 && r.height == 500)
+                at.emplace_back(r.x, r.y);
+        std::sort(at.begin(), at.end(), [](const wxPoint &a, const wxPoint &b) { return a.x < b.x; });
+        return at;
+    };
+    auto said = [&at] {
+        std::string text;
+        for (const wxPoint &p : at) text += " " + std::to_string(p.x) + "," + std::to_string(p.y);
+        return text;
+    };
+    RunningBrowser first(o, {"-DEBUG", "gui:quicksplash"});
+    ASSERT_GT(first.pid, 0);
+    EXPECT_TRUE(waitFor([&] { return mainWindows() == std::vector<wxPoint>{{100, 50}}; })) << said();
+    RunningBrowser second(o, {"-DEBUG", "gui:quicksplash"});
+    ASSERT_GT(second.pid, 0);
+    EXPECT_TRUE(waitFor([&] { return mainWindows() == std::vector<wxPoint>{{100, 50}, {132, 82}}; })) << said();
 }
 
 TEST_F(ProgramTest, OpensADatabaseNamedRelativeToTheWorkingDirectory)

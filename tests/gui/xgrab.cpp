@@ -1,8 +1,11 @@
 // xgrab.cpp - reads the X screen (kept apart: Xlib's macros clash with the test framework).
 #include "xgrab.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include <cstring>
 
 namespace {
 
@@ -64,6 +67,81 @@ bool xgrabTopWindow(int &x, int &y, int &width, int &height)
                 height = a.height;
                 found = true;
             }
+        }
+        if (children)
+            XFree(children);
+    }
+    XCloseDisplay(display);
+    return found;
+}
+
+bool xgrabWindowManaged()
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    bool managed = false;
+    if (check != None) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char *data = nullptr;
+        if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format,
+                               &count, &after, &data) == Success) {
+            managed = type == XA_WINDOW && count == 1;
+            if (data)
+                XFree(data);
+        }
+    }
+    XCloseDisplay(display);
+    return managed;
+}
+
+namespace {
+
+// Whether window or a window below it (a manager's frame holds the program's window a level
+// or two down) is titled title.
+bool xgrab_titled(Display *display, Window window, const char *title, int depth)
+{
+    char *name = nullptr;
+    if (XFetchName(display, window, &name) && name) {
+        bool same = std::strcmp(name, title) == 0;
+        XFree(name);
+        if (same)
+            return true;
+    }
+    if (depth <= 0)
+        return false;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    bool found = false;
+    if (XQueryTree(display, window, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !found; i++)
+            found = xgrab_titled(display, children[i], title, depth - 1);
+        if (children)
+            XFree(children);
+    }
+    return found;
+}
+
+}  // namespace
+
+std::vector<XgrabRect> xgrabWindowsTitled(const char *title)
+{
+    std::vector<XgrabRect> found;
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return found;
+    XSync(display, False);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count; i++) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable &&
+                xgrab_titled(display, children[i], title, 2))
+                found.push_back({a.x, a.y, a.width, a.height});
         }
         if (children)
             XFree(children);

@@ -12,4 +12,15 @@ bool xgrabScreen(int x, int y, int width, int height, std::vector<unsigned char>
 // in stacking order); false when the display cannot be read or nothing is shown.
 bool xgrabTopWindow(int &x, int &y, int &width, int &height);
 
+// Whether a window manager manages the screen (it names itself on the root window).
+bool xgrabWindowManaged();
+
+struct XgrabRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+// The places of the windows shown on the screen whose title is title: each window's outer
+// rectangle (with the window manager's frame around it, when one manages the screen), in
+// stacking order.
+std::vector<XgrabRect> xgrabWindowsTitled(const char *title);
+
 #endif
