@@ -1256,7 +1256,7 @@ TEST_F(RunTest, TheTitleLinesTipShowsWhileTheRunGoesOn)
     EXPECT_TRUE(aborted) << "no tip was seen over the title line while the run went on";
     EXPECT_EQ(tipSeen, labelThen);
     EXPECT_NE(tipSeen.Find("the_source_file_of_a_long_name_"), wxNOT_FOUND) << tipSeen;
-    EXPECT_EQ(analyze->statusLine->GetLabel(), aborted ? RUN_BUILD_ABORTED : RUN_BUILD_DONE);
+    EXPECT_EQ(analyze->statusLine->GetLabel(), aborted ? RUN_BUILD_ABORTED_NONE : RUN_BUILD_DONE);
     analyze->CloseRun();
     settle();
 }
