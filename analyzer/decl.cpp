@@ -1436,7 +1436,7 @@ static DeclEntity *decl_create(Create c)
 
         // Rendered into the arena only where an entity takes it.
         static std::string typeBuffer;
-        const char *typeText = c.typeText                          ? c.typeText
+        const char *typeText = c.typeText                       ? c.typeText
                                : idTextInto(c.type, typeBuffer) ? typeBuffer.c_str()
                                                                 : nullptr;
         bool withParams = c.params && kind == DECL_FUNCTION;
@@ -1909,7 +1909,8 @@ static void decl_writeFile(DeclEntity *file, bool last)
             decl_vdbMap(e, 0);
     // Targets are spread over the whole model: those of the references a few ahead are
     // fetched (and then their writer entities) while the current one is handed over.
-    enum { AHEAD = 8, AHEAD_WRITER = 4 };
+    enum { AHEAD = 8,
+           AHEAD_WRITER = 4 };
     for (DeclEntity *e = decl_first; e; e = e->nextInFile) {
         if (!e->vdb)
             continue;

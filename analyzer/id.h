@@ -40,7 +40,7 @@ IdPart *idJoin(IdPart *first, IdPart *second);
 IdPart *idCopy(const IdPart *list);
 void idFree(IdPart *list);
 
-int idLine(const IdPart *list);       // of the first part that has a line; 0 if none
+int idLine(const IdPart *list);  // of the first part that has a line; 0 if none
 int idColumn(const IdPart *list);
 // A new string (memFree'd by the caller) rendering the list; null for an empty list or a
 // list that renders to nothing.

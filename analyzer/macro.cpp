@@ -1818,8 +1818,8 @@ bool macro_replaceInvocations(std::vector<MacroNode> &v, bool answer, bool *malf
         size_t open = macro_skipBlanks(v, i + 1);
         size_t close = open < v.size() && v[open].cls == MC_LPAREN ? macro_closing(v, open) : v.size();
         const char *need = open >= v.size() || v[open].cls != MC_LPAREN ? "\"(\" after its name"
-                           : close >= v.size()                        ? "a closing \")\""
-                                                                      : nullptr;
+                           : close >= v.size()                          ? "a closing \")\""
+                                                                        : nullptr;
         if (!answer) {
             if (!need && v[i].text.data() < v[close].text.data()) {
                 // The invocation's text as written: the nodes view one text here.
@@ -1946,7 +1946,8 @@ char *macro_expandLine(const char *text, MacroRecorder recorder, int definedFlag
         }
     }
     // A malformed line is false, as GCC skips the group after its error.
-    std::string result = malformed ? std::string("0") : changed ? macro_render(out) : std::string(text);
+    std::string result = malformed ? std::string("0") : changed ? macro_render(out)
+                                                                : std::string(text);
     macro_pool.give(out);
     if (result.size() > MACRO_RESULT_CAP) result.resize(MACRO_RESULT_CAP);
     macro_report(text, recorder, false);

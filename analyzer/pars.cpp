@@ -1328,7 +1328,8 @@ static std::string pars_canonSpec(const IdPart *type)
                 pars_canonWord(out, p->text ? p->text : tokName(k), false);
             } else if (!groupDone) {
                 groupDone = true;
-                const char *sign = isUnsigned ? "unsigned" : isSigned && base == TOK_KCHAR ? "signed" : nullptr;
+                const char *sign = isUnsigned ? "unsigned" : isSigned && base == TOK_KCHAR ? "signed"
+                                                                                           : nullptr;
                 if (sign)
                     pars_canonWord(out, sign, false);
                 if (base == TOK_DOUBLE) {
@@ -1845,8 +1846,7 @@ static void pars_functionBody(ParsDecl &decl, int flags, bool isFriend, bool old
                 pars_stripOwnQualifiers(d.canon, own);
                 declEntityParameter(d.name.take(), d.type.take(), flags, DECL_REF_DEFINITION,
                                     d.canon.empty() ? nullptr : d.canon.c_str());
-            }
-            else if (d.type.p)
+            } else if (d.type.p)
                 declParameterTypes(f, d.type.take());
     int last = pars_compound();
     // Handlers of a function try block.

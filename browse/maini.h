@@ -133,10 +133,10 @@ int mainiEntityListCount(void);
 // name; 0 when absent.
 int mainiEntityListFind(const int *positions, int count, const char *name, const char *file,
                         long line, long column, int exact);
-bool get_anEntityname(int n, char **text, int longName);         // in/out
-bool get_anEntitysKind(int n, char **text);                      // in/out
-long maini_get_Entity_Filename(int n, char **text);              // new copy and line
-bool mainiEntityListViewPopup(int n, ViewPopup *popup);          // appends when n is valid
+bool get_anEntityname(int n, char **text, int longName);  // in/out
+bool get_anEntitysKind(int n, char **text);               // in/out
+long maini_get_Entity_Filename(int n, char **text);       // new copy and line
+bool mainiEntityListViewPopup(int n, ViewPopup *popup);   // appends when n is valid
 int mainiEntityListOpenView(int view, int n, OptionList *options);
 void mainiEntityListDeclaredIn(int n, char **text);  // new copy
 

@@ -30,8 +30,8 @@ static void text_diagRelease(Diag *diagram) {
 
 void text_diagInit(void) {
   // Text drawings offer no option menu and take no saved options.
-  const DiagKind functions{text_diagOpen,   text_diagBuild, text_diagRelease, text_diagListCount,
-                           text_diagSelect, text_diagClose, nullptr,          nullptr,
+  const DiagKind functions{text_diagOpen, text_diagBuild, text_diagRelease, text_diagListCount,
+                           text_diagSelect, text_diagClose, nullptr, nullptr,
                            nullptr};
   diagKindSet(VIEW_TEXT, &functions);
 }

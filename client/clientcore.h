@@ -89,8 +89,8 @@ public:
     // One poke and its answer (a ClientAnswer); message: the browser's text with it.
     virtual int poke(const std::string &item, const std::string &data, std::string &message,
                      long long deadline) = 0;
-    virtual bool startBrowser() = 0;    // true when the program was started
-    virtual bool browserExited() = 0;   // the started browser has ended
+    virtual bool startBrowser() = 0;   // true when the program was started
+    virtual bool browserExited() = 0;  // the started browser has ended
     // The last line the started browser wrote to its log (empty: none, or no log).
     virtual std::string browserLastLine() = 0;
     virtual void sleepMs(int ms) = 0;

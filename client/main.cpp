@@ -137,7 +137,7 @@ public:
         int rc = conn_.open(path_, chanTopic, chanNowMs() + 5000, &said);
         if (rc == CHANCONN_TIMEOUT)
             said = client_silentText;
-        return rc == CHANCONN_OK ? CLIENT_DONE
+        return rc == CHANCONN_OK                               ? CLIENT_DONE
                : rc == CHANCONN_BUSY || rc == CHANCONN_TIMEOUT ? CLIENT_BUSY
                : rc == CHANCONN_REFUSED                        ? CLIENT_REFUSED
                                                                : CLIENT_LOST;
@@ -158,7 +158,8 @@ public:
         if (rc != CHANCONN_OK)
             return CLIENT_LOST;
         message = answer.data;
-        return answer.kind == CHAN_DONE ? CLIENT_DONE : answer.kind == CHAN_BUSY ? CLIENT_BUSY : CLIENT_REFUSED;
+        return answer.kind == CHAN_DONE ? CLIENT_DONE : answer.kind == CHAN_BUSY ? CLIENT_BUSY
+                                                                                 : CLIENT_REFUSED;
     }
     bool startBrowser() override
     {
@@ -257,7 +258,8 @@ int main(int argc, char **argv)
     std::string path = chanDefaultPath();
     if (rc == CHAN_OK && lstat(path.c_str(), &st) == 0 && !S_ISSOCK(st.st_mode)) {
         client_say(path + " is in the way of the browser's command socket (it is " +
-                   (S_ISDIR(st.st_mode) ? "a folder" : S_ISREG(st.st_mode) ? "a regular file" : "not a socket") +
+                   (S_ISDIR(st.st_mode) ? "a folder" : S_ISREG(st.st_mode) ? "a regular file"
+                                                                           : "not a socket") +
                    "); move it away.");
         return 1;
     }

@@ -13,266 +13,250 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string place_cwd()
-{
-    std::error_code ec;
-    fs::path cwd = fs::current_path(ec);
-    return ec ? std::string() : cwd.string();
+std::string place_cwd() {
+  std::error_code ec;
+  fs::path cwd = fs::current_path(ec);
+  return ec ? std::string() : cwd.string();
 }
 
 // The components of a path without "." and empty ones; ".." removes the component before
 // it, except at the top of an absolute path (where it stays nothing) or after another "..".
-std::vector<std::string> place_components(const std::string &path, bool absolute)
-{
-    std::vector<std::string> out;
-    size_t i = 0;
-    while (i <= path.size()) {
-        size_t j = path.find('/', i);
-        if (j == std::string::npos)
-            j = path.size();
-        std::string part = path.substr(i, j - i);
-        if (part == "..") {
-            if (!out.empty() && out.back() != "..")
-                out.pop_back();
-            else if (!absolute)
-                out.push_back(part);
-        } else if (!part.empty() && part != ".") {
-            out.push_back(part);
-        }
-        i = j + 1;
+std::vector<std::string> place_components(const std::string &path, bool absolute) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i <= path.size()) {
+    size_t j = path.find('/', i);
+    if (j == std::string::npos)
+      j = path.size();
+    std::string part = path.substr(i, j - i);
+    if (part == "..") {
+      if (!out.empty() && out.back() != "..")
+        out.pop_back();
+      else if (!absolute)
+        out.push_back(part);
+    } else if (!part.empty() && part != ".") {
+      out.push_back(part);
     }
-    return out;
+    i = j + 1;
+  }
+  return out;
 }
 
-std::string place_join(const std::vector<std::string> &parts, bool absolute, size_t from = 0)
-{
-    std::string out = absolute ? "/" : "";
-    for (size_t i = from; i < parts.size(); i++) {
-        if (i > from)
-            out += '/';
-        out += parts[i];
-    }
-    return out.empty() ? "." : out;
+std::string place_join(const std::vector<std::string> &parts, bool absolute, size_t from = 0) {
+  std::string out = absolute ? "/" : "";
+  for (size_t i = from; i < parts.size(); i++) {
+    if (i > from)
+      out += '/';
+    out += parts[i];
+  }
+  return out.empty() ? "." : out;
 }
 
-bool place_isFile(const std::string &path)
-{
-    struct stat st;
-    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+bool place_isFile(const std::string &path) {
+  struct stat st;
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::string place_folderPart(const std::string &path)
-{
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return "";
-    return slash == 0 ? "/" : path.substr(0, slash);
+std::string place_folderPart(const std::string &path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos)
+    return "";
+  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 }  // namespace
 
-bool placeIsAbsolute(const std::string &path)
-{
-    return !path.empty() && path[0] == '/';
+bool placeIsAbsolute(const std::string &path) {
+  return !path.empty() && path[0] == '/';
 }
 
-std::string placeLeaf(const std::string &path)
-{
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+std::string placeLeaf(const std::string &path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string placeResolve(const std::string &base, const std::string &path)
-{
-    if (path.empty())
-        return path;
-    std::string full = path;
-    if (!placeIsAbsolute(path)) {
-        std::string from = base;
-        if (!placeIsAbsolute(from)) {
-            std::string cwd = place_cwd();
-            if (cwd.empty())
-                return path;  // nowhere to start from: kept as given
-            from = from.empty() ? cwd : cwd + "/" + from;
-        }
-        full = from + "/" + path;
+std::string placeResolve(const std::string &base, const std::string &path) {
+  if (path.empty())
+    return path;
+  std::string full = path;
+  if (!placeIsAbsolute(path)) {
+    std::string from = base;
+    if (!placeIsAbsolute(from)) {
+      std::string cwd = place_cwd();
+      if (cwd.empty())
+        return path;  // nowhere to start from: kept as given
+      from = from.empty() ? cwd : cwd + "/" + from;
     }
-    return place_join(place_components(full, true), true);
+    full = from + "/" + path;
+  }
+  return place_join(place_components(full, true), true);
 }
 
-std::string placeNormal(const std::string &path)
-{
-    if (path.empty())
-        return path;
-    bool absolute = placeIsAbsolute(path);
-    return place_join(place_components(path, absolute), absolute);
+std::string placeNormal(const std::string &path) {
+  if (path.empty())
+    return path;
+  bool absolute = placeIsAbsolute(path);
+  return place_join(place_components(path, absolute), absolute);
 }
 
-std::string placeFolderOf(const std::string &file)
-{
-    std::string resolved = placeResolve("", file);
-    std::string folder = place_folderPart(resolved);
-    return folder.empty() ? resolved : folder;
+std::string placeFolderOf(const std::string &file) {
+  std::string resolved = placeResolve("", file);
+  std::string folder = place_folderPart(resolved);
+  return folder.empty() ? resolved : folder;
 }
 
-std::string placeRelative(const std::string &base, const std::string &path)
-{
-    std::string b = placeResolve("", base), p = placeResolve(b, path);
-    if (p == b)
-        return ".";
-    std::string prefix = b == "/" ? b : b + "/";
-    if (p.compare(0, prefix.size(), prefix) == 0)
-        return p.substr(prefix.size());
-    return p;
+std::string placeRelative(const std::string &base, const std::string &path) {
+  std::string b = placeResolve("", base), p = placeResolve(b, path);
+  if (p == b)
+    return ".";
+  std::string prefix = b == "/" ? b : b + "/";
+  if (p.compare(0, prefix.size(), prefix) == 0)
+    return p.substr(prefix.size());
+  return p;
 }
 
-bool placeTailMatches(const std::string &recorded, const std::string &asked)
-{
-    std::string tail = placeNormal(asked);
-    while (!tail.empty() && tail[0] == '/')
-        tail.erase(0, 1);
-    if (tail.find('/') == std::string::npos || tail.rfind("../", 0) == 0)
-        return false;
-    if (recorded == tail)
-        return true;
-    return recorded.size() > tail.size() && recorded[recorded.size() - tail.size() - 1] == '/' &&
-           recorded.compare(recorded.size() - tail.size(), tail.size(), tail) == 0;
+bool placeTailMatches(const std::string &recorded, const std::string &asked) {
+  std::string tail = placeNormal(asked);
+  while (!tail.empty() && tail[0] == '/')
+    tail.erase(0, 1);
+  if (tail.find('/') == std::string::npos || tail.rfind("../", 0) == 0)
+    return false;
+  if (recorded == tail)
+    return true;
+  return recorded.size() > tail.size() && recorded[recorded.size() - tail.size() - 1] == '/' &&
+         recorded.compare(recorded.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-bool placeMakeFolderOf(const std::string &file, std::string *made, std::string *reason)
-{
-    if (made)
-        made->clear();
-    std::string folder = place_folderPart(file);
-    if (folder.empty())
-        return true;
-    std::error_code ec;
+bool placeMakeFolderOf(const std::string &file, std::string *made, std::string *reason) {
+  if (made)
+    made->clear();
+  std::string folder = place_folderPart(file);
+  if (folder.empty())
+    return true;
+  std::error_code ec;
+  if (made) {
+    // The topmost missing folder is the one the creation below makes first.
+    std::string missing;
+    for (std::string f = folder; !f.empty() && f != "/" && !fs::exists(fs::symlink_status(f, ec));
+         f = place_folderPart(f))
+      missing = f;
+    *made = missing;
+  }
+  fs::create_directories(folder, ec);
+  std::error_code checked;
+  bool there = fs::is_directory(folder, checked);
+  if (!there) {
+    if (reason)
+      *reason = ec ? ec.message() : std::strerror(ENOTDIR);
     if (made) {
-        // The topmost missing folder is the one the creation below makes first.
-        std::string missing;
-        for (std::string f = folder; !f.empty() && f != "/" && !fs::exists(fs::symlink_status(f, ec));
-             f = place_folderPart(f))
-            missing = f;
-        *made = missing;
+      placeRemoveMadeFolders(file, *made);
+      made->clear();
     }
-    fs::create_directories(folder, ec);
-    std::error_code checked;
-    bool there = fs::is_directory(folder, checked);
-    if (!there) {
-        if (reason)
-            *reason = ec ? ec.message() : std::strerror(ENOTDIR);
-        if (made) {
-            placeRemoveMadeFolders(file, *made);
-            made->clear();
-        }
-    }
-    return there;
+  }
+  return there;
 }
 
-void placeRemoveMadeFolders(const std::string &file, const std::string &made)
-{
-    if (made.empty())
-        return;
-    std::error_code ec;
-    for (std::string f = place_folderPart(file); !f.empty() && f != "/"; f = place_folderPart(f)) {
-        if (!fs::remove(f, ec) || f == made)
-            break;
-    }
+void placeRemoveMadeFolders(const std::string &file, const std::string &made) {
+  if (made.empty())
+    return;
+  std::error_code ec;
+  for (std::string f = place_folderPart(file); !f.empty() && f != "/"; f = place_folderPart(f)) {
+    if (!fs::remove(f, ec) || f == made)
+      break;
+  }
 }
 
 std::string placeSourceFind(const std::string &recorded, const std::string &databaseFile,
                             const std::string &projectFolder,
-                            const std::vector<std::string> &searchFolders)
-{
-    if (recorded.empty())
-        return "";
-    if (placeIsAbsolute(recorded)) {
-        if (place_isFile(recorded))
-            return recorded;
-    } else {
-        std::vector<std::string> starts;
-        if (!databaseFile.empty())
-            starts.push_back(placeFolderOf(databaseFile));
-        if (!projectFolder.empty())
-            starts.push_back(placeResolve("", projectFolder));
-        starts.push_back("");
-        for (const std::string &start : starts) {
-            std::string candidate = placeResolve(start, recorded);
-            if (place_isFile(candidate))
-                return candidate;
-        }
-    }
-    // The trailing components, longest first: a tree that moved keeps its inner folders.
-    std::vector<std::string> parts = place_components(recorded, placeIsAbsolute(recorded));
-    for (size_t from = 0; from < parts.size(); from++) {
-        if (parts[from] == "..")
-            continue;
-        std::string tail = place_join(parts, false, from);
-        for (const std::string &folder : searchFolders) {
-            if (folder.empty())
-                continue;
-            std::string candidate = placeResolve(folder, tail);
-            if (place_isFile(candidate))
-                return candidate;
-        }
-    }
+                            const std::vector<std::string> &searchFolders) {
+  if (recorded.empty())
     return "";
+  if (placeIsAbsolute(recorded)) {
+    if (place_isFile(recorded))
+      return recorded;
+  } else {
+    std::vector<std::string> starts;
+    if (!databaseFile.empty())
+      starts.push_back(placeFolderOf(databaseFile));
+    if (!projectFolder.empty())
+      starts.push_back(placeResolve("", projectFolder));
+    starts.push_back("");
+    for (const std::string &start : starts) {
+      std::string candidate = placeResolve(start, recorded);
+      if (place_isFile(candidate))
+        return candidate;
+    }
+  }
+  // The trailing components, longest first: a tree that moved keeps its inner folders.
+  std::vector<std::string> parts = place_components(recorded, placeIsAbsolute(recorded));
+  for (size_t from = 0; from < parts.size(); from++) {
+    if (parts[from] == "..")
+      continue;
+    std::string tail = place_join(parts, false, from);
+    for (const std::string &folder : searchFolders) {
+      if (folder.empty())
+        continue;
+      std::string candidate = placeResolve(folder, tail);
+      if (place_isFile(candidate))
+        return candidate;
+    }
+  }
+  return "";
 }
 
 std::vector<std::string> placeShownNames(const std::vector<std::string> &paths,
-                                         const std::vector<bool> &own)
-{
-    std::vector<std::string> shown(paths.size());
-    // Which base names belong to more than one path.
-    std::map<std::string, std::string> firstPath;
-    std::map<std::string, bool> repeated;
-    for (const std::string &p : paths) {
-        std::string leaf = placeLeaf(p);
-        auto it = firstPath.find(leaf);
-        if (it == firstPath.end())
-            firstPath.emplace(leaf, p);
-        else if (it->second != p)
-            repeated[leaf] = true;
-    }
-    // The common folder of the own files (all files when none is own), as components.
-    bool haveCommon = false, commonAbsolute = false;
-    std::vector<std::string> common;
-    for (int pass = 0; pass < 2 && !haveCommon; pass++) {
-        for (size_t i = 0; i < paths.size(); i++) {
-            if (pass == 0 && i < own.size() && !own[i])
-                continue;
-            bool absolute = placeIsAbsolute(paths[i]);
-            std::vector<std::string> parts = place_components(place_folderPart(paths[i]), absolute);
-            if (!haveCommon) {
-                common = parts;
-                commonAbsolute = absolute;
-                haveCommon = true;
-                continue;
-            }
-            if (absolute != commonAbsolute) {
-                common.clear();
-                continue;
-            }
-            size_t n = 0;
-            while (n < common.size() && n < parts.size() && common[n] == parts[n])
-                n++;
-            common.resize(n);
-        }
-    }
+                                         const std::vector<bool> &own) {
+  std::vector<std::string> shown(paths.size());
+  // Which base names belong to more than one path.
+  std::map<std::string, std::string> firstPath;
+  std::map<std::string, bool> repeated;
+  for (const std::string &p : paths) {
+    std::string leaf = placeLeaf(p);
+    auto it = firstPath.find(leaf);
+    if (it == firstPath.end())
+      firstPath.emplace(leaf, p);
+    else if (it->second != p)
+      repeated[leaf] = true;
+  }
+  // The common folder of the own files (all files when none is own), as components.
+  bool haveCommon = false, commonAbsolute = false;
+  std::vector<std::string> common;
+  for (int pass = 0; pass < 2 && !haveCommon; pass++) {
     for (size_t i = 0; i < paths.size(); i++) {
-        const std::string &p = paths[i];
-        std::string leaf = placeLeaf(p);
-        if (!repeated.count(leaf)) {
-            shown[i] = leaf;
-            continue;
-        }
-        bool absolute = placeIsAbsolute(p);
-        std::vector<std::string> parts = place_components(p, absolute);
-        bool inside = absolute == commonAbsolute && parts.size() > common.size() &&
-                      (!common.empty() || !absolute);
-        for (size_t n = 0; inside && n < common.size(); n++)
-            inside = parts[n] == common[n];
-        shown[i] = inside ? place_join(parts, false, common.size()) : p;
+      if (pass == 0 && i < own.size() && !own[i])
+        continue;
+      bool absolute = placeIsAbsolute(paths[i]);
+      std::vector<std::string> parts = place_components(place_folderPart(paths[i]), absolute);
+      if (!haveCommon) {
+        common = parts;
+        commonAbsolute = absolute;
+        haveCommon = true;
+        continue;
+      }
+      if (absolute != commonAbsolute) {
+        common.clear();
+        continue;
+      }
+      size_t n = 0;
+      while (n < common.size() && n < parts.size() && common[n] == parts[n])
+        n++;
+      common.resize(n);
     }
-    return shown;
+  }
+  for (size_t i = 0; i < paths.size(); i++) {
+    const std::string &p = paths[i];
+    std::string leaf = placeLeaf(p);
+    if (!repeated.count(leaf)) {
+      shown[i] = leaf;
+      continue;
+    }
+    bool absolute = placeIsAbsolute(p);
+    std::vector<std::string> parts = place_components(p, absolute);
+    bool inside = absolute == commonAbsolute && parts.size() > common.size() &&
+                  (!common.empty() || !absolute);
+    for (size_t n = 0; inside && n < common.size(); n++)
+      inside = parts[n] == common[n];
+    shown[i] = inside ? place_join(parts, false, common.size()) : p;
+  }
+  return shown;
 }

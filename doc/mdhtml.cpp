@@ -133,7 +133,7 @@ struct Converter {
     bool tableHead = false;
     std::vector<std::string> items;
     bool ordered = false;
-    std::string title;  // the first "# " heading: the page's own title, not repeated
+    std::string title;                        // the first "# " heading: the page's own title, not repeated
     size_t firstSection = std::string::npos;  // where the body's first "## " section starts
 
     void flush()

@@ -130,8 +130,8 @@ public:
 private:
     ClassBrowserFrame *frame;
     ClassMemberGridTable *table;
-    std::vector<int> widths;     // by column, remembered across relayouts
-    std::vector<bool> iconMode;  // by column, the mode the widths were set for
+    std::vector<int> widths;      // by column, remembered across relayouts
+    std::vector<bool> iconMode;   // by column, the mode the widths were set for
     std::vector<bool> userSized;  // by column, sized by the user: kept as the user left it
     // Widens the word columns the user has not sized to their texts, so a class or type
     // name is not cut at the grid's first size.

@@ -328,9 +328,11 @@ private:
         }
         void clientAction(const CommandValues &values, CommandReply reply) override
         {
-            Defer(reply, [values](MainFrame &frame, std::vector<CommandReport> &reports, const CommandReply &early) {
-                return cmdDoClientAction(frame, values, &reports, early);
-            }, cmdRefusalWord(values));
+            Defer(
+                reply, [values](MainFrame &frame, std::vector<CommandReport> &reports, const CommandReply &early) {
+                    return cmdDoClientAction(frame, values, &reports, early);
+                },
+                cmdRefusalWord(values));
         }
 
     private:
@@ -341,7 +343,8 @@ private:
         // analysis once its run has begun); the client hears the first answer only.
         static void Defer(CommandReply reply,
                           std::function<CommandAnswer(MainFrame &, std::vector<CommandReport> &,
-                                                      const CommandReply &early)> work,
+                                                      const CommandReply &early)>
+                              work,
                           const std::string &action = std::string())
         {
             cmd_pending++;
@@ -505,7 +508,8 @@ std::string cmdStateReport()
     if (CommandServer *s = CommandServer::live) {
         int st = s->chan.state();
         r += std::string("server ") +
-             (st == CHANSRV_SERVING ? "serving" : st == CHANSRV_WAITING ? "waiting" : "off") +
+             (st == CHANSRV_SERVING ? "serving" : st == CHANSRV_WAITING ? "waiting"
+                                                                        : "off") +
              " peers " + std::to_string(s->chan.peerCount()) + "\n";
     }
     if (f->Locator()) {

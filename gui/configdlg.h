@@ -44,8 +44,8 @@ public:
     ToolParametersHelpFrame *helpFrame = nullptr;
     int currentTool = 0;  // the tool being edited, 0 none
     bool loading = false;
-    ToolEntry shownTool;    // the tool being edited as last read or written
-    bool newTool = false;   // it is not in the settings yet: every field is written
+    ToolEntry shownTool;   // the tool being edited as last read or written
+    bool newTool = false;  // it is not in the settings yet: every field is written
 
     void SelectTool(int index);
     void NewTool();

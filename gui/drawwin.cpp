@@ -1079,7 +1079,8 @@ void DrawingFrame::scaleAround(int index, const DrawNodeRef &anchor, int centreX
     wxBusyCursor wait;
     wxStatusBar *bar = GetStatusBar();
     // A canvas still waiting to paint an earlier change holds what the line said before it.
-    const wxString said = canvas->busyUntilPainted() ? canvas->busyRestoreText() : bar ? bar->GetStatusText() : wxString();
+    const wxString said = canvas->busyUntilPainted() ? canvas->busyRestoreText() : bar ? bar->GetStatusText()
+                                                                                       : wxString();
     SetStatusText(wxString::FromUTF8(drawScaleBusyText(scale, index)));
     if (bar) bar->Update();
     history.Select(historyPos);

@@ -126,11 +126,14 @@ FileBrowserFrame::FileBrowserFrame()
                                  {wxACCEL_NORMAL, WXK_F3, FB_FIND_NEXT},
                                  {wxACCEL_SHIFT, WXK_F3, FB_FIND_PREVIOUS}};
     SetAcceleratorTable(wxAcceleratorTable(3, keys));
-    Bind(wxEVT_MENU, [this](wxCommandEvent &) {
-        toolBar->findText->SetFocus();
-        toolBar->findText->SelectAll();
-    }, FB_FIND_FOCUS);
-    Bind(wxEVT_MENU, [this](wxCommandEvent &e) { find(e.GetId() == FB_FIND_NEXT); }, FB_FIND_NEXT, FB_FIND_PREVIOUS);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent &) {
+            toolBar->findText->SetFocus();
+            toolBar->findText->SelectAll();
+        },
+        FB_FIND_FOCUS);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent &e) { find(e.GetId() == FB_FIND_NEXT); }, FB_FIND_NEXT, FB_FIND_PREVIOUS);
     Bind(wxEVT_MENU, &FileBrowserFrame::OnMenu, this);
     Bind(wxEVT_CLOSE_WINDOW, &FileBrowserFrame::OnClose, this);
     Bind(wxEVT_ACTIVATE, &FileBrowserFrame::OnActivate, this);

@@ -60,7 +60,7 @@ public:
     wxScrollBar *vScroll, *hScroll;
     long selected = -1;
     long popupIndex = -1;
-    int popupEntry = 0;  // the history entry of the popup's file, 0 none
+    int popupEntry = 0;      // the history entry of the popup's file, 0 none
     bool popupOpen = false;  // the popup's nested event loop runs
 
     void layout();

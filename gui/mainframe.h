@@ -180,7 +180,7 @@ private:
     BrowserPrefs prefs;
     RecentFiles recent;
     Session session;
-    std::string serviceName;  // the command socket's name (chanService)
+    std::string serviceName;          // the command socket's name (chanService)
     LocatorPanel *locator = nullptr;  // the entity locator
     wxWindow *locatorArea = nullptr;  // the place the locator fills
     ProjectStatusPanel *statusPanel = nullptr;

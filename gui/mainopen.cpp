@@ -67,7 +67,9 @@ void open_testHold()
     }
 }
 #else
-void open_testHold() { }
+void open_testHold()
+{
+}
 #endif
 
 }  // namespace

@@ -1045,7 +1045,7 @@ bool SettleProjectConfigEdits(wxWindow *parent, ConfigEditsBefore before, bool *
         *asked = true;
     frame->Raise();
     const char *question = before == ConfigEditsBefore::Analysis ? "Save them before the analysis?"
-                                                                  : "Save them before the project is closed?";
+                                                                 : "Save them before the project is closed?";
     wxMessageDialog ask(parent,
                         wxString("The project configuration has changes that are not saved.\n") + question,
                         "Unsaved Project Configuration", wxYES_NO | wxCANCEL | wxICON_QUESTION);

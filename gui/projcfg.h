@@ -168,7 +168,8 @@ private:
 void ShowProjectConfigFrame();
 
 // What the frame's edits are settled for: the second line of the question.
-enum class ConfigEditsBefore { Analysis, ProjectClose };
+enum class ConfigEditsBefore { Analysis,
+                               ProjectClose };
 
 // Before a run, or anything that closes or replaces the project, closes the frame: with
 // edits not saved, asks Save / Discard / Cancel. True to go on (saved, discarded, or nothing

@@ -44,7 +44,7 @@ public:
     wxStaticText *statusLines[3] = {nullptr, nullptr, nullptr};
     bool progressShown = false;
     bool runDone = false;
-    int minWidth = 0;  // the narrowest client width for the row of buttons
+    int minWidth = 0;       // the narrowest client width for the row of buttons
     int buttonMargin = 10;  // the toolkit's room around a button's label
 
     // Places buttons and log for a client size (the frames call it on every size event).

@@ -34,6 +34,8 @@ public:
     SchemeBrush(const char *name, SchemeStyle style);
 };
 
+// The lists keep their own line breaks: the formatter would move each continuation.
+// clang-format off
 #define VLK_SCHEME_COLOURS(X)                                                                       \
     X(diagramFirebrick)                                                                             \
     X(diagramBlue) X(diagramGreen) X(labelText) X(listBackground)                                   \
@@ -51,6 +53,7 @@ public:
     X(listBackgroundBrush) X(windowBackgroundBrush) X(hollowBrush)                              \
         X(redBrush) X(navyBrush) X(firebrickBrush) X(nodeBrush) X(whiteBrush) X(selectionBrush) \
             X(progressBackgroundBrush) X(progressBarBrush)
+// clang-format on
 
 class ColourScheme {
 public:

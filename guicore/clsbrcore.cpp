@@ -19,7 +19,7 @@ ClassColumns classColumns;
 namespace {
 
 const char *const clsbr_keys[] = {"Name", "Access", "Class", "Kind", "Static",
-                                              "Const", "Type", "Virtual", "Parameter"};
+                                  "Const", "Type", "Virtual", "Parameter"};
 static_assert(std::size(clsbr_keys) == CLSCOL_COUNT, "a row for each value before CLSCOL_COUNT");
 
 // Attribute index (rank table order) of each column.

@@ -147,7 +147,7 @@ std::string cmdOpenFileProblem(const std::string &path, bool asProject)
         }
         if (problem.empty() && !setting)
             problem = what + (text.find('\0') != std::string::npos ? "it holds binary data."
-                                                                    : "it holds no project setting.");
+                                                                   : "it holds no project setting.");
     }
     close(fd);
     return problem;

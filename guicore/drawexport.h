@@ -18,7 +18,8 @@
 
 struct DrawingModel;
 
-enum { DRAW_EXPORT_MAX_SIDE = 32767, DRAW_COPY_MAX_SIDE = 8192 };
+enum { DRAW_EXPORT_MAX_SIDE = 32767,
+       DRAW_COPY_MAX_SIDE = 8192 };
 constexpr long long DRAW_EXPORT_MAX_BYTES = 1LL << 30;
 constexpr long long DRAW_COPY_MAX_AREA = 32LL * 1024 * 1024;
 
@@ -39,7 +40,9 @@ void drawReducedSize(int width, int height, double factor, int *reducedWidth, in
 std::string drawSaveQuestion(int width, int height, double factor, bool asIs);
 
 // How Save As Bitmap writes a width x height drawing.
-enum DrawSaveForm { DRAW_SAVE_NOTHING, DRAW_SAVE_BITMAP, DRAW_SAVE_VECTOR };
+enum DrawSaveForm { DRAW_SAVE_NOTHING,
+                    DRAW_SAVE_BITMAP,
+                    DRAW_SAVE_VECTOR };
 DrawSaveForm drawSaveForm(int width, int height);
 // The factor (at most 1) a width x height drawing is reduced by for the clipboard; 0
 // for an empty drawing.

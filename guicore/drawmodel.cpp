@@ -70,8 +70,10 @@ DrawNodeRef drawSelectedNode(const DrawingModel &model)
 // Squared distance from the point to the box; 0 inside it.
 static long long draw_distance(int x, int y, int left, int top, int right, int bottom)
 {
-    long long dx = x < left ? left - x : x > right ? x - right : 0;
-    long long dy = y < top ? top - y : y > bottom ? y - bottom : 0;
+    long long dx = x < left ? left - x : x > right ? x - right
+                                                   : 0;
+    long long dy = y < top ? top - y : y > bottom ? y - bottom
+                                                  : 0;
     return dx * dx + dy * dy;
 }
 

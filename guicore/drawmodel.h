@@ -131,7 +131,10 @@ struct DrawingModel {
 // laid out anew (another scale): the main node, a tree node by its core number, or a
 // declaration region's node by region and number (from 1).
 struct DrawNodeRef {
-    enum Kind { NONE, MAIN, TREE, DECL } kind = NONE;
+    enum Kind { NONE,
+                MAIN,
+                TREE,
+                DECL } kind = NONE;
     int region = -1, number = 0;
     bool operator==(const DrawNodeRef &) const = default;
 };

@@ -143,7 +143,8 @@ std::string grepNameOf(const std::string &path)
 std::string grepDisplayLine(const std::string &file, unsigned long line, std::string_view text,
                             bool fullPath, const std::string &shown)
 {
-    std::string out = fullPath ? file : !shown.empty() ? shown : grepNameOf(file);
+    std::string out = fullPath ? file : !shown.empty() ? shown
+                                                       : grepNameOf(file);
     out += " (";
     out += std::to_string(line);
     out += "): ";

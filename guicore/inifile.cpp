@@ -475,7 +475,7 @@ int IniFile::ReadString(const std::string &section, const std::string &key,
 }
 
 bool IniFile::Accept(const std::string &section, const std::string &key, const std::string &text,
-                    bool number, double value) const
+                     bool number, double value) const
 {
     std::string bare = section.size() >= 2 && section[0] == '[' && section.back() == ']'
                            ? section.substr(1, section.size() - 2)
@@ -493,8 +493,8 @@ bool IniFile::Accept(const std::string &section, const std::string &key, const s
         what += span;
     }
     Note("r\n" + bare + "\n" + key, "Setting " + strShown(bare) + " " + strShown(key) + " = " +
-                                         strShown(text) + " is not " + what +
-                                         ": its default is used");
+                                        strShown(text) + " is not " + what +
+                                        ": its default is used");
     return false;
 }
 
@@ -622,7 +622,8 @@ public:
     explicit IniFolderLock(const std::string &file)
     {
         size_t slash = file.rfind('/');
-        std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+        std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/"
+                                                                        : file.substr(0, slash);
         fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd >= 0)
             while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {

@@ -194,7 +194,7 @@ public:
 
 private:
     std::map<std::string, std::string> asStored;  // absolute path -> relative name read
-    SourcesSaved loaded;                           // the lists as the page was built
+    SourcesSaved loaded;                          // the lists as the page was built
 };
 
 // Saves every page into the project and writes it; 1 when saved, 0 when a page refused

@@ -50,9 +50,7 @@ void RunMonitor::showTitleWhenDue()
 {
     if (!titlePending || lastTitle.empty())
         return;
-    const long long now = nowMs ? nowMs() : std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                std::chrono::steady_clock::now().time_since_epoch())
-                                                .count();
+    const long long now = nowMs ? nowMs() : std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
     if (titleEverShown && now - titleShownAt < RUN_TITLE_PACE_MS)
         return;
     titlePending = false;

@@ -215,11 +215,12 @@ int Session::collectAnalyzedFiles(std::vector<std::string> &files) const
         cparsSourceListfileGet(&listName);
         const std::string list = listName ? listName : "";
         if (!list.empty())
-            cparsListfileRead(openProject->Resolve(list).c_str(),
-                              [](const char *entry, void *data) {
-                                  static_cast<std::vector<std::string> *>(data)->push_back(entry);
-                              },
-                              &sources);
+            cparsListfileRead(
+                openProject->Resolve(list).c_str(),
+                [](const char *entry, void *data) {
+                    static_cast<std::vector<std::string> *>(data)->push_back(entry);
+                },
+                &sources);
         std::vector<std::string> resolved;
         for (std::string &source : sources) {
             while (source.rfind("./", 0) == 0)

@@ -282,7 +282,8 @@ int cparsAnalyze(CparsAnalyzeFn callback)
         cpars_unreadable++;
         const char *problem = filReadProblem(list.c_str());
         cpars_logCall(("Cannot read list file '" + list + "': " +
-                       (problem ? problem : "cannot be read")).c_str());
+                       (problem ? problem : "cannot be read"))
+                          .c_str());
     }
 
     // The database is written beside the old one and replaces it only when complete.

@@ -17,6 +17,8 @@ constexpr ReportColumn reportkinds_column(int metric, const char *label, const c
 }  // namespace
 
 // Sized by its rows, so that a row left out fails the check after the table.
+// The rows keep their own line breaks: the formatter would join each into one long line.
+// clang-format off
 static constexpr ReportKind reportkinds_rows[] = {
     {"Data Dictionary", "RepLstDatad", reportdbDictionaryList, REPORT_SHAPE_DICTIONARY, nullptr, false,
      REPORT_TABLE_NONE, {},
@@ -96,6 +98,7 @@ static constexpr ReportKind reportkinds_rows[] = {
      {"Unused Objects Report", nullptr, "uob", 0},
      {"object_unused", "Unused Objects Report", false, false}},
 };
+// clang-format on
 static_assert(std::size(reportkinds_rows) == REP_COUNT, "one row for each REP_* report of reports/reportw.h");
 
 const ReportKind (&reportKinds)[REP_COUNT] = reportkinds_rows;

@@ -37,8 +37,8 @@ struct ReportColumn {
 };
 
 struct ReportKind {
-    const char *title;       // the registry's title: selections and progress name it
-    const char *projectKey;  // its flag in a project file; null: not chosen there
+    const char *title;         // the registry's title: selections and progress name it
+    const char *projectKey;    // its flag in a project file; null: not chosen there
     LsList *(*collect)(void);  // its entities, from the report data (reportdb.h)
     ReportShape shape;
     LsList *(*refs)(VdbfEntity *);  // cross references: the references of one entity

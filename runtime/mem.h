@@ -41,14 +41,15 @@ void memMove(void *destination, const void *source, size_t size);
 // releases every chunk. A zero-initialised MemArena is an empty arena; chunks start at
 // MEM_ARENA_CHUNK bytes and grow with the arena (a larger request gets a chunk of its own
 // size). As with memAlloc, running out of memory ends the process; a piece is never null.
-enum { MEM_ARENA_CHUNK = 65536, MEM_ARENA_KEEP = 8 << 20 };
+enum { MEM_ARENA_CHUNK = 65536,
+       MEM_ARENA_KEEP = 8 << 20 };
 struct MemArenaChunk;
 struct MemArena {
     MemArenaChunk *chunks;  // in use, newest first; the last one is the first chunk
     char *next;             // free space of the newest chunk
     size_t left;
-    size_t grow;            // size of the next new chunk
-    MemArenaChunk *spare;   // kept by the last reset, taken again in order
+    size_t grow;           // size of the next new chunk
+    MemArenaChunk *spare;  // kept by the last reset, taken again in order
 };
 void *memArenaAlloc(MemArena *arena, size_t size);
 // The same, zero-filled.

@@ -615,18 +615,22 @@ TEST(Accuracy, SystemHeadersAsGccReadsThem)
     for (const char *suffix : {"", "2"}) {
         std::ofstream(tmp.dir / (std::string("sys") + suffix + ".c"))
             << "#define _GNU_SOURCE\n#include <limits.h>\n#include <sys/stat.h>\n"
-               "#ifdef PATH_MAX\nint path_max_defined" << suffix << "(void) { return PATH_MAX; }\n#endif\n"
-               "#if defined _POSIX_ARG_MAX && defined _LIBC_LIMITS_H_ && defined CHAR_BIT\n"
-               "int limits_complete" << suffix << "(void) { return 0; }\n#endif\n"
-               "#ifdef _GCC_NEXT_LIMITS_H\nint next_limits_left" << suffix << "(void) { return 0; }\n#endif\n"
-               "#ifdef _LINUX_STAT_H\nint kernel_stat_read" << suffix << "(void) { return 0; }\n#endif\n";
+               "#ifdef PATH_MAX\nint path_max_defined"
+            << suffix << "(void) { return PATH_MAX; }\n#endif\n"
+                         "#if defined _POSIX_ARG_MAX && defined _LIBC_LIMITS_H_ && defined CHAR_BIT\n"
+                         "int limits_complete"
+            << suffix << "(void) { return 0; }\n#endif\n"
+                         "#ifdef _GCC_NEXT_LIMITS_H\nint next_limits_left"
+            << suffix << "(void) { return 0; }\n#endif\n"
+                         "#ifdef _LINUX_STAT_H\nint kernel_stat_read"
+            << suffix << "(void) { return 0; }\n#endif\n";
     }
     std::string db = (tmp.dir / "sys.vdb").string();
     {
         std::ofstream project(tmp.dir / "sys.vdc");
         project << "Compiler:GCC Linux x86-64\nLanguage:2\nLanguageExtC:c h\nLanguageExtCpp:cpp\n";
         for (const std::string &dir : {gccInclude, std::string("/usr/local/include"),
-                                      std::string("/usr/include/x86_64-linux-gnu"), std::string("/usr/include")})
+                                       std::string("/usr/include/x86_64-linux-gnu"), std::string("/usr/include")})
             project << "Includes:" << dir << "\n";
         project << "Sources:" << (tmp.dir / "sys.c").string() << "\nSources:" << (tmp.dir / "sys2.c").string()
                 << "\nDbFilename:" << db << "\nAnalyzeIncludecache:True\n";
@@ -652,7 +656,8 @@ TEST(Accuracy, UnclosedAttributeIsSaid)
     ASSERT_TRUE(d.built) << d.failure;
     for (int line : {1, 4, 6})
         EXPECT_NE(d.output[DIRECT].find("### Warning: \"[[\" is never closed: skipped to the end of its declaration or "
-                                        "statement\n    in file '" + std::string(VLK_TEST_DATA) + "/accuracy/attrs.cpp', line " + std::to_string(line) + "\n"),
+                                        "statement\n    in file '" +
+                                        std::string(VLK_TEST_DATA) + "/accuracy/attrs.cpp', line " + std::to_string(line) + "\n"),
                   std::string::npos)
             << line << d.output[DIRECT];
 }
@@ -721,10 +726,12 @@ TEST(Accuracy, LimitsAreSaidAndWhatWasReadIsKept)
     EXPECT_TRUE(said("more than 50000 parameters: the rest of the list is skipped", dir + "ansi.c", 1)) << r.out;
     EXPECT_TRUE(said("more than 100000 declarators in one declaration: the rest is skipped", dir + "many.c", 101)) << r.out;
     EXPECT_TRUE(said("#include nested 200 deep, the limit: the include of '" + dir + "h199.h' is skipped",
-                     dir + "h198.h", 2)) << r.out;
+                     dir + "h198.h", 2))
+        << r.out;
     EXPECT_TRUE(said("'" + dir + "self.h' includes itself with no include guard: at 200 levels of nesting, the "
-                     "limit, the include is skipped",
-                     dir + "self.h", 2)) << r.out;
+                                 "limit, the include is skipped",
+                     dir + "self.h", 2))
+        << r.out;
     EXPECT_EQ(r.out.find("guarded.h' includes itself"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("count.h' includes itself"), std::string::npos) << r.out;
     qyInit();
@@ -734,11 +741,25 @@ TEST(Accuracy, LimitsAreSaidAndWhatWasReadIsKept)
         int kind;
         size_t count;
     } counts[] = {
-        {"kr", K_FN, 1}, {"p49999", 0, 1}, {"p50000", 0, 0}, {"kr_before", K_GLOBAL, 1}, {"kr_after", K_GLOBAL, 1},
-        {"ansi", K_FN, 1}, {"q49999", 0, 1}, {"q50000", 0, 0}, {"ansi_after", K_GLOBAL, 1},
-        {"many_first", K_GLOBAL, 1}, {"d99998", K_GLOBAL, 1}, {"d99999", 0, 0}, {"d_last", 0, 0},
-        {"many_after", K_GLOBAL, 1}, {"reached_198", K_GLOBAL, 1}, {"reached_199", 0, 0}, {"self_seen", K_GLOBAL, 1},
-        {"reached_198_again", K_GLOBAL, 1}, {"counted_three", K_GLOBAL, 1},
+        {"kr", K_FN, 1},
+        {"p49999", 0, 1},
+        {"p50000", 0, 0},
+        {"kr_before", K_GLOBAL, 1},
+        {"kr_after", K_GLOBAL, 1},
+        {"ansi", K_FN, 1},
+        {"q49999", 0, 1},
+        {"q50000", 0, 0},
+        {"ansi_after", K_GLOBAL, 1},
+        {"many_first", K_GLOBAL, 1},
+        {"d99998", K_GLOBAL, 1},
+        {"d99999", 0, 0},
+        {"d_last", 0, 0},
+        {"many_after", K_GLOBAL, 1},
+        {"reached_198", K_GLOBAL, 1},
+        {"reached_199", 0, 0},
+        {"self_seen", K_GLOBAL, 1},
+        {"reached_198_again", K_GLOBAL, 1},
+        {"counted_three", K_GLOBAL, 1},
     };
     for (const Count &c : counts)
         EXPECT_EQ(acc_entities(c.name, c.kind).size(), c.count) << c.name;

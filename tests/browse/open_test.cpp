@@ -76,14 +76,16 @@ TEST_F(Open, ErrorTextsOfFailedOpens) {
   const Case cases[] = {
       {tmp.path("missing.vdb"), "Unable to open database.\nDatabase does not exist or is unreadable."},
       {bad, "Unable to open database.\nDatabase has unsupported old format."},
-      {cut, "Unable to open database.\nDatabase is corrupt: the file is cut short in the project metric block, or that "
-            "block's length is damaged"},
+      {cut,
+       "Unable to open database.\nDatabase is corrupt: the file is cut short in the project metric block, or that "
+       "block's length is damaged"},
       {locked, "Unable to open database.\nDatabase is locked by a running analysis."},
       {badLock, "Unable to open database.\nDatabase is corrupt: damaged lock byte"},
       // The checks every program applies: refused here as vlkdoc refuses them.
       {orphan, "Unable to open database.\nDatabase is corrupt: a reference block belongs to no file ('/src/proj/a.b')"},
-      {zeroed, "Unable to open database.\nDatabase is corrupt: the reference block of '/src/proj/a.c' is damaged "
-               "(entity 1: flags 4 where its references give 0)"},
+      {zeroed,
+       "Unable to open database.\nDatabase is corrupt: the reference block of '/src/proj/a.c' is damaged "
+       "(entity 1: flags 4 where its references give 0)"},
   };
   for (const Case &c : cases) {
     const char *error = nullptr;

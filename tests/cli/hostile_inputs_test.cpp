@@ -183,9 +183,9 @@ TEST_F(HostileInputs, RefusedWithAMessage)
         {vlkc, {"-q", "-db", "/", "a.c"}, 1, "", "Error: the database name '/' names a folder, not a file\n"},
         {vlkc, {"-q", "-db", "out/", "a.c"}, 1, "", "Error: the database name 'out/' names a folder, not a file\n"},
         // Names echoed with their control characters escaped; a name with a NUL refused.
-        {vlkc, {"-db", "o", "-f", "control.lst"}, 0, "Analyze e\\x1B[2Jx.c\nAnalyze a.c\n",
-         "Warning: line 2 of list file 'control.lst': a name holding a NUL byte is refused: 'nul\\x00x.c'\n"
-         "Warning: cannot read source '" + abs + "e\\x1B[2Jx.c': does not exist\n"},
+        {vlkc, {"-db", "o", "-f", "control.lst"}, 0, "Analyze e\\x1B[2Jx.c\nAnalyze a.c\n", "Warning: line 2 of list file 'control.lst': a name holding a NUL byte is refused: 'nul\\x00x.c'\n"
+                                                                                            "Warning: cannot read source '" +
+                                                                                                abs + "e\\x1B[2Jx.c': does not exist\n"},
     };
     for (const Case &c : cases) {
         std::string what = fs::path(c.program).filename().string();
@@ -508,15 +508,26 @@ TEST_F(HostileInputs, ControlCharactersInNamesAreEscaped)
 {
     struct Case {
         std::string name, shown;
-        std::vector<char> raw;  // bytes that must not appear anywhere
+        std::vector<char> raw;          // bytes that must not appear anywhere
         std::string macro, macroShown;  // a macro the source defines and uses, or none
     };
     const Case cases[] = {
         {"e\x1b[2Jv\a.c", "e\\x1B[2Jv\\x07.c", {'\x1b', '\a'}, "", ""},
-        {"e\xc2\x9b" "2Jv.c", "e\\xC2\\x9B2Jv.c", {'\x9b'}, "D\xc2\x9b" "x", "D\\xC2\\x9Bx"},
-        {"l\x9b" "2Jv.c", "l\\x9B2Jv.c", {'\x9b'}, "D\x9b" "x", "D\\x9Bx"},
-        {"caf\xc3\xa9-\xe2\x82\xac.c", "caf\xc3\xa9-\xe2\x82\xac.c", {}, "D\xc3\xa9\xe2\x82\xac",
-         "D\xc3\xa9\xe2\x82\xac"},
+        {"e\xc2\x9b"
+         "2Jv.c",
+         "e\\xC2\\x9B2Jv.c",
+         {'\x9b'},
+         "D\xc2\x9b"
+         "x",
+         "D\\xC2\\x9Bx"},
+        {"l\x9b"
+         "2Jv.c",
+         "l\\x9B2Jv.c",
+         {'\x9b'},
+         "D\x9b"
+         "x",
+         "D\\x9Bx"},
+        {"caf\xc3\xa9-\xe2\x82\xac.c", "caf\xc3\xa9-\xe2\x82\xac.c", {}, "D\xc3\xa9\xe2\x82\xac", "D\xc3\xa9\xe2\x82\xac"},
         {"caf\xe9.c", "caf\xe9.c", {}, "D\xe9", "D\xe9"},
     };
     for (const Case &c : cases) {

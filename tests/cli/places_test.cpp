@@ -87,7 +87,8 @@ TEST_F(Places, ProjectPathsStartAtItsFolderAndReportsNameFilesApart)
          {std::string("[builtin/fetch.c, 3]"), std::string("builtin/commit.c"),
           std::string("[commit.c, 1]"), std::string("compat/unistd.h"),
           (root / "sys/unistd.h").string()})
-        EXPECT_NE(std::string::npos, text.find(shown)) << shown << "\n" << text;
+        EXPECT_NE(std::string::npos, text.find(shown)) << shown << "\n"
+                                                       << text;
     // The HTML pages too: in the cross-references (cmd_fetch stands on line 3 of
     // builtin/fetch.c only) and in the include cross-reference's headings.
     std::string html;
@@ -113,8 +114,7 @@ TEST_F(Places, FailedRunsKeepThePreviousDatabase)
     };
     const Case cases[] = {
         {elsewhere, {"-q", "-vdc", "../proj/gone.vdc"}, "", "Error: not one source could be read\n"},
-        {elsewhere, {"-q", "-vdc", "../proj/empty.vdc"},
-         "", "Error: No source file could be read: the database was not replaced\n"},
+        {elsewhere, {"-q", "-vdc", "../proj/empty.vdc"}, "", "Error: No source file could be read: the database was not replaced\n"},
         {proj, {"-q", "-db", "out/p.vdb", "gone.c"}, "", "Error: not one source could be read\n"},
         {proj, {"-q", "-db", "out/p.vdb", "-f", "missing.lst"}, "", "cannot read list file"},
     };

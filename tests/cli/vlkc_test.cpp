@@ -93,8 +93,7 @@ TEST_F(Vlkc, UsageAndUnknownOptions)
         // The debug switches and their operands are gone before the options are read; one
         // that names no module of the system is said, and the run goes on.
         {{"-DEBUG", "-bogus", "-h"}, 0, usage, "Warning: debug option '-bogus' is not module:option; ignored\n"},
-        {{"-DEBUG", "bogus:opt", "-KVRDEBUG", "Mem:Stats=off", "-h"}, 0, usage,
-         "Warning: unknown debug module 'bogus' in 'bogus:opt'\n"},
+        {{"-DEBUG", "bogus:opt", "-KVRDEBUG", "Mem:Stats=off", "-h"}, 0, usage, "Warning: unknown debug module 'bogus' in 'bogus:opt'\n"},
     };
     for (const Case &c : cases) {
         Result r = run(c.args, here());

@@ -240,29 +240,25 @@ TEST_F(Vlkdoc, OutputsReplaceTheirTargetsOnlyWhenComplete)
         std::vector<std::string> errors;
     };
     const Case cases[] = {
-        {"a text file under a plain file", {"-text", "plainfile/rep.txt"}, 0, false,
-         {"Error: unable to create 'plainfile/rep.txt': Not a directory\n"}},
-        {"a metrics file under a plain file", {"-metric", "plainfile/m.csv"}, 0, false,
-         {"Error: unable to create 'plainfile/m.csv': Not a directory\n"}},
-        {"the disk fills in the text report", {"-text", "rep.txt"}, 4096, false,
-         {"Error: unable to write 'rep.txt': File too large\n"}},
-        {"the disk fills in the metrics", {"-metric", "m.csv"}, 512, false,
-         {"Error: unable to write 'm.csv': File too large\n"}},
-        {"the disk fills in the HTML pages", {"-html", "html"}, 4096, false,
-         {"Error: unable to write 'html/", "': File too large\n"}},
-        {"the disk fills in every output", outputs, 512, false,
-         {"Error: unable to write 'rep.txt': File too large\n", "Error: unable to write 'm.csv': File too large\n",
-          "Error: unable to write 'html/"}},
+        {"a text file under a plain file", {"-text", "plainfile/rep.txt"}, 0, false, {"Error: unable to create 'plainfile/rep.txt': Not a directory\n"}},
+        {"a metrics file under a plain file", {"-metric", "plainfile/m.csv"}, 0, false, {"Error: unable to create 'plainfile/m.csv': Not a directory\n"}},
+        {"the disk fills in the text report", {"-text", "rep.txt"}, 4096, false, {"Error: unable to write 'rep.txt': File too large\n"}},
+        {"the disk fills in the metrics", {"-metric", "m.csv"}, 512, false, {"Error: unable to write 'm.csv': File too large\n"}},
+        {"the disk fills in the HTML pages", {"-html", "html"}, 4096, false, {"Error: unable to write 'html/", "': File too large\n"}},
+        {"the disk fills in every output", outputs, 512, false, {"Error: unable to write 'rep.txt': File too large\n", "Error: unable to write 'm.csv': File too large\n", "Error: unable to write 'html/"}},
         // One run's outputs replace the previous ones together or not at all, and every
         // output that failed is named.
         {"an HTML folder that cannot be made beside a whole text and metrics",
-         {"-text", "rep.txt", "-metric", "m.csv", "-html", "plainfile/html"}, 0, false,
+         {"-text", "rep.txt", "-metric", "m.csv", "-html", "plainfile/html"},
+         0,
+         false,
          {"Error: unable to create 'plainfile/html/", "': Not a directory\n"}},
         {"text and HTML that cannot be made beside whole metrics",
-         {"-text", "plainfile/rep.txt", "-metric", "m.csv", "-html", "plainfile/html"}, 0, false,
+         {"-text", "plainfile/rep.txt", "-metric", "m.csv", "-html", "plainfile/html"},
+         0,
+         false,
          {"Error: unable to create 'plainfile/rep.txt': Not a directory\n", "Error: unable to create 'plainfile/html/"}},
-        {"the disk fills in the text report beside whole metrics", {"-text", "rep.txt", "-metric", "m.csv"}, 4096,
-         false, {"Error: unable to write 'rep.txt': File too large\n"}},
+        {"the disk fills in the text report beside whole metrics", {"-text", "rep.txt", "-metric", "m.csv"}, 4096, false, {"Error: unable to write 'rep.txt': File too large\n"}},
     };
     // The previous outputs are told apart from what this build would write again, so that
     // a failed run that put any of its outputs in place shows.
@@ -276,7 +272,8 @@ TEST_F(Vlkdoc, OutputsReplaceTheirTargetsOnlyWhenComplete)
         Result r = docIn(work, args, c.fileLimit, false);
         EXPECT_EQ(1, r.code) << c.what;
         for (const std::string &e : c.errors)
-            EXPECT_NE(std::string::npos, r.err.find(e)) << c.what << "\n" << r.err;
+            EXPECT_NE(std::string::npos, r.err.find(e)) << c.what << "\n"
+                                                        << r.err;
         EXPECT_TRUE(tree(work) == before) << c.what;
     }
 
@@ -659,7 +656,8 @@ TEST_F(Vlkdoc, SourcesThatCannotBeReadAreNamed)
         Result r = vlktest::run(args, o);
         EXPECT_EQ(0, r.code) << r.err;
         EXPECT_EQ("Warning: cannot read source '" + recorded + "/b.c': does not exist; its page is left out\n"
-                  "Warning: cannot read source '" + recorded + "/c.c': is a directory; its page is left out\n",
+                                                               "Warning: cannot read source '" +
+                      recorded + "/c.c': is a directory; its page is left out\n",
                   r.err);
         EXPECT_EQ(1, sourcePages(work / "html")) << mode[0];
         EXPECT_TRUE(fs::exists(work / "html/index.html"));
@@ -762,7 +760,8 @@ TEST_F(Vlkdoc, UnusedObjectsOnlyWhereUsesWereRecorded)
         Result analysed = vlktest::run(args, o);
         ASSERT_EQ(0, analysed.code) << c.what;
         Result r = doc({"-q", "-vdb", (work / "u.vdb").string(), "-prefix", (work / "r").string()});
-        ASSERT_EQ(0, r.code) << c.what << "\n" << r.err;
+        ASSERT_EQ(0, r.code) << c.what << "\n"
+                             << r.err;
         EXPECT_EQ(c.expected, unusedEntries(vlktest::readFile(work / "r.uob"))) << c.what;
     }
 }

@@ -179,7 +179,10 @@ int main(int argc, char **argv)
 
     closedThenAnswers("empty connection", "", false);
     closedThenAnswers("empty data", header(CHAN_POKE, 5, 0) + "clear", true);
-    closedThenAnswers("binary", std::string("\x7f" "ELF\x02\x01\x01\x00\xff\xfe", 10), false);
+    closedThenAnswers("binary", std::string("\x7f"
+                                            "ELF\x02\x01\x01\x00\xff\xfe",
+                                            10),
+                      false);
     closedThenAnswers("binary after the topic", std::string("\x00\x01\x02\x03\xff\xfe\xfd\x80", 8), true);
     closedThenAnswers("truncated", header(CHAN_POKE, 4, 100) + "file" + "abc", true);
     closedThenAnswers("4 GiB claimed", header(CHAN_POKE, 4, 0xFFFFFFF0ull) + "file", true);

@@ -21,7 +21,8 @@ int main(int argc, char **argv)
         if (c.exchange(CHAN_POKE, argv[2], argv[3], answer, chanNowMs() + 30000) != CHANCONN_OK)
             return 1;
         std::printf("%s\n", answer.data.c_str());
-        return answer.kind == CHAN_DONE ? 0 : answer.kind == CHAN_REFUSED ? 2 : 3;
+        return answer.kind == CHAN_DONE ? 0 : answer.kind == CHAN_REFUSED ? 2
+                                                                          : 3;
     }
     if (c.exchange(CHAN_REQUEST, argc > 1 ? argv[1] : "teststate", "", answer, chanNowMs() + 10000) != CHANCONN_OK)
         return 1;

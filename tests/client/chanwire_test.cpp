@@ -55,7 +55,10 @@ TEST(ChanWire, BadStreamsFailAtTheirHeader)
         int status;
     };
     const Case cases[] = {
-        {"binary", std::string("\x7f" "ELF\x02\x01", 6), false, CHAN_WIRE_MAGIC},
+        {"binary", std::string("\x7f"
+                               "ELF\x02\x01",
+                               6),
+         false, CHAN_WIRE_MAGIC},
         {"text", "GET / HTTP/1.0\r\n\r\n", false, CHAN_WIRE_MAGIC},
         {"one wrong byte", "VLX", false, CHAN_WIRE_MAGIC},
         {"answer kind from a client", header("VLK1", CHAN_DONE, 0, 0, 0), false, CHAN_WIRE_KIND},

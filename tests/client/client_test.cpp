@@ -67,7 +67,7 @@ TEST(ClientArgs, OptionsForm)
         {words({"-P", "x", "-C", "Shape", "-F", "s.c", "-A", "open"}), "x", "Shape", "s.c", "open"},
         {words({"-p", "one", "-p", "two"}), "two", nullptr, nullptr, nullptr},
         {words({"-file", "f.c"}), nullptr, nullptr, "f.c", nullptr},
-        {words({"-c", "-x"}), nullptr, "-x", nullptr, nullptr},  // a value may look like an option
+        {words({"-c", "-x"}), nullptr, "-x", nullptr, nullptr},           // a value may look like an option
         {words({"-p", "-c", "Shape"}), "-c", "Shape", nullptr, nullptr},  // and is then read as one too
     };
     for (const Case &c : cases) {

@@ -50,7 +50,8 @@ TEST(Mdhtml, SectionsFormsAndEscapes)
         "<pre><code>## not a heading &lt;here&gt;\n</code></pre>",
     };
     for (const char *p : present)
-        EXPECT_NE(page.find(p), std::string::npos) << p << "\n" << page;
+        EXPECT_NE(page.find(p), std::string::npos) << p << "\n"
+                                                   << page;
     EXPECT_EQ(page.find("Internals"), std::string::npos);
     EXPECT_EQ(page.find("Left out"), std::string::npos);
 

@@ -211,7 +211,8 @@ struct BigDrawingTest : testing::Test {
         EXPECT_TRUE(waitFor([&] {
             wxSize client = w->GetClientSize();
             return w->zoom * w->model.width <= client.x && w->zoom * w->model.height <= client.y;
-        })) << w->zoom << " " << w->model.width << "x" << w->model.height;
+        })) << w->zoom
+            << " " << w->model.width << "x" << w->model.height;
         EXPECT_TRUE(rootInView(w));
         settle();
         grab(f, tag + "-whole");
@@ -508,7 +509,7 @@ TEST_F(BigDrawingTest, SaveAsBitmapPastWhatViewersOpenAsks)
 {
     struct Case {
         int callers;
-        DrawSaveForm fullSize;  // what the full size could be saved as
+        DrawSaveForm fullSize;                                             // what the full size could be saved as
     } const cases[] = {{300, DRAW_SAVE_BITMAP}, {600, DRAW_SAVE_VECTOR}};  // about 600 x 19000, 600 x 38000 pixels
     for (const Case &c : cases) {
         SCOPED_TRACE(c.callers);
@@ -596,9 +597,7 @@ TEST(DrawExport, FormsLimitsAndFiles)
     struct Case {
         int w, h;
         DrawSaveForm form;
-    } cases[] = {{0, 5, DRAW_SAVE_NOTHING}, {100, 100, DRAW_SAVE_BITMAP}, {6332, 32767, DRAW_SAVE_BITMAP},
-                 {6332, 52984, DRAW_SAVE_VECTOR}, {32767, 10000, DRAW_SAVE_BITMAP}, {32768, 10, DRAW_SAVE_VECTOR},
-                 {20000, 20000, DRAW_SAVE_VECTOR}};
+    } cases[] = {{0, 5, DRAW_SAVE_NOTHING}, {100, 100, DRAW_SAVE_BITMAP}, {6332, 32767, DRAW_SAVE_BITMAP}, {6332, 52984, DRAW_SAVE_VECTOR}, {32767, 10000, DRAW_SAVE_BITMAP}, {32768, 10, DRAW_SAVE_VECTOR}, {20000, 20000, DRAW_SAVE_VECTOR}};
     for (const Case &c : cases) EXPECT_EQ(drawSaveForm(c.w, c.h), c.form) << c.w << " x " << c.h;
     EXPECT_EQ(drawCopyFactor(100, 100), 1.0);
     EXPECT_LE(drawCopyFactor(6332, 52984) * 52984, static_cast<double>(DRAW_COPY_MAX_SIDE) + 0.5);

@@ -708,9 +708,7 @@ TEST(DrawFit, TextListShare)
         int height;
         double share;
         int minPane, position;
-    } cases[] = {{860, DRAW_TEXT_LIST_SHARE, 85, 430}, {860, 0.25, 85, 215}, {860, 0.05, 85, 85},
-                 {860, 0.95, 85, 775},                 {100, 0.5, 85, 50},   {0, 0.5, 85, 0},
-                 {600, 0, 85, 300}};
+    } cases[] = {{860, DRAW_TEXT_LIST_SHARE, 85, 430}, {860, 0.25, 85, 215}, {860, 0.05, 85, 85}, {860, 0.95, 85, 775}, {100, 0.5, 85, 50}, {0, 0.5, 85, 0}, {600, 0, 85, 300}};
     for (const Case &c : cases)
         EXPECT_EQ(drawTextSashPosition(c.height, c.share, c.minPane), c.position) << c.height << " " << c.share;
     EXPECT_DOUBLE_EQ(drawTextListShare(300, 600), 0.5);
@@ -777,8 +775,7 @@ TEST(DrawExport, ViewerLimits)
     struct Case {
         int w, h;
         bool viewable;
-    } cases[] = {{16384, 5000, true}, {16385, 10, false}, {10, 16385, false}, {9000, 9000, true},
-                 {10000, 9000, false}, {0, 10, false}, {27355, 5652, false}};
+    } cases[] = {{16384, 5000, true}, {16385, 10, false}, {10, 16385, false}, {9000, 9000, true}, {10000, 9000, false}, {0, 10, false}, {27355, 5652, false}};
     for (const Case &c : cases) EXPECT_EQ(drawBitmapViewable(c.w, c.h), c.viewable) << c.w << " x " << c.h;
     for (const Case &c : cases) {
         double f = drawViewableFactor(c.w, c.h);

@@ -342,8 +342,9 @@ TEST_F(DrawingTest, SmallDrawingWindowsShowEveryTool)
             hidden.clear();
             return f->IsShown() && (!managed || f->GetSize().x > f->GetClientSize().x) &&
                    f->GetClientSize().x >= f->toolBar->GetBestSize().x && toolsAllShown(f->toolBar, &hidden);
-        }, 20000)) << "hidden tools" << hidden << "; frame " << f->GetSize().x << ", inside it " << f->GetClientSize().x
-                   << ", bar wants " << f->toolBar->GetBestSize().x;
+        },
+                            20000))
+            << "hidden tools" << hidden << "; frame " << f->GetSize().x << ", inside it " << f->GetClientSize().x << ", bar wants " << f->toolBar->GetBestSize().x;
         if (std::string(c.name) == "leaf" && std::string(c.view) == "Declaration") {
             f->Move(0, 0);
             settle();
@@ -378,18 +379,21 @@ TEST_F(DrawingTest, NewDrawingWindowsCascade)
                     return false;
                 shown = wxRect(found[0].x, found[0].y, found[0].width, found[0].height);
                 return shown.GetPosition() == f->GetScreenRect().GetPosition() && expected(shown);
-            }, 20000);
+            },
+                           20000);
         };
         if (at.empty()) {
             EXPECT_TRUE(placed([&](const wxRect &r) {
                 return std::abs(r.x + r.width / 2 - (area.x + area.width / 2)) <= 2 &&
                        std::abs(r.y + r.height / 2 - (area.y + area.height / 2)) <= 2;
-            })) << "at " << shown.x << "," << shown.y << " " << shown.width << "x" << shown.height;
+            })) << "at "
+                << shown.x << "," << shown.y << " " << shown.width << "x" << shown.height;
         } else {
             const wxRect last = at.back();
             EXPECT_TRUE(placed([&](const wxRect &r) {
                 return r.x == last.x + DRAW_CASCADE_STEP && r.y == last.y + DRAW_CASCADE_STEP;
-            })) << "at " << shown.x << "," << shown.y << ", the last at " << last.x << "," << last.y;
+            })) << "at "
+                << shown.x << "," << shown.y << ", the last at " << last.x << "," << last.y;
         }
         at.push_back(shown);
     }

@@ -42,8 +42,8 @@ using wintest::waitFor;
 
 // Where the journey goes on one project.
 struct Journey {
-    std::string name;      // of the pictures
-    fs::path root;         // the project's folder
+    std::string name;  // of the pictures
+    fs::path root;     // the project's folder
     fs::path database;
     std::string function;  // a locator row; its File Browser
     std::string callee;    // a name in the function's body: its Callby drawing and XRef
@@ -51,7 +51,7 @@ struct Journey {
     std::string cls;       // the class the client selects by a place inside it
     fs::path clsFile;
     long clsLine = 0, clsColumn = 0;
-    std::string clsKind;   // in the Kind column of its row
+    std::string clsKind;  // in the Kind column of its row
 };
 
 // The source popup's items as "id:label", "(off)" for disabled ones, and the id to choose.

@@ -637,8 +637,7 @@ TEST_F(LocatorWindow, ARefusedClientSelectionLeavesTheLocatorAsItWas)
              popup(0, panel->Model().columns().file, LOC_CMD_FILTER);
          },
          "nosuchthing"},
-        {"a name with a place that holds no such entity", [&] { choose(panel->groupChoice, "Functions"); },
-         "nosuchthing " + (dir.path / "shapes.cpp").string() + " 3"},
+        {"a name with a place that holds no such entity", [&] { choose(panel->groupChoice, "Functions"); }, "nosuchthing " + (dir.path / "shapes.cpp").string() + " 3"},
         {"the Regex mode and a name that is no regular expression", [&] {
              choose(panel->searchModeChoice, "Regex");
              search(".*e.*");

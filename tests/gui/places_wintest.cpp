@@ -136,8 +136,7 @@ TEST_F(PlacesWindow, EveryWorkingFolderOpensTheRightSourceAndLeavesTheProjectFil
         fs::path cwd;
         std::string opened;  // the project as named from there
     };
-    const Start starts[] = {{root, "proj/p.vdc"}, {proj / "builtin", "../p.vdc"},
-                            {elsewhere, (proj / "p.vdc").string()}};
+    const Start starts[] = {{root, "proj/p.vdc"}, {proj / "builtin", "../p.vdc"}, {elsewhere, (proj / "p.vdc").string()}};
     for (const Start &s : starts) {
         SCOPED_TRACE(s.cwd.string());
         openMain(s.cwd);

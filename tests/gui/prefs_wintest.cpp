@@ -468,7 +468,7 @@ TEST_F(PrefsWindow, ConfigurationsNewTwiceOkayAndMoves)
         clipped.clear();
         wxRect client(dialog.ClientToScreen(wxPoint(0, 0)), dialog.GetClientSize());
         for (wxWindow *w : std::initializer_list<wxWindow *>{tools->applyButton, tools->popupBox, tools->helpButton,
-                                                            tools->parameterText, dialog.okayButton, dialog.cancelButton}) {
+                                                             tools->parameterText, dialog.okayButton, dialog.cancelButton}) {
             wxRect r(w->GetScreenPosition(), w->GetSize());
             if (!client.Contains(r) || r.width < w->GetEffectiveMinSize().x || r.height < w->GetEffectiveMinSize().y)
                 clipped.push_back(w->GetLabel().utf8_string() + " at " + std::to_string(r.x) + "," +
@@ -685,7 +685,8 @@ TEST_F(PrefsWindow, PreferencesShowTheFileAsItIsAndKeepAnotherBrowsersSave)
         size_t n = 0;
         for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1))
             n += at == 0 || text[at - 1] == '\n';
-        EXPECT_EQ(n, 1u) << key << "\n" << text;
+        EXPECT_EQ(n, 1u) << key << "\n"
+                         << text;
     }
 }
 

@@ -155,7 +155,7 @@ TEST_F(RunTest, AnalysisToSuccessRefusesWhatWouldDisturbIt)
     EXPECT_TRUE(guarded);
     EXPECT_TRUE(second);
     EXPECT_TRUE(databaseClosed);
-    EXPECT_TRUE(buttons);  // only Abort, and the main frame disabled for the run
+    EXPECT_TRUE(buttons);       // only Abort, and the main frame disabled for the run
     EXPECT_TRUE(configureOff);  // the project's configuration stays closed while it runs
     EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(CMD_CONFIGURE));
     EXPECT_FALSE(RunGuard::active());
@@ -544,7 +544,7 @@ TEST_F(RunTest, ReportsThatCannotBeWrittenSayWhichFileAndWhy)
             fs::remove(html / "glossary.html");
             fs::create_directory(html / "glossary.html");
         }
-        struct rlimit before {};
+        struct rlimit before { };
         getrlimit(RLIMIT_FSIZE, &before);
         if (c.fileLimit > 0) {
             signal(SIGXFSZ, SIG_IGN);
@@ -837,12 +837,9 @@ TEST_F(RunTest, ReportOptionsAskOnceForTheFoldersInUse)
         std::vector<std::string> asked;
     };
     const std::vector<Case> cases = {
-        {"text off: its folder is not asked about", false, false, true, t + "/p.txt", t + "/p", r + "/html",
-         {create(r + "/html")}},
-        {"a folder and its html folder: one question", true, false, true, r + "/p.txt", t + "/p", r + "/html",
-         {create(r + "/html")}},
-        {"separate text files: the prefix's folder", true, true, false, r + "/p.txt", t + "/p", r + "/html",
-         {create(t)}},
+        {"text off: its folder is not asked about", false, false, true, t + "/p.txt", t + "/p", r + "/html", {create(r + "/html")}},
+        {"a folder and its html folder: one question", true, false, true, r + "/p.txt", t + "/p", r + "/html", {create(r + "/html")}},
+        {"separate text files: the prefix's folder", true, true, false, r + "/p.txt", t + "/p", r + "/html", {create(t)}},
         {"nothing switched on asks nothing", false, false, false, t + "/p.txt", t + "/p", r + "/html", {}},
     };
     for (const Case &c : cases) {
@@ -1036,7 +1033,7 @@ TEST_F(RunTest, ReportsRunLabelsAndViewHtmlOfDeletedReports)
         during = RunGuard::active();
         for (wxWindow *w : reports->bar->GetChildren())
             if (auto *l = dynamic_cast<wxStaticText *>(w); l && !l->GetLabel().empty() &&
-                                                            l->GetSize().x < l->GetTextExtent(l->GetLabel()).x)
+                                                           l->GetSize().x < l->GetTextExtent(l->GetLabel()).x)
                 cut.push_back(l->GetLabel().utf8_string());
         reports->Refresh();
         reports->Update();
@@ -1316,4 +1313,3 @@ TEST_F(RunTest, MetricsWindowPicture)
 }
 
 }  // namespace
-

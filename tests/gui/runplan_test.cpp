@@ -116,7 +116,7 @@ TEST(RunMonitor, LogLinesTitleOnceAndAbort)
     RunMonitor monitor(source, view, ticker);
     long long clock = 0;
     monitor.nowMs = [&clock] { return clock += RUN_TITLE_PACE_MS; };  // every title is due
-    source.records = {{2, "a.c", "Analyze a.c", 0.0f},  // report 1: two passes
+    source.records = {{2, "a.c", "Analyze a.c", 0.0f},                // report 1: two passes
                       {2, nullptr, nullptr, 0.0f},
                       {2, "a.c", nullptr, 0.25f},       // report 2: same title again
                       {2, "b.c", "Analyze b.c", 0.5f},  // report 3
@@ -156,15 +156,15 @@ TEST(RunMonitor, TitlesAtMostOncePerPace)
         return shown;
     };
     struct Step {
-        long long at;         // the clock at the poll
-        const char *title;    // what the source reads (null: no title)
-        const char *shown;    // the title shown by this poll (null: none)
+        long long at;       // the clock at the poll
+        const char *title;  // what the source reads (null: no title)
+        const char *shown;  // the title shown by this poll (null: none)
     } const steps[] = {
-        {1000, "a.c", "a.c"},                    // the first title at once
-        {1010, "b.c", nullptr},                  // too soon: kept
-        {1020, "c.c", nullptr},                  // the later one replaces it
+        {1000, "a.c", "a.c"},    // the first title at once
+        {1010, "b.c", nullptr},  // too soon: kept
+        {1020, "c.c", nullptr},  // the later one replaces it
         {1000 + RUN_TITLE_PACE_MS - 1, nullptr, nullptr},
-        {1000 + RUN_TITLE_PACE_MS, nullptr, "c.c"},  // due, with no new title read
+        {1000 + RUN_TITLE_PACE_MS, nullptr, "c.c"},      // due, with no new title read
         {1000 + RUN_TITLE_PACE_MS + 5, "c.c", nullptr},  // the same title is not set again
         {1000 + 3 * RUN_TITLE_PACE_MS, "d.c", "d.c"},    // long after: at once
     };
@@ -460,12 +460,10 @@ TEST(ReportOptions, FoldersChecked)
         {"a bare text file name", true, false, false, "r.txt", "/t/p", "", "", {"."}},
         {"text in one file", true, false, true, "/a/r.txt", "/t/p", "/h", "", {"/a", "/h"}},
         {"text in separate files", true, true, false, "/a/r.txt", "/t/p", "/h", "", {"/t"}},
-        {"text off: its folder is not asked about", false, false, true, "/a/r.txt", "/t/p", "/a/html", "",
-         {"/a/html"}},
+        {"text off: its folder is not asked about", false, false, true, "/a/r.txt", "/t/p", "/a/html", "", {"/a/html"}},
         {"nothing on", false, false, false, "/a/r.txt", "/t/p", "/h", "", {}},
         {"one folder for both", true, false, true, "/a/r.txt", "", "/a/", "", {"/a"}},
-        {"relative names from the project's folder", true, false, true, "out/r.txt", "", "out/html", "/p",
-         {"/p/out", "/p/out/html"}},
+        {"relative names from the project's folder", true, false, true, "out/r.txt", "", "out/html", "/p", {"/p/out", "/p/out/html"}},
         {"a bare name is the project's folder", true, false, false, "r.txt", "", "", "/p/", {"/p"}},
         {"an empty HTML folder", false, false, true, "", "", "", "", {"."}},
     };

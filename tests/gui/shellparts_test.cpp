@@ -123,9 +123,9 @@ TEST(WindowHelpers, FirstMainFrameFillsPartOfTheScreen)
         ScreenRect placed;
     };
     const Case cases[] = {
-        {{0, 0, 1600, 1000}, {320, 125, 960, 750}},  // three fifths by three quarters, centred
-        {{0, 24, 1280, 1000}, {240, 149, 800, 750}}, // at least 800 wide, below a top panel
-        {{0, 0, 640, 480}, {0, 60, 640, 360}},       // a small screen: its whole width
+        {{0, 0, 1600, 1000}, {320, 125, 960, 750}},   // three fifths by three quarters, centred
+        {{0, 24, 1280, 1000}, {240, 149, 800, 750}},  // at least 800 wide, below a top panel
+        {{0, 0, 640, 480}, {0, 60, 640, 360}},        // a small screen: its whole width
     };
     for (const Case &c : cases) {
         FakeScreen screen({0, 0, c.client.width, c.client.height + c.client.y}, c.client);
@@ -140,9 +140,9 @@ TEST(WindowHelpers, SavedPlaceFitsTheScreen)
         ScreenRect saved, placed;
     };
     const Case cases[] = {
-        {{100, 50, 700, 500}, {100, 50, 700, 500}},   // on the screen: as saved
-        {{0, 0, 1280, 1050}, {0, 24, 1280, 1000}},    // saved maximised: no taller than the area
-        {{900, 800, 700, 500}, {580, 524, 700, 500}}, // standing out: moved inside
+        {{100, 50, 700, 500}, {100, 50, 700, 500}},    // on the screen: as saved
+        {{0, 0, 1280, 1050}, {0, 24, 1280, 1000}},     // saved maximised: no taller than the area
+        {{900, 800, 700, 500}, {580, 524, 700, 500}},  // standing out: moved inside
     };
     for (const Case &c : cases) {
         expectRect(fitOnScreen(screen, c.saved), c.placed, c.saved.x);
@@ -156,11 +156,11 @@ TEST(WindowHelpers, ASecondMainWindowIsOffsetFromTheFirst)
         ScreenRect first, placed;
     };
     const Case cases[] = {
-        {{240, 142, 800, 750}, {272, 174, 800, 750}},   // right and down
-        {{480, 274, 800, 750}, {448, 242, 800, 750}},   // at the area's far corner: left and up
-        {{480, 100, 800, 750}, {448, 132, 800, 750}},   // left, and down
-        {{0, 0, 1280, 1050}, {0, 24, 1280, 1000}},      // as large as the area: it stays
-        {{900, 900, 400, 300}, {848, 692, 400, 300}},   // outside: brought in, then moved
+        {{240, 142, 800, 750}, {272, 174, 800, 750}},  // right and down
+        {{480, 274, 800, 750}, {448, 242, 800, 750}},  // at the area's far corner: left and up
+        {{480, 100, 800, 750}, {448, 132, 800, 750}},  // left, and down
+        {{0, 0, 1280, 1050}, {0, 24, 1280, 1000}},     // as large as the area: it stays
+        {{900, 900, 400, 300}, {848, 692, 400, 300}},  // outside: brought in, then moved
     };
     for (const Case &c : cases) {
         expectRect(secondMainFrameRect(screen, c.first), c.placed, c.first.x);
@@ -175,10 +175,10 @@ TEST(WindowHelpers, ViewWindowsCascade)
         ScreenRect placed;
     };
     const Case cases[] = {
-        {400, 300, 0, {440, 362, 400, 300}},   // the first: centred
-        {400, 300, 2, {488, 410, 400, 300}},   // two before it: 48 pixels on
-        {400, 300, 9, {464, 386, 400, 300}},   // the cycle of eight starts again
-        {1200, 1000, 7, {80, 24, 1200, 1000}}, // kept inside the screen
+        {400, 300, 0, {440, 362, 400, 300}},    // the first: centred
+        {400, 300, 2, {488, 410, 400, 300}},    // two before it: 48 pixels on
+        {400, 300, 9, {464, 386, 400, 300}},    // the cycle of eight starts again
+        {1200, 1000, 7, {80, 24, 1200, 1000}},  // kept inside the screen
     };
     for (const Case &c : cases) {
         expectRect(cascadeOnScreen(screen, c.w, c.h, c.n), c.placed, c.n);

@@ -829,8 +829,7 @@ TEST_F(ShellTest, SettingsFailureIsReadableAtTheFirstSize)
     ASSERT_TRUE(waitFor([&] { return frame->StatusText().StartsWith("Settings not saved: "); }));
     const wxString text = frame->StatusText();
     wxStaticText *line = frame->StatusPanel()->statusMessage;
-    EXPECT_TRUE(wxRect(frame->GetClientSize()).Contains(
-        wxRect(frame->ScreenToClient(line->GetScreenPosition()), line->GetSize())));
+    EXPECT_TRUE(wxRect(frame->GetClientSize()).Contains(wxRect(frame->ScreenToClient(line->GetScreenPosition()), line->GetSize())));
     EXPECT_GT(line->GetTextExtent(text).x, line->GetSize().x);  // too long for 350 pixels
     EXPECT_TRUE(line->HasFlag(wxST_ELLIPSIZE_MIDDLE));
     ASSERT_NE(line->GetToolTip(), nullptr);

@@ -154,7 +154,9 @@ inline bool answerShownMessageBox(int id)
     if (!box || !respond || !box->GetHandle())
         return false;
     // GTK's response codes for the buttons of a message box.
-    const int code = id == wxID_YES ? -8 : id == wxID_NO ? -9 : id == wxID_CANCEL ? -6 : -5;
+    const int code = id == wxID_YES ? -8 : id == wxID_NO   ? -9
+                                       : id == wxID_CANCEL ? -6
+                                                           : -5;
     respond(box->GetHandle(), code);
     return true;
 }

@@ -91,7 +91,8 @@ TEST_F(Cpars, ANewProjectSavesItsDefaultsThenEveryReportInRegistryOrder)
     auto next = lines.begin();
     for (const std::string &line : expected) {
         next = std::find(next, lines.end(), line);
-        ASSERT_NE(next, lines.end()) << "missing or out of order: " << line << "\n" << readFile(path);
+        ASSERT_NE(next, lines.end()) << "missing or out of order: " << line << "\n"
+                                     << readFile(path);
     }
     // Every report line is one the registry names: no report is written that it does not know.
     for (const std::string &line : lines) {

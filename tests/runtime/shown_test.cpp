@@ -13,9 +13,13 @@ TEST(Shown, ControlCharactersAreEscaped)
     const Case cases[] = {
         {"plain", "src/a.c", "src/a.c"},
         {"C0 and DEL", std::string("a\x1b[2J\n\0\x7f", 8), "a\\x1B[2J\\x0A\\x00\\x7F"},
-        {"U+009B as UTF-8 (CSI)", "e\xc2\x9b" "2Jx.c", "e\\xC2\\x9B2Jx.c"},
+        {"U+009B as UTF-8 (CSI)", "e\xc2\x9b"
+                                  "2Jx.c",
+         "e\\xC2\\x9B2Jx.c"},
         {"U+0080 and U+009F", "\xc2\x80|\xc2\x9f", "\\xC2\\x80|\\xC2\\x9F"},
-        {"a lone C1 byte (Latin-1 CSI)", "e\x9b" "2J.c", "e\\x9B2J.c"},
+        {"a lone C1 byte (Latin-1 CSI)", "e\x9b"
+                                         "2J.c",
+         "e\\x9B2J.c"},
         {"C1 bytes of a cut UTF-8 character", "\xe2\x82", "\xe2\\x82"},
         {"a C1 byte after a lead byte it does not continue", "\xc3\x28\x85", "\xc3(\\x85"},
         {"overlong C1 control", "\xe0\x82\x9b", "\xe0\\x82\\x9B"},
