@@ -54,6 +54,34 @@ bool writeFile(const fs::path &path, const std::string &text)
     return static_cast<bool>(out);
 }
 
+FileBytes filesUnder(const fs::path &folder)
+{
+    FileBytes out;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->is_regular_file())
+            out[fs::relative(it->path(), folder).string()] = readFile(it->path());
+    return out;
+}
+
+std::string filesChanged(const FileBytes &before, const FileBytes &after)
+{
+    std::string out;
+    for (const auto &[name, bytes] : before) {
+        auto at = after.find(name);
+        if (at == after.end())
+            out += "removed " + name + "; ";
+        else if (at->second != bytes)
+            out += "changed " + name + " (" + std::to_string(bytes.size()) + " -> " +
+                   std::to_string(at->second.size()) + " bytes); ";
+    }
+    for (const auto &[name, bytes] : after)
+        if (!before.count(name))
+            out += "added " + name + "; ";
+    return out;
+}
+
 // Reads both pipes as the child writes them, so that neither fills up and stops it.
 static void testcommon_drain(int out, int err, std::string *outText, std::string *errText)
 {

@@ -42,6 +42,13 @@ std::string readFile(const std::filesystem::path &path);
 // Writes the bytes to the file, replacing it; false when it could not be written.
 bool writeFile(const std::filesystem::path &path, const std::string &text);
 
+// Every file under a folder (its sub-folders too), by path relative to it, with its bytes;
+// empty when the folder is missing. Two snapshots show what a run changed.
+using FileBytes = std::map<std::string, std::string>;
+FileBytes filesUnder(const std::filesystem::path &folder);
+// The files that differ between two snapshots, each with its sizes ("" when none).
+std::string filesChanged(const FileBytes &before, const FileBytes &after);
+
 struct Outcome {
     int code;          // the exit code; 128 + the signal when killed; -1 when not started
     std::string out;   // standard output

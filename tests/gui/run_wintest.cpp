@@ -33,6 +33,7 @@
 #include "project/cpars.h"
 #include "gui/shell.h"
 #include "guicore/startup.h"
+#include "tests/common/testcommon.h"
 #include "guitest.h"
 #include "xgrab.h"
 #include "wintest.h"
@@ -228,35 +229,6 @@ TEST_F(RunTest, ClientAnalyzeAnswersWhenTheRunHasBegun)
     EXPECT_TRUE(answers.asked.empty());
 }
 
-// Every file under a folder (its sub-folders too) with its bytes, by relative path.
-using FileBytes = std::map<std::string, std::string>;
-FileBytes filesOf(const fs::path &folder)
-{
-    FileBytes out;
-    for (const auto &e : fs::recursive_directory_iterator(folder))
-        if (e.is_regular_file())
-            out[fs::relative(e.path(), folder).string()] = guitest::readFile(e.path());
-    return out;
-}
-
-// The files that differ between two snapshots, each with its sizes ("" when none).
-std::string filesChanged(const FileBytes &before, const FileBytes &after)
-{
-    std::string out;
-    for (const auto &[name, bytes] : before) {
-        auto at = after.find(name);
-        if (at == after.end())
-            out += "removed " + name + "; ";
-        else if (at->second != bytes)
-            out += "changed " + name + " (" + std::to_string(bytes.size()) + " -> " +
-                   std::to_string(at->second.size()) + " bytes); ";
-    }
-    for (const auto &[name, bytes] : after)
-        if (!before.count(name))
-            out += "added " + name + "; ";
-    return out;
-}
-
 // Asks Abort (answered by the test's dialog hook) once the analysis has read its first source
 // and starts the second: the log then ends with that file's line.
 void abortAtSecondSource(AnalyzeFrame *analyze, bool &asked)
@@ -276,7 +248,7 @@ void abortAtSecondSource(AnalyzeFrame *analyze, bool &asked)
 TEST_F(RunTest, AbortedAnalysisKeepsThePreviousDatabase)
 {
     RunAnswers answers;
-    const auto before = filesOf(work);
+    const auto before = vlktest::filesUnder(work);
     ASSERT_TRUE(before.count("p.vdb"));
     frame->RunCommand(CMD_ANALYZE);
     auto *analyze = toolWindowOf<AnalyzeFrame>(ToolWindow::Analyze);
@@ -297,7 +269,7 @@ TEST_F(RunTest, AbortedAnalysisKeepsThePreviousDatabase)
         << analyze->bar->logWindow->GetValue().utf8_string();
     EXPECT_EQ(analyze->AbortRequested(), 0);
     EXPECT_TRUE(analyze->bar->runButton->IsEnabled());
-    EXPECT_EQ(filesChanged(before, filesOf(work)), "");
+    EXPECT_EQ(vlktest::filesChanged(before, vlktest::filesUnder(work)), "");
     analyze->Refresh();
     analyze->Update();
     settle();
@@ -309,7 +281,7 @@ TEST_F(RunTest, AbortedAnalysisKeepsThePreviousDatabase)
     EXPECT_FALSE(toolWindow(ToolWindow::Analyze));
     EXPECT_TRUE(frame->OpenSession().databaseOpen());
     EXPECT_GT(frame->OpenSession().loadedEntities(), 0);
-    EXPECT_EQ(filesChanged(before, filesOf(work)), "");
+    EXPECT_EQ(vlktest::filesChanged(before, vlktest::filesUnder(work)), "");
 }
 
 // A project without a database: Abort leaves none, and the question and the status say so.
@@ -318,7 +290,7 @@ TEST_F(RunTest, AbortedFirstAnalysisLeavesNoDatabase)
     RunAnswers answers;
     frame->CloseDatabase();
     fs::remove(work / "p.vdb");
-    const auto before = filesOf(work);
+    const auto before = vlktest::filesUnder(work);
     frame->RunCommand(CMD_ANALYZE);
     auto *analyze = toolWindowOf<AnalyzeFrame>(ToolWindow::Analyze);
     ASSERT_TRUE(analyze);
@@ -333,7 +305,7 @@ TEST_F(RunTest, AbortedFirstAnalysisLeavesNoDatabase)
     EXPECT_EQ(analyze->statusLine->GetLabel(), RUN_BUILD_ABORTED_NONE);
     EXPECT_TRUE(analyze->bar->logWindow->GetValue().EndsWith("The analysis was aborted: no database was written\n"))
         << analyze->bar->logWindow->GetValue().utf8_string();
-    EXPECT_EQ(filesChanged(before, filesOf(work)), "");
+    EXPECT_EQ(vlktest::filesChanged(before, vlktest::filesUnder(work)), "");
     analyze->Refresh();
     analyze->Update();
     settle();
@@ -685,7 +657,7 @@ TEST_F(RunTest, AbortedReportsAndMetricsReplaceNothing)
     metrics->bar->fileText->SetValue((work / "m.csv").string());
     metrics->Generate();
     ASSERT_EQ(metrics->resultLabel->GetLabel(), RUN_METRICS_DONE);
-    const auto complete = filesOf(work);
+    const auto complete = vlktest::filesUnder(work);
     ASSERT_TRUE(complete.count("p.txt") && complete.count("p_html/index.html") && complete.count("m.csv"));
     ASSERT_TRUE(answers.asked.empty());
 
@@ -697,7 +669,7 @@ TEST_F(RunTest, AbortedReportsAndMetricsReplaceNothing)
     EXPECT_TRUE(reports->bar->runButton->IsEnabled());
     EXPECT_TRUE(reports->bar->logWindow->GetValue().EndsWith(RUN_ABORTED_NOTHING_REPLACED "\n"))
         << reports->bar->logWindow->GetValue().utf8_string();
-    EXPECT_EQ(filesChanged(complete, filesOf(work)), "");
+    EXPECT_EQ(vlktest::filesChanged(complete, vlktest::filesUnder(work)), "");
     reports->Raise();
     reports->Refresh();
     reports->Update();
@@ -711,7 +683,7 @@ TEST_F(RunTest, AbortedReportsAndMetricsReplaceNothing)
     EXPECT_EQ(metrics->resultLabel->GetLabel(), RUN_METRICS_ABORTED);
     EXPECT_TRUE(metrics->bar->logWindow->GetValue().EndsWith(RUN_ABORTED_NOTHING_REPLACED "\n"))
         << metrics->bar->logWindow->GetValue().utf8_string();
-    EXPECT_EQ(filesChanged(complete, filesOf(work)), "");
+    EXPECT_EQ(vlktest::filesChanged(complete, vlktest::filesUnder(work)), "");
     EXPECT_TRUE(overlappingLabels(metrics->bar).empty());
     metrics->Raise();
     metrics->Refresh();

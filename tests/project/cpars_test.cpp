@@ -465,37 +465,6 @@ TEST_F(CparsReports, TextOutputsOnlyWithReport)
 
 namespace {
 
-// Every file under folder (its sub-folders too), by path relative to it, with its bytes.
-using FileBytes = std::map<std::string, std::string>;
-FileBytes filesUnder(const std::string &folder)
-{
-    FileBytes out;
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-        if (it->is_regular_file())
-            out[std::filesystem::relative(it->path(), folder).string()] = readFile(it->path().string());
-    return out;
-}
-
-// The files that differ between two snapshots, each with its sizes ("" when none).
-std::string filesChanged(const FileBytes &before, const FileBytes &after)
-{
-    std::string out;
-    for (const auto &[name, bytes] : before) {
-        auto at = after.find(name);
-        if (at == after.end())
-            out += "removed " + name + "; ";
-        else if (at->second != bytes)
-            out += "changed " + name + " (" + std::to_string(bytes.size()) + " -> " +
-                   std::to_string(at->second.size()) + " bytes); ";
-    }
-    for (const auto &[name, bytes] : after)
-        if (!before.count(name))
-            out += "added " + name + "; ";
-    return out;
-}
-
 // Where an analysis is cancelled: at the first call without a log line, else at the call
 // that many calls after the one that hands over the log line (0: that call itself).
 struct CancelPoint {
@@ -556,12 +525,12 @@ TEST_F(Cpars, ACancelledAnalysisLeavesThePreviousDatabase)
                 ASSERT_TRUE(vlktest::writeFile(db, complete));
             else
                 std::filesystem::remove_all(dir.path("sub"));
-            const auto before = filesUnder(dir.dir.string());
+            const auto before = vlktest::filesUnder(dir.dir.string());
             cpars_cancelAt = &p;
             cpars_callsAfterLog = -1;
             EXPECT_EQ(-1, cparsAnalyze(cpars_cancelling));
             EXPECT_EQ(CPARS_CANCELLED, cparsAnalyzeResult());
-            EXPECT_EQ("", filesChanged(before, filesUnder(dir.dir.string())));
+            EXPECT_EQ("", vlktest::filesChanged(before, vlktest::filesUnder(dir.dir.string())));
             EXPECT_EQ(previous, std::filesystem::exists(db));
             EXPECT_EQ(previous ? "The analysis was aborted: the database '" + db + "' was not replaced"
                                : std::string("The analysis was aborted: no database was written"),
@@ -624,14 +593,14 @@ TEST_F(CparsReports, AStoppedRunReplacesNothing)
         cpars_reportCalls = 0;
         cpars_reportStopAt = 1;
         run.generate(cpars_reportProgress);
-        EXPECT_TRUE(filesUnder(dir + "/out").empty());
+        EXPECT_TRUE(vlktest::filesUnder(dir + "/out").empty());
 
         cpars_reportCalls = 0;
         cpars_reportStopAt = 0;
         ASSERT_EQ(0, run.generate(cpars_reportProgress));
         const int calls = cpars_reportCalls;
         ASSERT_GE(calls, 3);
-        const auto complete = filesUnder(dir + "/out");
+        const auto complete = vlktest::filesUnder(dir + "/out");
         ASSERT_FALSE(complete.empty());
         for (int stopAt : {1, calls / 2, calls}) {
             SCOPED_TRACE("stopped at call " + std::to_string(stopAt) + " of " + std::to_string(calls));
@@ -640,7 +609,7 @@ TEST_F(CparsReports, AStoppedRunReplacesNothing)
             run.generate(cpars_reportProgress);
             EXPECT_GE(cpars_reportCalls, stopAt);
             EXPECT_EQ(nullptr, cparsGenerateFailure());
-            EXPECT_EQ("", filesChanged(complete, filesUnder(dir + "/out")));
+            EXPECT_EQ("", vlktest::filesChanged(complete, vlktest::filesUnder(dir + "/out")));
         }
     }
 }
