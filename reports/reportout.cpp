@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include <sys/stat.h>
+
 #include "database/place.h"
 
 // The stream's file and the first error its writes met (0 while none).
@@ -47,6 +49,18 @@ void ReportOutput::noteBatch()
 
 std::FILE *ReportOutput::open(const std::string &target)
 {
+    // A device, FIFO or socket of the target's name (or a link to one) is never replaced
+    // by a file: the run fails before anything is written for it.
+    struct stat st;
+    if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        if (!failed()) {
+            wholeFail(&files_, target, WHOLE_CREATE, 0);
+            files_.reason = "is not a regular file";
+            files_.failure += ": " + files_.reason;
+        }
+        noteBatch();
+        return nullptr;
+    }
     int fd;
     if (wholeOpen(&files_, target, &fd) != 0) {
         noteBatch();

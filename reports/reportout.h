@@ -37,7 +37,9 @@ public:
     // Discards whatever was neither committed nor discarded.
     ~ReportOutput();
 
-    // A stream onto the temporary file for target, or null (the failure noted).
+    // A stream onto the temporary file for target, or null (the failure noted). A target
+    // that exists as a device, FIFO or socket, or a link to one, is refused ("unable to
+    // create 'x': is not a regular file") and stays as it is.
     std::FILE *open(const std::string &target);
     // Closes a stream of open; a write or close error is noted against its target. True
     // when that file was written whole (false for null).
