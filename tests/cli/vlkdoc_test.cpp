@@ -446,6 +446,79 @@ TEST_F(Vlkdoc, OutputsNeverReplaceNodesOrSources)
     }
 }
 
+// A file that exists but cannot be used is named with the system's reason of the call that
+// failed, never "does not exist" or no reason at all: a folder that cannot be searched and
+// a source that cannot be read (as nobody: root reads everything), a loop of links, a
+// plain file used as a folder, a read-only file system (a bind mount of its own, when the
+// system lets root make one) for the HTML folder and for a new project.
+TEST_F(Vlkdoc, ErrorsGiveTheSystemsReason)
+{
+    fs::path work = dir / "why";
+    fs::create_directories(work / "secret");
+    fs::create_directories(work / "rosrc");
+    fs::create_directories(work / "ro");
+    fs::create_directories(work / "out");
+    std::ofstream(work / "a.c") << "int a;\n";
+    std::ofstream(work / "secret/s.c") << "int s;\n";
+    std::ofstream(work / "m0.c") << "int m;\n";
+    std::ofstream(work / "fifo.c") << "int f;\n";
+    fs::create_symlink("loop2", work / "loop1");
+    fs::create_symlink("loop1", work / "loop2");
+    fs::create_symlink("loop1.vdb", work / "loop1.vdb");
+    ASSERT_EQ(0, vlktest::runVlkc({"-q", "-db", "secret/p", "secret/s.c"}, work.string()).code);
+    const fs::perms reach = fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec;
+    fs::permissions(dir, reach);
+    fs::permissions(work, reach);
+    fs::permissions(work / "out", fs::perms::all);
+    fs::permissions(work / "secret", fs::perms::owner_all);
+    fs::permissions(work / "m0.c", fs::perms::none);
+    const bool root = geteuid() == 0;
+    const bool mounts = root && vlktest::run({"-m", "true"}, [] {
+                                    vlktest::RunOptions o;
+                                    o.program = "/usr/bin/unshare";
+                                    return o;
+                                }()).code == 0;
+    const std::string abs = fs::canonical(work).string() + "/";
+    struct Case {
+        std::string program;
+        std::vector<std::string> args;
+        bool nobody, readOnly;
+        std::string error;
+    };
+    const Case cases[] = {
+        {vlkc, {"-q", "-db", "out/o", "secret/s.c", "a.c"}, true, false, "cannot read source '" + abs + "secret/s.c': Permission denied\n"},
+        {vlkc, {"-q", "-db", "out/o", "m0.c", "a.c"}, true, false, "cannot read source '" + abs + "m0.c': Permission denied\n"},
+        {vlkc, {"-q", "-db", "out/o", "loop1", "a.c"}, false, false, "cannot read source '" + abs + "loop1': Too many levels of symbolic links\n"},
+        {vlkc, {"-q", "-db", "out/o", "fifo.c/x.c", "a.c"}, false, false, "cannot read source '" + abs + "fifo.c/x.c': Not a directory\n"},
+        {vlkdoc, {"-q", "-vdb", "secret/p", "-text", "out/t.txt"}, true, false, "unable to open database 'secret/p.vdb': Permission denied\n"},
+        {vlkdoc, {"-q", "-vdb", "loop1.vdb", "-text", "out/t.txt"}, false, false, "unable to open database 'loop1.vdb': Too many levels of symbolic links\n"},
+        {vlkdoc, {"-q", "-vdb", "secret/p", "-html", "ro/h"}, false, true, "unable to create 'ro/h/index.html': Read-only file system\n"},
+        {vlkc, {"-q", "-vdc", "ro/new.vdc", "-vdb", "x"}, false, true, "unable to create vdc file 'ro/new.vdc': Read-only file system\n"},
+        {vlkc, {"-q", "-vdc", "nodir/new.vdc", "-vdb", "x"}, false, false, "unable to create vdc file 'nodir/new.vdc': No such file or directory\n"},
+    };
+    for (const Case &c : cases) {
+        if ((c.nobody && !root) || (c.readOnly && !mounts))
+            continue;
+        vlktest::RunOptions o;
+        o.program = c.program;
+        o.cwd = work.string();
+        o.captureErr = true;
+        std::vector<std::string> args = c.args;
+        if (c.nobody) {
+            o.program = "/usr/bin/setpriv";
+            args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", c.program});
+        } else if (c.readOnly) {
+            o.program = "/usr/bin/unshare";
+            args.insert(args.begin(), {"-m", "sh", "-c", "mount --bind -o ro rosrc ro && exec \"$0\" \"$@\"", c.program});
+        }
+        Result r = vlktest::run(args, o);
+        EXPECT_NE(std::string::npos, r.err.find(c.error)) << r.err;
+        EXPECT_TRUE(fs::is_empty(work / "rosrc")) << c.error;
+    }
+    fs::permissions(work / "secret", fs::perms::owner_all);
+    fs::permissions(work / "m0.c", fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST_F(Vlkdoc, ProjectMode)
 {
     // vlkc creates the project and its database; vlkdoc takes the outputs from it.
