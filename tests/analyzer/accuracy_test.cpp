@@ -1171,13 +1171,18 @@ TEST(Accuracy, ConditionalNestingCountsAsSaid)
     for (int i = 0; i < 3000; ++i)
         chain += "kx ? ky : ";
     chain += "0;\n}\n";
+    // Read whole: the function uses its operand `uses` times. Past the limit: said, and
+    // the declaration after the function read.
     struct Case {
         const char *file;
         std::string text;
         bool said;
+        const char *fn, *used;
+        size_t uses;
     };
-    const Case cases[] = {{"within.c", nested(490), false}, {"past.c", nested(510), true},
-                          {"chain.c", chain, false}};
+    const Case cases[] = {{"within.c", nested(490), false, "cond", "cy", 1},
+                          {"past.c", nested(510), true, nullptr, nullptr, 0},
+                          {"chain.c", chain, false, "chain", "ky", 3000}};
     vlktest::RunOptions o;
     o.program = std::string(VLK_BIN_DIR) + "/vlkc";
     o.cwd = tmp.dir.string();
@@ -1188,18 +1193,16 @@ TEST(Accuracy, ConditionalNestingCountsAsSaid)
         vlktest::Outcome r = vlktest::run({"-q", "-db", db, c.file}, o);
         ASSERT_EQ(r.code, 0) << c.file << r.out << r.err;
         std::string w = "### Warning: nested deeper than 1000 levels: the rest of the construct is "
-                        "skipped\n    in file '" + tmp.dir.string() + "/" + c.file + "', line 4\n";
-        size_t at = r.err.find(w);
-        EXPECT_EQ(at != std::string::npos, c.said) << c.file << r.err;
+                        "skipped\n    in file '" +
+                        tmp.dir.string() + "/" + c.file + "', line 4\n";
+        EXPECT_EQ(r.err.find(w) != std::string::npos, c.said) << c.file << r.err;
         EXPECT_EQ(r.err.find("nested deeper", r.err.find("nested deeper") + 1), std::string::npos) << r.err;
         qyInit();
         ASSERT_EQ(qyDbOpen(db.c_str(), nullptr, nullptr, nullptr, nullptr), QY_OK);
-        if (!c.said) {
-            bool isChain = std::string(c.file) == "chain.c";
-            std::vector<VdbfEntity *> fn = acc_entities(isChain ? "chain" : "cond", K_FN);
+        if (c.fn) {
+            std::vector<VdbfEntity *> fn = acc_entities(c.fn, K_FN);
             ASSERT_EQ(fn.size(), 1u) << c.file;
-            EXPECT_EQ(acc_references(fn[0], USE, isChain ? "ky" : "cy", K_GLOBAL).size(),
-                      isChain ? 3000u : 1u) << c.file;
+            EXPECT_EQ(acc_references(fn[0], USE, c.used, K_GLOBAL).size(), c.uses) << c.file;
         } else {
             EXPECT_EQ(acc_entities("cond_after", K_GLOBAL).size(), 1u) << c.file;
         }
