@@ -9,6 +9,7 @@
 
 #include "database/res.h"
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <unordered_map>
