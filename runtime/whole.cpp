@@ -300,6 +300,10 @@ void whole_testSignal(size_t renamed)
 
 }  // namespace
 
+#ifdef VLK_TEST_HOOKS
+void (*wholeTestRenamed)(size_t renamed) = nullptr;
+#endif
+
 void wholeTempDiscard(void)
 {
     for (WholeHeld *node = whole_held; node; node = node->next)
@@ -413,6 +417,8 @@ int wholeCommit(WholeSet *set)
             renamed++;
 #ifdef VLK_TEST_HOOKS
             whole_testSignal(renamed);
+            if (wholeTestRenamed)
+                wholeTestRenamed(renamed);
 #endif
         }
         (void)renamed;

@@ -131,4 +131,10 @@ int wholeReplace(WholeSet *set, const std::string &target, const void *data, siz
 // Removes every temporary still held, by any set: for signal and exit hooks.
 void wholeTempDiscard(void);
 
+#ifdef VLK_TEST_HOOKS
+// Test builds only: when set, called after each rename of a commit with the number of
+// files put in place so far (the signals still blocked).
+extern void (*wholeTestRenamed)(size_t renamed);
+#endif
+
 #endif
