@@ -25,9 +25,10 @@
 // SIGINT, SIGTERM, SIGHUP and SIGPIPE are blocked, so a hook never sees it half-linked.
 // A commit's renames run with those signals blocked too: one that arrives meanwhile waits
 // until every file of the set is in place (or put back) and its hook then finds nothing
-// left to remove. The blocking is the calling thread's: a program with other threads has
-// exitSetInterrupt hand a signal they take to this one. So a set is replaced completely or
-// not at all, however the program is ended, short of SIGKILL. The first temporary of a set
+// left to remove. The blocking holds in the calling thread only: exitSetInterrupt hands a
+// signal another thread takes (a toolkit's worker) to the thread that set the hook, where
+// it waits the same way. So a set is replaced completely or not at all, however the
+// program is ended, short of SIGKILL. The first temporary of a set
 // in a folder first sweeps that folder of the temporaries (same ending, regular files
 // only) that processes no longer running left there, and of those of this process's own
 // number that it does not hold (an earlier process of that number left them: in a
@@ -42,7 +43,8 @@
 //   WHOLE_CREATE   the temporary could not be made or given its mode
 //   WHOLE_WRITE    a write, the flush to disk or the close failed
 //   WHOLE_REPLACE  a temporary could not take its target's place (a folder stands there,
-//                  or the rename failed); the targets are as they were
+//                  or the rename failed); the targets are as they were (but see the
+//                  file systems without hard links above)
 //   WHOLE_READ     a read failed
 //   WHOLE_END      a read met the end of the file before it had every byte
 //
