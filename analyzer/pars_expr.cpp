@@ -106,16 +106,93 @@ static void pars_closeGroup(int closer, int stops)
 // A brace group met inside an expression (a compound literal's initializer, or a GNU
 // statement expression's body when `braceIsBlock`): consumed whole, its references
 // reported on their own. The block or the initializer counts the level.
+// Within an initializer, a brace group (`{ .a = { .p = &x } }`, a compound literal) is
+// one more of its elements: reported with them, after the declarator it initializes
+// exists, which its elements may name.
+static std::vector<ParsExprList> *pars_initInto;
+
 static void pars_braceInExpression(bool braceIsBlock)
 {
     if (braceIsBlock) {
+        std::vector<ParsExprList> *outer = pars_initInto;
+        pars_initInto = nullptr;  // a statement's names are reported as it is read
         pars_compound();
+        pars_initInto = outer;
+        return;
+    }
+    if (pars_initInto) {
+        pars_initializer(*pars_initInto);
         return;
     }
     std::vector<ParsExprList> elements;
     pars_initializer(elements);
     for (ParsExprList &l : elements)
         pars_exprRef(l);
+}
+
+// The words of a type name in a cast or `sizeof` that starts with a type word, up to the
+// `)` that closes it (not consumed): a name after a class key is a use of that class, a
+// struct or an enum (`sizeof(struct pt)`, `(struct pt *)v`), the first name of a type
+// (`(const PT *)v`) a use of the type; a declarator's name after it (a parameter of
+// `(int (*)(size_t n))`) names nothing. The bound of an array (`sizeof(int[n])`) is an
+// expression, and so is the operand of a word followed by a group (`__typeof__(x)`).
+static void pars_typeName(void)
+{
+    bool typeSeen = false;
+    int depth = 0;
+    for (int parts = 0;; ++parts) {
+        if (parts == PARS_MAX_WORDS) {
+            pars_limitMet(PARS_MAX_WORDS, "words in one declaration");
+            pars_skipTo(PARS_S_RPAREN);
+            return;
+        }
+        int t = sToken();
+        if (t == TOK_EOF || t == TOK_SEMI || t == TOK_LBRACE || t == TOK_RBRACE ||
+            t == TOK_RBRACKET || (t == TOK_RPAREN && depth == 0))
+            return;
+        unsigned long before = sSerial();
+        if (t == TOK_STRUCT || t == TOK_UNION || t == TOK_ENUM || t == TOK_CLASS) {
+            sNext();
+            if (sToken() == TOK_IDENT || sToken() == TOK_COLONCOLON) {
+                int kind = t == TOK_STRUCT  ? DECL_STRUCT
+                           : t == TOK_UNION ? DECL_UNION
+                           : t == TOK_ENUM  ? DECL_ENUM
+                                            : DECL_CLASS;
+                declRefKind(DECL_REF_USE, pars_qualifiedId(0, true), kind, nullptr);
+            }
+            typeSeen = true;
+        } else if (t == TOK_IDENT && sToken2() == TOK_LPAREN) {
+            sNext();  // a word with an operand: its group is read as expressions
+            sNext();
+            pars_expressionList(nullptr);
+            pars_closeGroup(TOK_RPAREN, PARS_S_RPAREN);
+            typeSeen = true;
+        } else if (t == TOK_IDENT || t == TOK_COLONCOLON) {
+            IdPart *name = pars_qualifiedId(0, true);
+            if (typeSeen)
+                idFree(name);
+            else
+                declRefKind(DECL_REF_USE, name, DECL_TYPEDEF, nullptr);
+            typeSeen = true;
+        } else if (t == TOK_LBRACKET) {
+            sNext();
+            pars_expressionList(nullptr);
+            pars_closeGroup(TOK_RBRACKET, PARS_S_RBRACKET);
+        } else if (t == TOK_LPAREN || t == TOK_COMMA) {
+            if (t == TOK_LPAREN)
+                ++depth;
+            typeSeen = false;  // a parameter list's types, or a nested declarator
+            sNext();
+        } else if (t == TOK_RPAREN) {
+            --depth;
+            sNext();
+        } else {
+            if (pars_isTypeWord(t) && t != TOK_CONST && t != TOK_VOLATILE)
+                typeSeen = true;
+            sNext();
+        }
+        pars_progress(before);
+    }
 }
 
 static void pars_nameChain(ParsExprList &list)
@@ -266,7 +343,8 @@ static void pars_primary(ParsExprList &list)
                 pars_braceInExpression(true);
                 pars_closeGroup(TOK_RPAREN, PARS_S_RPAREN);
             } else if (pars_isTypeWord(n)) {
-                pars_closeGroup(TOK_RPAREN, PARS_S_RPAREN);  // a cast
+                pars_typeName();  // a cast
+                pars_closeGroup(TOK_RPAREN, PARS_S_RPAREN);
             } else {
                 ParsExpr node;
                 node.kind = PARS_E_PARENS;
@@ -304,6 +382,12 @@ static void pars_primary(ParsExprList &list)
         case TOK_SIZEOF:
             pars_addOp(list, t);
             sNext();
+            if (sToken() == TOK_LPAREN && pars_isTypeWord(sToken2())) {
+                sNext();
+                pars_typeName();
+                pars_closeGroup(TOK_RPAREN, PARS_S_RPAREN);
+                return;
+            }
             if (sToken() == TOK_LPAREN) {
                 sNext();
                 ParsExpr node;
@@ -414,6 +498,11 @@ void pars_expressionList(ParsExprList *holder)
 
 void pars_initializer(std::vector<ParsExprList> &elements)
 {
+    struct Into {
+        std::vector<ParsExprList> *outer = pars_initInto;
+        explicit Into(std::vector<ParsExprList> &e) { pars_initInto = &e; }
+        ~Into() { pars_initInto = outer; }
+    } into(elements);
     if (sToken() != TOK_LBRACE) {
         ParsExprList one;
         pars_expression(one);
@@ -563,6 +652,23 @@ static bool pars_isIndexedCall(const ParsExprList &list, size_t i, size_t end)
     return j > i + 1 && j < end && list[j].kind == PARS_E_PARENS;
 }
 
+// `(PT *)v`, `(PT **)`, `sizeof(PT *)`, `(fp_t)f`: a group of one name and stars only, or
+// of one name with an operand right after it, is a type name, whatever this file knows of
+// the name: a use of the type, never of an object. A group right after a name or another
+// group holds arguments (`FOREACH(h) n++`), not a type.
+static bool pars_isTypeGroup(const ParsExprList &list, size_t begin, size_t i, size_t end)
+{
+    if (i > begin && list[i - 1].kind != PARS_E_OPERATOR && list[i - 1].kind != PARS_E_COMMA)
+        return false;
+    const ParsExprList &sub = list[i].sub;
+    if (sub.empty() || sub[0].kind != PARS_E_NAME)
+        return false;
+    for (size_t k = 1; k < sub.size(); ++k)
+        if (sub[k].kind != PARS_E_OPERATOR || sub[k].token != TOK_STAR)
+            return false;
+    return sub.size() > 1 || (i + 1 < end && list[i + 1].kind == PARS_E_NAME);
+}
+
 // With callee set, the last name is called through: a Call of the object it names, found
 // as a use of the name would find it.
 static void pars_walk(ParsExprList &list, size_t begin, size_t end, int kind,
@@ -576,7 +682,9 @@ static void pars_walk(ParsExprList &list, size_t begin, size_t end, int kind,
         switch (n.kind) {
         case PARS_E_INDEX:
         case PARS_E_PARENS:
-            if (n.kind == PARS_E_PARENS && ((callee && last) ||
+            if (n.kind == PARS_E_PARENS && !(callee && last) && pars_isTypeGroup(list, begin, i, end))
+                declRefKind(DECL_REF_USE, n.sub[0].name.take(), DECL_TYPEDEF, nullptr);
+            else if (n.kind == PARS_E_PARENS && ((callee && last) ||
                                             (!last && list[i + 1].kind == PARS_E_PARENS &&
                                              pars_isCallee(n.sub, list[i + 1]))))
                 pars_walk(n.sub, 0, n.sub.size(), DECL_REF_USE, true);
@@ -597,6 +705,11 @@ static void pars_walk(ParsExprList &list, size_t begin, size_t end, int kind,
             scope = nullptr;
             break;
         case PARS_E_NAME: {
+            // Only a name after `.` or `->` is looked up in what came before it; one that
+            // follows a call group directly (`FOREACH(h) n++`, an unknown macro heading a
+            // statement) starts over from where the parser stands.
+            if (!member)
+                scope = nullptr;
             if ((callee && last) || pars_isIndexedCall(list, i, end)) {
                 declRefKind(DECL_REF_INVOCATION, n.name.take(),
                             member ? DECL_MEMBER : DECL_VARIABLE, scope);
