@@ -654,11 +654,12 @@ static bool pars_isIndexedCall(const ParsExprList &list, size_t i, size_t end)
 
 // `(PT *)v`, `(PT **)`, `sizeof(PT *)`, `(fp_t)f`: a group of one name and stars only, or
 // of one name with an operand right after it, is a type name, whatever this file knows of
-// the name: a use of the type, never of an object. A group right after a name or another
-// group holds arguments (`FOREACH(h) n++`), not a type.
+// the name: a use of the type, never of an object. It may follow another cast
+// (`(size_t)(PT *)v`), but a group right after a name holds arguments (`FOREACH(h) n++`).
 static bool pars_isTypeGroup(const ParsExprList &list, size_t begin, size_t i, size_t end)
 {
-    if (i > begin && list[i - 1].kind != PARS_E_OPERATOR && list[i - 1].kind != PARS_E_COMMA)
+    if (i > begin && list[i - 1].kind != PARS_E_OPERATOR && list[i - 1].kind != PARS_E_COMMA &&
+        list[i - 1].kind != PARS_E_PARENS)
         return false;
     const ParsExprList &sub = list[i].sub;
     if (sub.empty() || sub[0].kind != PARS_E_NAME)

@@ -782,13 +782,13 @@ struct ScopeDatabase {
     vlktest::TempDir tmp{"vlk_scopes_"};
     std::string db = (tmp.dir / "scopes.vdb").string();
     std::string failure;
-    ScopeDatabase()
+    explicit ScopeDatabase(const char *source = "scopes.c")
     {
         vlktest::RunOptions o;
         o.program = std::string(VLK_BIN_DIR) + "/vlkc";
         o.cwd = std::string(VLK_TEST_DATA) + "/accuracy";
         o.captureErr = true;
-        vlktest::Outcome r = vlktest::run({"-q", "-db", db, "scopes.c"}, o);
+        vlktest::Outcome r = vlktest::run({"-q", "-db", db, source}, o);
         if (r.code != 0)
             failure = r.out + r.err;
     }
@@ -907,6 +907,55 @@ TEST(Accuracy, BlockAndDeclaratorScopes)
     }
     // Nothing is made for a name its own initializer uses.
     for (const char *name : {"p", "n", "m", "q", "self"})
+        EXPECT_TRUE(acc_entities(name, VDB_KIND_UNKNOWN_OBJECT).empty()) << name;
+    qyDbClose();
+}
+
+// declarators.c, alone with the header it includes: the type named in a cast or `sizeof` is
+// used, also one the file knows only from there; a name after an unknown macro heading a
+// statement, one in a nested designated initializer and one in a parameter's array bound
+// are the local or the parameter of that name; a block's enumerator ends with the block.
+struct DeclaratorUse {
+    const char *name;
+    int kind;
+    const char *defined;  // where it is defined or declared ("" for what is only used)
+    int refKind;
+    const char *places;  // where the references of refKind to it stand
+};
+
+const DeclaratorUse declarator_uses[] = {
+    {"pt", K_STRUCT, "3:7", VDB_REF_USEBY, "10:27 12:25"},
+    {"PT", K_TYPEDEF, "4:18", VDB_REF_USEBY, "9:13 12:38"},
+    {"fp_t", K_TYPEDEF, "5:14", VDB_REF_USEBY, "11:14"},
+    {"HPT", VDB_KIND_UNKNOWN_TYPE, "", VDB_REF_USEBY, "16:20 16:37"},
+    {"hfp_t", VDB_KIND_UNKNOWN_TYPE, "", VDB_REF_USEBY, "16:56"},
+    {"n", K_LOCAL, "20:8", VDB_REF_USEBY, "21:17 22:15 23:11"},
+    {"n", K_LOCAL, "20:8", VDB_REF_SETBY, "20:8 21:24"},
+    {"x2", K_LOCAL, "29:15", VDB_REF_USEBY, "29:35"},
+    {"x3", K_LOCAL, "30:15", VDB_REF_USEBY, "30:25"},
+    {"x4", K_LOCAL, "31:15", VDB_REF_USEBY, "31:45"},
+    {"n", K_PARAM, "34:14", VDB_REF_USEBY, "34:23 36:13"},
+    {"E", VDB_KIND_ENUMERATOR_OBJECT, "38:7", VDB_REF_USEBY, "42:11"},
+    {"E", VDB_KIND_ENUMERATOR_OBJECT, "41:13", VDB_REF_USEBY, ""},
+};
+
+TEST(Accuracy, TypeNamesAndDeclarators)
+{
+    static ScopeDatabase d("declarators.c");
+    ASSERT_TRUE(d.failure.empty()) << d.failure;
+    qyInit();
+    ASSERT_EQ(qyDbOpen(d.db.c_str(), nullptr, nullptr, nullptr, nullptr), QY_OK);
+    for (const DeclaratorUse &u : declarator_uses) {
+        std::string item = std::string(u.name) + " defined at " + u.defined;
+        std::vector<VdbfEntity *> found;
+        for (VdbfEntity *e : acc_entities(u.name, u.kind))
+            if (scope_places(e, DEFINEIN) + scope_places(e, VDB_REF_DECLAREIN) == u.defined)
+                found.push_back(e);
+        ASSERT_EQ(found.size(), 1u) << item;
+        EXPECT_EQ(scope_places(found[0], u.refKind), u.places) << item;
+    }
+    // None of these names is an object made from its uses.
+    for (const char *name : {"pt", "PT", "fp_t", "HPT", "hfp_t", "n", "x2", "x4", "E"})
         EXPECT_TRUE(acc_entities(name, VDB_KIND_UNKNOWN_OBJECT).empty()) << name;
     qyDbClose();
 }
