@@ -951,8 +951,10 @@ TEST(Accuracy, TypeNamesAndDeclarators)
         for (VdbfEntity *e : acc_entities(u.name, u.kind))
             if (scope_places(e, DEFINEIN) + scope_places(e, VDB_REF_DECLAREIN) == u.defined)
                 found.push_back(e);
-        ASSERT_EQ(found.size(), 1u) << item;
-        EXPECT_EQ(scope_places(found[0], u.refKind), u.places) << item;
+        EXPECT_EQ(found.size(), 1u) << item;
+        if (found.size() == 1) {
+            EXPECT_EQ(scope_places(found[0], u.refKind), u.places) << item;
+        }
     }
     // None of these names is an object made from its uses.
     for (const char *name : {"pt", "PT", "fp_t", "HPT", "hfp_t", "n", "x2", "x4", "E"})
