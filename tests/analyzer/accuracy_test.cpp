@@ -1173,4 +1173,51 @@ TEST(Accuracy, NestingAndLoopLimitsAreSaid)
     qyDbClose();
 }
 
+// The nesting limit is said once for each declaration at file level that passes it: for a
+// second such declaration of the same file, and for one of the next file.
+TEST(Accuracy, NestingSaidForEachDeclaration)
+{
+    vlktest::TempDir tmp("vlk_nesting_each_");
+    // A function whose blocks pass the limit, starting at line first: its declarator of
+    // d994 is the first too deep, 996 lines on (three levels before the first block, three
+    // for a declaration in a block).
+    auto tooDeep = [](std::ofstream &out, const std::string &name) {
+        out << "int " << name << "(void)\n{\n";
+        for (int i = 0; i < 1100; ++i)
+            out << "{ int d" << i << ";\n";
+        out << std::string(1100, '}') << "\nreturn 0;\n}\n";
+    };
+    {
+        std::ofstream one(tmp.dir / "twice.c");
+        tooDeep(one, "first");   // lines 1-1105
+        tooDeep(one, "second");  // from line 1106
+        std::ofstream two(tmp.dir / "next.c");
+        tooDeep(two, "third");
+    }
+    vlktest::RunOptions o;
+    o.program = std::string(VLK_BIN_DIR) + "/vlkc";
+    o.cwd = tmp.dir.string();
+    o.captureErr = true;
+    vlktest::Outcome r = vlktest::run({"-q", "-db", (tmp.dir / "each.vdb").string(), "twice.c", "next.c"}, o);
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    const std::string text = "### Warning: nested deeper than 1000 levels: the rest of the construct is skipped\n";
+    const std::string dir = tmp.dir.string() + "/";
+    const struct {
+        const char *file;
+        int line;
+    } said[] = {{"twice.c", 997}, {"twice.c", 1105 + 997}, {"next.c", 997}};
+    for (const auto &s : said) {
+        std::string w = text + "    in file '" + dir + s.file + "', line " + std::to_string(s.line) + "\n";
+        size_t at = r.err.find(w);
+        EXPECT_NE(at, std::string::npos) << s.file << ":" << s.line << "\n" << r.err;
+        if (at != std::string::npos) {
+            EXPECT_EQ(r.err.find(w, at + 1), std::string::npos) << s.file << ":" << s.line;
+        }
+    }
+    size_t count = 0;
+    for (size_t at = r.err.find(text); at != std::string::npos; at = r.err.find(text, at + 1))
+        ++count;
+    EXPECT_EQ(count, 3u) << r.err;
+}
+
 }  // namespace
