@@ -30,7 +30,7 @@ const char *const acc_sources[] = {"helpers.h", "user.c", "other.c", "members.cp
                                    "conversion.cpp", "outofline.h", "outofline.cpp",
                                    "outoflocal.cpp", "longname.h", "longname.cpp", "longname.c",
                                    "attrs.cpp", "lookup.c", "lookup.cpp", "spelling.h", "spelling.cpp",
-                                   "body.c"};
+                                   "body.c", "ambiguous.c"};
 const char *const acc_projectSources[] = {"gnu.c", "gccdef.c", "gccdef.cpp", "has/has.c", "has/has.cpp"};
 enum { DIRECT,
        PROJECT };
@@ -999,12 +999,14 @@ const AccFact acc_parserFacts[] = {
     {"typedef spelling", DIRECT, "sp_fd2", K_MEMFN, 0, nullptr, 0, 1, 0, 0},
     {"typedef spelling", DIRECT, "sp_n", K_PUBFN, 0, nullptr, 0, 1, 0, 0},
     {"typedef spelling", DIRECT, "sp_n", K_MEMFN, 0, nullptr, 0, 1, 0, 0},
-    // So do function pointers of other parameter types, and a name that two files
-    // typedef to different types.
+    // So do function pointers of other parameter types, and a name that files typedef to
+    // different types (int, long and long again): no member joins across it.
     {"typedef spelling", DIRECT, "sp_q", K_PUBFN, 0, nullptr, 0, 1, 0, 0},
     {"typedef spelling", DIRECT, "sp_q", K_MEMFN, 0, nullptr, 0, 1, 0, 0},
     {"typedef spelling", DIRECT, "sp_m", K_PUBFN, 0, nullptr, 0, 1, 0, 0},
     {"typedef spelling", DIRECT, "sp_m", K_MEMFN, 0, nullptr, 0, 1, 0, 0},
+    {"typedef spelling", DIRECT, "sp_l", K_PUBFN, 0, nullptr, 0, 1, 0, 0},
+    {"typedef spelling", DIRECT, "sp_l", K_MEMFN, 0, nullptr, 0, 1, 0, 0},
     // Operator names are spelt without blanks inside the operator, however written.
     {"operator spelling", DIRECT, "operator()", K_MEMFN, 0, nullptr, 0, 1, 0, 0},
     {"operator spelling", DIRECT, "operator( )", 0, 0, nullptr, 0, 0, 0, 0},
