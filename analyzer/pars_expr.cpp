@@ -81,6 +81,15 @@ static void pars_addOp(ParsExprList &list, int token)
     list.push_back(std::move(n));
 }
 
+// Passes the operator just added; a `*` with `)` right after it has no operand (the
+// pointer of a type name, `(PT *)`).
+static void pars_passOp(ParsExprList &list)
+{
+    sNext();
+    if (list.back().token == TOK_STAR && sToken() == TOK_RPAREN)
+        list.back().closes = true;
+}
+
 static void pars_addKind(ParsExprList &list, int kind)
 {
     ParsExpr n;
@@ -130,13 +139,22 @@ static void pars_braceInExpression(bool braceIsBlock)
         pars_exprRef(l);
 }
 
+static void pars_addType(ParsExprList &list, IdPart *name, int kind)
+{
+    ParsExpr n;
+    n.kind = PARS_E_TYPE;
+    n.name.p = name;
+    n.token = kind;
+    list.push_back(std::move(n));
+}
+
 // The words of a type name in a cast or `sizeof` that starts with a type word, up to the
-// `)` that closes it (not consumed): a name after a class key is a use of that class, a
-// struct or an enum (`sizeof(struct pt)`, `(struct pt *)v`), the first name of a type
-// (`(const PT *)v`) a use of the type; a declarator's name after it (a parameter of
+// `)` that closes it (not consumed), into list: a name after a class key is a use of that
+// class, a struct or an enum (`sizeof(struct pt)`, `(struct pt *)v`), the first name of a
+// type (`(const PT *)v`) a use of the type; a declarator's name after it (a parameter of
 // `(int (*)(size_t n))`) names nothing. The bound of an array (`sizeof(int[n])`) is an
 // expression, and so is the operand of a word followed by a group (`__typeof__(x)`).
-static void pars_typeName(void)
+static void pars_typeName(ParsExprList &list)
 {
     bool typeSeen = false;
     int depth = 0;
@@ -158,7 +176,7 @@ static void pars_typeName(void)
                            : t == TOK_UNION ? DECL_UNION
                            : t == TOK_ENUM  ? DECL_ENUM
                                             : DECL_CLASS;
-                declRefKind(DECL_REF_USE, pars_qualifiedId(0, true), kind, nullptr);
+                pars_addType(list, pars_qualifiedId(0, true), kind);
             }
             typeSeen = true;
         } else if (t == TOK_IDENT && sToken2() == TOK_LPAREN) {
@@ -172,7 +190,7 @@ static void pars_typeName(void)
             if (typeSeen)
                 idFree(name);
             else
-                declRefKind(DECL_REF_USE, name, DECL_TYPEDEF, nullptr);
+                pars_addType(list, name, DECL_TYPEDEF);
             typeSeen = true;
         } else if (t == TOK_LBRACKET) {
             sNext();
@@ -329,7 +347,7 @@ static void pars_primary(ParsExprList &list)
         case TOK_STAR:
         case TOK_TILDE:
             pars_addOp(list, t);
-            sNext();
+            pars_passOp(list);
             break;
         case TOK_DOT:
         case TOK_ARROW:
@@ -343,7 +361,7 @@ static void pars_primary(ParsExprList &list)
                 pars_braceInExpression(true);
                 pars_closeGroup(TOK_RPAREN, PARS_S_RPAREN);
             } else if (pars_isTypeWord(n)) {
-                pars_typeName();  // a cast
+                pars_typeName(list);  // a cast
                 pars_closeGroup(TOK_RPAREN, PARS_S_RPAREN);
             } else {
                 ParsExpr node;
@@ -384,7 +402,7 @@ static void pars_primary(ParsExprList &list)
             sNext();
             if (sToken() == TOK_LPAREN && pars_isTypeWord(sToken2())) {
                 sNext();
-                pars_typeName();
+                pars_typeName(list);
                 pars_closeGroup(TOK_RPAREN, PARS_S_RPAREN);
                 return;
             }
@@ -467,7 +485,7 @@ void pars_expression(ParsExprList &list)
                 break;
             default:
                 pars_addOp(list, t);
-                sNext();
+                pars_passOp(list);
                 break;
             }
         }
@@ -564,6 +582,12 @@ static void pars_traceList(const ParsExprList &list)
         case PARS_E_OPERATOR: std::printf("%s ", sTokenName(n.token)); break;
         case PARS_E_PARENS: std::printf("() "); break;
         case PARS_E_SET: std::printf("Set "); break;
+        case PARS_E_TYPE: {
+            char *t = idText(n.name.p);
+            std::printf("type '%s' ", t ? t : "");
+            memFree(t, "pars_traceList");
+            break;
+        }
         default: break;
         }
     }
@@ -604,10 +628,19 @@ static int pars_nameMeaning(const IdPart *name)
 // is no cast).
 static bool pars_isCallee(const ParsExprList &sub, const ParsExpr &args, bool reached = false)
 {
-    size_t first = 0;
-    while (first < sub.size() && sub[first].kind == PARS_E_OPERATOR && sub[first].token == TOK_STAR)
-        ++first;
-    reached = reached || first > 0;
+    // The types of a cast in the group (`((int (*)(struct stat *))p->f)(x)`) leave it as
+    // it would be without them.
+    size_t first = 0, types = 0;
+    for (; first < sub.size(); ++first) {
+        if (sub[first].kind == PARS_E_TYPE)
+            ++types;
+        else if (sub[first].kind == PARS_E_OPERATOR && sub[first].token == TOK_STAR)
+            reached = true;
+        else
+            break;
+    }
+    for (size_t i = first; i < sub.size(); ++i)
+        types += sub[i].kind == PARS_E_TYPE;
     if (first + 1 == sub.size() && sub[first].kind == PARS_E_PARENS) {
         const ParsExprList &inner = sub[first].sub;
         if (!reached && inner.size() == 1 && inner[0].kind == PARS_E_NAME)
@@ -621,14 +654,16 @@ static bool pars_isCallee(const ParsExprList &sub, const ParsExpr &args, bool re
         bool object = (n.kind == PARS_E_PARENS || n.kind == PARS_E_INDEX) && i + 1 < sub.size() &&
                       sub[i + 1].kind == PARS_E_MEMBER;
         bool star = n.kind == PARS_E_OPERATOR && n.token == TOK_STAR;
+        if (n.kind == PARS_E_TYPE)
+            continue;
         if (n.kind != PARS_E_NAME && n.kind != PARS_E_MEMBER && !star && !object)
             return false;
         reached = reached || star || n.kind == PARS_E_MEMBER;
     }
     if (reached)
         return true;
-    if (sub.size() == 1) {
-        int meaning = pars_nameMeaning(sub[0].name.p);
+    if (sub.size() - types == 1) {
+        int meaning = pars_nameMeaning(sub.back().name.p);
         if (meaning == DECL_TYPEDEF || meaning == DECL_FUNCTION)
             return meaning == DECL_FUNCTION;
     }
@@ -659,7 +694,7 @@ static bool pars_isIndexedCall(const ParsExprList &list, size_t i, size_t end)
 static bool pars_isTypeGroup(const ParsExprList &list, size_t begin, size_t i, size_t end)
 {
     if (i > begin && list[i - 1].kind != PARS_E_OPERATOR && list[i - 1].kind != PARS_E_COMMA &&
-        list[i - 1].kind != PARS_E_PARENS)
+        list[i - 1].kind != PARS_E_PARENS && list[i - 1].kind != PARS_E_TYPE)
         return false;
     const ParsExprList &sub = list[i].sub;
     if (sub.empty() || sub[0].kind != PARS_E_NAME)
@@ -667,7 +702,10 @@ static bool pars_isTypeGroup(const ParsExprList &list, size_t begin, size_t i, s
     for (size_t k = 1; k < sub.size(); ++k)
         if (sub[k].kind != PARS_E_OPERATOR || sub[k].token != TOK_STAR)
             return false;
-    return sub.size() > 1 || (i + 1 < end && list[i + 1].kind == PARS_E_NAME);
+    // A literal leaves no node: `(p * 3)` reads as `p *`, but its `*` has an operand.
+    if (sub.size() > 1)
+        return sub.back().closes;
+    return i + 1 < end && list[i + 1].kind == PARS_E_NAME;
 }
 
 // With callee set, the last name is called through: a Call of the object it names, found
@@ -694,6 +732,11 @@ static void pars_walk(ParsExprList &list, size_t begin, size_t end, int kind,
             incr = false;
             break;
         case PARS_E_COMMA:
+            scope = nullptr;
+            incr = false;
+            break;
+        case PARS_E_TYPE:
+            declRefKind(DECL_REF_USE, n.name.take(), n.token, nullptr);
             scope = nullptr;
             incr = false;
             break;
