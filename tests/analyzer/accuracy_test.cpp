@@ -924,7 +924,7 @@ struct DeclaratorUse {
 };
 
 const DeclaratorUse declarator_uses[] = {
-    {"pt", K_STRUCT, "3:7", VDB_REF_USEBY, "10:27 12:25"},
+    {"pt", K_STRUCT, "3:7", VDB_REF_USEBY, "10:27 12:25 46:35"},
     {"PT", K_TYPEDEF, "4:18", VDB_REF_USEBY, "9:13 12:38"},
     {"fp_t", K_TYPEDEF, "5:14", VDB_REF_USEBY, "11:14"},
     {"HPT", VDB_KIND_UNKNOWN_TYPE, "", VDB_REF_USEBY, "16:20 16:37"},
@@ -937,6 +937,8 @@ const DeclaratorUse declarator_uses[] = {
     {"n", K_PARAM, "34:14", VDB_REF_USEBY, "34:23 36:13"},
     {"E", VDB_KIND_ENUMERATOR_OBJECT, "38:7", VDB_REF_USEBY, "42:11"},
     {"E", VDB_KIND_ENUMERATOR_OBJECT, "41:13", VDB_REF_USEBY, ""},
+    // A literal leaves no trace: `(p*3)` is a product, no type.
+    {"p", K_PARAM, "44:16", VDB_REF_USEBY, "46:12 46:43"},
 };
 
 TEST(Accuracy, TypeNamesAndDeclarators)
@@ -959,6 +961,7 @@ TEST(Accuracy, TypeNamesAndDeclarators)
     // None of these names is an object made from its uses.
     for (const char *name : {"pt", "PT", "fp_t", "HPT", "hfp_t", "n", "x2", "x4", "E"})
         EXPECT_TRUE(acc_entities(name, VDB_KIND_UNKNOWN_OBJECT).empty()) << name;
+    EXPECT_TRUE(acc_entities("p", VDB_KIND_UNKNOWN_TYPE).empty());
     qyDbClose();
 }
 

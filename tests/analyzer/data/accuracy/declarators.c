@@ -41,3 +41,7 @@ int block_enum(void)
     { enum { E = 3 }; }
     return E;
 }
+int product(int p)
+{
+    return (p*3) >> (sizeof(struct pt *) + p);
+}
