@@ -304,7 +304,9 @@ TEST_F(ProjectTest, AFailedSaveIsReportedOnce)
     p->projectFile = (t.path / "no" / "such" / "s.vdc").string();
     EXPECT_FALSE(p->Save());
     EXPECT_EQ(p->savedWrites, 1);
-    EXPECT_EQ(messages, std::vector<std::string>{"Saving project failed / Warning"});
+    EXPECT_EQ(messages, std::vector<std::string>{"Saving project failed:\nunable to create '" + p->projectFile +
+                                                 "': No such file or directory\nThe project file was left as it "
+                                                 "was. / Warning"});
     EXPECT_EQ(p->projectFileTime, -1);
 }
 
