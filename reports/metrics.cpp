@@ -67,6 +67,12 @@ int metricsExport(const char *file, int titles, int rowsPerStep, ReportProgressF
         metrics_failure = output.failure();
         return 1;
     }
+    // Reading the whole database comes first and takes a while on a large one: the caller
+    // hears of the run (and may stop it) before that.
+    if (callback && callback(nullptr, nullptr, 0, 0.0f) != 0) {
+        output.discard();
+        return 1;
+    }
     reportdbBegin();
     LsList *lists[3] = {nullptr, nullptr, nullptr};
     reportdbMetricLists(&lists[0], &lists[1], &lists[2]);
@@ -105,6 +111,8 @@ int metricsExport(const char *file, int titles, int rowsPerStep, ReportProgressF
     for (LsList *l : lists)
         lsDestroy(l);
     reportdbEnd();
+    if (!stopped && callback && callback(nullptr, nullptr, row, 1.0f) != 0)
+        stopped = true;
     // A stopped export still puts the rows it wrote in place, as it always has.
     bool failed = !output.commit();
     if (failed)
