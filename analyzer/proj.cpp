@@ -157,9 +157,16 @@ int projCreate(const char *file)
     // already there keeps its permissions.
     std::string target = proj_linkTarget(file);
     proj_set = WholeSet();
+    // A folder, a device or a FIFO is never replaced by a regular file.
     struct stat st;
-    if (stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    if (stat(target.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            proj_failure = std::string("unable to replace '") + file +
+                           "': " + (S_ISDIR(st.st_mode) ? "Is a directory" : "not a regular file");
+            return 1;
+        }
         proj_set.mode = static_cast<int>(st.st_mode & 07777);
+    }
     if (wholeOpen(&proj_set, target, &proj_fd) != 0) {
         proj_failure = proj_set.failure;
         return 1;

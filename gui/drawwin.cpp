@@ -28,6 +28,7 @@
 #include "browse/diag.h"
 #include "browse/maini.h"
 #include "browse/option.h"
+#include "guicore/dirhelp.h"
 #include "guicore/drawexport.h"
 #include "guicore/menuplan.h"
 #include "gui/printouts.h"
@@ -435,17 +436,23 @@ int DrawingCanvas::SaveAsBitmap(const std::string &path, bool quiet)
         // beside the chosen name.
         // The toolkit writes the file itself: into a temporary beside it, put in its place
         // once the toolkit has closed it whole.
-        std::string vector = drawVectorPath(path), temp;
+        std::string vector = drawVectorPath(path), temp, refusal;
+        const std::string target = fileSaveTarget(vector, &refusal);
         WholeSet set;
-        wholeAdd(&set, vector, &temp);
-        {
+        if (target.empty()) {
+            set.failure = refusal;
+            set.status = WHOLE_REPLACE;
+        } else {
+            wholeAdd(&set, target, &temp);
+        }
+        if (!temp.empty()) {
             wxLogNull quietLog;  // a failed write is said below, with the file it was for
             errno = 0;
             wxSVGFileDC dc(wxString::FromUTF8(temp), width, height, 72, wxString::FromUTF8(model.title));
             if (dc.IsOk()) paintAll(dc, true);
-            if (!dc.IsOk()) wholeFail(&set, vector, WHOLE_WRITE, errno);
+            if (!dc.IsOk()) wholeFail(&set, target, WHOLE_WRITE, errno);
         }
-        ok = wholeCommit(&set) == 0 ? 1 : 0;
+        ok = !temp.empty() && wholeCommit(&set) == 0 ? 1 : 0;
         if (!ok) drawing_warn(quiet, "Failed bitmap save" + drawing_because(set.failure), frame);
         else if (!quiet)
             wxMessageBox((asked ? wxString()

@@ -602,10 +602,12 @@ int AnalyzeFrame::SaveLogAs(const std::string &path)
     // Beside the chosen file first, then in its place: a file already there stays whole
     // until the log is.
     const std::string text = bar->logWindow->GetValue().utf8_string();
+    std::string refusal;
+    const std::string target = fileSaveTarget(path, &refusal);
     WholeSet set;
-    if (wholeReplace(&set, path, text.data(), text.size()) == 0)
+    if (!target.empty() && wholeReplace(&set, target, text.data(), text.size()) == 0)
         return 1;
-    wxMessageBox("The log was not saved:\n" + wxString::FromUTF8(set.failure) +
+    wxMessageBox("The log was not saved:\n" + wxString::FromUTF8(target.empty() ? refusal : set.failure) +
                      "\nAn earlier file of that name was left as it was.",
                  "Save Log", wxOK | wxICON_EXCLAMATION, this);
     return 0;

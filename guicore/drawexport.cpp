@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "guicore/dirhelp.h"
 #include "guicore/drawmodel.h"
 #include "runtime/whole.h"
 
@@ -117,9 +118,15 @@ bool drawWriteBitmap(const std::string &path, int width, int height, int stripRo
     // Written beside the chosen file and put in its place only once complete: a file the
     // user already had stays as it was until then, and nothing half written ever carries
     // the chosen name.
+    std::string refusal;
+    const std::string target = fileSaveTarget(path, &refusal);
+    if (target.empty()) {
+        if (failure) *failure = refusal;
+        return false;
+    }
     WholeSet set;
     int fd = -1;
-    if (wholeOpen(&set, path, &fd) != 0) {
+    if (wholeOpen(&set, target, &fd) != 0) {
         if (failure) *failure = set.failure;
         return false;
     }
@@ -152,7 +159,7 @@ bool drawWriteBitmap(const std::string &path, int width, int height, int stripRo
             written = wholeWrite(fd, row.data(), row.size()) == 0;
         }
     }
-    if (!written) wholeFail(&set, path, WHOLE_WRITE, errno);
+    if (!written) wholeFail(&set, target, WHOLE_WRITE, errno);
     if (!drawn) {
         wholeDiscard(&set);
         return false;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "guicore/dirhelp.h"
 #include "guicore/locmodel.h"
 #include "runtime/whole.h"
 
@@ -134,8 +135,15 @@ int locEntityListWrite(const std::string &path, const std::string &text, std::st
 {
     // Beside the chosen file first, then in its place: a file already there stays whole
     // until the list is.
+    std::string refusal;
+    const std::string target = fileSaveTarget(path, &refusal);
+    if (target.empty()) {
+        if (failure)
+            *failure = refusal;
+        return 0;
+    }
     WholeSet set;
-    const int status = wholeReplace(&set, path, text.data(), text.size());
+    const int status = wholeReplace(&set, target, text.data(), text.size());
     if (failure)
         *failure = set.failure;
     return status == 0 ? 1 : 0;

@@ -28,8 +28,11 @@ struct TempDir {
     ~TempDir()
     {
         std::error_code ec;
+        // A link is left alone: chmod would reach what it points to (a test's link to
+        // /dev/zero would take the device's permissions away).
         for (auto &e : std::filesystem::recursive_directory_iterator(path, ec))
-            chmod(e.path().c_str(), 0700);
+            if (!e.is_symlink(ec))
+                chmod(e.path().c_str(), 0700);
         chmod(path.c_str(), 0700);
         std::filesystem::remove_all(path, ec);
     }

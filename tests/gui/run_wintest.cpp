@@ -740,10 +740,11 @@ TEST_F(RunTest, MetricsAbortActsBeforeTheFirstRows)
     metrics->Generate();
     ASSERT_EQ(metrics->resultLabel->GetLabel(), RUN_METRICS_DONE);
     const auto complete = vlktest::filesUnder(work);
-    wxString shownWhenAsked;
+    wxString shownWhenAsked, rowsWhenAsked;
     bool progressWhenAsked = false;
     answers.onEnter = [&](wxDialog *) {
         shownWhenAsked = metrics->resultLabel->GetLabel();
+        rowsWhenAsked = metrics->lineLine->GetLabel();
         progressWhenAsked = metrics->bar->progressShown;
     };
     frame->CallAfter([&] { metrics->AbortGenerate(); });
@@ -751,6 +752,7 @@ TEST_F(RunTest, MetricsAbortActsBeforeTheFirstRows)
     ASSERT_EQ(answers.asked.size(), 1u);
     EXPECT_EQ(answers.asked[0], std::string("Abort|") + RUN_ABORT_METRICS_QUESTION);
     EXPECT_NE(shownWhenAsked, RUN_METRICS_DONE);
+    EXPECT_EQ(rowsWhenAsked, "0");  // asked before a row was written
     EXPECT_TRUE(progressWhenAsked);
     EXPECT_EQ(metrics->resultLabel->GetLabel(), RUN_METRICS_ABORTED);
     EXPECT_TRUE(metrics->bar->logWindow->GetValue().EndsWith(RUN_ABORTED_NOTHING_REPLACED "\n"))
