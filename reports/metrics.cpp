@@ -80,7 +80,9 @@ int metricsExport(const char *file, int titles, int rowsPerStep, ReportProgressF
     unsigned long total = lsCount(lists[0]) + lsCount(lists[1]) + lsCount(lists[2]) + (titles ? 1 : 0);
     unsigned long row = titles ? 1 : 0;
     unsigned long reported = 0;
-    bool stopped = false;
+    // Once more when the database has been read, so that a stop asked meanwhile acts
+    // before the first row rather than 100 rows later.
+    bool stopped = callback && callback(nullptr, nullptr, 0, 0.0f) != 0;
     if (titles) {
         fputs("Kind,Name", out);
         for (const auto &c : metrics_columns)
