@@ -17,7 +17,6 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -398,12 +397,8 @@ static void main_AnalyzeProject(void)
         cparsProjectNew(placeRelative(folder, placeResolve("", main_projectDb)).c_str());
         if (main_listFile)
             cparsSourceListfileSet(placeRelative(folder, placeResolve("", main_listFile)).c_str());
-        errno = 0;
         if (cparsProjectSave(main_projectFile) != 0) {
-            // The system's reason of the call that failed, when it gave one.
-            const int error = errno;
-            std::fprintf(stderr, "Error: unable to create vdc file '%s'%s\n", strShown(main_projectFile).c_str(),
-                         main_Reason(error ? std::strerror(error) : "").c_str());
+            std::fprintf(stderr, "Error: %s\n", strShown(cparsProjectSaveFailure()).c_str());
             exitFailure();
         }
         if (cparsProjectOpen(main_projectFile) != 0) {

@@ -308,6 +308,11 @@ int cparsProjectSave(const char *file)
     return projClose();
 }
 
+const char *cparsProjectSaveFailure(void)
+{
+    return projFailure();
+}
+
 void cparsProjectClose(void)
 {
     cpars_defaults();
