@@ -493,8 +493,8 @@ TEST_F(Vlkdoc, ErrorsGiveTheSystemsReason)
         {vlkdoc, {"-q", "-vdb", "secret/p", "-text", "out/t.txt"}, true, false, "unable to open database 'secret/p.vdb': Permission denied\n"},
         {vlkdoc, {"-q", "-vdb", "loop1.vdb", "-text", "out/t.txt"}, false, false, "unable to open database 'loop1.vdb': Too many levels of symbolic links\n"},
         {vlkdoc, {"-q", "-vdb", "secret/p", "-html", "ro/h"}, false, true, "unable to create 'ro/h/index.html': Read-only file system\n"},
-        {vlkc, {"-q", "-vdc", "ro/new.vdc", "-vdb", "x"}, false, true, "unable to create vdc file 'ro/new.vdc': Read-only file system\n"},
-        {vlkc, {"-q", "-vdc", "nodir/new.vdc", "-vdb", "x"}, false, false, "unable to create vdc file 'nodir/new.vdc': No such file or directory\n"},
+        {vlkc, {"-q", "-vdc", "ro/new.vdc", "-vdb", "x"}, false, true, "unable to create 'ro/new.vdc': Read-only file system\n"},
+        {vlkc, {"-q", "-vdc", "nodir/new.vdc", "-vdb", "x"}, false, false, "unable to create 'nodir/new.vdc': No such file or directory\n"},
     };
     for (const Case &c : cases) {
         if ((c.nobody && !root) || (c.readOnly && !mounts))
