@@ -90,23 +90,10 @@ int report_both(F f)
     return n;
 }
 
-std::vector<VdbfEntity *> report_vector(LsList *list)
-{
-    std::vector<VdbfEntity *> v;
-    lsSetPos(list, LS_FIRST);
-    while (lsHasCurrent(list)) {
-        void *e = nullptr;
-        lsGet(list, LS_CURRENT, &e);
-        lsSetPos(list, LS_NEXT);
-        v.push_back(static_cast<VdbfEntity *>(e));
-    }
-    return v;
-}
-
 size_t report_widest(LsList *list, bool fileBase)
 {
     size_t w = 0;
-    for (VdbfEntity *e : report_vector(list)) {
+    for (VdbfEntity *e : lsVector<VdbfEntity>(list)) {
         const char *name = reportdbEntityName(e);
         w = std::max(w, strlen(fileBase ? reportdbFileShown(name) : name));
     }
@@ -148,7 +135,7 @@ template <class Body>
 void report_eachEntity(int index, const Progress &base, Body body)
 {
     Progress p = base;
-    std::vector<VdbfEntity *> list = report_vector(report_registry[index].entities);
+    std::vector<VdbfEntity *> list = lsVector<VdbfEntity>(report_registry[index].entities);
     p.total = static_cast<int>(list.size());
     int done = 0;
     for (VdbfEntity *e : list) {
@@ -171,18 +158,7 @@ void report_xref(int index, const Progress &base, LsList *(*refs)(VdbfEntity *),
             return w->xrefEntity(index, e, nameCopy.c_str(), kind, type);
         });
         LsList *r = refs(e);
-        for (void *item : std::vector<void *>([&] {
-                 std::vector<void *> v;
-                 lsSetPos(r, LS_FIRST);
-                 while (lsHasCurrent(r)) {
-                     void *x = nullptr;
-                     lsGet(r, LS_CURRENT, &x);
-                     lsSetPos(r, LS_NEXT);
-                     v.push_back(x);
-                 }
-                 return v;
-             }())) {
-            QyReference *ref = static_cast<QyReference *>(item);
+        for (QyReference *ref : lsVector<QyReference>(r)) {
             std::string label = reportdbRefLabel(ref);
             std::string fileBase = reportdbFileShown(reportdbRefFile(ref));
             std::string line = reportdbRefLine(ref);
@@ -235,7 +211,7 @@ void report_invocation(int index, const Progress &base)
         p.lines += report_both([&](ReportWriter *w, bool) { return w->invocation(0, e, name.c_str()); });
         LsList *called = nullptr;
         reportdbCalledList(e, &called);
-        for (VdbfEntity *c : report_vector(called)) {
+        for (VdbfEntity *c : lsVector<VdbfEntity>(called)) {
             std::string cname = reportdbEntityName(c);
             p.lines += report_both([&](ReportWriter *w, bool) { return w->invocation(1, c, cname.c_str()); });
         }
@@ -248,7 +224,7 @@ void report_unused(int index, const Progress &base)
 {
     size_t widest = report_widthUnused[index];
     Progress p = base;
-    std::vector<VdbfEntity *> list = report_vector(report_registry[index].entities);
+    std::vector<VdbfEntity *> list = lsVector<VdbfEntity>(report_registry[index].entities);
     // Grouped by holding file, files ordered by display name (exact compare).
     std::map<std::string, std::pair<VdbfEntity *, std::vector<VdbfEntity *>>> groups;
     for (VdbfEntity *e : list) {
@@ -342,7 +318,7 @@ void report_annotate()
 {
     report_call("Annotate Source Files", "Annotate Source Files", 0, 0.0f);
     LsList *files = reportdbFileList();
-    std::vector<VdbfEntity *> list = report_vector(files);
+    std::vector<VdbfEntity *> list = lsVector<VdbfEntity>(files);
     lsDestroy(files);
     unsigned long total = 0;
     size_t done = 0;

@@ -36,19 +36,9 @@ const char *const reporthtml_buckets[reporthtml_bucketCount] = {
 
 std::vector<VdbfEntity *> reporthtml_entities(int report)
 {
-    std::vector<VdbfEntity *> v;
     LsList *list = nullptr;
     reportEntityList(report, &list);
-    if (!list)
-        return v;
-    lsSetPos(list, LS_FIRST);
-    while (lsHasCurrent(list)) {
-        void *e = nullptr;
-        lsGet(list, LS_CURRENT, &e);
-        lsSetPos(list, LS_NEXT);
-        v.push_back(static_cast<VdbfEntity *>(e));
-    }
-    return v;
+    return lsVector<VdbfEntity>(list);
 }
 
 std::string reporthtml_id(VdbfEntity *e)
