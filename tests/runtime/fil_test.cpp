@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/dir.h"
 #include "runtime/fil.h"
+#include "runtime/sysfile.h"
 #include "tests/common/testcommon.h"
 #include "runtime/mem.h"
 
