@@ -1119,6 +1119,39 @@ static bool pars_isPlainName(const IdPart *id)
     return id && id->next == id && id->kind == TOK_IDENT && id->text;
 }
 
+// Whether id is a name qualified by others (`ns::Q`, `::ns::Q`, `std::shared_ptr` whose
+// template arguments were passed over): names and `::` only, a name last.
+static bool pars_isQualifiedName(const IdPart *id)
+{
+    if (!id || id->next == id || id->kind != TOK_IDENT)
+        return false;
+    bool qualified = false;
+    for (const IdPart *p = id->next;; p = p->next) {
+        if (p->kind == TOK_COLONCOLON)
+            qualified = true;
+        else if (p->kind != 0 && !(p->kind == TOK_IDENT && p->text))
+            return false;
+        if (p == id)
+            break;
+    }
+    return qualified;
+}
+
+// Whether a type text holds no words but `const` and `volatile`.
+static bool pars_isQualifiersOnly(const IdPart *type)
+{
+    bool any = false;
+    for (const IdPart *p = type->next;; p = p->next) {
+        if (p->kind == TOK_CONST || p->kind == TOK_VOLATILE)
+            any = true;
+        else if (p->kind != 0)
+            return false;
+        if (p == type)
+            break;
+    }
+    return any;
+}
+
 // Whether id, just read, is a word of a macro not known here standing before the declared
 // name: the current token is another name with a parameter list after it, and id is in
 // capitals or that list plainly holds parameters (`static S * internal_function g(int a)`;
@@ -1489,6 +1522,14 @@ static void pars_parameter(ParsParam &param)
     pars_specifiers(param.spec, bound);
     ParsDeclarator d;
     pars_declarator(d);
+    // `void g(str const);`: qualifiers after a lone name belong to its type, which that
+    // name is (pars_typeNames).
+    if (d.id.p && !d.ptr.p && !d.nested && !d.hasParams && !d.array.p) {
+        while (sToken() == TOK_CONST || sToken() == TOK_VOLATILE) {
+            param.spec.type.p = idAppendToken(param.spec.type.p);
+            sNext();
+        }
+    }
     ParsDecl decl;
     pars_fillDecl(decl, d, param.spec, true);
     if (sToken() == TOK_ASSIGN) {
@@ -1655,14 +1696,22 @@ static void pars_typeNames(ParsDecl &decl, bool onlyKnown)
         if (p.decls.empty())
             continue;
         ParsDecl &d = p.decls.front();
-        if (d.type.p || !pars_isPlainName(d.name.p))
+        // A qualified name is never a parameter's: `void f(ns::Q);` names a type (its
+        // template arguments are passed over, as the definition's type drops them).
+        bool plain = pars_isPlainName(d.name.p);
+        if (!plain && !pars_isQualifiedName(d.name.p))
+            continue;
+        // `void f(const str);`: the qualifiers alone are no type, the name is.
+        if (d.type.p && !pars_isQualifiersOnly(d.type.p))
             continue;
         bool known = declNameMeaning(d.name.p) == DECL_TYPEDEF;
         if (onlyKnown && !known)
             continue;
-        d.canon = d.name.p->text;
+        std::string name;
+        idTextInto(d.name.p, name);
+        d.canon = d.canon.empty() ? name : d.canon + " " + name;
         if (known)
-            d.type.p = d.name.take();
+            d.type.p = idJoin(d.type.take(), d.name.take());
         else
             d.name = ParsId();
     }

@@ -30,7 +30,7 @@ const char *const acc_sources[] = {"helpers.h", "user.c", "other.c", "members.cp
                                    "conversion.cpp", "outofline.h", "outofline.cpp",
                                    "outoflocal.cpp", "longname.h", "longname.cpp", "longname.c",
                                    "attrs.cpp", "lookup.c", "lookup.cpp", "spelling.h", "spelling.cpp",
-                                   "body.c"};
+                                   "body.c", "restrict.c"};
 const char *const acc_projectSources[] = {"gnu.c", "gccdef.c", "gccdef.cpp", "has/has.c", "has/has.cpp"};
 enum { DIRECT,
        PROJECT };
@@ -954,15 +954,38 @@ const AccFact acc_parserFacts[] = {
     {"typedef spelling", DIRECT, "sp_q", K_MEMFN, 0, nullptr, 0, 1, 0, 0},
     {"typedef spelling", DIRECT, "sp_m", K_PUBFN, 0, nullptr, 0, 1, 0, 0},
     {"typedef spelling", DIRECT, "sp_m", K_MEMFN, 0, nullptr, 0, 1, 0, 0},
-    // Operator names are spelt without blanks inside the operator, however written.
+    // A qualified type of an unnamed parameter, and a qualifier before a pointer's typedef
+    // name (the pointer is const), keep declaration and definition one member.
+    {"qualified parameter type", DIRECT, "sp_ns", K_PUBFN, 0, nullptr, 0, 0, 0, 0},
+    {"qualified parameter type", DIRECT, "sp_sh", K_PUBFN, 0, nullptr, 0, 0, 0, 0},
+    {"qualified parameter type", DIRECT, "sp_cs", K_PUBFN, 0, nullptr, 0, 0, 0, 0},
+    {"qualified parameter type", DIRECT, "sp_sc", K_PUBFN, 0, nullptr, 0, 0, 0, 0},
+    // Operator names are spelt without blanks inside the operator, however written; a word
+    // after `operator` keeps its blank, so that no name a program could declare is made.
     {"operator spelling", DIRECT, "operator()", K_MEMFN, 0, nullptr, 0, 1, 0, 0},
     {"operator spelling", DIRECT, "operator( )", 0, 0, nullptr, 0, 0, 0, 0},
     {"operator spelling", DIRECT, "operator[]", K_MEMCONSTFN, 0, nullptr, 0, 1, 0, 0},
     {"operator spelling", DIRECT, "operator[ ]", 0, 0, nullptr, 0, 0, 0, 0},
     {"operator spelling", DIRECT, "operator=", K_MEMFN, 0, nullptr, 0, 1, 0, 0},
-    {"operator spelling", DIRECT, "operatornew[]", K_PUBFN, 0, nullptr, 0, 1, 0, 0},
-    {"operator spelling", DIRECT, "operatordelete[]", K_PUBFN, 0, nullptr, 0, 1, 0, 0},
-    {"operator spelling", DIRECT, "operatornew [ ]", 0, 0, nullptr, 0, 0, 0, 0},
+    {"operator spelling", DIRECT, "operator new[]", K_PUBFN, 0, nullptr, 0, 1, 0, 0},
+    {"operator spelling", DIRECT, "operator new", K_PUBFN, 0, nullptr, 0, 0, 0, 0},
+    {"operator spelling", DIRECT, "operator delete[]", K_PUBFN, 0, nullptr, 0, 0, 0, 0},
+    {"operator spelling", DIRECT, "operator delete", K_PUBFN, 0, nullptr, 0, 1, 0, 0},
+    {"operator spelling", DIRECT, "operator+=", K_PUBFN, 0, nullptr, 0, 0, 0, 0},
+    {"operator spelling", DIRECT, "operatornew", 0, 0, nullptr, 0, 0, 0, 0},
+    {"operator spelling", DIRECT, "operatornew[]", 0, 0, nullptr, 0, 0, 0, 0},
+    {"operator spelling", DIRECT, "operatordelete[]", 0, 0, nullptr, 0, 0, 0, 0},
+    {"operator spelling", DIRECT, "operator new [ ]", 0, 0, nullptr, 0, 0, 0, 0},
+    // `restrict`, `__restrict` and `__restrict__` qualify a pointer without a compiler
+    // definition: the names after them are the parameters and the local.
+    {"restrict", DIRECT, "rs_copy", K_FN, USE, "rq", K_PARAM, 1, 5, 23},
+    {"restrict", DIRECT, "rs_copy", K_FN, USE, "rs", K_LOCAL, 1, 6, 12},
+    {"restrict", DIRECT, "rs_copy", K_FN, USE, "rr", K_PARAM, 1, 6, 18},
+    {"restrict", DIRECT, "rs_copy", K_FN, USE, "rt", K_PARAM, 1, 6, 24},
+    {"restrict", DIRECT, "rq", VDB_KIND_UNKNOWN_OBJECT, 0, nullptr, 0, 0, 0, 0},
+    {"restrict", DIRECT, "restrict", 0, 0, nullptr, 0, 0, 0, 0},
+    {"restrict", DIRECT, "__restrict", 0, 0, nullptr, 0, 0, 0, 0},
+    {"restrict", DIRECT, "__restrict__", 0, 0, nullptr, 0, 0, 0, 0},
     // No function is defined inside a function body: invalid code, a macro that opens a
     // loop (whose block is the function's), a GNU C nested function.
     {"no function in a body", DIRECT, "GEN_INIT", 0, 0, nullptr, 0, 0, 0, 0},
@@ -987,6 +1010,13 @@ const AccLongName acc_spelledNames[] = {
     {"operator()", K_MEMFN, "operator()(int)"},
     {"operator[]", K_MEMCONSTFN, "operator[](int)"},
     {"operator=", K_MEMFN, "operator=(const Sp &)"},
+    {"operator+=", K_MEMFN, "operator+=(const Sp &)"},
+    {"operator new", K_MEMFN, "operator new(unsigned long int)"},
+    {"operator delete[]", K_MEMFN, "operator delete[](void *)"},
+    {"sp_ns", K_MEMFN, "sp_ns(ns::Q)"},
+    {"sp_sh", K_MEMFN, "sp_sh(std::shared_ptr)"},
+    {"sp_cs", K_MEMFN, "sp_cs(char * const)"},
+    {"sp_sc", K_MEMFN, "sp_sc(char * const)"},
 };
 
 TEST(Accuracy, OneSpellingOfAMemberReadsBack)
@@ -1120,6 +1150,64 @@ TEST(Accuracy, NestingAndLoopLimitsAreSaid)
         EXPECT_EQ(acc_entities(l.after, K_GLOBAL).size(), 1u) << l.file;
     EXPECT_EQ(acc_entities("sum", K_GLOBAL).size(), 1u);
     qyDbClose();
+}
+
+// What a `?:` counts of the nesting limit: two for its middle operand, so 490 nested there
+// are read whole and 510 are not (said once, and the declaration after it read); a chain
+// through the last operand, 3,000 long, does not nest.
+TEST(Accuracy, ConditionalNestingCountsAsSaid)
+{
+    vlktest::TempDir tmp("vlk_conditional_");
+    auto nested = [](int n) {
+        std::string text = "int cx, cy;\nint cond(void)\n{\n    return ";
+        for (int i = 0; i < n; ++i)
+            text += "cx ? ";
+        text += "cy";
+        for (int i = 0; i < n; ++i)
+            text += " : 0";
+        return text + ";\n}\nint cond_after;\n";
+    };
+    std::string chain = "int kx, ky;\nint chain(void)\n{\n    return ";
+    for (int i = 0; i < 3000; ++i)
+        chain += "kx ? ky : ";
+    chain += "0;\n}\n";
+    // Read whole: the function uses its operand `uses` times. Past the limit: said, and
+    // the declaration after the function read.
+    struct Case {
+        const char *file;
+        std::string text;
+        bool said;
+        const char *fn, *used;
+        size_t uses;
+    };
+    const Case cases[] = {{"within.c", nested(490), false, "cond", "cy", 1},
+                          {"past.c", nested(510), true, nullptr, nullptr, 0},
+                          {"chain.c", chain, false, "chain", "ky", 3000}};
+    vlktest::RunOptions o;
+    o.program = std::string(VLK_BIN_DIR) + "/vlkc";
+    o.cwd = tmp.dir.string();
+    o.captureErr = true;
+    for (const Case &c : cases) {
+        std::ofstream(tmp.dir / c.file) << c.text;
+        std::string db = (tmp.dir / (std::string(c.file) + ".vdb")).string();
+        vlktest::Outcome r = vlktest::run({"-q", "-db", db, c.file}, o);
+        ASSERT_EQ(r.code, 0) << c.file << r.out << r.err;
+        std::string w = "### Warning: nested deeper than 1000 levels: the rest of the construct is "
+                        "skipped\n    in file '" +
+                        tmp.dir.string() + "/" + c.file + "', line 4\n";
+        EXPECT_EQ(r.err.find(w) != std::string::npos, c.said) << c.file << r.err;
+        EXPECT_EQ(r.err.find("nested deeper", r.err.find("nested deeper") + 1), std::string::npos) << r.err;
+        qyInit();
+        ASSERT_EQ(qyDbOpen(db.c_str(), nullptr, nullptr, nullptr, nullptr), QY_OK);
+        if (c.fn) {
+            std::vector<VdbfEntity *> fn = acc_entities(c.fn, K_FN);
+            ASSERT_EQ(fn.size(), 1u) << c.file;
+            EXPECT_EQ(acc_references(fn[0], USE, c.used, K_GLOBAL).size(), c.uses) << c.file;
+        } else {
+            EXPECT_EQ(acc_entities("cond_after", K_GLOBAL).size(), 1u) << c.file;
+        }
+        qyDbClose();
+    }
 }
 
 }  // namespace

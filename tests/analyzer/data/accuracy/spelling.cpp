@@ -10,3 +10,10 @@ void Sp::sp_m(int) { }
 Sp &Sp::operator = (const Sp &) { return *this; }
 int Sp::operator [ ] (int) const { return 0; }
 int Sp::operator()(int) { return 0; }
+void *Sp::operator new(unsigned long n) { return 0; }
+void Sp::operator delete[](void *p) { }
+Sp &Sp::operator += (const Sp &) { return *this; }
+void Sp::sp_ns(ns::Q q) { }
+void Sp::sp_sh(std::shared_ptr<Link> l) { }
+void Sp::sp_cs(char *const s) { }
+void Sp::sp_sc(char *const s) { }

@@ -2,6 +2,9 @@ typedef unsigned char uchar;
 typedef uchar Byte;
 typedef void (*FdHandler)(int, void *);
 typedef int Amb;
+typedef char *SpStr;
+namespace ns { class Q; }
+class Link;
 class Sp {
 public:
     void sp_u(uchar);
@@ -17,4 +20,11 @@ public:
     int operator ( ) (int);
     void *operator new[](unsigned long);
     void operator delete [ ] (void *);
+    void *operator new(unsigned long);
+    void operator delete(void *);
+    Sp &operator+=(const Sp &);
+    void sp_ns(ns::Q);
+    void sp_sh(std::shared_ptr<Link>);
+    void sp_cs(const SpStr);
+    void sp_sc(SpStr const);
 };
