@@ -7,6 +7,7 @@ void Sp::sp_fd2(int fd, FdHandler h) { }
 void Sp::sp_n(char) { }
 void Sp::sp_q(void (*)(int)) { }
 void Sp::sp_m(int) { }
+void Sp::sp_l(long) { }
 Sp &Sp::operator = (const Sp &) { return *this; }
 int Sp::operator [ ] (int) const { return 0; }
 int Sp::operator()(int) { return 0; }

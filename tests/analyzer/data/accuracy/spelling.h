@@ -15,6 +15,7 @@ public:
     void sp_n(uchar);
     void sp_q(void (*)(long));
     void sp_m(Amb);
+    void sp_l(Amb);
     Sp &operator=(const Sp &);
     int operator[](int) const;
     int operator ( ) (int);
