@@ -303,6 +303,11 @@ int cparsProjectSave(const char *file)
     return projClose();
 }
 
+const char *cparsProjectSaveFailure(void)
+{
+    return projFailure();
+}
+
 void cparsProjectClose(void)
 {
     cpars_defaults();
