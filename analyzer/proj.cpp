@@ -262,13 +262,8 @@ int projValueListStringRead(const char *key, LsList **out)
     if (!sym)
         return 0;
     LsList *list = lsCBNew(lsCBFree);
-    lsSetPos(sym->values, LS_FIRST);
-    while (lsHasCurrent(sym->values)) {
-        void *value = nullptr;
-        lsGet(sym->values, LS_CURRENT, &value);
-        lsSetPos(sym->values, LS_NEXT);
-        lsAdd(list, LS_LAST, memStr(static_cast<const char *>(value), "projValueListStringRead"));
-    }
+    for (const char *value : lsItems<const char>(sym->values))
+        lsAdd(list, LS_LAST, memStr(value, "projValueListStringRead"));
     *out = list;
     return 1;
 }

@@ -90,12 +90,9 @@ int metricsExport(const char *file, int titles, int rowsPerStep, ReportProgressF
         fputs("\n", out);
     }
     for (int g = 0; g < 3 && !stopped; g++) {
-        lsSetPos(lists[g], LS_FIRST);
-        while (!stopped && lsHasCurrent(lists[g])) {
-            void *item = nullptr;
-            lsGet(lists[g], LS_CURRENT, &item);
-            lsSetPos(lists[g], LS_NEXT);
-            VdbfEntity *e = static_cast<VdbfEntity *>(item);
+        for (VdbfEntity *e : lsItems<VdbfEntity>(lists[g])) {
+            if (stopped)
+                break;
             const char *name = g == 0 ? reportdbEntityName(e) : reportdbFileShown(reportdbEntityName(e));
             fprintf(out, "%s,%s", kinds[g], metrics_field(name).c_str());
             for (const auto &c : metrics_columns)

@@ -128,7 +128,9 @@ struct BigDrawingTest : testing::Test {
         return -1;
     }
 
-    // The checks of the issue on the callers drawing of name; shots named after tag.
+    // Opens the callers drawing of name and checks what a user meets on it: the root in
+    // view, the direct callers in the second column, the popup, saving and copying, the
+    // history and the levels; shots named after tag.
     void checkBigCallers(const char *name, const std::string &tag)
     {
         int e = entry(name);
