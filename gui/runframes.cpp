@@ -27,6 +27,7 @@
 #include "gui/wxhelp.h"
 #include "project/cpars.h"
 #include "runtime/mem.h"
+#include "runtime/whole.h"
 
 namespace fs = std::filesystem;
 
@@ -118,11 +119,11 @@ ButtonBarPanel::ButtonBarPanel(wxFrame *frame, RunBarKind k)
         return b;
     };
     // A run's log ends with why it failed, naming a file by its whole path: its lines wrap,
-    // so the reason is read without scrolling sideways.
-    long logStyle = wxTE_MULTILINE | wxTE_READONLY;
+    // so the reason is read without scrolling sideways, and nothing is added where a path
+    // breaks (see runlog.h).
     if (kind == RUNBAR_ANALYZE) {
         ShowDatabaseStatus();
-        logWindow = new wxTextCtrl(this, wxID_ANY, "", wxPoint(10, 100), wxSize(480, 100), logStyle);
+        logWindow = new RunLog(this, wxPoint(10, 100), wxSize(480, 100));
         configButton = button("Configuration", 10);
         filesStatusButton = button("Files Status", 120);
         runButton = button("Analyze", 230);
@@ -130,7 +131,7 @@ ButtonBarPanel::ButtonBarPanel(wxFrame *frame, RunBarKind k)
         closeButton = button("Close", 490 - closeWidth());
     } else if (kind == RUNBAR_REPORTS) {
         ShowReportStatus();
-        logWindow = new wxTextCtrl(this, wxID_ANY, "", wxPoint(10, 100), wxSize(480, 100), logStyle);
+        logWindow = new RunLog(this, wxPoint(10, 100), wxSize(480, 100));
         closeButton = button("Close", 420);
         abortButton = button("Abort", 320);
         runButton = button("Generate", 230);
@@ -143,7 +144,7 @@ ButtonBarPanel::ButtonBarPanel(wxFrame *frame, RunBarKind k)
         browseButton->SetSize(wxSize(80, -1));
         browseButton->Move(400, 75);
         titlesCheckBox = new wxCheckBox(this, wxID_ANY, "Write Column Titles", wxPoint(10, 110));
-        logWindow = new wxTextCtrl(this, wxID_ANY, "", wxPoint(10, 140), wxSize(480, 80), logStyle);
+        logWindow = new RunLog(this, wxPoint(10, 140), wxSize(480, 80));
         closeButton = button("Close", 420);
         abortButton = button("Abort", 320);
         runButton = button("Generate", 230);
@@ -219,8 +220,13 @@ void ButtonBarPanel::ShowDatabaseStatus()
     const Session *session = shellSession();
     if (!session || !session->project())
         return;
-    ShowLines(databaseStatusLines(session->project()->databaseFile, session->databaseTime(),
-                                  session->project()->projectFileTime));
+    const Project &p = *session->project();
+    // Between a run and its window's Close no database is open: the lines describe the file
+    // the run left (written, or kept after a failure or an abort), not the one closed for it.
+    time_t t = session->databaseTime();
+    if (!session->databaseOpen() && !fileModTime(p.Resolve(p.databaseFile), t))
+        t = -1;
+    ShowLines(databaseStatusLines(p.databaseFile, t, p.projectFileTime));
 }
 
 void ButtonBarPanel::ShowReportStatus()
@@ -341,6 +347,11 @@ int RunFrame::RunCore(const std::function<int()> &core)
         // meanwhile.
         RunGuard run;
         wxWindowDisabler modal(this);
+        // The window shows the run as begun (the cleared result, the bar at its start,
+        // Abort) before the core's first step, which on a large database reads for a while
+        // before it reports anything.
+        Refresh();
+        Update();
         result = core();
     }
     EndRun();
@@ -355,6 +366,14 @@ int RunFrame::Progress(const char *log, float fraction, ProgressTicker &ticker)
     if (ticker.Update(fraction))
         bar->RepaintProgress();
     wxYieldIfNeeded();
+    if (fraction >= 1.0f && !abortFlag() && bar->abortButton->IsEnabled()) {
+        // The core's last call: what follows (closing the files, putting them in place) is
+        // not stopped any more, and the window answers no click until it is done. Abort is
+        // greyed and the log says so, rather than a click waiting unseen until the end.
+        bar->abortButton->Disable();
+        bar->logWindow->AppendText(RUN_NO_ABORT_NOW "\n");
+        Update();
+    }
     return abortFlag();
 }
 
@@ -524,6 +543,7 @@ void AnalyzeFrame::Build(const std::function<void(const std::string &refusal)> &
     bool failed = !cparsAnalyzeFailure().empty();
     EndRun();
     bar->progressShown = false;
+    bar->ShowDatabaseStatus();
     bar->configButton->Enable();
     bar->abortButton->Disable();
     // However the run ended, another may be started from this window.
@@ -580,7 +600,23 @@ void AnalyzeFrame::SaveLog()
     wxFileDialog dialog(this, "Save Log as...", "", "", "*.*", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK)
         return;
-    bar->logWindow->SaveFile(dialog.GetPath());
+    SaveLogAs(dialog.GetPath().utf8_string());
+}
+
+int AnalyzeFrame::SaveLogAs(const std::string &path)
+{
+    // Beside the chosen file first, then in its place: a file already there stays whole
+    // until the log is.
+    const std::string text = bar->logWindow->GetValue().utf8_string();
+    std::string refusal;
+    const std::string target = fileSaveTarget(path, &refusal);
+    WholeSet set;
+    if (!target.empty() && wholeReplace(&set, target, text.data(), text.size()) == 0)
+        return 1;
+    wxMessageBox("The log was not saved:\n" + wxString::FromUTF8(target.empty() ? refusal : set.failure) +
+                     "\nAn earlier file of that name was left as it was.",
+                 "Save Log", wxOK | wxICON_EXCLAMATION, this);
+    return 0;
 }
 
 void AnalyzeFrame::CloseRun()

@@ -1,5 +1,5 @@
 // Hostile inputs through vlkc and vlkdoc: FIFOs and endless files named as database, list
-// file and project file, missing sources, and source bytes that used to lose text (NUL,
+// file and project file, missing sources, and source bytes that could lose text (NUL,
 // lone CR, UTF-8 names). Each program runs with a time limit and a memory limit, and its
 // exit code and messages are compared.
 #include <gtest/gtest.h>
@@ -120,6 +120,7 @@ protected:
             }
         }
         std::ofstream(dir / "sources.vdc") << "Sources:\n";
+        std::ofstream(dir / "folderdb.vdc") << "DbFilename:sub/\nSources:a.c\n";
         // A project of one 100 MB line (sparse: no disk is used).
         {
             std::ofstream(dir / "huge.vdc") << "DbFilename:";
@@ -182,6 +183,8 @@ TEST_F(HostileInputs, RefusedWithAMessage)
         {vlkc, {"-q", "-db", "..", "a.c"}, 1, "", "Error: the database name '..' names a folder, not a file\n"},
         {vlkc, {"-q", "-db", "/", "a.c"}, 1, "", "Error: the database name '/' names a folder, not a file\n"},
         {vlkc, {"-q", "-db", "out/", "a.c"}, 1, "", "Error: the database name 'out/' names a folder, not a file\n"},
+        {vlkc, {"-q", "-vdc", "folderdb.vdc"}, 1, "", "Error: the database name 'sub/' names a folder, not a file\n"},
+        {vlkc, {"-q", "-vdc", "new.vdc", "-vdb", "sub/"}, 1, "", "Error: the database name 'sub/' names a folder, not a file\n"},
         // Names echoed with their control characters escaped; a name with a NUL refused.
         {vlkc, {"-db", "o", "-f", "control.lst"}, 0, "Analyze e\\x1B[2Jx.c\nAnalyze a.c\n", "Warning: line 2 of list file 'control.lst': a name holding a NUL byte is refused: 'nul\\x00x.c'\n"
                                                                                             "Warning: cannot read source '" +
@@ -199,7 +202,8 @@ TEST_F(HostileInputs, RefusedWithAMessage)
         EXPECT_LT(r.peakKiB, residentLimitKiB) << what;
     }
     // Nothing was written for a refused database name, nor through a control sequence.
-    for (const fs::path &p : {fs::path("/.vdb"), dir.parent_path() / (dir.filename().string() + ".vdb"), dir / ".vdb", dir / "out"})
+    for (const fs::path &p : {fs::path("/.vdb"), dir.parent_path() / (dir.filename().string() + ".vdb"), dir / ".vdb", dir / "out",
+                              dir / "sub", dir / "sub.vdb", dir / "new.vdc"})
         EXPECT_FALSE(fs::exists(p)) << p;
     // The project file that could not be read and the database named as output are still
     // FIFOs: neither was replaced.
@@ -210,7 +214,7 @@ TEST_F(HostileInputs, RefusedWithAMessage)
     }
 }
 
-// Source bytes that used to cut the text short or split names: every declaration after a
+// Source bytes that could cut the text short or split names: every declaration after a
 // NUL byte and after lone-CR line ends is recorded, and UTF-8 names are whole.
 TEST_F(HostileInputs, SourceBytesKeepTheirText)
 {
@@ -250,7 +254,7 @@ std::vector<std::string> temporaries(const fs::path &dir)
 }  // namespace
 
 // vlkc ended by SIGTERM, SIGHUP or SIGPIPE during a run removes its temporary database as
-// it does on SIGINT, and keeps the previous one; a later run removes the temporaries of
+// it does on SIGINT, keeps the previous one and then ends by that signal itself; a later run removes the temporaries of
 // processes that no longer exist (a SIGKILL) and only those.
 TEST_F(HostileInputs, SignalsLeaveNoTemporaryDatabase)
 {
@@ -295,8 +299,8 @@ TEST_F(HostileInputs, SignalsLeaveNoTemporaryDatabase)
         ASSERT_EQ(pid, waitpid(pid, &status, 0));
         if (sig != SIGPIPE)
             close(out[0]);
-        ASSERT_TRUE(WIFEXITED(status)) << strsignal(sig) << " ended it by the signal itself";
-        EXPECT_EQ(128 + sig, WEXITSTATUS(status)) << strsignal(sig);
+        ASSERT_TRUE(WIFSIGNALED(status)) << strsignal(sig) << ": exit status " << WEXITSTATUS(status);
+        EXPECT_EQ(sig, WTERMSIG(status)) << strsignal(sig);
         EXPECT_TRUE(temporaries(dir).empty()) << strsignal(sig) << ": " << temporaries(dir).front();
         EXPECT_EQ(previous, readFile(dir / "o.vdb")) << strsignal(sig);
     }
@@ -334,7 +338,7 @@ std::vector<std::string> reportTemporaries(const fs::path &root)
 }  // namespace
 
 // vlkdoc ended by SIGTERM, SIGINT or SIGHUP while it writes removes every temporary output
-// it made and keeps the previous reports; a later run removes the temporaries of
+// it made, keeps the previous reports and then ends by that signal itself; a later run removes the temporaries of
 // processes that no longer exist (a SIGKILL) and only those.
 TEST_F(HostileInputs, ReportSignalsLeaveNoTemporaries)
 {
@@ -389,8 +393,8 @@ TEST_F(HostileInputs, ReportSignalsLeaveNoTemporaries)
         kill(pid, sig);
         kill(pid, SIGCONT);
         ASSERT_EQ(pid, waitpid(pid, &status, 0));
-        ASSERT_TRUE(WIFEXITED(status)) << strsignal(sig) << " ended it by the signal itself";
-        EXPECT_EQ(128 + sig, WEXITSTATUS(status)) << strsignal(sig);
+        ASSERT_TRUE(WIFSIGNALED(status)) << strsignal(sig) << ": exit status " << WEXITSTATUS(status);
+        EXPECT_EQ(sig, WTERMSIG(status)) << strsignal(sig);
         std::vector<std::string> left = reportTemporaries(dir);
         EXPECT_TRUE(left.empty()) << strsignal(sig) << ": " << left.size() << " left, " << left.front();
         EXPECT_EQ(previous, readFile(dir / "out/r.txt")) << strsignal(sig);
@@ -414,6 +418,36 @@ TEST_F(HostileInputs, ReportSignalsLeaveNoTemporaries)
     for (const std::string &f : dead)
         EXPECT_FALSE(fs::exists(dir / f)) << f;
     EXPECT_TRUE(fs::exists(dir / alive));
+}
+
+// A run whose process number repeats that of a killed earlier run (every run is process 1
+// in a container) finds that run's temporaries under the names it would take: the files
+// are swept, names that stay taken (folders) are passed over, and the run succeeds. The
+// shell plants them under its own number, which the program keeps.
+TEST_F(HostileInputs, TemporariesOfThisProcessNumberNeverStopARun)
+{
+    ASSERT_EQ(0, runCapped(vlkc, {"-q", "-db", "r", "a.c"}, dir).code);
+    fs::create_directory(dir / "out");
+    vlktest::RunOptions options;
+    options.program = "/bin/sh";
+    options.cwd = dir.string();
+    options.captureErr = true;
+    const std::string script =
+        "for n in 1 2 3; do mkdir out/.r.txt.$$-$n.tmp out/.m.csv.$$-$n.tmp; done; "
+        "echo left >out/.r.txt.$$-9.tmp; echo left >out/.m.csv.$$-8.tmp; echo $$ >pid; "
+        "exec \"$0\" -vdb r.vdb -q -text out/r.txt -metric out/m.csv";
+    vlktest::Outcome r = vlktest::run({"-c", script, vlkdoc}, options);
+    EXPECT_EQ(0, r.code) << r.err;
+    EXPECT_EQ("", r.err);
+    EXPECT_NE("", readFile(dir / "out/r.txt"));
+    EXPECT_NE("", readFile(dir / "out/m.csv"));
+    std::string pid = readFile(dir / "pid");
+    pid.pop_back();
+    for (const char *leaf : {".r.txt.", ".m.csv."})
+        for (const char *n : {"1", "2", "3"})
+            EXPECT_TRUE(fs::is_directory(dir / "out" / (leaf + pid + "-" + n + ".tmp"))) << leaf << n;
+    EXPECT_FALSE(fs::exists(dir / "out" / (".r.txt." + pid + "-9.tmp")));
+    EXPECT_FALSE(fs::exists(dir / "out" / (".m.csv." + pid + "-8.tmp")));
 }
 
 namespace {

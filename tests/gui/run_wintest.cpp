@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -25,6 +26,7 @@
 #include "client/chanwire.h"
 #include "gui/cmdserver.h"
 #include "gui/mainframe.h"
+#include "guicore/dirhelp.h"
 #include "guicore/menuplan.h"
 #include "guicore/project.h"
 #include "gui/runframes.h"
@@ -165,6 +167,15 @@ TEST_F(RunTest, AnalysisToSuccessRefusesWhatWouldDisturbIt)
     EXPECT_TRUE(analyze->bar->closeButton->IsEnabled());
     EXPECT_TRUE(analyze->bar->logWindow->GetValue().Contains("Analyze a.c\nAnalyze b.c\n"));
     EXPECT_FALSE(frame->OpenSession().databaseOpen());
+    // The progress reached the whole, and the lines describe the database the run wrote.
+    EXPECT_FLOAT_EQ(analyze->bar->fraction, 1.0f);
+    for (wxStaticText *line : analyze->bar->statusLines)
+        ASSERT_TRUE(line);
+    time_t written = -1;
+    ASSERT_TRUE(fileModTime((work / "p.vdb").string(), written));
+    EXPECT_EQ(analyze->bar->statusLines[0]->GetLabel(), "Database: p.vdb");
+    EXPECT_EQ(analyze->bar->statusLines[1]->GetLabel().utf8_string(),
+              "Database Updated: " + timeText(written).substr(0, timeText(written).size() - 1));
     EXPECT_TRUE(answers.asked.empty());
     // The run is over: Analyze is offered again, and a second run from the same window works.
     EXPECT_TRUE(analyze->bar->runButton->IsEnabled());
@@ -534,15 +545,14 @@ TEST_F(RunTest, ReportsThatCannotBeWrittenSayWhichFileAndWhy)
         // The failure line is longer than the log is wide: it wraps, its end (the reason)
         // lies below its start and inside the log's width, read without scrolling.
         {
-            wxTextCtrl *text = reports->bar->logWindow;
+            RunLog *text = reports->bar->logWindow;
             settle();
             const wxString all = text->GetValue();
             const long start = all.Find(RUN_REPORTS_FAILED), end = (long)all.length() - 2;
             ASSERT_GE(start, 0);
-            const wxPoint first = text->PositionToCoords(start), last = text->PositionToCoords(end);
+            const wxPoint first = text->PointFromPosition(int(start)), last = text->PointFromPosition(int(end));
             EXPECT_GT(last.y, first.y) << c.what;
             EXPECT_LT(last.x, text->GetClientSize().x) << c.what;
-            EXPECT_FALSE(text->HasFlag(wxHSCROLL));
         }
         EXPECT_EQ(guitest::readFile(html / "index.html"), index) << c.what;
         EXPECT_EQ(guitest::readFile(html / "table_of_contents.html"), toc) << c.what;
@@ -690,6 +700,113 @@ TEST_F(RunTest, AbortedReportsAndMetricsReplaceNothing)
     metrics->Update();
     settle();
     runShot(metrics, "metrics-aborted.png");
+    reports->CloseWindow();
+    metrics->CloseWindow();
+    settle();
+}
+
+// Save Log over a file the user has, on a disk that fills: the file stays as it was,
+// nothing is left beside it, and the message names the file and the system's reason.
+TEST_F(RunTest, SaveLogThatFailsKeepsTheEarlierFile)
+{
+    RunAnswers answers;
+    frame->RunCommand(CMD_ANALYZE);
+    auto *analyze = toolWindowOf<AnalyzeFrame>(ToolWindow::Analyze);
+    ASSERT_TRUE(analyze);
+    analyze->Build();
+    ASSERT_EQ(analyze->statusLine->GetLabel(), RUN_BUILD_DONE);
+    const std::string log = analyze->bar->logWindow->GetValue().utf8_string();
+    ASSERT_GT(log.size(), 8u);
+    const fs::path kept = dir.path / "kept.log";
+    const std::string earlier = "an earlier log\n";
+    guitest::writeFile(kept, earlier);
+    int saved = -1;
+    {
+        guitest::FileSizeLimit full(8);
+        saved = analyze->SaveLogAs(kept.string());
+    }
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(guitest::readFile(kept), earlier);
+    EXPECT_EQ(guitest::temporariesIn(dir.path), "");
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_NE(answers.asked[0].find("'" + kept.string() + "': File too large"), std::string::npos)
+        << answers.asked[0];
+    EXPECT_EQ(analyze->SaveLogAs(kept.string()), 1);
+    EXPECT_EQ(guitest::readFile(kept), log);
+    analyze->CloseRun();
+    settle();
+}
+
+// Metrics of a database too small for a progress call every 100 rows: the window shows the
+// run as begun (no earlier result) and Abort acts before the database is read, replacing
+// nothing.
+TEST_F(RunTest, MetricsAbortActsBeforeTheFirstRows)
+{
+    RunAnswers answers;
+    frame->RunCommand(CMD_EXPORT_METRICS);
+    auto *metrics = toolWindowOf<MetricsFrame>(ToolWindow::Metrics);
+    ASSERT_TRUE(metrics);
+    metrics->bar->fileText->SetValue((work / "m.csv").string());
+    metrics->Generate();
+    ASSERT_EQ(metrics->resultLabel->GetLabel(), RUN_METRICS_DONE);
+    const auto complete = vlktest::filesUnder(work);
+    wxString shownWhenAsked, rowsWhenAsked;
+    bool progressWhenAsked = false;
+    answers.onEnter = [&](wxDialog *) {
+        shownWhenAsked = metrics->resultLabel->GetLabel();
+        rowsWhenAsked = metrics->lineLine->GetLabel();
+        progressWhenAsked = metrics->bar->progressShown;
+    };
+    frame->CallAfter([&] { metrics->AbortGenerate(); });
+    metrics->Generate();
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(answers.asked[0], std::string("Abort|") + RUN_ABORT_METRICS_QUESTION);
+    EXPECT_NE(shownWhenAsked, RUN_METRICS_DONE);
+    EXPECT_EQ(rowsWhenAsked, "0");  // asked before a row was written
+    EXPECT_TRUE(progressWhenAsked);
+    EXPECT_EQ(metrics->resultLabel->GetLabel(), RUN_METRICS_ABORTED);
+    EXPECT_TRUE(metrics->bar->logWindow->GetValue().EndsWith(RUN_ABORTED_NOTHING_REPLACED "\n"))
+        << metrics->bar->logWindow->GetValue().utf8_string();
+    EXPECT_EQ(vlktest::filesChanged(complete, vlktest::filesUnder(work)), "");
+    metrics->CloseWindow();
+    settle();
+}
+
+// A report or metrics run's last step (closing its files and putting them in place) cannot
+// be stopped: as it begins, Abort is greyed and the log says so, so no click waits unseen
+// until the run has ended.
+TEST_F(RunTest, TheLastStepOfAReportOrMetricsRunSaysAbortCanNoLongerAct)
+{
+    RunAnswers answers;
+    frame->RunCommand(CMD_GENERATE);
+    auto *reports = toolWindowOf<ReportsFrame>(ToolWindow::Reports);
+    ASSERT_TRUE(reports);
+    frame->RunCommand(CMD_EXPORT_METRICS);
+    auto *metrics = toolWindowOf<MetricsFrame>(ToolWindow::Metrics);
+    ASSERT_TRUE(metrics);
+    metrics->bar->fileText->SetValue((work / "m.csv").string());
+    struct Case {
+        const char *what;
+        RunFrame *window;
+        std::function<void()> run;
+        std::function<wxString()> result;
+        const char *done;
+    };
+    const Case cases[] = {
+        {"reports", reports, [&] { reports->Generate(); }, [&] { return reports->resultLabel->GetLabel(); },
+         RUN_REPORTS_DONE},
+        {"metrics", metrics, [&] { metrics->Generate(); }, [&] { return metrics->resultLabel->GetLabel(); },
+         RUN_METRICS_DONE},
+    };
+    for (const Case &c : cases) {
+        c.run();
+        EXPECT_EQ(c.result(), c.done) << c.what;
+        EXPECT_TRUE(c.window->bar->logWindow->GetValue().EndsWith(RUN_NO_ABORT_NOW "\n"))
+            << c.what << ": " << c.window->bar->logWindow->GetValue().utf8_string();
+        EXPECT_FALSE(c.window->bar->abortButton->IsEnabled()) << c.what;
+        EXPECT_TRUE(c.window->bar->runButton->IsEnabled()) << c.what;
+    }
+    EXPECT_TRUE(answers.asked.empty());
     reports->CloseWindow();
     metrics->CloseWindow();
     settle();
@@ -1232,10 +1349,13 @@ TEST_F(RunTest, TheTitleLinesTipShowsWhileTheRunGoesOn)
 
 // The analysis log wraps a line longer than it is wide, as the report logs do: its end lies
 // below its start and inside the log's width, read without scrolling sideways.
+// A failure naming a long path wraps in the log, and nothing is drawn where a line of the
+// path breaks: a '-' there would read as part of the path.
 TEST_F(RunTest, TheAnalysisLogWrapsLongLines)
 {
     const fs::path deep = work / "a_folder_with_a_rather_long_name_for_its_sources" /
-                          "and_below_it_another_long_folder_name" / "deeper_still";
+                          "and_below_it_a_folder_whose_name_is_so_long_that_no_line_of_the_log_holds_it_whole" /
+                          "deeper_still";
     fs::create_directories(deep);
     const std::string missing = (deep / "a_source_file_that_is_not_there_any_more.c").string();
     guitest::writeFile(work / "gone.vdc", "Sources:" + missing + "\nDbFilename:gone.vdb\nVersion:1.2.7\n");
@@ -1247,15 +1367,39 @@ TEST_F(RunTest, TheAnalysisLogWrapsLongLines)
     ASSERT_TRUE(analyze);
     analyze->Build();
     settle();
-    wxTextCtrl *text = analyze->bar->logWindow;
+    RunLog *text = analyze->bar->logWindow;
     const wxString all = text->GetValue();
     const long start = all.Find(wxString::FromUTF8(missing));
     ASSERT_GE(start, 0) << all.utf8_string();
     const long end = start + static_cast<long>(missing.size()) - 1;
-    const wxPoint first = text->PositionToCoords(start), last = text->PositionToCoords(end);
+    const wxPoint first = text->PointFromPosition(int(start)), last = text->PointFromPosition(int(end));
     EXPECT_GT(last.y, first.y);
     EXPECT_LT(last.x, text->GetClientSize().x);
-    EXPECT_FALSE(text->HasFlag(wxHSCROLL));
+    text->Refresh();
+    text->Update();
+    settle();
+    // Past the last character of each line the path breaks, the log's background only.
+    const int lineHeight = text->TextHeight(0);
+    int breaks = 0;
+    for (long i = start + 1; i <= end; i++) {
+        const wxPoint before = text->PointFromPosition(int(i - 1));
+        if (text->PointFromPosition(int(i)).y <= before.y)
+            continue;
+        breaks++;
+        const int x = before.x + text->TextWidth(wxSTC_STYLE_DEFAULT, wxString(all[size_t(i - 1)])) + 1;
+        const int width = std::min(12, text->GetClientSize().x - x);
+        if (width <= 0)
+            continue;
+        const wxPoint at = text->ClientToScreen(wxPoint(x, before.y));
+        std::vector<unsigned char> rgb;
+        ASSERT_TRUE(xgrabScreen(at.x, at.y, width, lineHeight, rgb));
+        int ink = 0;
+        for (size_t p = 0; p + 2 < rgb.size(); p += 3)
+            ink += rgb[p] + rgb[p + 1] + rgb[p + 2] < 384;
+        EXPECT_EQ(ink, 0) << "something drawn after \"" << all.Mid(size_t(start), size_t(i - start)).utf8_string()
+                          << "\"";
+    }
+    EXPECT_GE(breaks, 2);
     runShot(analyze, "analyze-log-wraps.png");
     analyze->CloseRun();
     settle();
