@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
@@ -199,7 +200,7 @@ struct FakeTransport : ClientTransport {
     long long clock = 0;
     std::vector<std::string> log, errors, outputs;
 
-    int connect(std::string &said) override
+    int connect(std::string &said, long long) override
     {
         ++connectCalls;
         if (topicRefused) {
@@ -447,6 +448,31 @@ TEST(ClientRun, BusyBrowserIsAskedAgainUntilTheDeadline)
     EXPECT_FALSE(refused.started);
     EXPECT_EQ(refused.sleeps, 0);
     EXPECT_EQ(refused.errors, words({"Refused topic."}));
+}
+
+// A browser that takes the connection and stays silent (its windows wait for the core)
+// holds each attempt up to the transport's own wait: the client's last attempt still ends
+// by its deadline, so the time it says it asked again for is the time it took.
+TEST(ClientRun, SilentBrowserIsAskedAgainForTheTimeSaid)
+{
+    struct Silent : FakeTransport {
+        int connect(std::string &said, long long deadline) override
+        {
+            ++connectCalls;
+            clock = std::min(clock + 5000, std::max(clock, deadline));
+            said = "The browser is busy: it does not answer.";
+            return CLIENT_BUSY;
+        }
+    };
+    for (auto args : {words({"main"}), words({"-p", "demo", "-a", "open"})}) {
+        Silent t;
+        EXPECT_EQ(clientRun(clientParseArgs(args), t), 1) << args[0];
+        EXPECT_FALSE(t.started);
+        EXPECT_TRUE(t.log.empty());
+        EXPECT_EQ(t.connectCalls, 6) << args[0];  // the sixth cut short at the deadline
+        EXPECT_LE(t.clock, CLIENT_DEADLINE_MS + CLIENT_SLEEP_MS) << args[0];
+        EXPECT_EQ(t.errors, words({"The browser is busy: it does not answer. (asked again for 30 seconds)"}));
+    }
 }
 
 // A started browser that ends at once is said at once, with its log's last line when it
