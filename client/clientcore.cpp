@@ -237,13 +237,22 @@ int clientRun(const ClientArgs &args, ClientTransport &t, long long deadlineMs)
     }
     const long long deadline = t.nowMs() + deadlineMs;
     std::string said;
-    int link = t.connect(said, deadline);
+    // One attempt; a busy one that heard nothing (cut short by the deadline) leaves what an
+    // earlier one heard.
+    auto attempt = [&]() {
+        std::string heard;
+        int rc = t.connect(heard, deadline);
+        if (rc != CLIENT_BUSY || !heard.empty())
+            said = heard;
+        return rc;
+    };
+    int link = attempt();
     if (link == CLIENT_LOST)
-        link = t.connect(said, deadline);
+        link = attempt();
     // A browser that is there but full is waited for: starting another would not help.
     while (link == CLIENT_BUSY && t.nowMs() < deadline) {
         t.sleepMs(CLIENT_SLEEP_MS);
-        link = t.connect(said, deadline);
+        link = attempt();
     }
     auto linkFailure = [&]() {
         if (link == CLIENT_BUSY)
@@ -281,7 +290,7 @@ int clientRun(const ClientArgs &args, ClientTransport &t, long long deadlineMs)
         bool exited = false;
         while (!up && t.nowMs() < deadline && !(exited = t.browserExited())) {
             t.sleepMs(CLIENT_SLEEP_MS);
-            link = t.connect(said, deadline);
+            link = attempt();
             up = link == CLIENT_DONE;
             if (link == CLIENT_REFUSED)
                 break;

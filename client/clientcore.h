@@ -91,7 +91,8 @@ public:
     // One attempt, over by deadline: CLIENT_DONE when connected; CLIENT_BUSY when a browser
     // answered that it takes no conversation now, or took the connection but did not answer
     // it in time, CLIENT_REFUSED when it refused one (said: its text); CLIENT_LOST when
-    // nothing answered.
+    // nothing answered. An attempt that the deadline cut short of the transport's own wait
+    // and that heard nothing is busy with said empty: it tells nothing new.
     virtual int connect(std::string &said, long long deadline) = 0;
     virtual bool connected() = 0;  // false once the browser hung up
     // One poke and its answer (a ClientAnswer); message: the browser's text with it.

@@ -135,9 +135,10 @@ public:
             return CLIENT_LOST;
         // A browser answers the topic as soon as its windows run: one that took the
         // connection and stays silent is busy (the core holds it), not missing.
-        int rc = conn_.open(path_, chanTopic, std::min(chanNowMs() + 5000, deadline), &said);
+        const long long full = chanNowMs() + 5000;
+        int rc = conn_.open(path_, chanTopic, std::min(full, deadline), &said);
         if (rc == CHANCONN_TIMEOUT)
-            said = client_silentText;
+            said = deadline < full ? std::string() : client_silentText;
         return rc == CHANCONN_OK                               ? CLIENT_DONE
                : rc == CHANCONN_BUSY || rc == CHANCONN_TIMEOUT ? CLIENT_BUSY
                : rc == CHANCONN_REFUSED                        ? CLIENT_REFUSED
