@@ -1496,8 +1496,12 @@ static DeclEntity *decl_create(Create c)
             if (kind == DECL_ENUMERATOR && scope && scope->kind == DECL_ENUM && scope->parent)
                 home = scope->parent;
             // A block's name hides the same name of the function (a parameter, a local of
-            // an enclosing block) until the block ends.
-            bool block = !decl_blockMarks.empty() && home == ctx && ctx->kind == DECL_FUNCTION;
+            // an enclosing block) until the block ends; so do the enumerators of an enum
+            // the block declares, which are the function's names while the enum's body is
+            // the context.
+            bool inFunction = home == ctx || (kind == DECL_ENUMERATOR && scope == ctx);
+            bool block = !decl_blockMarks.empty() && inFunction && home &&
+                         home->kind == DECL_FUNCTION;
             decl_register(home, std::string_view(e->name, name.size()), e, block);
             if (block)
                 decl_blockNames.push_back({home, e});

@@ -178,35 +178,14 @@ static const char *id_partText(const IdPart *p)
     return tokName(p->kind);
 }
 
-// Words of a type that a conversion operator names: `operator bool`, `operator const
-// char *` keep the blank after `operator`, as `operator Name` does. Other keywords
-// (`operator new`) and punctuators join it.
-static bool id_isTypeWord(int kind)
+// After `operator` a word keeps its blank (`operator new`, `operator delete[]`, `operator
+// bool`, `operator const char *`, `operator Name`), so that the name is never one a
+// program could declare; a punctuator joins it (`operator+=`, `operator()`).
+static bool id_startsWord(const char *text)
 {
-    switch (kind) {
-    case TOK_AUTO:
-    case TOK_BOOL:
-    case TOK_KCHAR:
-    case TOK_CONST:
-    case TOK_DOUBLE:
-    case TOK_KFLOAT:
-    case TOK_KINT:
-    case TOK_LONG:
-    case TOK_SHORT:
-    case TOK_SIGNED:
-    case TOK_UNSIGNED:
-    case TOK_VOID:
-    case TOK_VOLATILE:
-    case TOK_WCHAR_T:
-    case TOK_EXTTYPE:
-    case TOK_STRUCT:
-    case TOK_CLASS:
-    case TOK_UNION:
-    case TOK_ENUM:
-        return true;
-    default:
-        return false;
-    }
+    unsigned char c = static_cast<unsigned char>(text[0]);
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           c == '_' || c == '$' || c >= 0x80;
 }
 
 bool idTextInto(const IdPart *list, std::string &out)
@@ -221,7 +200,7 @@ bool idTextInto(const IdPart *list, std::string &out)
         if (p->kind != 0 || p->text) {
             if (prev) {
                 bool glue = prev->kind == TOK_COLONCOLON || p->kind == TOK_COLONCOLON ||
-                            (prev->kind == TOK_OPERATOR && p->kind != TOK_IDENT && !id_isTypeWord(p->kind));
+                            (prev->kind == TOK_OPERATOR && !id_startsWord(id_partText(p)));
                 if (!glue)
                     out += ' ';
             }

@@ -8,8 +8,8 @@
 // declaration model (decl.h) becomes its property.
 //
 // Rendering (idText): parts are joined by one blank, except around `::` and after
-// `operator` when the next part is neither an identifier nor a word of a type (so
-// `operator+`, `operatornew`, but `operator bool` and `operator const char *` as
+// `operator` when the next part is a punctuator (so `operator+`, `operator()`, but
+// `operator new`, `operator delete[]`, `operator bool` and `operator const char *` as
 // `operator Name`); a part without text renders as its token kind's name, a position
 // marker (kind 0) as nothing, with no blank of its own.
 #ifndef VLK_ANALYZER_ID_H

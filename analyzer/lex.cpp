@@ -57,8 +57,18 @@ static const LexKeyword lex_x11[] = {{"static_cast", TOK_STATIC_CAST}, {nullptr,
 static const LexKeyword lex_x12[] = {{"dynamic_cast", TOK_DYNAMIC_CAST}, {nullptr, 0}};
 static const LexKeyword lex_x16[] = {{"reinterpret_cast", TOK_REINTERPRET_CAST}, {nullptr, 0}};
 
+// The qualifier `restrict` of C99 and its spellings of every mode: dropped as a compiler
+// definition's ignored words are (GCC's lists them), so that direct mode reads `int
+// *restrict p` as `int *p`. `restrict` is no keyword of C++, where it may be a name.
+static const LexKeyword lex_k8[] = {{"restrict", TOK_IGNORE}, {nullptr, 0}};
+static const LexKeyword lex_r10[] = {{"__restrict", TOK_IGNORE}, {nullptr, 0}};
+static const LexKeyword lex_r12[] = {{"__restrict__", TOK_IGNORE}, {nullptr, 0}};
+
 static const LexKeyword *const lex_every[17] = {nullptr, nullptr, lex_c2, lex_c3, lex_c4, lex_c5,
-                                                lex_c6, lex_c7, lex_c8};
+                                                lex_c6, lex_c7, lex_c8, nullptr, lex_r10, nullptr,
+                                                lex_r12};
+static const LexKeyword *const lex_conly[17] = {nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                nullptr, nullptr, nullptr, lex_k8};
 static const LexKeyword *const lex_cplus[17] = {
     nullptr, nullptr, nullptr, lex_x3, lex_x4, lex_x5, lex_x6, lex_x7, lex_x8, lex_x9, lex_x10,
     lex_x11, lex_x12, nullptr, nullptr, nullptr, lex_x16};
@@ -79,7 +89,7 @@ struct LexSlot {
     const char *text;  // null for an empty slot
     size_t length;
     int kind;
-    int cplus;  // a keyword of C++ only
+    int only;  // the one mode it is a keyword of (0 C, 1 C++), or -1 for every mode
 };
 enum { LEX_SLOTS = 512 };
 
@@ -95,17 +105,19 @@ struct LexTable {
     {
         for (size_t length = 0; length < 17; length++) {
             for (const LexKeyword *k = lex_every[length]; k && k->text; k++)
+                add(k, length, -1);
+            for (const LexKeyword *k = lex_conly[length]; k && k->text; k++)
                 add(k, length, 0);
             for (const LexKeyword *k = lex_cplus[length]; k && k->text; k++)
                 add(k, length, 1);
         }
     }
-    void add(const LexKeyword *k, size_t length, int cplus)
+    void add(const LexKeyword *k, size_t length, int only)
     {
         size_t i = lex_hash(k->text, length);
         while (slot[i].text)
             i = (i + 1) & (LEX_SLOTS - 1);
-        slot[i] = LexSlot{k->text, length, k->kind, cplus};
+        slot[i] = LexSlot{k->text, length, k->kind, only};
     }
 };
 static const LexTable lex_table;
@@ -124,7 +136,7 @@ int lexKeyword(const char *text, size_t length)
         const LexSlot *slot = lex_table.slot;
         for (size_t i = lex_hash(text, length); slot[i].text; i = (i + 1) & (LEX_SLOTS - 1)) {
             const LexSlot &k = slot[i];
-            if (k.length == length && k.text[0] == text[0] && (!k.cplus || lex_cpp) &&
+            if (k.length == length && k.text[0] == text[0] && (k.only < 0 || k.only == lex_cpp) &&
                 memcmp(k.text + 1, text + 1, length - 1) == 0)
                 return k.kind;
         }

@@ -2,8 +2,10 @@
 //
 // Identifiers are classified by length: C keywords always, C++ keywords in C++ mode
 // (lexSetMode(1), which the driver sets for each file), "_asm", "__asm" and "__asm__" as
-// TOK_ASM in every mode, then the compiler's type words (TOK_EXTTYPE) and ignore words
-// (TOK_IGNORE, dropped). Comments and characters that start no token are dropped too; an
+// TOK_ASM in every mode, the qualifier "restrict" in C mode and "__restrict" and
+// "__restrict__" in every mode as TOK_IGNORE (dropped, as with a compiler definition that
+// lists them), then the compiler's type words (TOK_EXTTYPE) and ignore words (TOK_IGNORE,
+// dropped). Comments and characters that start no token are dropped too; an
 // assembly keyword hands its region back to the preprocessor (ppAsmRegion). Every
 // delivered token gets the next serial number (from 1, counting on across the files of a
 // run until lexReset). Control keywords ("&&", case, do, for, if, "||", switch, while) are

@@ -47,6 +47,9 @@ struct ParsDeclarator {
     bool hasParams = false;
     bool paramsCut = false;  // the list had more than PARS_MAX_PARAMS parameters
     std::vector<ParsParam> params;
+    // The array bounds of the parameter list that name one of its parameters
+    // (`int f(int n, int a[n])`): reported where the parameters are known.
+    std::vector<ParsExprList> bounds;
     ParsId array;
     std::unique_ptr<ParsDeclarator> nested;
 };
@@ -60,6 +63,7 @@ struct ParsDecl {
     bool hasParams = false;
     bool paramsCut = false;
     std::vector<ParsParam> params;
+    std::vector<ParsExprList> bounds;  // as ParsDeclarator's, of params
     bool hasInit = false;
     std::vector<ParsExprList> init;
     bool pure = false;  // the initializer is `= 0`, the pure-specifier of a function
@@ -1045,14 +1049,84 @@ static void pars_ptrOperators(ParsId &ptr)
     }
 }
 
-static bool pars_parameterList(std::vector<ParsParam> &params);
+static bool pars_parameterList(std::vector<ParsParam> &params,
+                               std::vector<ParsExprList> &bounds);
+
+// The parameter list being read (its parameters so far), and where the bounds of its arrays
+// that name one of them go; null outside a parameter list.
+static const std::vector<ParsParam> *pars_listParams;
+static std::vector<ParsExprList> *pars_listBounds;
+
+// Whether id is the plain name of one of params.
+static bool pars_isParameterName(const IdPart *id, const std::vector<ParsParam> &params)
+{
+    if (!id || id->next != id || !id->text)
+        return false;
+    for (const ParsParam &p : params)
+        for (const ParsDecl &d : p.decls) {
+            const IdPart *q = d.name.p;
+            if (q && q->next == q && q->text && std::strcmp(q->text, id->text) == 0)
+                return true;
+        }
+    return false;
+}
+
+// Whether a name of list, not a member's, names one of params.
+static bool pars_namesParameter(const ParsExprList &list, const std::vector<ParsParam> &params)
+{
+    for (size_t i = 0; i < list.size(); ++i) {
+        const ParsExpr &n = list[i];
+        if ((n.kind == PARS_E_PARENS || n.kind == PARS_E_INDEX) && pars_namesParameter(n.sub, params))
+            return true;
+        if (n.kind == PARS_E_NAME && !(i > 0 && list[i - 1].kind == PARS_E_MEMBER) &&
+            pars_isParameterName(n.name.p, params))
+            return true;
+    }
+    return false;
+}
+
+// The names of params in a list become empty nodes, passed over: a prototype's parameters
+// have no entity, and no object outside is meant.
+static void pars_dropParameters(ParsExprList &list, const std::vector<ParsParam> &params)
+{
+    for (size_t i = 0; i < list.size(); ++i) {
+        ParsExpr &n = list[i];
+        if (n.kind == PARS_E_PARENS || n.kind == PARS_E_INDEX)
+            pars_dropParameters(n.sub, params);
+        else if (n.kind == PARS_E_NAME && !(i > 0 && list[i - 1].kind == PARS_E_MEMBER) &&
+                 pars_isParameterName(n.name.p, params))
+            n = ParsExpr();
+    }
+}
+
+// Reports the bounds of a parameter list: after the parameters are declared (a function
+// body's), or with their names dropped.
+static void pars_reportBounds(std::vector<ParsExprList> &bounds, const std::vector<ParsParam> &params,
+                              bool declared)
+{
+    for (ParsExprList &l : bounds) {
+        if (!declared)
+            pars_dropParameters(l, params);
+        pars_exprRef(l);
+    }
+    bounds.clear();
+}
 
 static void pars_arrayDims(ParsId &array)
 {
     while (sToken() == TOK_LBRACKET) {
         array.p = idAppendToken(array.p);
         sNext();
-        pars_expressionList(nullptr);
+        if (pars_listParams) {
+            ParsExprList bound;
+            pars_expressionList(&bound);
+            if (pars_namesParameter(bound, *pars_listParams))
+                pars_listBounds->push_back(std::move(bound));
+            else
+                pars_exprRef(bound);
+        } else {
+            pars_expressionList(nullptr);
+        }
         pars_skipTo(PARS_S_RBRACKET);
         if (sToken() == TOK_RBRACKET) {
             array.p = idAppendToken(array.p);
@@ -1117,6 +1191,39 @@ static bool pars_isAttributeWord(void)
 static bool pars_isPlainName(const IdPart *id)
 {
     return id && id->next == id && id->kind == TOK_IDENT && id->text;
+}
+
+// Whether id is a name qualified by others (`ns::Q`, `::ns::Q`, `std::shared_ptr` whose
+// template arguments were passed over): names and `::` only, a name last.
+static bool pars_isQualifiedName(const IdPart *id)
+{
+    if (!id || id->next == id || id->kind != TOK_IDENT)
+        return false;
+    bool qualified = false;
+    for (const IdPart *p = id->next;; p = p->next) {
+        if (p->kind == TOK_COLONCOLON)
+            qualified = true;
+        else if (p->kind != 0 && !(p->kind == TOK_IDENT && p->text))
+            return false;
+        if (p == id)
+            break;
+    }
+    return qualified;
+}
+
+// Whether a type text holds no words but `const` and `volatile`.
+static bool pars_isQualifiersOnly(const IdPart *type)
+{
+    bool any = false;
+    for (const IdPart *p = type->next;; p = p->next) {
+        if (p->kind == TOK_CONST || p->kind == TOK_VOLATILE)
+            any = true;
+        else if (p->kind != 0)
+            return false;
+        if (p == type)
+            break;
+    }
+    return any;
 }
 
 // Whether id, just read, is a word of a macro not known here standing before the declared
@@ -1209,7 +1316,7 @@ static void pars_declarator(ParsDeclarator &d)
         t = sToken();
         if (t == TOK_LPAREN && !d.hasParams) {
             d.hasParams = true;
-            d.paramsCut = pars_parameterList(d.params);
+            d.paramsCut = pars_parameterList(d.params, d.bounds);
         } else if (t == TOK_LPAREN) {
             // A second parameter list (a function returning a function): skip it.
             pars_skipGroup();
@@ -1477,7 +1584,10 @@ static void pars_fillDecl(ParsDecl &decl, ParsDeclarator &d, const ParsSpec &spe
         decl.hasParams = true;
         decl.paramsCut = remembered->paramsCut;
         decl.params = std::move(remembered->params);
+        decl.bounds = std::move(remembered->bounds);
     }
+    for (ParsDeclarator *l = &d; l; l = l->nested.get())
+        pars_reportBounds(l->bounds, l->params, false);  // lists that declare nothing
     IdPart *type = spec.type.copy();
     decl.type.p = idJoin(type, pars_suffix(d, named ? remembered : nullptr));
 }
@@ -1489,8 +1599,17 @@ static void pars_parameter(ParsParam &param)
     pars_specifiers(param.spec, bound);
     ParsDeclarator d;
     pars_declarator(d);
+    // `void g(str const);`: qualifiers after a lone name belong to its type, which that
+    // name is (pars_typeNames).
+    if (d.id.p && !d.ptr.p && !d.nested && !d.hasParams && !d.array.p) {
+        while (sToken() == TOK_CONST || sToken() == TOK_VOLATILE) {
+            param.spec.type.p = idAppendToken(param.spec.type.p);
+            sNext();
+        }
+    }
     ParsDecl decl;
     pars_fillDecl(decl, d, param.spec, true);
+    pars_reportBounds(decl.bounds, decl.params, false);
     if (sToken() == TOK_ASSIGN) {
         // Default arguments are parsed and dropped without references.
         sNext();
@@ -1501,8 +1620,20 @@ static void pars_parameter(ParsParam &param)
 }
 
 // Whether the list had more than PARS_MAX_PARAMS parameters (the rest skipped).
-static bool pars_parameterList(std::vector<ParsParam> &params)
+static bool pars_parameterList(std::vector<ParsParam> &params,
+                               std::vector<ParsExprList> &bounds)
 {
+    struct List {
+        const std::vector<ParsParam> *params = pars_listParams;
+        std::vector<ParsExprList> *bounds = pars_listBounds;
+        ~List()
+        {
+            pars_listParams = params;
+            pars_listBounds = bounds;
+        }
+    } outer;
+    pars_listParams = &params;
+    pars_listBounds = &bounds;
     // At `(`.
     sNext();
     if (sToken() == TOK_RPAREN) {
@@ -1655,14 +1786,22 @@ static void pars_typeNames(ParsDecl &decl, bool onlyKnown)
         if (p.decls.empty())
             continue;
         ParsDecl &d = p.decls.front();
-        if (d.type.p || !pars_isPlainName(d.name.p))
+        // A qualified name is never a parameter's: `void f(ns::Q);` names a type (its
+        // template arguments are passed over, as the definition's type drops them).
+        bool plain = pars_isPlainName(d.name.p);
+        if (!plain && !pars_isQualifiedName(d.name.p))
+            continue;
+        // `void f(const str);`: the qualifiers alone are no type, the name is.
+        if (d.type.p && !pars_isQualifiersOnly(d.type.p))
             continue;
         bool known = declNameMeaning(d.name.p) == DECL_TYPEDEF;
         if (onlyKnown && !known)
             continue;
-        d.canon = d.name.p->text;
+        std::string name;
+        idTextInto(d.name.p, name);
+        d.canon = d.canon.empty() ? name : d.canon + " " + name;
         if (known)
-            d.type.p = d.name.take();
+            d.type.p = idJoin(d.type.take(), d.name.take());
         else
             d.name = ParsId();
     }
@@ -1848,6 +1987,7 @@ static void pars_functionBody(ParsDecl &decl, int flags, bool isFriend, bool old
                                     d.canon.empty() ? nullptr : d.canon.c_str());
             } else if (d.type.p)
                 declParameterTypes(f, d.type.take());
+    pars_reportBounds(decl.bounds, decl.params, true);
     int last = pars_compound();
     // Handlers of a function try block.
     while (sToken() == TOK_CATCH) {
@@ -1893,6 +2033,7 @@ static void pars_declaration(const ParsSpec *inherited, bool isTypedef)
         ParsDeclarators shared;
         for (ParsDecl &d : decls) {
             pars_reportInit(d.init);
+            pars_reportBounds(d.bounds, d.params, false);
             if (d.name.p)
                 declEntityTypedef(d.name.take(), d.type.take(), 0, DECL_REF_DEFINITION,
                                   spec.entity);
@@ -2013,6 +2154,7 @@ static void pars_declaration(const ParsSpec *inherited, bool isTypedef)
     ParsDeclarators shared;
     for (size_t i = 0; i < count; ++i) {
         ParsDecl &d = decls[i];
+        pars_reportBounds(d.bounds, d.params, false);
         if (!d.name.p) {
             pars_reportInit(d.init);
             continue;

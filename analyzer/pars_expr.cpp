@@ -81,6 +81,15 @@ static void pars_addOp(ParsExprList &list, int token)
     list.push_back(std::move(n));
 }
 
+// Passes the operator just added; a `*` with `)` right after it has no operand (the
+// pointer of a type name, `(PT *)`).
+static void pars_passOp(ParsExprList &list)
+{
+    sNext();
+    if (list.back().token == TOK_STAR && sToken() == TOK_RPAREN)
+        list.back().closes = true;
+}
+
 static void pars_addKind(ParsExprList &list, int kind)
 {
     ParsExpr n;
@@ -106,16 +115,102 @@ static void pars_closeGroup(int closer, int stops)
 // A brace group met inside an expression (a compound literal's initializer, or a GNU
 // statement expression's body when `braceIsBlock`): consumed whole, its references
 // reported on their own. The block or the initializer counts the level.
+// Within an initializer, a brace group (`{ .a = { .p = &x } }`, a compound literal) is
+// one more of its elements: reported with them, after the declarator it initializes
+// exists, which its elements may name.
+static std::vector<ParsExprList> *pars_initInto;
+
 static void pars_braceInExpression(bool braceIsBlock)
 {
     if (braceIsBlock) {
+        std::vector<ParsExprList> *outer = pars_initInto;
+        pars_initInto = nullptr;  // a statement's names are reported as it is read
         pars_compound();
+        pars_initInto = outer;
+        return;
+    }
+    if (pars_initInto) {
+        pars_initializer(*pars_initInto);
         return;
     }
     std::vector<ParsExprList> elements;
     pars_initializer(elements);
     for (ParsExprList &l : elements)
         pars_exprRef(l);
+}
+
+static void pars_addType(ParsExprList &list, IdPart *name, int kind)
+{
+    ParsExpr n;
+    n.kind = PARS_E_TYPE;
+    n.name.p = name;
+    n.token = kind;
+    list.push_back(std::move(n));
+}
+
+// The words of a type name in a cast or `sizeof` that starts with a type word, up to the
+// `)` that closes it (not consumed), into list: a name after a class key is a use of that
+// class, a struct or an enum (`sizeof(struct pt)`, `(struct pt *)v`), the first name of a
+// type (`(const PT *)v`) a use of the type; a declarator's name after it (a parameter of
+// `(int (*)(size_t n))`) names nothing. The bound of an array (`sizeof(int[n])`) is an
+// expression, and so is the operand of a word followed by a group (`__typeof__(x)`).
+static void pars_typeName(ParsExprList &list)
+{
+    bool typeSeen = false;
+    int depth = 0;
+    for (int parts = 0;; ++parts) {
+        if (parts == PARS_MAX_WORDS) {
+            pars_limitMet(PARS_MAX_WORDS, "words in one declaration");
+            pars_skipTo(PARS_S_RPAREN);
+            return;
+        }
+        int t = sToken();
+        if (t == TOK_EOF || t == TOK_SEMI || t == TOK_LBRACE || t == TOK_RBRACE ||
+            t == TOK_RBRACKET || (t == TOK_RPAREN && depth == 0))
+            return;
+        unsigned long before = sSerial();
+        if (t == TOK_STRUCT || t == TOK_UNION || t == TOK_ENUM || t == TOK_CLASS) {
+            sNext();
+            if (sToken() == TOK_IDENT || sToken() == TOK_COLONCOLON) {
+                int kind = t == TOK_STRUCT  ? DECL_STRUCT
+                           : t == TOK_UNION ? DECL_UNION
+                           : t == TOK_ENUM  ? DECL_ENUM
+                                            : DECL_CLASS;
+                pars_addType(list, pars_qualifiedId(0, true), kind);
+            }
+            typeSeen = true;
+        } else if (t == TOK_IDENT && sToken2() == TOK_LPAREN) {
+            sNext();  // a word with an operand: its group is read as expressions
+            sNext();
+            pars_expressionList(nullptr);
+            pars_closeGroup(TOK_RPAREN, PARS_S_RPAREN);
+            typeSeen = true;
+        } else if (t == TOK_IDENT || t == TOK_COLONCOLON) {
+            IdPart *name = pars_qualifiedId(0, true);
+            if (typeSeen)
+                idFree(name);
+            else
+                pars_addType(list, name, DECL_TYPEDEF);
+            typeSeen = true;
+        } else if (t == TOK_LBRACKET) {
+            sNext();
+            pars_expressionList(nullptr);
+            pars_closeGroup(TOK_RBRACKET, PARS_S_RBRACKET);
+        } else if (t == TOK_LPAREN || t == TOK_COMMA) {
+            if (t == TOK_LPAREN)
+                ++depth;
+            typeSeen = false;  // a parameter list's types, or a nested declarator
+            sNext();
+        } else if (t == TOK_RPAREN) {
+            --depth;
+            sNext();
+        } else {
+            if (pars_isTypeWord(t) && t != TOK_CONST && t != TOK_VOLATILE)
+                typeSeen = true;
+            sNext();
+        }
+        pars_progress(before);
+    }
 }
 
 static void pars_nameChain(ParsExprList &list)
@@ -252,7 +347,7 @@ static void pars_primary(ParsExprList &list)
         case TOK_STAR:
         case TOK_TILDE:
             pars_addOp(list, t);
-            sNext();
+            pars_passOp(list);
             break;
         case TOK_DOT:
         case TOK_ARROW:
@@ -266,7 +361,8 @@ static void pars_primary(ParsExprList &list)
                 pars_braceInExpression(true);
                 pars_closeGroup(TOK_RPAREN, PARS_S_RPAREN);
             } else if (pars_isTypeWord(n)) {
-                pars_closeGroup(TOK_RPAREN, PARS_S_RPAREN);  // a cast
+                pars_typeName(list);  // a cast
+                pars_closeGroup(TOK_RPAREN, PARS_S_RPAREN);
             } else {
                 ParsExpr node;
                 node.kind = PARS_E_PARENS;
@@ -304,6 +400,12 @@ static void pars_primary(ParsExprList &list)
         case TOK_SIZEOF:
             pars_addOp(list, t);
             sNext();
+            if (sToken() == TOK_LPAREN && pars_isTypeWord(sToken2())) {
+                sNext();
+                pars_typeName(list);
+                pars_closeGroup(TOK_RPAREN, PARS_S_RPAREN);
+                return;
+            }
             if (sToken() == TOK_LPAREN) {
                 sNext();
                 ParsExpr node;
@@ -383,7 +485,7 @@ void pars_expression(ParsExprList &list)
                 break;
             default:
                 pars_addOp(list, t);
-                sNext();
+                pars_passOp(list);
                 break;
             }
         }
@@ -414,6 +516,11 @@ void pars_expressionList(ParsExprList *holder)
 
 void pars_initializer(std::vector<ParsExprList> &elements)
 {
+    struct Into {
+        std::vector<ParsExprList> *outer = pars_initInto;
+        explicit Into(std::vector<ParsExprList> &e) { pars_initInto = &e; }
+        ~Into() { pars_initInto = outer; }
+    } into(elements);
     if (sToken() != TOK_LBRACE) {
         ParsExprList one;
         pars_expression(one);
@@ -475,6 +582,12 @@ static void pars_traceList(const ParsExprList &list)
         case PARS_E_OPERATOR: std::printf("%s ", sTokenName(n.token)); break;
         case PARS_E_PARENS: std::printf("() "); break;
         case PARS_E_SET: std::printf("Set "); break;
+        case PARS_E_TYPE: {
+            char *t = idText(n.name.p);
+            std::printf("type '%s' ", t ? t : "");
+            memFree(t, "pars_traceList");
+            break;
+        }
         default: break;
         }
     }
@@ -515,10 +628,19 @@ static int pars_nameMeaning(const IdPart *name)
 // is no cast).
 static bool pars_isCallee(const ParsExprList &sub, const ParsExpr &args, bool reached = false)
 {
-    size_t first = 0;
-    while (first < sub.size() && sub[first].kind == PARS_E_OPERATOR && sub[first].token == TOK_STAR)
-        ++first;
-    reached = reached || first > 0;
+    // The types of a cast in the group (`((int (*)(struct stat *))p->f)(x)`) leave it as
+    // it would be without them.
+    size_t first = 0, types = 0;
+    for (; first < sub.size(); ++first) {
+        if (sub[first].kind == PARS_E_TYPE)
+            ++types;
+        else if (sub[first].kind == PARS_E_OPERATOR && sub[first].token == TOK_STAR)
+            reached = true;
+        else
+            break;
+    }
+    for (size_t i = first; i < sub.size(); ++i)
+        types += sub[i].kind == PARS_E_TYPE;
     if (first + 1 == sub.size() && sub[first].kind == PARS_E_PARENS) {
         const ParsExprList &inner = sub[first].sub;
         if (!reached && inner.size() == 1 && inner[0].kind == PARS_E_NAME)
@@ -532,14 +654,16 @@ static bool pars_isCallee(const ParsExprList &sub, const ParsExpr &args, bool re
         bool object = (n.kind == PARS_E_PARENS || n.kind == PARS_E_INDEX) && i + 1 < sub.size() &&
                       sub[i + 1].kind == PARS_E_MEMBER;
         bool star = n.kind == PARS_E_OPERATOR && n.token == TOK_STAR;
+        if (n.kind == PARS_E_TYPE)
+            continue;
         if (n.kind != PARS_E_NAME && n.kind != PARS_E_MEMBER && !star && !object)
             return false;
         reached = reached || star || n.kind == PARS_E_MEMBER;
     }
     if (reached)
         return true;
-    if (sub.size() == 1) {
-        int meaning = pars_nameMeaning(sub[0].name.p);
+    if (sub.size() - types == 1) {
+        int meaning = pars_nameMeaning(sub.back().name.p);
         if (meaning == DECL_TYPEDEF || meaning == DECL_FUNCTION)
             return meaning == DECL_FUNCTION;
     }
@@ -563,6 +687,27 @@ static bool pars_isIndexedCall(const ParsExprList &list, size_t i, size_t end)
     return j > i + 1 && j < end && list[j].kind == PARS_E_PARENS;
 }
 
+// `(PT *)v`, `(PT **)`, `sizeof(PT *)`, `(fp_t)f`: a group of one name and stars only, or
+// of one name with an operand right after it, is a type name, whatever this file knows of
+// the name: a use of the type, never of an object. It may follow another cast
+// (`(size_t)(PT *)v`), but a group right after a name holds arguments (`FOREACH(h) n++`).
+static bool pars_isTypeGroup(const ParsExprList &list, size_t begin, size_t i, size_t end)
+{
+    if (i > begin && list[i - 1].kind != PARS_E_OPERATOR && list[i - 1].kind != PARS_E_COMMA &&
+        list[i - 1].kind != PARS_E_PARENS && list[i - 1].kind != PARS_E_TYPE)
+        return false;
+    const ParsExprList &sub = list[i].sub;
+    if (sub.empty() || sub[0].kind != PARS_E_NAME)
+        return false;
+    for (size_t k = 1; k < sub.size(); ++k)
+        if (sub[k].kind != PARS_E_OPERATOR || sub[k].token != TOK_STAR)
+            return false;
+    // A literal leaves no node: `(p * 3)` reads as `p *`, but its `*` has an operand.
+    if (sub.size() > 1)
+        return sub.back().closes;
+    return i + 1 < end && list[i + 1].kind == PARS_E_NAME;
+}
+
 // With callee set, the last name is called through: a Call of the object it names, found
 // as a use of the name would find it.
 static void pars_walk(ParsExprList &list, size_t begin, size_t end, int kind,
@@ -576,7 +721,9 @@ static void pars_walk(ParsExprList &list, size_t begin, size_t end, int kind,
         switch (n.kind) {
         case PARS_E_INDEX:
         case PARS_E_PARENS:
-            if (n.kind == PARS_E_PARENS && ((callee && last) ||
+            if (n.kind == PARS_E_PARENS && !(callee && last) && pars_isTypeGroup(list, begin, i, end))
+                declRefKind(DECL_REF_USE, n.sub[0].name.take(), DECL_TYPEDEF, nullptr);
+            else if (n.kind == PARS_E_PARENS && ((callee && last) ||
                                             (!last && list[i + 1].kind == PARS_E_PARENS &&
                                              pars_isCallee(n.sub, list[i + 1]))))
                 pars_walk(n.sub, 0, n.sub.size(), DECL_REF_USE, true);
@@ -585,6 +732,11 @@ static void pars_walk(ParsExprList &list, size_t begin, size_t end, int kind,
             incr = false;
             break;
         case PARS_E_COMMA:
+            scope = nullptr;
+            incr = false;
+            break;
+        case PARS_E_TYPE:
+            declRefKind(DECL_REF_USE, n.name.take(), n.token, nullptr);
             scope = nullptr;
             incr = false;
             break;
@@ -597,6 +749,11 @@ static void pars_walk(ParsExprList &list, size_t begin, size_t end, int kind,
             scope = nullptr;
             break;
         case PARS_E_NAME: {
+            // Only a name after `.` or `->` is looked up in what came before it; one that
+            // follows a call group directly (`FOREACH(h) n++`, an unknown macro heading a
+            // statement) starts over from where the parser stands.
+            if (!member)
+                scope = nullptr;
             if ((callee && last) || pars_isIndexedCall(list, i, end)) {
                 declRefKind(DECL_REF_INVOCATION, n.name.take(),
                             member ? DECL_MEMBER : DECL_VARIABLE, scope);

@@ -46,13 +46,15 @@ enum {
     PARS_E_MODIFY = 5,
     PARS_E_OPERATOR = 6,
     PARS_E_PARENS = 7,
-    PARS_E_SET = 8
+    PARS_E_SET = 8,
+    PARS_E_TYPE = 9  // a type named in a cast or `sizeof`; token is the DECL_* kind it is
 };
 
 struct ParsExpr {
     int kind = PARS_E_EMPTY;
-    ParsId name;                // PARS_E_NAME
-    int token = 0;              // PARS_E_OPERATOR
+    ParsId name;                // PARS_E_NAME, PARS_E_TYPE
+    int token = 0;              // PARS_E_OPERATOR, PARS_E_TYPE
+    bool closes = false;        // PARS_E_OPERATOR: a `*` right before `)`, with no operand
     std::vector<ParsExpr> sub;  // PARS_E_INDEX, PARS_E_PARENS
 };
 typedef std::vector<ParsExpr> ParsExprList;

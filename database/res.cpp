@@ -9,6 +9,7 @@
 
 #include "database/res.h"
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -338,9 +339,23 @@ static void res_expand(const std::vector<std::string> &tokens, const char *paren
       out.push_back(t);
       continue;
     }
-    std::vector<std::string> inner;
+    std::vector<std::string> inner, written;
     res_tokens(text->c_str(), inner);
-    res_expand(inner, nullptr, depth + 1, out);
+    res_expand(inner, nullptr, depth + 1, written);
+    // A qualifier written before a pointer's typedef name qualifies the pointer: `const
+    // str` where str is `char *` reads `char * const`, as `str const` does.
+    size_t qualifiers = 0;
+    while (qualifiers < out.size() && (out[out.size() - 1 - qualifiers] == "const" ||
+                                       out[out.size() - 1 - qualifiers] == "volatile"))
+      qualifiers++;
+    if (qualifiers && !written.empty() && written.back() == "*") {
+      std::vector<std::string> moved(out.end() - static_cast<std::ptrdiff_t>(qualifiers), out.end());
+      out.resize(out.size() - qualifiers);
+      out.insert(out.end(), written.begin(), written.end());
+      out.insert(out.end(), moved.begin(), moved.end());
+    } else {
+      out.insert(out.end(), written.begin(), written.end());
+    }
   }
 }
 

@@ -217,8 +217,14 @@ void FileBrowserFrame::OnMenu(wxCommandEvent &event)
         GoToLineDialog dialog(this);
         dialog.CentreOnParent();
         long line = 0;
-        if (dialog.ShowModal() == wxID_OK && dialog.line(&line))
-            view->goToLine(line, true);  // the line is marked, as the find marks its hit
+        if (dialog.ShowModal() != wxID_OK || !dialog.line(&line))
+            break;
+        // A line past the end marks the last one, and the status line says how long the
+        // file is, so the jump is not taken for a jump to the asked line.
+        GoToLineTarget target = srcGoToLineTarget(line, view->model.lineCount());
+        if (target.line > 0)
+            view->goToLine(target.line, true);  // the line is marked, as the find marks its hit
+        SetStatusText(wxString::FromUTF8(target.status));
         break;
     }
     case FB_COPY:

@@ -10,8 +10,10 @@
 #include "guicore/startup.h"
 #include "project/cpars.h"
 #include "runtime/debug.h"
+#include "runtime/exit.h"
 #include "runtime/kvrhome.h"
 #include "runtime/shown.h"
+#include "runtime/whole.h"
 
 wxIMPLEMENT_APP_NO_MAIN(BrowserApp);
 
@@ -58,5 +60,10 @@ int main(int argc, char **argv)
     }
     kvrhomeInit(argv[0]);
     cmdserverInstall();
+    // SIGINT, SIGTERM, SIGHUP and SIGPIPE, whichever thread the system gives them to (the
+    // toolkit starts several), are handled in this one, once a commit of files it is putting
+    // in place has ended: the temporaries still held are removed and the browser ends by
+    // the signal.
+    exitSetInterrupt(wholeTempDiscard);
     return wxEntry(argc, argv);
 }

@@ -118,11 +118,11 @@ ButtonBarPanel::ButtonBarPanel(wxFrame *frame, RunBarKind k)
         return b;
     };
     // A run's log ends with why it failed, naming a file by its whole path: its lines wrap,
-    // so the reason is read without scrolling sideways.
-    long logStyle = wxTE_MULTILINE | wxTE_READONLY;
+    // so the reason is read without scrolling sideways, and nothing is added where a path
+    // breaks (see runlog.h).
     if (kind == RUNBAR_ANALYZE) {
         ShowDatabaseStatus();
-        logWindow = new wxTextCtrl(this, wxID_ANY, "", wxPoint(10, 100), wxSize(480, 100), logStyle);
+        logWindow = new RunLog(this, wxPoint(10, 100), wxSize(480, 100));
         configButton = button("Configuration", 10);
         filesStatusButton = button("Files Status", 120);
         runButton = button("Analyze", 230);
@@ -130,7 +130,7 @@ ButtonBarPanel::ButtonBarPanel(wxFrame *frame, RunBarKind k)
         closeButton = button("Close", 490 - closeWidth());
     } else if (kind == RUNBAR_REPORTS) {
         ShowReportStatus();
-        logWindow = new wxTextCtrl(this, wxID_ANY, "", wxPoint(10, 100), wxSize(480, 100), logStyle);
+        logWindow = new RunLog(this, wxPoint(10, 100), wxSize(480, 100));
         closeButton = button("Close", 420);
         abortButton = button("Abort", 320);
         runButton = button("Generate", 230);
@@ -143,7 +143,7 @@ ButtonBarPanel::ButtonBarPanel(wxFrame *frame, RunBarKind k)
         browseButton->SetSize(wxSize(80, -1));
         browseButton->Move(400, 75);
         titlesCheckBox = new wxCheckBox(this, wxID_ANY, "Write Column Titles", wxPoint(10, 110));
-        logWindow = new wxTextCtrl(this, wxID_ANY, "", wxPoint(10, 140), wxSize(480, 80), logStyle);
+        logWindow = new RunLog(this, wxPoint(10, 140), wxSize(480, 80));
         closeButton = button("Close", 420);
         abortButton = button("Abort", 320);
         runButton = button("Generate", 230);
@@ -219,8 +219,13 @@ void ButtonBarPanel::ShowDatabaseStatus()
     const Session *session = shellSession();
     if (!session || !session->project())
         return;
-    ShowLines(databaseStatusLines(session->project()->databaseFile, session->databaseTime(),
-                                  session->project()->projectFileTime));
+    const Project &p = *session->project();
+    // Between a run and its window's Close no database is open: the lines describe the file
+    // the run left (written, or kept after a failure or an abort), not the one closed for it.
+    time_t t = session->databaseTime();
+    if (!session->databaseOpen() && !fileModTime(p.Resolve(p.databaseFile), t))
+        t = -1;
+    ShowLines(databaseStatusLines(p.databaseFile, t, p.projectFileTime));
 }
 
 void ButtonBarPanel::ShowReportStatus()
@@ -524,6 +529,7 @@ void AnalyzeFrame::Build(const std::function<void(const std::string &refusal)> &
     bool failed = !cparsAnalyzeFailure().empty();
     EndRun();
     bar->progressShown = false;
+    bar->ShowDatabaseStatus();
     bar->configButton->Enable();
     bar->abortButton->Disable();
     // However the run ended, another may be started from this window.

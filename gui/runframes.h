@@ -24,6 +24,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "gui/runlog.h"
 #include "guicore/hub.h"
 #include "guicore/runplan.h"
 #include "guicore/views.h"
@@ -34,7 +35,7 @@ public:
 
     RunBarKind kind;
     wxFont labelFont, buttonFont;
-    wxTextCtrl *logWindow = nullptr;
+    RunLog *logWindow = nullptr;
     wxButton *closeButton = nullptr, *abortButton = nullptr, *runButton = nullptr;
     wxButton *configButton = nullptr, *filesStatusButton = nullptr, *browseButton = nullptr;
     wxTextCtrl *fileText = nullptr;

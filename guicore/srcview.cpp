@@ -70,6 +70,38 @@ bool srcParseLineNumber(const std::string &text, long *line)
 
 namespace {
 
+// n with its thousands grouped by commas, as a count reads in a status line.
+std::string view_grouped(size_t n)
+{
+    std::string digits = std::to_string(n), out;
+    for (size_t i = 0; i < digits.size(); i++) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+GoToLineTarget srcGoToLineTarget(long asked, size_t lines)
+{
+    GoToLineTarget t;
+    if (lines == 0) {
+        t.status = "The file has no lines";
+        return t;
+    }
+    t.line = asked < 1 ? 1 : asked;
+    if (size_t(t.line) > lines) {
+        t.line = long(lines);
+        t.status = "Line " + view_grouped(size_t(asked)) + " is past the end: the file has " +
+                   view_grouped(lines) + (lines == 1 ? " line" : " lines");
+    }
+    return t;
+}
+
+namespace {
+
 // Byte offset in line of the first character whose display column is at least col; the
 // line end ("\n" or "\r\n") counts as one character after the text.
 size_t view_byteAtColumn(std::string_view line, size_t col, int tabSpace)

@@ -41,6 +41,16 @@ long srcCentredTop(long line, int h, int lineHeight);
 // them; false for anything else, so a non-number moves nowhere.
 bool srcParseLineNumber(const std::string &text, long *line);
 
+// Where Go To Line goes in a file of lines lines when asked for line asked: that line, or
+// the nearest one the file has (line 0 is the first); status is the File Browser's status
+// text, which says the file's length when the line asked is past its end ("" otherwise).
+// A file without lines has nothing to go to: line is 0.
+struct GoToLineTarget {
+    long line = 0;
+    std::string status;
+};
+GoToLineTarget srcGoToLineTarget(long asked, size_t lines);
+
 struct TokenHit {
     bool onToken = false;  // false beyond the last token
     size_t token = 0;      // 0-based index of the token under the pointer

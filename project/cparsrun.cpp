@@ -354,7 +354,6 @@ int cparsAnalyze(CparsAnalyzeFn callback)
     for (const std::string &f : files) {
         if (cpars_cancel)
             break;
-        cpars_status.fraction = total ? static_cast<float>(done) / static_cast<float>(total) : 0.0f;
         if (cpars_currentCall(f.c_str())) {
             cancelledBetweenFiles = true;
             break;
@@ -374,7 +373,13 @@ int cparsAnalyze(CparsAnalyzeFn callback)
             cpars_unreadable++;
         }
         done++;
+        cpars_status.fraction = static_cast<float>(done) / static_cast<float>(total);
     }
+    // Every file was read: one more report shows the whole before the database is written,
+    // which a run of one file would otherwise never show. An abort answered here ends the
+    // run as one during a file does.
+    if (!cpars_cancel && !cancelledBetweenFiles && total > 0)
+        cpars_call();
     if (!cancelledBetweenFiles) {
         pgmEnd();
         if (cpars_result == 0 && pgmStatus() != 0) {

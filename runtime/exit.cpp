@@ -1,6 +1,8 @@
 // exit.cpp - process-ending calls and their optional hooks.
 #include "runtime/exit.h"
 
+#include <pthread.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,7 @@ static void (*exit_abortHook)(void) = nullptr;
 static void (*exit_atExitFn)(void) = nullptr;
 static bool exit_atExitRegistered = false;
 static void (*volatile exit_interruptFn)(void) = nullptr;
+static pthread_t exit_interruptThread;  // the thread that set the hook
 
 void exitAbort(void)
 {
@@ -54,20 +57,42 @@ void exitSetAtExit(void (*fn)(void))
 
 static void exit_onInterrupt(int signal)
 {
+    // A signal that another thread took (a toolkit's worker) goes to the thread that set
+    // the hook, and waits there while that thread blocks it (a commit's renames): the hook
+    // never runs beside that thread's work on what the hook removes.
+    if (!pthread_equal(pthread_self(), exit_interruptThread)) {
+        pthread_kill(exit_interruptThread, signal);
+        return;
+    }
     if (exit_interruptFn)
         exit_interruptFn();
     // An interrupted run did not succeed. The signal may have arrived anywhere (inside
-    // stdio or malloc), so the process ends without running the at-exit work.
+    // stdio or malloc), so the process ends without running the at-exit work: by the
+    // signal itself, so that a shell or a caller sees what ended it (a loop of runs stops
+    // at Ctrl-C). The signal is blocked while its handler runs: raised again under the
+    // default action, it ends the process once it is unblocked.
+    struct sigaction action { };
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+    raise(signal);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
     _exit(128 + signal);
 }
 
 void exitSetInterrupt(void (*fn)(void))
 {
     exit_interruptFn = fn;
+    exit_interruptThread = pthread_self();
     struct sigaction action { };
     action.sa_handler = exit_onInterrupt;
     sigemptyset(&action.sa_mask);
-    // One signal's hook is not interrupted by another's.
+    // One signal's hook is not interrupted by another's. A thread that only hands the
+    // signal on goes on with what it was doing.
+    action.sa_flags = SA_RESTART;
     for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
         sigaddset(&action.sa_mask, signal);
     for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})

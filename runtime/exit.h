@@ -12,8 +12,13 @@ void exitSetAbortHook(void (*hook)(void));
 // Sets the function run at normal process end; null clears it.
 void exitSetAtExit(void (*fn)(void));
 // Installs a handler of SIGINT, SIGTERM, SIGHUP and SIGPIPE that runs fn (which may use
-// only async-signal-safe calls) and then ends the process with status 128 + the signal
-// (130 for SIGINT).
+// only async-signal-safe calls) in the thread that called this, and then ends the process
+// by the signal itself (its default action restored and the signal raised again), so that
+// a shell or a caller sees the death by that signal. Another thread that takes one of these
+// signals hands it to that thread, where it waits while that thread blocks it: what that
+// thread does with the signals blocked (wholeCommit's renames) completes first, whichever
+// thread the system gave the signal to. Set it from the thread that runs the program's
+// work (main).
 void exitSetInterrupt(void (*fn)(void));
 // A program whose process ends when its one run ends (a command-line tool, not a window
 // that runs many) says so at its start. exitLastRun is then 1, and the end of the run may

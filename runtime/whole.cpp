@@ -206,6 +206,12 @@ std::string whole_folderPart(const std::string &path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The path of a name in folder, spelt as temporaries are spelt.
+std::string whole_inFolder(const std::string &folder, const std::string &name)
+{
+    return folder.empty() ? name : (folder == "/" ? "/" : folder + "/") + name;
+}
+
 std::string whole_tempName(const std::string &target, const std::string &ending)
 {
     static unsigned long serial = 0;
@@ -213,11 +219,30 @@ std::string whole_tempName(const std::string &target, const std::string &ending)
     size_t slash = target.rfind('/');
     std::string leaf = slash == std::string::npos ? target : target.substr(slash + 1);
     std::string name = "." + leaf + "." + std::to_string(getpid()) + "-" + std::to_string(++serial) + ending;
-    return folder.empty() ? name : (folder == "/" ? "/" : folder + "/") + name;
+    return whole_inFolder(folder, name);
 }
 
+// Whether this process holds a temporary of that name, in whatever folder and however the
+// folder is spelt: the serial makes a name unique within the process.
+bool whole_holds(const std::string &name)
+{
+    for (const auto &held : whole_heldIndex) {
+        const std::string &path = held.first;
+        if (path.size() >= name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0 &&
+            (path.size() == name.size() || path[path.size() - name.size() - 1] == '/'))
+            return true;
+    }
+    return false;
+}
+
+// How many names a temporary tries before the one in use is taken as the reason to fail:
+// each name taken is one that no sweep could clear (a folder, say).
+const int whole_namesTried = 1000;
+
 // Removes from folder the temporaries ".<leaf>.<pid>-<serial><ending>" of processes that
-// no longer exist: only regular files, never this process's or a live one's.
+// no longer exist: only regular files, never a live process's. Those of this process's
+// own number that it does not hold were left by an earlier process of that number (every
+// run is process 1 in a container), and go too.
 void whole_sweep(const std::string &folder, const std::string &ending)
 {
     std::error_code ec;
@@ -237,7 +262,9 @@ void whole_sweep(const std::string &folder, const std::string &ending)
             middle.find('-', dash + 1) != std::string::npos)
             continue;
         pid_t pid = static_cast<pid_t>(std::stol(middle.substr(0, dash)));
-        if (pid <= 0 || pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH)
+        if (pid <= 0)
+            continue;
+        if (pid == getpid() ? whole_holds(name) : kill(pid, 0) == 0 || errno != ESRCH)
             continue;
         struct stat st;
         if (lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode))
@@ -246,8 +273,8 @@ void whole_sweep(const std::string &folder, const std::string &ending)
     }
 }
 
-// Names and holds the next temporary of the set for target, sweeping its folder first
-// when the set has not yet.
+// Names and holds the next free temporary of the set for target, sweeping its folder
+// first when the set has not yet.
 std::string whole_begin(WholeSet *set, const std::string &target)
 {
     std::string folder = whole_folderPart(target);
@@ -258,9 +285,34 @@ std::string whole_begin(WholeSet *set, const std::string &target)
         set->swept.push_back(folder);
         whole_sweep(folder, set->ending);
     }
+    // A name something already stands at is passed over.
     std::string temp = whole_tempName(target, set->ending);
+    struct stat st;
+    for (int tried = 1; tried < whole_namesTried && lstat(temp.c_str(), &st) == 0; tried++)
+        temp = whole_tempName(target, set->ending);
     whole_hold(temp);
     return temp;
+}
+
+// Keeps the file at target aside until its set's commit ends: a second link to it under a
+// held temporary name, so that the target never goes missing meanwhile. "" when there is
+// none to keep: nothing stands at target (*absent is then 1), or the file system makes no
+// links (that target cannot be put back).
+std::string whole_keepAside(const std::string &target, const std::string &ending, char *absent)
+{
+    for (int tried = 0; tried < whole_namesTried; tried++) {
+        std::string aside = whole_tempName(target, ending);
+        whole_hold(aside);
+        if (link(target.c_str(), aside.c_str()) == 0)
+            return aside;
+        int error = errno;
+        whole_release(aside);
+        if (error == ENOENT)
+            *absent = 1;
+        if (error != EEXIST)
+            break;
+    }
+    return "";
 }
 
 int whole_closeFile(WholeSet *set, WholeFile &f)
@@ -300,6 +352,10 @@ void whole_testSignal(size_t renamed)
 
 }  // namespace
 
+#ifdef VLK_TEST_HOOKS
+void (*wholeTestRenamed)(size_t renamed) = nullptr;
+#endif
+
 void wholeTempDiscard(void)
 {
     for (WholeHeld *node = whole_held; node; node = node->next)
@@ -329,9 +385,17 @@ int wholeOpen(WholeSet *set, const std::string &target, int *fd)
     f.temp = whole_begin(set, target);
     mode_t mode = set->mode < 0 ? 0666 : static_cast<mode_t>(set->mode & 07777);
     int d;
-    do
-        d = open(f.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    while (d < 0 && errno == EINTR);
+    for (int tried = 1;; tried++) {
+        do
+            d = open(f.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        while (d < 0 && errno == EINTR);
+        // A name taken since it was chosen: the next one.
+        if (d >= 0 || errno != EEXIST || tried >= whole_namesTried)
+            break;
+        whole_release(f.temp);
+        f.temp = whole_tempName(target, set->ending);
+        whole_hold(f.temp);
+    }
     // An exact mode is set whatever the umask would leave of it.
     if (d >= 0 && set->mode >= 0 && fchmod(d, mode) != 0) {
         int error = errno;
@@ -397,25 +461,58 @@ int wholeCommit(WholeSet *set)
     }
     {
         // The renames are one step for the signals: a signal that comes meanwhile is
-        // handled once every file is in place.
+        // handled once every file is in place, or every target is back as it was.
         WholeSignalsBlocked blocked;
+        const size_t n = set->files.size();
+        std::vector<std::string> aside(n);
+        std::vector<char> absent(n, 0), done(n, 0);
+        for (size_t i = 0; i < n; i++) {
+            if (!set->files[i].temp.empty())
+                aside[i] = whole_keepAside(set->files[i].target, set->ending, &absent[i]);
+        }
         size_t renamed = 0;
-        for (WholeFile &f : set->files) {
+        bool failed = false;
+        for (size_t i = 0; i < n && !failed; i++) {
+            WholeFile &f = set->files[i];
             if (f.temp.empty())
                 continue;
             if (rename(f.temp.c_str(), f.target.c_str()) != 0) {
-                // What is not in place yet is removed below; what is, is whole.
+                // What is not in place yet is removed below.
                 wholeFail(set, f.target, WHOLE_REPLACE, errno);
+                failed = true;
                 break;
             }
             whole_release(f.temp);
             f.temp.clear();
+            done[i] = 1;
             renamed++;
 #ifdef VLK_TEST_HOOKS
             whole_testSignal(renamed);
+            if (wholeTestRenamed)
+                wholeTestRenamed(renamed);
 #endif
         }
         (void)renamed;
+        // What the set had replaced is put back, latest first (a target named twice ends
+        // with the file that stood there before the set).
+        for (size_t i = n; failed && i-- > 0;) {
+            if (!done[i])
+                continue;
+            if (!aside[i].empty()) {
+                if (rename(aside[i].c_str(), set->files[i].target.c_str()) == 0) {
+                    whole_release(aside[i]);
+                    aside[i].clear();
+                }
+            } else if (absent[i]) {
+                unlink(set->files[i].target.c_str());
+            }
+        }
+        for (const std::string &a : aside) {
+            if (!a.empty()) {
+                unlink(a.c_str());
+                whole_release(a);
+            }
+        }
     }
     wholeDiscard(set);
     return set->status;

@@ -8,21 +8,31 @@
 //
 // Replacements: a WholeSet gathers files that each take the place of a target. A file is
 // written to a temporary beside its target, ".<leaf>.<pid>-<n><ending>" in the target's
-// folder (n counts within the process), so that putting it in place is one rename on one
-// file system. wholeCommit puts every file of the set in place, in the order of `files`;
-// wholeDiscard (or a commit after any failure) removes every temporary, so that a failed
-// set leaves every target as it was and none of its own files.
+// folder (n counts within the process; a name something already stands at is passed over
+// for the next), so that putting it in place is one rename on one file system. wholeCommit
+// puts every file of the set in place, in the order of `files`; wholeDiscard (or a commit
+// after any failure) removes every temporary, so that a failed set leaves every target as
+// it was and none of its own files. While a commit's renames run, the file each target
+// held stays aside under a second link beside it: a rename that fails part way (a folder
+// put in a target's place meanwhile) puts back every target the set had already replaced,
+// and removes again those that had none. Where the file system makes no second link to a
+// target (one without hard links, say) that target cannot be put back: after such a
+// failure it holds the set's new file.
 //
 // Signals: from the moment a temporary is named until it is renamed or removed it is held
 // in a list that wholeTempDiscard walks with async-signal-safe calls only, for a program's
 // signal and exit hooks (exitSetInterrupt, exitSetAtExit); the list changes only while
 // SIGINT, SIGTERM, SIGHUP and SIGPIPE are blocked, so a hook never sees it half-linked.
 // A commit's renames run with those signals blocked too: one that arrives meanwhile waits
-// until every file of the set is in place and its hook then finds nothing left to remove.
-// So a set is replaced completely or not at all, however the program is ended, short of
-// SIGKILL. The first temporary of a set in a folder first sweeps that folder of the
-// temporaries (same ending, regular files only) that processes no longer running left
-// there, never those of a live process.
+// until every file of the set is in place (or put back) and its hook then finds nothing
+// left to remove. The blocking holds in the calling thread only: exitSetInterrupt hands a
+// signal another thread takes (a toolkit's worker) to the thread that set the hook, where
+// it waits the same way. So a set is replaced completely or not at all, however the
+// program is ended, short of SIGKILL. The first temporary of a set
+// in a folder first sweeps that folder of the temporaries (same ending, regular files
+// only) that processes no longer running left there, and of those of this process's own
+// number that it does not hold (an earlier process of that number left them: in a
+// container every run may be process 1), never those of a live process.
 //
 // Failures: a set keeps its first failure (later ones are not noted): the status, the
 // target it was for, the system's reason and the whole sentence, "unable to create 'x':
@@ -33,7 +43,8 @@
 //   WHOLE_CREATE   the temporary could not be made or given its mode
 //   WHOLE_WRITE    a write, the flush to disk or the close failed
 //   WHOLE_REPLACE  a temporary could not take its target's place (a folder stands there,
-//                  or the rename failed)
+//                  or the rename failed); the targets are as they were (but see the
+//                  file systems without hard links above)
 //   WHOLE_READ     a read failed
 //   WHOLE_END      a read met the end of the file before it had every byte
 //
@@ -100,12 +111,12 @@ struct WholeSet {
     std::vector<std::string> swept;  // the folders already swept
 };
 
-// Names a temporary for target, holds it, creates it (exclusively) and opens it for
+// Names a free temporary for target, holds it, creates it (exclusively) and opens it for
 // writing: *fd gets the descriptor, which wholeClose (or the commit) closes. On failure
 // nothing is left, *fd is -1 and WHOLE_CREATE is noted.
 int wholeOpen(WholeSet *set, const std::string &target, int *fd);
 // Names and holds a temporary for target that the caller makes itself (a writer that
-// creates its own file); *temp gets its path. Always 0.
+// creates its own file), at a name nothing stands at yet; *temp gets its path. Always 0.
 int wholeAdd(WholeSet *set, const std::string &target, std::string *temp);
 // Closes a descriptor of wholeOpen, the file staying in the set; a failed close is noted
 // as WHOLE_WRITE. Unknown descriptors are left alone (0).
@@ -118,8 +129,8 @@ void wholeMove(WholeSet *from, WholeSet *to);
 // Puts every file in place: open descriptors are closed, the files flushed (with sync),
 // a folder in any target's place refuses the whole set before anything is renamed, then
 // the renames. After a failure, noted now or before, every temporary left is removed and
-// the status answered; a rename that fails part way leaves the files already in place
-// (each whole) and removes the rest. The set is empty afterwards.
+// the status answered; a rename that fails part way first puts back the targets already
+// replaced (see above). The set is empty afterwards.
 int wholeCommit(WholeSet *set);
 // Removes every temporary of the set (closing what is open); nothing takes a target's
 // place. The failure stays noted.
@@ -130,5 +141,11 @@ int wholeReplace(WholeSet *set, const std::string &target, const void *data, siz
 
 // Removes every temporary still held, by any set: for signal and exit hooks.
 void wholeTempDiscard(void);
+
+#ifdef VLK_TEST_HOOKS
+// Test builds only: when set, called after each rename of a commit with the number of
+// files put in place so far (the signals still blocked).
+extern void (*wholeTestRenamed)(size_t renamed);
+#endif
 
 #endif

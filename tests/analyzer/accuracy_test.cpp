@@ -30,7 +30,7 @@ const char *const acc_sources[] = {"helpers.h", "user.c", "other.c", "members.cp
                                    "conversion.cpp", "outofline.h", "outofline.cpp",
                                    "outoflocal.cpp", "longname.h", "longname.cpp", "longname.c",
                                    "attrs.cpp", "lookup.c", "lookup.cpp", "spelling.h", "spelling.cpp",
-                                   "body.c"};
+                                   "body.c", "restrict.c", "ambiguous.c"};
 const char *const acc_projectSources[] = {"gnu.c", "gccdef.c", "gccdef.cpp", "has/has.c", "has/has.cpp"};
 enum { DIRECT,
        PROJECT };
@@ -782,13 +782,13 @@ struct ScopeDatabase {
     vlktest::TempDir tmp{"vlk_scopes_"};
     std::string db = (tmp.dir / "scopes.vdb").string();
     std::string failure;
-    ScopeDatabase()
+    explicit ScopeDatabase(const char *source = "scopes.c")
     {
         vlktest::RunOptions o;
         o.program = std::string(VLK_BIN_DIR) + "/vlkc";
         o.cwd = std::string(VLK_TEST_DATA) + "/accuracy";
         o.captureErr = true;
-        vlktest::Outcome r = vlktest::run({"-q", "-db", db, "scopes.c"}, o);
+        vlktest::Outcome r = vlktest::run({"-q", "-db", db, source}, o);
         if (r.code != 0)
             failure = r.out + r.err;
     }
@@ -911,6 +911,60 @@ TEST(Accuracy, BlockAndDeclaratorScopes)
     qyDbClose();
 }
 
+// declarators.c, alone with the header it includes: the type named in a cast or `sizeof` is
+// used, also one the file knows only from there; a name after an unknown macro heading a
+// statement, one in a nested designated initializer and one in a parameter's array bound
+// are the local or the parameter of that name; a block's enumerator ends with the block.
+struct DeclaratorUse {
+    const char *name;
+    int kind;
+    const char *defined;  // where it is defined or declared ("" for what is only used)
+    int refKind;
+    const char *places;  // where the references of refKind to it stand
+};
+
+const DeclaratorUse declarator_uses[] = {
+    {"pt", K_STRUCT, "3:7", VDB_REF_USEBY, "10:27 12:25 46:35"},
+    {"PT", K_TYPEDEF, "4:18", VDB_REF_USEBY, "9:13 12:38"},
+    {"fp_t", K_TYPEDEF, "5:14", VDB_REF_USEBY, "11:14"},
+    {"HPT", VDB_KIND_UNKNOWN_TYPE, "", VDB_REF_USEBY, "16:20 16:37"},
+    {"hfp_t", VDB_KIND_UNKNOWN_TYPE, "", VDB_REF_USEBY, "16:56"},
+    {"n", K_LOCAL, "20:8", VDB_REF_USEBY, "21:17 22:15 23:11"},
+    {"n", K_LOCAL, "20:8", VDB_REF_SETBY, "20:8 21:24"},
+    {"x2", K_LOCAL, "29:15", VDB_REF_USEBY, "29:35"},
+    {"x3", K_LOCAL, "30:15", VDB_REF_USEBY, "30:25"},
+    {"x4", K_LOCAL, "31:15", VDB_REF_USEBY, "31:45"},
+    {"n", K_PARAM, "34:14", VDB_REF_USEBY, "34:23 36:13"},
+    {"E", VDB_KIND_ENUMERATOR_OBJECT, "38:7", VDB_REF_USEBY, "42:11"},
+    {"E", VDB_KIND_ENUMERATOR_OBJECT, "41:13", VDB_REF_USEBY, ""},
+    // A literal leaves no trace: `(p*3)` is a product, no type.
+    {"p", K_PARAM, "44:16", VDB_REF_USEBY, "46:12 46:43"},
+};
+
+TEST(Accuracy, TypeNamesAndDeclarators)
+{
+    static ScopeDatabase d("declarators.c");
+    ASSERT_TRUE(d.failure.empty()) << d.failure;
+    qyInit();
+    ASSERT_EQ(qyDbOpen(d.db.c_str(), nullptr, nullptr, nullptr, nullptr), QY_OK);
+    for (const DeclaratorUse &u : declarator_uses) {
+        std::string item = std::string(u.name) + " defined at " + u.defined;
+        std::vector<VdbfEntity *> found;
+        for (VdbfEntity *e : acc_entities(u.name, u.kind))
+            if (scope_places(e, DEFINEIN) + scope_places(e, VDB_REF_DECLAREIN) == u.defined)
+                found.push_back(e);
+        EXPECT_EQ(found.size(), 1u) << item;
+        if (found.size() == 1) {
+            EXPECT_EQ(scope_places(found[0], u.refKind), u.places) << item;
+        }
+    }
+    // None of these names is an object made from its uses.
+    for (const char *name : {"pt", "PT", "fp_t", "HPT", "hfp_t", "n", "x2", "x4", "E"})
+        EXPECT_TRUE(acc_entities(name, VDB_KIND_UNKNOWN_OBJECT).empty()) << name;
+    EXPECT_TRUE(acc_entities("p", VDB_KIND_UNKNOWN_TYPE).empty());
+    qyDbClose();
+}
+
 // ---------------------------------------------------------------- the parser's reading
 // Names of inactive code under the member rule, one spelling of a member whatever
 // typedef names its parameters go by, operator names without blanks, no function defined
@@ -948,21 +1002,46 @@ const AccFact acc_parserFacts[] = {
     {"typedef spelling", DIRECT, "sp_fd2", K_MEMFN, 0, nullptr, 0, 1, 0, 0},
     {"typedef spelling", DIRECT, "sp_n", K_PUBFN, 0, nullptr, 0, 1, 0, 0},
     {"typedef spelling", DIRECT, "sp_n", K_MEMFN, 0, nullptr, 0, 1, 0, 0},
-    // So do function pointers of other parameter types, and a name that two files
-    // typedef to different types.
+    // So do function pointers of other parameter types, and a name that files typedef to
+    // different types (int, long and long again): no member joins across it.
     {"typedef spelling", DIRECT, "sp_q", K_PUBFN, 0, nullptr, 0, 1, 0, 0},
     {"typedef spelling", DIRECT, "sp_q", K_MEMFN, 0, nullptr, 0, 1, 0, 0},
     {"typedef spelling", DIRECT, "sp_m", K_PUBFN, 0, nullptr, 0, 1, 0, 0},
     {"typedef spelling", DIRECT, "sp_m", K_MEMFN, 0, nullptr, 0, 1, 0, 0},
-    // Operator names are spelt without blanks inside the operator, however written.
+    {"typedef spelling", DIRECT, "sp_l", K_PUBFN, 0, nullptr, 0, 1, 0, 0},
+    {"typedef spelling", DIRECT, "sp_l", K_MEMFN, 0, nullptr, 0, 1, 0, 0},
+    // A qualified type of an unnamed parameter, and a qualifier before a pointer's typedef
+    // name (the pointer is const), keep declaration and definition one member.
+    {"qualified parameter type", DIRECT, "sp_ns", K_PUBFN, 0, nullptr, 0, 0, 0, 0},
+    {"qualified parameter type", DIRECT, "sp_sh", K_PUBFN, 0, nullptr, 0, 0, 0, 0},
+    {"qualified parameter type", DIRECT, "sp_cs", K_PUBFN, 0, nullptr, 0, 0, 0, 0},
+    {"qualified parameter type", DIRECT, "sp_sc", K_PUBFN, 0, nullptr, 0, 0, 0, 0},
+    // Operator names are spelt without blanks inside the operator, however written; a word
+    // after `operator` keeps its blank, so that no name a program could declare is made.
     {"operator spelling", DIRECT, "operator()", K_MEMFN, 0, nullptr, 0, 1, 0, 0},
     {"operator spelling", DIRECT, "operator( )", 0, 0, nullptr, 0, 0, 0, 0},
     {"operator spelling", DIRECT, "operator[]", K_MEMCONSTFN, 0, nullptr, 0, 1, 0, 0},
     {"operator spelling", DIRECT, "operator[ ]", 0, 0, nullptr, 0, 0, 0, 0},
     {"operator spelling", DIRECT, "operator=", K_MEMFN, 0, nullptr, 0, 1, 0, 0},
-    {"operator spelling", DIRECT, "operatornew[]", K_PUBFN, 0, nullptr, 0, 1, 0, 0},
-    {"operator spelling", DIRECT, "operatordelete[]", K_PUBFN, 0, nullptr, 0, 1, 0, 0},
-    {"operator spelling", DIRECT, "operatornew [ ]", 0, 0, nullptr, 0, 0, 0, 0},
+    {"operator spelling", DIRECT, "operator new[]", K_PUBFN, 0, nullptr, 0, 1, 0, 0},
+    {"operator spelling", DIRECT, "operator new", K_PUBFN, 0, nullptr, 0, 0, 0, 0},
+    {"operator spelling", DIRECT, "operator delete[]", K_PUBFN, 0, nullptr, 0, 0, 0, 0},
+    {"operator spelling", DIRECT, "operator delete", K_PUBFN, 0, nullptr, 0, 1, 0, 0},
+    {"operator spelling", DIRECT, "operator+=", K_PUBFN, 0, nullptr, 0, 0, 0, 0},
+    {"operator spelling", DIRECT, "operatornew", 0, 0, nullptr, 0, 0, 0, 0},
+    {"operator spelling", DIRECT, "operatornew[]", 0, 0, nullptr, 0, 0, 0, 0},
+    {"operator spelling", DIRECT, "operatordelete[]", 0, 0, nullptr, 0, 0, 0, 0},
+    {"operator spelling", DIRECT, "operator new [ ]", 0, 0, nullptr, 0, 0, 0, 0},
+    // `restrict`, `__restrict` and `__restrict__` qualify a pointer without a compiler
+    // definition: the names after them are the parameters and the local.
+    {"restrict", DIRECT, "rs_copy", K_FN, USE, "rq", K_PARAM, 1, 5, 23},
+    {"restrict", DIRECT, "rs_copy", K_FN, USE, "rs", K_LOCAL, 1, 6, 12},
+    {"restrict", DIRECT, "rs_copy", K_FN, USE, "rr", K_PARAM, 1, 6, 18},
+    {"restrict", DIRECT, "rs_copy", K_FN, USE, "rt", K_PARAM, 1, 6, 24},
+    {"restrict", DIRECT, "rq", VDB_KIND_UNKNOWN_OBJECT, 0, nullptr, 0, 0, 0, 0},
+    {"restrict", DIRECT, "restrict", 0, 0, nullptr, 0, 0, 0, 0},
+    {"restrict", DIRECT, "__restrict", 0, 0, nullptr, 0, 0, 0, 0},
+    {"restrict", DIRECT, "__restrict__", 0, 0, nullptr, 0, 0, 0, 0},
     // No function is defined inside a function body: invalid code, a macro that opens a
     // loop (whose block is the function's), a GNU C nested function.
     {"no function in a body", DIRECT, "GEN_INIT", 0, 0, nullptr, 0, 0, 0, 0},
@@ -987,6 +1066,13 @@ const AccLongName acc_spelledNames[] = {
     {"operator()", K_MEMFN, "operator()(int)"},
     {"operator[]", K_MEMCONSTFN, "operator[](int)"},
     {"operator=", K_MEMFN, "operator=(const Sp &)"},
+    {"operator+=", K_MEMFN, "operator+=(const Sp &)"},
+    {"operator new", K_MEMFN, "operator new(unsigned long int)"},
+    {"operator delete[]", K_MEMFN, "operator delete[](void *)"},
+    {"sp_ns", K_MEMFN, "sp_ns(ns::Q)"},
+    {"sp_sh", K_MEMFN, "sp_sh(std::shared_ptr)"},
+    {"sp_cs", K_MEMFN, "sp_cs(char * const)"},
+    {"sp_sc", K_MEMFN, "sp_sc(char * const)"},
 };
 
 TEST(Accuracy, OneSpellingOfAMemberReadsBack)
@@ -1120,6 +1206,111 @@ TEST(Accuracy, NestingAndLoopLimitsAreSaid)
         EXPECT_EQ(acc_entities(l.after, K_GLOBAL).size(), 1u) << l.file;
     EXPECT_EQ(acc_entities("sum", K_GLOBAL).size(), 1u);
     qyDbClose();
+}
+
+// The nesting limit is said once for each declaration at file level that passes it: for a
+// second such declaration of the same file, and for one of the next file.
+TEST(Accuracy, NestingSaidForEachDeclaration)
+{
+    vlktest::TempDir tmp("vlk_nesting_each_");
+    // A function whose blocks pass the limit, starting at line first: its declarator of
+    // d994 is the first too deep, 996 lines on (three levels before the first block, three
+    // for a declaration in a block).
+    auto tooDeep = [](std::ofstream &out, const std::string &name) {
+        out << "int " << name << "(void)\n{\n";
+        for (int i = 0; i < 1100; ++i)
+            out << "{ int d" << i << ";\n";
+        out << std::string(1100, '}') << "\nreturn 0;\n}\n";
+    };
+    {
+        std::ofstream one(tmp.dir / "twice.c");
+        tooDeep(one, "first");   // lines 1-1105
+        tooDeep(one, "second");  // from line 1106
+        std::ofstream two(tmp.dir / "next.c");
+        tooDeep(two, "third");
+    }
+    vlktest::RunOptions o;
+    o.program = std::string(VLK_BIN_DIR) + "/vlkc";
+    o.cwd = tmp.dir.string();
+    o.captureErr = true;
+    vlktest::Outcome r = vlktest::run({"-q", "-db", (tmp.dir / "each.vdb").string(), "twice.c", "next.c"}, o);
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    const std::string text = "### Warning: nested deeper than 1000 levels: the rest of the construct is skipped\n";
+    const std::string dir = tmp.dir.string() + "/";
+    const struct {
+        const char *file;
+        int line;
+    } said[] = {{"twice.c", 997}, {"twice.c", 1105 + 997}, {"next.c", 997}};
+    for (const auto &s : said) {
+        std::string w = text + "    in file '" + dir + s.file + "', line " + std::to_string(s.line) + "\n";
+        size_t at = r.err.find(w);
+        EXPECT_NE(at, std::string::npos) << s.file << ":" << s.line << "\n" << r.err;
+        if (at != std::string::npos) {
+            EXPECT_EQ(r.err.find(w, at + 1), std::string::npos) << s.file << ":" << s.line;
+        }
+    }
+    size_t count = 0;
+    for (size_t at = r.err.find(text); at != std::string::npos; at = r.err.find(text, at + 1))
+        ++count;
+    EXPECT_EQ(count, 3u) << r.err;
+}
+
+// What a `?:` counts of the nesting limit: two for its middle operand, so 490 nested there
+// are read whole and 510 are not (said once, and the declaration after it read); a chain
+// through the last operand, 3,000 long, does not nest.
+TEST(Accuracy, ConditionalNestingCountsAsSaid)
+{
+    vlktest::TempDir tmp("vlk_conditional_");
+    auto nested = [](int n) {
+        std::string text = "int cx, cy;\nint cond(void)\n{\n    return ";
+        for (int i = 0; i < n; ++i)
+            text += "cx ? ";
+        text += "cy";
+        for (int i = 0; i < n; ++i)
+            text += " : 0";
+        return text + ";\n}\nint cond_after;\n";
+    };
+    std::string chain = "int kx, ky;\nint chain(void)\n{\n    return ";
+    for (int i = 0; i < 3000; ++i)
+        chain += "kx ? ky : ";
+    chain += "0;\n}\n";
+    // Read whole: the function uses its operand `uses` times. Past the limit: said, and
+    // the declaration after the function read.
+    struct Case {
+        const char *file;
+        std::string text;
+        bool said;
+        const char *fn, *used;
+        size_t uses;
+    };
+    const Case cases[] = {{"within.c", nested(490), false, "cond", "cy", 1},
+                          {"past.c", nested(510), true, nullptr, nullptr, 0},
+                          {"chain.c", chain, false, "chain", "ky", 3000}};
+    vlktest::RunOptions o;
+    o.program = std::string(VLK_BIN_DIR) + "/vlkc";
+    o.cwd = tmp.dir.string();
+    o.captureErr = true;
+    for (const Case &c : cases) {
+        std::ofstream(tmp.dir / c.file) << c.text;
+        std::string db = (tmp.dir / (std::string(c.file) + ".vdb")).string();
+        vlktest::Outcome r = vlktest::run({"-q", "-db", db, c.file}, o);
+        ASSERT_EQ(r.code, 0) << c.file << r.out << r.err;
+        std::string w = "### Warning: nested deeper than 1000 levels: the rest of the construct is "
+                        "skipped\n    in file '" +
+                        tmp.dir.string() + "/" + c.file + "', line 4\n";
+        EXPECT_EQ(r.err.find(w) != std::string::npos, c.said) << c.file << r.err;
+        EXPECT_EQ(r.err.find("nested deeper", r.err.find("nested deeper") + 1), std::string::npos) << r.err;
+        qyInit();
+        ASSERT_EQ(qyDbOpen(db.c_str(), nullptr, nullptr, nullptr, nullptr), QY_OK);
+        if (c.fn) {
+            std::vector<VdbfEntity *> fn = acc_entities(c.fn, K_FN);
+            ASSERT_EQ(fn.size(), 1u) << c.file;
+            EXPECT_EQ(acc_references(fn[0], USE, c.used, K_GLOBAL).size(), c.uses) << c.file;
+        } else {
+            EXPECT_EQ(acc_entities("cond_after", K_GLOBAL).size(), 1u) << c.file;
+        }
+        qyDbClose();
+    }
 }
 
 }  // namespace

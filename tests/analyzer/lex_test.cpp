@@ -71,6 +71,10 @@ TEST(LexKeyword, ByMode)
         {"Int", TOK_IDENT, TOK_IDENT},
         {"i", TOK_IDENT, TOK_IDENT},
         {"unsignedx", TOK_IDENT, TOK_IDENT},
+        {"restrict", TOK_IGNORE, TOK_IDENT},
+        {"__restrict", TOK_IGNORE, TOK_IGNORE},
+        {"__restrict__", TOK_IGNORE, TOK_IGNORE},
+        {"restricted", TOK_IDENT, TOK_IDENT},
     };
     for (const Case &c : cases) {
         lexSetMode(0);

@@ -250,7 +250,7 @@ std::vector<std::string> temporaries(const fs::path &dir)
 }  // namespace
 
 // vlkc ended by SIGTERM, SIGHUP or SIGPIPE during a run removes its temporary database as
-// it does on SIGINT, and keeps the previous one; a later run removes the temporaries of
+// it does on SIGINT, keeps the previous one and then ends by that signal itself; a later run removes the temporaries of
 // processes that no longer exist (a SIGKILL) and only those.
 TEST_F(HostileInputs, SignalsLeaveNoTemporaryDatabase)
 {
@@ -295,8 +295,8 @@ TEST_F(HostileInputs, SignalsLeaveNoTemporaryDatabase)
         ASSERT_EQ(pid, waitpid(pid, &status, 0));
         if (sig != SIGPIPE)
             close(out[0]);
-        ASSERT_TRUE(WIFEXITED(status)) << strsignal(sig) << " ended it by the signal itself";
-        EXPECT_EQ(128 + sig, WEXITSTATUS(status)) << strsignal(sig);
+        ASSERT_TRUE(WIFSIGNALED(status)) << strsignal(sig) << ": exit status " << WEXITSTATUS(status);
+        EXPECT_EQ(sig, WTERMSIG(status)) << strsignal(sig);
         EXPECT_TRUE(temporaries(dir).empty()) << strsignal(sig) << ": " << temporaries(dir).front();
         EXPECT_EQ(previous, readFile(dir / "o.vdb")) << strsignal(sig);
     }
@@ -334,7 +334,7 @@ std::vector<std::string> reportTemporaries(const fs::path &root)
 }  // namespace
 
 // vlkdoc ended by SIGTERM, SIGINT or SIGHUP while it writes removes every temporary output
-// it made and keeps the previous reports; a later run removes the temporaries of
+// it made, keeps the previous reports and then ends by that signal itself; a later run removes the temporaries of
 // processes that no longer exist (a SIGKILL) and only those.
 TEST_F(HostileInputs, ReportSignalsLeaveNoTemporaries)
 {
@@ -389,8 +389,8 @@ TEST_F(HostileInputs, ReportSignalsLeaveNoTemporaries)
         kill(pid, sig);
         kill(pid, SIGCONT);
         ASSERT_EQ(pid, waitpid(pid, &status, 0));
-        ASSERT_TRUE(WIFEXITED(status)) << strsignal(sig) << " ended it by the signal itself";
-        EXPECT_EQ(128 + sig, WEXITSTATUS(status)) << strsignal(sig);
+        ASSERT_TRUE(WIFSIGNALED(status)) << strsignal(sig) << ": exit status " << WEXITSTATUS(status);
+        EXPECT_EQ(sig, WTERMSIG(status)) << strsignal(sig);
         std::vector<std::string> left = reportTemporaries(dir);
         EXPECT_TRUE(left.empty()) << strsignal(sig) << ": " << left.size() << " left, " << left.front();
         EXPECT_EQ(previous, readFile(dir / "out/r.txt")) << strsignal(sig);
@@ -414,6 +414,36 @@ TEST_F(HostileInputs, ReportSignalsLeaveNoTemporaries)
     for (const std::string &f : dead)
         EXPECT_FALSE(fs::exists(dir / f)) << f;
     EXPECT_TRUE(fs::exists(dir / alive));
+}
+
+// A run whose process number repeats that of a killed earlier run (every run is process 1
+// in a container) finds that run's temporaries under the names it would take: the files
+// are swept, names that stay taken (folders) are passed over, and the run succeeds. The
+// shell plants them under its own number, which the program keeps.
+TEST_F(HostileInputs, TemporariesOfThisProcessNumberNeverStopARun)
+{
+    ASSERT_EQ(0, runCapped(vlkc, {"-q", "-db", "r", "a.c"}, dir).code);
+    fs::create_directory(dir / "out");
+    vlktest::RunOptions options;
+    options.program = "/bin/sh";
+    options.cwd = dir.string();
+    options.captureErr = true;
+    const std::string script =
+        "for n in 1 2 3; do mkdir out/.r.txt.$$-$n.tmp out/.m.csv.$$-$n.tmp; done; "
+        "echo left >out/.r.txt.$$-9.tmp; echo left >out/.m.csv.$$-8.tmp; echo $$ >pid; "
+        "exec \"$0\" -vdb r.vdb -q -text out/r.txt -metric out/m.csv";
+    vlktest::Outcome r = vlktest::run({"-c", script, vlkdoc}, options);
+    EXPECT_EQ(0, r.code) << r.err;
+    EXPECT_EQ("", r.err);
+    EXPECT_NE("", readFile(dir / "out/r.txt"));
+    EXPECT_NE("", readFile(dir / "out/m.csv"));
+    std::string pid = readFile(dir / "pid");
+    pid.pop_back();
+    for (const char *leaf : {".r.txt.", ".m.csv."})
+        for (const char *n : {"1", "2", "3"})
+            EXPECT_TRUE(fs::is_directory(dir / "out" / (leaf + pid + "-" + n + ".tmp"))) << leaf << n;
+    EXPECT_FALSE(fs::exists(dir / "out" / (".r.txt." + pid + "-9.tmp")));
+    EXPECT_FALSE(fs::exists(dir / "out" / (".m.csv." + pid + "-8.tmp")));
 }
 
 namespace {

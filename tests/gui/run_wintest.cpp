@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -25,6 +26,7 @@
 #include "client/chanwire.h"
 #include "gui/cmdserver.h"
 #include "gui/mainframe.h"
+#include "guicore/dirhelp.h"
 #include "guicore/menuplan.h"
 #include "guicore/project.h"
 #include "gui/runframes.h"
@@ -165,6 +167,15 @@ TEST_F(RunTest, AnalysisToSuccessRefusesWhatWouldDisturbIt)
     EXPECT_TRUE(analyze->bar->closeButton->IsEnabled());
     EXPECT_TRUE(analyze->bar->logWindow->GetValue().Contains("Analyze a.c\nAnalyze b.c\n"));
     EXPECT_FALSE(frame->OpenSession().databaseOpen());
+    // The progress reached the whole, and the lines describe the database the run wrote.
+    EXPECT_FLOAT_EQ(analyze->bar->fraction, 1.0f);
+    for (wxStaticText *line : analyze->bar->statusLines)
+        ASSERT_TRUE(line);
+    time_t written = -1;
+    ASSERT_TRUE(fileModTime((work / "p.vdb").string(), written));
+    EXPECT_EQ(analyze->bar->statusLines[0]->GetLabel(), "Database: p.vdb");
+    EXPECT_EQ(analyze->bar->statusLines[1]->GetLabel().utf8_string(),
+              "Database Updated: " + timeText(written).substr(0, timeText(written).size() - 1));
     EXPECT_TRUE(answers.asked.empty());
     // The run is over: Analyze is offered again, and a second run from the same window works.
     EXPECT_TRUE(analyze->bar->runButton->IsEnabled());
@@ -534,15 +545,14 @@ TEST_F(RunTest, ReportsThatCannotBeWrittenSayWhichFileAndWhy)
         // The failure line is longer than the log is wide: it wraps, its end (the reason)
         // lies below its start and inside the log's width, read without scrolling.
         {
-            wxTextCtrl *text = reports->bar->logWindow;
+            RunLog *text = reports->bar->logWindow;
             settle();
             const wxString all = text->GetValue();
             const long start = all.Find(RUN_REPORTS_FAILED), end = (long)all.length() - 2;
             ASSERT_GE(start, 0);
-            const wxPoint first = text->PositionToCoords(start), last = text->PositionToCoords(end);
+            const wxPoint first = text->PointFromPosition(int(start)), last = text->PointFromPosition(int(end));
             EXPECT_GT(last.y, first.y) << c.what;
             EXPECT_LT(last.x, text->GetClientSize().x) << c.what;
-            EXPECT_FALSE(text->HasFlag(wxHSCROLL));
         }
         EXPECT_EQ(guitest::readFile(html / "index.html"), index) << c.what;
         EXPECT_EQ(guitest::readFile(html / "table_of_contents.html"), toc) << c.what;
@@ -1232,10 +1242,13 @@ TEST_F(RunTest, TheTitleLinesTipShowsWhileTheRunGoesOn)
 
 // The analysis log wraps a line longer than it is wide, as the report logs do: its end lies
 // below its start and inside the log's width, read without scrolling sideways.
+// A failure naming a long path wraps in the log, and nothing is drawn where a line of the
+// path breaks: a '-' there would read as part of the path.
 TEST_F(RunTest, TheAnalysisLogWrapsLongLines)
 {
     const fs::path deep = work / "a_folder_with_a_rather_long_name_for_its_sources" /
-                          "and_below_it_another_long_folder_name" / "deeper_still";
+                          "and_below_it_a_folder_whose_name_is_so_long_that_no_line_of_the_log_holds_it_whole" /
+                          "deeper_still";
     fs::create_directories(deep);
     const std::string missing = (deep / "a_source_file_that_is_not_there_any_more.c").string();
     guitest::writeFile(work / "gone.vdc", "Sources:" + missing + "\nDbFilename:gone.vdb\nVersion:1.2.7\n");
@@ -1247,15 +1260,39 @@ TEST_F(RunTest, TheAnalysisLogWrapsLongLines)
     ASSERT_TRUE(analyze);
     analyze->Build();
     settle();
-    wxTextCtrl *text = analyze->bar->logWindow;
+    RunLog *text = analyze->bar->logWindow;
     const wxString all = text->GetValue();
     const long start = all.Find(wxString::FromUTF8(missing));
     ASSERT_GE(start, 0) << all.utf8_string();
     const long end = start + static_cast<long>(missing.size()) - 1;
-    const wxPoint first = text->PositionToCoords(start), last = text->PositionToCoords(end);
+    const wxPoint first = text->PointFromPosition(int(start)), last = text->PointFromPosition(int(end));
     EXPECT_GT(last.y, first.y);
     EXPECT_LT(last.x, text->GetClientSize().x);
-    EXPECT_FALSE(text->HasFlag(wxHSCROLL));
+    text->Refresh();
+    text->Update();
+    settle();
+    // Past the last character of each line the path breaks, the log's background only.
+    const int lineHeight = text->TextHeight(0);
+    int breaks = 0;
+    for (long i = start + 1; i <= end; i++) {
+        const wxPoint before = text->PointFromPosition(int(i - 1));
+        if (text->PointFromPosition(int(i)).y <= before.y)
+            continue;
+        breaks++;
+        const int x = before.x + text->TextWidth(wxSTC_STYLE_DEFAULT, wxString(all[size_t(i - 1)])) + 1;
+        const int width = std::min(12, text->GetClientSize().x - x);
+        if (width <= 0)
+            continue;
+        const wxPoint at = text->ClientToScreen(wxPoint(x, before.y));
+        std::vector<unsigned char> rgb;
+        ASSERT_TRUE(xgrabScreen(at.x, at.y, width, lineHeight, rgb));
+        int ink = 0;
+        for (size_t p = 0; p + 2 < rgb.size(); p += 3)
+            ink += rgb[p] + rgb[p + 1] + rgb[p + 2] < 384;
+        EXPECT_EQ(ink, 0) << "something drawn after \"" << all.Mid(size_t(start), size_t(i - start)).utf8_string()
+                          << "\"";
+    }
+    EXPECT_GE(breaks, 2);
     runShot(analyze, "analyze-log-wraps.png");
     analyze->CloseRun();
     settle();

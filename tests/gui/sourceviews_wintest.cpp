@@ -334,14 +334,23 @@ TEST_F(SourceViewTest, GoToLineTakesDigitsOnlyAndAFailedOpenKeepsTheFile)
         wxCommandEvent menu(wxEVT_MENU, FB_GOTO);
         b->GetEventHandler()->ProcessEvent(menu);
     };
+    // Past the end: the last line marked, and the status line says how long the file is.
+    goTo("99999");
+    const long last = long(v->model.lineCount());
+    EXPECT_EQ(v->model.markedLine, last);
+    EXPECT_EQ(v->model.topLine(), v->model.maxTop());
+    EXPECT_EQ(b->GetStatusBar()->GetStatusText().utf8_string(),
+              "Line 99,999 is past the end: the file has " + std::to_string(last) + " lines");
     goTo("150");
+    EXPECT_EQ(v->model.markedLine, 150);
+    EXPECT_EQ(b->GetStatusBar()->GetStatusText(), "");
     EXPECT_EQ(v->model.topLine(), srcCentredTop(150, v->GetClientSize().y, v->metrics.lineHeight));
     const long top = v->model.topLine();
     goTo("abc");
     EXPECT_EQ(v->model.topLine(), top);
     goTo("");
     EXPECT_EQ(v->model.topLine(), top);
-    EXPECT_EQ(answers.goTos, 3);
+    EXPECT_EQ(answers.goTos, 4);
     // A file that cannot be read: a message, and the view keeps its file and its place.
     EXPECT_FALSE(v->openFile((dir.path / "missing.c").string()));
     EXPECT_EQ(answers.messages, 1);

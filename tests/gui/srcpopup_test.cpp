@@ -86,6 +86,29 @@ TEST(SourcePopups, EntityAndFilePopupsWithTools)
               "8003:Doroz Evur for \"w\";3001:Edit;3002:Decl(off);3003:Plain;|3000:Copy;");
 }
 
+TEST(GoToLine, PastTheEndGoesToTheLastLineAndSaysTheLength)
+{
+    struct Case {
+        long asked;
+        size_t lines;
+        long line;
+        const char *status;
+    };
+    const Case cases[] = {
+        {150, 1994, 150, ""},
+        {1994, 1994, 1994, ""},
+        {0, 1994, 1, ""},
+        {99999, 1994, 1994, "Line 99,999 is past the end: the file has 1,994 lines"},
+        {2, 1, 1, "Line 2 is past the end: the file has 1 line"},
+        {5, 0, 0, "The file has no lines"},
+    };
+    for (const Case &c : cases) {
+        GoToLineTarget t = srcGoToLineTarget(c.asked, c.lines);
+        EXPECT_EQ(t.line, c.line) << c.asked << " of " << c.lines;
+        EXPECT_EQ(t.status, c.status) << c.asked << " of " << c.lines;
+    }
+}
+
 TEST(GoToLine, DigitsOnly)
 {
     struct Case {

@@ -469,14 +469,14 @@ TEST_F(MemDeath, ExitHooks)
             exitAbort();
         },
         "hooked");
-    // An interrupt runs the handler's function and ends with status 130.
+    // An interrupt runs the handler's function and then ends the process by the signal.
     EXPECT_EXIT(
         {
             exitSetInterrupt(printSecond);
             std::raise(SIGINT);
             _exit(0);
         },
-        ::testing::ExitedWithCode(130), "second");
+        ::testing::KilledBySignal(SIGINT), "second");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/exit.h"
 #include "runtime/whole.h"
 #include "tests/common/testcommon.h"
 
@@ -346,6 +347,127 @@ TEST(Whole, TheFirstFileSweepsWhatDeadRunsLeft)
     EXPECT_EQ(0, wholeCommit(&set));
 }
 
+// A name a temporary would take that is in use (a run of an earlier process of this number,
+// as in a container where every run is process 1) never stops a write: a regular file of
+// this process number that this process does not hold is swept like a dead run's, and a
+// name that stays taken (a folder) is passed over for the next.
+TEST(Whole, ANameInUseIsPassedOver)
+{
+    vlktest::TempDir dir("whole");
+    const std::string pid = std::to_string(getpid());
+    auto name = [&](const char *leaf, unsigned long serial) {
+        return "." + std::string(leaf) + "." + pid + "-" + std::to_string(serial) + ".tmp";
+    };
+    struct Case {
+        const char *how;
+        bool add;  // wholeAdd (the caller makes the file) rather than wholeOpen
+    };
+    const Case cases[] = {{"opened", false}, {"added", true}};
+    for (const Case &c : cases) {
+        // The serial the next temporary takes: one past a probe's.
+        WholeSet probe;
+        std::string probed;
+        wholeAdd(&probe, dir.path("probe.txt"), &probed);
+        wholeDiscard(&probe);
+        const unsigned long next = std::stoul(probed.substr(probed.rfind('-') + 1)) + 1;
+        // A temporary this process holds in another set (it takes `next`), the names that
+        // follow taken by folders, and a stale file of an earlier run of this number.
+        WholeSet held;
+        int heldFd;
+        ASSERT_EQ(0, wholeOpen(&held, dir.path("held.txt"), &heldFd));
+        for (unsigned long s = next + 1; s <= next + 3; s++)
+            fs::create_directory(dir.dir / name("r.txt", s));
+        const std::string stale = name("r.txt", next + 1000);
+        dir.write(stale, "left by an earlier run");
+        dir.write("r.txt", "old");
+        WholeSet set;
+        if (c.add) {
+            std::string temp;
+            ASSERT_EQ(0, wholeAdd(&set, dir.path("r.txt"), &temp));
+            EXPECT_FALSE(fs::exists(temp)) << c.how << ": " << temp;
+            EXPECT_TRUE(vlktest::writeFile(temp, "new")) << c.how;
+        } else {
+            int fd;
+            ASSERT_EQ(0, wholeOpen(&set, dir.path("r.txt"), &fd)) << c.how << ": " << set.failure;
+            ASSERT_EQ(0, wholeWrite(fd, "new", 3));
+        }
+        EXPECT_EQ(0, wholeCommit(&set)) << c.how << ": " << set.failure;
+        EXPECT_EQ("new", vlktest::readFile(dir.path("r.txt"))) << c.how;
+        EXPECT_FALSE(fs::exists(dir.dir / stale)) << c.how;
+        for (unsigned long s = next + 1; s <= next + 3; s++)
+            EXPECT_TRUE(fs::is_directory(dir.dir / name("r.txt", s))) << c.how;
+        ASSERT_EQ(1u, held.files.size());
+        EXPECT_TRUE(fs::is_regular_file(held.files[0].temp)) << c.how;
+        EXPECT_EQ(0, wholeCommit(&held));
+    }
+}
+
+// A rename that fails part way through a commit (a folder stood in a target's place only
+// once the renames had begun, or a temporary went missing) puts back what the commit had
+// already replaced: every target as it was, no temporary left, the failure named.
+#ifdef VLK_TEST_HOOKS
+std::string whole_spoiled;  // the path spoiled after the first rename
+bool whole_spoilWithFolder = false;
+
+void whole_spoilAfterFirst(size_t renamed)
+{
+    if (renamed != 1)
+        return;
+    if (whole_spoilWithFolder) {
+        fs::create_directory(whole_spoiled);
+        vlktest::writeFile(whole_spoiled + "/inside", "kept");
+    } else {
+        fs::remove(whole_spoiled);
+    }
+}
+#endif
+
+TEST(Whole, AFailedRenamePutsBackWhatWasReplaced)
+{
+#ifndef VLK_TEST_HOOKS
+    GTEST_SKIP() << "built without VLK_TEST_HOOKS: no rename can be made to fail inside a commit";
+#else
+    struct Case {
+        const char *how;
+        bool folder;  // a folder at the last target, else its temporary removed
+        std::string reason;
+    };
+    const Case cases[] = {{"a folder at a target", true, "Is a directory"},
+                          {"a temporary gone", false, "No such file or directory"}};
+    for (const Case &c : cases) {
+        vlktest::TempDir dir("whole");
+        dir.write("a.txt", "old a");
+        dir.write("c.txt", "old c");
+        fs::create_hard_link(dir.dir / "c.txt", dir.dir / "c-link.txt");
+        // In order: three replaced (one of them new, one with a second link), then the
+        // fourth fails.
+        const std::string targets[] = {dir.path("a.txt"), dir.path("c.txt"), dir.path("n.txt"), dir.path("d.txt")};
+        WholeSet set;
+        for (const std::string &t : targets) {
+            int fd;
+            ASSERT_EQ(0, wholeOpen(&set, t, &fd));
+            ASSERT_EQ(0, wholeWrite(fd, "new", 3));
+        }
+        whole_spoilWithFolder = c.folder;
+        whole_spoiled = c.folder ? targets[3] : set.files[3].temp;
+        wholeTestRenamed = whole_spoilAfterFirst;
+        EXPECT_EQ(WHOLE_REPLACE, wholeCommit(&set)) << c.how;
+        wholeTestRenamed = nullptr;
+        EXPECT_EQ(targets[3], set.failedTarget) << c.how;
+        EXPECT_EQ(c.reason, set.reason) << c.how;
+        EXPECT_EQ("old a", vlktest::readFile(targets[0])) << c.how;
+        EXPECT_EQ("old c", vlktest::readFile(targets[1])) << c.how;
+        EXPECT_TRUE(fs::equivalent(targets[1], dir.dir / "c-link.txt")) << c.how;
+        EXPECT_FALSE(fs::exists(targets[2])) << c.how;
+        if (c.folder)
+            EXPECT_EQ("kept", vlktest::readFile(targets[3] + "/inside")) << c.how;
+        else
+            EXPECT_FALSE(fs::exists(targets[3])) << c.how;
+        EXPECT_TRUE(temporaries(dir.dir).empty()) << c.how << ": " << temporaries(dir.dir).front();
+    }
+#endif
+}
+
 // The signal hooks' call removes every temporary still held, and only those.
 TEST(Whole, TempDiscardRemovesWhatIsHeld)
 {
@@ -412,6 +534,62 @@ TEST(Whole, ASignalDuringTheRenamesWaitsForTheLast)
             vlktest::writeFile(t, "old");
     }
     sigaction(SIGHUP, &old, nullptr);
+}
+
+// A signal that another thread takes (a toolkit's worker in the browser) during a commit's
+// renames waits for the last one too: the process then ends by that signal with every
+// file new.
+#ifdef VLK_TEST_HOOKS
+pthread_t whole_otherThread;
+
+void whole_signalTheOtherThread(size_t renamed)
+{
+    if (renamed != 1)
+        return;
+    pthread_kill(whole_otherThread, SIGTERM);
+    // Until the signal has come back to this thread (which blocks it), or the process ended.
+    for (int i = 0; i < 20000; i++) {
+        sigset_t pending;
+        sigpending(&pending);
+        if (sigismember(&pending, SIGTERM))
+            return;
+        usleep(1000);
+    }
+}
+#endif
+
+TEST(Whole, ASignalAnotherThreadTakesWaitsForTheLastRename)
+{
+#ifndef VLK_TEST_HOOKS
+    GTEST_SKIP() << "built without VLK_TEST_HOOKS: no signal can be sent inside a commit";
+#else
+    vlktest::TempDir dir("whole");
+    std::vector<std::string> targets;
+    for (const char *leaf : {"1.txt", "2.txt", "3.txt"})
+        targets.push_back(dir.write(leaf, "old"));
+    EXPECT_EXIT(
+        {
+            exitSetInterrupt(wholeTempDiscard);
+            std::thread other([] {
+                for (;;)
+                    pause();
+            });
+            whole_otherThread = other.native_handle();
+            WholeSet set;
+            for (const std::string &t : targets) {
+                int fd;
+                if (wholeOpen(&set, t, &fd) != 0 || wholeWrite(fd, "new", 3) != 0)
+                    _exit(2);
+            }
+            wholeTestRenamed = whole_signalTheOtherThread;
+            wholeCommit(&set);
+            _exit(0);
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
+    for (const std::string &t : targets)
+        EXPECT_EQ("new", vlktest::readFile(t)) << t;
+    EXPECT_TRUE(temporaries(dir.dir).empty());
+#endif
 }
 
 }  // namespace

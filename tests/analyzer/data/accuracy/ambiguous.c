@@ -1,0 +1,2 @@
+/* A third type of the name: long, as in body.c, and int in spelling.h. */
+typedef long Amb;
