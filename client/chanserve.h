@@ -22,8 +22,8 @@
 // answer (or of connecting, or of its topic's answer) is closed at a tick; the wait for the
 // handler's answer does not count, nor does a time the loop was held: a tick reads what a
 // late peer's socket holds before it judges, so a message that arrived whole meanwhile is
-// taken up, never counted against the peer. Answers are queued and written as the peer takes them; a peer that leaves more
-// than CHANSRV_MAX_QUEUED bytes unread is closed.
+// taken up, never counted against the peer. Answers are queued and written as the peer
+// takes them; a peer that leaves more than CHANSRV_MAX_QUEUED bytes unread is closed.
 //
 // The server never calls back into the handler from answer(), shutdown() or its
 // destructor (but for closed()), so a handler may call them from anywhere.
