@@ -162,18 +162,15 @@ void compApply(const char *name)
         return;
     LsList *paths = comp_dirList();
     CompDefn *found = nullptr;
-    lsSetPos(paths, LS_FIRST);
-    while (!found && lsHasCurrent(paths)) {
-        void *path = nullptr;
-        lsGet(paths, LS_CURRENT, &path);
-        lsSetPos(paths, LS_NEXT);
+    for (const char *path : lsItems<const char>(paths)) {
         CompDefn *d = nullptr;
-        if (comp_defnLoad(static_cast<const char *>(path), &d) != 0)
+        if (comp_defnLoad(path, &d) != 0)
             continue;
-        if (d->name && strcmp(d->name, name) == 0)
+        if (d->name && strcmp(d->name, name) == 0) {
             found = d;
-        else
-            comp_defnFree(d);
+            break;
+        }
+        comp_defnFree(d);
     }
     lsDestroy(paths);
     if (!found)

@@ -1,21 +1,50 @@
 // proj.cpp - the key:value file store.
 #include "analyzer/proj.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <sys/stat.h>
 
+#include "database/place.h"
 #include "runtime/fil.h"
 #include "runtime/mem.h"
 #include "runtime/str.h"
 #include "runtime/sym.h"
+#include "runtime/whole.h"
 
 namespace {
 
 FILE *proj_file = nullptr;
 bool proj_writing = false;
 SymTable *proj_table = nullptr;
+// While writing: proj_file gathers the text in memory (proj_text, proj_size), and the
+// temporary that takes the file's place is open in proj_set as proj_fd.
+char *proj_text = nullptr;
+size_t proj_size = 0;
+WholeSet proj_set;
+int proj_fd = -1;
+std::string proj_failure;
+
+// The file a path names, through any symbolic links: a project kept as a link is
+// replaced where the link leads, as writing through it did.
+std::string proj_linkTarget(const std::string &path)
+{
+    std::string at = path;
+    for (int hops = 0; hops < 40; hops++) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(at, ec)))
+            break;
+        std::string text = std::filesystem::read_symlink(at, ec).string();
+        if (ec || text.empty())
+            break;
+        at = placeResolve(placeFolderOf(at), text);
+    }
+    return at;
+}
 
 void proj_dbCBsymDestroy(void *key, void *data)
 {
@@ -118,12 +147,48 @@ int projCreate(const char *file)
 {
     if (proj_file)
         projClose();
-    FILE *f = file ? fopen(file, "w") : nullptr;
-    if (!f)
+    proj_failure.clear();
+    if (!file || !*file) {
+        proj_failure = "unable to create '': No such file or directory";
         return 1;
+    }
+    // The old file stays whole until the new one is complete: the text goes to a temporary
+    // beside it, which takes its place only when every byte is written. A file that is
+    // already there keeps its permissions.
+    std::string target = proj_linkTarget(file);
+    proj_set = WholeSet();
+    // A folder, a device or a FIFO is never replaced by a regular file.
+    struct stat st;
+    if (stat(target.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            proj_failure = std::string("unable to replace '") + file +
+                           "': " + (S_ISDIR(st.st_mode) ? "Is a directory" : "not a regular file");
+            return 1;
+        }
+        proj_set.mode = static_cast<int>(st.st_mode & 07777);
+    }
+    if (wholeOpen(&proj_set, target, &proj_fd) != 0) {
+        proj_failure = proj_set.failure;
+        return 1;
+    }
+    proj_text = nullptr;
+    proj_size = 0;
+    FILE *f = open_memstream(&proj_text, &proj_size);
+    if (!f) {
+        wholeFail(&proj_set, target, WHOLE_WRITE, errno);
+        wholeDiscard(&proj_set);
+        proj_failure = proj_set.failure;
+        proj_fd = -1;
+        return 1;
+    }
     proj_file = f;
     proj_writing = true;
     return 0;
+}
+
+const char *projFailure(void)
+{
+    return proj_failure.c_str();
 }
 
 int projClose(void)
@@ -131,10 +196,25 @@ int projClose(void)
     if (!proj_file)
         return 0;
     int failed = 0;
-    if (proj_writing && (ferror(proj_file) || fflush(proj_file) != 0))
-        failed = 1;
-    if (fclose(proj_file) != 0 && proj_writing)
-        failed = 1;
+    if (proj_writing) {
+        bool kept = !ferror(proj_file);
+        kept = fclose(proj_file) == 0 && kept;
+        const std::string target = proj_set.files.empty() ? "" : proj_set.files.front().target;
+        if (!kept)
+            wholeFail(&proj_set, target, WHOLE_WRITE, ENOMEM);
+        else if (wholeWrite(proj_fd, proj_text, proj_size) != 0)
+            wholeFail(&proj_set, target, WHOLE_WRITE, errno);
+        if (wholeCommit(&proj_set) != 0) {
+            proj_failure = proj_set.failure;
+            failed = 1;
+        }
+        free(proj_text);
+        proj_text = nullptr;
+        proj_size = 0;
+        proj_fd = -1;
+    } else {
+        fclose(proj_file);
+    }
     proj_file = nullptr;
     proj_writing = false;
     symDestroy(proj_table);
@@ -182,13 +262,8 @@ int projValueListStringRead(const char *key, LsList **out)
     if (!sym)
         return 0;
     LsList *list = lsCBNew(lsCBFree);
-    lsSetPos(sym->values, LS_FIRST);
-    while (lsHasCurrent(sym->values)) {
-        void *value = nullptr;
-        lsGet(sym->values, LS_CURRENT, &value);
-        lsSetPos(sym->values, LS_NEXT);
-        lsAdd(list, LS_LAST, memStr(static_cast<const char *>(value), "projValueListStringRead"));
-    }
+    for (const char *value : lsItems<const char>(sym->values))
+        lsAdd(list, LS_LAST, memStr(value, "projValueListStringRead"));
     *out = list;
     return 1;
 }

@@ -28,11 +28,20 @@ struct ProjSymbol {
 // 0 when the file was opened and read, 1 when it cannot be opened (the key table is
 // then left as it was).
 int projOpen(const char *file);
-// 0 when the file was created empty and opened for writing, 1 otherwise.
+// 0 when the file was opened for writing, 1 otherwise. The file is written whole
+// (runtime/whole.h): the Writes go to a temporary beside it (created here, so a folder
+// that cannot take it refuses now), which takes the file's place at projClose only when
+// every byte is written; until then, and after any failure, the old file stays as it
+// was. A file reached through symbolic links is replaced where they lead and keeps its
+// permissions; a folder, a device or a FIFO in its place is refused (1), never replaced.
 int projCreate(const char *file);
 // Closes the open file, if any, and empties the key table. 0, or 1 when a file opened by
-// projCreate could not be written completely.
+// projCreate could not be written completely (the old file is then untouched).
 int projClose(void);
+// Why the last projCreate, or the projClose of the file it opened, failed: the whole
+// sentence naming the file and the system's reason ("unable to write 'p.vdc': No space
+// left on device"); "" after a success.
+const char *projFailure(void);
 
 // Reads: 1 when the key is present (out set), 0 when absent (out untouched).
 // Bool: 1 when the last value equals "True" without regard to case, else 0.

@@ -170,10 +170,7 @@ std::vector<std::pair<long, VdbfEntity *>> mostRelated(const char *viewName, siz
     viewEntityKinds(config, config->options, &entityKinds);
     viewRelationKinds(config, config->options, &relationKinds);
     qyEntityList(entityKinds, nullptr, &entities);
-    for (lsSetPos(entities, LS_FIRST); lsHasCurrent(entities); lsSetPos(entities, LS_NEXT)) {
-        void *element = nullptr;
-        lsGet(entities, LS_CURRENT, &element);
-        VdbfEntity *entity = static_cast<VdbfEntity *>(element);
+    for (VdbfEntity *entity : lsItems<VdbfEntity>(entities)) {
         LsList *relations = nullptr;
         qyRelationList(entity, relationKinds, entityKinds, &relations);
         ranked.emplace_back(lsCount(relations), entity);

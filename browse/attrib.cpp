@@ -65,12 +65,7 @@ void attribSignalDbOpen(void) {
   attrib_user = new AttribTable();
   LsList *kinds = nullptr;
   qyAttribkindList(&kinds);
-  lsSetPos(kinds, LS_FIRST);
-  while (lsHasCurrent(kinds)) {
-    void *element;
-    lsGet(kinds, LS_CURRENT, &element);
-    lsSetPos(kinds, LS_NEXT);
-    QyKind *kind = static_cast<QyKind *>(element);
+  for (QyKind *kind : lsItems<QyKind>(kinds)) {
     const char *name = qyKindName(kind);
     if (name && *name) (*attrib_user)[name] = AttribSym{kind, nullptr, nullptr};
   }

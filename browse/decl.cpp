@@ -170,13 +170,8 @@ static void decl_regionLoad(DeclDiag *decl, int r) {
         region.title = attribExpand(title.text(), nullptr, nullptr);
       }
     }
-    lsSetPos(relations, LS_FIRST);
-    while (lsHasCurrent(relations)) {
-      void *element = nullptr;
-      lsGet(relations, LS_CURRENT, &element);
-      lsSetPos(relations, LS_NEXT);
-      region.nodes.push_back(decl_nodeNew(region.subview, static_cast<QyRelation *>(element), nullptr));
-    }
+    for (QyRelation *relation : lsItems<QyRelation>(relations))
+      region.nodes.push_back(decl_nodeNew(region.subview, relation, nullptr));
   }
   lsDestroy(relations);  // the records now belong to the nodes
   lsDestroy(entityKinds);

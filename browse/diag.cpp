@@ -41,13 +41,9 @@ static void diag_free(Diag *diagram) {
 static int diag_index(const Diag *diagram) {
   if (!diag_open || !diagram) return 0;
   int index = 0;
-  lsSetPos(diag_open, LS_FIRST);
-  while (lsHasCurrent(diag_open)) {
-    void *element = nullptr;
-    lsGet(diag_open, LS_CURRENT, &element);
+  for (Diag *element : lsItems<Diag>(diag_open)) {
     index++;
     if (element == diagram) return index;
-    lsSetPos(diag_open, LS_NEXT);
   }
   return 0;
 }

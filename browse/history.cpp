@@ -52,14 +52,7 @@ void mainiEntityViewPopup(VdbfEntity *entity, ViewPopup *popup) {
   if (!entity) return;
   LsList *views = nullptr;
   viewList(&views);
-  std::vector<ViewLog *> all;
-  lsSetPos(views, LS_FIRST);
-  while (lsHasCurrent(views)) {
-    void *element = nullptr;
-    lsGet(views, LS_CURRENT, &element);
-    lsSetPos(views, LS_NEXT);
-    all.push_back(static_cast<ViewLog *>(element));
-  }
+  std::vector<ViewLog *> all = lsVector<ViewLog>(views);
   lsDestroy(views);
   if (all.empty()) return;
   popup->texts = static_cast<char **>(memCalloc(sizeof(char *) * all.size(), "mainiEntityViewPopup"));

@@ -44,18 +44,6 @@ static LsList *kind_toSet(const KindVector &kinds) {
   return set;
 }
 
-static KindVector kind_fromSet(LsList *set) {
-  KindVector kinds;
-  lsSetPos(set, LS_FIRST);
-  while (lsHasCurrent(set)) {
-    void *element;
-    lsGet(set, LS_CURRENT, &element);
-    lsSetPos(set, LS_NEXT);
-    kinds.push_back(static_cast<QyKind *>(element));
-  }
-  return kinds;
-}
-
 void kindListResolve(LsList *elements, LsList **set) {
   if (!kind_open) {
     *set = lsNew();
@@ -63,12 +51,7 @@ void kindListResolve(LsList *elements, LsList **set) {
   }
   std::vector<const char *> words;
   std::vector<int> counts;
-  lsSetPos(elements, LS_FIRST);
-  while (lsHasCurrent(elements)) {
-    void *e;
-    lsGet(elements, LS_CURRENT, &e);
-    lsSetPos(elements, LS_NEXT);
-    LsList *element = static_cast<LsList *>(e);
+  for (LsList *element : lsItems<LsList>(elements)) {
     int count = lsCount(element);
     // Nested lists give null words, which name no kinds.
     for (int n = 1; n <= count; ++n) words.push_back(propElementWord(element, n));
@@ -83,8 +66,8 @@ void kindListExclude(LsList *set, LsList *exclusion, LsList **out) {
     return;
   }
   KindVector kept;
-  KindVector removed = kind_fromSet(exclusion);
-  for (QyKind *kind : kind_fromSet(set))
+  KindVector removed = lsVector<QyKind>(exclusion);
+  for (QyKind *kind : lsVector<QyKind>(set))
     if (std::find(removed.begin(), removed.end(), kind) == removed.end()) kept.push_back(kind);
   lsDestroy(set);
   *out = kind_toSet(kept);
@@ -97,20 +80,16 @@ void kindListExcludeList(LsList *set, LsList *keyNames, ViewConfig *configuratio
     return;
   }
   KindVector removed;
-  lsSetPos(keyNames, LS_FIRST);
-  while (lsHasCurrent(keyNames)) {
-    void *e;
-    lsGet(keyNames, LS_CURRENT, &e);
-    lsSetPos(keyNames, LS_NEXT);
-    const char *key = propElementWord(static_cast<LsList *>(e), 1);
+  for (LsList *keyName : lsItems<LsList>(keyNames)) {
+    const char *key = propElementWord(keyName, 1);
     PropValue value;
     propGet(configuration, nullptr, key, options, &value);
     int type = value.type();
     if (value.list() && (type == PROP_ENTITY_KINDS || type == PROP_REFERENCE_KINDS))
-      for (QyKind *kind : kind_fromSet(value.list())) removed.push_back(kind);
+      for (QyKind *kind : lsVector<QyKind>(value.list())) removed.push_back(kind);
   }
   KindVector kept;
-  for (QyKind *kind : kind_fromSet(set))
+  for (QyKind *kind : lsVector<QyKind>(set))
     if (std::find(removed.begin(), removed.end(), kind) == removed.end()) kept.push_back(kind);
   lsDestroy(set);
   *out = kind_toSet(kept);

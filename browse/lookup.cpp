@@ -23,12 +23,7 @@ void mainiEntitiesByName(const char *name, LsList **list) {
   LsList *all = nullptr;
   qyEntityList(nullptr, nullptr, &all);
   bool withCase = lookup_language == 4 || lookup_language == 5;
-  lsSetPos(all, LS_FIRST);
-  while (lsHasCurrent(all)) {
-    void *element;
-    lsGet(all, LS_CURRENT, &element);
-    lsSetPos(all, LS_NEXT);
-    VdbfEntity *entity = static_cast<VdbfEntity *>(element);
+  for (VdbfEntity *entity : lsItems<VdbfEntity>(all)) {
     const char *shortName = qyEntityShortname(entity);
     const char *longName = qyEntityLongname(entity);
     bool equal = withCase ? (strCmp(shortName, name) == 0 || strCmp(longName, name) == 0)

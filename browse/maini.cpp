@@ -42,20 +42,6 @@ static bool maini_allEntitiesMade = false;
 static std::vector<VdbfEntity *> &maini_entityList = maini_forever<std::vector<VdbfEntity *>>();  // current list
 static std::string &maini_librarySrcDir = maini_forever<std::string>();
 
-// Elements of a list, in order.
-template <typename T>
-static std::vector<T *> maini_items(LsList *list) {
-  std::vector<T *> out;
-  lsSetPos(list, LS_FIRST);
-  while (lsHasCurrent(list)) {
-    void *element = nullptr;
-    lsGet(list, LS_CURRENT, &element);
-    lsSetPos(list, LS_NEXT);
-    out.push_back(static_cast<T *>(element));
-  }
-  return out;
-}
-
 static char *maini_copy(const std::string &text, const char *tag) { return memStr(text.c_str(), tag); }
 
 // ---- start and reset -------------------------------------------------------------------
@@ -195,7 +181,7 @@ void mainiGetViewPopup(int n, ViewPopup *popup) { mainiHistoryViewPopup(n, popup
 static std::vector<ViewLog *> maini_mainViews(void) {
   LsList *views = nullptr;
   viewListMain(&views);
-  std::vector<ViewLog *> out = maini_items<ViewLog>(views);
+  std::vector<ViewLog *> out = lsVector<ViewLog>(views);
   lsDestroy(views);
   return out;
 }
@@ -268,14 +254,14 @@ int mainiLocatorKindsLoad(void) {
   PropValue titles;
   propGet(nullptr, nullptr, "LocatorKindsTitles", nullptr, &titles);
   // Each element of a text list is a list of words; a title is its first word.
-  for (LsList *element : maini_items<LsList>(titles.list())) {
+  for (LsList *element : lsVector<LsList>(titles.list())) {
     const char *title = propElementWord(element, 1);
     maini_kindTitles.push_back(title ? title : "");
   }
   PropValue groups;
   propGet(nullptr, nullptr, "LocatorKinds", nullptr, &groups);
   LsList *sets = groups.takeList();
-  maini_kindGroups = maini_items<LsList>(sets);
+  maini_kindGroups = lsVector<LsList>(sets);
   lsCBDestroy(sets, nullptr);  // the sets themselves are kept
   return static_cast<int>(maini_kindTitles.size());
 }
@@ -297,7 +283,7 @@ LsList *mainiLocatorKindSet(int n) { return maini_group(n); }
 
 static int maini_kindNames(LsList *set, const char **names) {
   int i = 0;
-  for (QyKind *kind : maini_items<QyKind>(set)) {
+  for (QyKind *kind : lsVector<QyKind>(set)) {
     if (names) names[i] = qyKindName(kind);
     i++;
   }
@@ -322,7 +308,7 @@ void mainiAllFilesLoad(void) {
   if (!maini_fileKinds || lsIsEmpty(maini_fileKinds)) return;  // no file kinds: no files
   LsList *files = nullptr;
   qyEntityList(maini_fileKinds, nullptr, &files);
-  maini_allFiles = maini_items<VdbfEntity>(files);
+  maini_allFiles = lsVector<VdbfEntity>(files);
   lsDestroy(files);
 }
 
@@ -389,7 +375,7 @@ unsigned char mainiFileQuery(const char *longName, long line) {
 static std::vector<VdbfEntity *> maini_entities(LsList *kinds) {
   LsList *list = nullptr;
   qyEntityList(kinds, nullptr, &list);
-  std::vector<VdbfEntity *> out = maini_items<VdbfEntity>(list);
+  std::vector<VdbfEntity *> out = lsVector<VdbfEntity>(list);
   lsDestroy(list);
   return out;
 }
@@ -412,7 +398,7 @@ int mainiAllEntitiesLoad(const int *libraries, int count) {
 void mainiLibrariesLoad(void) {
   LsList *list = nullptr;
   qyLibraryList(&list);
-  maini_libraries = maini_items<void>(list);
+  maini_libraries = lsVector<void>(list);
   lsDestroy(list);
 }
 
@@ -580,7 +566,7 @@ void mainiEntityListDeclaredIn(int n, char **text) {
     if (relation.list() && !lsIsEmpty(relation.list())) {
       LsList *references = nullptr;
       qyReferenceList(entity, relation.list(), nullptr, &references);
-      std::vector<QyReference *> found = maini_items<QyReference>(references);
+      std::vector<QyReference *> found = lsVector<QyReference>(references);
       if (!found.empty()) name = attribExpand("[name]", nullptr, found.front()->referenced);
       qyReferenceListDestroy(references);
     }

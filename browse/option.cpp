@@ -27,12 +27,8 @@ static OptionEntry *option_entryNew(const char *name) {
 // The value text of the option equal to value (case-blind), or null.
 static char *option_findValue(OptionEntry *entry, const char *value) {
   char *found = nullptr;
-  lsSetPos(entry->values, LS_FIRST);
-  while (lsHasCurrent(entry->values)) {
-    void *element;
-    lsGet(entry->values, LS_CURRENT, &element);
-    lsSetPos(entry->values, LS_NEXT);
-    if (!found && strICmp(static_cast<char *>(element), value) == 0) found = static_cast<char *>(element);
+  for (char *text : lsItems<char>(entry->values)) {
+    if (!found && strICmp(text, value) == 0) found = text;
   }
   return found;
 }
@@ -63,12 +59,7 @@ void optionListFind(OptionList *list, const char *name, OptionEntry **option) {
   *option = nullptr;
   if (!list || !name) return;
   LsList *options = list->options;
-  lsSetPos(options, LS_FIRST);
-  while (lsHasCurrent(options)) {
-    void *element;
-    lsGet(options, LS_CURRENT, &element);
-    lsSetPos(options, LS_NEXT);
-    OptionEntry *entry = static_cast<OptionEntry *>(element);
+  for (OptionEntry *entry : lsItems<OptionEntry>(options)) {
     if (!*option && strICmp(entry->name, name) == 0) *option = entry;
   }
 }
@@ -96,12 +87,7 @@ OptionValue *optionListAdd(OptionList *list, char *name, char *value, LsList *mo
 
   entry->hidden = 0;
   bool makeDefault = false;
-  lsSetPos(modifiers, LS_FIRST);
-  while (lsHasCurrent(modifiers)) {
-    void *element;
-    lsGet(modifiers, LS_CURRENT, &element);
-    lsSetPos(modifiers, LS_NEXT);
-    const char *word = static_cast<const char *>(element);
+  for (const char *word : lsItems<const char>(modifiers)) {
     if (strICmp(word, "Global") == 0) entry->global = 1;
     else if (strICmp(word, "Noglobal") == 0) entry->global = 0;
     else if (strICmp(word, "Hidden") == 0) entry->hidden = 1;
@@ -138,22 +124,13 @@ void optionListDuplicate(OptionList *list, OptionList **copy) {
   OptionList *result = optionListNew();
   if (list) {
     LsList *options = list->options;
-    lsSetPos(options, LS_FIRST);
-    while (lsHasCurrent(options)) {
-      void *element;
-      lsGet(options, LS_CURRENT, &element);
-      lsSetPos(options, LS_NEXT);
-      OptionEntry *entry = static_cast<OptionEntry *>(element);
+    for (OptionEntry *entry : lsItems<OptionEntry>(options)) {
       OptionEntry *twin = option_entryNew(entry->name);
       twin->global = entry->global;
       twin->hidden = entry->hidden;
       twin->update = entry->update;
-      lsSetPos(entry->values, LS_FIRST);
-      while (lsHasCurrent(entry->values)) {
-        void *value;
-        lsGet(entry->values, LS_CURRENT, &value);
-        lsSetPos(entry->values, LS_NEXT);
-        char *text = memStr(static_cast<char *>(value), "optionListDuplicate");
+      for (char *value : lsItems<char>(entry->values)) {
+        char *text = memStr(value, "optionListDuplicate");
         lsAdd(twin->values, LS_LAST, text);
         if (value == entry->current) twin->current = text;
       }

@@ -482,12 +482,7 @@ static bool prop_convert(const PropKey &key, const PropElement &element, PropVal
     }
     case PROP_KINDSET_LIST: {
       LsList *sets = lsNew();
-      lsSetPos(element.values, LS_FIRST);
-      while (lsHasCurrent(element.values)) {
-        void *e;
-        lsGet(element.values, LS_CURRENT, &e);
-        lsSetPos(element.values, LS_NEXT);
-        LsList *item = static_cast<LsList *>(e);
+      for (LsList *item : lsItems<LsList>(element.values)) {
         PropItem *head = prop_item(item, 1);
         LsList *set = nullptr;
         if (head && head->nested) {

@@ -88,12 +88,7 @@ void text_diagLoad(TextDiag *text) {
   long count = lsCount(references);
   if (count > 0)
     text->lines = static_cast<TextLine *>(memCalloc(sizeof(TextLine) * static_cast<size_t>(count), "text_diagLoad"));
-  lsSetPos(references, LS_FIRST);
-  while (lsHasCurrent(references)) {
-    void *element = nullptr;
-    lsGet(references, LS_CURRENT, &element);
-    lsSetPos(references, LS_NEXT);
-    QyReference *reference = static_cast<QyReference *>(element);
+  for (QyReference *reference : lsItems<QyReference>(references)) {
     TextLine &line = text->lines[text->lineCount++];
     line.group = qyKindGroupName(reference->kind);
     line.fileEntity = reference->file;

@@ -29,13 +29,7 @@ static void tree_qyRelate(void *context, VdbfEntity *entity, std::vector<QyRelat
   TreeQuery *query = static_cast<TreeQuery *>(context);
   LsList *list = nullptr;
   qyRelationList(entity, query->relationKinds, query->entityKinds, &list);
-  lsSetPos(list, LS_FIRST);
-  while (lsHasCurrent(list)) {
-    void *element = nullptr;
-    lsGet(list, LS_CURRENT, &element);
-    lsSetPos(list, LS_NEXT);
-    out.push_back(static_cast<QyRelation *>(element));
-  }
+  for (QyRelation *relation : lsItems<QyRelation>(list)) out.push_back(relation);
   lsDestroy(list);  // the records now belong to the diagram's edges
 }
 

@@ -253,12 +253,7 @@ static void view_libraryLoad(ViewLog *entry, ViewLibrary *library) {
     viewLoadMain(config);
     LsList *entities = nullptr;
     qyEntityList(config->mainEntity, library->library, &entities);
-    lsSetPos(entities, LS_FIRST);
-    while (lsHasCurrent(entities)) {
-      void *e;
-      lsGet(entities, LS_CURRENT, &e);
-      lsSetPos(entities, LS_NEXT);
-      VdbfEntity *entity = static_cast<VdbfEntity *>(e);
+    for (VdbfEntity *entity : lsItems<VdbfEntity>(entities)) {
       if (config->mainRelation && !qyEntityHasRelation(entity, config->mainRelation, 0)) continue;
       lsAdd(library->mainEntities, LS_LAST, entity);
       bool notRoot = config->mainRelation &&

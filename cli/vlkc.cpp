@@ -384,7 +384,7 @@ static void main_AnalyzeProject(void)
         if (main_listFile)
             cparsSourceListfileSet(placeRelative(folder, placeResolve("", main_listFile)).c_str());
         if (cparsProjectSave(main_projectFile) != 0) {
-            std::fprintf(stderr, "Error: unable to create vdc file '%s'\n", strShown(main_projectFile).c_str());
+            std::fprintf(stderr, "Error: %s\n", strShown(cparsProjectSaveFailure()).c_str());
             exitFailure();
         }
         if (cparsProjectOpen(main_projectFile) != 0) {

@@ -392,12 +392,7 @@ int qyEntityHasRelation(VdbfEntity *entity, LsList *referenceKinds, int reverse)
   if (!entity || !referenceKinds || lsIsEmpty(referenceKinds)) return 0;
   bool calls = false, called = false, definein = false, include = false, includeby = false,
        base = false, derive = false, other = false;
-  lsSetPos(referenceKinds, LS_FIRST);
-  while (lsHasCurrent(referenceKinds)) {
-    void *element = nullptr;
-    lsGet(referenceKinds, LS_CURRENT, &element);
-    lsSetPos(referenceKinds, LS_NEXT);
-    const QyKind *k = static_cast<const QyKind *>(element);
+  for (const QyKind *k : lsItems<const QyKind>(referenceKinds)) {
     if (!k) continue;
     VdbKind n = static_cast<VdbKind>(k->kind);
     if (reverse) n = vdbrRefKindReverse(n);

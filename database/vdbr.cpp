@@ -23,6 +23,7 @@
 #include "runtime/shown.h"
 #include "runtime/debug.h"
 #include "runtime/mem.h"
+#include "runtime/whole.h"
 
 namespace {
 
@@ -658,20 +659,6 @@ static std::string vdbf_blockTitle(uint32_t kind, const char *name) {
   }
 }
 
-// Reads n bytes at offset; false on an error or a short read.
-static bool vdbf_readAt(int fd, void *buffer, size_t n, uint64_t offset) {
-  unsigned char *p = static_cast<unsigned char *>(buffer);
-  while (n > 0) {
-    ssize_t done = pread(fd, p, n, static_cast<off_t>(offset));
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return false;
-    p += done;
-    n -= static_cast<size_t>(done);
-    offset += static_cast<uint64_t>(done);
-  }
-  return true;
-}
-
 // Why the block file could not list the blocks of a file of this format: walks the block
 // heads as it does and names the block where the walk stops, by the whole block before it.
 static std::string vdbf_walkDamage(int fd, uint64_t size) {
@@ -680,7 +667,7 @@ static std::string vdbf_walkDamage(int fd, uint64_t size) {
   while (at < size) {
     unsigned char head[VDBRF_HEAD_SIZE];
     if (size - at < VDBRF_HEAD_SIZE) return "the file is cut short in the head of " + block;
-    if (!vdbf_readAt(fd, head, sizeof head, at)) return block + " cannot be read";
+    if (wholeReadAt(fd, head, sizeof head, at) != 0) return block + " cannot be read";
     uint32_t length = vdbrfIntGet(head, 4), kind = vdbrfIntGet(head + 4, 4);
     uint32_t nameLength = vdbrfIntGet(head + 12, 4);
     if (nameLength == 0) return "the head of " + block + " is damaged (a name length of 0)";
@@ -688,7 +675,7 @@ static std::string vdbf_walkDamage(int fd, uint64_t size) {
       return "the file is cut short in the name of " + block + ", or its name length is damaged";
     // Enough of the name to say which file the block belongs to.
     std::string name(nameLength < 4096 ? nameLength : 4096, '\0');
-    if (!vdbf_readAt(fd, name.data(), name.size(), at + VDBRF_HEAD_SIZE)) return block + " cannot be read";
+    if (wholeReadAt(fd, name.data(), name.size(), at + VDBRF_HEAD_SIZE) != 0) return block + " cannot be read";
     block = "the block after " + vdbf_blockTitle(kind, name.c_str());
     at += VDBRF_HEAD_SIZE + static_cast<uint64_t>(nameLength) + length;
   }
@@ -705,13 +692,13 @@ static int vdbf_headerStatus(const char *name, std::string *why) {
   // Without waiting: the name was a regular file a moment ago, but may not be now.
   int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return VDBR_CANNOT_OPEN;
-  ssize_t got = read(fd, head, sizeof head);
+  size_t got = 0;
   struct stat sb;
-  if (got < 0 || fstat(fd, &sb) != 0) {
+  if (wholeRead(fd, head, sizeof head, &got) == WHOLE_READ || fstat(fd, &sb) != 0) {
     close(fd);
     return VDBR_CANNOT_OPEN;
   }
-  size_t magicGot = got < 8 ? static_cast<size_t>(got) : 8;
+  size_t magicGot = got < 8 ? got : 8;
   int status = VDBR_DAMAGED;
   if (memcmp(head, magic, magicGot) != 0) status = VDBR_BAD_FORMAT;
   else if (got < 9) *why = "the file is cut short in its header";

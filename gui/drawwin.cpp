@@ -2,6 +2,7 @@
 #include "gui/drawwin.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
@@ -13,6 +14,7 @@
 #include <wx/dcmemory.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
 #include <wx/splitter.h>
@@ -26,6 +28,7 @@
 #include "browse/diag.h"
 #include "browse/maini.h"
 #include "browse/option.h"
+#include "guicore/dirhelp.h"
 #include "guicore/drawexport.h"
 #include "guicore/menuplan.h"
 #include "gui/printouts.h"
@@ -41,6 +44,7 @@
 #include "guicore/winhelp.h"
 #include "gui/wxhelp.h"
 #include "runtime/mem.h"
+#include "runtime/whole.h"
 
 std::function<int(wxMenu &)> drawingPopupChooser;
 
@@ -355,6 +359,14 @@ void drawing_warn(bool quiet, const wxString &message, wxWindow *parent)
     if (!quiet) wxMessageBox(message, "Warning", wxOK | wxICON_WARNING, parent);
 }
 
+// The second line of a failed save's warning: the file and the system's reason, with the
+// earlier file's fate.
+wxString drawing_because(const std::string &failure)
+{
+    if (failure.empty()) return wxString();
+    return "\n" + wxString::FromUTF8(failure) + "\nAn earlier file of that name was left as it was.";
+}
+
 }  // namespace
 
 int DrawingCanvas::SaveAsBitmap(const std::string &path, bool quiet)
@@ -397,6 +409,7 @@ int DrawingCanvas::SaveAsBitmap(const std::string &path, bool quiet)
         // needs one large bitmap. A reduced drawing is painted scaled, each strip shifted to
         // its rows in the file's pixels.
         wxBitmap strip(outWidth, drawStripRows(outWidth, outHeight));
+        std::string failure;
         ok = strip.IsOk() && drawWriteBitmap(path, outWidth, outHeight, strip.GetHeight(),
                                              [&](int first, int count, std::vector<unsigned char> &rgb) {
                                                  wxMemoryDC dc(strip);
@@ -415,19 +428,32 @@ int DrawingCanvas::SaveAsBitmap(const std::string &path, bool quiet)
                                                  if (!image.IsOk()) return false;
                                                  std::memcpy(rgb.data(), image.GetData(), rgb.size());
                                                  return true;
-                                             });
+                                             }, &failure);
         if (ok) savedFactor = factor;
-        if (!ok) drawing_warn(quiet, "Failed bitmap save", frame);
+        if (!ok) drawing_warn(quiet, "Failed bitmap save" + drawing_because(failure), frame);
     } else if (form == DRAW_SAVE_VECTOR) {
         // No bitmap file holds it, or the user chose so: the drawing goes to a vector file
         // beside the chosen name.
-        std::string vector = drawVectorPath(path);
-        {
-            wxSVGFileDC dc(wxString::FromUTF8(vector), width, height, 72, wxString::FromUTF8(model.title));
-            ok = dc.IsOk() ? 1 : 0;
-            if (ok) paintAll(dc, true);
+        // The toolkit writes the file itself: into a temporary beside it, put in its place
+        // once the toolkit has closed it whole.
+        std::string vector = drawVectorPath(path), temp, refusal;
+        const std::string target = fileSaveTarget(vector, &refusal);
+        WholeSet set;
+        if (target.empty()) {
+            set.failure = refusal;
+            set.status = WHOLE_REPLACE;
+        } else {
+            wholeAdd(&set, target, &temp);
         }
-        if (!ok) drawing_warn(quiet, "Failed bitmap save", frame);
+        if (!temp.empty()) {
+            wxLogNull quietLog;  // a failed write is said below, with the file it was for
+            errno = 0;
+            wxSVGFileDC dc(wxString::FromUTF8(temp), width, height, 72, wxString::FromUTF8(model.title));
+            if (dc.IsOk()) paintAll(dc, true);
+            if (!dc.IsOk()) wholeFail(&set, target, WHOLE_WRITE, errno);
+        }
+        ok = !temp.empty() && wholeCommit(&set) == 0 ? 1 : 0;
+        if (!ok) drawing_warn(quiet, "Failed bitmap save" + drawing_because(set.failure), frame);
         else if (!quiet)
             wxMessageBox((asked ? wxString()
                                 : wxString::Format("The drawing is %d x %d pixels, too large for a bitmap file.\n",

@@ -440,24 +440,40 @@ void MainFrame::PrintEntityListToFile()
     wxString path = wxFileSelector("Save as Text File...", "", "", "txt", "*.txt", wxFD_SAVE, this);
     if (path.empty())
         return;
-    wxBusyCursor busy;
-    SetStatusText("Saving Entity List To File....");
-    if (!WriteEntityListText(path.utf8_string()))
-        wxMessageBox("Could Not Create Text File", "Print to File Aborted", wxOK | wxICON_EXCLAMATION, this);
+    SaveEntityListAs(path.utf8_string());
+}
+
+void MainFrame::SaveEntityListAs(const std::string &path)
+{
+    std::string failure;
+    {
+        wxBusyCursor busy;
+        SetStatusText("Saving Entity List To File....");
+        if (WriteEntityListText(path, &failure)) {
+            SetStatusText("Right Click Over an Entity for More Options");
+            return;
+        }
+    }
     SetStatusText("Right Click Over an Entity for More Options");
+    if (failure.empty())
+        failure = "nothing is open";
+    wxMessageBox("Could Not Create Text File\n" + wxString::FromUTF8(failure), "Print to File Aborted",
+                 wxOK | wxICON_EXCLAMATION, this);
 }
 
 void MainFrame::OnMenu(wxCommandEvent &event) { RunCommand(event.GetId()); }
 
 void MainFrame::ResetViewSelection() { viewsClear(true); }
 
-int MainFrame::WriteEntityListText(const std::string &path)
+int MainFrame::WriteEntityListText(const std::string &path, std::string *failure)
 {
+    if (failure)
+        failure->clear();
     if (!locator || !session.databaseOpen())
         return 0;
     std::string mode = locator->modeChoice->GetStringSelection().utf8_string();
     std::string group = locator->groupChoice->GetStringSelection().utf8_string();
-    return locEntityListWrite(path, locEntityListText(locator->Model(), session.openedFile(), mode, group));
+    return locEntityListWrite(path, locEntityListText(locator->Model(), session.openedFile(), mode, group), failure);
 }
 
 void MainFrame::OnPaintLocatorArea(wxPaintEvent &)

@@ -165,11 +165,15 @@ public:
     void ToggleLocatorColumn(LocColumn column);
     void RemoveLocatorFilter();
     void PrintEntityListToFile();
+    // Writes the listed entities to path (Print To Text File once its file is chosen); a
+    // failure is said in a message box that names the file and the system's reason.
+    void SaveEntityListAs(const std::string &path);
     // View synchronisation. Clears the highlights of the locator and every view window.
     void ResetViewSelection();
-    // Writes the entities the locator lists to a text file (Print To Text File); 1 written,
-    // 0 when the file could not be written or nothing is open.
-    int WriteEntityListText(const std::string &path);
+    // Writes the entities the locator lists to a text file whole (Print To Text File); 1
+    // written, 0 when the file could not be written (a file already there is left as it
+    // was; *failure, when not null, names the file and the reason) or nothing is open.
+    int WriteEntityListText(const std::string &path, std::string *failure = nullptr);
 
 private:
     wxMenu *fileMenu, *searchMenu, *projectMenu, *windowsMenu, *optionsMenu, *helpMenu,

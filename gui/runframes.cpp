@@ -27,6 +27,7 @@
 #include "gui/wxhelp.h"
 #include "project/cpars.h"
 #include "runtime/mem.h"
+#include "runtime/whole.h"
 
 namespace fs = std::filesystem;
 
@@ -346,6 +347,11 @@ int RunFrame::RunCore(const std::function<int()> &core)
         // meanwhile.
         RunGuard run;
         wxWindowDisabler modal(this);
+        // The window shows the run as begun (the cleared result, the bar at its start,
+        // Abort) before the core's first step, which on a large database reads for a while
+        // before it reports anything.
+        Refresh();
+        Update();
         result = core();
     }
     EndRun();
@@ -360,6 +366,14 @@ int RunFrame::Progress(const char *log, float fraction, ProgressTicker &ticker)
     if (ticker.Update(fraction))
         bar->RepaintProgress();
     wxYieldIfNeeded();
+    if (fraction >= 1.0f && !abortFlag() && bar->abortButton->IsEnabled()) {
+        // The core's last call: what follows (closing the files, putting them in place) is
+        // not stopped any more, and the window answers no click until it is done. Abort is
+        // greyed and the log says so, rather than a click waiting unseen until the end.
+        bar->abortButton->Disable();
+        bar->logWindow->AppendText(RUN_NO_ABORT_NOW "\n");
+        Update();
+    }
     return abortFlag();
 }
 
@@ -586,7 +600,23 @@ void AnalyzeFrame::SaveLog()
     wxFileDialog dialog(this, "Save Log as...", "", "", "*.*", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK)
         return;
-    bar->logWindow->SaveFile(dialog.GetPath());
+    SaveLogAs(dialog.GetPath().utf8_string());
+}
+
+int AnalyzeFrame::SaveLogAs(const std::string &path)
+{
+    // Beside the chosen file first, then in its place: a file already there stays whole
+    // until the log is.
+    const std::string text = bar->logWindow->GetValue().utf8_string();
+    std::string refusal;
+    const std::string target = fileSaveTarget(path, &refusal);
+    WholeSet set;
+    if (!target.empty() && wholeReplace(&set, target, text.data(), text.size()) == 0)
+        return 1;
+    wxMessageBox("The log was not saved:\n" + wxString::FromUTF8(target.empty() ? refusal : set.failure) +
+                     "\nAn earlier file of that name was left as it was.",
+                 "Save Log", wxOK | wxICON_EXCLAMATION, this);
+    return 0;
 }
 
 void AnalyzeFrame::CloseRun()

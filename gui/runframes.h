@@ -83,7 +83,9 @@ protected:
     // disabled; its result.
     int RunCore(const std::function<int()> &core);
     // A progress report of the core: the bar's fraction, a log line (null none), a repaint
-    // when ticker says the value changed, then pending events; the abort request.
+    // when ticker says the value changed, then pending events; the abort request. The
+    // core's last call (fraction 1) greys Abort and says so in the log: the rest of the run
+    // cannot be stopped.
     int Progress(const char *log, float fraction, ProgressTicker &ticker);
     // Asks question (Yes/No, titled caption); yes marks the abort (SetAbort), disables
     // Abort and enables Close. True when the user said yes.
@@ -127,6 +129,10 @@ public:
     int PollProgress();
     void AbortBuild();
     void SaveLog();
+    // Writes the log's text to path whole (Save Log once its file is chosen): 1 written; 0
+    // after a message that names the file and the system's reason, any earlier file of that
+    // name left as it was.
+    int SaveLogAs(const std::string &path);
     void CloseRun();
     // Opens the project's database after the run that ended, as Close does: the one it
     // wrote, or the previous one that a failed or aborted run kept; nothing when no run has
@@ -209,6 +215,8 @@ int metricsProgressCallback(const char *title, const char *log, unsigned long li
 #define RUN_ABORT_REPORTS_QUESTION "Abort Current Report Build?\nThe Reports Will Be Left as They Were Before This Run."
 #define RUN_ABORT_METRICS_QUESTION "Abort Metrics File Generation?\nThe Metrics File Will Be Left as It Was Before This Run."
 #define RUN_ABORTED_NOTHING_REPLACED "Aborted: no file was replaced; the previous ones stay as they were."
+// Said as a report or metrics run enters its last step, which cannot be stopped.
+#define RUN_NO_ABORT_NOW "Writing the files and putting them in place: this can no longer be aborted."
 
 // "Report Configuration": the caller shows it with ShowModal(); Okay stores the options into
 // the open project and saves it (wxID_OK), a refused folder check keeps it open.

@@ -16,6 +16,7 @@
 #include "guicore/openplan.h"
 #include "project/cpars.h"
 #include "runtime/shown.h"
+#include "runtime/whole.h"
 
 static bool cmd_sameWord(const std::string &a, const char *b)
 {
@@ -127,15 +128,14 @@ std::string cmdOpenFileProblem(const std::string &path, bool asProject, bool *mi
     } else if (asProject) {
         std::string text;
         char buf[65536];
-        ssize_t n;
-        while (text.size() <= static_cast<size_t>(CPARS_PROJECT_SIZE_MAX) && (n = read(fd, buf, sizeof buf)) != 0) {
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
+        // By pieces up to just past the limit: the file may have grown since fstat.
+        for (int status = 0; status == 0 && text.size() <= static_cast<size_t>(CPARS_PROJECT_SIZE_MAX);) {
+            size_t got = 0;
+            status = wholeRead(fd, buf, sizeof buf, &got);
+            if (status == WHOLE_READ)
                 problem = what + "it cannot be read (" + std::strerror(errno) + ").";
-                break;
-            }
-            text.append(buf, static_cast<size_t>(n));
+            else
+                text.append(buf, got);
         }
         // A project file is text of "Key:value" lines: one setting at least, no NUL byte.
         bool setting = false;

@@ -53,8 +53,8 @@ struct CommandReport {
 // The outcome of one client action: the first failure decides the client's answer, every
 // report is shown (and is a failure). An action that answers a question gives its answer
 // with say(): a success carries that text to the client, which prints it; without one it
-// is "done" alone, as every answer was before answers carried text, so clients and
-// browsers of either kind understand each other.
+// is "done" alone, so a client that reads no text after "done" understands every answer
+// that carries none.
 struct ActionOutcome {
     std::vector<CommandReport> reports;
     std::string failure;

@@ -182,3 +182,28 @@ std::string dirFolderOf(const std::string &path)
         return "/";
     return path.substr(0, slash);
 }
+
+std::string fileSaveTarget(const std::string &path, std::string *refusal)
+{
+    namespace fs = std::filesystem;
+    if (refusal)
+        refusal->clear();
+    std::string at = path;
+    for (int hops = 0; hops < 40; hops++) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(at, ec)))
+            break;
+        fs::path text = fs::read_symlink(at, ec);
+        if (ec || text.empty())
+            break;
+        at = (text.is_absolute() ? text : fs::path(at).parent_path() / text).lexically_normal().string();
+    }
+    struct stat st;
+    if (stat(at.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (refusal)
+            *refusal = "unable to replace '" + path + "': " +
+                       (S_ISDIR(st.st_mode) ? "Is a directory" : "not a regular file");
+        return "";
+    }
+    return at;
+}

@@ -49,4 +49,10 @@ int fileModTime(const std::string &path, time_t &out);
 // also stored in out when given; an unrepresentable time gives "?\n".
 std::string timeText(time_t t, std::string *out = nullptr);
 
+// The file a save to path replaces whole (runtime/whole.h): path itself, or where its
+// symbolic links lead, so that a link stays a link. "" when nothing may take that place,
+// with *refusal (when not null) the sentence that says why: a folder, a device or a FIFO
+// is never replaced by a regular file ("unable to replace 'path': not a regular file").
+std::string fileSaveTarget(const std::string &path, std::string *refusal = nullptr);
+
 #endif

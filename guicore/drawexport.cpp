@@ -3,12 +3,15 @@
 #include "guicore/drawexport.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
+#include "guicore/dirhelp.h"
 #include "guicore/drawmodel.h"
+#include "runtime/whole.h"
 
 DrawSaveForm drawSaveForm(int width, int height)
 {
@@ -107,11 +110,26 @@ void put32(unsigned char *p, uint32_t v)
 
 }  // namespace
 
-bool drawWriteBitmap(const std::string &path, int width, int height, int stripRows, const DrawStripFn &strip)
+bool drawWriteBitmap(const std::string &path, int width, int height, int stripRows, const DrawStripFn &strip,
+                     std::string *failure)
 {
+    if (failure) failure->clear();
     if (drawSaveForm(width, height) != DRAW_SAVE_BITMAP || stripRows < 1) return false;
-    FILE *file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
+    // Written beside the chosen file and put in its place only once complete: a file the
+    // user already had stays as it was until then, and nothing half written ever carries
+    // the chosen name.
+    std::string refusal;
+    const std::string target = fileSaveTarget(path, &refusal);
+    if (target.empty()) {
+        if (failure) *failure = refusal;
+        return false;
+    }
+    WholeSet set;
+    int fd = -1;
+    if (wholeOpen(&set, target, &fd) != 0) {
+        if (failure) *failure = set.failure;
+        return false;
+    }
     uint32_t rowBytes = (3u * static_cast<uint32_t>(width) + 3) / 4 * 4;
     uint32_t image = rowBytes * static_cast<uint32_t>(height);
     unsigned char header[54] = {'B', 'M'};
@@ -125,25 +143,32 @@ bool drawWriteBitmap(const std::string &path, int width, int height, int stripRo
     put32(header + 34, image);
     put32(header + 38, 2835);  // 72 dots per inch
     put32(header + 42, 2835);
-    bool ok = std::fwrite(header, 1, sizeof header, file) == sizeof header;
+    bool written = wholeWrite(fd, header, sizeof header) == 0, drawn = true;
     std::vector<unsigned char> rgb, row(rowBytes, 0);
-    for (int end = height; ok && end > 0; end -= stripRows) {
+    for (int end = height; written && drawn && end > 0; end -= stripRows) {
         int first = std::max(0, end - stripRows), count = end - first;
         rgb.assign(static_cast<size_t>(count) * width * 3, 255);
-        ok = strip(first, count, rgb);
-        for (int r = count - 1; ok && r >= 0; r--) {
+        drawn = strip(first, count, rgb);
+        for (int r = count - 1; written && drawn && r >= 0; r--) {
             const unsigned char *in = rgb.data() + static_cast<size_t>(r) * width * 3;
             for (int x = 0; x < width; x++) {  // the file keeps blue, green, red
                 row[3 * x] = in[3 * x + 2];
                 row[3 * x + 1] = in[3 * x + 1];
                 row[3 * x + 2] = in[3 * x];
             }
-            ok = std::fwrite(row.data(), 1, row.size(), file) == row.size();
+            written = wholeWrite(fd, row.data(), row.size()) == 0;
         }
     }
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok) std::remove(path.c_str());
-    return ok;
+    if (!written) wholeFail(&set, target, WHOLE_WRITE, errno);
+    if (!drawn) {
+        wholeDiscard(&set);
+        return false;
+    }
+    if (wholeCommit(&set) != 0) {
+        if (failure) *failure = set.failure;
+        return false;
+    }
+    return true;
 }
 
 std::string drawTextDrawingText(const DrawingModel &model)

@@ -54,9 +54,14 @@ std::string drawVectorPath(const std::string &bitmapPath);
 // pixels, 3 bytes (red, green, blue) each.
 typedef std::function<bool(int first, int count, std::vector<unsigned char> &rgb)> DrawStripFn;
 // Writes a width x height 24-bit bitmap file, asking for strips of at most stripRows rows
-// from the bottom up (the file's row order). False when the file cannot be written or a
-// strip fails; a failed file is removed.
-bool drawWriteBitmap(const std::string &path, int width, int height, int stripRows, const DrawStripFn &strip);
+// from the bottom up (the file's row order). The file is written whole (runtime/whole.h):
+// a temporary beside path takes its place only once complete. False when the file cannot
+// be written or a strip fails: a file already at path is then left as it was, nothing is
+// left beside it, and *failure (when not null) gets the sentence that names the file and
+// the system's reason ("unable to write 'x.bmp': No space left on device"; "" when a strip
+// failed).
+bool drawWriteBitmap(const std::string &path, int width, int height, int stripRows, const DrawStripFn &strip,
+                     std::string *failure = nullptr);
 // Rows per strip for a drawing width pixels wide: about 16 million pixels a strip.
 int drawStripRows(int width, int height);
 

@@ -6,13 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
 #include "guicore/dirhelp.h"
 #include "guicore/srctoken.h"
 #include "project/cpars.h"
+#include "runtime/whole.h"
 
 const char *const GREP_GETTING_FILES = "Getting Files.....";
 const char *const GREP_TERMINATED = "*** Search Terminated Early ***";
@@ -64,16 +64,9 @@ bool grep_readFile(const std::string &path, std::string &out)
     }
     out.resize((size_t)st.st_size);
     size_t got = 0;
-    while (got < out.size()) {
-        ssize_t n = read(fd, out.data() + got, out.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += (size_t)n;
-    }
-    // A file that shrank while it was read is searched as far as it was read; one that grew
-    // is searched as large as it was when it was opened.
+    // A file that shrank while it was read, or failed part way, is searched as far as it
+    // was read; one that grew is searched as large as it was when it was opened.
+    wholeRead(fd, out.data(), out.size(), &got);
     out.resize(got);
     close(fd);
     return true;

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "guicore/dirhelp.h"
 #include "guicore/locmodel.h"
+#include "runtime/whole.h"
 
 int locVisibleRows(int gridHeight, int labelHeight, int scrollBarHeight, int rowHeight, bool databaseOpen,
                    int total)
@@ -129,12 +131,20 @@ std::string locEntityListText(const LocatorModel &model, const std::string &data
     return out;
 }
 
-int locEntityListWrite(const std::string &path, const std::string &text)
+int locEntityListWrite(const std::string &path, const std::string &text, std::string *failure)
 {
-    FILE *f = std::fopen(path.c_str(), "w");
-    if (!f)
+    // Beside the chosen file first, then in its place: a file already there stays whole
+    // until the list is.
+    std::string refusal;
+    const std::string target = fileSaveTarget(path, &refusal);
+    if (target.empty()) {
+        if (failure)
+            *failure = refusal;
         return 0;
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fclose(f) == 0 && ok;
-    return ok ? 1 : 0;
+    }
+    WholeSet set;
+    const int status = wholeReplace(&set, target, text.data(), text.size());
+    if (failure)
+        *failure = set.failure;
+    return status == 0 ? 1 : 0;
 }

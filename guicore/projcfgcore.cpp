@@ -204,10 +204,11 @@ int projcfgSave(Project &project, const ProjectConfigPages &pages, const Project
             page->Commit(project);
     project.CheckModifiedFiles(0);
     project.CheckReports();
-    project.Save();
+    // A save that fails has said why; the frame stays open, so it can be saved again.
+    const bool saved = project.Save();
     if (host.busy)
         host.busy(false);
-    return 1;
+    return saved ? 1 : 0;
 }
 
 bool projcfgChanged(const Project &project, const ProjectConfigPages &pages)

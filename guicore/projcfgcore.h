@@ -198,7 +198,9 @@ private:
 };
 
 // Saves every page into the project and writes it; 1 when saved, 0 when a page refused
-// (nothing committed; a refusal of File Types shows tab 4).
+// (nothing committed; a refusal of File Types shows tab 4) or the project file could not
+// be written (the pages are committed, the file on disk stays as it was; Project::Save
+// has said why).
 int projcfgSave(Project &project, const ProjectConfigPages &pages, const ProjectConfigSaveHost &host);
 
 #endif

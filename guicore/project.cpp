@@ -372,7 +372,9 @@ bool Project::Save()
     // One write carries the search list too, so a failure is seen and reported.
     bool ok = WriteFile();
     if (!ok && hooks.message)
-        hooks.message("Saving project failed", "Warning");
+        hooks.message(std::string("Saving project failed:\n") + cparsProjectSaveFailure() +
+                          "\nThe project file was left as it was.",
+                      "Warning");
     projectFileTime = -1;
     fileModTime(projectFile, projectFileTime);
     return ok;

@@ -86,8 +86,9 @@ public:
     void CheckReports();
     // Adds a folder to the search list unless it is empty or already there.
     void AddSearchPath(const std::string &dir);
-    // Hands every field to project control and writes the project file once; false, after
-    // the message "Saving project failed" / "Warning", when it cannot be written.
+    // Hands every field to project control and writes the project file once, whole; false,
+    // after the message "Saving project failed:" with the file and the system's reason /
+    // "Warning", when it cannot be written (the file on disk then stays as it was).
     bool Save();
     // Hands the search folders to project control and writes the project file.
     bool SaveSearchList();

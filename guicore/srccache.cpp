@@ -6,11 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "guicore/srctoken.h"
+#include "runtime/whole.h"
 
 size_t srcTextWidth(std::string_view text, int tabStop)
 {
@@ -159,14 +159,7 @@ std::shared_ptr<const SourceFile> SourceLineCache::acquire(const std::string &pa
     size_t got = 0;
     // A file that grows while it is read is cut at its size when opened; a read error ends
     // the file at what was read.
-    while (got < bytes.size()) {
-        ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += size_t(n);
-    }
+    wholeRead(fd, bytes.data(), bytes.size(), &got);
     close(fd);
     bytes.resize(got);
     makeRoom();

@@ -164,13 +164,8 @@ void cpars_listGet(int which, char ***items, int *count)
     if (n > 0) {
         l.array = static_cast<char **>(memAlloc(sizeof(char *) * n, "cpars_listGet"));
         int i = 0;
-        lsSetPos(l.items, LS_FIRST);
-        while (lsHasCurrent(l.items)) {
-            void *e = nullptr;
-            lsGet(l.items, LS_CURRENT, &e);
-            lsSetPos(l.items, LS_NEXT);
-            l.array[i++] = static_cast<char *>(e);
-        }
+        for (char *item : lsItems<char>(l.items))
+            l.array[i++] = item;
     }
     *items = l.array;
     *count = n;
@@ -306,6 +301,11 @@ int cparsProjectSave(const char *file)
             projValueIntWrite(r.key, r.value);
     }
     return projClose();
+}
+
+const char *cparsProjectSaveFailure(void)
+{
+    return projFailure();
 }
 
 void cparsProjectClose(void)

@@ -45,8 +45,12 @@ struct CparsReportOption {
 void cparsInit(const char *version);
 // 0 when the project was read; 1 when the file cannot be opened (settings at defaults).
 int cparsProjectOpen(const char *file);
-// 0 when the project was written; 1 when the file cannot be created or written.
+// 0 when the project was written; 1 when the file cannot be created or written. The file
+// is written whole (analyzer/proj.h): a failed save leaves the old file as it was.
 int cparsProjectSave(const char *file);
+// Why the last cparsProjectSave failed, naming the file and the system's reason
+// ("unable to write 'p.vdc': No space left on device"); "" after a success.
+const char *cparsProjectSaveFailure(void);
 // Releases every text and list and restores the defaults; report options keep values.
 void cparsProjectClose(void);
 // Whether key is one that a project file holds (a setting read by cparsProjectOpen).

@@ -67,6 +67,12 @@ int metricsExport(const char *file, int titles, int rowsPerStep, ReportProgressF
         metrics_failure = output.failure();
         return 1;
     }
+    // Reading the whole database comes first and takes a while on a large one: the caller
+    // hears of the run (and may stop it) before that.
+    if (callback && callback(nullptr, nullptr, 0, 0.0f) != 0) {
+        output.discard();
+        return 1;
+    }
     reportdbBegin();
     LsList *lists[3] = {nullptr, nullptr, nullptr};
     reportdbMetricLists(&lists[0], &lists[1], &lists[2]);
@@ -74,7 +80,9 @@ int metricsExport(const char *file, int titles, int rowsPerStep, ReportProgressF
     unsigned long total = lsCount(lists[0]) + lsCount(lists[1]) + lsCount(lists[2]) + (titles ? 1 : 0);
     unsigned long row = titles ? 1 : 0;
     unsigned long reported = 0;
-    bool stopped = false;
+    // Once more when the database has been read, so that a stop asked meanwhile acts
+    // before the first row rather than 100 rows later.
+    bool stopped = callback && callback(nullptr, nullptr, 0, 0.0f) != 0;
     if (titles) {
         fputs("Kind,Name", out);
         for (const auto &c : metrics_columns)
@@ -82,12 +90,9 @@ int metricsExport(const char *file, int titles, int rowsPerStep, ReportProgressF
         fputs("\n", out);
     }
     for (int g = 0; g < 3 && !stopped; g++) {
-        lsSetPos(lists[g], LS_FIRST);
-        while (!stopped && lsHasCurrent(lists[g])) {
-            void *item = nullptr;
-            lsGet(lists[g], LS_CURRENT, &item);
-            lsSetPos(lists[g], LS_NEXT);
-            VdbfEntity *e = static_cast<VdbfEntity *>(item);
+        for (VdbfEntity *e : lsItems<VdbfEntity>(lists[g])) {
+            if (stopped)
+                break;
             const char *name = g == 0 ? reportdbEntityName(e) : reportdbFileShown(reportdbEntityName(e));
             fprintf(out, "%s,%s", kinds[g], metrics_field(name).c_str());
             for (const auto &c : metrics_columns)
@@ -105,6 +110,8 @@ int metricsExport(const char *file, int titles, int rowsPerStep, ReportProgressF
     for (LsList *l : lists)
         lsDestroy(l);
     reportdbEnd();
+    if (!stopped && callback && callback(nullptr, nullptr, row, 1.0f) != 0)
+        stopped = true;
     // A stopped export still puts the rows it wrote in place, as it always has.
     bool failed = !output.commit();
     if (failed)

@@ -13,7 +13,10 @@
 // (reportout.h): a failure leaves the previous file as it was. 0 when the file was
 // written completely; 1 when it cannot be created or written (metricsFailure says why), or
 // when the callback asked to stop (the rows written so far are put in place).
-// rowsPerStep 0 means no progress calls; the callback may be null.
+// Progress: the callback hears (null, null, rows written, fraction 0..1) before the
+// database is read and again once it is read (both 0), every rowsPerStep rows and once at
+// the end with 1.0 before the file is put in place; a non-zero answer stops the export. rowsPerStep 0 means no calls every
+// so many rows; the callback may be null.
 int metricsExport(const char *file, int titles, int rowsPerStep, ReportProgressFn callback);
 // Why the last export failed, with the file and the system's reason ("unable to write
 // 'm.csv': No space left on device"), or null after a success or a stop.

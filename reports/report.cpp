@@ -23,11 +23,11 @@ namespace {
 
 // Text layout. A metric table's name column is as wide as its widest name up to
 // report_nameColumnMax (a longer name is cut, marked '!'); a cross-reference line pads
-// "file(line)" to report_xrefColumnMax and an unused-entity line to report_unusedColumnMax,
+// "file(line)" to report_xrefColumnMax and an entry of a by-file report to report_byFileColumnMax,
 // so the names after them line up while no line is pushed far right by one long path.
 const size_t report_nameColumnMax = 25;
 const size_t report_xrefColumnMax = 25;
-const size_t report_unusedColumnMax = 70;
+const size_t report_byFileColumnMax = 70;
 
 // What a generation keeps per report (reportKinds gives the rest).
 struct ReportEntry {
@@ -42,7 +42,7 @@ std::vector<ReportEntry> report_registry = [] {
         r.push_back({std::string("Generate ") + k.title + " Report", 1, nullptr});
     return r;
 }();
-const char *report_titles[REPORT_COUNT];
+const char *report_titles[REP_COUNT];
 int report_initCount = 0;
 
 // Outputs.
@@ -61,7 +61,7 @@ int report_lines = 0;
 ReportProgressFn report_callback = nullptr;
 bool report_cancel = false;
 size_t report_widthFile = 0, report_widthFunction = 0;
-size_t report_widthUnused[REPORT_COUNT];  // unused-entity reports: their widest name
+size_t report_widthByFile[REP_COUNT];  // by-file reports: their widest name
 ReportWriter *report_textWriter = nullptr;
 ReportWriter *report_htmlWriter = nullptr;
 ReportWriter *report_fakeText = nullptr;
@@ -90,23 +90,10 @@ int report_both(F f)
     return n;
 }
 
-std::vector<VdbfEntity *> report_vector(LsList *list)
-{
-    std::vector<VdbfEntity *> v;
-    lsSetPos(list, LS_FIRST);
-    while (lsHasCurrent(list)) {
-        void *e = nullptr;
-        lsGet(list, LS_CURRENT, &e);
-        lsSetPos(list, LS_NEXT);
-        v.push_back(static_cast<VdbfEntity *>(e));
-    }
-    return v;
-}
-
 size_t report_widest(LsList *list, bool fileBase)
 {
     size_t w = 0;
-    for (VdbfEntity *e : report_vector(list)) {
+    for (VdbfEntity *e : lsVector<VdbfEntity>(list)) {
         const char *name = reportdbEntityName(e);
         w = std::max(w, strlen(fileBase ? reportdbFileShown(name) : name));
     }
@@ -139,7 +126,7 @@ struct Progress {
 // HTML is written.
 int report_steps()
 {
-    return REPORT_COUNT + (report_html ? 1 : 0);
+    return REP_COUNT + (report_html ? 1 : 0);
 }
 
 // Walks the report's entities in order until the run is cancelled: body writes one
@@ -148,7 +135,7 @@ template <class Body>
 void report_eachEntity(int index, const Progress &base, Body body)
 {
     Progress p = base;
-    std::vector<VdbfEntity *> list = report_vector(report_registry[index].entities);
+    std::vector<VdbfEntity *> list = lsVector<VdbfEntity>(report_registry[index].entities);
     p.total = static_cast<int>(list.size());
     int done = 0;
     for (VdbfEntity *e : list) {
@@ -171,18 +158,7 @@ void report_xref(int index, const Progress &base, LsList *(*refs)(VdbfEntity *),
             return w->xrefEntity(index, e, nameCopy.c_str(), kind, type);
         });
         LsList *r = refs(e);
-        for (void *item : std::vector<void *>([&] {
-                 std::vector<void *> v;
-                 lsSetPos(r, LS_FIRST);
-                 while (lsHasCurrent(r)) {
-                     void *x = nullptr;
-                     lsGet(r, LS_CURRENT, &x);
-                     lsSetPos(r, LS_NEXT);
-                     v.push_back(x);
-                 }
-                 return v;
-             }())) {
-            QyReference *ref = static_cast<QyReference *>(item);
+        for (QyReference *ref : lsVector<QyReference>(r)) {
             std::string label = reportdbRefLabel(ref);
             std::string fileBase = reportdbFileShown(reportdbRefFile(ref));
             std::string line = reportdbRefLine(ref);
@@ -235,7 +211,7 @@ void report_invocation(int index, const Progress &base)
         p.lines += report_both([&](ReportWriter *w, bool) { return w->invocation(0, e, name.c_str()); });
         LsList *called = nullptr;
         reportdbCalledList(e, &called);
-        for (VdbfEntity *c : report_vector(called)) {
+        for (VdbfEntity *c : lsVector<VdbfEntity>(called)) {
             std::string cname = reportdbEntityName(c);
             p.lines += report_both([&](ReportWriter *w, bool) { return w->invocation(1, c, cname.c_str()); });
         }
@@ -244,11 +220,11 @@ void report_invocation(int index, const Progress &base)
     });
 }
 
-void report_unused(int index, const Progress &base)
+void report_byFile(int index, const Progress &base)
 {
-    size_t widest = report_widthUnused[index];
+    size_t widest = report_widthByFile[index];
     Progress p = base;
-    std::vector<VdbfEntity *> list = report_vector(report_registry[index].entities);
+    std::vector<VdbfEntity *> list = lsVector<VdbfEntity>(report_registry[index].entities);
     // Grouped by holding file, files ordered by display name (exact compare).
     std::map<std::string, std::pair<VdbfEntity *, std::vector<VdbfEntity *>>> groups;
     for (VdbfEntity *e : list) {
@@ -262,12 +238,12 @@ void report_unused(int index, const Progress &base)
     p.total = 0;
     for (auto &g : groups)
         p.total += static_cast<int>(g.second.second.size());
-    int padBase = static_cast<int>(std::min<size_t>(widest + 6, report_unusedColumnMax));
+    int padBase = static_cast<int>(std::min<size_t>(widest + 6, report_byFileColumnMax));
     int done = 0;
     for (auto &g : groups) {
         VdbfEntity *file = g.second.first;
         std::string base = report_fileBase(file);
-        p.lines += report_both([&](ReportWriter *w, bool) { return w->unusedFile(index, file, base.c_str()); });
+        p.lines += report_both([&](ReportWriter *w, bool) { return w->fileGroup(index, file, base.c_str()); });
         for (VdbfEntity *e : g.second.second) {
             if (report_cancel)
                 break;
@@ -277,11 +253,11 @@ void report_unused(int index, const Progress &base)
             if (pad < 0)
                 pad = 0;
             p.lines += report_both([&](ReportWriter *w, bool) {
-                return w->unusedEntry(index, e, name.c_str(), line.c_str(), pad);
+                return w->fileGroupEntry(index, e, name.c_str(), line.c_str(), pad);
             });
             p.step(++done);
         }
-        p.lines += report_both([&](ReportWriter *w, bool) { return w->unusedFileEnd(index); });
+        p.lines += report_both([&](ReportWriter *w, bool) { return w->fileGroupEnd(index); });
     }
 }
 
@@ -332,7 +308,7 @@ void report_generateOne(int index, int step, int steps)
     case REPORT_SHAPE_INVOCATION: report_invocation(index, p); break;
     case REPORT_SHAPE_METRICS: report_metricTable(index, p); break;
     case REPORT_SHAPE_PROJECT: report_project(p); break;
-    case REPORT_SHAPE_UNUSED: report_unused(index, p); break;
+    case REPORT_SHAPE_BY_FILE: report_byFile(index, p); break;
     case REPORT_SHAPE_NONE: break;
     }
     report_both([&](ReportWriter *w, bool) { return w->end(index); });
@@ -342,7 +318,7 @@ void report_annotate()
 {
     report_call("Annotate Source Files", "Annotate Source Files", 0, 0.0f);
     LsList *files = reportdbFileList();
-    std::vector<VdbfEntity *> list = report_vector(files);
+    std::vector<VdbfEntity *> list = lsVector<VdbfEntity>(files);
     lsDestroy(files);
     unsigned long total = 0;
     size_t done = 0;
@@ -377,7 +353,7 @@ void report_reset()
     report_lines = 0;
     report_callback = nullptr;
     report_widthFile = report_widthFunction = 0;
-    for (size_t &w : report_widthUnused)
+    for (size_t &w : report_widthByFile)
         w = 0;
     for (ReportEntry &r : report_registry) {
         lsDestroy(r.entities);
@@ -418,7 +394,7 @@ void reportInit(void)
         return;
     lsInit();
     reportdbInit();
-    for (int i = 0; i < REPORT_COUNT; i++) {
+    for (int i = 0; i < REP_COUNT; i++) {
         report_registry[i].selected = 1;
         report_registry[i].entities = nullptr;
         report_titles[i] = reportKinds[i].title;
@@ -427,13 +403,13 @@ void reportInit(void)
 
 void reportList(int *count, const char ***titles)
 {
-    *count = REPORT_COUNT;
+    *count = REP_COUNT;
     *titles = report_titles;
 }
 
 void reportSelect(const char *title)
 {
-    for (int i = 0; i < REPORT_COUNT; i++) {
+    for (int i = 0; i < REP_COUNT; i++) {
         if (title && strcmp(reportKinds[i].title, title) == 0)
             report_registry[i].selected = 1;
     }
@@ -492,7 +468,7 @@ void reportSetSeparate(const char *directory, const char *prefix)
 std::vector<std::string> reportSeparateFiles(const char *directory, const char *prefix)
 {
     std::vector<std::string> files;
-    for (int i = 0; i < REPORT_COUNT; i++)
+    for (int i = 0; i < REP_COUNT; i++)
         if (report_registry[i].selected && reportKinds[i].text.title)
             files.push_back(reporttextSeparatePath(directory, prefix, i));
     return files;
@@ -500,7 +476,7 @@ std::vector<std::string> reportSeparateFiles(const char *directory, const char *
 
 void reportEntityList(int index, LsList **list)
 {
-    *list = index >= 0 && index < REPORT_COUNT ? report_registry[index].entities : nullptr;
+    *list = index >= 0 && index < REP_COUNT ? report_registry[index].entities : nullptr;
 }
 
 void reportGenerate(int lines, ReportProgressFn callback)
@@ -515,13 +491,13 @@ void reportGenerate(int lines, ReportProgressFn callback)
     reportdbBegin();
     report_widthFile = report_widest(reportdbFileList(), true);
     report_widthFunction = report_widest(reportdbFunctionXrefList(), false);
-    for (int i = 0; i < REPORT_COUNT; i++)
-        if (reportKinds[i].shape == REPORT_SHAPE_UNUSED)
-            report_widthUnused[i] = report_widest(reportKinds[i].collect(), false);
+    for (int i = 0; i < REP_COUNT; i++)
+        if (reportKinds[i].shape == REPORT_SHAPE_BY_FILE)
+            report_widthByFile[i] = report_widest(reportKinds[i].collect(), false);
     if (report_html && !filDirExists(report_htmlDir))
         filCreateDirPath(report_htmlDir);
 
-    for (int i = 0; i < REPORT_COUNT; i++) {
+    for (int i = 0; i < REP_COUNT; i++) {
         if (report_cancel)
             break;
         report_registry[i].entities = report_registry[i].selected ? reportKinds[i].collect() : lsNew();
@@ -552,7 +528,7 @@ void reportGenerate(int lines, ReportProgressFn callback)
             report_call("Annotate Source Files", "Annotate Source Files", 0, 0.0f);
         step = 2;
     }
-    for (int i = 0; i < REPORT_COUNT && !report_cancel; i++) {
+    for (int i = 0; i < REP_COUNT && !report_cancel; i++) {
         if (report_registry[i].selected)
             report_generateOne(i, step++, steps);
     }

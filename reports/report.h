@@ -29,12 +29,10 @@
 typedef int (*ReportProgressFn)(const char *title, const char *log, unsigned long lines,
                                 float fraction);
 
-enum { REPORT_COUNT = REP_COUNT };
-
 // Counted; only the first call works (starts the list module, the report data module
 // and fills the registry).
 void reportInit(void);
-// REPORT_COUNT and the module's title array, in registry order (not to be freed).
+// REP_COUNT and the module's title array, in registry order (not to be freed).
 void reportList(int *count, const char ***titles);
 // Selects every report whose title equals the text; other flags are not touched.
 void reportSelect(const char *title);

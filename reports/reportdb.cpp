@@ -172,13 +172,9 @@ void reportdbBegin(void)
     reportdb_set.clear();
     LsList *all = nullptr;
     qyEntityList(nullptr, nullptr, &all);
-    lsSetPos(all, LS_FIRST);
-    while (lsHasCurrent(all)) {
-        void *e = nullptr;
-        lsGet(all, LS_CURRENT, &e);
-        lsSetPos(all, LS_NEXT);
+    for (VdbfEntity *e : lsItems<VdbfEntity>(all)) {
         if (e)
-            reportdb_set.push_back(static_cast<VdbfEntity *>(e));
+            reportdb_set.push_back(e);
     }
     lsDestroy(all);
     std::sort(reportdb_set.begin(), reportdb_set.end(), reportdb_less);
@@ -235,12 +231,8 @@ void reportdbCalledList(VdbfEntity *function, LsList **list)
     qyReferenceList(function, refKinds, entKinds, &refs);
     LsList *out = lsNew();
     std::vector<VdbfEntity *> seen;
-    lsSetPos(refs, LS_FIRST);
-    while (lsHasCurrent(refs)) {
-        void *r = nullptr;
-        lsGet(refs, LS_CURRENT, &r);
-        lsSetPos(refs, LS_NEXT);
-        VdbfEntity *target = static_cast<QyReference *>(r)->referenced;
+    for (QyReference *r : lsItems<QyReference>(refs)) {
+        VdbfEntity *target = r->referenced;
         if (target && std::find(seen.begin(), seen.end(), target) == seen.end()) {
             seen.push_back(target);
             lsAdd(out, LS_LAST, target);

@@ -36,19 +36,9 @@ const char *const reporthtml_buckets[reporthtml_bucketCount] = {
 
 std::vector<VdbfEntity *> reporthtml_entities(int report)
 {
-    std::vector<VdbfEntity *> v;
     LsList *list = nullptr;
     reportEntityList(report, &list);
-    if (!list)
-        return v;
-    lsSetPos(list, LS_FIRST);
-    while (lsHasCurrent(list)) {
-        void *e = nullptr;
-        lsGet(list, LS_CURRENT, &e);
-        lsSetPos(list, LS_NEXT);
-        v.push_back(static_cast<VdbfEntity *>(e));
-    }
-    return v;
+    return lsVector<VdbfEntity>(list);
 }
 
 std::string reporthtml_id(VdbfEntity *e)
@@ -84,10 +74,10 @@ public:
 
     // Mode 2: per report, the start names of its pages in order (strictly increasing,
     // case-blind).
-    std::vector<std::string> starts[REPORT_COUNT];
+    std::vector<std::string> starts[REP_COUNT];
     // Per report, the entities its list holds (built when first asked).
-    std::unordered_set<VdbfEntity *> members[REPORT_COUNT];
-    bool membersBuilt[REPORT_COUNT] = {};
+    std::unordered_set<VdbfEntity *> members[REP_COUNT];
+    bool membersBuilt[REP_COUNT] = {};
     // Source pages written in this run: file entity -> lines numbered.
     std::unordered_map<VdbfEntity *, unsigned long> sources;
 
@@ -99,7 +89,7 @@ public:
     bool used[reporthtml_bucketCount] = {};
     FILE *out = nullptr;
     std::string outPath;
-    VdbfEntity *unusedFileEntity = nullptr;
+    VdbfEntity *groupFileEntity = nullptr;
 
     // ---- files ----
 
@@ -382,10 +372,10 @@ public:
     std::string lineLink(const char *line) const
     {
         std::string l = reporthtml_text(line);
-        long lines = sourceLines(unusedFileEntity);
+        long lines = sourceLines(groupFileEntity);
         long n = lineNumber(line);
-        if (unusedFileEntity && lines >= 0 && n >= 1 && n <= lines)
-            return " <a href=\"" + reporthtml_id(unusedFileEntity) + ".html#" + l + "\"><b>" + l + "</b></a>";
+        if (groupFileEntity && lines >= 0 && n >= 1 && n <= lines)
+            return " <a href=\"" + reporthtml_id(groupFileEntity) + ".html#" + l + "\"><b>" + l + "</b></a>";
         return "<b>" + l + "</b>";
     }
 
@@ -486,14 +476,14 @@ public:
 
     int begin(int r, int) override
     {
-        if (r < 0 || r >= REPORT_COUNT || !reportKinds[r].html.base)
+        if (r < 0 || r >= REP_COUNT || !reportKinds[r].html.base)
             return 0;
         const ReportKind &kind = reportKinds[r];
         report = r;
         split = isSplit(r);
         table = kind.table != REPORT_TABLE_NONE;
         page = -1;
-        unusedFileEntity = nullptr;
+        groupFileEntity = nullptr;
         std::fill(std::begin(used), std::end(used), false);
         if (!split) {
             out = create(std::string(kind.html.base) + ".html", &outPath);
@@ -543,7 +533,7 @@ public:
         report = -1;
         page = -1;
         split = table = false;
-        unusedFileEntity = nullptr;
+        groupFileEntity = nullptr;
         return n;
     }
 
@@ -632,21 +622,21 @@ public:
         return emit(buf);
     }
 
-    int unusedFile(int, VdbfEntity *file, const char *base) override
+    int fileGroup(int, VdbfEntity *file, const char *base) override
     {
-        unusedFileEntity = file;
+        groupFileEntity = file;
         return emit("\n" + fileLink(base, "0", file) + "\n");
     }
 
-    int unusedEntry(int, VdbfEntity *e, const char *name, const char *line, int pad) override
+    int fileGroupEntry(int, VdbfEntity *e, const char *name, const char *line, int pad) override
     {
         return emit("    " + dictionaryLink(e, name) + std::string(static_cast<size_t>(std::max(pad, 0)), ' ') +
                     lineLink(line) + "\n");
     }
 
-    int unusedFileEnd(int) override
+    int fileGroupEnd(int) override
     {
-        unusedFileEntity = nullptr;
+        groupFileEntity = nullptr;
         return 0;
     }
 };
@@ -778,7 +768,7 @@ ReportWriter *reporthtmlBegin(const char *directory, int mode, int splitSize)
 
     w->writeFixedPages();
     if (w->mode == REPORT_HTML_SPLIT) {
-        for (int r = 0; r < REPORT_COUNT; r++) {
+        for (int r = 0; r < REP_COUNT; r++) {
             if (w->isSplit(r))
                 w->buildStarts(r);
         }

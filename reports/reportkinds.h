@@ -16,7 +16,8 @@ enum ReportShape {
     REPORT_SHAPE_INVOCATION,  // invocation of the entity and of each function it calls
     REPORT_SHAPE_METRICS,     // metricRow with the values of the row's columns
     REPORT_SHAPE_PROJECT,     // projectMetrics once
-    REPORT_SHAPE_UNUSED,      // unusedFile, its unusedEntry lines, unusedFileEnd
+    REPORT_SHAPE_BY_FILE,     // entries grouped by their file: fileGroup, its fileGroupEntry
+                              // lines, fileGroupEnd
 };
 
 // The rows of a metric table: functions or files.

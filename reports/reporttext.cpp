@@ -225,7 +225,7 @@ public:
         return add(4);
     }
 
-    int unusedFile(int, VdbfEntity *, const char *base) override
+    int fileGroup(int, VdbfEntity *, const char *base) override
     {
         if (!out)
             return 0;
@@ -234,7 +234,7 @@ public:
         return add(2);
     }
 
-    int unusedEntry(int, VdbfEntity *, const char *name, const char *line, int pad) override
+    int fileGroupEntry(int, VdbfEntity *, const char *name, const char *line, int pad) override
     {
         if (!out)
             return 0;
@@ -243,7 +243,7 @@ public:
         return add(1);
     }
 
-    int unusedFileEnd(int) override { return 0; }
+    int fileGroupEnd(int) override { return 0; }
 };
 
 TextWriter *reporttext_writer = nullptr;

@@ -52,9 +52,12 @@ public:
                           const unsigned long *values, int count) = 0;
     virtual int projectMetrics(unsigned long classes, unsigned long files,
                                unsigned long functions, unsigned long lines) = 0;
-    virtual int unusedFile(int report, VdbfEntity *file, const char *base) = 0;
-    virtual int unusedEntry(int report, VdbfEntity *e, const char *name, const char *line, int pad) = 0;
-    virtual int unusedFileEnd(int report) = 0;
+    // Reports of entries grouped by file: the group's file (base: its name as shown),
+    // each entry of the group (line: where it is; pad: blanks after the name that line
+    // up the lines), the end of the group.
+    virtual int fileGroup(int report, VdbfEntity *file, const char *base) = 0;
+    virtual int fileGroupEntry(int report, VdbfEntity *e, const char *name, const char *line, int pad) = 0;
+    virtual int fileGroupEnd(int report) = 0;
 };
 
 // Replaces the writers a generation opens (null: the built-in text or HTML writer).

@@ -13,9 +13,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "runtime/dir.h"
 #include "runtime/fil_internal.h"
 #include "runtime/ls.h"
 #include "runtime/mem.h"
+#include "runtime/sysfile.h"
 #include "runtime/whole.h"
 
 static int fil_status = 0;

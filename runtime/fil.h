@@ -42,9 +42,6 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "runtime/dir.h"
-#include "runtime/sysfile.h"
-
 enum {
     FIL_OK = 0,
     FIL_PERM = 99,

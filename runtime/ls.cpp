@@ -10,22 +10,18 @@
 #include "runtime/mem.h"
 #include "runtime/str.h"
 
-namespace {
-
-struct LsNode {
+struct LsCell {
     void *element;
-    LsNode *next;
-    LsNode *prev;
+    LsCell *next;
+    LsCell *prev;
 };
-
-}  // namespace
 
 struct LsList {
     int count;
-    LsNode *first;
-    LsNode *last;
+    LsCell *first;
+    LsCell *last;
     int cursorIndex;  // 1-based; 0 when there is no cursor
-    LsNode *cursor;
+    LsCell *cursor;
     LsReleaseFn release;
     LsCompareFn compare;
     bool sorted;
@@ -73,7 +69,7 @@ LsList *ls_make(LsReleaseFn release, LsCompareFn compare, bool sorted, const cha
 }
 
 // The cell at index (1 .. count), walked from the nearest of the cursor, first and last.
-LsNode *ls_nodeAt(LsList *list, int index)
+LsCell *ls_nodeAt(LsList *list, int index)
 {
     int fromFirst = index - 1;
     int fromLast = list->count - index;
@@ -81,7 +77,7 @@ LsNode *ls_nodeAt(LsList *list, int index)
         int d = index - list->cursorIndex;
         int dist = d < 0 ? -d : d;
         if (dist < fromFirst && dist < fromLast) {
-            LsNode *n = list->cursor;
+            LsCell *n = list->cursor;
             for (; d > 0; --d)
                 n = n->next;
             for (; d < 0; ++d)
@@ -90,19 +86,19 @@ LsNode *ls_nodeAt(LsList *list, int index)
         }
     }
     if (fromFirst < fromLast) {
-        LsNode *n = list->first;
+        LsCell *n = list->first;
         while (fromFirst--)
             n = n->next;
         return n;
     }
-    LsNode *n = list->last;
+    LsCell *n = list->last;
     while (fromLast--)
         n = n->prev;
     return n;
 }
 
 // Finds the cell at a position for reading or cursor moves; changes nothing.
-int ls_locate(LsList *list, int position, LsNode **node, int *index)
+int ls_locate(LsList *list, int position, LsCell **node, int *index)
 {
     if (!list || list->count == 0)
         return LS_EMPTY;
@@ -146,7 +142,7 @@ int ls_locate(LsList *list, int position, LsNode **node, int *index)
 
 // Finds where an addition at position goes: before *before (null: at the end), so that
 // the new element gets index *index. Changes nothing.
-int ls_placeAdd(LsList *list, int position, const void *element, LsNode **before, int *index)
+int ls_placeAdd(LsList *list, int position, const void *element, LsCell **before, int *index)
 {
     if (!list)
         return LS_EMPTY;
@@ -193,7 +189,7 @@ int ls_placeAdd(LsList *list, int position, const void *element, LsNode **before
         // Before the first element that sorts after the new one; equal ones never reach
         // here, the index refuses them.
         int i = 1;
-        LsNode *n = list->first;
+        LsCell *n = list->first;
         while (n && list->compare(element, n->element) != SYM_CMP_LESS) {
             n = n->next;
             ++i;
@@ -210,7 +206,7 @@ int ls_placeAdd(LsList *list, int position, const void *element, LsNode **before
 }
 
 // Links cell before `before` (null: at the end) as element number index.
-void ls_link(LsList *list, LsNode *cell, LsNode *before, int index)
+void ls_link(LsList *list, LsCell *cell, LsCell *before, int index)
 {
     cell->next = before;
     cell->prev = before ? before->prev : list->last;
@@ -227,7 +223,7 @@ void ls_link(LsList *list, LsNode *cell, LsNode *before, int index)
         ++list->cursorIndex;
 }
 
-void ls_unlink(LsList *list, LsNode *node, int index)
+void ls_unlink(LsList *list, LsCell *node, int index)
 {
     if (node->prev)
         node->prev->next = node->next;
@@ -250,12 +246,12 @@ void ls_unlink(LsList *list, LsNode *node, int index)
 // when releaseRefused is set.
 int ls_add(LsList *list, int position, void *element, bool releaseRefused)
 {
-    LsNode *before = nullptr;
+    LsCell *before = nullptr;
     int index = 0;
     int st = ls_placeAdd(list, position, element, &before, &index);
     if (st != LS_OK)
         return st;
-    LsNode *cell = static_cast<LsNode *>(memAlloc(sizeof(LsNode), "lsAdd"));
+    LsCell *cell = static_cast<LsCell *>(memAlloc(sizeof(LsCell), "lsAdd"));
     cell->element = element;
     if (list->index && symInsert(list->index, element, cell) == SYM_DUPLICATE) {
         memFree(cell, "lsAdd");
@@ -274,7 +270,7 @@ int ls_endOf(const LsList *list)
 }
 
 // Finds the cell a removal at position takes; changes nothing.
-int ls_placeRemove(LsList *list, int position, LsNode **node, int *index)
+int ls_placeRemove(LsList *list, int position, LsCell **node, int *index)
 {
     if (position < LS_NEXT || position == 0)
         return LS_BAD_POSITION;
@@ -286,7 +282,7 @@ int ls_placeRemove(LsList *list, int position, LsNode **node, int *index)
 }
 
 // Takes the cell out of the list and its index and releases the cell; gives the element.
-void *ls_takeOut(LsList *list, LsNode *node, int index)
+void *ls_takeOut(LsList *list, LsCell *node, int index)
 {
     void *element = node->element;
     if (list->index)
@@ -299,7 +295,7 @@ void *ls_takeOut(LsList *list, LsNode *node, int index)
 int ls_delete(LsList *list, int position, LsReleaseFn release)
 {
     ls_check();
-    LsNode *node = nullptr;
+    LsCell *node = nullptr;
     int index = 0;
     int st = ls_placeRemove(list, position, &node, &index);
     if (st != LS_OK)
@@ -314,7 +310,7 @@ int ls_delete(LsList *list, int position, LsReleaseFn release)
 // the position, the element goes back where it was and the cursor as it stood.
 int ls_move(LsList *list, int position, LsList *other, int otherPosition)
 {
-    LsNode *node = nullptr;
+    LsCell *node = nullptr;
     int index = 0;
     int st = ls_placeRemove(list, position, &node, &index);
     if (st != LS_OK)
@@ -322,17 +318,17 @@ int ls_move(LsList *list, int position, LsList *other, int otherPosition)
     if (!other)
         return LS_EMPTY;
     int savedCursorIndex = list->cursorIndex;
-    LsNode *savedCursor = list->cursor;
+    LsCell *savedCursor = list->cursor;
     void *element = node->element;
     if (list->index)
         symCBDelete(list->index, element, nullptr);
     ls_unlink(list, node, index);
 
-    LsNode *before = nullptr;
+    LsCell *before = nullptr;
     int otherIndex = 0;
     st = ls_placeAdd(other, otherPosition, element, &before, &otherIndex);
     if (st != LS_OK) {
-        LsNode *back = index <= list->count ? ls_nodeAt(list, index) : nullptr;
+        LsCell *back = index <= list->count ? ls_nodeAt(list, index) : nullptr;
         ls_link(list, node, back, index);
         if (list->index)
             symInsert(list->index, element, node);
@@ -356,9 +352,9 @@ void ls_destroy(LsList *list, LsReleaseFn release, const std::unordered_set<void
         return;
     ls_check();
     symCBDestroy(list->index, nullptr);
-    LsNode *n = list->first;
+    LsCell *n = list->first;
     while (n) {
-        LsNode *next = n->next;
+        LsCell *next = n->next;
         if (release && !(keep && keep->count(n->element)))
             release(n->element);
         memFree(n, "lsDestroy");
@@ -371,7 +367,7 @@ void ls_destroy(LsList *list, LsReleaseFn release, const std::unordered_set<void
 // Appends without index or cursor work to a plain list being built.
 void ls_append(LsList *list, void *element)
 {
-    LsNode *cell = static_cast<LsNode *>(memAlloc(sizeof(LsNode), "lsAdd"));
+    LsCell *cell = static_cast<LsCell *>(memAlloc(sizeof(LsCell), "lsAdd"));
     cell->element = element;
     ls_link(list, cell, nullptr, list->count + 1);
 }
@@ -406,6 +402,41 @@ void ls_destroyInputs(LsList *list, LsList *other, const std::unordered_set<void
     ls_destroy(list, list->release, &taken);
     if (other != list)
         ls_destroy(other, other->release, &taken);
+}
+
+enum LsSetOp { LS_SET_INTERSECT, LS_SET_DIFFERENCE, LS_SET_UNION };
+
+// The body of the indexed set operations. Intersection walks the shorter list and keeps
+// what the other's index holds; difference walks list and keeps what other's index
+// lacks; union keeps all of list, then walks other and keeps what list's index lacks.
+int ls_cmpSet(LsSetOp op, LsList *list, LsList *other, int destroy, LsConvertFn convert, LsList **out)
+{
+    ls_check();
+    *out = nullptr;
+    if (!list || !other || !list->compare || !other->compare)
+        return ls_set(LS_NO_COMPARE);
+    LsList *result = ls_resultLike(list);
+    std::unordered_set<void *> taken;
+    auto keep = [&](void *element) {
+        ls_add(result, ls_endOf(result), ls_convert(convert, element, &taken), true);
+    };
+    LsList *walked = list;
+    LsList *tested = other;
+    if (op == LS_SET_INTERSECT && other->count < list->count) {
+        walked = other;
+        tested = list;
+    }
+    for (LsCell *n = walked->first; n; n = n->next)
+        if (op == LS_SET_UNION || ls_found(tested, n->element) == (op == LS_SET_INTERSECT))
+            keep(n->element);
+    if (op == LS_SET_UNION)
+        for (LsCell *n = other->first; n; n = n->next)
+            if (!ls_found(list, n->element))
+                keep(n->element);
+    if (destroy)
+        ls_destroyInputs(list, other, taken);
+    *out = result;
+    return ls_set(LS_OK);
 }
 
 }  // namespace
@@ -464,7 +495,7 @@ int lsAdd(LsList *list, int position, void *element)
 int lsGet(LsList *list, int position, void **element)
 {
     ls_check();
-    LsNode *node = nullptr;
+    LsCell *node = nullptr;
     int index = 0;
     int st = ls_locate(list, position, &node, &index);
     if (st == LS_OK) {
@@ -490,7 +521,7 @@ int lsSetPos(LsList *list, int position)
             return ls_set(LS_OK);
         }
     }
-    LsNode *node = nullptr;
+    LsCell *node = nullptr;
     int index = 0;
     int st = ls_locate(list, position, &node, &index);
     if (st == LS_OK) {
@@ -498,6 +529,22 @@ int lsSetPos(LsList *list, int position)
         list->cursorIndex = index;
     }
     return ls_set(st);
+}
+
+LsCell *lsCellFirst(LsList *list)
+{
+    ls_check();
+    return list ? list->first : nullptr;
+}
+
+LsCell *lsCellNext(LsCell *cell)
+{
+    return cell ? cell->next : nullptr;
+}
+
+void *lsCellElement(LsCell *cell)
+{
+    return cell ? cell->element : nullptr;
 }
 
 bool lsHasCurrent(LsList *list)
@@ -552,7 +599,7 @@ bool lsContains(LsList *list, const void *element)
         return false;
     if (list->index)
         return ls_found(list, element);
-    for (LsNode *n = list->first; n; n = n->next)
+    for (LsCell *n = list->first; n; n = n->next)
         if (n->element == element)
             return true;
     return false;
@@ -563,8 +610,8 @@ void lsForEach(LsList *list, LsVisitFn visit)
     ls_check();
     if (!list)
         return;
-    for (LsNode *n = list->first; n;) {
-        LsNode *next = n->next;  // the callback may release the element
+    for (LsCell *n = list->first; n;) {
+        LsCell *next = n->next;  // the callback may release the element
         visit(n->element);
         n = next;
     }
@@ -575,8 +622,8 @@ void lsForEachData(LsList *list, LsVisitDataFn visit, void *data)
     ls_check();
     if (!list)
         return;
-    for (LsNode *n = list->first; n;) {
-        LsNode *next = n->next;
+    for (LsCell *n = list->first; n;) {
+        LsCell *next = n->next;
         visit(n->element, data);
         n = next;
     }
@@ -621,7 +668,7 @@ LsList *lsDup(LsList *list)
     if (!list)
         return nullptr;
     LsList *copy = ls_make(nullptr, nullptr, false, "lsDup");
-    for (LsNode *n = list->first; n; n = n->next)
+    for (LsCell *n = list->first; n; n = n->next)
         ls_append(copy, n->element);
     return copy;
 }
@@ -633,7 +680,7 @@ int lsCopy(LsList *list, LsConvertFn convert, LsList **out)
     if (!list)
         return ls_set(LS_OK);
     LsList *copy = ls_make(list->release, list->compare, list->sorted, "lsCopy");
-    for (LsNode *n = list->first; n; n = n->next) {
+    for (LsCell *n = list->first; n; n = n->next) {
         void *element = n->element;
         if (convert)
             convert(n->element, &element);
@@ -650,7 +697,7 @@ int lsAppendList(LsList *list, LsList *other)
         return ls_set(LS_OK);
     // Counted first: appending a list to itself must stop at its old end.
     int n = other->count;
-    LsNode *node = other->first;
+    LsCell *node = other->first;
     for (int i = 0; i < n; ++i, node = node->next)
         ls_add(list, ls_endOf(list), node->element, false);
     return ls_set(LS_OK);
@@ -700,9 +747,9 @@ LsList *lsCommon(LsList *list, LsList *other)
     if (!list || !other)
         return result;
     std::unordered_map<void *, int> available;
-    for (LsNode *n = other->first; n; n = n->next)
+    for (LsCell *n = other->first; n; n = n->next)
         ++available[n->element];
-    for (LsNode *n = list->first; n; n = n->next) {
+    for (LsCell *n = list->first; n; n = n->next) {
         auto it = available.find(n->element);
         if (it != available.end() && it->second > 0) {
             --it->second;
@@ -720,9 +767,9 @@ LsList *lsDifference(LsList *list, LsList *other)
         return result;
     std::unordered_set<void *> excluded;
     if (other)
-        for (LsNode *n = other->first; n; n = n->next)
+        for (LsCell *n = other->first; n; n = n->next)
             excluded.insert(n->element);
-    for (LsNode *n = list->first; n; n = n->next)
+    for (LsCell *n = list->first; n; n = n->next)
         if (!excluded.count(n->element))
             ls_append(result, n->element);
     return result;
@@ -736,7 +783,7 @@ LsList *lsUnion(LsList *list, LsList *other)
     for (LsList *source : {list, other}) {
         if (!source)
             continue;
-        for (LsNode *n = source->first; n; n = n->next)
+        for (LsCell *n = source->first; n; n = n->next)
             if (seen.insert(n->element).second)
                 ls_append(result, n->element);
     }
@@ -745,57 +792,17 @@ LsList *lsUnion(LsList *list, LsList *other)
 
 int lsCMPIntersect(LsList *list, LsList *other, int destroy, LsConvertFn convert, LsList **out)
 {
-    ls_check();
-    *out = nullptr;
-    if (!list || !other || !list->compare || !other->compare)
-        return ls_set(LS_NO_COMPARE);
-    LsList *result = ls_resultLike(list);
-    LsList *shorter = list->count <= other->count ? list : other;
-    LsList *longer = shorter == list ? other : list;
-    std::unordered_set<void *> taken;
-    for (LsNode *n = shorter->first; n; n = n->next)
-        if (ls_found(longer, n->element))
-            ls_add(result, ls_endOf(result), ls_convert(convert, n->element, &taken), true);
-    if (destroy)
-        ls_destroyInputs(list, other, taken);
-    *out = result;
-    return ls_set(LS_OK);
+    return ls_cmpSet(LS_SET_INTERSECT, list, other, destroy, convert, out);
 }
 
 int lsCMPDifference(LsList *list, LsList *other, int destroy, LsConvertFn convert, LsList **out)
 {
-    ls_check();
-    *out = nullptr;
-    if (!list || !other || !list->compare || !other->compare)
-        return ls_set(LS_NO_COMPARE);
-    LsList *result = ls_resultLike(list);
-    std::unordered_set<void *> taken;
-    for (LsNode *n = list->first; n; n = n->next)
-        if (!ls_found(other, n->element))
-            ls_add(result, ls_endOf(result), ls_convert(convert, n->element, &taken), true);
-    if (destroy)
-        ls_destroyInputs(list, other, taken);
-    *out = result;
-    return ls_set(LS_OK);
+    return ls_cmpSet(LS_SET_DIFFERENCE, list, other, destroy, convert, out);
 }
 
 int lsCMPUnion(LsList *list, LsList *other, int destroy, LsConvertFn convert, LsList **out)
 {
-    ls_check();
-    *out = nullptr;
-    if (!list || !other || !list->compare || !other->compare)
-        return ls_set(LS_NO_COMPARE);
-    LsList *result = ls_resultLike(list);
-    std::unordered_set<void *> taken;
-    for (LsNode *n = list->first; n; n = n->next)
-        ls_add(result, ls_endOf(result), ls_convert(convert, n->element, &taken), true);
-    for (LsNode *n = other->first; n; n = n->next)
-        if (!ls_found(list, n->element))
-            ls_add(result, ls_endOf(result), ls_convert(convert, n->element, &taken), true);
-    if (destroy)
-        ls_destroyInputs(list, other, taken);
-    *out = result;
-    return ls_set(LS_OK);
+    return ls_cmpSet(LS_SET_UNION, list, other, destroy, convert, out);
 }
 
 int lsCMPRetain(LsList *list, LsList *other)
@@ -806,8 +813,8 @@ int lsCMPRetain(LsList *list, LsList *other)
     if (list == other)
         return ls_set(LS_OK);
     int index = 1;
-    for (LsNode *n = list->first; n;) {
-        LsNode *next = n->next;
+    for (LsCell *n = list->first; n;) {
+        LsCell *next = n->next;
         if (ls_found(other, n->element)) {
             ++index;
         } else {

@@ -17,7 +17,12 @@
 // Positions: an index from 1 to count, or a code LS_CURRENT .. LS_SORTED. The cursor
 // stands on one element (lsCurrentIndex gives its index) or on none (index 0). lsGet and
 // lsSetPos move it; additions and removals keep it on the same element (its index
-// shifts), except that removing the cursor's own element leaves no cursor. Walk idiom:
+// shifts), except that removing the cursor's own element leaves no cursor.
+// Walking every element, first to last, without moving the cursor:
+//     for (Thing *t : lsItems<Thing>(l)) use(t);
+// The walk steps past an element before the body sees it, so the body may remove that
+// element from the list but no other one; an element added behind the next one is seen.
+// With the cursor (which a body that deletes through LS_CURRENT needs):
 //     lsSetPos(l, LS_FIRST);
 //     while (lsHasCurrent(l)) { lsGet(l, LS_CURRENT, &e); lsSetPos(l, LS_NEXT); use(e); }
 // lsSetPos to LS_FIRST/LS_LAST of an empty list, LS_NEXT at the last and LS_PREV at the
@@ -39,9 +44,12 @@
 #ifndef VLK_RUNTIME_LS_H
 #define VLK_RUNTIME_LS_H
 
+#include <vector>
+
 #include "runtime/sym.h"
 
 struct LsList;
+struct LsCell;
 
 // Position codes.
 enum {
@@ -115,6 +123,57 @@ bool lsContains(LsList *list, const void *element);
 // may release its element but must not otherwise change the list.
 void lsForEach(LsList *list, LsVisitFn visit);
 void lsForEachData(LsList *list, LsVisitDataFn visit, void *data);
+
+// The cells behind lsItems: the first cell (null for an empty or null list), the cell
+// after a cell (null after the last), a cell's element. Cells stay valid until their
+// element is removed from the list.
+LsCell *lsCellFirst(LsList *list);
+LsCell *lsCellNext(LsCell *cell);
+void *lsCellElement(LsCell *cell);
+
+// A range over the elements of a list, first to last, as T * (see the walk above).
+template <typename T>
+class LsItems {
+public:
+    class Iterator {
+    public:
+        explicit Iterator(LsCell *cell) : cell_(cell), next_(lsCellNext(cell)) {}
+        T *operator*() const { return static_cast<T *>(lsCellElement(cell_)); }
+        Iterator &operator++()
+        {
+            cell_ = next_;
+            next_ = lsCellNext(cell_);
+            return *this;
+        }
+        bool operator!=(const Iterator &other) const { return cell_ != other.cell_; }
+
+    private:
+        LsCell *cell_;
+        LsCell *next_;  // taken before the body runs, so it may remove the current element
+    };
+    explicit LsItems(LsList *list) : list_(list) {}
+    Iterator begin() const { return Iterator(lsCellFirst(list_)); }
+    Iterator end() const { return Iterator(nullptr); }
+
+private:
+    LsList *list_;
+};
+
+template <typename T = void>
+LsItems<T> lsItems(LsList *list)
+{
+    return LsItems<T>(list);
+}
+
+// The elements of a list, first to last, as a vector of T * (empty for a null list).
+template <typename T = void>
+std::vector<T *> lsVector(LsList *list)
+{
+    std::vector<T *> out;
+    for (T *element : lsItems<T>(list))
+        out.push_back(element);
+    return out;
+}
 
 int lsStatus(void);
 void lsStatusClear(void);

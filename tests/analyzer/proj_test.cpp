@@ -1,6 +1,9 @@
 // Key:value file store: line parsing, typed reads and written line forms.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -140,5 +143,26 @@ TEST(Proj, OpenAndCreateFailures)
 {
     EXPECT_EQ(1, projOpen("/nonexistent/dir/p.vdc"));
     EXPECT_EQ(1, projCreate("/nonexistent/dir/p.vdc"));
+    EXPECT_STREQ(projFailure(), "unable to create '/nonexistent/dir/p.vdc': No such file or directory");
     EXPECT_EQ(0, projClose());
+}
+
+// A file written again takes the old one's place whole: a project kept as a symbolic link
+// is replaced where the link leads (the link stays), with the old file's permissions.
+TEST(Proj, RewrittenThroughALinkWithItsPermissions)
+{
+    std::string real = writeTemp("real.vdc", "Old:True\n");
+    ASSERT_EQ(0, chmod(real.c_str(), 0640));
+    std::string link = tempPath("link.vdc");
+    ASSERT_EQ(0, symlink("real.vdc", link.c_str()));
+    ASSERT_EQ(0, projCreate(link.c_str()));
+    projValueBoolWrite("New", 1);
+    EXPECT_EQ(0, projClose());
+    EXPECT_STREQ(projFailure(), "");
+    struct stat st;
+    ASSERT_EQ(0, lstat(link.c_str(), &st));
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(0, stat(real.c_str(), &st));
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ("New:True\n", readFile(real));
 }

@@ -209,10 +209,11 @@ Found find(const char *name, int kind, int refKind)
     return found;
 }
 
-// Generated sources that used to end vlkc: each is analysed by vlkc within a memory limit
-// and read back. One logical line of 200,000 spliced lines (an initializer of as many
-// assignments, once walked by recursion as deep as the line), and 20,000 definitions of
-// one macro each removed again (once a walk over all the earlier ones for each).
+// Generated sources that would end a careless analyzer: each is analysed by vlkc within a
+// memory limit and read back. One logical line of 200,000 spliced lines (an initializer
+// of as many assignments: a walk by recursion as deep as the line would overflow the
+// stack), and 20,000 definitions of one macro each removed again (a walk over all the
+// earlier ones for each would take quadratic time).
 TEST(Robustness, GeneratedHostileInputs)
 {
     struct Fact {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -75,6 +76,26 @@ TEST(ShippedConfigFiles, CppViewsAreTheCViews) {
   ASSERT_FALSE(c.empty());
   EXPECT_EQ(cpp.substr(0, cpp.find('\n')), "# cpp.cfg - views of C++ databases (the same views as c.cfg).");
   EXPECT_EQ(cpp.substr(cpp.find('\n')), c.substr(c.find('\n')));
+}
+
+// A view kind is opened only through a view of its kind in the shipped configuration
+// ("<Word> VIEW"): every kind of browse/viewkinds.def has one, except those the shipped
+// configuration draws none of (the language reads them; the browse tests' own
+// configurations have them). A new kind without its view here fails, and so does a kind
+// on the list below that gets one.
+TEST(ShippedConfigFiles, EveryViewKindHasAView) {
+  const std::string text = vlktest::readFile(shipped("c.cfg"));
+  const std::vector<std::string> withoutView = {"Class", "List", "System"};
+  const char *const words[] = {
+#define VIEW_KIND(suffix, number, word, diagram) word,
+#include "browse/viewkinds.def"
+#undef VIEW_KIND
+  };
+  for (const char *word : words) {
+    bool shipped = std::regex_search(text, std::regex(std::string("(^|\n)") + word + " VIEW \"", std::regex::icase));
+    bool exempt = std::find(withoutView.begin(), withoutView.end(), word) != withoutView.end();
+    EXPECT_NE(shipped, exempt) << word << (exempt ? " has a view now" : " has no view in c.cfg");
+  }
 }
 
 // Every word of a kind list (after a kind key, or before "=" as a selector) names kinds: a

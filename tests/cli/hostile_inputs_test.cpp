@@ -1,5 +1,5 @@
 // Hostile inputs through vlkc and vlkdoc: FIFOs and endless files named as database, list
-// file and project file, missing sources, and source bytes that used to lose text (NUL,
+// file and project file, missing sources, and source bytes that could lose text (NUL,
 // lone CR, UTF-8 names). Each program runs with a time limit and a memory limit, and its
 // exit code and messages are compared.
 #include <gtest/gtest.h>
@@ -210,7 +210,7 @@ TEST_F(HostileInputs, RefusedWithAMessage)
     }
 }
 
-// Source bytes that used to cut the text short or split names: every declaration after a
+// Source bytes that could cut the text short or split names: every declaration after a
 // NUL byte and after lone-CR line ends is recorded, and UTF-8 names are whole.
 TEST_F(HostileInputs, SourceBytesKeepTheirText)
 {

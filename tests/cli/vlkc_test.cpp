@@ -449,6 +449,20 @@ TEST_F(Vlkc, ProjectCompilerMustBeInstalled)
     EXPECT_TRUE(fs::exists(dir / "p.vdb"));
 }
 
+// A new project file that cannot be written whole (a disk that fills) is not left cut
+// short: nothing of it stays, and the error names the file and the system's reason.
+TEST_F(Vlkc, NewProjectFileWrittenWholeOrNotAtAll)
+{
+    RunOptions full = here();
+    full.fileLimit = 16;
+    Result r = run({"-q", "-vdc", "p.vdc", "-vdb", "p"}, full);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "Error: unable to write 'p.vdc': File too large\n");
+    EXPECT_FALSE(fs::exists(dir / "p.vdc"));
+    for (const auto &entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
 TEST_F(Vlkc, NewProjectNeedsItsDatabaseName)
 {
     Result r = run({"-VDC", "p.vdc"}, here());

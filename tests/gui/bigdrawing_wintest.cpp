@@ -128,7 +128,9 @@ struct BigDrawingTest : testing::Test {
         return -1;
     }
 
-    // The checks of the issue on the callers drawing of name; shots named after tag.
+    // Opens the callers drawing of name and checks what a user meets on it: the root in
+    // view, the direct callers in the second column, the popup, saving and copying, the
+    // history and the levels; shots named after tag.
     void checkBigCallers(const char *name, const std::string &tag)
     {
         int e = entry(name);
@@ -632,9 +634,22 @@ TEST(DrawExport, FormsLimitsAndFiles)
             EXPECT_EQ(image.GetGreen(x, y), 20 * x);
             EXPECT_EQ(image.GetBlue(x, y), 7);
         }
-    // A strip that fails leaves no file.
+    // A strip that fails leaves the earlier file as it was, and no file where there was none.
+    const std::string earlier = guitest::readFile(path);
     EXPECT_FALSE(drawWriteBitmap(path, 5, 7, 3, [](int, int, std::vector<unsigned char> &) { return false; }));
-    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(guitest::readFile(path), earlier);
+    const std::string fresh = (dir.path / "fresh.bmp").string();
+    EXPECT_FALSE(drawWriteBitmap(fresh, 5, 7, 3, [](int, int, std::vector<unsigned char> &) { return false; }));
+    EXPECT_FALSE(fs::exists(fresh));
+    EXPECT_EQ(guitest::temporariesIn(dir.path), "");
+    // A device in the chosen file's place is refused, never replaced.
+    std::string failure;
+    EXPECT_FALSE(drawWriteBitmap("/dev/null", 5, 7, 3, [](int, int, std::vector<unsigned char> &) { return true; },
+                                 &failure));
+    EXPECT_EQ(failure, "unable to replace '/dev/null': not a regular file");
+    struct stat st;
+    ASSERT_EQ(0, stat("/dev/null", &st));
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 
 }  // namespace

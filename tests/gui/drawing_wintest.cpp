@@ -724,6 +724,32 @@ TEST_F(DrawingTest, SaveWritesABitmap)
     EXPECT_EQ(at(image, m.mainLeft + 2, m.mainBottom - 2), wxColour(255, 255, 255));
 }
 
+// Save As Bitmap over a bitmap the user has, on a disk that fills: the earlier file stays
+// byte for byte, nothing half written is left, and the warning names the file and the
+// system's reason.
+TEST_F(DrawingTest, SaveThatFailsKeepsTheEarlierBitmap)
+{
+    wintest::DialogAnswers answers;
+    DrawingFrame *f = open("Declaration", "Circle");
+    ASSERT_NE(f, nullptr);
+    const std::string path = (dir.path / "kept.bmp").string();
+    const std::string earlier = "BM" + std::string(1000, 'e');
+    guitest::writeFile(path, earlier);
+    int saved = -1;
+    {
+        guitest::FileSizeLimit full(512);
+        saved = f->canvas->SaveAsBitmap(path, false);
+    }
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(guitest::readFile(path), earlier);
+    EXPECT_EQ(guitest::temporariesIn(dir.path), "");
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_NE(answers.asked[0].find("Failed bitmap save"), std::string::npos) << answers.asked[0];
+    EXPECT_NE(answers.asked[0].find("'" + path + "': File too large"), std::string::npos) << answers.asked[0];
+    ASSERT_EQ(f->canvas->SaveAsBitmap(path, true), 1);
+    EXPECT_NE(guitest::readFile(path), earlier);
+}
+
 TEST(DrawingBitmap, AreaAndSideCaps)
 {
     struct Case {

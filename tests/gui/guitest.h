@@ -2,9 +2,11 @@
 #ifndef VLK_TESTS_GUI_GUITEST_H
 #define VLK_TESTS_GUI_GUITEST_H
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,8 +28,11 @@ struct TempDir {
     ~TempDir()
     {
         std::error_code ec;
+        // A link is left alone: chmod would reach what it points to (a test's link to
+        // /dev/zero would take the device's permissions away).
         for (auto &e : std::filesystem::recursive_directory_iterator(path, ec))
-            chmod(e.path().c_str(), 0700);
+            if (!e.is_symlink(ec))
+                chmod(e.path().c_str(), 0700);
         chmod(path.c_str(), 0700);
         std::filesystem::remove_all(path, ec);
     }
@@ -64,6 +69,38 @@ struct EnvGuard {
             unsetenv(name.c_str());
     }
 };
+
+// A disk that fills, for the life of the guard: no file this process writes grows past
+// bytes, and a write past it fails ("File too large") instead of killing the process.
+struct FileSizeLimit {
+    struct rlimit before { };
+    void (*handler)(int) = SIG_DFL;
+    explicit FileSizeLimit(long bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &before);
+        handler = signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = before;
+        limit.rlim_cur = static_cast<rlim_t>(bytes);
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &before);
+        signal(SIGXFSZ, handler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+};
+
+// The names in folder that a whole write leaves while it runs (".<leaf>.<pid>-<n>.tmp").
+inline std::string temporariesIn(const std::filesystem::path &folder)
+{
+    std::string found;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().find(".tmp") != std::string::npos)
+            found += entry.path().filename().string() + " ";
+    return found;
+}
 
 }  // namespace guitest
 

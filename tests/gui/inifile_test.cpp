@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -485,7 +486,8 @@ TEST(IniFile, WrittenPrivatelyThroughRename)
 TEST(IniFile, ReadOnlyFolderIsReportedAndKeepsTheChanges)
 {
     // /proc/self takes no new files, whoever runs the test.
-    IniFile ini("t", "/proc/self", 1);
+    std::optional<IniFile> kept(std::in_place, "t", "/proc/self", 1);
+    IniFile &ini = *kept;
     EXPECT_FALSE(ini.IsLoaded());
     ini.WriteString("S", "k", "v");
     testing::internal::CaptureStderr();
@@ -508,7 +510,11 @@ TEST(IniFile, ReadOnlyFolderIsReportedAndKeepsTheChanges)
         chmod(dir.path.c_str(), 0700);
         EXPECT_EQ(readFile(dir.path / "t.ini"), "[S]\nk = old\n");
     }
-    testing::internal::CaptureStderr();  // the destructor tries once more
+    // The destructor tries once more, and does not say the same failure again. The capture
+    // ends here: one left open makes the next test's capture abort the program.
+    testing::internal::CaptureStderr();
+    kept.reset();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST(IniFile, FailedWriteKeepsTheOldFileWhole)

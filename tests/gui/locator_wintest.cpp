@@ -691,6 +691,28 @@ TEST_F(LocatorWindow, PrintToTextFileWritesTheListedEntities)
     EXPECT_EQ(main->WriteEntityListText((dir.path / "no" / "such" / "x.txt").string()), 0);
 }
 
+// Print To Text File over a file the user has, on a disk that fills: the file stays as it
+// was, nothing is left beside it, and the message names the file and the system's reason.
+TEST_F(LocatorWindow, PrintToTextFileThatFailsKeepsTheEarlierFile)
+{
+    wintest::DialogAnswers answers;
+    fs::path out = dir.path / "kept.txt";
+    const std::string earlier(100, 'x');
+    guitest::writeFile(out, earlier);
+    {
+        guitest::FileSizeLimit full(64);
+        main->SaveEntityListAs(out.string());
+    }
+    EXPECT_EQ(guitest::readFile(out), earlier);
+    EXPECT_EQ(guitest::temporariesIn(dir.path), "");
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(answers.asked[0], "Print to File Aborted|Could Not Create Text File\nunable to write '" +
+                                    out.string() + "': File too large");
+    main->SaveEntityListAs(out.string());
+    EXPECT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(guitest::readFile(out).rfind("Database: ", 0), 0u);
+}
+
 TEST_F(LocatorWindow, EntitiesAreLoadedOnce)
 {
     EXPECT_EQ(main->OpenSession().loadedEntities(), panel->Model().loadedCount());

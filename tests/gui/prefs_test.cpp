@@ -147,6 +147,83 @@ TEST(Prefs, WritesGivenWhatWasShownStoreOnlyTheChangedFields)
     }
 }
 
+// Each field the preferences and tool windows write, changed alone against what the window
+// showed, is the one entry written: no field is compared with itself or with another's.
+TEST(Prefs, EachFieldChangedAloneIsTheOneWritten)
+{
+    const SoftwarePrefs sw{"html", "text", "pdf", "editor", false};
+    const BannerPrefs banner{"head", "foot", false, true};
+    const SourcePrefs src;
+    const ToolEntry tool{"Tool", "cmd", "-p"};
+    using Writer = std::function<void(IniFile &)>;
+    auto software = [&](std::function<void(SoftwarePrefs &)> change) -> Writer {
+        return [=](IniFile &ini) {
+            SoftwarePrefs now = sw;
+            change(now);
+            prefsSoftwareWrite(ini, now, &sw);
+        };
+    };
+    auto banners = [&](std::function<void(BannerPrefs &)> change) -> Writer {
+        return [=](IniFile &ini) {
+            BannerPrefs now = banner;
+            change(now);
+            prefsBannerWrite(ini, now, &banner);
+        };
+    };
+    auto source = [&](std::function<void(SourcePrefs &)> change) -> Writer {
+        return [=](IniFile &ini) {
+            SourcePrefs now = src;
+            change(now);
+            prefsSourceWrite(ini, now, &src);
+        };
+    };
+    auto tools = [&](std::function<void(ToolEntry &)> change) -> Writer {
+        return [=](IniFile &ini) {
+            ToolEntry now = tool;
+            change(now);
+            toolWrite(ini, 2, now, &tool);
+        };
+    };
+    struct Case {
+        std::string name;
+        Writer write;
+        std::string section, key, value;
+    };
+    std::vector<Case> cases = {
+        {"html browser", software([](SoftwarePrefs &p) { p.htmlBrowser = "new"; }), "HTML_BROWSER", "browser", "new"},
+        {"text browser", software([](SoftwarePrefs &p) { p.textBrowser = "new"; }), "TEXT_BROWSER", "text_browser",
+         "new"},
+        {"pdf browser", software([](SoftwarePrefs &p) { p.pdfBrowser = "new"; }), "PDF_BROWSER", "pdf_browser", "new"},
+        {"source editor", software([](SoftwarePrefs &p) { p.sourceEditor = "new"; }), "SOURCE_EDITOR",
+         "source_editor", "new"},
+        {"main views", software([](SoftwarePrefs &p) { p.showMainViewsOnOpen = true; }), "MAIN_VIEWS_ONOPEN", "show",
+         "1"},
+        {"header", banners([](BannerPrefs &p) { p.header = "new"; }), "BANNER_TEXT", "header", "new"},
+        {"footer", banners([](BannerPrefs &p) { p.footer = "new"; }), "BANNER_TEXT", "footer", "new"},
+        {"use header", banners([](BannerPrefs &p) { p.useHeader = true; }), "USE_BANNER", "header", "1"},
+        {"use footer", banners([](BannerPrefs &p) { p.useFooter = false; }), "USE_BANNER", "footer", "0"},
+        {"line numbers", source([](SourcePrefs &p) { p.lineNumbers = false; }), "SOURCEFILE", "linenumbers", "0"},
+        {"tab size", source([](SourcePrefs &p) { p.tabSpace = 4; }), "SOURCEFILE", "tabspace", "4"},
+        {"font size", source([](SourcePrefs &p) { p.fontSize = 9; }), "SOURCE_FONT", "source_font", "9"},
+        {"tool menu", tools([](ToolEntry &t) { t.menu = "new"; }), "TOOL_MENU", "2", "new"},
+        {"tool command", tools([](ToolEntry &t) { t.command = "new"; }), "TOOL_COMMAND", "2", "new"},
+        {"tool parameter", tools([](ToolEntry &t) { t.parameter = "new"; }), "TOOL_PARAMETER", "2", "new"},
+    };
+    for (int k = 0; k < PREFS_COLOURS; k++)
+        cases.push_back({prefsColourKeys[k], source([k](SourcePrefs &p) { p.colours[k] = "GOLD"; }), "COLORS",
+                         prefsColourKeys[k], "GOLD"});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        {
+            IniFile ini("varnlok_c", dir.path.string(), 1);
+            c.write(ini);
+            ASSERT_EQ(ini.Commit(), 0);
+        }
+        EXPECT_EQ(guitest::readFile(dir.path / "varnlok_c.ini"), "[" + c.section + "]\n" + c.key + " = " + c.value + "\n");
+    }
+}
+
 // Every text setting the browser writes, given a text that would end its line and start
 // a section of its own: nothing of it reaches the file, the setting read back is not the
 // injected one, and a note says what was not stored.

@@ -334,6 +334,40 @@ TEST_F(ConfigTest, RefusalsKeepTheFrameOpenAndWriteNothing)
     EXPECT_TRUE(cfg->filesPage->model.sources.enabledDirs.empty());
 }
 
+// A Save that cannot be written (a disk that fills: a file-size limit with SIGXFSZ
+// ignored) leaves the project file byte for byte as it was, names the file and the
+// system's reason, leaves nothing beside it and keeps the frame open; a later Save writes.
+TEST_F(ConfigTest, ASaveThatFailsLeavesTheProjectFileAsItWasAndSaysWhy)
+{
+    Answers answers;
+    const std::string project = root + "/full.vdc";
+    newProject(project);
+    const std::string before = readFile(project);
+    ASSERT_GT(before.size(), 16u);
+    ProjectConfigFrame *cfg = configure();
+    ASSERT_TRUE(cfg);
+    ASSERT_TRUE(cfg->filesPage->AddDirectory(root + "/src"));
+    settle();
+    answers.asked.clear();
+    int saved = -1;
+    {
+        guitest::FileSizeLimit full(16);
+        saved = cfg->Save();
+    }
+    settle();
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(readFile(project), before);
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_NE(answers.asked[0].find("Saving project failed"), std::string::npos) << answers.asked[0];
+    EXPECT_NE(answers.asked[0].find("'" + project + "'"), std::string::npos) << answers.asked[0];
+    EXPECT_NE(answers.asked[0].find("File too large"), std::string::npos) << answers.asked[0];
+    EXPECT_EQ(guitest::temporariesIn(root), "");
+    ASSERT_EQ(toolWindowOf<ProjectConfigFrame>(ToolWindow::ProjectConfig), cfg);
+    EXPECT_EQ(cfg->Save(), 1);
+    EXPECT_NE(readFile(project), before);
+    EXPECT_NE(readFile(project).find("src"), std::string::npos);
+}
+
 TEST_F(ConfigTest, TheFrameIsTheToolWindowOnceBuiltAndLeavesOnClose)
 {
     Answers answers;

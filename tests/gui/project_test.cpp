@@ -143,6 +143,36 @@ TEST(DirHelp, TimeTextIsTheCLibraryText)
     EXPECT_EQ(timeText(0), "Thu Jan  1 00:00:00 1970\n");
 }
 
+// What a save replaces: the file named, or where its links lead (the link stays); a folder,
+// a device or a FIFO is refused.
+TEST(DirHelp, SaveTargetFollowsLinksAndRefusesWhatIsNoRegularFile)
+{
+    TempDir t;
+    const std::string d = t.path.string();
+    writeFile(t.path / "real.txt", "x");
+    fs::create_symlink("real.txt", t.path / "link.txt");
+    fs::create_symlink("link.txt", t.path / "chain.txt");
+    fs::create_directory(t.path / "folder");
+    ASSERT_EQ(0, mkfifo((d + "/fifo").c_str(), 0600));
+    struct Case {
+        std::string path, target, refusal;
+    };
+    const Case cases[] = {
+        {d + "/real.txt", d + "/real.txt", ""},
+        {d + "/new.txt", d + "/new.txt", ""},
+        {d + "/link.txt", d + "/real.txt", ""},
+        {d + "/chain.txt", d + "/real.txt", ""},
+        {d + "/folder", "", "unable to replace '" + d + "/folder': Is a directory"},
+        {d + "/fifo", "", "unable to replace '" + d + "/fifo': not a regular file"},
+        {"/dev/null", "", "unable to replace '/dev/null': not a regular file"},
+    };
+    for (const Case &c : cases) {
+        std::string refusal = "stale";
+        EXPECT_EQ(fileSaveTarget(c.path, &refusal), c.target) << c.path;
+        EXPECT_EQ(refusal, c.refusal) << c.path;
+    }
+}
+
 // ---- the project model ---------------------------------------------------------------------
 
 struct ProjectTest : testing::Test {
@@ -304,7 +334,9 @@ TEST_F(ProjectTest, AFailedSaveIsReportedOnce)
     p->projectFile = (t.path / "no" / "such" / "s.vdc").string();
     EXPECT_FALSE(p->Save());
     EXPECT_EQ(p->savedWrites, 1);
-    EXPECT_EQ(messages, std::vector<std::string>{"Saving project failed / Warning"});
+    EXPECT_EQ(messages, std::vector<std::string>{"Saving project failed:\nunable to create '" + p->projectFile +
+                                                 "': No such file or directory\nThe project file was left as it "
+                                                 "was. / Warning"});
     EXPECT_EQ(p->projectFileTime, -1);
 }
 

@@ -705,6 +705,113 @@ TEST_F(RunTest, AbortedReportsAndMetricsReplaceNothing)
     settle();
 }
 
+// Save Log over a file the user has, on a disk that fills: the file stays as it was,
+// nothing is left beside it, and the message names the file and the system's reason.
+TEST_F(RunTest, SaveLogThatFailsKeepsTheEarlierFile)
+{
+    RunAnswers answers;
+    frame->RunCommand(CMD_ANALYZE);
+    auto *analyze = toolWindowOf<AnalyzeFrame>(ToolWindow::Analyze);
+    ASSERT_TRUE(analyze);
+    analyze->Build();
+    ASSERT_EQ(analyze->statusLine->GetLabel(), RUN_BUILD_DONE);
+    const std::string log = analyze->bar->logWindow->GetValue().utf8_string();
+    ASSERT_GT(log.size(), 8u);
+    const fs::path kept = dir.path / "kept.log";
+    const std::string earlier = "an earlier log\n";
+    guitest::writeFile(kept, earlier);
+    int saved = -1;
+    {
+        guitest::FileSizeLimit full(8);
+        saved = analyze->SaveLogAs(kept.string());
+    }
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(guitest::readFile(kept), earlier);
+    EXPECT_EQ(guitest::temporariesIn(dir.path), "");
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_NE(answers.asked[0].find("'" + kept.string() + "': File too large"), std::string::npos)
+        << answers.asked[0];
+    EXPECT_EQ(analyze->SaveLogAs(kept.string()), 1);
+    EXPECT_EQ(guitest::readFile(kept), log);
+    analyze->CloseRun();
+    settle();
+}
+
+// Metrics of a database too small for a progress call every 100 rows: the window shows the
+// run as begun (no earlier result) and Abort acts before the database is read, replacing
+// nothing.
+TEST_F(RunTest, MetricsAbortActsBeforeTheFirstRows)
+{
+    RunAnswers answers;
+    frame->RunCommand(CMD_EXPORT_METRICS);
+    auto *metrics = toolWindowOf<MetricsFrame>(ToolWindow::Metrics);
+    ASSERT_TRUE(metrics);
+    metrics->bar->fileText->SetValue((work / "m.csv").string());
+    metrics->Generate();
+    ASSERT_EQ(metrics->resultLabel->GetLabel(), RUN_METRICS_DONE);
+    const auto complete = vlktest::filesUnder(work);
+    wxString shownWhenAsked, rowsWhenAsked;
+    bool progressWhenAsked = false;
+    answers.onEnter = [&](wxDialog *) {
+        shownWhenAsked = metrics->resultLabel->GetLabel();
+        rowsWhenAsked = metrics->lineLine->GetLabel();
+        progressWhenAsked = metrics->bar->progressShown;
+    };
+    frame->CallAfter([&] { metrics->AbortGenerate(); });
+    metrics->Generate();
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(answers.asked[0], std::string("Abort|") + RUN_ABORT_METRICS_QUESTION);
+    EXPECT_NE(shownWhenAsked, RUN_METRICS_DONE);
+    EXPECT_EQ(rowsWhenAsked, "0");  // asked before a row was written
+    EXPECT_TRUE(progressWhenAsked);
+    EXPECT_EQ(metrics->resultLabel->GetLabel(), RUN_METRICS_ABORTED);
+    EXPECT_TRUE(metrics->bar->logWindow->GetValue().EndsWith(RUN_ABORTED_NOTHING_REPLACED "\n"))
+        << metrics->bar->logWindow->GetValue().utf8_string();
+    EXPECT_EQ(vlktest::filesChanged(complete, vlktest::filesUnder(work)), "");
+    metrics->CloseWindow();
+    settle();
+}
+
+// A report or metrics run's last step (closing its files and putting them in place) cannot
+// be stopped: as it begins, Abort is greyed and the log says so, so no click waits unseen
+// until the run has ended.
+TEST_F(RunTest, TheLastStepOfAReportOrMetricsRunSaysAbortCanNoLongerAct)
+{
+    RunAnswers answers;
+    frame->RunCommand(CMD_GENERATE);
+    auto *reports = toolWindowOf<ReportsFrame>(ToolWindow::Reports);
+    ASSERT_TRUE(reports);
+    frame->RunCommand(CMD_EXPORT_METRICS);
+    auto *metrics = toolWindowOf<MetricsFrame>(ToolWindow::Metrics);
+    ASSERT_TRUE(metrics);
+    metrics->bar->fileText->SetValue((work / "m.csv").string());
+    struct Case {
+        const char *what;
+        RunFrame *window;
+        std::function<void()> run;
+        std::function<wxString()> result;
+        const char *done;
+    };
+    const Case cases[] = {
+        {"reports", reports, [&] { reports->Generate(); }, [&] { return reports->resultLabel->GetLabel(); },
+         RUN_REPORTS_DONE},
+        {"metrics", metrics, [&] { metrics->Generate(); }, [&] { return metrics->resultLabel->GetLabel(); },
+         RUN_METRICS_DONE},
+    };
+    for (const Case &c : cases) {
+        c.run();
+        EXPECT_EQ(c.result(), c.done) << c.what;
+        EXPECT_TRUE(c.window->bar->logWindow->GetValue().EndsWith(RUN_NO_ABORT_NOW "\n"))
+            << c.what << ": " << c.window->bar->logWindow->GetValue().utf8_string();
+        EXPECT_FALSE(c.window->bar->abortButton->IsEnabled()) << c.what;
+        EXPECT_TRUE(c.window->bar->runButton->IsEnabled()) << c.what;
+    }
+    EXPECT_TRUE(answers.asked.empty());
+    reports->CloseWindow();
+    metrics->CloseWindow();
+    settle();
+}
+
 TEST_F(RunTest, ReportGenerationOptionsListTheProjectsReports)
 {
     CparsReportOption *items = nullptr;

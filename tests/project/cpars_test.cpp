@@ -1,5 +1,7 @@
 // Project settings and the project file: defaults, the saved line order, reading rules
 // and round trips; the list-file reader, the report outputs and report runs.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -229,8 +231,12 @@ TEST_F(Cpars, OpeningAnotherProjectKeepsNothingOfTheFirst)
 TEST_F(Cpars, SaveFailures)
 {
     EXPECT_EQ(1, cparsProjectSave("/nonexistent/dir/p.vdc"));
-    // A full device: the project cannot be written completely.
+    // A device: never replaced by a regular file, the project not written.
     EXPECT_EQ(1, cparsProjectSave("/dev/full"));
+    EXPECT_STREQ(cparsProjectSaveFailure(), "unable to replace '/dev/full': not a regular file");
+    struct stat st;
+    ASSERT_EQ(0, stat("/dev/full", &st));
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 
 TEST_F(Cpars, ShippedCompilerDefinitionsAreListed)

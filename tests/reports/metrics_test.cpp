@@ -165,3 +165,35 @@ TEST_F(MetricsFile, ANameWithACommaOrAQuoteIsQuotedWithItsQuotesDoubled)
 }
 
 }  // namespace
+
+// The caller hears of an export before the database is read and again once it is read, so
+// that a stop asked meanwhile acts before the first row, and last at 1.0 before the file is
+// put in place. A stop at the first call leaves the file as it was.
+namespace {
+std::vector<std::pair<unsigned long, float>> metricsCalls;
+int metricsStopAt = -1;
+int metricsHear(const char *, const char *, unsigned long lines, float fraction)
+{
+    metricsCalls.emplace_back(lines, fraction);
+    return static_cast<int>(metricsCalls.size()) - 1 == metricsStopAt ? 1 : 0;
+}
+}  // namespace
+
+TEST_F(MetricsFile, ProgressIsHeardBeforeAndAfterTheDatabaseIsReadAndAtTheEnd)
+{
+    const fs::path csv = dir / "m.csv";
+    const std::string before = rtest::readFile(csv);
+    metricsCalls.clear();
+    metricsStopAt = -1;
+    ASSERT_EQ(metricsExport(csv.c_str(), 1, 100, metricsHear), 0);
+    ASSERT_EQ(metricsCalls.size(), 3u);
+    EXPECT_EQ(metricsCalls[0], std::make_pair(0ul, 0.0f));
+    EXPECT_EQ(metricsCalls[1], std::make_pair(0ul, 0.0f));
+    EXPECT_EQ(metricsCalls[2], std::make_pair(static_cast<unsigned long>(lines.size()), 1.0f));
+    metricsCalls.clear();
+    metricsStopAt = 0;
+    EXPECT_EQ(metricsExport(csv.c_str(), 1, 100, metricsHear), 1);
+    EXPECT_EQ(metricsCalls.size(), 1u);
+    EXPECT_EQ(metricsFailure(), nullptr);
+    EXPECT_EQ(rtest::readFile(csv), before);
+}

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "reports/report.h"
+#include "reports/reportkinds.h"
 #include "reports/reportw.h"
 #include "reports_util.h"
 
@@ -42,9 +45,9 @@ public:
     int invocationEnd() override { return 0; }
     int metricRow(int, VdbfEntity *, const char *, const unsigned long *, int) override { return note("entry"); }
     int projectMetrics(unsigned long, unsigned long, unsigned long, unsigned long) override { return note("entry"); }
-    int unusedFile(int, VdbfEntity *, const char *) override { return 1; }
-    int unusedEntry(int, VdbfEntity *, const char *, const char *, int) override { return note("entry"); }
-    int unusedFileEnd(int) override { return 0; }
+    int fileGroup(int, VdbfEntity *, const char *) override { return 1; }
+    int fileGroupEntry(int, VdbfEntity *, const char *, const char *, int) override { return note("entry"); }
+    int fileGroupEnd(int) override { return 0; }
 
     std::vector<std::string> begins() const
     {
@@ -193,6 +196,36 @@ TEST_F(Generation, ASecondGenerationWritesNothing)
     // Only the final call: nothing is selected.
     ASSERT_EQ(progress.size(), 1u);
     EXPECT_FLOAT_EQ(progress[0].fraction, 1.0f);
+}
+
+
+// The man page lists every report that writes something, by title, with its project key
+// and the ending of its file under -prefix, in registry order: ".TP", ".B <title>",
+// ".BR <key> \", \" .<ending>".
+TEST(ReportKinds, ManPageListsEveryReportInRegistryOrder)
+{
+    std::ifstream in(std::string(VLK_SOURCE_DIR) + "/doc/man/vlkdoc.1.in");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string page = text.str();
+    const size_t from = page.find("\n.SH REPORTS\n");
+    ASSERT_NE(from, std::string::npos);
+    const size_t to = page.find("\n.SH ", from + 1);
+    std::istringstream lines(page.substr(from, to - from));
+    std::vector<std::string> listed;
+    std::string title;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(".B ", 0) == 0)
+            title = line.substr(3);
+        else if (line.rfind(".BR ", 0) == 0 && !title.empty())
+            listed.push_back(title + " | " + line.substr(4));
+    }
+    std::vector<std::string> rows;
+    for (const ReportKind &k : reportKinds)
+        if (k.text.title || k.html.base)
+            rows.push_back(std::string(k.title) + " | " + (k.projectKey ? k.projectKey : "\\-") + " \", \" ." +
+                           (k.text.extension ? k.text.extension : ""));
+    EXPECT_EQ(listed, rows);
 }
 
 }  // namespace

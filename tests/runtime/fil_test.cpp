@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/dir.h"
 #include "runtime/fil.h"
+#include "runtime/sysfile.h"
 #include "tests/common/testcommon.h"
 #include "runtime/mem.h"
 
@@ -286,6 +288,11 @@ TEST(FilCount, BalancedInitAndFinishKeepTheModuleUsable)
 
 TEST(FilCountDeath, MisuseEndsTheProcess)
 {
+    // Each case needs the counts a process starts with, which the tests before it in the
+    // same program change (a finish to 0 and a new start leaves the temporary-name module
+    // started): the child is a new run of this program, not a fork of this one.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     // The messages go to standard output; the child sends it to standard error to be seen.
     EXPECT_DEATH({
         dup2(2, 1);
@@ -317,6 +324,7 @@ TEST(FilCountDeath, MisuseEndsTheProcess)
             sysfileInit();
     },
                  "Aborting in module SYSFILE on internal error '2'\n<SYSFILE initialized too many times>");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST(FilCount, FinishToZeroAndInitAgainRestartsTheModule)

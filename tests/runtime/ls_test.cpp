@@ -311,6 +311,56 @@ TEST(Ls, ForEachLeavesTheCursor)
     lsCBDestroy(list, nullptr);
 }
 
+TEST(Ls, ItemsWalkInOrderAndLeaveTheCursor)
+{
+    const struct {
+        const char *text;
+        int cursor;
+    } cases[] = {{"", 0}, {"a", 1}, {"abc", 2}, {"abcde", 0}};
+    for (const auto &c : cases) {
+        LsList *list = make(c.text, c.cursor);
+        std::string seen;
+        for (char *letter : lsItems<char>(list))
+            seen += *letter;
+        EXPECT_EQ(seen, c.text);
+        EXPECT_EQ(lsCurrentIndex(list), c.cursor) << c.text;
+        std::string asVector;
+        for (char *letter : lsVector<char>(list))
+            asVector += *letter;
+        EXPECT_EQ(asVector, c.text);
+        lsDestroy(list);
+    }
+    EXPECT_TRUE(lsVector<char>(nullptr).empty());
+    for (void *element : lsItems(nullptr))
+        ADD_FAILURE() << element;
+}
+
+TEST(Ls, ItemsLetTheBodyRemoveItsElement)
+{
+    // Every other element taken out while walking; each is still visited once.
+    LsList *list = make("abcdef");
+    std::string seen;
+    int index = 1;
+    for (char *letter : lsItems<char>(list)) {
+        seen += *letter;
+        if ((*letter - 'a') % 2 == 0)
+            EXPECT_EQ(lsCBDelete(list, index, nullptr), LS_OK);
+        else
+            ++index;
+    }
+    EXPECT_EQ(seen, "abcdef");
+    EXPECT_EQ(contents(list), "bdf");
+    // An element added behind the one being visited is walked too.
+    std::string grown;
+    for (char *letter : lsItems<char>(list)) {
+        grown += *letter;
+        if (*letter == 'd')
+            lsAdd(list, LS_LAST, el('X'));
+    }
+    EXPECT_EQ(grown, "bdfX");
+    lsDestroy(list);
+}
+
 TEST(Ls, IndexedListsRefuseDuplicates)
 {
     LsList *list = makeTexts({"b", "a"});
