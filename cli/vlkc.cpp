@@ -334,6 +334,18 @@ static void main_CheckCompiler(void)
     exitFailure();
 }
 
+// A database name must name a file: one that can only name a folder (".", "..", "/",
+// "out/", "a/..") is refused before anything is read or written (an empty one is a usage
+// error already).
+static void main_CheckDatabaseName(const char *name)
+{
+    if (name && placeNamesFolder(name)) {
+        std::fprintf(stderr, "Error: the database name '%s' names a folder, not a file\n",
+                     strShown(name).c_str());
+        exitFailure();
+    }
+}
+
 // Project mode: the sources and every setting come from the project file, which is
 // created first when it does not exist yet.
 static void main_AnalyzeProject(void)
@@ -366,6 +378,7 @@ static void main_AnalyzeProject(void)
                          strShown(main_projectFile).c_str());
             exitFailure();
         }
+        main_CheckDatabaseName(named);
     }
     if (problem) {
         if (!main_projectDb) {
@@ -379,6 +392,7 @@ static void main_AnalyzeProject(void)
             std::fprintf(stderr, "Error: a project's list file cannot be standard input\n");
             exitFailure();
         }
+        main_CheckDatabaseName(main_projectDb);
         std::string folder = placeFolderOf(main_projectFile);
         cparsProjectNew(placeRelative(folder, placeResolve("", main_projectDb)).c_str());
         if (main_listFile)
@@ -414,22 +428,6 @@ static void main_AnalyzeProject(void)
     cparsProjectClose();
     memFree(main_lastPrinted, "main_Progress");
     main_lastPrinted = nullptr;
-}
-
-// A database name must name a file: one that can only name a folder (".", "..", "/",
-// "out/", "a/..") is refused before anything is read or written (an empty one is a usage
-// error already).
-static void main_CheckDatabaseName(const char *name)
-{
-    if (!name)
-        return;
-    std::string leaf = placeLeaf(placeNormal(name));
-    size_t length = std::strlen(name);
-    if (leaf.empty() || leaf == "." || leaf == ".." || name[length - 1] == '/') {
-        std::fprintf(stderr, "Error: the database name '%s' names a folder, not a file\n",
-                     strShown(name).c_str());
-        exitFailure();
-    }
 }
 
 int main(int argc, char **argv)

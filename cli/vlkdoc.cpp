@@ -265,8 +265,10 @@ static void main_ReadProject(void)
                 main_SetText(&main_prefix, prefix.c_str(), "main");
             }
         } else if (outputs.text) {
-            if (outputs.textFile)
-                main_SetText(&main_textFile, cparsPath(outputs.textFile).c_str(), "main");
+            // A name that can only name a folder (none at all, "out/") stays as written,
+            // for the run to refuse before anything is made.
+            const char *stored = outputs.textFile ? outputs.textFile : "";
+            main_SetText(&main_textFile, placeNamesFolder(stored) ? stored : cparsPath(stored).c_str(), "main");
         }
     }
     main_projectFolder = cparsProjectFolder();
@@ -341,7 +343,7 @@ static void main_Generate(void)
     }
     std::vector<CparsRunOutput> outputs;
     if (main_htmlDir)
-        outputs.push_back({"the Html directory", main_htmlDir});
+        outputs.push_back({"the Html directory", main_htmlDir, true});
     if (main_textFile)
         outputs.push_back({"the Text file", main_textFile});
     else if (main_prefix)
@@ -349,7 +351,7 @@ static void main_Generate(void)
             outputs.push_back({"the Text file", separate});
     if (main_metricFile)
         outputs.push_back({"the Metric file", main_metricFile});
-    std::string refused = cparsOutputsRefused(database.empty() ? main_database : database, outputs);
+    std::string refused = cparsOutputsRefused(database.empty() ? main_database : database, main_projectFolder, outputs);
     if (!refused.empty()) {
         qyDbClose();
         main_Fail(refused);

@@ -75,6 +75,13 @@ std::string placeLeaf(const std::string &path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+bool placeNamesFolder(const std::string &path) {
+  if (path.empty() || path.back() == '/')
+    return true;
+  std::string leaf = placeLeaf(placeNormal(path));
+  return leaf.empty() || leaf == "." || leaf == "..";
+}
+
 std::string placeResolve(const std::string &base, const std::string &path) {
   if (path.empty())
     return path;

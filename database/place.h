@@ -40,6 +40,9 @@ std::string placeRelative(const std::string &base, const std::string &path);
 bool placeIsAbsolute(const std::string &path);
 // The last component of a path ("" for a path ending with '/').
 std::string placeLeaf(const std::string &path);
+// Whether a name can only name a folder, never a file: empty, ending with '/', or whose
+// lexically normal last component is empty, "." or ".." ("/", "out/", "a/..", ".").
+bool placeNamesFolder(const std::string &path);
 
 // Whether asked, a path with at least one folder, names the recorded path by its trailing
 // folders and name ("builtin/commit.c" names "/g/builtin/commit.c", not "/g/commit.c");

@@ -730,6 +730,18 @@ static std::string vdbf_blocksDamage(VdbrfBlocklist *list, long count) {
   return std::string();
 }
 
+// The project metric block ends an analysis: a block after it (the blocks of another
+// database appended, say) belongs to no analysis of this file. Empty when none follows.
+static std::string vdbf_afterProject(VdbrfBlocklist *list, long count) {
+  for (long i = 1; i < count; i++) {
+    if (vdbrfBlocklistItem(list, i)->kind != VDB_BLOCK_PROJECT) continue;
+    const VdbrfBlock *next = vdbrfBlocklistItem(list, i + 1);
+    return "the project metric block is followed by " + vdbf_blockTitle(next->kind, next->name) +
+           ": nothing may come after it";
+  }
+  return std::string();
+}
+
 // What is wrong with one block's head (empty: nothing): a kind the writer writes, a name
 // whose NUL is its last byte (headStart is where the block's head begins), and for the
 // project metric block the empty name.
@@ -820,6 +832,7 @@ int vdbfReadInput(const char *name) {
   std::unordered_map<std::string, VdbfFile *> byPath;
   VdbfFile *last = nullptr;
   std::string orphan;
+  uint64_t metricBlocks = 0;
   for (int pass = 1; pass <= 2; pass++) {
     for (long i = 1; i <= count; i++) {
       VdbrfBlock *b = vdbrfBlocklistItem(list, i);
@@ -862,11 +875,13 @@ int vdbfReadInput(const char *name) {
         if (kind == VDB_BLOCK_REFERENCE) d->referenceBlock = b;
         else if (kind == VDB_BLOCK_METRIC) d->metricBlock = b;
         else d->inactiveBlock = b;
+        if (kind == VDB_BLOCK_METRIC) metricBlocks++;
       }
     }
   }
   // A cut file first (its last block is the one at fault), then each block's head in file
-  // order, then blocks that belong to no file, then each file's entity block.
+  // order, then a block after the project metric block, then blocks that belong to no file, then each file's entity and reference
+  // blocks, the project metric block, and the metric blocks against its count.
   std::string damage = vdbf_blocksDamage(list, count);
   uint64_t headStart = VDBRF_HEADER_SIZE;
   for (long i = 1; i <= count && damage.empty(); i++) {
@@ -874,6 +889,7 @@ int vdbfReadInput(const char *name) {
     damage = vdbf_blockHeadDamage(b, headStart);
     headStart = b->offset + b->length;
   }
+  if (damage.empty()) damage = vdbf_afterProject(list, count);
   vdbrfBlocklistRelease(list);
   if (damage.empty()) damage = orphan;
   for (VdbfFile *f = r.files; f && damage.empty(); f = f->next) {
@@ -886,6 +902,19 @@ int vdbfReadInput(const char *name) {
   if (damage.empty()) {
     vdbf_projectLoad();
     if (r.project.state != CACHE_READY) damage = "the project metric block is damaged (" + r.project.why + ")";
+  }
+  // An analysis writes one metric block for each file it measured, and counts them in the
+  // project metric block: fewer blocks means one was lost (removed, or its kind changed),
+  // more that one was added. The first file without one is named.
+  if (damage.empty() && (r.project.has >> METRIC_COUNT_FILES & 1u) &&
+      r.project.value[METRIC_COUNT_FILES] != metricBlocks) {
+    damage = "the project metric block counts " + std::to_string(r.project.value[METRIC_COUNT_FILES]) +
+             " measured files where the database holds " + std::to_string(metricBlocks) + " metric blocks";
+    for (VdbfFile *f = r.files; f; f = f->next)
+      if (!f->detail->metricBlock) {
+        damage = "the metric block of '" + strShown(f->path) + "' is missing (" + damage + ")";
+        break;
+      }
   }
   bool complete = damage.empty();
   if (!complete) {

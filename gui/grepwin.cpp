@@ -740,6 +740,11 @@ void GrepResultsFrame::OnClose(wxCloseEvent &event)
         if (g.searching() && event.CanVeto()) {
             searchPanel->closeRefused = true;
             SetStatusText(GREP_STOP_FIRST);
+            // Asked to close from elsewhere (Close All Windows, the main window's close),
+            // the window may be hidden behind another: it comes to the front, and the main
+            // window's status line says why it stays.
+            Raise();
+            shellStatus(GREP_STOP_FIRST);
         }
         if (!event.CanVeto()) {
             // A forced close cannot be vetoed (the toolkit asserts): the window only goes

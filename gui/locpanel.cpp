@@ -586,7 +586,12 @@ void LocatorPanel::LoadKinds(const std::vector<int> &libraries)
 void LocatorPanel::Reload(const std::vector<int> &libraries, const std::string &projectName)
 {
     LoadKinds(libraries);
-    projectLabel->SetLabel(projectName.empty() ? wxString() : loc_text("Project: " + projectName));
+    SetProjectName(projectName);
+}
+
+void LocatorPanel::SetProjectName(const std::string &name)
+{
+    projectLabel->SetLabel(name.empty() ? wxString() : loc_text("Project: " + name));
     Layout();
 }
 

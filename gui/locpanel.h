@@ -112,6 +112,8 @@ public:
     // Types text into the search field and runs the search; the rows shown.
     int SearchFor(const std::string &text);
     void SetTitle(const std::string &title);
+    // The header's project name ("Project: name"); "" shows none.
+    void SetProjectName(const std::string &name);
     void EnableSearchControls(bool on);
     // The editor client's selection: lists the entities named name (the search text becomes
     // name; the mode, group and a filter by selection stay), selects the row of the entity

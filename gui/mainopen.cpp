@@ -264,14 +264,20 @@ void MainFrame::OpenProject(const std::string &path)
     OpenProjectDatabase();
 }
 
-// The locator's title line of a database file: "C Database: name" without ".vdb".
-static std::string open_title(const std::string &file)
+// The database file's name without ".vdb".
+static std::string open_databaseName(const std::string &file)
 {
     std::string leaf = fs::path(file).filename().string();
     size_t vdb = leaf.find(".vdb");
     if (vdb != std::string::npos)
         leaf.erase(vdb, 4);
-    return std::string(mainLanguageName(mainGetLanguage())) + " Database: " + leaf;
+    return leaf;
+}
+
+// The locator's title line of a database file: "C Database: name".
+static std::string open_title(const std::string &file)
+{
+    return std::string(mainLanguageName(mainGetLanguage())) + " Database: " + open_databaseName(file);
 }
 
 void MainFrame::OpenProjectDatabase()
@@ -322,6 +328,12 @@ void MainFrame::OpenProjectDatabase()
         session.setDatabaseTime(t);
         session.project()->CheckModifiedFiles(0);
         session.project()->CheckReports();
+    }
+    // Without its database the header still names the project, and says why nothing is
+    // listed (the language is the database's, unknown here).
+    if (!opened && locator) {
+        locator->SetTitle("Database: " + open_databaseName(file) + (exists ? " (not readable)" : " (not built yet)"));
+        locator->SetProjectName(session.project()->name);
     }
     locatorArea->Refresh();
     UpdateMenusAndStatus();

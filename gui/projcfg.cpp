@@ -1044,22 +1044,29 @@ bool SettleProjectConfigEdits(wxWindow *parent, ConfigEditsBefore before, bool *
     if (asked)
         *asked = true;
     frame->Raise();
-    const char *question = before == ConfigEditsBefore::Analysis ? "Save them before the analysis?"
-                                                                 : "Save them before the project is closed?";
+    const char *question = before == ConfigEditsBefore::Analysis      ? "Save them before the analysis?"
+                           : before == ConfigEditsBefore::ProjectClose ? "Save them before the project is closed?"
+                                                                       : "Save them before the window is closed?";
     wxMessageDialog ask(parent,
                         wxString("The project configuration has changes that are not saved.\n") + question,
                         "Unsaved Project Configuration", wxYES_NO | wxCANCEL | wxICON_QUESTION);
     ask.SetYesNoCancelLabels("Save", "Discard", "Cancel");
     int answer = ask.ShowModal();
-    if (answer == wxID_YES)
-        return frame->Save() != 0;
-    return answer == wxID_NO;
+    if (answer == wxID_YES) {
+        if (!frame->Save())
+            return false;
+    } else if (answer != wxID_NO) {
+        return false;
+    }
+    frame->editsSettled = true;
+    return true;
 }
 
 void ProjectConfigFrame::OnSave(wxCommandEvent &)
 {
     if (!Save())
         return;
+    editsSettled = true;
     Close(false);
     // A project without its database goes on to the analysis at once.
     Session *session = shellSession();
@@ -1071,6 +1078,7 @@ void ProjectConfigFrame::OnCancel(wxCommandEvent &)
 {
     Project *project = cfg_project();
     const bool neverSaved = project && !project->written;
+    editsSettled = true;
     Close(false);
     // Cancel on a new project that was never saved gives the project up: it leaves no file.
     // A frame that refused to close keeps its place, and the project stays.
@@ -1084,6 +1092,18 @@ void ProjectConfigFrame::OnClose(wxCloseEvent &event)
         SetStatusText(RUNGUARD_REFUSED);
         event.Veto();
         return;
+    }
+    // Closed with edits not saved and not settled (the title bar's close box): asked as
+    // every other way of leaving them is.
+    if (event.CanVeto() && !editsSettled) {
+        wxWeakRef<ProjectConfigFrame> self(this);
+        const bool settled = SettleProjectConfigEdits(this, ConfigEditsBefore::WindowClose);
+        if (!self)
+            return;
+        if (!settled) {
+            event.Veto();
+            return;
+        }
     }
     // Edits dropped unsaved: what the main window said about them (a request refused for
     // them) no longer holds, and its menus and status line are shown again.

@@ -147,6 +147,9 @@ public:
     ProjectFilesPanel *filesPage = nullptr;
     wxButton *saveButton, *cancelButton;
     bool ready = false;
+    // The user has settled the edits (saved them with Save, dropped them with Cancel, or
+    // answered the question asked elsewhere): the frame closes without asking again.
+    bool editsSettled = false;
 
     // Saves every page into the open project; 1 when saved, 0 when refused.
     int Save();
@@ -169,7 +172,8 @@ void ShowProjectConfigFrame();
 
 // What the frame's edits are settled for: the second line of the question.
 enum class ConfigEditsBefore { Analysis,
-                               ProjectClose };
+                               ProjectClose,
+                               WindowClose };
 
 // Before a run, or anything that closes or replaces the project, closes the frame: with
 // edits not saved, asks Save / Discard / Cancel. True to go on (saved, discarded, or nothing

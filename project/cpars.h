@@ -283,19 +283,25 @@ struct CparsReportOutputs {
     const char *textFile;   // TextFilename, or null
 };
 void cparsReportOutputsGet(CparsReportOutputs *out);
-// An output of a report run: the words that name it to a user ("the text report") and
-// its path.
+// An output of a report run: the words that name it to a user ("the text report"), its
+// path, and whether it is a folder (the HTML folder) rather than a file.
 struct CparsRunOutput {
     std::string what, path;
+    bool folder = false;
 };
-// Why a report run must not start, or "" when it may: an output that names the database
-// being read, the same file (or folder) as another output of the run, or a path inside
-// another output (a file in the HTML folder, or under a text file's name), would destroy
-// what the run reads or writes. Two paths name the same thing when both exist as one file
-// on disk (links followed), else when their canonical forms are equal; one lies inside
-// another when its canonical form continues the other's with a '/'. Names in the text
-// show control characters escaped.
-std::string cparsOutputsRefused(const std::string &database, const std::vector<CparsRunOutput> &outputs);
+// Why a report run must not start, or "" when it may. A file output must have a name that
+// can name a file (not empty, not ending in '/', not "." or "..") and must not exist as
+// anything but a regular file or a folder (a device, a FIFO: never replaced). An output
+// that names the database being read, the same file (or folder) as another output of the
+// run, a path inside another output (a file in the HTML folder, or under a text file's
+// name), or an existing file that is a source of the open database (found as the reports
+// find it, placeSourceFind from the database and projectFolder), would destroy what the
+// run reads or writes. Two paths name the same thing when both exist as one file on disk
+// (links followed), else when their canonical forms are equal; one lies inside another
+// when its canonical form continues the other's with a '/'. Names in the text show
+// control characters escaped.
+std::string cparsOutputsRefused(const std::string &database, const std::string &projectFolder,
+                                const std::vector<CparsRunOutput> &outputs);
 // Selects the project's reports and outputs (HTML when Html is set; with Report set, the
 // separate text files of SepPrefix when Sep is set, else the TextFilename when Text is
 // set), each from the project's folder, and generates them. Outputs (the HTML folder and

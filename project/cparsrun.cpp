@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <set>
 #include <vector>
@@ -13,6 +14,7 @@
 
 #include "analyzer/pgm.h"
 #include "database/place.h"
+#include "database/vdbr.h"
 #include "database/vdbrf.h"
 #include "runtime/fil.h"
 #include "runtime/mem.h"
@@ -557,6 +559,14 @@ bool cpars_inside(const std::string &inner, const std::string &outer)
     return i.compare(0, o.size(), o) == 0 && i[o.size()] == '/';
 }
 
+// A file output's path from the project's folder; a stored name that can only name a
+// folder ("", "out/") stays as written, for cparsOutputsRefused to refuse.
+std::string cpars_filePath(const char *stored)
+{
+    std::string name = stored ? stored : "";
+    return placeNamesFolder(name) ? name : cparsPath(stored);
+}
+
 // The database of the open project, from its folder.
 std::string cpars_projectDatabase()
 {
@@ -572,8 +582,22 @@ std::string cpars_projectDatabase()
 
 }  // namespace
 
-std::string cparsOutputsRefused(const std::string &database, const std::vector<CparsRunOutput> &outputs)
+std::string cparsOutputsRefused(const std::string &database, const std::string &projectFolder,
+                                const std::vector<CparsRunOutput> &outputs)
 {
+    // Names that cannot be a file's, and what no output may replace: a device, a FIFO or
+    // a socket (a folder in a file's place is found when the outputs are put in place).
+    for (const CparsRunOutput &o : outputs) {
+        if (o.folder)
+            continue;
+        if (o.path.empty())
+            return o.what + " has no name";
+        if (placeNamesFolder(o.path))
+            return o.what + " '" + strShown(o.path) + "' names a folder, not a file";
+        struct stat st;
+        if (stat(o.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+            return o.what + " '" + strShown(o.path) + "' is not a regular file";
+    }
     for (size_t i = 0; i < outputs.size(); i++) {
         const CparsRunOutput &o = outputs[i];
         if (o.path.empty())
@@ -594,6 +618,29 @@ std::string cparsOutputsRefused(const std::string &database, const std::vector<C
             if (cpars_inside(p.path, o.path))
                 return p.what + " '" + strShown(p.path) + "' is inside " + o.what + " '" + strShown(o.path) + "'";
         }
+    }
+    // A source of the open database (where the reports find it) in an output's place: only
+    // outputs that exist already can be one, so the sources are looked for only then.
+    std::vector<std::pair<const CparsRunOutput *, struct stat>> existing;
+    for (const CparsRunOutput &o : outputs) {
+        struct stat st;
+        if (!o.folder && stat(o.path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            existing.push_back({&o, st});
+    }
+    if (existing.empty())
+        return "";
+    std::vector<std::string> folders;
+    if (!database.empty())
+        folders.push_back(placeFolderOf(database));
+    for (VdbfFile *f = vdbrFiles(); f; f = f->next) {
+        std::string found = placeSourceFind(f->path, database, projectFolder, folders);
+        struct stat st;
+        if (found.empty() || stat(found.c_str(), &st) != 0)
+            continue;
+        for (const auto &[o, ost] : existing)
+            if (ost.st_dev == st.st_dev && ost.st_ino == st.st_ino)
+                return o->what + " '" + strShown(o->path) + "' is the source '" + strShown(found) +
+                       "' of the database '" + strShown(database) + "'";
     }
     return "";
 }
@@ -621,13 +668,13 @@ int cparsGenerateReport(ReportProgressFn callback)
     }
     std::vector<CparsRunOutput> named;
     if (outputs.html)
-        named.push_back({"the HTML folder", cparsPath(outputs.htmlDir)});
+        named.push_back({"the HTML folder", cparsPath(outputs.htmlDir), true});
     if (outputs.report && !outputs.sep && outputs.text)
-        named.push_back({"the text report", cparsPath(outputs.textFile)});
+        named.push_back({"the text report", cpars_filePath(outputs.textFile)});
     if (outputs.report && outputs.sep)
         for (const std::string &file : reportSeparateFiles(sepDir.c_str(), sepPart.c_str()))
             named.push_back({"the text report", file});
-    std::string refused = cparsOutputsRefused(cpars_projectDatabase(), named);
+    std::string refused = cparsOutputsRefused(cpars_projectDatabase(), cparsProjectFolder(), named);
     if (!refused.empty()) {
         cpars_generateFailure = refused;
         return 1;
@@ -658,8 +705,8 @@ int cparsGenerateMetrics(ReportProgressFn callback)
     unsigned titles = 1;
     cparsMetricsFilenameGet(&file);
     cparsMetricsTitlesGet(&titles);
-    std::string path = cparsPath(file);
-    std::string refused = cparsOutputsRefused(cpars_projectDatabase(), {{"the metrics file", path}});
+    std::string path = cpars_filePath(file);
+    std::string refused = cparsOutputsRefused(cpars_projectDatabase(), cparsProjectFolder(), {{"the metrics file", path}});
     if (!refused.empty()) {
         cpars_generateFailure = refused;
         return 1;

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
 
 #include "database/place.h"
 
@@ -47,6 +50,27 @@ void ReportOutput::noteBatch()
 
 std::FILE *ReportOutput::open(const std::string &target)
 {
+    // A device, FIFO or socket of the target's name (or a link to one) is never replaced
+    // by a file: the run fails before anything is written for it.
+    struct stat st;
+    std::string refused;
+    if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        refused = "is not a regular file";
+    // A missing folder on the way that cannot be made (a read-only file system, no
+    // permission): its reason, not the missing folder the file's creation would meet.
+    const std::string folder = placeFolderOf(target);
+    if (refused.empty() && stat(folder.c_str(), &st) != 0 && errno == ENOENT &&
+        !placeMakeFolderOf(target, nullptr, &refused) && refused.empty())
+        refused = std::strerror(ENOENT);
+    if (!refused.empty()) {
+        if (!failed()) {
+            wholeFail(&files_, target, WHOLE_CREATE, 0);
+            files_.reason = refused;
+            files_.failure += ": " + refused;
+        }
+        noteBatch();
+        return nullptr;
+    }
     int fd;
     if (wholeOpen(&files_, target, &fd) != 0) {
         noteBatch();

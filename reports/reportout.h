@@ -37,7 +37,11 @@ public:
     // Discards whatever was neither committed nor discarded.
     ~ReportOutput();
 
-    // A stream onto the temporary file for target, or null (the failure noted).
+    // A stream onto the temporary file for target, or null (the failure noted). A target
+    // that exists as a device, FIFO or socket, or a link to one, is refused ("unable to
+    // create 'x': is not a regular file") and stays as it is. A missing folder of the
+    // target is made; one that cannot be made gives its own reason ("Read-only file
+    // system").
     std::FILE *open(const std::string &target);
     // Closes a stream of open; a write or close error is noted against its target. True
     // when that file was written whole (false for null).

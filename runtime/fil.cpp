@@ -434,6 +434,16 @@ char *filTempDirname(char **out)
     return result;
 }
 
+// Why a stat of path failed: "does not exist" when nothing has that name, else the
+// system's reason (a folder on the way that cannot be searched or is no folder, a loop of
+// links).
+static const char *fil_missing(const char *path)
+{
+    if (!path || !*path || errno == ENOENT)
+        return "does not exist";
+    return std::strerror(errno);
+}
+
 static const char *fil_statProblem(const char *path, const struct stat &st)
 {
     (void)path;
@@ -451,7 +461,7 @@ std::FILE *filOpenText(const char *path, const char **problem)
     why = nullptr;
     struct stat st;
     if (!path || !*path || stat(path, &st) != 0) {
-        why = "does not exist";
+        why = fil_missing(path);
         return nullptr;
     }
     if ((why = fil_statProblem(path, st)))
@@ -460,7 +470,7 @@ std::FILE *filOpenText(const char *path, const char **problem)
     // stat; the descriptor itself is checked again before anything is read.
     int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        why = "cannot be read";
+        why = std::strerror(errno);
         return nullptr;
     }
     if (fstat(fd, &st) != 0 || (why = fil_statProblem(path, st))) {
@@ -484,8 +494,8 @@ const char *filReadProblem(const char *path)
 {
     struct stat st;
     if (!path || !*path || stat(path, &st) != 0)
-        return "does not exist";
+        return fil_missing(path);
     if (const char *why = fil_statProblem(path, st))
         return why;
-    return access(path, R_OK) == 0 ? nullptr : "cannot be read";
+    return access(path, R_OK) == 0 ? nullptr : std::strerror(errno);
 }

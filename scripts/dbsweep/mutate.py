@@ -5,8 +5,9 @@ Usage: mutate.py base.vdb outdir count [seed]
 Writes outdir/NNNNN-<kind>.vdb, `count` files in all, spread over the kinds: truncations,
 zeroed ranges, bit flips, random bytes, removed, duplicated and swapped blocks, blocks
 renamed so that they belong to no file, a zeroed 512-byte page, a run of 0xFF bytes inside
-an entity block (a 4 KiB page where the block is that large) and a metric kind field of a
-metric block set past the last metric kind. The layout read: a 9-byte header, then blocks
+an entity block (a 4 KiB page where the block is that large), a metric kind field of a
+metric block set past the last metric kind, blocks appended after the project metric block
+and a metric block given another block kind. The layout read: a 9-byte header, then blocks
 of a 16-byte head (length, kind, a word, the name's length: 4 bytes each, big-endian), the
 name and the data.
 """
@@ -105,10 +106,25 @@ def main():
         b[rng.choice(fields)] = rng.choice([17, 99, rng.randrange(17, 256)])
         return bytes(b)
 
+    def appended():
+        # Blocks after the project metric block, as when another database is appended:
+        # here this one's own, from a block on.
+        return good + good[rng.choice(bl)[0]:]
+
+    def rekinded():
+        metric = [x for x in bl if x[2] == 3]
+        if not metric:
+            return randbyte()
+        s = rng.choice(metric)[0]
+        b = bytearray(good)
+        b[s + 4:s + 8] = struct.pack(">I", rng.choice([1, 2, 4, 6]))
+        return bytes(b)
+
     kinds = [("truncate", truncate), ("zeroed", zeroed), ("bitflip", bitflip),
              ("randbyte", randbyte), ("removed", removed), ("duplicated", duplicated),
              ("swapped", swapped), ("renamed", renamed), ("zeropage", zeropage),
-             ("ffpage", ffpage), ("metrickind", metrickind)]
+             ("ffpage", ffpage), ("metrickind", metrickind), ("appended", appended),
+             ("rekinded", rekinded)]
     for i in range(count):
         name, make = kinds[i % len(kinds)]
         with open(os.path.join(out, "%05d-%s.vdb" % (i, name)), "wb") as f:

@@ -120,6 +120,7 @@ protected:
             }
         }
         std::ofstream(dir / "sources.vdc") << "Sources:\n";
+        std::ofstream(dir / "folderdb.vdc") << "DbFilename:sub/\nSources:a.c\n";
         // A project of one 100 MB line (sparse: no disk is used).
         {
             std::ofstream(dir / "huge.vdc") << "DbFilename:";
@@ -182,6 +183,8 @@ TEST_F(HostileInputs, RefusedWithAMessage)
         {vlkc, {"-q", "-db", "..", "a.c"}, 1, "", "Error: the database name '..' names a folder, not a file\n"},
         {vlkc, {"-q", "-db", "/", "a.c"}, 1, "", "Error: the database name '/' names a folder, not a file\n"},
         {vlkc, {"-q", "-db", "out/", "a.c"}, 1, "", "Error: the database name 'out/' names a folder, not a file\n"},
+        {vlkc, {"-q", "-vdc", "folderdb.vdc"}, 1, "", "Error: the database name 'sub/' names a folder, not a file\n"},
+        {vlkc, {"-q", "-vdc", "new.vdc", "-vdb", "sub/"}, 1, "", "Error: the database name 'sub/' names a folder, not a file\n"},
         // Names echoed with their control characters escaped; a name with a NUL refused.
         {vlkc, {"-db", "o", "-f", "control.lst"}, 0, "Analyze e\\x1B[2Jx.c\nAnalyze a.c\n", "Warning: line 2 of list file 'control.lst': a name holding a NUL byte is refused: 'nul\\x00x.c'\n"
                                                                                             "Warning: cannot read source '" +
@@ -199,7 +202,8 @@ TEST_F(HostileInputs, RefusedWithAMessage)
         EXPECT_LT(r.peakKiB, residentLimitKiB) << what;
     }
     // Nothing was written for a refused database name, nor through a control sequence.
-    for (const fs::path &p : {fs::path("/.vdb"), dir.parent_path() / (dir.filename().string() + ".vdb"), dir / ".vdb", dir / "out"})
+    for (const fs::path &p : {fs::path("/.vdb"), dir.parent_path() / (dir.filename().string() + ".vdb"), dir / ".vdb", dir / "out",
+                              dir / "sub", dir / "sub.vdb", dir / "new.vdc"})
         EXPECT_FALSE(fs::exists(p)) << p;
     // The project file that could not be read and the database named as output are still
     // FIFOs: neither was replaced.

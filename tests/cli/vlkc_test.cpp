@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <map>
 #include <optional>
 #include <string>
@@ -291,6 +292,32 @@ TEST_F(Vlkc, FailedWritesSayWhyAndLinksAreFollowed)
     EXPECT_TRUE(fs::is_symlink(dir / "link.vdb"));
     EXPECT_NE(old, vlktest::readFile(dir / "real/target.vdb")) << "the link's target was left stale";
     EXPECT_NE(std::string::npos, vlktest::readFile(dir / "real/target.vdb").find("b.c"));
+}
+
+// A relative link in a folder leads from that folder: "-db sub/link" with sub/link.vdb a
+// link to "target.vdb" replaces sub/target.vdb, the link stays, and nothing is written in
+// the current folder (neither a target.vdb nor a temporary).
+TEST_F(Vlkc, ARelativeLinkLeadsFromItsOwnFolder)
+{
+    fs::create_directories(dir / "sub");
+    ASSERT_EQ(run({"-q", "-db", "sub/target", "a.c"}, here()).code, 0);
+    const std::string old = vlktest::readFile(dir / "sub/target.vdb");
+    fs::create_symlink("target.vdb", dir / "sub/link.vdb");
+    std::set<std::string> before;
+    for (const auto &entry : fs::directory_iterator(dir))
+        before.insert(entry.path().filename().string());
+    Result r = run({"-q", "-db", "sub/link", "src/b.c"}, here());
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(fs::is_symlink(dir / "sub/link.vdb"));
+    EXPECT_EQ(fs::read_symlink(dir / "sub/link.vdb"), "target.vdb");
+    const std::string now = vlktest::readFile(dir / "sub/target.vdb");
+    EXPECT_NE(old, now);
+    EXPECT_NE(std::string::npos, now.find("b.c"));
+    std::set<std::string> after;
+    for (const auto &entry : fs::directory_iterator(dir))
+        after.insert(entry.path().filename().string());
+    EXPECT_EQ(before, after);
+    EXPECT_EQ(2, std::distance(fs::directory_iterator(dir / "sub"), fs::directory_iterator()));
 }
 
 TEST_F(Vlkc, ExampleProject)

@@ -4,6 +4,8 @@
 
 #include "tests/common/testcommon.h"
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -369,6 +371,152 @@ TEST_F(Vlkdoc, OutputsNeverReplaceTheDatabaseOrEachOther)
     Result r = vlktest::run({"-vdb", "link.vdb", "-q", "-metric", "ex.vdb"}, o);
     EXPECT_EQ(1, r.code);
     EXPECT_EQ(database, vlktest::readFile(work / "ex.vdb"));
+}
+
+// What each entry of a folder is, without following links: its type, with a regular
+// file's bytes and a link's target (a FIFO is never opened).
+static std::map<std::string, std::string> entries(const fs::path &root)
+{
+    std::map<std::string, std::string> found;
+    for (const auto &entry : fs::recursive_directory_iterator(root)) {
+        const std::string name = fs::relative(entry.path(), root).string();
+        if (entry.is_symlink())
+            found[name] = "link " + fs::read_symlink(entry.path()).string();
+        else if (entry.is_regular_file())
+            found[name] = "file " + vlktest::readFile(entry.path());
+        else
+            found[name] = "type " + std::to_string(static_cast<int>(entry.symlink_status().type()));
+    }
+    return found;
+}
+
+// Outputs that must never be written are refused before anything is written or made: a
+// device, a FIFO or a link to one (never replaced by a file nor written through), a
+// source of the database, a name that can only name a folder, a project's text output
+// without a name. A page of the HTML folder that is a FIFO fails the run, the FIFO kept.
+TEST_F(Vlkdoc, OutputsNeverReplaceNodesOrSources)
+{
+    fs::path work = dir / "nodes";
+    fs::create_directories(work / "src");
+    std::ofstream(work / "src/a.c") << "int a(void) { return 1; }\n";
+    vlktest::RunOptions o;
+    o.program = vlkc;
+    o.cwd = work.string();
+    ASSERT_EQ(0, vlktest::run({"-q", "-db", "db/p", "src/a.c"}, o).code);
+    ASSERT_EQ(0, mkfifo((work / "fifo").c_str(), 0600));
+    ASSERT_EQ(0, mknod((work / "mynull").c_str(), S_IFCHR | 0666, makedev(1, 3)));
+    fs::create_symlink("fifo", work / "fifolink");
+    fs::create_symlink("mynull", work / "nulllink");
+    fs::create_symlink("src/a.c", work / "alink.c");
+    fs::create_directories(work / "h");
+    ASSERT_EQ(0, mkfifo((work / "h/index.html").c_str(), 0600));
+    std::ofstream(work / "notext.vdc") << "DbFilename:db/p\nText:True\nTextFilename:\n";
+    std::ofstream(work / "foldertext.vdc") << "DbFilename:db/p\nText:True\nTextFilename:out/\n";
+    const std::map<std::string, std::string> before = entries(work);
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+    };
+    const std::string source = "' is the source '" + fs::canonical(work).string() + "/src/a.c' of the database '";
+    const Case cases[] = {
+        {{"-vdb", "db/p", "-text", "mynull"}, "the Text file 'mynull' is not a regular file\n"},
+        {{"-vdb", "db/p", "-text", "fifo"}, "the Text file 'fifo' is not a regular file\n"},
+        {{"-vdb", "db/p", "-metric", "fifolink"}, "the Metric file 'fifolink' is not a regular file\n"},
+        {{"-vdb", "db/p", "-text", "r.txt", "-metric", "nulllink"}, "the Metric file 'nulllink' is not a regular file\n"},
+        {{"-vdb", "db/p", "-text", "src/a.c"}, "the Text file 'src/a.c" + source},
+        {{"-vdb", "db/p", "-metric", "alink.c"}, "the Metric file 'alink.c" + source},
+        {{"-vdb", "db/p", "-text", "x/"}, "the Text file 'x/' names a folder, not a file\n"},
+        {{"-vdb", "db/p", "-metric", "y/"}, "the Metric file 'y/' names a folder, not a file\n"},
+        {{"-vdb", "db/p", "-metric", "src/.."}, "the Metric file 'src/..' names a folder, not a file\n"},
+        {{"-vdc", "notext.vdc"}, "the Text file has no name\n"},
+        {{"-vdc", "foldertext.vdc"}, "the Text file 'out/' names a folder, not a file\n"},
+        {{"-vdb", "db/p", "-html", "h", "-text", "r.txt"}, "h/index.html': is not a regular file\n"},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> args = c.args;
+        args.push_back("-q");
+        vlktest::RunOptions d;
+        d.program = vlkdoc;
+        d.cwd = work.string();
+        d.captureErr = true;
+        Result r = vlktest::run(args, d);
+        EXPECT_EQ(1, r.code) << c.error;
+        EXPECT_NE(std::string::npos, r.err.find(c.error)) << r.err;
+        EXPECT_TRUE(entries(work) == before) << c.error;
+    }
+}
+
+// A file that exists but cannot be used is named with the system's reason of the call that
+// failed, never "does not exist" or no reason at all: a folder that cannot be searched and
+// a source that cannot be read (as nobody: root reads everything), a loop of links, a
+// plain file used as a folder, a read-only file system (a bind mount of its own, when the
+// system lets root make one) for the HTML folder and for a new project.
+TEST_F(Vlkdoc, ErrorsGiveTheSystemsReason)
+{
+    fs::path work = dir / "why";
+    fs::create_directories(work / "secret");
+    fs::create_directories(work / "rosrc");
+    fs::create_directories(work / "ro");
+    fs::create_directories(work / "out");
+    std::ofstream(work / "a.c") << "int a;\n";
+    std::ofstream(work / "secret/s.c") << "int s;\n";
+    std::ofstream(work / "m0.c") << "int m;\n";
+    std::ofstream(work / "fifo.c") << "int f;\n";
+    fs::create_symlink("loop2", work / "loop1");
+    fs::create_symlink("loop1", work / "loop2");
+    fs::create_symlink("loop1.vdb", work / "loop1.vdb");
+    ASSERT_EQ(0, vlktest::runVlkc({"-q", "-db", "secret/p", "secret/s.c"}, work.string()).code);
+    const fs::perms reach = fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec;
+    fs::permissions(dir, reach);
+    fs::permissions(work, reach);
+    fs::permissions(work / "out", fs::perms::all);
+    fs::permissions(work / "secret", fs::perms::owner_all);
+    fs::permissions(work / "m0.c", fs::perms::none);
+    const bool root = geteuid() == 0;
+    const bool mounts = root && vlktest::run({"-m", "true"}, [] {
+                                    vlktest::RunOptions o;
+                                    o.program = "/usr/bin/unshare";
+                                    return o;
+                                }()).code == 0;
+    const std::string abs = fs::canonical(work).string() + "/";
+    struct Case {
+        std::string program;
+        std::vector<std::string> args;
+        bool nobody, readOnly;
+        std::string error;
+    };
+    const Case cases[] = {
+        {vlkc, {"-q", "-db", "out/o", "secret/s.c", "a.c"}, true, false, "cannot read source '" + abs + "secret/s.c': Permission denied\n"},
+        {vlkc, {"-q", "-db", "out/o", "m0.c", "a.c"}, true, false, "cannot read source '" + abs + "m0.c': Permission denied\n"},
+        {vlkc, {"-q", "-db", "out/o", "loop1", "a.c"}, false, false, "cannot read source '" + abs + "loop1': Too many levels of symbolic links\n"},
+        {vlkc, {"-q", "-db", "out/o", "fifo.c/x.c", "a.c"}, false, false, "cannot read source '" + abs + "fifo.c/x.c': Not a directory\n"},
+        {vlkdoc, {"-q", "-vdb", "secret/p", "-text", "out/t.txt"}, true, false, "unable to open database 'secret/p.vdb': Permission denied\n"},
+        {vlkdoc, {"-q", "-vdb", "loop1.vdb", "-text", "out/t.txt"}, false, false, "unable to open database 'loop1.vdb': Too many levels of symbolic links\n"},
+        {vlkdoc, {"-q", "-vdb", "secret/p", "-html", "ro/h"}, false, true, "unable to create 'ro/h/index.html': Read-only file system\n"},
+        {vlkc, {"-q", "-vdc", "ro/new.vdc", "-vdb", "x"}, false, true, "unable to create 'ro/new.vdc': Read-only file system\n"},
+        {vlkc, {"-q", "-vdc", "nodir/new.vdc", "-vdb", "x"}, false, false, "unable to create 'nodir/new.vdc': No such file or directory\n"},
+    };
+    for (const Case &c : cases) {
+        if ((c.nobody && !root) || (c.readOnly && !mounts))
+            continue;
+        vlktest::RunOptions o;
+        o.program = c.program;
+        o.cwd = work.string();
+        o.captureErr = true;
+        std::vector<std::string> args = c.args;
+        if (c.nobody) {
+            o.program = "/usr/bin/setpriv";
+            args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", c.program});
+        } else if (c.readOnly) {
+            o.program = "/usr/bin/unshare";
+            args.insert(args.begin(), {"-m", "sh", "-c", "mount --bind -o ro rosrc ro && exec \"$0\" \"$@\"", c.program});
+        }
+        Result r = vlktest::run(args, o);
+        EXPECT_NE(std::string::npos, r.err.find(c.error)) << r.err;
+        EXPECT_TRUE(fs::is_empty(work / "rosrc")) << c.error;
+    }
+    fs::permissions(work / "secret", fs::perms::owner_all);
+    fs::permissions(work / "m0.c", fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(Vlkdoc, ProjectMode)

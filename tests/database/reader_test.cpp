@@ -284,7 +284,8 @@ TEST(Reader, NamesSerialsAndDuplicateBlocks) {
   EXPECT_STREQ(vdbrEntityLongname(&second->entities[2]), "onlyname");
 
   // A database with two entity blocks for one path keeps the later one, listed once at
-  // the place of the first.
+  // the place of the first (the first database's blocks up to its project metric block,
+  // then the second one's).
   fx::File a1{"a.c"}, a2{"a.c"}, b{"b.c"};
   a1.entities = {{"one", "one", nullptr, VDB_KIND_FUNCTION, 0}};
   a2.entities = {{"two", "two", nullptr, VDB_KIND_FUNCTION, 0}};
@@ -292,7 +293,8 @@ TEST(Reader, NamesSerialsAndDuplicateBlocks) {
   ASSERT_TRUE(fx::writeDb(first, {a1, b}));
   ASSERT_TRUE(fx::writeDb(later, {a2}));
   std::vector<unsigned char> x = fx::readBytes(first), y = fx::readBytes(later);
-  // Splice: all of the first database, then the second one's blocks.
+  // Splice: the first database but its project metric block, then the second one's blocks.
+  x.resize(fx::block(x, VDB_BLOCK_PROJECT).head);
   x.insert(x.end(), y.begin() + VDBRF_HEADER_SIZE, y.end());
   fx::writeBytes(both, x);
   ASSERT_EQ(vdbrSetInput(both.c_str()), VDBR_OK);
@@ -466,6 +468,76 @@ TEST(Reader, DamageNamesTheBlockAndTheField) {
       EXPECT_EQ(damage, c.damage) << c.what;
   }
   qyDbClose();
+}
+
+// What one analysis never writes: another database's blocks after the project metric
+// block, a file's metric block removed or turned into another kind; and fields at the
+// edge of their range: a metric kind equal to the number of kinds, an entity that is its
+// own parent, a string area whose last byte ends no string. Each is refused, its block
+// named.
+TEST(Reader, DamageOfWholeBlocksAndRangeEdges) {
+  qyInit();
+  fx::TempDir tmp;
+  fx::File a{"/w/a.c", {}, {}, {{5, 6}, {8, 9}}, 12};
+  a.entities = {{"f", "f(void)", "int", VDB_KIND_FUNCTION, 0, 2, 4},   // 2
+                {"g", "g", nullptr, VDB_KIND_UNRESOLVED_FUNCTION, 0},  // 3
+                {"T", "T", "int", VDB_KIND_TYPEDEF_TYPE, 0}};          // 4
+  a.refs = {{1, VDB_REF_DEFINE, 2, 2, 5}, {2, VDB_REF_CALL, 3, 3, 3}, {1, VDB_REF_DEFINE, 4, 1, 13}};
+  fx::File b{"/w/b.c", {}, {}, {}, 3}, c{"/w/c.c", {}, {}, {}, 4};
+  std::string good = tmp.path("good.vdb"), other = tmp.path("other.vdb"), bad = tmp.path("bad.vdb");
+  ASSERT_TRUE(fx::writeDb(good, {a, b}));
+  ASSERT_TRUE(fx::writeDb(other, {c}));
+  const std::vector<unsigned char> bytes = fx::readBytes(good), more = fx::readBytes(other);
+  const fx::Block ent = fx::block(bytes, VDB_BLOCK_ENTITY, "/w/a.c"), met = fx::block(bytes, VDB_BLOCK_METRIC);
+  const fx::Block proj = fx::block(bytes, VDB_BLOCK_PROJECT);
+  const size_t wStr = 1, wRef = bytes[ent.data + 6], size = 2 + 3 * wStr + 1 + wRef;
+  auto record = [&](int entity) { return ent.data + 13 + static_cast<size_t>(entity - 1) * size; };
+  const size_t went = bytes[met.data + 1], fileKinds = met.data + 2 + went + 2, functionKinds = fileKinds + 12 * 5;
+  auto with = [&](std::initializer_list<std::pair<size_t, unsigned char>> changes) {
+    std::vector<unsigned char> d = bytes;
+    for (auto [at, v] : changes) d[at] = v;
+    return d;
+  };
+  std::vector<unsigned char> appended = bytes, removed = bytes;
+  appended.insert(appended.end(), more.begin() + VDBRF_HEADER_SIZE, more.end());
+  removed.erase(removed.begin() + static_cast<long>(met.head), removed.begin() + static_cast<long>(met.data + met.length));
+  const unsigned char kinds = METRIC_KIND_COUNT;
+  const std::string entA = "the entity block of '/w/a.c' is damaged (";
+  const std::string lost = "the metric block of '/w/a.c' is missing (the project metric block counts 2 measured files "
+                           "where the database holds 1 metric blocks)";
+  struct Case {
+    const char *what;
+    std::vector<unsigned char> data;
+    std::string damage;  // "" when only the file's name is sure to be in it
+  };
+  const Case cases[] = {
+      {"another database appended", appended,
+       "the project metric block is followed by the entity block of '/w/c.c': nothing may come after it"},
+      {"a metric block removed", removed, lost},
+      {"a metric block turned inactive-lines", with({{met.head + 7, VDB_BLOCK_INACTIVE}}), lost},
+      {"a metric block turned reference", with({{met.head + 7, VDB_BLOCK_REFERENCE}}), ""},
+      {"a metric block turned entity", with({{met.head + 7, VDB_BLOCK_ENTITY}}), ""},
+      {"a file metric kind of the count", with({{fileKinds, kinds}}),
+       "the metric block of '/w/a.c' is damaged (file metric kind " + std::to_string(kinds) + ")"},
+      {"a function metric kind of the count", with({{functionKinds, kinds}}),
+       "the metric block of '/w/a.c' is damaged (function metric kind " + std::to_string(kinds) + ")"},
+      {"a project metric kind of the count", with({{proj.data + 2, kinds}}),
+       "the project metric block is damaged (metric kind " + std::to_string(kinds) + ")"},
+      {"an entity its own parent", with({{record(2) + 5, 2}}), entA + "entity 2: its parent 2 is not an entity before it)"},
+      {"a string area's last byte no string's end", with({{ent.data + ent.length - 1, 'x'}}), ""},
+  };
+  ASSERT_EQ(qyDbOpenChecked(good.c_str(), nullptr, nullptr), QY_OK);
+  qyDbClose();
+  for (const Case &k : cases) {
+    fx::writeBytes(bad, k.data);
+    EXPECT_EQ(qyDbOpenChecked(bad.c_str(), nullptr, nullptr), QY_DAMAGED) << k.what;
+    std::string damage = qyDbDamage() ? qyDbDamage() : "";
+    if (k.damage.empty())
+      EXPECT_NE(damage.find("block of '/w/a.c'"), std::string::npos) << k.what << ": " << damage;
+    else
+      EXPECT_EQ(damage, k.damage) << k.what;
+    qyDbClose();
+  }
 }
 
 TEST(Reader, EmptyReaderAnswersNothing) {

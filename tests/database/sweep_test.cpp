@@ -152,9 +152,10 @@ TEST(Sweep, DamagedExampleDatabase) {
 
 // The bytes of a database file whose every value the writer can store, so that no reader
 // can tell a changed one: the blocks' versions (never checked), the metric and project
-// values, the inactive regions' lines, the text of strings (any byte but NUL, except entity
-// 1's long name, which is its block's name), and an entity kind whose byte turned into
-// another entity kind. Every other byte is a field with a range: a count, a width, a
+// values (but the project's count of measured files, one for each metric block), the
+// inactive regions' lines, the text of strings (any byte but NUL, except entity 1's long
+// name, which is its block's name), and an entity kind whose byte turned into another
+// entity kind. Every other byte is a field with a range: a count, a width, a
 // length, an offset, a kind, flags, a parent, a reference's target, line or column (each
 // reference is stored twice), a string's end, a block's head or name.
 std::vector<bool> valueBytes(const std::vector<unsigned char> &b, unsigned char flip) {
@@ -201,7 +202,9 @@ std::vector<bool> valueBytes(const std::vector<unsigned char> &b, unsigned char 
       int wmk = b[at];
       uint32_t count = fx::be(b, at + 1, wmk);
       at += 1 + static_cast<size_t>(wmk);
-      for (uint32_t i = 0; i < count; i++, at += static_cast<size_t>(wmk) + 4) mark(at + static_cast<size_t>(wmk), 4);
+      // The count of measured files is checked: the metric blocks give it.
+      for (uint32_t i = 0; i < count; i++, at += static_cast<size_t>(wmk) + 4)
+        if (fx::be(b, at, wmk) != METRIC_COUNT_FILES) mark(at + static_cast<size_t>(wmk), 4);
     }
   }
   return value;

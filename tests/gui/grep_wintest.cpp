@@ -17,6 +17,7 @@
 #include "guicore/locmodel.h"
 #include "gui/locpanel.h"
 #include "gui/mainframe.h"
+#include "guicore/menuplan.h"
 #include "guicore/views.h"
 #include "gui/scheme.h"
 #include "gui/shell.h"
@@ -305,6 +306,37 @@ TEST_F(GrepWindowTest, CloseIsRefusedWhileSearchingAndCarriedOutAfterStop)
     // The close remembered during the search happens once it has returned.
     EXPECT_TRUE(waitFor([&] { return !alive; }));
     EXPECT_EQ(viewWindows(ViewFamily::Grep).count(), 0);
+}
+
+// Close All Windows while a search runs in a window behind the main window: the window
+// that refuses comes to the front, and the main window's status line says why it stays.
+TEST_F(GrepWindowTest, CloseAllDuringASearchRaisesTheWindowThatRefuses)
+{
+    GrepResultsFrame *g = searchFor("");
+    ASSERT_TRUE(g);
+    GrepSearchPanel *p = g->searchPanel;
+    auto yield = p->engine.hooks.yield;
+    bool once = false;
+    std::string said;
+    p->engine.hooks.yield = [&] {
+        if (!once) {
+            once = true;
+            frame->SetStatusText("");
+            frame->Raise();
+            frame->RunCommand(CMD_CLOSE_ALL);
+            said = frame->StatusText().utf8_string();
+        }
+        yield();
+    };
+    p->searchForText->SetValue("counter");
+    p->search();
+    settle();
+    EXPECT_TRUE(once);
+    EXPECT_EQ(viewWindows(ViewFamily::Grep).count(), 1);
+    EXPECT_EQ(said, "Stop the search first to close this window");
+    int x = 0, y = 0, w = 0, h = 0;
+    EXPECT_TRUE(waitFor([&] { return xgrabTopWindow(x, y, w, h) && wxRect(x, y, w, h) == g->GetScreenRect(); }))
+        << x << "," << y << " " << w << "x" << h;
 }
 
 TEST_F(GrepWindowTest, ACloseRefusedDuringASearchIsNotRememberedAndWorksAfterwards)

@@ -653,6 +653,102 @@ TEST_F(ConfigTest, CancelTellsTheTruthAndLeavesNoNewProjectBehind)
     EXPECT_TRUE(fs::exists(chosen));
 }
 
+// A project whose database is not built yet (or cannot be read) is named in the locator's
+// header, with what is the matter with its database.
+TEST_F(ConfigTest, HeaderNamesAProjectWithoutItsDatabase)
+{
+    Answers answers;
+    frame->Settings()->WriteInt("ONPROJECTOPEN", "verify_files", 0);
+    writeFile(root + "/files.lst", "src/main.c\n");
+    writeFile(root + "/fresh.vdc", "Version:1.2.7\nSourceListfile:files.lst\nDbFilename:fresh.vdb\n");
+    writeFile(root + "/bad.vdc", "Version:1.2.7\nSourceListfile:files.lst\nDbFilename:bad.vdb\n");
+    writeFile(root + "/bad.vdb", "not a database\n");
+    const struct {
+        const char *project, *title, *project_label;
+    } cases[] = {{"/fresh.vdc", "Database: fresh (not built yet)", "Project: fresh"},
+                 {"/bad.vdc", "Database: bad (not readable)", "Project: bad"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.project);
+        frame->OpenProject(root + c.project);
+        settle();
+        ASSERT_TRUE(frame->ProjectOpen());
+        ASSERT_FALSE(frame->OpenSession().databaseOpen());
+        ASSERT_TRUE(frame->Locator());
+        EXPECT_EQ(frame->Locator()->titleLabel->GetLabel().utf8_string(), c.title);
+        EXPECT_EQ(frame->Locator()->projectLabel->GetLabel().utf8_string(), c.project_label);
+    }
+    grab(frame, "projcfg-header-without-database");
+    // Closed, the header is empty again.
+    frame->RunCommand(CMD_CLOSE_PROJECT);
+    settle();
+    EXPECT_EQ(frame->Locator()->titleLabel->GetLabel(), "");
+    EXPECT_EQ(frame->Locator()->projectLabel->GetLabel(), "");
+}
+
+// The title bar's close box with an edit not saved asks what the other ways of leaving
+// ask: Cancel keeps the frame and the edit, Save writes it, Discard drops it. Without an
+// edit, and after the Cancel button, the frame closes without a question.
+TEST_F(ConfigTest, CloseBoxAsksAboutEditsNotSaved)
+{
+    Answers answers;
+    newProject(root + "/box.vdc");
+    const std::string question = "Unsaved Project Configuration|The project configuration has changes that are "
+                                 "not saved.\nSave them before the window is closed?";
+    // The close box sends a close request that may be refused.
+    auto closeBox = [&](wxFrame *f) {
+        wxCloseEvent e(wxEVT_CLOSE_WINDOW, f->GetId());
+        e.SetEventObject(f);
+        e.SetCanVeto(true);
+        f->ProcessWindowEvent(e);
+        settle();
+    };
+    auto edit = [&](const char *macro) {
+        ProjectConfigFrame *cfg = configure();
+        EXPECT_TRUE(cfg);
+        if (!cfg)
+            return cfg;
+        cfg->SelectTab(3);
+        cfg->macrosPage->nameText->SetValue(macro);
+        cfg->macrosPage->valueText->SetValue("1");
+        press(cfg->macrosPage->addButton);
+        EXPECT_TRUE(cfg->HasUnsavedEdits());
+        return cfg;
+    };
+    const struct {
+        int answer;
+        bool stays, written;
+    } cases[] = {{wxID_CANCEL, true, false}, {wxID_YES, false, true}, {wxID_NO, false, false}};
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer);
+        const std::string macro = "BOX" + std::to_string(++n);
+        ProjectConfigFrame *cfg = edit(macro.c_str());
+        ASSERT_TRUE(cfg);
+        answers.asked.clear();
+        answers.answer = c.answer;
+        closeBox(cfg);
+        EXPECT_EQ(answers.asked, std::vector<std::string>{question});
+        EXPECT_EQ(toolWindow(ToolWindow::ProjectConfig) == cfg, c.stays);
+        EXPECT_EQ(readFile(root + "/box.vdc").find("Defines:" + macro + "=1") != std::string::npos, c.written);
+        if (c.stays) {
+            EXPECT_TRUE(cfg->HasUnsavedEdits());
+            // The Cancel button drops the edit without a question.
+            answers.asked.clear();
+            press(cfg->cancelButton);
+            settle();
+            EXPECT_TRUE(answers.asked.empty());
+            EXPECT_FALSE(toolWindow(ToolWindow::ProjectConfig));
+        }
+    }
+    // Nothing to ask.
+    ProjectConfigFrame *cfg = configure();
+    ASSERT_TRUE(cfg);
+    answers.asked.clear();
+    closeBox(cfg);
+    EXPECT_TRUE(answers.asked.empty());
+    EXPECT_FALSE(toolWindow(ToolWindow::ProjectConfig));
+}
+
 // A saved project with a missing source and a disabled folder: the grid's marks, Show All
 // Files, and enabling the folder again.
 TEST_F(ConfigTest, GridMarksOfASavedProject)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -393,6 +395,48 @@ TEST_F(CparsReports, OutputsNamingTheDatabaseAreRefused)
     EXPECT_EQ(0, cparsGenerateReport(nullptr));
     EXPECT_EQ(nullptr, cparsGenerateFailure());
     EXPECT_TRUE(std::filesystem::exists(dir + "/r.txt"));
+}
+
+// The browser's report and metrics runs refuse, before anything is made, a file output
+// without a name (a project's TextFilename left empty), one that can only name a folder,
+// a source of the database, and a FIFO; each stays as it was.
+TEST_F(CparsReports, OutputsThatMustNotBeWrittenAreRefused)
+{
+    ASSERT_EQ(0, mkfifo((dir + "/fifo").c_str(), 0600));
+    const std::string source = readFile(dir + "/a.c");
+    struct Case {
+        bool metrics;
+        std::string name, failure;
+    };
+    const std::string what[] = {"the text report", "the metrics file"};
+    std::vector<Case> cases;
+    for (bool metrics : {false, true}) {
+        const std::string &w = what[metrics ? 1 : 0];
+        cases.push_back({metrics, "", w + " has no name"});
+        cases.push_back({metrics, dir + "/out/", w + " '" + dir + "/out/' names a folder, not a file"});
+        cases.push_back({metrics, dir + "/a.c",
+                         w + " '" + dir + "/a.c' is the source '" + dir + "/a.c' of the database '" + dir + "/a.vdb'"});
+        cases.push_back({metrics, dir + "/fifo", w + " '" + dir + "/fifo' is not a regular file"});
+    }
+    cparsReportSet(1);
+    cparsTextSet(1);
+    for (const Case &c : cases) {
+        int status;
+        if (c.metrics) {
+            cparsMetricsFilenameSet(c.name.c_str());
+            status = cparsGenerateMetrics(nullptr);
+        } else {
+            cparsTextFilenameSet(c.name.c_str());
+            status = cparsGenerateReport(nullptr);
+        }
+        EXPECT_EQ(1, status) << c.failure;
+        EXPECT_EQ(c.failure, cparsGenerateFailure() ? cparsGenerateFailure() : "");
+        EXPECT_EQ(source, readFile(dir + "/a.c"));
+        struct stat st;
+        ASSERT_EQ(0, lstat((dir + "/fifo").c_str(), &st));
+        EXPECT_TRUE(S_ISFIFO(st.st_mode)) << c.failure;
+        EXPECT_EQ((std::vector<std::string>{"a.c", "a.vdb", "fifo"}), files("."));
+    }
 }
 
 // The browser's report run refuses an output inside another one (a text report, or one
