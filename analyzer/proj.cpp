@@ -29,23 +29,6 @@ WholeSet proj_set;
 int proj_fd = -1;
 std::string proj_failure;
 
-// The file a path names, through any symbolic links: a project kept as a link is
-// replaced where the link leads, as writing through it did.
-std::string proj_linkTarget(const std::string &path)
-{
-    std::string at = path;
-    for (int hops = 0; hops < 40; hops++) {
-        std::error_code ec;
-        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(at, ec)))
-            break;
-        std::string text = std::filesystem::read_symlink(at, ec).string();
-        if (ec || text.empty())
-            break;
-        at = placeResolve(placeFolderOf(at), text);
-    }
-    return at;
-}
-
 void proj_dbCBsymDestroy(void *key, void *data)
 {
     ProjSymbol *sym = static_cast<ProjSymbol *>(data);
@@ -155,7 +138,8 @@ int projCreate(const char *file)
     // The old file stays whole until the new one is complete: the text goes to a temporary
     // beside it, which takes its place only when every byte is written. A file that is
     // already there keeps its permissions.
-    std::string target = proj_linkTarget(file);
+    // A project kept as a link is replaced where the link leads, as writing through it did.
+    std::string target = placeLinkTarget(file);
     proj_set = WholeSet();
     // A folder, a device or a FIFO is never replaced by a regular file.
     struct stat st;

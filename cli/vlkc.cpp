@@ -434,6 +434,8 @@ int main(int argc, char **argv)
 {
     if (const char *lacking = debugArgsLacking(argc, argv))
         main_UsageError("option '" + strShown(lacking) + "' needs a value");
+    if (const char *empty = debugArgsEmpty(argc, argv))
+        main_UsageError("the value of option '" + strShown(empty) + "' is empty");
     debugArgs(&argc, argv);
     debugWarnUnknown();
     exitSetLastRun();  // one run per process

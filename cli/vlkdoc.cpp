@@ -16,6 +16,7 @@
 #include "runtime/version.h"
 #include "runtime/whole.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -108,16 +109,42 @@ static const char *main_Value(int argc, char **argv, int *i, const char *missing
     return argv[++*i];
 }
 
+// The database or project named after option: an empty name would be looked up as a
+// file of its own (".vdb" alone), so it is refused as the option's error.
+static const char *main_FileValue(int argc, char **argv, int *i, const char *missing)
+{
+    const char *option = argv[*i];
+    const char *value = main_Value(argc, argv, i, missing);
+    if (!*value)
+        main_Error(("the value of " + strShown(option) + " is empty").c_str());
+    return value;
+}
+
+// A count: decimal digits alone, from 1 to INT_MAX; 0 when the word is anything else,
+// so that "5x" or a number past the range is never read as some other count.
+static int main_Count(const char *word)
+{
+    long long value = 0;
+    if (!*word)
+        return 0;
+    for (const char *c = word; *c; c++) {
+        if (*c < '0' || *c > '9' || value > INT_MAX)
+            return 0;
+        value = value * 10 + (*c - '0');
+    }
+    return value <= INT_MAX ? static_cast<int>(value) : 0;
+}
+
 static void main_ParseArgs(int argc, char **argv)
 {
     for (int i = 1; i < argc; i++) {
         const char *arg = argv[i];
         if (main_Is(arg, "-db")) {
-            main_SetText(&main_database, main_Value(argc, argv, &i, "missing database file specification after -db"), "main_ParseArgs");
+            main_SetText(&main_database, main_FileValue(argc, argv, &i, "missing database file specification after -db"), "main_ParseArgs");
         } else if (main_Is(arg, "-vdb")) {
-            main_SetText(&main_database, main_Value(argc, argv, &i, "missing database file specification after -vdb"), "main_ParseArgs");
+            main_SetText(&main_database, main_FileValue(argc, argv, &i, "missing database file specification after -vdb"), "main_ParseArgs");
         } else if (main_Is(arg, "-vdc")) {
-            main_SetText(&main_projectFile, main_Value(argc, argv, &i, "missing project file specification after -vdc"), "main_ParseArgs");
+            main_SetText(&main_projectFile, main_FileValue(argc, argv, &i, "missing project file specification after -vdc"), "main_ParseArgs");
         } else if (main_Is(arg, "-h") || main_Is(arg, "-help") || main_Is(arg, "--help")) {
             main_Usage(stdout);
             exitSuccess();
@@ -133,9 +160,11 @@ static void main_ParseArgs(int argc, char **argv)
             main_htmlAlpha = 1;
         } else if (main_Is(arg, "-htmlsplit")) {
             const char *v = main_Value(argc, argv, &i, "missing Html split value specification after -htmlsplit");
-            main_htmlSplit = strAtoi(v);
+            main_htmlSplit = main_Count(v);
             if (main_htmlSplit == 0)
-                main_Error("incorrect Html split value specified after -htmlsplit");
+                main_Error(("the Html split value '" + strShown(v) +
+                            "' after -htmlsplit is not a whole number from 1 to " + std::to_string(INT_MAX))
+                               .c_str());
         } else if (main_Is(arg, "-metric")) {
             main_SetText(&main_metricFile, main_Value(argc, argv, &i, "missing Metric file specification after -metric"), "main_ParseArgs");
         } else if (main_Is(arg, "-prefix")) {
@@ -374,6 +403,8 @@ int main(int argc, char **argv)
     // A trailing debug switch would be dropped unsaid: an option without its value.
     if (const char *lacking = debugArgsLacking(argc, argv))
         main_Error((std::string("missing debug option specification after ") + lacking).c_str());
+    if (const char *empty = debugArgsEmpty(argc, argv))
+        main_Error(("the value of " + strShown(empty) + " is empty").c_str());
     debugArgs(&argc, argv);
     debugWarnUnknown();
     // A run ended early, by an error or by SIGINT, SIGTERM, SIGHUP or SIGPIPE, leaves none

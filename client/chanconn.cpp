@@ -6,6 +6,7 @@
 #include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -16,7 +17,7 @@ long long chanNowMs()
         .count();
 }
 
-int chanConnectPath(const std::string &path)
+int chanConnectPath(const std::string &path, long long deadlineMs)
 {
     struct sockaddr_un addr;
     if (path.size() >= sizeof addr.sun_path) {
@@ -29,6 +30,17 @@ int chanConnectPath(const std::string &path)
     std::memset(&addr, 0, sizeof addr);
     addr.sun_family = AF_UNIX;
     std::memcpy(addr.sun_path, path.c_str(), path.size());
+    if (deadlineMs >= 0) {
+        // A local stream socket's connect waits for room in the listener's queue no longer
+        // than the send timeout.
+        long long left = deadlineMs - chanNowMs();
+        if (left < 1)
+            left = 1;
+        struct timeval tv;
+        tv.tv_sec = static_cast<time_t>(left / 1000);
+        tv.tv_usec = static_cast<suseconds_t>((left % 1000) * 1000);
+        setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+    }
     if (connect(fd, reinterpret_cast<struct sockaddr *>(&addr), sizeof addr) != 0) {
         int err = errno;
         ::close(fd);
@@ -54,9 +66,9 @@ int ChanConnection::open(const std::string &path, const std::string &topic, long
     reader_ = ChanReader(true);
     if (said)
         said->clear();
-    fd_ = chanConnectPath(path);
+    fd_ = chanConnectPath(path, deadlineMs);
     if (fd_ < 0)
-        return CHANCONN_NOSERVER;
+        return errno == EAGAIN ? CHANCONN_TIMEOUT : CHANCONN_NOSERVER;
     ChanMessage answer;
     int rc = exchange(CHAN_TOPIC, topic, std::string(), answer, deadlineMs);
     if (rc != CHANCONN_OK)

@@ -32,9 +32,10 @@ public:
     ChanConnection(const ChanConnection &) = delete;
     ChanConnection &operator=(const ChanConnection &) = delete;
 
-    // Connects to the socket at path and opens the conversation on topic. A browser that
-    // answers it with "busy" (it serves as many conversations as it may) gives
-    // CHANCONN_BUSY, a refusal CHANCONN_REFUSED; *said (when given) then holds its text.
+    // Connects to the socket at path and opens the conversation on topic, by deadlineMs
+    // (CHANCONN_TIMEOUT: the connection was not taken, or the topic not answered, in time).
+    // A browser that answers it with "busy" (it serves as many conversations as it may)
+    // gives CHANCONN_BUSY, a refusal CHANCONN_REFUSED; *said (when given) then holds its text.
     int open(const std::string &path, const std::string &topic, long long deadlineMs,
              std::string *said = nullptr);
     // Sends one request and waits for its answer until deadlineMs (chanNowMs' clock).
@@ -48,7 +49,10 @@ private:
     ChanReader reader_{true};
 };
 
-// Connects a plain stream socket to path; the descriptor, or -1 with errno set.
-int chanConnectPath(const std::string &path);
+// Connects a plain stream socket to path; the descriptor, or -1 with errno set. A listener
+// that queues no more connections (its program holds its loop) is waited for until
+// deadlineMs (chanNowMs' clock; then EAGAIN), or as long as it takes when deadlineMs is
+// negative; the socket's sends keep that bound for each wait.
+int chanConnectPath(const std::string &path, long long deadlineMs = -1);
 
 #endif

@@ -252,18 +252,26 @@ void ChanServer::readable(int fd, long long nowMs)
     Peer &p = *peers_[at->second];
     if (p.waiting || p.closeAfter)
         return;
+    receive(p, nowMs);
+}
+
+bool ChanServer::receive(Peer &p, long long nowMs)
+{
     // No further than the message being read: what a peer sends beyond it waits in the
     // socket until this request is answered, and wakes the loop again then.
     char buf[16384];
     size_t want = p.reader.want();
-    ssize_t n = recv(fd, buf, want < sizeof buf ? want : sizeof buf, 0);
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
-        return;
+    ssize_t n;
+    do
+        n = recv(p.fd, buf, want < sizeof buf ? want : sizeof buf, 0);
+    while (n < 0 && errno == EINTR);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        return false;
     if (n <= 0) {
         if (p.reader.partial())
             logRefusal("a peer closed the connection in the middle of a message");
         drop(p.id, std::string());
-        return;
+        return false;
     }
     int status = p.reader.feed(buf, static_cast<size_t>(n));
     if (status != CHAN_WIRE_OK) {
@@ -271,12 +279,13 @@ void ChanServer::readable(int fd, long long nowMs)
         queue(p, CHAN_REFUSED, std::string("Refused: ") + chanWireError(status) + ".");
         p.closeAfter = true;
         flush(p);
-        return;
+        return false;
     }
-    process(p);
+    process(p, nowMs);
+    return true;
 }
 
-void ChanServer::process(Peer &p)
+void ChanServer::process(Peer &p, long long nowMs)
 {
     uint64_t id = p.id;
     ChanMessage m;
@@ -284,6 +293,7 @@ void ChanServer::process(Peer &p)
         if (!p.topicOpen) {
             if (m.kind == CHAN_TOPIC && m.item == topic_) {
                 p.topicOpen = true;
+                p.since = nowMs;  // the peer's time for its first request begins now
                 queue(p, CHAN_DONE, std::string());
             } else {
                 logRefusal("refused a conversation on another topic");
@@ -402,12 +412,26 @@ void ChanServer::drop(uint64_t id, const std::string &why)
 
 void ChanServer::tick(long long nowMs)
 {
-    std::vector<uint64_t> late;
+    auto late = [&](uint64_t id) {
+        auto at = peers_.find(id);
+        return at != peers_.end() && !at->second->waiting && nowMs - at->second->since > timeoutMs_;
+    };
+    std::vector<uint64_t> ids;
     for (auto &[id, p] : peers_)
-        if (!p->waiting && nowMs - p->since > timeoutMs_)
-            late.push_back(id);
-    for (uint64_t id : late)
-        drop(id, "closed a peer that sent no whole message in time");
+        if (late(id))
+            ids.push_back(id);
+    for (uint64_t id : ids) {
+        // The loop may have been held (a window waiting for the core) while the peer sent,
+        // and this tick may come before its readable event: what its socket holds is read
+        // first, so that a peer is timed out only for what it did not send. Each read
+        // completes a message or empties the socket, and a message taken up ends the wait.
+        const long long since = peers_[id]->since;
+        bool taken = false;
+        while (late(id) && !peers_[id]->closeAfter && !taken && receive(*peers_[id], nowMs))
+            taken = !late(id) || peers_[id]->since != since;
+        if (!taken && late(id))
+            drop(id, "closed a peer that sent no whole message in time");
+    }
     if (state_ == CHANSRV_WAITING && !closing_)
         serve(nowMs);
 }

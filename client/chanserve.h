@@ -19,9 +19,11 @@
 // peer. Every read is non-blocking and takes at most one message's worth of bytes; a
 // message that breaks the framing (chanwire.h) is refused and logged and its conversation
 // closed. A peer that has not completed a message within CHANSRV_TIMEOUT_MS of its last
-// answer (or of connecting) is closed at a tick; the wait for the handler's answer does not
-// count. Answers are queued and written as the peer takes them; a peer that leaves more
-// than CHANSRV_MAX_QUEUED bytes unread is closed.
+// answer (or of connecting, or of its topic's answer) is closed at a tick; the wait for the
+// handler's answer does not count, nor does a time the loop was held: a tick reads what a
+// late peer's socket holds before it judges, so a message that arrived whole meanwhile is
+// taken up, never counted against the peer. Answers are queued and written as the peer
+// takes them; a peer that leaves more than CHANSRV_MAX_QUEUED bytes unread is closed.
 //
 // The server never calls back into the handler from answer(), shutdown() or its
 // destructor (but for closed()), so a handler may call them from anywhere.
@@ -108,7 +110,8 @@ private:
     struct Peer;
     bool serve(long long nowMs);
     void accept(long long nowMs);
-    void process(Peer &p);
+    bool receive(Peer &p, long long nowMs);
+    void process(Peer &p, long long nowMs);
     void queue(Peer &p, int kind, const std::string &text);
     void flush(Peer &p);
     void rewatch(Peer &p);

@@ -8,6 +8,7 @@
 #include <climits>
 
 #include "client/chanactions.h"
+#include "client/chanwire.h"
 #include "runtime/shown.h"
 #include "runtime/version.h"
 
@@ -236,13 +237,22 @@ int clientRun(const ClientArgs &args, ClientTransport &t, long long deadlineMs)
     }
     const long long deadline = t.nowMs() + deadlineMs;
     std::string said;
-    int link = t.connect(said);
+    // One attempt; a busy one that heard nothing (cut short by the deadline) leaves what an
+    // earlier one heard.
+    auto attempt = [&]() {
+        std::string heard;
+        int rc = t.connect(heard, deadline);
+        if (rc != CLIENT_BUSY || !heard.empty())
+            said = heard;
+        return rc;
+    };
+    int link = attempt();
     if (link == CLIENT_LOST)
-        link = t.connect(said);
+        link = attempt();
     // A browser that is there but full is waited for: starting another would not help.
     while (link == CLIENT_BUSY && t.nowMs() < deadline) {
         t.sleepMs(CLIENT_SLEEP_MS);
-        link = t.connect(said);
+        link = attempt();
     }
     auto linkFailure = [&]() {
         if (link == CLIENT_BUSY)
@@ -280,7 +290,7 @@ int clientRun(const ClientArgs &args, ClientTransport &t, long long deadlineMs)
         bool exited = false;
         while (!up && t.nowMs() < deadline && !(exited = t.browserExited())) {
             t.sleepMs(CLIENT_SLEEP_MS);
-            link = t.connect(said);
+            link = attempt();
             up = link == CLIENT_DONE;
             if (link == CLIENT_REFUSED)
                 break;
@@ -327,6 +337,22 @@ int clientRun(const ClientArgs &args, ClientTransport &t, long long deadlineMs)
         return 1;
     }
     return 0;
+}
+
+std::string clientOverLimit(const ClientArgs &args)
+{
+    const std::string limit = " is too long for the browser (at most " + std::to_string(CHAN_MAX_DATA) + " bytes)";
+    if (args.selectionForm)
+        return args.selection.size() > CHAN_MAX_DATA ? "the selection" + limit : std::string();
+    struct Value {
+        bool given;
+        const std::string &text;
+        const char *option;
+    } const values[] = {{args.hasProject, args.project, "-p"}, {args.hasClass, args.cls, "-c"}, {args.hasFile, args.file, "-f"}, {args.hasAction, args.action, "-a"}};
+    for (const Value &v : values)
+        if (v.given && v.text.size() > CHAN_MAX_DATA)
+            return std::string("the value of \"") + v.option + "\"" + limit;
+    return std::string();
 }
 
 void clientPlacePaths(ClientArgs &args, const std::string &cwd,

@@ -22,7 +22,8 @@
 //
 // A browser that answers the connection with "busy" (it serves as many conversations as it
 // may) is asked again after CLIENT_SLEEP_MS until the deadline, and never replaced by a
-// browser the client starts; at the deadline the client prints what the browser said.
+// browser the client starts; at the deadline the client prints what the browser said. No
+// attempt to connect outlasts the deadline, so the time the message says is the time taken.
 // A browser whose socket takes the connection but that does not answer it in time is busy
 // too (its windows wait for the core, opening a large database): it is asked again in the
 // same way, and said to be busy, never to be missing.
@@ -63,6 +64,12 @@ ClientArgs clientParseArgs(const std::vector<std::string> &args);
 void clientPlacePaths(ClientArgs &args, const std::string &cwd,
                       bool (*exists)(const std::string &path));
 
+// Why a value of args cannot reach the browser (empty: every one can): a project, class,
+// file, action or selection longer than the channel carries (CHAN_MAX_DATA bytes) would be
+// refused once a browser was started and "clear" sent, so the program refuses it first, as
+// an error of its command line. Checked once the paths are placed (a path grows then).
+std::string clientOverLimit(const ClientArgs &args);
+
 // The usage text "-h" prints (and, with exit code 2, a run without any argument).
 const char *clientUsageText();
 
@@ -81,10 +88,12 @@ enum ClientAnswer {
 class ClientTransport {
 public:
     virtual ~ClientTransport() = default;
-    // One attempt: CLIENT_DONE when connected; CLIENT_BUSY when a browser answered that it
-    // takes no conversation now, or took the connection but did not answer it in time,
-    // CLIENT_REFUSED when it refused one (said: its text); CLIENT_LOST when nothing answered.
-    virtual int connect(std::string &said) = 0;
+    // One attempt, over by deadline: CLIENT_DONE when connected; CLIENT_BUSY when a browser
+    // answered that it takes no conversation now, or took the connection but did not answer
+    // it in time, CLIENT_REFUSED when it refused one (said: its text); CLIENT_LOST when
+    // nothing answered. An attempt that the deadline cut short of the transport's own wait
+    // and that heard nothing is busy with said empty: it tells nothing new.
+    virtual int connect(std::string &said, long long deadline) = 0;
     virtual bool connected() = 0;  // false once the browser hung up
     // One poke and its answer (a ClientAnswer); message: the browser's text with it.
     virtual int poke(const std::string &item, const std::string &data, std::string &message,

@@ -8,6 +8,7 @@
 #include "runtime/shown.h"
 #include "runtime/version.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -125,7 +126,7 @@ class SocketTransport : public ClientTransport {
 public:
     SocketTransport() : dir_(chanDefaultDir()), path_(chanDefaultPath()) { }
 
-    int connect(std::string &said) override
+    int connect(std::string &said, long long deadline) override
     {
         conn_.close();
         std::string message;
@@ -134,9 +135,10 @@ public:
             return CLIENT_LOST;
         // A browser answers the topic as soon as its windows run: one that took the
         // connection and stays silent is busy (the core holds it), not missing.
-        int rc = conn_.open(path_, chanTopic, chanNowMs() + 5000, &said);
+        const long long full = chanNowMs() + 5000;
+        int rc = conn_.open(path_, chanTopic, std::min(full, deadline), &said);
         if (rc == CHANCONN_TIMEOUT)
-            said = client_silentText;
+            said = deadline < full ? std::string() : client_silentText;
         return rc == CHANCONN_OK                               ? CLIENT_DONE
                : rc == CHANCONN_BUSY || rc == CHANCONN_TIMEOUT ? CLIENT_BUSY
                : rc == CHANCONN_REFUSED                        ? CLIENT_REFUSED
@@ -242,6 +244,8 @@ int main(int argc, char **argv)
         std::fputs("v_client_c " VLK_VERSION "\n", stdout);
         return 0;
     }
+    if (parsed.error.empty())
+        parsed.error = clientOverLimit(parsed);
     if (!parsed.error.empty()) {
         client_say(parsed.error + "; \"v_client_c -h\" shows the usage.");
         return 1;

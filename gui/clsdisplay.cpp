@@ -11,6 +11,7 @@
 
 #include "browse/classbr.h"
 #include "gui/clspictures.h"
+#include "gui/printouts.h"
 #include "guicore/shellset.h"
 #include "gui/scheme.h"
 #include "gui/shell.h"
@@ -436,17 +437,18 @@ ClassBrowserPrintout::PageMetrics ClassBrowserPrintout::metrics(wxDC &dc) const
     dc.SetUserScale(1, 1);
     dc.SetFont(wxFont(12, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
     m.line = std::max(1, dc.GetTextExtent(clsdisplay_sample).GetHeight());
-    int pageWidth = 0, pageHeight = 0;
-    dc.GetSize(&pageWidth, &pageHeight);
-    // 80 lines and a margin of three lines above and below fill the page's height; the page
-    // number sits in the top margin.
-    m.scale = (double)pageHeight / ((CLASS_PRINT_PAGE_LINES + 6) * m.line);
-    if (m.scale <= 0)
-        return m;
-    m.width = (int)(pageWidth / m.scale);
+    // The page line, a blank line and the 80 lines fill the height inside the page's margins.
+    const PrintTextArea area = printMarginArea(*this, dc);
+    m.scale = printFitScale(area, 1, (CLASS_PRINT_PAGE_LINES + 2) * m.line);
+    const PrintBands bands = printBands(area, m.scale, m.line, false);
     m.cell = std::max(1, m.line * 16 / 20);  // a hierarchy cell: 16 pixels for a 20-pixel line
-    m.left = 3 * m.cell + m.cell / 2;
+    // Three and a half cells in from the paper's edge, or the margin when that lies further
+    // in; the right margin as wide as the left one.
+    m.left = std::max(bands.left, 3 * m.cell + m.cell / 2);
+    m.width = bands.right - (m.left - bands.left) + m.left;
     m.tableLeft = m.left + m.cell;
+    m.top = bands.top;
+    m.footer = bands.footer;
     return m;
 }
 
@@ -515,7 +517,7 @@ bool ClassBrowserPrintout::OnPrintPage(int page)
     wxFont boldFont = classGridFont(false, true);
     dc->SetUserScale(m.scale, m.scale);
     dc->SetFont(textFont);
-    int top = 3 * h;
+    int top = m.top + 2 * h;
     int bodyTop = top + (useHeader ? CLASS_PRINT_BANNER_LINES * h : 0);
 
     if (useHeader) {
@@ -523,7 +525,7 @@ bool ClassBrowserPrintout::OnPrintPage(int page)
         dc->DrawText(clsdisplay_text(headerText), left, top);
         dc->SetFont(textFont);
     }
-    dc->DrawText(wxString::Format("Page: %d  of %d ", page, plan.pageCount()), left, top - 2 * h);
+    dc->DrawText(wxString::Format("Page: %d  of %d ", page, plan.pageCount()), left, m.top);
     if (page == 1) {
         dc->DrawText(wxString::Format("Inherited classes of class \"%s\"", clsdisplay_text(name)), left, bodyTop - h);
         wxSize key(0, 0);
@@ -593,7 +595,7 @@ bool ClassBrowserPrintout::OnPrintPage(int page)
     }
     if (useFooter) {
         dc->SetFont(boldFont);
-        dc->DrawText(clsdisplay_text(footerText), left, top + (CLASS_PRINT_PAGE_LINES - 1) * h);
+        dc->DrawText(clsdisplay_text(footerText), left, m.footer);
     }
     return true;
 }

@@ -159,6 +159,8 @@ private:
         int cell = 1;       // a hierarchy cell
         int left = 0;       // the left margin, and the right one
         int tableLeft = 0;  // where the member table starts
+        int top = 0;        // the page line's top, on the margins' top
+        int footer = 0;     // the footer's top, a line above the margins' bottom
     };
     PageMetrics metrics(wxDC &dc) const;
     // Measures the columns and wraps the cells on dc; the plan then counts each member's lines.

@@ -748,16 +748,6 @@ void (*const cmd_actionRuns[])(ActionRun &) = {
 #undef CHAN_ACTION
 };
 
-// Why OpenFile cannot open what it would find for a name (the project, ".vdc" added, else
-// the database, ".vdb" added); empty when it may try.
-std::string cmd_openProblem(const std::string &name)
-{
-    std::string problem = cmdOpenFileProblem(openProjectName(name), true);
-    if (problem != CMD_NOT_FOUND)
-        return problem;
-    return cmdOpenFileProblem(openDatabaseName(name), false);
-}
-
 void cmd_action(MainFrame &frame, const CommandValues &values, ActionOutcome &out, QuietBoxes &quiet);
 
 }  // namespace
@@ -804,7 +794,8 @@ void cmd_action(MainFrame &frame, const CommandValues &values, ActionOutcome &ou
         (!frame.ProjectOpen() || frame.OpenSession().project()->projectFile != values.project ||
          (row->flags & CHANACT_OPENS_PROJECT))) {
         // Checked before anything open is closed: what cannot be opened leaves all as it is.
-        std::string problem = cmd_openProblem(values.project);
+        bool missing = false;
+        std::string problem = cmdOpenNameProblem(values.project, &missing);
         if (problem.empty()) {
             frame.OpenFile(values.project);
             if (!self)
@@ -814,7 +805,7 @@ void cmd_action(MainFrame &frame, const CommandValues &values, ActionOutcome &ou
                 out.fail(quiet.first());
                 return;
             }
-        } else if (problem == CMD_NOT_FOUND) {
+        } else if (missing) {
             out.report(problem, "File Not found");
             return;
         } else {

@@ -30,6 +30,8 @@ int main(int argc, char **argv)
     // last argument would start the browser, a trailing "-DEBUG" would be dropped.
     if (const char *lacking = debugArgsLacking(argc, argv))
         return main_usageError("option '" + strShown(lacking) + "' needs a value");
+    if (const char *empty = debugArgsEmpty(argc, argv))
+        return main_usageError("the value of option '" + strShown(empty) + "' is empty");
     std::string project;
     if (startupBuildRequested(argc, argv, &project)) {
         if (project.empty())

@@ -66,30 +66,27 @@ void print_pageSize(wxPrintout &p, wxDC &dc, int *w, int *h)
     if (*w <= 0 || *h <= 0) dc.GetSize(w, h);
 }
 
-// A text page: the user scale that fits 80 lines plus 120 units on the page, and the
-// measures of its font.
+// A text page: the user scale that fits 80 lines plus 120 units inside the page's margins,
+// the measures of its font and where its banners go.
 struct TextPage {
     double map = 1, s = 1;
     int lh = 1, cw = 1;
-    double height = 0;  // page height in page units before the scale
-    // A distance of d units on the unscaled page; offsets never grow beyond d units.
-    double at(double d) const { return d / std::max(s, 1.0); }
+    PrintBands bands;
 };
 
 TextPage print_beginTextPage(wxPrintout &p, wxDC &dc, const wxFont &font)
 {
     TextPage g;
     g.map = print_screenMap(p);
-    int w = 0, h = 0;
-    print_pageSize(p, dc, &w, &h);
     dc.SetUserScale(g.map, g.map);
     dc.SetFont(font);
     wxCoord tw = 0, th = 0;
     dc.GetTextExtent(PRINT_MEASURE_TEXT, &tw, &th);
     g.lh = std::max<wxCoord>(1, th);
     g.cw = std::max<wxCoord>(1, tw / 14);
-    g.height = h / g.map;
-    g.s = printTextScale(g.height, g.lh);
+    PrintTextArea area = printMarginArea(p, dc);
+    g.s = printTextScale((area.bottom - area.top) / g.map, g.lh);
+    g.bands = printBands(area, g.map * g.s, g.lh, false);
     dc.SetUserScale(g.map * g.s, g.map * g.s);
     dc.SetDeviceOrigin(0, 0);
     dc.SetBackgroundMode(wxTRANSPARENT);
@@ -105,26 +102,45 @@ void print_pageInfo(int pages, int *minPage, int *maxPage, int *pageFrom, int *p
     *pageTo = pages;
 }
 
-// The text of the page header and footer of the text printouts; the page line and the
-// first text line below them. Returns the y of the first text line.
+// The page line: the margins' top, below the header when there is one.
+int print_pageLineY(const TextPage &g, const PrintBanners &b) { return g.bands.top + (b.header ? 3 * g.lh : 0); }
+
+// The page header and footer of the text printouts, on the margins' top and bottom; the
+// page line comes below the header, the first text line 35 units below the page line.
+// Returns the y of the first text line.
 int print_textBanners(wxDC &dc, const TextPage &g, const PrintBanners &b, const wxFont &font, bool footerOnly)
 {
-    int y = 60;
     if (!footerOnly && b.header) {
         dc.SetFont(print_bannerFont());
-        dc.DrawText(wxString::FromUTF8(b.headerText), g.at(25), g.at(25));
+        dc.DrawText(wxString::FromUTF8(b.headerText), g.bands.left, g.bands.header);
         dc.SetFont(font);
-        y = 60 + 3 * g.lh;
     }
     if (footerOnly && b.footer) {
         dc.SetFont(print_bannerFont());
-        dc.DrawText(wxString::FromUTF8(b.footerText), g.at(25), g.height / g.s - 60 - g.lh);
+        dc.DrawText(wxString::FromUTF8(b.footerText), g.bands.left, g.bands.footer);
         dc.SetFont(font);
     }
-    return y;
+    return print_pageLineY(g, b) + 35;
 }
 
 }  // namespace
+
+PrintTextArea printMarginArea(const wxPrintout &printout, wxDC &dc)
+{
+    int px = 0, py = 0, w = 0, h = 0;
+    printout.GetPPIPrinter(&px, &py);
+    if (px <= 0 || py <= 0) {
+        wxSize ppi = dc.GetPPI();
+        px = ppi.x > 0 ? ppi.x : 72;
+        py = ppi.y > 0 ? ppi.y : 72;
+    }
+    printout.GetPageSizePixels(&w, &h);
+    if (w <= 0 || h <= 0) dc.GetSize(&w, &h);
+    wxRect paper = printout.GetPaperRectPixels();
+    // printTextArea takes one margin for both axes: the pixels per inch of each axis turn it
+    // into pixels.
+    return printTextArea(paper.x, paper.y, paper.width, paper.height, w, h, px, py, PRINT_EDGE_MARGIN);
+}
 
 PrintBanners printBannersNow()
 {
@@ -204,14 +220,14 @@ bool TextPrintout::OnPrintPage(int page)
     if (!dc) return false;
     TextPage g = print_beginTextPage(*this, *dc, printFont);
     int y = print_textBanners(*dc, g, banners, printFont, false);
-    int shift = banners.header ? 3 * g.lh : 0;
+    const int left = g.bands.left;
     PrintRange r = printPageRange(page, linesPerPage, static_cast<long>(lines.size()));
     for (long i = r.first; i < r.end; i++) {
-        dc->DrawText(printLineNumber(i + 1), g.at(20), y);
-        dc->DrawText(srcDecode(lines[static_cast<size_t>(i)]), 6 * g.cw + g.at(20), y);
+        dc->DrawText(printLineNumber(i + 1), left, y);
+        dc->DrawText(srcDecode(lines[static_cast<size_t>(i)]), 6 * g.cw + left, y);
         y += g.lh;
     }
-    dc->DrawText(wxString::FromUTF8(printTextPageLine(page, pageCount, fileLabel)), g.at(20), g.at(25) + shift);
+    dc->DrawText(wxString::FromUTF8(printTextPageLine(page, pageCount, fileLabel)), left, print_pageLineY(g, banners));
     print_textBanners(*dc, g, banners, printFont, true);
     return true;
 }
@@ -263,15 +279,15 @@ bool DrawingTextPrintout::OnPrintPage(int page)
     if (!dc) return false;
     TextPage g = print_beginTextPage(*this, *dc, printFont);
     int y = print_textBanners(*dc, g, banners, printFont, false);
-    int shift = banners.header ? 3 * g.lh : 0;
+    const int left = g.bands.left;
     long intro = static_cast<long>(introLines.size());
     PrintRange r = printPageRange(page, linesPerPage, intro + static_cast<long>(drawingLines.size()));
     for (long i = r.first; i < r.end; i++) {
-        if (i < intro) dc->DrawText(srcDecode(introLines[static_cast<size_t>(i)]), g.lh, y);
-        else dc->DrawText(srcDecode(drawingLines[static_cast<size_t>(i - intro)]), 6 * g.cw + g.at(20), y);
+        if (i < intro) dc->DrawText(srcDecode(introLines[static_cast<size_t>(i)]), left, y);
+        else dc->DrawText(srcDecode(drawingLines[static_cast<size_t>(i - intro)]), 6 * g.cw + left, y);
         y += g.lh;
     }
-    dc->DrawText(wxString::FromUTF8(printDrawingPageLine(page, pageCount)), g.at(20), g.at(25) + shift);
+    dc->DrawText(wxString::FromUTF8(printDrawingPageLine(page, pageCount)), left, print_pageLineY(g, banners));
     print_textBanners(*dc, g, banners, printFont, true);
     return true;
 }
@@ -345,51 +361,47 @@ bool LocatorPrintout::OnPrintPage(int page)
     if (!dc) return false;
     measureWidths(*dc);
     double map = print_screenMap(*this);
-    int w = 0, hPage = 0;
-    print_pageSize(*this, *dc, &w, &hPage);
     dc->SetUserScale(map, map);
     dc->SetFont(font);
     wxCoord tw = 0, h = 0;
     dc->GetTextExtent(PRINT_MEASURE_TEXT, &tw, &h);
     h = std::max<wxCoord>(1, h);
-    double pageW = w / map, pageH = hPage / map;
+    // The columns start 50 units in (printColumnLefts): the list is moved so that they start
+    // at the margin, and scaled so that 80 lines plus 120 units and every column fit inside.
+    PrintTextArea area = printMarginArea(*this, *dc);
     int sum = 0;
     for (int x : widths) sum += x;
-    double sv = printTextScale(pageH, h);
-    double sh = pageW / (sum + 100.0);
+    double sv = printTextScale((area.bottom - area.top) / map, h);
+    double sh = sum > 0 ? (area.right - area.left) / map / sum : sv;
     double sc = std::min(sh, sv);
+    if (sc <= 0) sc = 1;
+    PrintBands bands = printBands(area, map * sc, h, banners.header);
     dc->SetUserScale(map * sc, map * sc);
     dc->SetDeviceOrigin(0, 0);
     dc->SetBackgroundMode(wxTRANSPARENT);
     dc->SetTextForeground(*wxBLACK);
-    auto at = [](double d, double s) { return d / std::max(s, 1.0); };
-    int shift = 0;
+    const int dx = bands.left - 50;
     // The title lines sit above the column labels: the list starts below them.
-    int y = std::max(60, static_cast<int>(at(25, sv)) + 2 * h + 2);
+    int y = bands.first + 2 * h + 2;
     dc->SetFont(print_bannerFont());
-    if (banners.header) {
-        dc->DrawText(wxString::FromUTF8(banners.headerText), at(50, sh), at(25, sv));
-        y += 3 * h;
-        shift = 3 * h;
-    }
+    if (banners.header) dc->DrawText(wxString::FromUTF8(banners.headerText), bands.left, bands.header);
     std::vector<int> lefts = printColumnLefts(widths);
     for (size_t c = 0; c < lefts.size(); c++)
-        if (lefts[c] >= 0) dc->DrawText(srcDecode(data.labels[c]), lefts[c], y);
+        if (lefts[c] >= 0) dc->DrawText(srcDecode(data.labels[c]), lefts[c] + dx, y);
     y += h;
     dc->SetFont(font);
     PrintRange r = printPageRange(page, linesPerPage, static_cast<long>(data.rows.size()));
     for (long k = r.first; k < r.end; k++) {
         const auto &row = data.rows[static_cast<size_t>(k)];
         for (size_t c = 0; c < lefts.size(); c++)
-            if (lefts[c] >= 0 && !row[c].empty()) dc->DrawText(srcDecode(row[c]), lefts[c], y);
+            if (lefts[c] >= 0 && !row[c].empty()) dc->DrawText(srcDecode(row[c]), lefts[c] + dx, y);
         y += h;
     }
-    dc->DrawText(wxString::FromUTF8(printLocatorTitle(data.databaseName, page, pageCount)), at(50, sv),
-                 at(25, sv) + shift);
-    dc->DrawText(srcDecode(data.listLine), at(50, sv), at(25, sv) + h + shift);
+    dc->DrawText(wxString::FromUTF8(printLocatorTitle(data.databaseName, page, pageCount)), bands.left, bands.first);
+    dc->DrawText(srcDecode(data.listLine), bands.left, bands.first + h);
     if (banners.footer) {
         dc->SetFont(print_bannerFont());
-        dc->DrawText(wxString::FromUTF8(banners.footerText), at(50, sh), pageH / sc - h - 60);
+        dc->DrawText(wxString::FromUTF8(banners.footerText), bands.left, bands.footer);
     }
     return true;
 }
@@ -486,9 +498,7 @@ bool DrawingPrintout::OnPrintPage(int)
     dc->SetTextForeground(*wxBLACK);
     // Title and banners inside the printable area, a quarter inch from the paper's edges at
     // least: a printer cuts off what lies nearer.
-    wxRect paper = GetPaperRectPixels();
-    PrintTextArea area = printTextArea(paper.x, paper.y, paper.width, paper.height, w, h, px > 0 ? px : 72,
-                                       py > 0 ? py : 72, 0.25);
+    PrintTextArea area = printMarginArea(*this, *dc);
     int headerOffset = 0;
     if (banners.header) {
         dc->SetFont(print_defaultFont(wxFONTWEIGHT_BOLD));

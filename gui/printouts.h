@@ -38,6 +38,10 @@ struct PrintBanners {
 };
 PrintBanners printBannersNow();
 
+// The rectangle of the page every printout draws in, in device pixels: PRINT_EDGE_MARGIN
+// inside the paper's edges and inside the printable area (printTextArea).
+PrintTextArea printMarginArea(const wxPrintout &printout, wxDC &dc);
+
 // Prints through the toolkit's printer with its print dialog, from the program's print
 // set-up (Letter paper), which keeps the choices made in the dialog. False when printing
 // failed or was cancelled. Callers print nothing of no lines: wxGTK takes a printout of 0

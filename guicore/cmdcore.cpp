@@ -13,6 +13,7 @@
 
 #include "client/chanactions.h"
 #include "client/chanwire.h"
+#include "guicore/openplan.h"
 #include "project/cpars.h"
 #include "runtime/shown.h"
 #include "runtime/whole.h"
@@ -97,15 +98,20 @@ EditorSelection cmdParseSelection(const std::string &text)
     return sel;
 }
 
-const char *const CMD_NOT_FOUND = "Unable to Find Given File\n or File is not a Valid database or Project File";
-
-std::string cmdOpenFileProblem(const std::string &path, bool asProject)
+std::string cmdOpenFileProblem(const std::string &path, bool asProject, bool *missing)
 {
     const std::string what =
         "\"" + strShown(path) + "\" is not " + (asProject ? "a project file" : "a database") + ": ";
+    if (missing)
+        *missing = false;
     struct stat st;
-    if (stat(path.c_str(), &st) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? CMD_NOT_FOUND : what + std::strerror(errno) + ".";
+    if (stat(path.c_str(), &st) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            return what + std::strerror(errno) + ".";
+        if (missing)
+            *missing = true;
+        return "\"" + strShown(path) + "\" does not exist.";
+    }
     if (S_ISDIR(st.st_mode))
         return what + "it is a folder.";
     if (!S_ISREG(st.st_mode))
@@ -145,11 +151,33 @@ std::string cmdOpenFileProblem(const std::string &path, bool asProject)
                     setting = cparsKnownKey(line.substr(0, sep));
             }
         }
+        // The database file's header (database/vdbrf.h): "vdb" and three NUL bytes.
+        const bool database = text.compare(0, 6, std::string("vdb\0\0\0", 6)) == 0;
         if (problem.empty() && !setting)
-            problem = what + (text.find('\0') != std::string::npos ? "it holds binary data."
-                                                                   : "it holds no project setting.");
+            problem = what + (database                                 ? "it is a database."
+                              : text.find('\0') != std::string::npos ? "it holds binary data."
+                                                                     : "it holds no project setting.");
     }
     close(fd);
+    return problem;
+}
+
+std::string cmdOpenNameProblem(const std::string &name, bool *missing)
+{
+    const std::string project = openProjectName(name);
+    std::string problem = cmdOpenFileProblem(project, true, missing);
+    if (!*missing)
+        return problem;
+    std::string database = cmdOpenFileProblem(openDatabaseName(name), false, missing);
+    if (!*missing)
+        return database;
+    // ".vdc" is added to a name without it: the file named may be there, as something else.
+    if (project.size() > 4 && project.compare(project.size() - 4, 4, ".vdc") == 0) {
+        bool gone = false;
+        std::string given = cmdOpenFileProblem(project.substr(0, project.size() - 4), true, &gone);
+        if (!gone && !given.empty())
+            problem.replace(problem.size() - 1, 1, ", and " + given);
+    }
     return problem;
 }
 

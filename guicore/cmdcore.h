@@ -95,9 +95,15 @@ std::string cmdProjectName(const std::string &text);
 
 // Why the file at path cannot be opened as a project (asProject) or a database: empty when
 // it can be tried. Checked before anything open is closed: the file must exist (else
-// CMD_NOT_FOUND), be a regular file (not a folder, FIFO or device) that can be read, and a
-// project must be text of at most a project file's size with a line of a project setting.
-std::string cmdOpenFileProblem(const std::string &path, bool asProject);
-extern const char *const CMD_NOT_FOUND;
+// "\"path\" does not exist.", and *missing set when given), be a regular file (not a
+// folder, FIFO or device) that can be read, and a project must be text of at most a
+// project file's size with a line of a project setting (a database is said to be one).
+std::string cmdOpenFileProblem(const std::string &path, bool asProject, bool *missing = nullptr);
+// The same for a client's project name as the browser's OpenFile takes it: the project
+// file (openProjectName), else the database (openDatabaseName). When neither exists,
+// *missing is set and the text names the project file; when that name is an existing
+// file with ".vdc" added (a database given as a project), it says too why that file is
+// not a project.
+std::string cmdOpenNameProblem(const std::string &name, bool *missing);
 
 #endif

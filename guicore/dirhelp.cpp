@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "database/place.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -185,19 +187,9 @@ std::string dirFolderOf(const std::string &path)
 
 std::string fileSaveTarget(const std::string &path, std::string *refusal)
 {
-    namespace fs = std::filesystem;
     if (refusal)
         refusal->clear();
-    std::string at = path;
-    for (int hops = 0; hops < 40; hops++) {
-        std::error_code ec;
-        if (!fs::is_symlink(fs::symlink_status(at, ec)))
-            break;
-        fs::path text = fs::read_symlink(at, ec);
-        if (ec || text.empty())
-            break;
-        at = (text.is_absolute() ? text : fs::path(at).parent_path() / text).lexically_normal().string();
-    }
+    std::string at = placeLinkTarget(path);
     struct stat st;
     if (stat(at.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         if (refusal)

@@ -279,3 +279,25 @@ PrintTextArea printTextArea(int paperX, int paperY, int paperWidth, int paperHei
     if (a.bottom < a.top) a.bottom = a.top;
     return a;
 }
+
+double printFitScale(const PrintTextArea &area, double map, double units)
+{
+    double height = area.bottom - area.top;
+    if (height <= 0 || map <= 0 || units <= 0) return 1;
+    return height / map / units;
+}
+
+PrintBands printBands(const PrintTextArea &area, double scale, int lineHeight, bool header)
+{
+    if (scale <= 0) scale = 1;
+    PrintBands b;
+    // Rounded inwards: a unit's worth of ink never reaches into the margin.
+    b.left = static_cast<int>(std::ceil(area.left / scale));
+    b.top = static_cast<int>(std::ceil(area.top / scale));
+    b.right = static_cast<int>(std::floor(area.right / scale));
+    b.bottom = static_cast<int>(std::floor(area.bottom / scale));
+    b.header = b.top;
+    b.first = b.top + (header ? PRINT_BANNER_LINES * lineHeight : 0);
+    b.footer = b.bottom - lineHeight;
+    return b;
+}

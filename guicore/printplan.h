@@ -3,12 +3,14 @@
 // one page and of a poster of tiles, and the poster settings typed in their dialog.
 //
 // Text printouts (source files, result lists, text drawings, the entity list) put at most 80
-// lines on a page, 3 fewer for each banner in use, and scale the page to 80 lines plus 120
-// units whatever the banners. Pages count from 1; a list of 0 lines has 0 pages.
+// lines on a page, 3 fewer for each banner in use, and scale the page so that 80 lines plus
+// 120 units fit inside its margins whatever the banners. Pages count from 1; a list of 0
+// lines has 0 pages. Every printout draws inside the margins (printBands): headers on their
+// top, footers on their bottom, the body between.
 //
 // Units of the text printouts: the printer's page is first mapped to screen resolution
-// (printer pixels per inch / screen pixels per inch), so the fixed offsets (60, 120, 25
-// units) mean the same on every printer; the page is then scaled to hold the 80 lines.
+// (printer pixels per inch / screen pixels per inch), so the fixed offsets (35, 120 units)
+// mean the same on every printer; the page is then scaled to hold the 80 lines.
 //
 // Drawings scale by s, the smaller integer ratio of printer to screen pixels per inch; a
 // printer coarser than the screen gives an integer ratio of 0, and then the float ratio
@@ -44,7 +46,7 @@ struct PrintRange {
 PrintRange printPageRange(int page, int linesPerPage, long count);
 
 // Page scale of the text printouts: pageHeight / (80 x lineHeight + 120), both in the
-// same units; 1 when either is not positive.
+// same units (pageHeight the height inside the margins); 1 when either is not positive.
 double printTextScale(double pageHeight, double lineHeight);
 
 // "%5d" of a line number.
@@ -84,6 +86,22 @@ struct PrintTextArea {
 };
 PrintTextArea printTextArea(int paperX, int paperY, int paperWidth, int paperHeight, int pageWidth, int pageHeight,
                             int ppiX, int ppiY, double margin);
+// The margin every printout keeps from the paper's edges, in inches: printers cut off
+// what lies nearer.
+constexpr double PRINT_EDGE_MARGIN = 0.25;
+
+// The scale that fits units of height into the area's height of device pixels, given map
+// device pixels per unit before the scale; 1 when a value is not positive.
+double printFitScale(const PrintTextArea &area, double map, double units);
+// The area in the units of a printout drawn at scale device pixels per unit (its edges
+// rounded inwards), and where its banners go: the header's top on the area's top, the
+// first line below it 3 lines lower when there is a header (else on the top), the footer's
+// top one line above the area's bottom. A scale that is not positive counts as 1.
+struct PrintBands {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int header = 0, first = 0, footer = 0;
+};
+PrintBands printBands(const PrintTextArea &area, double scale, int lineHeight, bool header);
 
 // Drawings.
 // s from the pixels per inch of printer and screen (see above); 1 when a value is not

@@ -153,23 +153,6 @@ void cparsOutputDiscard(void)
 
 namespace {
 
-// The file a chain of symbolic links ends at (the path itself when it is none); relative
-// link texts start at the link's folder. A loop stops after a fixed number of links.
-std::string cpars_linkTarget(const std::string &path)
-{
-    std::string at = path;
-    for (int hops = 0; hops < 40; hops++) {
-        std::error_code ec;
-        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(at, ec)))
-            break;
-        std::string text = std::filesystem::read_symlink(at, ec).string();
-        if (ec || text.empty())
-            break;
-        at = placeResolve(placeFolderOf(at), text);
-    }
-    return at;
-}
-
 std::string cpars_errorText(int error)
 {
     return error ? std::strerror(error) : "";
@@ -186,7 +169,7 @@ int cparsOutputBegin(const std::string &name, CparsOutput *out)
     out->final = forced ? forced : name;
     memFree(forced, "cparsOutputBegin");
     // A database reached through a link is replaced where the link leads.
-    std::string target = cpars_linkTarget(out->final);
+    std::string target = placeLinkTarget(out->final);
     if (target != out->final)
         out->final = target;
     int replaceable = vdbrfFileReplaceable(out->final.c_str());

@@ -159,6 +159,18 @@ const char *debugArgsLacking(int argc, char **argv)
     return nullptr;
 }
 
+const char *debugArgsEmpty(int argc, char **argv)
+{
+    for (int i = 1; i + 1 < argc; i++) {
+        if (!debug_isSwitch(argv[i]))
+            continue;
+        if (!*argv[i + 1])
+            return argv[i];
+        i++;  // its operand, whatever it looks like
+    }
+    return nullptr;
+}
+
 int debugFlag(const char *moduleText, const char *optionText, int type, int *variable)
 {
     std::string module = debug_upper(moduleText);

@@ -28,6 +28,10 @@ void debugArgs(int *argc, char **argv);
 // argument, when it is a switch and not the operand of the switch before it. Null when
 // there is none. debugArgs drops it; a program refuses it as an option without its value.
 const char *debugArgsLacking(int argc, char **argv);
+// The debug switch of argv[1..] whose operand is the empty word, as debugArgs would read
+// them (null when there is none): it would record nothing, so a program refuses it as an
+// option with an empty value.
+const char *debugArgsEmpty(int argc, char **argv);
 
 // Binds variable to (module, option) and gives it the setting that applies, if any.
 // The result carries no meaning.

@@ -58,6 +58,8 @@ TEST(CommandLine, EveryProgramRefusesWhatItWouldNotRead)
         {"vlkc", {"-db", "", "a.c"}, "error: the value of option '-db' is empty" + vlkcUsage},
         {"vlkc", {"-db", "out", "-f", "", "a.c"}, "error: the value of option '-f' is empty" + vlkcUsage},
         {"vlkc", {"-vdc", ""}, "error: the value of option '-vdc' is empty" + vlkcUsage},
+        {"vlkc", {"-db", "out", "a.c", "-DEBUG", ""}, "error: the value of option '-DEBUG' is empty" + vlkcUsage},
+        {"vlkc", {"-db", "out", "-kvrdebug", "", "a.c"}, "error: the value of option '-kvrdebug' is empty" + vlkcUsage},
         {"vlkc", {"-vdc", "p.vdc", "a.c"}, "error: unexpected argument 'a.c': a project (-vdc) takes its sources from its file" + vlkcUsage},
         {"vlkc", {"-vdc", "p.vdc", "-d", "X"}, "error: option '-d' does not apply to a project (-vdc)" + vlkcUsage},
         {"vlkc", {"-db", "out", "-vdc", "p.vdc"}, "error: option '-db' does not apply to a project (-vdc)" + vlkcUsage},
@@ -69,17 +71,29 @@ TEST(CommandLine, EveryProgramRefusesWhatItWouldNotRead)
         // vlkdoc names the value it misses.
         {"vlkdoc", {"-vdb"}, "vlkdoc v", "Error: missing database file specification after -vdb\n"},
         {"vlkdoc", {"-vdb", "x.vdb", "-html", "h", "-DEBUG"}, "vlkdoc v", "Error: missing debug option specification after -DEBUG\n"},
+        {"vlkdoc", {"-vdb", "x.vdb", "-html", "h", "-DEBUG", ""}, "vlkdoc v", "Error: the value of -DEBUG is empty\n"},
+        {"vlkdoc", {"-vdb", ""}, "vlkdoc v", "Error: the value of -vdb is empty\n"},
+        {"vlkdoc", {"-vdc", "", "-text", "t.txt"}, "vlkdoc v", "Error: the value of -vdc is empty\n"},
+        // A count is a whole number: what follows its digits is not dropped.
+        {"vlkdoc", {"-vdb", "x.vdb", "-html", "h", "-htmlsplit", "5x"}, "vlkdoc v",
+         "Error: the Html split value '5x' after -htmlsplit is not a whole number from 1 to 2147483647\n"},
+        {"vlkdoc", {"-vdb", "x.vdb", "-html", "h", "-htmlsplit", "99999999999"}, "vlkdoc v",
+         "Error: the Html split value '99999999999' after -htmlsplit is not a whole number from 1 to 2147483647\n"},
         // v_client_c: a fifth word, options without their value.
         {"v_client_c", {"a", "b", "c", "d", "e"}, "v_client_c: unexpected argument \"e\": a selection is at most four words (name, file, line, column)" + clientHint},
         {"v_client_c", {"-p"}, "v_client_c: option \"-p\" needs a value" + clientHint},
         {"v_client_c", {"-c", "Shape", "-a"}, "v_client_c: option \"-a\" needs a value" + clientHint},
         {"v_client_c", {"-p", "p.vdc", "-a", ""}, "v_client_c: option \"-a\" needs a value, not an empty word" + clientHint},
+        // A value the channel could not carry is refused before a browser is started.
+        {"v_client_c", {"-p", std::string(70000, 'p'), "-a", "open"},
+         "v_client_c: the value of \"-p\" is too long for the browser (at most 65536 bytes)" + clientHint},
         // varnlok_c: "-build" says why it builds nothing; without its project it is a
         // usage error, as are a trailing "-DEBUG" and a second file.
         {"varnlok_c", {"-build"}, "error: option '-build' needs a project file" + browserUsage},
         {"varnlok_c", {"-build", "p.vdc"}, "error: '-build p.vdc' builds nothing: the browser does not analyse a project from its command line; "
                                            "'vlkc -vdc p.vdc' does\n"},
         {"varnlok_c", {"p.vdc", "-DEBUG"}, "error: option '-DEBUG' needs a value" + browserUsage},
+        {"varnlok_c", {"p.vdc", "-DEBUG", ""}, "error: the value of option '-DEBUG' is empty" + browserUsage},
         {"varnlok_c", {"p.vdc", "a.vdb"}, "error: unexpected argument 'a.vdb': the browser opens one file" + browserUsage},
     };
     const std::set<std::string> before = filesUnder(dir);

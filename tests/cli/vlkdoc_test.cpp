@@ -78,7 +78,7 @@ TEST_F(Vlkdoc, ArgumentErrors)
         {{"-q"}, "missing database specification (use -vdb or -vdc)"},
         {{"-db", "x", "-vdc", "p.vdc"}, "cannot specify -vdb and -vdc options together"},
         {{"-vdb", "-html", "out"}, "missing database file specification after -vdb"},
-        {{"-vdb", "x", "-htmlsplit", "0"}, "incorrect Html split value specified after -htmlsplit"},
+        {{"-vdb", "x", "-htmlsplit", "0"}, "the Html split value '0' after -htmlsplit is not a whole number from 1 to 2147483647"},
         {{"-vdb", "x", "-htmlsplit"}, "missing Html split value specification after -htmlsplit"},
         {{"-vdb", "x", "-htmlall"}, "must specify -html with -htmlall"},
         {{"-vdb", "x", "-html", "h", "-htmlall", "-htmlalpha"}, "cannot specify -htmlall and -htmlalpha"},

@@ -132,11 +132,16 @@ TEST(ClientProgram, SuccessAnswersTextIsPrinted)
         const char *item, *text;
         std::string out;
     };
+    const std::string big = std::string(CHAN_MAX_DATA, 'x') + "beyond the limit";
     const Case cases[] = {
         // A browser whose action answers a question: its text is the output, each line
         // with its control characters shown as escapes.
         {{"-c", "Shape", "-a", "browseclass"}, "action", "Shape: 3 members\nin \x1b[2Jshape.h", "Shape: 3 members\nin \\x1B[2Jshape.h\n"},
         {{"area", "shape.cpp", "5", "12"}, "FileSelection", "selected area", "selected area\n"},
+        // A blank line inside is printed as one: the answer comes whole.
+        {{"-c", "Shape", "-a", "browseclass"}, "action", "one\n\nthree", "one\n\nthree\n"},
+        // An answer past the channel's limit is cut to it, and what fits is delivered.
+        {{"area"}, "FileSelection", big.c_str(), std::string(CHAN_MAX_DATA, 'x') + "\n"},
         // A browser that answers "done" alone, as every one did before: nothing printed.
         {{"-c", "Shape", "-a", "browseclass"}, "", "", ""},
         {{"area"}, "", "", ""},

@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -317,6 +318,39 @@ TEST_F(ChanServeTest, SilentAndSlowPeersTimeOut)
     EXPECT_EQ(m.kind, CHAN_DONE);
 }
 
+// The loop held longer than a peer's time (a window waiting for the core runs nothing):
+// a request that arrived whole meanwhile is read and handed on when the loop runs again,
+// even when the tick comes before the peer's readable event; a peer that sent only part of
+// one is still timed out.
+TEST_F(ChanServeTest, ARequestSentWhileTheLoopWasHeldIsAnswered)
+{
+    Side &a = side();
+    a.server.setTimeout(300);
+    ASSERT_EQ(a.server.start(dir, "4242", chanNowMs()), CHANSRV_SERVING);
+    int whole = open(a), part = open(a);
+    std::string bytes;
+    ASSERT_TRUE(chanEncode(CHAN_POKE, "FileSelection", "main", bytes));
+    ASSERT_EQ(send(whole, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+    ASSERT_EQ(send(part, bytes.data(), 5, MSG_NOSIGNAL), 5);
+    // The hold: nothing of the server runs for longer than a peer is given; then the tick
+    // comes first.
+    usleep(500 * 1000);
+    a.server.tick(chanNowMs());
+    ASSERT_EQ(a.rec.requests.size(), 1u);
+    EXPECT_EQ(a.rec.requests[0].data, "main");
+    ChanReader r(true);
+    ChanMessage m;
+    ASSERT_TRUE(answer(whole, m, r));
+    EXPECT_EQ(m.kind, CHAN_DONE);
+    EXPECT_EQ(m.data, "did FileSelection");
+    EXPECT_TRUE(closedByServer(part));
+    // The conversation goes on: its next request has its own time.
+    sendMessage(whole, CHAN_POKE, "FileSelection", "next");
+    ASSERT_TRUE(answer(whole, m, r));
+    EXPECT_EQ(m.data, "did FileSelection");
+    EXPECT_EQ(a.rec.requests.size(), 2u);
+}
+
 TEST_F(ChanServeTest, PeersBeyondTheLimitAreTurnedAway)
 {
     Side &a = side();
@@ -445,6 +479,43 @@ TEST_F(ChanServeTest, UnsafeFolderIsRefusedWithItsReason)
     EXPECT_NE(a.rec.notices[0].find("not served"), std::string::npos);
     struct stat st;
     EXPECT_NE(lstat((dir + "/4242").c_str(), &st), 0);
+}
+
+// A browser whose windows are held accepts no connection: once as many as it queues are
+// waiting, a further connection would wait for it as long as the hold lasts. The client's
+// attempt ends by its deadline all the same (the browser did not answer in time).
+TEST_F(ChanServeTest, AConnectionTheBrowserCannotQueueEndsByTheDeadline)
+{
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+    const std::string path = dir + "/4242";
+    int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    struct sockaddr_un addr;
+    std::memset(&addr, 0, sizeof addr);
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path.c_str(), path.size());
+    ASSERT_EQ(bind(listener, reinterpret_cast<struct sockaddr *>(&addr), sizeof addr), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    bool full = false;
+    for (int i = 0; i < 64 && !full; i++) {
+        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        clients.push_back(fd);
+        full = connect(fd, reinterpret_cast<struct sockaddr *>(&addr), sizeof addr) != 0 && errno == EAGAIN;
+    }
+    ASSERT_TRUE(full);
+    // In a child of its own, so that a connection that waits on is ended by the alarm.
+    const long long start = chanNowMs();
+    pid_t pid = fork();
+    if (pid == 0) {
+        alarm(20);
+        ChanConnection c;
+        _exit(c.open(path, topic, chanNowMs() + 500));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "the connection waited for the held browser";
+    EXPECT_EQ(WEXITSTATUS(status), CHANCONN_TIMEOUT);
+    EXPECT_LT(chanNowMs() - start, 10000);
+    close(listener);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
@@ -199,7 +200,7 @@ struct FakeTransport : ClientTransport {
     long long clock = 0;
     std::vector<std::string> log, errors, outputs;
 
-    int connect(std::string &said) override
+    int connect(std::string &said, long long) override
     {
         ++connectCalls;
         if (topicRefused) {
@@ -447,6 +448,54 @@ TEST(ClientRun, BusyBrowserIsAskedAgainUntilTheDeadline)
     EXPECT_FALSE(refused.started);
     EXPECT_EQ(refused.sleeps, 0);
     EXPECT_EQ(refused.errors, words({"Refused topic."}));
+}
+
+// Each attempt waits up to the transport's own time for the browser's answer, and never
+// past the client's deadline: the client's last attempt ends by it, so the time it says it
+// asked again for is the time it took. An attempt cut short before the answer came heard
+// nothing: what the browser said before stands (a browser that serves too many, a browser
+// that takes the connection and stays silent while its windows wait for the core).
+TEST(ClientRun, BusyBrowserIsAskedAgainForTheTimeSaid)
+{
+    struct Attempts : FakeTransport {
+        long long answerAfter = -1;  // when the browser answers an attempt; -1: never
+        std::string text;            // what it answers
+        int connect(std::string &said, long long deadline) override
+        {
+            ++connectCalls;
+            const long long full = clock + 5000, until = std::min(full, deadline);
+            if (answerAfter >= 0 && clock + answerAfter <= until) {
+                clock += answerAfter;
+                said = text;
+            } else {
+                // As the socket's transport: silence for its whole wait is said, a wait the
+                // deadline cut short says nothing.
+                clock = std::max(clock, until);
+                said = deadline < full ? std::string() : "The browser is busy: it does not answer.";
+            }
+            return CLIENT_BUSY;
+        }
+    };
+    struct Case {
+        long long answerAfter;
+        const char *text, *said;
+    } const cases[] = {
+        {-1, "", "The browser is busy: it does not answer."},
+        {40, "The browser serves too many conversations at once.", "The browser serves too many conversations at once."},
+    };
+    for (const Case &c : cases) {
+        for (auto args : {words({"main"}), words({"-p", "demo", "-a", "open"})}) {
+            Attempts t;
+            t.answerAfter = c.answerAfter;
+            t.text = c.text;
+            EXPECT_EQ(clientRun(clientParseArgs(args), t), 1) << args[0];
+            EXPECT_FALSE(t.started);
+            EXPECT_TRUE(t.log.empty());
+            EXPECT_GE(t.connectCalls, 6) << args[0];
+            EXPECT_LE(t.clock, CLIENT_DEADLINE_MS + CLIENT_SLEEP_MS) << args[0] << " " << c.said;
+            EXPECT_EQ(t.errors, words({(std::string(c.said) + " (asked again for 30 seconds)").c_str()}));
+        }
+    }
 }
 
 // A started browser that ends at once is said at once, with its log's last line when it

@@ -632,7 +632,8 @@ TEST_F(ClassBrowserTest, MemberGridWheelAndArrowKeys)
 }
 
 // Members with long parameter lists printed through GTK's file printer: every column ends
-// inside the page, the long ones wrapped, nothing at the paper's right edge.
+// inside the page, the long ones wrapped, nothing at the paper's right edge nor within a
+// quarter inch of any edge.
 TEST_F(ClassBrowserTest, PrintedMembersFitThePage)
 {
     std::string text = "class Widget_Base_With_A_Long_Name {\npublic:\n";
@@ -679,6 +680,8 @@ TEST_F(ClassBrowserTest, PrintedMembersFitThePage)
             }
         EXPECT_EQ(inMargin, 0) << "page " << n + 1;
         EXPECT_GT(inTable, 100) << "page " << n + 1;
+        // The page line and the banners too stay a quarter inch from every edge.
+        EXPECT_EQ(wintest::inkInEdgeMargin(page), 0) << "page " << n + 1;
     }
 }
 

@@ -291,7 +291,7 @@ TEST(CommandOpen, FileProblems)
         {good, true, ""},
         {dir + "/link.vdc", true, ""},
         {write("crlf.vdc", "Sources:a.c\r\nDbFilename;y.vdb\r\n"), true, ""},
-        {dir + "/none.vdc", true, CMD_NOT_FOUND},
+        {dir + "/none.vdc", true, "\"" + dir + "/none.vdc\" does not exist."},
         {dir + "/folder.vdc", true, "\"" + dir + "/folder.vdc\" is not a project file: it is a folder."},
         {dir + "/fifo.vdc", true, "\"" + dir + "/fifo.vdc\" is not a project file: it is not a regular file."},
         {dir + "/zero.vdc", true, "\"" + dir + "/zero.vdc\" is not a project file: it is not a regular file."},
@@ -306,6 +306,32 @@ TEST(CommandOpen, FileProblems)
     };
     for (const Case &c : cases)
         EXPECT_EQ(cmdOpenFileProblem(c.path, c.asProject), c.problem) << c.path;
+
+    // A client's project name: the project (".vdc" added), else the database. Neither
+    // there: the file is named, and a file the name was made from (a database given as a
+    // project) says why it is not a project.
+    write("big.vdb", std::string("vdb\0\0\0\2\0\0", 9) + random);
+    write("db.vdc.vdb", std::string("vdb\0\0\0\2\0\0", 9));
+    struct Name {
+        std::string name, problem;
+        bool missing;
+    } names[] = {
+        {good, "", false},
+        {dir + "/db.vdc", "", false},
+        {dir + "/folder.vdc", "\"" + dir + "/folder.vdc\" is not a project file: it is a folder.", false},
+        {dir + "/missing.vdc", "\"" + dir + "/missing.vdc\" does not exist.", true},
+        {dir + "/big.vdb.vdc",
+         "\"" + dir + "/big.vdb.vdc\" does not exist, and \"" + dir + "/big.vdb\" is not a project file: it is a database.",
+         true},
+        {dir + "/random.vdc.vdc",
+         "\"" + dir + "/random.vdc.vdc\" does not exist, and \"" + dir + "/random.vdc\" is not a project file: it holds binary data.",
+         true},
+    };
+    for (const Name &n : names) {
+        bool missing = !n.missing;
+        EXPECT_EQ(cmdOpenNameProblem(n.name, &missing), n.problem) << n.name;
+        EXPECT_EQ(missing, n.missing) << n.name;
+    }
     std::filesystem::remove_all(dir);
 }
 

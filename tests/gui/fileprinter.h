@@ -127,6 +127,21 @@ inline std::vector<wxImage> renderPdf(const std::filesystem::path &pdf)
     return pages;
 }
 
+// Dark pixels of a page rendered by renderPdf nearer its edges than a quarter inch
+// (10 pixels at 40 dots an inch): what a printer's hardware margin would cut off.
+inline int inkInEdgeMargin(const wxImage &page)
+{
+    const int margin = 10, w = page.GetWidth(), h = page.GetHeight();
+    int ink = 0;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            if (x >= margin && x < w - margin && y >= margin && y < h - margin)
+                continue;
+            ink += page.GetRed(x, y) < 128 && page.GetGreen(x, y) < 128 && page.GetBlue(x, y) < 128;
+        }
+    return ink;
+}
+
 }  // namespace wintest
 
 #endif

@@ -4,6 +4,7 @@
 // PDF file through GTK's own print path and rendered by ghostscript.
 #include <dlfcn.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -102,6 +103,19 @@ int lineHeight(wxDC &dc, const wxFont &font)
     return h;
 }
 
+// Where the text printouts put their lines on a Page of 850 x 1100 at 100 pixels an inch:
+// the page less a quarter inch on every side holds 80 lines plus 120 units, the page line
+// on its top, the first line 35 units lower, the footer a line above its bottom.
+struct TextGeometry {
+    double s;
+    int top, bottom, first;
+    explicit TextGeometry(int lh)
+        : s(printFitScale(PrintTextArea{25, 25, 825, 1075}, 1, 80 * lh + 120.0)), top((int)std::ceil(25 / s)),
+          bottom((int)std::floor(1075 / s)), first(top + 35)
+    {
+    }
+};
+
 struct PrintTest : testing::Test {
     TempDir dir;
     std::unique_ptr<guitest::EnvGuard> xdg;
@@ -152,17 +166,21 @@ TEST_F(PrintTest, TextPagesNumberTheirLinesAndEndAtTheLast)
     EXPECT_FALSE(printout.HasPage(3));
 
     int lh = lineHeight(page.dc, printout.printFont);
-    double s = printTextScale(1100, lh);
+    const TextGeometry g(lh);
+    const double s = g.s;
     ASSERT_TRUE(printout.OnPrintPage(1));
     wxImage one = page.image();
     save(one, "print-text-page1");
     // 80 lines fill page 1: the first and the 80th line hold text, below them nothing.
-    auto band = [&](int k) { return std::pair<int, int>(int((60 + k * lh) * s) + 1, int((60 + (k + 1) * lh) * s) - 1); };
+    auto band = [&](int k) {
+        return std::pair<int, int>(int((g.first + k * lh) * s) + 1, int((g.first + (k + 1) * lh) * s) - 1);
+    };
     EXPECT_GT(darkIn(one, 0, band(0).first, 850, band(0).second), 0);
     EXPECT_GT(darkIn(one, 0, band(79).first, 850, band(79).second), 0);
     EXPECT_EQ(darkIn(one, 0, band(80).first, 850, band(81).second), 0);
-    // The page line above the first line.
-    EXPECT_GT(darkIn(one, 0, int(25 * s), 850, int((25 + lh) * s)), 0);
+    // The page line above the first line, on the margin's top; nothing above it.
+    EXPECT_GT(darkIn(one, 0, int(g.top * s), 850, int((g.top + lh) * s)), 0);
+    EXPECT_EQ(darkIn(one, 0, 0, 850, 25), 0);
 
     page.clear();
     ASSERT_TRUE(printout.OnPrintPage(2));
@@ -188,13 +206,17 @@ TEST_F(PrintTest, BannersMoveThePageLineDown)
     wxImage image = page.image();
     save(image, "print-text-banners");
     int lh = lineHeight(page.dc, printout.printFont);
-    double s = printTextScale(1100, lh);
+    const TextGeometry g(lh);
+    const double s = g.s;
     // Page 3 holds 2 lines, below the header's 3 lines.
-    int first = int((60 + 3 * lh) * s);
+    int first = int((g.first + 3 * lh) * s);
     EXPECT_GT(darkIn(image, 0, first + 1, 850, int(first + lh * s) - 1), 0);
-    EXPECT_EQ(darkIn(image, 0, int((60 + 5 * lh) * s) + 1, 850, int((60 + 10 * lh) * s)), 0);
-    // The footer near the bottom.
-    EXPECT_GT(darkIn(image, 0, int((80 * lh + 60 - lh) * s), 850, int((80 * lh + 60) * s) + 2), 0);
+    EXPECT_EQ(darkIn(image, 0, int((g.first + 5 * lh) * s) + 1, 850, int((g.first + 10 * lh) * s)), 0);
+    // The header on the margin's top, the footer a line above its bottom; nothing nearer
+    // the edges than the quarter inch.
+    EXPECT_GT(darkIn(image, 0, int(g.top * s), 850, int((g.top + lh) * s)), 0);
+    EXPECT_GT(darkIn(image, 0, int((g.bottom - lh) * s), 850, int(g.bottom * s) + 1), 0);
+    EXPECT_EQ(darkIn(image, 0, 0, 850, 25) + darkIn(image, 0, 1075, 850, 1100), 0);
 }
 
 TEST_F(PrintTest, EntityListPagesAndColumnsMeasuredOnce)
@@ -378,18 +400,22 @@ TEST_F(PrintTest, GtkPrintsTheTextAndThePosterToAFile)
     fs::path pdf = dir.path / "text.pdf";
     std::vector<std::string> lines;
     for (int i = 1; i <= 81; i++) lines.push_back("int line" + std::to_string(i) + " = " + std::to_string(i) + ";");
+    main->Prefs().setBanners({"HEADER", "FOOTER", true, true});
     TextPrintout text(lines, "fix.c");
     ASSERT_TRUE(printToPdf(text, pdf));
     ASSERT_TRUE(wintest::waitForPdf(pdf));
     std::vector<wxImage> pages = renderPdf(pdf);
     ASSERT_EQ(pages.size(), 2u);  // 81 lines: two sheets, none blank after the last
+    // The page line, the lines and the banners keep a quarter inch from every edge.
+    EXPECT_EQ(wintest::inkInEdgeMargin(pages[0]), 0);
     save(pages[0], "print-gtk-text-page1");
     save(pages[1], "print-gtk-text-page2");
     EXPECT_GT(darkIn(pages[0], 0, 0, pages[0].GetWidth(), pages[0].GetHeight()), 200);
-    // Page 2 holds one line: ink only near its top.
+    // Page 2 holds one line: ink only near its top, and the footer at its bottom.
     int h = pages[1].GetHeight();
     EXPECT_GT(darkIn(pages[1], 0, 0, pages[1].GetWidth(), h / 5), 0);
-    EXPECT_EQ(darkIn(pages[1], 0, h / 5, pages[1].GetWidth(), h), 0);
+    EXPECT_EQ(darkIn(pages[1], 0, h / 5, pages[1].GetWidth(), h - h / 10), 0);
+    EXPECT_EQ(wintest::inkInEdgeMargin(pages[1]), 0);
 
     openFixture();
     DrawingFrame *f = open("Declaration", "Circle");
@@ -468,6 +494,7 @@ TEST_F(PrintTest, PrintCommandsOfTheWindowsReachThePrinter)
     ASSERT_EQ(pages.size(), 1u);
     save(pages[0], "print-gtk-entities");
     EXPECT_GT(darkIn(pages[0], 0, 0, pages[0].GetWidth(), pages[0].GetHeight()), 100);
+    EXPECT_EQ(wintest::inkInEdgeMargin(pages[0]), 0);
 
     // The Doroz Evur window: its results, then the file in its preview.
     GrepResultsFrame *grep = openGrepWindow();
@@ -531,10 +558,11 @@ TEST_F(PrintTest, TextDrawingPagesIntroThenLines)
     ASSERT_TRUE(printout.OnPrintPage(2));
     wxImage image = page.image();
     int lh = lineHeight(page.dc, printout.printFont);
-    double s = printTextScale(1100, lh);
+    const TextGeometry g(lh);
+    const double s = g.s;
     // Page 2: body lines 79 to 150, 72 lines.
-    EXPECT_GT(darkIn(image, 0, int((60 + 71 * lh) * s) + 1, 850, int((60 + 72 * lh) * s) - 1), 0);
-    EXPECT_EQ(darkIn(image, 0, int((60 + 72 * lh) * s) + 1, 850, int((60 + 74 * lh) * s)), 0);
+    EXPECT_GT(darkIn(image, 0, int((g.first + 71 * lh) * s) + 1, 850, int((g.first + 72 * lh) * s) - 1), 0);
+    EXPECT_EQ(darkIn(image, 0, int((g.first + 72 * lh) * s) + 1, 850, int((g.first + 74 * lh) * s)), 0);
 
     DrawingTextPrintout exact("Print drawing", {}, std::vector<std::string>(80, "x"));
     exact.OnPreparePrinting();

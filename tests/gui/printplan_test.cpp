@@ -302,4 +302,35 @@ TEST(PrintPlan, TitleAreaInsideThePrintableArea)
     }
 }
 
+TEST(PrintPlan, BannersInsideTheMargins)
+{
+    // Letter at 600 dpi less a quarter inch on every side.
+    const PrintTextArea area{150, 150, 4950, 6450};
+    EXPECT_DOUBLE_EQ(printFitScale(area, 6.25, 1008), 1.0);  // 6300 pixels, 1008 units
+    EXPECT_DOUBLE_EQ(printFitScale(area, 0, 1008), 1.0);
+    EXPECT_DOUBLE_EQ(printFitScale(PrintTextArea{}, 6.25, 1008), 1.0);
+    struct Case {
+        double scale;
+        int line;
+        bool header;
+        int left, top, right, bottom, headerY, first, footer;
+    } cases[] = {
+        {1, 15, false, 150, 150, 4950, 6450, 150, 150, 6435},
+        {1, 15, true, 150, 150, 4950, 6450, 150, 195, 6435},
+        // Edges rounded inwards: 150 / 7 = 21.4 and 4950 / 7 = 707.1.
+        {7, 15, true, 22, 22, 707, 921, 22, 67, 906},
+        {0, 10, false, 150, 150, 4950, 6450, 150, 150, 6440},
+    };
+    for (const Case &c : cases) {
+        PrintBands b = printBands(area, c.scale, c.line, c.header);
+        EXPECT_EQ(b.left, c.left) << c.scale;
+        EXPECT_EQ(b.top, c.top) << c.scale;
+        EXPECT_EQ(b.right, c.right) << c.scale;
+        EXPECT_EQ(b.bottom, c.bottom) << c.scale;
+        EXPECT_EQ(b.header, c.headerY) << c.scale;
+        EXPECT_EQ(b.first, c.first) << c.scale;
+        EXPECT_EQ(b.footer, c.footer) << c.scale;
+    }
+}
+
 }  // namespace
