@@ -1100,6 +1100,14 @@ public:
         int status = 0;
         waitpid(pid, &status, 0);
     }
+    // Whether the program has ended (its status then reaped).
+    bool ended()
+    {
+        int status = 0;
+        if (pid > 0 && waitpid(pid, &status, WNOHANG) == pid)
+            pid = -1;
+        return pid <= 0;
+    }
     pid_t pid = -1;
 };
 
@@ -1133,6 +1141,48 @@ TEST_F(ProgramTest, TwoBrowsersMainWindowsStandWhereTheyAsked)
     RunningBrowser second(o, {"-DEBUG", "gui:quicksplash"});
     ASSERT_GT(second.pid, 0);
     EXPECT_TRUE(waitFor([&] { return mainWindows() == std::vector<wxPoint>{{100, 50}, {132, 82}}; })) << said();
+}
+
+// Started, left through the editor's Exit and started again, each time from the place it
+// saved: the main window stands where it was left from the first start on, the place saved
+// and the place shown being the same kind (the window's outer corner, with or without a
+// window manager's frame around it).
+TEST_F(ProgramTest, ComesBackWhereItWasLeftFromTheFirstStartOn)
+{
+    const vlktest::RunOptions o = options();
+    vlktest::RunOptions client = o;
+    client.program = std::string(VLK_BIN_DIR) + "/v_client_c";
+    client.captureErr = true;
+    const fs::path ini = dir.path / "cfg" / "varnlok_c" / "varnlok_c.ini";
+    std::vector<XgrabRect> shown;
+    auto mainWindow = [&shown] {
+        shown.clear();
+        for (const XgrabRect &r : xgrabWindowsTitled("Varnlok for C++"))
+            if (r.width >= 700)
+                shown.push_back(r);
+        return shown.size() == 1 && shown[0].x == 240 && shown[0].y == 128 && shown[0].width == 800 &&
+               shown[0].height == 768;
+    };
+    auto said = [&shown] {
+        std::string text;
+        for (const XgrabRect &r : shown)
+            text += " " + std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) +
+                    "x" + std::to_string(r.height);
+        return text;
+    };
+    for (int start = 1; start <= 3; start++) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        RunningBrowser browser(o, {"-DEBUG", "gui:quicksplash"});
+        ASSERT_GT(browser.pid, 0);
+        // Its command channel serves before the window shows.
+        ASSERT_TRUE(waitFor(mainWindow)) << said();
+        ASSERT_TRUE(waitFor([&] { return vlktest::run({"-a", "exit"}, client).code == 0; }));
+        ASSERT_TRUE(waitFor([&] { return browser.ended(); }));
+        const std::string text = guitest::readFile(ini);
+        EXPECT_NE(text.find("[LOCATOR]\nposx = 240\nposy = 128\nlheight = 768\nlwidth = 800\n"),
+                  std::string::npos)
+            << text;
+    }
 }
 
 TEST_F(ProgramTest, OpensADatabaseNamedRelativeToTheWorkingDirectory)
