@@ -18,6 +18,7 @@
 #include "browse/maini.h"
 #include "client/chanpath.h"
 #include "guicore/clsbrcore.h"
+#include "guicore/dirhelp.h"
 #include "guicore/inifile.h"
 #include "gui/locpanel.h"
 #include "gui/maincmds.h"
@@ -473,7 +474,7 @@ int MainFrame::WriteEntityListText(const std::string &path, std::string *failure
         return 0;
     std::string mode = locator->modeChoice->GetStringSelection().utf8_string();
     std::string group = locator->groupChoice->GetStringSelection().utf8_string();
-    return locEntityListWrite(path, locEntityListText(locator->Model(), session.openedFile(), mode, group), failure);
+    return fileSaveText(path, locEntityListText(locator->Model(), session.openedFile(), mode, group), failure);
 }
 
 void MainFrame::OnPaintLocatorArea(wxPaintEvent &)

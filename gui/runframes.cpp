@@ -27,7 +27,6 @@
 #include "gui/wxhelp.h"
 #include "project/cpars.h"
 #include "runtime/mem.h"
-#include "runtime/whole.h"
 
 namespace fs = std::filesystem;
 
@@ -605,15 +604,10 @@ void AnalyzeFrame::SaveLog()
 
 int AnalyzeFrame::SaveLogAs(const std::string &path)
 {
-    // Beside the chosen file first, then in its place: a file already there stays whole
-    // until the log is.
-    const std::string text = bar->logWindow->GetValue().utf8_string();
-    std::string refusal;
-    const std::string target = fileSaveTarget(path, &refusal);
-    WholeSet set;
-    if (!target.empty() && wholeReplace(&set, target, text.data(), text.size()) == 0)
+    std::string failure;
+    if (fileSaveText(path, bar->logWindow->GetValue().utf8_string(), &failure))
         return 1;
-    wxMessageBox("The log was not saved:\n" + wxString::FromUTF8(target.empty() ? refusal : set.failure) +
+    wxMessageBox("The log was not saved:\n" + wxString::FromUTF8(failure) +
                      "\nAn earlier file of that name was left as it was.",
                  "Save Log", wxOK | wxICON_EXCLAMATION, this);
     return 0;

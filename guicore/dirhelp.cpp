@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "database/place.h"
+#include "runtime/whole.h"
 
 namespace fs = std::filesystem;
 
@@ -198,4 +199,22 @@ std::string fileSaveTarget(const std::string &path, std::string *refusal)
         return "";
     }
     return at;
+}
+
+int fileSaveText(const std::string &path, const std::string &text, std::string *failure)
+{
+    // Beside the chosen file first, then in its place: a file already there stays whole
+    // until the text is.
+    std::string refusal;
+    const std::string target = fileSaveTarget(path, &refusal);
+    if (target.empty()) {
+        if (failure)
+            *failure = refusal;
+        return 0;
+    }
+    WholeSet set;
+    const int status = wholeReplace(&set, target, text.data(), text.size());
+    if (failure)
+        *failure = set.failure;
+    return status == 0 ? 1 : 0;
 }

@@ -54,5 +54,9 @@ std::string timeText(time_t t, std::string *out = nullptr);
 // with *refusal (when not null) the sentence that says why: a folder, a device or a FIFO
 // is never replaced by a regular file ("unable to replace 'path': not a regular file").
 std::string fileSaveTarget(const std::string &path, std::string *refusal = nullptr);
+// Writes text to the file a save to path replaces (fileSaveTarget), whole: 1 written, 0
+// when it could not be: a file already there is then left as it was and *failure (when
+// not null) gets the sentence that names the file and the system's reason.
+int fileSaveText(const std::string &path, const std::string &text, std::string *failure = nullptr);
 
 #endif

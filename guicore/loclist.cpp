@@ -5,9 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "guicore/dirhelp.h"
 #include "guicore/locmodel.h"
-#include "runtime/whole.h"
 
 int locVisibleRows(int gridHeight, int labelHeight, int scrollBarHeight, int rowHeight, bool databaseOpen,
                    int total)
@@ -129,22 +127,4 @@ std::string locEntityListText(const LocatorModel &model, const std::string &data
     }
     out += "\n";
     return out;
-}
-
-int locEntityListWrite(const std::string &path, const std::string &text, std::string *failure)
-{
-    // Beside the chosen file first, then in its place: a file already there stays whole
-    // until the list is.
-    std::string refusal;
-    const std::string target = fileSaveTarget(path, &refusal);
-    if (target.empty()) {
-        if (failure)
-            *failure = refusal;
-        return 0;
-    }
-    WholeSet set;
-    const int status = wholeReplace(&set, target, text.data(), text.size());
-    if (failure)
-        *failure = set.failure;
-    return status == 0 ? 1 : 0;
 }

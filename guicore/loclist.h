@@ -40,9 +40,5 @@ int locGridRows(int listed, int fit);
 // always written, another only when one of its texts is not empty.
 std::string locEntityListText(const LocatorModel &model, const std::string &databasePath,
                               const std::string &modeLabel, const std::string &groupLabel);
-// Writes the text to path whole (runtime/whole.h); 1 written, 0 when the file could not
-// be written: a file already at path is then left as it was and *failure (when not null)
-// gets the sentence that names the file and the system's reason.
-int locEntityListWrite(const std::string &path, const std::string &text, std::string *failure = nullptr);
 
 #endif

@@ -11,6 +11,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "guicore/dirhelp.h"
 #include "guicore/inifile.h"
 #include "guicore/loclist.h"
 #include "guicore/locmodel.h"
@@ -895,7 +896,7 @@ TEST_F(Locator, EntityListText)
     EXPECT_EQ(locEntityListText(model, "d", "Kind", "Everything"),
               "Database: d \nEntity List [ Kind: Everything   Filtered by: \xe9* ]\n\n"
               "Entity  Declared In\n---------------------\n\xe9t\xe9     main\n\n");
-    EXPECT_EQ(locEntityListWrite("/nonexistent-dir/x.txt", "x"), 0);
+    EXPECT_EQ(fileSaveText("/nonexistent-dir/x.txt", "x"), 0);
 }
 
 TEST(LocatorRows, ColumnWidthsByPosition)
