@@ -29,6 +29,10 @@ struct VdbrfBlocklist {
 
 static const unsigned char vdbrf_magic[8] = {'v', 'd', 'b', 0, 0, 0, 2, 0};
 
+bool vdbrfIsDatabaseStart(const char *bytes, size_t size) {
+  return size >= 6 && memcmp(bytes, vdbrf_magic, 6) == 0;
+}
+
 int vdbrfIntWidth(uint64_t value) {
   if (value < 0x100) return 1;
   if (value < 0x10000) return 2;

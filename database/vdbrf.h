@@ -95,6 +95,9 @@ inline void vdbrfIntPut(unsigned char *p, uint32_t value, int width) {
 // Reads a w-byte big-endian value; 0 for a width outside 1 to 4.
 uint32_t vdbrfIntGet(const unsigned char *p, int width);
 
+// Whether size bytes at bytes begin as a database file of any format version does
+// ('v' 'd' 'b' 0 0 0): to tell a database from other files by their first bytes.
+bool vdbrfIsDatabaseStart(const char *bytes, size_t size);
 // Replaces the file at path by a fresh one holding only the header with lock byte 0.
 int vdbrfFileCreate(const char *path);
 // Whether a database may be written to take the place of path (a run writing beside it

@@ -13,6 +13,7 @@
 
 #include "client/chanactions.h"
 #include "client/chanwire.h"
+#include "database/vdbrf.h"
 #include "guicore/openplan.h"
 #include "project/cpars.h"
 #include "runtime/shown.h"
@@ -151,8 +152,7 @@ std::string cmdOpenFileProblem(const std::string &path, bool asProject, bool *mi
                     setting = cparsKnownKey(line.substr(0, sep));
             }
         }
-        // The database file's header (database/vdbrf.h): "vdb" and three NUL bytes.
-        const bool database = text.compare(0, 6, std::string("vdb\0\0\0", 6)) == 0;
+        const bool database = vdbrfIsDatabaseStart(text.data(), text.size());
         if (problem.empty() && !setting)
             problem = what + (database                                 ? "it is a database."
                               : text.find('\0') != std::string::npos ? "it holds binary data."
