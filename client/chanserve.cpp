@@ -425,6 +425,8 @@ void ChanServer::tick(long long nowMs)
         // and this tick may come before its readable event: what its socket holds is read
         // first, so that a peer is timed out only for what it did not send. Each read
         // completes a message or empties the socket, and a message taken up ends the wait.
+        if (!late(id))
+            continue;  // gone, or answered, while an earlier peer was read
         const long long since = peers_[id]->since;
         bool taken = false;
         while (late(id) && !peers_[id]->closeAfter && !taken && receive(*peers_[id], nowMs))
