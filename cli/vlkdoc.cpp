@@ -42,6 +42,7 @@ static int main_quiet = 0;
 static int main_verbose = 0;
 static int main_bannerPrinted = 0;
 static std::string main_projectFolder;  // with -vdc: where the project's paths start
+static std::string main_projectPath;    // with -vdc: the project file, which no output replaces
 
 // The banner and the usage go to standard output when asked for or as the run's plan,
 // to standard error with an error.
@@ -272,6 +273,7 @@ static void main_ReadProject(void)
         }
     }
     main_projectFolder = cparsProjectFolder();
+    main_projectPath = cparsProjectFile();
     memFree(main_projectFile, "main");
     main_projectFile = nullptr;
     cparsProjectClose();
@@ -351,7 +353,8 @@ static void main_Generate(void)
             outputs.push_back({"the Text file", separate});
     if (main_metricFile)
         outputs.push_back({"the Metric file", main_metricFile});
-    std::string refused = cparsOutputsRefused(database.empty() ? main_database : database, main_projectFolder, outputs);
+    std::string refused = cparsOutputsRefused(database.empty() ? main_database : database, main_projectFolder,
+                                              main_projectPath, outputs);
     if (!refused.empty()) {
         qyDbClose();
         main_Fail(refused);

@@ -143,6 +143,7 @@ CparsReportOption *cpars_reportArray = nullptr;
 bool cpars_initialised = false;
 char *cpars_programVersion = nullptr;
 std::string cpars_folder;  // where relative paths start; "" the current folder
+std::string cpars_file;    // the project file last opened or saved, absolute; "" none
 
 void cpars_flagSet(int which, int value)
 {
@@ -216,6 +217,7 @@ int cparsProjectOpen(const char *file)
     if (projOpen(file) != 0)
         return 1;
     cpars_folder = placeFolderOf(file);
+    cpars_file = placeResolve("", file);
     // Flags and integers in the file's order; Sep is read before Text, so the setters'
     // coupling decides which of the two survives.
     const int order[] = {F_INCLUDECACHE, F_LOCALOBJ, F_PARAMETER, F_HTML, -1 - I_HTMLOPTION,
@@ -274,6 +276,7 @@ int cparsProjectSave(const char *file)
     if (projCreate(file) != 0)
         return 1;
     cpars_folder = placeFolderOf(file);
+    cpars_file = placeResolve("", file);
     cparsVersionSet(cpars_programVersion);
     if (!cpars_texts[T_COMPILER].value)
         cpars_textSet(T_COMPILER, "", "cparsProjectSave");
@@ -312,6 +315,7 @@ void cparsProjectClose(void)
 {
     cpars_defaults();
     cpars_folder.clear();
+    cpars_file.clear();
 }
 
 bool cparsKnownKey(const std::string &key)
@@ -337,6 +341,11 @@ bool cparsKnownKey(const std::string &key)
 const char *cparsProjectFolder(void)
 {
     return cpars_folder.c_str();
+}
+
+const char *cparsProjectFile(void)
+{
+    return cpars_file.c_str();
 }
 
 std::string cparsPath(const char *path)

@@ -60,6 +60,8 @@ bool cparsKnownKey(const std::string &key);
 // last opened or saved (a save under another name moves it); "" after cparsProjectClose
 // and before any open, when paths start at the current folder.
 const char *cparsProjectFolder(void);
+// The project file last opened or saved, absolute; "" when there is none (as above).
+const char *cparsProjectFile(void);
 // A path of the project (as a setting holds it) made absolute from the project's folder,
 // lexically normal; "" for null or "".
 std::string cparsPath(const char *path);
@@ -292,7 +294,8 @@ struct CparsRunOutput {
 // Why a report run must not start, or "" when it may. A file output must have a name that
 // can name a file (not empty, not ending in '/', not "." or "..") and must not exist as
 // anything but a regular file or a folder (a device, a FIFO: never replaced). An output
-// that names the database being read, the same file (or folder) as another output of the
+// that names the database being read, the project file the run was read from
+// (projectFile, "" none), the same file (or folder) as another output of the
 // run, a path inside another output (a file in the HTML folder, or under a text file's
 // name), or an existing file that is a source of the open database (found as the reports
 // find it, placeSourceFind from the database and projectFolder), would destroy what the
@@ -301,7 +304,7 @@ struct CparsRunOutput {
 // when its canonical form continues the other's with a '/'. Names in the text show
 // control characters escaped.
 std::string cparsOutputsRefused(const std::string &database, const std::string &projectFolder,
-                                const std::vector<CparsRunOutput> &outputs);
+                                const std::string &projectFile, const std::vector<CparsRunOutput> &outputs);
 // Selects the project's reports and outputs (HTML when Html is set; with Report set, the
 // separate text files of SepPrefix when Sep is set, else the TextFilename when Text is
 // set), each from the project's folder, and generates them. Outputs (the HTML folder and

@@ -566,7 +566,7 @@ std::string cpars_projectDatabase()
 }  // namespace
 
 std::string cparsOutputsRefused(const std::string &database, const std::string &projectFolder,
-                                const std::vector<CparsRunOutput> &outputs)
+                                const std::string &projectFile, const std::vector<CparsRunOutput> &outputs)
 {
     // Names that cannot be a file's, and what no output may replace: a device, a FIFO or
     // a socket (a folder in a file's place is found when the outputs are put in place).
@@ -587,6 +587,8 @@ std::string cparsOutputsRefused(const std::string &database, const std::string &
             continue;
         if (!database.empty() && cpars_sameFile(o.path, database))
             return o.what + " '" + strShown(o.path) + "' is the database being read";
+        if (!projectFile.empty() && cpars_sameFile(o.path, projectFile))
+            return o.what + " '" + strShown(o.path) + "' is the project file being read";
         for (size_t j = 0; j < i; j++) {
             const CparsRunOutput &p = outputs[j];
             if (p.path.empty())
@@ -657,7 +659,7 @@ int cparsGenerateReport(ReportProgressFn callback)
     if (outputs.report && outputs.sep)
         for (const std::string &file : reportSeparateFiles(sepDir.c_str(), sepPart.c_str()))
             named.push_back({"the text report", file});
-    std::string refused = cparsOutputsRefused(cpars_projectDatabase(), cparsProjectFolder(), named);
+    std::string refused = cparsOutputsRefused(cpars_projectDatabase(), cparsProjectFolder(), cparsProjectFile(), named);
     if (!refused.empty()) {
         cpars_generateFailure = refused;
         return 1;
@@ -689,7 +691,8 @@ int cparsGenerateMetrics(ReportProgressFn callback)
     cparsMetricsFilenameGet(&file);
     cparsMetricsTitlesGet(&titles);
     std::string path = cpars_filePath(file);
-    std::string refused = cparsOutputsRefused(cpars_projectDatabase(), cparsProjectFolder(), {{"the metrics file", path}});
+    std::string refused = cparsOutputsRefused(cpars_projectDatabase(), cparsProjectFolder(), cparsProjectFile(),
+                                               {{"the metrics file", path}});
     if (!refused.empty()) {
         cpars_generateFailure = refused;
         return 1;

@@ -430,6 +430,7 @@ TEST_F(Vlkdoc, OutputsNeverReplaceNodesOrSources)
         {{"-vdb", "db/p", "-metric", "src/.."}, "the Metric file 'src/..' names a folder, not a file\n"},
         {{"-vdc", "notext.vdc"}, "the Text file has no name\n"},
         {{"-vdc", "foldertext.vdc"}, "the Text file 'out/' names a folder, not a file\n"},
+        {{"-vdc", "notext.vdc", "-text", "notext.vdc"}, "the Text file 'notext.vdc' is the project file being read\n"},
         {{"-vdb", "db/p", "-html", "h", "-text", "r.txt"}, "h/index.html': is not a regular file\n"},
     };
     for (const Case &c : cases) {
