@@ -118,6 +118,8 @@ MainFrame::MainFrame(wxWindow *parent, int x, int y, int width, int height, void
 
     BuildMenus();
     SetMenuBar(menuBar);
+    // The first framed window of the browser: placed or not, it shows when asked.
+    ShowWithoutWaitingForTheFrame(this);
 
     locatorArea = new wxWindow(this, wxID_ANY, wxPoint(0, 0), wxSize(width, height),
                                wxBORDER_NONE, "locator");

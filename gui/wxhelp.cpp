@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
 #include <wx/app.h>
 #include <wx/display.h>
@@ -50,12 +51,54 @@ std::map<wxWindow *, wxPoint> &help_places()
     return places;
 }
 
+#ifdef __WXGTK__
+// The toolkit's flag for a window whose first show waits for its frame's size: a member of
+// the toolkit's top-level class that only a class derived from it may name.
+struct help_DeferredShow : wxTopLevelWindow {
+    static bool &flag(wxTopLevelWindow *window) { return window->*(&help_DeferredShow::m_deferShow); }
+};
+#endif
+
 }  // namespace
+
+void ShowWithoutWaitingForTheFrame(wxWindow *window)
+{
+#ifdef __WXGTK__
+    auto *top = dynamic_cast<wxTopLevelWindow *>(window);
+    if (!top || top->IsShown() || top->m_decorSize.top != 0 || !help_DeferredShow::flag(top))
+        return;
+    help_DeferredShow::flag(top) = false;
+    // Once the window shows, the flag is set again: when the manager then tells the frame's
+    // size, the toolkit takes it out of the window's own size, as for a window it held back,
+    // so that the outer size stays the one asked for (and saved). It then shows the window a
+    // second time: that show is not passed on. Hidden before the frame's size came, the
+    // window is shown at once again and takes the frame on top of its size.
+    enum Stage { NotShown, AwaitingFrame, Settled };
+    auto stage = std::make_shared<Stage>(NotShown);
+    top->Bind(wxEVT_SHOW, [top, stage](wxShowEvent &event) {
+        if (*stage == AwaitingFrame && event.IsShown()) {
+            *stage = Settled;
+            return;
+        }
+        event.Skip();
+        if (*stage == AwaitingFrame) {
+            help_DeferredShow::flag(top) = false;
+            *stage = Settled;
+        } else if (*stage == NotShown && event.IsShown() && top->m_decorSize.top == 0) {
+            help_DeferredShow::flag(top) = true;
+            *stage = AwaitingFrame;
+        }
+    });
+#else
+    (void)window;
+#endif
+}
 
 void PlaceWindow(wxWindow *window, const ScreenRect &r)
 {
     if (!window)
         return;
+    ShowWithoutWaitingForTheFrame(window);
     window->SetSize(r.x, r.y, r.width, r.height);
     if (!window->IsTopLevel() || window->IsShown())
         return;

@@ -30,6 +30,14 @@ void GetUsableScreenSize(int *width, int *height);
 // not yet measured only once it has, and the place asked for before is lost then (the
 // manager puts the window where it likes, the screen's corner for the first window).
 void PlaceWindow(wxWindow *window, const ScreenRect &r);
+// Lets a top-level window not shown yet show as soon as it is asked to. wxGTK holds the first
+// framed window of a process back until the window manager has said how large its frame
+// is, and lays it out a few pixels wide meanwhile: its menu bar then fails GTK's size check
+// (a critical on standard error at every start) and a box raised over it is placed against
+// that sliver (the screen's corner). Shown at once, the window keeps the outer size it was
+// asked for when the frame's size comes. Nothing happens once the toolkit knows the frame's
+// size (every later window) or without GTK. PlaceWindow does this for the windows it places.
+void ShowWithoutWaitingForTheFrame(wxWindow *window);
 // The width a window manager's frame adds to a top-level window: the window's own once the
 // toolkit knows it, else that of another frame shown (they all wear the same borders); 0
 // without a window manager.

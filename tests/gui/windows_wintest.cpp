@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -1066,7 +1067,9 @@ TEST_F(ProgramTest, ASecondBrowserOpensBesideTheFirst)
 // nowhere.
 class RunningBrowser {
 public:
-    RunningBrowser(const vlktest::RunOptions &o, const std::vector<std::string> &args)
+    // errFile: where its standard error goes ("" nowhere).
+    RunningBrowser(const vlktest::RunOptions &o, const std::vector<std::string> &args,
+                   const std::string &errFile = "")
     {
         std::vector<std::string> env;
         for (char **e = environ; *e; e++) {
@@ -1087,7 +1090,8 @@ public:
         posix_spawn_file_actions_t files;
         posix_spawn_file_actions_init(&files);
         posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&files, 2, errFile.empty() ? "/dev/null" : errFile.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (posix_spawn(&pid, o.program.c_str(), &files, nullptr, argv.data(), envp.data()) != 0)
             pid = -1;
         posix_spawn_file_actions_destroy(&files);
@@ -1183,6 +1187,100 @@ TEST_F(ProgramTest, ComesBackWhereItWasLeftFromTheFirstStartOn)
                   std::string::npos)
             << text;
     }
+}
+
+// A box a browser raises as it starts (a damaged database named on its command line) stands
+// on that browser's main window, the first browser's and a second's alike: under a window
+// manager a box used to be put in the screen's corner.
+TEST_F(ProgramTest, AStartupBoxStandsOnItsMainWindow)
+{
+    guitest::writeFile(dir.path / "a.c", "int main(void) { return 0; }\n");
+    guitest::writeFile(dir.path / "files.lst", "a.c\n");
+    guitest::writeFile(dir.path / "p.vdc", "Version:1.2.7\nSourceListfile:files.lst\nDbFilename:p.vdb\n");
+    ASSERT_EQ(vlktest::runVlkc({"-q", "-vdc", "p.vdc"}, dir.path.string()).code, 0);
+    guitest::writeFile(dir.path / "bad.vdb", guitest::readFile(dir.path / "p.vdb").substr(0, 100));
+    const vlktest::RunOptions o = options(dir.path.string());
+    auto mainWindows = [] {
+        std::vector<XgrabRect> found;
+        for (const XgrabRect &r : xgrabWindowsTitled("Varnlok for C++"))
+            if (r.width >= 700)
+                found.push_back(r);
+        std::sort(found.begin(), found.end(), [](const XgrabRect &a, const XgrabRect &b) { return a.x < b.x; });
+        return found;
+    };
+    auto centreOf = [](const XgrabRect &r) { return wxPoint(r.x + r.width / 2, r.y + r.height / 2); };
+    auto text = [](const XgrabRect &r) {
+        return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+               std::to_string(r.height);
+    };
+    std::vector<std::unique_ptr<RunningBrowser>> browsers;
+    for (size_t n = 1; n <= 2; n++) {
+        SCOPED_TRACE("browser " + std::to_string(n));
+        browsers.push_back(std::make_unique<RunningBrowser>(o, std::vector<std::string>{"-DEBUG", "gui:quicksplash", (dir.path / "bad.vdb").string()}));
+        ASSERT_GT(browsers.back()->pid, 0);
+        std::vector<XgrabRect> boxes, mains;
+        ASSERT_TRUE(waitFor([&] {
+            boxes = xgrabWindowsTitled("Database Not Opened");
+            mains = mainWindows();
+            return boxes.size() == n && mains.size() == n;
+        })) << boxes.size() << " boxes, " << mains.size() << " main windows";
+        // The newest browser's window is the one further right (a second cascades from the
+        // first); its box is the one raised last, on top.
+        const wxPoint box = centreOf(boxes.back()), main = centreOf(mains.back());
+        EXPECT_LE(std::abs(box.x - main.x), 100) << text(boxes.back()) << " on " << text(mains.back());
+        EXPECT_LE(std::abs(box.y - main.y), 100) << text(boxes.back()) << " on " << text(mains.back());
+    }
+}
+
+// The windows of a project's journey open and close without a warning or critical of the
+// toolkit on standard error: the main window at start, a File Browser, Doroz Evur, the
+// Analyze window and the class browser, opened through the editor's channel as a user's
+// editor opens them.
+TEST_F(ProgramTest, WindowsOpenWithoutToolkitWarnings)
+{
+    const fs::path proj = dir.path / "proj";
+    fs::create_directories(proj);
+    guitest::writeFile(proj / "shape.cpp", "class Shape {\npublic:\n    virtual ~Shape();\n    int area() const;\n};\n"
+                                           "Shape::~Shape() { }\nint Shape::area() const { return 0; }\n");
+    guitest::writeFile(proj / "files.lst", "shape.cpp\n");
+    guitest::writeFile(proj / "p.vdc", "Version:1.2.7\nSourceListfile:files.lst\nDbFilename:p.vdb\n");
+    ASSERT_EQ(vlktest::runVlkc({"-q", "-vdc", "p.vdc"}, proj.string()).code, 0);
+    const vlktest::RunOptions o = options(proj.string());
+    const std::string errFile = (dir.path / "browser.err").string();
+    RunningBrowser browser(o, {"-DEBUG", "gui:quicksplash", (proj / "p.vdc").string()}, errFile);
+    ASSERT_GT(browser.pid, 0);
+    vlktest::RunOptions client = o;
+    client.program = std::string(VLK_BIN_DIR) + "/v_client_c";
+    client.captureErr = true;
+    // Its command channel serves before the window shows; asked sooner, the client would
+    // start a browser of its own. It carries a request out once it has its project open.
+    EXPECT_TRUE(waitFor([] { return !xgrabWindowsTitled("Varnlok for C++").empty(); }));
+    vlktest::Outcome opened;
+    ASSERT_TRUE(waitFor([&] {
+        return (opened = vlktest::run({"-f", "shape.cpp", "-a", "viewsource"}, client)).code == 0;
+    })) << opened.err;
+    const std::vector<std::vector<std::string>> requests = {
+        {"-a", "hypergrep"},
+        {"-c", "Shape", "-a", "browseclass"},
+    };
+    for (const auto &r : requests) {
+        vlktest::Outcome done = vlktest::run(r, client);
+        EXPECT_EQ(done.code, 0) << r[r.size() - 1] << ": " << done.err;
+    }
+    // Each window on the screen before the browser is left.
+    const std::string titles[] = {"File: " + (proj / "shape.cpp").string(), "Doroz Evur",
+                                  "Class Browser: Shape"};
+    for (const std::string &title : titles)
+        EXPECT_TRUE(waitFor([&] { return !xgrabWindowsTitled(title.c_str()).empty(); })) << title;
+    // The Analyze window last: an analysis closes the views.
+    EXPECT_EQ(vlktest::run({"-a", "analyze"}, client).code, 0);
+    EXPECT_TRUE(waitFor([] { return !xgrabWindowsTitled("Analyze Project: p").empty(); }));
+    // Refused while the analysis runs.
+    EXPECT_TRUE(waitFor([&] { return vlktest::run({"-a", "exit"}, client).code == 0; }));
+    ASSERT_TRUE(waitFor([&] { return browser.ended(); }));
+    const std::string err = guitest::readFile(errFile);
+    EXPECT_EQ(err.find("Gtk-"), std::string::npos) << err;
+    EXPECT_EQ(err.find("GLib-"), std::string::npos) << err;
 }
 
 TEST_F(ProgramTest, OpensADatabaseNamedRelativeToTheWorkingDirectory)
