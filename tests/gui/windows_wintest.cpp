@@ -1218,17 +1218,19 @@ TEST_F(ProgramTest, AStartupBoxStandsOnItsMainWindow)
         SCOPED_TRACE("browser " + std::to_string(n));
         browsers.push_back(std::make_unique<RunningBrowser>(o, std::vector<std::string>{"-DEBUG", "gui:quicksplash", (dir.path / "bad.vdb").string()}));
         ASSERT_GT(browsers.back()->pid, 0);
+        // The newest browser's window is the one further right (a second cascades from the
+        // first); its box is the one raised last, on top. The box may be mapped a moment
+        // before it is moved to its place: the test waits for the place.
         std::vector<XgrabRect> boxes, mains;
-        ASSERT_TRUE(waitFor([&] {
+        EXPECT_TRUE(waitFor([&] {
             boxes = xgrabWindowsTitled("Database Not Opened");
             mains = mainWindows();
-            return boxes.size() == n && mains.size() == n;
-        })) << boxes.size() << " boxes, " << mains.size() << " main windows";
-        // The newest browser's window is the one further right (a second cascades from the
-        // first); its box is the one raised last, on top.
-        const wxPoint box = centreOf(boxes.back()), main = centreOf(mains.back());
-        EXPECT_LE(std::abs(box.x - main.x), 100) << text(boxes.back()) << " on " << text(mains.back());
-        EXPECT_LE(std::abs(box.y - main.y), 100) << text(boxes.back()) << " on " << text(mains.back());
+            if (boxes.size() != n || mains.size() != n)
+                return false;
+            const wxPoint box = centreOf(boxes.back()), main = centreOf(mains.back());
+            return std::abs(box.x - main.x) <= 100 && std::abs(box.y - main.y) <= 100;
+        })) << boxes.size() << " boxes, " << mains.size() << " main windows"
+            << (boxes.empty() || mains.empty() ? "" : ": " + text(boxes.back()) + " on " + text(mains.back()));
     }
 }
 
