@@ -25,10 +25,11 @@ private:
 };
 
 void GetUsableScreenSize(int *width, int *height);
-// Gives a window its place and size. A top-level window not shown yet is asked for that
-// place once more as it first shows: wxGTK maps a window whose frame the window manager has
-// not yet measured only once it has, and the place asked for before is lost then (the
-// manager puts the window where it likes, the screen's corner for the first window).
+// Gives a window its place and size. A top-level window not shown yet shows as soon as it is
+// asked (ShowWithoutWaitingForTheFrame) and is asked for that place once more as it first
+// shows: a window the toolkit held back until the window manager had measured its frame lost
+// the place asked for before (the manager put it where it liked, the screen's corner for
+// the first window), and the second asking keeps any window where it was put.
 void PlaceWindow(wxWindow *window, const ScreenRect &r);
 // Lets a top-level window not shown yet show as soon as it is asked to. wxGTK holds the first
 // framed window of a process back until the window manager has said how large its frame
