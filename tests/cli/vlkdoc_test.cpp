@@ -53,11 +53,12 @@ protected:
         tmp = nullptr;
     }
 
-    Result doc(const std::vector<std::string> &args) const
+    // vlkdoc run in cwd (the suite's folder when empty), its standard error captured.
+    Result doc(const std::vector<std::string> &args, const fs::path &cwd = {}) const
     {
         vlktest::RunOptions o;
         o.program = vlkdoc;
-        o.cwd = dir.string();
+        o.cwd = (cwd.empty() ? dir : cwd).string();
         o.captureErr = true;
         return vlktest::run(args, o);
     }
@@ -337,11 +338,7 @@ TEST_F(Vlkdoc, OutputsNeverReplaceTheDatabaseOrEachOther)
     for (const Case &c : cases) {
         std::vector<std::string> args = {"-vdb", "ex.vdb", "-q"};
         args.insert(args.end(), c.outputs.begin(), c.outputs.end());
-        vlktest::RunOptions o;
-        o.program = vlkdoc;
-        o.cwd = work.string();
-        o.captureErr = true;
-        Result r = vlktest::run(args, o);
+        Result r = doc(args, work);
         EXPECT_EQ(1, r.code) << c.reason;
         EXPECT_NE(std::string::npos, r.err.find("Error: " + c.reason + "\n")) << r.err;
         EXPECT_EQ(database, vlktest::readFile(work / "ex.vdb")) << c.reason;
@@ -351,11 +348,7 @@ TEST_F(Vlkdoc, OutputsNeverReplaceTheDatabaseOrEachOther)
             EXPECT_FALSE(fs::exists(work / made)) << c.reason << ": " << made;
     }
     // Names that only begin alike are apart: "out" and "out.txt", "outx/m.csv".
-    vlktest::RunOptions apart;
-    apart.program = vlkdoc;
-    apart.cwd = work.string();
-    apart.captureErr = true;
-    Result side = vlktest::run({"-vdb", "ex.vdb", "-q", "-html", "out", "-text", "out.txt", "-metric", "outx/m.csv"}, apart);
+    Result side = doc({"-vdb", "ex.vdb", "-q", "-html", "out", "-text", "out.txt", "-metric", "outx/m.csv"}, work);
     EXPECT_EQ(0, side.code) << side.err;
     EXPECT_TRUE(fs::exists(work / "out/index.html"));
     EXPECT_TRUE(fs::exists(work / "out.txt"));
@@ -364,11 +357,7 @@ TEST_F(Vlkdoc, OutputsNeverReplaceTheDatabaseOrEachOther)
     fs::remove_all(work / "outx");
     fs::remove(work / "out.txt");
     // The database read through its link is refused by either name.
-    vlktest::RunOptions o;
-    o.program = vlkdoc;
-    o.cwd = work.string();
-    o.captureErr = true;
-    Result r = vlktest::run({"-vdb", "link.vdb", "-q", "-metric", "ex.vdb"}, o);
+    Result r = doc({"-vdb", "link.vdb", "-q", "-metric", "ex.vdb"}, work);
     EXPECT_EQ(1, r.code);
     EXPECT_EQ(database, vlktest::readFile(work / "ex.vdb"));
 }
@@ -436,11 +425,7 @@ TEST_F(Vlkdoc, OutputsNeverReplaceNodesOrSources)
     for (const Case &c : cases) {
         std::vector<std::string> args = c.args;
         args.push_back("-q");
-        vlktest::RunOptions d;
-        d.program = vlkdoc;
-        d.cwd = work.string();
-        d.captureErr = true;
-        Result r = vlktest::run(args, d);
+        Result r = doc(args, work);
         EXPECT_EQ(1, r.code) << c.error;
         EXPECT_NE(std::string::npos, r.err.find(c.error)) << r.err;
         EXPECT_TRUE(entries(work) == before) << c.error;
@@ -658,11 +643,7 @@ TEST_F(Vlkdoc, DamagedDatabaseWritesNothing)
         fs::remove_all(work);
         fs::create_directories(work);
         std::ofstream(work / "bad.vdb", std::ios::binary) << c.bytes;
-        vlktest::RunOptions o;
-        o.program = vlkdoc;
-        o.cwd = work.string();
-        o.captureErr = true;
-        Result r = vlktest::run({"-vdb", "bad.vdb", "-html", "html", "-text", "rep.txt", "-metric", "m.csv"}, o);
+        Result r = doc({"-vdb", "bad.vdb", "-html", "html", "-text", "rep.txt", "-metric", "m.csv"}, work);
         EXPECT_EQ(1, r.code) << c.what << "\n"
                              << r.err;
         EXPECT_NE(std::string::npos, r.err.find(c.message)) << c.what << "\n"
