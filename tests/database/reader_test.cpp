@@ -363,17 +363,24 @@ TEST(Reader, OpenStatuses) {
   qyDbClose();
 }
 
+// The file the damage tests spoil: /w/a.c with a function, a call to an unresolved one, a
+// typedef, two inactive regions and a metric record of 12 lines.
+fx::File damageSource() {
+  fx::File a{"/w/a.c", {}, {}, {{5, 6}, {8, 9}}, 12};
+  a.entities = {{"f", "f(void)", "int", VDB_KIND_FUNCTION, 0, 2, 4},   // 2
+                {"g", "g", nullptr, VDB_KIND_UNRESOLVED_FUNCTION, 0},  // 3
+                {"T", "T", "int", VDB_KIND_TYPEDEF_TYPE, 0}};          // 4
+  a.refs = {{1, VDB_REF_DEFINE, 2, 2, 5}, {2, VDB_REF_CALL, 3, 3, 3}, {1, VDB_REF_DEFINE, 4, 1, 13}};
+  return a;
+}
+
 // A damaged database is refused with the block at fault and what is wrong in it: every
 // field that has a range is checked as it is read, and a file cut short names the block
 // it was cut in, or the last whole one.
 TEST(Reader, DamageNamesTheBlockAndTheField) {
   qyInit();
   fx::TempDir tmp;
-  fx::File a{"/w/a.c", {}, {}, {{5, 6}, {8, 9}}, 12};
-  a.entities = {{"f", "f(void)", "int", VDB_KIND_FUNCTION, 0, 2, 4},   // 2
-                {"g", "g", nullptr, VDB_KIND_UNRESOLVED_FUNCTION, 0},  // 3
-                {"T", "T", "int", VDB_KIND_TYPEDEF_TYPE, 0}};          // 4
-  a.refs = {{1, VDB_REF_DEFINE, 2, 2, 5}, {2, VDB_REF_CALL, 3, 3, 3}, {1, VDB_REF_DEFINE, 4, 1, 13}};
+  fx::File a = damageSource();
   fx::File b{"/w/b.h"};
   b.entities = {{"M", "M", "1", VDB_KIND_MACRO, 0}};
   b.refs = {{1, VDB_REF_DEFINE, 2, 1, 9}};
@@ -478,11 +485,7 @@ TEST(Reader, DamageNamesTheBlockAndTheField) {
 TEST(Reader, DamageOfWholeBlocksAndRangeEdges) {
   qyInit();
   fx::TempDir tmp;
-  fx::File a{"/w/a.c", {}, {}, {{5, 6}, {8, 9}}, 12};
-  a.entities = {{"f", "f(void)", "int", VDB_KIND_FUNCTION, 0, 2, 4},   // 2
-                {"g", "g", nullptr, VDB_KIND_UNRESOLVED_FUNCTION, 0},  // 3
-                {"T", "T", "int", VDB_KIND_TYPEDEF_TYPE, 0}};          // 4
-  a.refs = {{1, VDB_REF_DEFINE, 2, 2, 5}, {2, VDB_REF_CALL, 3, 3, 3}, {1, VDB_REF_DEFINE, 4, 1, 13}};
+  fx::File a = damageSource();
   fx::File b{"/w/b.c", {}, {}, {}, 3}, c{"/w/c.c", {}, {}, {}, 4};
   std::string good = tmp.path("good.vdb"), other = tmp.path("other.vdb"), bad = tmp.path("bad.vdb");
   ASSERT_TRUE(fx::writeDb(good, {a, b}));
