@@ -2,9 +2,11 @@
 #include "analyzer/file.h"
 
 #include "runtime/mem.h"
+#include "runtime/whole.h"
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -91,8 +93,12 @@ size_t fileNormalise(char *text, size_t n)
     return w;
 }
 
+// The system's reason the last load's read failed; empty when it did not.
+static std::string file_failure;
+
 static char *file_read(const char *path, size_t *length, bool known)
 {
+    file_failure.clear();
     if (length)
         *length = 0;
     if (!path)
@@ -117,15 +123,16 @@ static char *file_read(const char *path, size_t *length, bool known)
     }
     char *text = (char *)memAlloc(size + 2, "fileRead");
     size_t got = 0;
-    while (got < size) {
-        ssize_t k = read(fd, text + got, size - got);
-        if (k < 0 && errno == EINTR)
-            continue;
-        if (k <= 0)
-            break;
-        got += (size_t)k;
-    }
+    // A file that ended early has shrunk since it was sized: what it holds is read. A
+    // failed read leaves the text cut short, which must never be analysed as the file.
+    int status = wholeRead(fd, text, size, &got);
+    int error = errno;
     close(fd);
+    if (status == WHOLE_READ) {
+        memFree(text, "fileRead");
+        file_failure = strerror(error);
+        return nullptr;
+    }
     size_t n = fileNormalise(text, got);
     if (length)
         *length = n;
@@ -135,6 +142,8 @@ static char *file_read(const char *path, size_t *length, bool known)
 char *fileRead(const char *path, size_t *length) { return file_read(path, length, false); }
 
 char *fileReadRegular(const char *path, size_t *length) { return file_read(path, length, true); }
+
+const char *fileReadFailure(void) { return file_failure.empty() ? nullptr : file_failure.c_str(); }
 
 char *fileReadCheckCpp(const char *path, int *looksCpp)
 {

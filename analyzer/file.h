@@ -7,8 +7,10 @@
 // replaced once, left to right (so "???=" becomes "?#").
 // Only regular files are loaded: a directory, FIFO, device or socket yields null at once,
 // without being opened, so naming one never blocks a run. A file that cannot be sized,
-// opened or read yields null; nothing is reported here. A short read keeps the bytes read.
-// No state is kept between calls.
+// opened or read whole yields null; nothing is reported here, but when a read of the
+// opened file failed (an I/O error part way) fileReadFailure says why until the next load.
+// A file that ends before the size it had when it was opened (it shrank meanwhile) is
+// loaded as far as it goes.
 #ifndef VLK_ANALYZER_FILE_H
 #define VLK_ANALYZER_FILE_H
 
@@ -21,6 +23,11 @@ char *fileRead(const char *path, size_t *length = nullptr);
 // search has): the check before opening is left out; the open descriptor is still
 // checked, so anything but a regular file yields null.
 char *fileReadRegular(const char *path, size_t *length = nullptr);
+
+// The system's reason ("Input/output error") the last load's read failed, or null when
+// it did not fail there (it loaded its file, or it failed before reading: the caller then
+// finds the reason at the path, filReadProblem).
+const char *fileReadFailure(void);
 
 // As fileRead; looksCpp (optional) becomes 1 when the normalised text holds "::",
 // "class " or "inline " anywhere (comments and literals included), else 0.

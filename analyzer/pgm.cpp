@@ -5,6 +5,7 @@
 #include "analyzer/comp.h"
 #include "analyzer/decl.h"
 #include "analyzer/eval.h"
+#include "analyzer/file.h"
 #include "analyzer/id.h"
 #include "analyzer/incl.h"
 #include "analyzer/lex.h"
@@ -255,6 +256,14 @@ int pgmAnalyzeFile(const char *path)
     sReset();
     idReset();
     return skipped;
+}
+
+const char *pgmReadProblem(const char *path)
+{
+    if (const char *failure = fileReadFailure())
+        return failure;
+    const char *problem = filReadProblem(path);
+    return problem ? problem : "cannot be read";
 }
 
 void pgmEnd(void)

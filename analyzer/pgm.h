@@ -67,6 +67,12 @@ void pgmProjectAddFile(const char *path);
 // 0 when the file was read and analysed, 1 when it could not be read (or the progress
 // callback refused it) and was skipped.
 int pgmAnalyzeFile(const char *path);
+// Why the last pgmAnalyzeFile could not read path, as a short text for the caller's
+// message: the system's reason when a read failed part way through the file
+// ("Input/output error"), else the reason the path gives ("does not exist", "is a
+// directory", "Permission denied"), else "cannot be read". The text stays valid until the
+// next pgmAnalyzeFile.
+const char *pgmReadProblem(const char *path);
 // Ends the run and closes the database.
 void pgmEnd(void);
 

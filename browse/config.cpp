@@ -1,6 +1,10 @@
 // config.cpp - scanner and recursive-descent parser of view configuration files.
 #include "browse/config.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -13,6 +17,7 @@
 #include "runtime/ls.h"
 #include "runtime/mem.h"
 #include "runtime/str.h"
+#include "runtime/whole.h"
 
 namespace {
 
@@ -548,15 +553,20 @@ void configFinish(void) {
 
 // Reads the whole file with line ends normalised to "\n"; false when it cannot be read.
 static bool config_read(const std::string &path, std::string *text) {
-  FILE *file = fopen(path.c_str(), "rb");
-  if (!file) return false;
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  // As large as the file was when opened; a failed read is no configuration.
   std::string raw;
-  char buffer[8192];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) raw.append(buffer, n);
-  bool failed = ferror(file) != 0;
-  fclose(file);
-  if (failed) return false;
+  struct stat st;
+  bool read = fstat(fd, &st) == 0;
+  if (read) {
+    raw.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    read = wholeRead(fd, raw.data(), raw.size(), &got) != WHOLE_READ;
+    raw.resize(got);
+  }
+  close(fd);
+  if (!read) return false;
   text->clear();
   text->reserve(raw.size());
   for (size_t i = 0; i < raw.size(); ++i) {

@@ -253,9 +253,8 @@ static void main_AnalyzeDirect(void)
         if (pgmAnalyzeFile(path) == 0) {
             main_sourcesRead++;
         } else {
-            const char *problem = filReadProblem(path);
             std::fprintf(stderr, "Warning: cannot read source '%s': %s\n", strShown(path).c_str(),
-                         problem ? problem : "cannot be read");
+                         pgmReadProblem(path));
             main_unreadable++;
         }
         lsDelete(main_sources, LS_FIRST);

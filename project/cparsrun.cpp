@@ -352,9 +352,7 @@ int cparsAnalyze(CparsAnalyzeFn callback)
         if (pgmAnalyzeFile(f.c_str()) == 0) {
             cpars_sourcesRead++;
         } else if (!cpars_cancel) {
-            const char *problem = filReadProblem(f.c_str());
-            cpars_problem("cannot read source '" + f + "': " +
-                          (problem ? problem : "cannot be read"));
+            cpars_problem("cannot read source '" + f + "': " + pgmReadProblem(f.c_str()));
             cpars_unreadable++;
         }
         done++;

@@ -3,6 +3,7 @@
 // keywords.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "reports/reporthtml_internal.h"
 #include "runtime/fil.h"
 #include "runtime/shown.h"
+#include "runtime/whole.h"
 
 namespace {
 
@@ -334,33 +336,31 @@ unsigned long reporthtmlSourceAnnotate(VdbfEntity *file, const char *found, std:
         return 1;
     }
     // The whole text first: the width of the line numbers depends on the line count. A
-    // source past the limit is not read whole (its page would be too large to show);
-    // one that grows past it while it is read is caught by the count.
-    const std::string tooLarge = std::string("source '") + strShown(source) + "' is larger than " +
-                                 std::to_string(FIL_SHOWN_SOURCE_MAX >> 20) + " MiB";
+    // source past the limit is not read (its page would be too large to show); one that
+    // grows while it is read is read as large as it was when opened.
     struct stat st;
-    if (fstat(fileno(in), &st) == 0 && static_cast<unsigned long long>(st.st_size) > FIL_SHOWN_SOURCE_MAX) {
+    if (fstat(fileno(in), &st) != 0) {
         std::fclose(in);
-        why = tooLarge;
+        why = std::string("cannot read source '") + strShown(source) + "': " + std::strerror(errno);
         return 1;
     }
-    std::string text;
-    char chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) {
-        text.append(chunk, got);
-        if (text.size() > FIL_SHOWN_SOURCE_MAX) {
-            std::fclose(in);
-            why = tooLarge;
-            return 1;
-        }
+    if (static_cast<unsigned long long>(st.st_size) > FIL_SHOWN_SOURCE_MAX) {
+        std::fclose(in);
+        why = std::string("source '") + strShown(source) + "' is larger than " +
+              std::to_string(FIL_SHOWN_SOURCE_MAX >> 20) + " MiB";
+        return 1;
     }
-    bool readError = std::ferror(in) != 0;
+    // Nothing was read through the stream yet: its descriptor is read directly.
+    std::string text(static_cast<size_t>(st.st_size), '\0');
+    size_t got = 0;
+    int status = wholeRead(fileno(in), text.data(), text.size(), &got);
+    int error = errno;
     std::fclose(in);
-    if (readError) {
-        why = std::string("cannot read source '") + strShown(source) + "': " + "cannot be read";
+    if (status == WHOLE_READ) {
+        why = std::string("cannot read source '") + strShown(source) + "': " + std::strerror(error);
         return 1;
     }
+    text.resize(got);
     std::string pagePath = reporthtmlPagePath(std::string(id) + ".html");
     FILE *page = reporthtmlPageOpen(pagePath);
     if (!page)

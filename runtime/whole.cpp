@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -18,12 +19,46 @@ namespace fs = std::filesystem;
 
 // ---- Transfers ----
 
+#ifdef VLK_TEST_HOOKS
+// Test builds only: VLK_TEST_READ_FAIL="<n>:<path>" makes the reads of the file at path
+// fail with EIO once n bytes of it are in (a read that would pass n stops there first),
+// which is how the tests meet a disk that fails part way through a file. True when this
+// read is to fail; *want is cut to what may be read before the failure.
+static bool whole_testReadFails(int fd, size_t *want)
+{
+    const char *spec = std::getenv("VLK_TEST_READ_FAIL");
+    if (!spec)
+        return false;
+    char *end = nullptr;
+    unsigned long long after = std::strtoull(spec, &end, 10);
+    struct stat named, opened;
+    if (*end != ':' || stat(end + 1, &named) != 0 || fstat(fd, &opened) != 0 || named.st_dev != opened.st_dev ||
+        named.st_ino != opened.st_ino)
+        return false;
+    off_t at = lseek(fd, 0, SEEK_CUR);
+    if (at < 0)
+        return false;
+    if (static_cast<unsigned long long>(at) >= after)
+        return true;
+    *want = std::min<unsigned long long>(*want, after - static_cast<unsigned long long>(at));
+    return false;
+}
+#endif
+
 int wholeRead(int fd, void *buffer, size_t n, size_t *count)
 {
     size_t done = 0;
     int status = 0;
     while (done < n) {
-        ssize_t got = read(fd, static_cast<char *>(buffer) + done, n - done);
+        size_t want = n - done;
+#ifdef VLK_TEST_HOOKS
+        if (whole_testReadFails(fd, &want)) {
+            errno = EIO;
+            status = WHOLE_READ;
+            break;
+        }
+#endif
+        ssize_t got = read(fd, static_cast<char *>(buffer) + done, want);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0) {

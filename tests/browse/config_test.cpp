@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "fixture.h"
@@ -171,6 +172,26 @@ TEST(Config, MissingFileChangesNothing) {
   EXPECT_EQ(viewCount(), 1);
   EXPECT_EQ(configAnalyze(nullptr, &error), 0);
   EXPECT_EQ(error, nullptr);
+}
+
+// A file whose read fails part way (the test build's hook fails it after 64 bytes) is no
+// configuration: it is refused as a file that cannot be opened, and the views stay.
+TEST(Config, AReadThatFailsPartWayChangesNothing) {
+#ifndef VLK_TEST_HOOKS
+  GTEST_SKIP() << "built without VLK_TEST_HOOKS: no read can be made to fail";
+#endif
+  ASSERT_EQ(load("Text VIEW \"Stays\" { }\n"), "");
+  std::string body;
+  for (int i = 0; i < 20; i++) body += "Text VIEW \"Cut" + std::to_string(i) + "\" { }\n";
+  std::string path = browsetest::writeFile("failing.cfg", body);
+  setenv("VLK_TEST_READ_FAIL", ("64:" + path).c_str(), 1);
+  const char *error = nullptr;
+  int status = configAnalyze(path.c_str(), &error);
+  unsetenv("VLK_TEST_READ_FAIL");
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(std::string(error ? error : ""), "unable to open config file '" + path + "'");
+  EXPECT_EQ(viewCount(), 1);
+  EXPECT_EQ(load(body), "");  // the same file read whole
 }
 
 TEST(Config, LineEndsAreNormalised) {

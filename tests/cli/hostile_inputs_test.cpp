@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -216,6 +217,61 @@ TEST_F(HostileInputs, RefusedWithAMessage)
 
 // Source bytes that could cut the text short or split names: every declaration after a
 // NUL byte and after lone-CR line ends is recorded, and UTF-8 names are whole.
+// A source whose read fails part way (an I/O error, which the test build's hook raises 4 KiB
+// into the file) is never analysed cut short: it is named with the system's reason, as a
+// source that cannot be opened is, and a run that read no other source fails and replaces
+// no database. vlkdoc leaves out the page of a source it cannot read whole, saying why.
+TEST_F(HostileInputs, AReadThatFailsPartWayIsNamed)
+{
+#ifndef VLK_TEST_HOOKS
+    GTEST_SKIP() << "built without VLK_TEST_HOOKS: no read can be made to fail";
+#endif
+    const std::string abs = dir.string() + "/";
+    {
+        std::ofstream bad(dir / "bad.c");
+        for (int i = 0; i < 400; i++)
+            bad << "int fail" << i << "(void) { return " << i << "; }\n";
+    }
+    std::ofstream(dir / "bad.vdc") << "DbFilename:bad\nSources:bad.c\n";
+    ASSERT_EQ(0, runCapped(vlkc, {"-q", "-db", "whole", "bad.c"}, dir).code);  // vlkdoc's database
+    const std::string warning = "Warning: cannot read source '" + abs + "bad.c': Input/output error";
+    const std::string none = "Error: not one source could be read\n";
+    struct Case {
+        std::string program;
+        std::vector<std::string> args;
+        int code;
+        std::string err;
+        const char *database;  // the run's database, and whether it is written
+        bool written;
+    };
+    const Case cases[] = {
+        {vlkc, {"-q", "-db", "one", "bad.c"}, 1, warning + "\n" + none, "one.vdb", false},
+        {vlkc, {"-q", "-vdc", "bad.vdc"}, 1, warning + "\n" + none, "bad.vdb", false},
+        {vlkc, {"-q", "-db", "two", "bad.c", "a.c"}, 0, warning + "\n", "two.vdb", true},
+        {vlkdoc, {"-q", "-vdb", "whole.vdb", "-html", "html", "-text", "whole.txt"}, 0,
+         warning + "; its page is left out\n", nullptr, false},
+    };
+    for (const Case &c : cases) {
+        std::string what = fs::path(c.program).filename().string();
+        for (const std::string &a : c.args)
+            what += " " + a;
+        setenv("VLK_TEST_READ_FAIL", ("4096:" + abs + "bad.c").c_str(), 1);
+        Outcome r = runCapped(c.program, c.args, dir);
+        unsetenv("VLK_TEST_READ_FAIL");
+        EXPECT_EQ(c.code, r.code) << what << "\nerr: " << r.err;
+        EXPECT_EQ(c.err, r.err) << what;
+        if (c.database) {
+            EXPECT_EQ(c.written, fs::exists(dir / c.database)) << what;
+        }
+    }
+    // The run that read a.c holds nothing of bad.c; vlkdoc's reports list bad.c's
+    // functions from the database, only its source page is left out.
+    ASSERT_EQ(0, runCapped(vlkdoc, {"-q", "-vdb", "two.vdb", "-text", "two.txt"}, dir).code);
+    EXPECT_EQ(std::string::npos, readFile(dir / "two.txt").find("fail0")) << readFile(dir / "two.txt");
+    EXPECT_NE(std::string::npos, readFile(dir / "whole.txt").find("fail399"));
+    EXPECT_TRUE(fs::exists(dir / "html/index.html"));
+}
+
 TEST_F(HostileInputs, SourceBytesKeepTheirText)
 {
     std::ofstream(dir / "nul.c", std::ios::binary) << std::string("int before_nul;\n\0int after_nul;\n", 32);
