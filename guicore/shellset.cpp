@@ -8,11 +8,6 @@
 
 namespace {
 
-void shell_readText(const IniFile &ini, const char *section, const char *key, std::string &out)
-{
-    ini.ReadString(section, key, out);
-}
-
 // Flags are 0 or 1; sizes and positions are bounded by what a screen can hold.
 const IniRange shell_ranges[] = {
     {"SOURCE_FONT", "source_font", 4, 72},
@@ -61,16 +56,9 @@ void shellSettingsLoad(const IniFile &ini, ShellSettings &s,
             fileExists(path))
             s.recentFiles.push_back(path);
     }
-    shell_readText(ini, "TEXT_BROWSER", "text_browser", s.textBrowser);
-    shell_readText(ini, "PDF_BROWSER", "pdf_browser", s.pdfBrowser);
-    shell_readText(ini, "BANNER_TEXT", "header", s.headerBanner);
-    shell_readText(ini, "BANNER_TEXT", "footer", s.footerBanner);
-    prefsReadFlag(ini, "USE_BANNER", "footer", s.useFooterBanner);
-    prefsReadFlag(ini, "USE_BANNER", "header", s.useHeaderBanner);
-    shell_readText(ini, "SOURCE_EDITOR", "source_editor", s.sourceEditor);
+    prefsSoftwareRead(ini, s.software);
+    prefsBannerRead(ini, s.banners);
     ini.ReadInt("SOURCE_FONT", "source_font", s.sourceFontSize);
-    shell_readText(ini, "HTML_BROWSER", "browser", s.htmlBrowser);
-    prefsReadFlag(ini, "MAIN_VIEWS_ONOPEN", "show", s.showMainViewsOnOpen);
     ini.ReadFloat("PRINT_BOX_OFFSET", "offset", s.pageMargins.offset);
 
     PageMargins m = s.pageMargins;
@@ -167,41 +155,11 @@ void shellSettingsSaveOnClose(IniFile &ini, const ShellSettings &s, const ShellC
             ini.WriteInt("LOCATOR", key, width);
 }
 
-SoftwarePrefs BrowserPrefs::software() const
-{
-    SoftwarePrefs p;
-    p.htmlBrowser = s.htmlBrowser;
-    p.textBrowser = s.textBrowser;
-    p.pdfBrowser = s.pdfBrowser;
-    p.sourceEditor = s.sourceEditor;
-    p.showMainViewsOnOpen = s.showMainViewsOnOpen;
-    return p;
-}
-
 void BrowserPrefs::setSoftware(const SoftwarePrefs &p)
 {
-    s.htmlBrowser = p.htmlBrowser;
-    s.textBrowser = p.textBrowser;
-    s.pdfBrowser = p.pdfBrowser;
-    s.showMainViewsOnOpen = p.showMainViewsOnOpen;
-}
-
-BannerPrefs BrowserPrefs::banners() const
-{
-    BannerPrefs p;
-    p.header = s.headerBanner;
-    p.footer = s.footerBanner;
-    p.useHeader = s.useHeaderBanner;
-    p.useFooter = s.useFooterBanner;
-    return p;
-}
-
-void BrowserPrefs::setBanners(const BannerPrefs &p)
-{
-    s.headerBanner = p.header;
-    s.footerBanner = p.footer;
-    s.useHeaderBanner = p.useHeader;
-    s.useFooterBanner = p.useFooter;
+    std::string editor = s.software.sourceEditor;
+    s.software = p;
+    s.software.sourceEditor = editor;
 }
 
 ShellSettings BrowserPrefs::closing(const std::vector<std::string> &recentFiles) const

@@ -42,11 +42,10 @@ struct LocatorLayout {
 
 struct ShellSettings {
     std::vector<std::string> recentFiles;  // oldest first
-    std::string textBrowser, pdfBrowser, htmlBrowser, sourceEditor;
-    std::string headerBanner, footerBanner;
-    bool useHeaderBanner = false, useFooterBanner = false;
+    // Read by the preferences' own readers (prefs.h), which the preferences windows use.
+    SoftwarePrefs software;
+    BannerPrefs banners;
     int sourceFontSize = 12;
-    bool showMainViewsOnOpen = false;
     int tabSpace = 2;  // "SOURCEFILE" "tabspace"
     PageMargins pageMargins;
     LocatorLayout locatorLayout;
@@ -56,8 +55,9 @@ struct ShellSettings {
 // its range (a font of -30 points, a colour part of 300) keeps its default.
 const IniRange *shellSettingRanges(size_t *count);
 
-// Reads every setting in the main frame's order; a missing or unreadable key keeps its
-// default. Recent files that fileExists rejects are dropped.
+// Reads every setting; a missing or unreadable key keeps its default. The programs and
+// the banners are read as the preferences windows read them (prefsSoftwareRead,
+// prefsBannerRead). Recent files that fileExists rejects are dropped.
 void shellSettingsLoad(const IniFile &ini, ShellSettings &settings,
                        const std::function<bool(const std::string &)> &fileExists);
 
@@ -93,16 +93,16 @@ public:
     // The preferences of settings read at start-up (its recent files are not kept here).
     explicit BrowserPrefs(const ShellSettings &settings) : s(settings) { s.recentFiles.clear(); }
 
-    SoftwarePrefs software() const;
-    const std::string &htmlBrowser() const { return s.htmlBrowser; }
-    const std::string &textBrowser() const { return s.textBrowser; }
-    const std::string &pdfBrowser() const { return s.pdfBrowser; }
-    bool showMainViewsOnOpen() const { return s.showMainViewsOnOpen; }
+    const SoftwarePrefs &software() const { return s.software; }
+    const std::string &htmlBrowser() const { return s.software.htmlBrowser; }
+    const std::string &textBrowser() const { return s.software.textBrowser; }
+    const std::string &pdfBrowser() const { return s.software.pdfBrowser; }
+    bool showMainViewsOnOpen() const { return s.software.showMainViewsOnOpen; }
     // The browsers and the main views; the source editor is kept as it was read.
     void setSoftware(const SoftwarePrefs &prefs);
 
-    BannerPrefs banners() const;
-    void setBanners(const BannerPrefs &prefs);
+    const BannerPrefs &banners() const { return s.banners; }
+    void setBanners(const BannerPrefs &prefs) { s.banners = prefs; }
 
     int sourceFontSize() const { return s.sourceFontSize; }
     void setSourceFontSize(int size) { s.sourceFontSize = size; }

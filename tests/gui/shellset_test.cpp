@@ -1,6 +1,9 @@
 // The main frame's settings: defaults, reading, margins, recent files, close write.
 #include <clocale>
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -22,10 +25,10 @@ TEST(ShellSettings, DefaultsWithoutAFile)
     shellSettingsLoad(ini, s, allExist);
     EXPECT_TRUE(s.recentFiles.empty());
     EXPECT_EQ(s.sourceFontSize, 12);
-    EXPECT_FALSE(s.showMainViewsOnOpen);
-    EXPECT_FALSE(s.useHeaderBanner);
-    EXPECT_FALSE(s.useFooterBanner);
-    EXPECT_TRUE(s.htmlBrowser.empty());
+    EXPECT_FALSE(s.software.showMainViewsOnOpen);
+    EXPECT_FALSE(s.banners.useHeader);
+    EXPECT_FALSE(s.banners.useFooter);
+    EXPECT_TRUE(s.software.htmlBrowser.empty());
     EXPECT_FLOAT_EQ(s.pageMargins.lr, 0.5f);
     EXPECT_FLOAT_EQ(s.pageMargins.tb, 0.5f);
     EXPECT_FLOAT_EQ(s.pageMargins.offset, 1.1f);
@@ -66,11 +69,68 @@ TEST(ShellSettings, StoredValuesAndMissingRecentFiles)
     EXPECT_EQ(s.locatorLayout.lheight, 500);
     EXPECT_TRUE(s.locatorLayout.sizeStored);
     EXPECT_EQ(s.sourceFontSize, 14);
-    EXPECT_EQ(s.htmlBrowser, "firefox");
+    EXPECT_EQ(s.software.htmlBrowser, "firefox");
     EXPECT_FLOAT_EQ(s.pageMargins.lr, 0.75f);
     EXPECT_FLOAT_EQ(s.pageMargins.tb, 0.5f);  // 6 inches is more than half the paper
     EXPECT_EQ(s.pageMargins.cut, 0);
     EXPECT_FLOAT_EQ(s.pageMargins.offset, 1.25f);
+}
+
+// The programs and banners the main frame starts with are the ones the preferences windows
+// show: one reader. A program is a command, whose leading blanks mean nothing and which the
+// window stores without them; the settings file keeps no leading blank of any value (the
+// banners' known limit), so a value holding them reaches a reader only from memory.
+TEST(ShellSettings, ProgramsAndBannersAreReadAsThePreferencesWindowsReadThem)
+{
+    struct Case {
+        const char *name;
+        std::string file;                                      // the settings file
+        std::vector<std::pair<std::string, std::string>> set;  // then written in memory (section.key)
+        SoftwarePrefs software;
+        BannerPrefs banners;
+    };
+    const Case cases[] = {
+        {"stored", "[HTML_BROWSER]\nbrowser = firefox %s\n[TEXT_BROWSER]\ntext_browser = less\n"
+                   "[PDF_BROWSER]\npdf_browser = evince\n[SOURCE_EDITOR]\nsource_editor = vi\n"
+                   "[MAIN_VIEWS_ONOPEN]\nshow = 1\n[BANNER_TEXT]\nheader = Top\nfooter = Foot \n"
+                   "[USE_BANNER]\nheader = 1\nfooter = 0\n",
+         {}, {"firefox %s", "less", "evince", "vi", true}, {"Top", "Foot ", true, false}},
+        {"blanks in the file", "[HTML_BROWSER]\nbrowser = \t  firefox\n[BANNER_TEXT]\nheader =    Top\n", {},
+         {"firefox", "", "", "", false}, {"Top", "", false, false}},
+        {"blanks in memory", "",
+         {{"HTML_BROWSER.browser", "  firefox %s"}, {"TEXT_BROWSER.text_browser", "\t less "},
+          {"PDF_BROWSER.pdf_browser", "   "}, {"SOURCE_EDITOR.source_editor", " vi"}, {"BANNER_TEXT.header", "  Top"}},
+         {"firefox %s", "less ", "", "vi", false}, {"  Top", "", false, false}},
+    };
+    for (const Case &c : cases) {
+        TempDir dir;
+        if (!c.file.empty())
+            guitest::writeFile(dir.path / "varnlok_c.ini", c.file);
+        IniFile ini("varnlok_c", dir.path.string(), 1);
+        for (const auto &[name, value] : c.set) {
+            size_t dot = name.find('.');
+            ini.WriteString(name.substr(0, dot), name.substr(dot + 1), value);
+        }
+        ShellSettings s;
+        shellSettingsLoad(ini, s, allExist);
+        SoftwarePrefs window;
+        BannerPrefs windowBanners;
+        prefsSoftwareRead(ini, window);
+        prefsBannerRead(ini, windowBanners);
+        for (const SoftwarePrefs *p : {&s.software, &window}) {
+            EXPECT_EQ(p->htmlBrowser, c.software.htmlBrowser) << c.name;
+            EXPECT_EQ(p->textBrowser, c.software.textBrowser) << c.name;
+            EXPECT_EQ(p->pdfBrowser, c.software.pdfBrowser) << c.name;
+            EXPECT_EQ(p->sourceEditor, c.software.sourceEditor) << c.name;
+            EXPECT_EQ(p->showMainViewsOnOpen, c.software.showMainViewsOnOpen) << c.name;
+        }
+        for (const BannerPrefs *b : {&s.banners, &windowBanners}) {
+            EXPECT_EQ(b->header, c.banners.header) << c.name;
+            EXPECT_EQ(b->footer, c.banners.footer) << c.name;
+            EXPECT_EQ(b->useHeader, c.banners.useHeader) << c.name;
+            EXPECT_EQ(b->useFooter, c.banners.useFooter) << c.name;
+        }
+    }
 }
 
 TEST(ShellSettings, MarginsAreCheckedAndWrittenInTheCLocale)
