@@ -19,7 +19,6 @@
 #include <wx/textctrl.h>
 
 #include "browse/maini.h"
-#include "browse/textdiag.h"
 #include "gui/drawwin.h"
 #include "gui/filebrowser.h"
 #include "gui/locpanel.h"
@@ -31,7 +30,6 @@
 #include "guicore/shellset.h"
 #include "gui/sourceview.h"
 #include "guicore/srccache.h"
-#include "runtime/mem.h"
 
 namespace {
 
@@ -234,23 +232,12 @@ bool TextPrintout::OnPrintPage(int page)
 
 // Text drawing printout.
 
-DrawingTextPrintout::DrawingTextPrintout(const std::string &title)
-    : wxPrintout(wxString::FromUTF8(title)), printFont(print_fixedFont())
+DrawingTextPrintout::DrawingTextPrintout(const std::string &title, const DrawingRegion &text)
+    : wxPrintout(wxString::FromUTF8(title)), introLines(printIntroLines(text.intro)), printFont(print_fixedFont())
 {
-    char *intro = nullptr;
-    get_TextDrawingIntro(&intro);
-    if (intro) {
-        introLines = printIntroLines(intro);
-        memFree(intro, "DrawingTextPrintout");
-    }
     int tab = print_tabStop();
     for (std::string &l : introLines) l = printExpandTabs(l, tab);
-    long count = get_TextDrawingLineCount();
-    for (long n = 1; n <= count; n++) {
-        const char *text = nullptr;
-        get_TextDrawingLine(n, nullptr, nullptr, nullptr, nullptr, &text);
-        drawingLines.push_back(printExpandTabs(text ? text : "", tab));
-    }
+    for (const DrawTextLine &l : text.lines) drawingLines.push_back(printExpandTabs(l.text, tab));
 }
 
 DrawingTextPrintout::DrawingTextPrintout(const std::string &title, const std::vector<std::string> &intro,
@@ -708,9 +695,7 @@ void drawingFramePrint(DrawingFrame *frame, int command)
     const char *failure = nullptr;
     bool ok = true;
     if (command == DRAW_CMD_PRINT && text) {
-        // The text printout copies the frame's current text diagram.
-        frame->history.Select(frame->historyPos);
-        DrawingTextPrintout printout("Print drawing");
+        DrawingTextPrintout printout("Print drawing", frame->canvas->model.text);
         if (printout.introLines.empty() && printout.drawingLines.empty()) return;
         ok = printWithDialog(frame, printout);
         failure = "Text Not Printed";

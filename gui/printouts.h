@@ -28,6 +28,7 @@ class wxCheckBox;
 class wxTextCtrl;
 class DrawingCanvas;
 class DrawingFrame;
+struct DrawingRegion;
 class LocatorPanel;
 class SourceTextCanvas;
 
@@ -76,8 +77,9 @@ public:
 // A text drawing: its intro lines, then its reference lines, without numbers.
 class DrawingTextPrintout : public wxPrintout {
 public:
-    // Copies the intro and the formatted lines of the core's current text diagram.
-    explicit DrawingTextPrintout(const std::string &title);
+    // Copies the intro and the formatted lines of a text drawing as its window holds them
+    // (the copy its kind's row of guicore/drawmodel.cpp made), whatever the drawing's kind.
+    DrawingTextPrintout(const std::string &title, const DrawingRegion &text);
     DrawingTextPrintout(const std::string &title, const std::vector<std::string> &intro,
                         const std::vector<std::string> &lines);
 

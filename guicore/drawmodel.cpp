@@ -483,6 +483,7 @@ static void copyText(DrawingModel &model, const DrawTextWidth &measure)
         l.path = file ? file : "";
         l.base = drawBaseName(l.path);
         l.entity = shortName ? shortName : (text ? text : "");
+        l.text = text ? text : "";
         model.text.lines.push_back(std::move(l));
     }
     drawTextLayout(model.text, model.charWidth, model.charHeight, measure);

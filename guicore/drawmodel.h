@@ -65,6 +65,7 @@ struct DrawEdge {
 
 struct DrawTextLine {
     std::string kind, path, base, entity;
+    std::string text;  // the whole line as the drawing's printout lists it
     unsigned long line = 0;
     int x = 0, y = 0;
     int fileLeft = 0, fileRight = 0, entityLeft = 0, entityRight = 0, top = 0, bottom = 0;
@@ -194,7 +195,8 @@ struct DrawSelection {
 // reach by diagramKindCore. A kind with neither row nor core functions shows "No Drawing".
 struct DiagramKindRow {
     DiagramKind kind = DiagramKind::None;
-    // Lines of text beside a source pane: not scaled, printed as text and as the code file.
+    // Lines of text beside a source pane: not scaled, printed as text (the lines the copy
+    // put in model.text, each with its printed text) and as the code file.
     bool text = false;
     // Boxes around a main node: scaled, fitted, shown from the main node, printed as a
     // drawing or a poster, hit by the main node's box.

@@ -569,6 +569,33 @@ TEST_F(PrintTest, TextDrawingPagesIntroThenLines)
     EXPECT_EQ(exact.pageCount, 1);
 }
 
+// File > Print of a text drawing prints the lines its window holds, whatever its kind: a
+// kind of the text sort other than Text keeps diagrams of its own, which the Text kind's
+// diagrams are not. Here the window holds 100 lines, as such a kind's copy would give
+// them, while the core's Text diagram of the frame holds a few: the printout has two pages.
+TEST_F(PrintTest, ATextDrawingPrintsTheLinesItsWindowHolds)
+{
+    openFixture();
+    ASSERT_NE(thePrintData, nullptr);
+    wxPrintData saved = *thePrintData;
+    DrawingFrame *f = open("Calls", "top");
+    ASSERT_NE(f, nullptr);
+    DrawingRegion &text = f->canvas->model.text;
+    ASSERT_FALSE(text.lines.empty());
+    ASSERT_LT(text.lines.size(), 10u);
+    std::vector<DrawTextLine> own(100, text.lines[0]);
+    for (size_t i = 0; i < own.size(); i++) own[i].text = "    Own  FILE: own.c   LINE: " + std::to_string(i + 1);
+    text.lines = own;
+    fs::path pdf = dir.path / "own" / "own.pdf";
+    fs::create_directories(pdf.parent_path());
+    ASSERT_TRUE(armFilePrinter(*thePrintData, pdf));
+    f->RunCommand(DRAW_CMD_PRINT);
+    settle();
+    std::vector<wxImage> pages = renderPdf(pdf);
+    EXPECT_EQ(pages.size(), 2u);
+    *thePrintData = saved;
+}
+
 TEST_F(PrintTest, LibrarySelectionHasNothingToChoose)
 {
     openFixture();
