@@ -355,6 +355,27 @@ TEST_F(PrintTest, DrawingFittedToOnePage)
     EXPECT_EQ(darkIn(image, 0, y1 + 40, 850, 1100), 0);
 }
 
+// The header and the footer of a drawing fitted to one page lie inside the margins: the
+// header's text starts on the top margin, the footer's ends on the bottom margin, and nothing
+// is nearer the paper's edges than the quarter inch (25 pixels here).
+TEST_F(PrintTest, DrawingBannersStayInsideTheMargins)
+{
+    openFixture();
+    DrawingFrame *f = open("Callby", "leaf");
+    ASSERT_NE(f, nullptr);
+    main->Prefs().setBanners({"HEADER", "FOOTER", true, true});
+    DrawingPrintout printout("Print drawing", f);
+    Page page(printout, 850, 1100);
+    printout.OnPreparePrinting();
+    ASSERT_TRUE(printout.OnPrintPage(1));
+    wxImage image = page.image();
+    save(image, "print-drawing-banners");
+    EXPECT_EQ(darkIn(image, 0, 0, 850, 25) + darkIn(image, 0, 1075, 850, 1100), 0);
+    // Each banner within a line's height of its margin, on the left.
+    EXPECT_GT(darkIn(image, 25, 25, 300, 60), 0);
+    EXPECT_GT(darkIn(image, 25, 1040, 300, 1075), 0);
+}
+
 TEST_F(PrintTest, PosterDialogRefusesHalfThePageAndStoresTheRest)
 {
     PosterPrintDialog dialog(main);
