@@ -1,6 +1,8 @@
 // menuplan.h - the main frame's command ids (a client names commands by them), the shape of
 // a menu, and the state a command's enabling follows; without the toolkit. The commands
-// themselves, one row each, are the main frame's (maincmds.h).
+// themselves, one row each, are the main frame's (maincmds.h): every id below has its row
+// there, or lies in a row's range, save the bases that number the Windows menu's entries
+// (a test reads this enum and finds an id without its row).
 #ifndef VLK_GUI_MENUPLAN_H
 #define VLK_GUI_MENUPLAN_H
 

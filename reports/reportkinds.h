@@ -1,7 +1,11 @@
 // reportkinds.h - the reports, one row each: what the registry, the text and HTML writers
 // and the project file know a report by. The row of report REP_X (reportw.h) is
-// reportKinds[REP_X]. A new report is its REP_* index, its row and its collector (and the
-// generation code of a new shape, when no shape below walks its entities).
+// reportKinds[REP_X]. A new report is, as the README's list of where one more of a kind
+// goes says: its REP_* index (reportw.h), its row (reportkinds.cpp), its collector
+// (reportdb.cpp) when it lists entities no report lists yet, the writer code of a new
+// shape (reporttext.cpp, reporthtml.cpp) when no shape below walks its entities, and its
+// title, project key and file ending in the man page's list of reports
+// (doc/man/vlkdoc.1.in), which a test compares with the rows.
 #ifndef VLK_REPORTS_REPORTKINDS_H
 #define VLK_REPORTS_REPORTKINDS_H
 

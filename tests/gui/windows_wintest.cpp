@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -142,6 +143,30 @@ TEST(MainCommands, MenusInBarOrderWithTheirItems)
     EXPECT_EQ(hidden.items[2].label, "Show File");
     EXPECT_EQ(shown.items[4].label, "Remove Filter");
     EXPECT_EQ(hidden.items[4].id, CMD_REMOVE_FILTER);
+}
+
+// Every command id of guicore/menuplan.h has its row in the main frame's table: its own,
+// or a row whose range holds it, or it is the base a range of window entries counts from
+// (the n-th window is base + n, the range's row starts at base + 1). An id added to the
+// header without its row fails here, whatever its name.
+TEST(MainCommands, EveryIdOfTheHeaderHasItsRow)
+{
+    const std::string header = vlktest::readFile(fs::path(VLK_SOURCE_DIR) / "guicore" / "menuplan.h");
+    const size_t from = header.find("// Command ids of the main frame.");
+    ASSERT_NE(from, std::string::npos);
+    const size_t to = header.find("};", from);
+    const std::string ids = header.substr(from, to - from);
+    const std::regex entry("(CMD_[A-Z0-9_]+) = ([0-9]+)");
+    int seen = 0;
+    for (std::sregex_iterator m(ids.begin(), ids.end(), entry), end; m != end; ++m) {
+        const int id = std::stoi((*m)[2]);
+        seen++;
+        bool rowed = false;
+        for (const MenuCommand &c : mainCommands())
+            rowed = rowed || c.id == id || (c.last && id > c.id && id <= c.last) || (c.last && id + 1 == c.id);
+        EXPECT_TRUE(rowed) << (*m)[1] << " = " << id << " has no row in gui/maincmds.cpp";
+    }
+    EXPECT_GT(seen, 10);
 }
 
 TEST(MainCommands, EnablingFollowsStateAndKnownCommands)
