@@ -141,9 +141,10 @@ TEST(Proj, WrittenLineForms)
 
 TEST(Proj, OpenAndCreateFailures)
 {
-    EXPECT_EQ(1, projOpen("/nonexistent/dir/p.vdc"));
-    EXPECT_EQ(1, projCreate("/nonexistent/dir/p.vdc"));
-    EXPECT_STREQ(projFailure(), "unable to create '/nonexistent/dir/p.vdc': No such file or directory");
+    const std::string impossible = vlktest::impossiblePath(tempPath(""), "dir/p.vdc");
+    EXPECT_EQ(1, projOpen(impossible.c_str()));
+    EXPECT_EQ(1, projCreate(impossible.c_str()));
+    EXPECT_EQ(std::string(projFailure()), "unable to create '" + impossible + "': Not a directory");
     EXPECT_EQ(0, projClose());
 }
 

@@ -41,6 +41,13 @@ std::string TempDir::write(const std::string &leaf, const std::string &text) con
     return path(leaf);
 }
 
+std::string impossiblePath(const fs::path &folder, const std::string &leaf)
+{
+    const fs::path plain = folder / "not-a-folder";
+    if (!fs::is_regular_file(plain)) writeFile(plain, "");
+    return (plain / leaf).string();
+}
+
 std::string readFile(const fs::path &path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -37,6 +37,11 @@ public:
     std::string write(const std::string &leaf, const std::string &text) const;
 };
 
+// A path nothing can stand at: leaf below a regular file made in folder, so that every
+// call on it fails ("Not a directory"). A test's impossible path lies under its own
+// temporary folder: a fixed path such as "/nonexistent/dir" may exist where it runs.
+std::string impossiblePath(const std::filesystem::path &folder, const std::string &leaf);
+
 // The whole file as bytes; "" when it cannot be read.
 std::string readFile(const std::filesystem::path &path);
 // Writes the bytes to the file, replacing it; false when it could not be written.

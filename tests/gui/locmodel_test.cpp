@@ -16,6 +16,7 @@
 #include "guicore/loclist.h"
 #include "guicore/locmodel.h"
 #include "guitest.h"
+#include "tests/common/testcommon.h"
 
 namespace {
 
@@ -896,7 +897,8 @@ TEST_F(Locator, EntityListText)
     EXPECT_EQ(locEntityListText(model, "d", "Kind", "Everything"),
               "Database: d \nEntity List [ Kind: Everything   Filtered by: \xe9* ]\n\n"
               "Entity  Declared In\n---------------------\n\xe9t\xe9     main\n\n");
-    EXPECT_EQ(fileSaveText("/nonexistent-dir/x.txt", "x"), 0);
+    guitest::TempDir dir;
+    EXPECT_EQ(fileSaveText(vlktest::impossiblePath(dir.path, "x.txt"), "x"), 0);
 }
 
 TEST(LocatorRows, ColumnWidthsByPosition)

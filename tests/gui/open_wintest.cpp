@@ -173,10 +173,11 @@ TEST_F(OpenTest, ASourceFoundNowhereIsAskedForByNameOverTheMainWindow)
         void Exit(wxDialog *) override { }
     } watch(&parent, &message);
     std::string found = "before";
-    EXPECT_EQ(shellLocateSource("/no/such/folder/lost_source.c", found), 0);
+    const std::string lost = vlktest::impossiblePath(dir.path, "lost_source.c");
+    EXPECT_EQ(shellLocateSource(lost, found), 0);
     EXPECT_EQ(found, "");
     EXPECT_EQ(answers.asked.size(), 1u);
-    EXPECT_EQ(message, "Looking for File \"/no/such/folder/lost_source.c\": not in set in current paths");
+    EXPECT_EQ(message, "Looking for File \"" + lost + "\": not in set in current paths");
     EXPECT_EQ(parent, frame);
 }
 
@@ -454,7 +455,7 @@ TEST_F(OpenTest, ExampleDatabaseOfTheHelpMenuOpensAndTheFrameIsPictured)
     EXPECT_NE(std::find(files.begin(), files.end(), folder + "/main.c"), files.end());
     EXPECT_NE(std::find(files.begin(), files.end(), folder + "/inventory.h"), files.end());
     std::string found;
-    EXPECT_TRUE(frame->LocateSourceFile("/nowhere/fastgrep.vdb", found));  // by search path
+    EXPECT_TRUE(frame->LocateSourceFile(vlktest::impossiblePath(dir.path, "fastgrep.vdb"), found));  // by search path
     EXPECT_EQ(found, fs::path(frame->OpenSession().openedFile()).parent_path().string() + "/fastgrep.vdb");
     EXPECT_FALSE(frame->LocateSourceFile("", found));
     EXPECT_TRUE(found.empty());

@@ -514,17 +514,19 @@ TEST_F(PrefsWindow, ConfigurationsNewTwiceOkayAndMoves)
 TEST_F(PrefsWindow, AMissingToolIsReportedAndADocumentReachesItsBrowserWhole)
 {
     AnswerDialogs answers;
-    EXPECT_FALSE(main->RunExternalTool("/no/such/tool -x", {"a"}));
+    const std::string tool = vlktest::impossiblePath(dir.path, "tool");
+    EXPECT_FALSE(main->RunExternalTool(tool + " -x", {"a"}));
     ASSERT_EQ(answers.seen.size(), 1u);
-    EXPECT_EQ(answers.seen[0], "Warning: The configured tool \"/no/such/tool -x\" was not found.");
+    EXPECT_EQ(answers.seen[0], "Warning: The configured tool \"" + tool + " -x\" was not found.");
     fs::path out = dir.path / "doc.txt";
     main->OpenInBrowser("  " + recorder(out), (src / "a b.html").string(), "HTML");
     ASSERT_TRUE(waitForFile(out));
     EXPECT_EQ(readLines(out), (Lines{(src / "a b.html").string()}));
     answers.answer = wxID_NO;
-    main->OpenInBrowser("/no/such/browser", "x.html", "HTML");
+    const std::string browser = vlktest::impossiblePath(dir.path, "browser");
+    main->OpenInBrowser(browser, "x.html", "HTML");
     ASSERT_EQ(answers.seen.size(), 2u);
-    EXPECT_EQ(answers.seen[1], "Warning: Could not execute /no/such/browser\nChange Browser?");
+    EXPECT_EQ(answers.seen[1], "Warning: Could not execute " + browser + "\nChange Browser?");
 
     // No browser set: xdg-open shows the document; without it the user is asked to set one.
     fs::path bin = dir.path / "bin";
@@ -563,8 +565,8 @@ TEST_F(PrefsWindow, HelpMenuCommandsOpenTheDocumentTheyName)
     for (const Case &c : cases) {
         fs::path out = dir.path / (std::to_string(c.command) + ".txt");
         SoftwarePrefs software = main->Prefs().software();
-        software.htmlBrowser = std::string(c.kind) == "html" ? recorder(out) : "/no/such/html";
-        software.textBrowser = std::string(c.kind) == "text" ? recorder(out) : "/no/such/text";
+        software.htmlBrowser = std::string(c.kind) == "html" ? recorder(out) : vlktest::impossiblePath(dir.path, "html");
+        software.textBrowser = std::string(c.kind) == "text" ? recorder(out) : vlktest::impossiblePath(dir.path, "text");
         main->Prefs().setSoftware(software);
         main->RunCommand(c.command);
         ASSERT_TRUE(answers.seen.empty()) << c.command << ": " << answers.seen[0];

@@ -3,6 +3,7 @@
 
 #include "guicore/srctool.h"
 #include "guitest.h"
+#include "tests/common/testcommon.h"
 
 #include <sys/stat.h>
 
@@ -71,7 +72,7 @@ TEST(ToolArguments, ArgvAndProgramLookup)
     chmod(prog.c_str(), 0755);
     chmod(plain.c_str(), 0644);
     std::string d = dir.path.string();
-    EXPECT_EQ(toolFindProgram("tool", "/nonexistent:" + d), d + "/tool");
+    EXPECT_EQ(toolFindProgram("tool", vlktest::impossiblePath(dir.path, "bin") + ":" + d), d + "/tool");
     EXPECT_EQ(toolFindProgram(prog, ""), prog);
     EXPECT_EQ(toolFindProgram("data", d), "");  // not executable
     EXPECT_EQ(toolFindProgram(plain, ""), "");

@@ -11,6 +11,7 @@
 #include "guicore/session.h"
 #include "guicore/views.h"
 #include "guitest.h"
+#include "tests/common/testcommon.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ TEST(Session, SourcesAreFoundAlongTheDatabaseFolders)
     guitest::writeFile(dir.path / "inc" / "a.h", "int b;\n");
     Session s;
     EXPECT_EQ(s.searchPaths(), nullptr);
-    EXPECT_EQ(s.findSource("/nowhere/a.c"), "");  // nothing open: no list to search
+    EXPECT_EQ(s.findSource(vlktest::impossiblePath(dir.path, "a.c")), "");  // nothing open: no list to search
     s.useDatabaseFolders();
     s.addDatabaseFolder((dir.path / "inc").string());
     s.addFoundFolder((dir.path / "src").string());

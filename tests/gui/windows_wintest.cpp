@@ -926,7 +926,7 @@ TEST_F(ShellTest, DatabaseOpensAndTheHistoryCountComesFromTheCore)
     EXPECT_EQ(frame->LocateSourceFile(files[0], found), 1);
     EXPECT_EQ(found, files[0]);
     // A file moved away is found by its name along the search paths (the database's folder).
-    EXPECT_EQ(frame->LocateSourceFile("/nowhere/else/one.c", found), 1);
+    EXPECT_EQ(frame->LocateSourceFile(vlktest::impossiblePath(dir.path, "else/one.c"), found), 1);
     EXPECT_EQ(found, (db.parent_path() / "one.c").string());
     int before = nextHistoryEntry();
     ASSERT_GT(mainiClassListCount(), 0);

@@ -74,7 +74,7 @@ protected:
 
 TEST_F(Cpars, ANewProjectSavesItsDefaultsThenEveryReportInRegistryOrder)
 {
-    EXPECT_EQ(1, cparsProjectOpen("/nonexistent/p.vdc"));
+    EXPECT_EQ(1, cparsProjectOpen(vlktest::impossiblePath(tempPath(""), "p.vdc").c_str()));
     std::string path = tempPath("new.vdc");
     ASSERT_EQ(0, cparsProjectSave(path.c_str()));
     // The settings' defaults in the order the file holds them, then a line for each report
@@ -232,7 +232,9 @@ TEST_F(Cpars, OpeningAnotherProjectKeepsNothingOfTheFirst)
 
 TEST_F(Cpars, SaveFailures)
 {
-    EXPECT_EQ(1, cparsProjectSave("/nonexistent/dir/p.vdc"));
+    const std::string impossible = vlktest::impossiblePath(tempPath(""), "dir/p.vdc");
+    EXPECT_EQ(1, cparsProjectSave(impossible.c_str()));
+    EXPECT_EQ(cparsProjectSaveFailure(), "unable to create '" + impossible + "': Not a directory");
     // A device: never replaced by a regular file, the project not written.
     EXPECT_EQ(1, cparsProjectSave("/dev/full"));
     EXPECT_STREQ(cparsProjectSaveFailure(), "unable to replace '/dev/full': not a regular file");
@@ -262,7 +264,7 @@ TEST_F(Cpars, ListfileReaderKeepsOrderAndDuplicates)
     cparsListfileRead(list.c_str(), add, &got);
     EXPECT_EQ((std::vector<std::string>{"b.c", "a.c", "b.c", "c.c", "last.c"}), got);
     got.clear();
-    cparsListfileRead("/nonexistent/x.lst", add, &got);
+    cparsListfileRead(vlktest::impossiblePath(tempPath(""), "x.lst").c_str(), add, &got);
     cparsListfileRead("", add, &got);
     cparsListfileRead(nullptr, add, &got);
     EXPECT_TRUE(got.empty());
