@@ -348,12 +348,43 @@ void whole_testSignal(size_t renamed)
     if (sig > 0 && after == renamed)
         raise(static_cast<int>(sig));
 }
+
+// Test builds only: VLK_TEST_COMMIT_HOLD="<n>:<path>" holds a commit after its n-th rename
+// (0: before the first, once its files are all made) for as long as the file path names
+// exists (two minutes at most), having made "<path>.held" to say so: how the tests keep one
+// run inside its commit while another runs.
+void whole_testHold(size_t renamed)
+{
+    const char *spec = std::getenv("VLK_TEST_COMMIT_HOLD");
+    if (!spec)
+        return;
+    char *end = nullptr;
+    unsigned long at = std::strtoul(spec, &end, 10);
+    if (*end != ':' || at != renamed || access(end + 1, F_OK) != 0)
+        return;
+    const std::string held = std::string(end + 1) + ".held";
+    int fd = open(held.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0)
+        close(fd);
+    for (int i = 0; i < 6000 && access(end + 1, F_OK) == 0; i++)
+        usleep(20000);
+}
 #endif
+
+int whole_rename(const char *from, const char *to)
+{
+#ifdef VLK_TEST_HOOKS
+    if (wholeTestRename)
+        return wholeTestRename(from, to);
+#endif
+    return rename(from, to);
+}
 
 }  // namespace
 
 #ifdef VLK_TEST_HOOKS
 void (*wholeTestRenamed)(size_t renamed) = nullptr;
+int (*wholeTestRename)(const char *from, const char *to) = nullptr;
 #endif
 
 void wholeTempDiscard(void)
@@ -459,6 +490,9 @@ int wholeCommit(WholeSet *set)
             return set->status;
         }
     }
+#ifdef VLK_TEST_HOOKS
+    whole_testHold(0);
+#endif
     {
         // The renames are one step for the signals: a signal that comes meanwhile is
         // handled once every file is in place, or every target is back as it was.
@@ -476,7 +510,7 @@ int wholeCommit(WholeSet *set)
             WholeFile &f = set->files[i];
             if (f.temp.empty())
                 continue;
-            if (rename(f.temp.c_str(), f.target.c_str()) != 0) {
+            if (whole_rename(f.temp.c_str(), f.target.c_str()) != 0) {
                 // What is not in place yet is removed below.
                 wholeFail(set, f.target, WHOLE_REPLACE, errno);
                 failed = true;
@@ -488,6 +522,7 @@ int wholeCommit(WholeSet *set)
             renamed++;
 #ifdef VLK_TEST_HOOKS
             whole_testSignal(renamed);
+            whole_testHold(renamed);
             if (wholeTestRenamed)
                 wholeTestRenamed(renamed);
 #endif
@@ -499,7 +534,7 @@ int wholeCommit(WholeSet *set)
             if (!done[i])
                 continue;
             if (!aside[i].empty()) {
-                if (rename(aside[i].c_str(), set->files[i].target.c_str()) == 0) {
+                if (whole_rename(aside[i].c_str(), set->files[i].target.c_str()) == 0) {
                     whole_release(aside[i]);
                     aside[i].clear();
                 }

@@ -146,6 +146,9 @@ void wholeTempDiscard(void);
 // Test builds only: when set, called after each rename of a commit with the number of
 // files put in place so far (the signals still blocked).
 extern void (*wholeTestRenamed)(size_t renamed);
+// Test builds only: when set, every rename of a commit (and of its putting back) goes
+// through it instead of the system's (0, or -1 with errno).
+extern int (*wholeTestRename)(const char *from, const char *to);
 #endif
 
 #endif
