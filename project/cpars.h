@@ -238,7 +238,8 @@ enum { CPARS_PROJECT_SIZE_MAX = PROJ_SIZE_MAX };
 // direct mode, whose names start at the current folder): cparsOutputBegin forces the
 // extension ".vdb" on name (giving `final`; a symbolic link there gives its target, which
 // the run replaces, the link staying as it is), refuses a database a live analysis holds
-// and a folder, FIFO or device of that name, makes the folder when missing and sets the
+// (or that another run is writing now: runtime/whole.h) and a folder, FIFO or device of
+// that name, makes the folder when missing and sets the
 // analysis's output (pgmSetOutput) to a temporary file beside it (runtime/whole.h); 0,
 // else non-zero with nothing made and `reason` saying why. After the run's pgmEnd or
 // pgmAbort, cparsOutputEnd with keep renames it over `final` (0, or non-zero when the

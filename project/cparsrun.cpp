@@ -184,10 +184,11 @@ int cparsOutputBegin(const std::string &name, CparsOutput *out)
     out->replacement = WholeSet();
     out->replacement.ending = ".tmp.vdb";
     std::string temp;
-    wholeAdd(&out->replacement, out->final, &temp);
-    int status = pgmSetOutput(temp.c_str());
+    int status = wholeAdd(&out->replacement, out->final, &temp);
+    if (status == 0)
+        status = pgmSetOutput(temp.c_str());
     if (status != 0) {
-        out->reason = cpars_errorText(pgmError());
+        out->reason = temp.empty() ? out->replacement.reason : cpars_errorText(pgmError());
         wholeDiscard(&out->replacement);
         placeRemoveMadeFolders(out->final, out->madeFolder);
         out->madeFolder.clear();
@@ -697,8 +698,6 @@ int cparsGenerateMetrics(ReportProgressFn callback)
         cpars_generateFailure = refused;
         return 1;
     }
-    if (!path.empty())
-        placeMakeFolderOf(path);
     cpars_generateBegin(callback);
     int result = metricsExport(path.empty() ? nullptr : path.c_str(), static_cast<int>(titles), 100,
                                callback ? cpars_generateProgress : nullptr);
