@@ -289,8 +289,8 @@ TEST_F(Runs, OutputNamesAsLongAsTheFileSystemTakes)
     EXPECT_TRUE(hidden(dir, ".tmp.vdb").empty());
 }
 
-// A vlkdoc run that fails, or is ended by Ctrl-C, removes the folders it made for its
-// outputs, and only those: the folders that were there before stay.
+// A run that fails, or is ended by Ctrl-C, removes the folders it made for its outputs,
+// and only those: the folders that were there before stay.
 TEST_F(Runs, AFailedOrInterruptedRunRemovesTheFoldersItMade)
 {
     // Folders that can be made, each within the system's limit on a path, for a file whose
@@ -298,27 +298,37 @@ TEST_F(Runs, AFailedOrInterruptedRunRemovesTheFoldersItMade)
     std::string deep;
     for (int i = 0; i < 2040; i++)
         deep += "d/";
+    const std::vector<std::string> report = {"-vdb", "a.vdb", "-q"};
+    auto with = [](std::vector<std::string> first, const std::vector<std::string> &more) {
+        first.insert(first.end(), more.begin(), more.end());
+        return first;
+    };
     struct Case {
         const char *how;
-        std::vector<std::string> outputs;
+        const char *program;
+        std::vector<std::string> args;
         long fileLimit;
-        int signal;  // sent while the run is held in its commit; 0 for none
+        int signal;         // sent while the run is held in its commit; 0 for none
         std::string error;  // standard error, or "" when any
     };
     const Case cases[] = {
-        {"an output that cannot be made", {"-text", "newdir/t.txt", "-metric", "/proc/x.csv"}, 0, 0, ""},
-        {"an HTML folder on a full disk", {"-html", "newh/a/b", "-text", "old/new/t.txt"}, 300, 0, ""},
-        {"a folder path past the system's limit", {"-metric", deep + "m.csv"}, 0, 0,
+        {"an output that cannot be made", "vlkdoc", with(report, {"-text", "newdir/t.txt", "-metric", "/proc/x.csv"}),
+         0, 0, ""},
+        {"an HTML folder on a full disk", "vlkdoc", with(report, {"-html", "newh/a/b", "-text", "old/new/t.txt"}), 300,
+         0, ""},
+        {"a folder path past the system's limit", "vlkdoc", with(report, {"-metric", deep + "m.csv"}), 0, 0,
          "Error: unable to create '" + deep + "m.csv': File name too long\n"},
-        {"Ctrl-C", {"-html", "newh/a/b", "-text", "newdir/t.txt", "-metric", "old/new/m.csv"}, 0, SIGINT, ""},
+        {"Ctrl-C", "vlkdoc", with(report, {"-html", "newh/a/b", "-text", "newdir/t.txt", "-metric", "old/new/m.csv"}),
+         0, SIGINT, ""},
+        {"a database on a full disk", "vlkc", {"-q", "-db", "old/new/g", "a.c"}, 300, 0, ""},
+        {"Ctrl-C during an analysis", "vlkc", {"-q", "-db", "newdir/deeper/g", "a.c"}, 0, SIGINT, ""},
     };
     for (const Case &c : cases) {
         for (const char *made : {"newdir", "newh", "d", "old/new"})
             fs::remove_all(dir / made);
         fs::create_directory(dir / "old");
         vlktest::writeFile(dir / "old" / "keep", "kept");
-        std::vector<std::string> args = {"-vdb", "a.vdb", "-q"};
-        args.insert(args.end(), c.outputs.begin(), c.outputs.end());
+        std::vector<std::string> args = c.args;
         vlktest::Outcome r;
         if (c.signal) {
 #ifndef VLK_TEST_HOOKS
@@ -326,10 +336,10 @@ TEST_F(Runs, AFailedOrInterruptedRunRemovesTheFoldersItMade)
 #else
             const fs::path hold = dir / "hold";
             vlktest::writeFile(hold, "");
-            args.insert(args.begin(), vlktest::program("vlkdoc"));
+            args.insert(args.begin(), vlktest::program(c.program));
             Started held = start(args, dir, {{"VLK_TEST_COMMIT_HOLD", "0:" + hold.string()}});
             ASSERT_TRUE(waitFor(hold.string() + ".held")) << c.how;
-            EXPECT_TRUE(fs::is_directory(dir / "newh/a/b")) << c.how;
+            EXPECT_TRUE(fs::is_directory(dir / "newdir")) << c.how;
             kill(held.pid, c.signal);
             r = finish(held);
             fs::remove(hold);
@@ -337,7 +347,7 @@ TEST_F(Runs, AFailedOrInterruptedRunRemovesTheFoldersItMade)
             EXPECT_EQ(128 + c.signal, r.code) << c.how << ": " << r.err;
 #endif
         } else {
-            r = runIn("vlkdoc", args, c.fileLimit);
+            r = runIn(c.program, args, c.fileLimit);
             EXPECT_EQ(1, r.code) << c.how << ": " << r.err;
             if (!c.error.empty()) {
                 EXPECT_EQ(c.error, r.err) << c.how;
@@ -347,6 +357,7 @@ TEST_F(Runs, AFailedOrInterruptedRunRemovesTheFoldersItMade)
             EXPECT_FALSE(fs::exists(dir / made)) << c.how << ": " << made;
         EXPECT_EQ("kept", vlktest::readFile(dir / "old" / "keep")) << c.how;
         EXPECT_TRUE(hidden(dir, ".tmp").empty()) << c.how;
+        EXPECT_TRUE(hidden(dir, ".vdb").empty()) << c.how;
         EXPECT_TRUE(hidden(dir, ".lock").empty()) << c.how;
     }
 }
