@@ -619,7 +619,8 @@ bool whole_live(const std::string &folder, const std::string &token)
 // when none; folders where no lock is kept are not judged.
 size_t whole_contested(const WholeSet *set)
 {
-    std::map<WholeFolderKey, WholeOthers> seen;
+    // By folder: the tokens of other runs' temporaries, by leaf part.
+    std::map<WholeFolderKey, std::map<std::string, std::set<std::string>>> seen;
     std::map<std::pair<WholeFolderKey, std::string>, bool> live;
     for (size_t i = 0; i < set->files.size(); i++) {
         const WholeFile &f = set->files[i];
@@ -631,19 +632,20 @@ size_t whole_contested(const WholeSet *set)
         if (hold == whole_holds.end() || hold->second.fd < 0)
             continue;
         const std::string folder = whole_folderPart(f.target);
-        auto others = seen.find(key);
-        if (others == seen.end())
-            others = seen.emplace(key, whole_others(folder, set->ending)).first;
-        const std::string part = whole_leafPart(whole_leaf(f.target), set->ending, hold->second.nameMax);
-        for (const auto &t : others->second.temps) {
-            bool named = false;
-            for (const auto &name : t.second)
-                named = named || name.second == part;
-            if (!named)
-                continue;
-            auto known = live.find({key, t.first});
+        auto parts = seen.find(key);
+        if (parts == seen.end()) {
+            parts = seen.emplace(key, std::map<std::string, std::set<std::string>>()).first;
+            for (const auto &t : whole_others(folder, set->ending).temps)
+                for (const auto &name : t.second)
+                    parts->second[name.second].insert(t.first);
+        }
+        auto tokens = parts->second.find(whole_leafPart(whole_leaf(f.target), set->ending, hold->second.nameMax));
+        if (tokens == parts->second.end())
+            continue;
+        for (const std::string &token : tokens->second) {
+            auto known = live.find({key, token});
             if (known == live.end())
-                known = live.emplace(std::make_pair(key, t.first), whole_live(folder, t.first)).first;
+                known = live.emplace(std::make_pair(key, token), whole_live(folder, token)).first;
             if (known->second)
                 return i;
         }
