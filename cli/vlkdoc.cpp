@@ -388,7 +388,6 @@ static void main_Generate(void)
             std::fprintf(stderr, "Warning: %s; its page is left out\n", leftOut.c_str());
     }
     if (main_metricFile) {
-        placeMakeFolderOf(main_metricFile);
         if (metricsExport(main_metricFile, 1, 0, nullptr) != 0 && !metricsFailure())
             main_failures += "Error: unable to write metrics\n";
     }

@@ -238,23 +238,24 @@ enum { CPARS_PROJECT_SIZE_MAX = PROJ_SIZE_MAX };
 // direct mode, whose names start at the current folder): cparsOutputBegin forces the
 // extension ".vdb" on name (giving `final`; a symbolic link there gives its target, which
 // the run replaces, the link staying as it is), refuses a database a live analysis holds
-// and a folder, FIFO or device of that name, makes the folder when missing and sets the
+// (or that another run is writing now: runtime/whole.h) and a folder, FIFO or device of
+// that name, makes the folder when missing and sets the
 // analysis's output (pgmSetOutput) to a temporary file beside it (runtime/whole.h); 0,
 // else non-zero with nothing made and `reason` saying why. After the run's pgmEnd or
 // pgmAbort, cparsOutputEnd with keep renames it over `final` (0, or non-zero when the
 // rename failed, `reason` then set), without keep removes it; a run that did not put its
-// database in place also removes the folders cparsOutputBegin made.
+// database in place also removes the folders cparsOutputBegin made, and so do the signal
+// hooks (cparsOutputDiscard).
 struct CparsOutput {
     std::string final, temp;
-    std::string madeFolder;  // the topmost folder made for the database, or ""
-    std::string reason;      // the system's reason of the last failure, or ""
-    WholeSet replacement;    // the temporary, until it is renamed or removed
+    std::string reason;    // the system's reason of the last failure, or ""
+    WholeSet replacement;  // the temporary and the folders made for it, until it is renamed or removed
 };
 int cparsOutputBegin(const std::string &name, CparsOutput *out);
 int cparsOutputEnd(CparsOutput *out, bool keep);
-// Removes the temporary database of the run in hand, if any: only async-signal-safe
-// calls, for a program's signal and exit hooks (exitSetInterrupt). cparsOutputBegin
-// first removes the temporaries that killed runs left beside the database.
+// Removes the temporary database of the run in hand, if any, and the folders made for it:
+// only async-signal-safe calls, for a program's signal and exit hooks (exitSetInterrupt).
+// cparsOutputBegin first removes the temporaries that killed runs left beside the database.
 void cparsOutputDiscard(void);
 // The browser's "-build" start option: does nothing.
 void cparsBuild(const char *projectFile);

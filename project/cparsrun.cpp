@@ -163,7 +163,6 @@ std::string cpars_errorText(int error)
 int cparsOutputBegin(const std::string &name, CparsOutput *out)
 {
     out->temp.clear();
-    out->madeFolder.clear();
     out->reason.clear();
     char *forced = filName(nullptr, name.c_str(), "vdb", nullptr);
     out->final = forced ? forced : name;
@@ -177,20 +176,24 @@ int cparsOutputBegin(const std::string &name, CparsOutput *out)
         out->reason = replaceable == VDBRF_LOCKED ? "a running analysis holds it" : "is not a regular file";
         return 1;
     }
-    if (!placeMakeFolderOf(out->final, &out->madeFolder, &out->reason))
-        return 1;
-    // The analysis makes the temporary itself (a database file with its header); what runs
-    // killed outright left beside the database goes first.
+    // The folders made for the database belong to its replacement: they go again with its
+    // temporary when the run fails or is ended by a signal.
     out->replacement = WholeSet();
     out->replacement.ending = ".tmp.vdb";
+    int error = 0;
+    if (wholeMakeFolder(&out->replacement, out->final, &error) != 0) {
+        out->reason = cpars_errorText(error);
+        return 1;
+    }
+    // The analysis makes the temporary itself (a database file with its header); what runs
+    // killed outright left beside the database goes first.
     std::string temp;
-    wholeAdd(&out->replacement, out->final, &temp);
-    int status = pgmSetOutput(temp.c_str());
+    int status = wholeAdd(&out->replacement, out->final, &temp);
+    if (status == 0)
+        status = pgmSetOutput(temp.c_str());
     if (status != 0) {
-        out->reason = cpars_errorText(pgmError());
+        out->reason = temp.empty() ? out->replacement.reason : cpars_errorText(pgmError());
         wholeDiscard(&out->replacement);
-        placeRemoveMadeFolders(out->final, out->madeFolder);
-        out->madeFolder.clear();
         return status;
     }
     out->temp = temp;
@@ -209,9 +212,6 @@ int cparsOutputEnd(CparsOutput *out, bool keep)
         status = 1;
     }
     out->temp.clear();
-    if (!keep || status != 0)
-        placeRemoveMadeFolders(out->final, out->madeFolder);
-    out->madeFolder.clear();
     return status;
 }
 
@@ -695,8 +695,6 @@ int cparsGenerateMetrics(ReportProgressFn callback)
         cpars_generateFailure = refused;
         return 1;
     }
-    if (!path.empty())
-        placeMakeFolderOf(path);
     cpars_generateBegin(callback);
     int result = metricsExport(path.empty() ? nullptr : path.c_str(), static_cast<int>(titles), 100,
                                callback ? cpars_generateProgress : nullptr);

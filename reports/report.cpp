@@ -429,8 +429,6 @@ void reportSetHtml(const char *directory, int mode, int splitSize)
     report_htmlMode = mode;
     report_splitSize = splitSize;
     report_html = directory != nullptr;
-    if (directory)
-        filCreateDirPath(directory);
 }
 
 void reportSetSourceSearch(const char *database, const char *projectFolder)
@@ -446,11 +444,6 @@ void reportSetText(const char *file)
         report_text = true;
         report_setText(&report_sepDir, nullptr, "reportSetText");
         report_setText(&report_sepPrefix, nullptr, "reportSetText");
-        char *dir = nullptr;
-        filNameSplit(file, &dir, nullptr);
-        if (dir && *dir)
-            filCreateDirPath(dir);
-        memFree(dir, "reportSetText");
     }
 }
 
@@ -461,7 +454,6 @@ void reportSetSeparate(const char *directory, const char *prefix)
     if (directory) {
         report_text = true;
         report_setText(&report_textFile, nullptr, "reportSetSeparate");
-        filCreateDirPath(directory);
     }
 }
 
@@ -494,9 +486,6 @@ void reportGenerate(int lines, ReportProgressFn callback)
     for (int i = 0; i < REP_COUNT; i++)
         if (reportKinds[i].shape == REPORT_SHAPE_BY_FILE)
             report_widthByFile[i] = report_widest(reportKinds[i].collect(), false);
-    if (report_html && !filDirExists(report_htmlDir))
-        filCreateDirPath(report_htmlDir);
-
     for (int i = 0; i < REP_COUNT; i++) {
         if (report_cancel)
             break;

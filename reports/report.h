@@ -47,7 +47,8 @@ enum { REPORT_HTML_PER_REPORT = 0,
 // the project's value is what the user sees and edits; this one only stands in for a
 // missing or unusable value, and keeps what runs without a project have always written.
 enum { REPORT_SPLIT_DEFAULT = 1000 };
-// HTML output into directory (created with its path) with mode REPORT_HTML_PER_REPORT one
+// HTML output into directory (its missing folders made as the pages are written, and
+// removed again when they are not put in place) with mode REPORT_HTML_PER_REPORT one
 // page per report, REPORT_HTML_ALPHABETIC alphabetic pages, REPORT_HTML_SPLIT pages of
 // splitSize entities; null switches HTML off.
 void reportSetHtml(const char *directory, int mode, int splitSize);
@@ -57,7 +58,8 @@ void reportSetHtml(const char *directory, int mode, int splitSize);
 // (either null or empty for none), the database's folder searched with the source's
 // trailing folders, as the browser finds a source of the database it opened.
 void reportSetSourceSearch(const char *database, const char *projectFolder);
-// One text file (its directories created); drops separate files. Null clears the name.
+// One text file (its missing folders made as for HTML); drops separate files. Null clears
+// the name.
 void reportSetText(const char *file);
 // One text file per report in directory, named from prefix; drops the single file.
 void reportSetSeparate(const char *directory, const char *prefix);

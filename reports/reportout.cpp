@@ -57,17 +57,13 @@ std::FILE *ReportOutput::open(const std::string &target)
     if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
         refused = "is not a regular file";
     // A missing folder on the way that cannot be made (a read-only file system, no
-    // permission): its reason, not the missing folder the file's creation would meet.
-    const std::string folder = placeFolderOf(target);
-    if (refused.empty() && stat(folder.c_str(), &st) != 0 && errno == ENOENT &&
-        !placeMakeFolderOf(target, nullptr, &refused) && refused.empty())
-        refused = std::strerror(ENOENT);
+    // permission): its reason, not the missing folder the file's creation would meet. The
+    // folders made go again when the outputs are not put in place.
+    int error = 0;
+    if (refused.empty() && wholeMakeFolder(&files_, target, &error) != 0)
+        refused = std::strerror(error);
     if (!refused.empty()) {
-        if (!failed()) {
-            wholeFail(&files_, target, WHOLE_CREATE, 0);
-            files_.reason = refused;
-            files_.failure += ": " + refused;
-        }
+        wholeFailSaying(&files_, target, WHOLE_CREATE, refused);
         noteBatch();
         return nullptr;
     }

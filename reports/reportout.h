@@ -1,14 +1,16 @@
 // reportout.h - output files that take their targets' places only when complete.
 //
 // Every file of a set is written beside its target under a hidden temporary name
-// (".<leaf>.<pid>-<n>.tmp" in the target's folder) and closed there. commit renames them
+// (".<leaf>.<token>-<n>.tmp" in the target's folder) and closed there. commit renames them
 // all over their targets, in the order they were opened and the named last one at the
-// very end; discard (or a commit after any failure) removes them all, so a failed run
-// leaves every previous output as it was and none of its own. The files, their
-// temporaries and the renames are a replacement set of runtime/whole.h: a temporary is
-// removed by a program's signal and exit hooks (wholeTempDiscard) when the run ends early,
-// a signal that comes during the renames waits until they are all done, and the first
-// file opened in a folder first sweeps the temporaries that dead runs left there.
+// very end; discard (or a commit after any failure) removes them all, with the folders the
+// set made for them, so a failed run leaves every previous output as it was and none of
+// its own. The files, their temporaries, folders and renames are a replacement set of
+// runtime/whole.h: a temporary or folder is removed by a program's signal and exit hooks
+// (wholeTempDiscard) when the run ends early, a signal that comes during the renames waits
+// until they are all done, the first file opened in a folder first sweeps the temporaries
+// that dead runs left there, and a set gives way to a live run of another process that
+// writes one of its targets ("unable to create 'x': another run writes it").
 //
 // A batch puts the outputs of several writers in place together (a report generator's
 // text, HTML and metrics): while it is open, the commit of any other output hands its
@@ -40,8 +42,8 @@ public:
     // A stream onto the temporary file for target, or null (the failure noted). A target
     // that exists as a device, FIFO or socket, or a link to one, is refused ("unable to
     // create 'x': is not a regular file") and stays as it is. A missing folder of the
-    // target is made; one that cannot be made gives its own reason ("Read-only file
-    // system").
+    // target is made, and removed again when the file is not put in place; one that
+    // cannot be made gives its own reason ("Read-only file system").
     std::FILE *open(const std::string &target);
     // Closes a stream of open; a write or close error is noted against its target. True
     // when that file was written whole (false for null).

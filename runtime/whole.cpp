@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +16,8 @@
 #include <filesystem>
 #include <initializer_list>
 #include <map>
+#include <set>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -168,11 +172,11 @@ int wholeSync(int fd)
     return 0;
 }
 
-// ---- Held temporaries ----
+// ---- Held names ----
 
 namespace {
 
-// The signals whose hooks remove the held temporaries (exitSetInterrupt's).
+// The signals whose hooks remove the held names (exitSetInterrupt's).
 struct WholeSignalsBlocked {
     sigset_t old;
     WholeSignalsBlocked()
@@ -188,37 +192,82 @@ struct WholeSignalsBlocked {
     WholeSignalsBlocked &operator=(const WholeSignalsBlocked &) = delete;
 };
 
-// The held temporaries: a list a signal handler walks without allocating, changed only
-// with the signals blocked; the index finds a node again.
+// What the signal hooks do with a held name: a file is removed, a folder removed while empty.
+enum { WHOLE_HELD_FILE,
+       WHOLE_HELD_FOLDER };
+
+// The held names: a list a signal handler walks without allocating, newest first (what a
+// folder holds was named after it), changed only with the signals blocked.
 struct WholeHeld {
     char *path;
+    int kind;
+    pid_t owner;  // the process that named it: a forked child leaves its parent's alone
     WholeHeld *prev, *next;
 };
 WholeHeld *volatile whole_held = nullptr;
-std::map<std::string, WholeHeld *> whole_heldIndex;
 
-void whole_hold(const std::string &path)
+// A folder as the system knows it, however it is spelt.
+using WholeFolderKey = std::pair<dev_t, ino_t>;
+
+// This process's hold on a folder: the marker ".vlk-<token>.lock" there, open and locked
+// while any temporary named with the token is held, so that another run, whatever its
+// process number space, can tell a live run's temporaries from a dead one's.
+struct WholeHold {
+    std::string token;
+    std::string marker;   // its path as the folder was spelt; "" where no lock can be taken
+    int fd = -1;          // the locked marker; -1 where the file system keeps no locks
+    pid_t owner = 0;      // a forked child makes holds of its own
+    size_t count = 0;     // the held temporaries named with the token (and callers in hand)
+    size_t nameMax = 255; // the longest name the folder takes
+};
+std::map<WholeFolderKey, WholeHold> whole_holds;
+
+// A held name as the index keeps it.
+struct WholeHeldEntry {
+    WholeHeld *node;
+    bool counted = false;   // a temporary its folder's hold counts
+    WholeFolderKey folder;  // that hold (when counted)
+    std::string token;      // the token the name holds ("" for folders and markers)
+};
+std::map<std::string, WholeHeldEntry> whole_heldIndex;
+
+void whole_dropHold(std::map<WholeFolderKey, WholeHold>::iterator hold);
+
+void whole_hold(const std::string &path, int kind, const WholeFolderKey *counted = nullptr,
+                const std::string &token = "")
 {
     if (path.empty() || whole_heldIndex.count(path))
         return;
     WholeHeld *node = new WholeHeld;
     node->path = new char[path.size() + 1];
     std::memcpy(node->path, path.c_str(), path.size() + 1);
+    node->kind = kind;
+    node->owner = getpid();
     node->prev = nullptr;
-    WholeSignalsBlocked blocked;
-    node->next = whole_held;
-    if (node->next)
-        node->next->prev = node;
-    whole_held = node;
-    whole_heldIndex[path] = node;
+    {
+        WholeSignalsBlocked blocked;
+        node->next = whole_held;
+        if (node->next)
+            node->next->prev = node;
+        whole_held = node;
+    }
+    WholeHeldEntry &entry = whole_heldIndex[path];
+    entry.node = node;
+    entry.token = token;
+    if (counted) {
+        entry.counted = true;
+        entry.folder = *counted;
+        whole_holds[*counted].count++;
+    }
 }
 
+// Forgets a held name (it stays on disk); a hold that no longer counts any goes.
 void whole_release(const std::string &path)
 {
     auto found = whole_heldIndex.find(path);
     if (found == whole_heldIndex.end())
         return;
-    WholeHeld *node = found->second;
+    WholeHeld *node = found->second.node;
     {
         WholeSignalsBlocked blocked;
         if (node->prev)
@@ -228,9 +277,41 @@ void whole_release(const std::string &path)
         if (node->next)
             node->next->prev = node->prev;
     }
+    const bool counted = found->second.counted;
+    const WholeFolderKey folder = found->second.folder;
     whole_heldIndex.erase(found);
     delete[] node->path;
     delete node;
+    if (!counted)
+        return;
+    auto hold = whole_holds.find(folder);
+    if (hold != whole_holds.end() && hold->second.count > 0 && --hold->second.count == 0)
+        whole_dropHold(hold);
+}
+
+// A hold that counts nothing: the marker is removed while still locked, then let go.
+void whole_dropHold(std::map<WholeFolderKey, WholeHold>::iterator hold)
+{
+    if (hold->second.fd >= 0) {
+        unlink(hold->second.marker.c_str());
+        close(hold->second.fd);
+    }
+    const std::string marker = hold->second.marker;
+    whole_holds.erase(hold);
+    whole_release(marker);
+}
+
+// A caller of a hold in hand keeps it from going until it is done.
+void whole_pin(const WholeFolderKey &key)
+{
+    whole_holds[key].count++;
+}
+
+void whole_unpin(const WholeFolderKey &key)
+{
+    auto hold = whole_holds.find(key);
+    if (hold != whole_holds.end() && hold->second.count > 0 && --hold->second.count == 0)
+        whole_dropHold(hold);
 }
 
 std::string whole_folderPart(const std::string &path)
@@ -241,104 +322,466 @@ std::string whole_folderPart(const std::string &path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string whole_leaf(const std::string &path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 // The path of a name in folder, spelt as temporaries are spelt.
 std::string whole_inFolder(const std::string &folder, const std::string &name)
 {
     return folder.empty() ? name : (folder == "/" ? "/" : folder + "/") + name;
 }
 
-std::string whole_tempName(const std::string &target, const std::string &ending)
+// Tokens and hashes in names: 16 lower-case hexadecimal digits.
+const size_t whole_hexLength = 16;
+
+std::string whole_hex(uint64_t value)
 {
-    static unsigned long serial = 0;
-    std::string folder = whole_folderPart(target);
-    size_t slash = target.rfind('/');
-    std::string leaf = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string name = "." + leaf + "." + std::to_string(getpid()) + "-" + std::to_string(++serial) + ending;
-    return whole_inFolder(folder, name);
+    static const char digits[] = "0123456789abcdef";
+    std::string text(whole_hexLength, '0');
+    for (size_t i = 0; i < whole_hexLength; i++)
+        text[whole_hexLength - 1 - i] = digits[(value >> (4 * i)) & 15];
+    return text;
 }
 
-// Whether this process holds a temporary of that name, in whatever folder and however the
-// folder is spelt: the serial makes a name unique within the process.
-bool whole_holds(const std::string &name)
+bool whole_isHex(const std::string &text)
 {
-    for (const auto &held : whole_heldIndex) {
-        const std::string &path = held.first;
-        if (path.size() >= name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0 &&
-            (path.size() == name.size() || path[path.size() - name.size() - 1] == '/'))
-            return true;
+    return text.size() == whole_hexLength && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+// A token no other run is likely to draw: random where the system gives randomness.
+std::string whole_newToken(void)
+{
+    static uint64_t drawn = 0;
+    uint64_t value = 0;
+    if (getrandom(&value, sizeof value, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof value)) {
+        struct timespec now;
+        clock_gettime(CLOCK_REALTIME, &now);
+        value = (static_cast<uint64_t>(now.tv_sec) << 32) ^ static_cast<uint64_t>(now.tv_nsec) ^
+                (static_cast<uint64_t>(getpid()) << 20) ^ (++drawn * 0x9E3779B97F4A7C15ull);
     }
-    return false;
+    return whole_hex(value);
+}
+
+std::string whole_markerName(const std::string &token)
+{
+    return ".vlk-" + token + ".lock";
+}
+
+// Whether name is a marker; *token gets its token.
+bool whole_isMarker(const std::string &name, std::string *token)
+{
+    const std::string sample = whole_markerName(std::string(whole_hexLength, '0'));
+    if (name.size() != sample.size() || name.compare(0, 5, sample, 0, 5) != 0 ||
+        name.compare(name.size() - 5, 5, sample, sample.size() - 5, 5) != 0)
+        return false;
+    *token = name.substr(5, whole_hexLength);
+    return whole_isHex(*token);
+}
+
+// Room a temporary's name keeps for its serial, so that every run spells a target's leaf
+// alike whatever serial it has reached.
+const size_t whole_serialDigits = 10;
+
+// The leaf as temporaries spell it: whole where the name it gives fits the folder's limit;
+// otherwise as many of its first bytes as fit, '~' and a hash of the whole leaf.
+std::string whole_leafPart(const std::string &leaf, const std::string &ending, size_t nameMax)
+{
+    const size_t fixed = 2 + whole_hexLength + 1 + whole_serialDigits + ending.size();
+    if (leaf.size() + fixed <= nameMax)
+        return leaf;
+    uint64_t hash = 0xcbf29ce484222325ull;  // FNV-1a: the same in every run and build
+    for (unsigned char c : leaf)
+        hash = (hash ^ c) * 0x100000001b3ull;
+    const size_t hashed = 1 + whole_hexLength;
+    const size_t keep = nameMax > fixed + hashed ? nameMax - fixed - hashed : 0;
+    return leaf.substr(0, std::min(keep, leaf.size())) + "~" + whole_hex(hash);
+}
+
+// A temporary's name: ".<leaf part>.<token>-<serial><ending>" beside target; the serial
+// counts within the process, so a name is never made twice.
+std::string whole_tempName(const std::string &target, const std::string &ending, const std::string &token,
+                           size_t nameMax)
+{
+    static unsigned long serial = 0;
+    return whole_inFolder(whole_folderPart(target), "." + whole_leafPart(whole_leaf(target), ending, nameMax) + "." +
+                                                        token + "-" + std::to_string(++serial) + ending);
+}
+
+// The ending of the second links that keep targets aside during a commit: no sweep takes
+// them, since one that could not be put back is the previous file a failure leaves there.
+const char *const whole_asideEnding = ".old";
+
+// A temporary's name taken apart: ".<leaf part>.<id>-<serial><ending>", the id a token or,
+// from programs before the markers, a process number.
+struct WholeTempName {
+    std::string leafPart, id;
+    bool numbered;  // the id is a process number
+};
+
+bool whole_parse(const std::string &name, const std::string &ending, WholeTempName *out)
+{
+    if (name.size() <= ending.size() + 2 || name[0] != '.' ||
+        name.compare(name.size() - ending.size(), ending.size(), ending) != 0)
+        return false;
+    const std::string stem = name.substr(0, name.size() - ending.size());
+    const size_t dot = stem.rfind('.');
+    if (dot == 0 || dot == std::string::npos)
+        return false;
+    const std::string middle = stem.substr(dot + 1);
+    const size_t dash = middle.find('-');
+    if (dash == 0 || dash == std::string::npos || dash + 1 == middle.size() ||
+        middle.find_first_not_of("0123456789", dash + 1) != std::string::npos)
+        return false;
+    out->id = middle.substr(0, dash);
+    out->numbered = out->id.size() <= 9 && out->id.find_first_not_of("0123456789") == std::string::npos;
+    if (!out->numbered && !whole_isHex(out->id))
+        return false;
+    out->leafPart = stem.substr(1, dot - 1);
+    return true;
+}
+
+// Advisory locks owned by the open file description (OFD locks): the kernel judges them
+// on the file, the same for every process on the machine whatever its process number
+// space, and lets go when the last descriptor of that opening closes, that is when the
+// process ends, killed or not. A process's own (POSIX) locks would be dropped by closing
+// any other descriptor of the file and cannot be seen by their holder; flock locks are
+// byte-range locks of the process on some network file systems. 0, or the system's reason.
+int whole_lock(int fd, short type)
+{
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    while (fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+        if (errno != EINTR)
+            return errno;
+    }
+    return 0;
+}
+
+// The reasons a lock gives when another opening holds a conflicting one.
+bool whole_isHeld(int error)
+{
+    return error == EAGAIN || error == EACCES;
+}
+
+bool whole_sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // How many names a temporary tries before the one in use is taken as the reason to fail:
 // each name taken is one that no sweep could clear (a folder, say).
 const int whole_namesTried = 1000;
 
-// Removes from folder the temporaries ".<leaf>.<pid>-<serial><ending>" of processes that
-// no longer exist: only regular files, never a live process's. Those of this process's
-// own number that it does not hold were left by an earlier process of that number (every
-// run is process 1 in a container), and go too.
-void whole_sweep(const std::string &folder, const std::string &ending)
+// This process's hold on folder, made on first use; *key gets the folder's. Null when the
+// folder cannot be reached or the marker cannot be made (errno says why). Where the file
+// system keeps no locks the hold has none, and nothing is judged in that folder.
+WholeHold *whole_holdFor(const std::string &folder, WholeFolderKey *key)
 {
-    std::error_code ec;
-    for (fs::directory_iterator it(folder.empty() ? "." : folder, ec), last; !ec && it != last; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (name.size() <= ending.size() + 2 || name[0] != '.' ||
-            name.compare(name.size() - ending.size(), ending.size(), ending) != 0)
-            continue;
-        std::string stem = name.substr(0, name.size() - ending.size());
-        size_t dot = stem.rfind('.');
-        if (dot == 0 || dot == std::string::npos)
-            continue;
-        std::string middle = stem.substr(dot + 1);
-        size_t dash = middle.find('-');
-        if (dash == 0 || dash == std::string::npos || dash > 9 || dash + 1 == middle.size() ||
-            middle.find_first_not_of("0123456789-") != std::string::npos ||
-            middle.find('-', dash + 1) != std::string::npos)
-            continue;
-        pid_t pid = static_cast<pid_t>(std::stol(middle.substr(0, dash)));
-        if (pid <= 0)
-            continue;
-        if (pid == getpid() ? whole_holds(name) : kill(pid, 0) == 0 || errno != ESRCH)
-            continue;
-        struct stat st;
-        if (lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-            continue;
-        unlink(it->path().c_str());
+    const std::string at = folder.empty() ? "." : folder;
+    struct stat st;
+    if (stat(at.c_str(), &st) != 0)
+        return nullptr;
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return nullptr;
     }
+    *key = {st.st_dev, st.st_ino};
+    auto found = whole_holds.find(*key);
+    if (found != whole_holds.end() && found->second.owner == getpid())
+        return &found->second;
+    if (found != whole_holds.end()) {
+        // A parent's hold, inherited by a fork: closing this descriptor leaves its lock.
+        if (found->second.fd >= 0)
+            close(found->second.fd);
+        whole_holds.erase(found);
+    }
+    WholeHold hold;
+    hold.owner = getpid();
+    long max = pathconf(at.c_str(), _PC_NAME_MAX);
+    hold.nameMax = max > 0 ? static_cast<size_t>(max) : 255;
+    int error = EEXIST;
+    for (int tried = 0; tried < whole_namesTried && error != 0; tried++) {
+        hold.token = whole_newToken();
+        hold.marker = whole_inFolder(folder, whole_markerName(hold.token));
+        whole_hold(hold.marker, WHOLE_HELD_FILE);
+        int fd = open(hold.marker.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        error = fd < 0 ? errno : whole_lock(fd, F_WRLCK);
+        struct stat byName, byFd;
+        if (fd >= 0 && error == 0 &&
+            (lstat(hold.marker.c_str(), &byName) != 0 || fstat(fd, &byFd) != 0 || !whole_sameFile(byName, byFd)))
+            error = ENOENT;  // a sweep took it for a dead run's before the lock: another name
+        if (error == 0) {
+            hold.fd = fd;
+            break;
+        }
+        if (fd >= 0 && !whole_isHeld(error) && error != ENOENT) {
+            // No locks on this file system: the hold names temporaries but judges nothing.
+            unlink(hold.marker.c_str());
+            close(fd);
+            whole_release(hold.marker);
+            hold.marker.clear();
+            error = 0;
+            break;
+        }
+        // A sweep holds or removed this one: it goes, and the next name is tried.
+        if (fd >= 0)
+            close(fd);
+        whole_release(hold.marker);
+        if (fd < 0 && error != EEXIST && error != EINTR) {
+            errno = error;
+            return nullptr;
+        }
+    }
+    if (error != 0) {
+        errno = error;
+        return nullptr;
+    }
+    return &(whole_holds[*key] = hold);
 }
 
-// Names and holds the next free temporary of the set for target, sweeping its folder
-// first when the set has not yet.
-std::string whole_begin(WholeSet *set, const std::string &target)
+// The tokens of this process's holds.
+std::set<std::string> whole_ownTokens(void)
 {
-    std::string folder = whole_folderPart(target);
+    std::set<std::string> own;
+    for (const auto &hold : whole_holds)
+        if (hold.second.owner == getpid())
+            own.insert(hold.second.token);
+    return own;
+}
+
+// What a folder holds of other runs: their temporaries with an ending by token (each name
+// with its leaf part), the tokens of their markers, and the temporaries of programs that
+// named them by process number.
+struct WholeOthers {
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>> temps;
+    std::set<std::string> markers;
+    std::vector<std::pair<std::string, pid_t>> numbered;
+};
+
+WholeOthers whole_others(const std::string &folder, const std::string &ending)
+{
+    WholeOthers others;
+    const std::set<std::string> own = whole_ownTokens();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder.empty() ? "." : folder, ec), last; !ec && it != last; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::string token;
+        WholeTempName temp;
+        if (whole_isMarker(name, &token)) {
+            if (!own.count(token))
+                others.markers.insert(token);
+        } else if (whole_parse(name, ending, &temp)) {
+            if (temp.numbered)
+                others.numbered.push_back({name, static_cast<pid_t>(std::stol(temp.id))});
+            else if (!own.count(temp.id))
+                others.temps[temp.id].push_back({name, temp.leafPart});
+        }
+    }
+    return others;
+}
+
+// Removes a regular file (never a folder, link or device that took such a name).
+void whole_removeFile(const std::string &path)
+{
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        unlink(path.c_str());
+}
+
+// Removes from folder what runs no longer alive left there: the temporaries with ending
+// named with a token whose marker no run holds locked, and those markers (each judged by
+// taking its lock, so that no run can take it meanwhile); a missing marker is a dead run's.
+// A marker that cannot be opened or locked for another reason is not judged: its files
+// stay. Temporaries named by process number go when no process of that number is alive
+// here, or it is this one (which names none so). Only regular files are removed. Answers
+// whether a live run holds a temporary whose leaf part is `contested`.
+bool whole_sweep(const std::string &folder, const std::string &ending, const std::string &contested)
+{
+    WholeOthers others = whole_others(folder, ending);
+    std::set<std::string> tokens = others.markers;
+    for (const auto &t : others.temps)
+        tokens.insert(t.first);
+    bool busy = false;
+    for (const std::string &token : tokens) {
+        const std::string marker = whole_inFolder(folder, whole_markerName(token));
+        auto temps = others.temps.find(token);
+        int fd = open(marker.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat byFd {};
+        int error = fd < 0 ? errno : fstat(fd, &byFd) != 0 || !S_ISREG(byFd.st_mode) ? EINVAL : whole_lock(fd, F_RDLCK);
+        if (fd < 0 ? error == ENOENT : error == 0) {
+            if (temps != others.temps.end())
+                for (const auto &t : temps->second)
+                    whole_removeFile(whole_inFolder(folder, t.first));
+            struct stat byName;
+            if (fd >= 0 && lstat(marker.c_str(), &byName) == 0 && whole_sameFile(byName, byFd))
+                unlink(marker.c_str());
+        } else if (fd >= 0 && whole_isHeld(error) && temps != others.temps.end()) {
+            for (const auto &t : temps->second)
+                busy = busy || t.second == contested;
+        }
+        if (fd >= 0)
+            close(fd);
+    }
+    for (const auto &n : others.numbered) {
+        if (n.second <= 0)
+            continue;
+        if (n.second == getpid() || (kill(n.second, 0) != 0 && errno == ESRCH))
+            whole_removeFile(whole_inFolder(folder, n.first));
+    }
+    return busy;
+}
+
+// Whether a live run holds the marker of token in folder: it is there and locked.
+bool whole_live(const std::string &folder, const std::string &token)
+{
+    int fd = open(whole_inFolder(folder, whole_markerName(token)).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    bool live = fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    close(fd);
+    return live;
+}
+
+// The first file of the set (its index) whose target another live run is writing too: it
+// holds a temporary for the same target, with the same ending, in the same folder. npos
+// when none; folders where no lock is kept are not judged.
+size_t whole_contested(const WholeSet *set)
+{
+    // By folder: the tokens of other runs' temporaries, by leaf part.
+    std::map<WholeFolderKey, std::map<std::string, std::set<std::string>>> seen;
+    std::map<std::pair<WholeFolderKey, std::string>, bool> live;
+    for (size_t i = 0; i < set->files.size(); i++) {
+        const WholeFile &f = set->files[i];
+        auto entry = whole_heldIndex.find(f.temp);
+        if (f.temp.empty() || entry == whole_heldIndex.end() || !entry->second.counted)
+            continue;
+        const WholeFolderKey key = entry->second.folder;
+        auto hold = whole_holds.find(key);
+        if (hold == whole_holds.end() || hold->second.fd < 0)
+            continue;
+        const std::string folder = whole_folderPart(f.target);
+        auto parts = seen.find(key);
+        if (parts == seen.end()) {
+            parts = seen.emplace(key, std::map<std::string, std::set<std::string>>()).first;
+            for (const auto &t : whole_others(folder, set->ending).temps)
+                for (const auto &name : t.second)
+                    parts->second[name.second].insert(t.first);
+        }
+        auto tokens = parts->second.find(whole_leafPart(whole_leaf(f.target), set->ending, hold->second.nameMax));
+        if (tokens == parts->second.end())
+            continue;
+        for (const std::string &token : tokens->second) {
+            auto known = live.find({key, token});
+            if (known == live.end())
+                known = live.emplace(std::make_pair(key, token), whole_live(folder, token)).first;
+            if (known->second)
+                return i;
+        }
+    }
+    return std::string::npos;
+}
+
+// A failure with a reason of the module's own.
+void whole_failSaying(WholeSet *set, const std::string &target, int status, const std::string &reason)
+{
+    if (set->status != 0)
+        return;
+    wholeFail(set, target, status, 0);
+    set->reason = reason;
+    set->failure += ": " + reason;
+}
+
+const char *const whole_contestedReason = "another run writes it";
+
+// Names and holds a free temporary of the set for target, sweeping its folder first when
+// the set has not yet; with fd, also creates it exclusively and opens it for writing (*fd).
+// "" after a failure, which is noted: the folder cannot be reached, a live run of another
+// process holds a temporary for the same target, or no name could be made.
+std::string whole_begin(WholeSet *set, const std::string &target, int *fd)
+{
+    const std::string folder = whole_folderPart(target);
+    WholeFolderKey key;
+    WholeHold *hold = whole_holdFor(folder, &key);
+    if (!hold) {
+        wholeFail(set, target, WHOLE_CREATE, errno);
+        return "";
+    }
+    whole_pin(key);
+    const std::string part = whole_leafPart(whole_leaf(target), set->ending, hold->nameMax);
     bool seen = false;
     for (const std::string &f : set->swept)
         seen = seen || f == folder;
     if (!seen) {
         set->swept.push_back(folder);
-        whole_sweep(folder, set->ending);
+        if (hold->fd >= 0 && whole_sweep(folder, set->ending, part)) {
+            whole_failSaying(set, target, WHOLE_CREATE, whole_contestedReason);
+            whole_unpin(key);
+            return "";
+        }
     }
-    // A name something already stands at is passed over.
-    std::string temp = whole_tempName(target, set->ending);
-    struct stat st;
-    for (int tried = 1; tried < whole_namesTried && lstat(temp.c_str(), &st) == 0; tried++)
-        temp = whole_tempName(target, set->ending);
-    whole_hold(temp);
+    const mode_t mode = set->mode < 0 ? 0666 : static_cast<mode_t>(set->mode & 07777);
+    std::string temp;
+    int error = EEXIST;
+    // A name something already stands at (a folder, a file another run made) is passed over.
+    for (int tried = 0; tried < whole_namesTried && error == EEXIST; tried++) {
+        temp = whole_tempName(target, set->ending, hold->token, hold->nameMax);
+        struct stat st;
+        if (!fd) {
+            error = lstat(temp.c_str(), &st) == 0 ? EEXIST : 0;
+            continue;
+        }
+        // Held before it exists: a signal meanwhile removes what the open made.
+        whole_hold(temp, WHOLE_HELD_FILE, &key, hold->token);
+        int d;
+        do
+            d = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        while (d < 0 && errno == EINTR);
+        error = d < 0 ? errno : 0;
+        // An exact mode is set whatever the umask would leave of it.
+        if (d >= 0 && set->mode >= 0 && fchmod(d, mode) != 0) {
+            error = errno;
+            close(d);
+            unlink(temp.c_str());
+            d = -1;
+        }
+        if (d >= 0)
+            *fd = d;
+        else
+            whole_release(temp);
+    }
+    if (error == 0 && !fd)
+        whole_hold(temp, WHOLE_HELD_FILE, &key, hold->token);
+    whole_unpin(key);
+    if (error != 0) {
+        wholeFail(set, target, WHOLE_CREATE, error);
+        return "";
+    }
     return temp;
 }
 
-// Keeps the file at target aside until its set's commit ends: a second link to it under a
-// held temporary name, so that the target never goes missing meanwhile. "" when there is
-// none to keep: nothing stands at target (*absent is then 1), or the file system makes no
-// links (that target cannot be put back).
-std::string whole_keepAside(const std::string &target, const std::string &ending, char *absent)
+// Keeps the file at f's target aside until its set's commit ends: a second link to it under
+// a held name, so that the target never goes missing meanwhile. "" when there is none to
+// keep: nothing stands at target (*absent is then 1), or the file system makes no links
+// (that target cannot be put back).
+std::string whole_keepAside(const WholeFile &f, char *absent)
 {
+    auto entry = whole_heldIndex.find(f.temp);
+    std::string token = entry != whole_heldIndex.end() ? entry->second.token : "";
+    auto hold = entry != whole_heldIndex.end() ? whole_holds.find(entry->second.folder) : whole_holds.end();
+    const size_t nameMax = hold != whole_holds.end() ? hold->second.nameMax : 255;
+    if (token.empty())
+        token = whole_newToken();
     for (int tried = 0; tried < whole_namesTried; tried++) {
-        std::string aside = whole_tempName(target, ending);
-        whole_hold(aside);
-        if (link(target.c_str(), aside.c_str()) == 0)
+        std::string aside = whole_tempName(f.target, whole_asideEnding, token, nameMax);
+        whole_hold(aside, WHOLE_HELD_FILE);
+        if (link(f.target.c_str(), aside.c_str()) == 0)
             return aside;
         int error = errno;
         whole_release(aside);
@@ -367,6 +810,26 @@ int whole_closeFile(WholeSet *set, WholeFile &f)
     return status;
 }
 
+// Removes the folders the set made, the latest first, each while empty; one that is not
+// empty yet (another set's files in it) stays held, for the exit hooks to try again.
+void whole_removeFolders(WholeSet *set)
+{
+    for (auto it = set->made.rbegin(); it != set->made.rend(); ++it) {
+        if (rmdir(it->c_str()) == 0 || (errno != ENOTEMPTY && errno != EEXIST))
+            whole_release(*it);
+    }
+    set->made.clear();
+}
+
+int whole_rename(const char *from, const char *to)
+{
+#ifdef VLK_TEST_HOOKS
+    if (wholeTestRename)
+        return wholeTestRename(from, to);
+#endif
+    return rename(from, to);
+}
+
 #ifdef VLK_TEST_HOOKS
 // Test builds only: VLK_TEST_COMMIT_SIGNAL="<signal>:<n>" raises the signal right after a
 // commit's n-th rename, which is how the tests end a program inside its commit.
@@ -383,18 +846,47 @@ void whole_testSignal(size_t renamed)
     if (sig > 0 && after == renamed)
         raise(static_cast<int>(sig));
 }
+
+// Test builds only: VLK_TEST_COMMIT_HOLD="<n>:<path>" holds a commit after its n-th rename
+// (0: before the first, once its files are all made and the other runs' checked) for as
+// long as the file path names exists (two minutes at most), having made "<path>.held" to
+// say so: how the tests keep one run inside its commit while another runs.
+void whole_testHold(size_t renamed)
+{
+    const char *spec = std::getenv("VLK_TEST_COMMIT_HOLD");
+    if (!spec)
+        return;
+    char *end = nullptr;
+    unsigned long at = std::strtoul(spec, &end, 10);
+    if (*end != ':' || at != renamed || access(end + 1, F_OK) != 0)
+        return;
+    const std::string held = std::string(end + 1) + ".held";
+    int fd = open(held.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0)
+        close(fd);
+    for (int i = 0; i < 6000 && access(end + 1, F_OK) == 0; i++)
+        usleep(20000);
+}
 #endif
 
 }  // namespace
 
 #ifdef VLK_TEST_HOOKS
 void (*wholeTestRenamed)(size_t renamed) = nullptr;
+int (*wholeTestRename)(const char *from, const char *to) = nullptr;
 #endif
 
 void wholeTempDiscard(void)
 {
-    for (WholeHeld *node = whole_held; node; node = node->next)
-        unlink(node->path);
+    const pid_t self = getpid();
+    for (WholeHeld *node = whole_held; node; node = node->next) {
+        if (node->owner != self)
+            continue;
+        if (node->kind == WHOLE_HELD_FOLDER)
+            rmdir(node->path);
+        else
+            unlink(node->path);
+    }
 }
 
 // ---- Replacements ----
@@ -412,42 +904,21 @@ void wholeFail(WholeSet *set, const std::string &target, int status, int error)
                    (set->reason.empty() ? "" : ": " + set->reason);
 }
 
+void wholeFailSaying(WholeSet *set, const std::string &target, int status, const std::string &reason)
+{
+    whole_failSaying(set, target, status, reason);
+}
+
 int wholeOpen(WholeSet *set, const std::string &target, int *fd)
 {
     *fd = -1;
     WholeFile f;
     f.target = target;
-    f.temp = whole_begin(set, target);
-    mode_t mode = set->mode < 0 ? 0666 : static_cast<mode_t>(set->mode & 07777);
-    int d;
-    for (int tried = 1;; tried++) {
-        do
-            d = open(f.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        while (d < 0 && errno == EINTR);
-        // A name taken since it was chosen: the next one.
-        if (d >= 0 || errno != EEXIST || tried >= whole_namesTried)
-            break;
-        whole_release(f.temp);
-        f.temp = whole_tempName(target, set->ending);
-        whole_hold(f.temp);
-    }
-    // An exact mode is set whatever the umask would leave of it.
-    if (d >= 0 && set->mode >= 0 && fchmod(d, mode) != 0) {
-        int error = errno;
-        close(d);
-        unlink(f.temp.c_str());
-        errno = error;
-        d = -1;
-    }
-    if (d < 0) {
-        int error = errno;
-        whole_release(f.temp);
-        wholeFail(set, target, WHOLE_CREATE, error);
+    f.temp = whole_begin(set, target, &f.fd);
+    if (f.temp.empty())
         return WHOLE_CREATE;
-    }
-    f.fd = d;
     set->files.push_back(f);
-    *fd = d;
+    *fd = f.fd;
     return 0;
 }
 
@@ -455,10 +926,49 @@ int wholeAdd(WholeSet *set, const std::string &target, std::string *temp)
 {
     WholeFile f;
     f.target = target;
-    f.temp = whole_begin(set, target);
+    f.temp = whole_begin(set, target, nullptr);
     *temp = f.temp;
+    if (f.temp.empty())
+        return WHOLE_CREATE;
     set->files.push_back(f);
     return 0;
+}
+
+int wholeMakeFolder(WholeSet *set, const std::string &target, int *error)
+{
+    *error = 0;
+    const std::string folder = whole_folderPart(target);
+    if (folder.empty())
+        return 0;
+    // The missing folders, from the one that would hold the file up: made top down.
+    std::vector<std::string> missing;
+    struct stat st;
+    for (std::string f = folder; !f.empty() && f != "/" && lstat(f.c_str(), &st) != 0 && errno == ENOENT;
+         f = whole_folderPart(f))
+        missing.push_back(f);
+    const size_t before = set->made.size();
+    for (auto it = missing.rbegin(); it != missing.rend() && *error == 0; ++it) {
+        // Held before it is made: a signal meanwhile removes it again.
+        whole_hold(*it, WHOLE_HELD_FOLDER);
+        if (mkdir(it->c_str(), 0777) == 0) {
+            set->made.push_back(*it);
+            continue;
+        }
+        *error = errno == EEXIST ? 0 : errno;  // made by another run meanwhile: not this set's
+        whole_release(*it);
+    }
+    if (*error == 0 && stat(folder.c_str(), &st) != 0)
+        *error = errno;
+    else if (*error == 0 && !S_ISDIR(st.st_mode))
+        *error = ENOTDIR;
+    if (*error == 0)
+        return 0;
+    while (set->made.size() > before) {
+        rmdir(set->made.back().c_str());
+        whole_release(set->made.back());
+        set->made.pop_back();
+    }
+    return WHOLE_CREATE;
 }
 
 int wholeClose(WholeSet *set, int fd)
@@ -475,6 +985,9 @@ void wholeMove(WholeSet *from, WholeSet *to)
     for (WholeFile &f : from->files)
         to->files.push_back(f);
     from->files.clear();
+    for (std::string &folder : from->made)
+        to->made.push_back(folder);
+    from->made.clear();
 }
 
 int wholeCommit(WholeSet *set)
@@ -494,24 +1007,37 @@ int wholeCommit(WholeSet *set)
             return set->status;
         }
     }
+    // Another run writing one of the targets now would put its files in place among this
+    // set's: the set gives way, and neither run's outputs are mixed with the other's. Every
+    // file of the set is made by now, so of two runs whose renames could cross, at least
+    // one finds the other's temporaries here.
+    const size_t contested = whole_contested(set);
+    if (contested != std::string::npos) {
+        whole_failSaying(set, set->files[contested].target, WHOLE_REPLACE, whole_contestedReason);
+        wholeDiscard(set);
+        return set->status;
+    }
+#ifdef VLK_TEST_HOOKS
+    whole_testHold(0);
+#endif
+    const size_t n = set->files.size();
+    std::vector<std::string> aside(n);
+    std::vector<char> absent(n, 0), done(n, 0), kept(n, 0);
+    bool failed = false;
     {
         // The renames are one step for the signals: a signal that comes meanwhile is
         // handled once every file is in place, or every target is back as it was.
         WholeSignalsBlocked blocked;
-        const size_t n = set->files.size();
-        std::vector<std::string> aside(n);
-        std::vector<char> absent(n, 0), done(n, 0);
         for (size_t i = 0; i < n; i++) {
             if (!set->files[i].temp.empty())
-                aside[i] = whole_keepAside(set->files[i].target, set->ending, &absent[i]);
+                aside[i] = whole_keepAside(set->files[i], &absent[i]);
         }
         size_t renamed = 0;
-        bool failed = false;
         for (size_t i = 0; i < n && !failed; i++) {
             WholeFile &f = set->files[i];
             if (f.temp.empty())
                 continue;
-            if (rename(f.temp.c_str(), f.target.c_str()) != 0) {
+            if (whole_rename(f.temp.c_str(), f.target.c_str()) != 0) {
                 // What is not in place yet is removed below.
                 wholeFail(set, f.target, WHOLE_REPLACE, errno);
                 failed = true;
@@ -523,31 +1049,52 @@ int wholeCommit(WholeSet *set)
             renamed++;
 #ifdef VLK_TEST_HOOKS
             whole_testSignal(renamed);
+            whole_testHold(renamed);
             if (wholeTestRenamed)
                 wholeTestRenamed(renamed);
 #endif
         }
         (void)renamed;
         // What the set had replaced is put back, latest first (a target named twice ends
-        // with the file that stood there before the set).
+        // with the file that stood there before the set). A previous file that cannot be
+        // put back stays where it was kept aside, and is said below.
         for (size_t i = n; failed && i-- > 0;) {
             if (!done[i])
                 continue;
+            const std::string &target = set->files[i].target;
             if (!aside[i].empty()) {
-                if (rename(aside[i].c_str(), set->files[i].target.c_str()) == 0) {
+                if (whole_rename(aside[i].c_str(), target.c_str()) == 0) {
                     whole_release(aside[i]);
                     aside[i].clear();
+                    done[i] = 0;
+                } else {
+                    kept[i] = 1;
                 }
-            } else if (absent[i]) {
-                unlink(set->files[i].target.c_str());
+            } else if (absent[i] && (unlink(target.c_str()) == 0 || errno == ENOENT)) {
+                done[i] = 0;
             }
         }
-        for (const std::string &a : aside) {
-            if (!a.empty()) {
-                unlink(a.c_str());
-                whole_release(a);
-            }
+        for (size_t i = 0; i < n; i++) {
+            if (aside[i].empty())
+                continue;
+            if (!kept[i])
+                unlink(aside[i].c_str());
+            whole_release(aside[i]);
         }
+    }
+    // The outputs a failure leaves new, and where the previous ones are.
+    for (size_t i = 0; failed && i < n; i++) {
+        if (!done[i])
+            continue;
+        set->failure += "; '" + set->files[i].target + "' is new";
+        if (kept[i])
+            set->failure += ", its previous file kept as '" + aside[i] + "'";
+    }
+    // The folders of a set in place stay.
+    if (!failed) {
+        for (const std::string &folder : set->made)
+            whole_release(folder);
+        set->made.clear();
     }
     wholeDiscard(set);
     return set->status;
@@ -567,6 +1114,7 @@ void wholeDiscard(WholeSet *set)
         }
     }
     set->files.clear();
+    whole_removeFolders(set);
 }
 
 int wholeReplace(WholeSet *set, const std::string &target, const void *data, size_t n)

@@ -7,32 +7,63 @@
 // system took nothing of (a full disk that says so this way) gives ENOSPC.
 //
 // Replacements: a WholeSet gathers files that each take the place of a target. A file is
-// written to a temporary beside its target, ".<leaf>.<pid>-<n><ending>" in the target's
-// folder (n counts within the process; a name something already stands at is passed over
-// for the next), so that putting it in place is one rename on one file system. wholeCommit
-// puts every file of the set in place, in the order of `files`; wholeDiscard (or a commit
-// after any failure) removes every temporary, so that a failed set leaves every target as
-// it was and none of its own files. While a commit's renames run, the file each target
-// held stays aside under a second link beside it: a rename that fails part way (a folder
-// put in a target's place meanwhile) puts back every target the set had already replaced,
-// and removes again those that had none. Where the file system makes no second link to a
-// target (one without hard links, say) that target cannot be put back: after such a
-// failure it holds the set's new file.
+// written to a temporary beside its target, ".<leaf>.<token>-<n><ending>" in the target's
+// folder, so that putting it in place is one rename on one file system: the token is the
+// process's hold on that folder (below), n counts within the process, and a name something
+// already stands at is passed over for the next. A leaf too long for the folder's name
+// limit together with the rest is spelt by its first bytes, '~' and a hash of the whole
+// leaf, the same in every run, so that any name the file system takes can be a target.
+// wholeCommit puts every file of the set in place, in the order of `files`; wholeDiscard
+// (or a commit after any failure) removes every temporary, so that a failed set leaves
+// every target as it was and none of its own files. While a commit's renames run, the file
+// each target held stays aside under a second link beside it (".<leaf>.<token>-<n>.old"):
+// a rename that fails part way (a folder put in a target's place meanwhile) puts back
+// every target the set had already replaced, and removes again those that had none. A
+// previous file that cannot be put back either (the renames failing on) stays where it
+// was kept, and the failure says so: "...; 'a' is new, its previous file kept as '.a....old';
+// 'b' is new". Where the file system makes no second link to a target (one without hard
+// links, say) that target cannot be put back: after such a failure it holds the set's new
+// file, and the failure names it as new.
 //
-// Signals: from the moment a temporary is named until it is renamed or removed it is held
-// in a list that wholeTempDiscard walks with async-signal-safe calls only, for a program's
-// signal and exit hooks (exitSetInterrupt, exitSetAtExit); the list changes only while
-// SIGINT, SIGTERM, SIGHUP and SIGPIPE are blocked, so a hook never sees it half-linked.
-// A commit's renames run with those signals blocked too: one that arrives meanwhile waits
-// until every file of the set is in place (or put back) and its hook then finds nothing
-// left to remove. The blocking holds in the calling thread only: exitSetInterrupt hands a
-// signal another thread takes (a toolkit's worker) to the thread that set the hook, where
-// it waits the same way. So a set is replaced completely or not at all, however the
-// program is ended, short of SIGKILL. The first temporary of a set
-// in a folder first sweeps that folder of the temporaries (same ending, regular files
-// only) that processes no longer running left there, and of those of this process's own
-// number that it does not hold (an earlier process of that number left them: in a
-// container every run may be process 1), never those of a live process.
+// Holds and sweeps: while this process holds a temporary in a folder it keeps the marker
+// ".vlk-<token>.lock" there, open and locked by an advisory lock of its open file (not of
+// its process: the same for every process on the machine, whatever its process number
+// space, as in containers that share a folder; let go when the process ends, however it
+// ends). The first temporary of a set in a folder first sweeps that folder: the
+// temporaries (same ending, regular files only) whose token's marker no live run holds
+// locked, or is missing, go, with such markers; the sweep takes a marker's lock before it
+// removes anything of its run, and a run makes its marker before its temporaries and checks
+// it is still there once locked, so a live run's files are never taken. Temporaries that
+// programs before the markers named by process number, ".<leaf>.<pid>-<n><ending>", go
+// when no process of that number is alive or it is this one. A marker that cannot be
+// opened or locked for any other reason is not judged, and where the file system keeps
+// no locks at all nothing is swept. The second links kept aside are never swept: a process
+// killed outright (SIGKILL) in the midst of a commit's renames leaves them.
+//
+// Runs writing one target: the outputs of one run are never mixed with another's. When a
+// live run of another process holds a temporary for one of a set's targets (the same
+// folder, leaf and ending), the set gives way: at its first temporary in that folder,
+// "unable to create 'x': another run writes it" (WHOLE_CREATE), and when its commit is about
+// to begin, "unable to replace 'x': another run writes it" (WHOLE_REPLACE); every
+// temporary of the set is removed then and nothing is replaced. Of two runs whose renames
+// could cross, at least one gives way so (both may).
+//
+// Folders: wholeMakeFolder makes the missing folders above a target and the set holds
+// them: a commit that puts its files in place keeps them; a discard (or a failed commit)
+// removes them again, the latest first, each while empty (one that is not empty yet stays
+// held for the signal and exit hooks to try again).
+//
+// Signals: from the moment a temporary, marker or folder is named until it is renamed,
+// removed or kept it is held in a list that wholeTempDiscard walks with async-signal-safe
+// calls only (unlink and rmdir, newest first, the names this process made), for a
+// program's signal and exit hooks (exitSetInterrupt, exitSetAtExit); the list changes
+// only while SIGINT, SIGTERM, SIGHUP and SIGPIPE are blocked, so a hook never sees it
+// half-linked. A commit's renames run with those signals blocked too: one that arrives
+// meanwhile waits until every file of the set is in place (or put back) and its hook then
+// finds nothing left to remove. The blocking holds in the calling thread only:
+// exitSetInterrupt hands a signal another thread takes (a toolkit's worker) to the thread
+// that set the hook, where it waits the same way. So a set is replaced completely or not
+// at all, however the program is ended, short of SIGKILL.
 //
 // Failures: a set keeps its first failure (later ones are not noted): the status, the
 // target it was for, the system's reason and the whole sentence, "unable to create 'x':
@@ -40,11 +71,12 @@
 // replace 'x': <reason>" (WHOLE_REPLACE), with the target as the caller gave it.
 //
 // Status codes (every call answers 0 or one of these):
-//   WHOLE_CREATE   the temporary could not be made or given its mode
+//   WHOLE_CREATE   the temporary (or its folder, or the marker of its folder) could not be
+//                  made or given its mode, or another run writes the target
 //   WHOLE_WRITE    a write, the flush to disk or the close failed
 //   WHOLE_REPLACE  a temporary could not take its target's place (a folder stands there,
-//                  or the rename failed); the targets are as they were (but see the
-//                  file systems without hard links above)
+//                  another run writes it, or the rename failed); the targets are as they
+//                  were, or the failure names those that are new (see above)
 //   WHOLE_READ     a read failed
 //   WHOLE_END      a read met the end of the file before it had every byte
 //
@@ -109,6 +141,7 @@ struct WholeSet {
     std::string failedTarget, reason, failure;
 
     std::vector<std::string> swept;  // the folders already swept
+    std::vector<std::string> made;   // the folders wholeMakeFolder made, in that order
 };
 
 // Names a free temporary for target, holds it, creates it (exclusively) and opens it for
@@ -116,30 +149,41 @@ struct WholeSet {
 // nothing is left, *fd is -1 and WHOLE_CREATE is noted.
 int wholeOpen(WholeSet *set, const std::string &target, int *fd);
 // Names and holds a temporary for target that the caller makes itself (a writer that
-// creates its own file), at a name nothing stands at yet; *temp gets its path. Always 0.
+// creates its own file), at a name nothing stands at yet; *temp gets its path. 0, or
+// WHOLE_CREATE noted (*temp then "") when the folder cannot be reached or another run
+// writes the target.
 int wholeAdd(WholeSet *set, const std::string &target, std::string *temp);
+// Makes the missing folders above target (0777 less the umask), held by the set (see
+// Folders above). 0, or WHOLE_CREATE with *error the system's reason (ENOTDIR where a file
+// stands in the way), nothing made then and no failure noted.
+int wholeMakeFolder(WholeSet *set, const std::string &target, int *error);
 // Closes a descriptor of wholeOpen, the file staying in the set; a failed close is noted
 // as WHOLE_WRITE. Unknown descriptors are left alone (0).
 int wholeClose(WholeSet *set, int fd);
 // Notes a failure the caller met (a write through its own buffer, say) against target:
 // status is one of WHOLE_*, error the errno value that says why (0 for none).
 void wholeFail(WholeSet *set, const std::string &target, int status, int error);
-// Moves every file of `from` to the end of `to`, in their order; `from` keeps its failure.
+// Notes a failure with a reason of the caller's own words ("is not a regular file").
+void wholeFailSaying(WholeSet *set, const std::string &target, int status, const std::string &reason);
+// Moves every file of `from` to the end of `to`, in their order, and the folders it made;
+// `from` keeps its failure.
 void wholeMove(WholeSet *from, WholeSet *to);
 // Puts every file in place: open descriptors are closed, the files flushed (with sync),
-// a folder in any target's place refuses the whole set before anything is renamed, then
-// the renames. After a failure, noted now or before, every temporary left is removed and
-// the status answered; a rename that fails part way first puts back the targets already
-// replaced (see above). The set is empty afterwards.
+// a folder in any target's place, or another run writing one, refuses the whole set
+// before anything is renamed, then the renames. After a failure, noted now or before,
+// every temporary left is removed, with the folders the set made, and the status
+// answered; a rename that fails part way first puts back the targets already replaced
+// (see above). The set is empty afterwards.
 int wholeCommit(WholeSet *set);
-// Removes every temporary of the set (closing what is open); nothing takes a target's
-// place. The failure stays noted.
+// Removes every temporary of the set (closing what is open) and the folders it made;
+// nothing takes a target's place. The failure stays noted.
 void wholeDiscard(WholeSet *set);
 // The whole of one file: wholeOpen, wholeWrite and wholeCommit on a set of its own
 // options, which keeps the failure. 0 or the status of the first failure.
 int wholeReplace(WholeSet *set, const std::string &target, const void *data, size_t n);
 
-// Removes every temporary still held, by any set: for signal and exit hooks.
+// Removes every temporary and marker still held, by any set, and the folders held while
+// empty: for signal and exit hooks.
 void wholeTempDiscard(void);
 
 #ifdef VLK_TEST_HOOKS
@@ -149,6 +193,9 @@ void wholeTempDiscard(void);
 // Test builds only: when set, called after each rename of a commit with the number of
 // files put in place so far (the signals still blocked).
 extern void (*wholeTestRenamed)(size_t renamed);
+// Test builds only: when set, every rename of a commit (and of its putting back) goes
+// through it instead of the system's (0, or -1 with errno).
+extern int (*wholeTestRename)(const char *from, const char *to);
 #endif
 
 #endif

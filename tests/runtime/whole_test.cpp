@@ -7,11 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,6 +69,64 @@ std::vector<std::string> temporaries(const fs::path &dir, const std::string &end
             found.push_back(name);
     }
     return found;
+}
+
+// Another process, as another run: it does its work (which may answer one line for the
+// test), then lives on, holding what it made, until the test lets it end or kills it. It
+// ends without exit hooks, as a run killed outright does.
+struct OtherRun {
+    pid_t pid = -1;
+    int release = -1;  // closing it lets the process end
+    std::string said;
+    template <class Work>
+    explicit OtherRun(Work work)
+    {
+        int report[2], wait[2];
+        if (pipe(report) != 0 || pipe(wait) != 0)
+            return;
+        pid = fork();
+        if (pid == 0) {
+            close(report[0]);
+            close(wait[1]);
+            std::string text = work() + "\n";
+            (void)!write(report[1], text.data(), text.size());
+            close(report[1]);
+            char c;
+            (void)!read(wait[0], &c, 1);
+            _exit(0);
+        }
+        close(report[1]);
+        close(wait[0]);
+        release = wait[1];
+        char c;
+        while (read(report[0], &c, 1) == 1 && c != '\n')
+            said += c;
+        close(report[0]);
+    }
+    // Ends it, by SIGKILL when asked.
+    void end(bool killed = false)
+    {
+        if (pid <= 0)
+            return;
+        if (killed)
+            kill(pid, SIGKILL);
+        close(release);
+        waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+    ~OtherRun() { end(); }
+    OtherRun(const OtherRun &) = delete;
+    OtherRun &operator=(const OtherRun &) = delete;
+};
+
+// A run of another process that writes target and stays before its commit: its temporary.
+std::string whole_writeElsewhere(const std::string &target)
+{
+    WholeSet set;
+    int fd;
+    if (wholeOpen(&set, target, &fd) != 0 || wholeWrite(fd, "theirs", 6) != 0)
+        return "";
+    return set.files[0].temp;
 }
 
 // A write into a pipe whose reader takes small pieces and interrupts the writer after each
@@ -212,9 +272,17 @@ TEST(Whole, TemporaryNamesAndMovedFiles)
     std::string first, second;
     wholeAdd(&mine, dir.path("my.vdb"), &first);
     wholeAdd(&mine, dir.path("my.vdb"), &second);
-    std::string prefix = dir.path(".my.vdb." + std::to_string(getpid()) + "-");
-    EXPECT_EQ(0u, first.rfind(prefix, 0)) << first;
-    EXPECT_EQ(".tmp.vdb", first.substr(first.size() - 8));
+    // ".<leaf>.<token>-<serial><ending>": one token for the folder, the serial counting on.
+    const std::string prefix = dir.path(".my.vdb.");
+    for (const std::string &temp : {first, second}) {
+        ASSERT_EQ(0u, temp.rfind(prefix, 0)) << temp;
+        const std::string rest = temp.substr(prefix.size());
+        ASSERT_GE(rest.size(), 26u) << temp;
+        EXPECT_EQ(std::string::npos, rest.substr(0, 16).find_first_not_of("0123456789abcdef")) << temp;
+        EXPECT_EQ('-', rest[16]) << temp;
+        EXPECT_EQ(".tmp.vdb", rest.substr(rest.size() - 8)) << temp;
+    }
+    EXPECT_EQ(first.substr(0, prefix.size() + 17), second.substr(0, prefix.size() + 17));
     EXPECT_NE(first, second);
     WholeSet here;
     std::string bare;
@@ -312,8 +380,12 @@ TEST(Whole, AFullDiskKeepsTheOldFile)
     EXPECT_EQ(big, vlktest::readFile(dir.path("t.ini")));
 }
 
-// The first file of a set in a folder removes what dead processes left there, and only
-// that: a live process's temporary, a folder, another ending and other names stay.
+// The first file of a set in a folder removes what runs no longer alive left there, and
+// only that. A run is alive while it holds the marker of its token locked, whatever its
+// process number (a run in another container may have this one's): a live run's
+// temporaries and marker stay; a dead run's (its marker no longer locked, or gone) go.
+// Temporaries that earlier programs named by process number go when that process is
+// gone. A folder, another ending and other names stay.
 TEST(Whole, TheFirstFileSweepsWhatDeadRunsLeft)
 {
     vlktest::TempDir dir("whole");
@@ -322,68 +394,89 @@ TEST(Whole, TheFirstFileSweepsWhatDeadRunsLeft)
         _exit(0);
     waitpid(gone, nullptr, 0);
     const std::string dead = std::to_string(gone), alive = std::to_string(getppid());
+    const std::string live = "0123456789abcdef", ended = "fedcba9876543210", lost = "00000000deadbeef";
+    // A live run of another process holds its marker locked; a killed one left its marker.
+    OtherRun holder([&] {
+        int fd = open(dir.path(".vlk-" + live + ".lock").c_str(), O_RDWR | O_CREAT, 0644);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        return std::string(fd >= 0 && fcntl(fd, F_OFD_SETLK, &lock) == 0 ? "held" : "not held");
+    });
+    ASSERT_EQ("held", holder.said);
     struct Case {
         std::string name;
         bool stays;
     };
     const Case cases[] = {
-        {".r.txt." + dead + "-1.tmp", false},
-        {".other.html." + dead + "-12.tmp", false},
-        {".r.txt." + alive + "-1.tmp", true},     // a live process
-        {".r.txt." + dead + "-1.tmp.vdb", true},  // another ending
-        {".r.txt." + dead + ".tmp", true},        // no serial
-        {"r.txt." + dead + "-1.tmp", true},       // not hidden
-        {".r.txt.x" + dead + "-1.tmp", true},     // not a process number
+        {".l.txt." + live + "-1.tmp", true},  // a live run's, of whatever process number
+        {".other.html." + live + "-12.tmp", true},
+        {".vlk-" + live + ".lock", true},
+        {".r.txt." + ended + "-1.tmp", false},  // its run ended
+        {".other.html." + ended + "-12.tmp", false},
+        {".vlk-" + ended + ".lock", false},
+        {".r.txt." + lost + "-2.tmp", false},  // no marker at all
+        {".r.txt." + dead + "-1.tmp", false},  // named by a process number no longer alive
+        {".r.txt." + alive + "-1.tmp", true},  // by that of a live process
+        {".r.txt." + ended + "-1.tmp.vdb", true},  // another ending
+        {".r.txt." + ended + ".tmp", true},        // no serial
+        {"r.txt." + ended + "-1.tmp", true},       // not hidden
+        {".r.txt.x" + dead + "-1.tmp", true},      // neither token nor process number
+        {".r.txt." + ended.substr(1) + "-1.tmp", true},
+        {".vlk-" + ended + ".lock.tmp", true},
     };
     for (const Case &c : cases)
-        dir.write(c.name, "left");
-    fs::create_directory(dir.dir / (".d.txt." + dead + "-3.tmp"));
+        if (!fs::exists(dir.dir / c.name))
+            dir.write(c.name, "left");
+    fs::create_directory(dir.dir / (".d.txt." + ended + "-3.tmp"));
     WholeSet set;
     int fd;
     ASSERT_EQ(0, wholeOpen(&set, dir.path("r.txt"), &fd));
     for (const Case &c : cases)
         EXPECT_EQ(c.stays, fs::exists(dir.dir / c.name)) << c.name;
-    EXPECT_TRUE(fs::is_directory(dir.dir / (".d.txt." + dead + "-3.tmp")));
+    EXPECT_TRUE(fs::is_directory(dir.dir / (".d.txt." + ended + "-3.tmp")));
     EXPECT_EQ(0, wholeCommit(&set));
+
+    // Once that run has ended (killed outright), the next set sweeps what it left.
+    holder.end(true);
+    WholeSet next;
+    ASSERT_EQ(0, wholeOpen(&next, dir.path("s.txt"), &fd));
+    EXPECT_FALSE(fs::exists(dir.dir / (".l.txt." + live + "-1.tmp")));
+    EXPECT_FALSE(fs::exists(dir.dir / (".vlk-" + live + ".lock")));
+    EXPECT_EQ(0, wholeCommit(&next));
 }
 
-// A name a temporary would take that is in use (a run of an earlier process of this number,
-// as in a container where every run is process 1) never stops a write: a regular file of
-// this process number that this process does not hold is swept like a dead run's, and a
-// name that stays taken (a folder) is passed over for the next.
+// A name a temporary would take that is in use never stops a write: a name that stays taken
+// (a folder) is passed over for the next, and a file an earlier program of this process
+// number left (every run is process 1 in a container) is swept.
 TEST(Whole, ANameInUseIsPassedOver)
 {
     vlktest::TempDir dir("whole");
-    const std::string pid = std::to_string(getpid());
-    auto name = [&](const char *leaf, unsigned long serial) {
-        return "." + std::string(leaf) + "." + pid + "-" + std::to_string(serial) + ".tmp";
-    };
     struct Case {
         const char *how;
         bool add;  // wholeAdd (the caller makes the file) rather than wholeOpen
     };
     const Case cases[] = {{"opened", false}, {"added", true}};
     for (const Case &c : cases) {
-        // The serial the next temporary takes: one past a probe's.
-        WholeSet probe;
-        std::string probed;
-        wholeAdd(&probe, dir.path("probe.txt"), &probed);
-        wholeDiscard(&probe);
-        const unsigned long next = std::stoul(probed.substr(probed.rfind('-') + 1)) + 1;
-        // A temporary this process holds in another set (it takes `next`), the names that
-        // follow taken by folders, and a stale file of an earlier run of this number.
+        // A temporary this process holds in another set: its name gives the token and
+        // serial the next temporary of the folder takes.
         WholeSet held;
         int heldFd;
         ASSERT_EQ(0, wholeOpen(&held, dir.path("held.txt"), &heldFd));
-        for (unsigned long s = next + 1; s <= next + 3; s++)
-            fs::create_directory(dir.dir / name("r.txt", s));
-        const std::string stale = name("r.txt", next + 1000);
-        dir.write(stale, "left by an earlier run");
+        const std::string heldName = fs::path(held.files[0].temp).filename().string();
+        const size_t dash = heldName.rfind('-');
+        const std::string token = heldName.substr(dash - 16, 16);
+        const unsigned long next = std::stoul(heldName.substr(dash + 1)) + 1;
+        auto name = [&](unsigned long serial) { return ".r.txt." + token + "-" + std::to_string(serial) + ".tmp"; };
+        for (unsigned long s = next; s <= next + 2; s++)
+            fs::create_directory(dir.dir / name(s));
+        const std::string stale = ".r.txt." + std::to_string(getpid()) + "-9.tmp";
+        dir.write(stale, "left by an earlier program");
         dir.write("r.txt", "old");
         WholeSet set;
         if (c.add) {
             std::string temp;
-            ASSERT_EQ(0, wholeAdd(&set, dir.path("r.txt"), &temp));
+            ASSERT_EQ(0, wholeAdd(&set, dir.path("r.txt"), &temp)) << c.how << ": " << set.failure;
             EXPECT_FALSE(fs::exists(temp)) << c.how << ": " << temp;
             EXPECT_TRUE(vlktest::writeFile(temp, "new")) << c.how;
         } else {
@@ -394,11 +487,81 @@ TEST(Whole, ANameInUseIsPassedOver)
         EXPECT_EQ(0, wholeCommit(&set)) << c.how << ": " << set.failure;
         EXPECT_EQ("new", vlktest::readFile(dir.path("r.txt"))) << c.how;
         EXPECT_FALSE(fs::exists(dir.dir / stale)) << c.how;
-        for (unsigned long s = next + 1; s <= next + 3; s++)
-            EXPECT_TRUE(fs::is_directory(dir.dir / name("r.txt", s))) << c.how;
+        for (unsigned long s = next; s <= next + 2; s++)
+            EXPECT_TRUE(fs::is_directory(dir.dir / name(s))) << c.how;
         ASSERT_EQ(1u, held.files.size());
         EXPECT_TRUE(fs::is_regular_file(held.files[0].temp)) << c.how;
         EXPECT_EQ(0, wholeCommit(&held));
+    }
+}
+
+// Two runs writing one target at once: the one that finds a live run of another process
+// holding a temporary for one of its targets gives way, at its first file in the folder or
+// when its commit is about to begin, and replaces nothing; the other run's temporary stays.
+// Once that run has ended, the target is written again.
+TEST(Whole, ARunGivesWayToAnotherWritingItsTargets)
+{
+    struct Case {
+        const char *how;
+        std::vector<std::string> mine;  // the leaves this run writes, in order
+        std::string failure;            // after the folder's path and '/'
+    };
+    const Case cases[] = {
+        {"its first file", {"y.txt", "x.txt"}, "unable to create '%y.txt': another run writes it"},
+        {"a later file", {"x.txt", "y.txt"}, "unable to replace '%y.txt': another run writes it"},
+    };
+    for (const Case &c : cases) {
+        vlktest::TempDir dir("whole");
+        dir.write("x.txt", "old x");
+        dir.write("y.txt", "old y");
+        OtherRun other([&] { return whole_writeElsewhere(dir.path("y.txt")); });
+        ASSERT_NE("", other.said) << c.how;
+        WholeSet set;
+        for (const std::string &leaf : c.mine) {
+            int fd;
+            if (wholeOpen(&set, dir.path(leaf), &fd) == 0) {
+                EXPECT_EQ(0, wholeWrite(fd, "mine", 4));
+            }
+        }
+        const int status = c.failure.find("create") != std::string::npos ? WHOLE_CREATE : WHOLE_REPLACE;
+        EXPECT_EQ(status, wholeCommit(&set)) << c.how;
+        std::string failure = c.failure;
+        failure.replace(failure.find('%'), 1, dir.dir.string() + "/");
+        EXPECT_EQ(failure, set.failure) << c.how;
+        EXPECT_EQ("another run writes it", set.reason) << c.how;
+        EXPECT_EQ("old x", vlktest::readFile(dir.path("x.txt"))) << c.how;
+        EXPECT_EQ("old y", vlktest::readFile(dir.path("y.txt"))) << c.how;
+        EXPECT_EQ(std::vector<std::string>{fs::path(other.said).filename().string()}, temporaries(dir.dir)) << c.how;
+
+        other.end(true);
+        WholeSet again;
+        EXPECT_EQ(0, wholeReplace(&again, dir.path("y.txt"), "mine", 4)) << c.how << ": " << again.failure;
+        EXPECT_EQ("mine", vlktest::readFile(dir.path("y.txt"))) << c.how;
+        EXPECT_TRUE(temporaries(dir.dir).empty()) << c.how;
+        EXPECT_TRUE(temporaries(dir.dir, ".lock").empty()) << c.how;
+    }
+}
+
+// A target whose name is as long as the file system takes: its temporary takes a shorter
+// name, and one that a killed run left under such a name is swept like any other.
+TEST(Whole, LongTargetNamesTakeShorterTemporaries)
+{
+    vlktest::TempDir dir("whole");
+    for (size_t length : {200u, 244u, 255u}) {
+        const std::string leaf(length, 'L');
+        OtherRun killed([&] { return whole_writeElsewhere(dir.path(leaf)); });
+        EXPECT_NE("", killed.said) << length;
+        killed.end(true);
+        WholeSet set;
+        int fd;
+        ASSERT_EQ(0, wholeOpen(&set, dir.path(leaf), &fd)) << length << ": " << set.failure;
+        ASSERT_EQ(0, wholeWrite(fd, "long", 4));
+        for (const auto &entry : fs::directory_iterator(dir.dir))
+            EXPECT_LE(entry.path().filename().string().size(), 255u) << length;
+        EXPECT_EQ(0, wholeCommit(&set)) << length << ": " << set.failure;
+        EXPECT_EQ("long", vlktest::readFile(dir.path(leaf))) << length;
+        EXPECT_TRUE(temporaries(dir.dir).empty()) << length;
+        EXPECT_TRUE(temporaries(dir.dir, ".lock").empty()) << length;
     }
 }
 
@@ -464,8 +627,164 @@ TEST(Whole, AFailedRenamePutsBackWhatWasReplaced)
         else
             EXPECT_FALSE(fs::exists(targets[3])) << c.how;
         EXPECT_TRUE(temporaries(dir.dir).empty()) << c.how << ": " << temporaries(dir.dir).front();
+        EXPECT_TRUE(temporaries(dir.dir, ".old").empty()) << c.how;
+        EXPECT_TRUE(temporaries(dir.dir, ".lock").empty()) << c.how;
     }
 #endif
+}
+
+// A commit whose putting back fails too (every rename failing from the third on, as on a
+// disk that fails): a previous file that could not be put back is never removed, and the
+// failure names the outputs that are new and where each previous file is kept.
+#ifdef VLK_TEST_HOOKS
+int whole_renames = 0;
+
+int whole_failFromTheThird(const char *from, const char *to)
+{
+    if (++whole_renames >= 3) {
+        errno = EIO;
+        return -1;
+    }
+    return rename(from, to);
+}
+#endif
+
+TEST(Whole, APutBackThatFailsKeepsThePreviousFiles)
+{
+#ifndef VLK_TEST_HOOKS
+    GTEST_SKIP() << "built without VLK_TEST_HOOKS: no rename can be made to fail";
+#else
+    struct Case {
+        const char *how;
+        std::vector<std::string> leaves;  // in order; the third's rename fails
+        std::vector<std::string> isNew;   // those left new, each with a previous file kept
+    };
+    const Case cases[] = {
+        {"two replaced", {"a.txt", "b.txt", "c.txt", "d.txt"}, {"a.txt", "b.txt"}},
+        {"one of them new", {"a.txt", "n.txt", "c.txt"}, {"a.txt"}},
+    };
+    for (const Case &c : cases) {
+        vlktest::TempDir dir("whole");
+        for (const std::string &leaf : c.leaves)
+            if (leaf != "n.txt")
+                dir.write(leaf, "old " + leaf);
+        WholeSet set;
+        for (const std::string &leaf : c.leaves) {
+            int fd;
+            ASSERT_EQ(0, wholeOpen(&set, dir.path(leaf), &fd));
+            ASSERT_EQ(0, wholeWrite(fd, "new", 3));
+        }
+        whole_renames = 0;
+        wholeTestRename = whole_failFromTheThird;
+        EXPECT_EQ(WHOLE_REPLACE, wholeCommit(&set)) << c.how;
+        wholeTestRename = nullptr;
+        // The previous files kept, by what they hold.
+        std::map<std::string, std::string> kept;
+        for (const std::string &name : temporaries(dir.dir, ".old"))
+            kept[vlktest::readFile(dir.dir / name)] = dir.path(name);
+        std::string failure = "unable to replace '" + dir.path("c.txt") + "': Input/output error";
+        for (const std::string &leaf : c.isNew) {
+            EXPECT_EQ("new", vlktest::readFile(dir.path(leaf))) << c.how << ": " << leaf;
+            ASSERT_EQ(1u, kept.count("old " + leaf)) << c.how << ": " << leaf;
+            failure += "; '" + dir.path(leaf) + "' is new, its previous file kept as '" + kept["old " + leaf] + "'";
+        }
+        EXPECT_EQ(c.isNew.size(), kept.size()) << c.how;
+        EXPECT_EQ(failure, set.failure) << c.how;
+        EXPECT_EQ("Input/output error", set.reason) << c.how;
+        for (const std::string &leaf : c.leaves) {
+            if (leaf == "n.txt") {
+                EXPECT_FALSE(fs::exists(dir.path(leaf))) << c.how;
+            } else if (std::find(c.isNew.begin(), c.isNew.end(), leaf) == c.isNew.end()) {
+                EXPECT_EQ("old " + leaf, vlktest::readFile(dir.path(leaf))) << c.how << ": " << leaf;
+            }
+        }
+        EXPECT_TRUE(temporaries(dir.dir).empty()) << c.how;
+        // Nothing the program's exit hooks remove: the kept files are no longer held.
+        wholeTempDiscard();
+        EXPECT_EQ(c.isNew.size(), temporaries(dir.dir, ".old").size()) << c.how;
+        // Nor does a later run's sweep take them.
+        WholeSet later;
+        EXPECT_EQ(0, wholeReplace(&later, dir.path("later.txt"), "l", 1));
+        EXPECT_EQ(c.isNew.size(), temporaries(dir.dir, ".old").size()) << c.how;
+    }
+#endif
+}
+
+// The folders a set made for its files stay once the files are in place, and go again,
+// the latest first, when they are not: discarded, a failed commit, the signal hooks. A
+// folder that was there before stays, and so does one that another set still writes into
+// until that is done.
+TEST(Whole, TheFoldersASetMadeGoWithIt)
+{
+    vlktest::TempDir dir("whole");
+    dir.write("file.txt", "a file, not a folder");
+    fs::create_directory(dir.dir / "old");
+    enum { COMMIT, DISCARD, FAILED, SIGNALLED };
+    struct Case {
+        const char *how;
+        int end;
+        bool stays;
+    };
+    const Case cases[] = {{"put in place", COMMIT, true},
+                          {"discarded", DISCARD, false},
+                          {"a failed commit", FAILED, false},
+                          {"the signal hooks", SIGNALLED, false}};
+    for (const Case &c : cases) {
+        WholeSet set;
+        int error = -1;
+        ASSERT_EQ(0, wholeMakeFolder(&set, dir.path("n1/n2/f.txt"), &error)) << c.how;
+        EXPECT_EQ(0, error) << c.how;
+        ASSERT_EQ(0, wholeMakeFolder(&set, dir.path("old/n3/g.txt"), &error)) << c.how;
+        EXPECT_EQ((std::vector<std::string>{dir.path("n1"), dir.path("n1/n2"), dir.path("old/n3")}), set.made);
+        for (const char *leaf : {"n1/n2/f.txt", "old/n3/g.txt"}) {
+            int fd;
+            ASSERT_EQ(0, wholeOpen(&set, dir.path(leaf), &fd)) << c.how;
+            EXPECT_EQ(0, wholeWrite(fd, "new", 3));
+        }
+        if (c.end == FAILED)
+            wholeFail(&set, dir.path("n1/n2/f.txt"), WHOLE_WRITE, EIO);
+        if (c.end == SIGNALLED)
+            wholeTempDiscard();
+        if (c.end == COMMIT || c.end == FAILED)
+            EXPECT_EQ(c.end == COMMIT ? 0 : WHOLE_WRITE, wholeCommit(&set)) << c.how;
+        else
+            wholeDiscard(&set);
+        EXPECT_EQ(c.stays, fs::exists(dir.dir / "n1")) << c.how;
+        EXPECT_EQ(c.stays, fs::exists(dir.dir / "old/n3")) << c.how;
+        EXPECT_TRUE(fs::is_directory(dir.dir / "old")) << c.how;
+        EXPECT_EQ(c.stays ? "new" : "", vlktest::readFile(dir.dir / "n1/n2/f.txt")) << c.how;
+        fs::remove_all(dir.dir / "n1");
+        fs::remove_all(dir.dir / "old/n3");
+    }
+
+    // A file in the way, or a path past the system's limit: nothing is made.
+    struct Refused {
+        std::string target;
+        int error;
+    };
+    const Refused refused[] = {{dir.path("file.txt/sub/f.txt"), ENOTDIR},
+                               {dir.path("long/" + std::string(5000, 'x') + "/f.txt"), ENAMETOOLONG}};
+    for (const Refused &r : refused) {
+        WholeSet set;
+        int error = 0;
+        EXPECT_EQ(WHOLE_CREATE, wholeMakeFolder(&set, r.target, &error));
+        EXPECT_EQ(r.error, error) << std::strerror(error);
+        EXPECT_TRUE(set.made.empty());
+        EXPECT_EQ(0, set.status);
+    }
+    EXPECT_FALSE(fs::exists(dir.dir / "long"));
+
+    // A folder another set still writes into stays until the hooks find it empty.
+    WholeSet maker, writer;
+    int error, fd;
+    ASSERT_EQ(0, wholeMakeFolder(&maker, dir.path("shared/a.txt"), &error));
+    ASSERT_EQ(0, wholeOpen(&writer, dir.path("shared/b.txt"), &fd));
+    wholeDiscard(&maker);
+    EXPECT_TRUE(fs::is_directory(dir.dir / "shared"));
+    wholeDiscard(&writer);
+    EXPECT_TRUE(fs::is_directory(dir.dir / "shared"));
+    wholeTempDiscard();
+    EXPECT_FALSE(fs::exists(dir.dir / "shared"));
 }
 
 // The signal hooks' call removes every temporary still held, and only those.
@@ -478,8 +797,10 @@ TEST(Whole, TempDiscardRemovesWhatIsHeld)
     ASSERT_EQ(0, wholeOpen(&set, dir.path("b.txt"), &fd));
     ASSERT_EQ(0, wholeReplace(&done, dir.path("kept.txt"), "k", 1));
     EXPECT_EQ(2u, temporaries(dir.dir).size());
+    EXPECT_EQ(1u, temporaries(dir.dir, ".lock").size());
     wholeTempDiscard();
     EXPECT_TRUE(temporaries(dir.dir).empty());
+    EXPECT_TRUE(temporaries(dir.dir, ".lock").empty());
     EXPECT_EQ("k", vlktest::readFile(dir.path("kept.txt")));
     wholeDiscard(&set);
 }

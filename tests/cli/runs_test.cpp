@@ -1,0 +1,363 @@
+// Runs beside runs, through vlkc and vlkdoc: two runs writing into one folder (also from
+// different process number spaces, as containers sharing a folder), two runs writing the
+// same outputs at once, output names as long as the file system takes, and the folders a
+// failed or interrupted run made. One run is held inside its commit (a test build's hook)
+// while the other runs, and every output's bytes, each exit status and message are
+// compared.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/common/testcommon.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A program started in the background; finish() waits for it.
+struct Started {
+    pid_t pid = -1;
+    fs::path out, err;
+};
+
+Started start(const std::vector<std::string> &argv, const fs::path &cwd,
+              const std::map<std::string, std::string> &env = {})
+{
+    static int serial = 0;
+    Started s;
+    s.out = cwd / (".run" + std::to_string(++serial) + ".out");
+    s.err = cwd / (".run" + std::to_string(serial) + ".err");
+    s.pid = fork();
+    if (s.pid == 0) {
+        if (chdir(cwd.c_str()) != 0)
+            _exit(126);
+        int in = open("/dev/null", O_RDONLY);
+        int o = open(s.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int e = open(s.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(in, 0);
+        dup2(o, 1);
+        dup2(e, 2);
+        for (const auto &[name, value] : env)
+            setenv(name.c_str(), value.c_str(), 1);
+        std::vector<char *> args;
+        for (const std::string &a : argv)
+            args.push_back(const_cast<char *>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    return s;
+}
+
+vlktest::Outcome finish(const Started &s)
+{
+    int status = 0;
+    vlktest::Outcome r{-1, "", ""};
+    if (waitpid(s.pid, &status, 0) != s.pid)
+        return r;
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.out = vlktest::readFile(s.out);
+    r.err = vlktest::readFile(s.err);
+    fs::remove(s.out);
+    fs::remove(s.err);
+    return r;
+}
+
+// Waits (two minutes at most) until the file exists: a held run says so this way.
+bool waitFor(const fs::path &file)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!fs::exists(file) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return fs::exists(file);
+}
+
+// The hidden files of a folder whose names end so.
+std::vector<std::string> hidden(const fs::path &dir, const std::string &ending)
+{
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (const auto &entry : fs::recursive_directory_iterator(dir, ec)) {
+        std::string name = entry.path().filename().string();
+        if (name[0] == '.' && name.size() > ending.size() &&
+            name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
+            found.push_back(fs::relative(entry.path(), dir).string());
+    }
+    return found;
+}
+
+const std::string unshareProgram = fs::exists("/usr/bin/unshare") ? "/usr/bin/unshare" : "/bin/unshare";
+
+// Whether a program can run as process 1 of a process number space of its own here.
+bool haveProcessSpaces()
+{
+    vlktest::RunOptions o;
+    o.program = unshareProgram;
+    o.captureErr = true;
+    return fs::exists(unshareProgram) && vlktest::run({"--pid", "--fork", "/bin/true"}, o).code == 0;
+}
+
+class Runs : public ::testing::Test {
+protected:
+    vlktest::TempDir scratch{"vlk_runs_"};
+    fs::path dir = scratch.dir;
+    // The databases of a.c and b.c, and what solo runs of vlkdoc write from them (the text
+    // report and the metrics), by the names "a.vdb", "a.txt", "a.csv" and those of b.
+    std::map<std::string, std::string> solo;
+
+    void SetUp() override
+    {
+        scratch.write("a.c", "int a1(void) { return 1; }\nint a2(void) { return a1() + 2; }\n");
+        scratch.write("b.c", "int b1;\nint b2(void) { return b1; }\nint b3(void) { return b2(); }\n");
+        for (const std::string which : {"a", "b"}) {
+            ASSERT_EQ(0, vlktest::runVlkc({"-q", "-db", which, which + ".c"}, dir.string()).code);
+            ASSERT_EQ(0, vlktest::runVlkdoc({"-vdb", which + ".vdb", "-q", "-text", "solo/t", "-metric", "solo/m"},
+                                            dir.string())
+                             .code);
+            solo[which + ".vdb"] = vlktest::readFile(dir / (which + ".vdb"));
+            solo[which + ".txt"] = vlktest::readFile(dir / "solo/t");
+            solo[which + ".csv"] = vlktest::readFile(dir / "solo/m");
+            ASSERT_NE("", solo[which + ".txt"]);
+        }
+        fs::remove_all(dir / "solo");
+        ASSERT_NE(solo["a.txt"], solo["b.txt"]);
+        ASSERT_NE(solo["a.csv"], solo["b.csv"]);
+    }
+
+    vlktest::Outcome runIn(const char *program, const std::vector<std::string> &args, long fileLimit = 0) const
+    {
+        vlktest::RunOptions o;
+        o.program = vlktest::program(program);
+        o.cwd = dir.string();
+        o.captureErr = true;
+        o.fileLimit = fileLimit;
+        return vlktest::run(args, o);
+    }
+};
+
+}  // namespace
+
+// Two runs into one folder that are both process 1 (each in a process number space of its
+// own, as in two containers sharing the folder): the second runs while the first is held
+// in its commit, with its temporary made. The second must leave the first's temporary
+// alone, and each run's output is its own.
+TEST_F(Runs, RunsOfOneProcessNumberKeepEachOthersTemporaries)
+{
+#ifndef VLK_TEST_HOOKS
+    GTEST_SKIP() << "built without VLK_TEST_HOOKS: no run can be held inside its commit";
+#else
+    if (!haveProcessSpaces())
+        GTEST_SKIP() << "no process number spaces here (unshare --pid needs root)";
+    struct Case {
+        const char *program;
+        std::vector<std::string> first, second;
+        std::map<std::string, std::string> written;  // output -> the solo run's file
+    };
+    const Case cases[] = {
+        {"vlkdoc",
+         {"-vdb", "a.vdb", "-q", "-text", "o/t.txt"},
+         {"-vdb", "b.vdb", "-q", "-metric", "o/m.csv"},
+         {{"o/t.txt", "a.txt"}, {"o/m.csv", "b.csv"}}},
+        {"vlkdoc",
+         {"-vdb", "a.vdb", "-q", "-text", "o/t.txt"},
+         {"-vdb", "b.vdb", "-q", "-text", "o/u.txt"},
+         {{"o/t.txt", "a.txt"}, {"o/u.txt", "b.txt"}}},
+        {"vlkc", {"-q", "-db", "o/g", "a.c"}, {"-q", "-db", "o/h", "b.c"}, {{"o/g.vdb", "a.vdb"}, {"o/h.vdb", "b.vdb"}}},
+    };
+    for (const Case &c : cases) {
+        fs::remove_all(dir / "o");
+        fs::create_directory(dir / "o");
+        const fs::path hold = dir / "hold";
+        vlktest::writeFile(hold, "");
+        std::vector<std::string> first = {unshareProgram, "--pid", "--fork", vlktest::program(c.program)};
+        first.insert(first.end(), c.first.begin(), c.first.end());
+        Started held = start(first, dir, {{"VLK_TEST_COMMIT_HOLD", "0:" + hold.string()}});
+        ASSERT_TRUE(waitFor(hold.string() + ".held")) << c.program;
+        std::vector<std::string> second = {"--pid", "--fork", vlktest::program(c.program)};
+        second.insert(second.end(), c.second.begin(), c.second.end());
+        vlktest::RunOptions o;
+        o.program = unshareProgram;
+        o.cwd = dir.string();
+        o.captureErr = true;
+        vlktest::Outcome other = vlktest::run(second, o);
+        fs::remove(hold);
+        fs::remove(hold.string() + ".held");
+        vlktest::Outcome r = finish(held);
+        EXPECT_EQ(0, other.code) << c.program << ": " << other.err;
+        EXPECT_EQ(0, r.code) << c.program << ": " << r.err;
+        EXPECT_EQ("", r.err) << c.program;
+        for (const auto &[output, from] : c.written)
+            EXPECT_TRUE(vlktest::readFile(dir / output) == solo[from]) << c.program << ": " << output;
+        EXPECT_TRUE(hidden(dir / "o", ".tmp").empty()) << c.program;
+        EXPECT_TRUE(hidden(dir / "o", ".vdb").empty()) << c.program;
+    }
+#endif
+}
+
+// Two runs writing the same outputs at once: the second starts while the first is held in
+// its commit (before its first rename, or after it), and gives way with a message that
+// names the output; the first puts all of its outputs in place, none mixed with the
+// second's.
+TEST_F(Runs, RunsWritingTheSameOutputsAreNeverMixed)
+{
+#ifndef VLK_TEST_HOOKS
+    GTEST_SKIP() << "built without VLK_TEST_HOOKS: no run can be held inside its commit";
+#else
+    struct Case {
+        const char *program;
+        int heldAfter;  // the renames the first run has done when held
+        std::vector<std::string> first, second;
+        std::string refusal;                         // the second run's standard error
+        std::map<std::string, std::string> written;  // output -> the solo run's file
+    };
+    const Case cases[] = {
+        {"vlkdoc", 0,
+         {"-vdb", "a.vdb", "-q", "-text", "t.txt", "-metric", "m.csv"},
+         {"-vdb", "b.vdb", "-q", "-text", "t.txt", "-metric", "m.csv"},
+         "Error: unable to create 't.txt': another run writes it\n"
+         "Error: unable to create 'm.csv': another run writes it\n",
+         {{"t.txt", "a.txt"}, {"m.csv", "a.csv"}}},
+        {"vlkdoc", 1,
+         {"-vdb", "a.vdb", "-q", "-text", "t.txt", "-metric", "m.csv"},
+         {"-vdb", "b.vdb", "-q", "-text", "t.txt", "-metric", "m.csv"},
+         "Error: unable to create 'm.csv': another run writes it\n",
+         {{"t.txt", "a.txt"}, {"m.csv", "a.csv"}}},
+        {"vlkc", 0, {"-q", "-db", "g", "a.c"}, {"-q", "-db", "g", "b.c"},
+         "Error: unable to create 'g': another run writes it\n", {{"g.vdb", "a.vdb"}}},
+    };
+    for (const Case &c : cases) {
+        for (const char *f : {"t.txt", "m.csv", "g.vdb"})
+            fs::remove(dir / f);
+        const fs::path hold = dir / "hold";
+        vlktest::writeFile(hold, "");
+        std::vector<std::string> first = {vlktest::program(c.program)};
+        first.insert(first.end(), c.first.begin(), c.first.end());
+        Started held =
+            start(first, dir, {{"VLK_TEST_COMMIT_HOLD", std::to_string(c.heldAfter) + ":" + hold.string()}});
+        ASSERT_TRUE(waitFor(hold.string() + ".held")) << c.program << " " << c.heldAfter;
+        vlktest::Outcome other = runIn(c.program, c.second);
+        fs::remove(hold);
+        fs::remove(hold.string() + ".held");
+        vlktest::Outcome r = finish(held);
+        EXPECT_EQ(1, other.code) << c.program << " " << c.heldAfter << ": " << other.err;
+        EXPECT_EQ(c.refusal, other.err) << c.program << " " << c.heldAfter;
+        EXPECT_EQ(0, r.code) << c.program << " " << c.heldAfter << ": " << r.err;
+        for (const auto &[output, from] : c.written)
+            EXPECT_TRUE(vlktest::readFile(dir / output) == solo[from]) << c.program << " " << c.heldAfter << ": " << output;
+        EXPECT_TRUE(hidden(dir, ".tmp").empty()) << c.program;
+        EXPECT_TRUE(hidden(dir, ".lock").empty()) << c.program;
+    }
+#endif
+}
+
+// Output names as long as the file system takes (255 bytes on most): the temporary beside
+// each takes a shorter name, and the output is written.
+TEST_F(Runs, OutputNamesAsLongAsTheFileSystemTakes)
+{
+    struct Case {
+        const char *program;
+        std::vector<std::string> args;
+        std::string output, from;
+    };
+    const std::string y244(244, 'y'), y255(255, 'y'), m250 = std::string(246, 'm') + ".csv", g251(251, 'g');
+    const Case cases[] = {
+        {"vlkdoc", {"-vdb", "a.vdb", "-q", "-text", y244}, y244, "a.txt"},
+        {"vlkdoc", {"-vdb", "a.vdb", "-q", "-text", y255}, y255, "a.txt"},
+        {"vlkdoc", {"-vdb", "a.vdb", "-q", "-text", "sub/" + y255}, "sub/" + y255, "a.txt"},
+        {"vlkdoc", {"-vdb", "b.vdb", "-q", "-metric", m250}, m250, "b.csv"},
+        {"vlkc", {"-q", "-db", g251, "a.c"}, g251 + ".vdb", "a.vdb"},
+    };
+    for (const Case &c : cases) {
+        vlktest::Outcome r = runIn(c.program, c.args);
+        EXPECT_EQ(0, r.code) << c.program << " " << c.output.size() << ": " << r.err;
+        EXPECT_EQ("", r.err) << c.program << " " << c.output.size();
+        EXPECT_TRUE(vlktest::readFile(dir / c.output) == solo[c.from]) << c.program << " " << c.output.size();
+        fs::remove(dir / c.output);
+    }
+    EXPECT_TRUE(hidden(dir, ".tmp").empty());
+    EXPECT_TRUE(hidden(dir, ".tmp.vdb").empty());
+}
+
+// A run that fails, or is ended by Ctrl-C, removes the folders it made for its outputs,
+// and only those: the folders that were there before stay.
+TEST_F(Runs, AFailedOrInterruptedRunRemovesTheFoldersItMade)
+{
+    // Folders that can be made, each within the system's limit on a path, for a file whose
+    // temporary would pass it.
+    std::string deep;
+    for (int i = 0; i < 2040; i++)
+        deep += "d/";
+    const std::vector<std::string> report = {"-vdb", "a.vdb", "-q"};
+    auto with = [](std::vector<std::string> first, const std::vector<std::string> &more) {
+        first.insert(first.end(), more.begin(), more.end());
+        return first;
+    };
+    struct Case {
+        const char *how;
+        const char *program;
+        std::vector<std::string> args;
+        long fileLimit;
+        int signal;         // sent while the run is held in its commit; 0 for none
+        std::string error;  // standard error, or "" when any
+    };
+    const Case cases[] = {
+        {"an output that cannot be made", "vlkdoc", with(report, {"-text", "newdir/t.txt", "-metric", "/proc/x.csv"}),
+         0, 0, ""},
+        {"an HTML folder on a full disk", "vlkdoc", with(report, {"-html", "newh/a/b", "-text", "old/new/t.txt"}), 300,
+         0, ""},
+        {"a folder path past the system's limit", "vlkdoc", with(report, {"-metric", deep + "m.csv"}), 0, 0,
+         "Error: unable to create '" + deep + "m.csv': File name too long\n"},
+        {"Ctrl-C", "vlkdoc", with(report, {"-html", "newh/a/b", "-text", "newdir/t.txt", "-metric", "old/new/m.csv"}),
+         0, SIGINT, ""},
+        {"a database on a full disk", "vlkc", {"-q", "-db", "old/new/g", "a.c"}, 300, 0, ""},
+        {"Ctrl-C during an analysis", "vlkc", {"-q", "-db", "newdir/deeper/g", "a.c"}, 0, SIGINT, ""},
+    };
+    for (const Case &c : cases) {
+        for (const char *made : {"newdir", "newh", "d", "old/new"})
+            fs::remove_all(dir / made);
+        fs::create_directory(dir / "old");
+        vlktest::writeFile(dir / "old" / "keep", "kept");
+        std::vector<std::string> args = c.args;
+        vlktest::Outcome r;
+        if (c.signal) {
+#ifndef VLK_TEST_HOOKS
+            continue;
+#else
+            const fs::path hold = dir / "hold";
+            vlktest::writeFile(hold, "");
+            args.insert(args.begin(), vlktest::program(c.program));
+            Started held = start(args, dir, {{"VLK_TEST_COMMIT_HOLD", "0:" + hold.string()}});
+            ASSERT_TRUE(waitFor(hold.string() + ".held")) << c.how;
+            EXPECT_TRUE(fs::is_directory(dir / "newdir")) << c.how;
+            kill(held.pid, c.signal);
+            r = finish(held);
+            fs::remove(hold);
+            fs::remove(hold.string() + ".held");
+            EXPECT_EQ(128 + c.signal, r.code) << c.how << ": " << r.err;
+#endif
+        } else {
+            r = runIn(c.program, args, c.fileLimit);
+            EXPECT_EQ(1, r.code) << c.how << ": " << r.err;
+            if (!c.error.empty()) {
+                EXPECT_EQ(c.error, r.err) << c.how;
+            }
+        }
+        for (const char *made : {"newdir", "newh", "d", "old/new"})
+            EXPECT_FALSE(fs::exists(dir / made)) << c.how << ": " << made;
+        EXPECT_EQ("kept", vlktest::readFile(dir / "old" / "keep")) << c.how;
+        EXPECT_TRUE(hidden(dir, ".tmp").empty()) << c.how;
+        EXPECT_TRUE(hidden(dir, ".vdb").empty()) << c.how;
+        EXPECT_TRUE(hidden(dir, ".lock").empty()) << c.how;
+    }
+}
