@@ -778,6 +778,8 @@ static DeclEntity *decl_lookupCreate(DeclEntity *scope, int want, int refKind,
         if (want == DECL_TYPEDEF && found->kind == DECL_VARIABLE &&
             (found->flags & DECL_F_UNRESOLVED))
             decl_kindSet(table, key, found, DECL_TYPEDEF);
+        else if (want == DECL_TYPEDEF && decl_isClassKind(found->kind))
+            found->flags |= DECL_F_TYPEWORD;
         else if (want == DECL_CLASS && found->kind == DECL_TYPEDEF &&
                  (found->flags & DECL_F_UNKNOWN))
             decl_kindSet(table, key, found, DECL_CLASS);
@@ -806,7 +808,11 @@ static DeclEntity *decl_lookupCreate(DeclEntity *scope, int want, int refKind,
     // A name of inactive code finds what is there; only macros and files are made for it.
     if (!want || (want == DECL_MEMBER && (refKind == DECL_REF_INACTIVE || refKind == DECL_REF_INACTIVEUSE)))
         return nullptr;
+    // A type named by a word alone is the file's, as a typedef of a header it includes is:
+    // known to every function after the one that named it first.
     DeclEntity *home = scope ? decl_enclosingFile(scope) : nullptr;
+    if (!home && !scope && want == DECL_TYPEDEF)
+        home = decl_enclosingFile(decl_current());
     if (!home)
         home = scope ? scope : decl_current();
     DeclEntity *e;
@@ -1467,7 +1473,7 @@ static DeclEntity *decl_create(Create c)
             bool settles = kind == DECL_FUNCTION || kind == DECL_ENUM || decl_isClassKind(kind);
             if (refKind == DECL_REF_DEFINITION || (settles && (e->flags & DECL_F_UNKNOWN))) {
                 e->kind = kind;  // the kind it was found by: its slot's copy holds
-                e->flags = flags;
+                e->flags = flags | (e->flags & DECL_F_TYPEWORD);
                 e->parent = scope;
                 decl_setText(&e->type, typeText);
                 decl_setText(&e->params, c.params);
@@ -1635,10 +1641,19 @@ DeclEntity *declRefKind(int refKind, IdPart *name, int lookupKind, DeclEntity *s
 
 int declNameMeaning(const IdPart *name)
 {
-    if (!decl_current() || !name || name->next != name || name->kind != TOK_IDENT || !name->text)
+    if (!name || name->next != name || name->kind != TOK_IDENT)
         return 0;
-    const NameKey key(name->text);
-    // The nearest scope that knows the name decides, as a lookup would.
+    return declWordMeaning(name->text);
+}
+
+int declWordMeaning(const char *word)
+{
+    if (!decl_current() || !word)
+        return 0;
+    const NameKey key(word);
+    // The nearest scope that knows the name decides, as a lookup would. In it a block's
+    // names come first: an object declared there (`int T1` in a block of a function with
+    // a typedef T1) hides a typedef after it, but not what was made only from uses.
     auto meaning = [&key](const DeclEntity *s) {
         if (!s->names)
             return -1;
@@ -1646,11 +1661,16 @@ int declNameMeaning(const IdPart *name)
         if (!slot->first)
             return -1;
         int m = 0;
+        bool hidden = false;
         for (const DeclEntity *e = slot->first; e; e = e->nextNamed) {
             if (e->kind == DECL_FUNCTION)
                 return static_cast<int>(DECL_FUNCTION);
-            if (e->kind == DECL_TYPEDEF)
+            if ((e->kind == DECL_TYPEDEF || (e->flags & DECL_F_TYPEWORD)) && !hidden)
                 m = DECL_TYPEDEF;
+            else if (!m && !(e->flags & DECL_F_UNKNOWN) &&
+                     (e->kind == DECL_VARIABLE || e->kind == DECL_LOCALVARIABLE ||
+                      e->kind == DECL_PARAMETER || e->kind == DECL_ENUMERATOR))
+                hidden = true;
         }
         return m;
     };
