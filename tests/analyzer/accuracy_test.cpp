@@ -31,9 +31,9 @@ const char *const acc_sources[] = {"helpers.h", "user.c", "other.c", "members.cp
                                    "conversion.cpp", "outofline.h", "outofline.cpp",
                                    "outoflocal.cpp", "longname.h", "longname.cpp", "longname.c",
                                    "attrs.cpp", "lookup.c", "lookup.cpp", "spelling.h", "spelling.cpp",
-                                   "body.c", "restrict.c", "ambiguous.c", "tnames.c"};
+                                   "body.c", "restrict.c", "ambiguous.c", "tnames.c", "tnames.cpp"};
 const char *const acc_projectSources[] = {"gnu.c", "gccdef.c", "gccdef.cpp", "has/has.c", "has/has.cpp",
-                                          "tnames.c"};
+                                          "tnames.c", "tnames.cpp"};
 enum { DIRECT,
        PROJECT };
 
@@ -1022,6 +1022,13 @@ const TypeNameRef type_nameRefs[] = {
     {"header type", "row2", K_FN, USE, "regex_t", K_UTYPE, "24:64"},
     {"header type", "row2b", K_FN, USE, "Node", K_UTYPE, "28:18"},
     {"header type", "row2b", K_FN, USE, "hsize_t", K_UTYPE, "28:33"},
+    // A struct named by a word alone (its typedef in the header), and types the file
+    // learns from the declaration whose initializer names them.
+    {"header type", "row2c", K_FN, USE, "tn_pool", K_STRUCT, "84:18"},
+    {"header type", "row2c", K_FN, USE, "tn_long", K_UTYPE, "82:17"},
+    {"header type", "row2c", K_FN, USE, "tn_blk", K_UTYPE, "83:32"},
+    // The type after `new` (tnames.cpp).
+    {"new", "tn_make", K_FN, USE, "Tn", K_STRUCT, "5:18 6:19"},
     // Inactive code: the types active code has, hoff_t named only by a local of row2.
     {"inactive", "row3", K_FN, INACTIVE_USE, "ul", K_TYPEDEF, "33:12"},
     {"inactive", "row3", K_FN, INACTIVE_USE, "PT", K_TYPEDEF, "33:26"},
@@ -1127,9 +1134,11 @@ TEST(Accuracy, TypeNamedAloneIsTheType)
         // No type and no local of the file is an object made from its uses; of what the
         // file stored, the one unknown object is the argument the unknown macro declares.
         for (const char *name : {"PT", "ul", "u8l", "tn_page", "uintptr_t", "Node", "regex_t", "hsize_t",
-                                 "hoff_t", "u8", "param_t", "g2", "ip", "blk", "cur", "m2"})
+                                 "hoff_t", "u8", "param_t", "g2", "ip", "blk", "cur", "m2", "tn_pool",
+                                 "tn_long", "tn_blk", "Tn"})
             EXPECT_TRUE(acc_entities(name, VDB_KIND_UNKNOWN_OBJECT).empty()) << mode << name;
         EXPECT_EQ(acc_storedUnknownObjects("tnames.c"), std::vector<std::string>{"e"}) << mode;
+        EXPECT_EQ(acc_storedUnknownObjects("tnames.cpp"), std::vector<std::string>{}) << mode;
         qyDbClose();
     }
 }

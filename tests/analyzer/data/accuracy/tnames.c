@@ -75,3 +75,11 @@ int kept(int a, int b, int (*cb)(int), struct ops *o)
     }
     return r;
 }
+struct tn_pool { tn_pool *next; };
+unsigned long row2c(void *tn_alloc(unsigned long))
+{
+    tn_pool *page = 0;
+    tn_long c = (tn_long)-1;
+    tn_blk *b = tn_alloc(sizeof(tn_blk));
+    return sizeof(tn_pool) + (page != 0) + c + (b != 0);
+}

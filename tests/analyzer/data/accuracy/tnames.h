@@ -7,3 +7,6 @@ typedef unsigned long hsize_t;
 typedef long hoff_t;
 typedef unsigned char u8;
 typedef unsigned int param_t;
+typedef struct tn_pool tn_pool;
+typedef unsigned int tn_long;
+typedef struct { int n; } tn_blk;
