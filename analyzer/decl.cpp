@@ -764,6 +764,18 @@ static int decl_lookupKindOf(int refKind)
     }
 }
 
+// A typedef of the name in scope's table, or a class that a plain word named as a type.
+static DeclEntity *decl_typeFind(const DeclEntity *scope, const NameKey &key)
+{
+    if (!scope || !scope->names)
+        return nullptr;
+    const NameSlot *slot = decl_slot(static_cast<const NameTable *>(scope->names), key);
+    for (DeclEntity *e = slot->first; e; e = e->nextNamed)
+        if (e->kind == DECL_TYPEDEF || (decl_isClassKind(e->kind) && (e->flags & DECL_F_TYPEWORD)))
+            return e;
+    return nullptr;
+}
+
 // Finds name from scope outwards (or creates it when a kind is known).
 static DeclEntity *decl_lookupCreate(DeclEntity *scope, int want, int refKind,
                                      const NameKey &key)
@@ -804,6 +816,24 @@ static DeclEntity *decl_lookupCreate(DeclEntity *scope, int want, int refKind,
             break;
         }
         s = s->parent;
+    }
+    // A name known only as a type where it is used as an object was read so by mistake (a
+    // template argument, `wxVector<wxBitmap>`; a macro's argument naming a type): it is
+    // the type's use, and no object is made for it.
+    if (want == DECL_VARIABLE && refKind == DECL_REF_USE) {
+        scopes = 0;
+        for (DeclEntity *s = start; s && scopes < DECL_MAX_SCOPES; ++scopes) {
+            if (DeclEntity *type = decl_typeFind(s, key))
+                return type;
+            if (s->flags & DECL_F_UNRESOLVED) {
+                DeclEntity *file = decl_enclosingFile(s);
+                DeclEntity *type = file && file != s ? decl_typeFind(file, key) : nullptr;
+                if (type)
+                    return type;
+                break;
+            }
+            s = s->parent;
+        }
     }
     // A name of inactive code finds what is there; only macros and files are made for it.
     if (!want || (want == DECL_MEMBER && (refKind == DECL_REF_INACTIVE || refKind == DECL_REF_INACTIVEUSE)))

@@ -1015,6 +1015,9 @@ const TypeNameRef type_nameRefs[] = {
     {"typedef alone", "row1", K_FN, USE, "u8l", K_TYPEDEF, "16:28"},
     // `typedef struct tn_page {...} tn_page;`: the typedef is read back joined with the struct.
     {"typedef alone", "row1", K_FN, USE, "tn_page", K_STRUCT, "13:58"},
+    // Arguments of an unknown macro or a function that name a type alone.
+    {"typedef alone", "row1b", K_FN, USE, "PT", K_TYPEDEF, "88:20"},
+    {"typedef alone", "row1b", K_FN, USE, "ul", K_TYPEDEF, "88:38"},
     // Types of the header, known where the file names them as types (also in an earlier
     // function), or only a cast can be followed by what follows.
     {"header type", "row2", K_FN, USE, "uintptr_t", K_UTYPE, "24:12 24:27"},

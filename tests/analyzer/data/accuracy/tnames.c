@@ -83,3 +83,7 @@ unsigned long row2c(void *tn_alloc(unsigned long))
     tn_blk *b = tn_alloc(sizeof(tn_blk));
     return sizeof(tn_pool) + (page != 0) + c + (b != 0);
 }
+unsigned long row1b(unsigned long n)
+{
+    return TN_COUNT(PT, n) + tn_align(ul);
+}
