@@ -764,6 +764,18 @@ static int decl_lookupKindOf(int refKind)
     }
 }
 
+// A typedef of the name in scope's table, or a class that a plain word named as a type.
+static DeclEntity *decl_typeFind(const DeclEntity *scope, const NameKey &key)
+{
+    if (!scope || !scope->names)
+        return nullptr;
+    const NameSlot *slot = decl_slot(static_cast<const NameTable *>(scope->names), key);
+    for (DeclEntity *e = slot->first; e; e = e->nextNamed)
+        if (e->kind == DECL_TYPEDEF || (decl_isClassKind(e->kind) && (e->flags & DECL_F_TYPEWORD)))
+            return e;
+    return nullptr;
+}
+
 // Finds name from scope outwards (or creates it when a kind is known).
 static DeclEntity *decl_lookupCreate(DeclEntity *scope, int want, int refKind,
                                      const NameKey &key)
@@ -778,6 +790,8 @@ static DeclEntity *decl_lookupCreate(DeclEntity *scope, int want, int refKind,
         if (want == DECL_TYPEDEF && found->kind == DECL_VARIABLE &&
             (found->flags & DECL_F_UNRESOLVED))
             decl_kindSet(table, key, found, DECL_TYPEDEF);
+        else if (want == DECL_TYPEDEF && decl_isClassKind(found->kind))
+            found->flags |= DECL_F_TYPEWORD;
         else if (want == DECL_CLASS && found->kind == DECL_TYPEDEF &&
                  (found->flags & DECL_F_UNKNOWN))
             decl_kindSet(table, key, found, DECL_CLASS);
@@ -803,10 +817,32 @@ static DeclEntity *decl_lookupCreate(DeclEntity *scope, int want, int refKind,
         }
         s = s->parent;
     }
+    // A name known only as a type where it is used as an object was read so by mistake (a
+    // template argument, `wxVector<wxBitmap>`; a macro's argument naming a type): it is
+    // the type's use, and no object is made for it.
+    if (want == DECL_VARIABLE && refKind == DECL_REF_USE) {
+        scopes = 0;
+        for (DeclEntity *s = start; s && scopes < DECL_MAX_SCOPES; ++scopes) {
+            if (DeclEntity *type = decl_typeFind(s, key))
+                return type;
+            if (s->flags & DECL_F_UNRESOLVED) {
+                DeclEntity *file = decl_enclosingFile(s);
+                DeclEntity *type = file && file != s ? decl_typeFind(file, key) : nullptr;
+                if (type)
+                    return type;
+                break;
+            }
+            s = s->parent;
+        }
+    }
     // A name of inactive code finds what is there; only macros and files are made for it.
     if (!want || (want == DECL_MEMBER && (refKind == DECL_REF_INACTIVE || refKind == DECL_REF_INACTIVEUSE)))
         return nullptr;
+    // A type named by a word alone is the file's, as a typedef of a header it includes is:
+    // known to every function after the one that named it first.
     DeclEntity *home = scope ? decl_enclosingFile(scope) : nullptr;
+    if (!home && !scope && want == DECL_TYPEDEF)
+        home = decl_enclosingFile(decl_current());
     if (!home)
         home = scope ? scope : decl_current();
     DeclEntity *e;
@@ -1467,7 +1503,7 @@ static DeclEntity *decl_create(Create c)
             bool settles = kind == DECL_FUNCTION || kind == DECL_ENUM || decl_isClassKind(kind);
             if (refKind == DECL_REF_DEFINITION || (settles && (e->flags & DECL_F_UNKNOWN))) {
                 e->kind = kind;  // the kind it was found by: its slot's copy holds
-                e->flags = flags;
+                e->flags = flags | (e->flags & DECL_F_TYPEWORD);
                 e->parent = scope;
                 decl_setText(&e->type, typeText);
                 decl_setText(&e->params, c.params);
@@ -1635,10 +1671,19 @@ DeclEntity *declRefKind(int refKind, IdPart *name, int lookupKind, DeclEntity *s
 
 int declNameMeaning(const IdPart *name)
 {
-    if (!decl_current() || !name || name->next != name || name->kind != TOK_IDENT || !name->text)
+    if (!name || name->next != name || name->kind != TOK_IDENT)
         return 0;
-    const NameKey key(name->text);
-    // The nearest scope that knows the name decides, as a lookup would.
+    return declWordMeaning(name->text);
+}
+
+int declWordMeaning(const char *word)
+{
+    if (!decl_current() || !word)
+        return 0;
+    const NameKey key(word);
+    // The nearest scope that knows the name decides, as a lookup would. In it a block's
+    // names come first: an object declared there (`int T1` in a block of a function with
+    // a typedef T1) hides a typedef after it, but not what was made only from uses.
     auto meaning = [&key](const DeclEntity *s) {
         if (!s->names)
             return -1;
@@ -1646,11 +1691,16 @@ int declNameMeaning(const IdPart *name)
         if (!slot->first)
             return -1;
         int m = 0;
+        bool hidden = false;
         for (const DeclEntity *e = slot->first; e; e = e->nextNamed) {
             if (e->kind == DECL_FUNCTION)
                 return static_cast<int>(DECL_FUNCTION);
-            if (e->kind == DECL_TYPEDEF)
+            if ((e->kind == DECL_TYPEDEF || (e->flags & DECL_F_TYPEWORD)) && !hidden)
                 m = DECL_TYPEDEF;
+            else if (!m && !(e->flags & DECL_F_UNKNOWN) &&
+                     (e->kind == DECL_VARIABLE || e->kind == DECL_LOCALVARIABLE ||
+                      e->kind == DECL_PARAMETER || e->kind == DECL_ENUMERATOR))
+                hidden = true;
         }
         return m;
     };

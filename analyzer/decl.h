@@ -78,7 +78,10 @@ enum {
     DECL_F_ABSTRACT = 0x040,
     DECL_F_INACTIVEMACRO = 0x080,
     DECL_F_INCLASS = 0x100,
-    DECL_F_UNKNOWN = 0x200
+    DECL_F_UNKNOWN = 0x200,
+    // A class named by a plain word as a type (`git_pool_page *p` for the struct of that
+    // name, whose typedef is in a header the file does not read): its name is a type.
+    DECL_F_TYPEWORD = 0x400
 };
 
 struct DeclEntity;
@@ -186,8 +189,11 @@ DeclEntity *declRefKind(int refKind, IdPart *name, int lookupKind, DeclEntity *s
 // What a plain name (one identifier) means where the parser stands, in the nearest scope
 // that knows it: DECL_FUNCTION when a function is known by it there, DECL_TYPEDEF when a
 // type name is (a typedef, or a name met before as the type of something), else 0. A
-// qualified name gives 0. Creates nothing.
+// qualified name gives 0. Creates nothing. A typedef is the meaning only where no object
+// declared in a nearer block hides it.
 int declNameMeaning(const IdPart *name);
+// The same for a word given as its text (null gives 0).
+int declWordMeaning(const char *word);
 
 // Queues a preprocessor reference at (line, column): refKind to an entity of entityKind
 // (0: by the reference kind) named name; or, with define set, the definition of the macro

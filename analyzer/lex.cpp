@@ -43,8 +43,13 @@ static const LexKeyword lex_c3[] = {{"asm", TOK_ASM}, {"for", TOK_FOR}, {"int", 
 static const LexKeyword lex_c4[] = {{"auto", TOK_AUTO}, {"case", TOK_CASE}, {"char", TOK_KCHAR}, {"else", TOK_ELSE}, {"enum", TOK_ENUM}, {"goto", TOK_GOTO}, {"long", TOK_LONG}, {"void", TOK_VOID}, {nullptr, 0}};
 static const LexKeyword lex_c5[] = {{"break", TOK_BREAK}, {"const", TOK_CONST}, {"float", TOK_KFLOAT}, {"short", TOK_SHORT}, {"union", TOK_UNION}, {"while", TOK_WHILE}, {nullptr, 0}};
 static const LexKeyword lex_c6[] = {{"double", TOK_DOUBLE}, {"export", TOK_EXPORT}, {"extern", TOK_EXTERN}, {"return", TOK_RETURN}, {"signed", TOK_SIGNED}, {"sizeof", TOK_SIZEOF}, {"static", TOK_STATIC}, {"struct", TOK_STRUCT}, {"switch", TOK_SWITCH}, {nullptr, 0}};
-static const LexKeyword lex_c7[] = {{"default", TOK_DEFAULT}, {"typedef", TOK_TYPEDEF}, {nullptr, 0}};
-static const LexKeyword lex_c8[] = {{"continue", TOK_CONTINUE}, {"register", TOK_REGISTER}, {"unsigned", TOK_UNSIGNED}, {"volatile", TOK_VOLATILE}, {nullptr, 0}};
+static const LexKeyword lex_c7[] = {{"alignof", TOK_SIZEOF}, {"default", TOK_DEFAULT}, {"typedef", TOK_TYPEDEF}, {nullptr, 0}};
+static const LexKeyword lex_c8[] = {{"_Alignof", TOK_SIZEOF}, {"continue", TOK_CONTINUE}, {"register", TOK_REGISTER}, {"unsigned", TOK_UNSIGNED}, {"volatile", TOK_VOLATILE}, {nullptr, 0}};
+// The alignment operators read as `sizeof` reads its operand: a type named in them is
+// used, and nothing is called (`alignof` is C23's and C++'s spelling, `_Alignof` C11's,
+// `__alignof` and `__alignof__` GCC's).
+static const LexKeyword lex_c9[] = {{"__alignof", TOK_SIZEOF}, {nullptr, 0}};
+static const LexKeyword lex_c11[] = {{"__alignof__", TOK_SIZEOF}, {nullptr, 0}};
 static const LexKeyword lex_x3[] = {{"new", TOK_NEW}, {"try", TOK_TRY}, {nullptr, 0}};
 static const LexKeyword lex_x4[] = {{"bool", TOK_BOOL}, {"this", TOK_THIS}, {"true", TOK_TRUE}, {nullptr, 0}};
 static const LexKeyword lex_x5[] = {{"catch", TOK_CATCH}, {"class", TOK_CLASS}, {"false", TOK_FALSE}, {"throw", TOK_THROW}, {"using", TOK_USING}, {nullptr, 0}};
@@ -65,7 +70,7 @@ static const LexKeyword lex_r10[] = {{"__restrict", TOK_IGNORE}, {nullptr, 0}};
 static const LexKeyword lex_r12[] = {{"__restrict__", TOK_IGNORE}, {nullptr, 0}};
 
 static const LexKeyword *const lex_every[17] = {nullptr, nullptr, lex_c2, lex_c3, lex_c4, lex_c5,
-                                                lex_c6, lex_c7, lex_c8, nullptr, lex_r10, nullptr,
+                                                lex_c6, lex_c7, lex_c8, lex_c9, lex_r10, lex_c11,
                                                 lex_r12};
 static const LexKeyword *const lex_conly[17] = {nullptr, nullptr, nullptr, nullptr, nullptr,
                                                 nullptr, nullptr, nullptr, lex_k8};

@@ -1052,10 +1052,15 @@ static void pars_ptrOperators(ParsId &ptr)
 static bool pars_parameterList(std::vector<ParsParam> &params,
                                std::vector<ParsExprList> &bounds);
 
-// The parameter list being read (its parameters so far), and where the bounds of its arrays
-// that name one of them go; null outside a parameter list.
-static const std::vector<ParsParam> *pars_listParams;
-static std::vector<ParsExprList> *pars_listBounds;
+// The parameter lists being read, innermost first: each one's parameters so far, and where
+// the bounds of arrays that name one of them go, also from a list inside it
+// (`int g(int m, int (*fp)(int a[m]))`); null outside a parameter list.
+struct ParsList {
+    const std::vector<ParsParam> *params;
+    std::vector<ParsExprList> *bounds;
+    const ParsList *outer;
+};
+static const ParsList *pars_list;
 
 // Whether id is the plain name of one of params.
 static bool pars_isParameterName(const IdPart *id, const std::vector<ParsParam> &params)
@@ -1117,11 +1122,14 @@ static void pars_arrayDims(ParsId &array)
     while (sToken() == TOK_LBRACKET) {
         array.p = idAppendToken(array.p);
         sNext();
-        if (pars_listParams) {
+        if (pars_list) {
             ParsExprList bound;
             pars_expressionList(&bound);
-            if (pars_namesParameter(bound, *pars_listParams))
-                pars_listBounds->push_back(std::move(bound));
+            const ParsList *l = pars_list;
+            while (l && !pars_namesParameter(bound, *l->params))
+                l = l->outer;
+            if (l)
+                l->bounds->push_back(std::move(bound));
             else
                 pars_exprRef(bound);
         } else {
@@ -1623,17 +1631,12 @@ static void pars_parameter(ParsParam &param)
 static bool pars_parameterList(std::vector<ParsParam> &params,
                                std::vector<ParsExprList> &bounds)
 {
-    struct List {
-        const std::vector<ParsParam> *params = pars_listParams;
-        std::vector<ParsExprList> *bounds = pars_listBounds;
-        ~List()
-        {
-            pars_listParams = params;
-            pars_listBounds = bounds;
-        }
-    } outer;
-    pars_listParams = &params;
-    pars_listBounds = &bounds;
+    const ParsList list{&params, &bounds, pars_list};
+    struct Restore {
+        const ParsList *outer;
+        ~Restore() { pars_list = outer; }
+    } restore{pars_list};
+    pars_list = &list;
     // At `(`.
     sNext();
     if (sToken() == TOK_RPAREN) {

@@ -148,12 +148,48 @@ static void pars_addType(ParsExprList &list, IdPart *name, int kind)
     list.push_back(std::move(n));
 }
 
-// The words of a type name in a cast or `sizeof` that starts with a type word, up to the
-// `)` that closes it (not consumed), into list: a name after a class key is a use of that
-// class, a struct or an enum (`sizeof(struct pt)`, `(struct pt *)v`), the first name of a
-// type (`(const PT *)v`) a use of the type; a declarator's name after it (a parameter of
+// Whether word is a name of the type of the declaration whose initializer is being
+// reported.
+static bool pars_inInitType(const char *word)
+{
+    if (!pars_initType || !word)
+        return false;
+    const IdPart *p = pars_initType->next;
+    do {
+        if (p->kind == TOK_IDENT && p->text && std::strcmp(p->text, word) == 0)
+            return true;
+        p = p->next;
+    } while (p != pars_initType->next);
+    return false;
+}
+
+// What a plain name means where the parser stands: DECL_TYPEDEF for a type (of the
+// declaration whose initializer holds it, or known to the model), DECL_FUNCTION for a
+// function, else 0.
+static int pars_wordMeaning(const char *word)
+{
+    return pars_inInitType(word) ? DECL_TYPEDEF : declWordMeaning(word);
+}
+
+// Whether the current token is a plain name that is a type where it stands. In C such a
+// name after `(` makes the group a type name whatever follows (`(ul)-1`, `(PT){1, 2}`,
+// `(PT (*)(int))f`, `sizeof(PT[4])`); a name that an object declared nearer hides is no
+// type (`int T1` in a block: `(T1) * 2` is a product).
+static bool pars_typedefHere(void)
+{
+    return sToken() == TOK_IDENT && sToken2() != TOK_COLONCOLON &&
+           pars_wordMeaning(sLiteral()) == DECL_TYPEDEF;
+}
+
+// The words of a type name in a cast or `sizeof` that starts with a type word or a type's
+// name, up to the `)` that closes it (not consumed), into list: a name after a class key is
+// a use of that class, a struct or an enum (`sizeof(struct pt)`, `(struct pt *)v`), the
+// first name of a type (`(const PT *)v`, also before a declarator's group:
+// `(PT (*)(int))f`) a use of the type; a declarator's name after it (a parameter of
 // `(int (*)(size_t n))`) names nothing. The bound of an array (`sizeof(int[n])`) is an
-// expression, and so is the operand of a word followed by a group (`__typeof__(x)`).
+// expression, which goes into list with the rest (a parameter list may hold it back until
+// its parameters exist), and so is the operand of a word that is no type here followed by
+// a group (`__typeof__(x)`).
 static void pars_typeName(ParsExprList &list)
 {
     bool typeSeen = false;
@@ -179,7 +215,7 @@ static void pars_typeName(ParsExprList &list)
                 pars_addType(list, pars_qualifiedId(0, true), kind);
             }
             typeSeen = true;
-        } else if (t == TOK_IDENT && sToken2() == TOK_LPAREN) {
+        } else if (t == TOK_IDENT && sToken2() == TOK_LPAREN && (typeSeen || !pars_typedefHere())) {
             sNext();  // a word with an operand: its group is read as expressions
             sNext();
             pars_expressionList(nullptr);
@@ -194,7 +230,10 @@ static void pars_typeName(ParsExprList &list)
             typeSeen = true;
         } else if (t == TOK_LBRACKET) {
             sNext();
-            pars_expressionList(nullptr);
+            ParsExpr bound;
+            bound.kind = PARS_E_INDEX;
+            pars_expressionList(&bound.sub);
+            list.push_back(std::move(bound));
             pars_closeGroup(TOK_RBRACKET, PARS_S_RBRACKET);
         } else if (t == TOK_LPAREN || t == TOK_COMMA) {
             if (t == TOK_LPAREN)
@@ -248,6 +287,22 @@ static void pars_nameChain(ParsExprList &list)
 
 static void pars_primary(ParsExprList &list);
 
+// `FOREACH(h) { int k = 5; }`: a brace right after a call group (an unknown macro heading a
+// statement) opens the statement's block, which no expression goes on into.
+static bool pars_opensBlock(const ParsExprList &list)
+{
+    size_t n = list.size();
+    return n >= 2 && list[n - 1].kind == PARS_E_PARENS && list[n - 2].kind == PARS_E_NAME;
+}
+
+// A token that no operand in parentheses can be followed by: after `(a)` a literal, `~`
+// or `!` can only be the operand of a cast (`(u32)3`, `(u8)~mask`).
+static bool pars_onlyCastOperand(int t)
+{
+    return t == TOK_INT || t == TOK_FLOAT || t == TOK_STRING || t == TOK_CHAR || t == TOK_TILDE ||
+           t == TOK_NOT;
+}
+
 static void pars_newExpression(ParsExprList &list)
 {
     pars_addOp(list, TOK_NEW);
@@ -255,6 +310,19 @@ static void pars_newExpression(ParsExprList &list)
         sNext();
     if (sToken() == TOK_NEW)
         sNext();
+    // `new T`, `new T[n]`, `new ns::T *`: the name is a type's, used. With a group after it
+    // (`new T(x)`) it stays the constructor called.
+    if (sToken() == TOK_IDENT || sToken() == TOK_COLONCOLON) {
+        sPush();
+        IdPart *type = pars_qualifiedId(0, true);
+        if (type && sToken() != TOK_LPAREN) {
+            sPopIgnore();
+            pars_addType(list, type, DECL_TYPEDEF);
+        } else {
+            idFree(type);
+            sPop();
+        }
+    }
     int parens = 0;
     for (int parts = 0;; ++parts) {
         if (parts == PARS_MAX_WORDS) {
@@ -355,12 +423,16 @@ static void pars_primary(ParsExprList &list)
             sNext();
             break;
         case TOK_LPAREN: {
+            // A group right after a name or an index holds a call's arguments; any other
+            // starts an operand, which may be a cast.
+            bool operand = list.empty() ||
+                           (list.back().kind != PARS_E_NAME && list.back().kind != PARS_E_INDEX);
             sNext();
             int n = sToken();
             if (n == TOK_LBRACE) {
                 pars_braceInExpression(true);
                 pars_closeGroup(TOK_RPAREN, PARS_S_RPAREN);
-            } else if (pars_isTypeWord(n)) {
+            } else if (pars_isTypeWord(n) || (operand && n == TOK_IDENT && pars_typedefHere())) {
                 pars_typeName(list);  // a cast
                 pars_closeGroup(TOK_RPAREN, PARS_S_RPAREN);
             } else {
@@ -371,6 +443,7 @@ static void pars_primary(ParsExprList &list)
                 pars_expressionList(&node.sub);
                 list.push_back(std::move(node));
                 pars_closeGroup(TOK_RPAREN, PARS_S_RPAREN);
+                list.back().castOperand = pars_onlyCastOperand(sToken());
             }
             break;
         }
@@ -384,6 +457,8 @@ static void pars_primary(ParsExprList &list)
             break;
         }
         case TOK_LBRACE:
+            if (pars_opensBlock(list))
+                return;
             pars_braceInExpression(false);
             break;
         case TOK_CONST_CAST:
@@ -400,14 +475,13 @@ static void pars_primary(ParsExprList &list)
         case TOK_SIZEOF:
             pars_addOp(list, t);
             sNext();
-            if (sToken() == TOK_LPAREN && pars_isTypeWord(sToken2())) {
-                sNext();
-                pars_typeName(list);
-                pars_closeGroup(TOK_RPAREN, PARS_S_RPAREN);
-                return;
-            }
             if (sToken() == TOK_LPAREN) {
                 sNext();
+                if (pars_isTypeWord(sToken()) || pars_typedefHere()) {
+                    pars_typeName(list);
+                    pars_closeGroup(TOK_RPAREN, PARS_S_RPAREN);
+                    return;
+                }
                 ParsExpr node;
                 node.kind = PARS_E_PARENS;
                 pars_expressionList(&node.sub);
@@ -448,7 +522,7 @@ void pars_expression(ParsExprList &list)
             return;
         }
         int t = sToken();
-        if (pars_endsExpression(t))
+        if (pars_endsExpression(t) || (t == TOK_LBRACE && pars_opensBlock(list)))
             return;
         unsigned long before = sSerial();
         pars_primary(list);
@@ -601,19 +675,12 @@ static DeclEntity *pars_ref(int kind, IdPart *name, bool member, DeclEntity *sco
     return declRefKind(kind, name, member ? DECL_MEMBER : 0, scope);
 }
 
-// What a bare name in parentheses means: DECL_TYPEDEF for a type (of the declaration
-// whose initializer holds it, or known to the model), DECL_FUNCTION for a function.
+// What a bare name in parentheses means (pars_wordMeaning).
 static int pars_nameMeaning(const IdPart *name)
 {
-    if (pars_initType && name && name->next == name && name->text) {
-        const IdPart *p = pars_initType->next;
-        do {
-            if (p->kind == TOK_IDENT && p->text && std::strcmp(p->text, name->text) == 0)
-                return DECL_TYPEDEF;
-            p = p->next;
-        } while (p != pars_initType->next);
-    }
-    return declNameMeaning(name);
+    if (!name || name->next != name || name->kind != TOK_IDENT)
+        return 0;
+    return pars_wordMeaning(name->text);
 }
 
 // `(*f)(x)`, `(*s->f)(x)`, `(s.f)(x)`, `(*(s)->c.f)(x)`, `(*(s->f))(x)`: a parenthesised
@@ -687,10 +754,14 @@ static bool pars_isIndexedCall(const ParsExprList &list, size_t i, size_t end)
     return j > i + 1 && j < end && list[j].kind == PARS_E_PARENS;
 }
 
-// `(PT *)v`, `(PT **)`, `sizeof(PT *)`, `(fp_t)f`: a group of one name and stars only, or
-// of one name with an operand right after it, is a type name, whatever this file knows of
-// the name: a use of the type, never of an object. It may follow another cast
-// (`(size_t)(PT *)v`), but a group right after a name holds arguments (`FOREACH(h) n++`).
+// `(PT *)v`, `(PT **)`, `sizeof(PT *)`, `(fp_t)f`, `(u32)3`: a group of one name and stars
+// only, or of one name with an operand right after it that only a cast can have (a name,
+// a literal), is a type name, whatever this file knows of the name: a use of the type,
+// never of an object. It may follow another cast (`(size_t)(PT *)v`), but a group right
+// after a name holds arguments (`FOREACH(h) n++`). Followed by `(`, `-`, `*`, `&` or `+`,
+// a name the file does not know as a type stays what it is (`(fn)(a)`, `(a)-b`); one that
+// the declaration being initialized is typed with is a type whatever follows
+// (`CC_LONG c = (CC_LONG)-1;`, `T *p = malloc(sizeof(T));`: the file learns it there).
 static bool pars_isTypeGroup(const ParsExprList &list, size_t begin, size_t i, size_t end)
 {
     if (i > begin && list[i - 1].kind != PARS_E_OPERATOR && list[i - 1].kind != PARS_E_COMMA &&
@@ -705,7 +776,9 @@ static bool pars_isTypeGroup(const ParsExprList &list, size_t begin, size_t i, s
     // A literal leaves no node: `(p * 3)` reads as `p *`, but its `*` has an operand.
     if (sub.size() > 1)
         return sub.back().closes;
-    return i + 1 < end && list[i + 1].kind == PARS_E_NAME;
+    return list[i].castOperand || (i + 1 < end && list[i + 1].kind == PARS_E_NAME) ||
+           (pars_initType && sub[0].name.p && sub[0].name.p->next == sub[0].name.p &&
+            pars_inInitType(sub[0].name.p->text));
 }
 
 // With callee set, the last name is called through: a Call of the object it names, found
@@ -846,8 +919,10 @@ static bool pars_startsDeclaration(void)
 {
     int t = sToken();
     if (t == TOK_IDENT) {
+        // `u8 const *ip`, and `PT (*g2)(int)` where PT is a type here (else a call).
         int t2 = sToken2();
-        return t2 == TOK_IDENT || t2 == TOK_STAR;
+        return t2 == TOK_IDENT || t2 == TOK_STAR || t2 == TOK_CONST || t2 == TOK_VOLATILE ||
+               (t2 == TOK_LPAREN && sToken3() == TOK_STAR && pars_typedefHere());
     }
     switch (t) {
     case TOK_EXPORT:

@@ -55,6 +55,7 @@ struct ParsExpr {
     ParsId name;                // PARS_E_NAME, PARS_E_TYPE
     int token = 0;              // PARS_E_OPERATOR, PARS_E_TYPE
     bool closes = false;        // PARS_E_OPERATOR: a `*` right before `)`, with no operand
+    bool castOperand = false;   // PARS_E_PARENS: what follows can only be a cast's operand
     std::vector<ParsExpr> sub;  // PARS_E_INDEX, PARS_E_PARENS
 };
 typedef std::vector<ParsExpr> ParsExprList;

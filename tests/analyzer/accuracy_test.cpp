@@ -11,6 +11,7 @@
 
 #include "database/qy.h"
 #include "database/vdbkind.h"
+#include "database/vdbr.h"
 #include "runtime/ls.h"
 #include "tests/common/testcommon.h"
 
@@ -30,8 +31,9 @@ const char *const acc_sources[] = {"helpers.h", "user.c", "other.c", "members.cp
                                    "conversion.cpp", "outofline.h", "outofline.cpp",
                                    "outoflocal.cpp", "longname.h", "longname.cpp", "longname.c",
                                    "attrs.cpp", "lookup.c", "lookup.cpp", "spelling.h", "spelling.cpp",
-                                   "body.c", "restrict.c", "ambiguous.c"};
-const char *const acc_projectSources[] = {"gnu.c", "gccdef.c", "gccdef.cpp", "has/has.c", "has/has.cpp"};
+                                   "body.c", "restrict.c", "ambiguous.c", "tnames.c", "tnames.cpp"};
+const char *const acc_projectSources[] = {"gnu.c", "gccdef.c", "gccdef.cpp", "has/has.c", "has/has.cpp",
+                                          "tnames.c", "tnames.cpp"};
 enum { DIRECT,
        PROJECT };
 
@@ -136,6 +138,16 @@ std::vector<AccRef> acc_references(VdbfEntity *entity, int refKind, const std::s
     qyReferenceListDestroy(list);
     lsDestroy(kinds);
     return out;
+}
+
+// Places as "line:column" in ascending order.
+std::string acc_placesText(std::vector<std::pair<int, int>> at)
+{
+    std::sort(at.begin(), at.end());
+    std::string text;
+    for (const auto &[line, column] : at)
+        text += (text.empty() ? "" : " ") + std::to_string(line) + ":" + std::to_string(column);
+    return text;
 }
 
 // One fact of a database. With refKind 0: `count` canonical entities named entity of
@@ -812,11 +824,7 @@ std::string scope_places(VdbfEntity *entity, int refKind)
     }
     qyReferenceListDestroy(list);
     lsDestroy(kinds);
-    std::sort(at.begin(), at.end());
-    std::string text;
-    for (const auto &[line, column] : at)
-        text += (text.empty() ? "" : " ") + std::to_string(line) + ":" + std::to_string(column);
-    return text;
+    return acc_placesText(std::move(at));
 }
 
 // One name of scopes.c: the one entity of its name, kind and type in its parent, of
@@ -963,6 +971,179 @@ TEST(Accuracy, TypeNamesAndDeclarators)
         EXPECT_TRUE(acc_entities(name, VDB_KIND_UNKNOWN_OBJECT).empty()) << name;
     EXPECT_TRUE(acc_entities("p", VDB_KIND_UNKNOWN_TYPE).empty());
     qyDbClose();
+}
+
+// ---------------------------------------------------------------- a type named alone
+// tnames.c, in both databases (with the GCC definition in project mode): a name that is a
+// type where it stands is used as the type in `sizeof`, a cast, a compound literal and the
+// alignment operators, whatever follows it, also in a macro's expansion, at file level and
+// in inactive code; so is one the file does not know that only a cast can be followed by
+// (a literal, a name). A typedef before its qualifier declares (`u8 const *ip`), so does
+// one before a declarator's group (`PT (*g2)(int)`); an unknown macro heading a statement
+// leaves its block a block; a parameter named in a later bound is the function's. Names
+// that are objects where they stand stay objects.
+
+// The places of the references of one kind from entity to the entities of a name (and
+// kind, unless 0), "line:column" in ascending order.
+std::string acc_placesTo(VdbfEntity *entity, int refKind, const std::string &other, int otherKind)
+{
+    std::vector<std::pair<int, int>> at;
+    for (const AccRef &r : acc_references(entity, refKind, other, otherKind))
+        at.push_back({r.line, r.column});
+    return acc_placesText(std::move(at));
+}
+
+struct TypeNameRef {
+    const char *item;
+    const char *entity;
+    int entityKind;
+    int refKind;
+    const char *other;
+    int otherKind;
+    const char *places;  // where the references stand ("" for none)
+};
+
+enum { K_UTYPE = VDB_KIND_UNKNOWN_TYPE,
+       MODIFY = VDB_REF_MODIFY,
+       SET = VDB_REF_SET };
+
+const TypeNameRef type_nameRefs[] = {
+    // Typedefs of the file, also in a macro's body and at file level.
+    {"typedef alone", "tnames.c", K_FILE, USE, "PT", K_TYPEDEF, "10:26"},
+    {"typedef alone", "row1", K_FN, USE, "PT", K_TYPEDEF, "13:29 13:42 14:12 17:15"},
+    {"typedef alone", "row1", K_FN, USE, "ul", K_TYPEDEF, "15:10 15:19 15:28 15:36 16:10 16:19 17:23"},
+    {"typedef alone", "row1", K_FN, USE, "u8l", K_TYPEDEF, "16:28"},
+    // `typedef struct tn_page {...} tn_page;`: the typedef is read back joined with the struct.
+    {"typedef alone", "row1", K_FN, USE, "tn_page", K_STRUCT, "13:58"},
+    // Arguments of an unknown macro or a function that name a type alone.
+    {"typedef alone", "row1b", K_FN, USE, "PT", K_TYPEDEF, "88:20"},
+    {"typedef alone", "row1b", K_FN, USE, "ul", K_TYPEDEF, "88:38"},
+    // Types of the header, known where the file names them as types (also in an earlier
+    // function), or only a cast can be followed by what follows.
+    {"header type", "row2", K_FN, USE, "uintptr_t", K_UTYPE, "24:12 24:27"},
+    {"header type", "row2", K_FN, USE, "Node", K_UTYPE, "21:18 24:49"},
+    {"header type", "row2", K_FN, USE, "regex_t", K_UTYPE, "24:64"},
+    {"header type", "row2b", K_FN, USE, "Node", K_UTYPE, "28:18"},
+    {"header type", "row2b", K_FN, USE, "hsize_t", K_UTYPE, "28:33"},
+    // A struct named by a word alone (its typedef in the header), and types the file
+    // learns from the declaration whose initializer names them.
+    {"header type", "row2c", K_FN, USE, "tn_pool", K_STRUCT, "84:18"},
+    {"header type", "row2c", K_FN, USE, "tn_long", K_UTYPE, "82:17"},
+    {"header type", "row2c", K_FN, USE, "tn_blk", K_UTYPE, "83:32"},
+    // The type after `new` (tnames.cpp).
+    {"new", "tn_make", K_FN, USE, "Tn", K_STRUCT, "5:18 6:19"},
+    // Inactive code: the types active code has, hoff_t named only by a local of row2.
+    {"inactive", "row3", K_FN, INACTIVE_USE, "ul", K_TYPEDEF, "33:12"},
+    {"inactive", "row3", K_FN, INACTIVE_USE, "PT", K_TYPEDEF, "33:26"},
+    {"inactive", "row3", K_FN, INACTIVE_USE, "uintptr_t", K_UTYPE, "33:33"},
+    {"inactive", "row3", K_FN, INACTIVE_USE, "hoff_t", K_UTYPE, "33:48"},
+    // A cast to a function pointer returning PT, the alignment operators, and a local
+    // declared with a typedef before its declarator's group: nothing called.
+    {"function pointer type", "row4", K_FN, USE, "PT", K_TYPEDEF, "40:21 42:20 42:34 42:52"},
+    {"function pointer type", "row4", K_FN, CALL, "PT", 0, ""},
+    {"function pointer type", "row4", K_FN, DEFINE, "g2", K_LOCAL, "40:9"},
+    {"function pointer type", "row4", K_FN, USE, "g2", K_LOCAL, "42:59"},
+    {"function pointer type", "g2", K_LOCAL, TYPED, "PT", K_TYPEDEF, "40:4"},
+    // A typedef before its qualifier, in a block and in parameters.
+    {"T const", "row5", K_FN, DEFINE, "ip", K_LOCAL, "47:14"},
+    {"T const", "row5", K_FN, USE, "ip", K_LOCAL, "50:12"},
+    {"T const", "ip", K_LOCAL, TYPED, "u8", 0, "47:4"},  // callee.c has a typedef u8
+    {"T const", "row5", K_FN, DEFINE, "blk", K_LOCAL, "48:15"},
+    {"T const", "row5", K_FN, DEFINE, "cur", K_LOCAL, "48:26"},
+    {"T const", "row5", K_FN, SET, "cur", K_LOCAL, "49:4"},
+    {"T const", "row5", K_FN, SET, "u8", 0, ""},
+    {"T const", "row5", K_FN, SET, "u8l", 0, ""},
+    {"T const", "row5", K_FN, DEFINE, "pp", K_PARAM, "45:48"},
+    {"T const", "pp", K_PARAM, TYPED, "param_t", K_UTYPE, "45:33"},
+    {"T const", "row5p", K_UFN, TYPED, "param_t", K_UTYPE, "44:20"},
+    // The block after an unknown macro heading a statement, and what follows it.
+    {"macro block", "row6", K_FN, DEFINE, "k", K_LOCAL, "55:21"},
+    {"macro block", "row6", K_FN, SET, "k", K_LOCAL, "55:21"},
+    {"macro block", "row6", K_FN, MODIFY, "k", K_LOCAL, "55:28"},
+    {"macro block", "row6", K_FN, DEFINE, "m2", K_LOCAL, "56:23"},
+    {"macro block", "row6", K_FN, USE, "m2", K_LOCAL, "58:11"},
+    {"macro block", "row6", K_FN, DEFINE, "i", K_LOCAL, "57:34"},
+    {"macro block", "row6", K_FN, MODIFY, "i", K_LOCAL, "57:48"},
+    // A parameter in a later bound that is no plain array bound.
+    {"later bound", "row7", K_FN, USE, "k", K_PARAM, "61:33"},
+    {"later bound", "row7b", K_FN, USE, "m", K_PARAM, "62:33"},
+    // The parameter types of a cast's type name, after `(` and after `,`.
+    {"cast parameters", "cast_params", K_FN, USE, "PT", K_TYPEDEF, "65:28 65:81"},
+    // Objects where they stand: `(a)*b`, `(a)-b`, `(a)&b`, `(cb)(a)`, `(o->fn)(b)`, and a
+    // local hiding a typedef in `sizeof T1`, `(T1) * 2`, `(T1) - 1`.
+    {"objects", "kept", K_FN, USE, "a", K_PARAM, "71:13 71:21 71:29 71:41"},
+    {"objects", "kept", K_FN, USE, "b", K_PARAM, "71:16 71:24 71:32 71:54"},
+    {"objects", "kept", K_FN, USE, "cb", K_PARAM, "71:37"},
+    {"objects", "kept", K_FN, CALL, "cb", 0, ""},
+    {"objects", "kept", K_FN, CALL, "fn", 0, "71:50"},
+    {"objects", "kept", K_FN, USE, "T1", K_LOCAL, "74:20 74:26 74:37"},
+    {"objects", "kept", K_FN, USE, "T1", K_TYPEDEF, ""},
+};
+
+// The types of locals as their declarations spell them: g2's as the analyzer spells g3's,
+// `struct pt (*g3)(int)`.
+const struct {
+    const char *name;
+    const char *type;
+} type_localTypes[] = {{"ip", "u8 const *"}, {"blk", "u8l const *"}};
+
+// The unknown objects one file of the open database stored, by name: what the analysis
+// itself recorded, before the query layer joins each with the other records of its name
+// (which may show a type's use made an object as the use of that type).
+std::vector<std::string> acc_storedUnknownObjects(const std::string &leaf)
+{
+    std::vector<std::string> names;
+    for (VdbfFile *f = vdbrFiles(); f; f = f->next) {
+        std::string path = f->path ? f->path : "";
+        if (path.size() < leaf.size() + 1 || path.compare(path.size() - leaf.size() - 1, std::string::npos, "/" + leaf) != 0)
+            continue;
+        for (uint32_t i = 0; i < f->count; ++i)
+            if (f->entities[i].kind == VDB_KIND_UNKNOWN_OBJECT)
+                names.push_back(f->entities[i].name ? f->entities[i].name : "");
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(Accuracy, TypeNamedAloneIsTheType)
+{
+    AccDatabases &d = acc_databases();
+    ASSERT_TRUE(d.built) << d.failure;
+    qyInit();
+    for (int db : {DIRECT, PROJECT}) {
+        const char *mode = db == DIRECT ? "direct: " : "project: ";
+        ASSERT_EQ(qyDbOpen(d.db[db].c_str(), nullptr, nullptr, nullptr, nullptr), QY_OK);
+        for (const TypeNameRef &r : type_nameRefs) {
+            std::vector<VdbfEntity *> found = acc_entities(r.entity, r.entityKind);
+            EXPECT_EQ(found.size(), 1u) << mode << r.item << ": " << r.entity;
+            if (found.size() != 1)
+                continue;
+            EXPECT_EQ(acc_placesTo(found[0], r.refKind, r.other, r.otherKind), r.places)
+                << mode << r.item << ": " << r.entity << " " << vdbrKindName(r.refKind) << " " << r.other;
+        }
+        auto typeOf = [](const char *name) {
+            std::vector<VdbfEntity *> found = acc_entities(name, K_LOCAL);
+            const char *type = found.size() == 1 ? qyEntityTypetext(found[0]) : nullptr;
+            return std::string(type ? type : "");
+        };
+        for (const auto &l : type_localTypes)
+            EXPECT_EQ(typeOf(l.name), l.type) << mode << l.name;
+        std::string g3 = typeOf("g3");
+        ASSERT_EQ(g3.rfind("struct pt (", 0), 0u) << mode << g3;
+        EXPECT_EQ(typeOf("g2"), "PT" + g3.substr(9)) << mode;
+        // Nothing is called by an alignment operator's name.
+        for (const char *name : {"_Alignof", "alignof", "__alignof__"})
+            EXPECT_TRUE(acc_entities(name, 0).empty()) << mode << name;
+        // No type and no local of the file is an object made from its uses; of what the
+        // file stored, the one unknown object is the argument the unknown macro declares.
+        for (const char *name : {"PT", "ul", "u8l", "tn_page", "uintptr_t", "Node", "regex_t", "hsize_t",
+                                 "hoff_t", "u8", "param_t", "g2", "ip", "blk", "cur", "m2", "tn_pool",
+                                 "tn_long", "tn_blk", "Tn"})
+            EXPECT_TRUE(acc_entities(name, VDB_KIND_UNKNOWN_OBJECT).empty()) << mode << name;
+        EXPECT_EQ(acc_storedUnknownObjects("tnames.c"), std::vector<std::string>{"e"}) << mode;
+        EXPECT_EQ(acc_storedUnknownObjects("tnames.cpp"), std::vector<std::string>{}) << mode;
+        qyDbClose();
+    }
 }
 
 // ---------------------------------------------------------------- the parser's reading

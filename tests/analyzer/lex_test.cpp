@@ -75,6 +75,11 @@ TEST(LexKeyword, ByMode)
         {"__restrict", TOK_IGNORE, TOK_IGNORE},
         {"__restrict__", TOK_IGNORE, TOK_IGNORE},
         {"restricted", TOK_IDENT, TOK_IDENT},
+        {"alignof", TOK_SIZEOF, TOK_SIZEOF},
+        {"_Alignof", TOK_SIZEOF, TOK_SIZEOF},
+        {"__alignof", TOK_SIZEOF, TOK_SIZEOF},
+        {"__alignof__", TOK_SIZEOF, TOK_SIZEOF},
+        {"alignas", TOK_IDENT, TOK_IDENT},
     };
     for (const Case &c : cases) {
         lexSetMode(0);
