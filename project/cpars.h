@@ -23,6 +23,7 @@
 #define VLK_PROJECT_CPARS_H
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,20 @@ const char *cparsProjectSaveFailure(void);
 void cparsProjectClose(void);
 // Whether key is one that a project file holds (a setting read by cparsProjectOpen).
 bool cparsKnownKey(const std::string &key);
+
+// Every setting a project file holds, as one value: taken before a change that may have to
+// be taken back, and put back then (a project file that could not be written leaves the
+// settings as they were read). The project's folder and file are not settings: they stay.
+struct CparsSettings {
+    std::vector<unsigned char> flags;
+    std::vector<int> numbers;
+    std::vector<std::vector<std::string>> lists;
+    std::vector<std::optional<std::string>> texts;  // nullopt: the setting has no text
+    std::vector<int> reports;                       // the report options' values
+};
+CparsSettings cparsSettingsGet(void);
+// Puts back settings taken by cparsSettingsGet in this process.
+void cparsSettingsSet(const CparsSettings &settings);
 
 // The folder where the project's relative paths start: the absolute folder of the file
 // last opened or saved (a save under another name moves it); "" after cparsProjectClose

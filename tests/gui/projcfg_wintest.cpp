@@ -368,6 +368,81 @@ TEST_F(ConfigTest, ASaveThatFailsLeavesTheProjectFileAsItWasAndSaysWhy)
     EXPECT_NE(readFile(project).find("src"), std::string::npos);
 }
 
+// An edit whose Save failed (a full disk) is still an edit not saved: the close box and
+// File > Exit ask about it as about any other, Cancel keeps it, and Discard leaves the
+// project in the browser as the file on disk holds it.
+TEST_F(ConfigTest, AnEditWhoseSaveFailedIsStillAskedAbout)
+{
+    Answers answers;
+    const std::string project = root + "/full.vdc";
+    newProject(project);
+    const std::string before = readFile(project);
+    ASSERT_NE(before.find("AnalyzeIncludecache:True"), std::string::npos) << before;
+    const std::string closeQuestion = "Unsaved Project Configuration|The project configuration has changes that "
+                                      "are not saved.\nSave them before the window is closed?";
+    const std::string exitQuestion = "Unsaved Project Configuration|The project configuration has changes that "
+                                     "are not saved.\nSave them before the project is closed?";
+    ProjectConfigFrame *cfg = configure();
+    ASSERT_TRUE(cfg);
+    cfg->databasePage->cacheBox->SetValue(false);
+    answers.asked.clear();
+    {
+        guitest::FileSizeLimit full(16);
+        press(cfg->saveButton);
+    }
+    settle();
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_NE(answers.asked[0].find("Saving project failed"), std::string::npos) << answers.asked[0];
+    ASSERT_EQ(toolWindow(ToolWindow::ProjectConfig), cfg);
+    EXPECT_EQ(readFile(project), before);
+    // The browser's project is the file's: the edit is the window's alone.
+    EXPECT_EQ(frame->OpenSession().project()->analyzeIncludecache, 1);
+    unsigned cache = 0;
+    cparsAnalyzeIncludecacheGet(&cache);
+    EXPECT_EQ(cache, 1u);
+    EXPECT_TRUE(cfg->HasUnsavedEdits());
+    auto closeBox = [&] {
+        wxCloseEvent e(wxEVT_CLOSE_WINDOW, cfg->GetId());
+        e.SetEventObject(cfg);
+        e.SetCanVeto(true);
+        cfg->ProcessWindowEvent(e);
+    };
+    auto exitBrowser = [&] { frame->RunCommand(CMD_EXIT); };
+    const struct {
+        const char *name;
+        std::function<void()> leave;
+        const std::string &question;
+    } ways[] = {{"close box", closeBox, closeQuestion}, {"File > Exit", exitBrowser, exitQuestion}};
+    for (const auto &w : ways) {
+        SCOPED_TRACE(w.name);
+        answers.asked.clear();
+        answers.answer = wxID_CANCEL;
+        w.leave();
+        settle();
+        EXPECT_EQ(answers.asked, std::vector<std::string>{w.question});
+        ASSERT_EQ(toolWindow(ToolWindow::ProjectConfig), cfg);
+        ASSERT_TRUE(frame->ProjectOpen());
+        EXPECT_FALSE(cfg->databasePage->cacheBox->GetValue());
+        EXPECT_TRUE(cfg->HasUnsavedEdits());
+    }
+    // Discarded: nothing of the edit stays, in the browser or on disk.
+    answers.asked.clear();
+    answers.answer = wxID_NO;
+    closeBox();
+    settle();
+    EXPECT_EQ(answers.asked, std::vector<std::string>{closeQuestion});
+    EXPECT_FALSE(toolWindow(ToolWindow::ProjectConfig));
+    EXPECT_EQ(frame->OpenSession().project()->analyzeIncludecache, 1);
+    cparsAnalyzeIncludecacheGet(&cache);
+    EXPECT_EQ(cache, 1u);
+    EXPECT_EQ(readFile(project), before);
+    // Opened again, the window shows the project as saved and asks nothing on leaving.
+    cfg = configure();
+    ASSERT_TRUE(cfg);
+    EXPECT_TRUE(cfg->databasePage->cacheBox->GetValue());
+    EXPECT_FALSE(cfg->HasUnsavedEdits());
+}
+
 TEST_F(ConfigTest, TheFrameIsTheToolWindowOnceBuiltAndLeavesOnClose)
 {
     Answers answers;
