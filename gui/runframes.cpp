@@ -596,10 +596,9 @@ void AnalyzeFrame::AbortBuild()
 
 void AnalyzeFrame::SaveLog()
 {
-    wxFileDialog dialog(this, "Save Log as...", "", "", "*.*", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() != wxID_OK)
-        return;
-    SaveLogAs(dialog.GetPath().utf8_string());
+    const std::string path = AskFileToSave(this, "Save Log as...", "", "*.*");
+    if (!path.empty())
+        SaveLogAs(path);
 }
 
 int AnalyzeFrame::SaveLogAs(const std::string &path)

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/evtloop.h>
+#include <wx/filedlg.h>
 #include <wx/image.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
@@ -706,7 +707,8 @@ TEST_F(RunTest, AbortedReportsAndMetricsReplaceNothing)
 }
 
 // Save Log over a file the user has, on a disk that fills: the file stays as it was,
-// nothing is left beside it, and the message names the file and the system's reason.
+// nothing is left beside it, and the message names the file and the system's reason; the
+// menu's Save Log asks before it replaces the file.
 TEST_F(RunTest, SaveLogThatFailsKeepsTheEarlierFile)
 {
     RunAnswers answers;
@@ -733,6 +735,20 @@ TEST_F(RunTest, SaveLogThatFailsKeepsTheEarlierFile)
         << answers.asked[0];
     EXPECT_EQ(analyze->SaveLogAs(kept.string()), 1);
     EXPECT_EQ(guitest::readFile(kept), log);
+    // Save Log onto that file asks first, as every save does; No keeps it as it is.
+    guitest::writeFile(kept, earlier);
+    answers.asked.clear();
+    answers.onEnter = [&](wxDialog *dialog) {
+        answers.answer = wxID_NO;
+        if (auto *files = dynamic_cast<wxFileDialog *>(dialog)) {
+            files->SetPath(wxString::FromUTF8(kept.string()));
+            answers.answer = wxID_OK;
+        }
+    };
+    analyze->SaveLog();
+    ASSERT_EQ(answers.asked.size(), 2u);
+    EXPECT_EQ(answers.asked[1], "File Already Exists|File Already Exists\nOver-write and delete the old file?");
+    EXPECT_EQ(guitest::readFile(kept), earlier);
     analyze->CloseRun();
     settle();
 }
