@@ -223,9 +223,9 @@ void ButtonBarPanel::ShowDatabaseStatus()
     // Between a run and its window's Close no database is open: the lines describe the file
     // the run left (written, or kept after a failure or an abort), not the one closed for it.
     time_t t = session->databaseTime();
-    if (!session->databaseOpen() && !fileModTime(p.Resolve(p.databaseFile), t))
+    if (!session->databaseOpen() && !fileModTime(p.DatabasePath(), t))
         t = -1;
-    ShowLines(databaseStatusLines(p.databaseFile, t, p.projectFileTime));
+    ShowLines(databaseStatusLines(p.DatabaseName(), t, p.projectFileTime));
 }
 
 void ButtonBarPanel::ShowReportStatus()
@@ -656,7 +656,7 @@ bool AnalyzeFrame::LoadDatabase()
     if ((session = shellSession()) && session->project()) {
         Project &p = *session->project();
         time_t t = -1;
-        if (!fileModTime(p.Resolve(p.databaseFile), t))
+        if (!fileModTime(p.DatabasePath(), t))
             t = -1;
         session->setDatabaseTime(t);
         p.CheckModifiedFiles(0);

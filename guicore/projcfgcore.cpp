@@ -277,7 +277,7 @@ void OptionsPageModel::Commit(Project &project)
 {
     project.databaseFile = checkedName;
     time_t t = -1;
-    fileModTime(project.Resolve(checkedName), t);
+    fileModTime(project.DatabasePath(), t);
     if (setDatabaseTime)
         setDatabaseTime(t);
     project.analyzeLocalobj = analyzeLocalobj ? 1 : 0;

@@ -10,6 +10,7 @@
 #include "analyzer/pgm.h"
 #include "analyzer/proj.h"
 #include "database/place.h"
+#include "runtime/fil.h"
 #include "runtime/ls.h"
 #include "runtime/mem.h"
 #include "runtime/str.h"
@@ -391,6 +392,21 @@ const char *cparsProjectFile(void)
 std::string cparsPath(const char *path)
 {
     return path && *path ? placeResolve(cpars_folder, path) : std::string();
+}
+
+std::string cparsDatabaseName(const std::string &name)
+{
+    if (name.empty())
+        return "";
+    char *forced = filName(nullptr, name.c_str(), "vdb", nullptr);
+    std::string file = forced ? forced : name;
+    memFree(forced, "cparsDatabaseName");
+    return file;
+}
+
+std::string cparsDatabaseFile(const std::string &folder, const std::string &name)
+{
+    return name.empty() ? std::string() : cparsDatabaseName(placeResolve(folder, name));
 }
 
 CparsOutputNames cparsOutputDefaults(const char *database)

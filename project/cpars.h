@@ -83,6 +83,12 @@ std::string cparsPath(const char *path);
 // The project's database as its runs name it: DbFilename from the project's folder with
 // the extension ".vdb" forced; "" without a database name.
 std::string cparsDatabasePath(void);
+// A project's database name as its runs write it: the extension ".vdb" forced ("x" and
+// "x.db" are "x.vdb"), relative still when name is; "" for an empty name.
+std::string cparsDatabaseName(const std::string &name);
+// That file for a project in folder (one not saved yet, a name being edited): the name from
+// folder with ".vdb" forced, as cparsDatabasePath gives the open project's; "" for "".
+std::string cparsDatabaseFile(const std::string &folder, const std::string &name);
 
 // A project made anew (vlkc -vdc on a missing file, New Project in the browser): on top of
 // the defaults, the database (as given) and the outputs in one folder beside it, never
