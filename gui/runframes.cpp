@@ -239,7 +239,7 @@ void ButtonBarPanel::ShowReportStatus()
     in.html = p.html != 0;
     in.text = p.text != 0;
     in.sep = p.sep != 0;
-    in.htmlIndex = p.htmlIndex;
+    in.htmlIndex = p.Resolve(p.htmlIndex);
     in.sepPrefix = p.Resolve(p.sepPrefix);
     in.textReportFile = p.Resolve(p.textReportFile);
     in.databaseTime = session->databaseTime();

@@ -25,6 +25,7 @@
 #include "gui/runframes.h"
 #include "guicore/runplan.h"
 #include "gui/shell.h"
+#include "guicore/dirhelp.h"
 #include "gui/sourceview.h"
 #include "guitest.h"
 #include "wintest.h"
@@ -211,6 +212,44 @@ TEST_F(PlacesWindow, ReportsFromElsewhereGoBesideTheDatabaseAndViewHtmlFindsThem
     EXPECT_EQ(index.string(), main->OpenSession().htmlReportPath());
     EXPECT_TRUE(main->GetMenuBar()->IsEnabled(CMD_VIEW_HTML));
     EXPECT_TRUE(fs::is_empty(elsewhere)) << "an output was written into the working folder";
+}
+
+// Report > Generate says one status of the same reports whatever folder the browser was
+// started in: relative report names start at the project's folder, as the runs take them.
+TEST_F(PlacesWindow, ReportStatusIsTheSameFromEveryWorkingFolder)
+{
+    openMain(proj);
+    main->OpenFile((proj / "p.vdc").string());
+    ASSERT_TRUE(main->OpenSession().databaseOpen());
+    main->RunCommand(CMD_GENERATE);
+    auto *reports = toolWindowOf<ReportsFrame>(ToolWindow::Reports);
+    ASSERT_TRUE(reports);
+    reports->Generate();
+    ASSERT_EQ(reports->resultLabel->GetLabel(), RUN_REPORTS_DONE);
+    reports->CloseWindow();
+    ASSERT_TRUE(waitFor([] { return !toolWindow(ToolWindow::Reports); }));
+    closeMain();
+    time_t generated = -1;
+    ASSERT_TRUE(fileModTime((proj / "out/p_reports/html/index.html").string(), generated));
+    const std::string html = "Generate: HTML    Generated: " + timeText(generated).substr(0, timeText(generated).size() - 1);
+    for (const fs::path &cwd : {proj, elsewhere, proj / "builtin"}) {
+        SCOPED_TRACE(cwd.string());
+        openMain(cwd);
+        main->OpenFile((proj / "p.vdc").string());
+        ASSERT_TRUE(main->OpenSession().databaseOpen());
+        main->RunCommand(CMD_GENERATE);
+        reports = toolWindowOf<ReportsFrame>(ToolWindow::Reports);
+        ASSERT_TRUE(reports);
+        for (wxStaticText *line : reports->bar->statusLines)
+            ASSERT_TRUE(line);
+        EXPECT_EQ(reports->bar->statusLines[0]->GetLabel().utf8_string(), html);
+        EXPECT_EQ(reports->bar->statusLines[2]->GetLabel(), "All Selected Reports are up to date.");
+        if (cwd == elsewhere)
+            grab(reports, "places-report-status-elsewhere");
+        reports->CloseWindow();
+        ASSERT_TRUE(waitFor([] { return !toolWindow(ToolWindow::Reports); }));
+        closeMain();
+    }
 }
 
 TEST_F(PlacesWindow, IncludeDrawingShowsTheSystemHeaderAndTheProjectHeaderApart)
