@@ -93,6 +93,22 @@ struct PlacesWindow : testing::Test {
         main = nullptr;
         wintest::closeAllWindows();
     }
+    // The project opened by a browser started in cwd, and Report > Generate's window; null
+    // when the database did not open.
+    ReportsFrame *openReports(const fs::path &cwd)
+    {
+        openMain(cwd);
+        main->OpenFile((proj / "p.vdc").string());
+        if (!main->OpenSession().databaseOpen())
+            return nullptr;
+        main->RunCommand(CMD_GENERATE);
+        return toolWindowOf<ReportsFrame>(ToolWindow::Reports);
+    }
+    bool closeReports(ReportsFrame *reports)
+    {
+        reports->CloseWindow();
+        return waitFor([] { return !toolWindow(ToolWindow::Reports); });
+    }
     // The locator lists the functions named `name`; its first row's File cell.
     std::string find(const std::string &name)
     {
@@ -197,16 +213,11 @@ TEST_F(PlacesWindow, AnalyzeFromElsewhereRebuildsAndAFailedRunKeepsTheDatabase)
 
 TEST_F(PlacesWindow, ReportsFromElsewhereGoBesideTheDatabaseAndViewHtmlFindsThem)
 {
-    openMain(elsewhere);
-    main->OpenFile((proj / "p.vdc").string());
-    ASSERT_TRUE(main->OpenSession().databaseOpen());
-    main->RunCommand(CMD_GENERATE);
-    auto *reports = toolWindowOf<ReportsFrame>(ToolWindow::Reports);
+    ReportsFrame *reports = openReports(elsewhere);
     ASSERT_TRUE(reports);
     reports->Generate();
     EXPECT_EQ(reports->resultLabel->GetLabel(), RUN_REPORTS_DONE);
-    reports->CloseWindow();
-    ASSERT_TRUE(waitFor([] { return !toolWindow(ToolWindow::Reports); }));
+    ASSERT_TRUE(closeReports(reports));
     const fs::path index = proj / "out/p_reports/html/index.html";
     EXPECT_TRUE(fs::is_regular_file(index));
     EXPECT_EQ(index.string(), main->OpenSession().htmlReportPath());
@@ -218,27 +229,18 @@ TEST_F(PlacesWindow, ReportsFromElsewhereGoBesideTheDatabaseAndViewHtmlFindsThem
 // started in: relative report names start at the project's folder, as the runs take them.
 TEST_F(PlacesWindow, ReportStatusIsTheSameFromEveryWorkingFolder)
 {
-    openMain(proj);
-    main->OpenFile((proj / "p.vdc").string());
-    ASSERT_TRUE(main->OpenSession().databaseOpen());
-    main->RunCommand(CMD_GENERATE);
-    auto *reports = toolWindowOf<ReportsFrame>(ToolWindow::Reports);
+    ReportsFrame *reports = openReports(proj);
     ASSERT_TRUE(reports);
     reports->Generate();
     ASSERT_EQ(reports->resultLabel->GetLabel(), RUN_REPORTS_DONE);
-    reports->CloseWindow();
-    ASSERT_TRUE(waitFor([] { return !toolWindow(ToolWindow::Reports); }));
+    ASSERT_TRUE(closeReports(reports));
     closeMain();
     time_t generated = -1;
     ASSERT_TRUE(fileModTime((proj / "out/p_reports/html/index.html").string(), generated));
     const std::string html = "Generate: HTML    Generated: " + timeText(generated).substr(0, timeText(generated).size() - 1);
     for (const fs::path &cwd : {proj, elsewhere, proj / "builtin"}) {
         SCOPED_TRACE(cwd.string());
-        openMain(cwd);
-        main->OpenFile((proj / "p.vdc").string());
-        ASSERT_TRUE(main->OpenSession().databaseOpen());
-        main->RunCommand(CMD_GENERATE);
-        reports = toolWindowOf<ReportsFrame>(ToolWindow::Reports);
+        reports = openReports(cwd);
         ASSERT_TRUE(reports);
         for (wxStaticText *line : reports->bar->statusLines)
             ASSERT_TRUE(line);
@@ -246,8 +248,7 @@ TEST_F(PlacesWindow, ReportStatusIsTheSameFromEveryWorkingFolder)
         EXPECT_EQ(reports->bar->statusLines[2]->GetLabel(), "All Selected Reports are up to date.");
         if (cwd == elsewhere)
             grab(reports, "places-report-status-elsewhere");
-        reports->CloseWindow();
-        ASSERT_TRUE(waitFor([] { return !toolWindow(ToolWindow::Reports); }));
+        ASSERT_TRUE(closeReports(reports));
         closeMain();
     }
 }

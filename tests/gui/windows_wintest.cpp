@@ -1296,6 +1296,10 @@ TEST_F(ProgramTest, ConfigureFromTheEditorComesUpInFront)
     guitest::writeFile(proj / "files.lst", "a.c\n");
     guitest::writeFile(proj / "p.vdc", "Version:1.2.7\nSourceListfile:files.lst\nDbFilename:p.vdb\n");
     ASSERT_EQ(vlktest::runVlkc({"-q", "-vdc", "p.vdc"}, proj.string()).code, 0);
+    // A size of its own tells this browser's main window from others on the screen.
+    const fs::path ini = dir.path / "cfg" / "varnlok_c" / "varnlok_c.ini";
+    fs::create_directories(ini.parent_path());
+    guitest::writeFile(ini, "[LOCATOR]\nposx = 60\nposy = 40\nlwidth = 720\nlheight = 520\n");
     const vlktest::RunOptions o = options(proj.string());
     RunningBrowser browser(o, {"-DEBUG", "gui:quicksplash", (proj / "p.vdc").string()});
     ASSERT_GT(browser.pid, 0);
@@ -1305,7 +1309,7 @@ TEST_F(ProgramTest, ConfigureFromTheEditorComesUpInFront)
     auto mainWindows = [] {
         std::vector<XgrabRect> found;
         for (const XgrabRect &r : xgrabWindowsTitled("Varnlok for C++"))
-            if (r.width >= 700)
+            if (r.width == 720 && r.height == 520)
                 found.push_back(r);
         return found;
     };
