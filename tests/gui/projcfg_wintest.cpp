@@ -11,6 +11,7 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>
+#include <wx/timer.h>
 
 #include "gui/app.h"
 #include "gui/cmdserver.h"
@@ -441,6 +442,59 @@ TEST_F(ConfigTest, AnEditWhoseSaveFailedIsStillAskedAbout)
     ASSERT_TRUE(cfg);
     EXPECT_TRUE(cfg->databasePage->cacheBox->GetValue());
     EXPECT_FALSE(cfg->HasUnsavedEdits());
+}
+
+// A Save that fails says why in a box over the main window, which a window manager raises
+// with its box: the configuration window, whose edits are still to be saved, comes back in
+// front of the main window once the box is answered.
+TEST_F(ConfigTest, AFailedSaveLeavesTheConfigurationInFront)
+{
+    Answers answers;
+    newProject(root + "/front.vdc");
+    ProjectConfigFrame *cfg = configure();
+    ASSERT_TRUE(cfg);
+    cfg->databasePage->cacheBox->SetValue(false);
+    const std::string title = cfg->GetTitle().utf8_string(), mainTitle = frame->GetTitle().utf8_string();
+    std::vector<XgrabRect> configs, mains;
+    auto inFront = [&] {
+        configs = xgrabWindowsTitled(title.c_str());
+        mains = xgrabWindowsTitled(mainTitle.c_str());
+        return configs.size() == 1 && mains.size() == 1 && configs[0].stack > mains[0].stack;
+    };
+    ASSERT_TRUE(waitFor(inFront));
+    // The box is shown for real and answered once it is on the screen (after 600 looks at
+    // the most, so that the test fails rather than hangs).
+    answers.letThrough = true;
+    bool answered = false;
+    int looks = 0;
+    wxTimer reader;
+    reader.Bind(wxEVT_TIMER, [&](wxTimerEvent &) {
+        if (xgrabWindowsTitled("Warning").empty() && ++looks < 600)
+            return;
+        if (!wintest::answerShownMessageBox(wxID_OK))
+            return;
+        answered = true;
+        reader.Stop();
+    });
+    reader.Start(50);
+    {
+        guitest::FileSizeLimit full(16);
+        press(cfg->saveButton);
+    }
+    reader.Stop();
+    answers.letThrough = false;
+    ASSERT_TRUE(answered);
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(answers.asked[0].rfind("Warning|Saving project failed", 0), 0u) << answers.asked[0];
+    EXPECT_TRUE(waitFor(inFront)) << configs.size() << " configuration windows, " << mains.size() << " main windows"
+                                  << (configs.size() == 1 && mains.size() == 1
+                                          ? ": stacked " + std::to_string(configs[0].stack) + " and " +
+                                                std::to_string(mains[0].stack)
+                                          : std::string());
+    // And stays there once everything the box set going has run.
+    settle();
+    EXPECT_TRUE(inFront());
+    EXPECT_TRUE(cfg->HasUnsavedEdits());
 }
 
 TEST_F(ConfigTest, TheFrameIsTheToolWindowOnceBuiltAndLeavesOnClose)
