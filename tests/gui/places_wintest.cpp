@@ -109,6 +109,17 @@ struct PlacesWindow : testing::Test {
         reports->CloseWindow();
         return waitFor([] { return !toolWindow(ToolWindow::Reports); });
     }
+    // Report > Generate run from a browser started in cwd, its window closed again; whether
+    // the run said it was done.
+    bool generateFrom(const fs::path &cwd)
+    {
+        ReportsFrame *reports = openReports(cwd);
+        if (!reports)
+            return false;
+        reports->Generate();
+        const bool done = reports->resultLabel->GetLabel() == RUN_REPORTS_DONE;
+        return closeReports(reports) && done;
+    }
     // The locator lists the functions named `name`; its first row's File cell.
     std::string find(const std::string &name)
     {
@@ -213,11 +224,7 @@ TEST_F(PlacesWindow, AnalyzeFromElsewhereRebuildsAndAFailedRunKeepsTheDatabase)
 
 TEST_F(PlacesWindow, ReportsFromElsewhereGoBesideTheDatabaseAndViewHtmlFindsThem)
 {
-    ReportsFrame *reports = openReports(elsewhere);
-    ASSERT_TRUE(reports);
-    reports->Generate();
-    EXPECT_EQ(reports->resultLabel->GetLabel(), RUN_REPORTS_DONE);
-    ASSERT_TRUE(closeReports(reports));
+    ASSERT_TRUE(generateFrom(elsewhere));
     const fs::path index = proj / "out/p_reports/html/index.html";
     EXPECT_TRUE(fs::is_regular_file(index));
     EXPECT_EQ(index.string(), main->OpenSession().htmlReportPath());
@@ -229,18 +236,14 @@ TEST_F(PlacesWindow, ReportsFromElsewhereGoBesideTheDatabaseAndViewHtmlFindsThem
 // started in: relative report names start at the project's folder, as the runs take them.
 TEST_F(PlacesWindow, ReportStatusIsTheSameFromEveryWorkingFolder)
 {
-    ReportsFrame *reports = openReports(proj);
-    ASSERT_TRUE(reports);
-    reports->Generate();
-    ASSERT_EQ(reports->resultLabel->GetLabel(), RUN_REPORTS_DONE);
-    ASSERT_TRUE(closeReports(reports));
+    ASSERT_TRUE(generateFrom(proj));
     closeMain();
     time_t generated = -1;
     ASSERT_TRUE(fileModTime((proj / "out/p_reports/html/index.html").string(), generated));
     const std::string html = "Generate: HTML    Generated: " + timeText(generated).substr(0, timeText(generated).size() - 1);
     for (const fs::path &cwd : {proj, elsewhere, proj / "builtin"}) {
         SCOPED_TRACE(cwd.string());
-        reports = openReports(cwd);
+        ReportsFrame *reports = openReports(cwd);
         ASSERT_TRUE(reports);
         for (wxStaticText *line : reports->bar->statusLines)
             ASSERT_TRUE(line);
