@@ -170,7 +170,9 @@ bool BrowserApp::OnInit()
     // shows must not keep the editor's requests unanswered (they are told "busy" or the
     // box's reason) nor let the client take the browser for absent.
     theCommandServer = createCommandServer(frame->ServiceName());
-    // A second browser starts from the same saved place as the first: it opens beside it.
+    // A second browser starts from the same saved place as the first and opens beside that
+    // place: where the first opened. The first one's window, moved since, is not known here:
+    // its place is saved only as it closes.
     if (cmdserverOtherServes()) {
         const wxRect at = frame->GetRect();
         PlaceWindow(frame, secondMainFrameRect(WxScreenInfo(frame), {at.x, at.y, at.width, at.height}));

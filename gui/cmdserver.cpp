@@ -546,6 +546,19 @@ std::string cmdStateReport()
 std::function<void(const std::string &text, const std::string &caption)> cmdReportHook;
 std::string cmdLastReport;
 
+namespace {
+
+// The main window shown and in front, as the editor's requests want it.
+void cmd_bringForward(MainFrame &frame)
+{
+    if (frame.IsIconized())
+        frame.Iconize(false);
+    frame.Show();
+    frame.Raise();
+}
+
+}  // namespace
+
 void cmdShowReports(MainFrame &frame, const std::vector<CommandReport> &reports)
 {
     wxWeakRef<MainFrame> self(&frame);
@@ -553,10 +566,7 @@ void cmdShowReports(MainFrame &frame, const std::vector<CommandReport> &reports)
         if (!self)
             return;
         cmdLastReport = r.text;
-        if (frame.IsIconized())
-            frame.Iconize(false);
-        frame.Show();
-        frame.Raise();
+        cmd_bringForward(frame);
         if (cmdReportHook)
             cmdReportHook(r.text, r.caption);
         else
@@ -656,12 +666,10 @@ void act_findClass(ActionRun &a) { cmd_runKnown(a, CMD_FIND_CLASS); }
 
 void act_configure(ActionRun &a)
 {
-    wxWeakRef<MainFrame> self(&a.frame);
+    // The browser comes forward, then the configuration window in front of it: the window
+    // the editor asked for is the one the user works in next, never left under the other.
+    cmd_bringForward(a.frame);
     cmd_runKnown(a, CMD_CONFIGURE);
-    if (self) {
-        a.frame.Show();
-        a.frame.Raise();
-    }
 }
 
 void act_analyze(ActionRun &a)

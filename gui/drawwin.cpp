@@ -12,7 +12,6 @@
 #include <wx/dcbuffer.h>
 #include <wx/dcsvg.h>
 #include <wx/dcmemory.h>
-#include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
@@ -1317,20 +1316,8 @@ void DrawingFrame::RunCommand(int id)
         Session *session = shellSession();
         std::string folder = session ? session->drawingSaveFolder() : std::string();
         if (!folder.empty() && !wxDirExists(wxString::FromUTF8(folder))) folder.clear();
-        wxFileDialog dialog(this, "Save As", wxString::FromUTF8(folder), "", "*.bmp", wxFD_SAVE);
-        if (dialog.ShowModal() != wxID_OK) return;
-        // A dialog answered without being shown (by a modal dialog hook) has its choice only
-        // as its folder and name.
-        wxString chosen = dialog.GetPath();
-        if (chosen.empty() && !dialog.GetFilename().empty())
-            chosen = wxString::FromUTF8(
-                (std::filesystem::path(dialog.GetDirectory().utf8_string()) / dialog.GetFilename().utf8_string()).string());
-        if (chosen.empty()) return;
-        std::string path = drawBitmapPath(chosen.utf8_string());
-        if (wxFileExists(wxString::FromUTF8(path)) &&
-            wxMessageBox("File Already Exists\nOver-write and delete the old file?", "File Already Exists",
-                         wxYES_NO | wxICON_WARNING, this) != wxYES)
-            return;
+        const std::string path = AskFileToSave(this, "Save As", folder, "*.bmp", drawBitmapPath);
+        if (path.empty()) return;
         SetStatusText("Saving to File....");
         wxWeakRef<DrawingFrame> self(this);
         int saved = canvas->SaveAsBitmap(path);

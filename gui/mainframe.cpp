@@ -7,7 +7,6 @@
 
 #include <wx/app.h>
 #include <wx/dcbuffer.h>
-#include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
@@ -440,10 +439,10 @@ void MainFrame::RemoveLocatorFilter()
 
 void MainFrame::PrintEntityListToFile()
 {
-    wxString path = wxFileSelector("Save as Text File...", "", "", "txt", "*.txt", wxFD_SAVE, this);
+    const std::string path = AskFileToSave(this, "Save as Text File...", "", "*.txt");
     if (path.empty())
         return;
-    SaveEntityListAs(path.utf8_string());
+    SaveEntityListAs(path);
 }
 
 void MainFrame::SaveEntityListAs(const std::string &path)

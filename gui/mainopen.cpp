@@ -293,10 +293,9 @@ void MainFrame::OpenProjectDatabase()
         return;
     wxBusyCursor wait;
     CloseDatabase();
-    std::string name = openDatabaseName(session.project()->databaseFile);
-    std::string file = session.project()->Resolve(name);
+    std::string file = session.project()->DatabasePath();
     if (!open_fileExists(file)) {
-        std::string found = session.findAlongSearchPaths(fs::path(name).filename().string());
+        std::string found = session.findAlongSearchPaths(fs::path(file).filename().string());
         if (!found.empty())
             file = found;
     }

@@ -1008,8 +1008,12 @@ int ProjectConfigFrame::Save()
         else
             wxEndBusyCursor();
     };
-    if (!projcfgSave(*project, pages, host))
+    if (!projcfgSave(*project, pages, host)) {
+        // A file that could not be written was said over the main window, which came forward
+        // with the box: this window, whose edits are still to be saved, comes back in front.
+        Raise();
         return 0;
+    }
     theHub().projectChanged.publish();
     theHub().stateChanged.publish();
     return 1;

@@ -223,9 +223,9 @@ void ButtonBarPanel::ShowDatabaseStatus()
     // Between a run and its window's Close no database is open: the lines describe the file
     // the run left (written, or kept after a failure or an abort), not the one closed for it.
     time_t t = session->databaseTime();
-    if (!session->databaseOpen() && !fileModTime(p.Resolve(p.databaseFile), t))
+    if (!session->databaseOpen() && !fileModTime(p.DatabasePath(), t))
         t = -1;
-    ShowLines(databaseStatusLines(p.databaseFile, t, p.projectFileTime));
+    ShowLines(databaseStatusLines(p.DatabaseName(), t, p.projectFileTime));
 }
 
 void ButtonBarPanel::ShowReportStatus()
@@ -239,7 +239,7 @@ void ButtonBarPanel::ShowReportStatus()
     in.html = p.html != 0;
     in.text = p.text != 0;
     in.sep = p.sep != 0;
-    in.htmlIndex = p.htmlIndex;
+    in.htmlIndex = p.Resolve(p.htmlIndex);
     in.sepPrefix = p.Resolve(p.sepPrefix);
     in.textReportFile = p.Resolve(p.textReportFile);
     in.databaseTime = session->databaseTime();
@@ -596,10 +596,9 @@ void AnalyzeFrame::AbortBuild()
 
 void AnalyzeFrame::SaveLog()
 {
-    wxFileDialog dialog(this, "Save Log as...", "", "", "*.*", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() != wxID_OK)
-        return;
-    SaveLogAs(dialog.GetPath().utf8_string());
+    const std::string path = AskFileToSave(this, "Save Log as...", "", "*.*");
+    if (!path.empty())
+        SaveLogAs(path);
 }
 
 int AnalyzeFrame::SaveLogAs(const std::string &path)
@@ -657,7 +656,7 @@ bool AnalyzeFrame::LoadDatabase()
     if ((session = shellSession()) && session->project()) {
         Project &p = *session->project();
         time_t t = -1;
-        if (!fileModTime(p.Resolve(p.databaseFile), t))
+        if (!fileModTime(p.DatabasePath(), t))
             t = -1;
         session->setDatabaseTime(t);
         p.CheckModifiedFiles(0);

@@ -2,18 +2,22 @@
 #include "gui/wxhelp.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 
 #include <wx/app.h>
 #include <wx/display.h>
 #include <wx/evtloop.h>
+#include <wx/filedlg.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/msgdlg.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/weakref.h>
 
+#include "guicore/dirhelp.h"
 #include "guicore/views.h"
 
 namespace {
@@ -167,6 +171,32 @@ void CascadeOnScreen(wxWindow *window)
     wxSize size = window->GetSize();
     ScreenRect r = cascadeOnScreen(WxScreenInfo(window), size.x, size.y, open);
     PlaceWindow(window, r);
+}
+
+std::string AskFileToSave(wxWindow *parent, const wxString &caption, const std::string &folder,
+                          const wxString &wildcard, const std::function<std::string(const std::string &)> &adjust)
+{
+    // The question is asked here, not by the dialog: the file saved may be another than the
+    // one chosen (an ending added), and the same box asks in every save.
+    wxFileDialog dialog(parent, caption, wxString::FromUTF8(folder), "", wildcard, wxFD_SAVE);
+    if (dialog.ShowModal() != wxID_OK)
+        return "";
+    // A dialog answered without being shown (by a modal dialog hook) has its choice only as
+    // its folder and name.
+    std::string chosen = dialog.GetPath().utf8_string();
+    if (chosen.empty() && !dialog.GetFilename().empty())
+        chosen = (std::filesystem::path(dialog.GetDirectory().utf8_string()) / dialog.GetFilename().utf8_string())
+                     .string();
+    if (chosen.empty())
+        return "";
+    const std::string path = adjust ? adjust(chosen) : chosen;
+    const std::string target = fileSaveTarget(path);
+    std::error_code ec;
+    if (!target.empty() && std::filesystem::exists(target, ec) &&
+        wxMessageBox("File Already Exists\nOver-write and delete the old file?", "File Already Exists",
+                     wxYES_NO | wxICON_WARNING, parent) != wxYES)
+        return "";
+    return path;
 }
 
 wxFont shellPanelFont()

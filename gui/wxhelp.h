@@ -4,6 +4,7 @@
 #define VLK_GUI_WXHELP_H
 
 #include <functional>
+#include <string>
 
 #include <wx/button.h>
 #include <wx/grid.h>
@@ -49,6 +50,13 @@ void CenterOnScreen(wxWindow *window);
 // The same, moved by the number of view windows open (cascadeOnScreen): a new view window
 // does not open exactly over the last one.
 void CascadeOnScreen(wxWindow *window);
+// Asks for the file a save writes: the save dialog (caption, the folder it starts in, its
+// file filter), then, when a file is there already, whether to replace it ("File Already
+// Exists"). The path chosen, as adjust makes it (a form's own ending) when given; "" when
+// the user cancelled either. Every save of the windows asks this one way.
+std::string AskFileToSave(wxWindow *parent, const wxString &caption, const std::string &folder,
+                          const wxString &wildcard,
+                          const std::function<std::string(const std::string &)> &adjust = {});
 // The 12-point roman font of the browser's dialogs and panels.
 wxFont shellPanelFont();
 // Sets the text of a label made with wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_MIDDLE: a text

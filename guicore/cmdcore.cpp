@@ -125,7 +125,12 @@ std::string cmdOpenFileProblem(const std::string &path, bool asProject, bool *mi
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         problem = what + "it is not a regular file.";
     } else if (asProject && st.st_size > CPARS_PROJECT_SIZE_MAX) {
-        problem = what + "it is larger than " + std::to_string(CPARS_PROJECT_SIZE_MAX >> 20) + " MiB.";
+        // Not read whole, but its first bytes still tell a database, whatever its size.
+        char head[VDBRF_HEADER_SIZE];
+        size_t got = 0;
+        const bool database = wholeRead(fd, head, sizeof head, &got) != WHOLE_READ && vdbrfIsDatabaseStart(head, got);
+        problem = what + (database ? std::string("it is a database.")
+                                   : "it is larger than " + std::to_string(CPARS_PROJECT_SIZE_MAX >> 20) + " MiB.");
     } else if (asProject) {
         std::string text;
         char buf[65536];

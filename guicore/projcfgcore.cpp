@@ -198,14 +198,33 @@ int projcfgSave(Project &project, const ProjectConfigPages &pages, const Project
     }
     if (host.busy)
         host.busy(true);
-    for (ProjectConfigPage *page : {pages.options, pages.fileTypes, pages.includes, pages.macros,
-                                    pages.sources})
+    // A project file that cannot be written leaves the project as it was, in the browser as
+    // on disk: the edits stay the pages' own, not saved, and are asked about as any others.
+    const Project before = project;
+    const CparsSettings settingsBefore = cparsSettingsGet();
+    const time_t databaseTimeBefore = project.DatabaseTime();
+    ProjectConfigPage *const inOrder[] = {pages.options, pages.fileTypes, pages.includes, pages.macros,
+                                          pages.sources};
+    for (ProjectConfigPage *page : inOrder)
         if (page)
             page->Commit(project);
     project.CheckModifiedFiles(0);
     project.CheckReports();
     // A save that fails has said why; the frame stays open, so it can be saved again.
     const bool saved = project.Save();
+    if (saved) {
+        for (ProjectConfigPage *page : inOrder)
+            if (page)
+                page->Saved();
+    } else {
+        const int writes = project.savedWrites;
+        project = before;
+        project.savedWrites = writes;
+        cparsSettingsSet(settingsBefore);
+        project.SetDatabaseTimeExternally(databaseTimeBefore);
+        project.CheckModifiedFiles(0);
+        project.CheckReports();
+    }
     if (host.busy)
         host.busy(false);
     return saved ? 1 : 0;
@@ -258,7 +277,7 @@ void OptionsPageModel::Commit(Project &project)
 {
     project.databaseFile = checkedName;
     time_t t = -1;
-    fileModTime(project.Resolve(checkedName), t);
+    fileModTime(project.DatabasePath(), t);
     if (setDatabaseTime)
         setDatabaseTime(t);
     project.analyzeLocalobj = analyzeLocalobj ? 1 : 0;
@@ -272,8 +291,13 @@ void OptionsPageModel::Commit(Project &project)
                             : std::string(PROJCFG_NO_COMPILER);
     project.compiler = projcfgCompilerOf(compilerIndex, label);
     cparsCompilerSet(project.compiler.empty() ? nullptr : project.compiler.c_str());
+    committedCompiler = label;
+}
+
+void OptionsPageModel::Saved()
+{
     if (writeLastCompiler)
-        writeLastCompiler(label);
+        writeLastCompiler(committedCompiler);
 }
 
 bool OptionsPageModel::Changed(const Project &project) const

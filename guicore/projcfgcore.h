@@ -104,6 +104,9 @@ public:
     virtual ~ProjectConfigPage() = default;
     virtual bool Check() { return true; }
     virtual void Commit(Project &project) = 0;
+    // The project file now holds what Commit stored: what the page keeps outside the project
+    // (the settings) follows. A save that failed takes the commit back and calls nothing.
+    virtual void Saved() { }
     // Whether the page shows something else than the project holds: an edit not saved.
     virtual bool Changed(const Project &project) const = 0;
 };
@@ -140,9 +143,11 @@ public:
     bool Check() override;
     void Commit(Project &project) override;
     bool Changed(const Project &project) const override;
+    void Saved() override;
 
 private:
     std::string checkedName;
+    std::string committedCompiler;  // the choice's label, written as the last compiler once saved
 };
 
 // Tab 4 "File Types".
@@ -199,8 +204,9 @@ private:
 
 // Saves every page into the project and writes it; 1 when saved, 0 when a page refused
 // (nothing committed; a refusal of File Types shows tab 4) or the project file could not
-// be written (the pages are committed, the file on disk stays as it was; Project::Save
-// has said why).
+// be written (Project::Save has said why; the commit is taken back: the project, project
+// control, the database time and the settings are as before, the file on disk stays as it
+// was, and the pages still hold their edits, not saved).
 int projcfgSave(Project &project, const ProjectConfigPages &pages, const ProjectConfigSaveHost &host);
 
 #endif

@@ -116,6 +116,16 @@ std::string Project::Resolve(const std::string &path) const
     return placeResolve(directory, path);
 }
 
+std::string Project::DatabaseName() const
+{
+    return cparsDatabaseName(databaseFile);
+}
+
+std::string Project::DatabasePath() const
+{
+    return cparsDatabaseFile(directory, databaseFile);
+}
+
 std::vector<std::string> Project::Sources() const
 {
     std::vector<std::string> all = sourceFiles;
@@ -235,7 +245,7 @@ std::unique_ptr<Project> Project::Load(const std::string &file, const ProjectHoo
     p->htmlIndex = project_owned(mainiGetHtmlIndex(p->htmlDir.c_str()));
 
     time_t t = -1;
-    fileModTime(p->Resolve(p->databaseFile), t);
+    fileModTime(p->DatabasePath(), t);
     p->SetDatabaseTime(t);
 
     p->text = project_flag(cparsTextGet);

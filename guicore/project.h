@@ -75,6 +75,11 @@ public:
 
     // A path of the project file taken from the project's folder when it is relative.
     std::string Resolve(const std::string &path) const;
+    // The database the project's runs write and the browser opens: databaseFile with the
+    // extension ".vdb" forced, as stored (DatabaseName, to show) and from the project's
+    // folder (DatabasePath). Project control's rule (cparsDatabaseFile): "x" is "x.vdb".
+    std::string DatabaseName() const;
+    std::string DatabasePath() const;
     // Every source of the project: sourceFiles as stored, then the entries of the project's
     // list file (taken from the list file's folder, absolute), each once.
     std::vector<std::string> Sources() const;

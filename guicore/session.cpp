@@ -8,7 +8,6 @@
 #include <unordered_map>
 
 #include "browse/maini.h"
-#include "guicore/openplan.h"
 #include "guicore/dirhelp.h"
 #include "guicore/hub.h"
 #include "project/cpars.h"
@@ -166,9 +165,7 @@ std::string Session::findSource(const std::string &file) const
     if (paths)
         for (const std::string &dir : *paths)
             folders.push_back(openProject ? openProject->Resolve(dir) : dir);
-    std::string database = openProject
-                               ? openProject->Resolve(openDatabaseName(openProject->databaseFile))
-                               : path;
+    std::string database = openProject ? openProject->DatabasePath() : path;
     return placeSourceFind(file, database, openProject ? openProject->directory : "", folders);
 }
 

@@ -50,7 +50,7 @@ bool updatedFilesRun(Project &project, const UpdatedCheckHooks &hooks)
     };
     yield();
     time_t dbTime = -1;
-    fileModTime(project.Resolve(project.databaseFile), dbTime);
+    fileModTime(project.DatabasePath(), dbTime);
     project.SetDatabaseTimeExternally(dbTime);
     bool analyze = false;
     if (dbTime < 0) {

@@ -10,6 +10,7 @@
 #include "analyzer/pgm.h"
 #include "analyzer/proj.h"
 #include "database/place.h"
+#include "runtime/fil.h"
 #include "runtime/ls.h"
 #include "runtime/mem.h"
 #include "runtime/str.h"
@@ -338,6 +339,46 @@ bool cparsKnownKey(const std::string &key)
     return false;
 }
 
+CparsSettings cparsSettingsGet(void)
+{
+    CparsSettings s;
+    for (const CparsFlag &f : cpars_flags)
+        s.flags.push_back(f.value);
+    for (const CparsInt &i : cpars_ints)
+        s.numbers.push_back(i.value);
+    for (const CparsList &l : cpars_lists) {
+        std::vector<std::string> items;
+        for (char *item : lsItems<char>(l.items))
+            items.emplace_back(item);
+        s.lists.push_back(std::move(items));
+    }
+    for (const CparsText &t : cpars_texts)
+        s.texts.push_back(t.value ? std::optional<std::string>(t.value) : std::nullopt);
+    for (const CparsReportOption &r : cpars_reports)
+        s.reports.push_back(r.value);
+    return s;
+}
+
+void cparsSettingsSet(const CparsSettings &s)
+{
+    // Stored as they were taken: the setters' coupling of Sep and Text is not applied again.
+    for (size_t i = 0; i < s.flags.size() && i < std::size(cpars_flags); i++)
+        cpars_flags[i].value = s.flags[i];
+    for (size_t i = 0; i < s.numbers.size() && i < std::size(cpars_ints); i++)
+        cpars_ints[i].value = s.numbers[i];
+    for (size_t i = 0; i < s.lists.size() && i < std::size(cpars_lists); i++) {
+        std::vector<std::string> copy = s.lists[i];
+        std::vector<char *> items;
+        for (std::string &item : copy)
+            items.push_back(item.data());
+        cpars_listSet(static_cast<int>(i), items.data(), static_cast<int>(items.size()));
+    }
+    for (size_t i = 0; i < s.texts.size() && i < std::size(cpars_texts); i++)
+        cpars_textSet(static_cast<int>(i), s.texts[i] ? s.texts[i]->c_str() : nullptr, "cparsSettingsSet");
+    for (size_t i = 0; i < s.reports.size() && i < cpars_reports.size(); i++)
+        cpars_reports[i].value = s.reports[i];
+}
+
 const char *cparsProjectFolder(void)
 {
     return cpars_folder.c_str();
@@ -351,6 +392,21 @@ const char *cparsProjectFile(void)
 std::string cparsPath(const char *path)
 {
     return path && *path ? placeResolve(cpars_folder, path) : std::string();
+}
+
+std::string cparsDatabaseName(const std::string &name)
+{
+    if (name.empty())
+        return "";
+    char *forced = filName(nullptr, name.c_str(), "vdb", nullptr);
+    std::string file = forced ? forced : name;
+    memFree(forced, "cparsDatabaseName");
+    return file;
+}
+
+std::string cparsDatabaseFile(const std::string &folder, const std::string &name)
+{
+    return name.empty() ? std::string() : cparsDatabaseName(placeResolve(folder, name));
 }
 
 CparsOutputNames cparsOutputDefaults(const char *database)

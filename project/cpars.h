@@ -23,6 +23,7 @@
 #define VLK_PROJECT_CPARS_H
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,20 @@ void cparsProjectClose(void);
 // Whether key is one that a project file holds (a setting read by cparsProjectOpen).
 bool cparsKnownKey(const std::string &key);
 
+// Every setting a project file holds, as one value: taken before a change that may have to
+// be taken back, and put back then (a project file that could not be written leaves the
+// settings as they were read). The project's folder and file are not settings: they stay.
+struct CparsSettings {
+    std::vector<unsigned char> flags;
+    std::vector<int> numbers;
+    std::vector<std::vector<std::string>> lists;
+    std::vector<std::optional<std::string>> texts;  // nullopt: the setting has no text
+    std::vector<int> reports;                       // the report options' values
+};
+CparsSettings cparsSettingsGet(void);
+// Puts back settings taken by cparsSettingsGet in this process.
+void cparsSettingsSet(const CparsSettings &settings);
+
 // The folder where the project's relative paths start: the absolute folder of the file
 // last opened or saved (a save under another name moves it); "" after cparsProjectClose
 // and before any open, when paths start at the current folder.
@@ -68,6 +83,12 @@ std::string cparsPath(const char *path);
 // The project's database as its runs name it: DbFilename from the project's folder with
 // the extension ".vdb" forced; "" without a database name.
 std::string cparsDatabasePath(void);
+// A project's database name as its runs write it: the extension ".vdb" forced ("x" and
+// "x.db" are "x.vdb"), relative still when name is; "" for an empty name.
+std::string cparsDatabaseName(const std::string &name);
+// That file for a project in folder (one not saved yet, a name being edited): the name from
+// folder with ".vdb" forced, as cparsDatabasePath gives the open project's; "" for "".
+std::string cparsDatabaseFile(const std::string &folder, const std::string &name);
 
 // A project made anew (vlkc -vdc on a missing file, New Project in the browser): on top of
 // the defaults, the database (as given) and the outputs in one folder beside it, never

@@ -553,12 +553,7 @@ std::string cpars_projectDatabase()
 {
     char *db = nullptr;
     cparsDbFilenameGet(&db);
-    if (!db || !*db)
-        return "";
-    char *forced = filName(nullptr, cparsPath(db).c_str(), "vdb", nullptr);
-    std::string path = forced ? forced : cparsPath(db);
-    memFree(forced, "cpars_projectDatabase");
-    return path;
+    return cparsDatabaseFile(cparsProjectFolder(), db ? db : "");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "guicore/cmdcore.h"
 
 #include "client/chanwire.h"
+#include "project/cpars.h"
 
 #include <gtest/gtest.h>
 
@@ -283,6 +284,14 @@ TEST(CommandOpen, FileProblems)
     const std::string good = write("good.vdc", "# a project\nLanguage:2\nDbFilename:x.vdb\n");
     symlink(good.c_str(), (dir + "/link.vdc").c_str());
     mkdir((dir + "/esc\x1b[2J\n.vdc").c_str(), 0700);
+    // Past a project file's size, made sparse: a database, and text that is none.
+    auto grown = [&](const std::string &name, const std::string &head) {
+        const std::string path = write(name, head);
+        EXPECT_EQ(truncate(path.c_str(), CPARS_PROJECT_SIZE_MAX + 1), 0);
+        return path;
+    };
+    const std::string hugeDatabase = grown("huge.vdb", std::string("vdb\0\0\0\2\0\0", 9));
+    const std::string hugeText = grown("huge.vdc", "Language:2\n");
     struct Case {
         std::string path;
         bool asProject;
@@ -299,6 +308,8 @@ TEST(CommandOpen, FileProblems)
         {write("empty.vdc", ""), true, "\"" + dir + "/empty.vdc\" is not a project file: it holds no project setting."},
         {write("text.vdc", "hello: world\nno settings here\n"), true,
          "\"" + dir + "/text.vdc\" is not a project file: it holds no project setting."},
+        {hugeDatabase, true, "\"" + hugeDatabase + "\" is not a project file: it is a database."},
+        {hugeText, true, "\"" + hugeText + "\" is not a project file: it is larger than 16 MiB."},
         {write("some.vdb", "any bytes"), false, ""},
         {dir + "/folder.vdc", false, "\"" + dir + "/folder.vdc\" is not a database: it is a folder."},
         // The name as names are shown.
@@ -322,6 +333,9 @@ TEST(CommandOpen, FileProblems)
         {dir + "/missing.vdc", "\"" + dir + "/missing.vdc\" does not exist.", true},
         {dir + "/big.vdb.vdc",
          "\"" + dir + "/big.vdb.vdc\" does not exist, and \"" + dir + "/big.vdb\" is not a project file: it is a database.",
+         true},
+        {hugeDatabase + ".vdc",
+         "\"" + hugeDatabase + ".vdc\" does not exist, and \"" + hugeDatabase + "\" is not a project file: it is a database.",
          true},
         {dir + "/random.vdc.vdc",
          "\"" + dir + "/random.vdc.vdc\" does not exist, and \"" + dir + "/random.vdc\" is not a project file: it holds binary data.",

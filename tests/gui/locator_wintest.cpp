@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/filedlg.h>
 #include <wx/image.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
@@ -711,6 +712,54 @@ TEST_F(LocatorWindow, PrintToTextFileThatFailsKeepsTheEarlierFile)
     main->SaveEntityListAs(out.string());
     EXPECT_EQ(answers.asked.size(), 1u);
     EXPECT_EQ(guitest::readFile(out).rfind("Database: ", 0), 0u);
+}
+
+// File > Print To Text File onto a file that is there asks first, as every save of the
+// windows does: No keeps the file byte for byte, Yes replaces it; a new name is written
+// without a question.
+TEST_F(LocatorWindow, PrintToTextFileAsksBeforeReplacing)
+{
+    wintest::DialogAnswers answers;
+    fs::path next;
+    int question = wxID_YES;
+    std::vector<std::string> questions;  // the message boxes only
+    answers.onEnter = [&](wxDialog *dialog) {
+        // The file dialog is answered OK with the next name; the question as the case says.
+        answers.answer = question;
+        if (auto *files = dynamic_cast<wxFileDialog *>(dialog)) {
+            EXPECT_EQ(files->GetMessage(), "Save as Text File...");
+            files->SetPath(wxString::FromUTF8(next.string()));
+            answers.answer = wxID_OK;
+        } else if (auto *box = dynamic_cast<wxMessageDialog *>(dialog)) {
+            questions.push_back(box->GetTitle().utf8_string() + "|" + box->GetMessage().utf8_string());
+        }
+    };
+    const std::string earlier = "the user's own notes\n";
+    const std::string replace = "File Already Exists|File Already Exists\nOver-write and delete the old file?";
+    const struct {
+        const char *name;
+        bool there;
+        int answer;
+        bool written;
+    } cases[] = {{"kept.txt", true, wxID_NO, false}, {"replaced.txt", true, wxID_YES, true}, {"new.txt", false, wxID_NO, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        next = dir.path / c.name;
+        if (c.there)
+            guitest::writeFile(next, earlier);
+        answers.asked.clear();
+        questions.clear();
+        question = c.answer;
+        main->RunCommand(CMD_PRINT_TEXT);
+        settle();
+        EXPECT_EQ(answers.asked.size(), c.there ? 2u : 1u);
+        EXPECT_EQ(questions, c.there ? std::vector<std::string>{replace} : std::vector<std::string>{});
+        const std::string text = guitest::readFile(next);
+        if (c.written)
+            EXPECT_EQ(text.rfind("Database: ", 0), 0u) << text;
+        else
+            EXPECT_EQ(text, earlier);
+    }
 }
 
 TEST_F(LocatorWindow, EntitiesAreLoadedOnce)

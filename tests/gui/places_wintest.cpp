@@ -25,6 +25,7 @@
 #include "gui/runframes.h"
 #include "guicore/runplan.h"
 #include "gui/shell.h"
+#include "guicore/dirhelp.h"
 #include "gui/sourceview.h"
 #include "guitest.h"
 #include "wintest.h"
@@ -91,6 +92,33 @@ struct PlacesWindow : testing::Test {
             main->Close(true);
         main = nullptr;
         wintest::closeAllWindows();
+    }
+    // The project opened by a browser started in cwd, and Report > Generate's window; null
+    // when the database did not open.
+    ReportsFrame *openReports(const fs::path &cwd)
+    {
+        openMain(cwd);
+        main->OpenFile((proj / "p.vdc").string());
+        if (!main->OpenSession().databaseOpen())
+            return nullptr;
+        main->RunCommand(CMD_GENERATE);
+        return toolWindowOf<ReportsFrame>(ToolWindow::Reports);
+    }
+    bool closeReports(ReportsFrame *reports)
+    {
+        reports->CloseWindow();
+        return waitFor([] { return !toolWindow(ToolWindow::Reports); });
+    }
+    // Report > Generate run from a browser started in cwd, its window closed again; whether
+    // the run said it was done.
+    bool generateFrom(const fs::path &cwd)
+    {
+        ReportsFrame *reports = openReports(cwd);
+        if (!reports)
+            return false;
+        reports->Generate();
+        const bool done = reports->resultLabel->GetLabel() == RUN_REPORTS_DONE;
+        return closeReports(reports) && done;
     }
     // The locator lists the functions named `name`; its first row's File cell.
     std::string find(const std::string &name)
@@ -196,21 +224,36 @@ TEST_F(PlacesWindow, AnalyzeFromElsewhereRebuildsAndAFailedRunKeepsTheDatabase)
 
 TEST_F(PlacesWindow, ReportsFromElsewhereGoBesideTheDatabaseAndViewHtmlFindsThem)
 {
-    openMain(elsewhere);
-    main->OpenFile((proj / "p.vdc").string());
-    ASSERT_TRUE(main->OpenSession().databaseOpen());
-    main->RunCommand(CMD_GENERATE);
-    auto *reports = toolWindowOf<ReportsFrame>(ToolWindow::Reports);
-    ASSERT_TRUE(reports);
-    reports->Generate();
-    EXPECT_EQ(reports->resultLabel->GetLabel(), RUN_REPORTS_DONE);
-    reports->CloseWindow();
-    ASSERT_TRUE(waitFor([] { return !toolWindow(ToolWindow::Reports); }));
+    ASSERT_TRUE(generateFrom(elsewhere));
     const fs::path index = proj / "out/p_reports/html/index.html";
     EXPECT_TRUE(fs::is_regular_file(index));
     EXPECT_EQ(index.string(), main->OpenSession().htmlReportPath());
     EXPECT_TRUE(main->GetMenuBar()->IsEnabled(CMD_VIEW_HTML));
     EXPECT_TRUE(fs::is_empty(elsewhere)) << "an output was written into the working folder";
+}
+
+// Report > Generate says one status of the same reports whatever folder the browser was
+// started in: relative report names start at the project's folder, as the runs take them.
+TEST_F(PlacesWindow, ReportStatusIsTheSameFromEveryWorkingFolder)
+{
+    ASSERT_TRUE(generateFrom(proj));
+    closeMain();
+    time_t generated = -1;
+    ASSERT_TRUE(fileModTime((proj / "out/p_reports/html/index.html").string(), generated));
+    const std::string html = "Generate: HTML    Generated: " + timeText(generated).substr(0, timeText(generated).size() - 1);
+    for (const fs::path &cwd : {proj, elsewhere, proj / "builtin"}) {
+        SCOPED_TRACE(cwd.string());
+        ReportsFrame *reports = openReports(cwd);
+        ASSERT_TRUE(reports);
+        for (wxStaticText *line : reports->bar->statusLines)
+            ASSERT_TRUE(line);
+        EXPECT_EQ(reports->bar->statusLines[0]->GetLabel().utf8_string(), html);
+        EXPECT_EQ(reports->bar->statusLines[2]->GetLabel(), "All Selected Reports are up to date.");
+        if (cwd == elsewhere)
+            grab(reports, "places-report-status-elsewhere");
+        ASSERT_TRUE(closeReports(reports));
+        closeMain();
+    }
 }
 
 TEST_F(PlacesWindow, IncludeDrawingShowsTheSystemHeaderAndTheProjectHeaderApart)

@@ -868,6 +868,70 @@ TEST_F(SaveTest, EveryPageTellsAnEditNotSaved)
     EXPECT_FALSE(projcfgChanged(*project, pages));
 }
 
+// A Save whose file cannot be written (a disk that fills) takes its commit back: the
+// project, project control's every setting, the database time and the last compiler are as
+// before, and the pages still hold their edits; a later Save writes them.
+TEST_F(SaveTest, ASaveThatCannotBeWrittenTakesItsCommitBack)
+{
+    Tree tree;
+    tree.make("s/a.c");
+    tree.make("s/off/b.c");
+    databaseTime = 1234;  // the open database's
+    LoadedPages loaded(*project);
+    auto &[options, types, includes, macros, sources, pages] = loaded;
+    std::vector<std::string> lastCompiler;
+    options.writeLastCompiler = [&](const std::string &c) { lastCompiler.push_back(c); };
+    options.setDatabaseTime = [&](time_t when) { databaseTime = when; };
+    options.analyzeIncludecache = 0;
+    options.databaseText = "other.vdb";  // not built yet
+    options.compilerIndex = (int)options.compilers.size() - 1;
+    types.language = 2;
+    includes.list.entries = V({"/inc"});
+    macros.list.Add("DEBUG", "1");
+    sources.sources.filterText = "*.c";
+    ASSERT_EQ(sources.sources.AddDirectory(tree.root + "/s"), 1);
+    sources.sources.Disable(sources.sources.tree.Find(tree.root + "/s/off"));
+    const Project before = *project;
+    const CparsSettings settings = cparsSettingsGet();
+    const std::string file = readFile(project->projectFile);
+    messages.clear();
+    int saved = -1;
+    {
+        guitest::FileSizeLimit full(16);
+        saved = projcfgSave(*project, pages, ProjectConfigSaveHost{});
+    }
+    EXPECT_EQ(saved, 0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("Saving project failed:", 0), 0u) << messages[0];
+    EXPECT_EQ(readFile(project->projectFile), file);
+    EXPECT_EQ(project->analyzeIncludecache, before.analyzeIncludecache);
+    EXPECT_EQ(project->databaseFile, before.databaseFile);
+    EXPECT_EQ(project->compiler, before.compiler);
+    EXPECT_EQ(project->language, before.language);
+    EXPECT_EQ(project->includes, before.includes);
+    EXPECT_EQ(project->defines, before.defines);
+    EXPECT_EQ(project->sourceFiles, before.sourceFiles);
+    EXPECT_EQ(project->wildCards, before.wildCards);
+    EXPECT_EQ(project->savedWrites, before.savedWrites + 1);
+    const CparsSettings after = cparsSettingsGet();
+    EXPECT_EQ(after.flags, settings.flags);
+    EXPECT_EQ(after.numbers, settings.numbers);
+    EXPECT_EQ(after.lists, settings.lists);
+    EXPECT_EQ(after.texts, settings.texts);
+    EXPECT_EQ(after.reports, settings.reports);
+    EXPECT_EQ(databaseTime, 1234);
+    EXPECT_TRUE(lastCompiler.empty());
+    EXPECT_TRUE(projcfgChanged(*project, pages));
+
+    EXPECT_EQ(projcfgSave(*project, pages, ProjectConfigSaveHost{}), 1);
+    EXPECT_EQ(project->analyzeIncludecache, 0);
+    EXPECT_EQ(lastCompiler, V({options.compilers.back()}));
+    EXPECT_EQ(databaseTime, -1);
+    const std::string written = readFile(project->projectFile);
+    EXPECT_NE(written.find("AnalyzeIncludecache:False"), std::string::npos) << written;
+    EXPECT_NE(written.find("DirDisabled:" + tree.root + "/s/off"), std::string::npos) << written;
+}
+
 TEST_F(SaveTest, ListFileSourcesAreCountedAndStayInTheirList)
 {
     fs::create_directories(t.path / "src");

@@ -11,6 +11,7 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>
+#include <wx/timer.h>
 
 #include "gui/app.h"
 #include "gui/cmdserver.h"
@@ -366,6 +367,134 @@ TEST_F(ConfigTest, ASaveThatFailsLeavesTheProjectFileAsItWasAndSaysWhy)
     EXPECT_EQ(cfg->Save(), 1);
     EXPECT_NE(readFile(project), before);
     EXPECT_NE(readFile(project).find("src"), std::string::npos);
+}
+
+// An edit whose Save failed (a full disk) is still an edit not saved: the close box and
+// File > Exit ask about it as about any other, Cancel keeps it, and Discard leaves the
+// project in the browser as the file on disk holds it.
+TEST_F(ConfigTest, AnEditWhoseSaveFailedIsStillAskedAbout)
+{
+    Answers answers;
+    const std::string project = root + "/full.vdc";
+    newProject(project);
+    const std::string before = readFile(project);
+    ASSERT_NE(before.find("AnalyzeIncludecache:True"), std::string::npos) << before;
+    const std::string closeQuestion = "Unsaved Project Configuration|The project configuration has changes that "
+                                      "are not saved.\nSave them before the window is closed?";
+    const std::string exitQuestion = "Unsaved Project Configuration|The project configuration has changes that "
+                                     "are not saved.\nSave them before the project is closed?";
+    ProjectConfigFrame *cfg = configure();
+    ASSERT_TRUE(cfg);
+    cfg->databasePage->cacheBox->SetValue(false);
+    answers.asked.clear();
+    {
+        guitest::FileSizeLimit full(16);
+        press(cfg->saveButton);
+    }
+    settle();
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_NE(answers.asked[0].find("Saving project failed"), std::string::npos) << answers.asked[0];
+    ASSERT_EQ(toolWindow(ToolWindow::ProjectConfig), cfg);
+    EXPECT_EQ(readFile(project), before);
+    // The browser's project is the file's: the edit is the window's alone.
+    EXPECT_EQ(frame->OpenSession().project()->analyzeIncludecache, 1);
+    unsigned cache = 0;
+    cparsAnalyzeIncludecacheGet(&cache);
+    EXPECT_EQ(cache, 1u);
+    EXPECT_TRUE(cfg->HasUnsavedEdits());
+    auto closeBox = [&] {
+        wxCloseEvent e(wxEVT_CLOSE_WINDOW, cfg->GetId());
+        e.SetEventObject(cfg);
+        e.SetCanVeto(true);
+        cfg->ProcessWindowEvent(e);
+    };
+    auto exitBrowser = [&] { frame->RunCommand(CMD_EXIT); };
+    const struct {
+        const char *name;
+        std::function<void()> leave;
+        const std::string &question;
+    } ways[] = {{"close box", closeBox, closeQuestion}, {"File > Exit", exitBrowser, exitQuestion}};
+    for (const auto &w : ways) {
+        SCOPED_TRACE(w.name);
+        answers.asked.clear();
+        answers.answer = wxID_CANCEL;
+        w.leave();
+        settle();
+        EXPECT_EQ(answers.asked, std::vector<std::string>{w.question});
+        ASSERT_EQ(toolWindow(ToolWindow::ProjectConfig), cfg);
+        ASSERT_TRUE(frame->ProjectOpen());
+        EXPECT_FALSE(cfg->databasePage->cacheBox->GetValue());
+        EXPECT_TRUE(cfg->HasUnsavedEdits());
+    }
+    // Discarded: nothing of the edit stays, in the browser or on disk.
+    answers.asked.clear();
+    answers.answer = wxID_NO;
+    closeBox();
+    settle();
+    EXPECT_EQ(answers.asked, std::vector<std::string>{closeQuestion});
+    EXPECT_FALSE(toolWindow(ToolWindow::ProjectConfig));
+    EXPECT_EQ(frame->OpenSession().project()->analyzeIncludecache, 1);
+    cparsAnalyzeIncludecacheGet(&cache);
+    EXPECT_EQ(cache, 1u);
+    EXPECT_EQ(readFile(project), before);
+    // Opened again, the window shows the project as saved and asks nothing on leaving.
+    cfg = configure();
+    ASSERT_TRUE(cfg);
+    EXPECT_TRUE(cfg->databasePage->cacheBox->GetValue());
+    EXPECT_FALSE(cfg->HasUnsavedEdits());
+}
+
+// A Save that fails says why in a box over the main window, which a window manager raises
+// with its box: the configuration window, whose edits are still to be saved, comes back in
+// front of the main window once the box is answered.
+TEST_F(ConfigTest, AFailedSaveLeavesTheConfigurationInFront)
+{
+    Answers answers;
+    newProject(root + "/front.vdc");
+    ProjectConfigFrame *cfg = configure();
+    ASSERT_TRUE(cfg);
+    cfg->databasePage->cacheBox->SetValue(false);
+    const std::string title = cfg->GetTitle().utf8_string(), mainTitle = frame->GetTitle().utf8_string();
+    std::vector<XgrabRect> configs, mains;
+    auto inFront = [&] {
+        configs = xgrabWindowsTitled(title.c_str());
+        mains = xgrabWindowsTitled(mainTitle.c_str());
+        return configs.size() == 1 && mains.size() == 1 && configs[0].stack > mains[0].stack;
+    };
+    ASSERT_TRUE(waitFor(inFront));
+    // The box is shown for real and answered once it is on the screen (after 600 looks at
+    // the most, so that the test fails rather than hangs).
+    answers.letThrough = true;
+    bool answered = false;
+    int looks = 0;
+    wxTimer reader;
+    reader.Bind(wxEVT_TIMER, [&](wxTimerEvent &) {
+        if (xgrabWindowsTitled("Warning").empty() && ++looks < 600)
+            return;
+        if (!wintest::answerShownMessageBox(wxID_OK))
+            return;
+        answered = true;
+        reader.Stop();
+    });
+    reader.Start(50);
+    {
+        guitest::FileSizeLimit full(16);
+        press(cfg->saveButton);
+    }
+    reader.Stop();
+    answers.letThrough = false;
+    ASSERT_TRUE(answered);
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(answers.asked[0].rfind("Warning|Saving project failed", 0), 0u) << answers.asked[0];
+    EXPECT_TRUE(waitFor(inFront)) << configs.size() << " configuration windows, " << mains.size() << " main windows"
+                                  << (configs.size() == 1 && mains.size() == 1
+                                          ? ": stacked " + std::to_string(configs[0].stack) + " and " +
+                                                std::to_string(mains[0].stack)
+                                          : std::string());
+    // And stays there once everything the box set going has run.
+    settle();
+    EXPECT_TRUE(inFront());
+    EXPECT_TRUE(cfg->HasUnsavedEdits());
 }
 
 TEST_F(ConfigTest, TheFrameIsTheToolWindowOnceBuiltAndLeavesOnClose)

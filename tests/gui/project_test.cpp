@@ -563,6 +563,29 @@ TEST_F(UpdatedCheckTest, ListFileSourcesAreCheckedAndCounted)
     }
 }
 
+// A database named without its ending ("vlkc -vdc u.vdc -vdb u" writes "DbFilename:u") is
+// the "u.vdb" the runs write: opening the project reads its time, and the check of changed
+// files compares the sources with it.
+TEST_F(UpdatedCheckTest, ADatabaseNamedWithoutItsEndingIsTheOneTheRunsWrite)
+{
+    ASSERT_TRUE(project(2, 0));
+    cparsProjectClose();
+    std::string text = readFile(file("u.vdc"));
+    text.replace(text.find("DbFilename:u.vdb"), 16, "DbFilename:u");
+    writeFile(file("u.vdc"), text);
+    setTime(file("u.vdc"), 1000);
+    auto p = Project::Load(file("u.vdc").string(), hooks);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->databaseFile, "u");
+    EXPECT_EQ(p->DatabaseName(), "u.vdb");
+    EXPECT_EQ(p->DatabasePath(), file("u.vdb").string());
+    EXPECT_EQ(databaseTime, 2000);
+    EXPECT_FALSE(updatedFilesRun(*p, checkHooks));
+    ASSERT_FALSE(labels.empty());
+    EXPECT_EQ(labels.back(), "0 0f 2 Files have been modified since last build");
+    EXPECT_EQ(dbLight, 1);
+}
+
 TEST_F(UpdatedCheckTest, NoDatabaseOffersAnalyze)
 {
     auto p = project(3, 0);

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/evtloop.h>
+#include <wx/filedlg.h>
 #include <wx/image.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
@@ -293,6 +294,63 @@ TEST_F(RunTest, AbortedAnalysisKeepsThePreviousDatabase)
     EXPECT_TRUE(frame->OpenSession().databaseOpen());
     EXPECT_GT(frame->OpenSession().loadedEntities(), 0);
     EXPECT_EQ(vlktest::filesChanged(before, vlktest::filesUnder(work)), "");
+}
+
+// A project whose database is named without its ending, as "vlkc -vdc my.vdc -vdb my"
+// writes it: the Analyze window names the database the runs write ("my.vdb") and reads its
+// time, opened over that database, after a run, opened again and after an abort that kept it.
+TEST_F(RunTest, ADatabaseNamedWithoutItsEndingIsTheOneTheRunWrote)
+{
+    RunAnswers answers;
+    guitest::writeFile(work / "files.lst", "a.c\nb.c\n");
+    ASSERT_EQ(vlktest::runVlkc({"-q", "-vdc", "my.vdc", "-vdb", "my", "-f", "files.lst"}, work.string()).code, 0);
+    ASSERT_NE(guitest::readFile(work / "my.vdc").find("DbFilename:my\n"), std::string::npos);
+    ASSERT_TRUE(fs::exists(work / "my.vdb"));
+    time_t past = time(nullptr) - 100;
+    struct timespec times[2] = {{past, 0}, {past, 0}};
+    utimensat(AT_FDCWD, (work / "my.vdc").c_str(), times, 0);
+    frame->OpenFile((work / "my.vdc").string());
+    ASSERT_TRUE(frame->OpenSession().databaseOpen());
+    auto describesTheDatabase = [&](AnalyzeFrame *analyze, const char *when) {
+        SCOPED_TRACE(when);
+        time_t written = -1;
+        ASSERT_TRUE(fileModTime((work / "my.vdb").string(), written));
+        for (wxStaticText *line : analyze->bar->statusLines)
+            ASSERT_TRUE(line);
+        EXPECT_EQ(analyze->bar->statusLines[0]->GetLabel(), "Database: my.vdb");
+        EXPECT_EQ(analyze->bar->statusLines[1]->GetLabel().utf8_string(),
+                  "Database Updated: " + timeText(written).substr(0, timeText(written).size() - 1));
+        EXPECT_EQ(analyze->bar->statusLines[2]->GetLabel().Find("(Modified)"), wxNOT_FOUND)
+            << analyze->bar->statusLines[2]->GetLabel();
+    };
+    frame->RunCommand(CMD_ANALYZE);
+    auto *analyze = toolWindowOf<AnalyzeFrame>(ToolWindow::Analyze);
+    ASSERT_TRUE(analyze);
+    settle();
+    describesTheDatabase(analyze, "opened");
+    analyze->Build();
+    EXPECT_EQ(analyze->statusLine->GetLabel(), RUN_BUILD_DONE);
+    describesTheDatabase(analyze, "after the run");
+    analyze->CloseRun();
+    settle();
+    ASSERT_TRUE(frame->OpenSession().databaseOpen());
+    frame->RunCommand(CMD_ANALYZE);
+    analyze = toolWindowOf<AnalyzeFrame>(ToolWindow::Analyze);
+    ASSERT_TRUE(analyze);
+    settle();
+    describesTheDatabase(analyze, "opened again over the database");
+    bool asked = false;
+    abortAtSecondSource(analyze, asked);
+    analyze->Build();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(analyze->statusLine->GetLabel(), RUN_BUILD_ABORTED);
+    describesTheDatabase(analyze, "after an abort");
+    analyze->Refresh();
+    analyze->Update();
+    settle();
+    runShot(analyze, "analyze-database-without-ending.png");
+    analyze->CloseRun();
+    settle();
 }
 
 // A project without a database: Abort leaves none, and the question and the status say so.
@@ -706,7 +764,8 @@ TEST_F(RunTest, AbortedReportsAndMetricsReplaceNothing)
 }
 
 // Save Log over a file the user has, on a disk that fills: the file stays as it was,
-// nothing is left beside it, and the message names the file and the system's reason.
+// nothing is left beside it, and the message names the file and the system's reason; the
+// menu's Save Log asks before it replaces the file.
 TEST_F(RunTest, SaveLogThatFailsKeepsTheEarlierFile)
 {
     RunAnswers answers;
@@ -733,6 +792,20 @@ TEST_F(RunTest, SaveLogThatFailsKeepsTheEarlierFile)
         << answers.asked[0];
     EXPECT_EQ(analyze->SaveLogAs(kept.string()), 1);
     EXPECT_EQ(guitest::readFile(kept), log);
+    // Save Log onto that file asks first, as every save does; No keeps it as it is.
+    guitest::writeFile(kept, earlier);
+    answers.asked.clear();
+    answers.onEnter = [&](wxDialog *dialog) {
+        answers.answer = wxID_NO;
+        if (auto *files = dynamic_cast<wxFileDialog *>(dialog)) {
+            files->SetPath(wxString::FromUTF8(kept.string()));
+            answers.answer = wxID_OK;
+        }
+    };
+    analyze->SaveLog();
+    ASSERT_EQ(answers.asked.size(), 2u);
+    EXPECT_EQ(answers.asked[1], "File Already Exists|File Already Exists\nOver-write and delete the old file?");
+    EXPECT_EQ(guitest::readFile(kept), earlier);
     analyze->CloseRun();
     settle();
 }

@@ -1310,6 +1310,57 @@ TEST_F(ProgramTest, WindowsOpenWithoutToolkitWarnings)
     EXPECT_EQ(err.find("GLib-"), std::string::npos) << err;
 }
 
+// The editor's "configure" brings the browser forward and its Project Configuration window
+// in front of the main window, the window the user types into next: read from the screen's
+// stacking order, and from the window manager's active window where one manages the screen.
+TEST_F(ProgramTest, ConfigureFromTheEditorComesUpInFront)
+{
+    const fs::path proj = dir.path / "proj";
+    fs::create_directories(proj);
+    guitest::writeFile(proj / "a.c", "int main(void) { return 0; }\n");
+    guitest::writeFile(proj / "files.lst", "a.c\n");
+    guitest::writeFile(proj / "p.vdc", "Version:1.2.7\nSourceListfile:files.lst\nDbFilename:p.vdb\n");
+    ASSERT_EQ(vlktest::runVlkc({"-q", "-vdc", "p.vdc"}, proj.string()).code, 0);
+    // A size of its own tells this browser's main window from others on the screen.
+    const fs::path ini = dir.path / "cfg" / "varnlok_c" / "varnlok_c.ini";
+    fs::create_directories(ini.parent_path());
+    guitest::writeFile(ini, "[LOCATOR]\nposx = 60\nposy = 40\nlwidth = 720\nlheight = 520\n");
+    const vlktest::RunOptions o = options(proj.string());
+    RunningBrowser browser(o, {"-DEBUG", "gui:quicksplash", (proj / "p.vdc").string()});
+    ASSERT_GT(browser.pid, 0);
+    vlktest::RunOptions client = o;
+    client.program = std::string(VLK_BIN_DIR) + "/v_client_c";
+    client.captureErr = true;
+    auto mainWindows = [] {
+        std::vector<XgrabRect> found;
+        for (const XgrabRect &r : xgrabWindowsTitled("Varnlok for C++"))
+            if (r.width == 720 && r.height == 520)
+                found.push_back(r);
+        return found;
+    };
+    EXPECT_TRUE(waitFor([&] { return mainWindows().size() == 1; }));
+    vlktest::Outcome asked;
+    ASSERT_TRUE(waitFor([&] {
+        return (asked = vlktest::run({"-p", (proj / "p.vdc").string(), "-a", "configure"}, client)).code == 0;
+    })) << asked.err;
+    const std::string title = "Project Configuration for \"" + (proj / "p.vdc").string() + "\"";
+    std::vector<XgrabRect> configs, mains;
+    std::string active;
+    EXPECT_TRUE(waitFor([&] {
+        configs = xgrabWindowsTitled(title.c_str());
+        mains = mainWindows();
+        active = xgrabActiveTitle();
+        return configs.size() == 1 && mains.size() == 1 && configs[0].stack > mains[0].stack &&
+               (!xgrabWindowManaged() || active == title);
+    })) << configs.size() << " configuration windows, " << mains.size() << " main windows"
+        << (configs.size() == 1 && mains.size() == 1
+                ? ": stacked " + std::to_string(configs[0].stack) + " over " + std::to_string(mains[0].stack)
+                : std::string())
+        << "; active \"" << active << "\"";
+    EXPECT_TRUE(waitFor([&] { return vlktest::run({"-a", "exit"}, client).code == 0; }));
+    EXPECT_TRUE(waitFor([&] { return browser.ended(); }));
+}
+
 TEST_F(ProgramTest, OpensADatabaseNamedRelativeToTheWorkingDirectory)
 {
     fs::create_directories(dir.path / "w");

@@ -141,11 +141,56 @@ std::vector<XgrabRect> xgrabWindowsTitled(const char *title)
             XWindowAttributes a;
             if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable &&
                 xgrab_titled(display, children[i], title, 2))
-                found.push_back({a.x, a.y, a.width, a.height});
+                found.push_back({a.x, a.y, a.width, a.height, static_cast<int>(i)});
         }
         if (children)
             XFree(children);
     }
     XCloseDisplay(display);
     return found;
+}
+
+std::string xgrabActiveTitle()
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return "";
+    XSync(display, False);
+    Window window = None;
+    Atom active = XInternAtom(display, "_NET_ACTIVE_WINDOW", True);
+    if (xgrabWindowManaged() && active != None) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char *data = nullptr;
+        if (XGetWindowProperty(display, DefaultRootWindow(display), active, 0, 1, False, XA_WINDOW, &type,
+                               &format, &count, &after, &data) == Success) {
+            if (type == XA_WINDOW && count == 1)
+                window = *reinterpret_cast<Window *>(data);
+            if (data)
+                XFree(data);
+        }
+    } else {
+        int revert = 0;
+        XGetInputFocus(display, &window, &revert);
+    }
+    // The title is the top-level window's: the focus may be in a window inside it.
+    std::string title;
+    while (window != None && window != PointerRoot && window != DefaultRootWindow(display) && title.empty()) {
+        char *name = nullptr;
+        if (XFetchName(display, window, &name) && name) {
+            title = name;
+            XFree(name);
+            break;
+        }
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, window, &root, &parent, &children, &count))
+            break;
+        if (children)
+            XFree(children);
+        window = parent;
+    }
+    XCloseDisplay(display);
+    return title;
 }

@@ -3,6 +3,7 @@
 #ifndef VLK_TESTS_GUI_XGRAB_H
 #define VLK_TESTS_GUI_XGRAB_H
 
+#include <string>
 #include <vector>
 
 // Row by row, three bytes a pixel; false when the display cannot be read.
@@ -17,10 +18,15 @@ bool xgrabWindowManaged();
 
 struct XgrabRect {
     int x = 0, y = 0, width = 0, height = 0;
+    int stack = 0;  // the window's place in the screen's stacking order, 0 at the bottom
 };
 // The places of the windows shown on the screen whose title is title: each window's outer
 // rectangle (with the window manager's frame around it, when one manages the screen), in
 // stacking order.
 std::vector<XgrabRect> xgrabWindowsTitled(const char *title);
+
+// The title of the window the user types into: the window manager's active window where
+// one manages the screen, else the window that holds the X input focus; "" for none.
+std::string xgrabActiveTitle();
 
 #endif
