@@ -9,8 +9,8 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "database/place.h"
 #include "runtime/fil.h"
+#include "runtime/lnk.h"
 #include "runtime/mem.h"
 #include "runtime/str.h"
 #include "runtime/sym.h"
@@ -139,7 +139,7 @@ int projCreate(const char *file)
     // beside it, which takes its place only when every byte is written. A file that is
     // already there keeps its permissions.
     // A project kept as a link is replaced where the link leads, as writing through it did.
-    std::string target = placeLinkTarget(file);
+    std::string target = lnkTarget(file);
     proj_set = WholeSet();
     // A folder, a device or a FIFO is never replaced by a regular file.
     struct stat st;

@@ -112,20 +112,6 @@ std::string placeFolderOf(const std::string &file) {
   return folder.empty() ? resolved : folder;
 }
 
-std::string placeLinkTarget(const std::string &path) {
-  std::string at = path;
-  for (int hops = 0; hops < 40; hops++) {
-    std::error_code ec;
-    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(at, ec)))
-      break;
-    std::string text = std::filesystem::read_symlink(at, ec).string();
-    if (ec || text.empty())
-      break;
-    at = placeResolve(placeFolderOf(at), text);
-  }
-  return at;
-}
-
 std::string placeRelative(const std::string &base, const std::string &path) {
   std::string b = placeResolve("", base), p = placeResolve(b, path);
   if (p == b)

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "database/place.h"
+#include "runtime/lnk.h"
 #include "runtime/whole.h"
 
 namespace fs = std::filesystem;
@@ -190,7 +190,7 @@ std::string fileSaveTarget(const std::string &path, std::string *refusal)
 {
     if (refusal)
         refusal->clear();
-    std::string at = placeLinkTarget(path);
+    std::string at = lnkTarget(path);
     struct stat st;
     if (stat(at.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         if (refusal)

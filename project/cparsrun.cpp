@@ -17,6 +17,7 @@
 #include "database/vdbr.h"
 #include "database/vdbrf.h"
 #include "runtime/fil.h"
+#include "runtime/lnk.h"
 #include "runtime/mem.h"
 #include "runtime/shown.h"
 #include "runtime/str.h"
@@ -169,7 +170,7 @@ int cparsOutputBegin(const std::string &name, CparsOutput *out)
     out->final = forced ? forced : name;
     memFree(forced, "cparsOutputBegin");
     // A database reached through a link is replaced where the link leads.
-    std::string target = placeLinkTarget(out->final);
+    std::string target = lnkTarget(out->final);
     if (target != out->final)
         out->final = target;
     int replaceable = vdbrfFileReplaceable(out->final.c_str());
