@@ -190,7 +190,12 @@ std::string fileSaveTarget(const std::string &path, std::string *refusal)
 {
     if (refusal)
         refusal->clear();
-    std::string at = lnkTarget(path);
+    std::string at, reason;
+    if (lnkTarget(path, &at, &reason) != LNK_OK) {
+        if (refusal)
+            *refusal = "unable to replace '" + path + "': " + reason;
+        return "";
+    }
     struct stat st;
     if (stat(at.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         if (refusal)

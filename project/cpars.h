@@ -237,7 +237,8 @@ enum { CPARS_PROJECT_SIZE_MAX = PROJ_SIZE_MAX };
 // The database of a run, written beside the one it replaces (cparsAnalyze, and vlkc's
 // direct mode, whose names start at the current folder): cparsOutputBegin forces the
 // extension ".vdb" on name (giving `final`; a symbolic link there gives its target, which
-// the run replaces, the link staying as it is), refuses a database a live analysis holds
+// the run replaces, the link staying as it is, when runtime/lnk.h's rule for links in
+// shared folders follows it; else the link is refused), refuses a database a live analysis holds
 // and a folder, FIFO or device of that name, makes the folder when missing and sets the
 // analysis's output (pgmSetOutput) to a temporary file beside it (runtime/whole.h); 0,
 // else non-zero with nothing made and `reason` saying why. After the run's pgmEnd or
@@ -291,7 +292,8 @@ struct CparsRunOutput {
     std::string what, path;
     bool folder = false;
 };
-// Why a report run must not start, or "" when it may. A file output must have a name that
+// Why a report run must not start, or "" when it may. An output's name must not pass
+// through a link that runtime/lnk.h's rule does not follow. A file output must have a name that
 // can name a file (not empty, not ending in '/', not "." or "..") and must not exist as
 // anything but a regular file or a folder (a device, a FIFO: never replaced). An output
 // that names the database being read, the project file the run was read from

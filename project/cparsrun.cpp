@@ -169,10 +169,10 @@ int cparsOutputBegin(const std::string &name, CparsOutput *out)
     char *forced = filName(nullptr, name.c_str(), "vdb", nullptr);
     out->final = forced ? forced : name;
     memFree(forced, "cparsOutputBegin");
-    // A database reached through a link is replaced where the link leads.
-    std::string target = lnkTarget(out->final);
-    if (target != out->final)
-        out->final = target;
+    // A database reached through a link is replaced where the link leads, when the rule
+    // for shared folders follows that link (runtime/lnk.h).
+    if (lnkTarget(out->final, &out->final, &out->reason) != LNK_OK)
+        return 1;
     int replaceable = vdbrfFileReplaceable(out->final.c_str());
     if (replaceable != VDBRF_OK) {
         out->reason = replaceable == VDBRF_LOCKED ? "a running analysis holds it" : "is not a regular file";
@@ -570,8 +570,12 @@ std::string cparsOutputsRefused(const std::string &database, const std::string &
                                 const std::string &projectFile, const std::vector<CparsRunOutput> &outputs)
 {
     // Names that cannot be a file's, and what no output may replace: a device, a FIFO or
-    // a socket (a folder in a file's place is found when the outputs are put in place).
+    // a socket (a folder in a file's place is found when the outputs are put in place), and
+    // a link that is not followed (runtime/lnk.h).
     for (const CparsRunOutput &o : outputs) {
+        std::string target, why;
+        if (!o.path.empty() && lnkTarget(o.path, &target, &why) != LNK_OK)
+            return o.what + " '" + strShown(o.path) + "': " + why;
         if (o.folder)
             continue;
         if (o.path.empty())

@@ -37,12 +37,15 @@ public:
     // Discards whatever was neither committed nor discarded.
     ~ReportOutput();
 
-    // A stream onto the temporary file for target, or null (the failure noted). A target
-    // that exists as a device, FIFO or socket, or a link to one, is refused ("unable to
-    // create 'x': is not a regular file") and stays as it is. A missing folder of the
-    // target is made; one that cannot be made gives its own reason ("Read-only file
-    // system").
-    std::FILE *open(const std::string &target);
+    // A stream onto the temporary file for the output `name`, or null (the failure noted).
+    // A name reached through symbolic links is written where they lead, the links staying
+    // as they are; a link runtime/lnk.h's rule for shared folders refuses, or one that
+    // leads into a folder that does not exist, is refused ("unable to create 'x': <its
+    // reason>"). A target that exists as a device, FIFO or socket, or a link to one, is
+    // refused ("unable to create 'x': is not a regular file") and stays as it is. A
+    // missing folder of the name is made; one that cannot be made gives its own reason
+    // ("Read-only file system").
+    std::FILE *open(const std::string &name);
     // Closes a stream of open; a write or close error is noted against its target. True
     // when that file was written whole (false for null).
     bool close(std::FILE *&stream);

@@ -1,0 +1,136 @@
+// What the programs' outputs never replace, through vlkc and vlkdoc: a file a link planted
+// by another user leads to, a folder along a dangling link, the run's own inputs, and the
+// files a name that can only name a folder would reach. Each refused run is checked by the
+// bytes of the files it must leave, its exit code and its message.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/common/testcommon.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using vlktest::Outcome;
+using vlktest::readFile;
+
+Outcome runIn(const char *name, const fs::path &cwd, const std::vector<std::string> &args)
+{
+    vlktest::RunOptions o;
+    o.program = vlktest::program(name);
+    o.cwd = cwd.string();
+    o.captureErr = true;
+    return vlktest::run(args, o);
+}
+
+struct Outputs : ::testing::Test {
+    vlktest::TempDir tmp{"outputs_"};
+    const fs::path dir = fs::canonical(tmp.dir);
+    void SetUp() override
+    {
+        std::ofstream(dir / "a.c") << "int a(void) { return 1; }\n";
+        std::ofstream(dir / "b.c") << "int b(void) { return 2; }\n";
+    }
+};
+
+// Links a program follows: its own, in its own folders. vlkc and vlkdoc alike write where
+// the link leads and keep the link; a link into a folder that does not exist is refused,
+// that folder never made.
+TEST_F(Outputs, EveryProgramFollowsLinksAlike)
+{
+    fs::create_directory(dir / "real");
+    fs::create_symlink("real/t.txt", dir / "t.txt");
+    fs::create_symlink("real/m.csv", dir / "m.csv");
+    fs::create_symlink("real/d.vdb", dir / "d.vdb");
+    ASSERT_EQ(0, runIn("vlkc", dir, {"-q", "-db", "d", "a.c"}).code);
+    Outcome r = runIn("vlkdoc", dir, {"-q", "-vdb", "d", "-text", "t.txt", "-metric", "m.csv"});
+    EXPECT_EQ(0, r.code) << r.err;
+    for (const char *link : {"t.txt", "m.csv", "d.vdb"}) {
+        EXPECT_TRUE(fs::is_symlink(dir / link)) << link;
+        EXPECT_NE("", readFile(dir / "real" / link)) << link;
+    }
+
+    fs::create_symlink(dir / "nonexistent/dir/x.vdb", dir / "x.vdb");
+    fs::create_symlink(dir / "nonexistent/dir/x.txt", dir / "x.txt");
+    const std::string leads = "leads to '" + dir.string() + "/nonexistent/dir/x.";
+    Outcome c = runIn("vlkc", dir, {"-q", "-db", "x", "a.c"});
+    EXPECT_EQ(1, c.code);
+    EXPECT_NE(std::string::npos, c.err.find("Error: unable to create 'x': the symbolic link '" + dir.string() +
+                                            "/x.vdb' " + leads + "vdb', whose folder does not exist\n"))
+        << c.err;
+    Outcome d = runIn("vlkdoc", dir, {"-q", "-vdb", "d", "-text", "x.txt"});
+    EXPECT_EQ(1, d.code);
+    EXPECT_NE(std::string::npos,
+              d.err.find("Error: the Text file 'x.txt': the symbolic link 'x.txt' " + leads + "txt', whose folder does not exist\n"))
+        << d.err;
+    EXPECT_FALSE(fs::exists(dir / "nonexistent"));
+}
+
+// In a folder that is sticky and writable by all, another user's link is never followed:
+// not to a file of root's (which would be replaced by a database, a report or a project),
+// not along a dangling link (whose folders would be made). The run is refused naming the
+// link, before anything is written. Links of another owner are made by root (lchown).
+TEST_F(Outputs, ALinkPlantedInASharedFolderLeadsNoWrite)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "making a link of another owner needs root";
+    fs::create_directories(dir / "etc");
+    fs::create_directories(dir / "sticky");
+    chmod((dir / "sticky").c_str(), 01777);
+    std::ofstream(dir / "etc/somefile") << "root's own file\n";
+    ASSERT_EQ(0, runIn("vlkc", dir, {"-q", "-db", "good", "a.c"}).code);
+    const uid_t other = 54321;
+    auto plant = [&](const fs::path &text, const std::string &at) {
+        fs::create_symlink(text, dir / at);
+        ASSERT_EQ(0, lchown((dir / at).c_str(), other, other)) << at;
+    };
+    plant(dir / "etc/somefile", "sticky/proj.vdb");
+    plant(dir / "nonexistent/dir/x.vdb", "sticky/x.vdb");
+    plant(dir / "etc/somefile", "sticky/t.txt");
+    plant(dir / "etc", "sticky/h");
+    plant(dir / "etc/new.vdc", "sticky/new.vdc");
+    const std::string because = "' is not followed: it stands in a sticky folder that others may write and "
+                                "belongs to neither this user nor the folder's owner\n";
+    struct Case {
+        const char *program;
+        std::vector<std::string> args;
+        std::string error;
+    };
+    const std::string s = dir.string() + "/sticky/";
+    const Case cases[] = {
+        {"vlkc", {"-q", "-db", "sticky/proj", "a.c"},
+         "Error: unable to create 'sticky/proj': the symbolic link '" + s + "proj.vdb" + because},
+        {"vlkc", {"-q", "-db", "sticky/x", "a.c"}, "Error: unable to create 'sticky/x': the symbolic link '" + s + "x.vdb" + because},
+        {"vlkc", {"-q", "-vdc", "sticky/new.vdc", "-vdb", "p"},
+         "Error: unable to replace 'sticky/new.vdc': the symbolic link 'sticky/new.vdc" + because},
+        {"vlkdoc", {"-q", "-vdb", "good", "-text", "sticky/t.txt"},
+         "Error: the Text file 'sticky/t.txt': the symbolic link 'sticky/t.txt" + because},
+        {"vlkdoc", {"-q", "-vdb", "good", "-html", "sticky/h"},
+         "Error: the Html directory 'sticky/h': the symbolic link 'sticky/h" + because},
+    };
+    const vlktest::FileBytes before = vlktest::filesUnder(dir);
+    for (const Case &c : cases) {
+        Outcome r = runIn(c.program, dir, c.args);
+        EXPECT_EQ(1, r.code) << c.error;
+        EXPECT_NE(std::string::npos, r.err.find(c.error)) << r.err;
+        EXPECT_EQ("", vlktest::filesChanged(before, vlktest::filesUnder(dir))) << c.error;
+        EXPECT_FALSE(fs::exists(dir / "nonexistent")) << c.error;
+        for (const char *link : {"proj.vdb", "x.vdb", "t.txt", "h", "new.vdc"})
+            EXPECT_TRUE(fs::is_symlink(dir / "sticky" / link)) << c.error << ": " << link;
+    }
+    // The same link of the user running, or of the folder's owner, is followed.
+    ASSERT_EQ(0, lchown((dir / "sticky/t.txt").c_str(), 0, 0));
+    Outcome own = runIn("vlkdoc", dir, {"-q", "-vdb", "good", "-text", "sticky/t.txt"});
+    EXPECT_EQ(0, own.code) << own.err;
+    EXPECT_NE("root's own file\n", readFile(dir / "etc/somefile"));
+    EXPECT_TRUE(fs::is_symlink(dir / "sticky/t.txt"));
+}
+
+}  // namespace
