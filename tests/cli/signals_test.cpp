@@ -1,0 +1,141 @@
+// How vlkc and vlkdoc meet the signals that end a run: one the run was started ignoring
+// (nohup, a shell's background job) stays ignored, and one that comes once vlkc's new
+// database is in place leaves that database.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/common/testcommon.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using vlktest::readFile;
+
+// Whether the process has a handler of the signal (its status's caught set).
+bool catches(pid_t pid, int sig)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (sig - 1)) & 1u;
+    return false;
+}
+
+// How a process ended, from its wait status: "exit 0", "ended by Hangup".
+std::string ended(int status)
+{
+    if (WIFSIGNALED(status))
+        return std::string("ended by ") + strsignal(WTERMSIG(status));
+    return "exit " + std::to_string(WEXITSTATUS(status));
+}
+
+// Polls until done, for a generous deadline.
+bool waitUntil(const std::function<bool()> &done)
+{
+    for (int i = 0; i < 6000; i++) {
+        if (done())
+            return true;
+        usleep(10000);
+    }
+    return done();
+}
+
+struct Signals : ::testing::Test {
+    vlktest::TempDir tmp{"signals_"};
+    const fs::path dir = fs::canonical(tmp.dir);
+};
+
+// Started with SIGHUP and SIGINT ignored, as nohup and a shell's background job start a
+// run, neither program dies by them: both are sent while the run is held on a full output
+// pipe, and the run then ends as a whole one (exit 0, its outputs written). SIGTERM, which
+// was not ignored, still ends it by SIGTERM.
+TEST_F(Signals, ASignalIgnoredAtTheStartStaysIgnored)
+{
+    std::ofstream(dir / "old.c") << "int old;\n";
+    std::ofstream(dir / "a.c") << "int a(void) { return 1; }\n";
+    ASSERT_EQ(0, vlktest::runVlkc({"-q", "-db", "old", "old.c"}, dir.string()).code);
+    ASSERT_EQ(0, vlktest::runVlkc({"-q", "-db", "r", "a.c"}, dir.string()).code);
+    const std::string previous = readFile(dir / "old.vdb");
+    struct Case {
+        const char *program;
+        std::vector<std::string> args;
+        const char *output;
+        bool terminate;  // sent SIGTERM after the ignored ones
+    };
+    const Case cases[] = {
+        {"vlkc", {"-db", "o", "a.c"}, "o.vdb", false},
+        {"vlkdoc", {"-vdb", "r", "-text", "t.txt"}, "t.txt", false},
+        {"vlkc", {"-db", "o", "a.c"}, "o.vdb", true},
+        {"vlkdoc", {"-vdb", "r", "-text", "t.txt"}, "t.txt", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.program) + (c.terminate ? " then SIGTERM" : ""));
+        fs::copy_file(dir / "old.vdb", dir / "o.vdb", fs::copy_options::overwrite_existing);
+        fs::remove(dir / "t.txt");
+        // A pipe filled before the run starts: its first line of output holds it.
+        int out[2];
+        ASSERT_EQ(0, pipe(out));
+        fcntl(out[1], F_SETFL, O_NONBLOCK);
+        const std::string block(4096, 'x');
+        while (write(out[1], block.data(), block.size()) > 0) {
+        }
+        fcntl(out[1], F_SETFL, 0);
+        const std::string program = vlktest::program(c.program);
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(dir.c_str()) != 0)
+                _exit(126);
+            signal(SIGHUP, SIG_IGN);
+            signal(SIGINT, SIG_IGN);
+            dup2(out[1], 1);
+            close(out[0]);
+            close(out[1]);
+            int devnull = open("/dev/null", O_RDWR);
+            dup2(devnull, 0);
+            dup2(devnull, 2);
+            std::vector<char *> argv{const_cast<char *>(program.c_str())};
+            for (const std::string &a : c.args)
+                argv.push_back(const_cast<char *>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+        close(out[1]);
+        // Its handlers are set (it catches SIGTERM) before the signals are sent.
+        EXPECT_TRUE(waitUntil([&] { return catches(pid, SIGTERM); }));
+        kill(pid, SIGHUP);
+        kill(pid, SIGINT);
+        if (c.terminate)
+            kill(pid, SIGTERM);
+        char buffer[4096];
+        while (read(out[0], buffer, sizeof buffer) > 0) {
+        }
+        close(out[0]);
+        int status = 0;
+        ASSERT_EQ(pid, waitpid(pid, &status, 0));
+        EXPECT_EQ(c.terminate ? "ended by Terminated" : "exit 0", ended(status));
+        if (c.terminate) {
+            EXPECT_EQ(previous, readFile(dir / "o.vdb"));
+            EXPECT_FALSE(fs::exists(dir / "t.txt"));
+        } else {
+            const std::string written = readFile(dir / c.output);
+            EXPECT_NE("", written);
+            EXPECT_NE(previous, written);
+        }
+    }
+}
+
+}  // namespace
