@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -136,6 +137,36 @@ TEST_F(Signals, ASignalIgnoredAtTheStartStaysIgnored)
             EXPECT_NE(previous, written);
         }
     }
+}
+
+// A signal that comes while vlkc's new database takes the previous one's place waits
+// until it has: the run leaves the new database whole and still ends by that signal. The
+// manual says so, where it says what a run ended by a signal before that leaves. The test
+// build raises the signal right after the rename.
+TEST_F(Signals, ASignalDuringTheFinalRenameLeavesTheNewDatabase)
+{
+#ifndef VLK_TEST_HOOKS
+    GTEST_SKIP() << "built without VLK_TEST_HOOKS: no signal can be raised inside a commit";
+#endif
+    std::ofstream(dir / "old.c") << "int old;\n";
+    std::ofstream(dir / "a.c") << "int a(void) { return 1; }\n";
+    ASSERT_EQ(0, vlktest::runVlkc({"-q", "-db", "old", "old.c"}, dir.string()).code);
+    ASSERT_EQ(0, vlktest::runVlkc({"-q", "-db", "new", "a.c"}, dir.string()).code);
+    const std::string fresh = readFile(dir / "new.vdb");
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        fs::copy_file(dir / "old.vdb", dir / "o.vdb", fs::copy_options::overwrite_existing);
+        vlktest::RunOptions o;
+        o.program = vlktest::program("vlkc");
+        o.cwd = dir.string();
+        o.captureErr = true;
+        o.env["VLK_TEST_COMMIT_SIGNAL"] = std::to_string(sig) + ":1";
+        vlktest::Outcome r = vlktest::run({"-q", "-db", "o", "a.c"}, o);
+        EXPECT_EQ(128 + sig, r.code) << strsignal(sig) << ": " << r.err;
+        EXPECT_EQ(fresh, readFile(dir / "o.vdb")) << strsignal(sig);
+    }
+    std::string manual = readFile(std::string(VLK_SOURCE_DIR) + "/doc/man/vlkc.1.in");
+    std::replace(manual.begin(), manual.end(), '\n', ' ');
+    EXPECT_NE(std::string::npos, manual.find("comes once the new database is in place")) << manual;
 }
 
 }  // namespace
