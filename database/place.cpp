@@ -76,9 +76,9 @@ std::string placeLeaf(const std::string &path) {
 }
 
 bool placeNamesFolder(const std::string &path) {
-  if (path.empty() || path.back() == '/')
-    return true;
-  std::string leaf = placeLeaf(placeNormal(path));
+  // The last component as written: "x/." names the folder x, though its normal form "x"
+  // could name a file.
+  std::string leaf = placeLeaf(path);
   return leaf.empty() || leaf == "." || leaf == "..";
 }
 

@@ -307,11 +307,17 @@ struct CparsRunOutput {
 // control characters escaped.
 std::string cparsOutputsRefused(const std::string &database, const std::string &projectFolder,
                                 const std::string &projectFile, const std::vector<CparsRunOutput> &outputs);
+// Why a prefix of separate text files cannot be used, or "" when it can. The files are
+// named by the prefix's last component ("out/my" writes out/my.dic ...), so a prefix that
+// can only name a folder (placeNamesFolder: none, "out/", "out/.", "..") would write
+// hidden files (".dic") into that folder. `what` names the prefix to the user: "<what> is
+// empty", "<what> 'out/' names a folder, not the start of file names".
+std::string cparsPrefixRefused(const std::string &what, const std::string &prefix);
 // Selects the project's reports and outputs (HTML when Html is set; with Report set, the
 // separate text files of SepPrefix when Sep is set, else the TextFilename when Text is
 // set), each from the project's folder, and generates them. Outputs (the HTML folder and
-// each text file) refused by cparsOutputsRefused against the project's database leave
-// everything as it was. The outputs of a run take their places together
+// each text file) refused by cparsOutputsRefused against the project's database, and a
+// prefix cparsPrefixRefused refuses, leave everything as it was. The outputs of a run take their places together
 // (reportBatchBegin), only when every one was written whole and the callback never asked
 // to stop: a failed or stopped run replaces nothing and leaves none of its files. 0, or 1
 // when the run was refused or an output failed (cparsGenerateFailure says why); a stopped

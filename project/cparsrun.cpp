@@ -635,20 +635,30 @@ std::string cparsOutputsRefused(const std::string &database, const std::string &
     return "";
 }
 
+std::string cparsPrefixRefused(const std::string &what, const std::string &prefix)
+{
+    if (prefix.empty())
+        return what + " is empty";
+    if (placeNamesFolder(prefix))
+        return what + " '" + strShown(prefix) + "' names a folder, not the start of file names";
+    return "";
+}
+
 int cparsGenerateReport(ReportProgressFn callback)
 {
     cpars_generateFailure.clear();
     cparsReportListApply();
     CparsReportOutputs outputs;
     cparsReportOutputsGet(&outputs);
-    // Separate text files: a prefix is a folder and the start of file names ("out/" names
-    // files in out).
+    // Separate text files: a prefix is a folder and the start of file names ("out/my" names
+    // out/my.dic ...).
     std::string sepDir, sepPart;
     if (outputs.report && outputs.sep) {
         std::string stored = outputs.sepPrefix ? outputs.sepPrefix : "";
-        std::string prefix = cparsPath((stored.empty() ? std::string(".") : stored).c_str());
-        if (stored.empty() || stored.back() == '/')
-            prefix += '/';
+        cpars_generateFailure = cparsPrefixRefused("the text report prefix", stored);
+        if (!cpars_generateFailure.empty())
+            return 1;
+        std::string prefix = cparsPath(stored.c_str());
         char *dir = nullptr, *part = nullptr;
         filNameSplit(prefix.c_str(), &dir, &part);
         sepDir = dir && *dir ? dir : ".";

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,63 @@ TEST_F(Outputs, ALinkPlantedInASharedFolderLeadsNoWrite)
     EXPECT_EQ(0, own.code) << own.err;
     EXPECT_NE("root's own file\n", readFile(dir / "etc/somefile"));
     EXPECT_TRUE(fs::is_symlink(dir / "sticky/t.txt"));
+}
+
+// Every entry under root (folders too), without following links, by relative path: a
+// regular file with its bytes, anything else by its type.
+std::map<std::string, std::string> entries(const fs::path &root)
+{
+    std::map<std::string, std::string> found;
+    for (const auto &e : fs::recursive_directory_iterator(root)) {
+        const std::string name = fs::relative(e.path(), root).string();
+        if (e.is_symlink())
+            found[name] = "link " + fs::read_symlink(e.path()).string();
+        else if (e.is_regular_file())
+            found[name] = "file " + readFile(e.path());
+        else
+            found[name] = "type " + std::to_string(static_cast<int>(e.symlink_status().type()));
+    }
+    return found;
+}
+
+// A name whose last component is "." names a folder, never a file, on the command line
+// and in a project alike: a database, a text file or a prefix of separate text files (an
+// empty one too, or one ending in '/', which would write hidden files ".dic" into the
+// folder). Each is refused before anything is written or made.
+TEST_F(Outputs, NamesEndingInADotNameAFolder)
+{
+    ASSERT_EQ(0, runIn("vlkc", dir, {"-q", "-db", "good", "a.c"}).code);
+    std::ofstream(dir / "textdot.vdc") << "DbFilename:good\nText:True\nTextFilename:x/.\n";
+    std::ofstream(dir / "dbdot.vdc") << "DbFilename:sub/.\nSources:a.c\n";
+    std::ofstream(dir / "sepempty.vdc") << "DbFilename:good\nSep:True\nSepPrefix:\n";
+    std::ofstream(dir / "sepdot.vdc") << "DbFilename:good\nSep:True\nSepPrefix:out/.\n";
+    const std::string prefix = "the Text prefix '";
+    const std::string notStart = "' names a folder, not the start of file names\n";
+    struct Case {
+        const char *program;
+        std::vector<std::string> args;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"vlkdoc", {"-vdb", "good", "-text", "x/."}, "Error: the Text file 'x/.' names a folder, not a file\n"},
+        {"vlkdoc", {"-vdc", "textdot.vdc"}, "Error: the Text file 'x/.' names a folder, not a file\n"},
+        {"vlkc", {"-db", "w/.", "a.c"}, "Error: the database name 'w/.' names a folder, not a file\n"},
+        {"vlkc", {"-vdc", "dbdot.vdc"}, "Error: the database name 'sub/.' names a folder, not a file\n"},
+        {"vlkc", {"-vdc", "new.vdc", "-vdb", "sub/."}, "Error: the database name 'sub/.' names a folder, not a file\n"},
+        {"vlkdoc", {"-vdc", "sepempty.vdc"}, "Error: the Text prefix is empty\n"},
+        {"vlkdoc", {"-vdc", "sepdot.vdc"}, prefix + "out/." + notStart},
+        {"vlkdoc", {"-vdb", "good", "-prefix", "p/"}, prefix + "p/" + notStart},
+        {"vlkdoc", {"-vdb", "good", "-prefix", "p/."}, prefix + "p/." + notStart},
+    };
+    const std::map<std::string, std::string> before = entries(dir);
+    for (const Case &c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "-q");
+        Outcome r = runIn(c.program, dir, args);
+        EXPECT_EQ(1, r.code) << c.error;
+        EXPECT_NE(std::string::npos, r.err.find(c.error)) << r.err;
+        EXPECT_TRUE(entries(dir) == before) << c.error;
+    }
 }
 
 }  // namespace
