@@ -197,7 +197,9 @@ int cparsAnalyze(CparsAnalyzeFn callback);
 // Copies the status, then clears current and log. Texts belong to the run.
 void cparsAnalyzeStatus(int *state, const char **current, const char **log, float *fraction);
 // Whether the last run's database was written: 0, CPARS_DB_CREATE when it could not be
-// created, CPARS_DB_WRITE when writing it failed, CPARS_LIST_FILE when the list file
+// created, CPARS_DB_WRITE when writing it failed, CPARS_DB_INPUT when it is a file the run
+// reads (the project file, the list file or a source: refused by cparsOutputIsInput before
+// the list, or before any source, was read; nothing written), CPARS_LIST_FILE when the list file
 // passed a limit of cparsListfileRead (nothing was analysed, no database written),
 // CPARS_NO_SOURCE when not one source could be read (the old database kept),
 // CPARS_CANCELLED after a cancel that met none of these (the old database kept).
@@ -264,7 +266,8 @@ enum { CPARS_DB_CREATE = 1,
        CPARS_DB_WRITE = 2,
        CPARS_LIST_FILE = 3,
        CPARS_NO_SOURCE = 4,
-       CPARS_CANCELLED = 5 };
+       CPARS_CANCELLED = 5,
+       CPARS_DB_INPUT = 6 };
 
 // ---- Report runs (on an open database) ----
 
@@ -292,6 +295,16 @@ struct CparsRunOutput {
     std::string what, path;
     bool folder = false;
 };
+// A file a run reads, which none of its outputs may replace: the words that name it to a
+// user ("the database", "the list file 'l.vdb'") and its path.
+struct CparsRunInput {
+    std::string what, path;
+};
+// Why output must not be written, or "" when it may: "<output.what> '<output.path>' is
+// <input.what> being read" for the first input that is the same file: one file on disk
+// (links followed; its device and number alike) when both exist, the same canonical path
+// when neither does. Inputs without a path are passed over.
+std::string cparsOutputIsInput(const CparsRunOutput &output, const std::vector<CparsRunInput> &inputs);
 // Why a report run must not start, or "" when it may. An output's name must not pass
 // through a link that runtime/lnk.h's rule does not follow. A file output must have a name that
 // can name a file (not empty, not ending in '/', not "." or "..") and must not exist as

@@ -245,6 +245,22 @@ int cparsAnalyze(CparsAnalyzeFn callback)
     // The list file's own entries start at its folder, as a tag file's do: the list and the
     // sources it names move together.
     std::string list = cparsPath(listFile);
+    // The database is none of the files the run reads: the project file and the list file
+    // are compared before the list is read, the sources before any is.
+    const CparsRunOutput database = {"the database", cparsDatabasePath()};
+    auto refuse = [&](const std::vector<CparsRunInput> &inputs) {
+        cpars_reason = cparsOutputIsInput(database, inputs);
+        if (cpars_reason.empty())
+            return false;
+        cpars_database = database.path;
+        cpars_result = CPARS_DB_INPUT;
+        cpars_callback = nullptr;
+        return true;
+    };
+    const std::string project = cparsProjectFile();
+    if (refuse({{"the project file '" + strShown(project) + "'", project},
+                {"the list file '" + strShown(list) + "'", list}}))
+        return 0;
     const std::string listFolder = list.empty() ? folder : placeFolderOf(list);
     struct Entries {
         std::set<std::string> *files;
@@ -271,6 +287,18 @@ int cparsAnalyze(CparsAnalyzeFn callback)
                        (problem ? problem : "cannot be read"))
                           .c_str());
     }
+    char **items = nullptr;
+    int count = 0;
+    cparsSourcelistGet(&items, &count);
+    for (int i = 0; i < count; i++) {
+        if (items[i] && *items[i])
+            files.insert(placeResolve(folder, items[i]));
+    }
+    std::vector<CparsRunInput> sources;
+    for (const std::string &f : files)
+        sources.push_back({"the source '" + strShown(f) + "'", f});
+    if (refuse(sources))
+        return 0;
 
     // The database is written beside the old one and replaces it only when complete.
     char *db = nullptr;
@@ -312,8 +340,6 @@ int cparsAnalyze(CparsAnalyzeFn callback)
         pgmLanguageExt(extC ? extC : "", extCpp ? extCpp : "");
     }
 
-    char **items = nullptr;
-    int count = 0;
     pgmDefineBegin();
     cparsDefinelistGet(&items, &count);
     for (int i = 0; i < count; i++)
@@ -325,11 +351,6 @@ int cparsAnalyze(CparsAnalyzeFn callback)
             pgmIncludePath(placeResolve(folder, items[i]).c_str());
 
     // The run's files in byte order, each once.
-    cparsSourcelistGet(&items, &count);
-    for (int i = 0; i < count; i++) {
-        if (items[i] && *items[i])
-            files.insert(placeResolve(folder, items[i]));
-    }
     for (const std::string &f : files)
         pgmProjectAddFile(f.c_str());
 
@@ -406,6 +427,8 @@ std::string cparsAnalyzeReason(void)
 std::string cparsAnalyzeFailure(void)
 {
     switch (cpars_result) {
+    case CPARS_DB_INPUT:
+        return cpars_reason;
     case CPARS_DB_CREATE:
         return "Unable to create the database '" + cpars_database + "'";
     case CPARS_DB_WRITE:
@@ -519,6 +542,13 @@ std::string cpars_canonical(const std::string &path)
     return e ? std::string() : placeNormal(c.string());
 }
 
+// Whether two statuses are of one file: its number on one device (file systems number
+// their files apart, so equal numbers on two devices are two files).
+bool cpars_sameId(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 // Whether two paths name one file or folder: the same one on disk when both exist, else
 // the same canonical path.
 bool cpars_sameFile(const std::string &a, const std::string &b)
@@ -566,6 +596,27 @@ std::string cpars_projectDatabase()
 
 }  // namespace
 
+std::string cparsOutputIsInput(const CparsRunOutput &output, const std::vector<CparsRunInput> &inputs)
+{
+    if (output.path.empty())
+        return "";
+    // The output's status is read once: a run may read many thousands of sources.
+    struct stat ost;
+    const bool there = stat(output.path.c_str(), &ost) == 0;
+    const std::string canonical = there ? std::string() : cpars_canonical(output.path);
+    for (const CparsRunInput &i : inputs) {
+        if (i.path.empty())
+            continue;
+        struct stat ist;
+        const bool inputThere = stat(i.path.c_str(), &ist) == 0;
+        bool same = there ? inputThere && cpars_sameId(ost, ist)
+                          : !inputThere && !canonical.empty() && canonical == cpars_canonical(i.path);
+        if (same)
+            return output.what + " '" + strShown(output.path) + "' is " + i.what + " being read";
+    }
+    return "";
+}
+
 std::string cparsOutputsRefused(const std::string &database, const std::string &projectFolder,
                                 const std::string &projectFile, const std::vector<CparsRunOutput> &outputs)
 {
@@ -586,14 +637,14 @@ std::string cparsOutputsRefused(const std::string &database, const std::string &
         if (stat(o.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
             return o.what + " '" + strShown(o.path) + "' is not a regular file";
     }
+    const std::vector<CparsRunInput> read = {{"the database", database}, {"the project file", projectFile}};
     for (size_t i = 0; i < outputs.size(); i++) {
         const CparsRunOutput &o = outputs[i];
         if (o.path.empty())
             continue;
-        if (!database.empty() && cpars_sameFile(o.path, database))
-            return o.what + " '" + strShown(o.path) + "' is the database being read";
-        if (!projectFile.empty() && cpars_sameFile(o.path, projectFile))
-            return o.what + " '" + strShown(o.path) + "' is the project file being read";
+        std::string input = cparsOutputIsInput(o, read);
+        if (!input.empty())
+            return input;
         for (size_t j = 0; j < i; j++) {
             const CparsRunOutput &p = outputs[j];
             if (p.path.empty())
@@ -628,7 +679,7 @@ std::string cparsOutputsRefused(const std::string &database, const std::string &
         if (found.empty() || stat(found.c_str(), &st) != 0)
             continue;
         for (const auto &[o, ost] : existing)
-            if (ost.st_dev == st.st_dev && ost.st_ino == st.st_ino)
+            if (cpars_sameId(ost, st))
                 return o->what + " '" + strShown(o->path) + "' is the source '" + strShown(found) +
                        "' of the database '" + strShown(database) + "'";
     }

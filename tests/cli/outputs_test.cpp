@@ -151,6 +151,44 @@ std::map<std::string, std::string> entries(const fs::path &root)
     return found;
 }
 
+// vlkc never writes its database over a file it reads: the project file, the list file
+// or a source (also through a link). Each run is refused before that file is read, naming
+// both, as vlkdoc refuses an output that is its database or project file.
+TEST_F(Outputs, TheDatabaseIsNoneOfTheRunsInputs)
+{
+    const std::string d = dir.string() + "/";
+    std::ofstream(dir / "x.vdb") << "DbFilename:x\nSources:a.c\n";
+    std::ofstream(dir / "l.vdb") << "a.c\n";
+    fs::copy_file(dir / "a.c", dir / "a.vdb");
+    fs::create_symlink("a.c", dir / "out.vdb");
+    std::ofstream(dir / "s.vdc") << "DbFilename:s\nSources:s.vdb\nSources:b.c\n";
+    fs::copy_file(dir / "a.c", dir / "s.vdb");
+    std::ofstream(dir / "lst.vdc") << "DbFilename:lst\nSourceListfile:lst.vdb\n";
+    std::ofstream(dir / "lst.vdb") << "a.c\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"-vdc", "x.vdb"}, "the database '" + d + "x.vdb' is the project file '" + d + "x.vdb' being read"},
+        {{"-vdc", "y.vdb", "-vdb", "y"}, "the database 'y.vdb' is the project file 'y.vdb' being read"},
+        {{"-vdc", "s.vdc"}, "the database '" + d + "s.vdb' is the source '" + d + "s.vdb' being read"},
+        {{"-vdc", "lst.vdc"}, "the database '" + d + "lst.vdb' is the list file '" + d + "lst.vdb' being read"},
+        {{"-db", "l", "-f", "l.vdb"}, "the database 'l.vdb' is the list file 'l.vdb' being read"},
+        {{"-db", "a", "a.vdb", "b.c"}, "the database 'a.vdb' is the source '" + d + "a.vdb' being read"},
+        {{"-db", "out", "a.c", "b.c"}, "the database 'out.vdb' is the source '" + d + "a.c' being read"},
+    };
+    const std::map<std::string, std::string> before = entries(dir);
+    for (const Case &c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "-q");
+        Outcome r = runIn("vlkc", dir, args);
+        EXPECT_EQ(1, r.code) << c.error;
+        EXPECT_EQ("Error: " + c.error + "\n", r.err);
+        EXPECT_TRUE(entries(dir) == before) << c.error;
+    }
+}
+
 // A name whose last component is "." names a folder, never a file, on the command line
 // and in a project alike: a database, a text file or a prefix of separate text files (an
 // empty one too, or one ending in '/', which would write hidden files ".dic" into the
