@@ -377,6 +377,9 @@ static void main_Generate(void)
         reportSetSeparate(sepDir.c_str(), sepPart.c_str());
     // A source moved with its database is found beside it, as the browser finds it.
     reportSetSourceSearch(database.c_str(), main_projectFolder.c_str());
+    // Each page of the HTML folder is checked as the text output was, when it is opened.
+    reportSetPageCheck(cparsPageCheck("the Html page", database.empty() ? main_database : database,
+                                      main_projectFolder, main_projectPath));
     if (main_htmlDir || main_textFile || main_prefix) {
         if (main_quiet)
             reportGenerate(0, nullptr);

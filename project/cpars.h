@@ -23,6 +23,7 @@
 #define VLK_PROJECT_CPARS_H
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -326,6 +327,16 @@ std::string cparsOutputsRefused(const std::string &database, const std::string &
 // hidden files (".dic") into that folder. `what` names the prefix to the user: "<what> is
 // empty", "<what> 'out/' names a folder, not the start of file names".
 std::string cparsPrefixRefused(const std::string &what, const std::string &prefix);
+// The check each page of a report run's HTML folder passes as it is opened (reports/
+// report.h, reportSetPageCheck), as cparsOutputsRefused checks a text file before the
+// run: a page that is the database, the project file (projectFile, "" none) or an
+// existing source of the open database is refused with the sentence that names both
+// ("<what> 'h/index.html' is the source 'h/index.html' of the database 'x.vdb'"). The
+// sources are looked for once, when a page first exists.
+std::function<std::string(const std::string &page)> cparsPageCheck(const std::string &what,
+                                                                    const std::string &database,
+                                                                    const std::string &projectFolder,
+                                                                    const std::string &projectFile);
 // Selects the project's reports and outputs (HTML when Html is set; with Report set, the
 // separate text files of SepPrefix when Sep is set, else the TextFilename when Text is
 // set), each from the project's folder, and generates them. Outputs (the HTML folder and

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <map>
+#include <memory>
 #include <set>
 #include <vector>
 #include <string>
@@ -562,6 +564,52 @@ bool cpars_sameFile(const std::string &a, const std::string &b)
     return !ca.empty() && ca == cb;
 }
 
+// The sources of the open database, found as the reports find them (placeSourceFind from
+// the database and the project's folder, the database's folder searched), by their file
+// ids: looked for once, when an output first exists, since a run may open thousands of
+// pages and the database hold thousands of sources.
+class CparsSources {
+public:
+    CparsSources(const std::string &database, const std::string &projectFolder)
+        : database_(database), projectFolder_(projectFolder)
+    {
+    }
+    // Why output, an existing regular file that is a source, must not be written; "" else.
+    std::string refused(const CparsRunOutput &output)
+    {
+        struct stat st;
+        if (output.path.empty() || stat(output.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            return "";
+        if (!looked_)
+            look();
+        auto at = found_.find({st.st_dev, st.st_ino});
+        if (at == found_.end())
+            return "";
+        return output.what + " '" + strShown(output.path) + "' is the source '" + strShown(at->second) +
+               "' of the database '" + strShown(database_) + "'";
+    }
+
+private:
+    void look()
+    {
+        looked_ = true;
+        std::vector<std::string> folders;
+        if (!database_.empty())
+            folders.push_back(placeFolderOf(database_));
+        for (VdbfFile *f = vdbrFiles(); f; f = f->next) {
+            std::string found = placeSourceFind(f->path, database_, projectFolder_, folders);
+            struct stat st;
+            // A file is known by its device and number together: two file systems number
+            // their files apart.
+            if (!found.empty() && stat(found.c_str(), &st) == 0)
+                found_.emplace(std::make_pair(st.st_dev, st.st_ino), found);
+        }
+    }
+    std::string database_, projectFolder_;
+    bool looked_ = false;
+    std::map<std::pair<dev_t, ino_t>, std::string> found_;
+};
+
 // Whether inner lies inside outer (a folder, or a name the run makes a folder of).
 bool cpars_inside(const std::string &inner, const std::string &outer)
 {
@@ -603,12 +651,14 @@ std::string cparsOutputIsInput(const CparsRunOutput &output, const std::vector<C
     // The output's status is read once: a run may read many thousands of sources.
     struct stat ost;
     const bool there = stat(output.path.c_str(), &ost) == 0;
-    const std::string canonical = there ? std::string() : cpars_canonical(output.path);
+    std::string canonical;  // the output's, when a missing input asks for it
     for (const CparsRunInput &i : inputs) {
         if (i.path.empty())
             continue;
         struct stat ist;
         const bool inputThere = stat(i.path.c_str(), &ist) == 0;
+        if (!there && !inputThere && canonical.empty())
+            canonical = cpars_canonical(output.path);
         bool same = there ? inputThere && cpars_sameId(ost, ist)
                           : !inputThere && !canonical.empty() && canonical == cpars_canonical(i.path);
         if (same)
@@ -662,28 +712,27 @@ std::string cparsOutputsRefused(const std::string &database, const std::string &
     }
     // A source of the open database (where the reports find it) in an output's place: only
     // outputs that exist already can be one, so the sources are looked for only then.
-    std::vector<std::pair<const CparsRunOutput *, struct stat>> existing;
+    CparsSources sources(database, projectFolder);
     for (const CparsRunOutput &o : outputs) {
-        struct stat st;
-        if (!o.folder && stat(o.path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-            existing.push_back({&o, st});
-    }
-    if (existing.empty())
-        return "";
-    std::vector<std::string> folders;
-    if (!database.empty())
-        folders.push_back(placeFolderOf(database));
-    for (VdbfFile *f = vdbrFiles(); f; f = f->next) {
-        std::string found = placeSourceFind(f->path, database, projectFolder, folders);
-        struct stat st;
-        if (found.empty() || stat(found.c_str(), &st) != 0)
-            continue;
-        for (const auto &[o, ost] : existing)
-            if (cpars_sameId(ost, st))
-                return o->what + " '" + strShown(o->path) + "' is the source '" + strShown(found) +
-                       "' of the database '" + strShown(database) + "'";
+        std::string refused = o.folder ? "" : sources.refused(o);
+        if (!refused.empty())
+            return refused;
     }
     return "";
+}
+
+std::function<std::string(const std::string &page)> cparsPageCheck(const std::string &what,
+                                                                    const std::string &database,
+                                                                    const std::string &projectFolder,
+                                                                    const std::string &projectFile)
+{
+    auto sources = std::make_shared<CparsSources>(database, projectFolder);
+    const std::vector<CparsRunInput> read = {{"the database", database}, {"the project file", projectFile}};
+    return [=](const std::string &page) {
+        const CparsRunOutput o = {what, page};
+        std::string refused = cparsOutputIsInput(o, read);
+        return refused.empty() ? sources->refused(o) : refused;
+    };
 }
 
 std::string cparsPrefixRefused(const std::string &what, const std::string &prefix)
@@ -741,6 +790,7 @@ int cparsGenerateReport(ReportProgressFn callback)
         reportSetText(file.empty() ? nullptr : file.c_str());
     }
     reportSetSourceSearch(cpars_projectDatabase().c_str(), cparsProjectFolder());
+    reportSetPageCheck(cparsPageCheck("the HTML page", cpars_projectDatabase(), cparsProjectFolder(), cparsProjectFile()));
     cpars_generateBegin(callback);
     reportGenerate(100, callback ? cpars_generateProgress : nullptr);
     if (reportFailure())

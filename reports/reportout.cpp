@@ -51,6 +51,15 @@ void ReportOutput::noteBatch()
 
 std::FILE *ReportOutput::open(const std::string &name)
 {
+    const std::string checked = check ? check(name) : "";
+    if (!checked.empty()) {
+        if (!failed()) {
+            wholeFail(&files_, name, WHOLE_CREATE, 0);
+            files_.reason = files_.failure = checked;
+        }
+        noteBatch();
+        return nullptr;
+    }
     // An output reached through a link is written where the link leads, as every output
     // of the programs is, when the rule for links in shared folders follows it.
     std::string target = name, refused;

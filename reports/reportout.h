@@ -24,6 +24,7 @@
 #define VLK_REPORTS_REPORTOUT_H
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,11 @@ public:
     // batch's own renames included); empty when every file was put in place. Without keep
     // every file is removed, as after a failure.
     static std::vector<std::string> batchEnd(bool keep = true);
+
+    // When set, given each name before open writes anything for it: a non-empty answer
+    // refuses the file with that sentence as the failure (the whole of it, no "unable to
+    // create").
+    std::function<std::string(const std::string &name)> check;
 
     bool failed() const { return files_.status != 0; }
     // The first failure's target path, or "".

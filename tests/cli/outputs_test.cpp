@@ -189,6 +189,35 @@ TEST_F(Outputs, TheDatabaseIsNoneOfTheRunsInputs)
     }
 }
 
+// Every page of vlkdoc's HTML folder is checked as the text output is: a page whose name
+// is taken by a source of the database or by the project file fails the run, naming both;
+// that file and every other stay as they were.
+TEST_F(Outputs, NoHtmlPageReplacesAnInput)
+{
+    fs::create_directory(dir / "src");
+    std::ofstream(dir / "src/index.html") << "int page(void) { return 3; }\n";
+    ASSERT_EQ(0, runIn("vlkc", dir, {"-q", "-db", "d", "src/index.html", "a.c"}).code);
+    std::ofstream(dir / "title.html") << "DbFilename:d\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"-vdb", "d", "-html", "src"},
+         "Error: the Html page 'src/index.html' is the source '" + dir.string() + "/src/index.html' of the database 'd.vdb'\n"},
+        {{"-vdc", "title.html", "-html", "."}, "Error: the Html page 'title.html' is the project file being read\n"},
+    };
+    const std::map<std::string, std::string> before = entries(dir);
+    for (const Case &c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "-q");
+        Outcome r = runIn("vlkdoc", dir, args);
+        EXPECT_EQ(1, r.code) << c.error;
+        EXPECT_EQ(c.error, r.err);
+        EXPECT_TRUE(entries(dir) == before) << c.error;
+    }
+}
+
 // A name whose last component is "." names a folder, never a file, on the command line
 // and in a project alike: a database, a text file or a prefix of separate text files (an
 // empty one too, or one ending in '/', which would write hidden files ".dic" into the

@@ -365,6 +365,25 @@ TEST_F(CparsReports, HtmlOptionOutsideTheModesIsOnePagePerReport)
     EXPECT_NE(files("h0"), files("h1"));
 }
 
+// Each page of the browser's HTML folder is checked as a text report is: a page whose
+// name is taken by a source of the database (here through a link) fails the run, naming
+// both, and nothing is replaced.
+TEST_F(CparsReports, AnHtmlPageThatIsASourceIsRefused)
+{
+    const std::string source = readFile(dir + "/a.c");
+    std::filesystem::create_directory(dir + "/h");
+    std::filesystem::create_symlink("../a.c", dir + "/h/title.html");
+    cparsHtmlSet(1);
+    cparsHtmlDirnameSet((dir + "/h").c_str());
+    EXPECT_EQ(1, cparsGenerateReport(nullptr));
+    EXPECT_EQ("the HTML page '" + dir + "/h/title.html' is the source '" + dir + "/a.c' of the database '" + dir +
+                  "/a.vdb'",
+              cparsGenerateFailure() ? cparsGenerateFailure() : "");
+    EXPECT_EQ(source, readFile(dir + "/a.c"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir + "/h/title.html"));
+    EXPECT_EQ((std::vector<std::string>{"title.html"}), files("h"));
+}
+
 // The report and metrics runs of the browser refuse an output in the database's place
 // (also through a link, or written another way), with the reason; the database stays.
 TEST_F(CparsReports, OutputsNamingTheDatabaseAreRefused)
