@@ -612,6 +612,17 @@ TEST_F(Vlkdoc, DamagedDatabaseWritesNothing)
         if (blk.kind == 3 && !metric)
             metric = &blk;
     ASSERT_TRUE(metric);
+    // A metric block given the name of another file's, of the same length: that file has
+    // two, this one none, and the number of metric blocks stays the project's count.
+    std::string nameTaken;
+    for (const DbBlock &from : blocks)
+        for (const DbBlock &to : blocks)
+            if (nameTaken.empty() && from.kind == 3 && to.kind == 3 && from.data - from.head == to.data - to.head &&
+                good.compare(from.head + 16, from.data - from.head - 16, good, to.head + 16, to.data - to.head - 16)) {
+                nameTaken = good;
+                nameTaken.replace(to.head + 16, to.data - to.head - 16, good, from.head + 16, from.data - from.head - 16);
+            }
+    ASSERT_NE("", nameTaken) << "no two metric blocks of names of one length";
 
     const std::string damaged = "Error: damaged or incomplete database: ";
     struct Case {
@@ -635,6 +646,7 @@ TEST_F(Vlkdoc, DamagedDatabaseWritesNothing)
         {"a zeroed reference block's records", zero(refs.data, 16), damaged + "the reference block of '"},
         {"a reference block of no file", renamed(refs), damaged + "a reference block belongs to no file ('"},
         {"a metric block of no file", renamed(*metric), damaged + "a metric block belongs to no file ('"},
+        {"a metric block given another file's name", nameTaken, damaged + "the file '"},
         {"a locked database", locked, "Error: database 'bad.vdb' is locked by a running analysis\n"},
         {"a damaged lock byte", badLock, damaged + "damaged lock byte\n"},
     };
