@@ -9,7 +9,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -216,6 +218,46 @@ TEST_F(Outputs, NoHtmlPageReplacesAnInput)
         EXPECT_EQ(c.error, r.err);
         EXPECT_TRUE(entries(dir) == before) << c.error;
     }
+}
+
+// A file is known by its device and number together: an output on one file system is not
+// a source of the database on another that has the same number. Two fresh in-memory file
+// systems number their files alike, so the first file made in each has one number; they
+// live in a mount namespace of the run's own (unshare: as root, or as a user where the
+// system lets users make namespaces), and the test is skipped where none can be made.
+TEST_F(Outputs, AFileOfAnotherFileSystemWithTheSameNumberIsAnotherFile)
+{
+    fs::create_directories(dir / "a");
+    fs::create_directories(dir / "b");
+    const std::string script =
+        "cd \"$3\" && mount -t tmpfs tmpfs a && mount -t tmpfs tmpfs b || exit 99\n"
+        "echo 'int a(void) { return 1; }' >a/src.c && echo 'old text' >b/out.txt || exit 98\n"
+        "stat -c '%d %i' a/src.c b/out.txt\n"
+        "\"$1\" -q -db d a/src.c || exit 97\n"
+        "\"$2\" -q -vdb d -text b/out.txt\n"
+        "echo \"exit $?\"\n"
+        "head -c 100 b/out.txt\n";
+    vlktest::RunOptions o;
+    o.program = "/usr/bin/unshare";
+    o.captureErr = true;
+    Outcome r = vlktest::run({geteuid() == 0 ? "-m" : "-Urm", "sh", "-c", script, "sh", vlktest::program("vlkc"),
+                              vlktest::program("vlkdoc"), dir.string()},
+                             o);
+    if (r.code == 99 || r.code == 1 || r.code == 127)
+        GTEST_SKIP() << "no mount namespace with file systems of its own: " << r.err;
+    ASSERT_EQ(0, r.code) << r.out << r.err;
+    std::istringstream out(r.out);
+    std::string source, output, ended;
+    std::getline(out, source);
+    std::getline(out, output);
+    std::getline(out, ended);
+    const std::string written((std::istreambuf_iterator<char>(out)), {});
+    // The same number on two devices.
+    ASSERT_NE(source.substr(0, source.find(' ')), output.substr(0, output.find(' '))) << r.out;
+    ASSERT_EQ(source.substr(source.find(' ')), output.substr(output.find(' '))) << r.out;
+    EXPECT_EQ("exit 0", ended) << r.err;
+    EXPECT_EQ("", r.err);
+    EXPECT_NE(std::string::npos, written.find("Page 1")) << written;
 }
 
 // A name whose last component is "." names a folder, never a file, on the command line
