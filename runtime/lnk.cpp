@@ -31,10 +31,7 @@ std::string lnk_absolute(const std::string &path)
 // The folder part of path: "" for a bare name, "/" for a name at the root.
 std::string lnk_folder(const std::string &path)
 {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return "";
-    return slash == 0 ? "/" : path.substr(0, slash);
+    return fs::path(path).parent_path().string();
 }
 
 // Whether the link at `link` (its own status in `own`) may be followed: the kernel's rule

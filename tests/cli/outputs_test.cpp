@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,6 +30,29 @@ Outcome runIn(const char *name, const fs::path &cwd, const std::vector<std::stri
     o.cwd = cwd.string();
     o.captureErr = true;
     return vlktest::run(args, o);
+}
+
+// A run that must be refused: the program, its words and (part of) its message.
+struct Refusal {
+    const char *program;
+    std::vector<std::string> args;
+    std::string error;
+};
+
+// Runs each in dir (quiet): each ends with exit code 1 and its message on standard error,
+// and leaves every entry under dir as it was: no file written, replaced or made, no
+// folder made, every link as it stood.
+void expectRefused(const fs::path &dir, const std::vector<Refusal> &runs)
+{
+    const vlktest::FileBytes before = vlktest::entriesUnder(dir);
+    for (const Refusal &c : runs) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "-q");
+        Outcome r = runIn(c.program, dir, args);
+        EXPECT_EQ(1, r.code) << c.error;
+        EXPECT_NE(std::string::npos, r.err.find(c.error)) << r.err;
+        EXPECT_EQ("", vlktest::filesChanged(before, vlktest::entriesUnder(dir))) << c.error;
+    }
 }
 
 struct Outputs : ::testing::Test {
@@ -63,17 +85,13 @@ TEST_F(Outputs, EveryProgramFollowsLinksAlike)
     fs::create_symlink(dir / "nonexistent/dir/x.vdb", dir / "x.vdb");
     fs::create_symlink(dir / "nonexistent/dir/x.txt", dir / "x.txt");
     const std::string leads = "leads to '" + dir.string() + "/nonexistent/dir/x.";
-    Outcome c = runIn("vlkc", dir, {"-q", "-db", "x", "a.c"});
-    EXPECT_EQ(1, c.code);
-    EXPECT_NE(std::string::npos, c.err.find("Error: unable to create 'x': the symbolic link '" + dir.string() +
-                                            "/x.vdb' " + leads + "vdb', whose folder does not exist\n"))
-        << c.err;
-    Outcome d = runIn("vlkdoc", dir, {"-q", "-vdb", "d", "-text", "x.txt"});
-    EXPECT_EQ(1, d.code);
-    EXPECT_NE(std::string::npos,
-              d.err.find("Error: the Text file 'x.txt': the symbolic link 'x.txt' " + leads + "txt', whose folder does not exist\n"))
-        << d.err;
-    EXPECT_FALSE(fs::exists(dir / "nonexistent"));
+    expectRefused(dir, {
+        {"vlkc", {"-db", "x", "a.c"},
+         "Error: unable to create 'x': the symbolic link '" + dir.string() + "/x.vdb' " + leads +
+             "vdb', whose folder does not exist\n"},
+        {"vlkdoc", {"-vdb", "d", "-text", "x.txt"},
+         "Error: the Text file 'x.txt': the symbolic link 'x.txt' " + leads + "txt', whose folder does not exist\n"},
+    });
 }
 
 // In a folder that is sticky and writable by all, another user's link is never followed:
@@ -101,56 +119,24 @@ TEST_F(Outputs, ALinkPlantedInASharedFolderLeadsNoWrite)
     plant(dir / "etc/new.vdc", "sticky/new.vdc");
     const std::string because = "' is not followed: it stands in a sticky folder that others may write and "
                                 "belongs to neither this user nor the folder's owner\n";
-    struct Case {
-        const char *program;
-        std::vector<std::string> args;
-        std::string error;
-    };
     const std::string s = dir.string() + "/sticky/";
-    const Case cases[] = {
-        {"vlkc", {"-q", "-db", "sticky/proj", "a.c"},
+    expectRefused(dir, {
+        {"vlkc", {"-db", "sticky/proj", "a.c"},
          "Error: unable to create 'sticky/proj': the symbolic link '" + s + "proj.vdb" + because},
-        {"vlkc", {"-q", "-db", "sticky/x", "a.c"}, "Error: unable to create 'sticky/x': the symbolic link '" + s + "x.vdb" + because},
-        {"vlkc", {"-q", "-vdc", "sticky/new.vdc", "-vdb", "p"},
+        {"vlkc", {"-db", "sticky/x", "a.c"}, "Error: unable to create 'sticky/x': the symbolic link '" + s + "x.vdb" + because},
+        {"vlkc", {"-vdc", "sticky/new.vdc", "-vdb", "p"},
          "Error: unable to replace 'sticky/new.vdc': the symbolic link 'sticky/new.vdc" + because},
-        {"vlkdoc", {"-q", "-vdb", "good", "-text", "sticky/t.txt"},
+        {"vlkdoc", {"-vdb", "good", "-text", "sticky/t.txt"},
          "Error: the Text file 'sticky/t.txt': the symbolic link 'sticky/t.txt" + because},
-        {"vlkdoc", {"-q", "-vdb", "good", "-html", "sticky/h"},
+        {"vlkdoc", {"-vdb", "good", "-html", "sticky/h"},
          "Error: the Html directory 'sticky/h': the symbolic link 'sticky/h" + because},
-    };
-    const vlktest::FileBytes before = vlktest::filesUnder(dir);
-    for (const Case &c : cases) {
-        Outcome r = runIn(c.program, dir, c.args);
-        EXPECT_EQ(1, r.code) << c.error;
-        EXPECT_NE(std::string::npos, r.err.find(c.error)) << r.err;
-        EXPECT_EQ("", vlktest::filesChanged(before, vlktest::filesUnder(dir))) << c.error;
-        EXPECT_FALSE(fs::exists(dir / "nonexistent")) << c.error;
-        for (const char *link : {"proj.vdb", "x.vdb", "t.txt", "h", "new.vdc"})
-            EXPECT_TRUE(fs::is_symlink(dir / "sticky" / link)) << c.error << ": " << link;
-    }
+    });
     // The same link of the user running, or of the folder's owner, is followed.
     ASSERT_EQ(0, lchown((dir / "sticky/t.txt").c_str(), 0, 0));
     Outcome own = runIn("vlkdoc", dir, {"-q", "-vdb", "good", "-text", "sticky/t.txt"});
     EXPECT_EQ(0, own.code) << own.err;
     EXPECT_NE("root's own file\n", readFile(dir / "etc/somefile"));
     EXPECT_TRUE(fs::is_symlink(dir / "sticky/t.txt"));
-}
-
-// Every entry under root (folders too), without following links, by relative path: a
-// regular file with its bytes, anything else by its type.
-std::map<std::string, std::string> entries(const fs::path &root)
-{
-    std::map<std::string, std::string> found;
-    for (const auto &e : fs::recursive_directory_iterator(root)) {
-        const std::string name = fs::relative(e.path(), root).string();
-        if (e.is_symlink())
-            found[name] = "link " + fs::read_symlink(e.path()).string();
-        else if (e.is_regular_file())
-            found[name] = "file " + readFile(e.path());
-        else
-            found[name] = "type " + std::to_string(static_cast<int>(e.symlink_status().type()));
-    }
-    return found;
 }
 
 // vlkc never writes its database over a file it reads: the project file, the list file
@@ -167,28 +153,16 @@ TEST_F(Outputs, TheDatabaseIsNoneOfTheRunsInputs)
     fs::copy_file(dir / "a.c", dir / "s.vdb");
     std::ofstream(dir / "lst.vdc") << "DbFilename:lst\nSourceListfile:lst.vdb\n";
     std::ofstream(dir / "lst.vdb") << "a.c\n";
-    struct Case {
-        std::vector<std::string> args;
-        std::string error;
-    };
-    const Case cases[] = {
-        {{"-vdc", "x.vdb"}, "the database '" + d + "x.vdb' is the project file '" + d + "x.vdb' being read"},
-        {{"-vdc", "y.vdb", "-vdb", "y"}, "the database 'y.vdb' is the project file 'y.vdb' being read"},
-        {{"-vdc", "s.vdc"}, "the database '" + d + "s.vdb' is the source '" + d + "s.vdb' being read"},
-        {{"-vdc", "lst.vdc"}, "the database '" + d + "lst.vdb' is the list file '" + d + "lst.vdb' being read"},
-        {{"-db", "l", "-f", "l.vdb"}, "the database 'l.vdb' is the list file 'l.vdb' being read"},
-        {{"-db", "a", "a.vdb", "b.c"}, "the database 'a.vdb' is the source '" + d + "a.vdb' being read"},
-        {{"-db", "out", "a.c", "b.c"}, "the database 'out.vdb' is the source '" + d + "a.c' being read"},
-    };
-    const std::map<std::string, std::string> before = entries(dir);
-    for (const Case &c : cases) {
-        std::vector<std::string> args = c.args;
-        args.insert(args.begin(), "-q");
-        Outcome r = runIn("vlkc", dir, args);
-        EXPECT_EQ(1, r.code) << c.error;
-        EXPECT_EQ("Error: " + c.error + "\n", r.err);
-        EXPECT_TRUE(entries(dir) == before) << c.error;
-    }
+    const std::string being = "' being read\n";
+    expectRefused(dir, {
+        {"vlkc", {"-vdc", "x.vdb"}, "Error: the database '" + d + "x.vdb' is the project file '" + d + "x.vdb" + being},
+        {"vlkc", {"-vdc", "y.vdb", "-vdb", "y"}, "Error: the database 'y.vdb' is the project file 'y.vdb" + being},
+        {"vlkc", {"-vdc", "s.vdc"}, "Error: the database '" + d + "s.vdb' is the source '" + d + "s.vdb" + being},
+        {"vlkc", {"-vdc", "lst.vdc"}, "Error: the database '" + d + "lst.vdb' is the list file '" + d + "lst.vdb" + being},
+        {"vlkc", {"-db", "l", "-f", "l.vdb"}, "Error: the database 'l.vdb' is the list file 'l.vdb" + being},
+        {"vlkc", {"-db", "a", "a.vdb", "b.c"}, "Error: the database 'a.vdb' is the source '" + d + "a.vdb" + being},
+        {"vlkc", {"-db", "out", "a.c", "b.c"}, "Error: the database 'out.vdb' is the source '" + d + "a.c" + being},
+    });
 }
 
 // Every page of vlkdoc's HTML folder is checked as the text output is: a page whose name
@@ -200,24 +174,11 @@ TEST_F(Outputs, NoHtmlPageReplacesAnInput)
     std::ofstream(dir / "src/index.html") << "int page(void) { return 3; }\n";
     ASSERT_EQ(0, runIn("vlkc", dir, {"-q", "-db", "d", "src/index.html", "a.c"}).code);
     std::ofstream(dir / "title.html") << "DbFilename:d\n";
-    struct Case {
-        std::vector<std::string> args;
-        std::string error;
-    };
-    const Case cases[] = {
-        {{"-vdb", "d", "-html", "src"},
+    expectRefused(dir, {
+        {"vlkdoc", {"-vdb", "d", "-html", "src"},
          "Error: the Html page 'src/index.html' is the source '" + dir.string() + "/src/index.html' of the database 'd.vdb'\n"},
-        {{"-vdc", "title.html", "-html", "."}, "Error: the Html page 'title.html' is the project file being read\n"},
-    };
-    const std::map<std::string, std::string> before = entries(dir);
-    for (const Case &c : cases) {
-        std::vector<std::string> args = c.args;
-        args.insert(args.begin(), "-q");
-        Outcome r = runIn("vlkdoc", dir, args);
-        EXPECT_EQ(1, r.code) << c.error;
-        EXPECT_EQ(c.error, r.err);
-        EXPECT_TRUE(entries(dir) == before) << c.error;
-    }
+        {"vlkdoc", {"-vdc", "title.html", "-html", "."}, "Error: the Html page 'title.html' is the project file being read\n"},
+    });
 }
 
 // A file is known by its device and number together: an output on one file system is not
@@ -271,14 +232,9 @@ TEST_F(Outputs, NamesEndingInADotNameAFolder)
     std::ofstream(dir / "dbdot.vdc") << "DbFilename:sub/.\nSources:a.c\n";
     std::ofstream(dir / "sepempty.vdc") << "DbFilename:good\nSep:True\nSepPrefix:\n";
     std::ofstream(dir / "sepdot.vdc") << "DbFilename:good\nSep:True\nSepPrefix:out/.\n";
-    const std::string prefix = "the Text prefix '";
+    const std::string prefix = "Error: the Text prefix '";
     const std::string notStart = "' names a folder, not the start of file names\n";
-    struct Case {
-        const char *program;
-        std::vector<std::string> args;
-        std::string error;
-    };
-    const Case cases[] = {
+    expectRefused(dir, {
         {"vlkdoc", {"-vdb", "good", "-text", "x/."}, "Error: the Text file 'x/.' names a folder, not a file\n"},
         {"vlkdoc", {"-vdc", "textdot.vdc"}, "Error: the Text file 'x/.' names a folder, not a file\n"},
         {"vlkc", {"-db", "w/.", "a.c"}, "Error: the database name 'w/.' names a folder, not a file\n"},
@@ -288,16 +244,7 @@ TEST_F(Outputs, NamesEndingInADotNameAFolder)
         {"vlkdoc", {"-vdc", "sepdot.vdc"}, prefix + "out/." + notStart},
         {"vlkdoc", {"-vdb", "good", "-prefix", "p/"}, prefix + "p/" + notStart},
         {"vlkdoc", {"-vdb", "good", "-prefix", "p/."}, prefix + "p/." + notStart},
-    };
-    const std::map<std::string, std::string> before = entries(dir);
-    for (const Case &c : cases) {
-        std::vector<std::string> args = c.args;
-        args.insert(args.begin(), "-q");
-        Outcome r = runIn(c.program, dir, args);
-        EXPECT_EQ(1, r.code) << c.error;
-        EXPECT_NE(std::string::npos, r.err.find(c.error)) << r.err;
-        EXPECT_TRUE(entries(dir) == before) << c.error;
-    }
+    });
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,6 +55,37 @@ bool waitUntil(const std::function<bool()> &done)
     return done();
 }
 
+// Starts the program in dir with SIGHUP and SIGINT ignored, as nohup and a shell's
+// background job start a run (a program starts with its parent's ignored signals), its
+// standard output onto fd; its process number, or -1.
+pid_t startIgnoring(const std::string &program, const std::vector<std::string> &args, const fs::path &dir, int fd)
+{
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addchdir_np(&files, dir.c_str());
+    posix_spawn_file_actions_adddup2(&files, fd, 1);
+    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> words = {program};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (std::string &w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    struct sigaction ignore { }, hup { }, intr { };
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGHUP, &ignore, &hup);
+    sigaction(SIGINT, &ignore, &intr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), environ) != 0)
+        pid = -1;
+    sigaction(SIGHUP, &hup, nullptr);
+    sigaction(SIGINT, &intr, nullptr);
+    posix_spawn_file_actions_destroy(&files);
+    return pid;
+}
+
 struct Signals : ::testing::Test {
     vlktest::TempDir tmp{"signals_"};
     const fs::path dir = fs::canonical(tmp.dir);
@@ -88,32 +120,14 @@ TEST_F(Signals, ASignalIgnoredAtTheStartStaysIgnored)
         fs::remove(dir / "t.txt");
         // A pipe filled before the run starts: its first line of output holds it.
         int out[2];
-        ASSERT_EQ(0, pipe(out));
+        ASSERT_EQ(0, pipe2(out, O_CLOEXEC));
         fcntl(out[1], F_SETFL, O_NONBLOCK);
         const std::string block(4096, 'x');
         while (write(out[1], block.data(), block.size()) > 0) {
         }
         fcntl(out[1], F_SETFL, 0);
-        const std::string program = vlktest::program(c.program);
-        pid_t pid = fork();
-        if (pid == 0) {
-            if (chdir(dir.c_str()) != 0)
-                _exit(126);
-            signal(SIGHUP, SIG_IGN);
-            signal(SIGINT, SIG_IGN);
-            dup2(out[1], 1);
-            close(out[0]);
-            close(out[1]);
-            int devnull = open("/dev/null", O_RDWR);
-            dup2(devnull, 0);
-            dup2(devnull, 2);
-            std::vector<char *> argv{const_cast<char *>(program.c_str())};
-            for (const std::string &a : c.args)
-                argv.push_back(const_cast<char *>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
-            _exit(127);
-        }
+        const pid_t pid = startIgnoring(vlktest::program(c.program), c.args, dir, out[1]);
+        ASSERT_GT(pid, 0);
         close(out[1]);
         // Its handlers are set (it catches SIGTERM) before the signals are sent.
         EXPECT_TRUE(waitUntil([&] { return catches(pid, SIGTERM); }));

@@ -362,23 +362,6 @@ TEST_F(Vlkdoc, OutputsNeverReplaceTheDatabaseOrEachOther)
     EXPECT_EQ(database, vlktest::readFile(work / "ex.vdb"));
 }
 
-// What each entry of a folder is, without following links: its type, with a regular
-// file's bytes and a link's target (a FIFO is never opened).
-static std::map<std::string, std::string> entries(const fs::path &root)
-{
-    std::map<std::string, std::string> found;
-    for (const auto &entry : fs::recursive_directory_iterator(root)) {
-        const std::string name = fs::relative(entry.path(), root).string();
-        if (entry.is_symlink())
-            found[name] = "link " + fs::read_symlink(entry.path()).string();
-        else if (entry.is_regular_file())
-            found[name] = "file " + vlktest::readFile(entry.path());
-        else
-            found[name] = "type " + std::to_string(static_cast<int>(entry.symlink_status().type()));
-    }
-    return found;
-}
-
 // Outputs that must never be written are refused before anything is written or made: a
 // device, a FIFO or a link to one (never replaced by a file nor written through), a
 // source of the database, a name that can only name a folder, a project's text output
@@ -401,7 +384,7 @@ TEST_F(Vlkdoc, OutputsNeverReplaceNodesOrSources)
     ASSERT_EQ(0, mkfifo((work / "h/index.html").c_str(), 0600));
     std::ofstream(work / "notext.vdc") << "DbFilename:db/p\nText:True\nTextFilename:\n";
     std::ofstream(work / "foldertext.vdc") << "DbFilename:db/p\nText:True\nTextFilename:out/\n";
-    const std::map<std::string, std::string> before = entries(work);
+    const vlktest::FileBytes before = vlktest::entriesUnder(work);
     struct Case {
         std::vector<std::string> args;
         std::string error;
@@ -428,7 +411,7 @@ TEST_F(Vlkdoc, OutputsNeverReplaceNodesOrSources)
         Result r = doc(args, work);
         EXPECT_EQ(1, r.code) << c.error;
         EXPECT_NE(std::string::npos, r.err.find(c.error)) << r.err;
-        EXPECT_TRUE(entries(work) == before) << c.error;
+        EXPECT_TRUE(vlktest::entriesUnder(work) == before) << c.error;
     }
 }
 
