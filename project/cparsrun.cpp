@@ -648,17 +648,19 @@ std::string cparsOutputIsInput(const CparsRunOutput &output, const std::vector<C
 {
     if (output.path.empty())
         return "";
-    // The output's status is read once: a run may read many thousands of sources.
+    // The output is looked at once: a run may read many thousands of sources. A name the
+    // system cannot follow yet ("gone/../x", gone missing) is taken by its canonical form,
+    // as the folders the run makes would let it be followed.
     struct stat ost;
-    const bool there = stat(output.path.c_str(), &ost) == 0;
-    std::string canonical;  // the output's, when a missing input asks for it
+    bool there = stat(output.path.c_str(), &ost) == 0;
+    const std::string canonical = there ? std::string() : cpars_canonical(output.path);
+    if (!there && !canonical.empty())
+        there = stat(canonical.c_str(), &ost) == 0;
     for (const CparsRunInput &i : inputs) {
         if (i.path.empty())
             continue;
         struct stat ist;
         const bool inputThere = stat(i.path.c_str(), &ist) == 0;
-        if (!there && !inputThere && canonical.empty())
-            canonical = cpars_canonical(output.path);
         bool same = there ? inputThere && cpars_sameId(ost, ist)
                           : !inputThere && !canonical.empty() && canonical == cpars_canonical(i.path);
         if (same)

@@ -317,6 +317,7 @@ TEST_F(Vlkdoc, OutputsNeverReplaceTheDatabaseOrEachOther)
         {{"-metric", "ex.vdb"}, "the Metric file 'ex.vdb' is the database being read"},
         {{"-text", "ex.vdb"}, "the Text file 'ex.vdb' is the database being read"},
         {{"-text", "a/../ex.vdb", "-metric", "m.csv"}, "the Text file 'a/../ex.vdb' is the database being read"},
+        {{"-text", "gone/../ex.vdb"}, "the Text file 'gone/../ex.vdb' is the database being read"},
         {{"-metric", "link.vdb"}, "the Metric file 'link.vdb' is the database being read"},
         {{"-html", "ex.vdb"}, "the Html directory 'ex.vdb' is the database being read"},
         {{"-text", "r.txt", "-metric", "r.txt"}, "the Metric file 'r.txt' is the same file as the Text file 'r.txt'"},
