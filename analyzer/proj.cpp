@@ -9,8 +9,8 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "database/place.h"
 #include "runtime/fil.h"
+#include "runtime/lnk.h"
 #include "runtime/mem.h"
 #include "runtime/str.h"
 #include "runtime/sym.h"
@@ -138,9 +138,14 @@ int projCreate(const char *file)
     // The old file stays whole until the new one is complete: the text goes to a temporary
     // beside it, which takes its place only when every byte is written. A file that is
     // already there keeps its permissions.
-    // A project kept as a link is replaced where the link leads, as writing through it did.
-    std::string target = placeLinkTarget(file);
+    // A project kept as a link is replaced where the link leads, as writing through it did,
+    // when the rule for shared folders follows that link (runtime/lnk.h).
+    std::string target, refused;
     proj_set = WholeSet();
+    if (lnkTarget(file, &target, &refused) != LNK_OK) {
+        proj_failure = std::string("unable to replace '") + file + "': " + refused;
+        return 1;
+    }
     // A folder, a device or a FIFO is never replaced by a regular file.
     struct stat st;
     if (stat(target.c_str(), &st) == 0) {

@@ -33,7 +33,9 @@ int projOpen(const char *file);
 // that cannot take it refuses now), which takes the file's place at projClose only when
 // every byte is written; until then, and after any failure, the old file stays as it
 // was. A file reached through symbolic links is replaced where they lead and keeps its
-// permissions; a folder, a device or a FIFO in its place is refused (1), never replaced.
+// permissions, when the rule for links in shared folders follows them (runtime/lnk.h; a
+// link it refuses is named in the failure, 1); a folder, a device or a FIFO in its place
+// is refused (1), never replaced.
 int projCreate(const char *file);
 // Closes the open file, if any, and empties the key table. 0, or 1 when a file opened by
 // projCreate could not be written completely (the old file is then untouched).

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 static const char *const main_version = VLK_VERSION;
 
@@ -209,6 +210,30 @@ static std::string main_Reason(const std::string &reason)
     return reason.empty() ? "" : ": " + reason;
 }
 
+// The database is none of the files the run reads (cparsOutputIsInput, as vlkdoc refuses
+// an output that is its database or project file): the run ends before it reads them.
+// `database` is the name as given, which the extension ".vdb" is forced on.
+static void main_CheckInputs(const char *database, const std::vector<CparsRunInput> &inputs)
+{
+    if (!database)
+        return;
+    char *forced = filName(nullptr, database, "vdb", nullptr);
+    std::string refused = cparsOutputIsInput({"the database", forced ? forced : database}, inputs);
+    memFree(forced, "main_CheckInputs");
+    if (!refused.empty()) {
+        std::fprintf(stderr, "Error: %s\n", refused.c_str());
+        exitFailure();
+    }
+}
+
+// The list file as an input of the run, unless it is standard input.
+static std::vector<CparsRunInput> main_ListInput(void)
+{
+    if (!main_listFile || main_IsStdin(main_listFile))
+        return {};
+    return {{"the list file '" + strShown(main_listFile) + "'", main_listFile}};
+}
+
 // The database of direct mode: written to a temporary file beside it (its folder made
 // when missing, cparsOutputBegin), which replaces it only after a run that wrote every
 // block and read a source; a failed run leaves no new file behind.
@@ -216,8 +241,17 @@ static CparsOutput main_output;
 
 static void main_AnalyzeDirect(void)
 {
+    main_CheckInputs(main_outputDb, main_ListInput());
     // The list file is read first, so that a list past its limits leaves no database.
     main_ReadListfile(main_listFile);
+    std::vector<CparsRunInput> sources;
+    for (int i = 1; i <= lsCount(main_sources); i++) {
+        void *element = nullptr;
+        lsGet(main_sources, i, &element);
+        const char *path = static_cast<const char *>(element);
+        sources.push_back({"the source '" + strShown(path) + "'", path});
+    }
+    main_CheckInputs(main_outputDb, sources);
     pgmInit();
     if (main_outputDb) {
         if (cparsOutputBegin(placeResolve("", main_outputDb), &main_output) != 0) {
@@ -392,6 +426,9 @@ static void main_AnalyzeProject(void)
             exitFailure();
         }
         main_CheckDatabaseName(main_projectDb);
+        std::vector<CparsRunInput> inputs = main_ListInput();
+        inputs.push_back({"the project file '" + strShown(main_projectFile) + "'", main_projectFile});
+        main_CheckInputs(main_projectDb, inputs);
         std::string folder = placeFolderOf(main_projectFile);
         cparsProjectNew(placeRelative(folder, placeResolve("", main_projectDb)).c_str());
         if (main_listFile)
@@ -411,6 +448,10 @@ static void main_AnalyzeProject(void)
     cparsAnalyzeInputs(&main_sourcesRead, &main_unreadable);
     if (result == CPARS_LIST_FILE)
         exitFailure();  // the list reader has said why
+    if (result == CPARS_DB_INPUT) {
+        std::fprintf(stderr, "Error: %s\n", cparsAnalyzeFailure().c_str());
+        exitFailure();
+    }
     // Sources that could not be read are said by main, when not one could be.
     if (result == CPARS_NO_SOURCE && main_unreadable == 0) {
         std::fprintf(stderr, "Error: %s\n", cparsAnalyzeFailure().c_str());

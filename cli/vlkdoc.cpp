@@ -19,7 +19,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -258,13 +257,10 @@ static void main_ReadProject(void)
         // A project asking for separate text files has Sep set and Text clear (each
         // setter clears the other), so Sep alone selects them.
         if (outputs.sep) {
-            if (outputs.sepPrefix) {
-                // "out/" names files in out: the folder keeps its closing '/'.
-                std::string prefix = cparsPath(outputs.sepPrefix);
-                if (*outputs.sepPrefix && outputs.sepPrefix[std::strlen(outputs.sepPrefix) - 1] == '/')
-                    prefix += '/';
-                main_SetText(&main_prefix, prefix.c_str(), "main");
-            }
+            // A prefix that can only name a folder (none at all, "out/", "out/.") stays as
+            // written, for the run to refuse before anything is made.
+            if (const char *stored = outputs.sepPrefix)
+                main_SetText(&main_prefix, placeNamesFolder(stored) ? stored : cparsPath(stored).c_str(), "main");
         } else if (outputs.text) {
             // A name that can only name a folder (none at all, "out/") stays as written,
             // for the run to refuse before anything is made.
@@ -335,6 +331,11 @@ static void main_Generate(void)
     // another would destroy what the run reads or writes: refused before anything is made.
     std::string sepDir, sepPart;
     if (main_prefix && !main_textFile) {
+        std::string refused = cparsPrefixRefused("the Text prefix", main_prefix);
+        if (!refused.empty()) {
+            qyDbClose();
+            main_Fail(refused);
+        }
         char *dir = nullptr, *part = nullptr;
         filNameSplit(main_prefix, &dir, &part);
         // An empty directory part is the current directory.
@@ -376,6 +377,9 @@ static void main_Generate(void)
         reportSetSeparate(sepDir.c_str(), sepPart.c_str());
     // A source moved with its database is found beside it, as the browser finds it.
     reportSetSourceSearch(database.c_str(), main_projectFolder.c_str());
+    // Each page of the HTML folder is checked as the text output was, when it is opened.
+    reportSetPageCheck(cparsPageCheck("the Html page", database.empty() ? main_database : database,
+                                      main_projectFolder, main_projectPath));
     if (main_htmlDir || main_textFile || main_prefix) {
         if (main_quiet)
             reportGenerate(0, nullptr);

@@ -76,9 +76,9 @@ std::string placeLeaf(const std::string &path) {
 }
 
 bool placeNamesFolder(const std::string &path) {
-  if (path.empty() || path.back() == '/')
-    return true;
-  std::string leaf = placeLeaf(placeNormal(path));
+  // The last component as written: "x/." names the folder x, though its normal form "x"
+  // could name a file.
+  std::string leaf = placeLeaf(path);
   return leaf.empty() || leaf == "." || leaf == "..";
 }
 
@@ -110,20 +110,6 @@ std::string placeFolderOf(const std::string &file) {
   std::string resolved = placeResolve("", file);
   std::string folder = place_folderPart(resolved);
   return folder.empty() ? resolved : folder;
-}
-
-std::string placeLinkTarget(const std::string &path) {
-  std::string at = path;
-  for (int hops = 0; hops < 40; hops++) {
-    std::error_code ec;
-    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(at, ec)))
-      break;
-    std::string text = std::filesystem::read_symlink(at, ec).string();
-    if (ec || text.empty())
-      break;
-    at = placeResolve(placeFolderOf(at), text);
-  }
-  return at;
 }
 
 std::string placeRelative(const std::string &base, const std::string &path) {

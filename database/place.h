@@ -40,12 +40,9 @@ std::string placeRelative(const std::string &base, const std::string &path);
 bool placeIsAbsolute(const std::string &path);
 // The last component of a path ("" for a path ending with '/').
 std::string placeLeaf(const std::string &path);
-// The file a chain of symbolic links ends at: path itself when it is no link; a relative
-// link text starts at the link's folder. A loop stops after 40 links, where opening the
-// result then fails with the system's own reason.
-std::string placeLinkTarget(const std::string &path);
 // Whether a name can only name a folder, never a file: empty, ending with '/', or whose
-// lexically normal last component is empty, "." or ".." ("/", "out/", "a/..", ".").
+// last component as written is "." or ".." ("/", "out/", "a/..", ".", "x/."; its normal
+// form would hide that: "x/." is "x").
 bool placeNamesFolder(const std::string &path);
 
 // Whether asked, a path with at least one folder, names the recorded path by its trailing

@@ -833,6 +833,8 @@ int vdbfReadInput(const char *name) {
   VdbfFile *last = nullptr;
   std::string orphan;
   uint64_t metricBlocks = 0;
+  // Each file's entity and metric blocks: one analysis of a file writes one of each.
+  std::unordered_map<const VdbfFile *, std::pair<uint64_t, uint64_t>> blocksOf;
   for (int pass = 1; pass <= 2; pass++) {
     for (long i = 1; i <= count; i++) {
       VdbrfBlock *b = vdbrfBlocklistItem(list, i);
@@ -855,6 +857,7 @@ int vdbfReadInput(const char *name) {
             f = it->second;
           }
           f->detail->entityBlock = b;
+          blocksOf[f].first++;
         } else if (kind == VDB_BLOCK_PROJECT) {
           r.projectBlock = b;
         }
@@ -875,7 +878,10 @@ int vdbfReadInput(const char *name) {
         if (kind == VDB_BLOCK_REFERENCE) d->referenceBlock = b;
         else if (kind == VDB_BLOCK_METRIC) d->metricBlock = b;
         else d->inactiveBlock = b;
-        if (kind == VDB_BLOCK_METRIC) metricBlocks++;
+        if (kind == VDB_BLOCK_METRIC) {
+          metricBlocks++;
+          blocksOf[it->second].second++;
+        }
       }
     }
   }
@@ -902,6 +908,15 @@ int vdbfReadInput(const char *name) {
   if (damage.empty()) {
     vdbf_projectLoad();
     if (r.project.state != CACHE_READY) damage = "the project metric block is damaged (" + r.project.why + ")";
+  }
+  // A file analysed n times (named twice, say) has n entity blocks and at most n metric
+  // blocks: one more is a copy, or the block of another file given its name (which then
+  // has none, so the count below holds).
+  for (VdbfFile *f = r.files; f && damage.empty(); f = f->next) {
+    const auto &[entities, metrics] = blocksOf[f];
+    if (metrics > entities)
+      damage = "the file '" + strShown(f->path) + "' has " + std::to_string(metrics) + " metric blocks but " +
+               std::to_string(entities) + (entities == 1 ? " entity block" : " entity blocks");
   }
   // An analysis writes one metric block for each file it measured, and counts them in the
   // project metric block: fewer blocks means one was lost (removed, or its kind changed),

@@ -9,7 +9,9 @@
 // One database is open at a time. Entity blocks are decoded at open; every count, width,
 // offset, kind and entity number read from the file is checked against its block before
 // use. The open also checks that the file is complete: every block lies inside the file,
-// every file has a reference block of a length that fits its entity block, and a
+// every file has a reference block of a length that fits its entity block, no file has
+// more metric blocks than entity blocks (one analysis of a file writes one of each), the
+// metric blocks are as many as the project metric block counts, and a
 // readable project metric block closes the file (an analysis writes it last). A damaged
 // entity block or an incomplete file fails the open with VDBR_DAMAGED. Reference blocks,
 // metric records and inactive regions are decoded on first use and cached until close;

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "database/place.h"
+#include "runtime/lnk.h"
 #include "runtime/whole.h"
 
 namespace fs = std::filesystem;
@@ -190,7 +190,12 @@ std::string fileSaveTarget(const std::string &path, std::string *refusal)
 {
     if (refusal)
         refusal->clear();
-    std::string at = placeLinkTarget(path);
+    std::string at, reason;
+    if (lnkTarget(path, &at, &reason) != LNK_OK) {
+        if (refusal)
+            *refusal = "unable to replace '" + path + "': " + reason;
+        return "";
+    }
     struct stat st;
     if (stat(at.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         if (refusal)

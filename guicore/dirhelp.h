@@ -50,9 +50,12 @@ int fileModTime(const std::string &path, time_t &out);
 std::string timeText(time_t t, std::string *out = nullptr);
 
 // The file a save to path replaces whole (runtime/whole.h): path itself, or where its
-// symbolic links lead, so that a link stays a link. "" when nothing may take that place,
-// with *refusal (when not null) the sentence that says why: a folder, a device or a FIFO
-// is never replaced by a regular file ("unable to replace 'path': not a regular file").
+// symbolic links lead, so that a link stays a link (runtime/lnk.h). "" when nothing may
+// take that place, with *refusal (when not null) the sentence that says why: a folder, a
+// device or a FIFO is never replaced by a regular file ("unable to replace 'path': not a
+// regular file"), and a link the rule for shared folders refuses, or one that leads into
+// a folder that does not exist, is not followed ("unable to replace 'path': <lnk's
+// reason>").
 std::string fileSaveTarget(const std::string &path, std::string *refusal = nullptr);
 // Writes text to the file a save to path replaces (fileSaveTarget), whole: 1 written, 0
 // when it could not be: a file already there is then left as it was and *failure (when

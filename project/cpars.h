@@ -23,6 +23,7 @@
 #define VLK_PROJECT_CPARS_H
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -218,7 +219,9 @@ int cparsAnalyze(CparsAnalyzeFn callback);
 // Copies the status, then clears current and log. Texts belong to the run.
 void cparsAnalyzeStatus(int *state, const char **current, const char **log, float *fraction);
 // Whether the last run's database was written: 0, CPARS_DB_CREATE when it could not be
-// created, CPARS_DB_WRITE when writing it failed, CPARS_LIST_FILE when the list file
+// created, CPARS_DB_WRITE when writing it failed, CPARS_DB_INPUT when it is a file the run
+// reads (the project file, the list file or a source: refused by cparsOutputIsInput before
+// the list, or before any source, was read; nothing written), CPARS_LIST_FILE when the list file
 // passed a limit of cparsListfileRead (nothing was analysed, no database written),
 // CPARS_NO_SOURCE when not one source could be read (the old database kept),
 // CPARS_CANCELLED after a cancel that met none of these (the old database kept).
@@ -258,7 +261,8 @@ enum { CPARS_PROJECT_SIZE_MAX = PROJ_SIZE_MAX };
 // The database of a run, written beside the one it replaces (cparsAnalyze, and vlkc's
 // direct mode, whose names start at the current folder): cparsOutputBegin forces the
 // extension ".vdb" on name (giving `final`; a symbolic link there gives its target, which
-// the run replaces, the link staying as it is), refuses a database a live analysis holds
+// the run replaces, the link staying as it is, when runtime/lnk.h's rule for links in
+// shared folders follows it; else the link is refused), refuses a database a live analysis holds
 // (or that another run is writing now: runtime/whole.h) and a folder, FIFO or device of
 // that name, makes the folder when missing and sets the
 // analysis's output (pgmSetOutput) to a temporary file beside it (runtime/whole.h); 0,
@@ -285,7 +289,8 @@ enum { CPARS_DB_CREATE = 1,
        CPARS_DB_WRITE = 2,
        CPARS_LIST_FILE = 3,
        CPARS_NO_SOURCE = 4,
-       CPARS_CANCELLED = 5 };
+       CPARS_CANCELLED = 5,
+       CPARS_DB_INPUT = 6 };
 
 // ---- Report runs (on an open database) ----
 
@@ -313,7 +318,18 @@ struct CparsRunOutput {
     std::string what, path;
     bool folder = false;
 };
-// Why a report run must not start, or "" when it may. A file output must have a name that
+// A file a run reads, which none of its outputs may replace: the words that name it to a
+// user ("the database", "the list file 'l.vdb'") and its path.
+struct CparsRunInput {
+    std::string what, path;
+};
+// Why output must not be written, or "" when it may: "<output.what> '<output.path>' is
+// <input.what> being read" for the first input that is the same file: one file on disk
+// (links followed; its device and number alike) when both exist, the same canonical path
+// when neither does. Inputs without a path are passed over.
+std::string cparsOutputIsInput(const CparsRunOutput &output, const std::vector<CparsRunInput> &inputs);
+// Why a report run must not start, or "" when it may. An output's name must not pass
+// through a link that runtime/lnk.h's rule does not follow. A file output must have a name that
 // can name a file (not empty, not ending in '/', not "." or "..") and must not exist as
 // anything but a regular file or a folder (a device, a FIFO: never replaced). An output
 // that names the database being read, the project file the run was read from
@@ -327,11 +343,27 @@ struct CparsRunOutput {
 // control characters escaped.
 std::string cparsOutputsRefused(const std::string &database, const std::string &projectFolder,
                                 const std::string &projectFile, const std::vector<CparsRunOutput> &outputs);
+// Why a prefix of separate text files cannot be used, or "" when it can. The files are
+// named by the prefix's last component ("out/my" writes out/my.dic ...), so a prefix that
+// can only name a folder (placeNamesFolder: none, "out/", "out/.", "..") would write
+// hidden files (".dic") into that folder. `what` names the prefix to the user: "<what> is
+// empty", "<what> 'out/' names a folder, not the start of file names".
+std::string cparsPrefixRefused(const std::string &what, const std::string &prefix);
+// The check each page of a report run's HTML folder passes as it is opened (reports/
+// report.h, reportSetPageCheck), as cparsOutputsRefused checks a text file before the
+// run: a page that is the database, the project file (projectFile, "" none) or an
+// existing source of the open database is refused with the sentence that names both
+// ("<what> 'h/index.html' is the source 'h/index.html' of the database 'x.vdb'"). The
+// sources are looked for once, when a page first exists.
+std::function<std::string(const std::string &page)> cparsPageCheck(const std::string &what,
+                                                                    const std::string &database,
+                                                                    const std::string &projectFolder,
+                                                                    const std::string &projectFile);
 // Selects the project's reports and outputs (HTML when Html is set; with Report set, the
 // separate text files of SepPrefix when Sep is set, else the TextFilename when Text is
 // set), each from the project's folder, and generates them. Outputs (the HTML folder and
-// each text file) refused by cparsOutputsRefused against the project's database leave
-// everything as it was. The outputs of a run take their places together
+// each text file) refused by cparsOutputsRefused against the project's database, and a
+// prefix cparsPrefixRefused refuses, leave everything as it was. The outputs of a run take their places together
 // (reportBatchBegin), only when every one was written whole and the callback never asked
 // to stop: a failed or stopped run replaces nothing and leaves none of its files. 0, or 1
 // when the run was refused or an output failed (cparsGenerateFailure says why); a stopped

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <map>
+#include <memory>
 #include <set>
 #include <vector>
 #include <string>
@@ -17,6 +19,7 @@
 #include "database/vdbr.h"
 #include "database/vdbrf.h"
 #include "runtime/fil.h"
+#include "runtime/lnk.h"
 #include "runtime/mem.h"
 #include "runtime/shown.h"
 #include "runtime/str.h"
@@ -167,10 +170,10 @@ int cparsOutputBegin(const std::string &name, CparsOutput *out)
     char *forced = filName(nullptr, name.c_str(), "vdb", nullptr);
     out->final = forced ? forced : name;
     memFree(forced, "cparsOutputBegin");
-    // A database reached through a link is replaced where the link leads.
-    std::string target = placeLinkTarget(out->final);
-    if (target != out->final)
-        out->final = target;
+    // A database reached through a link is replaced where the link leads, when the rule
+    // for shared folders follows that link (runtime/lnk.h).
+    if (lnkTarget(out->final, &out->final, &out->reason) != LNK_OK)
+        return 1;
     int replaceable = vdbrfFileReplaceable(out->final.c_str());
     if (replaceable != VDBRF_OK) {
         out->reason = replaceable == VDBRF_LOCKED ? "a running analysis holds it" : "is not a regular file";
@@ -244,6 +247,22 @@ int cparsAnalyze(CparsAnalyzeFn callback)
     // The list file's own entries start at its folder, as a tag file's do: the list and the
     // sources it names move together.
     std::string list = cparsPath(listFile);
+    // The database is none of the files the run reads: the project file and the list file
+    // are compared before the list is read, the sources before any is.
+    const CparsRunOutput database = {"the database", cparsDatabasePath()};
+    auto refuse = [&](const std::vector<CparsRunInput> &inputs) {
+        cpars_reason = cparsOutputIsInput(database, inputs);
+        if (cpars_reason.empty())
+            return false;
+        cpars_database = database.path;
+        cpars_result = CPARS_DB_INPUT;
+        cpars_callback = nullptr;
+        return true;
+    };
+    const std::string project = cparsProjectFile();
+    if (refuse({{"the project file '" + strShown(project) + "'", project},
+                {"the list file '" + strShown(list) + "'", list}}))
+        return 0;
     const std::string listFolder = list.empty() ? folder : placeFolderOf(list);
     struct Entries {
         std::set<std::string> *files;
@@ -270,6 +289,18 @@ int cparsAnalyze(CparsAnalyzeFn callback)
                        (problem ? problem : "cannot be read"))
                           .c_str());
     }
+    char **items = nullptr;
+    int count = 0;
+    cparsSourcelistGet(&items, &count);
+    for (int i = 0; i < count; i++) {
+        if (items[i] && *items[i])
+            files.insert(placeResolve(folder, items[i]));
+    }
+    std::vector<CparsRunInput> sources;
+    for (const std::string &f : files)
+        sources.push_back({"the source '" + strShown(f) + "'", f});
+    if (refuse(sources))
+        return 0;
 
     // The database is written beside the old one and replaces it only when complete.
     char *db = nullptr;
@@ -311,8 +342,6 @@ int cparsAnalyze(CparsAnalyzeFn callback)
         pgmLanguageExt(extC ? extC : "", extCpp ? extCpp : "");
     }
 
-    char **items = nullptr;
-    int count = 0;
     pgmDefineBegin();
     cparsDefinelistGet(&items, &count);
     for (int i = 0; i < count; i++)
@@ -324,11 +353,6 @@ int cparsAnalyze(CparsAnalyzeFn callback)
             pgmIncludePath(placeResolve(folder, items[i]).c_str());
 
     // The run's files in byte order, each once.
-    cparsSourcelistGet(&items, &count);
-    for (int i = 0; i < count; i++) {
-        if (items[i] && *items[i])
-            files.insert(placeResolve(folder, items[i]));
-    }
     for (const std::string &f : files)
         pgmProjectAddFile(f.c_str());
 
@@ -403,6 +427,8 @@ std::string cparsAnalyzeReason(void)
 std::string cparsAnalyzeFailure(void)
 {
     switch (cpars_result) {
+    case CPARS_DB_INPUT:
+        return cpars_reason;
     case CPARS_DB_CREATE:
         return "Unable to create the database '" + cpars_database + "'";
     case CPARS_DB_WRITE:
@@ -516,6 +542,13 @@ std::string cpars_canonical(const std::string &path)
     return e ? std::string() : placeNormal(c.string());
 }
 
+// Whether two statuses are of one file: its number on one device (file systems number
+// their files apart, so equal numbers on two devices are two files).
+bool cpars_sameId(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 // Whether two paths name one file or folder: the same one on disk when both exist, else
 // the same canonical path.
 bool cpars_sameFile(const std::string &a, const std::string &b)
@@ -528,6 +561,52 @@ bool cpars_sameFile(const std::string &a, const std::string &b)
     std::string ca = cpars_canonical(a), cb = cpars_canonical(b);
     return !ca.empty() && ca == cb;
 }
+
+// The sources of the open database, found as the reports find them (placeSourceFind from
+// the database and the project's folder, the database's folder searched), by their file
+// ids: looked for once, when an output first exists, since a run may open thousands of
+// pages and the database hold thousands of sources.
+class CparsSources {
+public:
+    CparsSources(const std::string &database, const std::string &projectFolder)
+        : database_(database), projectFolder_(projectFolder)
+    {
+    }
+    // Why output, an existing regular file that is a source, must not be written; "" else.
+    std::string refused(const CparsRunOutput &output)
+    {
+        struct stat st;
+        if (output.path.empty() || stat(output.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            return "";
+        if (!looked_)
+            look();
+        auto at = found_.find({st.st_dev, st.st_ino});
+        if (at == found_.end())
+            return "";
+        return output.what + " '" + strShown(output.path) + "' is the source '" + strShown(at->second) +
+               "' of the database '" + strShown(database_) + "'";
+    }
+
+private:
+    void look()
+    {
+        looked_ = true;
+        std::vector<std::string> folders;
+        if (!database_.empty())
+            folders.push_back(placeFolderOf(database_));
+        for (VdbfFile *f = vdbrFiles(); f; f = f->next) {
+            std::string found = placeSourceFind(f->path, database_, projectFolder_, folders);
+            struct stat st;
+            // A file is known by its device and number together: two file systems number
+            // their files apart.
+            if (!found.empty() && stat(found.c_str(), &st) == 0)
+                found_.emplace(std::make_pair(st.st_dev, st.st_ino), found);
+        }
+    }
+    std::string database_, projectFolder_;
+    bool looked_ = false;
+    std::map<std::pair<dev_t, ino_t>, std::string> found_;
+};
 
 // Whether inner lies inside outer (a folder, or a name the run makes a folder of).
 bool cpars_inside(const std::string &inner, const std::string &outer)
@@ -558,12 +637,41 @@ std::string cpars_projectDatabase()
 
 }  // namespace
 
+std::string cparsOutputIsInput(const CparsRunOutput &output, const std::vector<CparsRunInput> &inputs)
+{
+    if (output.path.empty())
+        return "";
+    // The output is looked at once: a run may read many thousands of sources. A name the
+    // system cannot follow yet ("gone/../x", gone missing) is taken by its canonical form,
+    // as the folders the run makes would let it be followed.
+    struct stat ost;
+    bool there = stat(output.path.c_str(), &ost) == 0;
+    const std::string canonical = there ? std::string() : cpars_canonical(output.path);
+    if (!there && !canonical.empty())
+        there = stat(canonical.c_str(), &ost) == 0;
+    for (const CparsRunInput &i : inputs) {
+        if (i.path.empty())
+            continue;
+        struct stat ist;
+        const bool inputThere = stat(i.path.c_str(), &ist) == 0;
+        bool same = there ? inputThere && cpars_sameId(ost, ist)
+                          : !inputThere && !canonical.empty() && canonical == cpars_canonical(i.path);
+        if (same)
+            return output.what + " '" + strShown(output.path) + "' is " + i.what + " being read";
+    }
+    return "";
+}
+
 std::string cparsOutputsRefused(const std::string &database, const std::string &projectFolder,
                                 const std::string &projectFile, const std::vector<CparsRunOutput> &outputs)
 {
     // Names that cannot be a file's, and what no output may replace: a device, a FIFO or
-    // a socket (a folder in a file's place is found when the outputs are put in place).
+    // a socket (a folder in a file's place is found when the outputs are put in place), and
+    // a link that is not followed (runtime/lnk.h).
     for (const CparsRunOutput &o : outputs) {
+        std::string target, why;
+        if (!o.path.empty() && lnkTarget(o.path, &target, &why) != LNK_OK)
+            return o.what + " '" + strShown(o.path) + "': " + why;
         if (o.folder)
             continue;
         if (o.path.empty())
@@ -574,14 +682,14 @@ std::string cparsOutputsRefused(const std::string &database, const std::string &
         if (stat(o.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
             return o.what + " '" + strShown(o.path) + "' is not a regular file";
     }
+    const std::vector<CparsRunInput> read = {{"the database", database}, {"the project file", projectFile}};
     for (size_t i = 0; i < outputs.size(); i++) {
         const CparsRunOutput &o = outputs[i];
         if (o.path.empty())
             continue;
-        if (!database.empty() && cpars_sameFile(o.path, database))
-            return o.what + " '" + strShown(o.path) + "' is the database being read";
-        if (!projectFile.empty() && cpars_sameFile(o.path, projectFile))
-            return o.what + " '" + strShown(o.path) + "' is the project file being read";
+        std::string input = cparsOutputIsInput(o, read);
+        if (!input.empty())
+            return input;
         for (size_t j = 0; j < i; j++) {
             const CparsRunOutput &p = outputs[j];
             if (p.path.empty())
@@ -599,27 +707,35 @@ std::string cparsOutputsRefused(const std::string &database, const std::string &
     }
     // A source of the open database (where the reports find it) in an output's place: only
     // outputs that exist already can be one, so the sources are looked for only then.
-    std::vector<std::pair<const CparsRunOutput *, struct stat>> existing;
+    CparsSources sources(database, projectFolder);
     for (const CparsRunOutput &o : outputs) {
-        struct stat st;
-        if (!o.folder && stat(o.path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-            existing.push_back({&o, st});
+        std::string refused = o.folder ? "" : sources.refused(o);
+        if (!refused.empty())
+            return refused;
     }
-    if (existing.empty())
-        return "";
-    std::vector<std::string> folders;
-    if (!database.empty())
-        folders.push_back(placeFolderOf(database));
-    for (VdbfFile *f = vdbrFiles(); f; f = f->next) {
-        std::string found = placeSourceFind(f->path, database, projectFolder, folders);
-        struct stat st;
-        if (found.empty() || stat(found.c_str(), &st) != 0)
-            continue;
-        for (const auto &[o, ost] : existing)
-            if (ost.st_dev == st.st_dev && ost.st_ino == st.st_ino)
-                return o->what + " '" + strShown(o->path) + "' is the source '" + strShown(found) +
-                       "' of the database '" + strShown(database) + "'";
-    }
+    return "";
+}
+
+std::function<std::string(const std::string &page)> cparsPageCheck(const std::string &what,
+                                                                    const std::string &database,
+                                                                    const std::string &projectFolder,
+                                                                    const std::string &projectFile)
+{
+    auto sources = std::make_shared<CparsSources>(database, projectFolder);
+    const std::vector<CparsRunInput> read = {{"the database", database}, {"the project file", projectFile}};
+    return [=](const std::string &page) {
+        const CparsRunOutput o = {what, page};
+        std::string refused = cparsOutputIsInput(o, read);
+        return refused.empty() ? sources->refused(o) : refused;
+    };
+}
+
+std::string cparsPrefixRefused(const std::string &what, const std::string &prefix)
+{
+    if (prefix.empty())
+        return what + " is empty";
+    if (placeNamesFolder(prefix))
+        return what + " '" + strShown(prefix) + "' names a folder, not the start of file names";
     return "";
 }
 
@@ -629,14 +745,15 @@ int cparsGenerateReport(ReportProgressFn callback)
     cparsReportListApply();
     CparsReportOutputs outputs;
     cparsReportOutputsGet(&outputs);
-    // Separate text files: a prefix is a folder and the start of file names ("out/" names
-    // files in out).
+    // Separate text files: a prefix is a folder and the start of file names ("out/my" names
+    // out/my.dic ...).
     std::string sepDir, sepPart;
     if (outputs.report && outputs.sep) {
         std::string stored = outputs.sepPrefix ? outputs.sepPrefix : "";
-        std::string prefix = cparsPath((stored.empty() ? std::string(".") : stored).c_str());
-        if (stored.empty() || stored.back() == '/')
-            prefix += '/';
+        cpars_generateFailure = cparsPrefixRefused("the text report prefix", stored);
+        if (!cpars_generateFailure.empty())
+            return 1;
+        std::string prefix = cparsPath(stored.c_str());
         char *dir = nullptr, *part = nullptr;
         filNameSplit(prefix.c_str(), &dir, &part);
         sepDir = dir && *dir ? dir : ".";
@@ -668,6 +785,7 @@ int cparsGenerateReport(ReportProgressFn callback)
         reportSetText(file.empty() ? nullptr : file.c_str());
     }
     reportSetSourceSearch(cpars_projectDatabase().c_str(), cparsProjectFolder());
+    reportSetPageCheck(cparsPageCheck("the HTML page", cpars_projectDatabase(), cparsProjectFolder(), cparsProjectFile()));
     cpars_generateBegin(callback);
     reportGenerate(100, callback ? cpars_generateProgress : nullptr);
     if (reportFailure())

@@ -55,6 +55,7 @@ char *report_textFile = nullptr;
 char *report_sepDir = nullptr;
 char *report_sepPrefix = nullptr;
 std::string report_sourceDatabase, report_sourceProject;  // reportSetSourceSearch
+std::function<std::string(const std::string &)> report_pageCheck;  // reportSetPageCheck
 
 // The current generation.
 int report_lines = 0;
@@ -366,6 +367,7 @@ void report_reset()
     report_setText(&report_sepPrefix, nullptr, "reportGenerate");
     report_sourceDatabase.clear();
     report_sourceProject.clear();
+    report_pageCheck = nullptr;
     report_htmlMode = REPORT_HTML_PER_REPORT;
     report_splitSize = REPORT_SPLIT_DEFAULT;
     report_html = false;
@@ -437,6 +439,11 @@ void reportSetSourceSearch(const char *database, const char *projectFolder)
     report_sourceProject = projectFolder ? projectFolder : "";
 }
 
+void reportSetPageCheck(std::function<std::string(const std::string &page)> check)
+{
+    report_pageCheck = std::move(check);
+}
+
 void reportSetText(const char *file)
 {
     report_setText(&report_textFile, file, "reportSetText");
@@ -504,7 +511,7 @@ void reportGenerate(int lines, ReportProgressFn callback)
         // A split size below 1 would put no entity on a page.
         int split = report_splitSize < 1 ? REPORT_SPLIT_DEFAULT : report_splitSize;
         report_htmlWriter = report_fakeHtml ? report_fakeHtml
-                                            : reporthtmlBegin(report_htmlDir, report_htmlMode, split);
+                                            : reporthtmlBegin(report_htmlDir, report_htmlMode, split, report_pageCheck);
         htmlOpened = !report_fakeHtml;
     }
 

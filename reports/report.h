@@ -23,6 +23,7 @@
 #include "reports/reportw.h"
 #include "runtime/ls.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,11 @@ void reportSetHtml(const char *directory, int mode, int splitSize);
 // (either null or empty for none), the database's folder searched with the source's
 // trailing folders, as the browser finds a source of the database it opened.
 void reportSetSourceSearch(const char *database, const char *projectFolder);
+// A check each page of the HTML output is given before anything is written for it (the
+// page's path): a non-empty answer, the sentence that says why, refuses the page, which
+// fails the generation as a page that cannot be written does (reportFailure gives the
+// sentence). Null for none; a generation resets it with the other settings.
+void reportSetPageCheck(std::function<std::string(const std::string &page)> check);
 // One text file (its missing folders made as for HTML); drops separate files. Null clears
 // the name.
 void reportSetText(const char *file);

@@ -753,13 +753,15 @@ void reporthtmlSourceWritten(VdbfEntity *file, unsigned long lines)
         reporthtml_writer->sources[file] = lines;
 }
 
-ReportWriter *reporthtmlBegin(const char *directory, int mode, int splitSize)
+ReportWriter *reporthtmlBegin(const char *directory, int mode, int splitSize,
+                              std::function<std::string(const std::string &page)> check)
 {
     reporthtmlEnd();
     reporthtml_failed.clear();
     reporthtml_failure.clear();
     HtmlWriter *w = new HtmlWriter();
     reporthtml_writer = w;
+    w->pages.check = std::move(check);
     // An empty or absent directory is the current one, never the file system root.
     w->directory = directory && *directory ? directory : ".";
     w->mode = mode == REPORT_HTML_ALPHABETIC || mode == REPORT_HTML_SPLIT ? mode

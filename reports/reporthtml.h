@@ -21,14 +21,17 @@
 #ifndef VLK_REPORTS_REPORTHTML_H
 #define VLK_REPORTS_REPORTHTML_H
 
+#include <functional>
 #include <string>
 
 #include "reports/reportw.h"
 
 // mode (report.h) REPORT_HTML_PER_REPORT, REPORT_HTML_ALPHABETIC or REPORT_HTML_SPLIT, pages
 // of splitSize entities (below 1: REPORT_SPLIT_DEFAULT). Writes the fixed pages and opens the table of contents; needs the reports' entity
-// lists of the generation (reportEntityList). Returns the writer, valid until reporthtmlEnd.
-ReportWriter *reporthtmlBegin(const char *directory, int mode, int splitSize);
+// lists of the generation (reportEntityList). Each page is given to check (when set) as
+// ReportOutput::check. Returns the writer, valid until reporthtmlEnd.
+ReportWriter *reporthtmlBegin(const char *directory, int mode, int splitSize,
+                              std::function<std::string(const std::string &page)> check = nullptr);
 // Writes the entity index, closes the table of contents and frees the writer.
 void reporthtmlEnd(void);
 // Between reporthtmlBegin and reporthtmlEnd: writes the annotated source page of a file

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "database/place.h"
+#include "runtime/lnk.h"
 
 // The stream's file and the first error its writes met (0 while none).
 struct Sink {
@@ -48,13 +49,26 @@ void ReportOutput::noteBatch()
         reportout_batchFailures.push_back(failure());
 }
 
-std::FILE *ReportOutput::open(const std::string &target)
+std::FILE *ReportOutput::open(const std::string &name)
 {
+    const std::string checked = check ? check(name) : "";
+    if (!checked.empty()) {
+        if (!failed()) {
+            wholeFail(&files_, name, WHOLE_CREATE, 0);
+            files_.reason = files_.failure = checked;
+        }
+        noteBatch();
+        return nullptr;
+    }
+    // An output reached through a link is written where the link leads, as every output
+    // of the programs is, when the rule for links in shared folders follows it.
+    std::string target = name, refused;
+    if (lnkTarget(name, &target, &refused) != LNK_OK)
+        target = name;
     // A device, FIFO or socket of the target's name (or a link to one) is never replaced
     // by a file: the run fails before anything is written for it.
     struct stat st;
-    std::string refused;
-    if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+    if (refused.empty() && stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
         refused = "is not a regular file";
     // A missing folder on the way that cannot be made (a read-only file system, no
     // permission): its reason, not the missing folder the file's creation would meet. The

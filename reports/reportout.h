@@ -26,6 +26,7 @@
 #define VLK_REPORTS_REPORTOUT_H
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,12 +40,15 @@ public:
     // Discards whatever was neither committed nor discarded.
     ~ReportOutput();
 
-    // A stream onto the temporary file for target, or null (the failure noted). A target
-    // that exists as a device, FIFO or socket, or a link to one, is refused ("unable to
-    // create 'x': is not a regular file") and stays as it is. A missing folder of the
-    // target is made, and removed again when the file is not put in place; one that
-    // cannot be made gives its own reason ("Read-only file system").
-    std::FILE *open(const std::string &target);
+    // A stream onto the temporary file for the output `name`, or null (the failure noted).
+    // A name reached through symbolic links is written where they lead, the links staying
+    // as they are; a link runtime/lnk.h's rule for shared folders refuses, or one that
+    // leads into a folder that does not exist, is refused ("unable to create 'x': <its
+    // reason>"). A target that exists as a device, FIFO or socket, or a link to one, is
+    // refused ("unable to create 'x': is not a regular file") and stays as it is. A
+    // missing folder of the name is made, and removed again when the file is not put in
+    // place; one that cannot be made gives its own reason ("Read-only file system").
+    std::FILE *open(const std::string &name);
     // Closes a stream of open; a write or close error is noted against its target. True
     // when that file was written whole (false for null).
     bool close(std::FILE *&stream);
@@ -61,6 +65,11 @@ public:
     // batch's own renames included); empty when every file was put in place. Without keep
     // every file is removed, as after a failure.
     static std::vector<std::string> batchEnd(bool keep = true);
+
+    // When set, given each name before open writes anything for it: a non-empty answer
+    // refuses the file with that sentence as the failure (the whole of it, no "unable to
+    // create").
+    std::function<std::string(const std::string &name)> check;
 
     bool failed() const { return files_.status != 0; }
     // The first failure's target path, or "".

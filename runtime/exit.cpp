@@ -95,8 +95,15 @@ void exitSetInterrupt(void (*fn)(void))
     action.sa_flags = SA_RESTART;
     for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
         sigaddset(&action.sa_mask, signal);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        // A signal ignored when the program started stays ignored: whoever started it
+        // (nohup, a shell's background job) asked for the run to outlive that signal.
+        struct sigaction before { };
+        if (sigaction(signal, nullptr, &before) == 0 && !(before.sa_flags & SA_SIGINFO) &&
+            before.sa_handler == SIG_IGN)
+            continue;
         sigaction(signal, &action, nullptr);
+    }
 }
 
 // Whether the build runs under AddressSanitizer (GCC says so with a macro, clang with a

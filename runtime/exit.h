@@ -18,7 +18,8 @@ void exitSetAtExit(void (*fn)(void));
 // signals hands it to that thread, where it waits while that thread blocks it: what that
 // thread does with the signals blocked (wholeCommit's renames) completes first, whichever
 // thread the system gave the signal to. Set it from the thread that runs the program's
-// work (main).
+// work (main). A signal of the four that is ignored when this is called (the program was
+// started so: nohup, a shell's background job) stays ignored and gets no handler.
 void exitSetInterrupt(void (*fn)(void));
 // A program whose process ends when its one run ends (a command-line tool, not a window
 // that runs many) says so at its start. exitLastRun is then 1, and the end of the run may

@@ -317,6 +317,7 @@ TEST_F(Vlkdoc, OutputsNeverReplaceTheDatabaseOrEachOther)
         {{"-metric", "ex.vdb"}, "the Metric file 'ex.vdb' is the database being read"},
         {{"-text", "ex.vdb"}, "the Text file 'ex.vdb' is the database being read"},
         {{"-text", "a/../ex.vdb", "-metric", "m.csv"}, "the Text file 'a/../ex.vdb' is the database being read"},
+        {{"-text", "gone/../ex.vdb"}, "the Text file 'gone/../ex.vdb' is the database being read"},
         {{"-metric", "link.vdb"}, "the Metric file 'link.vdb' is the database being read"},
         {{"-html", "ex.vdb"}, "the Html directory 'ex.vdb' is the database being read"},
         {{"-text", "r.txt", "-metric", "r.txt"}, "the Metric file 'r.txt' is the same file as the Text file 'r.txt'"},
@@ -362,23 +363,6 @@ TEST_F(Vlkdoc, OutputsNeverReplaceTheDatabaseOrEachOther)
     EXPECT_EQ(database, vlktest::readFile(work / "ex.vdb"));
 }
 
-// What each entry of a folder is, without following links: its type, with a regular
-// file's bytes and a link's target (a FIFO is never opened).
-static std::map<std::string, std::string> entries(const fs::path &root)
-{
-    std::map<std::string, std::string> found;
-    for (const auto &entry : fs::recursive_directory_iterator(root)) {
-        const std::string name = fs::relative(entry.path(), root).string();
-        if (entry.is_symlink())
-            found[name] = "link " + fs::read_symlink(entry.path()).string();
-        else if (entry.is_regular_file())
-            found[name] = "file " + vlktest::readFile(entry.path());
-        else
-            found[name] = "type " + std::to_string(static_cast<int>(entry.symlink_status().type()));
-    }
-    return found;
-}
-
 // Outputs that must never be written are refused before anything is written or made: a
 // device, a FIFO or a link to one (never replaced by a file nor written through), a
 // source of the database, a name that can only name a folder, a project's text output
@@ -401,7 +385,7 @@ TEST_F(Vlkdoc, OutputsNeverReplaceNodesOrSources)
     ASSERT_EQ(0, mkfifo((work / "h/index.html").c_str(), 0600));
     std::ofstream(work / "notext.vdc") << "DbFilename:db/p\nText:True\nTextFilename:\n";
     std::ofstream(work / "foldertext.vdc") << "DbFilename:db/p\nText:True\nTextFilename:out/\n";
-    const std::map<std::string, std::string> before = entries(work);
+    const vlktest::FileBytes before = vlktest::entriesUnder(work);
     struct Case {
         std::vector<std::string> args;
         std::string error;
@@ -428,7 +412,7 @@ TEST_F(Vlkdoc, OutputsNeverReplaceNodesOrSources)
         Result r = doc(args, work);
         EXPECT_EQ(1, r.code) << c.error;
         EXPECT_NE(std::string::npos, r.err.find(c.error)) << r.err;
-        EXPECT_TRUE(entries(work) == before) << c.error;
+        EXPECT_TRUE(vlktest::entriesUnder(work) == before) << c.error;
     }
 }
 
@@ -612,6 +596,17 @@ TEST_F(Vlkdoc, DamagedDatabaseWritesNothing)
         if (blk.kind == 3 && !metric)
             metric = &blk;
     ASSERT_TRUE(metric);
+    // A metric block given the name of another file's, of the same length: that file has
+    // two, this one none, and the number of metric blocks stays the project's count.
+    std::string nameTaken;
+    for (const DbBlock &from : blocks)
+        for (const DbBlock &to : blocks)
+            if (nameTaken.empty() && from.kind == 3 && to.kind == 3 && from.data - from.head == to.data - to.head &&
+                good.compare(from.head + 16, from.data - from.head - 16, good, to.head + 16, to.data - to.head - 16)) {
+                nameTaken = good;
+                nameTaken.replace(to.head + 16, to.data - to.head - 16, good, from.head + 16, from.data - from.head - 16);
+            }
+    ASSERT_NE("", nameTaken) << "no two metric blocks of names of one length";
 
     const std::string damaged = "Error: damaged or incomplete database: ";
     struct Case {
@@ -635,6 +630,7 @@ TEST_F(Vlkdoc, DamagedDatabaseWritesNothing)
         {"a zeroed reference block's records", zero(refs.data, 16), damaged + "the reference block of '"},
         {"a reference block of no file", renamed(refs), damaged + "a reference block belongs to no file ('"},
         {"a metric block of no file", renamed(*metric), damaged + "a metric block belongs to no file ('"},
+        {"a metric block given another file's name", nameTaken, damaged + "the file '"},
         {"a locked database", locked, "Error: database 'bad.vdb' is locked by a running analysis\n"},
         {"a damaged lock byte", badLock, damaged + "damaged lock byte\n"},
     };

@@ -72,6 +72,23 @@ FileBytes filesUnder(const fs::path &folder)
     return out;
 }
 
+FileBytes entriesUnder(const fs::path &folder)
+{
+    FileBytes out;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const std::string name = fs::relative(it->path(), folder).string();
+        if (it->is_symlink())
+            out[name] = "link " + fs::read_symlink(it->path()).string();
+        else if (it->is_regular_file())
+            out[name] = "file " + readFile(it->path());
+        else
+            out[name] = "type " + std::to_string(static_cast<int>(it->symlink_status().type()));
+    }
+    return out;
+}
+
 std::string filesChanged(const FileBytes &before, const FileBytes &after)
 {
     std::string out;

@@ -51,6 +51,10 @@ bool writeFile(const std::filesystem::path &path, const std::string &text);
 // empty when the folder is missing. Two snapshots show what a run changed.
 using FileBytes = std::map<std::string, std::string>;
 FileBytes filesUnder(const std::filesystem::path &folder);
+// Every entry under a folder, folders and links too, without following a link: a regular
+// file as "file <bytes>", a link as "link <its text>", anything else as "type <n>" (a FIFO
+// is never opened). Two snapshots show whatever a run made, replaced or removed.
+FileBytes entriesUnder(const std::filesystem::path &folder);
 // The files that differ between two snapshots, each with its sizes ("" when none).
 std::string filesChanged(const FileBytes &before, const FileBytes &after);
 

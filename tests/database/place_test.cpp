@@ -83,6 +83,22 @@ TEST(Place, ResolveNormalAndRelative) {
     EXPECT_EQ(t.matches, placeTailMatches(t.recorded, t.asked)) << t.recorded << " " << t.asked;
 }
 
+// A name that can only name a folder, by its last component as written: "x/." is the
+// folder x, never a file x.
+TEST(Place, NamesThatCanOnlyNameAFolder) {
+  struct Case {
+    const char *path;
+    bool folder;
+  };
+  const Case cases[] = {
+      {"", true},      {"/", true},      {"out/", true},   {".", true},      {"..", true},
+      {"a/..", true},  {"x/.", true},    {"x/./", true},   {"/x/.", true},   {"a/b/..", true},
+      {"x", false},    {"x/y", false},   {"./x", false},   {"../x", false},  {"x/..y", false},
+      {".x", false},   {"a/../x", false}, {"x./", true},   {"x/.y", false},
+  };
+  for (const Case &c : cases) EXPECT_EQ(placeNamesFolder(c.path), c.folder) << "'" << c.path << "'";
+}
+
 TEST(Place, FolderMaking) {
   vlktest::TempDir dir("place_");
   EXPECT_TRUE(placeMakeFolderOf((dir.dir / "a" / "b" / "f.vdb").string()));

@@ -478,7 +478,8 @@ TEST(Reader, DamageNamesTheBlockAndTheField) {
 }
 
 // What one analysis never writes: another database's blocks after the project metric
-// block, a file's metric block removed or turned into another kind; and fields at the
+// block, a file's metric block removed, turned into another kind, doubled or given another
+// file's name (which leaves the count of metric blocks as it was); and fields at the
 // edge of their range: a metric kind equal to the number of kinds, an entity that is its
 // own parent, a string area whose last byte ends no string. Each is refused, its block
 // named.
@@ -501,9 +502,23 @@ TEST(Reader, DamageOfWholeBlocksAndRangeEdges) {
     for (auto [at, v] : changes) d[at] = v;
     return d;
   };
-  std::vector<unsigned char> appended = bytes, removed = bytes;
+  std::vector<unsigned char> appended = bytes, removed = bytes, doubled = bytes;
   appended.insert(appended.end(), more.begin() + VDBRF_HEADER_SIZE, more.end());
   removed.erase(removed.begin() + static_cast<long>(met.head), removed.begin() + static_cast<long>(met.data + met.length));
+  doubled.insert(doubled.begin() + static_cast<long>(proj.head), bytes.begin() + static_cast<long>(met.head),
+                 bytes.begin() + static_cast<long>(met.data + met.length));
+  // b.c's metric block given a.c's name, of the same length: a.c has two, b.c none, and
+  // the count of metric blocks is still the project's.
+  const fx::Block metB = fx::block(bytes, VDB_BLOCK_METRIC, "/w/b.c");
+  ASSERT_EQ(bytes[metB.head + VDBRF_HEAD_SIZE + 3], 'b');
+  const std::string twice = "the file '/w/a.c' has 2 metric blocks but 1 entity block";
+  // The last byte of the project's count of measured files (kind and value pairs after
+  // the width and their number).
+  size_t filesCount = 0;
+  const size_t wProj = bytes[proj.data];
+  for (size_t at = proj.data + 1 + wProj; at + wProj + 4 <= proj.data + proj.length; at += wProj + 4)
+    if (bytes[at + wProj - 1] == METRIC_COUNT_FILES) filesCount = at + wProj + 3;
+  ASSERT_EQ(bytes[filesCount], 2);
   const unsigned char kinds = METRIC_KIND_COUNT;
   const std::string entA = "the entity block of '/w/a.c' is damaged (";
   const std::string lost = "the metric block of '/w/a.c' is missing (the project metric block counts 2 measured files "
@@ -517,6 +532,10 @@ TEST(Reader, DamageOfWholeBlocksAndRangeEdges) {
       {"another database appended", appended,
        "the project metric block is followed by the entity block of '/w/c.c': nothing may come after it"},
       {"a metric block removed", removed, lost},
+      {"a metric block given another file's name", with({{metB.head + VDBRF_HEAD_SIZE + 3, 'a'}}), twice},
+      {"a metric block doubled before the project block", doubled, twice},
+      {"more metric blocks than the project counts", with({{filesCount, 1}}),
+       "the project metric block counts 1 measured files where the database holds 2 metric blocks"},
       {"a metric block turned inactive-lines", with({{met.head + 7, VDB_BLOCK_INACTIVE}}), lost},
       {"a metric block turned reference", with({{met.head + 7, VDB_BLOCK_REFERENCE}}), ""},
       {"a metric block turned entity", with({{met.head + 7, VDB_BLOCK_ENTITY}}), ""},

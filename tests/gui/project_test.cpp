@@ -171,6 +171,21 @@ TEST(DirHelp, SaveTargetFollowsLinksAndRefusesWhatIsNoRegularFile)
         EXPECT_EQ(fileSaveTarget(c.path, &refusal), c.target) << c.path;
         EXPECT_EQ(refusal, c.refusal) << c.path;
     }
+    // Another user's link in a folder that is sticky and that all may write is not followed
+    // by a save, as by every output of the programs (made by root: lchown).
+    if (geteuid() == 0) {
+        fs::create_directory(t.path / "sticky");
+        chmod((t.path / "sticky").c_str(), 01777);
+        fs::create_symlink(t.path / "real.txt", t.path / "sticky/planted.txt");
+        ASSERT_EQ(0, lchown((t.path / "sticky/planted.txt").c_str(), 54321, 54321));
+        std::string refusal;
+        EXPECT_EQ(fileSaveText(d + "/sticky/planted.txt", "saved", &refusal), 0);
+        EXPECT_EQ(refusal, "unable to replace '" + d + "/sticky/planted.txt': the symbolic link '" + d +
+                               "/sticky/planted.txt' is not followed: it stands in a sticky folder that others "
+                               "may write and belongs to neither this user nor the folder's owner");
+        EXPECT_EQ(guitest::readFile(t.path / "real.txt"), "x");
+        EXPECT_TRUE(fs::is_symlink(t.path / "sticky/planted.txt"));
+    }
 }
 
 // ---- the project model ---------------------------------------------------------------------

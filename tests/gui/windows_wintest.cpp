@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <regex>
 #include <set>
@@ -1170,6 +1171,43 @@ TEST_F(ProgramTest, TwoBrowsersMainWindowsStandWhereTheyAsked)
     RunningBrowser second(o, {"-DEBUG", "gui:quicksplash"});
     ASSERT_GT(second.pid, 0);
     EXPECT_TRUE(waitFor([&] { return mainWindows() == std::vector<wxPoint>{{100, 50}, {132, 82}}; })) << said();
+}
+
+// Started with SIGHUP and SIGINT ignored (nohup, a shell's background job), the browser
+// keeps them ignored, handles the signals that were not (it ends by SIGTERM, sent after
+// the two), and its window stands meanwhile.
+TEST_F(ProgramTest, ASignalIgnoredAtTheStartStaysIgnored)
+{
+    struct sigaction ignore { }, oldHup { }, oldInt { };
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGHUP, &ignore, &oldHup);
+    sigaction(SIGINT, &ignore, &oldInt);
+    RunningBrowser browser(options(), {"-DEBUG", "gui:quicksplash"});
+    sigaction(SIGHUP, &oldHup, nullptr);
+    sigaction(SIGINT, &oldInt, nullptr);
+    ASSERT_GT(browser.pid, 0);
+    EXPECT_TRUE(waitFor([] { return !xgrabWindowsTitled("Varnlok for C++").empty(); }));
+    // The signals the process ignores and those it catches, from its status.
+    auto mask = [&](const std::string &name) {
+        std::ifstream status("/proc/" + std::to_string(browser.pid) + "/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind(name + ":", 0) == 0)
+                return std::stoull(line.substr(name.size() + 1), nullptr, 16);
+        return 0ull;
+    };
+    auto bit = [](int sig) { return 1ull << (sig - 1); };
+    EXPECT_EQ(mask("SigIgn") & (bit(SIGHUP) | bit(SIGINT)), bit(SIGHUP) | bit(SIGINT));
+    EXPECT_EQ(mask("SigCgt") & (bit(SIGTERM) | bit(SIGHUP) | bit(SIGINT)), bit(SIGTERM));
+    kill(browser.pid, SIGHUP);
+    kill(browser.pid, SIGINT);
+    kill(browser.pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(browser.pid, &status, 0), browser.pid);
+    browser.pid = -1;
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGTERM) << strsignal(WTERMSIG(status));
 }
 
 // Started, left through the editor's Exit and started again, each time from the place it

@@ -367,6 +367,25 @@ TEST_F(CparsReports, HtmlOptionOutsideTheModesIsOnePagePerReport)
     EXPECT_NE(files("h0"), files("h1"));
 }
 
+// Each page of the browser's HTML folder is checked as a text report is: a page whose
+// name is taken by a source of the database (here through a link) fails the run, naming
+// both, and nothing is replaced.
+TEST_F(CparsReports, AnHtmlPageThatIsASourceIsRefused)
+{
+    const std::string source = readFile(dir + "/a.c");
+    std::filesystem::create_directory(dir + "/h");
+    std::filesystem::create_symlink("../a.c", dir + "/h/title.html");
+    cparsHtmlSet(1);
+    cparsHtmlDirnameSet((dir + "/h").c_str());
+    EXPECT_EQ(1, cparsGenerateReport(nullptr));
+    EXPECT_EQ("the HTML page '" + dir + "/h/title.html' is the source '" + dir + "/a.c' of the database '" + dir +
+                  "/a.vdb'",
+              cparsGenerateFailure() ? cparsGenerateFailure() : "");
+    EXPECT_EQ(source, readFile(dir + "/a.c"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir + "/h/title.html"));
+    EXPECT_EQ((std::vector<std::string>{"title.html"}), files("h"));
+}
+
 // The report and metrics runs of the browser refuse an output in the database's place
 // (also through a link, or written another way), with the reason; the database stays.
 TEST_F(CparsReports, OutputsNamingTheDatabaseAreRefused)
@@ -400,8 +419,9 @@ TEST_F(CparsReports, OutputsNamingTheDatabaseAreRefused)
 }
 
 // The browser's report and metrics runs refuse, before anything is made, a file output
-// without a name (a project's TextFilename left empty), one that can only name a folder,
-// a source of the database, and a FIFO; each stays as it was.
+// without a name (a project's TextFilename left empty), one that can only name a folder
+// ("out/", "x/."), a source of the database, a FIFO, and a prefix of separate text files
+// that can only name a folder; each stays as it was.
 TEST_F(CparsReports, OutputsThatMustNotBeWrittenAreRefused)
 {
     ASSERT_EQ(0, mkfifo((dir + "/fifo").c_str(), 0600));
@@ -416,6 +436,7 @@ TEST_F(CparsReports, OutputsThatMustNotBeWrittenAreRefused)
         const std::string &w = what[metrics ? 1 : 0];
         cases.push_back({metrics, "", w + " has no name"});
         cases.push_back({metrics, dir + "/out/", w + " '" + dir + "/out/' names a folder, not a file"});
+        cases.push_back({metrics, dir + "/x/.", w + " '" + dir + "/x/.' names a folder, not a file"});
         cases.push_back({metrics, dir + "/a.c",
                          w + " '" + dir + "/a.c' is the source '" + dir + "/a.c' of the database '" + dir + "/a.vdb'"});
         cases.push_back({metrics, dir + "/fifo", w + " '" + dir + "/fifo' is not a regular file"});
@@ -438,6 +459,17 @@ TEST_F(CparsReports, OutputsThatMustNotBeWrittenAreRefused)
         ASSERT_EQ(0, lstat((dir + "/fifo").c_str(), &st));
         EXPECT_TRUE(S_ISFIFO(st.st_mode)) << c.failure;
         EXPECT_EQ((std::vector<std::string>{"a.c", "a.vdb", "fifo"}), files("."));
+    }
+    // A prefix of separate text files that can only name a folder would write hidden files
+    // (".dic" ...) into it.
+    cparsSepSet(1);
+    for (const std::string &prefix : {std::string(), dir + "/p/", dir + "/p/."}) {
+        cparsSepPrefixSet(prefix.c_str());
+        EXPECT_EQ(1, cparsGenerateReport(nullptr)) << prefix;
+        EXPECT_EQ(prefix.empty() ? "the text report prefix is empty"
+                                 : "the text report prefix '" + prefix + "' names a folder, not the start of file names",
+                  cparsGenerateFailure() ? cparsGenerateFailure() : "");
+        EXPECT_EQ((std::vector<std::string>{"a.c", "a.vdb", "fifo"}), files(".")) << prefix;
     }
 }
 

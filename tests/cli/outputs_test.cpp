@@ -1,0 +1,250 @@
+// What the programs' outputs never replace, through vlkc and vlkdoc: a file a link planted
+// by another user leads to, a folder along a dangling link, the run's own inputs, and the
+// files a name that can only name a folder would reach. Each refused run is checked by the
+// bytes of the files it must leave, its exit code and its message.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/common/testcommon.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using vlktest::Outcome;
+using vlktest::readFile;
+
+Outcome runIn(const char *name, const fs::path &cwd, const std::vector<std::string> &args)
+{
+    vlktest::RunOptions o;
+    o.program = vlktest::program(name);
+    o.cwd = cwd.string();
+    o.captureErr = true;
+    return vlktest::run(args, o);
+}
+
+// A run that must be refused: the program, its words and (part of) its message.
+struct Refusal {
+    const char *program;
+    std::vector<std::string> args;
+    std::string error;
+};
+
+// Runs each in dir (quiet): each ends with exit code 1 and its message on standard error,
+// and leaves every entry under dir as it was: no file written, replaced or made, no
+// folder made, every link as it stood.
+void expectRefused(const fs::path &dir, const std::vector<Refusal> &runs)
+{
+    const vlktest::FileBytes before = vlktest::entriesUnder(dir);
+    for (const Refusal &c : runs) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "-q");
+        Outcome r = runIn(c.program, dir, args);
+        EXPECT_EQ(1, r.code) << c.error;
+        EXPECT_NE(std::string::npos, r.err.find(c.error)) << r.err;
+        EXPECT_EQ("", vlktest::filesChanged(before, vlktest::entriesUnder(dir))) << c.error;
+    }
+}
+
+struct Outputs : ::testing::Test {
+    vlktest::TempDir tmp{"outputs_"};
+    const fs::path dir = fs::canonical(tmp.dir);
+    void SetUp() override
+    {
+        std::ofstream(dir / "a.c") << "int a(void) { return 1; }\n";
+        std::ofstream(dir / "b.c") << "int b(void) { return 2; }\n";
+    }
+};
+
+// Links a program follows: its own, in its own folders. vlkc and vlkdoc alike write where
+// the link leads and keep the link; a link into a folder that does not exist is refused,
+// that folder never made.
+TEST_F(Outputs, EveryProgramFollowsLinksAlike)
+{
+    fs::create_directory(dir / "real");
+    fs::create_symlink("real/t.txt", dir / "t.txt");
+    fs::create_symlink("real/m.csv", dir / "m.csv");
+    fs::create_symlink("real/d.vdb", dir / "d.vdb");
+    ASSERT_EQ(0, runIn("vlkc", dir, {"-q", "-db", "d", "a.c"}).code);
+    Outcome r = runIn("vlkdoc", dir, {"-q", "-vdb", "d", "-text", "t.txt", "-metric", "m.csv"});
+    EXPECT_EQ(0, r.code) << r.err;
+    for (const char *link : {"t.txt", "m.csv", "d.vdb"}) {
+        EXPECT_TRUE(fs::is_symlink(dir / link)) << link;
+        EXPECT_NE("", readFile(dir / "real" / link)) << link;
+    }
+
+    fs::create_symlink(dir / "nonexistent/dir/x.vdb", dir / "x.vdb");
+    fs::create_symlink(dir / "nonexistent/dir/x.txt", dir / "x.txt");
+    const std::string leads = "leads to '" + dir.string() + "/nonexistent/dir/x.";
+    expectRefused(dir, {
+        {"vlkc", {"-db", "x", "a.c"},
+         "Error: unable to create 'x': the symbolic link '" + dir.string() + "/x.vdb' " + leads +
+             "vdb', whose folder does not exist\n"},
+        {"vlkdoc", {"-vdb", "d", "-text", "x.txt"},
+         "Error: the Text file 'x.txt': the symbolic link 'x.txt' " + leads + "txt', whose folder does not exist\n"},
+    });
+}
+
+// In a folder that is sticky and writable by all, another user's link is never followed:
+// not to a file of root's (which would be replaced by a database, a report or a project),
+// not along a dangling link (whose folders would be made). The run is refused naming the
+// link, before anything is written. Links of another owner are made by root (lchown).
+TEST_F(Outputs, ALinkPlantedInASharedFolderLeadsNoWrite)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "making a link of another owner needs root";
+    fs::create_directories(dir / "etc");
+    fs::create_directories(dir / "sticky");
+    chmod((dir / "sticky").c_str(), 01777);
+    std::ofstream(dir / "etc/somefile") << "root's own file\n";
+    ASSERT_EQ(0, runIn("vlkc", dir, {"-q", "-db", "good", "a.c"}).code);
+    const uid_t other = 54321;
+    auto plant = [&](const fs::path &text, const std::string &at) {
+        fs::create_symlink(text, dir / at);
+        ASSERT_EQ(0, lchown((dir / at).c_str(), other, other)) << at;
+    };
+    plant(dir / "etc/somefile", "sticky/proj.vdb");
+    plant(dir / "nonexistent/dir/x.vdb", "sticky/x.vdb");
+    plant(dir / "etc/somefile", "sticky/t.txt");
+    plant(dir / "etc", "sticky/h");
+    plant(dir / "etc/new.vdc", "sticky/new.vdc");
+    const std::string because = "' is not followed: it stands in a sticky folder that others may write and "
+                                "belongs to neither this user nor the folder's owner\n";
+    const std::string s = dir.string() + "/sticky/";
+    expectRefused(dir, {
+        {"vlkc", {"-db", "sticky/proj", "a.c"},
+         "Error: unable to create 'sticky/proj': the symbolic link '" + s + "proj.vdb" + because},
+        {"vlkc", {"-db", "sticky/x", "a.c"}, "Error: unable to create 'sticky/x': the symbolic link '" + s + "x.vdb" + because},
+        {"vlkc", {"-vdc", "sticky/new.vdc", "-vdb", "p"},
+         "Error: unable to replace 'sticky/new.vdc': the symbolic link 'sticky/new.vdc" + because},
+        {"vlkdoc", {"-vdb", "good", "-text", "sticky/t.txt"},
+         "Error: the Text file 'sticky/t.txt': the symbolic link 'sticky/t.txt" + because},
+        {"vlkdoc", {"-vdb", "good", "-html", "sticky/h"},
+         "Error: the Html directory 'sticky/h': the symbolic link 'sticky/h" + because},
+    });
+    // The same link of the user running, or of the folder's owner, is followed.
+    ASSERT_EQ(0, lchown((dir / "sticky/t.txt").c_str(), 0, 0));
+    Outcome own = runIn("vlkdoc", dir, {"-q", "-vdb", "good", "-text", "sticky/t.txt"});
+    EXPECT_EQ(0, own.code) << own.err;
+    EXPECT_NE("root's own file\n", readFile(dir / "etc/somefile"));
+    EXPECT_TRUE(fs::is_symlink(dir / "sticky/t.txt"));
+}
+
+// vlkc never writes its database over a file it reads: the project file, the list file
+// or a source (also through a link). Each run is refused before that file is read, naming
+// both, as vlkdoc refuses an output that is its database or project file.
+TEST_F(Outputs, TheDatabaseIsNoneOfTheRunsInputs)
+{
+    const std::string d = dir.string() + "/";
+    std::ofstream(dir / "x.vdb") << "DbFilename:x\nSources:a.c\n";
+    std::ofstream(dir / "l.vdb") << "a.c\n";
+    fs::copy_file(dir / "a.c", dir / "a.vdb");
+    fs::create_symlink("a.c", dir / "out.vdb");
+    std::ofstream(dir / "s.vdc") << "DbFilename:s\nSources:s.vdb\nSources:b.c\n";
+    fs::copy_file(dir / "a.c", dir / "s.vdb");
+    std::ofstream(dir / "lst.vdc") << "DbFilename:lst\nSourceListfile:lst.vdb\n";
+    std::ofstream(dir / "lst.vdb") << "a.c\n";
+    const std::string being = "' being read\n";
+    expectRefused(dir, {
+        {"vlkc", {"-vdc", "x.vdb"}, "Error: the database '" + d + "x.vdb' is the project file '" + d + "x.vdb" + being},
+        {"vlkc", {"-vdc", "y.vdb", "-vdb", "y"}, "Error: the database 'y.vdb' is the project file 'y.vdb" + being},
+        {"vlkc", {"-vdc", "s.vdc"}, "Error: the database '" + d + "s.vdb' is the source '" + d + "s.vdb" + being},
+        {"vlkc", {"-vdc", "lst.vdc"}, "Error: the database '" + d + "lst.vdb' is the list file '" + d + "lst.vdb" + being},
+        {"vlkc", {"-db", "l", "-f", "l.vdb"}, "Error: the database 'l.vdb' is the list file 'l.vdb" + being},
+        {"vlkc", {"-db", "a", "a.vdb", "b.c"}, "Error: the database 'a.vdb' is the source '" + d + "a.vdb" + being},
+        {"vlkc", {"-db", "out", "a.c", "b.c"}, "Error: the database 'out.vdb' is the source '" + d + "a.c" + being},
+    });
+}
+
+// Every page of vlkdoc's HTML folder is checked as the text output is: a page whose name
+// is taken by a source of the database or by the project file fails the run, naming both;
+// that file and every other stay as they were.
+TEST_F(Outputs, NoHtmlPageReplacesAnInput)
+{
+    fs::create_directory(dir / "src");
+    std::ofstream(dir / "src/index.html") << "int page(void) { return 3; }\n";
+    ASSERT_EQ(0, runIn("vlkc", dir, {"-q", "-db", "d", "src/index.html", "a.c"}).code);
+    std::ofstream(dir / "title.html") << "DbFilename:d\n";
+    expectRefused(dir, {
+        {"vlkdoc", {"-vdb", "d", "-html", "src"},
+         "Error: the Html page 'src/index.html' is the source '" + dir.string() + "/src/index.html' of the database 'd.vdb'\n"},
+        {"vlkdoc", {"-vdc", "title.html", "-html", "."}, "Error: the Html page 'title.html' is the project file being read\n"},
+    });
+}
+
+// A file is known by its device and number together: an output on one file system is not
+// a source of the database on another that has the same number. Two fresh in-memory file
+// systems number their files alike, so the first file made in each has one number; they
+// live in a mount namespace of the run's own (unshare: as root, or as a user where the
+// system lets users make namespaces), and the test is skipped where none can be made.
+TEST_F(Outputs, AFileOfAnotherFileSystemWithTheSameNumberIsAnotherFile)
+{
+    fs::create_directories(dir / "a");
+    fs::create_directories(dir / "b");
+    const std::string script =
+        "cd \"$3\" && mount -t tmpfs tmpfs a && mount -t tmpfs tmpfs b || exit 99\n"
+        "echo 'int a(void) { return 1; }' >a/src.c && echo 'old text' >b/out.txt || exit 98\n"
+        "stat -c '%d %i' a/src.c b/out.txt\n"
+        "\"$1\" -q -db d a/src.c || exit 97\n"
+        "\"$2\" -q -vdb d -text b/out.txt\n"
+        "echo \"exit $?\"\n"
+        "head -c 100 b/out.txt\n";
+    vlktest::RunOptions o;
+    o.program = "/usr/bin/unshare";
+    o.captureErr = true;
+    Outcome r = vlktest::run({geteuid() == 0 ? "-m" : "-Urm", "sh", "-c", script, "sh", vlktest::program("vlkc"),
+                              vlktest::program("vlkdoc"), dir.string()},
+                             o);
+    if (r.code == 99 || r.code == 1 || r.code == 127)
+        GTEST_SKIP() << "no mount namespace with file systems of its own: " << r.err;
+    ASSERT_EQ(0, r.code) << r.out << r.err;
+    std::istringstream out(r.out);
+    std::string source, output, ended;
+    std::getline(out, source);
+    std::getline(out, output);
+    std::getline(out, ended);
+    const std::string written((std::istreambuf_iterator<char>(out)), {});
+    // The same number on two devices.
+    ASSERT_NE(source.substr(0, source.find(' ')), output.substr(0, output.find(' '))) << r.out;
+    ASSERT_EQ(source.substr(source.find(' ')), output.substr(output.find(' '))) << r.out;
+    EXPECT_EQ("exit 0", ended) << r.err;
+    EXPECT_EQ("", r.err);
+    EXPECT_NE(std::string::npos, written.find("Page 1")) << written;
+}
+
+// A name whose last component is "." names a folder, never a file, on the command line
+// and in a project alike: a database, a text file or a prefix of separate text files (an
+// empty one too, or one ending in '/', which would write hidden files ".dic" into the
+// folder). Each is refused before anything is written or made.
+TEST_F(Outputs, NamesEndingInADotNameAFolder)
+{
+    ASSERT_EQ(0, runIn("vlkc", dir, {"-q", "-db", "good", "a.c"}).code);
+    std::ofstream(dir / "textdot.vdc") << "DbFilename:good\nText:True\nTextFilename:x/.\n";
+    std::ofstream(dir / "dbdot.vdc") << "DbFilename:sub/.\nSources:a.c\n";
+    std::ofstream(dir / "sepempty.vdc") << "DbFilename:good\nSep:True\nSepPrefix:\n";
+    std::ofstream(dir / "sepdot.vdc") << "DbFilename:good\nSep:True\nSepPrefix:out/.\n";
+    const std::string prefix = "Error: the Text prefix '";
+    const std::string notStart = "' names a folder, not the start of file names\n";
+    expectRefused(dir, {
+        {"vlkdoc", {"-vdb", "good", "-text", "x/."}, "Error: the Text file 'x/.' names a folder, not a file\n"},
+        {"vlkdoc", {"-vdc", "textdot.vdc"}, "Error: the Text file 'x/.' names a folder, not a file\n"},
+        {"vlkc", {"-db", "w/.", "a.c"}, "Error: the database name 'w/.' names a folder, not a file\n"},
+        {"vlkc", {"-vdc", "dbdot.vdc"}, "Error: the database name 'sub/.' names a folder, not a file\n"},
+        {"vlkc", {"-vdc", "new.vdc", "-vdb", "sub/."}, "Error: the database name 'sub/.' names a folder, not a file\n"},
+        {"vlkdoc", {"-vdc", "sepempty.vdc"}, "Error: the Text prefix is empty\n"},
+        {"vlkdoc", {"-vdc", "sepdot.vdc"}, prefix + "out/." + notStart},
+        {"vlkdoc", {"-vdb", "good", "-prefix", "p/"}, prefix + "p/" + notStart},
+        {"vlkdoc", {"-vdb", "good", "-prefix", "p/."}, prefix + "p/." + notStart},
+    });
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// Tests of where a file a program replaces is: the links its name leads through, and the
+// rule that refuses a link another user planted in a shared sticky folder.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "runtime/lnk.h"
+#include "tests/common/testcommon.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Links are followed to the file they end at, relative ones from their own folder; a name
+// that is no link is answered as it is.
+TEST(Lnk, FollowsChainsToTheirEnd)
+{
+    vlktest::TempDir tmp("lnk_test_");
+    const std::string d = fs::canonical(tmp.dir).string();
+    fs::create_directories(tmp.dir / "sub");
+    tmp.write("real.txt", "x");
+    fs::create_symlink("real.txt", tmp.dir / "link.txt");
+    fs::create_symlink("../link.txt", tmp.dir / "sub/chain.txt");
+    fs::create_symlink(d + "/sub/new.txt", tmp.dir / "dangling.txt");
+    fs::create_symlink("loop2", tmp.dir / "loop1");
+    fs::create_symlink("loop1", tmp.dir / "loop2");
+    struct Case {
+        std::string path, target;
+    };
+    const Case cases[] = {
+        {d + "/real.txt", d + "/real.txt"},
+        {d + "/none.txt", d + "/none.txt"},
+        {d + "/link.txt", d + "/real.txt"},
+        {d + "/sub/chain.txt", d + "/real.txt"},
+        {d + "/dangling.txt", d + "/sub/new.txt"},
+    };
+    for (const Case &c : cases) {
+        std::string target = "stale", reason = "stale";
+        EXPECT_EQ(lnkTarget(c.path, &target, &reason), LNK_OK) << c.path;
+        EXPECT_EQ(target, c.target) << c.path;
+    }
+    // A loop ends somewhere in it, where opening then fails with the system's reason.
+    std::string target, reason;
+    EXPECT_EQ(lnkTarget(d + "/loop1", &target, &reason), LNK_OK);
+    EXPECT_TRUE(target == d + "/loop1" || target == d + "/loop2") << target;
+}
+
+// A link that leads into a folder that does not exist is refused: no folder is ever made
+// along a link.
+TEST(Lnk, NoFolderIsMadeAlongALink)
+{
+    vlktest::TempDir tmp("lnk_test_");
+    const std::string d = fs::canonical(tmp.dir).string();
+    fs::create_symlink(d + "/nonexistent/dir/x.vdb", tmp.dir / "x.vdb");
+    std::string target = "stale", reason;
+    EXPECT_EQ(lnkTarget(d + "/x.vdb", &target, &reason), LNK_NO_FOLDER);
+    EXPECT_EQ(reason, "the symbolic link '" + d + "/x.vdb' leads to '" + d +
+                          "/nonexistent/dir/x.vdb', whose folder does not exist");
+    EXPECT_FALSE(fs::exists(tmp.dir / "nonexistent"));
+}
+
+// In a folder that is sticky and writable by others, a link is followed only when it
+// belongs to the user running or to the folder's owner, as the kernel's own rule for such
+// folders has it; a link elsewhere is followed whoever owns it. The rule holds for a link
+// on the way to the file's folder and for each link of a chain. Links of another owner are
+// made by root (lchown): as another user the test is skipped.
+TEST(Lnk, ALinkPlantedInASharedStickyFolderIsRefused)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "making a link of another owner needs root";
+    vlktest::TempDir tmp("lnk_test_");
+    const fs::path root = fs::canonical(tmp.dir);
+    const std::string d = root.string();
+    const uid_t other = 54321, folderOwner = 54322;
+    for (const char *f : {"sticky", "owned", "open", "closed", "real"})
+        fs::create_directory(root / f);
+    chmod((root / "sticky").c_str(), 01777);
+    chmod((root / "owned").c_str(), 01777);
+    ASSERT_EQ(0, chown((root / "owned").c_str(), folderOwner, folderOwner));
+    chmod((root / "open").c_str(), 0777);     // others write, not sticky
+    chmod((root / "closed").c_str(), 01755);  // sticky, others do not write
+    tmp.write("real/file", "root's own");
+    auto plant = [&](const std::string &text, const std::string &at, uid_t owner) {
+        fs::create_symlink(text, root / at);
+        ASSERT_EQ(0, lchown((root / at).c_str(), owner, owner)) << at;
+    };
+    plant(d + "/real/file", "sticky/theirs", other);
+    plant(d + "/real/file", "sticky/mine", 0);
+    plant(d + "/real/file", "owned/folders", folderOwner);
+    plant(d + "/real/file", "owned/theirs", other);
+    plant(d + "/real/file", "open/theirs", other);
+    plant(d + "/real/file", "closed/theirs", other);
+    plant(d + "/real", "sticky/dir", other);
+    plant(d + "/sticky/theirs", "real/chain", 0);
+    plant("/nonexistent/dir/x.vdb", "sticky/dangling", other);
+    const std::string because = "' is not followed: it stands in a sticky folder that others may write "
+                                "and belongs to neither this user nor the folder's owner";
+    struct Case {
+        std::string path;
+        int status;
+        std::string target, reason;
+    };
+    const Case cases[] = {
+        {d + "/sticky/theirs", LNK_REFUSED, "", "the symbolic link '" + d + "/sticky/theirs" + because},
+        {d + "/sticky/mine", LNK_OK, d + "/real/file", ""},
+        {d + "/owned/folders", LNK_OK, d + "/real/file", ""},
+        {d + "/owned/theirs", LNK_REFUSED, "", "the symbolic link '" + d + "/owned/theirs" + because},
+        {d + "/open/theirs", LNK_OK, d + "/real/file", ""},
+        {d + "/closed/theirs", LNK_OK, d + "/real/file", ""},
+        {d + "/sticky/dir/file", LNK_REFUSED, "", "the symbolic link '" + d + "/sticky/dir" + because},
+        {d + "/real/chain", LNK_REFUSED, "", "the symbolic link '" + d + "/sticky/theirs" + because},
+        {d + "/sticky/dangling", LNK_REFUSED, "", "the symbolic link '" + d + "/sticky/dangling" + because},
+        {d + "/sticky/plain", LNK_OK, d + "/sticky/plain", ""},
+    };
+    for (const Case &c : cases) {
+        std::string target, reason;
+        EXPECT_EQ(lnkTarget(c.path, &target, &reason), c.status) << c.path;
+        if (c.status == LNK_OK)
+            EXPECT_EQ(target, c.target) << c.path;
+        else
+            EXPECT_EQ(reason, c.reason) << c.path;
+    }
+    // A relative name is named as it was given.
+    const fs::path before = fs::current_path();
+    fs::current_path(root);
+    std::string target, reason;
+    EXPECT_EQ(lnkTarget("sticky/theirs", &target, &reason), LNK_REFUSED);
+    EXPECT_EQ(reason, "the symbolic link 'sticky/theirs" + because);
+    fs::current_path(before);
+    EXPECT_EQ(vlktest::readFile(root / "real/file"), "root's own");
+}
+
+}  // namespace
