@@ -4,7 +4,6 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -132,45 +131,6 @@ bool placeTailMatches(const std::string &recorded, const std::string &asked) {
     return true;
   return recorded.size() > tail.size() && recorded[recorded.size() - tail.size() - 1] == '/' &&
          recorded.compare(recorded.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-bool placeMakeFolderOf(const std::string &file, std::string *made, std::string *reason) {
-  if (made)
-    made->clear();
-  std::string folder = place_folderPart(file);
-  if (folder.empty())
-    return true;
-  std::error_code ec;
-  if (made) {
-    // The topmost missing folder is the one the creation below makes first.
-    std::string missing;
-    for (std::string f = folder; !f.empty() && f != "/" && !fs::exists(fs::symlink_status(f, ec));
-         f = place_folderPart(f))
-      missing = f;
-    *made = missing;
-  }
-  fs::create_directories(folder, ec);
-  std::error_code checked;
-  bool there = fs::is_directory(folder, checked);
-  if (!there) {
-    if (reason)
-      *reason = ec ? ec.message() : std::strerror(ENOTDIR);
-    if (made) {
-      placeRemoveMadeFolders(file, *made);
-      made->clear();
-    }
-  }
-  return there;
-}
-
-void placeRemoveMadeFolders(const std::string &file, const std::string &made) {
-  if (made.empty())
-    return;
-  std::error_code ec;
-  for (std::string f = place_folderPart(file); !f.empty() && f != "/"; f = place_folderPart(f)) {
-    if (!fs::remove(f, ec) || f == made)
-      break;
-  }
 }
 
 std::string placeSourceFind(const std::string &recorded, const std::string &databaseFile,

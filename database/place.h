@@ -51,14 +51,6 @@ bool placeNamesFolder(const std::string &path);
 // matches.
 bool placeTailMatches(const std::string &recorded, const std::string &asked);
 
-// Makes the folder that will hold `file`, with every missing folder above it; true when
-// it exists afterwards (also when the file has no folder part). When asked: the topmost
-// folder this call made ("" when it made none), for placeRemoveMadeFolders, and why the
-// folder could not be made (the system's reason).
-bool placeMakeFolderOf(const std::string &file, std::string *made = nullptr, std::string *reason = nullptr);
-// Removes the folders placeMakeFolderOf made for `file` (from the one that holds it up to
-// `made`) while they are empty; nothing when `made` is "".
-void placeRemoveMadeFolders(const std::string &file, const std::string &made);
 
 // Where a source path recorded in a database is on disk, or "" when nowhere. An absolute
 // path is taken as it is; a relative one (older databases) from the database's folder,

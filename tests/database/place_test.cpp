@@ -99,15 +99,6 @@ TEST(Place, NamesThatCanOnlyNameAFolder) {
   for (const Case &c : cases) EXPECT_EQ(placeNamesFolder(c.path), c.folder) << "'" << c.path << "'";
 }
 
-TEST(Place, FolderMaking) {
-  vlktest::TempDir dir("place_");
-  EXPECT_TRUE(placeMakeFolderOf((dir.dir / "a" / "b" / "f.vdb").string()));
-  EXPECT_TRUE(fs::is_directory(dir.dir / "a" / "b"));
-  EXPECT_TRUE(placeMakeFolderOf("f.vdb"));
-  dir.write("file", "x");
-  EXPECT_FALSE(placeMakeFolderOf((dir.dir / "file" / "f.vdb").string()));
-}
-
 // An older database holds paths relative to where its analysis ran; a newer one absolute
 // paths, which may have moved with their tree. Of two files with one base name, the one
 // whose folders match is found.
