@@ -8,7 +8,7 @@ typedef struct tn_page { int n; } tn_page;
 #define SZ_PT sizeof(PT)
 #define CAST(t, x) ((t)(x))
 unsigned long g1 = sizeof(PT);
-unsigned long row1(unsigned long n, int *p, int c, unsigned v)
+unsigned long lone(unsigned long n, int *p, int c, unsigned v)
 {
     unsigned long s = sizeof(PT) + sizeof(PT[4]) + sizeof(tn_page);
     PT q = (PT){1};
@@ -16,18 +16,18 @@ unsigned long row1(unsigned long n, int *p, int c, unsigned v)
     s += (ul)&c + (ul)*p + (u8l)(v >> 24);
     return s + SZ_PT + CAST(ul, n) + q.x;
 }
-unsigned long row2(Node *head, regex_t *re)
+unsigned long hdrt(Node *head, regex_t *re)
 {
     Node *copy = (Node *)head;
     hsize_t len = 0;
     hoff_t off = 0;
     return (uintptr_t)0 + (uintptr_t)1U + sizeof(Node) + sizeof(regex_t) + (copy != 0) + re->n + len + off;
 }
-unsigned long row2b(void)
+unsigned long hdrtb(void)
 {
     return sizeof(Node) + sizeof(hsize_t);
 }
-unsigned long row3(unsigned long x)
+unsigned long inac(unsigned long x)
 {
 #if 0
     return (ul)x + sizeof(PT) + (uintptr_t)x + (hoff_t)x;
@@ -35,21 +35,21 @@ unsigned long row3(unsigned long x)
     return x;
 }
 long f0(int i) { return i; }
-unsigned long row4(void)
+unsigned long fptr(void)
 {
     PT (*g2)(int) = (PT (*)(int))f0;
     struct pt (*g3)(int) = (struct pt (*)(int))f0;
     return _Alignof(PT) + alignof(PT) + __alignof__(PT) + (g2 != 0) + (g3 != 0);
 }
-unsigned long row5p(param_t const *pp);
-unsigned long row5(const u8 *in, param_t const *pp)
+unsigned long tconp(param_t const *pp);
+unsigned long tcon(const u8 *in, param_t const *pp)
 {
     u8 const *ip = in;
     u8l const *blk = in, *cur;
     cur = blk;
     return *ip + *pp + *cur;
 }
-int row6(int h)
+int mblk(int h)
 {
     int n = h;
     FOREACH(h) { int k = 5; k++; }
@@ -57,9 +57,9 @@ int row6(int h)
     list_each(h, e) { for (size_t i = 0; i < 3; i++) n += i; }
     return m2 + n;
 }
-int row7p(int k, int a[sizeof(int[k])]);
-int row7(int k, int a[sizeof(int[k])]) { return a[0]; }
-int row7b(int m, int (*fp)(int a[m])) { return fp(0); }
+int bndsp(int k, int a[sizeof(int[k])]);
+int bnds(int k, int a[sizeof(int[k])]) { return a[0]; }
+int bndsb(int m, int (*fp)(int a[m])) { return fp(0); }
 unsigned long cast_params(void *v)
 {
     return (size_t)(int (*)(PT *, struct pt *))v + (size_t)(int (*)(struct pt *, PT))v;
@@ -76,14 +76,14 @@ int kept(int a, int b, int (*cb)(int), struct ops *o)
     return r;
 }
 struct tn_pool { tn_pool *next; };
-unsigned long row2c(void *tn_alloc(unsigned long))
+unsigned long hdrtc(void *tn_alloc(unsigned long))
 {
     tn_pool *page = 0;
     tn_long c = (tn_long)-1;
     tn_blk *b = tn_alloc(sizeof(tn_blk));
     return sizeof(tn_pool) + (page != 0) + c + (b != 0);
 }
-unsigned long row1b(unsigned long n)
+unsigned long loneb(unsigned long n)
 {
     return TN_COUNT(PT, n) + tn_align(ul);
 }
