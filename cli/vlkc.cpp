@@ -217,9 +217,7 @@ static void main_CheckInputs(const char *database, const std::vector<CparsRunInp
 {
     if (!database)
         return;
-    char *forced = filName(nullptr, database, "vdb", nullptr);
-    std::string refused = cparsOutputIsInput({"the database", forced ? forced : database}, inputs);
-    memFree(forced, "main_CheckInputs");
+    std::string refused = cparsOutputIsInput({"the database", cparsDatabaseName(database)}, inputs);
     if (!refused.empty()) {
         std::fprintf(stderr, "Error: %s\n", refused.c_str());
         exitFailure();

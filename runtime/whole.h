@@ -187,9 +187,12 @@ int wholeReplace(WholeSet *set, const std::string &target, const void *data, siz
 void wholeTempDiscard(void);
 
 #ifdef VLK_TEST_HOOKS
-// Test builds only: with VLK_TEST_READ_FAIL="<n>:<path>" in the environment, wholeRead of
-// the file at path fails (WHOLE_READ, errno EIO) once n bytes of it are in, as a disk that
-// fails part way through a file does.
+// Test builds only, read from the environment: VLK_TEST_READ_FAIL="<n>:<path>" makes
+// wholeRead of the file at path fail (WHOLE_READ, errno EIO) once n bytes of it are in, as
+// a disk that fails part way through a file does; VLK_TEST_COMMIT_SIGNAL="<signal>:<n>"
+// raises the signal after a commit's n-th rename; VLK_TEST_COMMIT_HOLD="<n>:<path>" holds
+// a commit after its n-th rename while the file at path exists.
+
 // Test builds only: when set, called after each rename of a commit with the number of
 // files put in place so far (the signals still blocked).
 extern void (*wholeTestRenamed)(size_t renamed);
