@@ -220,7 +220,7 @@ int cparsAnalyze(CparsAnalyzeFn callback);
 void cparsAnalyzeStatus(int *state, const char **current, const char **log, float *fraction);
 // Whether the last run's database was written: 0, CPARS_DB_CREATE when it could not be
 // created, CPARS_DB_WRITE when writing it failed, CPARS_DB_INPUT when it is a file the run
-// reads (the project file, the list file or a source: refused by cparsOutputIsInput before
+// reads (the project file, the list file or a source: refused by cparsOutputRefused before
 // the list, or before any source, was read; nothing written), CPARS_LIST_FILE when the list file
 // passed a limit of cparsListfileRead (nothing was analysed, no database written),
 // CPARS_NO_SOURCE when not one source could be read (the old database kept),
@@ -327,7 +327,7 @@ struct CparsRunInput {
 // <input.what> being read" for the first input that is the same file: one file on disk
 // (links followed; its device and number alike) when both exist, the same canonical path
 // when neither does. Inputs without a path are passed over.
-std::string cparsOutputIsInput(const CparsRunOutput &output, const std::vector<CparsRunInput> &inputs);
+std::string cparsOutputRefused(const CparsRunOutput &output, const std::vector<CparsRunInput> &inputs);
 // Why a report run must not start, or "" when it may. An output's name must not pass
 // through a link that runtime/lnk.h's rule does not follow. A file output must have a name that
 // can name a file (not empty, not ending in '/', not "." or "..") and must not exist as

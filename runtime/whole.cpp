@@ -19,6 +19,9 @@
 #include <set>
 #include <utility>
 
+#include "runtime/fil.h"
+#include "runtime/lnk.h"
+
 namespace fs = std::filesystem;
 
 // ---- Transfers ----
@@ -36,8 +39,7 @@ static bool whole_testReadFails(int fd, size_t *want)
     char *end = nullptr;
     unsigned long long after = std::strtoull(spec, &end, 10);
     struct stat named, opened;
-    if (*end != ':' || stat(end + 1, &named) != 0 || fstat(fd, &opened) != 0 || named.st_dev != opened.st_dev ||
-        named.st_ino != opened.st_ino)
+    if (*end != ':' || stat(end + 1, &named) != 0 || fstat(fd, &opened) != 0 || !filSameFile(named, opened))
         return false;
     off_t at = lseek(fd, 0, SEEK_CUR);
     if (at < 0)
@@ -314,14 +316,6 @@ void whole_unpin(const WholeFolderKey &key)
         whole_dropHold(hold);
 }
 
-std::string whole_folderPart(const std::string &path)
-{
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return "";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::string whole_leaf(const std::string &path)
 {
     size_t slash = path.rfind('/');
@@ -406,7 +400,7 @@ std::string whole_tempName(const std::string &target, const std::string &ending,
                            size_t nameMax)
 {
     static unsigned long serial = 0;
-    return whole_inFolder(whole_folderPart(target), "." + whole_leafPart(whole_leaf(target), ending, nameMax) + "." +
+    return whole_inFolder(filFolderPart(target), "." + whole_leafPart(whole_leaf(target), ending, nameMax) + "." +
                                                         token + "-" + std::to_string(++serial) + ending);
 }
 
@@ -467,11 +461,6 @@ bool whole_isHeld(int error)
     return error == EAGAIN || error == EACCES;
 }
 
-bool whole_sameFile(const struct stat &a, const struct stat &b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // How many names a temporary tries before the one in use is taken as the reason to fail:
 // each name taken is one that no sweep could clear (a folder, say).
 const int whole_namesTried = 1000;
@@ -512,7 +501,7 @@ WholeHold *whole_holdFor(const std::string &folder, WholeFolderKey *key)
         error = fd < 0 ? errno : whole_lock(fd, F_WRLCK);
         struct stat byName, byFd;
         if (fd >= 0 && error == 0 &&
-            (lstat(hold.marker.c_str(), &byName) != 0 || fstat(fd, &byFd) != 0 || !whole_sameFile(byName, byFd)))
+            (lstat(hold.marker.c_str(), &byName) != 0 || fstat(fd, &byFd) != 0 || !filSameFile(byName, byFd)))
             error = ENOENT;  // a sweep took it for a dead run's before the lock: another name
         if (error == 0) {
             hold.fd = fd;
@@ -617,7 +606,7 @@ bool whole_sweep(const std::string &folder, const std::string &ending, const std
                 for (const auto &t : temps->second)
                     whole_removeFile(whole_inFolder(folder, t.first));
             struct stat byName;
-            if (fd >= 0 && lstat(marker.c_str(), &byName) == 0 && whole_sameFile(byName, byFd))
+            if (fd >= 0 && lstat(marker.c_str(), &byName) == 0 && filSameFile(byName, byFd))
                 unlink(marker.c_str());
         } else if (fd >= 0 && whole_isHeld(error) && temps != others.temps.end()) {
             for (const auto &t : temps->second)
@@ -666,7 +655,7 @@ size_t whole_contested(const WholeSet *set)
         auto hold = whole_holds.find(key);
         if (hold == whole_holds.end() || hold->second.fd < 0)
             continue;
-        const std::string folder = whole_folderPart(f.target);
+        const std::string folder = filFolderPart(f.target);
         auto parts = seen.find(key);
         if (parts == seen.end()) {
             parts = seen.emplace(key, std::map<std::string, std::set<std::string>>()).first;
@@ -706,7 +695,7 @@ const char *const whole_contestedReason = "another run writes it";
 // process holds a temporary for the same target, or no name could be made.
 std::string whole_begin(WholeSet *set, const std::string &target, int *fd)
 {
-    const std::string folder = whole_folderPart(target);
+    const std::string folder = filFolderPart(target);
     WholeFolderKey key;
     WholeHold *hold = whole_holdFor(folder, &key);
     if (!hold) {
@@ -934,28 +923,63 @@ int wholeAdd(WholeSet *set, const std::string &target, std::string *temp)
     return 0;
 }
 
+#ifdef VLK_TEST_HOOKS
+void (*wholeTestMakingFolder)(const std::string &folder) = nullptr;
+#endif
+
+namespace {
+
+// Whether a folder on a target's way may be entered: a real folder, or a link the rule for
+// links in shared folders follows (runtime/lnk.h) to one. 0, EACCES for a link the rule
+// refuses (the system's own answer under that rule), ENOTDIR, or the system's reason.
+int whole_folderEntered(const std::string &folder)
+{
+    struct stat st;
+    if (lstat(folder.c_str(), &st) != 0)
+        return errno;
+    if (S_ISLNK(st.st_mode) && lnkWayFollowed(folder, nullptr) != LNK_OK)
+        return EACCES;
+    if (S_ISLNK(st.st_mode) && stat(folder.c_str(), &st) != 0)
+        return errno;
+    return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+}
+
+}  // namespace
+
 int wholeMakeFolder(WholeSet *set, const std::string &target, int *error)
 {
     *error = 0;
-    const std::string folder = whole_folderPart(target);
+    const std::string folder = filFolderPart(target);
     if (folder.empty())
         return 0;
     // The missing folders, from the one that would hold the file up: made top down.
     std::vector<std::string> missing;
     struct stat st;
     for (std::string f = folder; !f.empty() && f != "/" && lstat(f.c_str(), &st) != 0 && errno == ENOENT;
-         f = whole_folderPart(f))
+         f = filFolderPart(f))
         missing.push_back(f);
     const size_t before = set->made.size();
+    // What stands on the way is looked at on disk, not taken from the name: the folders
+    // there already before the first is made in them, and each one made, or found made
+    // meanwhile (EEXIST), before the next is made in it, so that a link planted in the
+    // moment between (another user's, in a shared sticky folder) is never followed.
+    if (lnkWayFollowed(missing.empty() ? folder : filFolderPart(missing.back()), nullptr) != LNK_OK)
+        *error = EACCES;
     for (auto it = missing.rbegin(); it != missing.rend() && *error == 0; ++it) {
+#ifdef VLK_TEST_HOOKS
+        if (wholeTestMakingFolder)
+            wholeTestMakingFolder(*it);
+#endif
         // Held before it is made: a signal meanwhile removes it again.
         whole_hold(*it, WHOLE_HELD_FOLDER);
         if (mkdir(it->c_str(), 0777) == 0) {
             set->made.push_back(*it);
-            continue;
+        } else {
+            *error = errno == EEXIST ? 0 : errno;  // made by another run meanwhile: not this set's
+            whole_release(*it);
         }
-        *error = errno == EEXIST ? 0 : errno;  // made by another run meanwhile: not this set's
-        whole_release(*it);
+        if (*error == 0)
+            *error = whole_folderEntered(*it);
     }
     if (*error == 0 && stat(folder.c_str(), &st) != 0)
         *error = errno;
