@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -129,13 +130,33 @@ TEST_F(Outputs, ALoopOfLinksIsRefusedWithTheSystemsReason)
         fs::create_symlink("loop2" + ending, dir / ("loop1" + ending));
         fs::create_symlink("loop1" + ending, dir / ("loop2" + ending));
     }
+    // The names in the folder, read without following any (a loop cannot be followed).
+    auto names = [&] {
+        std::set<std::string> out;
+        for (const auto &e : fs::directory_iterator(dir))
+            out.insert(e.path().filename().string());
+        return out;
+    };
+    const std::set<std::string> before = names();
     const std::string loop = "Too many levels of symbolic links\n";
-    expectRefused(dir, {
+    const Refusal runs[] = {
         {"vlkdoc", {"-vdb", "good", "-text", "loop1"}, "Error: the Text file 'loop1': " + loop},
         {"vlkdoc", {"-vdb", "good", "-metric", "loop1"}, "Error: the Metric file 'loop1': " + loop},
         {"vlkc", {"-db", "loop1", "a.c"}, "Error: unable to create 'loop1': " + loop},
-        {"vlkc", {"-vdc", "loop1.vdc", "-vdb", "p"}, "Error: unable to replace 'loop1.vdc': " + loop},
-    });
+        {"vlkc", {"-vdc", "loop1.vdc", "-vdb", "p"}, "Error: unable to open vdc file 'loop1.vdc': " + loop},
+    };
+    for (const Refusal &c : runs) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "-q");
+        Outcome r = runIn(c.program, dir, args);
+        EXPECT_EQ(1, r.code) << c.error;
+        EXPECT_NE(std::string::npos, r.err.find(c.error)) << r.err;
+        EXPECT_EQ(before, names()) << c.error;
+        for (const std::string ending : {"", ".vdb", ".vdc"}) {
+            EXPECT_EQ("loop2" + ending, fs::read_symlink(dir / ("loop1" + ending)).string()) << c.error;
+            EXPECT_EQ("loop1" + ending, fs::read_symlink(dir / ("loop2" + ending)).string()) << c.error;
+        }
+    }
 }
 
 // In a folder that is sticky and writable by all, another user's link is never followed:
