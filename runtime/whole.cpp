@@ -39,7 +39,8 @@ static bool whole_testReadFails(int fd, size_t *want)
     char *end = nullptr;
     unsigned long long after = std::strtoull(spec, &end, 10);
     struct stat named, opened;
-    if (*end != ':' || stat(end + 1, &named) != 0 || fstat(fd, &opened) != 0 || !filSameFile(named, opened))
+    if (*end != ':' || stat(end + 1, &named) != 0 || fstat(fd, &opened) != 0 || named.st_dev != opened.st_dev ||
+        named.st_ino != opened.st_ino)
         return false;
     off_t at = lseek(fd, 0, SEEK_CUR);
     if (at < 0)
@@ -316,6 +317,12 @@ void whole_unpin(const WholeFolderKey &key)
         whole_dropHold(hold);
 }
 
+// The folder part of a path, by the one rule of runtime/fil.
+std::string whole_folderPart(const std::string &path)
+{
+    return filFolderPart(path);
+}
+
 std::string whole_leaf(const std::string &path)
 {
     size_t slash = path.rfind('/');
@@ -400,7 +407,7 @@ std::string whole_tempName(const std::string &target, const std::string &ending,
                            size_t nameMax)
 {
     static unsigned long serial = 0;
-    return whole_inFolder(filFolderPart(target), "." + whole_leafPart(whole_leaf(target), ending, nameMax) + "." +
+    return whole_inFolder(whole_folderPart(target), "." + whole_leafPart(whole_leaf(target), ending, nameMax) + "." +
                                                         token + "-" + std::to_string(++serial) + ending);
 }
 
@@ -461,6 +468,12 @@ bool whole_isHeld(int error)
     return error == EAGAIN || error == EACCES;
 }
 
+// Whether two statuses are of one file, by the one rule of runtime/fil.
+bool whole_sameFile(const struct stat &a, const struct stat &b)
+{
+    return filSameFile(a, b);
+}
+
 // How many names a temporary tries before the one in use is taken as the reason to fail:
 // each name taken is one that no sweep could clear (a folder, say).
 const int whole_namesTried = 1000;
@@ -501,7 +514,7 @@ WholeHold *whole_holdFor(const std::string &folder, WholeFolderKey *key)
         error = fd < 0 ? errno : whole_lock(fd, F_WRLCK);
         struct stat byName, byFd;
         if (fd >= 0 && error == 0 &&
-            (lstat(hold.marker.c_str(), &byName) != 0 || fstat(fd, &byFd) != 0 || !filSameFile(byName, byFd)))
+            (lstat(hold.marker.c_str(), &byName) != 0 || fstat(fd, &byFd) != 0 || !whole_sameFile(byName, byFd)))
             error = ENOENT;  // a sweep took it for a dead run's before the lock: another name
         if (error == 0) {
             hold.fd = fd;
@@ -606,7 +619,7 @@ bool whole_sweep(const std::string &folder, const std::string &ending, const std
                 for (const auto &t : temps->second)
                     whole_removeFile(whole_inFolder(folder, t.first));
             struct stat byName;
-            if (fd >= 0 && lstat(marker.c_str(), &byName) == 0 && filSameFile(byName, byFd))
+            if (fd >= 0 && lstat(marker.c_str(), &byName) == 0 && whole_sameFile(byName, byFd))
                 unlink(marker.c_str());
         } else if (fd >= 0 && whole_isHeld(error) && temps != others.temps.end()) {
             for (const auto &t : temps->second)
@@ -655,7 +668,7 @@ size_t whole_contested(const WholeSet *set)
         auto hold = whole_holds.find(key);
         if (hold == whole_holds.end() || hold->second.fd < 0)
             continue;
-        const std::string folder = filFolderPart(f.target);
+        const std::string folder = whole_folderPart(f.target);
         auto parts = seen.find(key);
         if (parts == seen.end()) {
             parts = seen.emplace(key, std::map<std::string, std::set<std::string>>()).first;
@@ -695,7 +708,7 @@ const char *const whole_contestedReason = "another run writes it";
 // process holds a temporary for the same target, or no name could be made.
 std::string whole_begin(WholeSet *set, const std::string &target, int *fd)
 {
-    const std::string folder = filFolderPart(target);
+    const std::string folder = whole_folderPart(target);
     WholeFolderKey key;
     WholeHold *hold = whole_holdFor(folder, &key);
     if (!hold) {
@@ -949,21 +962,21 @@ int whole_folderEntered(const std::string &folder)
 int wholeMakeFolder(WholeSet *set, const std::string &target, int *error)
 {
     *error = 0;
-    const std::string folder = filFolderPart(target);
+    const std::string folder = whole_folderPart(target);
     if (folder.empty())
         return 0;
     // The missing folders, from the one that would hold the file up: made top down.
     std::vector<std::string> missing;
     struct stat st;
     for (std::string f = folder; !f.empty() && f != "/" && lstat(f.c_str(), &st) != 0 && errno == ENOENT;
-         f = filFolderPart(f))
+         f = whole_folderPart(f))
         missing.push_back(f);
     const size_t before = set->made.size();
     // What stands on the way is looked at on disk, not taken from the name: the folders
     // there already before the first is made in them, and each one made, or found made
     // meanwhile (EEXIST), before the next is made in it, so that a link planted in the
     // moment between (another user's, in a shared sticky folder) is never followed.
-    if (lnkWayFollowed(missing.empty() ? folder : filFolderPart(missing.back()), nullptr) != LNK_OK)
+    if (lnkWayFollowed(missing.empty() ? folder : whole_folderPart(missing.back()), nullptr) != LNK_OK)
         *error = EACCES;
     for (auto it = missing.rbegin(); it != missing.rend() && *error == 0; ++it) {
 #ifdef VLK_TEST_HOOKS

@@ -32,6 +32,8 @@ TEST(Lnk, FollowsChainsToTheirEnd)
     fs::create_symlink("real/sub", tmp.dir / "L");
     fs::create_symlink("../x.txt", tmp.dir / "real/sub/out.txt");
     fs::create_symlink("L/out.txt", tmp.dir / "through.txt");
+    fs::create_directories(tmp.dir / "real/beside");
+    fs::create_symlink("../beside/w.txt", tmp.dir / "real/sub/beside.txt");
     fs::create_symlink(d + "/L/../y.txt", tmp.dir / "absolute.txt");
     fs::create_symlink("../L/../z.txt", tmp.dir / "sub/up.txt");
     fs::create_symlink("loop2", tmp.dir / "loop1");
@@ -50,6 +52,7 @@ TEST(Lnk, FollowsChainsToTheirEnd)
         {d + "/dangling.txt", LNK_OK, d + "/sub/new.txt"},
         {d + "/L/out.txt", LNK_OK, d + "/real/x.txt"},
         {d + "/through.txt", LNK_OK, d + "/real/x.txt"},
+        {d + "/L/beside.txt", LNK_OK, d + "/real/beside/w.txt"},
         {d + "/absolute.txt", LNK_OK, d + "/real/y.txt"},
         {d + "/sub/up.txt", LNK_OK, d + "/real/z.txt"},
         {d + "/loop1", LNK_UNREACHABLE, "Too many levels of symbolic links"},
