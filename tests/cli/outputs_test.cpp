@@ -323,7 +323,8 @@ TEST_F(Outputs, AnInputOfAnotherFileSystemWithTheSameNumberIsAnotherFile)
         "\"$2\" -q -vdc a/p.vdc; echo \"exit $?\"\n"
         "\"$1\" -q -db b/l -f a/l.lst; echo \"exit $?\"\n"
         "grep -q 'Page 1' b/t.txt && echo report\n"
-        "test \"$(cat b/l.vdb)\" != old && echo database\n";
+        "test \"$(cat b/l.vdb)\" != old && echo database\n"
+        "exit 0\n";
     vlktest::RunOptions o;
     o.program = "/usr/bin/unshare";
     o.captureErr = true;
