@@ -191,7 +191,8 @@ TEST(FilSameFile, TheDeviceAndTheNumberTellFilesApart)
         {7, 42, 8, 43, false},
     };
     for (const Case &c : cases) {
-        struct stat a {}, b {};
+        struct stat a {};
+        struct stat b {};
         a.st_dev = c.devA;
         a.st_ino = c.inoA;
         b.st_dev = c.devB;
