@@ -635,6 +635,17 @@ static DeclEntity *decl_tableFind(const DeclEntity *scope, const NameKey &key, i
         if (!found)
             return nullptr;
     }
+    // `struct X` names no type made only from plain uses of `X`: in C the tag is a name of
+    // its own, and the plain word may be a typedef of another header.
+    if ((want == DECL_STRUCT || want == DECL_UNION) && found->kind == DECL_TYPEDEF &&
+        (found->flags & DECL_F_UNKNOWN)) {
+        do
+            found = found->nextNamed;
+        while (found && !decl_isClassKind(found->kind) &&
+               !(found->kind == DECL_TYPEDEF && !(found->flags & DECL_F_UNKNOWN)));
+        if (!found)
+            return nullptr;
+    }
     if (int better = decl_passedOver(want, found->kind)) {
         for (DeclEntity *e = found->nextNamed; e; e = e->nextNamed)
             if (better == DECL_TYPEDEF ? e->kind == DECL_TYPEDEF : decl_isClassKind(e->kind))
@@ -1274,22 +1285,80 @@ void declDeclarationEnd(void)
     decl_typeWordMarks.pop_back();
 }
 
-// What a type word names: in a declaration being made, the answer it had for an earlier
-// declarator at the same place; else found from the current context (or made).
-static DeclEntity *decl_typeWord(const IdPart *p, int want)
+// A type or class of the name from the current context outwards, or null: a word read as
+// a type only by a guess names one that exists, and neither makes one nor takes an object
+// for one (a type made for it would be joined with every object of its name).
+static DeclEntity *decl_guessedType(std::string_view name)
 {
+    const NameKey key(name);
+    auto typeIn = [&key](const DeclEntity *s) -> DeclEntity * {
+        if (!s->names)
+            return nullptr;
+        const NameSlot *slot = decl_slot(static_cast<const NameTable *>(s->names), key);
+        for (DeclEntity *e = slot->first; e; e = e->nextNamed)
+            if (e->kind == DECL_TYPEDEF || decl_isClassKind(e->kind))
+                return e;
+        return nullptr;
+    };
+    int scopes = 0;
+    for (DeclEntity *s = decl_current(); s && scopes < DECL_MAX_SCOPES; ++scopes) {
+        if (DeclEntity *found = typeIn(s))
+            return found;
+        if (s->flags & DECL_F_UNRESOLVED) {
+            DeclEntity *file = decl_enclosingFile(s);
+            return file && file != s ? typeIn(file) : nullptr;
+        }
+        s = s->parent;
+    }
+    return nullptr;
+}
+
+// What a type word names: in a declaration being made, the answer it had for an earlier
+// declarator at the same place; else found from the current context (or made, unless the
+// word is a guess: decl_typeLookup).
+static DeclEntity *decl_typeWord(const IdPart *p, int want, bool guess)
+{
+    auto find = [p, want, guess]() {
+        return guess ? decl_guessedType(p->text)
+                     : decl_entityLookupCreate(nullptr, want, DECL_REF_OFTYPE, p->text);
+    };
     if (decl_typeWordMarks.empty())
-        return decl_entityLookupCreate(nullptr, want, DECL_REF_OFTYPE, p->text);
+        return find();
     for (size_t i = decl_typeWordMarks.back(); i < decl_typeWords.size(); ++i) {
         const TypeWord &w = decl_typeWords[i];
         if (w.line == p->line && w.column == p->column && w.want == want &&
             std::strcmp(w.target->name, p->text) == 0)
             return w.target;
     }
-    DeclEntity *t = decl_entityLookupCreate(nullptr, want, DECL_REF_OFTYPE, p->text);
+    DeclEntity *t = find();
     if (t && t->name)
         decl_typeWords.push_back({p->line, p->column, want, t});
     return t;
+}
+
+bool declIsTypeKeyword(int t)
+{
+    switch (t) {
+    case TOK_BOOL:
+    case TOK_KCHAR:
+    case TOK_DOUBLE:
+    case TOK_KFLOAT:
+    case TOK_KINT:
+    case TOK_LONG:
+    case TOK_SHORT:
+    case TOK_SIGNED:
+    case TOK_UNSIGNED:
+    case TOK_VOID:
+    case TOK_WCHAR_T:
+    case TOK_EXTTYPE:
+    case TOK_CLASS:
+    case TOK_ENUM:
+    case TOK_STRUCT:
+    case TOK_UNION:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // The entities the words of a type name, with the places of the words. Looked up before
@@ -1306,8 +1375,20 @@ static void decl_typeLookup(const IdPart *type, std::vector<TypeTarget> &out)
     out.clear();
     if (!type)
         return;
-    int keyKind = DECL_TYPEDEF;
+    // A type has one specifier: a keyword's (`unsigned long`, `struct S`) or one name
+    // (`ns::T`). A plain name beside another specifier was read as a type only because the
+    // declared name was missed (`T v UNKNOWN(0);`, `MACRO int x;`): a guess, which names
+    // a type only where one of the name is known.
+    bool keyword = false;
     const IdPart *p = type->next;
+    do {
+        keyword = keyword || declIsTypeKeyword(p->kind);
+        p = p->next;
+    } while (p != type->next && !keyword);
+    int keyKind = DECL_TYPEDEF;
+    int names = 0;
+    int before = 0;
+    p = type->next;
     do {
         switch (p->kind) {
         case TOK_CLASS: keyKind = DECL_CLASS; break;
@@ -1315,10 +1396,16 @@ static void decl_typeLookup(const IdPart *type, std::vector<TypeTarget> &out)
         case TOK_STRUCT: keyKind = DECL_STRUCT; break;
         case TOK_UNION: keyKind = DECL_UNION; break;
         case TOK_IDENT:
-            if (p->text && decl_validName(p->text))
-                out.push_back({decl_typeWord(p, keyKind), p->line, p->column});
+            if (before != TOK_COLONCOLON)
+                ++names;
+            if (p->text && decl_validName(p->text)) {
+                bool guess = keyKind == DECL_TYPEDEF && (keyword || names > 1);
+                out.push_back({decl_typeWord(p, keyKind, guess), p->line, p->column});
+            }
             break;
         }
+        if (p->kind)
+            before = p->kind;
         p = p->next;
     } while (p != type->next);
 }
@@ -1684,6 +1771,9 @@ int declWordMeaning(const char *word)
     // The nearest scope that knows the name decides, as a lookup would. In it a block's
     // names come first: an object declared there (`int T1` in a block of a function with
     // a typedef T1) hides a typedef after it, but not what was made only from uses.
+    // A class is a type word by inference only: an object of the same scope, declared
+    // before or after it, is what the plain name means (`static struct cfg {...} cfg;`:
+    // `(cfg.n)` is the object's member).
     auto meaning = [&key](const DeclEntity *s) {
         if (!s->names)
             return -1;
@@ -1691,18 +1781,22 @@ int declWordMeaning(const char *word)
         if (!slot->first)
             return -1;
         int m = 0;
-        bool hidden = false;
+        bool hidden = false, object = false, typeWord = false;
         for (const DeclEntity *e = slot->first; e; e = e->nextNamed) {
             if (e->kind == DECL_FUNCTION)
                 return static_cast<int>(DECL_FUNCTION);
-            if ((e->kind == DECL_TYPEDEF || (e->flags & DECL_F_TYPEWORD)) && !hidden)
+            if (e->kind == DECL_TYPEDEF && !hidden) {
                 m = DECL_TYPEDEF;
-            else if (!m && !(e->flags & DECL_F_UNKNOWN) &&
-                     (e->kind == DECL_VARIABLE || e->kind == DECL_LOCALVARIABLE ||
-                      e->kind == DECL_PARAMETER || e->kind == DECL_ENUMERATOR))
-                hidden = true;
+            } else if (e->flags & DECL_F_TYPEWORD) {
+                typeWord = true;
+            } else if (!(e->flags & DECL_F_UNKNOWN) &&
+                       (e->kind == DECL_VARIABLE || e->kind == DECL_LOCALVARIABLE ||
+                        e->kind == DECL_PARAMETER || e->kind == DECL_ENUMERATOR)) {
+                object = true;
+                hidden = hidden || !m;
+            }
         }
-        return m;
+        return m ? m : typeWord && !object ? static_cast<int>(DECL_TYPEDEF) : 0;
     };
     int scopes = 0;
     for (const DeclEntity *s = decl_current(); s; ++scopes) {

@@ -610,6 +610,9 @@ static unsigned long pars_declaratorStart(int skip)
     unsigned long remembered = 0;
     unsigned long result = 0;
     bool afterBody = false;  // a word before a class key and its body was passed over
+    bool keyword = false;    // a type keyword was passed (`int`, `unsigned`)
+    unsigned long named = 0;  // the first name after it
+    int namesAfter = 0;       // names after it
     bool done = false;
     int t = TOK_EOF;
     while (!done) {
@@ -641,6 +644,8 @@ static unsigned long pars_declaratorStart(int skip)
             break;
         case TOK_IDENT:
             remembered = sSerial();
+            if (keyword && !namesAfter++)
+                named = remembered;
             for (int parts = 0; parts < PARS_MAX_NAME_PARTS; ++parts) {
                 sNext();
                 if (sToken() == TOK_LT)
@@ -692,6 +697,7 @@ static unsigned long pars_declaratorStart(int skip)
             }
             break;
         default:
+            keyword = keyword || (t != TOK_ENUM && declIsTypeKeyword(t));
             sNext();
             break;
         }
@@ -700,6 +706,12 @@ static unsigned long pars_declaratorStart(int skip)
         unsigned long stop = sSerial();
         if (t == TOK_AMP || t == TOK_STAR || t == TOK_TILDE || t == TOK_OPERATOR)
             result = stop;
+        else if (namesAfter == 2 && (t == TOK_ASSIGN || t == TOK_SEMI || t == TOK_COMMA || t == TOK_RPAREN)) {
+            // `int cnt MAYBE_UNUSED = 0;`, a parameter `int no UNUSED_ARG`: after a type
+            // keyword no name is a type, so the first is declared and the other is a
+            // word of a macro not known here (pars_declarator passes over it).
+            result = named;
+        }
         else if (remembered && !(t == TOK_LPAREN && pars_isPointerDeclarator()))
             result = remembered;
         else if (t == TOK_LPAREN || afterBody)
@@ -1332,6 +1344,9 @@ static void pars_declarator(ParsDeclarator &d)
             pars_skipAttributes();  // after the name: `int x [[maybe_unused]];`
         } else if (t == TOK_LBRACKET) {
             pars_arrayDims(d.array);
+        } else if (t == TOK_IDENT && d.id.p && !d.hasParams && !d.nested &&
+                   (sToken2() == TOK_ASSIGN || sToken2() == TOK_SEMI || sToken2() == TOK_COMMA)) {
+            sNext();  // `int cnt MAYBE_UNUSED = 0;`: the word of a macro not known here
         } else {
             break;
         }
@@ -2006,6 +2021,7 @@ static void pars_functionBody(ParsDecl &decl, int flags, bool isFriend, bool old
 
 bool pars_rangeForInit;
 const IdPart *pars_initType;
+const char *pars_initName;
 
 // The declarators of one declaration, whose type words name what they name where it
 // starts.
@@ -2184,12 +2200,18 @@ static void pars_declaration(const ParsSpec *inherited, bool isTypedef)
             // The name is declared at the end of its declarator: its own initializer sees
             // it (`struct s *p = malloc(sizeof *p);`).
             ParsId type;
-            if (!d.init.empty())
+            std::string name;
+            if (!d.init.empty()) {
                 type = ParsId(d.type.copy());
+                if (pars_isPlainName(d.name.p))
+                    name = d.name.p->text;
+            }
             declEntityVariable(d.name.take(), d.type.take(), 0, refKind, d.hasInit ? 1 : 0);
             pars_initType = type.p;
+            pars_initName = name.c_str();
             pars_reportInit(d.init);
             pars_initType = nullptr;
+            pars_initName = nullptr;
         }
     }
 }
