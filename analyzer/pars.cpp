@@ -601,6 +601,20 @@ static bool pars_isPointerDeclarator(void)
     return sToken() == TOK_LPAREN || sToken() == TOK_LBRACKET;
 }
 
+// Whether a word is spelt as a macro's name: no small letter (`MAYBE_UNUSED`), or a
+// reserved one (`__initdata`).
+static bool pars_macroSpelling(const char *text)
+{
+    if (!text)
+        return false;
+    if (text[0] == '_' && text[1] == '_')
+        return true;
+    for (const char *c = text; *c; ++c)
+        if (*c >= 'a' && *c <= 'z')
+            return false;
+    return true;
+}
+
 // Finds where the declared name starts: returns its serial, or 0 when there is none.
 static unsigned long pars_declaratorStart(int skip)
 {
@@ -613,6 +627,7 @@ static unsigned long pars_declaratorStart(int skip)
     bool keyword = false;    // a type keyword was passed (`int`, `unsigned`)
     unsigned long named = 0;  // the first name after it
     int namesAfter = 0;       // names after it
+    bool macroSpelt[2] = {};  // the first two of them spelt as a macro's name
     bool done = false;
     int t = TOK_EOF;
     while (!done) {
@@ -644,8 +659,13 @@ static unsigned long pars_declaratorStart(int skip)
             break;
         case TOK_IDENT:
             remembered = sSerial();
-            if (keyword && !namesAfter++)
-                named = remembered;
+            if (keyword) {
+                if (!namesAfter)
+                    named = remembered;
+                if (namesAfter < 2)
+                    macroSpelt[namesAfter] = pars_macroSpelling(sLiteral());
+                ++namesAfter;
+            }
             for (int parts = 0; parts < PARS_MAX_NAME_PARTS; ++parts) {
                 sNext();
                 if (sToken() == TOK_LT)
@@ -706,10 +726,12 @@ static unsigned long pars_declaratorStart(int skip)
         unsigned long stop = sSerial();
         if (t == TOK_AMP || t == TOK_STAR || t == TOK_TILDE || t == TOK_OPERATOR)
             result = stop;
-        else if (namesAfter == 2 && (t == TOK_ASSIGN || t == TOK_SEMI || t == TOK_COMMA || t == TOK_RPAREN)) {
+        else if (namesAfter == 2 && macroSpelt[1] && !macroSpelt[0] &&
+                 (t == TOK_ASSIGN || t == TOK_SEMI || t == TOK_COMMA || t == TOK_RPAREN)) {
             // `int cnt MAYBE_UNUSED = 0;`, a parameter `int no UNUSED_ARG`: after a type
-            // keyword no name is a type, so the first is declared and the other is a
-            // word of a macro not known here (pars_declarator passes over it).
+            // keyword no name is a type, so of two names one is a word of a macro not
+            // known here, the one spelt so; after the declared one, pars_declarator
+            // passes over it (`int EXPORTED v;` declares v, as the last name).
             result = named;
         }
         else if (remembered && !(t == TOK_LPAREN && pars_isPointerDeclarator()))

@@ -69,3 +69,5 @@ int struct_word(void)
     struct Pane pane_s;
     return (pane_p != 0) + pane_s.depth;
 }
+static int UNK_ATTR spelt_last = 1;
+static int spelt_first UNK_ATTR = 1;
