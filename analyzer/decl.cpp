@@ -1336,6 +1336,18 @@ static DeclEntity *decl_typeWord(const IdPart *p, int want, bool guess)
     return t;
 }
 
+bool declMacroSpelling(const char *text)
+{
+    if (!text)
+        return false;
+    if (text[0] == '_' && text[1] == '_')
+        return true;
+    for (const char *c = text; *c; ++c)
+        if (*c >= 'a' && *c <= 'z')
+            return false;
+    return true;
+}
+
 bool declIsTypeKeyword(int t)
 {
     switch (t) {
@@ -1378,16 +1390,35 @@ static void decl_typeLookup(const IdPart *type, std::vector<TypeTarget> &out)
     // A type has one specifier: a keyword's (`unsigned long`, `struct S`) or one name
     // (`ns::T`). A plain name beside another specifier was read as a type only because the
     // declared name was missed (`T v UNKNOWN(0);`, `MACRO int x;`): a guess, which names
-    // a type only where one of the name is known.
+    // a type only where one of the name is known. Of several names the type's is the
+    // first not spelt as a macro's word (`EXPORT T f()`) nor `inline`, which C reads as a
+    // name (`static inline T f()`); else the first.
+    auto rank = [](const char *text) {
+        if (!text || std::strcmp(text, "inline") == 0 || std::strcmp(text, "__inline") == 0 ||
+            std::strcmp(text, "__inline__") == 0)
+            return 0;
+        return declMacroSpelling(text) ? 1 : 2;
+    };
     bool keyword = false;
+    int names = 0, chosen = 0, best = -1;
+    int before = 0;
     const IdPart *p = type->next;
     do {
         keyword = keyword || declIsTypeKeyword(p->kind);
+        if (p->kind == TOK_IDENT && before != TOK_COLONCOLON) {
+            ++names;
+            if (rank(p->text) > best) {
+                best = rank(p->text);
+                chosen = names;
+            }
+        }
+        if (p->kind)
+            before = p->kind;
         p = p->next;
-    } while (p != type->next && !keyword);
+    } while (p != type->next);
     int keyKind = DECL_TYPEDEF;
-    int names = 0;
-    int before = 0;
+    names = 0;
+    before = 0;
     p = type->next;
     do {
         switch (p->kind) {
@@ -1399,7 +1430,7 @@ static void decl_typeLookup(const IdPart *type, std::vector<TypeTarget> &out)
             if (before != TOK_COLONCOLON)
                 ++names;
             if (p->text && decl_validName(p->text)) {
-                bool guess = keyKind == DECL_TYPEDEF && (keyword || names > 1);
+                bool guess = keyKind == DECL_TYPEDEF && (keyword || names != chosen);
                 out.push_back({decl_typeWord(p, keyKind, guess), p->line, p->column});
             }
             break;

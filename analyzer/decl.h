@@ -198,6 +198,9 @@ int declWordMeaning(const char *word);
 // Whether token kind t specifies a type by itself: a type keyword (`int`, `unsigned`, a
 // compiler's type word) or a class key (`struct`, `union`, `class`, `enum`).
 bool declIsTypeKeyword(int t);
+// Whether a word is spelt as a macro's name: no small letter (`MAYBE_UNUSED`), or a
+// reserved one (`__initdata`). Null gives false.
+bool declMacroSpelling(const char *text);
 
 // Queues a preprocessor reference at (line, column): refKind to an entity of entityKind
 // (0: by the reference kind) named name; or, with define set, the definition of the macro

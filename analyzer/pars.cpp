@@ -601,20 +601,6 @@ static bool pars_isPointerDeclarator(void)
     return sToken() == TOK_LPAREN || sToken() == TOK_LBRACKET;
 }
 
-// Whether a word is spelt as a macro's name: no small letter (`MAYBE_UNUSED`), or a
-// reserved one (`__initdata`).
-static bool pars_macroSpelling(const char *text)
-{
-    if (!text)
-        return false;
-    if (text[0] == '_' && text[1] == '_')
-        return true;
-    for (const char *c = text; *c; ++c)
-        if (*c >= 'a' && *c <= 'z')
-            return false;
-    return true;
-}
-
 // Finds where the declared name starts: returns its serial, or 0 when there is none.
 static unsigned long pars_declaratorStart(int skip)
 {
@@ -663,7 +649,7 @@ static unsigned long pars_declaratorStart(int skip)
                 if (!namesAfter)
                     named = remembered;
                 if (namesAfter < 2)
-                    macroSpelt[namesAfter] = pars_macroSpelling(sLiteral());
+                    macroSpelt[namesAfter] = declMacroSpelling(sLiteral());
                 ++namesAfter;
             }
             for (int parts = 0; parts < PARS_MAX_NAME_PARTS; ++parts) {

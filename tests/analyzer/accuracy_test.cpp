@@ -1102,12 +1102,12 @@ const TypeNameRef type_nameRefs[] = {
     {"own initializer", "own_initializer", K_FN, USE, "slot", 0, "24:18 24:27 24:37 24:37"},
     {"own initializer", "own_initializer", K_FN, USE, "slot", K_GLOBAL, "24:18 24:27 24:37 24:37"},
     {"own initializer", "own_initializer", K_FN, USE, "x", 0, "24:32"},
-    // A word of a macro not known here beside the declared name: after a type keyword the
-    // name is declared (a local, parameters, objects with the word on either side, told
-    // by its capitals); after a type's name the word read as the
-    // type names none (`rec_t w UNKNOWN_MACRO(0)`), nor does a name after a type in a
-    // macro's arguments (`alloc_n(char, TBL_MAX)`), here or later in the file or in its
-    // inactive code.
+    // A word of a macro not known here beside the declared name. After a type keyword, of
+    // two names the one not spelt as a macro's is declared (a local, parameters, objects
+    // with the word on either side). Of two names before the declared one, the type's is
+    // the one not spelt so nor `inline`. The other names no type made for it
+    // (`rec_t w UNKNOWN_MACRO(0)`), nor does a name after a type in a macro's arguments
+    // (`alloc_n(char, TBL_MAX)`): not there, later in the file or in its inactive code.
     {"misread once", "misread", K_FN, DEFINE, "cnt", K_LOCAL, "30:8"},
     {"misread once", "misread", K_FN, USE, "cnt", 0, "32:10 34:16"},
     {"misread once", "misread", K_FN, USE, "cnt", K_LOCAL, "32:10 34:16"},
@@ -1126,6 +1126,8 @@ const TypeNameRef type_nameRefs[] = {
     {"misread once", "objnames.c", K_FILE, DEFINE, "spelt_last", K_GLOBAL, "72:20"},
     {"misread once", "objnames.c", K_FILE, DEFINE, "spelt_first", K_GLOBAL, "73:11"},
     {"misread once", "objnames.c", K_FILE, DEFINE, "UNK_ATTR", 0, ""},
+    {"misread once", "inl_fn", K_STATIC, TYPED, "unk_t", K_UTYPE, "74:14"},
+    {"misread once", "exp_fn", K_UFN, TYPED, "unk2_t", K_UTYPE, "75:9"},
     {"misread once", "misread_arg", K_STATIC, DEFINE, "no", K_PARAM, "54:27"},
     {"misread once", "misread_arg", K_STATIC, DEFINE, "argc", K_PARAM, "54:46"},
     {"misread once", "misread_inac", K_FN, INACTIVE_USE, "a", K_PARAM, "61:8"},
@@ -1202,7 +1204,7 @@ TEST(Accuracy, TypeNamedAloneIsTheType)
         // No type is made for an object, a parameter or a word misread once; the unknown
         // objects are the names the file never declares.
         for (const char *name : {"settings", "cell", "word", "slot", "cnt", "MAYBE_UNUSED", "w",
-                                 "TBL_MAX", "no", "argc", "UNUSED_ARG", "UNK_ATTR"})
+                                 "TBL_MAX", "no", "argc", "UNUSED_ARG", "UNK_ATTR", "inline", "EXPORTED"})
             EXPECT_TRUE(acc_entities(name, K_UTYPE).empty()) << mode << name;
         EXPECT_EQ(acc_storedUnknownObjects("objnames.c"),
                   (std::vector<std::string>{"TBL_MAX", "alloc_n", "w"}))

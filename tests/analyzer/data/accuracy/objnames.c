@@ -71,3 +71,5 @@ int struct_word(void)
 }
 static int UNK_ATTR spelt_last = 1;
 static int spelt_first UNK_ATTR = 1;
+static inline unk_t inl_fn(void) { return 0; }
+EXPORTED unk2_t exp_fn(void);
