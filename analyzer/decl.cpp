@@ -1827,7 +1827,9 @@ int declWordMeaning(const char *word)
                 hidden = hidden || !m;
             }
         }
-        return m ? m : typeWord && !object ? static_cast<int>(DECL_TYPEDEF) : 0;
+        if (m)
+            return m;
+        return typeWord && !object ? static_cast<int>(DECL_TYPEDEF) : 0;
     };
     int scopes = 0;
     for (const DeclEntity *s = decl_current(); s; ++scopes) {

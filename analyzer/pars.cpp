@@ -609,8 +609,8 @@ static unsigned long pars_declaratorStart(int skip)
         sNext();
     unsigned long remembered = 0;
     unsigned long result = 0;
-    bool afterBody = false;  // a word before a class key and its body was passed over
-    bool keyword = false;    // a type keyword was passed (`int`, `unsigned`)
+    bool afterBody = false;   // a word before a class key and its body was passed over
+    bool keyword = false;     // a type keyword was passed (`int`, `unsigned`)
     unsigned long named = 0;  // the first name after it
     int namesAfter = 0;       // names after it
     bool macroSpelt[2] = {};  // the first two of them spelt as a macro's name
@@ -710,16 +710,16 @@ static unsigned long pars_declaratorStart(int skip)
     }
     if (!result) {
         unsigned long stop = sSerial();
+        // `int cnt MAYBE_UNUSED = 0;`, a parameter `int no UNUSED_ARG`: after a type keyword
+        // no name is a type, so of two names one is a word of a macro not known here, the
+        // one spelt so; after the declared one, pars_declarator passes over it
+        // (`int EXPORTED v;` declares v, as the last name).
+        bool wordAfter = namesAfter == 2 && macroSpelt[1] && !macroSpelt[0] &&
+                         (t == TOK_ASSIGN || t == TOK_SEMI || t == TOK_COMMA || t == TOK_RPAREN);
         if (t == TOK_AMP || t == TOK_STAR || t == TOK_TILDE || t == TOK_OPERATOR)
             result = stop;
-        else if (namesAfter == 2 && macroSpelt[1] && !macroSpelt[0] &&
-                 (t == TOK_ASSIGN || t == TOK_SEMI || t == TOK_COMMA || t == TOK_RPAREN)) {
-            // `int cnt MAYBE_UNUSED = 0;`, a parameter `int no UNUSED_ARG`: after a type
-            // keyword no name is a type, so of two names one is a word of a macro not
-            // known here, the one spelt so; after the declared one, pars_declarator
-            // passes over it (`int EXPORTED v;` declares v, as the last name).
+        else if (wordAfter)
             result = named;
-        }
         else if (remembered && !(t == TOK_LPAREN && pars_isPointerDeclarator()))
             result = remembered;
         else if (t == TOK_LPAREN || afterBody)
