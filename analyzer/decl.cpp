@@ -575,10 +575,13 @@ DeclEntity *declContextEntity(void)
         return true;
     switch (want) {
     case DECL_CLASS:
-    case DECL_STRUCT:
-    case DECL_UNION:
         // A scope or base written with any class key may be any of the three.
         return decl_isClassKind(have) || have == DECL_TYPEDEF;
+    case DECL_STRUCT:
+    case DECL_UNION:
+        // `struct X` and `union X` name a tag, of its own name in C: not a typedef `X`,
+        // nor the type that plain uses of `X` made (its typedef may be another header's).
+        return decl_isClassKind(have);
     case DECL_ENUMERATOR:
         return have == DECL_VARIABLE;
     case DECL_FUNCTION:
@@ -632,17 +635,6 @@ static DeclEntity *decl_tableFind(const DeclEntity *scope, const NameKey &key, i
         for (found = found->nextNamed; found; found = found->nextNamed)
             if (decl_compatible(want, found->kind) && decl_memberReach(want, found))
                 break;
-        if (!found)
-            return nullptr;
-    }
-    // `struct X` names no type made only from plain uses of `X`: in C the tag is a name of
-    // its own, and the plain word may be a typedef of another header.
-    if ((want == DECL_STRUCT || want == DECL_UNION) && found->kind == DECL_TYPEDEF &&
-        (found->flags & DECL_F_UNKNOWN)) {
-        do
-            found = found->nextNamed;
-        while (found && !decl_isClassKind(found->kind) &&
-               !(found->kind == DECL_TYPEDEF && !(found->flags & DECL_F_UNKNOWN)));
         if (!found)
             return nullptr;
     }
@@ -1348,7 +1340,9 @@ bool declMacroSpelling(const char *text)
     return true;
 }
 
-bool declIsTypeKeyword(int t)
+// Whether token kind t specifies a type by itself (declIsTypeKeyword), inline where every
+// word of every type text asks.
+[[gnu::always_inline]] static inline bool decl_typeKeyword(int t)
 {
     switch (t) {
     case TOK_BOOL:
@@ -1371,6 +1365,11 @@ bool declIsTypeKeyword(int t)
     default:
         return false;
     }
+}
+
+bool declIsTypeKeyword(int t)
+{
+    return decl_typeKeyword(t);
 }
 
 // The entities the words of a type name, with the places of the words. Looked up before
@@ -1400,22 +1399,35 @@ static void decl_typeLookup(const IdPart *type, std::vector<TypeTarget> &out)
         return declMacroSpelling(text) ? 1 : 2;
     };
     bool keyword = false;
-    int names = 0, chosen = 0, best = -1;
+    int names = 0;
     int before = 0;
     const IdPart *p = type->next;
     do {
-        keyword = keyword || declIsTypeKeyword(p->kind);
-        if (p->kind == TOK_IDENT && before != TOK_COLONCOLON) {
-            ++names;
-            if (rank(p->text) > best) {
-                best = rank(p->text);
-                chosen = names;
-            }
-        }
+        keyword = keyword || decl_typeKeyword(p->kind);
+        names += p->kind == TOK_IDENT && before != TOK_COLONCOLON;
         if (p->kind)
             before = p->kind;
         p = p->next;
     } while (p != type->next);
+    int chosen = 1;
+    if (!keyword && names > 1) {
+        int best = -1;
+        names = 0;
+        before = 0;
+        do {
+            if (p->kind == TOK_IDENT && before != TOK_COLONCOLON) {
+                ++names;
+                int r = rank(p->text);
+                if (r > best) {
+                    best = r;
+                    chosen = names;
+                }
+            }
+            if (p->kind)
+                before = p->kind;
+            p = p->next;
+        } while (p != type->next);
+    }
     int keyKind = DECL_TYPEDEF;
     names = 0;
     before = 0;

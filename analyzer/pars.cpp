@@ -2208,15 +2208,12 @@ static void pars_declaration(const ParsSpec *inherited, bool isTypedef)
             // The name is declared at the end of its declarator: its own initializer sees
             // it (`struct s *p = malloc(sizeof *p);`).
             ParsId type;
-            std::string name;
-            if (!d.init.empty()) {
+            if (!d.init.empty())
                 type = ParsId(d.type.copy());
-                if (pars_isPlainName(d.name.p))
-                    name = d.name.p->text;
-            }
-            declEntityVariable(d.name.take(), d.type.take(), 0, refKind, d.hasInit ? 1 : 0);
+            const DeclEntity *v =
+                declEntityVariable(d.name.take(), d.type.take(), 0, refKind, d.hasInit ? 1 : 0);
             pars_initType = type.p;
-            pars_initName = name.c_str();
+            pars_initName = v ? v->name : nullptr;
             pars_reportInit(d.init);
             pars_initType = nullptr;
             pars_initName = nullptr;
