@@ -601,12 +601,18 @@ static bool pars_isPointerDeclarator(void)
     return sToken() == TOK_LPAREN || sToken() == TOK_LBRACKET;
 }
 
+// The serial of the word of a macro not known here that the last pars_declaratorStart
+// found right after the declared name (`int cnt MAYBE_UNUSED = 0;`), or 0: pars_declarator
+// passes over it.
+static unsigned long pars_wordAfterName;
+
 // Finds where the declared name starts: returns its serial, or 0 when there is none.
 static unsigned long pars_declaratorStart(int skip)
 {
     sPush();
     for (int i = 0; i < skip; ++i)
         sNext();
+    pars_wordAfterName = 0;
     unsigned long remembered = 0;
     unsigned long result = 0;
     bool afterBody = false;   // a word before a class key and its body was passed over
@@ -716,6 +722,8 @@ static unsigned long pars_declaratorStart(int skip)
         // (`int EXPORTED v;` declares v, as the last name).
         bool wordAfter = namesAfter == 2 && macroSpelt[1] && !macroSpelt[0] &&
                          (t == TOK_ASSIGN || t == TOK_SEMI || t == TOK_COMMA || t == TOK_RPAREN);
+        if (wordAfter)
+            pars_wordAfterName = remembered;
         if (t == TOK_AMP || t == TOK_STAR || t == TOK_TILDE || t == TOK_OPERATOR)
             result = stop;
         else if (wordAfter)
@@ -1352,8 +1360,7 @@ static void pars_declarator(ParsDeclarator &d)
             pars_skipAttributes();  // after the name: `int x [[maybe_unused]];`
         } else if (t == TOK_LBRACKET) {
             pars_arrayDims(d.array);
-        } else if (t == TOK_IDENT && d.id.p && !d.hasParams && !d.nested &&
-                   (sToken2() == TOK_ASSIGN || sToken2() == TOK_SEMI || sToken2() == TOK_COMMA)) {
+        } else if (t == TOK_IDENT && pars_wordAfterName && sSerial() == pars_wordAfterName) {
             sNext();  // `int cnt MAYBE_UNUSED = 0;`: the word of a macro not known here
         } else {
             break;
