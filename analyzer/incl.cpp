@@ -1772,7 +1772,7 @@ bool incl_enter(const InclFound &found, std::vector<InclEntry *> **entries, bool
                 }
             }
         }
-        char *text = fileReadRegular(path.c_str());
+        char *text = fileRead(path.c_str());
         if (!text) return false;
         InclEntry *entry = incl_newEntry(found);
         incl_reentered.push_back(entry);
@@ -1801,7 +1801,7 @@ bool incl_enter(const InclFound &found, std::vector<InclEntry *> **entries, bool
             }
         }
     }
-    char *text = fileReadRegular(path.c_str());
+    char *text = fileRead(path.c_str());
     if (!text) return false;
     InclEntry *entry = incl_newEntry(found);
     incl_scanText(entry, text);
