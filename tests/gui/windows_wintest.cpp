@@ -163,16 +163,19 @@ std::vector<std::pair<std::string, int>> headerEnum(const std::string &mark)
 }
 
 // Every command id of guicore/menuplan.h has its row in the main frame's table: a row's own
-// id, or the last id of a row's range. An id added to the header without its row fails here,
-// whatever its name and number (one below a range, inside one, or alone). The Windows menu's
-// bases are not commands: each is one below its family's range row and names no command.
+// id, or the last id of a row's range, and the table names it. An id added to the header
+// without its row fails here, whatever its name and number (one below a range, inside one,
+// at its end, or alone). The Windows menu's bases are not commands: each is one below its
+// family's range row and names no command.
 TEST(MainCommands, EveryIdOfTheHeaderHasItsRow)
 {
     const auto commands = headerEnum("// Command ids of the main frame.");
+    const std::string table = vlktest::readFile(fs::path(VLK_SOURCE_DIR) / "gui" / "maincmds.cpp");
     for (const auto &[name, id] : commands) {
         bool rowed = false;
         for (const MenuCommand &c : mainCommands())
             rowed = rowed || c.id == id || (c.last && c.last == id);
+        rowed = rowed && std::regex_search(table, std::regex("\\b" + name + "\\b"));
         EXPECT_TRUE(rowed) << name << " = " << id << " has no row in gui/maincmds.cpp";
     }
     EXPECT_GT(commands.size(), 10u);
