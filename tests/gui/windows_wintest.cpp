@@ -35,6 +35,7 @@
 #include "client/chanserve.h"
 #include "gui/about.h"
 #include "gui/app.h"
+#include "gui/cmdserver.h"
 #include "guicore/inifile.h"
 #include "gui/locpanel.h"
 #include "gui/mainframe.h"
@@ -309,6 +310,24 @@ TEST_F(ShellTest, MainFrameMenusDisableExactlyTheCommandsNotBuilt)
     EXPECT_EQ(frame->StatusText(), "");
     EXPECT_FALSE(frame->StatusPanel()->databaseLight->IsShown());
     EXPECT_FALSE(frame->StatusPanel()->reportLight->IsShown());
+}
+
+// The program keeps to a runtime folder of its own: a command server it starts, as the
+// browser starts its own, serves the editor's commands there, also while a browser of the
+// user holds the user's socket.
+TEST_F(ShellTest, ItsCommandServerServesBesideABrowserOfTheUser)
+{
+    makeFrame();
+    cmdserverInstall();
+    theCommandServer = createCommandServer(frame->ServiceName());
+    settle();
+    const std::string socket = chanDefaultPath();
+    EXPECT_FALSE(cmdserverOtherServes()) << "another program answers on " << socket;
+    struct stat st;
+    EXPECT_EQ(lstat(socket.c_str(), &st), 0) << socket;
+    EXPECT_TRUE(S_ISSOCK(st.st_mode)) << socket;
+    endCommandServer(true);
+    setCommandServerFactory(nullptr, nullptr);
 }
 
 TEST_F(ShellTest, FirstStartDefaultsAndSavedLayout)
