@@ -79,13 +79,13 @@ static void view_tableDestroy(void) {
 // the words to land under their numbers, which the check below holds.
 static const char *const view_kindWords[VIEW_KIND_END] = {
     nullptr,
-#define VIEW_KIND(suffix, number, word, diagram) word,
+#define VIEW_KIND(suffix, number, word, diagram, drawing) word,
 #include "browse/viewkinds.def"
 #undef VIEW_KIND
 };
 
 static constexpr int view_kindNumbers[] = {
-#define VIEW_KIND(suffix, number, word, diagram) number,
+#define VIEW_KIND(suffix, number, word, diagram, drawing) number,
 #include "browse/viewkinds.def"
 #undef VIEW_KIND
 };
@@ -96,6 +96,17 @@ static constexpr bool view_kindsNumberedInOrder() {
   return std::size(view_kindNumbers) + 1 == VIEW_KIND_END;
 }
 static_assert(view_kindsNumberedInOrder(), "browse/viewkinds.def numbers its rows 1, 2, ... in order");
+
+static const ViewDrawing view_kindDrawings[VIEW_KIND_END] = {
+    VIEW_DRAWS_NONE,
+#define VIEW_KIND(suffix, number, word, diagram, drawing) drawing,
+#include "browse/viewkinds.def"
+#undef VIEW_KIND
+};
+
+ViewDrawing viewKindDrawing(int kind) {
+  return kind > 0 && kind < VIEW_KIND_END ? view_kindDrawings[kind] : VIEW_DRAWS_NONE;
+}
 
 int viewKindOfWord(const char *word) {
   for (int kind = 1; kind < VIEW_KIND_END; ++kind)

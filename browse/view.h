@@ -27,7 +27,7 @@ struct OptionValue;
 // View kinds (the words of the configuration file, browse/viewkinds.def); VIEW_KIND_END is
 // one past the last, the bound of every table by kind.
 enum {
-#define VIEW_KIND(suffix, number, word, diagram) VIEW_##suffix = number,
+#define VIEW_KIND(suffix, number, word, diagram, drawing) VIEW_##suffix = number,
 #include "browse/viewkinds.def"
 #undef VIEW_KIND
   VIEW_KIND_END
@@ -35,6 +35,14 @@ enum {
 // The view kind a configuration file's word names ("Alias", ...), compared without regard
 // to case (0 for none).
 int viewKindOfWord(const char *word);
+
+// What a view kind draws (its row's drawing column): nothing, boxes around a main node
+// (scaled and fitted), or lines of text beside a source pane. A kind that draws has its
+// functions registered (diagKindSet) once the modules are started and its row in the
+// drawing window's table; one that draws nothing has neither.
+enum ViewDrawing { VIEW_DRAWS_NONE, VIEW_DRAWS_BOXES, VIEW_DRAWS_LINES };
+// The drawing of a kind; VIEW_DRAWS_NONE for any number that is no kind.
+ViewDrawing viewKindDrawing(int kind);
 
 struct ViewLog;
 

@@ -684,6 +684,7 @@ void act_analyze(ActionRun &a)
     // button does: the new database opens after the run, not before it.
     wxWeakRef<MainFrame> self(&a.frame);
     a.frame.CancelUpdatedFilesCheck();
+    const bool windowBefore = toolWindow(ToolWindow::Analyze) != nullptr;
     a.frame.ShowAnalyzeFrame();
     auto *run = toolWindowOf<AnalyzeFrame>(ToolWindow::Analyze);
     if (!run) {
@@ -710,6 +711,11 @@ void act_analyze(ActionRun &a)
     // opens it after a run the user started; an aborted run kept the previous one whole.
     if (began && self && runRef)
         runRef->LoadDatabase();
+    // A refused run leaves no window of its own behind: the refusal is the client's answer,
+    // and an empty run window would only stand in the user's way. One the user had open
+    // stays.
+    if (!began && !windowBefore && runRef)
+        runRef->CloseRun();
 }
 
 void act_browseClass(ActionRun &a) { openView(ViewRequest::findClass(CLSBR_TAB_MEMBERS, a.entry)); }

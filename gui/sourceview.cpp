@@ -290,6 +290,9 @@ void SourceTextCanvas::goToLine(long line, bool mark)
     layout();
     model.scrollToLine(srcCentredTop(line, GetClientSize().y, metrics.lineHeight));
     syncScrollBars();
+    // Right after a modal dialog (Go To Line's) GTK draws the thumb where it stood before,
+    // though the bar holds the new position: the bar is drawn again once it has placed it.
+    CallAfter([this] { vScrollBar->Refresh(); });
     if (mark)
         model.markedLine = line;
     Refresh(false);

@@ -24,7 +24,7 @@
 // (its view does not apply to the entity it follows), numbered after them.
 enum class DiagramKind : int {
     None = 0,
-#define VIEW_KIND(suffix, number, word, diagram) diagram = VIEW_##suffix,
+#define VIEW_KIND(suffix, number, word, diagram, drawing) diagram = VIEW_##suffix,
 #include "browse/viewkinds.def"
 #undef VIEW_KIND
     NotApplicable = VIEW_KIND_END

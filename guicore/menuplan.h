@@ -1,10 +1,11 @@
 // menuplan.h - the main frame's command ids (a client names commands by them), the shape of
 // a menu, and the state a command's enabling follows; without the toolkit. The commands
-// themselves, one row each, are the main frame's (maincmds.h): every id below has its row
-// there, or lies in a row's range, save the bases that number the Windows menu's entries
-// (a test reads this enum and finds an id without its row).
-#ifndef VLK_GUI_MENUPLAN_H
-#define VLK_GUI_MENUPLAN_H
+// themselves, one row each, are the main frame's table in gui/maincmds.cpp (declared in
+// gui/maincmds.h): every id of the command enum below is a row's own id or the last id of a
+// row's range (a test reads that enum and finds any id without its row); the bases the
+// Windows menu's entries count from are not commands and stand in an enum of their own.
+#ifndef VLK_GUICORE_MENUPLAN_H
+#define VLK_GUICORE_MENUPLAN_H
 
 #include <string>
 #include <vector>
@@ -65,11 +66,17 @@ enum {
     CMD_RECENT_FIRST = 801,
     CMD_RECENT_LAST = 808,
     CMD_EXIT_SEPARATOR = 999,
+    CMD_WINDOW_LAST = 1999
+};
+
+// The bases of the Windows menu's entries, one per family of windows: the n-th window of a
+// family is base + n, below the next family's base (the last family's below CMD_WINDOW_LAST
+// + 1); each family's range is a row of its own.
+enum {
     CMD_WINDOW_DRAWING = 1000,
     CMD_WINDOW_FILE = 1100,
     CMD_WINDOW_GREP = 1200,
-    CMD_WINDOW_CLASS = 1300,
-    CMD_WINDOW_LAST = 1999
+    CMD_WINDOW_CLASS = 1300
 };
 
 // Which locator columns are shown, for the View submenu's labels.

@@ -87,7 +87,7 @@ TEST(ShippedConfigFiles, EveryViewKindHasAView) {
   const std::string text = vlktest::readFile(shipped("c.cfg"));
   const std::vector<std::string> withoutView = {"Class", "List", "System"};
   const char *const words[] = {
-#define VIEW_KIND(suffix, number, word, diagram) word,
+#define VIEW_KIND(suffix, number, word, diagram, drawing) word,
 #include "browse/viewkinds.def"
 #undef VIEW_KIND
   };

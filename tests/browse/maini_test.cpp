@@ -329,6 +329,18 @@ TEST_F(Browse, DispatchOfKindsWithoutDrawing) {
   EXPECT_EQ(diagNew(configuration, entity, DIAG_SCREEN, nullptr), 0);
 }
 
+// Once the modules are started (browse/main.cpp), every kind that the table says draws has
+// its functions, whole, and no other kind has any: a kind whose module is not started
+// would open "No Drawing" in the window.
+TEST_F(Browse, EveryKindThatDrawsHasItsFunctions) {
+  for (int kind = 0; kind <= VIEW_KIND_END; ++kind) {
+    const DiagKind *core = diagKindFunctions(kind);
+    EXPECT_EQ(core != nullptr, viewKindDrawing(kind) != VIEW_DRAWS_NONE) << "kind " << kind;
+    if (!core) continue;
+    EXPECT_TRUE(core->open && core->listCount && core->select && core->close) << "kind " << kind;
+  }
+}
+
 TEST_F(Browse, LocatorKindGroupsAndFiles) {
   ASSERT_EQ(mainiLocatorKindsLoad(), 3);
   const char *title = nullptr;

@@ -41,6 +41,21 @@ std::string TempDir::write(const std::string &leaf, const std::string &text) con
     return path(leaf);
 }
 
+std::string keepToOwnRuntimeDir()
+{
+    // The variable below says which folder a test program made: a child that inherits it
+    // with XDG_RUNTIME_DIR still naming it is a test program's own (a death test's).
+    static const char *const made = "VLKTEST_OWN_RUNTIME_DIR";
+    const char *runtime = getenv("XDG_RUNTIME_DIR");
+    const char *inherited = getenv(made);
+    if (runtime && inherited && std::string(runtime) == inherited && fs::is_directory(runtime))
+        return runtime;
+    static TempDir own("vlkrun");  // mkdtemp makes it 0700, as the channel wants
+    setenv("XDG_RUNTIME_DIR", own.dir.c_str(), 1);
+    setenv(made, own.dir.c_str(), 1);
+    return own.dir.string();
+}
+
 std::string impossiblePath(const fs::path &folder, const std::string &leaf)
 {
     const fs::path plain = folder / "not-a-folder";

@@ -42,6 +42,14 @@ public:
 // temporary folder: a fixed path such as "/nonexistent/dir" may exist where it runs.
 std::string impossiblePath(const std::filesystem::path &folder, const std::string &leaf);
 
+// Points XDG_RUNTIME_DIR at a fresh 0700 folder of this program's own for the rest of its
+// life (removed at its exit by the process that made it), before any test runs: the
+// browser's command channel that a test starts, and every program a test runs, keep to it,
+// so a suite passes beside a browser the user is running and never speaks to it. A program
+// that inherits such a folder from a test program (a death test's child) keeps it. The
+// folder's path.
+std::string keepToOwnRuntimeDir();
+
 // The whole file as bytes; "" when it cannot be read.
 std::string readFile(const std::filesystem::path &path);
 // Writes the bytes to the file, replacing it; false when it could not be written.

@@ -205,9 +205,10 @@ TEST(DrawText, HitAreas)
     EXPECT_EQ(r.selected, -1);
 }
 
-// A kind draws when both its core functions and its window row are registered: one without
-// the other would open diagrams the window cannot show, or a row nothing fills.
-TEST_F(DrawCore, EveryKindTheCoreDrawsHasAWindowRow)
+// A kind draws when its row of browse/viewkinds.def says so, and then both its core
+// functions and its window row are there, the row of the sort the table names: a kind left
+// out of either place opens diagrams the window cannot show, or a row nothing fills.
+TEST_F(DrawCore, EveryKindTheTableDrawsHasItsCoreAndWindowRow)
 {
     // Every view kind the browsing services number, under its own number, and the window's own.
     std::vector<DiagramKind> kinds;
@@ -218,16 +219,19 @@ TEST_F(DrawCore, EveryKindTheCoreDrawsHasAWindowRow)
     kinds.push_back(DiagramKind::NotApplicable);
     for (DiagramKind kind : kinds) {
         int k = static_cast<int>(kind);
+        const ViewDrawing drawing = viewKindDrawing(k);
         const DiagKind *core = diagramKindCore(kind);
         const DiagramKindRow &row = diagramKindRow(kind);
-        EXPECT_EQ(core != nullptr, row.copy != nullptr) << k;
-        if (!core) continue;
+        EXPECT_EQ(core != nullptr, drawing != VIEW_DRAWS_NONE) << k;
+        EXPECT_EQ(row.copy != nullptr, drawing != VIEW_DRAWS_NONE) << k;
+        EXPECT_EQ(row.drawn, drawing == VIEW_DRAWS_BOXES) << k;
+        EXPECT_EQ(row.text, drawing == VIEW_DRAWS_LINES) << k;
+        if (drawing == VIEW_DRAWS_NONE) continue;
         EXPECT_EQ(row.kind, kind);
-        EXPECT_NE(row.text, row.drawn) << k;
         EXPECT_TRUE(row.paint && row.clearSelection && row.popupAt && row.selectAt) << k;
-        EXPECT_TRUE(core->listCount && core->select && core->close) << k;
+        EXPECT_TRUE(core && core->listCount && core->select && core->close) << k;
         // The option menu comes whole or not at all.
-        EXPECT_EQ(core->options != nullptr, core->setOption != nullptr) << k;
+        EXPECT_TRUE(!core || (core->options != nullptr) == (core->setOption != nullptr)) << k;
     }
 }
 

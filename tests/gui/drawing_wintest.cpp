@@ -2,6 +2,7 @@
 // entities of a fixture analysed by vlkc and of the example project, the history and its
 // menu, the not-applicable state of a synced frame, bitmap save, and screen grabs of each
 // diagram kind for a person to look at.
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <wx/app.h>
 #include <wx/clipbrd.h>
 #include <wx/evtloop.h>
+#include <wx/filedlg.h>
 #include <wx/image.h>
 #include <wx/mstream.h>
 #include <wx/timer.h>
@@ -748,6 +750,50 @@ TEST_F(DrawingTest, SaveThatFailsKeepsTheEarlierBitmap)
     EXPECT_NE(answers.asked[0].find("'" + path + "': File too large"), std::string::npos) << answers.asked[0];
     ASSERT_EQ(f->canvas->SaveAsBitmap(path, true), 1);
     EXPECT_NE(guitest::readFile(path), earlier);
+}
+
+// Save As Bitmap asks before it replaces the file it writes, which is the chosen name with
+// ".bmp" added when it has no ending: "x" chosen over an "x.bmp" is asked, and what the
+// answer says is done; "y" chosen over a file "y" (and no "y.bmp") is not asked and leaves
+// "y" alone.
+TEST_F(DrawingTest, SaveAsBitmapAsksBeforeReplacingTheFileItWrites)
+{
+    DrawingFrame *f = open("Declaration", "Circle");
+    ASSERT_NE(f, nullptr);
+    const std::string earlier = "BM" + std::string(100, 'e');
+    const struct {
+        const char *chosen, *existing, *written;
+        bool asked;
+        int answer;
+        bool replaced;
+    } cases[] = {{"x", "x.bmp", "x.bmp", true, wxID_NO, false},
+                 {"x", "x.bmp", "x.bmp", true, wxID_YES, true},
+                 {"y", "y", "y.bmp", false, wxID_YES, true},
+                 {"z.bmp", "z.bmp", "z.bmp", true, wxID_NO, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.chosen + std::string(" over ") + c.existing);
+        const fs::path folder = dir.path / "saves";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        guitest::writeFile(folder / c.existing, earlier);
+        wintest::DialogAnswers answers;
+        answers.onEnter = [&](wxDialog *dialog) {
+            answers.answer = c.answer;
+            if (auto *files = dynamic_cast<wxFileDialog *>(dialog)) {
+                files->SetPath(wxString::FromUTF8((folder / c.chosen).string()));
+                answers.answer = wxID_OK;
+            }
+        };
+        f->RunCommand(DRAW_CMD_SAVE_BMP);
+        settle();
+        const std::string replace = "File Already Exists|File Already Exists\nOver-write and delete the old file?";
+        EXPECT_EQ(std::count(answers.asked.begin(), answers.asked.end(), replace), c.asked ? 1 : 0);
+        const std::string written = guitest::readFile(folder / c.written);
+        EXPECT_EQ(written != earlier && written.substr(0, 2) == "BM", c.replaced);
+        if (std::string(c.existing) != c.written) {
+            EXPECT_EQ(guitest::readFile(folder / c.existing), earlier);
+        }
+    }
 }
 
 TEST(DrawingBitmap, AreaAndSideCaps)

@@ -14,6 +14,7 @@
 #include <wx/timer.h>
 
 #include "gui/app.h"
+#include "client/chanwire.h"
 #include "gui/cmdserver.h"
 #include "guicore/inifile.h"
 #include "gui/locpanel.h"
@@ -605,6 +606,49 @@ TEST_F(ConfigTest, ListFileProjectAndEditsNotSavedBeforeAnAnalysis)
     if (auto *done = toolWindowOf<AnalyzeFrame>(ToolWindow::Analyze))
         done->CloseRun();
     waitFor([] { return !toolWindow(ToolWindow::Analyze); });
+}
+
+// The editor's "analyze" over edits not saved is refused with the reason, and the edits are
+// kept; the refused run leaves no Analyze window of its own behind, and one the user had
+// open stays open.
+TEST_F(ConfigTest, ClientAnalyzeRefusedForEditsNotSavedLeavesNoAnalyzeWindow)
+{
+    Answers answers;
+    answers.answer = wxID_CANCEL;
+    writeFile(root + "/files.lst", "src/main.c\n");
+    writeFile(root + "/lst.vdc", "Version:1.2.7\nSourceListfile:files.lst\nDbFilename:lst.vdb\n");
+    frame->Settings()->WriteInt("ONPROJECTOPEN", "verify_files", 0);
+    frame->OpenProject(root + "/lst.vdc");
+    ASSERT_TRUE(frame->ProjectOpen());
+    const std::string project = readFile(root + "/lst.vdc");
+    for (bool openBefore : {false, true}) {
+        SCOPED_TRACE(openBefore ? "Analyze window open before" : "no Analyze window before");
+        ProjectConfigFrame *cfg = configure();
+        ASSERT_TRUE(cfg);
+        cfg->SelectTab(3);
+        cfg->macrosPage->nameText->SetValue(openBefore ? "SECOND" : "FIRST");
+        cfg->macrosPage->valueText->SetValue("1");
+        press(cfg->macrosPage->addButton);
+        ASSERT_TRUE(cfg->HasUnsavedEdits());
+        if (openBefore) {
+            frame->ShowAnalyzeFrame();
+            settle();
+        }
+        wxFrame *before = toolWindow(ToolWindow::Analyze);
+        ASSERT_EQ(before != nullptr, openBefore);
+        CommandValues values;
+        values.hasAction = true;
+        values.action = "analyze";
+        const CommandAnswer answer = cmdDoClientAction(*frame, values);
+        settle();
+        EXPECT_EQ(answer.kind, CHAN_REFUSED);
+        EXPECT_NE(answer.text.find("not settled"), std::string::npos) << answer.text;
+        EXPECT_EQ(toolWindow(ToolWindow::Analyze), before);
+        EXPECT_FALSE(fs::exists(root + "/lst.vdb"));
+        ASSERT_EQ(toolWindow(ToolWindow::ProjectConfig), cfg);
+        EXPECT_TRUE(cfg->HasUnsavedEdits());
+        EXPECT_EQ(readFile(root + "/lst.vdc"), project);
+    }
 }
 
 // Edits not saved are settled on every path that closes or replaces the project, with the

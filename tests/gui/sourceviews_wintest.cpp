@@ -1,5 +1,7 @@
 // Window tests of the source views and the File Browser, run under Xvfb (xvfb-test), on a
 // database that vlkc writes from a small fixture with an inactive region.
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -376,6 +378,94 @@ TEST_F(SourceViewTest, GoToLineTakesDigitsOnlyAndAFailedOpenKeepsTheFile)
     const long before = v->model.topLine();
     v->GetEventHandler()->ProcessEvent(wheel);
     EXPECT_EQ(v->model.topLine(), before - 3);
+}
+
+// Lets the Go To Line dialog show, modal as the user meets it, and answers it from inside
+// its own event loop with a text.
+struct ShownGoToLine : wxModalDialogHook {
+    std::string lineText;
+    ShownGoToLine() { Register(); }
+    ~ShownGoToLine() override { Unregister(); }
+    int Enter(wxDialog *dialog) override
+    {
+        if (auto *g = dynamic_cast<GoToLineDialog *>(dialog))
+            g->CallAfter([g, text = lineText] {
+                g->lineText->ChangeValue(text);
+                g->EndModal(wxID_OK);
+            });
+        return wxID_NONE;
+    }
+    void Exit(wxDialog *) override { }
+};
+
+// The thumb of a vertical bar: where GTK placed it (its first and last pixel rows in the
+// bar) and where the screen shows it (the rows of the bar's middle column drawn darker than
+// its trough; -1, -1 when none is).
+struct Thumb {
+    int placedFrom = -1, placedTo = -1, drawnFrom = -1, drawnTo = -1;
+};
+Thumb thumbOf(wxScrollBar *bar)
+{
+    Thumb t;
+    using SliderRange = void (*)(void *, int *, int *);
+    static auto sliderRange = reinterpret_cast<SliderRange>(dlsym(RTLD_DEFAULT, "gtk_range_get_slider_range"));
+    if (sliderRange)
+        sliderRange(bar->GetHandle(), &t.placedFrom, &t.placedTo);
+    const wxRect r = bar->GetScreenRect();
+    std::vector<unsigned char> rgb;
+    if (!xgrabScreen(r.x + r.width / 2, r.y, 1, r.height, rgb))
+        return t;
+    auto light = [&rgb](int y) { return rgb[3 * y] + rgb[3 * y + 1] + rgb[3 * y + 2]; };
+    int trough = 0;
+    for (int y = 0; y < r.height; y++)
+        trough = std::max(trough, light(y));
+    for (int y = 0; y < r.height; y++)
+        if (light(y) < trough - 120) {
+            if (t.drawnFrom < 0)
+                t.drawnFrom = y;
+            t.drawnTo = y;
+        }
+    return t;
+}
+
+// After every Go To Line the scroll bar's thumb stands where the view is, past the end of
+// the file as well: the bar's position is the view's top line, and the screen shows the
+// thumb where the bar placed it (it stayed where it was, right after the dialog).
+TEST_F(SourceViewTest, GoToLineLeavesTheBarWhereTheViewIs)
+{
+    std::string more;
+    for (int i = 15; i <= 1282; i++)
+        more += "int v" + std::to_string(i) + ";\n";
+    openDatabase(more);
+    FileBrowserFrame *b = browser(1);
+    SourceTextCanvas *v = b->view;
+    ASSERT_EQ(v->model.lineCount(), 1282u);
+    ShownGoToLine answers;
+    const long maxTop = v->model.maxTop();
+    auto centred = [&](long line) { return srcCentredTop(line, v->GetClientSize().y, v->metrics.lineHeight); };
+    const struct {
+        const char *asked;
+        long top;
+    } steps[] = {{"99999", maxTop}, {"300", centred(300)}, {"300", centred(300)}, {"1282", maxTop},
+                 {"1", 1}, {"99999", maxTop}, {"640", centred(640)}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(std::string("Go To Line ") + step.asked);
+        answers.lineText = step.asked;
+        wxCommandEvent menu(wxEVT_MENU, FB_GOTO);
+        b->GetEventHandler()->ProcessEvent(menu);
+        settle();
+        EXPECT_EQ(v->model.topLine(), step.top);
+        EXPECT_EQ(v->vScrollBar->GetThumbPosition(), v->model.topLine() - 1);
+        Thumb t;
+        const bool drawn = waitFor(
+            [&] {
+                t = thumbOf(v->vScrollBar);
+                return t.placedTo > t.placedFrom && t.drawnFrom >= t.placedFrom - 2 && t.drawnTo <= t.placedTo + 2 &&
+                       t.drawnTo > t.drawnFrom;
+            });
+        ASSERT_TRUE(drawn) << "placed " << t.placedFrom << ".." << t.placedTo << ", drawn " << t.drawnFrom << ".."
+                           << t.drawnTo;
+    }
 }
 
 // The popup's items as "id:label" with "(off)" for disabled ones, and the id to choose.

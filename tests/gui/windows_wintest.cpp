@@ -35,6 +35,7 @@
 #include "client/chanserve.h"
 #include "gui/about.h"
 #include "gui/app.h"
+#include "gui/cmdserver.h"
 #include "guicore/inifile.h"
 #include "gui/locpanel.h"
 #include "gui/mainframe.h"
@@ -146,34 +147,54 @@ TEST(MainCommands, MenusInBarOrderWithTheirItems)
     EXPECT_EQ(hidden.items[4].id, CMD_REMOVE_FILTER);
 }
 
-// Every command id of guicore/menuplan.h has its row in the main frame's table: its own,
-// or a row whose range holds it, or it is the base a range of window entries counts from
-// (the n-th window is base + n, the range's row starts at base + 1). An id added to the
-// header without its row fails here, whatever its name.
-TEST(MainCommands, EveryIdOfTheHeaderHasItsRow)
+// The enum of guicore/menuplan.h that follows the line `mark`, as its names and numbers.
+std::vector<std::pair<std::string, int>> headerEnum(const std::string &mark)
 {
     const std::string header = vlktest::readFile(fs::path(VLK_SOURCE_DIR) / "guicore" / "menuplan.h");
-    const size_t from = header.find("// Command ids of the main frame.");
-    ASSERT_NE(from, std::string::npos);
+    std::vector<std::pair<std::string, int>> ids;
+    const size_t from = header.find(mark);
+    if (from == std::string::npos)
+        return ids;
     const size_t to = header.find("};", from);
-    const std::string ids = header.substr(from, to - from);
+    const std::string text = header.substr(from, to - from);
     const std::regex entry("(CMD_[A-Z0-9_]+) = ([0-9]+)");
-    int seen = 0;
-    for (std::sregex_iterator m(ids.begin(), ids.end(), entry), end; m != end; ++m) {
-        const int id = std::stoi((*m)[2]);
-        seen++;
+    for (std::sregex_iterator m(text.begin(), text.end(), entry), end; m != end; ++m)
+        ids.emplace_back((*m)[1], std::stoi((*m)[2]));
+    return ids;
+}
+
+// Every command id of guicore/menuplan.h has its row in the main frame's table: a row's own
+// id, or the last id of a row's range, and the table names it. An id added to the header
+// without its row fails here, whatever its name and number (one below a range, inside one,
+// at its end, or alone). The Windows menu's bases are not commands: each is one below its
+// family's range row and names no command.
+TEST(MainCommands, EveryIdOfTheHeaderHasItsRow)
+{
+    const auto commands = headerEnum("// Command ids of the main frame.");
+    const std::string table = vlktest::readFile(fs::path(VLK_SOURCE_DIR) / "gui" / "maincmds.cpp");
+    for (const auto &[name, id] : commands) {
         bool rowed = false;
         for (const MenuCommand &c : mainCommands())
-            rowed = rowed || c.id == id || (c.last && id > c.id && id <= c.last) || (c.last && id + 1 == c.id);
-        EXPECT_TRUE(rowed) << (*m)[1] << " = " << id << " has no row in gui/maincmds.cpp";
+            rowed = rowed || c.id == id || (c.last && c.last == id);
+        rowed = rowed && std::regex_search(table, std::regex("\\b" + name + "\\b"));
+        EXPECT_TRUE(rowed) << name << " = " << id << " has no row in gui/maincmds.cpp";
     }
-    EXPECT_GT(seen, 10);
+    EXPECT_GT(commands.size(), 10u);
+    const auto bases = headerEnum("// The bases of the Windows menu's entries");
+    for (const auto &[name, id] : bases) {
+        EXPECT_FALSE(menuCommandKnown(id)) << name << " = " << id << " is a base, not a command";
+        const MenuCommand *range = mainCommand(id + 1);
+        EXPECT_TRUE(range && range->id == id + 1 && range->last > range->id)
+            << name << " = " << id << " is no base of a range row";
+    }
+    EXPECT_FALSE(bases.empty());
 }
 
 TEST(MainCommands, EnablingFollowsStateAndKnownCommands)
 {
     // Ids that name no command: never known, never enabled.
-    for (int id : {-1, 4, 99, 209, 214, 800, 809, 999, 1000, 2000}) {
+    for (int id : std::initializer_list<int>{-1, 4, 99, 209, 214, 800, 809, 999, CMD_WINDOW_DRAWING,
+                                             CMD_WINDOW_FILE, CMD_WINDOW_GREP, CMD_WINDOW_CLASS, 2000}) {
         EXPECT_FALSE(menuCommandKnown(id)) << id;
         MenuState all;
         all.projectOpen = all.databaseOpen = true;
@@ -182,7 +203,7 @@ TEST(MainCommands, EnablingFollowsStateAndKnownCommands)
     // The recent files, a client's Doroz Evur and the Windows menu's windows have no item
     // of their own but are commands.
     for (int id : std::initializer_list<int>{CMD_RECENT_FIRST, CMD_RECENT_LAST, CMD_GREP_CLIENT,
-                                             CMD_WINDOW_DRAWING + 1, CMD_WINDOW_FILE, CMD_WINDOW_FILE + 1,
+                                             CMD_WINDOW_DRAWING + 1, CMD_WINDOW_FILE - 1, CMD_WINDOW_FILE + 1,
                                              CMD_WINDOW_CLASS + 5, CMD_WINDOW_LAST})
         EXPECT_TRUE(menuCommandKnown(id)) << id;
     MenuState nothing;
@@ -289,6 +310,24 @@ TEST_F(ShellTest, MainFrameMenusDisableExactlyTheCommandsNotBuilt)
     EXPECT_EQ(frame->StatusText(), "");
     EXPECT_FALSE(frame->StatusPanel()->databaseLight->IsShown());
     EXPECT_FALSE(frame->StatusPanel()->reportLight->IsShown());
+}
+
+// The program keeps to a runtime folder of its own: a command server it starts, as the
+// browser starts its own, serves the editor's commands there, also while a browser of the
+// user holds the user's socket.
+TEST_F(ShellTest, ItsCommandServerServesBesideABrowserOfTheUser)
+{
+    makeFrame();
+    cmdserverInstall();
+    theCommandServer = createCommandServer(frame->ServiceName());
+    settle();
+    const std::string socket = chanDefaultPath();
+    EXPECT_FALSE(cmdserverOtherServes()) << "another program answers on " << socket;
+    struct stat st;
+    EXPECT_EQ(lstat(socket.c_str(), &st), 0) << socket;
+    EXPECT_TRUE(S_ISSOCK(st.st_mode)) << socket;
+    endCommandServer(true);
+    setCommandServerFactory(nullptr, nullptr);
 }
 
 TEST_F(ShellTest, FirstStartDefaultsAndSavedLayout)

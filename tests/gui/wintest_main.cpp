@@ -1,5 +1,5 @@
-// wintest_main.cpp - the entry of every window test program: wx started on the Xvfb screen
-// that xvfb-test provides, then the program's tests.
+// wintest_main.cpp - the entry of every window test program: a runtime folder of its own,
+// wx started on the Xvfb screen that xvfb-test provides, then the program's tests.
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/clipbrd.h>
@@ -10,9 +10,12 @@
 #include <cstdio>
 
 #include "gui/cmdserver.h"
+#include "tests/common/testcommon.h"
 
 int main(int argc, char **argv)
 {
+    // Before the toolkit starts: whatever it or a test starts keeps to this folder.
+    vlktest::keepToOwnRuntimeDir();
     testing::InitGoogleTest(&argc, argv);
     wxApp::SetInstance(new wxApp());
     if (!wxEntryStart(argc, argv)) {
