@@ -217,8 +217,10 @@ struct WholeHold {
     std::string marker;   // its path as the folder was spelt; "" where no lock can be taken
     int fd = -1;          // the locked marker; -1 where the file system keeps no locks
     pid_t owner = 0;      // a forked child makes holds of its own
-    size_t count = 0;     // the held temporaries named with the token (and callers in hand)
+    size_t temps = 0;     // the held temporaries named with the token
+    size_t callers = 0;   // the callers that have the hold in hand (whole_pin)
     size_t nameMax = 255; // the longest name the folder takes
+    const char *mark = nullptr;  // the word its temporaries' names carry (whole_tempMark or whole_unheldMark)
 };
 std::map<WholeFolderKey, WholeHold> whole_holds;
 
@@ -257,7 +259,7 @@ void whole_hold(const std::string &path, int kind, const WholeFolderKey *counted
     if (counted) {
         entry.counted = true;
         entry.folder = *counted;
-        whole_holds[*counted].count++;
+        whole_holds[*counted].temps++;
     }
 }
 
@@ -285,7 +287,7 @@ void whole_release(const std::string &path)
     if (!counted)
         return;
     auto hold = whole_holds.find(folder);
-    if (hold != whole_holds.end() && hold->second.count > 0 && --hold->second.count == 0)
+    if (hold != whole_holds.end() && hold->second.temps > 0 && --hold->second.temps == 0 && hold->second.callers == 0)
         whole_dropHold(hold);
 }
 
@@ -304,13 +306,13 @@ void whole_dropHold(std::map<WholeFolderKey, WholeHold>::iterator hold)
 // A caller of a hold in hand keeps it from going until it is done.
 void whole_pin(const WholeFolderKey &key)
 {
-    whole_holds[key].count++;
+    whole_holds[key].callers++;
 }
 
 void whole_unpin(const WholeFolderKey &key)
 {
     auto hold = whole_holds.find(key);
-    if (hold != whole_holds.end() && hold->second.count > 0 && --hold->second.count == 0)
+    if (hold != whole_holds.end() && hold->second.callers > 0 && --hold->second.callers == 0 && hold->second.temps == 0)
         whole_dropHold(hold);
 }
 
@@ -381,15 +383,24 @@ bool whole_isMarker(const std::string &name, std::string *token)
     return whole_isHex(*token);
 }
 
-// Room a temporary's name keeps for its serial, so that every run spells a target's leaf
-// alike whatever serial it has reached.
+// The words that mark a temporary's name as these programs' own, before its token: only a
+// name with the first is ever swept (when its run is dead). A run whose folder keeps no
+// lock for its marker names its temporaries with the second, which no sweep takes, since
+// no other run can tell whether it is alive. A user's or another program's file never
+// carries either, so nothing else in a folder is removed.
+const char *const whole_tempMark = "vlktmp";
+const char *const whole_unheldMark = "vlknolock";
+
+// Room a temporary's name keeps for its mark and serial, so that every run spells a
+// target's leaf alike whatever mark and serial it has.
+const size_t whole_markMax = 9;
 const size_t whole_serialDigits = 10;
 
 // The leaf as temporaries spell it: whole where the name it gives fits the folder's limit;
 // otherwise as many of its first bytes as fit, '~' and a hash of the whole leaf.
 std::string whole_leafPart(const std::string &leaf, const std::string &ending, size_t nameMax)
 {
-    const size_t fixed = 2 + whole_hexLength + 1 + whole_serialDigits + ending.size();
+    const size_t fixed = 2 + whole_markMax + 1 + whole_hexLength + 1 + whole_serialDigits + ending.size();
     if (leaf.size() + fixed <= nameMax)
         return leaf;
     uint64_t hash = 0xcbf29ce484222325ull;  // FNV-1a: the same in every run and build
@@ -400,25 +411,26 @@ std::string whole_leafPart(const std::string &leaf, const std::string &ending, s
     return leaf.substr(0, std::min(keep, leaf.size())) + "~" + whole_hex(hash);
 }
 
-// A temporary's name: ".<leaf part>.<token>-<serial><ending>" beside target; the serial
-// counts within the process, so a name is never made twice.
-std::string whole_tempName(const std::string &target, const std::string &ending, const std::string &token,
-                           size_t nameMax)
+// A temporary's name: ".<leaf part>.<mark>-<token>-<serial><ending>" beside target; the
+// serial counts within the process, so a name is never made twice.
+std::string whole_tempName(const std::string &target, const std::string &ending, const char *mark,
+                           const std::string &token, size_t nameMax)
 {
     static unsigned long serial = 0;
     return whole_inFolder(whole_folderPart(target), "." + whole_leafPart(whole_leaf(target), ending, nameMax) + "." +
-                                                        token + "-" + std::to_string(++serial) + ending);
+                                                        mark + "-" + token + "-" + std::to_string(++serial) +
+                                                        ending);
 }
 
 // The ending of the second links that keep targets aside during a commit: no sweep takes
 // them, since one that could not be put back is the previous file a failure leaves there.
 const char *const whole_asideEnding = ".old";
 
-// A temporary's name taken apart: ".<leaf part>.<id>-<serial><ending>", the id a token or,
-// from programs before the markers, a process number.
+// A swept temporary's name taken apart: ".<leaf part>.vlktmp-<token>-<serial><ending>".
+// Names without the mark (a user's ".notes.2024-1.tmp", another program's temporaries, and
+// those of programs before the mark) are never taken for one.
 struct WholeTempName {
-    std::string leafPart, id;
-    bool numbered;  // the id is a process number
+    std::string leafPart, token;
 };
 
 bool whole_parse(const std::string &name, const std::string &ending, WholeTempName *out)
@@ -431,13 +443,13 @@ bool whole_parse(const std::string &name, const std::string &ending, WholeTempNa
     if (dot == 0 || dot == std::string::npos)
         return false;
     const std::string middle = stem.substr(dot + 1);
-    const size_t dash = middle.find('-');
-    if (dash == 0 || dash == std::string::npos || dash + 1 == middle.size() ||
-        middle.find_first_not_of("0123456789", dash + 1) != std::string::npos)
+    const std::string mark = std::string(whole_tempMark) + "-";
+    const size_t serial = mark.size() + whole_hexLength + 1;
+    if (middle.size() <= serial || middle.compare(0, mark.size(), mark) != 0 || middle[serial - 1] != '-' ||
+        middle.find_first_not_of("0123456789", serial) != std::string::npos)
         return false;
-    out->id = middle.substr(0, dash);
-    out->numbered = out->id.size() <= 9 && out->id.find_first_not_of("0123456789") == std::string::npos;
-    if (!out->numbered && !whole_isHex(out->id))
+    out->token = middle.substr(mark.size(), whole_hexLength);
+    if (!whole_isHex(out->token))
         return false;
     out->leafPart = stem.substr(1, dot - 1);
     return true;
@@ -476,10 +488,49 @@ bool whole_sameFile(const struct stat &a, const struct stat &b)
 // each name taken is one that no sweep could clear (a folder, say).
 const int whole_namesTried = 1000;
 
+#ifdef VLK_TEST_HOOKS
+// Test builds only: VLK_TEST_LOCK_FAIL="<errno>:<n>" makes the first n locks this process
+// takes on its markers fail with that errno, as a file system that keeps no locks (ENOLCK)
+// or one that answers every lock as held elsewhere (EAGAIN) does. 0, or the errno to fail with.
+int whole_testLockFails(void)
+{
+    static unsigned long taken = 0;
+    const char *spec = std::getenv("VLK_TEST_LOCK_FAIL");
+    if (!spec)
+        return 0;
+    char *end = nullptr;
+    long error = std::strtol(spec, &end, 10);
+    if (*end != ':' || error <= 0)
+        return 0;
+    return ++taken <= std::strtoul(end + 1, nullptr, 10) ? static_cast<int>(error) : 0;
+}
+#endif
+
+// Locks a marker this process made: 0, or the system's reason.
+int whole_lockMarker(int fd)
+{
+#ifdef VLK_TEST_HOOKS
+    if (int error = whole_testLockFails())
+        return error;
+#endif
+    return whole_lock(fd, F_WRLCK);
+}
+
+// Removes a marker this process made and gives up, while the name still leads to it (a
+// sweep may have removed it and nothing else may take its place).
+void whole_removeMarker(const std::string &marker, int fd)
+{
+    struct stat byName, byFd;
+    if (lstat(marker.c_str(), &byName) == 0 && fstat(fd, &byFd) == 0 && whole_sameFile(byName, byFd))
+        unlink(marker.c_str());
+}
+
 // This process's hold on folder, made on first use; *key gets the folder's. Null when the
-// folder cannot be reached or the marker cannot be made (errno says why). Where the file
-// system keeps no locks the hold has none, and nothing is judged in that folder.
-WholeHold *whole_holdFor(const std::string &folder, WholeFolderKey *key)
+// folder cannot be reached or the marker cannot be made (errno says why; *why, when set,
+// says it whole, naming the folder). Where the file system keeps no locks the hold has no
+// marker, judges nothing in that folder and marks its temporaries so that no sweep takes
+// them. A marker given up is removed.
+WholeHold *whole_holdFor(const std::string &folder, WholeFolderKey *key, std::string *why)
 {
     const std::string at = folder.empty() ? "." : folder;
     struct stat st;
@@ -501,6 +552,7 @@ WholeHold *whole_holdFor(const std::string &folder, WholeFolderKey *key)
     }
     WholeHold hold;
     hold.owner = getpid();
+    hold.mark = whole_tempMark;
     long max = pathconf(at.c_str(), _PC_NAME_MAX);
     hold.nameMax = max > 0 ? static_cast<size_t>(max) : 255;
     int error = EEXIST;
@@ -509,7 +561,11 @@ WholeHold *whole_holdFor(const std::string &folder, WholeFolderKey *key)
         hold.marker = whole_inFolder(folder, whole_markerName(hold.token));
         whole_hold(hold.marker, WHOLE_HELD_FILE);
         int fd = open(hold.marker.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        error = fd < 0 ? errno : whole_lock(fd, F_WRLCK);
+        // Every user's run judges the marker by a read lock, whatever the umask left of
+        // its mode: it holds nothing.
+        if (fd >= 0)
+            (void)fchmod(fd, 0644);
+        error = fd < 0 ? errno : whole_lockMarker(fd);
         struct stat byName, byFd;
         if (fd >= 0 && error == 0 &&
             (lstat(hold.marker.c_str(), &byName) != 0 || fstat(fd, &byFd) != 0 || !whole_sameFile(byName, byFd)))
@@ -518,25 +574,27 @@ WholeHold *whole_holdFor(const std::string &folder, WholeFolderKey *key)
             hold.fd = fd;
             break;
         }
-        if (fd >= 0 && !whole_isHeld(error) && error != ENOENT) {
-            // No locks on this file system: the hold names temporaries but judges nothing.
-            unlink(hold.marker.c_str());
+        if (fd >= 0) {
+            whole_removeMarker(hold.marker, fd);
             close(fd);
-            whole_release(hold.marker);
+        }
+        whole_release(hold.marker);
+        if (fd >= 0 && !whole_isHeld(error) && error != ENOENT) {
+            // No lock here: the hold names temporaries that no run judges, or sweeps.
             hold.marker.clear();
+            hold.mark = whole_unheldMark;
             error = 0;
             break;
         }
-        // A sweep holds or removed this one: it goes, and the next name is tried.
-        if (fd >= 0)
-            close(fd);
-        whole_release(hold.marker);
+        // A sweep holds or removed this one: the next name is tried.
         if (fd < 0 && error != EEXIST && error != EINTR) {
             errno = error;
             return nullptr;
         }
     }
     if (error != 0) {
+        if (why)
+            *why = "no run marker in '" + at + "' could be locked: " + std::strerror(error);
         errno = error;
         return nullptr;
     }
@@ -554,12 +612,10 @@ std::set<std::string> whole_ownTokens(void)
 }
 
 // What a folder holds of other runs: their temporaries with an ending by token (each name
-// with its leaf part), the tokens of their markers, and the temporaries of programs that
-// named them by process number.
+// with its leaf part) and the tokens of their markers.
 struct WholeOthers {
     std::map<std::string, std::vector<std::pair<std::string, std::string>>> temps;
     std::set<std::string> markers;
-    std::vector<std::pair<std::string, pid_t>> numbered;
 };
 
 WholeOthers whole_others(const std::string &folder, const std::string &ending)
@@ -574,11 +630,8 @@ WholeOthers whole_others(const std::string &folder, const std::string &ending)
         if (whole_isMarker(name, &token)) {
             if (!own.count(token))
                 others.markers.insert(token);
-        } else if (whole_parse(name, ending, &temp)) {
-            if (temp.numbered)
-                others.numbered.push_back({name, static_cast<pid_t>(std::stol(temp.id))});
-            else if (!own.count(temp.id))
-                others.temps[temp.id].push_back({name, temp.leafPart});
+        } else if (whole_parse(name, ending, &temp) && !own.count(temp.token)) {
+            others.temps[temp.token].push_back({name, temp.leafPart});
         }
     }
     return others;
@@ -596,9 +649,8 @@ void whole_removeFile(const std::string &path)
 // named with a token whose marker no run holds locked, and those markers (each judged by
 // taking its lock, so that no run can take it meanwhile); a missing marker is a dead run's.
 // A marker that cannot be opened or locked for another reason is not judged: its files
-// stay. Temporaries named by process number go when no process of that number is alive
-// here, or it is this one (which names none so). Only regular files are removed. Answers
-// whether a live run holds a temporary whose leaf part is `contested`.
+// stay. Only regular files whose names carry the mark are removed. Answers whether a live
+// run holds a temporary whose leaf part is `contested`.
 bool whole_sweep(const std::string &folder, const std::string &ending, const std::string &contested)
 {
     WholeOthers others = whole_others(folder, ending);
@@ -625,12 +677,6 @@ bool whole_sweep(const std::string &folder, const std::string &ending, const std
         }
         if (fd >= 0)
             close(fd);
-    }
-    for (const auto &n : others.numbered) {
-        if (n.second <= 0)
-            continue;
-        if (n.second == getpid() || (kill(n.second, 0) != 0 && errno == ESRCH))
-            whole_removeFile(whole_inFolder(folder, n.first));
     }
     return busy;
 }
@@ -688,17 +734,51 @@ size_t whole_contested(const WholeSet *set)
     return std::string::npos;
 }
 
-// A failure with a reason of the module's own.
-void whole_failSaying(WholeSet *set, const std::string &target, int status, const std::string &reason)
+const char *const whole_contestedReason = "another run writes it";
+
+// The set gives way to another live run that writes target.
+void whole_giveWay(WholeSet *set, const std::string &target, int status)
 {
-    if (set->status != 0)
-        return;
-    wholeFail(set, target, status, 0);
-    set->reason = reason;
-    set->failure += ": " + reason;
+    set->gaveWay = true;
+    wholeFailSaying(set, target, status, whole_contestedReason);
 }
 
-const char *const whole_contestedReason = "another run writes it";
+#ifdef VLK_TEST_HOOKS
+// Test builds only: holds the process while the file at path exists (two minutes at most),
+// having made "<path>.held" to say so.
+void whole_testHoldWhile(const char *path)
+{
+    if (access(path, F_OK) != 0)
+        return;
+    const std::string held = std::string(path) + ".held";
+    int fd = open(held.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0)
+        close(fd);
+    for (int i = 0; i < 6000 && access(path, F_OK) == 0; i++)
+        usleep(20000);
+}
+
+// Test builds only: VLK_TEST_CREATE_HOLD="<n>:<path>" holds the process as it begins its
+// n-th temporary (its folders made, before its folder's marker and sweep) while the file
+// at path exists: how the tests keep a run between finding its folder and entering it, or
+// before it judges other runs.
+void whole_testCreateHold(void)
+{
+    static unsigned long begun = 0;
+    begun++;
+    const char *spec = std::getenv("VLK_TEST_CREATE_HOLD");
+    if (!spec)
+        return;
+    char *end = nullptr;
+    unsigned long at = std::strtoul(spec, &end, 10);
+    if (*end == ':' && at == begun)
+        whole_testHoldWhile(end + 1);
+}
+#endif
+
+// How many times a set makes again the folders of a target that another run removed
+// before this run's marker stood in them.
+const int whole_foldersRemade = 100;
 
 // Names and holds a free temporary of the set for target, sweeping its folder first when
 // the set has not yet; with fd, also creates it exclusively and opens it for writing (*fd).
@@ -706,11 +786,28 @@ const char *const whole_contestedReason = "another run writes it";
 // process holds a temporary for the same target, or no name could be made.
 std::string whole_begin(WholeSet *set, const std::string &target, int *fd)
 {
+#ifdef VLK_TEST_HOOKS
+    whole_testCreateHold();
+#endif
     const std::string folder = whole_folderPart(target);
     WholeFolderKey key;
-    WholeHold *hold = whole_holdFor(folder, &key);
+    std::string why;
+    WholeHold *hold = whole_holdFor(folder, &key, &why);
+    // Folders another run made and removed again (it failed) after this one found them:
+    // made again, as long as the set is to make them.
+    for (int remade = 0; !hold && errno == ENOENT && set->makeFolders && remade < whole_foldersRemade; remade++) {
+        int error = 0;
+        if (wholeMakeFolder(set, target, &error) != 0) {
+            errno = error;
+            break;
+        }
+        hold = whole_holdFor(folder, &key, &why);
+    }
     if (!hold) {
-        wholeFail(set, target, WHOLE_CREATE, errno);
+        if (why.empty())
+            wholeFail(set, target, WHOLE_CREATE, errno);
+        else
+            wholeFailSaying(set, target, WHOLE_CREATE, why);
         return "";
     }
     whole_pin(key);
@@ -721,7 +818,7 @@ std::string whole_begin(WholeSet *set, const std::string &target, int *fd)
     if (!seen) {
         set->swept.push_back(folder);
         if (hold->fd >= 0 && whole_sweep(folder, set->ending, part)) {
-            whole_failSaying(set, target, WHOLE_CREATE, whole_contestedReason);
+            whole_giveWay(set, target, WHOLE_CREATE);
             whole_unpin(key);
             return "";
         }
@@ -731,7 +828,7 @@ std::string whole_begin(WholeSet *set, const std::string &target, int *fd)
     int error = EEXIST;
     // A name something already stands at (a folder, a file another run made) is passed over.
     for (int tried = 0; tried < whole_namesTried && error == EEXIST; tried++) {
-        temp = whole_tempName(target, set->ending, hold->token, hold->nameMax);
+        temp = whole_tempName(target, set->ending, hold->mark, hold->token, hold->nameMax);
         struct stat st;
         if (!fd) {
             error = lstat(temp.c_str(), &st) == 0 ? EEXIST : 0;
@@ -776,10 +873,11 @@ std::string whole_keepAside(const WholeFile &f, char *absent)
     std::string token = entry != whole_heldIndex.end() ? entry->second.token : "";
     auto hold = entry != whole_heldIndex.end() ? whole_holds.find(entry->second.folder) : whole_holds.end();
     const size_t nameMax = hold != whole_holds.end() ? hold->second.nameMax : 255;
+    const char *mark = hold != whole_holds.end() ? hold->second.mark : whole_tempMark;
     if (token.empty())
         token = whole_newToken();
     for (int tried = 0; tried < whole_namesTried; tried++) {
-        std::string aside = whole_tempName(f.target, whole_asideEnding, token, nameMax);
+        std::string aside = whole_tempName(f.target, whole_asideEnding, mark, token, nameMax);
         whole_hold(aside, WHOLE_HELD_FILE);
         if (link(f.target.c_str(), aside.c_str()) == 0)
             return aside;
@@ -858,14 +956,8 @@ void whole_testHold(size_t renamed)
         return;
     char *end = nullptr;
     unsigned long at = std::strtoul(spec, &end, 10);
-    if (*end != ':' || at != renamed || access(end + 1, F_OK) != 0)
-        return;
-    const std::string held = std::string(end + 1) + ".held";
-    int fd = open(held.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (fd >= 0)
-        close(fd);
-    for (int i = 0; i < 6000 && access(end + 1, F_OK) == 0; i++)
-        usleep(20000);
+    if (*end == ':' && at == renamed)
+        whole_testHoldWhile(end + 1);
 }
 #endif
 
@@ -906,7 +998,11 @@ void wholeFail(WholeSet *set, const std::string &target, int status, int error)
 
 void wholeFailSaying(WholeSet *set, const std::string &target, int status, const std::string &reason)
 {
-    whole_failSaying(set, target, status, reason);
+    if (set->status != 0 || status == 0)
+        return;
+    wholeFail(set, target, status, 0);
+    set->reason = reason;
+    set->failure += ": " + reason;
 }
 
 int wholeOpen(WholeSet *set, const std::string &target, int *fd)
@@ -1013,7 +1109,7 @@ int wholeCommit(WholeSet *set)
     // one finds the other's temporaries here.
     const size_t contested = whole_contested(set);
     if (contested != std::string::npos) {
-        whole_failSaying(set, set->files[contested].target, WHOLE_REPLACE, whole_contestedReason);
+        whole_giveWay(set, set->files[contested].target, WHOLE_REPLACE);
         wholeDiscard(set);
         return set->status;
     }
