@@ -98,6 +98,7 @@ bool waitFor(const fs::path &file)
     return fs::exists(file);
 }
 
+#ifdef VLK_TEST_HOOKS
 // Waits (two minutes at most) until the program has ended or the file exists: true when
 // it ended, its outcome then in *r.
 bool endsBefore(const Started &s, const fs::path &file, vlktest::Outcome *r)
@@ -117,6 +118,7 @@ bool endsBefore(const Started &s, const fs::path &file, vlktest::Outcome *r)
     }
     return false;
 }
+#endif
 
 // The hidden files of a folder whose names end so.
 std::vector<std::string> hidden(const fs::path &dir, const std::string &ending)
