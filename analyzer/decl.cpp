@@ -575,10 +575,13 @@ DeclEntity *declContextEntity(void)
         return true;
     switch (want) {
     case DECL_CLASS:
-    case DECL_STRUCT:
-    case DECL_UNION:
         // A scope or base written with any class key may be any of the three.
         return decl_isClassKind(have) || have == DECL_TYPEDEF;
+    case DECL_STRUCT:
+    case DECL_UNION:
+        // `struct X` and `union X` name a tag, of its own name in C: not a typedef `X`,
+        // nor the type that plain uses of `X` made (its typedef may be another header's).
+        return decl_isClassKind(have);
     case DECL_ENUMERATOR:
         return have == DECL_VARIABLE;
     case DECL_FUNCTION:
@@ -1274,22 +1277,99 @@ void declDeclarationEnd(void)
     decl_typeWordMarks.pop_back();
 }
 
-// What a type word names: in a declaration being made, the answer it had for an earlier
-// declarator at the same place; else found from the current context (or made).
-static DeclEntity *decl_typeWord(const IdPart *p, int want)
+// A type or class of the name from the current context outwards, or null: a word read as
+// a type only by a guess names one that exists, and neither makes one nor takes an object
+// for one (a type made for it would be joined with every object of its name).
+static DeclEntity *decl_guessedType(std::string_view name)
 {
+    const NameKey key(name);
+    auto typeIn = [&key](const DeclEntity *s) -> DeclEntity * {
+        if (!s->names)
+            return nullptr;
+        const NameSlot *slot = decl_slot(static_cast<const NameTable *>(s->names), key);
+        for (DeclEntity *e = slot->first; e; e = e->nextNamed)
+            if (e->kind == DECL_TYPEDEF || decl_isClassKind(e->kind))
+                return e;
+        return nullptr;
+    };
+    int scopes = 0;
+    for (DeclEntity *s = decl_current(); s && scopes < DECL_MAX_SCOPES; ++scopes) {
+        if (DeclEntity *found = typeIn(s))
+            return found;
+        if (s->flags & DECL_F_UNRESOLVED) {
+            DeclEntity *file = decl_enclosingFile(s);
+            return file && file != s ? typeIn(file) : nullptr;
+        }
+        s = s->parent;
+    }
+    return nullptr;
+}
+
+// What a type word names: in a declaration being made, the answer it had for an earlier
+// declarator at the same place; else found from the current context (or made, unless the
+// word is a guess: decl_typeLookup).
+static DeclEntity *decl_typeWord(const IdPart *p, int want, bool guess)
+{
+    auto find = [p, want, guess]() {
+        return guess ? decl_guessedType(p->text)
+                     : decl_entityLookupCreate(nullptr, want, DECL_REF_OFTYPE, p->text);
+    };
     if (decl_typeWordMarks.empty())
-        return decl_entityLookupCreate(nullptr, want, DECL_REF_OFTYPE, p->text);
+        return find();
     for (size_t i = decl_typeWordMarks.back(); i < decl_typeWords.size(); ++i) {
         const TypeWord &w = decl_typeWords[i];
         if (w.line == p->line && w.column == p->column && w.want == want &&
             std::strcmp(w.target->name, p->text) == 0)
             return w.target;
     }
-    DeclEntity *t = decl_entityLookupCreate(nullptr, want, DECL_REF_OFTYPE, p->text);
+    DeclEntity *t = find();
     if (t && t->name)
         decl_typeWords.push_back({p->line, p->column, want, t});
     return t;
+}
+
+bool declMacroSpelling(const char *text)
+{
+    if (!text)
+        return false;
+    if (text[0] == '_' && text[1] == '_')
+        return true;
+    for (const char *c = text; *c; ++c)
+        if (*c >= 'a' && *c <= 'z')
+            return false;
+    return true;
+}
+
+// Whether token kind t specifies a type by itself (declIsTypeKeyword), inline where every
+// word of every type text asks.
+[[gnu::always_inline]] static inline bool decl_typeKeyword(int t)
+{
+    switch (t) {
+    case TOK_BOOL:
+    case TOK_KCHAR:
+    case TOK_DOUBLE:
+    case TOK_KFLOAT:
+    case TOK_KINT:
+    case TOK_LONG:
+    case TOK_SHORT:
+    case TOK_SIGNED:
+    case TOK_UNSIGNED:
+    case TOK_VOID:
+    case TOK_WCHAR_T:
+    case TOK_EXTTYPE:
+    case TOK_CLASS:
+    case TOK_ENUM:
+    case TOK_STRUCT:
+    case TOK_UNION:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool declIsTypeKeyword(int t)
+{
+    return decl_typeKeyword(t);
 }
 
 // The entities the words of a type name, with the places of the words. Looked up before
@@ -1306,8 +1386,52 @@ static void decl_typeLookup(const IdPart *type, std::vector<TypeTarget> &out)
     out.clear();
     if (!type)
         return;
-    int keyKind = DECL_TYPEDEF;
+    // A type has one specifier: a keyword's (`unsigned long`, `struct S`) or one name
+    // (`ns::T`). A plain name beside another specifier was read as a type only because the
+    // declared name was missed (`T v UNKNOWN(0);`, `MACRO int x;`): a guess, which names
+    // a type only where one of the name is known. Of several names the type's is the
+    // first not spelt as a macro's word (`EXPORT T f()`) nor `inline`, which C reads as a
+    // name (`static inline T f()`); else the first.
+    auto rank = [](const char *text) {
+        if (!text || std::strcmp(text, "inline") == 0 || std::strcmp(text, "__inline") == 0 ||
+            std::strcmp(text, "__inline__") == 0)
+            return 0;
+        return declMacroSpelling(text) ? 1 : 2;
+    };
+    bool keyword = false;
+    int names = 0;
+    int before = 0;
     const IdPart *p = type->next;
+    do {
+        keyword = keyword || decl_typeKeyword(p->kind);
+        names += p->kind == TOK_IDENT && before != TOK_COLONCOLON;
+        if (p->kind)
+            before = p->kind;
+        p = p->next;
+    } while (p != type->next);
+    int chosen = 1;
+    if (!keyword && names > 1) {
+        int best = -1;
+        names = 0;
+        before = 0;
+        do {
+            if (p->kind == TOK_IDENT && before != TOK_COLONCOLON) {
+                ++names;
+                int r = rank(p->text);
+                if (r > best) {
+                    best = r;
+                    chosen = names;
+                }
+            }
+            if (p->kind)
+                before = p->kind;
+            p = p->next;
+        } while (p != type->next);
+    }
+    int keyKind = DECL_TYPEDEF;
+    names = 0;
+    before = 0;
+    p = type->next;
     do {
         switch (p->kind) {
         case TOK_CLASS: keyKind = DECL_CLASS; break;
@@ -1315,10 +1439,16 @@ static void decl_typeLookup(const IdPart *type, std::vector<TypeTarget> &out)
         case TOK_STRUCT: keyKind = DECL_STRUCT; break;
         case TOK_UNION: keyKind = DECL_UNION; break;
         case TOK_IDENT:
-            if (p->text && decl_validName(p->text))
-                out.push_back({decl_typeWord(p, keyKind), p->line, p->column});
+            if (before != TOK_COLONCOLON)
+                ++names;
+            if (p->text && decl_validName(p->text)) {
+                bool guess = keyKind == DECL_TYPEDEF && (keyword || names != chosen);
+                out.push_back({decl_typeWord(p, keyKind, guess), p->line, p->column});
+            }
             break;
         }
+        if (p->kind)
+            before = p->kind;
         p = p->next;
     } while (p != type->next);
 }
@@ -1684,6 +1814,9 @@ int declWordMeaning(const char *word)
     // The nearest scope that knows the name decides, as a lookup would. In it a block's
     // names come first: an object declared there (`int T1` in a block of a function with
     // a typedef T1) hides a typedef after it, but not what was made only from uses.
+    // A class is a type word by inference only: an object of the same scope, declared
+    // before or after it, is what the plain name means (`static struct cfg {...} cfg;`:
+    // `(cfg.n)` is the object's member).
     auto meaning = [&key](const DeclEntity *s) {
         if (!s->names)
             return -1;
@@ -1691,18 +1824,24 @@ int declWordMeaning(const char *word)
         if (!slot->first)
             return -1;
         int m = 0;
-        bool hidden = false;
+        bool hidden = false, object = false, typeWord = false;
         for (const DeclEntity *e = slot->first; e; e = e->nextNamed) {
             if (e->kind == DECL_FUNCTION)
                 return static_cast<int>(DECL_FUNCTION);
-            if ((e->kind == DECL_TYPEDEF || (e->flags & DECL_F_TYPEWORD)) && !hidden)
+            if (e->kind == DECL_TYPEDEF && !hidden) {
                 m = DECL_TYPEDEF;
-            else if (!m && !(e->flags & DECL_F_UNKNOWN) &&
-                     (e->kind == DECL_VARIABLE || e->kind == DECL_LOCALVARIABLE ||
-                      e->kind == DECL_PARAMETER || e->kind == DECL_ENUMERATOR))
-                hidden = true;
+            } else if (e->flags & DECL_F_TYPEWORD) {
+                typeWord = true;
+            } else if (!(e->flags & DECL_F_UNKNOWN) &&
+                       (e->kind == DECL_VARIABLE || e->kind == DECL_LOCALVARIABLE ||
+                        e->kind == DECL_PARAMETER || e->kind == DECL_ENUMERATOR)) {
+                object = true;
+                hidden = hidden || !m;
+            }
         }
-        return m;
+        if (m)
+            return m;
+        return typeWord && !object ? static_cast<int>(DECL_TYPEDEF) : 0;
     };
     int scopes = 0;
     for (const DeclEntity *s = decl_current(); s; ++scopes) {

@@ -190,10 +190,17 @@ DeclEntity *declRefKind(int refKind, IdPart *name, int lookupKind, DeclEntity *s
 // that knows it: DECL_FUNCTION when a function is known by it there, DECL_TYPEDEF when a
 // type name is (a typedef, or a name met before as the type of something), else 0. A
 // qualified name gives 0. Creates nothing. A typedef is the meaning only where no object
-// declared in a nearer block hides it.
+// declared in a nearer block hides it; a class that plain words named as a type only where
+// no object of its scope has the name (`static struct cfg {...} cfg;`).
 int declNameMeaning(const IdPart *name);
 // The same for a word given as its text (null gives 0).
 int declWordMeaning(const char *word);
+// Whether token kind t specifies a type by itself: a type keyword (`int`, `unsigned`, a
+// compiler's type word) or a class key (`struct`, `union`, `class`, `enum`).
+bool declIsTypeKeyword(int t);
+// Whether a word is spelt as a macro's name: no small letter (`MAYBE_UNUSED`), or a
+// reserved one (`__initdata`). Null gives false.
+bool declMacroSpelling(const char *text);
 
 // Queues a preprocessor reference at (line, column): refKind to an entity of entityKind
 // (0: by the reference kind) named name; or, with define set, the definition of the macro

@@ -601,15 +601,25 @@ static bool pars_isPointerDeclarator(void)
     return sToken() == TOK_LPAREN || sToken() == TOK_LBRACKET;
 }
 
+// The serial of the word of a macro not known here that the last pars_declaratorStart
+// found right after the declared name (`int cnt MAYBE_UNUSED = 0;`), or 0: pars_declarator
+// passes over it.
+static unsigned long pars_wordAfterName;
+
 // Finds where the declared name starts: returns its serial, or 0 when there is none.
 static unsigned long pars_declaratorStart(int skip)
 {
     sPush();
     for (int i = 0; i < skip; ++i)
         sNext();
+    pars_wordAfterName = 0;
     unsigned long remembered = 0;
     unsigned long result = 0;
-    bool afterBody = false;  // a word before a class key and its body was passed over
+    bool afterBody = false;   // a word before a class key and its body was passed over
+    bool keyword = false;     // a type keyword was passed (`int`, `unsigned`)
+    unsigned long named = 0;  // the first name after it
+    int namesAfter = 0;       // names after it
+    bool macroSpelt[2] = {};  // the first two of them spelt as a macro's name
     bool done = false;
     int t = TOK_EOF;
     while (!done) {
@@ -641,6 +651,13 @@ static unsigned long pars_declaratorStart(int skip)
             break;
         case TOK_IDENT:
             remembered = sSerial();
+            if (keyword) {
+                if (!namesAfter)
+                    named = remembered;
+                if (namesAfter < 2)
+                    macroSpelt[namesAfter] = declMacroSpelling(sLiteral());
+                ++namesAfter;
+            }
             for (int parts = 0; parts < PARS_MAX_NAME_PARTS; ++parts) {
                 sNext();
                 if (sToken() == TOK_LT)
@@ -692,14 +709,25 @@ static unsigned long pars_declaratorStart(int skip)
             }
             break;
         default:
+            keyword = keyword || (t != TOK_ENUM && declIsTypeKeyword(t));
             sNext();
             break;
         }
     }
     if (!result) {
         unsigned long stop = sSerial();
+        // `int cnt MAYBE_UNUSED = 0;`, a parameter `int no UNUSED_ARG`: after a type keyword
+        // no name is a type, so of two names one is a word of a macro not known here, the
+        // one spelt so; after the declared one, pars_declarator passes over it
+        // (`int EXPORTED v;` declares v, as the last name).
+        bool wordAfter = namesAfter == 2 && macroSpelt[1] && !macroSpelt[0] &&
+                         (t == TOK_ASSIGN || t == TOK_SEMI || t == TOK_COMMA || t == TOK_RPAREN);
+        if (wordAfter)
+            pars_wordAfterName = remembered;
         if (t == TOK_AMP || t == TOK_STAR || t == TOK_TILDE || t == TOK_OPERATOR)
             result = stop;
+        else if (wordAfter)
+            result = named;
         else if (remembered && !(t == TOK_LPAREN && pars_isPointerDeclarator()))
             result = remembered;
         else if (t == TOK_LPAREN || afterBody)
@@ -1332,6 +1360,8 @@ static void pars_declarator(ParsDeclarator &d)
             pars_skipAttributes();  // after the name: `int x [[maybe_unused]];`
         } else if (t == TOK_LBRACKET) {
             pars_arrayDims(d.array);
+        } else if (t == TOK_IDENT && pars_wordAfterName && sSerial() == pars_wordAfterName) {
+            sNext();  // `int cnt MAYBE_UNUSED = 0;`: the word of a macro not known here
         } else {
             break;
         }
@@ -2006,6 +2036,7 @@ static void pars_functionBody(ParsDecl &decl, int flags, bool isFriend, bool old
 
 bool pars_rangeForInit;
 const IdPart *pars_initType;
+const char *pars_initName;
 
 // The declarators of one declaration, whose type words name what they name where it
 // starts.
@@ -2186,10 +2217,13 @@ static void pars_declaration(const ParsSpec *inherited, bool isTypedef)
             ParsId type;
             if (!d.init.empty())
                 type = ParsId(d.type.copy());
-            declEntityVariable(d.name.take(), d.type.take(), 0, refKind, d.hasInit ? 1 : 0);
+            const DeclEntity *v =
+                declEntityVariable(d.name.take(), d.type.take(), 0, refKind, d.hasInit ? 1 : 0);
             pars_initType = type.p;
+            pars_initName = v ? v->name : nullptr;
             pars_reportInit(d.init);
             pars_initType = nullptr;
+            pars_initName = nullptr;
         }
     }
 }

@@ -149,10 +149,10 @@ static void pars_addType(ParsExprList &list, IdPart *name, int kind)
 }
 
 // Whether word is a name of the type of the declaration whose initializer is being
-// reported.
+// reported, other than the declared name.
 static bool pars_inInitType(const char *word)
 {
-    if (!pars_initType || !word)
+    if (!pars_initType || !word || (pars_initName && std::strcmp(pars_initName, word) == 0))
         return false;
     const IdPart *p = pars_initType->next;
     do {
@@ -235,6 +235,13 @@ static void pars_typeName(ParsExprList &list)
             pars_expressionList(&bound.sub);
             list.push_back(std::move(bound));
             pars_closeGroup(TOK_RBRACKET, PARS_S_RBRACKET);
+        } else if (t == TOK_COMMA && depth == 0) {
+            // No type name holds a comma of its own: these are a macro's arguments
+            // (`alloc_n(char, TBL_MAX)`), the ones after the type read as expressions.
+            pars_addKind(list, PARS_E_COMMA);
+            sNext();
+            pars_expressionList(&list);
+            return;
         } else if (t == TOK_LPAREN || t == TOK_COMMA) {
             if (t == TOK_LPAREN)
                 ++depth;

@@ -139,23 +139,17 @@ int projCreate(const char *file)
     // beside it, which takes its place only when every byte is written. A file that is
     // already there keeps its permissions.
     // A project kept as a link is replaced where the link leads, as writing through it did,
-    // when the rule for shared folders follows that link (runtime/lnk.h).
+    // when the rule for shared folders follows that link; a folder, a device or a FIFO is
+    // never replaced by a regular file (runtime/lnk.h).
     std::string target, refused;
     proj_set = WholeSet();
-    if (lnkTarget(file, &target, &refused) != LNK_OK) {
+    if (lnkOutput(file, &target, &refused) != LNK_OK) {
         proj_failure = std::string("unable to replace '") + file + "': " + refused;
         return 1;
     }
-    // A folder, a device or a FIFO is never replaced by a regular file.
     struct stat st;
-    if (stat(target.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) {
-            proj_failure = std::string("unable to replace '") + file +
-                           "': " + (S_ISDIR(st.st_mode) ? "Is a directory" : "not a regular file");
-            return 1;
-        }
+    if (stat(target.c_str(), &st) == 0)
         proj_set.mode = static_cast<int>(st.st_mode & 07777);
-    }
     if (wholeOpen(&proj_set, target, &proj_fd) != 0) {
         proj_failure = proj_set.failure;
         return 1;

@@ -211,14 +211,14 @@ static std::string main_Reason(const std::string &reason)
     return reason.empty() ? "" : ": " + reason;
 }
 
-// The database is none of the files the run reads (cparsOutputIsInput, as vlkdoc refuses
+// The database is none of the files the run reads (cparsOutputRefused, as vlkdoc refuses
 // an output that is its database or project file): the run ends before it reads them.
 // `database` is the name as given, which the extension ".vdb" is forced on.
-static void main_CheckInputs(const char *database, const std::vector<CparsRunInput> &inputs)
+static void main_ExitIfDatabaseIsInput(const char *database, const std::vector<CparsRunInput> &inputs)
 {
     if (!database)
         return;
-    std::string refused = cparsOutputIsInput({"the database", cparsDatabaseName(database)}, inputs);
+    std::string refused = cparsOutputRefused({"the database", cparsDatabaseName(database)}, inputs);
     if (!refused.empty()) {
         std::fprintf(stderr, "Error: %s\n", refused.c_str());
         exitFailure();
@@ -240,7 +240,7 @@ static CparsOutput main_output;
 
 static void main_AnalyzeDirect(void)
 {
-    main_CheckInputs(main_outputDb, main_ListInput());
+    main_ExitIfDatabaseIsInput(main_outputDb, main_ListInput());
     // The list file is read first, so that a list past its limits leaves no database.
     main_ReadListfile(main_listFile);
     std::vector<CparsRunInput> sources;
@@ -250,7 +250,7 @@ static void main_AnalyzeDirect(void)
         const char *path = static_cast<const char *>(element);
         sources.push_back({"the source '" + strShown(path) + "'", path});
     }
-    main_CheckInputs(main_outputDb, sources);
+    main_ExitIfDatabaseIsInput(main_outputDb, sources);
     pgmInit();
     if (main_outputDb) {
         if (cparsOutputBegin(placeResolve("", main_outputDb), &main_output) != 0) {
@@ -427,7 +427,7 @@ static void main_AnalyzeProject(void)
         main_CheckDatabaseName(main_projectDb);
         std::vector<CparsRunInput> inputs = main_ListInput();
         inputs.push_back({"the project file '" + strShown(main_projectFile) + "'", main_projectFile});
-        main_CheckInputs(main_projectDb, inputs);
+        main_ExitIfDatabaseIsInput(main_projectDb, inputs);
         std::string folder = placeFolderOf(main_projectFile);
         cparsProjectNew(placeRelative(folder, placeResolve("", main_projectDb)).c_str());
         if (main_listFile)

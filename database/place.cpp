@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <map>
 
+#include "runtime/fil.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -56,13 +58,6 @@ bool place_isFile(const std::string &path) {
   return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::string place_folderPart(const std::string &path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos)
-    return "";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 }  // namespace
 
 bool placeIsAbsolute(const std::string &path) {
@@ -107,7 +102,7 @@ std::string placeNormal(const std::string &path) {
 
 std::string placeFolderOf(const std::string &file) {
   std::string resolved = placeResolve("", file);
-  std::string folder = place_folderPart(resolved);
+  std::string folder = filFolderPart(resolved);
   return folder.empty() ? resolved : folder;
 }
 
@@ -193,7 +188,7 @@ std::vector<std::string> placeShownNames(const std::vector<std::string> &paths,
       if (pass == 0 && i < own.size() && !own[i])
         continue;
       bool absolute = placeIsAbsolute(paths[i]);
-      std::vector<std::string> parts = place_components(place_folderPart(paths[i]), absolute);
+      std::vector<std::string> parts = place_components(filFolderPart(paths[i]), absolute);
       if (!haveCommon) {
         common = parts;
         commonAbsolute = absolute;

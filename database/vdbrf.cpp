@@ -10,6 +10,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include "runtime/fil.h"
 #include "runtime/mem.h"
 #include "runtime/whole.h"
 
@@ -149,8 +150,7 @@ static int vdbrf_fileLock(const char *path, int *fd, int readOnly) {
     }
     // The path may have been replaced by another analysis between the open and the
     // lock; a lock on the old file would guard nothing.
-    if (fstat(d, &byFd) != 0 || stat(path, &byPath) != 0 || byFd.st_ino != byPath.st_ino ||
-        byFd.st_dev != byPath.st_dev) {
+    if (fstat(d, &byFd) != 0 || stat(path, &byPath) != 0 || !filSameFile(byFd, byPath)) {
       close(d);
       return VDBRF_LOCKED;
     }

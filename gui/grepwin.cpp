@@ -29,6 +29,7 @@
 #include "guicore/srctool.h"
 #include "guicore/views.h"
 #include "gui/wxhelp.h"
+#include "runtime/fil.h"
 
 namespace {
 
@@ -316,7 +317,7 @@ GrepSearchPanel::GrepSearchPanel(GrepResultsFrame *f)
     stopButton = new wxButton(this, wxID_ANY, "Stop", wxDefaultPosition, wxSize(80, -1));
     browseButton = new wxButton(this, wxID_ANY, "Browse", wxDefaultPosition, wxSize(80, -1));
     analyzedFilesBox = new wxCheckBox(this, wxID_ANY, "Search For String in Analyzed Files");
-    std::string folder = shellSession() ? grepFolderOf(shellSession()->openedFile()) : "";
+    std::string folder = shellSession() ? filFolderPart(shellSession()->openedFile()) : "";
     directoryText = new wxTextCtrl(this, wxID_ANY, grep_text(folder), wxDefaultPosition,
                                    wxSize(250, -1));
     filesText = new wxTextCtrl(this, wxID_ANY, "*.c, *.cpp, *.h", wxDefaultPosition,
@@ -578,7 +579,7 @@ void GrepSearchPanel::OnBrowse(wxCommandEvent &)
     wxFileDialog dialog(frame, "Select Directory To Search", grep_text(start), "", "*.*",
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() == wxID_OK)
-        directoryText->SetValue(grep_text(grepFolderOf(grep_bytes(dialog.GetPath()))));
+        directoryText->SetValue(grep_text(filFolderPart(grep_bytes(dialog.GetPath()))));
 }
 
 void GrepSearchPanel::OnRegex(wxCommandEvent &)
@@ -798,7 +799,7 @@ GrepResultsFrame *openGrepWindowForFile(const std::string &path, const std::stri
     GrepResultsFrame *frame = openGrepWindow();
     GrepSearchPanel *p = frame->searchPanel;
     p->analyzedFilesBox->SetValue(false);
-    p->directoryText->SetValue(grep_text(grepFolderOf(path)));
+    p->directoryText->SetValue(grep_text(filFolderPart(path)));
     p->filesText->SetValue(grep_text(grepNameOf(path)));
     p->enableForFileSet();
     if (!text.empty()) {

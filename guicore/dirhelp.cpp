@@ -176,31 +176,14 @@ std::string timeText(time_t t, std::string *out)
     return text;
 }
 
-std::string dirFolderOf(const std::string &path)
-{
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return "";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
 std::string fileSaveTarget(const std::string &path, std::string *refusal)
 {
     if (refusal)
         refusal->clear();
     std::string at, reason;
-    if (lnkTarget(path, &at, &reason) != LNK_OK) {
+    if (lnkOutput(path, &at, &reason) != LNK_OK) {
         if (refusal)
             *refusal = "unable to replace '" + path + "': " + reason;
-        return "";
-    }
-    struct stat st;
-    if (stat(at.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        if (refusal)
-            *refusal = "unable to replace '" + path + "': " +
-                       (S_ISDIR(st.st_mode) ? "Is a directory" : "not a regular file");
         return "";
     }
     return at;

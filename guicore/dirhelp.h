@@ -31,8 +31,6 @@ void dirListSubdirs(std::string &directory, std::vector<std::string> &out);
 // it, then the next. A symbolic link to a folder is listed but never entered, so a link to
 // a parent cannot make the walk endless.
 void dirWalkTree(std::string &directory, std::vector<std::string> &out);
-// The folder part of a file path: "" for a bare name, "/" for a name in the root.
-std::string dirFolderOf(const std::string &path);
 // 1 when path names a folder that can be read, else 0 (also for null or empty).
 int dirExists(const char *path);
 // Creates every missing folder of path; 1 when the folder exists at the end, 0 when a level

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "guicore/dirhelp.h"
+#include "runtime/fil.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ DirectoryNode *DirectoryTree::Find(const std::string &folder, bool create)
 void DirectoryTree::AddFiles(const std::vector<std::string> &paths, int asSource, int remove, int enabled)
 {
     for (const std::string &path : paths) {
-        DirectoryNode *d = Find(dirFolderOf(path), true);
+        DirectoryNode *d = Find(filFolderPart(path), true);
         if (asSource) {
             if (!d->listed) {
                 std::string folder = d->path;
@@ -229,7 +230,7 @@ void ProjectSources::Build(const std::vector<std::string> &sources,
     enabledDirs.clear();
     disabledDirs.clear();
     for (const std::string &path : sourceList) {
-        std::string folder = dirFolderOf(path);
+        std::string folder = filFolderPart(path);
         if (!dirtree_has(enabledDirs, folder))
             enabledDirs.push_back(folder);
     }
@@ -342,7 +343,7 @@ void ProjectSources::AddDropped(const std::vector<std::string> &paths)
                 folder.pop_back();
             AddFilesFrom(folder, addSubdirs);
         } else {
-            folder = dirFolderOf(path);
+            folder = filFolderPart(path);
             tree.AddFiles({path}, 1, 0, 1);
         }
         enabledDirs.push_back(folder);
@@ -401,7 +402,7 @@ void ProjectSources::RemoveDirectory(DirectoryNode *node)
 
 void ProjectSources::RemoveInvalidFile(const std::string &path)
 {
-    DirectoryNode *node = tree.Find(dirFolderOf(path));
+    DirectoryNode *node = tree.Find(filFolderPart(path));
     if (!node)
         return;
     node->projectFiles.erase(path);

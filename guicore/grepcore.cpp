@@ -119,14 +119,6 @@ std::vector<std::string> grepSplitMasks(const std::string &text)
     return out;
 }
 
-std::string grepFolderOf(const std::string &path)
-{
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return "";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::string grepNameOf(const std::string &path)
 {
     size_t slash = path.rfind('/');

@@ -7,6 +7,7 @@
 #include "guicore/dirtree.h"
 #include "guicore/project.h"
 #include "project/cpars.h"
+#include "runtime/fil.h"
 
 std::string projcfgFileCountText(int files, int added, int removed)
 {
@@ -149,7 +150,7 @@ bool projcfgCheckDatabase(const std::string &typed, DatabaseCheckHost &host, std
         return refuse();
     // A name without a folder lies in the project's folder, as vlkc takes it ("-vdb my"
     // writes "DbFilename:my").
-    std::string folder = dirFolderOf(name);
+    std::string folder = filFolderPart(name);
     std::string onDisk = host.resolve ? host.resolve(folder.empty() ? "." : folder) : folder;
     if (folder.empty())
         folder = ".";
@@ -384,9 +385,9 @@ void SourcesPageModel::Load(const Project &project)
             if (full != path) {
                 asStored.emplace(full, path);
                 // The folder of a relative source keeps a relative name too.
-                std::string folder = dirFolderOf(path);
+                std::string folder = filFolderPart(path);
                 if (!folder.empty())
-                    asStored.emplace(dirFolderOf(full), folder);
+                    asStored.emplace(filFolderPart(full), folder);
             }
             path = full;
         }

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "guicore/dirhelp.h"
+#include "runtime/fil.h"
 
 #include <cmath>
 #include <cstdio>
@@ -238,7 +239,7 @@ std::string metricsDefaultFile(const char *metricsFilename, const std::string &p
 
 std::string reportDirectoryPart(const std::string &path)
 {
-    return dirFolderOf(path);
+    return filFolderPart(path);
 }
 
 int reportOptionsMap(const ReportOptionsForm &form, ReportOptionsValues &out,

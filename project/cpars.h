@@ -220,7 +220,7 @@ int cparsAnalyze(CparsAnalyzeFn callback);
 void cparsAnalyzeStatus(int *state, const char **current, const char **log, float *fraction);
 // Whether the last run's database was written: 0, CPARS_DB_CREATE when it could not be
 // created, CPARS_DB_WRITE when writing it failed, CPARS_DB_INPUT when it is a file the run
-// reads (the project file, the list file or a source: refused by cparsOutputIsInput before
+// reads (the project file, the list file or a source: refused by cparsOutputRefused before
 // the list, or before any source, was read; nothing written), CPARS_LIST_FILE when the list file
 // passed a limit of cparsListfileRead (nothing was analysed, no database written),
 // CPARS_NO_SOURCE when not one source could be read (the old database kept),
@@ -324,16 +324,19 @@ struct CparsRunInput {
 // <input.what> being read" for the first input that is the same file: one file on disk
 // (links followed; its device and number alike) when both exist, the same canonical path
 // when neither does. Inputs without a path are passed over.
-std::string cparsOutputIsInput(const CparsRunOutput &output, const std::vector<CparsRunInput> &inputs);
-// Why a report run must not start, or "" when it may. An output's name must not pass
-// through a link that runtime/lnk.h's rule does not follow. A file output must have a name that
-// can name a file (not empty, not ending in '/', not "." or "..") and must not exist as
-// anything but a regular file or a folder (a device, a FIFO: never replaced). An output
+std::string cparsOutputRefused(const CparsRunOutput &output, const std::vector<CparsRunInput> &inputs);
+// Why a report run must not start, or "" when it may. An output's name must lead where
+// runtime/lnk.h's lnkOutput lets it (no link its rule refuses, none the system cannot
+// follow). A file output must have a name that can name a file (not empty, not ending in
+// '/', not "." or "..") and must not exist as anything but a regular file or a folder (a
+// device, a FIFO: never replaced). An output
 // that names the database being read, the project file the run was read from
 // (projectFile, "" none), the same file (or folder) as another output of the
 // run, a path inside another output (a file in the HTML folder, or under a text file's
-// name), or an existing file that is a source of the open database (found as the reports
-// find it, placeSourceFind from the database and projectFolder), would destroy what the
+// name), or an existing file that the open database records as one of the project (a
+// source, or a header a source included and the analysis found; "the source '<path>'" in
+// the text), found as the reports find it (placeSourceFind from the database and
+// projectFolder), would destroy what the
 // run reads or writes. Two paths name the same thing when both exist as one file on disk
 // (links followed), else when their canonical forms are equal; one lies inside another
 // when its canonical form continues the other's with a '/'. Names in the text show
@@ -349,7 +352,7 @@ std::string cparsPrefixRefused(const std::string &what, const std::string &prefi
 // The check each page of a report run's HTML folder passes as it is opened (reports/
 // report.h, reportSetPageCheck), as cparsOutputsRefused checks a text file before the
 // run: a page that is the database, the project file (projectFile, "" none) or an
-// existing source of the open database is refused with the sentence that names both
+// existing file the open database records (a source or a header) is refused with the sentence that names both
 // ("<what> 'h/index.html' is the source 'h/index.html' of the database 'x.vdb'"). The
 // sources are looked for once, when a page first exists.
 std::function<std::string(const std::string &page)> cparsPageCheck(const std::string &what,

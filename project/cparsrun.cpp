@@ -166,9 +166,11 @@ int cparsOutputBegin(const std::string &name, CparsOutput *out)
     out->final = forced ? forced : name;
     memFree(forced, "cparsOutputBegin");
     // A database reached through a link is replaced where the link leads, when the rule
-    // for shared folders follows that link (runtime/lnk.h).
-    if (lnkTarget(out->final, &out->final, &out->reason) != LNK_OK)
+    // for shared folders follows that link, and only a regular file (runtime/lnk.h).
+    std::string target;
+    if (lnkOutput(out->final, &target, &out->reason) != LNK_OK)
         return 1;
+    out->final = target;
     int replaceable = vdbrfFileReplaceable(out->final.c_str());
     if (replaceable != VDBRF_OK) {
         out->reason = replaceable == VDBRF_LOCKED ? "a running analysis holds it" : "is not a regular file";
@@ -247,7 +249,7 @@ int cparsAnalyze(CparsAnalyzeFn callback)
     // are compared before the list is read, the sources before any is.
     const CparsRunOutput database = {"the database", cparsDatabasePath()};
     auto refuse = [&](const std::vector<CparsRunInput> &inputs) {
-        cpars_reason = cparsOutputIsInput(database, inputs);
+        cpars_reason = cparsOutputRefused(database, inputs);
         if (cpars_reason.empty())
             return false;
         cpars_database = database.path;
@@ -538,30 +540,47 @@ std::string cpars_canonical(const std::string &path)
     return e ? std::string() : placeNormal(c.string());
 }
 
-// Whether two statuses are of one file: its number on one device (file systems number
-// their files apart, so equal numbers on two devices are two files).
-bool cpars_sameId(const struct stat &a, const struct stat &b)
+// A path as the rule for "the same file" sees it: the file or folder the system reaches by
+// it (links followed), or by its canonical form when the name cannot be followed yet
+// ("gone/../x", gone missing, as the folders a run makes would let it be followed); else
+// that canonical form alone.
+struct CparsPlace {
+    bool there = false;
+    struct stat st {};
+    std::string canonical;
+};
+
+CparsPlace cpars_place(const std::string &path)
 {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    CparsPlace p;
+    p.there = stat(path.c_str(), &p.st) == 0;
+    if (!p.there) {
+        p.canonical = cpars_canonical(path);
+        p.there = !p.canonical.empty() && stat(p.canonical.c_str(), &p.st) == 0;
+    }
+    return p;
 }
 
-// Whether two paths name one file or folder: the same one on disk when both exist, else
-// the same canonical path.
+// Whether two places are one file or folder: one on disk when both exist, else neither
+// exists and their canonical forms are equal.
+bool cpars_same(const CparsPlace &a, const CparsPlace &b)
+{
+    if (a.there || b.there)
+        return a.there && b.there && filSameFile(a.st, b.st);
+    return !a.canonical.empty() && a.canonical == b.canonical;
+}
+
 bool cpars_sameFile(const std::string &a, const std::string &b)
 {
-    namespace fs = std::filesystem;
-    std::error_code ea, eb;
-    fs::file_status sa = fs::status(a, ea), sb = fs::status(b, eb);
-    if (fs::exists(sa) && fs::exists(sb))
-        return fs::equivalent(a, b, ea) && !ea;
-    std::string ca = cpars_canonical(a), cb = cpars_canonical(b);
-    return !ca.empty() && ca == cb;
+    return cpars_same(cpars_place(a), cpars_place(b));
 }
 
-// The sources of the open database, found as the reports find them (placeSourceFind from
-// the database and the project's folder, the database's folder searched), by their file
-// ids: looked for once, when an output first exists, since a run may open thousands of
-// pages and the database hold thousands of sources.
+// The files of the open database: every file it records as one of the project, the
+// sources analysed and the headers they included alike (not an include that was never
+// found), found as the reports find them (placeSourceFind from the database and the
+// project's folder, the database's folder searched), by their file ids: looked for once,
+// when an output first exists, since a run may open thousands of pages and the database
+// hold thousands of files.
 class CparsSources {
 public:
     CparsSources(const std::string &database, const std::string &projectFolder)
@@ -590,8 +609,25 @@ private:
         std::vector<std::string> folders;
         if (!database_.empty())
             folders.push_back(placeFolderOf(database_));
+        std::set<std::string> recorded;
         for (VdbfFile *f = vdbrFiles(); f; f = f->next) {
-            std::string found = placeSourceFind(f->path, database_, projectFolder_, folders);
+            if (f->path)
+                recorded.insert(f->path);
+            for (uint32_t i = 0; i < f->count; i++) {
+                VdbfEntity *e = &f->entities[i];
+                const VdbKind kind = vdbrEntityKind(e);
+                const char *path = vdbrEntityLongname(e);
+                // A header included and found is recorded by its path, with a block of
+                // its own (a header file) or without (an unresolved one); an include never
+                // found is an unknown file.
+                if ((kind == VDB_KIND_CODE_FILE || kind == VDB_KIND_HEADER_FILE ||
+                     kind == VDB_KIND_UNRESOLVED_HEADER_FILE) &&
+                    path && *path)
+                    recorded.insert(path);
+            }
+        }
+        for (const std::string &r : recorded) {
+            std::string found = placeSourceFind(r, database_, projectFolder_, folders);
             struct stat st;
             // A file is known by its device and number together: two file systems number
             // their files apart.
@@ -633,26 +669,14 @@ std::string cpars_projectDatabase()
 
 }  // namespace
 
-std::string cparsOutputIsInput(const CparsRunOutput &output, const std::vector<CparsRunInput> &inputs)
+std::string cparsOutputRefused(const CparsRunOutput &output, const std::vector<CparsRunInput> &inputs)
 {
     if (output.path.empty())
         return "";
-    // The output is looked at once: a run may read many thousands of sources. A name the
-    // system cannot follow yet ("gone/../x", gone missing) is taken by its canonical form,
-    // as the folders the run makes would let it be followed.
-    struct stat ost;
-    bool there = stat(output.path.c_str(), &ost) == 0;
-    const std::string canonical = there ? std::string() : cpars_canonical(output.path);
-    if (!there && !canonical.empty())
-        there = stat(canonical.c_str(), &ost) == 0;
+    // The output is looked at once: a run may read many thousands of sources.
+    const CparsPlace at = cpars_place(output.path);
     for (const CparsRunInput &i : inputs) {
-        if (i.path.empty())
-            continue;
-        struct stat ist;
-        const bool inputThere = stat(i.path.c_str(), &ist) == 0;
-        bool same = there ? inputThere && cpars_sameId(ost, ist)
-                          : !inputThere && !canonical.empty() && canonical == cpars_canonical(i.path);
-        if (same)
+        if (!i.path.empty() && cpars_same(at, cpars_place(i.path)))
             return output.what + " '" + strShown(output.path) + "' is " + i.what + " being read";
     }
     return "";
@@ -666,7 +690,8 @@ std::string cparsOutputsRefused(const std::string &database, const std::string &
     // a link that is not followed (runtime/lnk.h).
     for (const CparsRunOutput &o : outputs) {
         std::string target, why;
-        if (!o.path.empty() && lnkTarget(o.path, &target, &why) != LNK_OK)
+        const int status = o.path.empty() ? LNK_OK : lnkOutput(o.path, &target, &why);
+        if (status != LNK_OK && status != LNK_FOLDER && status != LNK_NOT_FILE)
             return o.what + " '" + strShown(o.path) + "': " + why;
         if (o.folder)
             continue;
@@ -674,16 +699,15 @@ std::string cparsOutputsRefused(const std::string &database, const std::string &
             return o.what + " has no name";
         if (placeNamesFolder(o.path))
             return o.what + " '" + strShown(o.path) + "' names a folder, not a file";
-        struct stat st;
-        if (stat(o.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
-            return o.what + " '" + strShown(o.path) + "' is not a regular file";
+        if (status == LNK_NOT_FILE)
+            return o.what + " '" + strShown(o.path) + "' " + why;
     }
     const std::vector<CparsRunInput> read = {{"the database", database}, {"the project file", projectFile}};
     for (size_t i = 0; i < outputs.size(); i++) {
         const CparsRunOutput &o = outputs[i];
         if (o.path.empty())
             continue;
-        std::string input = cparsOutputIsInput(o, read);
+        std::string input = cparsOutputRefused(o, read);
         if (!input.empty())
             return input;
         for (size_t j = 0; j < i; j++) {
@@ -721,7 +745,7 @@ std::function<std::string(const std::string &page)> cparsPageCheck(const std::st
     const std::vector<CparsRunInput> read = {{"the database", database}, {"the project file", projectFile}};
     return [=](const std::string &page) {
         const CparsRunOutput o = {what, page};
-        std::string refused = cparsOutputIsInput(o, read);
+        std::string refused = cparsOutputRefused(o, read);
         return refused.empty() ? sources->refused(o) : refused;
     };
 }

@@ -5,8 +5,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include <sys/stat.h>
-
 #include "database/place.h"
 #include "runtime/lnk.h"
 
@@ -83,15 +81,13 @@ std::FILE *ReportOutput::open(const std::string &name)
         return nullptr;
     }
     // An output reached through a link is written where the link leads, as every output
-    // of the programs is, when the rule for links in shared folders follows it.
+    // of the programs is, when the rule for links in shared folders follows it. A device,
+    // FIFO or socket of the target's name (or a link to one) is never replaced by a file:
+    // the run fails before anything is written for it; a folder there is found when the
+    // outputs are put in place.
     std::string target = name, refused;
-    if (lnkTarget(name, &target, &refused) != LNK_OK)
-        target = name;
-    // A device, FIFO or socket of the target's name (or a link to one) is never replaced
-    // by a file: the run fails before anything is written for it.
-    struct stat st;
-    if (refused.empty() && stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
-        refused = "is not a regular file";
+    if (lnkOutput(name, &target, &refused) == LNK_FOLDER)
+        refused.clear();
     // A missing folder on the way that cannot be made (a read-only file system, no
     // permission): its reason, not the missing folder the file's creation would meet. The
     // folders made go again when the outputs are not put in place.

@@ -41,6 +41,9 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
+
+struct stat;
 
 enum {
     FIL_OK = 0,
@@ -165,6 +168,10 @@ void filStatusClear(void);
 void filInit(void);
 void filFinish(void);
 
+// Whether two statuses (stat, lstat, fstat) are of one file: its number on its device.
+// Two file systems number their files apart, so one number on two devices is two files.
+bool filSameFile(const struct stat &a, const struct stat &b);
+
 // ---- Path names (the current style) ----
 
 void filNameStyleSet(int style);
@@ -196,6 +203,9 @@ const char *filNameLeaf(const char *path);
 // DOS: "C:\\src\\a.c" gives "C:\\src", "C:a.c" gives "C:", "a.c" gives "". A caller
 // buffer holds strLen(path) + 2 bytes.
 char *filNameBase(const char *path, char **out);
+// The folder part of a '/' path, whatever the naming style: the text before its last '/'
+// ("/a/b/x.c" gives "/a/b", "a/" gives "a"), "/" for a name in the root, "" for a bare name.
+std::string filFolderPart(const std::string &path);
 // directory, a separator unless it already ends with one, and name; only name when
 // directory is null or empty. A caller buffer holds strLen(directory) + strLen(name) + 4
 // bytes.

@@ -322,6 +322,14 @@ char *filNameBase(const char *path, char **out)
     return filOut(base, out, "filNameBase");
 }
 
+std::string filFolderPart(const std::string &path)
+{
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return "";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 char *filNameDir(const char *directory, const char *name, char **out)
 {
     return filOut(fil_join(directory ? directory : "", name ? name : "", false), out, "filNameDir");

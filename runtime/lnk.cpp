@@ -1,45 +1,30 @@
-// lnk.cpp - where a file a program replaces is: following its name's symbolic links under
-// the rule for shared sticky folders.
+// lnk.cpp - where a file a program replaces is: following its name's symbolic links from
+// the folders they really stand in, under the rule for shared sticky folders.
 #include "runtime/lnk.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
+#include "runtime/fil.h"
 #include "runtime/shown.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
-// The absolute, lexically normal form of path (from the current folder when relative);
-// path as it is when the current folder cannot be read.
-std::string lnk_absolute(const std::string &path)
-{
-    std::error_code ec;
-    fs::path full = fs::path(path).is_absolute() ? fs::path(path) : fs::current_path(ec) / path;
-    if (ec)
-        return path;
-    std::string normal = full.lexically_normal().string();
-    while (normal.size() > 1 && normal.back() == '/')
-        normal.pop_back();
-    return normal;
-}
-
-// The folder part of path: "" for a bare name, "/" for a name at the root.
-std::string lnk_folder(const std::string &path)
-{
-    return fs::path(path).parent_path().string();
-}
+// The links a chain may pass through before it is taken as a loop: the kernel's own limit.
+const int lnk_hopsMax = 40;
 
 // Whether the link at `link` (its own status in `own`) may be followed: the kernel's rule
 // for links in sticky folders that others may write. A folder whose status cannot be read
 // is the system's to judge when the name is used.
 bool lnk_followed(const std::string &link, const struct stat &own)
 {
-    std::string folder = lnk_folder(link);
+    std::string folder = filFolderPart(link);
     struct stat st;
     if (stat(folder.empty() ? "." : folder.c_str(), &st) != 0)
         return true;
@@ -48,10 +33,36 @@ bool lnk_followed(const std::string &link, const struct stat &own)
     return own.st_uid == geteuid() || own.st_uid == st.st_uid;
 }
 
-// Walks the components of path as the system resolves them, the folders on the way and
-// the last one: 0, or LNK_REFUSED with *reason for the first link the rule refuses. The
-// walk stops at the first component that does not exist.
-int lnk_walk(const std::string &path, std::string *reason)
+// The folder that holds path as the system reaches it (absolute, no link in it); 0 or the
+// system's reason (ENOTDIR where a file stands in the folder's place).
+int lnk_realFolder(const std::string &path, std::string *real)
+{
+    const std::string folder = filFolderPart(path);
+    char *resolved = realpath(folder.empty() ? "." : folder.c_str(), nullptr);
+    if (!resolved)
+        return errno;
+    *real = resolved;
+    std::free(resolved);
+    struct stat st;
+    if (stat(real->c_str(), &st) != 0)
+        return errno;
+    return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+}
+
+// The text of the link at path; false when it cannot be read.
+bool lnk_read(const std::string &path, const struct stat &own, std::string *text)
+{
+    std::vector<char> buffer(static_cast<size_t>(own.st_size > 0 ? own.st_size : PATH_MAX) + 1);
+    ssize_t n = readlink(path.c_str(), buffer.data(), buffer.size());
+    if (n <= 0 || static_cast<size_t>(n) >= buffer.size())
+        return false;
+    text->assign(buffer.data(), static_cast<size_t>(n));
+    return true;
+}
+
+}  // namespace
+
+int lnkWayFollowed(const std::string &path, std::string *reason)
 {
     size_t from = 0;
     while (from < path.size()) {
@@ -64,9 +75,10 @@ int lnk_walk(const std::string &path, std::string *reason)
             if (lstat(prefix.c_str(), &own) != 0)
                 return LNK_OK;
             if (S_ISLNK(own.st_mode) && !lnk_followed(prefix, own)) {
-                *reason = "the symbolic link '" + strShown(prefix) +
-                          "' is not followed: it stands in a sticky folder that others may write "
-                          "and belongs to neither this user nor the folder's owner";
+                if (reason)
+                    *reason = "the symbolic link '" + strShown(prefix) +
+                              "' is not followed: it stands in a sticky folder that others may write "
+                              "and belongs to neither this user nor the folder's owner";
                 return LNK_REFUSED;
             }
         }
@@ -77,41 +89,81 @@ int lnk_walk(const std::string &path, std::string *reason)
     return LNK_OK;
 }
 
-}  // namespace
-
 int lnkTarget(const std::string &path, std::string *target, std::string *reason)
 {
     std::string at = path, why;
     bool followed = false;
     for (int hops = 0;; hops++) {
-        if (lnk_walk(at, &why) != LNK_OK) {
+        if (lnkWayFollowed(at, &why) != LNK_OK) {
             if (reason)
                 *reason = why;
             return LNK_REFUSED;
         }
-        std::error_code ec;
-        if (hops == 40 || !fs::is_symlink(fs::symlink_status(at, ec)))
+        struct stat own;
+        std::string text;
+        if (lstat(at.c_str(), &own) != 0 || !S_ISLNK(own.st_mode))
             break;
-        std::string text = fs::read_symlink(at, ec).string();
-        if (ec || text.empty())
-            break;
-        if (text[0] != '/') {
-            std::string folder = lnk_folder(at);
-            text = (folder.empty() ? std::string(".") : folder) + "/" + text;
+        if (hops == lnk_hopsMax) {
+            if (reason)
+                *reason = std::strerror(ELOOP);
+            return LNK_UNREACHABLE;
         }
-        at = lnk_absolute(text);
+        if (!lnk_read(at, own, &text))
+            break;
+        // A relative text starts at the folder the link stands in on disk: the spelling of
+        // the name that reached it ("L/..", L itself a link) says nothing of where that is.
+        if (text[0] != '/') {
+            std::string folder;
+            if (int error = lnk_realFolder(at, &folder)) {
+                if (reason)
+                    *reason = std::strerror(error);
+                return LNK_UNREACHABLE;
+            }
+            text = (folder == "/" ? "" : folder) + "/" + text;
+        }
+        at = text;
         followed = true;
     }
-    // A link that leads nowhere yet is written through only into a folder that exists.
-    struct stat st;
-    if (followed && lstat(at.c_str(), &st) != 0 && errno == ENOENT &&
-        stat(lnk_folder(at).c_str(), &st) != 0 && errno == ENOENT) {
+    if (!followed) {
+        if (target)
+            *target = path;
+        return LNK_OK;
+    }
+    // Where the chain ends: its folder as the system reaches it, which must exist (no
+    // folder is made along a link), and the name in it.
+    std::string folder;
+    if (int error = lnk_realFolder(at, &folder)) {
         if (reason)
-            *reason = "the symbolic link '" + strShown(path) + "' leads to '" + strShown(at) +
-                      "', whose folder does not exist";
-        return LNK_NO_FOLDER;
+            *reason = error == ENOENT ? "the symbolic link '" + strShown(path) + "' leads to '" + strShown(at) +
+                                            "', whose folder does not exist"
+                                      : std::string(std::strerror(error));
+        return error == ENOENT ? LNK_NO_FOLDER : LNK_UNREACHABLE;
+    }
+    std::string leaf = at.substr(at.rfind('/') + 1);
+    std::string end = (folder == "/" ? "" : folder) + "/" + leaf;
+    if (leaf.empty() || leaf == "." || leaf == "..") {
+        // A text that names a folder ("..", "sub/"): that folder, for the writer to refuse.
+        char *resolved = realpath(at.c_str(), nullptr);
+        end = resolved ? resolved : at;
+        std::free(resolved);
     }
     if (target)
-        *target = at;
+        *target = end;
     return LNK_OK;
+}
+
+int lnkOutput(const std::string &path, std::string *target, std::string *reason)
+{
+    std::string at;
+    int status = lnkTarget(path, &at, reason);
+    if (status != LNK_OK)
+        return status;
+    if (target)
+        *target = at;
+    struct stat st;
+    if (stat(at.c_str(), &st) != 0 || S_ISREG(st.st_mode))
+        return LNK_OK;
+    if (reason)
+        *reason = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "is not a regular file";
+    return S_ISDIR(st.st_mode) ? LNK_FOLDER : LNK_NOT_FILE;
 }

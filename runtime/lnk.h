@@ -17,12 +17,23 @@
 // link then leads to the new file) only when that name's folder exists: no folder is made
 // along a link.
 //
-// Status codes (lnkTarget answers 0 or one of these, with the reason):
-//   LNK_REFUSED    a link the rule does not follow: "the symbolic link 'x' is not
-//                  followed: it stands in a sticky folder that others may write and
-//                  belongs to neither this user nor the folder's owner"
-//   LNK_NO_FOLDER  the chain ends in a folder that does not exist: "the symbolic link 'x'
-//                  leads to 'y', whose folder does not exist"
+// Links are resolved as the system resolves them: a relative link text starts at the folder
+// the link really stands in (its folder part resolved on disk, every link and ".." of it
+// taken by the system), never at the folder its spelling names: "L/out.txt", L a link to
+// "../real/sub" and out.txt there a link to "../x.txt", leads to real/x.txt.
+//
+// Status codes (each call answers 0 or one of these, with the reason):
+//   LNK_REFUSED      a link the rule does not follow: "the symbolic link 'x' is not
+//                    followed: it stands in a sticky folder that others may write and
+//                    belongs to neither this user nor the folder's owner"
+//   LNK_NO_FOLDER    the chain ends in a folder that does not exist: "the symbolic link 'x'
+//                    leads to 'y', whose folder does not exist"
+//   LNK_UNREACHABLE  the system cannot follow the chain: its own reason alone ("Too many
+//                    levels of symbolic links" for a loop or a chain of more than 40 links,
+//                    "Not a directory", "Permission denied")
+//   LNK_FOLDER       (lnkOutput) a folder stands where the file would go: "Is a directory"
+//   LNK_NOT_FILE     (lnkOutput) a device, FIFO or socket stands there: "is not a regular
+//                    file"
 // Links are named as the chain reached them: the name given, or the path a link before
 // led to; control characters shown escaped (runtime/shown.h).
 //
@@ -35,14 +46,27 @@
 enum {
     LNK_OK = 0,
     LNK_REFUSED = 1,
-    LNK_NO_FOLDER = 2
+    LNK_NO_FOLDER = 2,
+    LNK_UNREACHABLE = 3,
+    LNK_FOLDER = 4,
+    LNK_NOT_FILE = 5
 };
 
 // The file a replacement of path writes: path itself when its last component is no link;
-// else the absolute, lexically normal path the chain of links ends at, a relative link
-// text starting at the link's folder. A loop stops after 40 links, where opening the
-// result then fails with the system's own reason. On a refusal *target is left as it was
-// and *reason says why.
+// else the file the chain of links ends at, as the real folder it stands in (absolute, no
+// link or "." or ".." in it) and its name. LNK_OK, LNK_REFUSED, LNK_NO_FOLDER or
+// LNK_UNREACHABLE: then *target is left as it was and *reason (when not null) says why.
 int lnkTarget(const std::string &path, std::string *target, std::string *reason);
+// Where an output of path goes and whether it may be replaced there, the one answer for
+// every writer: lnkTarget's, then LNK_FOLDER or LNK_NOT_FILE when something other than a
+// regular file stands at the target (*target is set then too: a writer that finds a
+// folder in a file's place when it commits may go on). 0 when the target is a regular
+// file or nothing yet. Writers say a refusal as "unable to replace '<path>': <reason>" or
+// by their own words for the output and "<reason>".
+int lnkOutput(const std::string &path, std::string *target, std::string *reason);
+// Whether every link on the way to path, and path itself when it is one, may be followed:
+// 0, or LNK_REFUSED with *reason (when not null) naming the first the rule refuses. The
+// components are looked at as far as they exist, each as the system reaches it then.
+int lnkWayFollowed(const std::string &path, std::string *reason);
 
 #endif

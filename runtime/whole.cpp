@@ -19,6 +19,9 @@
 #include <set>
 #include <utility>
 
+#include "runtime/fil.h"
+#include "runtime/lnk.h"
+
 namespace fs = std::filesystem;
 
 // ---- Transfers ----
@@ -316,12 +319,10 @@ void whole_unpin(const WholeFolderKey &key)
         whole_dropHold(hold);
 }
 
+// The folder part of a path, by the one rule of runtime/fil.
 std::string whole_folderPart(const std::string &path)
 {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return "";
-    return slash == 0 ? "/" : path.substr(0, slash);
+    return filFolderPart(path);
 }
 
 std::string whole_leaf(const std::string &path)
@@ -479,9 +480,10 @@ bool whole_isHeld(int error)
     return error == EAGAIN || error == EACCES;
 }
 
+// Whether two statuses are of one file, by the one rule of runtime/fil.
 bool whole_sameFile(const struct stat &a, const struct stat &b)
 {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    return filSameFile(a, b);
 }
 
 // How many names a temporary tries before the one in use is taken as the reason to fail:
@@ -1030,6 +1032,29 @@ int wholeAdd(WholeSet *set, const std::string &target, std::string *temp)
     return 0;
 }
 
+#ifdef VLK_TEST_HOOKS
+void (*wholeTestMakingFolder)(const std::string &folder) = nullptr;
+#endif
+
+namespace {
+
+// Whether a folder on a target's way may be entered: a real folder, or a link the rule for
+// links in shared folders follows (runtime/lnk.h) to one. 0, EACCES for a link the rule
+// refuses (the system's own answer under that rule), ENOTDIR, or the system's reason.
+int whole_folderEntered(const std::string &folder)
+{
+    struct stat st;
+    if (lstat(folder.c_str(), &st) != 0)
+        return errno;
+    if (S_ISLNK(st.st_mode) && lnkWayFollowed(folder, nullptr) != LNK_OK)
+        return EACCES;
+    if (S_ISLNK(st.st_mode) && stat(folder.c_str(), &st) != 0)
+        return errno;
+    return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+}
+
+}  // namespace
+
 int wholeMakeFolder(WholeSet *set, const std::string &target, int *error)
 {
     *error = 0;
@@ -1043,15 +1068,27 @@ int wholeMakeFolder(WholeSet *set, const std::string &target, int *error)
          f = whole_folderPart(f))
         missing.push_back(f);
     const size_t before = set->made.size();
+    // What stands on the way is looked at on disk, not taken from the name: the folders
+    // there already before the first is made in them, and each one made, or found made
+    // meanwhile (EEXIST), before the next is made in it, so that a link planted in the
+    // moment between (another user's, in a shared sticky folder) is never followed.
+    if (lnkWayFollowed(missing.empty() ? folder : whole_folderPart(missing.back()), nullptr) != LNK_OK)
+        *error = EACCES;
     for (auto it = missing.rbegin(); it != missing.rend() && *error == 0; ++it) {
+#ifdef VLK_TEST_HOOKS
+        if (wholeTestMakingFolder)
+            wholeTestMakingFolder(*it);
+#endif
         // Held before it is made: a signal meanwhile removes it again.
         whole_hold(*it, WHOLE_HELD_FOLDER);
         if (mkdir(it->c_str(), 0777) == 0) {
             set->made.push_back(*it);
-            continue;
+        } else {
+            *error = errno == EEXIST ? 0 : errno;  // made by another run meanwhile: not this set's
+            whole_release(*it);
         }
-        *error = errno == EEXIST ? 0 : errno;  // made by another run meanwhile: not this set's
-        whole_release(*it);
+        if (*error == 0)
+            *error = whole_folderEntered(*it);
     }
     if (*error == 0 && stat(folder.c_str(), &st) != 0)
         *error = errno;

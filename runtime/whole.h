@@ -60,7 +60,10 @@
 // whose renames could cross, at least one gives way so (both may).
 //
 // Folders: wholeMakeFolder makes the missing folders above a target and the set holds
-// them: a commit that puts its files in place keeps them; a discard (or a failed commit)
+// them. Each folder on the way is entered only as it stands on disk: a real folder, or a
+// link runtime/lnk.h's rule for shared folders follows (one it refuses fails the making
+// with EACCES, as the kernel's own rule answers), also when another process put it there
+// between the look and the making (EEXIST is never taken on trust). The set holds them: a commit that puts its files in place keeps them; a discard (or a failed commit)
 // removes them again, the latest first, each while empty (one that is not empty yet stays
 // held for the signal and exit hooks to try again). A folder another run made is entered
 // once this run's marker stands in it (that run's removal then finds it not empty); should
@@ -223,6 +226,9 @@ extern void (*wholeTestRenamed)(size_t renamed);
 // Test builds only: when set, every rename of a commit (and of its putting back) goes
 // through it instead of the system's (0, or -1 with errno).
 extern int (*wholeTestRename)(const char *from, const char *to);
+// Test builds only: when set, called by wholeMakeFolder just before it makes each missing
+// folder, with that folder's path: the moment another process could plant something there.
+extern void (*wholeTestMakingFolder)(const std::string &folder);
 #endif
 
 #endif

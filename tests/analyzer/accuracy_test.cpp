@@ -31,9 +31,9 @@ const char *const acc_sources[] = {"helpers.h", "user.c", "other.c", "members.cp
                                    "conversion.cpp", "outofline.h", "outofline.cpp",
                                    "outoflocal.cpp", "longname.h", "longname.cpp", "longname.c",
                                    "attrs.cpp", "lookup.c", "lookup.cpp", "spelling.h", "spelling.cpp",
-                                   "body.c", "restrict.c", "ambiguous.c", "tnames.c", "tnames.cpp"};
+                                   "body.c", "restrict.c", "ambiguous.c", "tnames.c", "tnames.cpp", "objnames.c"};
 const char *const acc_projectSources[] = {"gnu.c", "gccdef.c", "gccdef.cpp", "has/has.c", "has/has.cpp",
-                                          "tnames.c", "tnames.cpp"};
+                                          "tnames.c", "tnames.cpp", "objnames.c"};
 enum { DIRECT,
        PROJECT };
 
@@ -981,7 +981,8 @@ TEST(Accuracy, TypeNamesAndDeclarators)
 // (a literal, a name). A typedef before its qualifier declares (`u8 const *ip`), so does
 // one before a declarator's group (`PT (*g2)(int)`); an unknown macro heading a statement
 // leaves its block a block; a parameter named in a later bound is the function's. Names
-// that are objects where they stand stay objects.
+// that are objects where they stand stay objects (objnames.c: also an object named like
+// its own tag, and a name that one misread declaration took for a type).
 
 // The places of the references of one kind from entity to the entities of a name (and
 // kind, unless 0), "line:column" in ascending order.
@@ -1004,6 +1005,8 @@ struct TypeNameRef {
 };
 
 enum { K_UTYPE = VDB_KIND_UNKNOWN_TYPE,
+       K_UNKSTRUCT = VDB_KIND_UNKNOWN_STRUCT_TYPE,
+       K_UOBJ = VDB_KIND_UNKNOWN_OBJECT,
        MODIFY = VDB_REF_MODIFY,
        SET = VDB_REF_SET };
 
@@ -1078,6 +1081,62 @@ const TypeNameRef type_nameRefs[] = {
     {"objects", "kept", K_FN, CALL, "fn", 0, "71:50"},
     {"objects", "kept", K_FN, USE, "T1", K_LOCAL, "74:20 74:26 74:37"},
     {"objects", "kept", K_FN, USE, "T1", K_TYPEDEF, ""},
+    // objnames.c: an object declared with the tag of its own name (a struct, an array of
+    // one, a union) is the object in parentheses, with its members and what follows.
+    {"own tag", "own_tag", K_FN, USE, "settings", K_GLOBAL, "7:9 8:16 9:13"},
+    {"own tag", "own_tag", K_FN, USE, "settings", 0, "7:9 8:16 9:13"},
+    {"own tag", "own_tag", K_FN, USE, "n", 0, "7:18 9:22"},
+    {"own tag", "own_tag", K_FN, USE, "m", 0, "8:25"},
+    {"own tag", "own_tag", K_FN, CALL, "check", 0, "7:23"},
+    {"own tag", "own_tag", K_FN, USE, "id", K_PARAM, "9:27"},
+    {"own tag", "own_tags", K_FN, USE, "cell", K_GLOBAL, "16:12 16:60"},
+    {"own tag", "own_tags", K_FN, USE, "cell", 0, "16:12 16:60"},
+    {"own tag", "own_tags", K_FN, USE, "x", 0, "16:20"},
+    {"own tag", "own_tags", K_FN, USE, "word", K_GLOBAL, "16:26"},
+    {"own tag", "own_tags", K_FN, USE, "word", 0, "16:26"},
+    {"own tag", "own_tags", K_FN, USE, "i", 0, "16:31"},
+    {"own tag", "own_tags", K_FN, CALL, "check", 0, "16:36"},
+    // An object named in its own initializer's macro stays the object there and after.
+    {"own initializer", "objnames.c", K_FILE, USE, "slot", K_GLOBAL, "21:26"},
+    {"own initializer", "objnames.c", K_FILE, USE, "slot", K_STRUCT, ""},
+    {"own initializer", "own_initializer", K_FN, USE, "slot", 0, "24:18 24:27 24:37 24:37"},
+    {"own initializer", "own_initializer", K_FN, USE, "slot", K_GLOBAL, "24:18 24:27 24:37 24:37"},
+    {"own initializer", "own_initializer", K_FN, USE, "x", 0, "24:32"},
+    // A word of a macro not known here beside the declared name. After a type keyword, of
+    // two names the one not spelt as a macro's is declared (a local, parameters, objects
+    // with the word on either side). Of two names before the declared one, the type's is
+    // the one not spelt so nor `inline`. The other names no type made for it
+    // (`rec_t w UNKNOWN_MACRO(0)`), nor does a name after a type in a macro's arguments
+    // (`alloc_n(char, TBL_MAX)`): not there, later in the file or in its inactive code.
+    {"misread once", "misread", K_FN, DEFINE, "cnt", K_LOCAL, "30:8"},
+    {"misread once", "misread", K_FN, USE, "cnt", 0, "32:10 34:16"},
+    {"misread once", "misread", K_FN, USE, "cnt", K_LOCAL, "32:10 34:16"},
+    {"misread once", "misread", K_FN, CALL, "check", 0, "33:15"},
+    {"misread once", "misread", K_FN, DEFINE, "MAYBE_UNUSED", 0, ""},
+    {"misread once", "misread_t", K_FN, USE, "w", 0, "41:9 42:16"},
+    {"misread once", "misread_t", K_FN, USE, "w", K_UOBJ, "41:9 42:16"},
+    {"misread once", "misread_t", K_FN, CALL, "check", 0, "41:16"},
+    {"misread once", "misread_t", K_FN, USE, "a", 0, "41:11 42:18"},
+    {"misread once", "misread_m", K_FN, USE, "TBL_MAX", 0, "47:28 48:16"},
+    {"misread once", "misread_m", K_FN, USE, "TBL_MAX", K_UOBJ, "47:28 48:16"},
+    {"misread once", "misread_m", K_FN, USE, "n", K_PARAM, "48:26"},
+    {"misread once", "misread_later", K_FN, USE, "TBL_MAX", K_UOBJ, "52:12"},
+    {"misread once", "misread_later", K_FN, USE, "k", K_PARAM, "52:22"},
+    {"misread once", "misread_later", K_FN, USE, "w", K_UOBJ, "52:39 52:45"},
+    {"misread once", "objnames.c", K_FILE, DEFINE, "spelt_last", K_GLOBAL, "72:20"},
+    {"misread once", "objnames.c", K_FILE, DEFINE, "spelt_first", K_GLOBAL, "73:11"},
+    {"misread once", "objnames.c", K_FILE, DEFINE, "UNK_ATTR", 0, ""},
+    {"misread once", "inl_fn", K_STATIC, TYPED, "unk_t", K_UTYPE, "74:14"},
+    {"misread once", "exp_fn", K_UFN, TYPED, "unk2_t", K_UTYPE, "75:9"},
+    {"misread once", "misread_arg", K_STATIC, DEFINE, "no", K_PARAM, "54:27"},
+    {"misread once", "misread_arg", K_STATIC, DEFINE, "argc", K_PARAM, "54:46"},
+    {"misread once", "misread_inac", K_FN, INACTIVE_USE, "a", K_PARAM, "61:8"},
+    {"misread once", "misread_inac", K_FN, INACTIVE_USE, "argc", 0, ""},
+    {"misread once", "misread_inac", K_FN, INACTIVE_USE, "no", 0, ""},
+    // `struct Pane` where the file also names Pane plainly is the struct of that tag.
+    {"struct word", "pane_s", K_LOCAL, TYPED, "Pane", K_UNKSTRUCT, "69:11"},
+    {"struct word", "pane_s", K_LOCAL, TYPED, "Pane", K_UTYPE, ""},
+    {"struct word", "pane_p", K_LOCAL, TYPED, "Pane", K_UTYPE, "68:4"},
 };
 
 // The types of locals as their declarations spell them: g2's as the analyzer spells g3's,
@@ -1142,6 +1201,14 @@ TEST(Accuracy, TypeNamedAloneIsTheType)
             EXPECT_TRUE(acc_entities(name, VDB_KIND_UNKNOWN_OBJECT).empty()) << mode << name;
         EXPECT_EQ(acc_storedUnknownObjects("tnames.c"), std::vector<std::string>{"e"}) << mode;
         EXPECT_EQ(acc_storedUnknownObjects("tnames.cpp"), std::vector<std::string>{}) << mode;
+        // No type is made for an object, a parameter or a word misread once; the unknown
+        // objects are the names the file never declares.
+        for (const char *name : {"settings", "cell", "word", "slot", "cnt", "MAYBE_UNUSED", "w",
+                                 "TBL_MAX", "no", "argc", "UNUSED_ARG", "UNK_ATTR", "inline", "EXPORTED"})
+            EXPECT_TRUE(acc_entities(name, K_UTYPE).empty()) << mode << name;
+        EXPECT_EQ(acc_storedUnknownObjects("objnames.c"),
+                  (std::vector<std::string>{"TBL_MAX", "alloc_n", "w"}))
+            << mode;
         qyDbClose();
     }
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -92,6 +93,70 @@ TEST_F(Outputs, EveryProgramFollowsLinksAlike)
         {"vlkdoc", {"-vdb", "d", "-text", "x.txt"},
          "Error: the Text file 'x.txt': the symbolic link 'x.txt' " + leads + "txt', whose folder does not exist\n"},
     });
+}
+
+// A link is followed from the folder it really stands in, as the system follows it: from
+// w/, "L/out.txt" (L a link to ../real/sub, out.txt there a link to ../x.txt) is
+// real/x.txt, and "L/g.vdb" real/x.vdb, for vlkc and vlkdoc alike. The x.txt and x.vdb
+// beside L, where the name's spelling would lead, stay as they were, and so do the links.
+TEST_F(Outputs, ALinkIsFollowedFromTheFolderItStandsIn)
+{
+    fs::create_directories(dir / "real/sub");
+    fs::create_directories(dir / "w");
+    fs::create_symlink("../real/sub", dir / "w/L");
+    fs::create_symlink("../x.txt", dir / "real/sub/out.txt");
+    fs::create_symlink("../x.vdb", dir / "real/sub/g.vdb");
+    std::ofstream(dir / "w/x.txt") << "mine\n";
+    std::ofstream(dir / "w/x.vdb") << "mine\n";
+    Outcome c = runIn("vlkc", dir / "w", {"-q", "-db", "L/g", "../a.c"});
+    EXPECT_EQ(0, c.code) << c.err;
+    Outcome d = runIn("vlkdoc", dir / "w", {"-q", "-vdb", "L/g", "-text", "L/out.txt"});
+    EXPECT_EQ(0, d.code) << d.err;
+    EXPECT_EQ("", c.err + d.err);
+    EXPECT_EQ("mine\n", readFile(dir / "w/x.txt"));
+    EXPECT_EQ("mine\n", readFile(dir / "w/x.vdb"));
+    EXPECT_NE(std::string::npos, readFile(dir / "real/x.txt").find("Page 1"));
+    EXPECT_NE(std::string::npos, readFile(dir / "real/x.vdb").find(dir.string() + "/a.c"));
+    for (const char *link : {"w/L", "real/sub/out.txt", "real/sub/g.vdb"})
+        EXPECT_TRUE(fs::is_symlink(dir / link)) << link;
+}
+
+// A name the system cannot follow (links that lead to each other) is refused with the
+// system's own reason by every writer, and the links stay.
+TEST_F(Outputs, ALoopOfLinksIsRefusedWithTheSystemsReason)
+{
+    ASSERT_EQ(0, runIn("vlkc", dir, {"-q", "-db", "good", "a.c"}).code);
+    for (const std::string ending : {"", ".vdb", ".vdc"}) {
+        fs::create_symlink("loop2" + ending, dir / ("loop1" + ending));
+        fs::create_symlink("loop1" + ending, dir / ("loop2" + ending));
+    }
+    // The names in the folder, read without following any (a loop cannot be followed).
+    auto names = [&] {
+        std::set<std::string> out;
+        for (const auto &e : fs::directory_iterator(dir))
+            out.insert(e.path().filename().string());
+        return out;
+    };
+    const std::set<std::string> before = names();
+    const std::string loop = "Too many levels of symbolic links\n";
+    const Refusal runs[] = {
+        {"vlkdoc", {"-vdb", "good", "-text", "loop1"}, "Error: the Text file 'loop1': " + loop},
+        {"vlkdoc", {"-vdb", "good", "-metric", "loop1"}, "Error: the Metric file 'loop1': " + loop},
+        {"vlkc", {"-db", "loop1", "a.c"}, "Error: unable to create 'loop1': " + loop},
+        {"vlkc", {"-vdc", "loop1.vdc", "-vdb", "p"}, "Error: unable to open vdc file 'loop1.vdc': " + loop},
+    };
+    for (const Refusal &c : runs) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "-q");
+        Outcome r = runIn(c.program, dir, args);
+        EXPECT_EQ(1, r.code) << c.error;
+        EXPECT_NE(std::string::npos, r.err.find(c.error)) << r.err;
+        EXPECT_EQ(before, names()) << c.error;
+        for (const std::string ending : {"", ".vdb", ".vdc"}) {
+            EXPECT_EQ("loop2" + ending, fs::read_symlink(dir / ("loop1" + ending)).string()) << c.error;
+            EXPECT_EQ("loop1" + ending, fs::read_symlink(dir / ("loop2" + ending)).string()) << c.error;
+        }
+    }
 }
 
 // In a folder that is sticky and writable by all, another user's link is never followed:
@@ -181,6 +246,26 @@ TEST_F(Outputs, NoHtmlPageReplacesAnInput)
     });
 }
 
+// Every file the database records as one of the project is refused as an output, a header
+// an analysed source included as a source is: a report or metrics over it would destroy
+// it. An include that was never found names no file of the project: a file of its name
+// made since is written.
+TEST_F(Outputs, NoOutputReplacesAHeaderOfTheDatabase)
+{
+    std::ofstream(dir / "foo.h") << "int foo(void);\n";
+    std::ofstream(dir / "c.c") << "#include \"foo.h\"\n#include \"later.h\"\nint c(void) { return foo(); }\n";
+    ASSERT_EQ(0, runIn("vlkc", dir, {"-q", "-db", "h", "c.c"}).code);
+    const std::string source = "' is the source '" + dir.string() + "/foo.h' of the database '";
+    expectRefused(dir, {
+        {"vlkdoc", {"-vdb", "h", "-text", "foo.h"}, "Error: the Text file 'foo.h" + source + "h.vdb'\n"},
+        {"vlkdoc", {"-vdb", "h", "-metric", "foo.h"}, "Error: the Metric file 'foo.h" + source + "h.vdb'\n"},
+    });
+    std::ofstream(dir / "later.h") << "made after the analysis\n";
+    Outcome r = runIn("vlkdoc", dir, {"-q", "-vdb", "h", "-text", "later.h"});
+    EXPECT_EQ(0, r.code) << r.err;
+    EXPECT_NE(std::string::npos, readFile(dir / "later.h").find("Page 1"));
+}
+
 // A file is known by its device and number together: an output on one file system is not
 // a source of the database on another that has the same number. Two fresh in-memory file
 // systems number their files alike, so the first file made in each has one number; they
@@ -219,6 +304,51 @@ TEST_F(Outputs, AFileOfAnotherFileSystemWithTheSameNumberIsAnotherFile)
     EXPECT_EQ("exit 0", ended) << r.err;
     EXPECT_EQ("", r.err);
     EXPECT_NE(std::string::npos, written.find("Page 1")) << written;
+}
+
+// The same for the files a run reads: an output on one file system is neither the project
+// file nor the list file of a run on another that has the same number. The files are made
+// in the same order on two fresh in-memory file systems, so each pair shares a number.
+TEST_F(Outputs, AnInputOfAnotherFileSystemWithTheSameNumberIsAnotherFile)
+{
+    fs::create_directories(dir / "a");
+    fs::create_directories(dir / "b");
+    const std::string script =
+        "cd \"$3\" && mount -t tmpfs tmpfs a && mount -t tmpfs tmpfs b || exit 99\n"
+        "echo 'int a(void) { return 1; }' >a/src.c && echo 'old' >b/d.vdb || exit 98\n"
+        "printf 'DbFilename:../b/d\\nText:True\\nTextFilename:../b/t.txt\\n' >a/p.vdc && echo old >b/t.txt\n"
+        "echo a/src.c >a/l.lst && echo old >b/l.vdb\n"
+        "stat -c '%d %i' a/p.vdc b/t.txt a/l.lst b/l.vdb\n"
+        "\"$1\" -q -db b/d a/src.c; echo \"exit $?\"\n"
+        "\"$2\" -q -vdc a/p.vdc; echo \"exit $?\"\n"
+        "\"$1\" -q -db b/l -f a/l.lst; echo \"exit $?\"\n"
+        "grep -q 'Page 1' b/t.txt && echo report\n"
+        "test \"$(cat b/l.vdb)\" != old && echo database\n"
+        "exit 0\n";
+    vlktest::RunOptions o;
+    o.program = "/usr/bin/unshare";
+    o.captureErr = true;
+    Outcome r = vlktest::run({geteuid() == 0 ? "-m" : "-Urm", "sh", "-c", script, "sh", vlktest::program("vlkc"),
+                              vlktest::program("vlkdoc"), dir.string()},
+                             o);
+    if (r.code == 99 || r.code == 1 || r.code == 127)
+        GTEST_SKIP() << "no mount namespace with file systems of its own: " << r.err;
+    ASSERT_EQ(0, r.code) << r.out << r.err;
+    std::istringstream out(r.out);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(out, line);)
+        lines.push_back(line);
+    ASSERT_EQ(9u, lines.size()) << r.out << r.err;
+    // Each input and output pair: the same number on two devices.
+    for (size_t pair = 0; pair < 4; pair += 2) {
+        const std::string &in = lines[pair], &put = lines[pair + 1];
+        ASSERT_NE(in.substr(0, in.find(' ')), put.substr(0, put.find(' '))) << r.out;
+        ASSERT_EQ(in.substr(in.find(' ')), put.substr(put.find(' '))) << r.out;
+    }
+    EXPECT_EQ((std::vector<std::string>{"exit 0", "exit 0", "exit 0", "report", "database"}),
+              std::vector<std::string>(lines.begin() + 4, lines.end()))
+        << r.err;
+    EXPECT_EQ("", r.err);
 }
 
 // A name whose last component is "." names a folder, never a file, on the command line

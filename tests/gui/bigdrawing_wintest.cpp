@@ -646,7 +646,7 @@ TEST(DrawExport, FormsLimitsAndFiles)
     std::string failure;
     EXPECT_FALSE(drawWriteBitmap("/dev/null", 5, 7, 3, [](int, int, std::vector<unsigned char> &) { return true; },
                                  &failure));
-    EXPECT_EQ(failure, "unable to replace '/dev/null': not a regular file");
+    EXPECT_EQ(failure, "unable to replace '/dev/null': is not a regular file");
     struct stat st;
     ASSERT_EQ(0, stat("/dev/null", &st));
     EXPECT_TRUE(S_ISCHR(st.st_mode));

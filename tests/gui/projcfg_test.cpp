@@ -90,9 +90,6 @@ TEST(DirTree, RootsAreSlashAndFirstFolder)
         EXPECT_EQ(root, c.root) << c.folder;
         EXPECT_EQ(rest, c.rest) << c.folder;
     }
-    EXPECT_EQ(dirFolderOf("/a.c"), "/");
-    EXPECT_EQ(dirFolderOf("a.c"), "");
-    EXPECT_EQ(dirFolderOf("/usr/a.c"), "/usr");
     DirectoryTree tree;
     tree.AddFiles({"/no-such-root-vlk/a.c", "/b-vlk.c"}, 1, 0, 1);
     ASSERT_EQ(tree.roots.size(), 2u);

@@ -163,8 +163,8 @@ TEST(DirHelp, SaveTargetFollowsLinksAndRefusesWhatIsNoRegularFile)
         {d + "/link.txt", d + "/real.txt", ""},
         {d + "/chain.txt", d + "/real.txt", ""},
         {d + "/folder", "", "unable to replace '" + d + "/folder': Is a directory"},
-        {d + "/fifo", "", "unable to replace '" + d + "/fifo': not a regular file"},
-        {"/dev/null", "", "unable to replace '/dev/null': not a regular file"},
+        {d + "/fifo", "", "unable to replace '" + d + "/fifo': is not a regular file"},
+        {"/dev/null", "", "unable to replace '/dev/null': is not a regular file"},
     };
     for (const Case &c : cases) {
         std::string refusal = "stale";

@@ -237,7 +237,7 @@ TEST_F(Cpars, SaveFailures)
     EXPECT_EQ(cparsProjectSaveFailure(), "unable to create '" + impossible + "': Not a directory");
     // A device: never replaced by a regular file, the project not written.
     EXPECT_EQ(1, cparsProjectSave("/dev/full"));
-    EXPECT_STREQ(cparsProjectSaveFailure(), "unable to replace '/dev/full': not a regular file");
+    EXPECT_STREQ(cparsProjectSaveFailure(), "unable to replace '/dev/full': is not a regular file");
     struct stat st;
     ASSERT_EQ(0, stat("/dev/full", &st));
     EXPECT_TRUE(S_ISCHR(st.st_mode));

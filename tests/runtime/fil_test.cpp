@@ -173,6 +173,34 @@ TEST_F(Fil, ExistenceCountsRegularFilesAndDirectories)
     EXPECT_FALSE(filExists(nullptr));
 }
 
+// One file is one number on one device: a file of another file system that happens to
+// have the same number (as /dev/shm's and /tmp's files may) is another file.
+TEST(FilSameFile, TheDeviceAndTheNumberTellFilesApart)
+{
+    struct Case {
+        dev_t devA;
+        ino_t inoA;
+        dev_t devB;
+        ino_t inoB;
+        bool same;
+    };
+    const Case cases[] = {
+        {7, 42, 7, 42, true},
+        {7, 42, 8, 42, false},
+        {7, 42, 7, 43, false},
+        {7, 42, 8, 43, false},
+    };
+    for (const Case &c : cases) {
+        struct stat a {};
+        struct stat b {};
+        a.st_dev = c.devA;
+        a.st_ino = c.inoA;
+        b.st_dev = c.devB;
+        b.st_ino = c.inoB;
+        EXPECT_EQ(filSameFile(a, b), c.same) << c.devA << ":" << c.inoA << " " << c.devB << ":" << c.inoB;
+    }
+}
+
 TEST_F(Fil, MakeDirectories)
 {
     EXPECT_EQ(filMakeDir(path("one").c_str()), 0);

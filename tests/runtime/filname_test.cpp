@@ -194,6 +194,17 @@ TEST_F(FilName, LeafBaseDirAndIsAbs)
     EXPECT_STREQ(filNameLeaf(nullptr), "");
     EXPECT_FALSE(filNameIsAbs(nullptr));
 
+    // The folder part of a '/' path is the same in every naming style.
+    struct Folder {
+        const char *path, *folder;
+    };
+    const Folder folders[] = {{"/a.c", "/"}, {"a.c", ""}, {"/usr/a.c", "/usr"}, {"a/b/", "a/b"}, {"", ""}};
+    for (int style : {FIL_STYLE_UNIX, FIL_STYLE_DOS}) {
+        filNameStyleSet(style);
+        for (const Folder &f : folders)
+            EXPECT_EQ(filFolderPart(f.path), f.folder) << f.path;
+    }
+
     struct Join {
         int style;
         const char *directory, *name, *result;

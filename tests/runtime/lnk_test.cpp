@@ -15,38 +15,95 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Links are followed to the file they end at, relative ones from their own folder; a name
-// that is no link is answered as it is.
+// Links are followed to the file they end at, relative ones from the folder they really
+// stand in (reached through a link, "L/out.txt" with L leading to real/sub, the link's
+// "../x.txt" is real/x.txt, not the x.txt beside L); a name that is no link is answered as
+// it is. A chain the system cannot follow is refused with the system's reason.
 TEST(Lnk, FollowsChainsToTheirEnd)
 {
     vlktest::TempDir tmp("lnk_test_");
     const std::string d = fs::canonical(tmp.dir).string();
     fs::create_directories(tmp.dir / "sub");
+    fs::create_directories(tmp.dir / "real/sub");
     tmp.write("real.txt", "x");
     fs::create_symlink("real.txt", tmp.dir / "link.txt");
     fs::create_symlink("../link.txt", tmp.dir / "sub/chain.txt");
     fs::create_symlink(d + "/sub/new.txt", tmp.dir / "dangling.txt");
+    fs::create_symlink("real/sub", tmp.dir / "L");
+    fs::create_symlink("../x.txt", tmp.dir / "real/sub/out.txt");
+    fs::create_symlink("L/out.txt", tmp.dir / "through.txt");
+    fs::create_directories(tmp.dir / "real/beside");
+    fs::create_symlink("../beside/w.txt", tmp.dir / "real/sub/beside.txt");
+    fs::create_symlink(d + "/L/../y.txt", tmp.dir / "absolute.txt");
+    fs::create_symlink("../L/../z.txt", tmp.dir / "sub/up.txt");
     fs::create_symlink("loop2", tmp.dir / "loop1");
     fs::create_symlink("loop1", tmp.dir / "loop2");
+    fs::create_symlink("real.txt/x", tmp.dir / "notdir.txt");
     struct Case {
-        std::string path, target;
+        std::string path;
+        int status;
+        std::string target;  // or the reason
     };
     const Case cases[] = {
-        {d + "/real.txt", d + "/real.txt"},
-        {d + "/none.txt", d + "/none.txt"},
-        {d + "/link.txt", d + "/real.txt"},
-        {d + "/sub/chain.txt", d + "/real.txt"},
-        {d + "/dangling.txt", d + "/sub/new.txt"},
+        {d + "/real.txt", LNK_OK, d + "/real.txt"},
+        {d + "/none.txt", LNK_OK, d + "/none.txt"},
+        {d + "/link.txt", LNK_OK, d + "/real.txt"},
+        {d + "/sub/chain.txt", LNK_OK, d + "/real.txt"},
+        {d + "/dangling.txt", LNK_OK, d + "/sub/new.txt"},
+        {d + "/L/out.txt", LNK_OK, d + "/real/x.txt"},
+        {d + "/through.txt", LNK_OK, d + "/real/x.txt"},
+        {d + "/L/beside.txt", LNK_OK, d + "/real/beside/w.txt"},
+        {d + "/absolute.txt", LNK_OK, d + "/real/y.txt"},
+        {d + "/sub/up.txt", LNK_OK, d + "/real/z.txt"},
+        {d + "/loop1", LNK_UNREACHABLE, "Too many levels of symbolic links"},
+        {d + "/notdir.txt", LNK_UNREACHABLE, "Not a directory"},
     };
     for (const Case &c : cases) {
         std::string target = "stale", reason = "stale";
-        EXPECT_EQ(lnkTarget(c.path, &target, &reason), LNK_OK) << c.path;
-        EXPECT_EQ(target, c.target) << c.path;
+        EXPECT_EQ(lnkTarget(c.path, &target, &reason), c.status) << c.path;
+        EXPECT_EQ(c.status == LNK_OK ? target : reason, c.target) << c.path;
     }
-    // A loop ends somewhere in it, where opening then fails with the system's reason.
+    // A relative name is followed from the current folder as the system follows it.
+    const fs::path before = fs::current_path();
+    fs::current_path(d);
     std::string target, reason;
-    EXPECT_EQ(lnkTarget(d + "/loop1", &target, &reason), LNK_OK);
-    EXPECT_TRUE(target == d + "/loop1" || target == d + "/loop2") << target;
+    EXPECT_EQ(lnkTarget("L/out.txt", &target, &reason), LNK_OK);
+    EXPECT_EQ(target, d + "/real/x.txt");
+    fs::current_path(before);
+}
+
+// What an output may replace: a regular file or nothing yet, wherever its links lead; a
+// folder, device or FIFO there is named, with the target still answered.
+TEST(Lnk, AnOutputReplacesOnlyARegularFile)
+{
+    vlktest::TempDir tmp("lnk_test_");
+    const std::string d = fs::canonical(tmp.dir).string();
+    fs::create_directories(tmp.dir / "folder");
+    tmp.write("file.txt", "x");
+    ASSERT_EQ(0, mkfifo((tmp.dir / "fifo").c_str(), 0600));
+    fs::create_symlink("folder", tmp.dir / "tofolder");
+    fs::create_symlink("/dev/null", tmp.dir / "tonull");
+    fs::create_symlink("loop", tmp.dir / "loop");
+    struct Case {
+        std::string path;
+        int status;
+        std::string target, reason;
+    };
+    const Case cases[] = {
+        {d + "/file.txt", LNK_OK, d + "/file.txt", ""},
+        {d + "/new.txt", LNK_OK, d + "/new.txt", ""},
+        {d + "/folder", LNK_FOLDER, d + "/folder", "Is a directory"},
+        {d + "/tofolder", LNK_FOLDER, d + "/folder", "Is a directory"},
+        {d + "/fifo", LNK_NOT_FILE, d + "/fifo", "is not a regular file"},
+        {d + "/tonull", LNK_NOT_FILE, "/dev/null", "is not a regular file"},
+        {d + "/loop", LNK_UNREACHABLE, "", "Too many levels of symbolic links"},
+    };
+    for (const Case &c : cases) {
+        std::string target, reason;
+        EXPECT_EQ(lnkOutput(c.path, &target, &reason), c.status) << c.path;
+        EXPECT_EQ(target, c.target) << c.path;
+        EXPECT_EQ(reason, c.reason) << c.path;
+    }
 }
 
 // A link that leads into a folder that does not exist is refused: no folder is ever made

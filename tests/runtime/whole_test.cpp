@@ -797,6 +797,75 @@ TEST(Whole, TheFoldersASetMadeGoWithIt)
     EXPECT_FALSE(fs::exists(dir.dir / "shared"));
 }
 
+#ifdef VLK_TEST_HOOKS
+// What the folder-making hook plants, and where: just before that folder is made.
+struct WholePlant {
+    std::string at, text;  // a link (text set) or, with text empty, a regular file
+    uid_t owner;
+};
+WholePlant whole_plant;
+
+void whole_plantNow(const std::string &folder)
+{
+    if (folder != whole_plant.at)
+        return;
+    if (whole_plant.text.empty()) {
+        close(open(folder.c_str(), O_CREAT | O_WRONLY, 0644));
+        return;
+    }
+    if (symlink(whole_plant.text.c_str(), folder.c_str()) == 0)
+        (void)lchown(folder.c_str(), whole_plant.owner, whole_plant.owner);
+}
+
+// A folder that another process puts in the way between the look and the making (the
+// folder found made, EEXIST) is entered only as it stands: another user's link in a shared
+// sticky folder is refused as the kernel refuses it, at any level of the way, and nothing
+// is made where it leads; a link of the user running is followed, a file fails as one. The
+// plant is made by a hook at the moment the folder is about to be made; links of another
+// owner need root (lchown).
+TEST(Whole, AFolderPutInTheWayMeanwhileIsEnteredOnlyAsItStands)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "making a link of another owner needs root";
+    vlktest::TempDir dir("whole");
+    const fs::path root = fs::canonical(dir.dir);
+    fs::create_directory(root / "sticky");
+    chmod((root / "sticky").c_str(), 01777);
+    fs::create_directory(root / "victim");
+    const std::string s = (root / "sticky").string(), victim = (root / "victim").string();
+    const uid_t other = 54321;
+    struct Case {
+        const char *how;
+        std::string target;
+        WholePlant plant;
+        int error;
+    };
+    const Case cases[] = {
+        {"another user's link, the file's folder", s + "/a/t.txt", {s + "/a", victim, other}, EACCES},
+        {"another user's link, a folder on the way", s + "/a/b/t.txt", {s + "/a", victim, other}, EACCES},
+        {"a link of the user running", s + "/a/b/t.txt", {s + "/a", victim, 0}, 0},
+        {"a file", s + "/a/b/t.txt", {s + "/a", "", 0}, ENOTDIR},
+    };
+    wholeTestMakingFolder = whole_plantNow;
+    for (const Case &c : cases) {
+        whole_plant = c.plant;
+        WholeSet set;
+        int error = -1;
+        EXPECT_EQ(c.error ? WHOLE_CREATE : 0, wholeMakeFolder(&set, c.target, &error)) << c.how;
+        EXPECT_EQ(c.error, error) << c.how << ": " << std::strerror(error);
+        if (c.error) {
+            EXPECT_TRUE(fs::is_empty(root / "victim")) << c.how;
+            EXPECT_TRUE(set.made.empty()) << c.how;
+        }
+        wholeDiscard(&set);
+        fs::remove_all(root / "sticky/a");
+        for (const auto &e : fs::directory_iterator(root / "victim"))
+            fs::remove_all(e.path());
+    }
+    wholeTestMakingFolder = nullptr;
+}
+#endif
+
 // The signal hooks' call removes every temporary still held, and only those.
 TEST(Whole, TempDiscardRemovesWhatIsHeld)
 {
