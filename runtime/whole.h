@@ -1,6 +1,10 @@
 // whole.h - files read and written whole, and files that take their targets' places only
 // when complete.
 //
+// The module's parts: transfers (whole.cpp), a run's hold on a folder, its marker and the
+// sweep of dead runs' temporaries (wholehold.h, wholehold.cpp), and replacement sets
+// (wholeset.cpp).
+//
 // Transfers: wholeRead, wholeWrite and their positioned forms go on after an interruption
 // (EINTR) and after a partial transfer until every byte has moved, the file has ended
 // (reads) or the system refuses. On a failure errno holds the system's reason; a write the
