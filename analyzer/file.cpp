@@ -4,12 +4,8 @@
 #include "runtime/mem.h"
 #include "runtime/whole.h"
 
-#include <cerrno>
 #include <cstring>
 #include <string>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 // The first "??" in text[0, n), or null; found through the '?' bytes alone, which are
 // few in source text, where a general substring search costs a multiple of that.
@@ -93,55 +89,29 @@ size_t fileNormalise(char *text, size_t n)
     return w;
 }
 
-// The system's reason the last load's read failed; empty when it did not.
+// Why the last load failed; empty when it did not.
 static std::string file_failure;
 
-static char *file_read(const char *path, size_t *length, bool known)
+char *fileRead(const char *path, size_t *length)
 {
     file_failure.clear();
     if (length)
         *length = 0;
-    if (!path)
-        return nullptr;
-    // Only regular files: a FIFO or a device named as a source must never block the run.
-    // O_NONBLOCK keeps the open itself from waiting should the name change under us; the
-    // descriptor is checked again before anything is read.
-    struct stat st;
-    if (!known && (stat(path, &st) != 0 || !S_ISREG(st.st_mode)))
-        return nullptr;
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return nullptr;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
-        close(fd);
+    // A failed read leaves the text cut short, which must never be analysed as the file;
+    // the loader gives none then. The text needs two bytes more for its normalisation.
+    std::string raw;
+    const char *reason = nullptr;
+    if (wholeReadFile(path, &raw, (size_t)-1 - 2, &reason) != 0) {
+        file_failure = reason;
         return nullptr;
     }
-    size_t size = (size_t)st.st_size;
-    if (size > (size_t)-1 - 2) {
-        close(fd);
-        return nullptr;
-    }
-    char *text = (char *)memAlloc(size + 2, "fileRead");
-    size_t got = 0;
-    // A file that ended early has shrunk since it was sized: what it holds is read. A
-    // failed read leaves the text cut short, which must never be analysed as the file.
-    int status = wholeRead(fd, text, size, &got);
-    int error = errno;
-    close(fd);
-    if (status == WHOLE_READ) {
-        memFree(text, "fileRead");
-        file_failure = strerror(error);
-        return nullptr;
-    }
-    size_t n = fileNormalise(text, got);
+    char *text = (char *)memAlloc(raw.size() + 2, "fileRead");
+    memcpy(text, raw.data(), raw.size());
+    size_t n = fileNormalise(text, raw.size());
     if (length)
         *length = n;
     return text;
 }
-
-char *fileRead(const char *path, size_t *length) { return file_read(path, length, false); }
-
-char *fileReadRegular(const char *path, size_t *length) { return file_read(path, length, true); }
 
 const char *fileReadFailure(void) { return file_failure.empty() ? nullptr : file_failure.c_str(); }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "analyzer/eval.h"
@@ -58,10 +59,18 @@ struct InclEntry;
 // What the include search found: the path, and the position in the folder search order
 // (the per-file, project and system folders, in that order) of the folder it was found
 // in, or -1 when it was not found through a folder (next to the including file, an
-// absolute name, the project's file list). The path is "" when nothing was found.
+// absolute name, the project's file list). The path is "" when nothing was found; then
+// blocked is the first candidate the system would not answer for (a folder on the way
+// that cannot be searched, a disk that fails), with the errno it gave, or "" when every
+// candidate is truly absent.
 struct InclFound {
     std::string path;
     int folder = -1;
+    std::string blocked;
+    int error = 0;
+
+    InclFound() = default;
+    explicit InclFound(std::string found, int in = -1) : path(std::move(found)), folder(in) {}
 };
 
 // What an IF or INCLUDE step holds besides its kind.
@@ -187,7 +196,9 @@ const size_t INCL_PARTIALS_CAP = 4;
 // What each include search and each existence test answered in this run, so a project
 // with many include folders probes every candidate once.
 std::unordered_map<std::string, InclFound> incl_searchMemo;
-std::unordered_map<std::string, bool> incl_fileMemo;
+// Each path's answer: 0 a regular file, -1 none (nothing there, or not a regular file),
+// else the errno with which the system would not tell.
+std::unordered_map<std::string, int> incl_fileMemo;
 // A folder's listing: the entries' names in one text, found through a table of their
 // positions (open addressing), so that reading a large folder costs no block per entry.
 class InclListing {
@@ -407,8 +418,16 @@ InclDir &incl_dir(std::string_view dir)
     if (kind == -1 || !incl_mayBeDir(kind)) {
         d.state = 1;
     } else if (DIR *h = opendir(d.path->c_str())) {
-        d.state = 1;
-        while (struct dirent *e = readdir(h)) d.entries.add(e->d_name, e->d_type);
+        // A listing that fails part way is no listing: the entries it missed would be
+        // taken as absent.
+        struct dirent *e;
+        while ((errno = 0, e = readdir(h))) d.entries.add(e->d_name, e->d_type);
+        if (errno != 0) {
+            d.entries = InclListing();
+            d.state = 2;
+        } else {
+            d.state = 1;
+        }
         closedir(h);
     } else {
         d.state = errno == ENOENT || errno == ENOTDIR ? 1 : 2;
@@ -419,8 +438,11 @@ InclDir &incl_dir(std::string_view dir)
 // Whether path names a regular file: from the listing of its folder where that says
 // so for certain, else from stat. Only paths whose every component is a plain name are
 // answered from listings, so that "." and ".." keep the meaning the system gives them.
-bool incl_probe(const std::string &path)
+// *error gets the errno of a stat that could not tell (a folder on the way that cannot be
+// searched), 0 when the answer is certain.
+bool incl_probe(const std::string &path, int *error)
 {
+    *error = 0;
     if (path.size() > 1 && path[0] == '/' && incl_plain(path)) {
         size_t slash = path.find_last_of('/');
         std::string_view p(path);
@@ -429,7 +451,9 @@ bool incl_probe(const std::string &path)
         if (kind != DT_UNKNOWN && kind != DT_LNK) return kind == DT_REG;
     }
     struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (stat(path.c_str(), &st) == 0) return S_ISREG(st.st_mode);
+    if (errno != ENOENT && errno != ENOTDIR) *error = errno;
+    return false;
 }
 
 // Whether folder/name is a regular file as far as the folders listed so far tell: 1 it
@@ -466,14 +490,41 @@ int incl_listed(const std::string &folder, InclFolder &f, const std::string &nam
     return e == DT_REG ? 1 : 0;
 }
 
-bool incl_isFile(const std::string &path)
+// Whether path names a regular file; *error (when given) as incl_probe gives it.
+bool incl_isFile(const std::string &path, int *error = nullptr)
 {
+    if (error) *error = 0;
     if (path.empty()) return false;
     auto it = incl_fileMemo.find(path);
-    if (it != incl_fileMemo.end()) return it->second;
-    bool found = incl_probe(path);
-    incl_fileMemo.emplace(path, found);
-    return found;
+    if (it == incl_fileMemo.end()) {
+        int failed = 0;
+        bool found = incl_probe(path, &failed);
+        it = incl_fileMemo.emplace(path, found ? 0 : failed ? failed : -1).first;
+    }
+    if (error && it->second > 0) *error = it->second;
+    return it->second == 0;
+}
+
+// incl_isFile of a candidate; one the system would not answer for is kept in *missed
+// when it is the first.
+bool incl_candidate(const std::string &path, InclFound *missed)
+{
+    int error = 0;
+    if (incl_isFile(path, &error)) return true;
+    if (error && missed->blocked.empty()) {
+        missed->blocked = path;
+        missed->error = error;
+    }
+    return false;
+}
+
+// found as the search gave it, when its path is a regular file; else nothing found, with
+// the candidate the system would not answer for.
+InclFound incl_checked(InclFound found)
+{
+    if (found.path.empty()) return found;
+    InclFound missed;
+    return incl_candidate(found.path, &missed) ? found : missed;
 }
 
 // The position of the last '/' or '\\' of path, or npos (a plain loop: the library's
@@ -524,9 +575,10 @@ InclFound incl_locateUncached(const std::string &including, const std::string &r
     std::string name = incl_std(rawName);
     if (name.empty()) return InclFound{};
     if (name[0] == '/') return InclFound{name};
+    InclFound missed;
     if (!system && next < 0) {
         std::string c = incl_join(incl_dirOf(including), name);
-        if (incl_isFile(c)) return InclFound{c};
+        if (incl_candidate(c, &missed)) return InclFound{c};
     }
     bool plainName = incl_plain(name);
     int folder = 0;
@@ -540,10 +592,10 @@ InclFound incl_locateUncached(const std::string &including, const std::string &r
                 if (listed == 1) return InclFound{incl_join(dir, name), folder};
             }
             std::string c = incl_join(dir, name);
-            if (incl_isFile(c)) return InclFound{c, folder};
+            if (incl_candidate(c, &missed)) return InclFound{c, folder};
         }
     }
-    if (next >= 0) return InclFound{};
+    if (next >= 0) return missed;
     auto it = incl_projectLeaves.find(incl_leaf(name));
     if (it != incl_projectLeaves.end()) {
         for (size_t index : it->second) {
@@ -553,7 +605,7 @@ InclFound incl_locateUncached(const std::string &including, const std::string &r
                 return InclFound{p};
         }
     }
-    return InclFound{};
+    return missed;
 }
 
 // The same answer, asked once per run for each including folder, name and kind; an
@@ -576,16 +628,14 @@ const InclFound *incl_locateKept(const std::string &including, const std::string
     key.append(1, '\0').append(rawName).append(1, system ? '\1' : '\0');
     auto it = incl_searchMemo.find(key);
     if (it != incl_searchMemo.end()) return &it->second;
-    InclFound found = incl_locateUncached(including, rawName, system, next);
-    if (!incl_isFile(found.path)) found = InclFound{};
+    InclFound found = incl_checked(incl_locateUncached(including, rawName, system, next));
     return &incl_searchMemo.emplace(std::move(key), std::move(found)).first->second;
 }
 
 InclFound incl_locate(const std::string &including, const std::string &rawName, bool system, int next)
 {
     if (const InclFound *kept = incl_locateKept(including, rawName, system, next)) return *kept;
-    InclFound found = incl_locateUncached(including, rawName, system, next);
-    return incl_isFile(found.path) ? found : InclFound{};
+    return incl_checked(incl_locateUncached(including, rawName, system, next));
 }
 
 // Where an #include_next of name in the file at path, found in folder, starts its search:
@@ -1027,6 +1077,7 @@ const char *incl_skipLineComment(const char *p, unsigned long *lines)
 }
 
 bool incl_enter(const InclFound &found, std::vector<InclEntry *> **entries = nullptr, bool next = false);
+void incl_unreadable(const std::string &path, const char *reason);
 
 struct InclWatch {
     std::vector<MacroDep> deps;
@@ -1132,6 +1183,7 @@ void incl_includeFound(const InclFound &found, const InclMore &m, bool next, boo
                        std::vector<InclEntry *> **entries)
 {
     if (found.path.empty()) {
+        if (!found.blocked.empty()) incl_unreadable(found.blocked, strerror(found.error));
         if (trace) printf("Incl: File '%s' -Not Found- [%lu]\n", m.text, line);
         return;
     }
@@ -1716,6 +1768,20 @@ std::set<std::string> incl_said;
 // Headers that reached the depth limit inside themselves in this run (no include guard).
 std::set<std::string> incl_runaway;
 
+// Headers already said to be unreadable in this run: each is said once.
+std::set<std::string> incl_unreadableSaid;
+
+// Says that a header exists but cannot be read, as the programs say it of a source: the
+// include is taken as unknown, and a header that is truly absent is not said at all.
+void incl_unreadable(const std::string &path, const char *reason)
+{
+    if (!incl_unreadableSaid.insert(path).second) return;
+    fflush(stdout);  // what came before the warning is shown before it
+    fprintf(stderr, "Warning: cannot read header '%s': %s\n", strShown(path).c_str(),
+            strShown(reason ? reason : "cannot be read").c_str());
+    fflush(stderr);
+}
+
 // Says that the include at the directive being scanned is skipped; a replay's directive
 // was said when its file was scanned.
 void incl_skipped(const char *text, const std::string &path)
@@ -1772,8 +1838,11 @@ bool incl_enter(const InclFound &found, std::vector<InclEntry *> **entries, bool
                 }
             }
         }
-        char *text = fileReadRegular(path.c_str());
-        if (!text) return false;
+        char *text = fileRead(path.c_str());
+        if (!text) {
+            incl_unreadable(path, fileReadFailure());
+            return false;
+        }
         InclEntry *entry = incl_newEntry(found);
         incl_reentered.push_back(entry);
         incl_scanText(entry, text);
@@ -1801,8 +1870,11 @@ bool incl_enter(const InclFound &found, std::vector<InclEntry *> **entries, bool
             }
         }
     }
-    char *text = fileReadRegular(path.c_str());
-    if (!text) return false;
+    char *text = fileRead(path.c_str());
+    if (!text) {
+        incl_unreadable(path, fileReadFailure());
+        return false;
+    }
     InclEntry *entry = incl_newEntry(found);
     incl_scanText(entry, text);
     memFree(text, "incl_enter");
@@ -1888,6 +1960,7 @@ void inclEnd(void)
     }
     incl_projectLeaves.clear();
     incl_said.clear();
+    incl_unreadableSaid.clear();
     incl_runaway.clear();
     incl_searchMemo.clear();
     incl_fileMemo.clear();
@@ -1939,11 +2012,11 @@ int incl_do(const char *including, const char *name, int systemFlag, int next, c
     InclFound found = incl_locate(including ? including : "", name ? name : "", systemFlag != 0, next);
     const std::string &path = found.path;
     if (path.empty()) {
+        if (!found.blocked.empty()) incl_unreadable(found.blocked, strerror(found.error));
         if (incl_dbgFile) printf("Incl: File '%s' [NOT FOUND]\n", name ? name : "");
         return 1;
     }
     if (incl_dbgFile) printf("Incl: File '%s' -> '%s'\n", name, path.c_str());
-    if (resolved) *resolved = memStr(path.c_str(), "inclDo");
     // Kept effects stand in for the cache's replay only where nothing would show the
     // difference: no trace and no per-file folders (which may find other files).
     bool effects = incl_cacheOn && incl_fileDirs.items.empty() && !incl_dbgCache && !incl_dbgCond && !incl_dbgFile &&
@@ -1960,6 +2033,7 @@ int incl_do(const char *including, const char *name, int systemFlag, int next, c
                     macroEffectApply(e.effect);
                     list.erase(list.begin() + (long)i);
                     list.push_back(e);
+                    if (resolved) *resolved = memStr(path.c_str(), "inclDo");
                     return 0;
                 }
             }
@@ -1978,6 +2052,7 @@ int incl_do(const char *including, const char *name, int systemFlag, int next, c
     incl_commit();
     if (!incl_cacheOn) incl_cacheEmpty();
     if (!read) return 1;
+    if (resolved) *resolved = memStr(path.c_str(), "inclDo");
     if (incl_dbgFile) printf("Incl: EndFile '%s'\n", path.c_str());
     return 0;
 }

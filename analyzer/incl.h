@@ -22,6 +22,14 @@
 // (no guard) is said and not entered again while it is being read; and a file with
 // "#pragma once" is scanned at most once into an entry.
 //
+// A header that exists but cannot be read (no permission, a disk error part way), or
+// that the search cannot tell of because a folder on its way cannot be searched or
+// listed, is named with the reason on standard error, once per header in a run:
+// "Warning: cannot read header '<path>': <reason>"; its include is then not found, as
+// one of a header that is truly absent is, and only that one is not said. This holds
+// for an #include of the file analysed and one met in the pre-scan; __has_include only
+// answers.
+//
 // Lists and the cache own copies of every string given to them.
 #ifndef VLK_ANALYZER_INCL_H
 #define VLK_ANALYZER_INCL_H
@@ -51,8 +59,8 @@ void inclSetCache(int on);
 
 // Resolves name as included from the file including (systemFlag 1 for <name>) and
 // applies its macro effects. 0 when applied; 1 when not found or not readable.
-// *resolved (optional) receives a new string with the found path (also when the file
-// could not be read) or null; the caller frees it with memFree.
+// *resolved (optional) receives a new string with the path of the file read, or null
+// when none was (the include is unknown); the caller frees it with memFree.
 int inclDo(const char *including, const char *name, int systemFlag, char **resolved);
 // The same for an #include_next: the search goes on in the folders after the one the file
 // including was found in. The file being analysed counts as found in the first include

@@ -68,10 +68,10 @@ void pgmProjectAddFile(const char *path);
 // callback refused it) and was skipped.
 int pgmAnalyzeFile(const char *path);
 // Why the last pgmAnalyzeFile could not read path, as a short text for the caller's
-// message: the system's reason when a read failed part way through the file
-// ("Input/output error"), else the reason the path gives ("does not exist", "is a
-// directory", "Permission denied"), else "cannot be read". The text stays valid until the
-// next pgmAnalyzeFile.
+// message: the reason the load gave ("does not exist", "is a directory", "Permission
+// denied", "Input/output error" for a read that failed part way through the file), else
+// the reason the path gives, else "cannot be read". The text stays valid until the next
+// pgmAnalyzeFile.
 const char *pgmReadProblem(const char *path);
 // Ends the run and closes the database.
 void pgmEnd(void);

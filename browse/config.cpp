@@ -1,10 +1,7 @@
 // config.cpp - scanner and recursive-descent parser of view configuration files.
 #include "browse/config.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -552,21 +549,11 @@ void configFinish(void) {
 }
 
 // Reads the whole file with line ends normalised to "\n"; false when it cannot be read.
+// Only a regular file: a FIFO named as the configuration must not hold the browser up, nor
+// a device read as an empty configuration.
 static bool config_read(const std::string &path, std::string *text) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  // As large as the file was when opened; a failed read is no configuration.
   std::string raw;
-  struct stat st;
-  bool read = fstat(fd, &st) == 0;
-  if (read) {
-    raw.resize(static_cast<size_t>(st.st_size));
-    size_t got = 0;
-    read = wholeRead(fd, raw.data(), raw.size(), &got) != WHOLE_READ;
-    raw.resize(got);
-  }
-  close(fd);
-  if (!read) return false;
+  if (wholeReadFile(path.c_str(), &raw, UINT64_MAX, nullptr) != 0) return false;
   text->clear();
   text->reserve(raw.size());
   for (size_t i = 0; i < raw.size(); ++i) {

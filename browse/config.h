@@ -3,7 +3,9 @@
 //
 // A load replaces everything an earlier load defined: property contexts (the global one
 // included), the view table and the top-level option list are emptied first (unless the
-// file cannot be opened, which changes nothing). A parse stops at the first error; what
+// file cannot be read, which changes nothing: only a regular file is read, whole, and a
+// FIFO, device or folder in its place is refused without waiting on it, as a file that
+// cannot be opened or whose read fails part way is). A parse stops at the first error; what
 // was defined before it stays.
 //
 // Errors: "unable to open config file '%s'", "Syntax Error in config file '%s' at line %d

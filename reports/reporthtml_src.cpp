@@ -1,9 +1,6 @@
 // reporthtml_src.cpp - the annotated source pages: a file's text with a numbered anchor
 // per line and a simple C/C++ colouring of comments, literals, directives, braces and
 // keywords.
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -328,39 +325,22 @@ unsigned long reporthtmlSourceAnnotate(VdbfEntity *file, const char *found, std:
     const char *named = qyFileShownName(source);
     std::string shown = named ? named : filNameLeaf(source);
 
-    // Only a regular file: a source replaced by a FIFO since the analysis must not block.
-    const char *problem = nullptr;
-    FILE *in = filOpenText(found && *found ? found : source, &problem);
-    if (!in) {
-        why = std::string("cannot read source '") + strShown(source) + "': " + (problem ? problem : "cannot be read");
-        return 1;
-    }
-    // The whole text first: the width of the line numbers depends on the line count. A
+    // The whole text first: the width of the line numbers depends on the line count. Only
+    // a regular file: a source replaced by a FIFO since the analysis must not block. A
     // source past the limit is not read (its page would be too large to show); one that
     // grows while it is read is read as large as it was when opened.
-    struct stat st;
-    if (fstat(fileno(in), &st) != 0) {
-        std::fclose(in);
-        why = std::string("cannot read source '") + strShown(source) + "': " + std::strerror(errno);
-        return 1;
-    }
-    if (static_cast<unsigned long long>(st.st_size) > FIL_SHOWN_SOURCE_MAX) {
-        std::fclose(in);
+    std::string text;
+    const char *problem = nullptr;
+    int status = wholeReadFile(found && *found ? found : source, &text, FIL_SHOWN_SOURCE_MAX, &problem);
+    if (status == WHOLE_LARGE) {
         why = std::string("source '") + strShown(source) + "' is larger than " +
               std::to_string(FIL_SHOWN_SOURCE_MAX >> 20) + " MiB";
         return 1;
     }
-    // Nothing was read through the stream yet: its descriptor is read directly.
-    std::string text(static_cast<size_t>(st.st_size), '\0');
-    size_t got = 0;
-    int status = wholeRead(fileno(in), text.data(), text.size(), &got);
-    int error = errno;
-    std::fclose(in);
-    if (status == WHOLE_READ) {
-        why = std::string("cannot read source '") + strShown(source) + "': " + std::strerror(error);
+    if (status != 0) {
+        why = std::string("cannot read source '") + strShown(source) + "': " + problem;
         return 1;
     }
-    text.resize(got);
     std::string pagePath = reporthtmlPagePath(std::string(id) + ".html");
     FILE *page = reporthtmlPageOpen(pagePath);
     if (!page)

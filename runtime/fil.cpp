@@ -312,28 +312,6 @@ int filChmodQuiet(const char *path, int mode)
     return fil_set(0);
 }
 
-int filMakeDir(const char *path)
-{
-    return fil_set(!path || mkdir(path, 0777) != 0 ? FIL_MKDIR : 0);
-}
-
-int filCreateDirPath(const char *path)
-{
-    if (!path || !*path)
-        return fil_set(FIL_MKDIR);
-    std::string text = path;
-    for (size_t i = 1; i < text.size(); i++) {
-        if (!filIsSeparator(text[i]))
-            continue;
-        std::string prefix = text.substr(0, i);
-        if (!filDirExists(prefix.c_str()) && mkdir(prefix.c_str(), 0777) != 0)
-            return fil_set(FIL_MKDIR);
-    }
-    if (!filDirExists(path))
-        mkdir(path, 0777);
-    return fil_set(filDirExists(path) ? 0 : FIL_MKDIR);
-}
-
 static bool fil_stat(const char *path, struct stat *st)
 {
     return path && stat(path, st) == 0;

@@ -4,8 +4,8 @@
 // (filStatus); each sets it, 0 on success. Status codes:
 //   FIL_PERM 99 changing a permission or renaming failed    FIL_SEEK 103 seek failed
 //   FIL_READ 104 short read (or a read error)                FIL_CLOSE 105 close failed
-//   FIL_CREATE 106 create failed       FIL_MKDIR 107 making a directory failed
-//   FIL_REMOVE 108 remove failed       FIL_OPEN 109 open failed
+//   FIL_CREATE 106 create failed       FIL_REMOVE 108 remove failed
+//   FIL_OPEN 109 open failed
 //   FIL_STAT 110 file status not available                   FIL_WRITE 111 short write
 //   FIL_UNSUPPORTED 112 operation not supported
 // Nothing is left half-done on failure, except filCopy, which leaves a partial
@@ -52,7 +52,6 @@ enum {
     FIL_READ = 104,
     FIL_CLOSE = 105,
     FIL_CREATE = 106,
-    FIL_MKDIR = 107,
     FIL_REMOVE = 108,
     FIL_OPEN = 109,
     FIL_STAT = 110,
@@ -112,12 +111,6 @@ int filRenameRaw(const char *oldPath, const char *newPath);
 int filChmod(const char *path, int mode);
 // The same; the status is 0 whatever happened.
 int filChmodQuiet(const char *path, int mode);
-// Makes one directory (0777 less the umask); FIL_MKDIR.
-int filMakeDir(const char *path);
-// Makes every missing directory along path: for each separator after the first
-// character the text before it, then the whole path. 0 when the directory exists at the
-// end, FIL_MKDIR otherwise.
-int filCreateDirPath(const char *path);
 
 // Whether path names a regular file or a directory.
 bool filExists(const char *path);

@@ -11,9 +11,6 @@
 // abort hook.
 [[noreturn]] void filAbort(const char *module, int code);
 
-// Whether c separates directories in the current naming style.
-bool filIsSeparator(char c);
-
 // The char ** convention of fil.h: copies text into *out when it is set, else makes a
 // new text (tag), stores it in *out when out is not null and returns it.
 char *filOut(const std::string &text, char **out, const char *tag);

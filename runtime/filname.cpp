@@ -32,11 +32,6 @@ int filNameStyle(void)
     return fil_style;
 }
 
-bool filIsSeparator(char c)
-{
-    return c == '/' || (fil_style != FIL_STYLE_UNIX && c == '\\');
-}
-
 char *filOut(const std::string &text, char **out, const char *tag)
 {
     if (out && *out)

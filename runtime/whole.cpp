@@ -2,12 +2,16 @@
 // (A run's hold on a folder is wholehold.cpp, replacement sets wholeset.cpp.)
 #include "runtime/whole.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
 
 // ---- Transfers ----
 
@@ -158,4 +162,71 @@ int wholeSync(int fd)
             return WHOLE_WRITE;
     }
     return 0;
+}
+
+int wholeReadFile(const char *path, std::string *text, uint64_t limit, const char **reason)
+{
+    const char *unused = nullptr;
+    const char *&why = reason ? *reason : unused;
+    text->clear();
+    auto kind = [](const struct stat &st) -> const char * {
+        if (S_ISREG(st.st_mode))
+            return nullptr;
+        return S_ISDIR(st.st_mode) ? "is a directory" : "is not a regular file";
+    };
+    auto failed = [&why](int status, int error) {
+        why = error == ENOENT ? "does not exist" : std::strerror(error);
+        errno = error;
+        return status;
+    };
+    // Named as a FIFO or a device, a file is refused by its name first: opening one may
+    // wait for a writer or set a device going. O_NONBLOCK keeps the open from waiting
+    // should the name become a FIFO meanwhile; the open file is the one judged.
+    struct stat st;
+    if (!path || !*path)
+        return failed(WHOLE_OPEN, ENOENT);
+    if (stat(path, &st) != 0)
+        return failed(WHOLE_OPEN, errno);
+    if ((why = kind(st))) {
+        errno = 0;
+        return WHOLE_KIND;
+    }
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return failed(WHOLE_OPEN, errno);
+    int status = 0, error = 0;
+    if (fstat(fd, &st) != 0) {
+        status = WHOLE_OPEN;
+        error = errno;
+    } else if ((why = kind(st))) {
+        status = WHOLE_KIND;
+    } else if (static_cast<uint64_t>(st.st_size) > limit) {
+        status = WHOLE_LARGE;
+        why = "is too large";
+    } else if (static_cast<uint64_t>(st.st_size) > text->max_size()) {
+        status = WHOLE_READ;
+        error = EFBIG;
+    } else {
+        // As large as it was when opened: a file that shrank meanwhile is read as far as
+        // it goes, one that grows is not followed.
+        size_t got = 0;
+        try {
+            text->resize(static_cast<size_t>(st.st_size));
+            if (wholeRead(fd, text->data(), text->size(), &got) == WHOLE_READ) {
+                status = WHOLE_READ;
+                error = errno;
+            }
+        } catch (const std::bad_alloc &) {
+            status = WHOLE_READ;
+            error = ENOMEM;
+        }
+        text->resize(status ? 0 : got);
+    }
+    close(fd);
+    if (error)
+        return failed(status, error);
+    errno = 0;
+    if (!status)
+        why = nullptr;
+    return status;
 }

@@ -99,6 +99,9 @@
 //                  were, or the failure names those that are new (see above)
 //   WHOLE_READ     a read failed
 //   WHOLE_END      a read met the end of the file before it had every byte
+//   WHOLE_OPEN     a file to read could not be found, opened or sized
+//   WHOLE_KIND     a file to read is not a regular file (a folder, FIFO, device, socket)
+//   WHOLE_LARGE    a file to read is larger than the caller takes
 //
 // One thread at a time uses the module. Paths use '/'.
 #ifndef VLK_RUNTIME_WHOLE_H
@@ -117,7 +120,10 @@ enum {
     WHOLE_WRITE = 2,
     WHOLE_REPLACE = 3,
     WHOLE_READ = 4,
-    WHOLE_END = 5
+    WHOLE_END = 5,
+    WHOLE_OPEN = 6,
+    WHOLE_KIND = 7,
+    WHOLE_LARGE = 8
 };
 
 // ---- Transfers on descriptors ----
@@ -136,6 +142,18 @@ int wholeWriteAt(int fd, const void *data, size_t n, uint64_t offset);
 int wholeWritevAt(int fd, struct iovec *pieces, int n, uint64_t offset);
 // Flushes the file to disk: 0 or WHOLE_WRITE.
 int wholeSync(int fd);
+
+// Reads the regular file at path whole into *text, as large as it was when opened (one
+// that shrank meanwhile as far as it goes). Only a regular file is read: anything else is
+// refused by its name before it is opened, so a FIFO or device named never holds the
+// caller up nor is set going, and the file opened (without waiting, should the name have
+// changed meanwhile) is checked again. 0, or *text empty and WHOLE_OPEN (missing, or the
+// system refused: errno says why), WHOLE_KIND (not a regular file; errno 0), WHOLE_LARGE
+// (more than limit bytes; errno 0, nothing read) or WHOLE_READ (a read failed, or the text
+// has no room: errno says why). *reason (when given) gets the failure as a caller's
+// message ends, null on success: "does not exist", "is a directory", "is not a regular
+// file", "is too large" or the system's reason ("Permission denied"); static text.
+int wholeReadFile(const char *path, std::string *text, uint64_t limit, const char **reason);
 
 // ---- Replacements ----
 

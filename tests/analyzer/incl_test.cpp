@@ -4,15 +4,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "analyzer/eval.h"
 #include "analyzer/incl.h"
 #include "analyzer/macro.h"
+#include "database/qy.h"
+#include "database/vdbkind.h"
 #include "runtime/debug.h"
+#include "runtime/ls.h"
 #include "runtime/mem.h"
+#include "runtime/whole.h"
 #include "tests/common/testcommon.h"
 
 namespace {
@@ -448,6 +455,137 @@ TEST_F(Incl, UnreadableOrEmptyFiles)
     macroFileBegin();
     EXPECT_NE(include("empty.h"), "");
     EXPECT_EQ(include(""), "");
+}
+
+// The kind of each entity of the database by its short name, and the names source includes.
+struct Recorded {
+    std::map<std::string, int> kinds;
+    std::vector<std::string> included;
+};
+
+Recorded recorded(const std::string &db, const std::string &source)
+{
+    Recorded r;
+    qyInit();
+    if (qyDbOpen(db.c_str(), nullptr, nullptr, nullptr, nullptr) != QY_OK) return r;
+    LsList *list = nullptr;
+    qyEntityList(nullptr, nullptr, &list);
+    LsList *kinds = lsNew();
+    lsAdd(kinds, LS_LAST, qyKindLookup(VDB_REF_INCLUDE));
+    for (lsSetPos(list, LS_FIRST); lsHasCurrent(list); lsSetPos(list, LS_NEXT)) {
+        void *e = nullptr;
+        lsGet(list, LS_CURRENT, &e);
+        VdbfEntity *entity = static_cast<VdbfEntity *>(e);
+        const char *name = qyEntityShortname(entity);
+        r.kinds[name ? name : ""] = (int)qyEntityKind(entity)->kind;
+        if (!name || name != source) continue;
+        LsList *refs = nullptr;
+        qyReferenceList(entity, kinds, nullptr, &refs);
+        for (lsSetPos(refs, LS_FIRST); lsHasCurrent(refs); lsSetPos(refs, LS_NEXT)) {
+            void *ref = nullptr;
+            lsGet(refs, LS_CURRENT, &ref);
+            const char *other = qyEntityShortname(static_cast<QyReference *>(ref)->referenced);
+            r.included.push_back(other ? other : "");
+        }
+        qyReferenceListDestroy(refs);
+    }
+    lsDestroy(kinds);
+    lsDestroy(list);
+    qyDbClose();
+    return r;
+}
+
+// Whether this build's reads obey VLK_TEST_READ_FAIL (the programs share its runtime).
+bool readsCanBeMadeToFail(const std::string &path)
+{
+    setenv("VLK_TEST_READ_FAIL", ("0:" + path).c_str(), 1);
+    std::string text;
+    int status = wholeReadFile(path.c_str(), &text, UINT64_MAX, nullptr);
+    unsetenv("VLK_TEST_READ_FAIL");
+    return status == WHOLE_READ;
+}
+
+// A header that exists but cannot be read - no permission, a disk error (the test build's
+// hook), in a folder of the include path that cannot be searched - is named with the
+// system's reason, once however often it is included (from a header too), and its include
+// is recorded as unknown, as a missing one is; the run goes on (exit 0) with what it could
+// read. A folder that cannot be listed but can be searched loses none of its headers, and
+// a header truly absent is not said; one that is not found while a folder on the way
+// could not be searched is named in that folder. Run as nobody: root reads everything.
+TEST(InclUnreadable, AHeaderThatCannotBeReadIsNamedAndUnknown)
+{
+    namespace fs = std::filesystem;
+    vlktest::TempDir tmp("incl_unreadable_");
+    const fs::path dir = tmp.dir;
+    fs::create_directories(dir / "inc");
+    fs::create_directories(dir / "locked");
+    fs::create_directories(dir / "unlisted");
+    std::ofstream(dir / "inc/ok.h") << "#define OK_MACRO 1\n";
+    std::ofstream(dir / "inc/denied.h") << "#define DENIED_MACRO 1\n";
+    std::ofstream(dir / "inc/failing.h") << "#define FAILING_MACRO 1\n";
+    std::ofstream(dir / "inc/nested.h") << "#include \"denied.h\"\n";
+    std::ofstream(dir / "locked/hidden.h") << "#define HIDDEN_MACRO 1\n";
+    std::string unlisted;
+    for (int i = 1; i <= 6; i++) {
+        std::string leaf = "u" + std::to_string(i) + ".h";
+        std::ofstream(dir / "unlisted" / leaf) << "#define U" << i << " 1\n";
+        unlisted += "#include <" + leaf + ">\n";
+    }
+    std::ofstream(dir / "a.c") << "#include \"ok.h\"\n#include \"denied.h\"\n#include \"failing.h\"\n"
+                                  "#include <hidden.h>\n#include \"absent.h\"\n#include \"denied.h\"\n"
+                                  "#include \"nested.h\"\n" + unlisted + "int v = OK_MACRO;\n";
+    std::ofstream(dir / "b.c") << "#include \"ok.h\"\n#include \"absent.h\"\n" + unlisted;
+    const bool hooks = readsCanBeMadeToFail((dir / "inc/failing.h").string());
+    fs::permissions(dir, fs::perms::all);
+    fs::permissions(dir / "inc/denied.h", fs::perms::none);
+    fs::permissions(dir / "locked", fs::perms::owner_all);
+    fs::permissions(dir / "unlisted", fs::perms::owner_all | fs::perms::others_exec);
+    const std::string abs = fs::canonical(dir).string() + "/";
+    const std::string failing = hooks ? "Warning: cannot read header '" + abs + "inc/failing.h': Input/output error\n" : "";
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+        std::vector<const char *> unknown, found;
+    };
+    const Case cases[] = {
+        {{"-db", "a", "-I", "inc", "-I", "unlisted", "-I", "locked", "a.c"},
+         "Warning: cannot read header '" + abs + "inc/denied.h': Permission denied\n" + failing +
+             "Warning: cannot read header '" + abs + "locked/hidden.h': Permission denied\n"
+             "Warning: cannot read header '" + abs + "locked/absent.h': Permission denied\n",
+         {"denied.h", "failing.h", "hidden.h", "absent.h"},
+         {"ok.h", "u1.h", "u6.h"}},
+        {{"-db", "b", "-I", "inc", "-I", "unlisted", "b.c"}, "", {"absent.h"}, {"ok.h", "u1.h", "u6.h"}},
+    };
+    for (const Case &c : cases) {
+        vlktest::RunOptions o;
+        o.program = vlktest::program("vlkc");
+        o.cwd = dir.string();
+        o.captureErr = true;
+        if (hooks) o.env["VLK_TEST_READ_FAIL"] = "0:" + (dir / "inc/failing.h").string();
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "-q");
+        if (geteuid() == 0) {
+            args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", o.program});
+            o.program = "/usr/bin/setpriv";
+        }
+        vlktest::Outcome r = vlktest::run(args, o);
+        const std::string db = (dir / (c.args[1] + ".vdb")).string();
+        ASSERT_EQ(0, r.code) << db << ": " << r.err;
+        EXPECT_EQ(c.err, r.err) << db;
+        Recorded got = recorded(db, c.args.back());
+        for (const char *header : c.unknown) {
+            if (!hooks && std::string(header) == "failing.h") continue;
+            EXPECT_EQ(VDB_KIND_UNKNOWN_FILE, got.kinds.count(header) ? got.kinds[header] : -1) << db << ": " << header;
+            EXPECT_NE(got.included.end(), std::find(got.included.begin(), got.included.end(), header)) << header;
+        }
+        for (const char *header : c.found) {
+            EXPECT_TRUE(got.kinds.count(header) && got.kinds[header] != VDB_KIND_UNKNOWN_FILE) << db << ": " << header;
+            EXPECT_NE(got.included.end(), std::find(got.included.begin(), got.included.end(), header)) << header;
+        }
+    }
+    fs::permissions(dir / "inc/denied.h", fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(dir / "locked", fs::perms::all);
+    fs::permissions(dir / "unlisted", fs::perms::all);
 }
 
 }  // namespace

@@ -2,13 +2,21 @@
 // exact texts and line numbers, and the parse trace.
 #include "browse/config.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <thread>
 
 #include "fixture.h"
 #include "runtime/debug.h"
+#include "runtime/kvrhome.h"
 #include "runtime/ls.h"
 
 namespace {
@@ -192,6 +200,45 @@ TEST(Config, AReadThatFailsPartWayChangesNothing) {
   EXPECT_EQ(std::string(error ? error : ""), "unable to open config file '" + path + "'");
   EXPECT_EQ(viewCount(), 1);
   EXPECT_EQ(load(body), "");  // the same file read whole
+}
+
+// A configuration under the home that is a FIFO or a device is refused, naming it, and
+// changes nothing: a FIFO must not hold the load up (a writer that finds the load waiting
+// on it lets it go, so a test of a load that waits ends), nor a device read as an empty
+// configuration.
+TEST(Config, OnlyARegularFileIsAConfiguration) {
+  namespace fs = std::filesystem;
+  ASSERT_EQ(load("Text VIEW \"Stays\" { }\n"), "");
+  fs::path home = browsetest::tempPath("home");
+  fs::path configs = home / "conf/varnlok/configs";
+  fs::create_directories(configs);
+  ASSERT_EQ(0, mkfifo((configs / "fifo.cfg").c_str(), 0600));
+  fs::create_symlink("/dev/null", configs / "device.cfg");
+  const std::string kept = kvrhomeGet(nullptr);
+  kvrhomeSet((home.string() + "/").c_str());
+  for (const char *leaf : {"fifo.cfg", "device.cfg"}) {
+    std::string path = (configs / leaf).string();
+    std::atomic<bool> done{false}, waited{false};
+    std::thread writer([&] {
+      while (!done) {
+        int fd = open((configs / "fifo.cfg").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+          waited = true;
+          close(fd);
+        }
+        usleep(20000);
+      }
+    });
+    const char *error = nullptr;
+    int status = configAnalyze(leaf, &error);
+    done = true;
+    writer.join();
+    EXPECT_FALSE(waited) << leaf;
+    EXPECT_EQ(status, 1) << leaf;
+    EXPECT_EQ(std::string(error ? error : ""), "unable to open config file '" + path + "'");
+    EXPECT_EQ(viewCount(), 1) << leaf;
+  }
+  kvrhomeSet(kept.c_str());
 }
 
 TEST(Config, LineEndsAreNormalised) {

@@ -201,21 +201,6 @@ TEST(FilSameFile, TheDeviceAndTheNumberTellFilesApart)
     }
 }
 
-TEST_F(Fil, MakeDirectories)
-{
-    EXPECT_EQ(filMakeDir(path("one").c_str()), 0);
-    EXPECT_EQ(filMakeDir(path("one").c_str()), FIL_MKDIR);
-    // Only the first level exists: the rest is made.
-    EXPECT_EQ(filCreateDirPath(path("one/b/c").c_str()), 0);
-    EXPECT_TRUE(fs::is_directory(path("one/b/c")));
-    EXPECT_EQ(filCreateDirPath(path("one/b/c/").c_str()), 0) << "an existing path is fine";
-    EXPECT_EQ(filCreateDirPath(path("x//y").c_str()), 0);
-    EXPECT_TRUE(fs::is_directory(path("x/y")));
-    write("file", "x");
-    EXPECT_EQ(filCreateDirPath(path("file/sub").c_str()), FIL_MKDIR);
-    EXPECT_EQ(filCreateDirPath(path("file").c_str()), FIL_MKDIR);
-}
-
 TEST_F(Fil, CurrentDirectory)
 {
     std::string cwd = fs::current_path().string();

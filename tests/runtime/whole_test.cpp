@@ -220,6 +220,72 @@ TEST(Whole, PositionedTransfersAndTheirFailures)
     }
 }
 
+// A file read whole: only a regular file, every other kind refused by its name without
+// waiting (a FIFO with no writer would hold an open or a read for good), each failure with
+// its reason and nothing of the text.
+TEST(Whole, AFileIsReadWholeOnlyWhenItIsARegularFile)
+{
+    vlktest::TempDir dir("whole");
+    const std::string text = pattern(70000);
+    dir.write("big", text);
+    dir.write("empty", "");
+    fs::create_directory(dir.path("folder"));
+    ASSERT_EQ(0, mkfifo(dir.path("fifo").c_str(), 0600));
+    fs::create_symlink("/dev/null", dir.path("device"));
+    fs::create_symlink("loop", dir.path("loop"));
+    struct Case {
+        const char *leaf;
+        uint64_t limit;
+        int status, error;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"big", UINT64_MAX, 0, 0, nullptr},
+        {"big", 70000, 0, 0, nullptr},
+        {"empty", 0, 0, 0, nullptr},
+        {"big", 69999, WHOLE_LARGE, 0, "is too large"},
+        {"missing", UINT64_MAX, WHOLE_OPEN, ENOENT, "does not exist"},
+        {"big/x", UINT64_MAX, WHOLE_OPEN, ENOTDIR, "Not a directory"},
+        {"loop", UINT64_MAX, WHOLE_OPEN, ELOOP, "Too many levels of symbolic links"},
+        {"folder", UINT64_MAX, WHOLE_KIND, 0, "is a directory"},
+        {"fifo", UINT64_MAX, WHOLE_KIND, 0, "is not a regular file"},
+        {"device", UINT64_MAX, WHOLE_KIND, 0, "is not a regular file"},
+    };
+    for (const Case &c : cases) {
+        std::string got = "left over", path = dir.path(c.leaf);
+        const char *reason = "unchanged";
+        errno = EINVAL;
+        EXPECT_EQ(c.status, wholeReadFile(path.c_str(), &got, c.limit, &reason)) << c.leaf;
+        EXPECT_EQ(c.error, errno) << c.leaf;
+        EXPECT_EQ(std::string(c.reason ? c.reason : "(none)"), reason ? reason : "(none)") << c.leaf;
+        std::string leaf = c.leaf;
+        EXPECT_TRUE(got == (c.status == 0 && leaf == "big" ? text : "")) << c.leaf;
+    }
+    std::string got;
+    EXPECT_EQ(WHOLE_OPEN, wholeReadFile("", &got, UINT64_MAX, nullptr));
+    EXPECT_EQ(WHOLE_OPEN, wholeReadFile(nullptr, &got, UINT64_MAX, nullptr));
+}
+
+#ifdef VLK_TEST_HOOKS
+// A read that fails part way (the test build's hook: EIO after 4 KiB) gives the system's
+// reason and no text, never the part that was read.
+TEST(Whole, AFileWhoseReadFailsGivesNoText)
+{
+    vlktest::TempDir dir("whole");
+    dir.write("bad", pattern(10000));
+    std::string path = dir.path("bad"), got;
+    setenv("VLK_TEST_READ_FAIL", ("4096:" + path).c_str(), 1);
+    const char *reason = nullptr;
+    int status = wholeReadFile(path.c_str(), &got, UINT64_MAX, &reason);
+    int error = errno;
+    unsetenv("VLK_TEST_READ_FAIL");
+    EXPECT_EQ(WHOLE_READ, status);
+    EXPECT_EQ(EIO, error);
+    EXPECT_EQ(std::string("Input/output error"), reason ? reason : "(none)");
+    EXPECT_TRUE(got.empty());
+}
+#endif
+
 // A set's files all take their places, in order, with no temporary left; the mode is the
 // umask's, or exactly the one asked for.
 TEST(Whole, CommitPutsEveryFileInPlace)
