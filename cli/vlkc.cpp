@@ -14,6 +14,7 @@
 #include "runtime/shown.h"
 #include "runtime/str.h"
 #include "runtime/version.h"
+#include "runtime/whole.h"
 
 #include <unistd.h>
 
@@ -479,8 +480,8 @@ int main(int argc, char **argv)
     exitSetLastRun();  // one run per process
     // A run ended early, by an error or by SIGINT, SIGTERM, SIGHUP or SIGPIPE, leaves no
     // temporary database behind.
-    exitSetAtExit(cparsOutputDiscard);
-    exitSetInterrupt(cparsOutputDiscard);
+    exitSetAtExit(wholeTempDiscard);
+    exitSetInterrupt(wholeTempDiscard);
     kvrhomeInit(argv[0]);
     main_ParseArgs(argc, argv);
     pgmIncludeCacheSet(main_includeCache);

@@ -391,7 +391,8 @@ static void main_Generate(void)
         for (const std::string &leftOut : reportSourcesLeftOut())
             std::fprintf(stderr, "Warning: %s; its page is left out\n", leftOut.c_str());
     }
-    if (main_metricFile) {
+    // A run that gave way to another writing its outputs writes nothing more.
+    if (main_metricFile && !reportGaveWay()) {
         if (metricsExport(main_metricFile, 1, 0, nullptr) != 0 && !metricsFailure())
             main_failures += "Error: unable to write metrics\n";
     }

@@ -269,8 +269,9 @@ enum { CPARS_PROJECT_SIZE_MAX = PROJ_SIZE_MAX };
 // else non-zero with nothing made and `reason` saying why. After the run's pgmEnd or
 // pgmAbort, cparsOutputEnd with keep renames it over `final` (0, or non-zero when the
 // rename failed, `reason` then set), without keep removes it; a run that did not put its
-// database in place also removes the folders cparsOutputBegin made, and so do the signal
-// hooks (cparsOutputDiscard).
+// database in place also removes the folders cparsOutputBegin made, and so do a program's
+// signal and exit hooks (runtime/whole.h's wholeTempDiscard, which removes whatever any
+// replacement set still holds).
 struct CparsOutput {
     std::string final, temp;
     std::string reason;    // the system's reason of the last failure, or ""
@@ -278,10 +279,6 @@ struct CparsOutput {
 };
 int cparsOutputBegin(const std::string &name, CparsOutput *out);
 int cparsOutputEnd(CparsOutput *out, bool keep);
-// Removes the temporary database of the run in hand, if any, and the folders made for it:
-// only async-signal-safe calls, for a program's signal and exit hooks (exitSetInterrupt).
-// cparsOutputBegin first removes the temporaries that killed runs left beside the database.
-void cparsOutputDiscard(void);
 // The browser's "-build" start option: does nothing.
 void cparsBuild(const char *projectFile);
 

@@ -149,11 +149,6 @@ int cparsListfileReadStream(FILE *f, const char *name,
     return status;
 }
 
-void cparsOutputDiscard(void)
-{
-    wholeTempDiscard();
-}
-
 namespace {
 
 std::string cpars_errorText(int error)
@@ -185,6 +180,7 @@ int cparsOutputBegin(const std::string &name, CparsOutput *out)
     // temporary when the run fails or is ended by a signal.
     out->replacement = WholeSet();
     out->replacement.ending = ".tmp.vdb";
+    out->replacement.makeFolders = true;
     int error = 0;
     if (wholeMakeFolder(&out->replacement, out->final, &error) != 0) {
         out->reason = cpars_errorText(error);

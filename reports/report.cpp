@@ -80,6 +80,15 @@ int report_call(const char *title, const char *log, unsigned long lines, float f
     return report_cancel;
 }
 
+// Whether the generation stops: the callback asked so, or an output gave way to another
+// run writing it (whatever more the run wrote would only be removed).
+bool report_stopped()
+{
+    if (!report_cancel && ReportOutput::gaveWay())
+        report_cancel = true;
+    return report_cancel;
+}
+
 template <typename F>
 int report_both(F f)
 {
@@ -140,7 +149,7 @@ void report_eachEntity(int index, const Progress &base, Body body)
     p.total = static_cast<int>(list.size());
     int done = 0;
     for (VdbfEntity *e : list) {
-        if (report_cancel)
+        if (report_stopped())
             break;
         body(e, p);
         p.step(++done);
@@ -246,7 +255,7 @@ void report_byFile(int index, const Progress &base)
         std::string base = report_fileBase(file);
         p.lines += report_both([&](ReportWriter *w, bool) { return w->fileGroup(index, file, base.c_str()); });
         for (VdbfEntity *e : g.second.second) {
-            if (report_cancel)
+            if (report_stopped())
                 break;
             std::string name = reportdbEntityName(e);
             std::string line = reportdbEntityLine(e);
@@ -327,7 +336,7 @@ void report_annotate()
     if (!report_sourceDatabase.empty())
         folders.push_back(placeFolderOf(report_sourceDatabase));
     for (VdbfEntity *f : list) {
-        if (report_cancel)
+        if (report_stopped())
             break;
         std::string leftOut;
         const char *recorded = qyEntityLongname(f);
@@ -494,7 +503,7 @@ void reportGenerate(int lines, ReportProgressFn callback)
         if (reportKinds[i].shape == REPORT_SHAPE_BY_FILE)
             report_widthByFile[i] = report_widest(reportKinds[i].collect(), false);
     for (int i = 0; i < REP_COUNT; i++) {
-        if (report_cancel)
+        if (report_stopped())
             break;
         report_registry[i].entities = report_registry[i].selected ? reportKinds[i].collect() : lsNew();
     }
@@ -517,18 +526,18 @@ void reportGenerate(int lines, ReportProgressFn callback)
 
     int steps = report_steps();
     int step = 1;
-    if (report_html && !report_cancel) {
+    if (report_html && !report_stopped()) {
         if (report_htmlWriter && !report_fakeHtml)
             report_annotate();
         else
             report_call("Annotate Source Files", "Annotate Source Files", 0, 0.0f);
         step = 2;
     }
-    for (int i = 0; i < REP_COUNT && !report_cancel; i++) {
+    for (int i = 0; i < REP_COUNT && !report_stopped(); i++) {
         if (report_registry[i].selected)
             report_generateOne(i, step++, steps);
     }
-    if (!report_cancel && report_callback)
+    if (!report_stopped() && report_callback)
         report_callback(nullptr, nullptr, 0, 1.0f);
 
     reportdbEnd();
@@ -553,6 +562,11 @@ const char *reportFailedPath(void)
 const std::vector<std::string> &reportSourcesLeftOut(void)
 {
     return report_leftOut;
+}
+
+bool reportGaveWay(void)
+{
+    return ReportOutput::gaveWay();
 }
 
 const char *reportFailure(void)

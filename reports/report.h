@@ -14,9 +14,10 @@
 //
 // Failures: every output is written beside its target and takes its place only when the
 // text output (or the HTML pages) were written whole (reportout.h); otherwise the previous
-// files stay as they were. A failure does not stop the generation; the first path that
-// failed is kept and reportFailedPath gives it until the next generation, reportFailure
-// the same said whole with the system's reason.
+// files stay as they were. A failure does not stop the generation, save one that gives way
+// to another run writing the output (reportGaveWay); the first path that failed is kept and
+// reportFailedPath gives it until the next generation, reportFailure the same said whole
+// with the system's reason.
 #ifndef VLK_REPORTS_REPORT_H
 #define VLK_REPORTS_REPORT_H
 
@@ -80,6 +81,9 @@ void reportGenerate(int lines, ReportProgressFn callback);
 const char *reportFailedPath(void);
 // "unable to create 'x': <reason>" or "unable to write 'x': <reason>" for that path, or null.
 const char *reportFailure(void);
+// Whether an output of the open batch gave way to another run writing it: the generation
+// stopped there, and the batch puts nothing in place. A run goes on with no other output.
+bool reportGaveWay(void);
 // The sources of the last generation's HTML output that got no page, one text each with
 // the reason (reporthtmlSourceAnnotate): the reports are written without them, and no
 // link leads to them. Not a failure: the outputs are put in place.

@@ -30,16 +30,35 @@ ssize_t reportout_write(void *cookie, const char *data, size_t size)
 // The open batch and the failures of its outputs.
 ReportOutput *reportout_batch = nullptr;
 std::vector<std::string> reportout_batchFailures;
+// An output of the run gave way to another run writing it: set until every output of the
+// run (the batch among them) is gone, or the next batch begins.
+bool reportout_gaveWay = false;
+int reportout_alive = 0;
 
 }  // namespace
+
+ReportOutput::ReportOutput()
+{
+    reportout_alive++;
+}
 
 ReportOutput::~ReportOutput()
 {
     discard();
+    if (--reportout_alive == 0)
+        reportout_gaveWay = false;
 }
 
 void ReportOutput::noteBatch()
 {
+    if (files_.gaveWay && !reportout_gaveWay) {
+        // What the run has made goes now: its temporaries would make the run it gave way
+        // to give way in turn at its commit.
+        reportout_gaveWay = true;
+        if (reportout_batch && reportout_batch != this)
+            reportout_batch->discard();
+        discardClosed();
+    }
     if (!failed() || batchNoted_)
         return;
     batchNoted_ = true;
@@ -49,6 +68,9 @@ void ReportOutput::noteBatch()
 
 std::FILE *ReportOutput::open(const std::string &name)
 {
+    // A run that gave way writes nothing more: every file it made is only removed.
+    if (reportout_gaveWay)
+        return nullptr;
     const std::string checked = check ? check(name) : "";
     if (!checked.empty()) {
         if (!failed()) {
@@ -78,6 +100,7 @@ std::FILE *ReportOutput::open(const std::string &name)
         return nullptr;
     }
     int fd;
+    files_.makeFolders = true;
     if (wholeOpen(&files_, target, &fd) != 0) {
         noteBatch();
         return nullptr;
@@ -132,7 +155,7 @@ bool ReportOutput::commit(const std::string &last)
         std::FILE *stream = streams_.front().stream;
         close(stream);
     }
-    if (failed()) {
+    if (failed() || reportout_gaveWay) {
         discard();
         return false;
     }
@@ -159,8 +182,24 @@ void ReportOutput::discard()
     wholeDiscard(&files_);
 }
 
+void ReportOutput::discardClosed()
+{
+    std::vector<WholeFile> open;
+    WholeSet closed;
+    for (WholeFile &f : files_.files)
+        (f.fd >= 0 ? open : closed.files).push_back(f);
+    files_.files = open;
+    wholeDiscard(&closed);
+}
+
+bool ReportOutput::gaveWay()
+{
+    return reportout_gaveWay;
+}
+
 void ReportOutput::batchBegin()
 {
+    reportout_gaveWay = false;
     reportout_batchFailures.clear();
     if (!reportout_batch)
         reportout_batch = new ReportOutput;

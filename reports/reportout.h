@@ -1,7 +1,7 @@
 // reportout.h - output files that take their targets' places only when complete.
 //
 // Every file of a set is written beside its target under a hidden temporary name
-// (".<leaf>.<token>-<n>.tmp" in the target's folder) and closed there. commit renames them
+// (".<leaf>.vlktmp-<token>-<n>.tmp" in the target's folder) and closed there. commit renames them
 // all over their targets, in the order they were opened and the named last one at the
 // very end; discard (or a commit after any failure) removes them all, with the folders the
 // set made for them, so a failed run leaves every previous output as it was and none of
@@ -11,6 +11,12 @@
 // until they are all done, the first file opened in a folder first sweeps the temporaries
 // that dead runs left there, and a set gives way to a live run of another process that
 // writes one of its targets ("unable to create 'x': another run writes it").
+//
+// A run that gives way stops writing: from then on open answers null for every output
+// (nothing more is made), the files already closed are removed at once (the batch's too)
+// and a commit removes the rest, so that its temporaries never make the run it gave way
+// to give way in turn. The run's writers ask gaveWay to stop. This holds until the next
+// batch begins, or until every ReportOutput of the run is gone.
 //
 // A batch puts the outputs of several writers in place together (a report generator's
 // text, HTML and metrics): while it is open, the commit of any other output hands its
@@ -34,7 +40,7 @@
 
 class ReportOutput {
 public:
-    ReportOutput() = default;
+    ReportOutput();
     ReportOutput(const ReportOutput &) = delete;
     ReportOutput &operator=(const ReportOutput &) = delete;
     // Discards whatever was neither committed nor discarded.
@@ -58,6 +64,8 @@ public:
     bool commit(const std::string &last = "");
     // Removes every temporary file; nothing takes its target's place.
     void discard();
+    // Whether an output of the run gave way to another run writing it (see above).
+    static bool gaveWay();
 
     // Opens the batch (one at a time).
     static void batchBegin();
@@ -86,7 +94,10 @@ private:
     std::vector<Stream> streams_;
     WholeSet files_;
     bool batchNoted_ = false;  // the first failure was handed to the open batch
+    // Hands the first failure to the open batch; after a give-way, removes what the run made.
     void noteBatch();
+    // Removes the temporaries of the closed files, those of open streams staying.
+    void discardClosed();
 };
 
 #endif

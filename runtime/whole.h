@@ -1,22 +1,27 @@
 // whole.h - files read and written whole, and files that take their targets' places only
 // when complete.
 //
+// The module's parts: transfers (whole.cpp), a run's hold on a folder, its marker and the
+// sweep of dead runs' temporaries (wholehold.h, wholehold.cpp), and replacement sets
+// (wholeset.cpp).
+//
 // Transfers: wholeRead, wholeWrite and their positioned forms go on after an interruption
 // (EINTR) and after a partial transfer until every byte has moved, the file has ended
 // (reads) or the system refuses. On a failure errno holds the system's reason; a write the
 // system took nothing of (a full disk that says so this way) gives ENOSPC.
 //
 // Replacements: a WholeSet gathers files that each take the place of a target. A file is
-// written to a temporary beside its target, ".<leaf>.<token>-<n><ending>" in the target's
-// folder, so that putting it in place is one rename on one file system: the token is the
-// process's hold on that folder (below), n counts within the process, and a name something
-// already stands at is passed over for the next. A leaf too long for the folder's name
+// written to a temporary beside its target, ".<leaf>.vlktmp-<token>-<n><ending>" in the
+// target's folder, so that putting it in place is one rename on one file system: the word
+// "vlktmp" marks the name as these programs' own, the token is the process's hold on that
+// folder (below), n counts within the process, and a name something already stands at is
+// passed over for the next. A leaf too long for the folder's name
 // limit together with the rest is spelt by its first bytes, '~' and a hash of the whole
 // leaf, the same in every run, so that any name the file system takes can be a target.
 // wholeCommit puts every file of the set in place, in the order of `files`; wholeDiscard
 // (or a commit after any failure) removes every temporary, so that a failed set leaves
 // every target as it was and none of its own files. While a commit's renames run, the file
-// each target held stays aside under a second link beside it (".<leaf>.<token>-<n>.old"):
+// each target held stays aside under a second link beside it (".<leaf>.vlktmp-<token>-<n>.old"):
 // a rename that fails part way (a folder put in a target's place meanwhile) puts back
 // every target the set had already replaced, and removes again those that had none. A
 // previous file that cannot be put back either (the renames failing on) stays where it
@@ -29,24 +34,34 @@
 // ".vlk-<token>.lock" there, open and locked by an advisory lock of its open file (not of
 // its process: the same for every process on the machine, whatever its process number
 // space, as in containers that share a folder; let go when the process ends, however it
-// ends). The first temporary of a set in a folder first sweeps that folder: the
-// temporaries (same ending, regular files only) whose token's marker no live run holds
-// locked, or is missing, go, with such markers; the sweep takes a marker's lock before it
-// removes anything of its run, and a run makes its marker before its temporaries and checks
-// it is still there once locked, so a live run's files are never taken. Temporaries that
-// programs before the markers named by process number, ".<leaf>.<pid>-<n><ending>", go
-// when no process of that number is alive or it is this one. A marker that cannot be
-// opened or locked for any other reason is not judged, and where the file system keeps
-// no locks at all nothing is swept. The second links kept aside are never swept: a process
-// killed outright (SIGKILL) in the midst of a commit's renames leaves them.
+// ends). The marker holds nothing and is readable by every user, whatever the umask, so
+// that every user's run can judge it. The first temporary of a set in a folder first
+// sweeps that folder: the temporaries (same ending, regular files only, names carrying the
+// mark "vlktmp" and a token) whose token's marker no live run holds locked, or is missing,
+// go, with such markers; the sweep takes a marker's lock before it removes anything of its
+// run, and a run makes its marker before its temporaries and checks it is still there once
+// locked, so a live run's files are never taken. Nothing else is ever removed: a file whose
+// name lacks the mark (a user's ".notes.2024-1.tmp", another program's temporary, or one
+// that programs before the mark named) stays, whatever it looks like. A marker that cannot
+// be opened or locked for any other reason is not judged. Where the marker cannot be
+// locked (the file system keeps no locks, or refuses this one: ENOLCK) the marker is
+// removed and the run's temporaries are named ".<leaf>.vlknolock-<token>-<n><ending>",
+// which no sweep takes, since no run can tell whether their run is alive; that run judges
+// and sweeps nothing either. A marker that a run gives up (every name it tried answered
+// as held by another opening) is removed, and the run fails naming the folder: "unable to
+// create 'x': no run marker in 'd' could be locked: <reason>". The second links kept aside
+// are never swept: a process killed outright (SIGKILL) in the midst of a commit's renames
+// leaves them.
 //
 // Runs writing one target: the outputs of one run are never mixed with another's. When a
 // live run of another process holds a temporary for one of a set's targets (the same
 // folder, leaf and ending), the set gives way: at its first temporary in that folder,
 // "unable to create 'x': another run writes it" (WHOLE_CREATE), and when its commit is about
-// to begin, "unable to replace 'x': another run writes it" (WHOLE_REPLACE); every
-// temporary of the set is removed then and nothing is replaced. Of two runs whose renames
-// could cross, at least one gives way so (both may).
+// to begin, "unable to replace 'x': another run writes it" (WHOLE_REPLACE); the set's
+// gaveWay is then set, so that the caller can stop the run at once (what else it writes
+// would only be removed, and its temporaries make the other run give way in turn); at a
+// commit every temporary of the set is removed then and nothing is replaced. Of two runs
+// whose renames could cross, at least one gives way so (both may).
 //
 // Folders: wholeMakeFolder makes the missing folders above a target and the set holds
 // them. Each folder on the way is entered only as it stands on disk: a real folder, or a
@@ -54,7 +69,9 @@
 // with EACCES, as the kernel's own rule answers), also when another process put it there
 // between the look and the making (EEXIST is never taken on trust). The set holds them: a commit that puts its files in place keeps them; a discard (or a failed commit)
 // removes them again, the latest first, each while empty (one that is not empty yet stays
-// held for the signal and exit hooks to try again).
+// held for the signal and exit hooks to try again). A folder another run made is entered
+// once this run's marker stands in it (that run's removal then finds it not empty); should
+// that run remove it before, a set with makeFolders makes it again.
 //
 // Signals: from the moment a temporary, marker or folder is named until it is renamed,
 // removed or kept it is held in a list that wholeTempDiscard walks with async-signal-safe
@@ -161,6 +178,13 @@ struct WholeSet {
     int status = 0;
     std::string failedTarget, reason, failure;
 
+    // Whether wholeOpen and wholeAdd make a target's folders again (wholeMakeFolder) when
+    // they find them gone: another run that made them failed and removed them after this
+    // one found them. Set by callers that make the folders of their targets.
+    bool makeFolders = false;
+    // The set gave way to another run writing one of its targets (its failure says so).
+    bool gaveWay = false;
+
     std::vector<std::string> swept;  // the folders already swept
     std::vector<std::string> made;   // the folders wholeMakeFolder made, in that order
 };
@@ -184,7 +208,8 @@ int wholeClose(WholeSet *set, int fd);
 // Notes a failure the caller met (a write through its own buffer, say) against target:
 // status is one of WHOLE_*, error the errno value that says why (0 for none).
 void wholeFail(WholeSet *set, const std::string &target, int status, int error);
-// Notes a failure with a reason of the caller's own words ("is not a regular file").
+// Notes a failure with a reason in the caller's own words ("is not a regular file"):
+// "unable to <verb> 'target': <reason>", unless one is noted already.
 void wholeFailSaying(WholeSet *set, const std::string &target, int status, const std::string &reason);
 // Moves every file of `from` to the end of `to`, in their order, and the folders it made;
 // `from` keeps its failure.
@@ -212,7 +237,10 @@ void wholeTempDiscard(void);
 // wholeRead of the file at path fail (WHOLE_READ, errno EIO) once n bytes of it are in, as
 // a disk that fails part way through a file does; VLK_TEST_COMMIT_SIGNAL="<signal>:<n>"
 // raises the signal after a commit's n-th rename; VLK_TEST_COMMIT_HOLD="<n>:<path>" holds
-// a commit after its n-th rename while the file at path exists.
+// a commit after its n-th rename while the file at path exists; VLK_TEST_CREATE_HOLD=
+// "<n>:<path>" holds the process as it begins its n-th temporary, before the folder's
+// marker and sweep, while the file at path exists; VLK_TEST_LOCK_FAIL="<errno>:<n>" makes
+// the first n locks of the process's markers fail with that errno.
 
 // Test builds only: when set, called after each rename of a commit with the number of
 // files put in place so far (the signals still blocked).

@@ -310,8 +310,9 @@ std::vector<std::string> temporaries(const fs::path &dir)
 }  // namespace
 
 // vlkc ended by SIGTERM, SIGHUP or SIGPIPE during a run removes its temporary database as
-// it does on SIGINT, keeps the previous one and then ends by that signal itself; a later run removes the temporaries of
-// processes that no longer exist (a SIGKILL) and only those.
+// it does on SIGINT, keeps the previous one and then ends by that signal itself; a later
+// run removes the temporaries that runs killed outright left (their marker gone) and only
+// those: files named by process number, as earlier programs named theirs, stay.
 TEST_F(HostileInputs, SignalsLeaveNoTemporaryDatabase)
 {
     // Each source said on standard output: a pipe nobody reads fills and holds the run
@@ -361,25 +362,30 @@ TEST_F(HostileInputs, SignalsLeaveNoTemporaryDatabase)
         EXPECT_EQ(previous, readFile(dir / "o.vdb")) << strsignal(sig);
     }
 
-    // A process that no longer exists, and one that still runs (this test).
+    // A killed run's temporary (no marker of its token), and files named by the number of
+    // a process that no longer exists and of one that still runs (this test).
     pid_t gone = fork();
     if (gone == 0)
         _exit(0);
     waitpid(gone, nullptr, 0);
-    const std::string dead = ".o.vdb." + std::to_string(gone) + "-1.tmp.vdb";
-    const std::string alive = ".o.vdb." + std::to_string(getpid()) + "-1.tmp.vdb";
-    std::ofstream(dir / dead) << "left by a killed run";
-    std::ofstream(dir / alive) << "written by a running one";
-    fs::create_directory(dir / (".o.vdb." + std::to_string(gone) + "-2.tmp.vdb"));  // not a file
+    const std::string killed = ".o.vdb.vlktmp-00000000deadbeef-1.tmp.vdb";
+    const std::vector<std::string> numbered = {".o.vdb." + std::to_string(gone) + "-1.tmp.vdb",
+                                               ".o.vdb." + std::to_string(getpid()) + "-1.tmp.vdb"};
+    std::ofstream(dir / killed) << "left by a killed run";
+    for (const std::string &f : numbered)
+        std::ofstream(dir / f) << "not this program's";
+    fs::create_directory(dir / ".o.vdb.vlktmp-00000000deadbeef-2.tmp.vdb");  // not a file
     ASSERT_EQ(0, runCapped(vlkc, {"-q", "-db", "o", "a.c"}, dir).code);
-    EXPECT_FALSE(fs::exists(dir / dead));
-    EXPECT_TRUE(fs::exists(dir / alive));
-    EXPECT_TRUE(fs::is_directory(dir / (".o.vdb." + std::to_string(gone) + "-2.tmp.vdb")));
+    EXPECT_FALSE(fs::exists(dir / killed));
+    for (const std::string &f : numbered)
+        EXPECT_EQ("not this program's", readFile(dir / f)) << f;
+    EXPECT_TRUE(fs::is_directory(dir / ".o.vdb.vlktmp-00000000deadbeef-2.tmp.vdb"));
 }
 
 namespace {
 
-// Hidden report temporaries (".<leaf>.<pid>-<n>.tmp") anywhere under root.
+// Hidden report temporaries (".<leaf>.vlktmp-<token>-<n>.tmp", or any other hidden name
+// ending so) anywhere under root.
 std::vector<std::string> reportTemporaries(const fs::path &root)
 {
     std::vector<std::string> found;
@@ -394,8 +400,9 @@ std::vector<std::string> reportTemporaries(const fs::path &root)
 }  // namespace
 
 // vlkdoc ended by SIGTERM, SIGINT or SIGHUP while it writes removes every temporary output
-// it made, keeps the previous reports and then ends by that signal itself; a later run removes the temporaries of
-// processes that no longer exist (a SIGKILL) and only those.
+// it made, keeps the previous reports and then ends by that signal itself; a later run
+// removes the temporaries that runs killed outright left (a SIGKILL: their markers gone)
+// and only those: files named by process number stay.
 TEST_F(HostileInputs, ReportSignalsLeaveNoTemporaries)
 {
     // A source of many functions, each calling the one before: reports long enough that
@@ -456,30 +463,35 @@ TEST_F(HostileInputs, ReportSignalsLeaveNoTemporaries)
         EXPECT_EQ(previous, readFile(dir / "out/r.txt")) << strsignal(sig);
     }
 
-    // Temporaries of a process that no longer exists, and of one that still runs (this
-    // test), in every output folder.
+    // Temporaries of a killed run (no marker of its token) in every output folder, and
+    // files named by the number of a process that no longer exists and of one that still
+    // runs (this test).
     pid_t gone = fork();
     if (gone == 0)
         _exit(0);
     waitpid(gone, nullptr, 0);
-    const std::vector<std::string> dead = {"out/.r.txt." + std::to_string(gone) + "-1.tmp",
-                                           "out/.m.csv." + std::to_string(gone) + "-2.tmp",
-                                           "html/.index.html." + std::to_string(gone) + "-3.tmp",
-                                           "html/.gone.html." + std::to_string(gone) + "-4.tmp"};
-    const std::string alive = "html/.index.html." + std::to_string(getpid()) + "-1.tmp";
+    const std::string token = "00000000deadbeef";
+    const std::vector<std::string> dead = {"out/.r.txt.vlktmp-" + token + "-1.tmp",
+                                           "out/.m.csv.vlktmp-" + token + "-2.tmp",
+                                           "html/.index.html.vlktmp-" + token + "-3.tmp",
+                                           "html/.gone.html.vlktmp-" + token + "-4.tmp"};
+    const std::vector<std::string> numbered = {"out/.r.txt." + std::to_string(gone) + "-1.tmp",
+                                               "html/.index.html." + std::to_string(getpid()) + "-1.tmp"};
     for (const std::string &f : dead)
         std::ofstream(dir / f) << "left by a killed run";
-    std::ofstream(dir / alive) << "written by a running one";
+    for (const std::string &f : numbered)
+        std::ofstream(dir / f) << "not this program's";
     ASSERT_EQ(0, runCapped(vlkdoc, args, dir).code);
     for (const std::string &f : dead)
         EXPECT_FALSE(fs::exists(dir / f)) << f;
-    EXPECT_TRUE(fs::exists(dir / alive));
+    for (const std::string &f : numbered)
+        EXPECT_EQ("not this program's", readFile(dir / f)) << f;
 }
 
-// A run whose process number repeats that of a killed earlier run (every run is process 1
-// in a container) finds that run's temporaries under the names it would take: the files
-// are swept, names that stay taken (folders) are passed over, and the run succeeds. The
-// shell plants them under its own number, which the program keeps.
+// A run whose process number repeats that of a killed earlier program (every run is
+// process 1 in a container) finds files and folders under the names that program gave its
+// temporaries: they carry no mark of this one, so they never stop the run and stay as they
+// are. The shell plants them under its own number, which the program keeps.
 TEST_F(HostileInputs, TemporariesOfThisProcessNumberNeverStopARun)
 {
     ASSERT_EQ(0, runCapped(vlkc, {"-q", "-db", "r", "a.c"}, dir).code);
@@ -502,8 +514,8 @@ TEST_F(HostileInputs, TemporariesOfThisProcessNumberNeverStopARun)
     for (const char *leaf : {".r.txt.", ".m.csv."})
         for (const char *n : {"1", "2", "3"})
             EXPECT_TRUE(fs::is_directory(dir / "out" / (leaf + pid + "-" + n + ".tmp"))) << leaf << n;
-    EXPECT_FALSE(fs::exists(dir / "out" / (".r.txt." + pid + "-9.tmp")));
-    EXPECT_FALSE(fs::exists(dir / "out" / (".m.csv." + pid + "-8.tmp")));
+    EXPECT_EQ("left\n", readFile(dir / "out" / (".r.txt." + pid + "-9.tmp")));
+    EXPECT_EQ("left\n", readFile(dir / "out" / (".m.csv." + pid + "-8.tmp")));
 }
 
 namespace {

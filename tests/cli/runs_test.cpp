@@ -7,11 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -31,8 +35,15 @@ struct Started {
     fs::path out, err;
 };
 
+// How a started program runs: as another user (0: as the test's), with a umask (-1: the
+// test's).
+struct As {
+    uid_t user = 0;
+    int mask = -1;
+};
+
 Started start(const std::vector<std::string> &argv, const fs::path &cwd,
-              const std::map<std::string, std::string> &env = {})
+              const std::map<std::string, std::string> &env = {}, As as = {})
 {
     static int serial = 0;
     Started s;
@@ -50,6 +61,10 @@ Started start(const std::vector<std::string> &argv, const fs::path &cwd,
         dup2(e, 2);
         for (const auto &[name, value] : env)
             setenv(name.c_str(), value.c_str(), 1);
+        if (as.mask >= 0)
+            umask(static_cast<mode_t>(as.mask));
+        if (as.user != 0 && (setgroups(0, nullptr) != 0 || setgid(as.user) != 0 || setuid(as.user) != 0))
+            _exit(125);
         std::vector<char *> args;
         for (const std::string &a : argv)
             args.push_back(const_cast<char *>(a.c_str()));
@@ -82,6 +97,28 @@ bool waitFor(const fs::path &file)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return fs::exists(file);
 }
+
+#ifdef VLK_TEST_HOOKS
+// Waits (two minutes at most) until the program has ended or the file exists: true when
+// it ended, its outcome then in *r.
+bool endsBefore(const Started &s, const fs::path &file, vlktest::Outcome *r)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!fs::exists(file) && std::chrono::steady_clock::now() < end) {
+        int status = 0;
+        if (waitpid(s.pid, &status, WNOHANG) == s.pid) {
+            r->code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            r->out = vlktest::readFile(s.out);
+            r->err = vlktest::readFile(s.err);
+            fs::remove(s.out);
+            fs::remove(s.err);
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+#endif
 
 // The hidden files of a folder whose names end so.
 std::vector<std::string> hidden(const fs::path &dir, const std::string &ending)
@@ -207,8 +244,8 @@ TEST_F(Runs, RunsOfOneProcessNumberKeepEachOthersTemporaries)
 
 // Two runs writing the same outputs at once: the second starts while the first is held in
 // its commit (before its first rename, or after it), and gives way with a message that
-// names the output; the first puts all of its outputs in place, none mixed with the
-// second's.
+// names the first output it found written by the other, writing nothing more; the first
+// puts all of its outputs in place, none mixed with the second's.
 TEST_F(Runs, RunsWritingTheSameOutputsAreNeverMixed)
 {
 #ifndef VLK_TEST_HOOKS
@@ -225,8 +262,7 @@ TEST_F(Runs, RunsWritingTheSameOutputsAreNeverMixed)
         {"vlkdoc", 0,
          {"-vdb", "a.vdb", "-q", "-text", "t.txt", "-metric", "m.csv"},
          {"-vdb", "b.vdb", "-q", "-text", "t.txt", "-metric", "m.csv"},
-         "Error: unable to create 't.txt': another run writes it\n"
-         "Error: unable to create 'm.csv': another run writes it\n",
+         "Error: unable to create 't.txt': another run writes it\n",
          {{"t.txt", "a.txt"}, {"m.csv", "a.csv"}}},
         {"vlkdoc", 1,
          {"-vdb", "a.vdb", "-q", "-text", "t.txt", "-metric", "m.csv"},
@@ -360,4 +396,215 @@ TEST_F(Runs, AFailedOrInterruptedRunRemovesTheFoldersItMade)
         EXPECT_TRUE(hidden(dir, ".vdb").empty()) << c.how;
         EXPECT_TRUE(hidden(dir, ".lock").empty()) << c.how;
     }
+}
+
+// A user's own hidden files in an output folder, whatever their names look like (a date,
+// a process number, a hexadecimal token, a database ending): no run writing there removes
+// them. Only temporaries that carry the programs' own mark are ever swept.
+TEST_F(Runs, AUsersHiddenFilesSurviveEveryRun)
+{
+    const std::vector<std::string> own = {".notes.2024-1.tmp", ".data.0123456789abcdef-7.tmp",
+                                          ".backup.20231231-2.tmp.vdb"};
+    struct Case {
+        const char *program;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"vlkdoc", {"-vdb", "a.vdb", "-q", "-text", "o/t.txt", "-metric", "o/m.csv"}},
+        {"vlkdoc", {"-vdb", "a.vdb", "-q", "-html", "o"}},
+        {"vlkc", {"-q", "-db", "o/g", "a.c"}},
+    };
+    for (const Case &c : cases) {
+        fs::remove_all(dir / "o");
+        fs::create_directory(dir / "o");
+        for (const std::string &name : own)
+            vlktest::writeFile(dir / "o" / name, "mine: " + name);
+        vlktest::Outcome r = runIn(c.program, c.args);
+        EXPECT_EQ(0, r.code) << c.program << ": " << r.err;
+        for (const std::string &name : own)
+            EXPECT_EQ("mine: " + name, vlktest::readFile(dir / "o" / name)) << c.program << " " << c.args.back();
+    }
+}
+
+// Two report runs on the same outputs, the second started while the first is still
+// writing: the second gives way at its first output the first writes too, stops there and
+// removes what it made, so that the first (held meanwhile, then let go) puts all of its
+// outputs in place. Before, the second went on making temporaries to its end, and the
+// first gave way to them at its commit: both failed.
+TEST_F(Runs, ARunThatGivesWayStopsAndTheOtherEndsWell)
+{
+#ifndef VLK_TEST_HOOKS
+    GTEST_SKIP() << "built without VLK_TEST_HOOKS: no run can be held";
+#else
+    const std::vector<std::string> args = {vlktest::program("vlkdoc"), "-vdb", "a.vdb", "-q", "-html", "h",
+                                           "-text", "t.txt"};
+    // What the first run writes alone.
+    ASSERT_EQ(0, runIn("vlkdoc", {args.begin() + 1, args.end()}).code);
+    const vlktest::FileBytes pages = vlktest::filesUnder(dir / "h");
+    const std::string text = vlktest::readFile(dir / "t.txt");
+    ASSERT_GT(pages.size(), 4u);
+    fs::remove_all(dir / "h");
+    fs::remove(dir / "t.txt");
+
+    // The first is held as it begins its fifth temporary (the text and pages before it
+    // made), the second as it begins its third: which it reaches only if it goes on after
+    // giving way.
+    const fs::path holdFirst = dir / "hold1", holdSecond = dir / "hold2";
+    vlktest::writeFile(holdFirst, "");
+    vlktest::writeFile(holdSecond, "");
+    Started first = start(args, dir, {{"VLK_TEST_CREATE_HOLD", "5:" + holdFirst.string()}});
+    ASSERT_TRUE(waitFor(holdFirst.string() + ".held"));
+    const std::vector<std::string> before = hidden(dir, ".tmp");
+    ASSERT_FALSE(before.empty());
+    Started second = start(args, dir, {{"VLK_TEST_CREATE_HOLD", "3:" + holdSecond.string()}});
+    vlktest::Outcome other;
+    const bool stopped = endsBefore(second, holdSecond.string() + ".held", &other);
+    EXPECT_TRUE(stopped) << "the run that gave way went on writing";
+    EXPECT_EQ(before, hidden(dir, ".tmp"));
+    fs::remove(holdFirst);
+    fs::remove(holdSecond);
+    if (!stopped)
+        other = finish(second);
+    vlktest::Outcome r = finish(first);
+    EXPECT_EQ(1, other.code) << other.err;
+    EXPECT_NE(std::string::npos, other.err.find("': another run writes it\n")) << other.err;
+    EXPECT_EQ(0, r.code) << r.err;
+    EXPECT_EQ("", r.err);
+    EXPECT_TRUE(vlktest::filesUnder(dir / "h") == pages);
+    EXPECT_TRUE(vlktest::readFile(dir / "t.txt") == text);
+    EXPECT_TRUE(hidden(dir, ".tmp").empty());
+    EXPECT_TRUE(hidden(dir, ".lock").empty());
+#endif
+}
+
+// A live run is seen by every user's run, whatever the umasks: user A (umask 077) is held
+// in its commit while user B (umask 077) writes the same outputs in a folder open to all;
+// B gives way, and A's outputs are all its own.
+TEST_F(Runs, AnotherUsersLiveRunIsSeenWhateverTheUmask)
+{
+#ifndef VLK_TEST_HOOKS
+    GTEST_SKIP() << "built without VLK_TEST_HOOKS: no run can be held inside its commit";
+#else
+    if (geteuid() != 0)
+        GTEST_SKIP() << "two users take root to start";
+    const uid_t other = 65534;  // nobody
+    fs::permissions(dir, fs::perms::all, fs::perm_options::add);
+    fs::permissions(dir / "b.vdb", fs::perms::others_read, fs::perm_options::add);
+    fs::create_directory(dir / "shared");
+    fs::permissions(dir / "shared", fs::perms::all);
+    const fs::path hold = dir / "hold";
+    vlktest::writeFile(hold, "");
+    Started first = start({vlktest::program("vlkdoc"), "-vdb", "a.vdb", "-q", "-text", "shared/t.txt", "-metric",
+                           "shared/m.csv"},
+                          dir, {{"VLK_TEST_COMMIT_HOLD", "0:" + hold.string()}}, {0, 077});
+    ASSERT_TRUE(waitFor(hold.string() + ".held"));
+    Started second = start({vlktest::program("vlkdoc"), "-vdb", "b.vdb", "-q", "-text", "shared/t.txt", "-metric",
+                            "shared/m.csv"},
+                           dir, {}, {other, 077});
+    vlktest::Outcome b = finish(second);
+    fs::remove(hold);
+    vlktest::Outcome a = finish(first);
+    EXPECT_EQ(1, b.code) << b.err;
+    EXPECT_EQ("Error: unable to create 'shared/t.txt': another run writes it\n", b.err);
+    EXPECT_EQ(0, a.code) << a.err;
+    EXPECT_TRUE(vlktest::readFile(dir / "shared/t.txt") == solo["a.txt"]);
+    EXPECT_TRUE(vlktest::readFile(dir / "shared/m.csv") == solo["a.csv"]);
+    EXPECT_TRUE(hidden(dir / "shared", ".tmp").empty());
+    EXPECT_TRUE(hidden(dir / "shared", ".lock").empty());
+#endif
+}
+
+// A run whose marker cannot be locked (the file system answers ENOLCK once, or every
+// time): its temporaries are named so that no other run's sweep takes them, another run
+// writing into the same folder meanwhile leaves them, and it ends well. One whose every
+// marker is answered as held elsewhere stops at once naming the folder and the reason.
+// No marker given up is left.
+TEST_F(Runs, ARunWhoseMarkerCannotBeLockedKeepsItsTemporaries)
+{
+#ifndef VLK_TEST_HOOKS
+    GTEST_SKIP() << "built without VLK_TEST_HOOKS: no lock can be made to fail";
+#else
+    struct Case {
+        const char *how;
+        std::string fail;   // VLK_TEST_LOCK_FAIL
+        std::string error;  // the first run's standard error; "" when it ends well
+    };
+    const Case cases[] = {
+        {"ENOLCK once", std::to_string(ENOLCK) + ":1", ""},
+        {"ENOLCK every time", std::to_string(ENOLCK) + ":1000000", ""},
+        {"held every time", std::to_string(EAGAIN) + ":1000000",
+         "Error: unable to create 'o/t.txt': no run marker in 'o' could be locked: " + std::string(strerror(EAGAIN)) +
+             "\n"},
+    };
+    for (const Case &c : cases) {
+        fs::remove_all(dir / "o");
+        fs::create_directory(dir / "o");
+        const fs::path hold = dir / "hold";
+        vlktest::writeFile(hold, "");
+        Started first = start({vlktest::program("vlkdoc"), "-vdb", "a.vdb", "-q", "-text", "o/t.txt"}, dir,
+                              {{"VLK_TEST_COMMIT_HOLD", "0:" + hold.string()}, {"VLK_TEST_LOCK_FAIL", c.fail}});
+        if (c.error.empty()) {
+            ASSERT_TRUE(waitFor(hold.string() + ".held")) << c.how;
+            EXPECT_TRUE(hidden(dir / "o", ".lock").empty()) << c.how;
+            vlktest::Outcome second = runIn("vlkdoc", {"-vdb", "b.vdb", "-q", "-metric", "o/m.csv"});
+            EXPECT_EQ(0, second.code) << c.how << ": " << second.err;
+            EXPECT_TRUE(vlktest::readFile(dir / "o/m.csv") == solo["b.csv"]) << c.how;
+        }
+        fs::remove(hold);
+        vlktest::Outcome r = finish(first);
+        fs::remove(hold.string() + ".held");
+        EXPECT_EQ(c.error.empty() ? 0 : 1, r.code) << c.how << ": " << r.err;
+        EXPECT_EQ(c.error, r.err) << c.how;
+        if (c.error.empty()) {
+            EXPECT_TRUE(vlktest::readFile(dir / "o/t.txt") == solo["a.txt"]) << c.how;
+        }
+        EXPECT_TRUE(hidden(dir / "o", ".tmp").empty()) << c.how;
+        EXPECT_TRUE(hidden(dir / "o", ".lock").empty()) << c.how;
+    }
+#endif
+}
+
+// Run A makes new/ for its output and then fails; run B, writing new/b.txt, found new/
+// there before A removed it: B makes it again and writes its output. Each run is held
+// where the race falls (a test build's hook): A once it made new/, B once it found it.
+TEST_F(Runs, AFolderAnotherRunRemovedIsMadeAgain)
+{
+#ifndef VLK_TEST_HOOKS
+    GTEST_SKIP() << "built without VLK_TEST_HOOKS: no run can be held";
+#else
+    struct Case {
+        const char *program;
+        std::vector<std::string> args;
+        std::string output, from;
+    };
+    const Case cases[] = {
+        {"vlkdoc", {"-vdb", "b.vdb", "-q", "-text", "new/b.txt"}, "new/b.txt", "b.txt"},
+        {"vlkc", {"-q", "-db", "new/g", "b.c"}, "new/g.vdb", "b.vdb"},
+    };
+    for (const Case &c : cases) {
+        fs::remove_all(dir / "new");
+        const fs::path holdA = dir / "holdA", holdB = dir / "holdB";
+        vlktest::writeFile(holdA, "");
+        vlktest::writeFile(holdB, "");
+        Started a = start({vlktest::program("vlkdoc"), "-vdb", "a.vdb", "-q", "-text", "new/a.txt", "-metric",
+                           "/proc/x.csv"},
+                          dir, {{"VLK_TEST_CREATE_HOLD", "1:" + holdA.string()}});
+        ASSERT_TRUE(waitFor(holdA.string() + ".held")) << c.program;
+        ASSERT_TRUE(fs::is_directory(dir / "new")) << c.program;
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), vlktest::program(c.program));
+        Started b = start(args, dir, {{"VLK_TEST_CREATE_HOLD", "1:" + holdB.string()}});
+        ASSERT_TRUE(waitFor(holdB.string() + ".held")) << c.program;
+        fs::remove(holdA);
+        vlktest::Outcome ra = finish(a);
+        EXPECT_EQ(1, ra.code) << c.program << ": " << ra.err;
+        EXPECT_FALSE(fs::exists(dir / "new")) << c.program;
+        fs::remove(holdB);
+        vlktest::Outcome rb = finish(b);
+        EXPECT_EQ(0, rb.code) << c.program << ": " << rb.err;
+        EXPECT_TRUE(vlktest::readFile(dir / c.output) == solo[c.from]) << c.program;
+        for (const fs::path &f : {holdA, holdB})
+            fs::remove(f.string() + ".held");
+    }
+#endif
 }

@@ -338,8 +338,9 @@ TEST(Whole, TemporaryNamesAndMovedFiles)
     std::string first, second;
     wholeAdd(&mine, dir.path("my.vdb"), &first);
     wholeAdd(&mine, dir.path("my.vdb"), &second);
-    // ".<leaf>.<token>-<serial><ending>": one token for the folder, the serial counting on.
-    const std::string prefix = dir.path(".my.vdb.");
+    // ".<leaf>.vlktmp-<token>-<serial><ending>": one token for the folder, the serial
+    // counting on.
+    const std::string prefix = dir.path(".my.vdb.vlktmp-");
     for (const std::string &temp : {first, second}) {
         ASSERT_EQ(0u, temp.rfind(prefix, 0)) << temp;
         const std::string rest = temp.substr(prefix.size());
@@ -450,8 +451,9 @@ TEST(Whole, AFullDiskKeepsTheOldFile)
 // only that. A run is alive while it holds the marker of its token locked, whatever its
 // process number (a run in another container may have this one's): a live run's
 // temporaries and marker stay; a dead run's (its marker no longer locked, or gone) go.
-// Temporaries that earlier programs named by process number go when that process is
-// gone. A folder, another ending and other names stay.
+// Only names that carry the programs' mark are ever taken: a user's hidden files, another
+// program's temporaries and those named by process number stay, whatever process or
+// marker their names seem to point at. A folder, another ending and other names stay.
 TEST(Whole, TheFirstFileSweepsWhatDeadRunsLeft)
 {
     vlktest::TempDir dir("whole");
@@ -475,46 +477,51 @@ TEST(Whole, TheFirstFileSweepsWhatDeadRunsLeft)
         bool stays;
     };
     const Case cases[] = {
-        {".l.txt." + live + "-1.tmp", true},  // a live run's, of whatever process number
-        {".other.html." + live + "-12.tmp", true},
+        {".l.txt.vlktmp-" + live + "-1.tmp", true},  // a live run's, of whatever process number
+        {".other.html.vlktmp-" + live + "-12.tmp", true},
         {".vlk-" + live + ".lock", true},
-        {".r.txt." + ended + "-1.tmp", false},  // its run ended
-        {".other.html." + ended + "-12.tmp", false},
+        {".r.txt.vlktmp-" + ended + "-1.tmp", false},  // its run ended
+        {".other.html.vlktmp-" + ended + "-12.tmp", false},
         {".vlk-" + ended + ".lock", false},
-        {".r.txt." + lost + "-2.tmp", false},  // no marker at all
-        {".r.txt." + dead + "-1.tmp", false},  // named by a process number no longer alive
-        {".r.txt." + alive + "-1.tmp", true},  // by that of a live process
-        {".r.txt." + ended + "-1.tmp.vdb", true},  // another ending
-        {".r.txt." + ended + ".tmp", true},        // no serial
-        {"r.txt." + ended + "-1.tmp", true},       // not hidden
-        {".r.txt.x" + dead + "-1.tmp", true},      // neither token nor process number
-        {".r.txt." + ended.substr(1) + "-1.tmp", true},
+        {".r.txt.vlktmp-" + lost + "-2.tmp", false},  // no marker at all
+        {".r.txt.vlknolock-" + ended + "-1.tmp", true},  // a run that could hold no marker
+        {".r.txt.vlktmp-" + ended + "-1.tmp.vdb", true},  // another ending
+        {".r.txt.vlktmp-" + ended + ".tmp", true},        // no serial
+        {"r.txt.vlktmp-" + ended + "-1.tmp", true},       // not hidden
+        {".r.txt.vlktmp-" + ended.substr(1) + "-1.tmp", true},
         {".vlk-" + ended + ".lock.tmp", true},
+        // Without the mark: a user's files, another program's, earlier programs' temporaries.
+        {".notes.2024-1.tmp", true},
+        {".data." + lost + "-7.tmp", true},
+        {".r.txt." + ended + "-1.tmp", true},
+        {".r.txt." + dead + "-1.tmp", true},  // a process number no longer alive
+        {".r.txt." + alive + "-1.tmp", true},
+        {".r.txt.x" + dead + "-1.tmp", true},
     };
     for (const Case &c : cases)
         if (!fs::exists(dir.dir / c.name))
             dir.write(c.name, "left");
-    fs::create_directory(dir.dir / (".d.txt." + ended + "-3.tmp"));
+    fs::create_directory(dir.dir / (".d.txt.vlktmp-" + ended + "-3.tmp"));
     WholeSet set;
     int fd;
     ASSERT_EQ(0, wholeOpen(&set, dir.path("r.txt"), &fd));
     for (const Case &c : cases)
         EXPECT_EQ(c.stays, fs::exists(dir.dir / c.name)) << c.name;
-    EXPECT_TRUE(fs::is_directory(dir.dir / (".d.txt." + ended + "-3.tmp")));
+    EXPECT_TRUE(fs::is_directory(dir.dir / (".d.txt.vlktmp-" + ended + "-3.tmp")));
     EXPECT_EQ(0, wholeCommit(&set));
 
     // Once that run has ended (killed outright), the next set sweeps what it left.
     holder.end(true);
     WholeSet next;
     ASSERT_EQ(0, wholeOpen(&next, dir.path("s.txt"), &fd));
-    EXPECT_FALSE(fs::exists(dir.dir / (".l.txt." + live + "-1.tmp")));
+    EXPECT_FALSE(fs::exists(dir.dir / (".l.txt.vlktmp-" + live + "-1.tmp")));
     EXPECT_FALSE(fs::exists(dir.dir / (".vlk-" + live + ".lock")));
     EXPECT_EQ(0, wholeCommit(&next));
 }
 
 // A name a temporary would take that is in use never stops a write: a name that stays taken
-// (a folder) is passed over for the next, and a file an earlier program of this process
-// number left (every run is process 1 in a container) is swept.
+// (a folder) is passed over for the next. A file named by this process's number (as
+// earlier programs named their temporaries) carries no mark and stays.
 TEST(Whole, ANameInUseIsPassedOver)
 {
     vlktest::TempDir dir("whole");
@@ -533,7 +540,9 @@ TEST(Whole, ANameInUseIsPassedOver)
         const size_t dash = heldName.rfind('-');
         const std::string token = heldName.substr(dash - 16, 16);
         const unsigned long next = std::stoul(heldName.substr(dash + 1)) + 1;
-        auto name = [&](unsigned long serial) { return ".r.txt." + token + "-" + std::to_string(serial) + ".tmp"; };
+        auto name = [&](unsigned long serial) {
+            return ".r.txt.vlktmp-" + token + "-" + std::to_string(serial) + ".tmp";
+        };
         for (unsigned long s = next; s <= next + 2; s++)
             fs::create_directory(dir.dir / name(s));
         const std::string stale = ".r.txt." + std::to_string(getpid()) + "-9.tmp";
@@ -552,7 +561,8 @@ TEST(Whole, ANameInUseIsPassedOver)
         }
         EXPECT_EQ(0, wholeCommit(&set)) << c.how << ": " << set.failure;
         EXPECT_EQ("new", vlktest::readFile(dir.path("r.txt"))) << c.how;
-        EXPECT_FALSE(fs::exists(dir.dir / stale)) << c.how;
+        EXPECT_EQ("left by an earlier program", vlktest::readFile(dir.dir / stale)) << c.how;
+        fs::remove(dir.dir / stale);
         for (unsigned long s = next; s <= next + 2; s++)
             EXPECT_TRUE(fs::is_directory(dir.dir / name(s))) << c.how;
         ASSERT_EQ(1u, held.files.size());

@@ -1,0 +1,531 @@
+// wholehold.cpp - a run's hold on a folder: held names, markers, temporaries' names, the
+// sweep of dead runs' temporaries and the check of other live runs.
+#include "runtime/wholehold.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <vector>
+
+#include "runtime/fil.h"
+
+namespace fs = std::filesystem;
+
+std::map<WholeFolderKey, WholeHold> whole_holds;
+std::map<std::string, WholeHeldEntry> whole_heldIndex;
+
+namespace {
+
+// The list's newest name.
+WholeHeld *volatile whole_held = nullptr;
+
+// Tokens and hashes in names: 16 lower-case hexadecimal digits.
+const size_t whole_hexLength = 16;
+
+std::string whole_hex(uint64_t value)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text(whole_hexLength, '0');
+    for (size_t i = 0; i < whole_hexLength; i++)
+        text[whole_hexLength - 1 - i] = digits[(value >> (4 * i)) & 15];
+    return text;
+}
+
+bool whole_isHex(const std::string &text)
+{
+    return text.size() == whole_hexLength && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+std::string whole_markerName(const std::string &token)
+{
+    return ".vlk-" + token + ".lock";
+}
+
+// Whether name is a marker; *token gets its token.
+bool whole_isMarker(const std::string &name, std::string *token)
+{
+    const std::string sample = whole_markerName(std::string(whole_hexLength, '0'));
+    if (name.size() != sample.size() || name.compare(0, 5, sample, 0, 5) != 0 ||
+        name.compare(name.size() - 5, 5, sample, sample.size() - 5, 5) != 0)
+        return false;
+    *token = name.substr(5, whole_hexLength);
+    return whole_isHex(*token);
+}
+
+// Room a temporary's name keeps for its mark and serial, so that every run spells a
+// target's leaf alike whatever mark and serial it has.
+const size_t whole_markMax = 9;
+const size_t whole_serialDigits = 10;
+
+// A swept temporary's name taken apart: ".<leaf part>.vlktmp-<token>-<serial><ending>".
+// Names without the mark (a user's ".notes.2024-1.tmp", another program's temporaries, and
+// those of programs before the mark) are never taken for one.
+struct WholeTempName {
+    std::string leafPart, token;
+};
+
+bool whole_parse(const std::string &name, const std::string &ending, WholeTempName *out)
+{
+    if (name.size() <= ending.size() + 2 || name[0] != '.' ||
+        name.compare(name.size() - ending.size(), ending.size(), ending) != 0)
+        return false;
+    const std::string stem = name.substr(0, name.size() - ending.size());
+    const size_t dot = stem.rfind('.');
+    if (dot == 0 || dot == std::string::npos)
+        return false;
+    const std::string middle = stem.substr(dot + 1);
+    const std::string mark = std::string(whole_tempMark) + "-";
+    const size_t serial = mark.size() + whole_hexLength + 1;
+    if (middle.size() <= serial || middle.compare(0, mark.size(), mark) != 0 || middle[serial - 1] != '-' ||
+        middle.find_first_not_of("0123456789", serial) != std::string::npos)
+        return false;
+    out->token = middle.substr(mark.size(), whole_hexLength);
+    if (!whole_isHex(out->token))
+        return false;
+    out->leafPart = stem.substr(1, dot - 1);
+    return true;
+}
+
+// Advisory locks owned by the open file description (OFD locks): the kernel judges them
+// on the file, the same for every process on the machine whatever its process number
+// space, and lets go when the last descriptor of that opening closes, that is when the
+// process ends, killed or not. A process's own (POSIX) locks would be dropped by closing
+// any other descriptor of the file and cannot be seen by their holder; flock locks are
+// byte-range locks of the process on some network file systems. 0, or the system's reason.
+int whole_lock(int fd, short type)
+{
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    while (fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+        if (errno != EINTR)
+            return errno;
+    }
+    return 0;
+}
+
+// The reasons a lock gives when another opening holds a conflicting one.
+bool whole_isHeld(int error)
+{
+    return error == EAGAIN || error == EACCES;
+}
+
+// Whether two statuses are of one file, by the one rule of runtime/fil.
+bool whole_sameFile(const struct stat &a, const struct stat &b)
+{
+    return filSameFile(a, b);
+}
+
+#ifdef VLK_TEST_HOOKS
+// Test builds only: VLK_TEST_LOCK_FAIL="<errno>:<n>" makes the first n locks this process
+// takes on its markers fail with that errno, as a file system that keeps no locks (ENOLCK)
+// or one that answers every lock as held elsewhere (EAGAIN) does. 0, or the errno to fail with.
+int whole_testLockFails(void)
+{
+    static unsigned long taken = 0;
+    const char *spec = std::getenv("VLK_TEST_LOCK_FAIL");
+    if (!spec)
+        return 0;
+    char *end = nullptr;
+    long error = std::strtol(spec, &end, 10);
+    if (*end != ':' || error <= 0)
+        return 0;
+    return ++taken <= std::strtoul(end + 1, nullptr, 10) ? static_cast<int>(error) : 0;
+}
+#endif
+
+// Locks a marker this process made: 0, or the system's reason.
+int whole_lockMarker(int fd)
+{
+#ifdef VLK_TEST_HOOKS
+    if (int error = whole_testLockFails())
+        return error;
+#endif
+    return whole_lock(fd, F_WRLCK);
+}
+
+// Removes a marker this process made and gives up, while the name still leads to it (a
+// sweep may have removed it and nothing else may take its place).
+void whole_removeMarker(const std::string &marker, int fd)
+{
+    struct stat byName, byFd;
+    if (lstat(marker.c_str(), &byName) == 0 && fstat(fd, &byFd) == 0 && whole_sameFile(byName, byFd))
+        unlink(marker.c_str());
+}
+
+}  // namespace
+
+static void whole_dropHold(std::map<WholeFolderKey, WholeHold>::iterator hold);
+
+void whole_hold(const std::string &path, int kind, const WholeFolderKey *counted, const std::string &token)
+{
+    if (path.empty() || whole_heldIndex.count(path))
+        return;
+    WholeHeld *node = new WholeHeld;
+    node->path = new char[path.size() + 1];
+    std::memcpy(node->path, path.c_str(), path.size() + 1);
+    node->kind = kind;
+    node->owner = getpid();
+    node->prev = nullptr;
+    {
+        WholeSignalsBlocked blocked;
+        node->next = whole_held;
+        if (node->next)
+            node->next->prev = node;
+        whole_held = node;
+    }
+    WholeHeldEntry &entry = whole_heldIndex[path];
+    entry.node = node;
+    entry.token = token;
+    if (counted) {
+        entry.counted = true;
+        entry.folder = *counted;
+        whole_holds[*counted].temps++;
+    }
+}
+
+// Forgets a held name (it stays on disk); a hold that no longer counts any goes.
+void whole_release(const std::string &path)
+{
+    auto found = whole_heldIndex.find(path);
+    if (found == whole_heldIndex.end())
+        return;
+    WholeHeld *node = found->second.node;
+    {
+        WholeSignalsBlocked blocked;
+        if (node->prev)
+            node->prev->next = node->next;
+        else
+            whole_held = node->next;
+        if (node->next)
+            node->next->prev = node->prev;
+    }
+    const bool counted = found->second.counted;
+    const WholeFolderKey folder = found->second.folder;
+    whole_heldIndex.erase(found);
+    delete[] node->path;
+    delete node;
+    if (!counted)
+        return;
+    auto hold = whole_holds.find(folder);
+    if (hold != whole_holds.end() && hold->second.temps > 0 && --hold->second.temps == 0 && hold->second.callers == 0)
+        whole_dropHold(hold);
+}
+
+// A hold that counts nothing: the marker is removed while still locked, then let go.
+void whole_dropHold(std::map<WholeFolderKey, WholeHold>::iterator hold)
+{
+    if (hold->second.fd >= 0) {
+        unlink(hold->second.marker.c_str());
+        close(hold->second.fd);
+    }
+    const std::string marker = hold->second.marker;
+    whole_holds.erase(hold);
+    whole_release(marker);
+}
+
+// A caller of a hold in hand keeps it from going until it is done.
+void whole_pin(const WholeFolderKey &key)
+{
+    whole_holds[key].callers++;
+}
+
+void whole_unpin(const WholeFolderKey &key)
+{
+    auto hold = whole_holds.find(key);
+    if (hold != whole_holds.end() && hold->second.callers > 0 && --hold->second.callers == 0 && hold->second.temps == 0)
+        whole_dropHold(hold);
+}
+
+// The folder part of a path, by the one rule of runtime/fil.
+std::string whole_folderPart(const std::string &path)
+{
+    return filFolderPart(path);
+}
+
+std::string whole_leaf(const std::string &path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The path of a name in folder, spelt as temporaries are spelt.
+static std::string whole_inFolder(const std::string &folder, const std::string &name)
+{
+    return folder.empty() ? name : (folder == "/" ? "/" : folder + "/") + name;
+}
+
+// A token no other run is likely to draw: random where the system gives randomness.
+std::string whole_newToken(void)
+{
+    static uint64_t drawn = 0;
+    uint64_t value = 0;
+    if (getrandom(&value, sizeof value, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof value)) {
+        struct timespec now;
+        clock_gettime(CLOCK_REALTIME, &now);
+        value = (static_cast<uint64_t>(now.tv_sec) << 32) ^ static_cast<uint64_t>(now.tv_nsec) ^
+                (static_cast<uint64_t>(getpid()) << 20) ^ (++drawn * 0x9E3779B97F4A7C15ull);
+    }
+    return whole_hex(value);
+}
+
+// The leaf as temporaries spell it: whole where the name it gives fits the folder's limit;
+// otherwise as many of its first bytes as fit, '~' and a hash of the whole leaf.
+std::string whole_leafPart(const std::string &leaf, const std::string &ending, size_t nameMax)
+{
+    const size_t fixed = 2 + whole_markMax + 1 + whole_hexLength + 1 + whole_serialDigits + ending.size();
+    if (leaf.size() + fixed <= nameMax)
+        return leaf;
+    uint64_t hash = 0xcbf29ce484222325ull;  // FNV-1a: the same in every run and build
+    for (unsigned char c : leaf)
+        hash = (hash ^ c) * 0x100000001b3ull;
+    const size_t hashed = 1 + whole_hexLength;
+    const size_t keep = nameMax > fixed + hashed ? nameMax - fixed - hashed : 0;
+    return leaf.substr(0, std::min(keep, leaf.size())) + "~" + whole_hex(hash);
+}
+
+// A temporary's name: ".<leaf part>.<mark>-<token>-<serial><ending>" beside target; the
+// serial counts within the process, so a name is never made twice.
+std::string whole_tempName(const std::string &target, const std::string &ending, const char *mark,
+                           const std::string &token, size_t nameMax)
+{
+    static unsigned long serial = 0;
+    return whole_inFolder(whole_folderPart(target), "." + whole_leafPart(whole_leaf(target), ending, nameMax) + "." +
+                                                        mark + "-" + token + "-" + std::to_string(++serial) +
+                                                        ending);
+}
+
+// This process's hold on folder, made on first use; *key gets the folder's. Null when the
+// folder cannot be reached or the marker cannot be made (errno says why; *why, when set,
+// says it whole, naming the folder). Where the file system keeps no locks the hold has no
+// marker, judges nothing in that folder and marks its temporaries so that no sweep takes
+// them. A marker given up is removed.
+WholeHold *whole_holdFor(const std::string &folder, WholeFolderKey *key, std::string *why)
+{
+    const std::string at = folder.empty() ? "." : folder;
+    struct stat st;
+    if (stat(at.c_str(), &st) != 0)
+        return nullptr;
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return nullptr;
+    }
+    *key = {st.st_dev, st.st_ino};
+    auto found = whole_holds.find(*key);
+    if (found != whole_holds.end() && found->second.owner == getpid())
+        return &found->second;
+    if (found != whole_holds.end()) {
+        // A parent's hold, inherited by a fork: closing this descriptor leaves its lock.
+        if (found->second.fd >= 0)
+            close(found->second.fd);
+        whole_holds.erase(found);
+    }
+    WholeHold hold;
+    hold.owner = getpid();
+    hold.mark = whole_tempMark;
+    long max = pathconf(at.c_str(), _PC_NAME_MAX);
+    hold.nameMax = max > 0 ? static_cast<size_t>(max) : 255;
+    int error = EEXIST;
+    for (int tried = 0; tried < whole_namesTried && error != 0; tried++) {
+        hold.token = whole_newToken();
+        hold.marker = whole_inFolder(folder, whole_markerName(hold.token));
+        whole_hold(hold.marker, WHOLE_HELD_FILE);
+        int fd = open(hold.marker.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        // Every user's run judges the marker by a read lock, whatever the umask left of
+        // its mode: it holds nothing.
+        if (fd >= 0)
+            (void)fchmod(fd, 0644);
+        error = fd < 0 ? errno : whole_lockMarker(fd);
+        struct stat byName, byFd;
+        if (fd >= 0 && error == 0 &&
+            (lstat(hold.marker.c_str(), &byName) != 0 || fstat(fd, &byFd) != 0 || !whole_sameFile(byName, byFd)))
+            error = ENOENT;  // a sweep took it for a dead run's before the lock: another name
+        if (error == 0) {
+            hold.fd = fd;
+            break;
+        }
+        if (fd >= 0) {
+            whole_removeMarker(hold.marker, fd);
+            close(fd);
+        }
+        whole_release(hold.marker);
+        if (fd >= 0 && !whole_isHeld(error) && error != ENOENT) {
+            // No lock here: the hold names temporaries that no run judges, or sweeps.
+            hold.marker.clear();
+            hold.mark = whole_unheldMark;
+            error = 0;
+            break;
+        }
+        // A sweep holds or removed this one: the next name is tried.
+        if (fd < 0 && error != EEXIST && error != EINTR) {
+            errno = error;
+            return nullptr;
+        }
+    }
+    if (error != 0) {
+        if (why)
+            *why = "no run marker in '" + at + "' could be locked: " + std::strerror(error);
+        errno = error;
+        return nullptr;
+    }
+    return &(whole_holds[*key] = hold);
+}
+
+namespace {
+
+// The tokens of this process's holds.
+std::set<std::string> whole_ownTokens(void)
+{
+    std::set<std::string> own;
+    for (const auto &hold : whole_holds)
+        if (hold.second.owner == getpid())
+            own.insert(hold.second.token);
+    return own;
+}
+
+// What a folder holds of other runs: their temporaries with an ending by token (each name
+// with its leaf part) and the tokens of their markers.
+struct WholeOthers {
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>> temps;
+    std::set<std::string> markers;
+};
+
+WholeOthers whole_others(const std::string &folder, const std::string &ending)
+{
+    WholeOthers others;
+    const std::set<std::string> own = whole_ownTokens();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder.empty() ? "." : folder, ec), last; !ec && it != last; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::string token;
+        WholeTempName temp;
+        if (whole_isMarker(name, &token)) {
+            if (!own.count(token))
+                others.markers.insert(token);
+        } else if (whole_parse(name, ending, &temp) && !own.count(temp.token)) {
+            others.temps[temp.token].push_back({name, temp.leafPart});
+        }
+    }
+    return others;
+}
+
+// Removes a regular file (never a folder, link or device that took such a name).
+void whole_removeFile(const std::string &path)
+{
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        unlink(path.c_str());
+}
+
+}  // namespace
+
+// Removes from folder what runs no longer alive left there: the temporaries with ending
+// named with a token whose marker no run holds locked, and those markers (each judged by
+// taking its lock, so that no run can take it meanwhile); a missing marker is a dead run's.
+// A marker that cannot be opened or locked for another reason is not judged: its files
+// stay. Only regular files whose names carry the mark are removed. Answers whether a live
+// run holds a temporary whose leaf part is `contested`.
+bool whole_sweep(const std::string &folder, const std::string &ending, const std::string &contested)
+{
+    WholeOthers others = whole_others(folder, ending);
+    std::set<std::string> tokens = others.markers;
+    for (const auto &t : others.temps)
+        tokens.insert(t.first);
+    bool busy = false;
+    for (const std::string &token : tokens) {
+        const std::string marker = whole_inFolder(folder, whole_markerName(token));
+        auto temps = others.temps.find(token);
+        int fd = open(marker.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat byFd {};
+        int error = fd < 0 ? errno : fstat(fd, &byFd) != 0 || !S_ISREG(byFd.st_mode) ? EINVAL : whole_lock(fd, F_RDLCK);
+        if (fd < 0 ? error == ENOENT : error == 0) {
+            if (temps != others.temps.end())
+                for (const auto &t : temps->second)
+                    whole_removeFile(whole_inFolder(folder, t.first));
+            struct stat byName;
+            if (fd >= 0 && lstat(marker.c_str(), &byName) == 0 && whole_sameFile(byName, byFd))
+                unlink(marker.c_str());
+        } else if (fd >= 0 && whole_isHeld(error) && temps != others.temps.end()) {
+            for (const auto &t : temps->second)
+                busy = busy || t.second == contested;
+        }
+        if (fd >= 0)
+            close(fd);
+    }
+    return busy;
+}
+
+// Whether a live run holds the marker of token in folder: it is there and locked.
+static bool whole_live(const std::string &folder, const std::string &token)
+{
+    int fd = open(whole_inFolder(folder, whole_markerName(token)).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    bool live = fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    close(fd);
+    return live;
+}
+
+// The first file of the set (its index) whose target another live run is writing too: it
+// holds a temporary for the same target, with the same ending, in the same folder. npos
+// when none; folders where no lock is kept are not judged.
+size_t whole_contested(const WholeSet *set)
+{
+    // By folder: the tokens of other runs' temporaries, by leaf part.
+    std::map<WholeFolderKey, std::map<std::string, std::set<std::string>>> seen;
+    std::map<std::pair<WholeFolderKey, std::string>, bool> live;
+    for (size_t i = 0; i < set->files.size(); i++) {
+        const WholeFile &f = set->files[i];
+        auto entry = whole_heldIndex.find(f.temp);
+        if (f.temp.empty() || entry == whole_heldIndex.end() || !entry->second.counted)
+            continue;
+        const WholeFolderKey key = entry->second.folder;
+        auto hold = whole_holds.find(key);
+        if (hold == whole_holds.end() || hold->second.fd < 0)
+            continue;
+        const std::string folder = whole_folderPart(f.target);
+        auto parts = seen.find(key);
+        if (parts == seen.end()) {
+            parts = seen.emplace(key, std::map<std::string, std::set<std::string>>()).first;
+            for (const auto &t : whole_others(folder, set->ending).temps)
+                for (const auto &name : t.second)
+                    parts->second[name.second].insert(t.first);
+        }
+        auto tokens = parts->second.find(whole_leafPart(whole_leaf(f.target), set->ending, hold->second.nameMax));
+        if (tokens == parts->second.end())
+            continue;
+        for (const std::string &token : tokens->second) {
+            auto known = live.find({key, token});
+            if (known == live.end())
+                known = live.emplace(std::make_pair(key, token), whole_live(folder, token)).first;
+            if (known->second)
+                return i;
+        }
+    }
+    return std::string::npos;
+}
+
+void wholeTempDiscard(void)
+{
+    const pid_t self = getpid();
+    for (WholeHeld *node = whole_held; node; node = node->next) {
+        if (node->owner != self)
+            continue;
+        if (node->kind == WHOLE_HELD_FOLDER)
+            rmdir(node->path);
+        else
+            unlink(node->path);
+    }
+}

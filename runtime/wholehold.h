@@ -1,0 +1,138 @@
+// wholehold.h - a run's hold on a folder, shared by the parts of module whole (callers use
+// runtime/whole.h, which states what the module does): the names this process holds, in
+// the list its signal hooks walk; the marker that shows other runs this one is alive; how
+// temporaries are named; the sweep of what dead runs left, and the check of whether a live
+// run of another process writes one of a set's targets.
+//
+// Every name held (a temporary, a marker, a folder a set made) is in the list from the
+// moment it is named until it is renamed, removed or kept (whole_hold, whole_release);
+// wholeTempDiscard walks the list with async-signal-safe calls only. A folder's hold (its
+// marker, open and locked) lasts while it counts a temporary named with its token or a
+// caller that has it in hand (whole_pin), and goes, its marker removed, when it counts
+// neither. Not for other modules.
+#ifndef VLK_RUNTIME_WHOLEHOLD_H
+#define VLK_RUNTIME_WHOLEHOLD_H
+
+#include <pthread.h>
+#include <signal.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "runtime/whole.h"
+
+// The signals whose hooks remove the held names (exitSetInterrupt's).
+struct WholeSignalsBlocked {
+    sigset_t old;
+    WholeSignalsBlocked()
+    {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+            sigaddset(&set, s);
+        pthread_sigmask(SIG_BLOCK, &set, &old);
+    }
+    ~WholeSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &old, nullptr); }
+    WholeSignalsBlocked(const WholeSignalsBlocked &) = delete;
+    WholeSignalsBlocked &operator=(const WholeSignalsBlocked &) = delete;
+};
+
+// What the signal hooks do with a held name: a file is removed, a folder removed while empty.
+enum { WHOLE_HELD_FILE,
+       WHOLE_HELD_FOLDER };
+
+// A folder as the system knows it, however it is spelt.
+using WholeFolderKey = std::pair<dev_t, ino_t>;
+
+// This process's hold on a folder: the marker ".vlk-<token>.lock" there, open and locked
+// while any temporary named with the token is held, so that another run, whatever its
+// process number space, can tell a live run's temporaries from a dead one's.
+struct WholeHold {
+    std::string token;
+    std::string marker;   // its path as the folder was spelt; "" where no lock can be taken
+    int fd = -1;          // the locked marker; -1 where the file system keeps no locks
+    pid_t owner = 0;      // a forked child makes holds of its own
+    size_t temps = 0;     // the held temporaries named with the token
+    size_t callers = 0;   // the callers that have the hold in hand (whole_pin)
+    size_t nameMax = 255; // the longest name the folder takes
+    const char *mark = nullptr;  // the word its temporaries' names carry (whole_tempMark or whole_unheldMark)
+};
+extern std::map<WholeFolderKey, WholeHold> whole_holds;
+
+// The held names: a list a signal handler walks without allocating, newest first (what a
+// folder holds was named after it), changed only with the signals blocked.
+struct WholeHeld {
+    char *path;
+    int kind;
+    pid_t owner;  // the process that named it: a forked child leaves its parent's alone
+    WholeHeld *prev, *next;
+};
+
+// A held name as the index keeps it.
+struct WholeHeldEntry {
+    WholeHeld *node;
+    bool counted = false;   // a temporary its folder's hold counts
+    WholeFolderKey folder;  // that hold (when counted)
+    std::string token;      // the token the name holds ("" for folders and markers)
+};
+extern std::map<std::string, WholeHeldEntry> whole_heldIndex;
+
+// Holds path (a file or folder of kind WHOLE_HELD_*) from now on: counted, a temporary
+// named with token that the hold of that folder counts.
+void whole_hold(const std::string &path, int kind, const WholeFolderKey *counted = nullptr,
+                const std::string &token = "");
+// Forgets a held name (it stays on disk); a hold that no longer counts any goes.
+void whole_release(const std::string &path);
+// A caller of a hold in hand keeps it from going until it is done.
+void whole_pin(const WholeFolderKey &key);
+void whole_unpin(const WholeFolderKey &key);
+
+// The folder part of a path ("" for none, "/" for the root) and its last name.
+std::string whole_folderPart(const std::string &path);
+std::string whole_leaf(const std::string &path);
+// A token no other run is likely to draw: 16 lower-case hexadecimal digits.
+std::string whole_newToken(void);
+
+// The words that mark a temporary's name as these programs' own, before its token: only a
+// name with the first is ever swept (when its run is dead). A run whose folder keeps no
+// lock for its marker names its temporaries with the second, which no sweep takes, since
+// no other run can tell whether it is alive. A user's or another program's file never
+// carries either, so nothing else in a folder is removed.
+const char *const whole_tempMark = "vlktmp";
+const char *const whole_unheldMark = "vlknolock";
+
+// The ending of the second links that keep targets aside during a commit: no sweep takes
+// them, since one that could not be put back is the previous file a failure leaves there.
+const char *const whole_asideEnding = ".old";
+
+// How many names a temporary tries before the one in use is taken as the reason to fail:
+// each name taken is one that no sweep could clear (a folder, say).
+const int whole_namesTried = 1000;
+
+// The leaf as temporaries spell it: whole where the name it gives fits the folder's limit;
+// otherwise as many of its first bytes as fit, '~' and a hash of the whole leaf.
+std::string whole_leafPart(const std::string &leaf, const std::string &ending, size_t nameMax);
+// A temporary's name: ".<leaf part>.<mark>-<token>-<serial><ending>" beside target; the
+// serial counts within the process, so a name is never made twice.
+std::string whole_tempName(const std::string &target, const std::string &ending, const char *mark,
+                           const std::string &token, size_t nameMax);
+
+// This process's hold on folder, made on first use; *key gets the folder's. Null when the
+// folder cannot be reached or the marker cannot be made (errno says why; *why, when set,
+// says it whole, naming the folder). Where the file system keeps no locks the hold has no
+// marker, judges nothing in that folder and marks its temporaries so that no sweep takes
+// them. A marker given up is removed.
+WholeHold *whole_holdFor(const std::string &folder, WholeFolderKey *key, std::string *why);
+// Removes from folder what runs no longer alive left there (temporaries with ending whose
+// names carry the mark, and their markers); answers whether a live run holds a temporary
+// whose leaf part is `contested`.
+bool whole_sweep(const std::string &folder, const std::string &ending, const std::string &contested);
+// The first file of the set (its index) whose target another live run is writing too;
+// npos when none.
+size_t whole_contested(const WholeSet *set);
+
+#endif
