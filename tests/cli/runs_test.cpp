@@ -25,6 +25,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The hidden files of a folder whose names end so.
+std::vector<std::string> hidden(const fs::path &dir, const std::string &ending)
+{
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (const auto &entry : fs::recursive_directory_iterator(dir, ec)) {
+        std::string name = entry.path().filename().string();
+        if (name[0] == '.' && name.size() > ending.size() &&
+            name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
+            found.push_back(fs::relative(entry.path(), dir).string());
+    }
+    return found;
+}
+
+#ifdef VLK_TEST_HOOKS
+// What runs a program held inside its commit (a test build's hook) while another runs.
+
 // A program started in the background; finish() waits for it.
 struct Started {
     pid_t pid = -1;
@@ -83,20 +100,6 @@ bool waitFor(const fs::path &file)
     return fs::exists(file);
 }
 
-// The hidden files of a folder whose names end so.
-std::vector<std::string> hidden(const fs::path &dir, const std::string &ending)
-{
-    std::vector<std::string> found;
-    std::error_code ec;
-    for (const auto &entry : fs::recursive_directory_iterator(dir, ec)) {
-        std::string name = entry.path().filename().string();
-        if (name[0] == '.' && name.size() > ending.size() &&
-            name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
-            found.push_back(fs::relative(entry.path(), dir).string());
-    }
-    return found;
-}
-
 const std::string unshareProgram = fs::exists("/usr/bin/unshare") ? "/usr/bin/unshare" : "/bin/unshare";
 
 // Whether a program can run as process 1 of a process number space of its own here.
@@ -107,6 +110,7 @@ bool haveProcessSpaces()
     o.captureErr = true;
     return fs::exists(unshareProgram) && vlktest::run({"--pid", "--fork", "/bin/true"}, o).code == 0;
 }
+#endif
 
 class Runs : public ::testing::Test {
 protected:
