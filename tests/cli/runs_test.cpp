@@ -65,6 +65,9 @@ Started start(const std::vector<std::string> &argv, const fs::path &cwd,
         dup2(in, 0);
         dup2(o, 1);
         dup2(e, 2);
+        // The signal a test sends it (Ctrl-C's) at its default, whatever this test was
+        // started ignoring (nohup, a shell's background job).
+        signal(SIGINT, SIG_DFL);
         for (const auto &[name, value] : env)
             setenv(name.c_str(), value.c_str(), 1);
         std::vector<char *> args;
@@ -211,8 +214,8 @@ TEST_F(Runs, RunsOfOneProcessNumberKeepEachOthersTemporaries)
 
 // Two runs writing the same outputs at once: the second starts while the first is held in
 // its commit (before its first rename, or after it), and gives way with a message that
-// names the output; the first puts all of its outputs in place, none mixed with the
-// second's.
+// names the output, before it analyses or writes anything (a project's run as a direct
+// one); the first puts all of its outputs in place, none mixed with the second's.
 TEST_F(Runs, RunsWritingTheSameOutputsAreNeverMixed)
 {
 #ifndef VLK_TEST_HOOKS
@@ -239,7 +242,12 @@ TEST_F(Runs, RunsWritingTheSameOutputsAreNeverMixed)
          {{"t.txt", "a.txt"}, {"m.csv", "a.csv"}}},
         {"vlkc", 0, {"-q", "-db", "g", "a.c"}, {"-q", "-db", "g", "b.c"},
          "Error: unable to create 'g': another run writes it\n", {{"g.vdb", "a.vdb"}}},
+        {"vlkc", 0, {"-q", "-db", "out/ex", "a.c"}, {"-vdc", "p.vdc"},
+         "Error: unable to create 'out/ex.vdb': another run writes it\n", {{"out/ex.vdb", "a.vdb"}}},
     };
+    // The project of the last case: b.c into out/ex.vdb.
+    scratch.write("b.lst", "b.c\n");
+    ASSERT_EQ(0, runIn("vlkc", {"-q", "-vdc", "p.vdc", "-vdb", "out/ex.vdb", "-f", "b.lst"}).code);
     for (const Case &c : cases) {
         for (const char *f : {"t.txt", "m.csv", "g.vdb"})
             fs::remove(dir / f);
@@ -256,6 +264,7 @@ TEST_F(Runs, RunsWritingTheSameOutputsAreNeverMixed)
         vlktest::Outcome r = finish(held);
         EXPECT_EQ(1, other.code) << c.program << " " << c.heldAfter << ": " << other.err;
         EXPECT_EQ(c.refusal, other.err) << c.program << " " << c.heldAfter;
+        EXPECT_EQ("", other.out) << c.program << " " << c.heldAfter << ": what it did before it gave way";
         EXPECT_EQ(0, r.code) << c.program << " " << c.heldAfter << ": " << r.err;
         for (const auto &[output, from] : c.written)
             EXPECT_TRUE(vlktest::readFile(dir / output) == solo[from]) << c.program << " " << c.heldAfter << ": " << output;
