@@ -210,7 +210,9 @@ typedef int (*CparsAnalyzeFn)(void);
 // paths.
 // The database is written to a temporary file beside it (its folder made when missing)
 // and replaces the old one only when at least one source was read and every block was
-// written; otherwise the old database stays as it was (cparsAnalyzeResult says why).
+// written; otherwise the old database stays as it was (cparsAnalyzeResult says why). A
+// database that cannot be begun (cparsOutputBegin: another run writes it, a folder in its
+// place) ends the run before any source is read: CPARS_DB_CREATE.
 // A list file or source that cannot be read is also reported as a log line.
 // 0 after a complete run, -1 after a cancel: every analysis module is then reset and the
 // partial run undone, its temporary database removed, so the previous database stays as

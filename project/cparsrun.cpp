@@ -305,9 +305,14 @@ int cparsAnalyze(CparsAnalyzeFn callback)
     cparsDbFilenameGet(&db);
     CparsOutput output;
     if (db && *db) {
+        // A database that cannot be begun (another run writes it, say) stops the run before
+        // any source is read, as vlkc's direct mode stops.
         if (cparsOutputBegin(cparsPath(db), &output) != 0) {
+            cpars_database = output.final;
             cpars_result = CPARS_DB_CREATE;
             cpars_reason = output.reason;
+            cpars_callback = nullptr;
+            return 0;
         }
         cpars_database = output.final;
     } else {

@@ -339,7 +339,10 @@ TEST_F(HostileInputs, SignalsLeaveNoTemporaryDatabase)
             int devnull = open("/dev/null", O_RDWR);
             dup2(devnull, 0);
             dup2(devnull, 2);
-            signal(SIGPIPE, SIG_DFL);
+            // Each signal sent at its default, as a terminal's user finds them, whatever
+            // this test was started ignoring (nohup): otherwise the run rightly keeps it.
+            for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+                signal(s, SIG_DFL);
             execl(vlkc.c_str(), vlkc.c_str(), "-db", "o", "-f", "many.lst", static_cast<char *>(nullptr));
             _exit(127);
         }
@@ -347,15 +350,20 @@ TEST_F(HostileInputs, SignalsLeaveNoTemporaryDatabase)
         for (int i = 0; i < 60000 && temporaries(dir).empty(); i++)
             usleep(10000);
         EXPECT_EQ(1u, temporaries(dir).size()) << strsignal(sig);
-        // SIGPIPE as a user meets it: the reader of the output goes away.
-        if (sig == SIGPIPE)
+        // SIGPIPE as a user meets it: the reader of the output goes away. Any other is
+        // sent, and the output read to its end: a run that outlived its signal ends on
+        // its own then, instead of holding on a full pipe.
+        if (sig == SIGPIPE) {
             close(out[0]);
-        else
+        } else {
             kill(pid, sig);
+            char buffer[4096];
+            while (read(out[0], buffer, sizeof buffer) > 0) {
+            }
+            close(out[0]);
+        }
         int status = 0;
         ASSERT_EQ(pid, waitpid(pid, &status, 0));
-        if (sig != SIGPIPE)
-            close(out[0]);
         ASSERT_TRUE(WIFSIGNALED(status)) << strsignal(sig) << ": exit status " << WEXITSTATUS(status);
         EXPECT_EQ(sig, WTERMSIG(status)) << strsignal(sig);
         EXPECT_TRUE(temporaries(dir).empty()) << strsignal(sig) << ": " << temporaries(dir).front();
@@ -430,6 +438,8 @@ TEST_F(HostileInputs, ReportSignalsLeaveNoTemporaries)
             dup2(devnull, 0);
             dup2(devnull, 1);
             dup2(devnull, 2);
+            for (int s : {SIGINT, SIGTERM, SIGHUP})
+                signal(s, SIG_DFL);
             std::vector<char *> argv{const_cast<char *>(vlkdoc.c_str())};
             for (const std::string &a : outputs)
                 argv.push_back(const_cast<char *>(a.c_str()));
@@ -579,6 +589,7 @@ TEST_F(HostileInputs, ReportSignalsWaitForTheCommit)
         options.program = vlkdoc;
         options.captureErr = true;
         options.env["VLK_TEST_COMMIT_SIGNAL"] = std::to_string(c.sig) + ":" + std::to_string(renames);
+        options.defaultSignals = {c.sig};
         vlktest::Outcome ended = vlktest::run(args, options);
         EXPECT_EQ(128 + c.sig, ended.code) << strsignal(c.sig) << " after rename " << renames << ": " << ended.err;
         const std::map<std::string, std::string> caught = reportFiles(dir);

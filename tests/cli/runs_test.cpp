@@ -29,6 +29,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The hidden files of a folder whose names end so.
+std::vector<std::string> hidden(const fs::path &dir, const std::string &ending)
+{
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (const auto &entry : fs::recursive_directory_iterator(dir, ec)) {
+        std::string name = entry.path().filename().string();
+        if (name[0] == '.' && name.size() > ending.size() &&
+            name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
+            found.push_back(fs::relative(entry.path(), dir).string());
+    }
+    return found;
+}
+
+#ifdef VLK_TEST_HOOKS
+// What runs a program held inside its commit (a test build's hook) while another runs.
+
 // A program started in the background; finish() waits for it.
 struct Started {
     pid_t pid = -1;
@@ -59,6 +76,9 @@ Started start(const std::vector<std::string> &argv, const fs::path &cwd,
         dup2(in, 0);
         dup2(o, 1);
         dup2(e, 2);
+        // The signal a test sends it (Ctrl-C's) at its default, whatever this test was
+        // started ignoring (nohup, a shell's background job).
+        signal(SIGINT, SIG_DFL);
         for (const auto &[name, value] : env)
             setenv(name.c_str(), value.c_str(), 1);
         if (as.mask >= 0)
@@ -98,7 +118,6 @@ bool waitFor(const fs::path &file)
     return fs::exists(file);
 }
 
-#ifdef VLK_TEST_HOOKS
 // Waits (two minutes at most) until the program has ended or the file exists: true when
 // it ended, its outcome then in *r.
 bool endsBefore(const Started &s, const fs::path &file, vlktest::Outcome *r)
@@ -118,21 +137,6 @@ bool endsBefore(const Started &s, const fs::path &file, vlktest::Outcome *r)
     }
     return false;
 }
-#endif
-
-// The hidden files of a folder whose names end so.
-std::vector<std::string> hidden(const fs::path &dir, const std::string &ending)
-{
-    std::vector<std::string> found;
-    std::error_code ec;
-    for (const auto &entry : fs::recursive_directory_iterator(dir, ec)) {
-        std::string name = entry.path().filename().string();
-        if (name[0] == '.' && name.size() > ending.size() &&
-            name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
-            found.push_back(fs::relative(entry.path(), dir).string());
-    }
-    return found;
-}
 
 const std::string unshareProgram = fs::exists("/usr/bin/unshare") ? "/usr/bin/unshare" : "/bin/unshare";
 
@@ -144,6 +148,7 @@ bool haveProcessSpaces()
     o.captureErr = true;
     return fs::exists(unshareProgram) && vlktest::run({"--pid", "--fork", "/bin/true"}, o).code == 0;
 }
+#endif
 
 class Runs : public ::testing::Test {
 protected:
@@ -244,8 +249,9 @@ TEST_F(Runs, RunsOfOneProcessNumberKeepEachOthersTemporaries)
 
 // Two runs writing the same outputs at once: the second starts while the first is held in
 // its commit (before its first rename, or after it), and gives way with a message that
-// names the first output it found written by the other, writing nothing more; the first
-// puts all of its outputs in place, none mixed with the second's.
+// names the first output it found written by the other, before it analyses anything (a
+// project's run as a direct one) and writing nothing more; the first puts all of its
+// outputs in place, none mixed with the second's.
 TEST_F(Runs, RunsWritingTheSameOutputsAreNeverMixed)
 {
 #ifndef VLK_TEST_HOOKS
@@ -271,7 +277,12 @@ TEST_F(Runs, RunsWritingTheSameOutputsAreNeverMixed)
          {{"t.txt", "a.txt"}, {"m.csv", "a.csv"}}},
         {"vlkc", 0, {"-q", "-db", "g", "a.c"}, {"-q", "-db", "g", "b.c"},
          "Error: unable to create 'g': another run writes it\n", {{"g.vdb", "a.vdb"}}},
+        {"vlkc", 0, {"-q", "-db", "out/ex", "a.c"}, {"-vdc", "p.vdc"},
+         "Error: unable to create 'out/ex.vdb': another run writes it\n", {{"out/ex.vdb", "a.vdb"}}},
     };
+    // The project of the last case: b.c into out/ex.vdb.
+    scratch.write("b.lst", "b.c\n");
+    ASSERT_EQ(0, runIn("vlkc", {"-q", "-vdc", "p.vdc", "-vdb", "out/ex.vdb", "-f", "b.lst"}).code);
     for (const Case &c : cases) {
         for (const char *f : {"t.txt", "m.csv", "g.vdb"})
             fs::remove(dir / f);
@@ -288,6 +299,7 @@ TEST_F(Runs, RunsWritingTheSameOutputsAreNeverMixed)
         vlktest::Outcome r = finish(held);
         EXPECT_EQ(1, other.code) << c.program << " " << c.heldAfter << ": " << other.err;
         EXPECT_EQ(c.refusal, other.err) << c.program << " " << c.heldAfter;
+        EXPECT_EQ("", other.out) << c.program << " " << c.heldAfter << ": what it did before it gave way";
         EXPECT_EQ(0, r.code) << c.program << " " << c.heldAfter << ": " << r.err;
         for (const auto &[output, from] : c.written)
             EXPECT_TRUE(vlktest::readFile(dir / output) == solo[from]) << c.program << " " << c.heldAfter << ": " << output;

@@ -56,8 +56,9 @@ bool waitUntil(const std::function<bool()> &done)
 }
 
 // Starts the program in dir with SIGHUP and SIGINT ignored, as nohup and a shell's
-// background job start a run (a program starts with its parent's ignored signals), its
-// standard output onto fd; its process number, or -1.
+// background job start a run (a program starts with its parent's ignored signals), and
+// SIGTERM at its default whatever this test was started with; its standard output onto
+// fd. Its process number, or -1.
 pid_t startIgnoring(const std::string &program, const std::vector<std::string> &args, const fs::path &dir, int fd)
 {
     posix_spawn_file_actions_t files;
@@ -77,11 +78,19 @@ pid_t startIgnoring(const std::string &program, const std::vector<std::string> &
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGHUP, &ignore, &hup);
     sigaction(SIGINT, &ignore, &intr);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGTERM);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), environ) != 0)
+    if (posix_spawn(&pid, program.c_str(), &files, &attr, argv.data(), environ) != 0)
         pid = -1;
     sigaction(SIGHUP, &hup, nullptr);
     sigaction(SIGINT, &intr, nullptr);
+    posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&files);
     return pid;
 }
@@ -174,6 +183,7 @@ TEST_F(Signals, ASignalDuringTheFinalRenameLeavesTheNewDatabase)
         o.cwd = dir.string();
         o.captureErr = true;
         o.env["VLK_TEST_COMMIT_SIGNAL"] = std::to_string(sig) + ":1";
+        o.defaultSignals = {sig};
         vlktest::Outcome r = vlktest::run({"-q", "-db", "o", "a.c"}, o);
         EXPECT_EQ(128 + sig, r.code) << strsignal(sig) << ": " << r.err;
         EXPECT_EQ(fresh, readFile(dir / "o.vdb")) << strsignal(sig);

@@ -175,6 +175,8 @@ Outcome run(const std::vector<std::string> &args, const RunOptions &options)
             else
                 unsetenv(name.c_str());
         }
+        for (int sig : options.defaultSignals)
+            signal(sig, SIG_DFL);
         if (options.fileLimit > 0) {
             signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails instead of killing
             struct rlimit limit;

@@ -98,6 +98,10 @@ struct RunOptions {
     // > 0: bytes of address space the program may take; not set under the sanitizer (see
     // sanitized), where a test holds Outcome::peakKiB to its limit after the run instead.
     long memoryLimit = 0;
+    // Signals the program starts with at their default action: those the test sends it or
+    // has it raise, which it would otherwise keep ignored when this test program was
+    // started ignoring them (nohup, a shell's background job).
+    std::vector<int> defaultSignals;
 };
 
 // Runs the program without a shell; its standard output (and error) captured.

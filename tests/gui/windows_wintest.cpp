@@ -1128,8 +1128,8 @@ TEST_F(ProgramTest, ASecondBrowserOpensBesideTheFirst)
     EXPECT_NE(second.out.find("frame 272 160 800 768 shown\n"), std::string::npos) << second.out;
 }
 
-// A browser started for a test that runs until the test ends it (SIGTERM); its output goes
-// nowhere.
+// A browser started for a test that runs until the test ends it (SIGTERM, at its default in
+// the browser whatever this test was started ignoring); its output goes nowhere.
 class RunningBrowser {
 public:
     // errFile: where its standard error goes ("" nowhere).
@@ -1157,8 +1157,16 @@ public:
         posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&files, 2, errFile.empty() ? "/dev/null" : errFile.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (posix_spawn(&pid, o.program.c_str(), &files, nullptr, argv.data(), envp.data()) != 0)
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGTERM);
+        posix_spawnattr_setsigdefault(&attr, &defaults);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+        if (posix_spawn(&pid, o.program.c_str(), &files, &attr, argv.data(), envp.data()) != 0)
             pid = -1;
+        posix_spawnattr_destroy(&attr);
         posix_spawn_file_actions_destroy(&files);
     }
     ~RunningBrowser()

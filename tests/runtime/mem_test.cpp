@@ -472,6 +472,9 @@ TEST_F(MemDeath, ExitHooks)
     // An interrupt runs the handler's function and then ends the process by the signal.
     EXPECT_EXIT(
         {
+            // At its default first, as when this test was not started ignoring it (a
+            // shell's background job does): the handler is set only on a signal not ignored.
+            std::signal(SIGINT, SIG_DFL);
             exitSetInterrupt(printSecond);
             std::raise(SIGINT);
             _exit(0);

@@ -1035,6 +1035,9 @@ TEST(Whole, ASignalAnotherThreadTakesWaitsForTheLastRename)
         targets.push_back(dir.write(leaf, "old"));
     EXPECT_EXIT(
         {
+            // At its default first, whatever this test was started ignoring: the handler
+            // is set only on a signal not ignored.
+            signal(SIGTERM, SIG_DFL);
             exitSetInterrupt(wholeTempDiscard);
             std::thread other([] {
                 for (;;)
