@@ -1055,11 +1055,17 @@ bool SettleProjectConfigEdits(wxWindow *parent, ConfigEditsBefore before, bool *
                         wxString("The project configuration has changes that are not saved.\n") + question,
                         "Unsaved Project Configuration", wxYES_NO | wxCANCEL | wxICON_QUESTION);
     ask.SetYesNoCancelLabels("Save", "Discard", "Cancel");
+    wxWeakRef<ProjectConfigFrame> alive(frame);
     int answer = ask.ShowModal();
     if (answer == wxID_YES) {
         if (!frame->Save())
             return false;
     } else if (answer != wxID_NO) {
+        // Cancel keeps the edits: the box stood over its parent, which a window manager
+        // raised with it, and the window that holds them comes back in front, as after a
+        // Save that failed.
+        if (alive)
+            alive->Raise();
         return false;
     }
     frame->editsSettled = true;

@@ -498,6 +498,77 @@ TEST_F(ConfigTest, AFailedSaveLeavesTheConfigurationInFront)
     EXPECT_TRUE(cfg->HasUnsavedEdits());
 }
 
+// The question File > Exit, Close Project and Open Database ask about edits not saved is a
+// box over the main window, which a window manager raises with its box: answered Cancel,
+// the configuration window, whose edits are kept, comes back in front and active.
+TEST_F(ConfigTest, CancelOnTheQuestionOfAMainCommandLeavesTheConfigurationInFront)
+{
+    Answers answers;
+    newProject(root + "/cancel.vdc");
+    ProjectConfigFrame *cfg = configure();
+    ASSERT_TRUE(cfg);
+    cfg->databasePage->cacheBox->SetValue(false);
+    ASSERT_TRUE(cfg->HasUnsavedEdits());
+    const std::string title = cfg->GetTitle().utf8_string(), mainTitle = frame->GetTitle().utf8_string();
+    std::vector<XgrabRect> configs, mains;
+    std::string active;
+    auto inFront = [&] {
+        configs = xgrabWindowsTitled(title.c_str());
+        mains = xgrabWindowsTitled(mainTitle.c_str());
+        active = xgrabActiveTitle();
+        return configs.size() == 1 && mains.size() == 1 && configs[0].stack > mains[0].stack &&
+               (!xgrabWindowManaged() || active == title);
+    };
+    auto where = [&] {
+        return std::to_string(configs.size()) + " configuration windows, " + std::to_string(mains.size()) +
+               " main windows" +
+               (configs.size() == 1 && mains.size() == 1
+                    ? ": stacked " + std::to_string(configs[0].stack) + " and " + std::to_string(mains[0].stack)
+                    : std::string()) +
+               "; active \"" + active + "\"";
+    };
+    const struct {
+        const char *name;
+        int command;
+    } commands[] = {{"File > Exit", CMD_EXIT}, {"Close Project", CMD_CLOSE_PROJECT}, {"Open Database", CMD_OPEN_DATABASE}};
+    for (const auto &c : commands) {
+        SCOPED_TRACE(c.name);
+        // Each command starts from the window in front, whatever the one before left.
+        cfg->Raise();
+        ASSERT_TRUE(waitFor(inFront)) << where();
+        // The box is shown for real and answered once it is on the screen (after 600 looks
+        // at the most, so that the test fails rather than hangs).
+        answers.asked.clear();
+        answers.letThrough = true;
+        bool answered = false;
+        int looks = 0;
+        wxTimer reader;
+        reader.Bind(wxEVT_TIMER, [&](wxTimerEvent &) {
+            if (xgrabWindowsTitled("Unsaved Project Configuration").empty() && ++looks < 600)
+                return;
+            if (!wintest::answerShownMessageBox(wxID_CANCEL))
+                return;
+            answered = true;
+            reader.Stop();
+        });
+        reader.Start(50);
+        frame->RunCommand(c.command);
+        reader.Stop();
+        answers.letThrough = false;
+        ASSERT_TRUE(answered);
+        ASSERT_EQ(answers.asked.size(), 1u);
+        EXPECT_EQ(answers.asked[0].rfind("Unsaved Project Configuration|", 0), 0u) << answers.asked[0];
+        EXPECT_TRUE(waitFor(inFront)) << where();
+        // And stays there once everything the box set going has run.
+        settle();
+        EXPECT_TRUE(inFront()) << where();
+        ASSERT_TRUE(frame->ProjectOpen());
+        ASSERT_EQ(toolWindow(ToolWindow::ProjectConfig), cfg);
+        EXPECT_FALSE(cfg->databasePage->cacheBox->GetValue());
+        EXPECT_TRUE(cfg->HasUnsavedEdits());
+    }
+}
+
 TEST_F(ConfigTest, TheFrameIsTheToolWindowOnceBuiltAndLeavesOnClose)
 {
     Answers answers;
