@@ -13,6 +13,8 @@
 #include <new>
 #include <string>
 
+#include "runtime/fil.h"
+
 // ---- Transfers ----
 
 #ifdef VLK_TEST_HOOKS
@@ -28,8 +30,7 @@ static bool whole_testReadFails(int fd, size_t *want)
     char *end = nullptr;
     unsigned long long after = std::strtoull(spec, &end, 10);
     struct stat named, opened;
-    if (*end != ':' || stat(end + 1, &named) != 0 || fstat(fd, &opened) != 0 || named.st_dev != opened.st_dev ||
-        named.st_ino != opened.st_ino)
+    if (*end != ':' || stat(end + 1, &named) != 0 || fstat(fd, &opened) != 0 || !filSameFile(named, opened))
         return false;
     off_t at = lseek(fd, 0, SEEK_CUR);
     if (at < 0)

@@ -119,12 +119,6 @@ bool whole_isHeld(int error)
     return error == EAGAIN || error == EACCES;
 }
 
-// Whether two statuses are of one file, by the one rule of runtime/fil.
-bool whole_sameFile(const struct stat &a, const struct stat &b)
-{
-    return filSameFile(a, b);
-}
-
 #ifdef VLK_TEST_HOOKS
 // Test builds only: VLK_TEST_LOCK_FAIL="<errno>:<n>" makes the first n locks this process
 // takes on its markers fail with that errno, as a file system that keeps no locks (ENOLCK)
@@ -158,7 +152,7 @@ int whole_lockMarker(int fd)
 void whole_removeMarker(const std::string &marker, int fd)
 {
     struct stat byName, byFd;
-    if (lstat(marker.c_str(), &byName) == 0 && fstat(fd, &byFd) == 0 && whole_sameFile(byName, byFd))
+    if (lstat(marker.c_str(), &byName) == 0 && fstat(fd, &byFd) == 0 && filSameFile(byName, byFd))
         unlink(marker.c_str());
 }
 
@@ -246,12 +240,6 @@ void whole_unpin(const WholeFolderKey &key)
         whole_dropHold(hold);
 }
 
-// The folder part of a path, by the one rule of runtime/fil.
-std::string whole_folderPart(const std::string &path)
-{
-    return filFolderPart(path);
-}
-
 std::string whole_leaf(const std::string &path)
 {
     size_t slash = path.rfind('/');
@@ -299,7 +287,7 @@ std::string whole_tempName(const std::string &target, const std::string &ending,
                            const std::string &token, size_t nameMax)
 {
     static unsigned long serial = 0;
-    return whole_inFolder(whole_folderPart(target), "." + whole_leafPart(whole_leaf(target), ending, nameMax) + "." +
+    return whole_inFolder(filFolderPart(target), "." + whole_leafPart(whole_leaf(target), ending, nameMax) + "." +
                                                         mark + "-" + token + "-" + std::to_string(++serial) +
                                                         ending);
 }
@@ -347,7 +335,7 @@ WholeHold *whole_holdFor(const std::string &folder, WholeFolderKey *key, std::st
         error = fd < 0 ? errno : whole_lockMarker(fd);
         struct stat byName, byFd;
         if (fd >= 0 && error == 0 &&
-            (lstat(hold.marker.c_str(), &byName) != 0 || fstat(fd, &byFd) != 0 || !whole_sameFile(byName, byFd)))
+            (lstat(hold.marker.c_str(), &byName) != 0 || fstat(fd, &byFd) != 0 || !filSameFile(byName, byFd)))
             error = ENOENT;  // a sweep took it for a dead run's before the lock: another name
         if (error == 0) {
             hold.fd = fd;
@@ -452,7 +440,7 @@ bool whole_sweep(const std::string &folder, const std::string &ending, const std
                 for (const auto &t : temps->second)
                     whole_removeFile(whole_inFolder(folder, t.first));
             struct stat byName;
-            if (fd >= 0 && lstat(marker.c_str(), &byName) == 0 && whole_sameFile(byName, byFd))
+            if (fd >= 0 && lstat(marker.c_str(), &byName) == 0 && filSameFile(byName, byFd))
                 unlink(marker.c_str());
         } else if (fd >= 0 && whole_isHeld(error) && temps != others.temps.end()) {
             for (const auto &t : temps->second)
@@ -495,7 +483,7 @@ size_t whole_contested(const WholeSet *set)
         auto hold = whole_holds.find(key);
         if (hold == whole_holds.end() || hold->second.fd < 0)
             continue;
-        const std::string folder = whole_folderPart(f.target);
+        const std::string folder = filFolderPart(f.target);
         auto parts = seen.find(key);
         if (parts == seen.end()) {
             parts = seen.emplace(key, std::map<std::string, std::set<std::string>>()).first;

@@ -91,8 +91,7 @@ void whole_release(const std::string &path);
 void whole_pin(const WholeFolderKey &key);
 void whole_unpin(const WholeFolderKey &key);
 
-// The folder part of a path ("" for none, "/" for the root) and its last name.
-std::string whole_folderPart(const std::string &path);
+// The last name of a path (its folder part is filFolderPart's, runtime/fil.h).
 std::string whole_leaf(const std::string &path);
 // A token no other run is likely to draw: 16 lower-case hexadecimal digits.
 std::string whole_newToken(void);

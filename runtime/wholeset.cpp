@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/fil.h"
 #include "runtime/lnk.h"
 #include "runtime/wholehold.h"
 
@@ -71,7 +72,7 @@ std::string whole_begin(WholeSet *set, const std::string &target, int *fd)
 #ifdef VLK_TEST_HOOKS
     whole_testCreateHold();
 #endif
-    const std::string folder = whole_folderPart(target);
+    const std::string folder = filFolderPart(target);
     WholeFolderKey key;
     std::string why;
     WholeHold *hold = whole_holdFor(folder, &key, &why);
@@ -325,21 +326,21 @@ int whole_folderEntered(const std::string &folder)
 int wholeMakeFolder(WholeSet *set, const std::string &target, int *error)
 {
     *error = 0;
-    const std::string folder = whole_folderPart(target);
+    const std::string folder = filFolderPart(target);
     if (folder.empty())
         return 0;
     // The missing folders, from the one that would hold the file up: made top down.
     std::vector<std::string> missing;
     struct stat st;
     for (std::string f = folder; !f.empty() && f != "/" && lstat(f.c_str(), &st) != 0 && errno == ENOENT;
-         f = whole_folderPart(f))
+         f = filFolderPart(f))
         missing.push_back(f);
     const size_t before = set->made.size();
     // What stands on the way is looked at on disk, not taken from the name: the folders
     // there already before the first is made in them, and each one made, or found made
     // meanwhile (EEXIST), before the next is made in it, so that a link planted in the
     // moment between (another user's, in a shared sticky folder) is never followed.
-    if (lnkWayFollowed(missing.empty() ? folder : whole_folderPart(missing.back()), nullptr) != LNK_OK)
+    if (lnkWayFollowed(missing.empty() ? folder : filFolderPart(missing.back()), nullptr) != LNK_OK)
         *error = EACCES;
     for (auto it = missing.rbegin(); it != missing.rend() && *error == 0; ++it) {
 #ifdef VLK_TEST_HOOKS
