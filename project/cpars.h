@@ -228,9 +228,11 @@ void cparsAnalyzeStatus(int *state, const char **current, const char **log, floa
 // CPARS_NO_SOURCE when not one source could be read (the old database kept),
 // CPARS_CANCELLED after a cancel that met none of these (the old database kept).
 int cparsAnalyzeResult(void);
-// The last run's failure as a sentence for the user, naming the database (after a cancel:
-// whether a previous database was kept, or none was written); "" after a run that
-// replaced the database.
+// The last run's failure as a sentence for the user, naming the database, with the
+// system's reason when the database could not be created or written (cparsAnalyzeReason,
+// as vlkc says it), and whether a previous database was kept: only when there was one
+// (after a cancel: that it was not replaced, or that none was written); "" after a run
+// that replaced the database.
 std::string cparsAnalyzeFailure(void);
 // The system's reason of the last run's CPARS_DB_CREATE or CPARS_DB_WRITE, or "".
 std::string cparsAnalyzeReason(void);

@@ -71,7 +71,7 @@ int cpars_sourcesRead = 0;
 int cpars_unreadable = 0;
 std::string cpars_database;  // the last run's database, absolute; "" without one
 std::string cpars_reason;    // the system's reason of the last run's database failure
-bool cpars_kept = false;     // a cancelled run found a previous database and left it
+bool cpars_kept = false;     // a run that failed or was cancelled left a previous database
 
 // Said on standard error and in the run's log.
 void cpars_problem(const std::string &text)
@@ -154,6 +154,20 @@ namespace {
 std::string cpars_errorText(int error)
 {
     return error ? std::strerror(error) : "";
+}
+
+// Whether a run that did not replace its database found one, left as it was: a file of its
+// name (a folder or a device there is no database).
+bool cpars_previousKept()
+{
+    std::error_code ec;
+    return !cpars_database.empty() && std::filesystem::is_regular_file(cpars_database, ec);
+}
+
+// ": <the system's reason>" of the last run's database failure, or "".
+std::string cpars_because()
+{
+    return cpars_reason.empty() ? "" : ": " + cpars_reason;
 }
 
 }  // namespace
@@ -311,6 +325,7 @@ int cparsAnalyze(CparsAnalyzeFn callback)
             cpars_database = output.final;
             cpars_result = CPARS_DB_CREATE;
             cpars_reason = output.reason;
+            cpars_kept = cpars_previousKept();
             cpars_callback = nullptr;
             return 0;
         }
@@ -414,11 +429,10 @@ int cparsAnalyze(CparsAnalyzeFn callback)
             cpars_reason = output.reason;
         }
     }
-    if (cancelled && cpars_result == 0) {
+    if (cancelled && cpars_result == 0)
         cpars_result = CPARS_CANCELLED;
-        std::error_code ec;
-        cpars_kept = !cpars_database.empty() && std::filesystem::exists(cpars_database, ec);
-    }
+    if (cpars_result == CPARS_CANCELLED || cpars_result == CPARS_DB_WRITE)
+        cpars_kept = cpars_previousKept();
     return cancelled ? -1 : 0;
 }
 
@@ -432,10 +446,14 @@ std::string cparsAnalyzeFailure(void)
     switch (cpars_result) {
     case CPARS_DB_INPUT:
         return cpars_reason;
+    // The system's reason, as vlkc says it; a previous database is named only when the run
+    // found one, which it left as it was.
     case CPARS_DB_CREATE:
-        return "Unable to create the database '" + cpars_database + "'";
+        return "Unable to create the database '" + cpars_database + "'" + cpars_because() +
+               (cpars_kept ? "; the previous one was kept" : "");
     case CPARS_DB_WRITE:
-        return "Unable to write the database '" + cpars_database + "'; the previous one was kept";
+        return "Unable to write the database '" + cpars_database + "'" + cpars_because() +
+               (cpars_kept ? "; the previous one was kept" : "");
     case CPARS_LIST_FILE:
         return "The list file is too large: nothing was analysed";
     case CPARS_NO_SOURCE:

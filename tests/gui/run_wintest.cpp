@@ -1,7 +1,9 @@
 // Window tests of the run windows on a two-file project that vlkc analyses first: an
 // analysis to success and one aborted, what is refused during a run, metrics and reports.
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -385,6 +387,137 @@ TEST_F(RunTest, AbortedFirstAnalysisLeavesNoDatabase)
     EXPECT_FALSE(toolWindow(ToolWindow::Analyze));
     EXPECT_FALSE(frame->OpenSession().databaseOpen());
     EXPECT_FALSE(fs::exists(work / "p.vdb"));
+}
+
+// A program of this build started in folder with one more variable in its environment,
+// its output dropped; ended by release (or the destructor), which waits for its exit code.
+struct Started {
+    pid_t pid = -1;
+    Started(const std::vector<std::string> &args, const fs::path &folder, const std::string &variable)
+    {
+        std::vector<std::string> words = args, env;
+        for (char **e = environ; *e; e++)
+            env.push_back(*e);
+        env.push_back(variable);
+        std::vector<char *> argv, envp;
+        for (std::string &w : words)
+            argv.push_back(w.data());
+        argv.push_back(nullptr);
+        for (std::string &e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addchdir_np(&files, folder.c_str());
+        posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawn(&pid, args[0].c_str(), &files, nullptr, argv.data(), envp.data()) != 0)
+            pid = -1;
+        posix_spawn_file_actions_destroy(&files);
+    }
+    int release()
+    {
+        int status = 0;
+        if (pid <= 0 || waitpid(pid, &status, 0) != pid)
+            return -1;
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    ~Started() { release(); }
+};
+
+// An analysis whose database cannot be written (a disk that fills, as a file size limit
+// makes it; another run writing the same database, held inside its commit) ends with a log
+// that gives the reason vlkc gives on the same project, and says a previous database was
+// kept only when there was one; the project's folder is left as it was.
+TEST_F(RunTest, AnAnalysisThatCannotWriteItsDatabaseSaysWhyAsVlkcDoes)
+{
+#ifndef VLK_TEST_HOOKS
+    GTEST_SKIP() << "built without VLK_TEST_HOOKS: no run can be held inside its commit";
+#else
+    RunAnswers answers;
+    const fs::path db = work / "p.vdb";
+    const std::string database = guitest::readFile(db);
+    ASSERT_GT(database.size(), 64u);
+    frame->CloseDatabase();
+    const fs::path hold = dir.path / "hold";
+    struct Case {
+        const char *what;
+        bool previous;
+        long fileLimit;  // > 0: the disk fills past this many bytes of a file
+        bool otherRun;   // another run writes the database meanwhile
+    };
+    const Case cases[] = {
+        {"a disk that fills, over a database", true, long(database.size() / 2), false},
+        {"a disk that fills, before the first database", false, long(database.size() / 2), false},
+        {"another run writing, over a database", true, 0, true},
+        {"another run writing, before the first database", false, 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.previous)
+            guitest::writeFile(db, database);
+        else
+            fs::remove(db);
+        std::unique_ptr<Started> other;
+        if (c.otherRun) {
+            guitest::writeFile(hold, "");
+            fs::remove(hold.string() + ".held");
+            other = std::make_unique<Started>(
+                std::vector<std::string>{std::string(VLK_BIN_DIR) + "/vlkc", "-q", "-vdc", "p.vdc"}, work,
+                "VLK_TEST_COMMIT_HOLD=0:" + hold.string());
+            ASSERT_TRUE(waitFor([&] { return fs::exists(hold.string() + ".held"); }));
+        }
+        const auto before = vlktest::filesUnder(work);
+        // What vlkc says on the same project meanwhile: "unable to create 'p.vdb': <reason>".
+        vlktest::RunOptions o;
+        o.program = std::string(VLK_BIN_DIR) + "/vlkc";
+        o.cwd = work.string();
+        o.captureErr = true;
+        o.fileLimit = c.fileLimit;
+        const vlktest::Outcome told = vlktest::run({"-q", "-vdc", "p.vdc"}, o);
+        EXPECT_EQ(told.code, 1) << told.err;
+        const std::string said = "Error: unable to create 'p.vdb': ";
+        ASSERT_EQ(told.err.rfind(said, 0), 0u) << told.err;
+        const std::string reason = told.err.substr(said.size(), told.err.find('\n') - said.size());
+        ASSERT_FALSE(reason.empty());
+
+        frame->RunCommand(CMD_ANALYZE);
+        auto *analyze = toolWindowOf<AnalyzeFrame>(ToolWindow::Analyze);
+        ASSERT_TRUE(analyze);
+        settle();
+        {
+            std::unique_ptr<guitest::FileSizeLimit> full;
+            if (c.fileLimit > 0)
+                full = std::make_unique<guitest::FileSizeLimit>(c.fileLimit);
+            analyze->Build();
+        }
+        EXPECT_EQ(analyze->statusLine->GetLabel(), RUN_BUILD_FAILED);
+        const std::string log = analyze->bar->logWindow->GetValue().utf8_string();
+        EXPECT_NE(log.find("the database '" + db.string() + "': " + reason), std::string::npos) << log;
+        EXPECT_EQ(log.find("the previous one was kept") != std::string::npos, c.previous) << log;
+        EXPECT_EQ(vlktest::filesChanged(before, vlktest::filesUnder(work)), "");
+        if (c.previous) {
+            EXPECT_EQ(analyze->bar->statusLines[0]->GetLabel(), "Database: p.vdb");
+        } else {
+            EXPECT_NE(analyze->bar->statusLines[1]->GetLabel().Find("Does Not Yet Exist"), wxNOT_FOUND)
+                << analyze->bar->statusLines[1]->GetLabel();
+        }
+        analyze->Refresh();
+        analyze->Update();
+        settle();
+        runShot(analyze, (std::string("analyze-unwritable-") + std::to_string(&c - cases) + ".png").c_str());
+        if (other) {
+            fs::remove(hold);
+            EXPECT_EQ(other->release(), 0);
+        }
+        analyze->CloseRun();
+        settle();
+        EXPECT_FALSE(toolWindow(ToolWindow::Analyze));
+        frame->CloseDatabase();
+    }
+    EXPECT_TRUE(answers.asked.empty());
+#endif
 }
 
 // The Abort question, shown for real: it lies over the Analyze window, not at the screen's
