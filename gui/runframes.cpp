@@ -91,6 +91,16 @@ wxStaticText *runLabel(wxWindow *parent, const wxString &text, const wxPoint &po
     return label;
 }
 
+// A label's new text, the label sized to it as runLabel sizes a new one: a run that ends
+// before its first yield sets its result before the toolkit measured the label in its
+// font, and the label would keep a width too small for the text.
+void runRelabel(wxStaticText *label, const wxString &text)
+{
+    label->SetLabel(text);
+    wxSize best = label->GetBestSize(), ext = label->GetTextExtent(text.empty() ? " " : text);
+    label->SetSize(std::max(best.x, ext.x), std::max(best.y, ext.y));
+}
+
 
 }  // namespace
 
@@ -726,7 +736,7 @@ void ReportsFrame::Generate()
         bar->ClearStatus();
         if (!resultLabel)
             resultLabel = new wxStaticText(bar, wxID_ANY, "", wxPoint(15, 10 + 35 + 5));
-        resultLabel->SetLabel(refused);
+        runRelabel(resultLabel, refused);
         return;
     }
     StartBarRun();
@@ -745,17 +755,17 @@ void ReportsFrame::Generate()
     RunCore([] { return cparsGenerateReport(reportProgressCallback); });
     bar->progressShown = false;
     if (AbortRequested()) {
-        resultLabel->SetLabel(RUN_REPORTS_ABORTED);
+        runRelabel(resultLabel, RUN_REPORTS_ABORTED);
         bar->logWindow->AppendText(RUN_ABORTED_NOTHING_REPLACED "\n");
         SetAbort(0);
     } else if (const char *failure = cparsGenerateFailure()) {
         // An output was refused (it names the database, or another output) or could not
         // be written whole: the previous one stays, and the window says which file and
         // why; never success.
-        resultLabel->SetLabel(RUN_REPORTS_FAILED);
+        runRelabel(resultLabel, RUN_REPORTS_FAILED);
         bar->logWindow->AppendText(runU8(std::string(RUN_REPORTS_FAILED) + ": " + failure + "\n"));
     } else {
-        resultLabel->SetLabel(RUN_REPORTS_DONE);
+        runRelabel(resultLabel, RUN_REPORTS_DONE);
     }
     lineLabel->Destroy();
     nameLine->Destroy();

@@ -824,6 +824,57 @@ void clickButton(wxButton *button)
     button->ProcessWindowEvent(event);
 }
 
+// A report run that gives way to another run writing the same outputs (vlkdoc, held inside
+// its commit) stops there: the window's headline says so whole, the log says which file and
+// why, and nothing of the reports after the one it gave way in is generated (its progress
+// never reaches the last step); the other run then puts all of its outputs in place.
+TEST_F(RunTest, AReportRunThatGivesWayStopsAndSaysSoWhole)
+{
+#ifndef VLK_TEST_HOOKS
+    GTEST_SKIP() << "built without VLK_TEST_HOOKS: no run can be held inside its commit";
+#else
+    RunAnswers answers;
+    const fs::path html = work / "p_html", hold = dir.path / "hold";
+    guitest::writeFile(hold, "");
+    Started other({std::string(VLK_BIN_DIR) + "/vlkdoc", "-vdb", "p.vdb", "-q", "-html", "p_html"}, work,
+                  "VLK_TEST_COMMIT_HOLD=0:" + hold.string());
+    ASSERT_TRUE(waitFor([&] { return fs::exists(hold.string() + ".held"); }));
+    const auto before = vlktest::filesUnder(work);
+    frame->RunCommand(CMD_GENERATE);
+    auto *reports = toolWindowOf<ReportsFrame>(ToolWindow::Reports);
+    ASSERT_TRUE(reports);
+    settle();
+    // Every progress call the run makes, and the last fraction it showed.
+    int calls = 0;
+    float last = 0;
+    reports->bar->logWindow->Bind(wxEVT_TEXT, [&](wxCommandEvent &event) {
+        event.Skip();
+        calls++;
+        last = reports->bar->fraction;
+    });
+    reports->Generate();
+    const std::string log = reports->bar->logWindow->GetValue().utf8_string();
+    EXPECT_EQ(reports->resultLabel->GetLabel(), RUN_REPORTS_FAILED);
+    EXPECT_NE(log.find(std::string(RUN_REPORTS_FAILED) + ": unable to create '" + html.string() + "/"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("': another run writes it\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find(RUN_NO_ABORT_NOW), std::string::npos) << log;
+    EXPECT_LT(last, 1.0f) << calls << " progress lines: " << log;
+    EXPECT_EQ(vlktest::filesChanged(before, vlktest::filesUnder(work)), "");
+    // The headline is as wide as its text, on the screen as well.
+    settle();
+    expectLabelsWhole(reports->bar);
+    EXPECT_EQ(overlappingLabels(reports->bar), std::vector<std::string>());
+    wintest::grab(reports, "reports-gave-way");
+    fs::remove(hold);
+    EXPECT_EQ(other.release(), 0);
+    EXPECT_TRUE(answers.asked.empty());
+    reports->CloseWindow();
+    settle();
+#endif
+}
+
 // Abort of a report or metrics run over complete outputs replaces nothing: the text
 // report, every HTML page and the metrics file stay byte for byte, with nothing of the run
 // beside them; the question and the log say so.
