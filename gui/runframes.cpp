@@ -104,6 +104,20 @@ void runRelabel(wxStaticText *label, const wxString &text)
 
 }  // namespace
 
+// A run window's Abort: greyed at once when the run's last step begins. GTK's themes ease
+// a button into its new state over a fifth of a second; drawn once before a step that
+// draws nothing more, it would stay between its two looks until the step ends.
+class run_AbortButton : public wxButton {
+public:
+    run_AbortButton(wxWindow *parent, const wxString &label, const wxPoint &pos)
+        : wxButton(parent, wxID_ANY, label, pos)
+    {
+#ifdef __WXGTK3__
+        GTKApplyCssStyle("* { transition: none; }");
+#endif
+    }
+};
+
 // ---- ButtonBarPanel ----
 
 ButtonBarPanel::ButtonBarPanel(wxFrame *frame, RunBarKind k)
@@ -123,7 +137,8 @@ ButtonBarPanel::ButtonBarPanel(wxFrame *frame, RunBarKind k)
         return dc.GetTextExtent("Close").x;
     };
     auto button = [&](const char *label, int x) {
-        wxButton *b = new wxButton(this, wxID_ANY, label, wxPoint(x, y));
+        wxButton *b = strcmp(label, "Abort") == 0 ? new run_AbortButton(this, label, wxPoint(x, y))
+                                                  : new wxButton(this, wxID_ANY, label, wxPoint(x, y));
         b->SetFont(buttonFont);
         return b;
     };
@@ -379,8 +394,12 @@ int RunFrame::Progress(const char *log, float fraction, ProgressTicker &ticker)
         // The core's last call: what follows (closing the files, putting them in place) is
         // not stopped any more, and the window answers no click until it is done. Abort is
         // greyed and the log says so, rather than a click waiting unseen until the end.
+        // Nothing is drawn during that step: the window is drawn now, Abort greyed by the
+        // time the log's line shows (Update alone draws the log but leaves the button as it
+        // was drawn until the toolkit's next frame).
         bar->abortButton->Disable();
         bar->logWindow->AppendText(RUN_NO_ABORT_NOW "\n");
+        bar->logWindow->AwaitDrawn();
         Update();
     }
     return abortFlag();

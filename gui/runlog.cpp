@@ -1,6 +1,11 @@
 // runlog.cpp - the log of a run window (see runlog.h).
 #include "gui/runlog.h"
 
+#include <chrono>
+
+#include <wx/app.h>
+#include <wx/utils.h>
+
 RunLog::RunLog(wxWindow *parent, const wxPoint &pos, const wxSize &size)
     : wxStyledTextCtrl(parent, wxID_ANY, pos, size, wxBORDER_THEME)
 {
@@ -12,6 +17,23 @@ RunLog::RunLog(wxWindow *parent, const wxPoint &pos, const wxSize &size)
     SetCaretStyle(wxSTC_CARETSTYLE_INVISIBLE);
     SetUndoCollection(false);  // the log is written by the run, never undone
     SetReadOnly(true);
+    Bind(wxEVT_PAINT, [this](wxPaintEvent &event) {
+        paints++;
+        event.Skip();  // the control draws itself
+    });
+}
+
+void RunLog::AwaitDrawn()
+{
+    const unsigned before = paints;
+    Refresh();
+    // The toolkit draws at its next frame, which a yield that finds nothing pending yet
+    // would not wait for.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (paints == before && IsShownOnScreen() && std::chrono::steady_clock::now() < end) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(2);
+    }
 }
 
 void RunLog::NotifyChanged()

@@ -21,8 +21,13 @@ public:
     void Clear() override;
     // The font of every line of the log.
     bool SetFont(const wxFont &font) override;
+    // Lets the toolkit run until the log has been drawn again (two seconds at most): the
+    // toolkit draws a window's changes together, so whatever else changed before has been
+    // drawn with it.
+    void AwaitDrawn();
 
 private:
+    unsigned paints = 0;  // the log's paints so far
     void NotifyChanged();
 };
 

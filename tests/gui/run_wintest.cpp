@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <wx/evtloop.h>
@@ -1067,6 +1068,86 @@ TEST_F(RunTest, TheLastStepOfAReportOrMetricsRunSaysAbortCanNoLongerAct)
     reports->CloseWindow();
     metrics->CloseWindow();
     settle();
+}
+
+// Abort is drawn disabled by the time the log says the run can no longer be aborted: the
+// run is held inside its commit, after its last progress call, and the screen is read then
+// (from another thread: the window's own waits until the hold ends). Abort must have been
+// drawn enabled during the run first, which the test waits for at the run's start.
+TEST_F(RunTest, AbortIsDrawnDisabledByTheTimeTheLogSaysItCanNoLongerAct)
+{
+#ifndef VLK_TEST_HOOKS
+    GTEST_SKIP() << "built without VLK_TEST_HOOKS: no run can be held inside its commit";
+#else
+    RunAnswers answers;
+    frame->RunCommand(CMD_GENERATE);
+    auto *reports = toolWindowOf<ReportsFrame>(ToolWindow::Reports);
+    ASSERT_TRUE(reports);
+    wxButton *abort = reports->bar->abortButton;
+    ASSERT_FALSE(abort->IsEnabled());
+    settle();
+    const wxRect r = abort->GetScreenRect();
+    auto shot = [r] {
+        std::vector<unsigned char> rgb;
+        xgrabScreen(r.x, r.y, r.width, r.height, rgb);
+        return rgb;
+    };
+    auto save = [r](const std::vector<unsigned char> &rgb, const char *name) {
+        if (rgb.size() != size_t(r.width) * size_t(r.height) * 3)
+            return;
+        wxImage image(r.width, r.height);
+        memcpy(image.GetData(), rgb.data(), rgb.size());
+        fs::create_directories(fs::path(VLK_BUILD_DIR) / "gui-shots");
+        image.SaveFile((fs::path(VLK_BUILD_DIR) / "gui-shots" / name).string(), wxBITMAP_TYPE_PNG);
+    };
+    // Abort at rest, disabled: the picture once two reads agree.
+    std::vector<unsigned char> disabled = shot(), again;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            wintest::runLoopFor(200);
+            again = shot();
+            const bool same = again == disabled;
+            disabled = again;
+            return same;
+        },
+        wintest::SCREEN_DEADLINE_MS));
+    ASSERT_FALSE(disabled.empty());
+    save(disabled, "abort-disabled.png");
+    // As the run starts (its log emptied), Abort is drawn enabled before the run goes on.
+    bool drawnEnabled = false;
+    reports->bar->logWindow->Bind(wxEVT_TEXT, [&](wxCommandEvent &event) {
+        event.Skip();
+        if (!drawnEnabled && abort->IsEnabled())
+            drawnEnabled = waitFor([&] { return shot() != disabled; }, wintest::SCREEN_DEADLINE_MS);
+    });
+    const fs::path hold = dir.path / "hold";
+    guitest::writeFile(hold, "");
+    fs::remove(hold.string() + ".held");
+    guitest::EnvGuard held("VLK_TEST_COMMIT_HOLD", "0:" + hold.string());
+    std::vector<unsigned char> atCommit;
+    bool reached = false;
+    std::thread reader([&] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(wintest::WAIT_DEADLINE_MS);
+        while (!fs::exists(hold.string() + ".held") && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        reached = fs::exists(hold.string() + ".held");
+        if (reached)
+            atCommit = shot();
+        fs::remove(hold);
+    });
+    reports->Generate();
+    reader.join();
+    EXPECT_TRUE(drawnEnabled);
+    ASSERT_TRUE(reached);
+    EXPECT_EQ(reports->resultLabel->GetLabel(), RUN_REPORTS_DONE);
+    EXPECT_NE(reports->bar->logWindow->GetValue().Find(RUN_NO_ABORT_NOW), wxNOT_FOUND);
+    save(atCommit, "abort-at-commit.png");
+    EXPECT_TRUE(atCommit == disabled) << "Abort is not drawn disabled as the run puts its files in place "
+                                         "(build/gui-shots/abort-at-commit.png, abort-disabled.png)";
+    EXPECT_TRUE(answers.asked.empty());
+    reports->CloseWindow();
+    settle();
+#endif
 }
 
 TEST_F(RunTest, ReportGenerationOptionsListTheProjectsReports)
