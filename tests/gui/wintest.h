@@ -42,6 +42,13 @@ inline void runLoopFor(int ms)
 // state that never comes makes a test fail.
 constexpr int WAIT_DEADLINE_MS = 120000;
 
+// The deadline of a wait for what the X server, the toolkit or a window manager does with a
+// request already made (a paint, a raise, the focus, a box mapped): on an idle machine it
+// shows within milliseconds, so a fault that never brings it fails its test in seconds,
+// while a loaded machine keeps a margin of a hundredfold. A wait for work of the program's
+// own (a run, a search, a child process) keeps WAIT_DEADLINE_MS.
+constexpr int SCREEN_DEADLINE_MS = 10000;
+
 // Runs the event loop until done() holds or the deadline has passed; whether done() holds.
 // A window test waits this way for the state it checks next, never for a fixed time.
 inline bool waitFor(const std::function<bool()> &done, int deadlineMs = WAIT_DEADLINE_MS)
