@@ -462,15 +462,15 @@ TEST_F(ConfigTest, AFailedSaveLeavesTheConfigurationInFront)
         mains = xgrabWindowsTitled(mainTitle.c_str());
         return configs.size() == 1 && mains.size() == 1 && configs[0].stack > mains[0].stack;
     };
-    ASSERT_TRUE(waitFor(inFront));
-    // The box is shown for real and answered once it is on the screen (after 600 looks at
-    // the most, so that the test fails rather than hangs).
+    ASSERT_TRUE(waitFor(inFront, wintest::SCREEN_DEADLINE_MS));
+    // The box is shown for real and answered once it is on the screen (or once the screen's
+    // deadline has passed, so that the test fails rather than hangs).
     answers.letThrough = true;
     bool answered = false;
     int looks = 0;
     wxTimer reader;
     reader.Bind(wxEVT_TIMER, [&](wxTimerEvent &) {
-        if (xgrabWindowsTitled("Warning").empty() && ++looks < 600)
+        if (xgrabWindowsTitled("Warning").empty() && ++looks < wintest::SCREEN_DEADLINE_MS / 50)
             return;
         if (!wintest::answerShownMessageBox(wxID_OK))
             return;
@@ -487,7 +487,7 @@ TEST_F(ConfigTest, AFailedSaveLeavesTheConfigurationInFront)
     ASSERT_TRUE(answered);
     ASSERT_EQ(answers.asked.size(), 1u);
     EXPECT_EQ(answers.asked[0].rfind("Warning|Saving project failed", 0), 0u) << answers.asked[0];
-    EXPECT_TRUE(waitFor(inFront)) << configs.size() << " configuration windows, " << mains.size() << " main windows"
+    EXPECT_TRUE(waitFor(inFront, wintest::SCREEN_DEADLINE_MS)) << configs.size() << " configuration windows, " << mains.size() << " main windows"
                                   << (configs.size() == 1 && mains.size() == 1
                                           ? ": stacked " + std::to_string(configs[0].stack) + " and " +
                                                 std::to_string(mains[0].stack)
@@ -535,16 +535,16 @@ TEST_F(ConfigTest, CancelOnTheQuestionOfAMainCommandLeavesTheConfigurationInFron
         SCOPED_TRACE(c.name);
         // Each command starts from the window in front, whatever the one before left.
         cfg->Raise();
-        ASSERT_TRUE(waitFor(inFront)) << where();
-        // The box is shown for real and answered once it is on the screen (after 600 looks
-        // at the most, so that the test fails rather than hangs).
+        ASSERT_TRUE(waitFor(inFront, wintest::SCREEN_DEADLINE_MS)) << where();
+        // The box is shown for real and answered once it is on the screen (or once the
+        // screen's deadline has passed, so that the test fails rather than hangs).
         answers.asked.clear();
         answers.letThrough = true;
         bool answered = false;
         int looks = 0;
         wxTimer reader;
         reader.Bind(wxEVT_TIMER, [&](wxTimerEvent &) {
-            if (xgrabWindowsTitled("Unsaved Project Configuration").empty() && ++looks < 600)
+            if (xgrabWindowsTitled("Unsaved Project Configuration").empty() && ++looks < wintest::SCREEN_DEADLINE_MS / 50)
                 return;
             if (!wintest::answerShownMessageBox(wxID_CANCEL))
                 return;
@@ -558,7 +558,7 @@ TEST_F(ConfigTest, CancelOnTheQuestionOfAMainCommandLeavesTheConfigurationInFron
         ASSERT_TRUE(answered);
         ASSERT_EQ(answers.asked.size(), 1u);
         EXPECT_EQ(answers.asked[0].rfind("Unsaved Project Configuration|", 0), 0u) << answers.asked[0];
-        EXPECT_TRUE(waitFor(inFront)) << where();
+        EXPECT_TRUE(waitFor(inFront, wintest::SCREEN_DEADLINE_MS)) << where();
         // And stays there once everything the box set going has run.
         settle();
         EXPECT_TRUE(inFront()) << where();

@@ -462,7 +462,8 @@ TEST_F(SourceViewTest, GoToLineLeavesTheBarWhereTheViewIs)
                 t = thumbOf(v->vScrollBar);
                 return t.placedTo > t.placedFrom && t.drawnFrom >= t.placedFrom - 2 && t.drawnTo <= t.placedTo + 2 &&
                        t.drawnTo > t.drawnFrom;
-            });
+            },
+            wintest::SCREEN_DEADLINE_MS);
         ASSERT_TRUE(drawn) << "placed " << t.placedFrom << ".." << t.placedTo << ", drawn " << t.drawnFrom << ".."
                            << t.drawnTo;
     }
