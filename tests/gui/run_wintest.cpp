@@ -544,7 +544,7 @@ TEST_F(RunTest, AbortQuestionOpensOverItsWindow)
     reader.Bind(wxEVT_TIMER, [&](wxTimerEvent &) {
         int x = 0, y = 0, w = 0, h = 0;
         wintest::syncDisplay();
-        const bool givenUp = ++looks >= 600;
+        const bool givenUp = ++looks >= wintest::SCREEN_DEADLINE_MS / 50;
         if (!seen && !givenUp) {
             if (!xgrabTopWindow(x, y, w, h) || wxRect(x, y, w, h) == over || w <= 0)
                 return;
