@@ -84,8 +84,8 @@ protected:
     int RunCore(const std::function<int()> &core);
     // A progress report of the core: the bar's fraction, a log line (null none), a repaint
     // when ticker says the value changed, then pending events; the abort request. The
-    // core's last call (fraction 1) greys Abort and says so in the log: the rest of the run
-    // cannot be stopped.
+    // core's last call (fraction 1) greys Abort and says so in the log, and lets the window
+    // be drawn so before the rest of the run, which cannot be stopped and draws nothing.
     int Progress(const char *log, float fraction, ProgressTicker &ticker);
     // Asks question (Yes/No, titled caption); yes marks the abort (SetAbort), disables
     // Abort and enables Close. True when the user said yes.
