@@ -4,6 +4,7 @@
 #include "database/place.h"
 #include "database/qy.h"
 #include "project/cpars.h"
+#include "project/reportopts.h"
 #include "reports/metrics.h"
 #include "reports/report.h"
 #include "runtime/debug.h"
@@ -40,6 +41,7 @@ static char *main_prefix = nullptr;
 static int main_quiet = 0;
 static int main_verbose = 0;
 static int main_bannerPrinted = 0;
+static bool main_given[REPOPT_COUNT];  // the report options the command line gave
 static std::string main_projectFolder;  // with -vdc: where the project's paths start
 static std::string main_projectPath;    // with -vdc: the project file, which no output replaces
 
@@ -58,14 +60,7 @@ static void main_Usage(FILE *out)
 {
     main_Banner(out);
     std::fprintf(out, "usage: vlkdoc -vdb vdbfile | -vdc vdcfile\n");
-    std::fprintf(out, "    -html dir            directory to create Html reports in\n");
-    std::fprintf(out, "    -htmlall             indicate one Html report per file\n");
-    std::fprintf(out, "    -htmlalpha           indicate Html reports are split alphabetically\n");
-    std::fprintf(out, "    -htmlsplit num       indicate Html reports are split by number of entities\n");
-    std::fprintf(out, "    -metric file         file to create Metrics in\n");
-    std::fprintf(out, "    -prefix pref         filename prefix for separate Text reports\n");
-    std::fprintf(out, "    -quiet               generate reports quietly\n");
-    std::fprintf(out, "    -text file           file to create Text reports in\n");
+    std::fputs(repoptUsage().c_str(), out);
     std::fprintf(out, "\n");
     std::fflush(out);
 }
@@ -135,6 +130,46 @@ static int main_Count(const char *word)
     return value <= INT_MAX ? static_cast<int>(value) : 0;
 }
 
+// Takes the report option of row id (the word at argv[*i], its value after it). Every row
+// has its case, so a row added without the code that uses it does not build.
+static void main_Take(RepoptId id, int argc, char **argv, int *i)
+{
+    switch (id) {
+    case REPOPT_HTML:
+        main_SetText(&main_htmlDir, main_Value(argc, argv, i, "missing Html directory specification after -html"), "main_ParseArgs");
+        break;
+    case REPOPT_HTMLALL:
+        main_htmlAll = 1;
+        break;
+    case REPOPT_HTMLALPHA:
+        main_htmlAlpha = 1;
+        break;
+    case REPOPT_HTMLSPLIT: {
+        const char *v = main_Value(argc, argv, i, "missing Html split value specification after -htmlsplit");
+        main_htmlSplit = main_Count(v);
+        if (main_htmlSplit == 0)
+            main_Error(("the Html split value '" + strShown(v) +
+                        "' after -htmlsplit is not a whole number from 1 to " + std::to_string(INT_MAX))
+                           .c_str());
+        break;
+    }
+    case REPOPT_METRIC:
+        main_SetText(&main_metricFile, main_Value(argc, argv, i, "missing Metric file specification after -metric"), "main_ParseArgs");
+        break;
+    case REPOPT_PREFIX:
+        main_SetText(&main_prefix, main_Value(argc, argv, i, "missing prefix specification after -prefix"), "main_ParseArgs");
+        break;
+    case REPOPT_QUIET:
+        main_quiet = 1;
+        break;
+    case REPOPT_TEXT:
+        main_SetText(&main_textFile, main_Value(argc, argv, i, "missing Text filename specification after -text"), "main_ParseArgs");
+        break;
+    case REPOPT_COUNT:
+        break;
+    }
+}
+
 static void main_ParseArgs(int argc, char **argv)
 {
     for (int i = 1; i < argc; i++) {
@@ -152,27 +187,9 @@ static void main_ParseArgs(int argc, char **argv)
             std::printf("vlkdoc %s\n", main_version);
             std::fflush(stdout);
             exitSuccess();
-        } else if (main_Is(arg, "-html")) {
-            main_SetText(&main_htmlDir, main_Value(argc, argv, &i, "missing Html directory specification after -html"), "main_ParseArgs");
-        } else if (main_Is(arg, "-htmlall")) {
-            main_htmlAll = 1;
-        } else if (main_Is(arg, "-htmlalpha")) {
-            main_htmlAlpha = 1;
-        } else if (main_Is(arg, "-htmlsplit")) {
-            const char *v = main_Value(argc, argv, &i, "missing Html split value specification after -htmlsplit");
-            main_htmlSplit = main_Count(v);
-            if (main_htmlSplit == 0)
-                main_Error(("the Html split value '" + strShown(v) +
-                            "' after -htmlsplit is not a whole number from 1 to " + std::to_string(INT_MAX))
-                               .c_str());
-        } else if (main_Is(arg, "-metric")) {
-            main_SetText(&main_metricFile, main_Value(argc, argv, &i, "missing Metric file specification after -metric"), "main_ParseArgs");
-        } else if (main_Is(arg, "-prefix")) {
-            main_SetText(&main_prefix, main_Value(argc, argv, &i, "missing prefix specification after -prefix"), "main_ParseArgs");
-        } else if (main_Is(arg, "-q") || main_Is(arg, "-quiet")) {
-            main_quiet = 1;
-        } else if (main_Is(arg, "-text")) {
-            main_SetText(&main_textFile, main_Value(argc, argv, &i, "missing Text filename specification after -text"), "main_ParseArgs");
+        } else if (const Repopt *option = repoptFind(arg)) {
+            main_Take(option->id, argc, argv, &i);
+            main_given[option->id] = true;
         } else {
             main_Banner(stderr);
             if (arg[0] == '-')
@@ -237,8 +254,12 @@ static void main_ReadProject(void)
         main_Fail("no database specified in project file " + project + " (no DbFilename line)");
     main_SetText(&main_database, cparsPath(db).c_str(), "main");
 
-    bool outputGiven = main_htmlDir || main_htmlAll || main_htmlAlpha || main_htmlSplit ||
-                       main_metricFile || main_textFile || main_prefix;
+    // An option a project holds, given on the command line, takes the place of the
+    // project's outputs.
+    bool outputGiven = false;
+    for (const Repopt &option : repoptRows)
+        if (option.keys && main_given[option.id])
+            outputGiven = true;
     if (!outputGiven) {
         cparsReportListApply();
         CparsReportOutputs outputs;

@@ -26,6 +26,7 @@
 #include "gui/shell.h"
 #include "gui/wxhelp.h"
 #include "project/cpars.h"
+#include "project/reportopts.h"
 #include "runtime/mem.h"
 
 namespace fs = std::filesystem;
@@ -949,12 +950,16 @@ ReportConfigDialog::ReportConfigDialog(wxWindow *parent)
     Project &p = *shellSession()->project();
     // Made in the order of the keyboard's way through them, then placed once the width is
     // known: wide enough that each path field shows a typical path whole.
-    htmlCheck = new wxCheckBox(panel, wxID_ANY, "Generate Html       Save in:", wxPoint(10, 10));
+    // The labels are the report options' boxes (project/reportopts.def); the choices of
+    // each radio box stand in the order of the values the project stores.
+    htmlCheck = new wxCheckBox(panel, wxID_ANY, repoptRows[REPOPT_HTML].box, wxPoint(10, 10));
     wxSize cb = htmlCheck->GetSize();
     wxButton *htmlBrowse = new wxButton(panel, wxID_ANY, "Browse");
     wxSize b = htmlBrowse->GetSize();
     htmlDirText = new wxTextCtrl(panel, wxID_ANY, runU8(p.htmlDir), wxPoint(cb.x + 20, 10));
-    wxString splits[] = {"Single", "Alphabetic", "Every n Entities"};
+    static_assert(REPORT_HTML_PER_REPORT == 0 && REPORT_HTML_ALPHABETIC == 1 && REPORT_HTML_SPLIT == 2);
+    wxString splits[] = {repoptRows[REPOPT_HTMLALL].box, repoptRows[REPOPT_HTMLALPHA].box,
+                         repoptRows[REPOPT_HTMLSPLIT].box};
     htmlSplitRadio = new wxRadioBox(panel, wxID_ANY, "", wxPoint(50, cb.y + 15), wxDefaultSize,
                                     3, splits, 1, wxRA_SPECIFY_ROWS);
     wxSize r = htmlSplitRadio->GetSize();
@@ -963,7 +968,7 @@ ReportConfigDialog::ReportConfigDialog(wxWindow *parent)
                                wxPoint(r.x + 80, cb.y + 30));
     textCheck = new wxCheckBox(panel, wxID_ANY, "Generate Text:", wxPoint(10, cb.y + 80));
     wxSize t = textCheck->GetSize();
-    wxString modes[] = {"File: ", "Separate: "};
+    wxString modes[] = {repoptRows[REPOPT_TEXT].box, repoptRows[REPOPT_PREFIX].box};
     textModeRadio = new wxRadioBox(panel, wxID_ANY, "", wxPoint(t.x + 10, cb.y + 65),
                                    wxDefaultSize, 2, modes, 1, wxRA_SPECIFY_COLS);
     wxSize tr = textModeRadio->GetSize();

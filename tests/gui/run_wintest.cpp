@@ -37,6 +37,7 @@
 #include "guicore/runguard.h"
 #include "guicore/runplan.h"
 #include "project/cpars.h"
+#include "project/reportopts.h"
 #include "gui/shell.h"
 #include "guicore/startup.h"
 #include "tests/common/testcommon.h"
@@ -1562,6 +1563,41 @@ TEST_F(RunTest, ReportOptionsPathFieldsFitATypicalPath)
     settle();
     runShot(&dialog, "report-options.png");
     dialog.Hide();
+}
+
+// Every report option that the browser sets has its control, labelled as its row says, in
+// the Report Configuration dialog or the Metrics window: a row whose box no window shows
+// fails here.
+TEST_F(RunTest, EveryReportOptionsBoxIsShown)
+{
+    std::set<std::string> labels;
+    std::function<void(wxWindow *)> collect = [&](wxWindow *w) {
+        labels.insert(w->GetLabel().utf8_string());
+        if (auto *radio = dynamic_cast<wxRadioBox *>(w))
+            for (unsigned i = 0; i < radio->GetCount(); i++)
+                labels.insert(radio->GetString(i).utf8_string());
+        for (wxWindow *child : w->GetChildren())
+            collect(child);
+    };
+    {
+        ConfigAnswers answers;
+        ReportConfigDialog dialog(frame);
+        collect(&dialog);
+    }
+    frame->RunCommand(CMD_EXPORT_METRICS);
+    auto *metrics = toolWindowOf<MetricsFrame>(ToolWindow::Metrics);
+    ASSERT_TRUE(metrics);
+    collect(metrics);
+    metrics->CloseWindow();
+    settle();
+    int boxes = 0;
+    for (const Repopt &row : repoptRows) {
+        if (!row.box)
+            continue;
+        boxes++;
+        EXPECT_EQ(1u, labels.count(row.box)) << row.flag << ": no control labelled '" << row.box << "'";
+    }
+    EXPECT_GT(boxes, 0);
 }
 
 // The analysis window's title line names the file analysed: a path longer than the line is

@@ -216,6 +216,103 @@ TEST_F(Cpars, RoundTripOfEverySetting)
     cparsReportListSet(reports);
 }
 
+// Saved projects are read by every release: a project saved with every setting given
+// holds the keys, their order and the form of their values line for line as projects
+// saved before (this text is such a file), whatever tables the settings come from.
+TEST_F(Cpars, ASavedProjectKeepsTheFormStoredProjectsHave)
+{
+    char *defines[] = {const_cast<char *>("A"), const_cast<char *>("B=2")};
+    cparsDefinelistSet(defines, 2);
+    char *dirs[] = {const_cast<char *>("inc"), const_cast<char *>("/usr/include")};
+    cparsIncludelistSet(dirs, 2);
+    cparsDirectoriesDisabledlistSet(dirs, 1);
+    cparsDirectoriesEnabledlistSet(dirs + 1, 1);
+    cparsSearchlistSet(dirs + 1, 1);
+    cparsSourcelistAdd("src/x.c");
+    cparsSourcelistAdd("src/y.c");
+    cparsSourcelistDisabledSet(dirs, 1);
+    cparsAnalyzeIncludecacheSet(0);
+    cparsAnalyzeLocalobjSet(0);
+    cparsMemorySet(1);
+    cparsMetricsTitlesSet(0);
+    cparsReportSet(1);
+    cparsSepSet(1);
+    cparsHtmlSet(0);
+    cparsHtmlOptionSet(REPORT_HTML_SPLIT);
+    cparsHtmlOptionSplitsizeSet(17);
+    cparsLanguageSet(CPARS_LANGUAGE_ALL_C);
+    cparsCompilerSet("GCC Linux x86-64");
+    cparsDbFilenameSet("db/p.vdb");
+    cparsHtmlDirnameSet("out/html");
+    cparsLanguageExtensionsCSet("c h");
+    cparsLanguageExtensionsCppSet("cpp hpp");
+    cparsMetricsFilenameSet("out/p.csv");
+    cparsSepPrefixSet("out/p");
+    cparsSourceListfileSet("files.lst");
+    cparsTextFilenameSet("out/p.txt");
+    cparsWildCardsSet("*.c *.h");
+    CparsReportOption *reports = nullptr;
+    int n = 0;
+    cparsReportListGet(&reports, &n);
+    ASSERT_GT(n, 4);
+    reports[1].value = 0;
+    reports[4].value = 0;
+    cparsReportListSet(reports);
+    const std::string path = tempPath("form.vdc");
+    ASSERT_EQ(0, cparsProjectSave(path.c_str()));
+    cparsReportListGet(&reports, &n);
+    reports[1].value = 1;
+    reports[4].value = 1;
+    cparsReportListSet(reports);
+    EXPECT_EQ(std::string("AnalyzeIncludecache:False\n"
+                          "AnalyzeLocalobj:False\n"
+                          "AnalyzeParameter:True\n"
+                          "Html:False\n"
+                          "HtmlOption:2\n"
+                          "HtmlOptionSplitsize:17\n"
+                          "Language:1\n"
+                          "Memory:True\n"
+                          "MetricsTitles:False\n"
+                          "Report:True\n"
+                          "Sep:True\n"
+                          "Text:False\n"
+                          "Defines:A\n"
+                          "Defines:B=2\n"
+                          "DirDisabled:inc\n"
+                          "DirEnabled:/usr/include\n"
+                          "Includes:inc\n"
+                          "Includes:/usr/include\n"
+                          "Search:/usr/include\n"
+                          "Sources:src/x.c\n"
+                          "Sources:src/y.c\n"
+                          "SourcesDisabled:inc\n"
+                          "Compiler:GCC Linux x86-64\n"
+                          "DbFilename:db/p.vdb\n"
+                          "HtmlDirname:out/html\n"
+                          "LanguageExtC:c h\n"
+                          "LanguageExtCpp:cpp hpp\n"
+                          "MetricsFilename:out/p.csv\n"
+                          "SepPrefix:out/p\n"
+                          "SourceListfile:files.lst\n"
+                          "TextFilename:out/p.txt\n"
+                          "Version:1.2.7\n"
+                          "WildCards:*.c *.h\n"
+                          "RepLstDatad:True\n"
+                          "RepLstObj:False\n"
+                          "RepLstTyp:True\n"
+                          "RepLstFunc:True\n"
+                          "RepLstMacro:False\n"
+                          "RepLstInc:True\n"
+                          "RepLstInv:True\n"
+                          "RepFuncCplx:True\n"
+                          "RepFuncMet:True\n"
+                          "RepFileMet:True\n"
+                          "RepFileAvgMet:True\n"
+                          "RepProjMet:True\n"
+                          "RepUnusedFunc:True\n"
+                          "RepUnusedObj:True\n"), readFile(path));
+}
+
 TEST_F(Cpars, OpeningAnotherProjectKeepsNothingOfTheFirst)
 {
     std::string a = tempPath("a.vdc"), b = tempPath("b.vdc");
