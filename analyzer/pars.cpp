@@ -722,8 +722,8 @@ static unsigned long pars_declaratorStart(int skip)
     if (!result) {
         unsigned long stop = sSerial();
         // `int cnt MAYBE_UNUSED = 0;`, a parameter `int no UNUSED_ARG`: after a type keyword
-        // or a class no name is a type, so of two names one is a word of a macro not known here, the
-        // one spelt so; after the declared one, pars_declarator passes over it
+        // or a class no name is a type, so of two names one is a word of a macro not known
+        // here, the one spelt so; after the declared one, pars_declarator passes over it
         // (`int EXPORTED v;` declares v, as the last name).
         bool wordAfter = namesAfter == 2 && macroSpelt[1] && !macroSpelt[0] &&
                          (t == TOK_ASSIGN || t == TOK_SEMI || t == TOK_COMMA || t == TOK_RPAREN);

@@ -380,7 +380,8 @@ TEST(DeclModel, ScopeWalkLimitIsSaid)
 // `struct X` names the tag X, never a typedef X.
 TEST(DeclModel, ObjectNamedLikeItsTag)
 {
-    enum { GLOBAL = VDB_KIND_GLOBAL_OBJECT, PARAM = VDB_KIND_PARAMETER };
+    enum { GLOBAL = VDB_KIND_GLOBAL_OBJECT,
+           PARAM = VDB_KIND_PARAMETER };
     const struct {
         const char *source;
         const char *from;
@@ -390,16 +391,23 @@ TEST(DeclModel, ObjectNamedLikeItsTag)
     } cases[] = {
         {"static struct settings { int n; int m; } settings;\nint check(int k);\n"
          "int f(int k) { if ((settings.n && check(k))) return (settings.m); return 0; }\n",
-         "f", "settings", VDB_REF_USE, {GLOBAL, GLOBAL}},
+         "f",
+         "settings",
+         VDB_REF_USE,
+         {GLOBAL, GLOBAL}},
         {"static struct settings { int n; int m; } settings;\nint check(int k);\n"
          "int f(int k) { if ((settings.n && check(k))) return (settings.m); return 0; }\n",
-         "f", "check", VDB_REF_CALL, {VDB_KIND_UNRESOLVED_FUNCTION}},
+         "f",
+         "check",
+         VDB_REF_CALL,
+         {VDB_KIND_UNRESOLVED_FUNCTION}},
         {"static struct cell { int x; } cell[4];\nint f(int k) { return (cell[k].x) + (int)sizeof(cell); }\n",
-         "f", "cell", VDB_REF_USE, {GLOBAL, GLOBAL}},
-        {"union word { int i; long l; } word;\nint f(void) { return (word.i); }\n", "f", "word", VDB_REF_USE,
-         {GLOBAL}},
-        {"struct node { int v; };\nint f(struct node *node) { return (node)->v; }\n", "f", "node", VDB_REF_USE,
-         {PARAM}},
+         "f",
+         "cell",
+         VDB_REF_USE,
+         {GLOBAL, GLOBAL}},
+        {"union word { int i; long l; } word;\nint f(void) { return (word.i); }\n", "f", "word", VDB_REF_USE, {GLOBAL}},
+        {"struct node { int v; };\nint f(struct node *node) { return (node)->v; }\n", "f", "node", VDB_REF_USE, {PARAM}},
         {"typedef int X;\nstruct X *p;\n", "p", "X", VDB_REF_TYPED, {VDB_KIND_UNKNOWN_STRUCT_TYPE}},
     };
     for (const auto &c : cases) {
@@ -415,9 +423,7 @@ TEST(DeclModel, MacroSpelling)
     const struct {
         const char *word;
         bool macro;
-    } cases[] = {{"MAYBE_UNUSED", true}, {"X1", true},       {"_In_", false},     {"__initdata", true},
-                 {"cnt", false},         {"u8", false},      {"PkgExport", false}, {"api_export", false},
-                 {"_x", false},          {"_NODISCARD", true},          {nullptr, false}};
+    } cases[] = {{"MAYBE_UNUSED", true}, {"X1", true}, {"_In_", false}, {"__initdata", true}, {"cnt", false}, {"u8", false}, {"PkgExport", false}, {"api_export", false}, {"_x", false}, {"_NODISCARD", true}, {nullptr, false}};
     for (const auto &c : cases)
         EXPECT_EQ(declMacroSpelling(c.word), c.macro) << (c.word ? c.word : "null");
 }
@@ -456,7 +462,8 @@ TEST(DeclModel, WordOfAMacroBesideTheDeclaredName)
 // spelt as macros' leave it open, and each is a type. Inactive code finds the type made.
 TEST(DeclModel, TypeOfSeveralNamesBeforeTheDeclarator)
 {
-    enum { UTYPE = VDB_KIND_UNKNOWN_TYPE, TYPEDEF = VDB_KIND_TYPEDEF_TYPE };
+    enum { UTYPE = VDB_KIND_UNKNOWN_TYPE,
+           TYPEDEF = VDB_KIND_TYPEDEF_TYPE };
     const struct {
         const char *rule;
         const char *source;
@@ -465,32 +472,19 @@ TEST(DeclModel, TypeOfSeveralNamesBeforeTheDeclarator)
         const char *name;
         std::vector<int> kinds;  // of the references from `from` to name
     } cases[] = {
-        {"next to the declarator", "PkgExport PkgStatus pkg_open(const char *name);\n", "pkg_open",
-         VDB_REF_TYPED, "PkgStatus", {UTYPE}},
-        {"next to the declarator", "PkgExport PkgStatus pkg_open(const char *name);\n", "pkg_open",
-         VDB_REF_TYPED, "PkgExport", {}},
-        {"next to the declarator", "api_export HANDLE open_handle(void);\n", "open_handle", VDB_REF_TYPED,
-         "HANDLE", {UTYPE}},
-        {"next to the declarator", "api_export HANDLE open_handle(void);\n", "open_handle", VDB_REF_TYPED,
-         "api_export", {}},
-        {"next to the declarator", "int use(_In_ HMODULE hmod) { return hmod != 0; }\n", "hmod",
-         VDB_REF_TYPED, "HMODULE", {UTYPE}},
-        {"next to the declarator", "int use(_In_ HMODULE hmod) { return hmod != 0; }\n", "hmod",
-         VDB_REF_TYPED, "_In_", {}},
-        {"next to the declarator", "int use(CONST RECT *rc) { return rc != 0; }\n", "rc", VDB_REF_TYPED,
-         "RECT", {UTYPE}},
-        {"next to the declarator", "int use(CONST RECT *rc) { return rc != 0; }\n", "rc", VDB_REF_TYPED,
-         "CONST", {}},
-        {"next to the declarator", "static my_inline foo_t f(void) { return 0; }\n", "f", VDB_REF_TYPED,
-         "foo_t", {UTYPE}},
-        {"next to the declarator", "static my_inline foo_t f(void) { return 0; }\n", "f", VDB_REF_TYPED,
-         "my_inline", {}},
-        {"inline passed over", "static unk_t inline f(void) { return 0; }\n", "f", VDB_REF_TYPED, "unk_t",
-         {UTYPE}},
-        {"inline passed over", "static unk_t inline f(void) { return 0; }\n", "f", VDB_REF_TYPED, "inline",
-         {}},
-        {"a known type", "typedef int HANDLE;\nHANDLE WINAPI f(void);\n", "f", VDB_REF_TYPED, "HANDLE",
-         {TYPEDEF}},
+        {"next to the declarator", "PkgExport PkgStatus pkg_open(const char *name);\n", "pkg_open", VDB_REF_TYPED, "PkgStatus", {UTYPE}},
+        {"next to the declarator", "PkgExport PkgStatus pkg_open(const char *name);\n", "pkg_open", VDB_REF_TYPED, "PkgExport", {}},
+        {"next to the declarator", "api_export HANDLE open_handle(void);\n", "open_handle", VDB_REF_TYPED, "HANDLE", {UTYPE}},
+        {"next to the declarator", "api_export HANDLE open_handle(void);\n", "open_handle", VDB_REF_TYPED, "api_export", {}},
+        {"next to the declarator", "int use(_In_ HMODULE hmod) { return hmod != 0; }\n", "hmod", VDB_REF_TYPED, "HMODULE", {UTYPE}},
+        {"next to the declarator", "int use(_In_ HMODULE hmod) { return hmod != 0; }\n", "hmod", VDB_REF_TYPED, "_In_", {}},
+        {"next to the declarator", "int use(CONST RECT *rc) { return rc != 0; }\n", "rc", VDB_REF_TYPED, "RECT", {UTYPE}},
+        {"next to the declarator", "int use(CONST RECT *rc) { return rc != 0; }\n", "rc", VDB_REF_TYPED, "CONST", {}},
+        {"next to the declarator", "static my_inline foo_t f(void) { return 0; }\n", "f", VDB_REF_TYPED, "foo_t", {UTYPE}},
+        {"next to the declarator", "static my_inline foo_t f(void) { return 0; }\n", "f", VDB_REF_TYPED, "my_inline", {}},
+        {"inline passed over", "static unk_t inline f(void) { return 0; }\n", "f", VDB_REF_TYPED, "unk_t", {UTYPE}},
+        {"inline passed over", "static unk_t inline f(void) { return 0; }\n", "f", VDB_REF_TYPED, "inline", {}},
+        {"a known type", "typedef int HANDLE;\nHANDLE WINAPI f(void);\n", "f", VDB_REF_TYPED, "HANDLE", {TYPEDEF}},
         {"a known type", "typedef int HANDLE;\nHANDLE WINAPI f(void);\n", "f", VDB_REF_TYPED, "WINAPI", {}},
         {"a known type", "typedef int my_t;\nmy_t my_cc f(void);\n", "f", VDB_REF_TYPED, "my_t", {TYPEDEF}},
         {"a known type", "typedef int my_t;\nmy_t my_cc f(void);\n", "f", VDB_REF_TYPED, "my_cc", {}},
@@ -498,7 +492,10 @@ TEST(DeclModel, TypeOfSeveralNamesBeforeTheDeclarator)
         {"open before a function", "BOOL WINAPI entry(void);\n", "entry", VDB_REF_TYPED, "WINAPI", {UTYPE}},
         {"inactive code",
          "PkgExport PkgStatus pkg_open(void);\nint g(void)\n{\n#if 0\n    PkgStatus proceed;\n#endif\n    return 0;\n}\n",
-         "g", VDB_REF_INACTIVE_USE, "PkgStatus", {UTYPE}},
+         "g",
+         VDB_REF_INACTIVE_USE,
+         "PkgStatus",
+         {UTYPE}},
     };
     for (const auto &c : cases) {
         vlktest::Result r = vlktest::analyze(c.source);
