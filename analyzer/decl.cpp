@@ -1381,7 +1381,7 @@ struct TypeTarget {
     int column;
 };
 }  // namespace
-static void decl_typeLookup(const IdPart *type, std::vector<TypeTarget> &out)
+static void decl_typeLookup(const IdPart *type, std::vector<TypeTarget> &out, bool function)
 {
     out.clear();
     if (!type)
@@ -1389,14 +1389,16 @@ static void decl_typeLookup(const IdPart *type, std::vector<TypeTarget> &out)
     // A type has one specifier: a keyword's (`unsigned long`, `struct S`) or one name
     // (`ns::T`). A plain name beside another specifier was read as a type only because the
     // declared name was missed (`T v UNKNOWN(0);`, `MACRO int x;`): a guess, which names
-    // a type only where one of the name is known. Of several names the type's is the
-    // first not spelt as a macro's word (`EXPORT T f()`) nor `inline`, which C reads as a
-    // name (`static inline T f()`); else the first.
-    auto rank = [](const char *text) {
-        if (!text || std::strcmp(text, "inline") == 0 || std::strcmp(text, "__inline") == 0 ||
-            std::strcmp(text, "__inline__") == 0)
-            return 0;
-        return declMacroSpelling(text) ? 1 : 2;
+    // a type only where one of the name is known. Of several names the type's is the one a
+    // type is known by (`rec_t w UNKNOWN(0);`); else the one next to the declarator, the
+    // words before it being macros not known here whatever their spelling (`PkgExport
+    // PkgStatus f()`, `_In_ HMODULE m`, `static my_inline foo_t f()`), `inline` passed over
+    // as C reads it as a name. Before a function's name, where every one is spelt as a
+    // macro's word, nothing tells `BOOL WINAPI f()` from `EXPORT HANDLE f()`: each is
+    // looked up as a type.
+    auto isInline = [](const char *text) {
+        return !text || std::strcmp(text, "inline") == 0 || std::strcmp(text, "__inline") == 0 ||
+               std::strcmp(text, "__inline__") == 0;
     };
     bool keyword = false;
     int names = 0;
@@ -1409,24 +1411,32 @@ static void decl_typeLookup(const IdPart *type, std::vector<TypeTarget> &out)
             before = p->kind;
         p = p->next;
     } while (p != type->next);
-    int chosen = 1;
+    int chosen = 1;  // the name that is the type; 0: each is
     if (!keyword && names > 1) {
-        int best = -1;
+        int known = 0, last = 0;
+        bool macroSpelt = true;
         names = 0;
         before = 0;
         do {
             if (p->kind == TOK_IDENT && before != TOK_COLONCOLON) {
                 ++names;
-                int r = rank(p->text);
-                if (r > best) {
-                    best = r;
-                    chosen = names;
+                if (!known && p->text && decl_validName(p->text) && decl_guessedType(p->text))
+                    known = names;
+                if (!isInline(p->text)) {
+                    last = names;
+                    macroSpelt = macroSpelt && declMacroSpelling(p->text);
                 }
             }
             if (p->kind)
                 before = p->kind;
             p = p->next;
         } while (p != type->next);
+        if (known)
+            chosen = known;
+        else if (!last)
+            chosen = names;
+        else
+            chosen = function && macroSpelt ? 0 : last;
     }
     int keyKind = DECL_TYPEDEF;
     names = 0;
@@ -1442,7 +1452,7 @@ static void decl_typeLookup(const IdPart *type, std::vector<TypeTarget> &out)
             if (before != TOK_COLONCOLON)
                 ++names;
             if (p->text && decl_validName(p->text)) {
-                bool guess = keyKind == DECL_TYPEDEF && (keyword || names != chosen);
+                bool guess = keyKind == DECL_TYPEDEF && (keyword || (chosen && names != chosen));
                 out.push_back({decl_typeWord(p, keyKind, guess), p->line, p->column});
             }
             break;
@@ -1462,7 +1472,7 @@ static void decl_typeRefsAdd(DeclEntity *e, const std::vector<TypeTarget> &targe
 static void decl_typeRefs(DeclEntity *e, const IdPart *type)
 {
     static std::vector<TypeTarget> targets;  // kept from call to call
-    decl_typeLookup(type, targets);
+    decl_typeLookup(type, targets, e && e->kind == DECL_FUNCTION);
     decl_typeRefsAdd(e, targets);
 }
 
@@ -1654,7 +1664,7 @@ static DeclEntity *decl_create(Create c)
         if (c.typeEntity)
             typeTargets.clear();
         else
-            decl_typeLookup(c.type, typeTargets);
+            decl_typeLookup(c.type, typeTargets, kind == DECL_FUNCTION);
         if (hidden) {
             decl_blockRevive(scope, hidden);
         } else if (created && !unnamed) {
@@ -1806,8 +1816,43 @@ int declNameMeaning(const IdPart *name)
     return declWordMeaning(name->text);
 }
 
-int declWordMeaning(const char *word)
+// What a name means in scope s, as declWordMeaning says, or -1 when s knows no such name;
+// *object tells whether s declares an object, a parameter or a local of the name (one
+// made only from uses is none).
+static int decl_meaningIn(const DeclEntity *s, const NameKey &key, bool *object)
 {
+    *object = false;
+    if (!s->names)
+        return -1;
+    const NameSlot *slot = decl_slot(static_cast<const NameTable *>(s->names), key);
+    if (!slot->first)
+        return -1;
+    int m = 0;
+    bool hidden = false, typeWord = false;
+    for (const DeclEntity *e = slot->first; e; e = e->nextNamed) {
+        if (e->kind == DECL_FUNCTION)
+            return static_cast<int>(DECL_FUNCTION);
+        if (e->kind == DECL_TYPEDEF && !hidden) {
+            m = DECL_TYPEDEF;
+        } else if (e->flags & DECL_F_TYPEWORD) {
+            typeWord = true;
+        } else if (!(e->flags & DECL_F_UNKNOWN) &&
+                   (e->kind == DECL_VARIABLE || e->kind == DECL_LOCALVARIABLE ||
+                    e->kind == DECL_PARAMETER || e->kind == DECL_ENUMERATOR)) {
+            *object = true;
+            hidden = hidden || !m;
+        }
+    }
+    if (m)
+        return m;
+    return typeWord && !*object ? static_cast<int>(DECL_TYPEDEF) : 0;
+}
+
+// The meaning of a word in the nearest scope that knows it (0 where none does), with
+// *object as decl_meaningIn sets it there.
+static int decl_wordLookup(const char *word, bool *object)
+{
+    *object = false;
     if (!decl_current() || !word)
         return 0;
     const NameKey key(word);
@@ -1817,49 +1862,35 @@ int declWordMeaning(const char *word)
     // A class is a type word by inference only: an object of the same scope, declared
     // before or after it, is what the plain name means (`static struct cfg {...} cfg;`:
     // `(cfg.n)` is the object's member).
-    auto meaning = [&key](const DeclEntity *s) {
-        if (!s->names)
-            return -1;
-        const NameSlot *slot = decl_slot(static_cast<const NameTable *>(s->names), key);
-        if (!slot->first)
-            return -1;
-        int m = 0;
-        bool hidden = false, object = false, typeWord = false;
-        for (const DeclEntity *e = slot->first; e; e = e->nextNamed) {
-            if (e->kind == DECL_FUNCTION)
-                return static_cast<int>(DECL_FUNCTION);
-            if (e->kind == DECL_TYPEDEF && !hidden) {
-                m = DECL_TYPEDEF;
-            } else if (e->flags & DECL_F_TYPEWORD) {
-                typeWord = true;
-            } else if (!(e->flags & DECL_F_UNKNOWN) &&
-                       (e->kind == DECL_VARIABLE || e->kind == DECL_LOCALVARIABLE ||
-                        e->kind == DECL_PARAMETER || e->kind == DECL_ENUMERATOR)) {
-                object = true;
-                hidden = hidden || !m;
-            }
-        }
-        if (m)
-            return m;
-        return typeWord && !object ? static_cast<int>(DECL_TYPEDEF) : 0;
-    };
     int scopes = 0;
     for (const DeclEntity *s = decl_current(); s; ++scopes) {
         if (scopes == DECL_MAX_SCOPES) {
             decl_scopesMet();
             break;
         }
-        int m = meaning(s);
+        int m = decl_meaningIn(s, key, object);
         if (m >= 0)
             return m;
         if (s->flags & DECL_F_UNRESOLVED) {
             const DeclEntity *file = decl_enclosingFile(const_cast<DeclEntity *>(s));
-            m = file && file != s ? meaning(file) : -1;
+            m = file && file != s ? decl_meaningIn(file, key, object) : -1;
             return m > 0 ? m : 0;
         }
         s = s->parent;
     }
     return 0;
+}
+
+int declWordMeaning(const char *word)
+{
+    bool object;
+    return decl_wordLookup(word, &object);
+}
+
+bool declWordObject(const char *word)
+{
+    bool object;
+    return decl_wordLookup(word, &object) != DECL_TYPEDEF && object;
 }
 
 // ---------------------------------------------------------------- mapping and writing

@@ -195,6 +195,10 @@ DeclEntity *declRefKind(int refKind, IdPart *name, int lookupKind, DeclEntity *s
 int declNameMeaning(const IdPart *name);
 // The same for a word given as its text (null gives 0).
 int declWordMeaning(const char *word);
+// Whether the word names an object, a parameter or a local where the parser stands: the
+// nearest scope that knows it declares one of the name, and no typedef of it there is the
+// meaning. Creates nothing; null gives false.
+bool declWordObject(const char *word);
 // Whether token kind t specifies a type by itself: a type keyword (`int`, `unsigned`, a
 // compiler's type word) or a class key (`struct`, `union`, `class`, `enum`).
 bool declIsTypeKeyword(int t);

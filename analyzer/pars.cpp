@@ -706,7 +706,12 @@ static unsigned long pars_declaratorStart(int skip)
                 remembered = 0;
                 afterBody = true;
                 pars_skipGroup();
+            } else if (sToken() == TOK_LBRACE) {
+                pars_skipGroup();  // the declarators follow the body
             }
+            // The class is the type, as a keyword is: of the names after it one is declared
+            // (`typedef struct S {...} S_t ATTR;` declares no ATTR).
+            keyword = true;
             break;
         default:
             keyword = keyword || (t != TOK_ENUM && declIsTypeKeyword(t));
@@ -717,8 +722,8 @@ static unsigned long pars_declaratorStart(int skip)
     if (!result) {
         unsigned long stop = sSerial();
         // `int cnt MAYBE_UNUSED = 0;`, a parameter `int no UNUSED_ARG`: after a type keyword
-        // no name is a type, so of two names one is a word of a macro not known here, the
-        // one spelt so; after the declared one, pars_declarator passes over it
+        // or a class no name is a type, so of two names one is a word of a macro not known
+        // here, the one spelt so; after the declared one, pars_declarator passes over it
         // (`int EXPORTED v;` declares v, as the last name).
         bool wordAfter = namesAfter == 2 && macroSpelt[1] && !macroSpelt[0] &&
                          (t == TOK_ASSIGN || t == TOK_SEMI || t == TOK_COMMA || t == TOK_RPAREN);
@@ -2036,7 +2041,6 @@ static void pars_functionBody(ParsDecl &decl, int flags, bool isFriend, bool old
 
 bool pars_rangeForInit;
 const IdPart *pars_initType;
-const char *pars_initName;
 
 // The declarators of one declaration, whose type words name what they name where it
 // starts.
@@ -2057,9 +2061,11 @@ static void pars_declaration(const ParsSpec *inherited, bool isTypedef)
     if (inherited)
         spec.externFlag = inherited->externFlag;
     unsigned long bound = pars_declaratorStart(isTypedef ? 1 : 0);
+    const unsigned long wordAfterName = pars_wordAfterName;
     if (isTypedef)
         sNext();
     pars_specifiers(spec, bound);
+    pars_wordAfterName = wordAfterName;  // the declarations of a class body found their own
     std::vector<ParsDecl> decls;
     pars_initDeclarators(spec, decls);
 
@@ -2217,13 +2223,10 @@ static void pars_declaration(const ParsSpec *inherited, bool isTypedef)
             ParsId type;
             if (!d.init.empty())
                 type = ParsId(d.type.copy());
-            const DeclEntity *v =
-                declEntityVariable(d.name.take(), d.type.take(), 0, refKind, d.hasInit ? 1 : 0);
+            declEntityVariable(d.name.take(), d.type.take(), 0, refKind, d.hasInit ? 1 : 0);
             pars_initType = type.p;
-            pars_initName = v ? v->name : nullptr;
             pars_reportInit(d.init);
             pars_initType = nullptr;
-            pars_initName = nullptr;
         }
     }
 }

@@ -149,15 +149,18 @@ static void pars_addType(ParsExprList &list, IdPart *name, int kind)
 }
 
 // Whether word is a name of the type of the declaration whose initializer is being
-// reported, other than the declared name.
+// reported and no object, parameter or local of the name is in scope, the declared one
+// among them (`static struct slot slot = SLOT_INIT(slot);`): `static struct field
+// field[4];` then `struct field *a = (field);` is the object (`sizeof(struct field)` names
+// the tag by its keyword).
 static bool pars_inInitType(const char *word)
 {
-    if (!pars_initType || !word || (pars_initName && std::strcmp(pars_initName, word) == 0))
+    if (!pars_initType || !word)
         return false;
     const IdPart *p = pars_initType->next;
     do {
         if (p->kind == TOK_IDENT && p->text && std::strcmp(p->text, word) == 0)
-            return true;
+            return !declWordObject(word);
         p = p->next;
     } while (p != pars_initType->next);
     return false;

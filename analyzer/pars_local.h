@@ -122,10 +122,9 @@ struct ParsSpec;
 extern bool pars_rangeForInit;
 // The type text of the object whose initializer is being reported, or null: the names
 // in it are types there (`TMS tm = (TMS)((void)0, x);` casts to TMS, it calls nothing),
-// all but the object's own name, which its initializer sees as the object
-// (`static struct slot slot = SLOT_INIT(slot);`).
+// all but those an object in scope has, the declared one among them (`static struct slot
+// slot = SLOT_INIT(slot);`, `struct node *n = (node);` in a function of a parameter node).
 extern const IdPart *pars_initType;
-extern const char *pars_initName;
 void pars_externalDecl(const ParsSpec *inherited);
 IdPart *pars_qualifiedId(unsigned long bound, bool skipTemplates);
 bool pars_skipTemplateArgs(void);

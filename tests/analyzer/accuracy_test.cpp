@@ -982,7 +982,9 @@ TEST(Accuracy, TypeNamesAndDeclarators)
 // one before a declarator's group (`PT (*g2)(int)`); an unknown macro heading a statement
 // leaves its block a block; a parameter named in a later bound is the function's. Names
 // that are objects where they stand stay objects (objnames.c: also an object named like
-// its own tag, and a name that one misread declaration took for a type).
+// its own tag, an object or parameter named like the tag of the declaration whose
+// initializer names it, and a name that one misread declaration took for a type); words of
+// macros not known here name no type, before a declaration's type or after a typedef's name.
 
 // The places of the references of one kind from entity to the entities of a name (and
 // kind, unless 0), "line:column" in ascending order.
@@ -1137,6 +1139,31 @@ const TypeNameRef type_nameRefs[] = {
     {"struct word", "pane_s", K_LOCAL, TYPED, "Pane", K_UNKSTRUCT, "69:11"},
     {"struct word", "pane_s", K_LOCAL, TYPED, "Pane", K_UTYPE, ""},
     {"struct word", "pane_p", K_LOCAL, TYPED, "Pane", K_UTYPE, "68:4"},
+    // An object or a parameter named like the tag of the declaration it stands in is the
+    // object in that declaration's initializer, also in a macro's argument; no use of the
+    // struct is made there.
+    {"tag in initializer", "in_init", K_FN, USE, "field", K_GLOBAL, "85:23 86:35 87:40 87:47 87:47 87:73 88:29"},
+    {"tag in initializer", "in_init", K_FN, USE, "field", 0, "85:23 86:35 87:40 87:47 87:47 87:73 88:29"},
+    {"tag in initializer", "in_init", K_FN, USE, "cfg", K_GLOBAL, "89:27 89:39"},
+    {"tag in initializer", "in_init", K_FN, USE, "cfg", 0, "89:27 89:39"},
+    {"tag in initializer", "walk", K_FN, USE, "node", K_PARAM, "94:22 95:22"},
+    {"tag in initializer", "walk", K_FN, USE, "node", 0, "94:22 95:22"},
+    // Words of macros not known here before a declaration's type, whatever their spelling:
+    // the type is the name next to the declarator, in active code and so in inactive code.
+    {"macro words first", "pkg_open", K_UFN, TYPED, "PkgStatus", K_UTYPE, "99:10"},
+    {"macro words first", "pkg_open", K_UFN, TYPED, "PkgExport", 0, ""},
+    {"macro words first", "open_handle", K_UFN, TYPED, "HANDLE", K_UTYPE, "100:11"},
+    {"macro words first", "open_handle", K_UFN, TYPED, "api_export", 0, ""},
+    {"macro words first", "hmod", K_PARAM, TYPED, "HMODULE", K_UTYPE, "101:17"},
+    {"macro words first", "hmod", K_PARAM, TYPED, "_In_", 0, ""},
+    {"macro words first", "rct", K_PARAM, TYPED, "RECT", K_UTYPE, "101:37"},
+    {"macro words first", "rct", K_PARAM, TYPED, "CONST", 0, ""},
+    {"macro words first", "inl_foo", K_STATIC, TYPED, "foo_t", K_UTYPE, "102:17"},
+    {"macro words first", "inl_foo", K_STATIC, TYPED, "my_inline", 0, ""},
+    {"macro words first", "pkg_inac", K_FN, INACTIVE_USE, "PkgStatus", K_UTYPE, "106:4"},
+    // A typedef declares types only: a word after its name declares nothing.
+    {"typedef word after", "objnames.c", K_FILE, DEFINE, "node_t", K_TYPEDEF, "110:32"},
+    {"typedef word after", "objnames.c", K_FILE, DEFINE, "SHARED_ATTR", 0, ""},
 };
 
 // The types of locals as their declarations spell them: g2's as the analyzer spells g3's,
@@ -1204,7 +1231,9 @@ TEST(Accuracy, TypeNamedAloneIsTheType)
         // No type is made for an object, a parameter or a word misread once; the unknown
         // objects are the names the file never declares.
         for (const char *name : {"settings", "cell", "word", "slot", "cnt", "MAYBE_UNUSED", "w",
-                                 "TBL_MAX", "no", "argc", "UNUSED_ARG", "UNK_ATTR", "inline", "EXPORTED"})
+                                 "TBL_MAX", "no", "argc", "UNUSED_ARG", "UNK_ATTR", "inline", "EXPORTED",
+                                 "field", "cfg", "node", "PkgExport", "api_export", "_In_", "CONST",
+                                 "my_inline", "SHARED_ATTR"})
             EXPECT_TRUE(acc_entities(name, K_UTYPE).empty()) << mode << name;
         EXPECT_EQ(acc_storedUnknownObjects("objnames.c"),
                   (std::vector<std::string>{"TBL_MAX", "alloc_n", "w"}))

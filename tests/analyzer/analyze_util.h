@@ -29,6 +29,7 @@ struct Ref {
     int kind;
     std::string from, to;
     unsigned long line, column;
+    int toKind;  // the database kind of the entity referred to (0: a file)
 };
 
 struct Result {
@@ -58,6 +59,16 @@ struct Result {
                 return true;
         return false;
     }
+    // The kinds of the entities named `to` that references of that kind from `from` reach,
+    // in order (empty: none).
+    std::vector<int> kinds(int kind, const std::string &from, const std::string &to) const
+    {
+        std::vector<int> out;
+        for (const Ref &r : refs)
+            if (r.kind == kind && r.from == from && r.to == to)
+                out.push_back(r.toKind);
+        return out;
+    }
     // Call, Modify, Set and Use references from `from`, in order, as "Kind Name:target".
     std::vector<std::string> seq(const std::string &from) const
     {
@@ -73,6 +84,7 @@ struct Result {
 struct Recorder {
     std::vector<std::unique_ptr<VdbwEntity>> pool;
     std::map<const VdbwEntity *, std::string> names;
+    std::map<const VdbwEntity *, int> kinds;
     Result result;
 };
 
@@ -82,11 +94,12 @@ inline Recorder *&recorder()
     return r;
 }
 
-inline VdbwEntity *recNew(const std::string &name)
+inline VdbwEntity *recNew(const std::string &name, int kind = 0)
 {
     Recorder *r = recorder();
     r->pool.emplace_back(new VdbwEntity());
     r->names[r->pool.back().get()] = name;
+    r->kinds[r->pool.back().get()] = kind;
     return r->pool.back().get();
 }
 
@@ -101,14 +114,14 @@ inline VdbwEntity *recEntityAdd(const char *name, const char *longName, const ch
     Recorder *r = recorder();
     r->result.ents.push_back({kind, name ? name : "", longName ? longName : "", type ? type : "",
                               parent ? r->names[parent] : ""});
-    return recNew(name ? name : "");
+    return recNew(name ? name : "", kind);
 }
 
 inline void recReferenceAdd(VdbwEntity *source, int kind, int, VdbwEntity *target,
                             unsigned long line, unsigned long column)
 {
     Recorder *r = recorder();
-    r->result.refs.push_back({kind, r->names[source], r->names[target], line, column});
+    r->result.refs.push_back({kind, r->names[source], r->names[target], line, column, r->kinds[target]});
 }
 
 inline void recInactive(unsigned long first, unsigned long last)

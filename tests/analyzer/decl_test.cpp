@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "analyze_util.h"
 #include "analyzer/decl.h"
@@ -372,6 +373,138 @@ TEST(DeclModel, ScopeWalkLimitIsSaid)
     size_t at = err.find(said);
     EXPECT_NE(at, std::string::npos) << err;
     EXPECT_EQ(err.find(said, at + 1), std::string::npos) << err;
+}
+
+// A plain name of an object declared with the tag of its own name (a struct, an array of
+// one, a union; a parameter) is the object where an expression stands, with its members;
+// `struct X` names the tag X, never a typedef X.
+TEST(DeclModel, ObjectNamedLikeItsTag)
+{
+    enum { GLOBAL = VDB_KIND_GLOBAL_OBJECT,
+           PARAM = VDB_KIND_PARAMETER };
+    const struct {
+        const char *source;
+        const char *from;
+        const char *name;
+        int ref;
+        std::vector<int> kinds;  // of the references from `from` to name
+    } cases[] = {
+        {"static struct settings { int n; int m; } settings;\nint check(int k);\n"
+         "int f(int k) { if ((settings.n && check(k))) return (settings.m); return 0; }\n",
+         "f",
+         "settings",
+         VDB_REF_USE,
+         {GLOBAL, GLOBAL}},
+        {"static struct settings { int n; int m; } settings;\nint check(int k);\n"
+         "int f(int k) { if ((settings.n && check(k))) return (settings.m); return 0; }\n",
+         "f",
+         "check",
+         VDB_REF_CALL,
+         {VDB_KIND_UNRESOLVED_FUNCTION}},
+        {"static struct cell { int x; } cell[4];\nint f(int k) { return (cell[k].x) + (int)sizeof(cell); }\n",
+         "f",
+         "cell",
+         VDB_REF_USE,
+         {GLOBAL, GLOBAL}},
+        {"union word { int i; long l; } word;\nint f(void) { return (word.i); }\n", "f", "word", VDB_REF_USE, {GLOBAL}},
+        {"struct node { int v; };\nint f(struct node *node) { return (node)->v; }\n", "f", "node", VDB_REF_USE, {PARAM}},
+        {"typedef int X;\nstruct X *p;\n", "p", "X", VDB_REF_TYPED, {VDB_KIND_UNKNOWN_STRUCT_TYPE}},
+    };
+    for (const auto &c : cases) {
+        vlktest::Result r = vlktest::analyze(c.source);
+        EXPECT_EQ(r.kinds(c.ref, c.from, c.name), c.kinds) << c.source << c.name;
+    }
+}
+
+// A word is spelt as a macro's name when it has no small letter or starts with two
+// underscores.
+TEST(DeclModel, MacroSpelling)
+{
+    const struct {
+        const char *word;
+        bool macro;
+    } cases[] = {{"MAYBE_UNUSED", true}, {"X1", true}, {"_In_", false}, {"__initdata", true}, {"cnt", false}, {"u8", false}, {"PkgExport", false}, {"api_export", false}, {"_x", false}, {"_NODISCARD", true}, {nullptr, false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(declMacroSpelling(c.word), c.macro) << (c.word ? c.word : "null");
+}
+
+// After a type keyword or a class, of two names beside each other the one spelt as a
+// macro's name is a word of a macro not known here and the other is declared, on either
+// side of it; a typedef declares its name only.
+TEST(DeclModel, WordOfAMacroBesideTheDeclaredName)
+{
+    const struct {
+        const char *source;
+        const char *declared;
+        int kind;
+        const char *word;  // no entity of this name
+    } cases[] = {
+        {"int f(void) { int cnt MAYBE_UNUSED = 0; return cnt; }\n", "cnt", VDB_KIND_LOCAL_OBJECT, "MAYBE_UNUSED"},
+        {"static int f(int no UNUSED_ARG) { return no; }\n", "no", VDB_KIND_PARAMETER, "UNUSED_ARG"},
+        {"static int spelt_first UNK_ATTR = 1;\n", "spelt_first", VDB_KIND_GLOBAL_OBJECT, "UNK_ATTR"},
+        {"static int UNK_ATTR spelt_last = 1;\n", "spelt_last", VDB_KIND_GLOBAL_OBJECT, "UNK_ATTR"},
+        {"static struct cfg { int n; } cfg MAYBE_UNUSED;\n", "cfg", VDB_KIND_GLOBAL_OBJECT, "MAYBE_UNUSED"},
+        {"typedef int i_t ATTR;\n", "i_t", VDB_KIND_TYPEDEF_TYPE, "ATTR"},
+        {"typedef struct snode { int v; } node_t SHARED_ATTR;\n", "node_t", VDB_KIND_TYPEDEF_TYPE, "SHARED_ATTR"},
+        {"struct snode { int v; };\ntypedef struct snode snode_t ATTR;\n", "snode_t", VDB_KIND_TYPEDEF_TYPE, "ATTR"},
+    };
+    for (const auto &c : cases) {
+        vlktest::Result r = vlktest::analyze(std::string(c.source) + "int after;\n");
+        EXPECT_TRUE(r.ent(c.declared, c.kind)) << c.source;
+        EXPECT_EQ(r.count(c.word), 0) << c.source;
+        EXPECT_TRUE(r.ent("after", VDB_KIND_GLOBAL_OBJECT)) << c.source;
+    }
+}
+
+// Of several names before a declared one with no type keyword, the type is the one a type
+// is known by; else the one next to the declarator, the words before it macros not known
+// here whatever their spelling (`inline` passed over); before a function's name, names all
+// spelt as macros' leave it open, and each is a type. Inactive code finds the type made.
+TEST(DeclModel, TypeOfSeveralNamesBeforeTheDeclarator)
+{
+    enum { UTYPE = VDB_KIND_UNKNOWN_TYPE,
+           TYPEDEF = VDB_KIND_TYPEDEF_TYPE };
+    const struct {
+        const char *rule;
+        const char *source;
+        const char *from;
+        int ref;
+        const char *name;
+        std::vector<int> kinds;  // of the references from `from` to name
+    } cases[] = {
+        {"next to the declarator", "PkgExport PkgStatus pkg_open(const char *name);\n", "pkg_open", VDB_REF_TYPED, "PkgStatus", {UTYPE}},
+        {"next to the declarator", "PkgExport PkgStatus pkg_open(const char *name);\n", "pkg_open", VDB_REF_TYPED, "PkgExport", {}},
+        {"next to the declarator", "api_export HANDLE open_handle(void);\n", "open_handle", VDB_REF_TYPED, "HANDLE", {UTYPE}},
+        {"next to the declarator", "api_export HANDLE open_handle(void);\n", "open_handle", VDB_REF_TYPED, "api_export", {}},
+        {"next to the declarator", "int use(_In_ HMODULE hmod) { return hmod != 0; }\n", "hmod", VDB_REF_TYPED, "HMODULE", {UTYPE}},
+        {"next to the declarator", "int use(_In_ HMODULE hmod) { return hmod != 0; }\n", "hmod", VDB_REF_TYPED, "_In_", {}},
+        {"next to the declarator", "int use(CONST RECT *rc) { return rc != 0; }\n", "rc", VDB_REF_TYPED, "RECT", {UTYPE}},
+        {"next to the declarator", "int use(CONST RECT *rc) { return rc != 0; }\n", "rc", VDB_REF_TYPED, "CONST", {}},
+        {"next to the declarator", "static my_inline foo_t f(void) { return 0; }\n", "f", VDB_REF_TYPED, "foo_t", {UTYPE}},
+        {"next to the declarator", "static my_inline foo_t f(void) { return 0; }\n", "f", VDB_REF_TYPED, "my_inline", {}},
+        {"inline passed over", "static unk_t inline f(void) { return 0; }\n", "f", VDB_REF_TYPED, "unk_t", {UTYPE}},
+        {"inline passed over", "static unk_t inline f(void) { return 0; }\n", "f", VDB_REF_TYPED, "inline", {}},
+        {"a known type", "typedef int HANDLE;\nHANDLE WINAPI f(void);\n", "f", VDB_REF_TYPED, "HANDLE", {TYPEDEF}},
+        {"a known type", "typedef int HANDLE;\nHANDLE WINAPI f(void);\n", "f", VDB_REF_TYPED, "WINAPI", {}},
+        {"a known type", "typedef int my_t;\nmy_t my_cc f(void);\n", "f", VDB_REF_TYPED, "my_t", {TYPEDEF}},
+        {"a known type", "typedef int my_t;\nmy_t my_cc f(void);\n", "f", VDB_REF_TYPED, "my_cc", {}},
+        {"open before a function", "BOOL WINAPI entry(void);\n", "entry", VDB_REF_TYPED, "BOOL", {UTYPE}},
+        {"open before a function", "BOOL WINAPI entry(void);\n", "entry", VDB_REF_TYPED, "WINAPI", {UTYPE}},
+        {"inactive code",
+         "PkgExport PkgStatus pkg_open(void);\nint g(void)\n{\n#if 0\n    PkgStatus proceed;\n#endif\n    return 0;\n}\n",
+         "g",
+         VDB_REF_INACTIVE_USE,
+         "PkgStatus",
+         {UTYPE}},
+    };
+    for (const auto &c : cases) {
+        vlktest::Result r = vlktest::analyze(c.source);
+        EXPECT_EQ(r.kinds(c.ref, c.from, c.name), c.kinds) << c.rule << ": " << c.source << c.name;
+    }
+    // A word beside a known type is no type made: `w` here is not one.
+    vlktest::Result r = vlktest::analyze(
+        "typedef struct rec { int a; } rec_t;\nint g(void) { rec_t w UNKNOWN_MACRO(0); return w.a; }\n");
+    EXPECT_FALSE(r.ent("w", VDB_KIND_UNKNOWN_TYPE));
 }
 
 TEST(DeclModel, ParameterOptionDropsSetKeepsDefine)

@@ -323,6 +323,66 @@ TEST(ParserFaults, DeepNestingIsSkippedWithoutRecursion)
     }
 }
 
+// A name of the type an initialized declaration is declared with is a type in its
+// initializer (`T *p = malloc(sizeof(T));`), but where an object, a parameter or a local
+// of the name is in scope, the declared object itself among them, the name is that object
+// (`struct field *a = (field);` with an array `field`).
+TEST(Parser, InitializerNamesOfItsTypeUnlessAnObjectHasTheName)
+{
+    enum { TYPEDEF = VDB_KIND_TYPEDEF_TYPE,
+           STRUCT = VDB_KIND_STRUCT_TYPE,
+           GLOBAL = VDB_KIND_GLOBAL_OBJECT,
+           PARAM = VDB_KIND_PARAMETER,
+           LOCAL = VDB_KIND_LOCAL_OBJECT };
+    struct Case {
+        const char *rule;
+        const char *source;
+        const char *from;
+        const char *name;
+        std::vector<int> uses;  // the kinds the uses of name from `from` reach, in order
+    };
+    const Case cases[] = {
+        {"a typedef of the type", "typedef long TMS;\nint g(int x) { TMS tm = (TMS)(x); return (int)tm; }\n", "g", "TMS", {TYPEDEF}},
+        {"a struct of the type with no object of its name",
+         "struct tag { int n; };\nvoid *malloc(unsigned long);\n"
+         "int h(void) { struct tag *t = malloc(sizeof(tag)); return t->n; }\n",
+         "h",
+         "tag",
+         {STRUCT}},
+        {"the declared object", "struct slot { int x; int y; };\n#define SELF(s) { 1, (int)sizeof(s) }\n"
+                                "static struct slot slot = SELF(slot);\n",
+         "<file>",
+         "slot",
+         {GLOBAL}},
+        {"an object", "static struct field { int k; } field[4];\n"
+                      "int f(void) { struct field *a = (field); return a->k; }\n",
+         "f",
+         "field",
+         {GLOBAL}},
+        {"an object in a macro's argument", "static struct field { int k; } field[4];\n"
+                                            "#define COUNT(a) (sizeof(a) / sizeof((a)[0]))\n"
+                                            "int f(void) { struct field d = { (int)COUNT(field) }; return d.k; }\n",
+         "f",
+         "field",
+         {GLOBAL, GLOBAL}},
+        {"a parameter", "struct node { int v; struct node *next; };\n"
+                        "int walk(struct node *node) { struct node *m = (node)->next; return m->v; }\n",
+         "walk",
+         "node",
+         {PARAM}},
+        {"a local", "struct cfg { int n; };\n"
+                    "int g(void) { struct cfg cfg = {1}; struct cfg *p = sizeof(cfg) > 4 ? &cfg : 0; return p->n; }\n",
+         "g",
+         "cfg",
+         {LOCAL, LOCAL}},
+    };
+    for (const Case &c : cases) {
+        Result r = analyze(c.source);
+        EXPECT_EQ(r.kinds(VDB_REF_USE, c.from, c.name), c.uses) << c.rule << ": " << c.source;
+        EXPECT_FALSE(r.has(VDB_REF_CALL, c.from, c.name)) << c.rule << ": " << c.source;
+    }
+}
+
 TEST(ParserFaults, MacroUseIsAtTheIdentifier)
 {
     Result r = analyze("#define N 10\nint f(void)\n{\n    return   N;\n}\n");

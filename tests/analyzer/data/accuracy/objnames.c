@@ -73,3 +73,38 @@ static int UNK_ATTR spelt_last = 1;
 static int spelt_first UNK_ATTR = 1;
 static inline unk_t inl_fn(void) { return 0; }
 EXPORTED unk2_t exp_fn(void);
+/* An object or a parameter named like the tag of the declaration it stands in. */
+static struct field { int k; } field[4];
+struct node { int v; struct node *next; };
+static struct cfg { int n; } cfg;
+void *bsearch(const void *key, const void *base, unsigned long n, unsigned long size,
+              int (*cmp)(const void *, const void *));
+int fcmp(const void *a, const void *b);
+int in_init(int k)
+{
+    struct field *a = (field);
+    struct field d = { (int)sizeof(field) };
+    const struct field *f = bsearch(&k, field, ARRAY_SIZE(field), sizeof(field[0]), fcmp);
+    unsigned long e = sizeof(field);
+    struct cfg *p = sizeof(cfg) > 4 ? &cfg : 0;
+    return a->k + d.k + f->k + (int)e + p->n;
+}
+int walk(struct node *node)
+{
+    struct node *n = (node);
+    struct node *m = (node)->next;
+    return n->v + m->v;
+}
+/* Words of macros not known here before a declaration's type. */
+PkgExport PkgStatus pkg_open(const char *name);
+api_export HANDLE open_handle(void);
+int use_mod(_In_ HMODULE hmod, CONST RECT *rct) { return hmod != 0 && rct != 0; }
+static my_inline foo_t inl_foo(void) { return 0; }
+int pkg_inac(void)
+{
+#if 0
+    PkgStatus proceed;
+#endif
+    return 0;
+}
+typedef struct snode { int v; } node_t SHARED_ATTR;
