@@ -4,8 +4,12 @@
 #include "runtime/mem.h"
 #include "runtime/whole.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <map>
 #include <string>
+#include <utility>
 
 // The first "??" in text[0, n), or null; found through the '?' bytes alone, which are
 // few in source text, where a general substring search costs a multiple of that.
@@ -92,6 +96,17 @@ size_t fileNormalise(char *text, size_t n)
 // Why the last load failed; empty when it did not.
 static std::string file_failure;
 
+// The files loaded since fileReadForget, by device and number, with the path first given.
+static std::map<std::pair<dev_t, ino_t>, std::string> file_loaded;
+
+void fileReadForget(void) { file_loaded.clear(); }
+
+const char *fileReadOf(const struct stat &st)
+{
+    auto at = file_loaded.find({st.st_dev, st.st_ino});
+    return at == file_loaded.end() ? nullptr : at->second.c_str();
+}
+
 char *fileRead(const char *path, size_t *length)
 {
     file_failure.clear();
@@ -105,6 +120,9 @@ char *fileRead(const char *path, size_t *length)
         file_failure = reason;
         return nullptr;
     }
+    struct stat st;
+    if (stat(path, &st) == 0)
+        file_loaded.emplace(std::make_pair(st.st_dev, st.st_ino), path);
     char *text = (char *)memAlloc(raw.size() + 2, "fileRead");
     memcpy(text, raw.data(), raw.size());
     size_t n = fileNormalise(text, raw.size());

@@ -15,6 +15,8 @@
 
 #include <cstddef>
 
+struct stat;
+
 // The loaded text, or null. When length is given it receives the text's length.
 char *fileRead(const char *path, size_t *length = nullptr);
 
@@ -26,6 +28,13 @@ const char *fileReadFailure(void);
 // As fileRead; looksCpp (optional) becomes 1 when the normalised text holds "::",
 // "class " or "inline " anywhere (comments and literals included), else 0.
 char *fileReadCheckCpp(const char *path, int *looksCpp);
+
+// Every file loaded since the last fileReadForget, known by its device and number as it
+// was loaded: a program that writes a file after its analysis asks here whether that file
+// is one the analysis read (a source or any header). fileReadOf answers the path the first
+// load of that file was given, or null when none was that file.
+void fileReadForget(void);
+const char *fileReadOf(const struct stat &st);
 
 // The normalisation alone, in place over a NUL-terminated buffer of text length n whose
 // capacity is at least n + 2; returns the new length. Exposed for the loader's tests and

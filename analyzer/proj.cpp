@@ -141,10 +141,11 @@ int projCreate(const char *file)
     // A project kept as a link is replaced where the link leads, as writing through it did,
     // when the rule for shared folders follows that link; a folder, a device or a FIFO is
     // never replaced by a regular file (runtime/lnk.h).
-    std::string target, refused;
+    std::string target;
     proj_set = WholeSet();
-    if (lnkOutput(file, &target, &refused) != LNK_OK) {
-        proj_failure = std::string("unable to replace '") + file + "': " + refused;
+    std::string refused = lnkOutputRefused(file, &target);
+    if (!refused.empty()) {
+        proj_failure = refused;
         return 1;
     }
     struct stat st;

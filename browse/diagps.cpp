@@ -2,6 +2,9 @@
 // output file and draws a diagram with the PostScript driver.
 #include "browse/diagps.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,15 +15,47 @@
 #include "browse/drvps.h"
 #include "browse/print.h"
 #include "browse/textdiag.h"
+#include "runtime/lnk.h"
+#include "runtime/shown.h"
+#include "runtime/whole.h"
+
+namespace {
+
+// The document of a named output file: written beside the file it replaces (where a link
+// leads, under runtime/lnk.h's rule) and put in its place only when written whole.
+WholeSet diagps_set;
+std::string diagps_target;
+
+}  // namespace
 
 FILE *diagpsOpen(Diag *diagram, const char *title) {
   const char *name = nullptr;
   printGetOutfile(&name);
   FILE *stream = stdout;
   if (name && *name) {
-    stream = std::fopen(name, "w");
+    // A document left open by a print that never closed it goes first.
+    wholeDiscard(&diagps_set);
+    diagps_set = WholeSet();
+    std::string refused = lnkOutputRefused(name, &diagps_target);
+    if (!refused.empty()) {
+      std::fprintf(stderr, "%s\n", refused.c_str());
+      return nullptr;
+    }
+    // A file replaced keeps its permissions; a new one gets the umask's.
+    struct stat st;
+    if (stat(diagps_target.c_str(), &st) == 0) diagps_set.mode = static_cast<int>(st.st_mode & 07777);
+    int fd = -1;
+    int copy = -1;
+    if (wholeOpen(&diagps_set, diagps_target, &fd) == 0) copy = dup(fd);
+    stream = copy >= 0 ? fdopen(copy, "w") : nullptr;
     if (!stream) {
-      std::fprintf(stderr, "Cannot open '%s' for writing: %s\n", name, std::strerror(errno));
+      const int error = errno;
+      if (copy >= 0) close(copy);
+      std::string failure = diagps_set.failure.empty()
+                                ? "unable to create '" + strShown(name) + "': " + std::strerror(error)
+                                : diagps_set.failure;
+      wholeDiscard(&diagps_set);
+      std::fprintf(stderr, "%s\n", failure.c_str());
       return nullptr;
     }
   }
@@ -34,13 +69,28 @@ void diagpsClose(FILE *stream) {
   if (!stream) return;
   // A full disk shows only now: the document is written when it is finished.
   bool failed = std::ferror(stream) != 0;
-  if (stream == stdout) failed = std::fflush(stream) != 0 || failed;
-  else failed = std::fclose(stream) != 0 || failed;
+  int error = 0;
+  if (stream == stdout) {
+    failed = std::fflush(stream) != 0 || failed;
+    error = errno;
+  } else {
+    failed = std::fclose(stream) != 0 || failed;
+    error = errno;
+    // The document takes the file's place only when written whole; else the file stays.
+    if (failed) {
+      wholeFail(&diagps_set, diagps_target, WHOLE_WRITE, error);
+      wholeDiscard(&diagps_set);
+    } else if (wholeCommit(&diagps_set) != 0) {
+      failed = true;
+      error = 0;
+    }
+  }
   if (failed) {
     const char *name = nullptr;
     printGetOutfile(&name);
-    std::fprintf(stderr, "Cannot write '%s': %s\n", stream == stdout || !name ? "standard output" : name,
-                 std::strerror(errno));
+    std::string why = error ? std::strerror(error) : diagps_set.reason;
+    std::fprintf(stderr, "Cannot write '%s': %s\n", stream == stdout || !name ? "standard output" : strShown(name).c_str(),
+                 why.c_str());
   }
 }
 

@@ -4,8 +4,11 @@
 //
 // Each print entry point opens the document on the print settings' output file (standard
 // output when none is set), writes it with the PostScript driver (drvps.h) and closes the
-// file. An output file that cannot be opened gets a message on standard error and prints
-// nothing.
+// file. A named output file is replaced whole, as every output of the programs is: the
+// document is written beside it and takes its place (keeping the file's permissions) only
+// when written whole; a link there is followed where runtime/lnk.h's rule lets it, the link
+// kept; a folder, FIFO or device is never opened. An output file that cannot be opened gets
+// a message on standard error and prints nothing.
 #ifndef VLK_BROWSE_DIAGPS_H
 #define VLK_BROWSE_DIAGPS_H
 

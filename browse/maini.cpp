@@ -336,10 +336,10 @@ int get_FileEntityIndex(const char *path) {
     const char *name = qyEntityLongname(maini_allFiles[i]);
     if (name && placeTailMatches(name, path)) return static_cast<int>(i + 1);
   }
-  std::string leaf = placeLeaf(path);
+  std::string leaf = filLeafPart(path);
   for (size_t i = 0; i < maini_allFiles.size(); i++) {
     const char *name = qyEntityLongname(maini_allFiles[i]);
-    if (name && leaf == placeLeaf(name)) return static_cast<int>(i + 1);
+    if (name && leaf == filLeafPart(name)) return static_cast<int>(i + 1);
   }
   return -1;
 }

@@ -211,14 +211,14 @@ static std::string main_Reason(const std::string &reason)
     return reason.empty() ? "" : ": " + reason;
 }
 
-// The database is none of the files the run reads (cparsOutputRefused, as vlkdoc refuses
+// The database is none of the files the run reads (cparsOutputOverInput, as vlkdoc refuses
 // an output that is its database or project file): the run ends before it reads them.
 // `database` is the name as given, which the extension ".vdb" is forced on.
 static void main_ExitIfDatabaseIsInput(const char *database, const std::vector<CparsRunInput> &inputs)
 {
     if (!database)
         return;
-    std::string refused = cparsOutputRefused({"the database", cparsDatabaseName(database)}, inputs);
+    std::string refused = cparsOutputOverInput({"the database", cparsDatabaseName(database)}, inputs);
     if (!refused.empty()) {
         std::fprintf(stderr, "Error: %s\n", refused.c_str());
         exitFailure();
@@ -258,6 +258,9 @@ static void main_AnalyzeDirect(void)
                          main_Reason(main_output.reason).c_str());
             exitFailure();
         }
+        main_output.named = cparsDatabaseName(main_outputDb);
+        for (const CparsRunInput &source : sources)
+            main_output.sources.insert(source.path);
     } else {
         pgmSetOutput(nullptr);
     }
@@ -280,7 +283,7 @@ static void main_AnalyzeDirect(void)
         lsGet(main_sources, LS_FIRST, &element);
         const char *path = static_cast<const char *>(element);
         if (!main_quiet) {
-            std::printf("Analyze %s\n", strShown(filNameLeaf(path)).c_str());
+            std::printf("Analyze %s\n", strShown(filLeafPart(path)).c_str());
             std::fflush(stdout);
         }
         if (pgmAnalyzeFile(path) == 0) {
@@ -304,8 +307,11 @@ static void main_AnalyzeDirect(void)
     // empty list or a forgotten name would otherwise replace it with an empty one.
     bool keep = main_sourcesRead > 0;
     if (main_outputDb && cparsOutputEnd(&main_output, keep) != 0) {
-        std::fprintf(stderr, "Error: unable to write '%s'%s\n", strShown(main_outputDb).c_str(),
-                     main_Reason(main_output.reason).c_str());
+        if (main_output.input)
+            std::fprintf(stderr, "Error: %s\n", main_output.reason.c_str());
+        else
+            std::fprintf(stderr, "Error: unable to write '%s'%s\n", strShown(main_outputDb).c_str(),
+                         main_Reason(main_output.reason).c_str());
         exitFailure();
     }
     // A run given no source did nothing: said, with or without a database to keep.

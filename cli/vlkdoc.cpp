@@ -375,8 +375,8 @@ static void main_Generate(void)
             outputs.push_back({"the Text file", separate});
     if (main_metricFile)
         outputs.push_back({"the Metric file", main_metricFile});
-    std::string refused = cparsOutputsRefused(database.empty() ? main_database : database, main_projectFolder,
-                                              main_projectPath, outputs);
+    std::string refused = cparsReportOutputsRefused(database.empty() ? main_database : database, main_projectFolder,
+                                                    main_projectPath, outputs);
     if (!refused.empty()) {
         qyDbClose();
         main_Fail(refused);

@@ -13,6 +13,7 @@
 
 #include "client/chanconn.h"
 #include "client/chanpath.h"
+#include "runtime/fil.h"
 
 struct ChanServer::Peer {
     uint64_t id = 0;
@@ -152,8 +153,7 @@ bool ChanServer::serve(long long nowMs)
         return false;
     }
     listenFd_ = fd;
-    socketIno_ = st.st_ino;
-    socketDev_ = st.st_dev;
+    socketStat_ = st;
     bool tookOver = state_ == CHANSRV_WAITING;
     state_ = CHANSRV_SERVING;
     loop_.watch(listenFd_, true, false);
@@ -178,7 +178,7 @@ void ChanServer::shutdown()
         listenFd_ = -1;
         // Only the file this server made: a successor's socket is never removed.
         struct stat st;
-        if (lstat(path_.c_str(), &st) == 0 && st.st_ino == socketIno_ && st.st_dev == socketDev_)
+        if (lstat(path_.c_str(), &st) == 0 && filSameFile(st, socketStat_))
             unlink(path_.c_str());
     }
     releaseLock();

@@ -34,6 +34,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include "client/chanwire.h"
@@ -124,8 +125,7 @@ private:
     std::string topic_, dir_, path_, lockPath_;
     int state_ = CHANSRV_OFF;
     int listenFd_ = -1, lockFd_ = -1;
-    ino_t socketIno_ = 0;
-    dev_t socketDev_ = 0;
+    struct stat socketStat_ {};  // the socket this server made: only that file is removed
     bool closing_ = false;
     uint64_t nextId_ = 1;
     std::map<uint64_t, std::unique_ptr<Peer>> peers_;

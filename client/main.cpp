@@ -5,6 +5,7 @@
 #include "client/chanconn.h"
 #include "client/chanpath.h"
 #include "client/clientcore.h"
+#include "runtime/fil.h"
 #include "runtime/shown.h"
 #include "runtime/version.h"
 
@@ -33,9 +34,7 @@ std::string client_programDir()
     ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
     if (n <= 0)
         return std::string();
-    std::string path(buf, static_cast<size_t>(n));
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+    return filFolderPart(std::string(buf, static_cast<size_t>(n)));
 }
 
 // The log of a browser this client starts: "varnlok_c.log" in the user's cache folder

@@ -64,15 +64,10 @@ bool placeIsAbsolute(const std::string &path) {
   return !path.empty() && path[0] == '/';
 }
 
-std::string placeLeaf(const std::string &path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 bool placeNamesFolder(const std::string &path) {
   // The last component as written: "x/." names the folder x, though its normal form "x"
   // could name a file.
-  std::string leaf = placeLeaf(path);
+  std::string leaf = filLeafPart(path);
   return leaf.empty() || leaf == "." || leaf == "..";
 }
 
@@ -173,7 +168,7 @@ std::vector<std::string> placeShownNames(const std::vector<std::string> &paths,
   std::map<std::string, std::string> firstPath;
   std::map<std::string, bool> repeated;
   for (const std::string &p : paths) {
-    std::string leaf = placeLeaf(p);
+    std::string leaf = filLeafPart(p);
     auto it = firstPath.find(leaf);
     if (it == firstPath.end())
       firstPath.emplace(leaf, p);
@@ -207,7 +202,7 @@ std::vector<std::string> placeShownNames(const std::vector<std::string> &paths,
   }
   for (size_t i = 0; i < paths.size(); i++) {
     const std::string &p = paths[i];
-    std::string leaf = placeLeaf(p);
+    std::string leaf = filLeafPart(p);
     if (!repeated.count(leaf)) {
       shown[i] = leaf;
       continue;

@@ -38,8 +38,6 @@ std::string placeFolderOf(const std::string &file);
 std::string placeRelative(const std::string &base, const std::string &path);
 // Whether the path is absolute (begins with '/').
 bool placeIsAbsolute(const std::string &path);
-// The last component of a path ("" for a path ending with '/').
-std::string placeLeaf(const std::string &path);
 // Whether a name can only name a folder, never a file: empty, ending with '/', or whose
 // last component as written is "." or ".." ("/", "out/", "a/..", ".", "x/."; its normal
 // form would hide that: "x/." is "x").

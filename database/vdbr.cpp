@@ -20,6 +20,7 @@
 #include "database/res.h"
 #include "database/vdbrf.h"
 #include "database/vdbw.h"
+#include "runtime/fil.h"
 #include "runtime/shown.h"
 #include "runtime/debug.h"
 #include "runtime/mem.h"
@@ -1063,7 +1064,7 @@ static void vdbr_shownBuild(void) {
     }
   std::vector<std::string> shown = placeShownNames(paths, own);
   for (size_t i = 0; i < paths.size(); i++)
-    if (shown[i] != placeLeaf(paths[i])) r.shown.byPath.emplace(paths[i], shown[i]);
+    if (shown[i] != filLeafPart(paths[i])) r.shown.byPath.emplace(paths[i], shown[i]);
   if (r.shown.byPath.empty()) return;
   for (VdbfFile *f : r.fileOrder)
     for (uint32_t i = 0; i < f->count; i++) {

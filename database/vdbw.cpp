@@ -100,8 +100,8 @@ VdbwEntity *vdbwFileBegin(const char *path, int kind) {
   if (vdbw_file) return nullptr;
   vdbw_kindFlagsInit();
   vdbw_file = (VdbwFile *)memCalloc(sizeof(VdbwFile), "vdbwFileBegin");
-  const char *leaf = path ? filNameLeaf(path) : nullptr;
-  VdbwEntity *e = vdbw_entityNew(leaf, path, nullptr, kind, nullptr, 0);
+  const std::string leaf = path ? filLeafPart(path) : std::string();
+  VdbwEntity *e = vdbw_entityNew(path ? leaf.c_str() : nullptr, path, nullptr, kind, nullptr, 0);
   vdbw_file->fileEntity = e;
   return e;
 }

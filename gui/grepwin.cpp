@@ -800,7 +800,7 @@ GrepResultsFrame *openGrepWindowForFile(const std::string &path, const std::stri
     GrepSearchPanel *p = frame->searchPanel;
     p->analyzedFilesBox->SetValue(false);
     p->directoryText->SetValue(grep_text(filFolderPart(path)));
-    p->filesText->SetValue(grep_text(grepNameOf(path)));
+    p->filesText->SetValue(grep_text(filLeafPart(path)));
     p->enableForFileSet();
     if (!text.empty()) {
         p->searchForText->SetValue(grep_text(text));

@@ -1,6 +1,8 @@
 // dirgrid.cpp - the files grid of the Sources page as cells, clicks and popups.
 #include "guicore/dirgrid.h"
 
+#include "runtime/fil.h"
+
 bool dirgridIsCorner(DirGridPicture p)
 {
     return p == DGP_CORNER || p == DGP_CORNER_PROJECT || p == DGP_CORNER_OTHER || p == DGP_CORNER_INVALID;
@@ -92,7 +94,7 @@ void DirGridModel::Show(const ProjectSources &sources, DirectoryNode *node, int 
                                                                 : DGP_TEE_OTHER;
             Put(f, d, p);
             cells[f][d].text = path;
-            cells[f][d + 1].text = dirtreeLeaf(path);
+            cells[f][d + 1].text = filLeafPart(path);
             lastFile = f;
         }
         if (lastFile >= 0)

@@ -180,10 +180,11 @@ std::string fileSaveTarget(const std::string &path, std::string *refusal)
 {
     if (refusal)
         refusal->clear();
-    std::string at, reason;
-    if (lnkOutput(path, &at, &reason) != LNK_OK) {
+    std::string at;
+    std::string refused = lnkOutputRefused(path, &at);
+    if (!refused.empty()) {
         if (refusal)
-            *refusal = "unable to replace '" + path + "': " + reason;
+            *refusal = refused;
         return "";
     }
     return at;

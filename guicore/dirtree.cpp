@@ -54,12 +54,6 @@ void dirtree_collect(const DirectoryNode *node, bool enabledOnly, std::set<std::
 
 }  // namespace
 
-std::string dirtreeLeaf(const std::string &path)
-{
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 void dirtreeSplit(const std::string &folder, std::string &root, std::vector<std::string> &rest)
 {
     rest.clear();
@@ -140,7 +134,7 @@ void DirectoryTree::AddFiles(const std::vector<std::string> &paths, int asSource
             d->allFiles.insert(path);
             if (!dirtree_isFile(path))
                 d->invalidFiles.insert(path);
-        } else if (!dirtreeLeaf(path).empty()) {
+        } else if (!filLeafPart(path).empty()) {
             d->allFiles.insert(path);
         }
         if (!enabled)
@@ -286,7 +280,7 @@ bool ProjectSources::Shows(const DirectoryNode &node, const std::string &path) c
         return false;
     if (node.projectFiles.count(path))
         return true;
-    std::string leaf = dirtreeLeaf(path);
+    std::string leaf = filLeafPart(path);
     for (const std::string &mask : filterPatterns)
         if (dirMaskMatch(mask, leaf))
             return true;

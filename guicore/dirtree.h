@@ -39,8 +39,6 @@ struct DirectoryNode {
     bool OnlyChild() const { return !parent || parent->children.size() == 1; }
 };
 
-// The leaf (text after the last "/").
-std::string dirtreeLeaf(const std::string &path);
 // The root and the further components of a folder path; empty components are skipped.
 void dirtreeSplit(const std::string &folder, std::string &root, std::vector<std::string> &rest);
 

@@ -12,6 +12,7 @@
 #include "guicore/dirhelp.h"
 #include "guicore/srctoken.h"
 #include "project/cpars.h"
+#include "runtime/fil.h"
 #include "runtime/whole.h"
 
 const char *const GREP_GETTING_FILES = "Getting Files.....";
@@ -119,17 +120,11 @@ std::vector<std::string> grepSplitMasks(const std::string &text)
     return out;
 }
 
-std::string grepNameOf(const std::string &path)
-{
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string grepDisplayLine(const std::string &file, unsigned long line, std::string_view text,
                             bool fullPath, const std::string &shown)
 {
     std::string out = fullPath ? file : !shown.empty() ? shown
-                                                       : grepNameOf(file);
+                                                       : filLeafPart(file);
     out += " (";
     out += std::to_string(line);
     out += "): ";

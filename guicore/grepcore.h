@@ -102,8 +102,6 @@ std::vector<std::string> grepSplitMasks(const std::string &text);
 // a shown name, when given, stands for the cut path (it tells files of one name apart).
 std::string grepDisplayLine(const std::string &file, unsigned long line, std::string_view text,
                             bool fullPath, const std::string &shown = std::string());
-// The name after a path's folder part (runtime/fil.h, filFolderPart).
-std::string grepNameOf(const std::string &path);
 
 // The block-comment state after a line that starts in state inComment.
 bool grepCommentAfter(std::string_view line, bool inComment);

@@ -16,6 +16,8 @@
 #include <cstring>
 #include <sstream>
 
+#include "runtime/fil.h"
+#include "runtime/lnk.h"
 #include "runtime/shown.h"
 #include "runtime/whole.h"
 
@@ -621,10 +623,8 @@ class IniFolderLock {
 public:
     explicit IniFolderLock(const std::string &file)
     {
-        size_t slash = file.rfind('/');
-        std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/"
-                                                                        : file.substr(0, slash);
-        fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const std::string folder = filFolderPart(file);
+        fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd >= 0)
             while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
             }
@@ -647,7 +647,16 @@ int IniFile::Commit()
 {
     if (!dirty)
         return 0;
-    IniFolderLock lock(path);
+    // A settings file kept as a link (in a folder of one's own files, linked into place) is
+    // written where the link leads, the link kept, when runtime/lnk.h's rule follows it.
+    std::string target;
+    std::string refused = lnkOutputRefused(path, &target);
+    if (!refused.empty()) {
+        lastError = refused;
+        SayFailure();
+        return -1;
+    }
+    IniFolderLock lock(target);
     // The file as it is now, another browser's changes and all; a file that is there but
     // is refused (unreadable, no regular file, too large, no text) is never replaced by
     // what this object alone knows.
@@ -667,11 +676,14 @@ int IniFile::Commit()
     std::string text = disk.Text();
     disk.dirty = 0;  // only this object writes: the copy must not commit itself
     // Written beside the file and renamed over it, so that the old file stays whole until
-    // the new one is; only its owner reads it.
+    // the new one is; a new file only its owner reads, a file replaced keeps its mode.
     WholeSet replacement;
     replacement.mode = 0600;
     replacement.sync = true;
-    if (wholeReplace(&replacement, path, text.data(), text.size()) != 0) {
+    struct stat st;
+    if (stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        replacement.mode = static_cast<int>(st.st_mode & 07777);
+    if (wholeReplace(&replacement, target, text.data(), text.size()) != 0) {
         lastError = replacement.failure;
         SayFailure();
         return -1;

@@ -44,8 +44,10 @@
 // since it was loaded or last committed; a write of the value already held is no change.
 // Commit (and the destructor, when something changed) takes the folder's lock, reads the
 // file as it is on disk now, applies those changes alone to it, writes the result to a
-// temporary file in the same folder, flushes it and renames it over the old file, mode
-// 0600 (runtime/whole.h). So two browsers that share the file keep each other's changes:
+// temporary file in the same folder, flushes it and renames it over the old file, whose
+// mode it keeps (a new file: 0600; runtime/whole.h). A file kept as a link is written
+// where the link leads, the link kept, when runtime/lnk.h's rule follows it (else "unable
+// to replace '<file>': <reason>"). So two browsers that share the file keep each other's changes:
 // each writes only what it changed itself. What the object holds is not read anew: it
 // stays this object's view until Reload. A failed write ("unable to write '<file>':
 // <reason>"; or a file that exists but cannot be read, which is never replaced) is

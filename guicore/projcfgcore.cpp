@@ -146,7 +146,7 @@ bool projcfgCheckDatabase(const std::string &typed, DatabaseCheckHost &host, std
     if (first == std::string::npos)
         return refuse();
     name = typed.substr(first);
-    if (dirtreeLeaf(name).empty())
+    if (filLeafPart(name).empty())
         return refuse();
     // A name without a folder lies in the project's folder, as vlkc takes it ("-vdb my"
     // writes "DbFilename:my").

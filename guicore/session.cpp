@@ -11,6 +11,7 @@
 #include "guicore/dirhelp.h"
 #include "guicore/hub.h"
 #include "project/cpars.h"
+#include "runtime/fil.h"
 
 namespace {
 
@@ -36,10 +37,10 @@ std::vector<std::string> sessionFilesInSourceOrder(const std::vector<std::string
     std::unordered_map<std::string, std::vector<size_t>> byLeaf;
     for (size_t s = 0; s < sources.size(); s++)
         if (!sources[s].empty())
-            byLeaf[placeLeaf(sources[s])].push_back(s);
+            byLeaf[filLeafPart(sources[s])].push_back(s);
     std::vector<std::vector<size_t>> named(sources.size());
     for (size_t i = 0; i < files.size(); i++) {
-        auto same = byLeaf.find(placeLeaf(files[i]));
+        auto same = byLeaf.find(filLeafPart(files[i]));
         if (same == byLeaf.end())
             continue;
         const std::string &f = files[i];

@@ -413,11 +413,11 @@ CparsOutputNames cparsOutputDefaults(const char *database)
 {
     // The database's name less its extension, as the analysis forces ".vdb".
     std::string base = database && *database ? database : "";
-    std::string leaf = placeLeaf(base);
+    std::string leaf = filLeafPart(base);
     size_t dot = leaf.rfind('.');
     if (dot != std::string::npos && dot > 0)
         base.erase(base.size() - (leaf.size() - dot));
-    leaf = placeLeaf(base);
+    leaf = filLeafPart(base);
     CparsOutputNames n;
     std::string folder = base.empty() ? "reports" : base + "_reports";
     if (leaf.empty())

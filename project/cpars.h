@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -222,7 +223,7 @@ int cparsAnalyze(CparsAnalyzeFn callback);
 void cparsAnalyzeStatus(int *state, const char **current, const char **log, float *fraction);
 // Whether the last run's database was written: 0, CPARS_DB_CREATE when it could not be
 // created, CPARS_DB_WRITE when writing it failed, CPARS_DB_INPUT when it is a file the run
-// reads (the project file, the list file or a source: refused by cparsOutputRefused before
+// reads (the project file, the list file or a source: refused by cparsOutputOverInput before
 // the list, or before any source, was read; nothing written), CPARS_LIST_FILE when the list file
 // passed a limit of cparsListfileRead (nothing was analysed, no database written),
 // CPARS_NO_SOURCE when not one source could be read (the old database kept),
@@ -276,8 +277,16 @@ enum { CPARS_PROJECT_SIZE_MAX = PROJ_SIZE_MAX };
 // database in place also removes the folders cparsOutputBegin made, and so do a program's
 // signal and exit hooks (runtime/whole.h's wholeTempDiscard, which removes whatever any
 // replacement set still holds).
+// The files the analysis read (analyzer/file.h: the sources and every header) are compared
+// with what stands at `final` as it is put in place: the database is never written over one
+// of them, whatever name led there ("the database '<name>' is the header '<path>' read by
+// the analysis", or "the source" for one of `sources`, the paths the caller analysed);
+// cparsOutputEnd then answers non-zero with `input` set, the temporary removed.
 struct CparsOutput {
     std::string final, temp;
+    std::string named;                  // the name given, with its extension forced; a caller may spell it
+    std::set<std::string> sources;      // set by the caller before cparsOutputEnd
+    bool input = false;                 // refused as a file the run read
     std::string reason;    // the system's reason of the last failure, or ""
     WholeSet replacement;  // the temporary and the folders made for it, until it is renamed or removed
 };
@@ -324,12 +333,13 @@ struct CparsRunOutput {
 struct CparsRunInput {
     std::string what, path;
 };
-// Why output must not be written, or "" when it may: "<output.what> '<output.path>' is
-// <input.what> being read" for the first input that is the same file: one file on disk
-// (links followed; its device and number alike) when both exist, the same canonical path
-// when neither does. Inputs without a path are passed over.
-std::string cparsOutputRefused(const CparsRunOutput &output, const std::vector<CparsRunInput> &inputs);
-// Why a report run must not start, or "" when it may. An output's name must lead where
+// Why one output must not be written over the files a run reads, or "" when it may:
+// "<output.what> '<output.path>' is <input.what> being read" for the first input that is
+// the same file: one file on disk (links followed; its device and number alike) when both
+// exist, the same place on disk (runtime/lnk.h, lnkResolved: the folders resolved by the
+// system, the name in them) when neither does. Inputs without a path are passed over.
+std::string cparsOutputOverInput(const CparsRunOutput &output, const std::vector<CparsRunInput> &inputs);
+// Why a report run's outputs, all together, must not be written, or "" when they may. An output's name must lead where
 // runtime/lnk.h's lnkOutput lets it (no link its rule refuses, none the system cannot
 // follow). A file output must have a name that can name a file (not empty, not ending in
 // '/', not "." or "..") and must not exist as anything but a regular file or a folder (a
@@ -342,11 +352,12 @@ std::string cparsOutputRefused(const CparsRunOutput &output, const std::vector<C
 // the text), found as the reports find it (placeSourceFind from the database and
 // projectFolder), would destroy what the
 // run reads or writes. Two paths name the same thing when both exist as one file on disk
-// (links followed), else when their canonical forms are equal; one lies inside another
-// when its canonical form continues the other's with a '/'. Names in the text show
+// (links followed), else when they stand at one place on disk (lnkResolved: "L/../x" is
+// beside the folder the link L leads to, whether or not x exists yet); one lies inside
+// another when its place continues the other's with a '/'. Names in the text show
 // control characters escaped.
-std::string cparsOutputsRefused(const std::string &database, const std::string &projectFolder,
-                                const std::string &projectFile, const std::vector<CparsRunOutput> &outputs);
+std::string cparsReportOutputsRefused(const std::string &database, const std::string &projectFolder,
+                                      const std::string &projectFile, const std::vector<CparsRunOutput> &outputs);
 // Why a prefix of separate text files cannot be used, or "" when it can. The files are
 // named by the prefix's last component ("out/my" writes out/my.dic ...), so a prefix that
 // can only name a folder (placeNamesFolder: none, "out/", "out/.", "..") would write
@@ -354,7 +365,7 @@ std::string cparsOutputsRefused(const std::string &database, const std::string &
 // empty", "<what> 'out/' names a folder, not the start of file names".
 std::string cparsPrefixRefused(const std::string &what, const std::string &prefix);
 // The check each page of a report run's HTML folder passes as it is opened (reports/
-// report.h, reportSetPageCheck), as cparsOutputsRefused checks a text file before the
+// report.h, reportSetPageCheck), as cparsReportOutputsRefused checks a text file before the
 // run: a page that is the database, the project file (projectFile, "" none) or an
 // existing file the open database records (a source or a header) is refused with the sentence that names both
 // ("<what> 'h/index.html' is the source 'h/index.html' of the database 'x.vdb'"). The
@@ -366,7 +377,7 @@ std::function<std::string(const std::string &page)> cparsPageCheck(const std::st
 // Selects the project's reports and outputs (HTML when Html is set; with Report set, the
 // separate text files of SepPrefix when Sep is set, else the TextFilename when Text is
 // set), each from the project's folder, and generates them. Outputs (the HTML folder and
-// each text file) refused by cparsOutputsRefused against the project's database, and a
+// each text file) refused by cparsReportOutputsRefused against the project's database, and a
 // prefix cparsPrefixRefused refuses, leave everything as it was. The outputs of a run take their places together
 // (reportBatchBegin), only when every one was written whole and the callback never asked
 // to stop: a failed or stopped run replaces nothing and leaves none of its files. 0, or 1

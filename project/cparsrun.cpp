@@ -14,6 +14,7 @@
 #include <vector>
 #include <string>
 
+#include "analyzer/file.h"
 #include "analyzer/pgm.h"
 #include "database/place.h"
 #include "database/vdbr.h"
@@ -176,18 +177,22 @@ int cparsOutputBegin(const std::string &name, CparsOutput *out)
 {
     out->temp.clear();
     out->reason.clear();
+    out->input = false;
     char *forced = filName(nullptr, name.c_str(), "vdb", nullptr);
     out->final = forced ? forced : name;
+    out->named = out->final;
     memFree(forced, "cparsOutputBegin");
+    // The files this run reads are counted from here.
+    fileReadForget();
     // A database reached through a link is replaced where the link leads, when the rule
-    // for shared folders follows that link, and only a regular file (runtime/lnk.h).
+    // for shared folders follows that link, and only a regular file (runtime/lnk.h): that
+    // answer is the one every writer asks; a database adds only the live analysis's lock.
     std::string target;
     if (lnkOutput(out->final, &target, &out->reason) != LNK_OK)
         return 1;
     out->final = target;
-    int replaceable = vdbrfFileReplaceable(out->final.c_str());
-    if (replaceable != VDBRF_OK) {
-        out->reason = replaceable == VDBRF_LOCKED ? "a running analysis holds it" : "is not a regular file";
+    if (vdbrfFileReplaceable(out->final.c_str()) == VDBRF_LOCKED) {
+        out->reason = "a running analysis holds it";
         return 1;
     }
     // The folders made for the database belong to its replacement: they go again with its
@@ -220,7 +225,18 @@ int cparsOutputEnd(CparsOutput *out, bool keep)
     if (out->temp.empty())
         return 0;
     int status = 0;
-    if (!keep) {
+    // What stands at the database's place now must be no file the analysis read: a header
+    // is found only as the run goes, and a name may have come to lead to one meanwhile.
+    struct stat st;
+    const char *read = keep && stat(out->final.c_str(), &st) == 0 ? fileReadOf(st) : nullptr;
+    if (read) {
+        out->reason = "the database '" + strShown(out->named) + "' is the " +
+                      (out->sources.count(read) ? "source" : "header") + " '" + strShown(read) +
+                      "' read by the analysis";
+        out->input = true;
+        wholeDiscard(&out->replacement);
+        status = 1;
+    } else if (!keep) {
         wholeDiscard(&out->replacement);
     } else if (wholeCommit(&out->replacement) != 0) {
         out->reason = out->replacement.reason;
@@ -263,7 +279,7 @@ int cparsAnalyze(CparsAnalyzeFn callback)
     // are compared before the list is read, the sources before any is.
     const CparsRunOutput database = {"the database", cparsDatabasePath()};
     auto refuse = [&](const std::vector<CparsRunInput> &inputs) {
-        cpars_reason = cparsOutputRefused(database, inputs);
+        cpars_reason = cparsOutputOverInput(database, inputs);
         if (cpars_reason.empty())
             return false;
         cpars_database = database.path;
@@ -386,7 +402,7 @@ int cparsAnalyze(CparsAnalyzeFn callback)
             break;
         }
         std::string log = "Analyze ";
-        log += filNameLeaf(f.c_str());
+        log += filLeafPart(f);
         if (cpars_logCall(log.c_str())) {
             cancelledBetweenFiles = true;
             break;
@@ -424,8 +440,9 @@ int cparsAnalyze(CparsAnalyzeFn callback)
         if (cpars_result == 0 && cpars_sourcesRead == 0 && !cancelled)
             cpars_result = CPARS_NO_SOURCE;
         bool keep = cpars_result == 0 && cpars_sourcesRead > 0 && !cancelled;
+        output.sources = files;
         if (cparsOutputEnd(&output, keep) != 0) {
-            cpars_result = CPARS_DB_WRITE;
+            cpars_result = output.input ? CPARS_DB_INPUT : CPARS_DB_WRITE;
             cpars_reason = output.reason;
         }
     }
@@ -553,20 +570,21 @@ void cpars_generateEnd()
     cpars_generateCallback = nullptr;
 }
 
-// The canonical form of a path, the missing parts taken as they are written; "" when it
-// has none.
+// Where a path stands on disk, the missing parts as the run would make them (runtime/
+// lnk.h, lnkResolved), after the links at its end that lead an output elsewhere; "" when
+// it has none.
 std::string cpars_canonical(const std::string &path)
 {
-    namespace fs = std::filesystem;
-    std::error_code e;
-    fs::path c = fs::weakly_canonical(fs::absolute(placeNormal(path), e), e);
-    return e ? std::string() : placeNormal(c.string());
+    std::string target;
+    if (lnkTarget(path, &target, nullptr) != LNK_OK)
+        target = path;
+    return lnkResolved(target);
 }
 
 // A path as the rule for "the same file" sees it: the file or folder the system reaches by
-// it (links followed), or by its canonical form when the name cannot be followed yet
-// ("gone/../x", gone missing, as the folders a run makes would let it be followed); else
-// that canonical form alone.
+// it (links followed), or where it would stand once the folders a run makes exist
+// ("gone/../x", gone missing, is x; "L/../x" is x beside the folder the link L leads to);
+// else that place alone.
 struct CparsPlace {
     bool there = false;
     struct stat st {};
@@ -675,7 +693,7 @@ bool cpars_inside(const std::string &inner, const std::string &outer)
 }
 
 // A file output's path from the project's folder; a stored name that can only name a
-// folder ("", "out/") stays as written, for cparsOutputsRefused to refuse.
+// folder ("", "out/") stays as written, for cparsReportOutputsRefused to refuse.
 std::string cpars_filePath(const char *stored)
 {
     std::string name = stored ? stored : "";
@@ -692,7 +710,7 @@ std::string cpars_projectDatabase()
 
 }  // namespace
 
-std::string cparsOutputRefused(const CparsRunOutput &output, const std::vector<CparsRunInput> &inputs)
+std::string cparsOutputOverInput(const CparsRunOutput &output, const std::vector<CparsRunInput> &inputs)
 {
     if (output.path.empty())
         return "";
@@ -705,8 +723,8 @@ std::string cparsOutputRefused(const CparsRunOutput &output, const std::vector<C
     return "";
 }
 
-std::string cparsOutputsRefused(const std::string &database, const std::string &projectFolder,
-                                const std::string &projectFile, const std::vector<CparsRunOutput> &outputs)
+std::string cparsReportOutputsRefused(const std::string &database, const std::string &projectFolder,
+                                      const std::string &projectFile, const std::vector<CparsRunOutput> &outputs)
 {
     // Names that cannot be a file's, and what no output may replace: a device, a FIFO or
     // a socket (a folder in a file's place is found when the outputs are put in place), and
@@ -730,7 +748,7 @@ std::string cparsOutputsRefused(const std::string &database, const std::string &
         const CparsRunOutput &o = outputs[i];
         if (o.path.empty())
             continue;
-        std::string input = cparsOutputRefused(o, read);
+        std::string input = cparsOutputOverInput(o, read);
         if (!input.empty())
             return input;
         for (size_t j = 0; j < i; j++) {
@@ -768,7 +786,7 @@ std::function<std::string(const std::string &page)> cparsPageCheck(const std::st
     const std::vector<CparsRunInput> read = {{"the database", database}, {"the project file", projectFile}};
     return [=](const std::string &page) {
         const CparsRunOutput o = {what, page};
-        std::string refused = cparsOutputRefused(o, read);
+        std::string refused = cparsOutputOverInput(o, read);
         return refused.empty() ? sources->refused(o) : refused;
     };
 }
@@ -812,7 +830,7 @@ int cparsGenerateReport(ReportProgressFn callback)
     if (outputs.report && outputs.sep)
         for (const std::string &file : reportSeparateFiles(sepDir.c_str(), sepPart.c_str()))
             named.push_back({"the text report", file});
-    std::string refused = cparsOutputsRefused(cpars_projectDatabase(), cparsProjectFolder(), cparsProjectFile(), named);
+    std::string refused = cparsReportOutputsRefused(cpars_projectDatabase(), cparsProjectFolder(), cparsProjectFile(), named);
     if (!refused.empty()) {
         cpars_generateFailure = refused;
         return 1;
@@ -845,8 +863,8 @@ int cparsGenerateMetrics(ReportProgressFn callback)
     cparsMetricsFilenameGet(&file);
     cparsMetricsTitlesGet(&titles);
     std::string path = cpars_filePath(file);
-    std::string refused = cparsOutputsRefused(cpars_projectDatabase(), cparsProjectFolder(), cparsProjectFile(),
-                                               {{"the metrics file", path}});
+    std::string refused = cparsReportOutputsRefused(cpars_projectDatabase(), cparsProjectFolder(), cparsProjectFile(),
+                                                     {{"the metrics file", path}});
     if (!refused.empty()) {
         cpars_generateFailure = refused;
         return 1;

@@ -258,7 +258,11 @@ const char *reportdbFileShown(const char *path)
         return "";
     // Without an open database (the writers' own tests) the base name.
     const char *shown = qyFileShownName(path);
-    return shown ? shown : filNameLeaf(path);
+    if (shown)
+        return shown;
+    static std::string leaf;
+    leaf = filLeafPart(path);
+    return leaf.c_str();
 }
 
 const char *reportdbEntityKindName(VdbfEntity *e)

@@ -323,7 +323,7 @@ unsigned long reporthtmlSourceAnnotate(VdbfEntity *file, const char *found, std:
     char id[32];
     std::snprintf(id, sizeof id, "%lu", static_cast<unsigned long>(qyEntityId(file)));
     const char *named = qyFileShownName(source);
-    std::string shown = named ? named : filNameLeaf(source);
+    std::string shown = named ? named : filLeafPart(source);
 
     // The whole text first: the width of the line numbers depends on the line count. Only
     // a regular file: a source replaced by a FIFO since the analysis must not block. A

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "database/place.h"
+#include "runtime/fil.h"
 #include "runtime/lnk.h"
 
 // The stream's file and the first error its writes met (0 while none).
@@ -161,7 +162,7 @@ bool ReportOutput::commit(const std::string &last)
     }
     if (!last.empty())
         std::stable_partition(files_.files.begin(), files_.files.end(),
-                              [&](const WholeFile &f) { return placeLeaf(f.target) != last; });
+                              [&](const WholeFile &f) { return filLeafPart(f.target) != last; });
     if (reportout_batch && reportout_batch != this) {
         // The batch puts them in place with the others, `last` still after the rest.
         wholeMove(&files_, &reportout_batch->files_);

@@ -189,8 +189,8 @@ int filNameSplit(const char *path, char **directory, char **file);
 // "" drops it, another is appended after a '.'. A caller buffer holds
 // strLen(directory) + strLen(path) + strLen(extension) + 4 bytes.
 char *filName(const char *directory, const char *path, const char *extension, char **out);
-// The file name with its extension and without directory, in a module buffer valid
-// until the next call; "" for null.
+// The file name with its extension and without directory in the current naming style, in
+// a module buffer valid until the next call; "" for null. (A '/' path: filLeafPart.)
 const char *filNameLeaf(const char *path);
 // The text before the last separator: "/a/b/x.c" gives "/a/b", "/x.c" gives "/" (Unix);
 // DOS: "C:\\src\\a.c" gives "C:\\src", "C:a.c" gives "C:", "a.c" gives "". A caller
@@ -199,6 +199,10 @@ char *filNameBase(const char *path, char **out);
 // The folder part of a '/' path, whatever the naming style: the text before its last '/'
 // ("/a/b/x.c" gives "/a/b", "a/" gives "a"), "/" for a name in the root, "" for a bare name.
 std::string filFolderPart(const std::string &path);
+// The last name of a '/' path, whatever the naming style: the text after its last '/'
+// ("/a/b/x.c" gives "x.c", "a/" gives "", a bare name itself). With filFolderPart, the one
+// way the programs take a path apart.
+std::string filLeafPart(const std::string &path);
 // directory, a separator unless it already ends with one, and name; only name when
 // directory is null or empty. A caller buffer holds strLen(directory) + strLen(name) + 4
 // bytes.

@@ -167,3 +167,58 @@ int lnkOutput(const std::string &path, std::string *target, std::string *reason)
         *reason = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "is not a regular file";
     return S_ISDIR(st.st_mode) ? LNK_FOLDER : LNK_NOT_FILE;
 }
+
+std::string lnkOutputRefused(const std::string &path, std::string *target)
+{
+    std::string at, reason;
+    if (lnkOutput(path, &at, &reason) != LNK_OK)
+        return "unable to replace '" + strShown(path) + "': " + reason;
+    if (target)
+        *target = at;
+    return "";
+}
+
+std::string lnkResolved(const std::string &path)
+{
+    std::string real;
+    if (!path.empty() && path[0] == '/') {
+        real = "/";
+    } else {
+        char *cwd = getcwd(nullptr, 0);
+        if (!cwd)
+            return "";
+        real = cwd;
+        std::free(cwd);
+    }
+    std::vector<std::string> missing;
+    size_t from = 0;
+    while (from <= path.size()) {
+        size_t slash = path.find('/', from);
+        size_t end = slash == std::string::npos ? path.size() : slash;
+        const std::string part = path.substr(from, end - from);
+        from = end + 1;
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "..") {
+            // Out of a missing folder, or out of the real one: its parent on disk.
+            if (!missing.empty())
+                missing.pop_back();
+            else if (real != "/")
+                real = filFolderPart(real);
+            continue;
+        }
+        if (missing.empty()) {
+            const std::string next = (real == "/" ? "" : real) + "/" + part;
+            char *resolved = realpath(next.c_str(), nullptr);
+            if (resolved) {
+                real = resolved;
+                std::free(resolved);
+                continue;
+            }
+        }
+        missing.push_back(part);
+    }
+    for (const std::string &m : missing)
+        real += (real == "/" ? "" : "/") + m;
+    return real;
+}

@@ -61,9 +61,20 @@ int lnkTarget(const std::string &path, std::string *target, std::string *reason)
 // every writer: lnkTarget's, then LNK_FOLDER or LNK_NOT_FILE when something other than a
 // regular file stands at the target (*target is set then too: a writer that finds a
 // folder in a file's place when it commits may go on). 0 when the target is a regular
-// file or nothing yet. Writers say a refusal as "unable to replace '<path>': <reason>" or
-// by their own words for the output and "<reason>".
+// file or nothing yet. Writers say a refusal as lnkOutputRefused words it, or by their
+// own words for the output and "<reason>" ("the Text file 't.txt': <reason>").
 int lnkOutput(const std::string &path, std::string *target, std::string *reason);
+// Where path stands as the system reaches it, whether or not it exists yet: absolute, its
+// existing components resolved by the system (each link followed, each ".." taken from
+// the folder really reached), the missing rest as the folders a run makes would take it
+// (a ".." after a missing name goes back out of it). Two outputs of one answer are one
+// file; one inside the other's answer followed by '/' lies in its folder. "" when the
+// current folder cannot be told.
+std::string lnkResolved(const std::string &path);
+// lnkOutput for a writer with no words of its own for the output: "" when it may be
+// replaced (*target then set), else the one sentence every such writer says, "unable to
+// replace '<path>': <reason>" (control characters shown escaped).
+std::string lnkOutputRefused(const std::string &path, std::string *target);
 // Whether every link on the way to path, and path itself when it is one, may be followed:
 // 0, or LNK_REFUSED with *reason (when not null) naming the first the rule refuses. The
 // components are looked at as far as they exist, each as the system reaches it then.

@@ -242,8 +242,7 @@ void whole_unpin(const WholeFolderKey &key)
 
 std::string whole_leaf(const std::string &path)
 {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return filLeafPart(path);
 }
 
 // The path of a name in folder, spelt as temporaries are spelt.

@@ -3,6 +3,7 @@
 // rendered with ghostscript. Also the tree printer on a diagram built by hand, and golden
 // documents (the creation date masked).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -263,7 +264,7 @@ TEST_F(PrintExample, DriverErrors) {
       {{"-entity", "main.c", "-view", "Invocation", "-ps", "e.ps"}, 2, "does not apply"},
       {{"-entity", "main", "-view", "Invocation", "-ps", "e.ps", "-option", "Layout=Sideways"}, 2, "no option setting 'Layout=Sideways'"},
       {{"-entity", "main", "-view", "Invocation", "-ps", "no/such/dir/e.ps"}, 2, "nothing was printed"},
-      {{"-entity", "main", "-view", "Invocation", "-ps", "/dev/full"}, 0, "Cannot write '/dev/full': "},
+      {{"-entity", "main", "-view", "Invocation", "-ps", "/dev/full"}, 2, "unable to replace '/dev/full': is not a regular file"},
       {{"-entity", "main", "-view", "Invocation", "-ps"}, 1, "missing psfile specification"},
       {{"-entity", "main", "-view", "Invocation", "-bogus"}, 1, "unexpected command line argument '-bogus'"},
   };
@@ -273,6 +274,51 @@ TEST_F(PrintExample, DriverErrors) {
     EXPECT_NE((out + err).find(c.message), std::string::npos) << out << err;
   }
   EXPECT_FALSE(std::filesystem::exists(tmp->path("e.ps")));
+}
+
+// A document replaces its file whole, as every output does: written where a link leads
+// (the link and the file's mode kept), nothing left beside it; a device or a folder in its
+// place is never opened, and a print that fails keeps the previous file as it was.
+TEST_F(PrintExample, TheDocumentReplacesItsFileWhole) {
+  namespace fs = std::filesystem;
+  const fs::path work = path("whole");
+  fs::create_directories(work / "real");
+  std::ofstream(work / "real/out.ps") << "old\n";
+  ASSERT_EQ(0, chmod((work / "real/out.ps").c_str(), 0640));
+  fs::create_symlink("real/out.ps", work / "link.ps");
+  // A second name of the old file: a file written in place would change under it too.
+  fs::create_hard_link(work / "real/out.ps", work / "old.ps");
+  std::string out, err;
+  ASSERT_EQ(print({"-entity", "main", "-view", "Invocation", "-ps", "whole/link.ps"}, &out, &err), 0) << out << err;
+  EXPECT_EQ(err, "");
+  EXPECT_TRUE(fs::is_symlink(work / "link.ps"));
+  pscheck::expectClean((work / "real/out.ps").string());
+  struct stat st;
+  ASSERT_EQ(0, stat((work / "real/out.ps").c_str(), &st));
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(pscheck::readFile((work / "old.ps").string()), "old\n");
+  for (const char *folder : {".", "real"})
+    EXPECT_EQ(std::distance(fs::directory_iterator(work / folder), fs::directory_iterator()), folder[0] == '.' ? 3 : 1)
+        << folder;
+
+  const std::string printed = pscheck::readFile((work / "real/out.ps").string());
+  fs::create_directory(work / "dir.ps");
+  struct Refused {
+    std::vector<std::string> args;
+    const char *message;
+  };
+  const std::vector<Refused> refused = {
+      {{"-entity", "main", "-view", "Invocation", "-ps", "/dev/null"}, "unable to replace '/dev/null': is not a regular file"},
+      {{"-entity", "main", "-view", "Invocation", "-ps", "whole/dir.ps"}, "unable to replace 'whole/dir.ps': Is a directory"},
+      {{"-entity", "no_such_thing", "-view", "Invocation", "-ps", "whole/link.ps"}, "no entity 'no_such_thing'"},
+  };
+  for (const Refused &c : refused) {
+    EXPECT_EQ(print(c.args, &out, &err), 2) << out << err;
+    EXPECT_NE((out + err).find(c.message), std::string::npos) << out << err;
+  }
+  EXPECT_TRUE(fs::is_directory(work / "dir.ps"));
+  EXPECT_TRUE(fs::is_empty(work / "dir.ps"));
+  EXPECT_EQ(pscheck::readFile((work / "real/out.ps").string()), printed);
 }
 
 // ---- the tree printer on a diagram built by hand ----

@@ -230,6 +230,55 @@ TEST_F(Outputs, TheDatabaseIsNoneOfTheRunsInputs)
     });
 }
 
+// Nor over a header the run read: each file the analysis read is compared with what stands
+// at the database's place when it is put there, so a database that leads to a header (a
+// link, in direct and project runs alike, a header included from another header or found on
+// the include path) is refused naming that header, which stays as it was.
+TEST_F(Outputs, TheDatabaseIsNoneOfTheHeadersTheRunRead)
+{
+    fs::create_directory(dir / "inc");
+    std::ofstream(dir / "foo.h") << "#include \"deep.h\"\nint foo(void);\n";
+    std::ofstream(dir / "inc/deep.h") << "int deep(void);\n";
+    std::ofstream(dir / "c.c") << "#include \"foo.h\"\nint c(void) { return foo(); }\n";
+    fs::create_symlink("foo.h", dir / "out.vdb");
+    fs::create_symlink("inc/deep.h", dir / "deep.vdb");
+    std::ofstream(dir / "p.vdc") << "DbFilename:deep\nSources:c.c\nIncludes:inc\n";
+    const std::string read = "' read by the analysis\n";
+    expectRefused(dir, {
+        {"vlkc", {"-db", "out", "c.c"}, "Error: the database 'out.vdb' is the header '" + dir.string() + "/foo.h" + read},
+        {"vlkc", {"-db", "deep", "-i", "inc", "c.c"},
+         "Error: the database 'deep.vdb' is the header '" + dir.string() + "/inc/deep.h" + read},
+        {"vlkc", {"-vdc", "p.vdc"}, "Error: the database '" + dir.string() + "/deep.vdb' is the header '" +
+                                        dir.string() + "/inc/deep.h" + read},
+    });
+}
+
+// Two outputs are one file, or one inside the other's folder, by what stands on disk: a
+// name's ".." is taken from the folder the system reaches, through a link as well, whether
+// or not the files exist yet. Refused as the plain spelling is; names that only look alike
+// once ".." is cut from their spelling are two files, both written.
+TEST_F(Outputs, OutputsAreComparedWhereTheyStandOnDisk)
+{
+    fs::create_directories(dir / "real/sub");
+    fs::create_symlink("real/sub", dir / "L");
+    ASSERT_EQ(0, runIn("vlkc", dir, {"-q", "-db", "d", "a.c"}).code);
+    expectRefused(dir, {
+        {"vlkdoc", {"-vdb", "d.vdb", "-text", "L/../r.txt", "-metric", "real/r.txt"},
+         "Error: the Metric file 'real/r.txt' is the same file as the Text file 'L/../r.txt'\n"},
+        {"vlkdoc", {"-vdb", "d.vdb", "-html", "real/h", "-text", "L/../h/index.html"},
+         "Error: the Text file 'L/../h/index.html' is inside the Html directory 'real/h'\n"},
+        {"vlkdoc", {"-vdb", "d.vdb", "-html", "L/../h", "-metric", "real/h/m.csv"},
+         "Error: the Metric file 'real/h/m.csv' is inside the Html directory 'L/../h'\n"},
+        {"vlkdoc", {"-vdb", "d.vdb", "-metric", "L/../d.vdb/m.csv", "-text", "real/d.vdb"},
+         "Error: the Metric file 'L/../d.vdb/m.csv' is inside the Text file 'real/d.vdb'\n"},
+    });
+    Outcome apart = runIn("vlkdoc", dir, {"-q", "-vdb", "d.vdb", "-text", "L/../r.txt", "-metric", "r.txt"});
+    EXPECT_EQ(0, apart.code) << apart.err;
+    EXPECT_NE(std::string::npos, readFile(dir / "real/r.txt").find("Page 1"));
+    EXPECT_TRUE(fs::is_regular_file(dir / "r.txt"));
+    EXPECT_EQ(std::string::npos, readFile(dir / "r.txt").find("Page 1"));
+}
+
 // Every page of vlkdoc's HTML folder is checked as the text output is: a page whose name
 // is taken by a source of the database or by the project file fails the run, naming both;
 // that file and every other stay as they were.

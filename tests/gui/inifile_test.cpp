@@ -559,11 +559,51 @@ TEST(IniFile, ReadOnlyFileIsReplacedWholeNeverTruncated)
         IniFile ini("t", dir.path.string(), 1);
         ini.WriteString("S", "k", "new");
     }
-    // The write goes through a new file renamed over the old one.
+    // The write goes through a new file renamed over the old one, which keeps its mode.
     EXPECT_EQ(readFile(dir.path / "t.ini"), "[S]\nk = new\n");
     struct stat st;
     ASSERT_EQ(stat((dir.path / "t.ini").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(st.st_mode & 0777, 0400u);
+}
+
+// A settings file kept as a link (its text in a folder of one's own files) is written
+// where the link leads, keeping the link and the mode of the file it replaces, nothing
+// left beside either; a link whose folder is gone is refused, the link kept.
+TEST(IniFile, ALinkedFileIsWrittenWhereItLeads)
+{
+    TempDir dir;
+    fs::create_directories(dir.path / "mine/sub");
+    fs::create_directory(dir.path / "conf");
+    writeFile(dir.path / "mine/sub/t.ini", "[S]\nk = old\nother = 1\n");
+    chmod((dir.path / "mine/sub/t.ini").c_str(), 0640);
+    fs::create_symlink("../mine/sub/t.ini", dir.path / "conf/t.ini");
+    {
+        IniFile ini("t", (dir.path / "conf").string(), 1);
+        std::string value;
+        ini.ReadString("S", "k", value);
+        EXPECT_EQ(value, "old");
+        ini.WriteString("S", "k", "new");
+        EXPECT_EQ(ini.Commit(), 0) << ini.LastError();
+        ini.WriteString("S", "k", "newer");
+    }
+    EXPECT_TRUE(fs::is_symlink(dir.path / "conf/t.ini"));
+    EXPECT_EQ(readFile(dir.path / "mine/sub/t.ini"), "[S]\nk = newer\nother = 1\n");
+    struct stat st;
+    ASSERT_EQ(stat((dir.path / "mine/sub/t.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    for (const char *folder : {"conf", "mine/sub"})
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path / folder), fs::directory_iterator()), 1) << folder;
+
+    fs::create_symlink("../gone/t.ini", dir.path / "conf/u.ini");
+    IniFile lost("u", (dir.path / "conf").string(), 1);
+    lost.WriteString("S", "k", "v");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(lost.Commit(), -1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_NE(lost.LastError().find("whose folder does not exist"), std::string::npos) << lost.LastError();
+    EXPECT_TRUE(fs::is_symlink(dir.path / "conf/u.ini"));
+    EXPECT_FALSE(fs::exists(dir.path / "gone"));
+    testing::internal::CaptureStderr();  // the destructor tries once more
 }
 
 TEST(IniFile, SettingsFolderIsPrivateAndFollowsXdg)

@@ -17,6 +17,7 @@
 #include "guicore/project.h"
 #include "guitest.h"
 #include "project/cpars.h"
+#include "runtime/fil.h"
 
 namespace {
 
@@ -377,7 +378,7 @@ TEST(DirGrid, ShowAllAgainstPatternsMatchesLeafNames)
         std::vector<std::string> names;
         for (const auto &row : g.rows)
             if (!row.file.empty())
-                names.push_back(dirtreeLeaf(row.file));
+                names.push_back(filLeafPart(row.file));
         return names;
     };
     // "src*" matches the leaf "srcnotes" only, never the folder in the full path.

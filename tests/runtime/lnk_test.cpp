@@ -106,6 +106,57 @@ TEST(Lnk, AnOutputReplacesOnlyARegularFile)
     }
 }
 
+// Where a name stands on disk, whether or not it exists yet: each ".." from the folder the
+// system really reaches (through a link too), a ".." after a missing folder back out of it,
+// relative names from the current folder.
+TEST(Lnk, ANameStandsWhereTheSystemReachesIt)
+{
+    vlktest::TempDir tmp("lnk_test_");
+    const std::string d = fs::canonical(tmp.dir).string();
+    fs::create_directories(tmp.dir / "real/sub");
+    fs::create_symlink("real/sub", tmp.dir / "L");
+    tmp.write("r.txt", "x");
+    struct Case {
+        std::string path, place;
+    };
+    const Case cases[] = {
+        {d + "/L/../r.txt", d + "/real/r.txt"},
+        {d + "/L/../h/index.html", d + "/real/h/index.html"},
+        {d + "/L/x.txt", d + "/real/sub/x.txt"},
+        {d + "/gone/../r.txt", d + "/r.txt"},
+        {d + "/gone/../L/../x", d + "/real/x"},
+        {d + "/gone/deeper/../../L/./x", d + "/real/sub/x"},
+        {d + "/r.txt/m.csv", d + "/r.txt/m.csv"},
+        {d + "//real///sub/", d + "/real/sub"},
+        {"/..", "/"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(lnkResolved(c.path), c.place) << c.path;
+    const std::string cwd = fs::current_path().string();
+    fs::current_path(tmp.dir / "real");
+    EXPECT_EQ(lnkResolved("../L/../n.txt"), d + "/real/n.txt");
+    EXPECT_EQ(lnkResolved("n.txt"), d + "/real/n.txt");
+    fs::current_path(cwd);
+}
+
+// Every writer without words of its own says a refusal alike.
+TEST(Lnk, ARefusalHasOneWording)
+{
+    vlktest::TempDir tmp("lnk_test_");
+    const std::string d = fs::canonical(tmp.dir).string();
+    fs::create_directories(tmp.dir / "folder");
+    fs::create_symlink("loop", tmp.dir / "loop");
+    std::string target = "kept";
+    EXPECT_EQ(lnkOutputRefused(d + "/folder", &target), "unable to replace '" + d + "/folder': Is a directory");
+    EXPECT_EQ(lnkOutputRefused("/dev/null", &target), "unable to replace '/dev/null': is not a regular file");
+    EXPECT_EQ(lnkOutputRefused(d + "/loop", &target),
+              "unable to replace '" + d + "/loop': Too many levels of symbolic links");
+    EXPECT_EQ(target, "kept");
+    EXPECT_EQ(lnkOutputRefused(d + "/new\x1b.txt", &target), "");
+    EXPECT_EQ(target, d + "/new\x1b.txt");
+    EXPECT_EQ(lnkOutputRefused(d + "/folder/\x1b", nullptr), "");
+}
+
 // A link that leads into a folder that does not exist is refused: no folder is ever made
 // along a link.
 TEST(Lnk, NoFolderIsMadeAlongALink)
