@@ -606,8 +606,13 @@ static bool pars_isPointerDeclarator(void)
 // passes over it.
 static unsigned long pars_wordAfterName;
 
-// Finds where the declared name starts: returns its serial, or 0 when there is none.
-static unsigned long pars_declaratorStart(int skip)
+// Whether the last pars_declaratorStart stopped at the body of a class, whose declarators
+// follow it.
+static bool pars_classBodyAhead;
+
+// Finds where the declared name starts: returns its serial, or 0 when there is none. With
+// typed set the words start after the type (after a class's body, read by then).
+static unsigned long pars_declaratorStart(int skip, bool typed = false)
 {
     sPush();
     for (int i = 0; i < skip; ++i)
@@ -616,7 +621,8 @@ static unsigned long pars_declaratorStart(int skip)
     unsigned long remembered = 0;
     unsigned long result = 0;
     bool afterBody = false;   // a word before a class key and its body was passed over
-    bool keyword = false;     // a type keyword was passed (`int`, `unsigned`)
+    bool body = false;        // a class key and its name stand before a `{`
+    bool keyword = typed;     // a type keyword was passed (`int`, `unsigned`)
     unsigned long named = 0;  // the first name after it
     int namesAfter = 0;       // names after it
     bool macroSpelt[2] = {};  // the first two of them spelt as a macro's name
@@ -706,11 +712,10 @@ static unsigned long pars_declaratorStart(int skip)
                 remembered = 0;
                 afterBody = true;
                 pars_skipGroup();
-            } else if (sToken() == TOK_LBRACE) {
-                pars_skipGroup();  // the declarators follow the body
             }
+            body = sToken() == TOK_LBRACE;
             // The class is the type, as a keyword is: of the names after it one is declared
-            // (`typedef struct S {...} S_t ATTR;` declares no ATTR).
+            // (`typedef struct S S_t ATTR;` declares no ATTR).
             keyword = true;
             break;
         default:
@@ -719,6 +724,7 @@ static unsigned long pars_declaratorStart(int skip)
             break;
         }
     }
+    pars_classBodyAhead = body && t == TOK_LBRACE;
     if (!result) {
         unsigned long stop = sSerial();
         // `int cnt MAYBE_UNUSED = 0;`, a parameter `int no UNUSED_ARG`: after a type keyword
@@ -2064,8 +2070,11 @@ static void pars_declaration(const ParsSpec *inherited, bool isTypedef)
     const unsigned long wordAfterName = pars_wordAfterName;
     if (isTypedef)
         sNext();
+    const bool bodyAhead = pars_classBodyAhead;
     pars_specifiers(spec, bound);
     pars_wordAfterName = wordAfterName;  // the declarations of a class body found their own
+    if (bodyAhead)
+        pars_declaratorStart(0, true);  // `typedef struct S {...} S_t ATTR;`: after the body
     std::vector<ParsDecl> decls;
     pars_initDeclarators(spec, decls);
 
