@@ -107,25 +107,34 @@ const char *fileReadOf(const struct stat &st)
     return at == file_loaded.end() ? nullptr : at->second.c_str();
 }
 
+// The loader's room for a source: the buffer the text is kept in, two bytes larger for
+// its normalisation, made once the size is known.
+static char *file_room(size_t size, void *context)
+{
+    char *&text = *static_cast<char **>(context);
+    text = (char *)memAlloc(size + 2, "fileRead");
+    return text;
+}
+
 char *fileRead(const char *path, size_t *length)
 {
     file_failure.clear();
     if (length)
         *length = 0;
-    // A failed read leaves the text cut short, which must never be analysed as the file;
-    // the loader gives none then. The text needs two bytes more for its normalisation.
-    std::string raw;
+    // The text is read once, into the buffer it is kept in. A failed read leaves it cut
+    // short, which must never be analysed as the file; the loader gives none then.
+    char *text = nullptr;
+    size_t got = 0;
     const char *reason = nullptr;
-    if (wholeReadFile(path, &raw, (size_t)-1 - 2, &reason) != 0) {
+    if (wholeReadFileInto(path, (size_t)-1 - 2, file_room, &text, &got, &reason) != 0) {
+        memFree(text, "fileRead");
         file_failure = reason;
         return nullptr;
     }
     struct stat st;
     if (stat(path, &st) == 0)
         file_loaded.emplace(std::make_pair(st.st_dev, st.st_ino), path);
-    char *text = (char *)memAlloc(raw.size() + 2, "fileRead");
-    memcpy(text, raw.data(), raw.size());
-    size_t n = fileNormalise(text, raw.size());
+    size_t n = fileNormalise(text, got);
     if (length)
         *length = n;
     return text;

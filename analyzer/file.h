@@ -5,8 +5,9 @@
 // normalises in place: a non-empty text always ends in LF, CR-LF and a lone CR become LF,
 // a NUL byte becomes a blank (nothing of the file is dropped), and the nine trigraphs are
 // replaced once, left to right (so "???=" becomes "?#").
-// Only regular files are loaded (runtime/whole.h, wholeReadFile): a directory, FIFO,
-// device or socket yields null without being opened, so naming one never blocks a run. A
+// Only regular files are loaded (runtime/whole.h, wholeReadFileInto), each read once,
+// straight into the buffer the caller gets: a directory, FIFO, device or socket yields
+// null without being opened, so naming one never blocks a run. A
 // file that cannot be found, opened or read whole yields null; nothing is reported here,
 // but fileReadFailure says why until the next load. A file that ends before the size it
 // had when it was opened (it shrank meanwhile) is loaded as far as it goes.

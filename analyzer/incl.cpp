@@ -27,6 +27,7 @@
 #include "runtime/mem.h"
 #include "runtime/shown.h"
 #include "runtime/str.h"
+#include "runtime/whole.h"
 
 namespace {
 
@@ -60,9 +61,10 @@ struct InclEntry;
 // (the per-file, project and system folders, in that order) of the folder it was found
 // in, or -1 when it was not found through a folder (next to the including file, an
 // absolute name, the project's file list). The path is "" when nothing was found; then
-// blocked is the first candidate the system would not answer for (a folder on the way
-// that cannot be searched, a disk that fails), with the errno it gave, or "" when every
-// candidate is truly absent.
+// blocked is the first candidate that stands but cannot be read (a folder, FIFO or device
+// of that name) or that the system would not answer for (a folder on the way that cannot
+// be searched, a disk that fails), with its error as incl_fileMemo keeps it, or "" when
+// every candidate is truly absent.
 struct InclFound {
     std::string path;
     int folder = -1;
@@ -196,9 +198,10 @@ const size_t INCL_PARTIALS_CAP = 4;
 // What each include search and each existence test answered in this run, so a project
 // with many include folders probes every candidate once.
 std::unordered_map<std::string, InclFound> incl_searchMemo;
-// Each path's answer: 0 a regular file, -1 none (nothing there, or not a regular file),
-// else the errno with which the system would not tell.
+// Each path's answer: 0 a regular file, -1 nothing there, INCL_FOLDER or INCL_NOT_FILE
+// something that is no regular file, else the errno with which the system would not tell.
 std::unordered_map<std::string, int> incl_fileMemo;
+enum { INCL_FOLDER = -2, INCL_NOT_FILE = -3 };
 // A folder's listing: the entries' names in one text, found through a table of their
 // positions (open addressing), so that reading a large folder costs no block per entry.
 class InclListing {
@@ -438,8 +441,9 @@ InclDir &incl_dir(std::string_view dir)
 // Whether path names a regular file: from the listing of its folder where that says
 // so for certain, else from stat. Only paths whose every component is a plain name are
 // answered from listings, so that "." and ".." keep the meaning the system gives them.
-// *error gets the errno of a stat that could not tell (a folder on the way that cannot be
-// searched), 0 when the answer is certain.
+// *error gets INCL_FOLDER or INCL_NOT_FILE for something there that is no regular file
+// (it is never opened), the errno of a stat that could not tell (a folder on the way that
+// cannot be searched), or 0 when nothing is there or it is a regular file.
 bool incl_probe(const std::string &path, int *error)
 {
     *error = 0;
@@ -448,12 +452,30 @@ bool incl_probe(const std::string &path, int *error)
         std::string_view p(path);
         int kind = incl_entryKind(slash == 0 ? std::string_view("/") : p.substr(0, slash), p.substr(slash + 1));
         if (kind == -1) return false;
-        if (kind != DT_UNKNOWN && kind != DT_LNK) return kind == DT_REG;
+        if (kind == DT_REG) return true;
+        if (kind != DT_UNKNOWN && kind != DT_LNK) {
+            *error = kind == DT_DIR ? INCL_FOLDER : INCL_NOT_FILE;
+            return false;
+        }
     }
     struct stat st;
-    if (stat(path.c_str(), &st) == 0) return S_ISREG(st.st_mode);
+    if (stat(path.c_str(), &st) == 0) {
+        if (S_ISREG(st.st_mode)) return true;
+        *error = S_ISDIR(st.st_mode) ? INCL_FOLDER : INCL_NOT_FILE;
+        return false;
+    }
     if (errno != ENOENT && errno != ENOTDIR) *error = errno;
     return false;
+}
+
+// Why the candidate of an incl_probe error is not read, as the programs say it of a
+// source (runtime/whole.h's words).
+const char *incl_reason(int error)
+{
+    if (error != INCL_FOLDER && error != INCL_NOT_FILE) return strerror(error);
+    struct stat st = {};
+    st.st_mode = error == INCL_FOLDER ? S_IFDIR : S_IFIFO;
+    return wholeNotRegular(st);
 }
 
 // Whether folder/name is a regular file as far as the folders listed so far tell: 1 it
@@ -486,8 +508,9 @@ int incl_listed(const std::string &folder, InclFolder &f, const std::string &nam
     }
     int e = d->entries.kind(std::string_view(name).substr(start));
     if (e == -1) return 0;
-    if (e == DT_LNK || e == DT_UNKNOWN) return -1;
-    return e == DT_REG ? 1 : 0;
+    // Something else of that name is a candidate that cannot be read: the search goes on,
+    // and incl_candidate keeps it should nothing be found.
+    return e == DT_REG ? 1 : -1;
 }
 
 // Whether path names a regular file; *error (when given) as incl_probe gives it.
@@ -501,12 +524,12 @@ bool incl_isFile(const std::string &path, int *error = nullptr)
         bool found = incl_probe(path, &failed);
         it = incl_fileMemo.emplace(path, found ? 0 : failed ? failed : -1).first;
     }
-    if (error && it->second > 0) *error = it->second;
+    if (error && it->second != 0 && it->second != -1) *error = it->second;
     return it->second == 0;
 }
 
-// incl_isFile of a candidate; one the system would not answer for is kept in *missed
-// when it is the first.
+// incl_isFile of a candidate; one that stands but is no regular file, or that the system
+// would not answer for, is kept in *missed when it is the first.
 bool incl_candidate(const std::string &path, InclFound *missed)
 {
     int error = 0;
@@ -1077,7 +1100,6 @@ const char *incl_skipLineComment(const char *p, unsigned long *lines)
 }
 
 bool incl_enter(const InclFound &found, std::vector<InclEntry *> **entries = nullptr, bool next = false);
-void incl_unreadable(const std::string &path, const char *reason);
 
 struct InclWatch {
     std::vector<MacroDep> deps;
@@ -1183,7 +1205,7 @@ void incl_includeFound(const InclFound &found, const InclMore &m, bool next, boo
                        std::vector<InclEntry *> **entries)
 {
     if (found.path.empty()) {
-        if (!found.blocked.empty()) incl_unreadable(found.blocked, strerror(found.error));
+        incl_enter(found, entries, next);
         if (trace) printf("Incl: File '%s' -Not Found- [%lu]\n", m.text, line);
         return;
     }
@@ -1771,15 +1793,29 @@ std::set<std::string> incl_runaway;
 // Headers already said to be unreadable in this run: each is said once.
 std::set<std::string> incl_unreadableSaid;
 
-// Says that a header exists but cannot be read, as the programs say it of a source: the
-// include is taken as unknown, and a header that is truly absent is not said at all.
-void incl_unreadable(const std::string &path, const char *reason)
+// The text of the header a search found, or null: nothing found, or a header that
+// cannot be read. The one place where a header that stands but cannot be read is said,
+// as the programs say it of a source, whether a source or a header includes it, once per
+// run: one found that fails to load, or the first candidate of a search that found
+// nothing (a folder, FIFO or device of that name, never opened; one the system would not
+// answer for). The include is then taken as unknown; a header truly absent is not said.
+char *incl_read(const InclFound &found)
 {
-    if (!incl_unreadableSaid.insert(path).second) return;
+    const std::string &path = found.path.empty() ? found.blocked : found.path;
+    if (path.empty()) return nullptr;
+    const char *reason = nullptr;
+    if (!found.path.empty()) {
+        if (char *text = fileRead(path.c_str())) return text;
+        reason = fileReadFailure();
+    } else {
+        reason = incl_reason(found.error);
+    }
+    if (!incl_unreadableSaid.insert(path).second) return nullptr;
     fflush(stdout);  // what came before the warning is shown before it
     fprintf(stderr, "Warning: cannot read header '%s': %s\n", strShown(path).c_str(),
             strShown(reason ? reason : "cannot be read").c_str());
     fflush(stderr);
+    return nullptr;
 }
 
 // Says that the include at the directive being scanned is skipped; a replay's directive
@@ -1800,9 +1836,15 @@ void incl_skipped(const char *text, const std::string &path)
     fflush(stderr);
 }
 
+// Goes into the file a search found; one not found is only said where it stands but
+// cannot be read (incl_read). Every include of a source or a header comes here.
 bool incl_enter(const InclFound &found, std::vector<InclEntry *> **entries, bool next)
 {
     const std::string &path = found.path;
+    if (path.empty()) {
+        incl_read(found);
+        return false;
+    }
     for (const std::string *o : incl_once)
         if (*o == path) return true;
     int active = 0;
@@ -1838,11 +1880,8 @@ bool incl_enter(const InclFound &found, std::vector<InclEntry *> **entries, bool
                 }
             }
         }
-        char *text = fileRead(path.c_str());
-        if (!text) {
-            incl_unreadable(path, fileReadFailure());
-            return false;
-        }
+        char *text = incl_read(found);
+        if (!text) return false;
         InclEntry *entry = incl_newEntry(found);
         incl_reentered.push_back(entry);
         incl_scanText(entry, text);
@@ -1870,11 +1909,8 @@ bool incl_enter(const InclFound &found, std::vector<InclEntry *> **entries, bool
             }
         }
     }
-    char *text = fileRead(path.c_str());
-    if (!text) {
-        incl_unreadable(path, fileReadFailure());
-        return false;
-    }
+    char *text = incl_read(found);
+    if (!text) return false;
     InclEntry *entry = incl_newEntry(found);
     incl_scanText(entry, text);
     memFree(text, "incl_enter");
@@ -2012,7 +2048,7 @@ int incl_do(const char *including, const char *name, int systemFlag, int next, c
     InclFound found = incl_locate(including ? including : "", name ? name : "", systemFlag != 0, next);
     const std::string &path = found.path;
     if (path.empty()) {
-        if (!found.blocked.empty()) incl_unreadable(found.blocked, strerror(found.error));
+        incl_enter(found);
         if (incl_dbgFile) printf("Incl: File '%s' [NOT FOUND]\n", name ? name : "");
         return 1;
     }

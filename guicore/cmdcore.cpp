@@ -117,14 +117,15 @@ std::string cmdOpenFileProblem(const std::string &path, bool asProject, bool *mi
         return what + "it is a folder.";
     if (!S_ISREG(st.st_mode))
         return what + "it is not a regular file.";
-    // Without waiting: the name was a regular file a moment ago, but may not be now.
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    // The name was a regular file a moment ago, but may not be now.
+    int fd;
+    int opened = wholeOpenRegular(path.c_str(), &fd, &st, nullptr);
+    if (opened == WHOLE_KIND)
+        return what + "it is not a regular file.";
+    if (opened != 0)
         return what + "it cannot be read (" + std::strerror(errno) + ").";
     std::string problem;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        problem = what + "it is not a regular file.";
-    } else if (asProject && st.st_size > CPARS_PROJECT_SIZE_MAX) {
+    if (asProject && st.st_size > CPARS_PROJECT_SIZE_MAX) {
         // Not read whole, but its first bytes still tell a database, whatever its size.
         char head[VDBRF_HEADER_SIZE];
         size_t got = 0;

@@ -52,14 +52,12 @@ std::string grep_lowered(std::string_view s)
 // Reads a whole file as bytes; false when it cannot be read or is too large.
 bool grep_readFile(const std::string &path, std::string &out)
 {
-    // Not blocking: a FIFO among the files would wait for a writer forever; it is refused
-    // below as no regular file.
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
+    // Only a regular file: a FIFO among the files would wait for a writer forever.
+    int fd;
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        (unsigned long long)st.st_size > GREP_MAX_FILE_BYTES) {
+    if (wholeOpenRegular(path.c_str(), &fd, &st, nullptr) != 0)
+        return false;
+    if ((unsigned long long)st.st_size > GREP_MAX_FILE_BYTES) {
         close(fd);
         return false;
     }

@@ -270,20 +270,20 @@ void IniFile::AddVerbatim(Section &s, const std::string &line)
 int IniFile::ReadWhole(std::string &text)
 {
     text.clear();
-    // Non-blocking, so that a FIFO in the file's place is seen, not waited on.
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
+    // Only a regular file: a FIFO in the file's place is seen, not waited on.
+    int fd;
+    struct stat st;
+    int status = wholeOpenRegular(path.c_str(), &fd, &st, nullptr);
+    if (status == WHOLE_KIND) {
+        refusal = path + " is not a regular file";
+        return -1;
+    }
+    if (status != 0) {
         // No file, or a path that cannot hold one: nothing to read and nothing to lose;
         // a save then says why it fails.
         if (errno == ENOENT || errno == ENOTDIR)
             return 0;
         refusal = "cannot read " + path + ": " + strerror(errno);
-        return -1;
-    }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        refusal = path + " is not a regular file";
         return -1;
     }
     std::string tooBig = path + " is larger than " + std::to_string(INI_MAX_BYTES / (1 << 20)) + " MiB";

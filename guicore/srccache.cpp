@@ -136,22 +136,18 @@ std::shared_ptr<const SourceFile> SourceLineCache::acquire(const std::string &pa
         e->uses++;
         return e->file;
     }
+    int fd;
     struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (wholeOpenRegular(path.c_str(), &fd, &st, nullptr) != 0) {
         if (message)
             *message = "Could not Open File:" + path;
         return nullptr;
     }
     if (uint64_t(st.st_size) > maxBytes) {
+        close(fd);
         if (message)
             *message = "File too large to show (more than " + std::to_string(maxBytes >> 20) +
                        " MiB):" + path;
-        return nullptr;
-    }
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (message)
-            *message = "Could not Open File:" + path;
         return nullptr;
     }
     std::string bytes;

@@ -427,44 +427,13 @@ static const char *fil_missing(const char *path)
     return std::strerror(errno);
 }
 
-static const char *fil_statProblem(const char *path, const struct stat &st)
-{
-    (void)path;
-    if (S_ISDIR(st.st_mode))
-        return "is a directory";
-    if (!S_ISREG(st.st_mode))
-        return "is not a regular file";
-    return nullptr;
-}
-
 std::FILE *filOpenText(const char *path, const char **problem)
 {
     const char *unused = nullptr;
     const char *&why = problem ? *problem : unused;
-    why = nullptr;
-    struct stat st;
-    if (!path || !*path || stat(path, &st) != 0) {
-        why = fil_missing(path);
+    int fd;
+    if (wholeOpenRegular(path, &fd, nullptr, &why) != 0)
         return nullptr;
-    }
-    if ((why = fil_statProblem(path, st)))
-        return nullptr;
-    // O_NONBLOCK keeps the open from waiting should the name have become a FIFO since the
-    // stat; the descriptor itself is checked again before anything is read.
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        why = std::strerror(errno);
-        return nullptr;
-    }
-    if (fstat(fd, &st) != 0 || (why = fil_statProblem(path, st))) {
-        if (!why)
-            why = "cannot be read";
-        close(fd);
-        return nullptr;
-    }
-    int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     std::FILE *f = fdopen(fd, "r");
     if (!f) {
         why = "cannot be read";
@@ -478,7 +447,7 @@ const char *filReadProblem(const char *path)
     struct stat st;
     if (!path || !*path || stat(path, &st) != 0)
         return fil_missing(path);
-    if (const char *why = fil_statProblem(path, st))
+    if (const char *why = wholeNotRegular(st))
         return why;
     return access(path, R_OK) == 0 ? nullptr : std::strerror(errno);
 }

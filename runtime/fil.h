@@ -120,13 +120,14 @@ bool filDirExists(const char *path);
 bool filProgramExists(const char *path);
 
 // Inputs named by a user (list files, project files): only regular files are read, and a
-// FIFO or device is refused before anything waits on it. filOpenText opens one for
-// reading as a stdio stream, or answers null with *problem (optional) set to the reason
-// as a short text: "does not exist" (nothing has that name, or no name was given), "is a
-// directory", "is not a regular file", "cannot be read", or the system's own reason of the
-// call that failed ("Permission denied", "Not a directory", "Too many levels of symbolic
-// links"). filReadProblem gives the same reason for a path without opening it, null when
-// it is a readable regular file. The texts are static.
+// FIFO or device is refused before anything waits on it, by the one rule of every reader
+// (runtime/whole.h, wholeOpenRegular). filOpenText opens one for reading as a stdio
+// stream, or answers null with *problem (optional) set to the reason as a short text:
+// "does not exist" (nothing has that name, or no name was given), "is a directory", "is
+// not a regular file", "cannot be read" (no stream could be made), or the system's own
+// reason of the call that failed ("Permission denied", "Not a directory", "Too many levels
+// of symbolic links"). filReadProblem gives the same reason for a path without opening
+// it, null when it is a readable regular file. The texts are static.
 std::FILE *filOpenText(const char *path, const char **problem);
 const char *filReadProblem(const char *path);
 // The largest source file the programs show, in the browser's source views and as a page

@@ -165,69 +165,119 @@ int wholeSync(int fd)
     return 0;
 }
 
-int wholeReadFile(const char *path, std::string *text, uint64_t limit, const char **reason)
+// ---- Reading a file a user names ----
+
+const char *wholeNotRegular(const struct stat &st)
+{
+    if (S_ISREG(st.st_mode))
+        return nullptr;
+    return S_ISDIR(st.st_mode) ? "is a directory" : "is not a regular file";
+}
+
+// Sets *reason and errno for a failure of the system's and answers status.
+static int whole_failed(int status, int error, const char **reason)
+{
+    *reason = error == ENOENT ? "does not exist" : std::strerror(error);
+    errno = error;
+    return status;
+}
+
+int wholeOpenRegular(const char *path, int *fd, struct stat *st, const char **reason)
 {
     const char *unused = nullptr;
     const char *&why = reason ? *reason : unused;
-    text->clear();
-    auto kind = [](const struct stat &st) -> const char * {
-        if (S_ISREG(st.st_mode))
-            return nullptr;
-        return S_ISDIR(st.st_mode) ? "is a directory" : "is not a regular file";
-    };
-    auto failed = [&why](int status, int error) {
-        why = error == ENOENT ? "does not exist" : std::strerror(error);
-        errno = error;
-        return status;
-    };
+    struct stat own;
+    struct stat &s = st ? *st : own;
+    why = nullptr;
+    *fd = -1;
     // Named as a FIFO or a device, a file is refused by its name first: opening one may
     // wait for a writer or set a device going. O_NONBLOCK keeps the open from waiting
     // should the name become a FIFO meanwhile; the open file is the one judged.
-    struct stat st;
     if (!path || !*path)
-        return failed(WHOLE_OPEN, ENOENT);
-    if (stat(path, &st) != 0)
-        return failed(WHOLE_OPEN, errno);
-    if ((why = kind(st))) {
+        return whole_failed(WHOLE_OPEN, ENOENT, &why);
+    if (stat(path, &s) != 0)
+        return whole_failed(WHOLE_OPEN, errno, &why);
+    if ((why = wholeNotRegular(s))) {
         errno = 0;
         return WHOLE_KIND;
     }
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return failed(WHOLE_OPEN, errno);
+    int opened = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (opened < 0)
+        return whole_failed(WHOLE_OPEN, errno, &why);
+    if (fstat(opened, &s) != 0) {
+        int error = errno;
+        close(opened);
+        return whole_failed(WHOLE_OPEN, error, &why);
+    }
+    if ((why = wholeNotRegular(s))) {
+        close(opened);
+        errno = 0;
+        return WHOLE_KIND;
+    }
+    // Reads of a regular file never wait; the flag goes so that a stream over the
+    // descriptor reads as any other.
+    int flags = fcntl(opened, F_GETFL);
+    if (flags >= 0)
+        fcntl(opened, F_SETFL, flags & ~O_NONBLOCK);
+    *fd = opened;
+    return 0;
+}
+
+int wholeReadFileInto(const char *path, uint64_t limit, char *(*room)(size_t size, void *context), void *context,
+                      size_t *length, const char **reason)
+{
+    const char *unused = nullptr;
+    const char *&why = reason ? *reason : unused;
+    *length = 0;
+    int fd;
+    struct stat st;
+    if (int status = wholeOpenRegular(path, &fd, &st, &why))
+        return status;
     int status = 0, error = 0;
-    if (fstat(fd, &st) != 0) {
-        status = WHOLE_OPEN;
-        error = errno;
-    } else if ((why = kind(st))) {
-        status = WHOLE_KIND;
-    } else if (static_cast<uint64_t>(st.st_size) > limit) {
+    if (static_cast<uint64_t>(st.st_size) > limit) {
         status = WHOLE_LARGE;
         why = "is too large";
-    } else if (static_cast<uint64_t>(st.st_size) > text->max_size()) {
-        status = WHOLE_READ;
-        error = EFBIG;
     } else {
-        // As large as it was when opened: a file that shrank meanwhile is read as far as
-        // it goes, one that grows is not followed.
-        size_t got = 0;
-        try {
-            text->resize(static_cast<size_t>(st.st_size));
-            if (wholeRead(fd, text->data(), text->size(), &got) == WHOLE_READ) {
-                status = WHOLE_READ;
-                error = errno;
-            }
-        } catch (const std::bad_alloc &) {
+        size_t size = static_cast<size_t>(st.st_size);
+        char *buffer = room(size, context);
+        if (!buffer) {
             status = WHOLE_READ;
             error = ENOMEM;
+        } else if (wholeRead(fd, buffer, size, length) == WHOLE_READ) {
+            status = WHOLE_READ;
+            error = errno;
         }
-        text->resize(status ? 0 : got);
     }
     close(fd);
+    if (status)
+        *length = 0;
     if (error)
-        return failed(status, error);
+        return whole_failed(status, error, &why);
     errno = 0;
-    if (!status)
-        why = nullptr;
+    return status;
+}
+
+namespace {
+// A string's room for wholeReadFile; null when it cannot grow so far.
+char *whole_stringRoom(size_t size, void *context)
+{
+    std::string &text = *static_cast<std::string *>(context);
+    try {
+        if (size > text.max_size())
+            return nullptr;
+        text.resize(size);
+        return text.data();
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+}
+}  // namespace
+
+int wholeReadFile(const char *path, std::string *text, uint64_t limit, const char **reason)
+{
+    text->clear();
+    size_t got = 0;
+    int status = wholeReadFileInto(path, limit, whole_stringRoom, text, &got, reason);
+    text->resize(got);
     return status;
 }

@@ -114,6 +114,8 @@
 #include <string>
 #include <vector>
 
+struct stat;
+
 enum {
     WHOLE_OK = 0,
     WHOLE_CREATE = 1,
@@ -143,16 +145,34 @@ int wholeWritevAt(int fd, struct iovec *pieces, int n, uint64_t offset);
 // Flushes the file to disk: 0 or WHOLE_WRITE.
 int wholeSync(int fd);
 
-// Reads the regular file at path whole into *text, as large as it was when opened (one
-// that shrank meanwhile as far as it goes). Only a regular file is read: anything else is
-// refused by its name before it is opened, so a FIFO or device named never holds the
+// Reading a file a user names: one rule for every reader of the programs (sources,
+// headers, list and project files, settings). Only a regular file is read: anything else
+// is refused by its name before it is opened, so a FIFO or device named never holds the
 // caller up nor is set going, and the file opened (without waiting, should the name have
-// changed meanwhile) is checked again. 0, or *text empty and WHOLE_OPEN (missing, or the
-// system refused: errno says why), WHOLE_KIND (not a regular file; errno 0), WHOLE_LARGE
-// (more than limit bytes; errno 0, nothing read) or WHOLE_READ (a read failed, or the text
-// has no room: errno says why). *reason (when given) gets the failure as a caller's
-// message ends, null on success: "does not exist", "is a directory", "is not a regular
-// file", "is too large" or the system's reason ("Permission denied"); static text.
+// changed meanwhile) is checked again. The reasons given are a caller's message ends:
+// "does not exist" (nothing has that name, or no name was given), "is a directory", "is
+// not a regular file", "is too large" or the system's reason ("Permission denied", "Not a
+// directory", "Too many levels of symbolic links"); static text.
+//
+// wholeNotRegular: why a file of this status is not read, null for a regular file.
+const char *wholeNotRegular(const struct stat &st);
+// Opens the regular file at path for reading (blocking reads, closed on exec): 0 with *fd
+// open and *st (when given) its status, or *fd -1 and WHOLE_OPEN (missing, or the system
+// refused: errno says why) or WHOLE_KIND (not a regular file; errno 0). *reason (when
+// given) gets the failure, null on success.
+int wholeOpenRegular(const char *path, int *fd, struct stat *st, const char **reason);
+// Reads the regular file at path whole, as large as it was when opened (one that shrank
+// meanwhile as far as it goes, one that grows is not followed), into the caller's own
+// buffer: room(size, context) gives one of at least size bytes (called once, before
+// anything is read; null when there is none), so that the text is read once, where it is
+// kept. 0 with *length the bytes read; or WHOLE_OPEN, WHOLE_KIND (as wholeOpenRegular),
+// WHOLE_LARGE (more than limit bytes; errno 0, nothing read, room not asked) or WHOLE_READ
+// (a read failed, or room gave none: errno says why, ENOMEM for no room). The buffer room
+// gave stays the caller's, whatever the answer; what it holds after a failure means
+// nothing. *reason as wholeOpenRegular gives it.
+int wholeReadFileInto(const char *path, uint64_t limit, char *(*room)(size_t size, void *context), void *context,
+                      size_t *length, const char **reason);
+// The same into *text, empty after any failure.
 int wholeReadFile(const char *path, std::string *text, uint64_t limit, const char **reason);
 
 // ---- Replacements ----

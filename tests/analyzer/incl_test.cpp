@@ -588,4 +588,82 @@ TEST(InclUnreadable, AHeaderThatCannotBeReadIsNamedAndUnknown)
     fs::permissions(dir / "unlisted", fs::perms::all);
 }
 
+// A header of the include path that stands but is no regular file - a FIFO (no writer
+// ever comes), a link to /dev/zero, a folder named x.h - is named once as an unreadable
+// one is, never opened, and its include recorded as unknown; so are a header that cannot
+// be read and one in a folder that cannot be searched. Each is said alike whether the
+// source includes it or only a header does (whose includes are not recorded). A folder of
+// a header's name earlier on the path does not hide the header further on. Run as nobody:
+// root reads everything.
+TEST(InclUnreadable, AHeaderThatIsNoRegularFileIsNamedOnceWhoeverIncludesIt)
+{
+    namespace fs = std::filesystem;
+    vlktest::TempDir tmp("incl_notfile_");
+    const fs::path dir = tmp.dir;
+    fs::create_directories(dir / "inc/x.h");
+    fs::create_directories(dir / "inc/later.h");
+    fs::create_directories(dir / "more");
+    fs::create_directories(dir / "locked");
+    ASSERT_EQ(0, mkfifo((dir / "inc/fifo.h").c_str(), 0666));
+    fs::create_symlink("/dev/zero", dir / "inc/zero.h");
+    std::ofstream(dir / "inc/denied.h") << "#define DENIED 1\n";
+    std::ofstream(dir / "locked/hidden.h") << "#define HIDDEN 1\n";
+    std::ofstream(dir / "more/later.h") << "#define LATER 1\n";
+    const std::string includes = "#include \"fifo.h\"\n#include \"zero.h\"\n#include <x.h>\n#include \"denied.h\"\n"
+                                 "#include <hidden.h>\n#include <later.h>\n";
+    std::ofstream(dir / "top.h") << includes << includes;
+    std::ofstream(dir / "direct.c") << includes << includes << "int v = LATER;\n";
+    std::ofstream(dir / "nested.c") << "#include \"top.h\"\nint v = LATER;\n";
+    fs::permissions(dir, fs::perms::all);
+    fs::permissions(dir / "inc/denied.h", fs::perms::none);
+    fs::permissions(dir / "locked", fs::perms::owner_all);
+    const std::string abs = fs::canonical(dir).string() + "/";
+    const std::string said = "Warning: cannot read header '" + abs + "inc/fifo.h': is not a regular file\n"
+                             "Warning: cannot read header '" + abs + "inc/zero.h': is not a regular file\n"
+                             "Warning: cannot read header '" + abs + "inc/x.h': is a directory\n"
+                             "Warning: cannot read header '" + abs + "inc/denied.h': Permission denied\n"
+                             "Warning: cannot read header '" + abs + "locked/hidden.h': Permission denied\n";
+    const std::vector<const char *> unknown = {"fifo.h", "zero.h", "x.h", "denied.h", "hidden.h"};
+    struct Case {
+        const char *source;
+        std::vector<std::string> options;
+        std::vector<const char *> unknown, found;
+    };
+    const Case cases[] = {
+        {"direct.c", {}, unknown, {"later.h"}},
+        {"nested.c", {}, {}, {"top.h"}},
+        {"direct.c", {"-noincludecache"}, unknown, {"later.h"}},
+        {"nested.c", {"-noincludecache"}, {}, {"top.h"}},
+    };
+    for (const Case &c : cases) {
+        vlktest::RunOptions o;
+        o.program = vlktest::program("vlkc");
+        o.cwd = dir.string();
+        o.captureErr = true;
+        std::vector<std::string> args = {"-q", "-db", "out", "-I", "inc", "-I", "locked", "-I", "more"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(c.source);
+        if (geteuid() == 0) {
+            args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", o.program});
+            o.program = "/usr/bin/setpriv";
+        }
+        const std::string db = (dir / "out.vdb").string();
+        fs::remove(db);
+        vlktest::Outcome r = vlktest::run(args, o);
+        ASSERT_EQ(0, r.code) << c.source << ": " << r.err;
+        EXPECT_EQ(said, r.err) << c.source;
+        Recorded got = recorded(db, c.source);
+        for (const char *header : c.unknown) {
+            EXPECT_EQ(VDB_KIND_UNKNOWN_FILE, got.kinds.count(header) ? got.kinds[header] : -1) << c.source << ": " << header;
+            EXPECT_NE(got.included.end(), std::find(got.included.begin(), got.included.end(), header)) << header;
+        }
+        for (const char *header : c.found) {
+            EXPECT_TRUE(got.kinds.count(header) && got.kinds[header] != VDB_KIND_UNKNOWN_FILE) << c.source << ": " << header;
+            EXPECT_NE(got.included.end(), std::find(got.included.begin(), got.included.end(), header)) << header;
+        }
+    }
+    fs::permissions(dir / "inc/denied.h", fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(dir / "locked", fs::perms::all);
+}
+
 }  // namespace

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/exit.h"
+#include "runtime/fil.h"
 #include "runtime/whole.h"
 #include "tests/common/testcommon.h"
 
@@ -264,6 +265,83 @@ TEST(Whole, AFileIsReadWholeOnlyWhenItIsARegularFile)
     std::string got;
     EXPECT_EQ(WHOLE_OPEN, wholeReadFile("", &got, UINT64_MAX, nullptr));
     EXPECT_EQ(WHOLE_OPEN, wholeReadFile(nullptr, &got, UINT64_MAX, nullptr));
+}
+
+// A file is read once, straight into the buffer its reader keeps: the room is asked for
+// once, of the file's size, and never where nothing is to be read (too large, no regular
+// file, missing); a reader with no room gets the system's word for it. A stream opened by
+// filOpenText follows the same rule with the same reasons.
+TEST(Whole, AFileIsReadOnceIntoItsReadersOwnBuffer)
+{
+    vlktest::TempDir dir("whole");
+    const std::string text = pattern(70000);
+    dir.write("big", text);
+    dir.write("empty", "");
+    fs::create_directory(dir.path("folder"));
+    ASSERT_EQ(0, mkfifo(dir.path("fifo").c_str(), 0600));
+    fs::create_symlink("/dev/zero", dir.path("device"));
+    struct Room {
+        std::vector<char> buffer;
+        std::vector<size_t> asked;
+        bool none = false;
+    };
+    auto room = [](size_t size, void *context) -> char * {
+        Room &r = *static_cast<Room *>(context);
+        r.asked.push_back(size);
+        if (r.none)
+            return nullptr;
+        r.buffer.assign(size + 1, '#');
+        return r.buffer.data();
+    };
+    struct Case {
+        const char *leaf;
+        uint64_t limit;
+        bool none;
+        int status;
+        std::vector<size_t> asked;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"big", UINT64_MAX, false, 0, {70000}, nullptr},
+        {"empty", 0, false, 0, {0}, nullptr},
+        {"big", 69999, false, WHOLE_LARGE, {}, "is too large"},
+        {"big", UINT64_MAX, true, WHOLE_READ, {70000}, "Cannot allocate memory"},
+        {"missing", UINT64_MAX, false, WHOLE_OPEN, {}, "does not exist"},
+        {"big/x", UINT64_MAX, false, WHOLE_OPEN, {}, "Not a directory"},
+        {"folder", UINT64_MAX, false, WHOLE_KIND, {}, "is a directory"},
+        {"fifo", UINT64_MAX, false, WHOLE_KIND, {}, "is not a regular file"},
+        {"device", UINT64_MAX, false, WHOLE_KIND, {}, "is not a regular file"},
+    };
+    for (const Case &c : cases) {
+        Room r;
+        r.none = c.none;
+        const std::string path = dir.path(c.leaf);
+        size_t length = 12345;
+        const char *reason = "unchanged";
+        EXPECT_EQ(c.status, wholeReadFileInto(path.c_str(), c.limit, room, &r, &length, &reason)) << c.leaf;
+        EXPECT_EQ(c.asked, r.asked) << c.leaf;
+        EXPECT_EQ(std::string(c.reason ? c.reason : "(none)"), reason ? reason : "(none)") << c.leaf;
+        if (c.status == 0) {
+            EXPECT_EQ(c.asked[0], length) << c.leaf;
+            EXPECT_EQ(std::string(c.leaf) == "big" ? text : "", std::string(r.buffer.data(), length)) << c.leaf;
+            EXPECT_EQ('#', r.buffer[length]) << c.leaf << ": written past the file";
+        } else {
+            EXPECT_EQ(0u, length) << c.leaf;
+        }
+        if (c.status == WHOLE_LARGE || c.none)
+            continue;
+        const char *problem = "unchanged";
+        std::FILE *f = filOpenText(path.c_str(), &problem);
+        EXPECT_EQ(c.status == 0, f != nullptr) << c.leaf;
+        EXPECT_EQ(std::string(c.reason ? c.reason : "(none)"), problem ? problem : "(none)") << c.leaf;
+        if (f) {
+            std::string got;
+            for (int ch; (ch = std::fgetc(f)) != EOF;)
+                got += static_cast<char>(ch);
+            std::fclose(f);
+            EXPECT_EQ(std::string(c.leaf) == "big" ? text : "", got) << c.leaf;
+        }
+    }
 }
 
 #ifdef VLK_TEST_HOOKS
