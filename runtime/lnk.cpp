@@ -167,3 +167,20 @@ int lnkOutput(const std::string &path, std::string *target, std::string *reason)
         *reason = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "is not a regular file";
     return S_ISDIR(st.st_mode) ? LNK_FOLDER : LNK_NOT_FILE;
 }
+
+bool lnkFollowedAt(int folder, const struct stat &own)
+{
+    struct stat st;
+    if (fstat(folder, &st) != 0)
+        return false;
+    if ((st.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH))
+        return true;
+    return own.st_uid == geteuid() || own.st_uid == st.st_uid;
+}
+
+std::string lnkRefusedReason(const std::string &link)
+{
+    return "the symbolic link '" + strShown(link) +
+           "' is not followed: it stands in a sticky folder that others may write and belongs to neither "
+           "this user nor the folder's owner";
+}
