@@ -484,8 +484,10 @@ int whole_enter(const std::string &folder, WholeSet *making, int *dir, std::stri
     // a walk could go further: every other use of the name would fail.
     if (folder.size() >= PATH_MAX)
         return ENAMETOOLONG;
+    // Handles that only locate (O_PATH): passing through a folder takes the right to search
+    // it, as the system's own resolution of the name does, not to read it.
     const bool absolute = !folder.empty() && folder[0] == '/';
-    int at = open(absolute ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int at = open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (at < 0)
         return errno;
     std::deque<std::pair<std::string, bool>> parts;
@@ -509,7 +511,7 @@ int whole_enter(const std::string &folder, WholeSet *making, int *dir, std::stri
     int hops = 0, again = 0, error = 0;
     while (!parts.empty() && error == 0) {
         const auto [part, fromName] = parts.front();
-        int next = openat(at, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        int next = openat(at, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (next >= 0) {
             parts.pop_front();
             close(at);
@@ -576,7 +578,7 @@ int whole_enter(const std::string &folder, WholeSet *making, int *dir, std::stri
         const std::string target(text.data(), static_cast<size_t>(n));
         if (target[0] == '/') {
             close(at);
-            at = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            at = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
             if (at < 0)
                 return errno;
             shown = "/";

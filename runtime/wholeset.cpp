@@ -13,7 +13,6 @@
 #include <cstring>
 
 #include "runtime/fil.h"
-#include "runtime/lnk.h"
 #include "runtime/shown.h"
 #include "runtime/wholehold.h"
 
