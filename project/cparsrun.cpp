@@ -202,7 +202,7 @@ int cparsOutputBegin(const std::string &name, CparsOutput *out)
     out->replacement.makeFolders = true;
     int error = 0;
     if (wholeMakeFolder(&out->replacement, out->final, &error) != 0) {
-        out->reason = cpars_errorText(error);
+        out->reason = out->replacement.status != 0 ? out->replacement.reason : cpars_errorText(error);
         return 1;
     }
     // The analysis makes the temporary itself (a database file with its header); what runs
@@ -210,7 +210,7 @@ int cparsOutputBegin(const std::string &name, CparsOutput *out)
     std::string temp;
     int status = wholeAdd(&out->replacement, out->final, &temp);
     if (status == 0)
-        status = pgmSetOutput(temp.c_str());
+        status = pgmSetOutput(wholeTempThroughFolder(&out->replacement, temp).c_str());
     if (status != 0) {
         out->reason = temp.empty() ? out->replacement.reason : cpars_errorText(pgmError());
         wholeDiscard(&out->replacement);

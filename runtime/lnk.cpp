@@ -222,3 +222,20 @@ std::string lnkResolved(const std::string &path)
         real += (real == "/" ? "" : "/") + m;
     return real;
 }
+
+bool lnkFollowedAt(int folder, const struct stat &own)
+{
+    struct stat st;
+    if (fstat(folder, &st) != 0)
+        return false;
+    if ((st.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH))
+        return true;
+    return own.st_uid == geteuid() || own.st_uid == st.st_uid;
+}
+
+std::string lnkRefusedReason(const std::string &link)
+{
+    return "the symbolic link '" + strShown(link) +
+           "' is not followed: it stands in a sticky folder that others may write and belongs to neither "
+           "this user nor the folder's owner";
+}

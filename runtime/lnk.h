@@ -41,6 +41,8 @@
 #ifndef VLK_RUNTIME_LNK_H
 #define VLK_RUNTIME_LNK_H
 
+#include <sys/stat.h>
+
 #include <string>
 
 enum {
@@ -79,5 +81,14 @@ std::string lnkOutputRefused(const std::string &path, std::string *target);
 // 0, or LNK_REFUSED with *reason (when not null) naming the first the rule refuses. The
 // components are looked at as far as they exist, each as the system reaches it then.
 int lnkWayFollowed(const std::string &path, std::string *reason);
+
+// The rule for shared folders judged on a link found in an open folder: whether the link
+// whose own status is `own`, standing in the folder open as `folder`, may be followed. For
+// a walk that enters each folder from the one before (runtime/whole.h), so that the folder
+// judged is the folder the link stands in at that moment, whatever its name leads to then.
+bool lnkFollowedAt(int folder, const struct stat &own);
+// The reason a link the rule refuses gives, naming it as link: "the symbolic link 'x' is
+// not followed: ..." (LNK_REFUSED above).
+std::string lnkRefusedReason(const std::string &link);
 
 #endif

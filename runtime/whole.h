@@ -26,7 +26,9 @@
 // every target the set had already replaced, and removes again those that had none. A
 // previous file that cannot be put back either (the renames failing on) stays where it
 // was kept, and the failure says so: "...; 'a' is new, its previous file kept as '.a....old';
-// 'b' is new". Where the file system makes no second link to a target (one without hard
+// 'b' is new". A file that replaces another takes its mode, and its group where the user
+// may set it (unless the set asks for an exact mode); a new one gets the umask's mode.
+// Where the file system makes no second link to a target (one without hard
 // links, say) that target cannot be put back: after such a failure it holds the set's new
 // file, and the failure names it as new.
 //
@@ -49,9 +51,12 @@
 // which no sweep takes, since no run can tell whether their run is alive; that run judges
 // and sweeps nothing either. A marker that a run gives up (every name it tried answered
 // as held by another opening) is removed, and the run fails naming the folder: "unable to
-// create 'x': no run marker in 'd' could be locked: <reason>". The second links kept aside
-// are never swept: a process killed outright (SIGKILL) in the midst of a commit's renames
-// leaves them.
+// create 'x': no run marker in 'd' could be locked: <reason>"; the folder is judged so once
+// a process, every later file there failing at once with the same words. The second links a commit
+// keeps aside (".<leaf>.vlktmp-<token>-<n>.old") are swept with the temporaries of their
+// run when it is dead (a process killed outright in the midst of a commit's renames leaves
+// them); a previous file a failed commit could not put back is renamed ".<leaf>.vlkkept-
+// <token>-<n>.old" before the failure names it, and no sweep takes it.
 //
 // Runs writing one target: the outputs of one run are never mixed with another's. When a
 // live run of another process holds a temporary for one of a set's targets (the same
@@ -61,13 +66,24 @@
 // gaveWay is then set, so that the caller can stop the run at once (what else it writes
 // would only be removed, and its temporaries make the other run give way in turn); at a
 // commit every temporary of the set is removed then and nothing is replaced. Of two runs
-// whose renames could cross, at least one gives way so (both may).
+// whose renames could cross, at least one gives way so (both may). A temporary of a run
+// that keeps no lock (named "vlknolock") counts as a live run's, since no run can tell,
+// and the failure names it: "...: another run writes it, or ended leaving its temporary
+// 'd/.t.txt.vlknolock-...' (remove that file if no run writes it)"; a run that keeps no
+// lock itself judges the other runs' markers as every run does, and sweeps nothing.
 //
-// Folders: wholeMakeFolder makes the missing folders above a target and the set holds
-// them. Each folder on the way is entered only as it stands on disk: a real folder, or a
-// link runtime/lnk.h's rule for shared folders follows (one it refuses fails the making
-// with EACCES, as the kernel's own rule answers), also when another process put it there
-// between the look and the making (EEXIST is never taken on trust). The set holds them: a commit that puts its files in place keeps them; a discard (or a failed commit)
+// Folders: a target's folder is entered from the root (or the working folder) one folder at
+// a time, each opened from the one before without following a link; a link met on the way,
+// spelt in the name or reached through another link, is judged there and then by
+// runtime/lnk.h's rule for shared folders (one it refuses fails with EACCES, as the
+// kernel's own rule answers, its reason naming the link) and followed from the folder it
+// stands in. The folder so entered is held open, and everything the set does there (the
+// marker, the sweep, its temporaries, the copies kept aside, the renames, the removals)
+// goes through that handle: no name is looked up again between the check and the use, so
+// a folder swapped for a link meanwhile leads nothing elsewhere. wholeMakeFolder makes the
+// missing folders above a target the same way, each one made entered as it then stands
+// (EEXIST is never taken on trust), and the set holds them: a commit that puts its files
+// in place keeps them; a discard (or a failed commit)
 // removes them again, the latest first, each while empty (one that is not empty yet stays
 // held for the signal and exit hooks to try again). A folder another run made is entered
 // once this run's marker stands in it (that run's removal then finds it not empty); should
@@ -75,7 +91,8 @@
 //
 // Signals: from the moment a temporary, marker or folder is named until it is renamed,
 // removed or kept it is held in a list that wholeTempDiscard walks with async-signal-safe
-// calls only (unlink and rmdir, newest first, the names this process made), for a
+// calls only (unlinkat on the handle of the folder each stands in, newest first, the names
+// this process made), for a
 // program's signal and exit hooks (exitSetInterrupt, exitSetAtExit); the list changes
 // only while SIGINT, SIGTERM, SIGHUP and SIGPIPE are blocked, so a hook never sees it
 // half-linked. A commit's renames run with those signals blocked too: one that arrives
@@ -181,6 +198,7 @@ struct WholeFile {
     std::string target;  // the path the file takes the place of
     std::string temp;    // its temporary; "" once it is in place or removed
     int fd = -1;         // open while written through wholeOpen, else -1
+    int folder = -1;     // the handle of the folder it is made in, which every use goes through
 };
 
 struct WholeSet {
@@ -218,9 +236,15 @@ int wholeOpen(WholeSet *set, const std::string &target, int *fd);
 // WHOLE_CREATE noted (*temp then "") when the folder cannot be reached or another run
 // writes the target.
 int wholeAdd(WholeSet *set, const std::string &target, std::string *temp);
+// The path through which a writer that makes a temporary of wholeAdd itself reaches it in
+// the folder the set entered, whatever that folder's name leads to meanwhile: the folder's
+// open handle as the system shows it ("/proc/self/fd/<n>/<name>"), or temp itself where the
+// system shows no such path. Valid while the file is in the set.
+std::string wholeTempThroughFolder(const WholeSet *set, const std::string &temp);
 // Makes the missing folders above target (0777 less the umask), held by the set (see
 // Folders above). 0, or WHOLE_CREATE with *error the system's reason (ENOTDIR where a file
-// stands in the way), nothing made then and no failure noted.
+// stands in the way), nothing made then and no failure noted, but for a link on the way
+// that the rule refuses (EACCES): its reason is noted, naming the link.
 int wholeMakeFolder(WholeSet *set, const std::string &target, int *error);
 // Closes a descriptor of wholeOpen, the file staying in the set; a failed close is noted
 // as WHOLE_WRITE. Unknown descriptors are left alone (0).

@@ -8,17 +8,19 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <deque>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <set>
 #include <vector>
 
 #include "runtime/fil.h"
-
-namespace fs = std::filesystem;
+#include "runtime/lnk.h"
 
 std::map<WholeFolderKey, WholeHold> whole_holds;
 std::map<std::string, WholeHeldEntry> whole_heldIndex;
@@ -73,7 +75,7 @@ struct WholeTempName {
     std::string leafPart, token;
 };
 
-bool whole_parse(const std::string &name, const std::string &ending, WholeTempName *out)
+bool whole_parse(const std::string &name, const std::string &ending, const char *markWord, WholeTempName *out)
 {
     if (name.size() <= ending.size() + 2 || name[0] != '.' ||
         name.compare(name.size() - ending.size(), ending.size(), ending) != 0)
@@ -83,7 +85,7 @@ bool whole_parse(const std::string &name, const std::string &ending, WholeTempNa
     if (dot == 0 || dot == std::string::npos)
         return false;
     const std::string middle = stem.substr(dot + 1);
-    const std::string mark = std::string(whole_tempMark) + "-";
+    const std::string mark = std::string(markWord) + "-";
     const size_t serial = mark.size() + whole_hexLength + 1;
     if (middle.size() <= serial || middle.compare(0, mark.size(), mark) != 0 || middle[serial - 1] != '-' ||
         middle.find_first_not_of("0123456789", serial) != std::string::npos)
@@ -149,24 +151,70 @@ int whole_lockMarker(int fd)
 
 // Removes a marker this process made and gives up, while the name still leads to it (a
 // sweep may have removed it and nothing else may take its place).
-void whole_removeMarker(const std::string &marker, int fd)
+void whole_removeMarker(int dir, const std::string &marker, int fd)
 {
     struct stat byName, byFd;
-    if (lstat(marker.c_str(), &byName) == 0 && fstat(fd, &byFd) == 0 && filSameFile(byName, byFd))
-        unlink(marker.c_str());
+    const std::string leaf = whole_leaf(marker);
+    if (fstatat(dir, leaf.c_str(), &byName, AT_SYMLINK_NOFOLLOW) == 0 && fstat(fd, &byFd) == 0 &&
+        filSameFile(byName, byFd))
+        unlinkat(dir, leaf.c_str(), 0);
 }
+
+// The folder handles in use: one per folder, with how many uses keep it open.
+struct WholeFolderHandle {
+    int fd;
+    size_t uses;
+};
+std::map<WholeFolderKey, WholeFolderHandle> whole_folderHandles;
+
+// The folders where no run marker could be locked, each with the reason and the words said.
+std::map<WholeFolderKey, std::pair<int, std::string>> whole_unlockable;
 
 }  // namespace
 
+int whole_folderKeep(int fd)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        return -1;
+    const WholeFolderKey key{st.st_dev, st.st_ino};
+    auto found = whole_folderHandles.find(key);
+    if (found != whole_folderHandles.end()) {
+        found->second.uses++;
+        return found->second.fd;
+    }
+    int own = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (own < 0)
+        return -1;
+    whole_folderHandles[key] = {own, 1};
+    return own;
+}
+
+void whole_folderLetGo(int dir)
+{
+    for (auto it = whole_folderHandles.begin(); it != whole_folderHandles.end(); ++it) {
+        if (it->second.fd != dir)
+            continue;
+        if (--it->second.uses == 0) {
+            close(it->second.fd);
+            whole_folderHandles.erase(it);
+        }
+        return;
+    }
+}
+
 static void whole_dropHold(std::map<WholeFolderKey, WholeHold>::iterator hold);
 
-void whole_hold(const std::string &path, int kind, const WholeFolderKey *counted, const std::string &token)
+void whole_hold(const std::string &path, int kind, int dir, const WholeFolderKey *counted, const std::string &token,
+                const std::string &inDir)
 {
     if (path.empty() || whole_heldIndex.count(path))
         return;
     WholeHeld *node = new WholeHeld;
-    node->path = new char[path.size() + 1];
-    std::memcpy(node->path, path.c_str(), path.size() + 1);
+    node->dir = dir >= 0 ? whole_folderKeep(dir) : -1;
+    const std::string name = node->dir < 0 ? path : !inDir.empty() ? inDir : whole_leaf(path);
+    node->path = new char[name.size() + 1];
+    std::memcpy(node->path, name.c_str(), name.size() + 1);
     node->kind = kind;
     node->owner = getpid();
     node->prev = nullptr;
@@ -206,6 +254,8 @@ void whole_release(const std::string &path)
     const bool counted = found->second.counted;
     const WholeFolderKey folder = found->second.folder;
     whole_heldIndex.erase(found);
+    if (node->dir >= 0)
+        whole_folderLetGo(node->dir);
     delete[] node->path;
     delete node;
     if (!counted)
@@ -219,12 +269,33 @@ void whole_release(const std::string &path)
 void whole_dropHold(std::map<WholeFolderKey, WholeHold>::iterator hold)
 {
     if (hold->second.fd >= 0) {
-        unlink(hold->second.marker.c_str());
+        unlinkat(hold->second.dir, whole_leaf(hold->second.marker).c_str(), 0);
         close(hold->second.fd);
     }
     const std::string marker = hold->second.marker;
+    const int dir = hold->second.dir;
     whole_holds.erase(hold);
     whole_release(marker);
+    if (dir >= 0)
+        whole_folderLetGo(dir);
+}
+
+int whole_removeHeld(const std::string &path)
+{
+    auto found = whole_heldIndex.find(path);
+    if (found == whole_heldIndex.end()) {
+        errno = ENOENT;
+        return -1;
+    }
+    const WholeHeld *node = found->second.node;
+    const int flags = node->kind == WHOLE_HELD_FOLDER ? AT_REMOVEDIR : 0;
+    return unlinkat(node->dir >= 0 ? node->dir : AT_FDCWD, node->path, flags);
+}
+
+int whole_heldFolder(const std::string &path)
+{
+    auto found = whole_heldIndex.find(path);
+    return found == whole_heldIndex.end() ? -1 : found->second.node->dir;
 }
 
 // A caller of a hold in hand keeps it from going until it is done.
@@ -292,20 +363,16 @@ std::string whole_tempName(const std::string &target, const std::string &ending,
 }
 
 // This process's hold on folder, made on first use; *key gets the folder's. Null when the
-// folder cannot be reached or the marker cannot be made (errno says why; *why, when set,
-// says it whole, naming the folder). Where the file system keeps no locks the hold has no
-// marker, judges nothing in that folder and marks its temporaries so that no sweep takes
-// them. A marker given up is removed.
-WholeHold *whole_holdFor(const std::string &folder, WholeFolderKey *key, std::string *why)
+// marker cannot be made (errno says why; *why, when set, says it whole, naming the
+// folder). Where the file system keeps no locks the hold has no marker, judges nothing in
+// that folder and marks its temporaries so that no sweep takes them. A marker given up is
+// removed.
+WholeHold *whole_holdFor(int dir, const std::string &folder, WholeFolderKey *key, std::string *why)
 {
     const std::string at = folder.empty() ? "." : folder;
     struct stat st;
-    if (stat(at.c_str(), &st) != 0)
+    if (fstat(dir, &st) != 0)
         return nullptr;
-    if (!S_ISDIR(st.st_mode)) {
-        errno = ENOTDIR;
-        return nullptr;
-    }
     *key = {st.st_dev, st.st_ino};
     auto found = whole_holds.find(*key);
     if (found != whole_holds.end() && found->second.owner == getpid())
@@ -316,17 +383,27 @@ WholeHold *whole_holdFor(const std::string &folder, WholeFolderKey *key, std::st
             close(found->second.fd);
         whole_holds.erase(found);
     }
+    // A folder whose every marker was answered as held elsewhere is judged once a run: the
+    // next output there fails at once, as the first did.
+    auto refused = whole_unlockable.find(*key);
+    if (refused != whole_unlockable.end()) {
+        if (why)
+            *why = refused->second.second;
+        errno = refused->second.first;
+        return nullptr;
+    }
     WholeHold hold;
     hold.owner = getpid();
     hold.mark = whole_tempMark;
-    long max = pathconf(at.c_str(), _PC_NAME_MAX);
+    long max = fpathconf(dir, _PC_NAME_MAX);
     hold.nameMax = max > 0 ? static_cast<size_t>(max) : 255;
     int error = EEXIST;
     for (int tried = 0; tried < whole_namesTried && error != 0; tried++) {
         hold.token = whole_newToken();
         hold.marker = whole_inFolder(folder, whole_markerName(hold.token));
-        whole_hold(hold.marker, WHOLE_HELD_FILE);
-        int fd = open(hold.marker.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        const std::string leaf = whole_markerName(hold.token);
+        whole_hold(hold.marker, WHOLE_HELD_FILE, dir);
+        int fd = openat(dir, leaf.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         // Every user's run judges the marker by a read lock, whatever the umask left of
         // its mode: it holds nothing.
         if (fd >= 0)
@@ -334,14 +411,15 @@ WholeHold *whole_holdFor(const std::string &folder, WholeFolderKey *key, std::st
         error = fd < 0 ? errno : whole_lockMarker(fd);
         struct stat byName, byFd;
         if (fd >= 0 && error == 0 &&
-            (lstat(hold.marker.c_str(), &byName) != 0 || fstat(fd, &byFd) != 0 || !filSameFile(byName, byFd)))
+            (fstatat(dir, leaf.c_str(), &byName, AT_SYMLINK_NOFOLLOW) != 0 || fstat(fd, &byFd) != 0 ||
+             !filSameFile(byName, byFd)))
             error = ENOENT;  // a sweep took it for a dead run's before the lock: another name
         if (error == 0) {
             hold.fd = fd;
             break;
         }
         if (fd >= 0) {
-            whole_removeMarker(hold.marker, fd);
+            whole_removeMarker(dir, hold.marker, fd);
             close(fd);
         }
         whole_release(hold.marker);
@@ -359,12 +437,160 @@ WholeHold *whole_holdFor(const std::string &folder, WholeFolderKey *key, std::st
         }
     }
     if (error != 0) {
+        const std::string said = "no run marker in '" + at + "' could be locked: " + std::strerror(error);
         if (why)
-            *why = "no run marker in '" + at + "' could be locked: " + std::strerror(error);
+            *why = said;
+        whole_unlockable[*key] = {error, said};
         errno = error;
         return nullptr;
     }
+    hold.dir = whole_folderKeep(dir);
     return &(whole_holds[*key] = hold);
+}
+
+namespace {
+
+// The parts of a path, in order ("" and "." left out); each says whether it was given
+// (rather than read from a link).
+void whole_parts(const std::string &path, bool given, std::deque<std::pair<std::string, bool>> *parts)
+{
+    std::vector<std::pair<std::string, bool>> found;
+    size_t from = 0;
+    while (from <= path.size()) {
+        size_t slash = path.find('/', from);
+        if (slash == std::string::npos)
+            slash = path.size();
+        std::string part = path.substr(from, slash - from);
+        if (!part.empty() && part != ".")
+            found.push_back({part, given});
+        from = slash + 1;
+    }
+    parts->insert(parts->begin(), found.begin(), found.end());
+}
+
+// The links a walk may pass through before it is taken as a loop: the kernel's own limit.
+const int whole_hopsMax = 40;
+// How many times a folder found missing and then made by another run meanwhile is looked
+// at again.
+const int whole_madeAgain = 100;
+
+}  // namespace
+
+int whole_enter(const std::string &folder, WholeSet *making, int *dir, std::string *why)
+{
+    *dir = -1;
+    // A name longer than the system takes is refused as the system refuses it, although
+    // a walk could go further: every other use of the name would fail.
+    if (folder.size() >= PATH_MAX)
+        return ENAMETOOLONG;
+    // Handles that only locate (O_PATH): passing through a folder takes the right to search
+    // it, as the system's own resolution of the name does, not to read it.
+    const bool absolute = !folder.empty() && folder[0] == '/';
+    int at = open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (at < 0)
+        return errno;
+    std::deque<std::pair<std::string, bool>> parts;
+    whole_parts(folder, true, &parts);
+    // The way as reached (named so in messages) and as given (the names of folders made).
+    std::string shown = absolute ? "/" : "", given = shown;
+    auto joined = [](const std::string &a, const std::string &b) {
+        return a.empty() ? b : a.back() == '/' ? a + b : a + "/" + b;
+    };
+    // The folders made are held by the handle of the folder the first was made in and
+    // their names from there (base, made): one handle however deep they go, and names
+    // looked up only inside folders this walk made.
+    int base = -1;
+    std::string made;
+    auto leaveMade = [&]() {
+        if (base >= 0)
+            close(base);
+        base = -1;
+        made.clear();
+    };
+    int hops = 0, again = 0, error = 0;
+    while (!parts.empty() && error == 0) {
+        const auto [part, fromName] = parts.front();
+        int next = openat(at, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next >= 0) {
+            parts.pop_front();
+            close(at);
+            at = next;
+            again = 0;
+            shown = joined(shown, part);
+            if (fromName)
+                given = joined(given, part);
+            if (part == "..")
+                leaveMade();
+            else if (base >= 0)
+                made = joined(made, part);
+            continue;
+        }
+        error = errno;
+        struct stat own;
+        if (error == ENOENT && making && fromName && part != ".." && again++ < whole_madeAgain) {
+            // A folder to make: held before it is made, so that a signal meanwhile removes
+            // it again; then entered as it stands (another run may have made it, or put
+            // something else there, meanwhile).
+            const std::string path = joined(given, part);
+#ifdef VLK_TEST_HOOKS
+            if (wholeTestMakingFolder)
+                wholeTestMakingFolder(path);
+#endif
+            if (base < 0)
+                base = fcntl(at, F_DUPFD_CLOEXEC, 0);
+            if (base >= 0)
+                whole_hold(path, WHOLE_HELD_FOLDER, base, nullptr, "", joined(made, part));
+            if (mkdirat(at, part.c_str(), 0777) == 0) {
+                making->made.push_back(path);
+                error = 0;
+            } else {
+                error = errno == EEXIST ? 0 : errno;
+                whole_release(path);
+            }
+            continue;
+        }
+        if (fstatat(at, part.c_str(), &own, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(own.st_mode))
+            break;
+        // A link: judged in the folder it stands in, then read there and followed from it.
+        const std::string link = joined(shown, part);
+        if (!lnkFollowedAt(at, own)) {
+            if (why)
+                *why = lnkRefusedReason(link);
+            error = EACCES;
+            break;
+        }
+        if (++hops > whole_hopsMax) {
+            error = ELOOP;
+            break;
+        }
+        std::vector<char> text(static_cast<size_t>(own.st_size > 0 ? own.st_size : PATH_MAX) + 1);
+        ssize_t n = readlinkat(at, part.c_str(), text.data(), text.size());
+        if (n <= 0 || static_cast<size_t>(n) >= text.size()) {
+            error = n < 0 ? errno : ENOENT;  // emptied or changed meanwhile
+            break;
+        }
+        error = 0;
+        parts.pop_front();
+        leaveMade();
+        if (fromName)
+            given = joined(given, part);
+        const std::string target(text.data(), static_cast<size_t>(n));
+        if (target[0] == '/') {
+            close(at);
+            at = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (at < 0)
+                return errno;
+            shown = "/";
+        }
+        whole_parts(target, false, &parts);
+    }
+    leaveMade();
+    if (error != 0) {
+        close(at);
+        return error;
+    }
+    *dir = at;
+    return 0;
 }
 
 namespace {
@@ -380,81 +606,61 @@ std::set<std::string> whole_ownTokens(void)
 }
 
 // What a folder holds of other runs: their temporaries with an ending by token (each name
-// with its leaf part) and the tokens of their markers.
+// with its leaf part), the copies their commits keep aside by token, the tokens of their
+// markers, and the temporaries of runs that keep no lock by leaf part.
 struct WholeOthers {
     std::map<std::string, std::vector<std::pair<std::string, std::string>>> temps;
+    std::map<std::string, std::vector<std::string>> asides;
     std::set<std::string> markers;
+    std::map<std::string, std::string> unheld;
 };
 
-WholeOthers whole_others(const std::string &folder, const std::string &ending)
+WholeOthers whole_others(int dir, const std::string &ending)
 {
     WholeOthers others;
     const std::set<std::string> own = whole_ownTokens();
-    std::error_code ec;
-    for (fs::directory_iterator it(folder.empty() ? "." : folder, ec), last; !ec && it != last; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+    int fd = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *listing = fd >= 0 ? fdopendir(fd) : nullptr;
+    if (!listing) {
+        if (fd >= 0)
+            close(fd);
+        return others;
+    }
+    while (const struct dirent *entry = readdir(listing)) {
+        const std::string name = entry->d_name;
         std::string token;
         WholeTempName temp;
         if (whole_isMarker(name, &token)) {
             if (!own.count(token))
                 others.markers.insert(token);
-        } else if (whole_parse(name, ending, &temp) && !own.count(temp.token)) {
-            others.temps[temp.token].push_back({name, temp.leafPart});
+        } else if (whole_parse(name, ending, whole_tempMark, &temp)) {
+            if (!own.count(temp.token))
+                others.temps[temp.token].push_back({name, temp.leafPart});
+        } else if (whole_parse(name, whole_asideEnding, whole_tempMark, &temp)) {
+            if (!own.count(temp.token))
+                others.asides[temp.token].push_back(name);
+        } else if (whole_parse(name, ending, whole_unheldMark, &temp) && !own.count(temp.token)) {
+            others.unheld.emplace(temp.leafPart, name);
         }
     }
+    closedir(listing);
     return others;
 }
 
-// Removes a regular file (never a folder, link or device that took such a name).
-void whole_removeFile(const std::string &path)
+// Removes a regular file of the folder (never a folder, link or device that took such a name).
+void whole_removeFile(int dir, const std::string &name)
 {
     struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        unlink(path.c_str());
+    if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+        unlinkat(dir, name.c_str(), 0);
 }
 
 }  // namespace
 
-// Removes from folder what runs no longer alive left there: the temporaries with ending
-// named with a token whose marker no run holds locked, and those markers (each judged by
-// taking its lock, so that no run can take it meanwhile); a missing marker is a dead run's.
-// A marker that cannot be opened or locked for another reason is not judged: its files
-// stay. Only regular files whose names carry the mark are removed. Answers whether a live
-// run holds a temporary whose leaf part is `contested`.
-bool whole_sweep(const std::string &folder, const std::string &ending, const std::string &contested)
-{
-    WholeOthers others = whole_others(folder, ending);
-    std::set<std::string> tokens = others.markers;
-    for (const auto &t : others.temps)
-        tokens.insert(t.first);
-    bool busy = false;
-    for (const std::string &token : tokens) {
-        const std::string marker = whole_inFolder(folder, whole_markerName(token));
-        auto temps = others.temps.find(token);
-        int fd = open(marker.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        struct stat byFd {};
-        int error = fd < 0 ? errno : fstat(fd, &byFd) != 0 || !S_ISREG(byFd.st_mode) ? EINVAL : whole_lock(fd, F_RDLCK);
-        if (fd < 0 ? error == ENOENT : error == 0) {
-            if (temps != others.temps.end())
-                for (const auto &t : temps->second)
-                    whole_removeFile(whole_inFolder(folder, t.first));
-            struct stat byName;
-            if (fd >= 0 && lstat(marker.c_str(), &byName) == 0 && filSameFile(byName, byFd))
-                unlink(marker.c_str());
-        } else if (fd >= 0 && whole_isHeld(error) && temps != others.temps.end()) {
-            for (const auto &t : temps->second)
-                busy = busy || t.second == contested;
-        }
-        if (fd >= 0)
-            close(fd);
-    }
-    return busy;
-}
-
 // Whether a live run holds the marker of token in folder: it is there and locked.
-static bool whole_live(const std::string &folder, const std::string &token)
+static bool whole_live(int dir, const std::string &token)
 {
-    int fd = open(whole_inFolder(folder, whole_markerName(token)).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    int fd = openat(dir, whole_markerName(token).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct flock lock {};
@@ -465,13 +671,72 @@ static bool whole_live(const std::string &folder, const std::string &token)
     return live;
 }
 
+// Removes from folder what runs no longer alive left there: the temporaries with ending
+// and the copies kept aside named with a token whose marker no run holds locked, and those
+// markers (each judged by taking its lock, so that no run can take it meanwhile); a
+// missing marker is a dead run's. A marker that cannot be opened or locked for another
+// reason is not judged: its files stay. Only regular files whose names carry the mark are
+// removed; without remove (a run that keeps no lock itself) nothing is, and only the live
+// runs' temporaries are looked at. Answers whether a live run holds a temporary whose leaf
+// part is `contested`, or a run that keeps no lock holds one (*unheld then names it).
+bool whole_sweep(int dir, const std::string &ending, const std::string &contested, bool remove, std::string *unheld)
+{
+    WholeOthers others = whole_others(dir, ending);
+    auto left = others.unheld.find(contested);
+    if (left != others.unheld.end()) {
+        *unheld = left->second;
+        return true;
+    }
+    bool busy = false;
+    if (!remove) {
+        for (const auto &t : others.temps)
+            for (const auto &name : t.second)
+                busy = busy || (name.second == contested && whole_live(dir, t.first));
+        return busy;
+    }
+    std::set<std::string> tokens = others.markers;
+    for (const auto &t : others.temps)
+        tokens.insert(t.first);
+    for (const auto &t : others.asides)
+        tokens.insert(t.first);
+    for (const std::string &token : tokens) {
+        const std::string marker = whole_markerName(token);
+        auto temps = others.temps.find(token);
+        int fd = openat(dir, marker.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat byFd {};
+        int error = fd < 0 ? errno : fstat(fd, &byFd) != 0 || !S_ISREG(byFd.st_mode) ? EINVAL : whole_lock(fd, F_RDLCK);
+        if (fd < 0 ? error == ENOENT : error == 0) {
+            if (temps != others.temps.end())
+                for (const auto &t : temps->second)
+                    whole_removeFile(dir, t.first);
+            auto asides = others.asides.find(token);
+            if (asides != others.asides.end())
+                for (const std::string &name : asides->second)
+                    whole_removeFile(dir, name);
+            struct stat byName;
+            if (fd >= 0 && fstatat(dir, marker.c_str(), &byName, AT_SYMLINK_NOFOLLOW) == 0 &&
+                filSameFile(byName, byFd))
+                unlinkat(dir, marker.c_str(), 0);
+        } else if (fd >= 0 && whole_isHeld(error) && temps != others.temps.end()) {
+            for (const auto &t : temps->second)
+                busy = busy || t.second == contested;
+        }
+        if (fd >= 0)
+            close(fd);
+    }
+    return busy;
+}
+
 // The first file of the set (its index) whose target another live run is writing too: it
 // holds a temporary for the same target, with the same ending, in the same folder. npos
-// when none; folders where no lock is kept are not judged.
-size_t whole_contested(const WholeSet *set)
+// when none. A temporary of a run that keeps no lock, which no run can judge, counts as
+// a live run's: *unheld names it.
+size_t whole_contested(const WholeSet *set, std::string *unheld)
 {
-    // By folder: the tokens of other runs' temporaries, by leaf part.
+    // By folder: the tokens of other runs' temporaries, by leaf part, and the temporaries
+    // of runs that keep no lock.
     std::map<WholeFolderKey, std::map<std::string, std::set<std::string>>> seen;
+    std::map<WholeFolderKey, std::map<std::string, std::string>> unlocked;
     std::map<std::pair<WholeFolderKey, std::string>, bool> live;
     for (size_t i = 0; i < set->files.size(); i++) {
         const WholeFile &f = set->files[i];
@@ -480,23 +745,31 @@ size_t whole_contested(const WholeSet *set)
             continue;
         const WholeFolderKey key = entry->second.folder;
         auto hold = whole_holds.find(key);
-        if (hold == whole_holds.end() || hold->second.fd < 0)
+        if (hold == whole_holds.end())
             continue;
-        const std::string folder = filFolderPart(f.target);
+        const int dir = hold->second.dir;
         auto parts = seen.find(key);
         if (parts == seen.end()) {
             parts = seen.emplace(key, std::map<std::string, std::set<std::string>>()).first;
-            for (const auto &t : whole_others(folder, set->ending).temps)
+            WholeOthers others = whole_others(dir, set->ending);
+            for (const auto &t : others.temps)
                 for (const auto &name : t.second)
                     parts->second[name.second].insert(t.first);
+            unlocked[key] = others.unheld;
         }
-        auto tokens = parts->second.find(whole_leafPart(whole_leaf(f.target), set->ending, hold->second.nameMax));
+        const std::string part = whole_leafPart(whole_leaf(f.target), set->ending, hold->second.nameMax);
+        auto left = unlocked[key].find(part);
+        if (left != unlocked[key].end()) {
+            *unheld = left->second;
+            return i;
+        }
+        auto tokens = parts->second.find(part);
         if (tokens == parts->second.end())
             continue;
         for (const std::string &token : tokens->second) {
             auto known = live.find({key, token});
             if (known == live.end())
-                known = live.emplace(std::make_pair(key, token), whole_live(folder, token)).first;
+                known = live.emplace(std::make_pair(key, token), whole_live(dir, token)).first;
             if (known->second)
                 return i;
         }
@@ -510,9 +783,6 @@ void wholeTempDiscard(void)
     for (WholeHeld *node = whole_held; node; node = node->next) {
         if (node->owner != self)
             continue;
-        if (node->kind == WHOLE_HELD_FOLDER)
-            rmdir(node->path);
-        else
-            unlink(node->path);
+        unlinkat(node->dir >= 0 ? node->dir : AT_FDCWD, node->path, node->kind == WHOLE_HELD_FOLDER ? AT_REMOVEDIR : 0);
     }
 }

@@ -5,8 +5,11 @@
 // run of another process writes one of a set's targets.
 //
 // Every name held (a temporary, a marker, a folder a set made) is in the list from the
-// moment it is named until it is renamed, removed or kept (whole_hold, whole_release);
-// wholeTempDiscard walks the list with async-signal-safe calls only. A folder's hold (its
+// moment it is named until it is renamed, removed or kept (whole_hold, whole_release), by
+// its leaf and the open handle of the folder it stands in; wholeTempDiscard walks the list
+// with async-signal-safe calls only (unlinkat on that handle). Folders are entered as they
+// stand (whole_enter) and then used only through their handles, which the module shares
+// by folder and closes when nothing uses them (whole_folderKeep, whole_folderLetGo). A folder's hold (its
 // marker, open and locked) lasts while it counts a temporary named with its token or a
 // caller that has it in hand (whole_pin), and goes, its marker removed, when it counts
 // neither. Not for other modules.
@@ -54,6 +57,7 @@ using WholeFolderKey = std::pair<dev_t, ino_t>;
 struct WholeHold {
     std::string token;
     std::string marker;   // its path as the folder was spelt; "" where no lock can be taken
+    int dir = -1;         // the folder's handle (whole_folderKeep's), which every use goes through
     int fd = -1;          // the locked marker; -1 where the file system keeps no locks
     pid_t owner = 0;      // a forked child makes holds of its own
     size_t temps = 0;     // the held temporaries named with the token
@@ -66,7 +70,8 @@ extern std::map<WholeFolderKey, WholeHold> whole_holds;
 // The held names: a list a signal handler walks without allocating, newest first (what a
 // folder holds was named after it), changed only with the signals blocked.
 struct WholeHeld {
-    char *path;
+    char *path;   // the leaf in dir; the whole path where dir is -1
+    int dir;      // the handle of the folder it stands in (whole_folderKeep's), or -1
     int kind;
     pid_t owner;  // the process that named it: a forked child leaves its parent's alone
     WholeHeld *prev, *next;
@@ -81,10 +86,32 @@ struct WholeHeldEntry {
 };
 extern std::map<std::string, WholeHeldEntry> whole_heldIndex;
 
-// Holds path (a file or folder of kind WHOLE_HELD_*) from now on: counted, a temporary
-// named with token that the hold of that folder counts.
-void whole_hold(const std::string &path, int kind, const WholeFolderKey *counted = nullptr,
-                const std::string &token = "");
+// Holds path (a file or folder of kind WHOLE_HELD_*, standing in the folder open as dir,
+// which the held name keeps open) from now on: counted, a temporary named with token that
+// the hold of that folder counts.
+// inDir, when given, is its name from dir (a folder made below others made), else its leaf.
+void whole_hold(const std::string &path, int kind, int dir, const WholeFolderKey *counted = nullptr,
+                const std::string &token = "", const std::string &inDir = "");
+// Removes a held name from disk through its folder's handle (a folder while empty): 0, or
+// -1 with errno. It stays held.
+int whole_removeHeld(const std::string &path);
+// The handle of the folder a held name stands in; -1 when it is not held.
+int whole_heldFolder(const std::string &path);
+
+// The module's handle of the folder open as fd, one per folder, kept open until as many
+// whole_folderLetGo: a handle to use in its stead (fd stays the caller's), or -1 (errno).
+int whole_folderKeep(int fd);
+void whole_folderLetGo(int dir);
+
+// Enters folder (as spelt; "" the working folder) from the root or the working folder, each
+// folder of the way opened from the one before it without following a link; a link met
+// there is judged by the rule for links in shared folders (runtime/lnk.h) as it stands at
+// that moment, then read and followed from the folder it stands in. With making (a set),
+// a missing folder of the name as given is made (0777 less the umask, held by the set)
+// and entered as it then stands. 0 with *dir an open handle the caller closes, or the
+// system's reason: EACCES with *why (when set) naming a link the rule refuses, ELOOP,
+// ENOTDIR, ENOENT...
+int whole_enter(const std::string &folder, WholeSet *making, int *dir, std::string *why);
 // Forgets a held name (it stays on disk); a hold that no longer counts any goes.
 void whole_release(const std::string &path);
 // A caller of a hold in hand keeps it from going until it is done.
@@ -104,9 +131,12 @@ std::string whole_newToken(void);
 const char *const whole_tempMark = "vlktmp";
 const char *const whole_unheldMark = "vlknolock";
 
-// The ending of the second links that keep targets aside during a commit: no sweep takes
-// them, since one that could not be put back is the previous file a failure leaves there.
+// The ending of the second links that keep targets aside during a commit. A sweep takes
+// those of dead runs (a run killed outright in its commit); one that a failed commit could
+// not put back, named to the user as kept, is marked with the third word, which no sweep
+// takes.
 const char *const whole_asideEnding = ".old";
+const char *const whole_keptMark = "vlkkept";
 
 // How many names a temporary tries before the one in use is taken as the reason to fail:
 // each name taken is one that no sweep could clear (a folder, say).
@@ -125,13 +155,17 @@ std::string whole_tempName(const std::string &target, const std::string &ending,
 // says it whole, naming the folder). Where the file system keeps no locks the hold has no
 // marker, judges nothing in that folder and marks its temporaries so that no sweep takes
 // them. A marker given up is removed.
-WholeHold *whole_holdFor(const std::string &folder, WholeFolderKey *key, std::string *why);
-// Removes from folder what runs no longer alive left there (temporaries with ending whose
-// names carry the mark, and their markers); answers whether a live run holds a temporary
-// whose leaf part is `contested`.
-bool whole_sweep(const std::string &folder, const std::string &ending, const std::string &contested);
-// The first file of the set (its index) whose target another live run is writing too;
+// The folder is the one open as dir, spelt folder in messages.
+WholeHold *whole_holdFor(int dir, const std::string &folder, WholeFolderKey *key, std::string *why);
+// Removes from the folder open as dir what runs no longer alive left there (temporaries
+// with ending and copies kept aside whose names carry the mark, and their markers; with
+// remove false nothing); answers whether a live run holds a temporary whose leaf part is
+// `contested`, or a run that keeps no lock holds one (*unheld gets its name).
+bool whole_sweep(int dir, const std::string &ending, const std::string &contested, bool remove,
+                 std::string *unheld);
+// The first file of the set (its index) whose target another live run is writing too
+// (*unheld naming the temporary of a run that keeps no lock, when that is what was found);
 // npos when none.
-size_t whole_contested(const WholeSet *set);
+size_t whole_contested(const WholeSet *set, std::string *unheld);
 
 #endif

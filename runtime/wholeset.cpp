@@ -8,22 +8,33 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
 #include "runtime/fil.h"
-#include "runtime/lnk.h"
+#include "runtime/shown.h"
 #include "runtime/wholehold.h"
 
 namespace {
 
 const char *const whole_contestedReason = "another run writes it";
 
-// The set gives way to another live run that writes target.
-void whole_giveWay(WholeSet *set, const std::string &target, int status)
+// The set gives way to another live run that writes target; unheld, when not empty, is
+// the temporary of a run that keeps no lock, named so that the user can remove one that a
+// dead run left.
+void whole_giveWay(WholeSet *set, const std::string &target, int status, const std::string &unheld = "")
 {
     set->gaveWay = true;
-    wholeFailSaying(set, target, status, whole_contestedReason);
+    if (unheld.empty()) {
+        wholeFailSaying(set, target, status, whole_contestedReason);
+        return;
+    }
+    const std::string folder = filFolderPart(target);
+    const std::string temp = folder.empty() ? unheld : (folder == "/" ? "/" : folder + "/") + unheld;
+    wholeFailSaying(set, target, status,
+                    std::string(whole_contestedReason) + ", or ended leaving its temporary '" +
+                        strShown(temp) + "' (remove that file if no run writes it)");
 }
 
 #ifdef VLK_TEST_HOOKS
@@ -63,45 +74,63 @@ void whole_testCreateHold(void)
 // before this run's marker stood in them.
 const int whole_foldersRemade = 100;
 
+// Enters target's folder as it stands (whole_enter; missing folders made when the set is
+// to make them) and takes this process's hold on it: null after a failure, which is noted.
+WholeHold *whole_holdTarget(WholeSet *set, const std::string &target, WholeFolderKey *key)
+{
+    const std::string folder = filFolderPart(target);
+    std::string why;
+    WholeHold *hold = nullptr;
+    int error = 0;
+    // Folders another run made and removed again (it failed) after this one entered them:
+    // made again, as long as the set is to make them.
+    for (int remade = 0; !hold && remade < whole_foldersRemade; remade++) {
+        int dir = -1;
+        error = whole_enter(folder, set->makeFolders ? set : nullptr, &dir, &why);
+        if (error != 0)
+            break;
+        hold = whole_holdFor(dir, folder, key, &why);
+        error = hold ? 0 : errno;
+        close(dir);
+        if (!hold && (error != ENOENT || !set->makeFolders))
+            break;
+    }
+    if (!hold) {
+        if (why.empty())
+            wholeFail(set, target, WHOLE_CREATE, error);
+        else
+            wholeFailSaying(set, target, WHOLE_CREATE, why);
+    }
+    return hold;
+}
+
 // Names and holds a free temporary of the set for target, sweeping its folder first when
 // the set has not yet; with fd, also creates it exclusively and opens it for writing (*fd).
-// "" after a failure, which is noted: the folder cannot be reached, a live run of another
-// process holds a temporary for the same target, or no name could be made.
-std::string whole_begin(WholeSet *set, const std::string &target, int *fd)
+// *folder gets the handle of the folder it is named in, kept for the file. "" after a
+// failure, which is noted: the folder cannot be reached, a live run of another process
+// holds a temporary for the same target, or no name could be made.
+std::string whole_begin(WholeSet *set, const std::string &target, int *fd, int *folder)
 {
 #ifdef VLK_TEST_HOOKS
     whole_testCreateHold();
 #endif
-    const std::string folder = filFolderPart(target);
+    *folder = -1;
     WholeFolderKey key;
-    std::string why;
-    WholeHold *hold = whole_holdFor(folder, &key, &why);
-    // Folders another run made and removed again (it failed) after this one found them:
-    // made again, as long as the set is to make them.
-    for (int remade = 0; !hold && errno == ENOENT && set->makeFolders && remade < whole_foldersRemade; remade++) {
-        int error = 0;
-        if (wholeMakeFolder(set, target, &error) != 0) {
-            errno = error;
-            break;
-        }
-        hold = whole_holdFor(folder, &key, &why);
-    }
-    if (!hold) {
-        if (why.empty())
-            wholeFail(set, target, WHOLE_CREATE, errno);
-        else
-            wholeFailSaying(set, target, WHOLE_CREATE, why);
+    WholeHold *hold = whole_holdTarget(set, target, &key);
+    if (!hold)
         return "";
-    }
+    const std::string folderName = filFolderPart(target);
     whole_pin(key);
+    const int dir = hold->dir;
     const std::string part = whole_leafPart(whole_leaf(target), set->ending, hold->nameMax);
     bool seen = false;
     for (const std::string &f : set->swept)
-        seen = seen || f == folder;
+        seen = seen || f == folderName;
     if (!seen) {
-        set->swept.push_back(folder);
-        if (hold->fd >= 0 && whole_sweep(folder, set->ending, part)) {
-            whole_giveWay(set, target, WHOLE_CREATE);
+        set->swept.push_back(folderName);
+        std::string unheld;
+        if (whole_sweep(dir, set->ending, part, hold->fd >= 0, &unheld)) {
+            whole_giveWay(set, target, WHOLE_CREATE, unheld);
             whole_unpin(key);
             return "";
         }
@@ -112,23 +141,31 @@ std::string whole_begin(WholeSet *set, const std::string &target, int *fd)
     // A name something already stands at (a folder, a file another run made) is passed over.
     for (int tried = 0; tried < whole_namesTried && error == EEXIST; tried++) {
         temp = whole_tempName(target, set->ending, hold->mark, hold->token, hold->nameMax);
+        const std::string leaf = whole_leaf(temp);
+        // A temporary whose whole name is longer than the system takes is refused as the
+        // system refuses it, although it is made through its folder's handle: the writers
+        // and the user name it whole.
+        if (temp.size() >= PATH_MAX) {
+            error = ENAMETOOLONG;
+            break;
+        }
         struct stat st;
         if (!fd) {
-            error = lstat(temp.c_str(), &st) == 0 ? EEXIST : 0;
+            error = fstatat(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? EEXIST : 0;
             continue;
         }
         // Held before it exists: a signal meanwhile removes what the open made.
-        whole_hold(temp, WHOLE_HELD_FILE, &key, hold->token);
+        whole_hold(temp, WHOLE_HELD_FILE, dir, &key, hold->token);
         int d;
         do
-            d = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            d = openat(dir, leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         while (d < 0 && errno == EINTR);
         error = d < 0 ? errno : 0;
         // An exact mode is set whatever the umask would leave of it.
         if (d >= 0 && set->mode >= 0 && fchmod(d, mode) != 0) {
             error = errno;
             close(d);
-            unlink(temp.c_str());
+            unlinkat(dir, leaf.c_str(), 0);
             d = -1;
         }
         if (d >= 0)
@@ -137,7 +174,9 @@ std::string whole_begin(WholeSet *set, const std::string &target, int *fd)
             whole_release(temp);
     }
     if (error == 0 && !fd)
-        whole_hold(temp, WHOLE_HELD_FILE, &key, hold->token);
+        whole_hold(temp, WHOLE_HELD_FILE, dir, &key, hold->token);
+    if (error == 0)
+        *folder = whole_folderKeep(dir);
     whole_unpin(key);
     if (error != 0) {
         wholeFail(set, target, WHOLE_CREATE, error);
@@ -159,10 +198,11 @@ std::string whole_keepAside(const WholeFile &f, char *absent)
     const char *mark = hold != whole_holds.end() ? hold->second.mark : whole_tempMark;
     if (token.empty())
         token = whole_newToken();
+    const std::string leaf = whole_leaf(f.target);
     for (int tried = 0; tried < whole_namesTried; tried++) {
         std::string aside = whole_tempName(f.target, whole_asideEnding, mark, token, nameMax);
-        whole_hold(aside, WHOLE_HELD_FILE);
-        if (link(f.target.c_str(), aside.c_str()) == 0)
+        whole_hold(aside, WHOLE_HELD_FILE, f.folder);
+        if (linkat(f.folder, leaf.c_str(), f.folder, whole_leaf(aside).c_str(), 0) == 0)
             return aside;
         int error = errno;
         whole_release(aside);
@@ -172,6 +212,22 @@ std::string whole_keepAside(const WholeFile &f, char *absent)
             break;
     }
     return "";
+}
+
+// A previous file a failed commit could not put back, kept for the user: its copy aside is
+// renamed with the mark no sweep takes (the rest of its name as it was, so that it fits the
+// folder as it did), and answered by its new path; by its old one where that fails.
+std::string whole_keepForGood(int dir, const std::string &aside)
+{
+    const std::string from = std::string(".") + whole_tempMark + "-";
+    const size_t at = aside.rfind(from);
+    if (at == std::string::npos)
+        return aside;
+    const std::string kept = aside.substr(0, at) + "." + whole_keptMark + "-" + aside.substr(at + from.size());
+    if (linkat(dir, whole_leaf(aside).c_str(), dir, whole_leaf(kept).c_str(), 0) != 0)
+        return aside;
+    unlinkat(dir, whole_leaf(aside).c_str(), 0);
+    return kept;
 }
 
 int whole_closeFile(WholeSet *set, WholeFile &f)
@@ -196,19 +252,20 @@ int whole_closeFile(WholeSet *set, WholeFile &f)
 void whole_removeFolders(WholeSet *set)
 {
     for (auto it = set->made.rbegin(); it != set->made.rend(); ++it) {
-        if (rmdir(it->c_str()) == 0 || (errno != ENOTEMPTY && errno != EEXIST))
+        if (whole_removeHeld(*it) == 0 || (errno != ENOTEMPTY && errno != EEXIST))
             whole_release(*it);
     }
     set->made.clear();
 }
 
-int whole_rename(const char *from, const char *to)
+// Renames within the folder open as dir: from and to are spelt whole, for the test hook.
+int whole_rename(int dir, const std::string &from, const std::string &to)
 {
 #ifdef VLK_TEST_HOOKS
     if (wholeTestRename)
-        return wholeTestRename(from, to);
+        return wholeTestRename(from.c_str(), to.c_str());
 #endif
-    return rename(from, to);
+    return renameat(dir, whole_leaf(from).c_str(), dir, whole_leaf(to).c_str());
 }
 
 #ifdef VLK_TEST_HOOKS
@@ -280,7 +337,7 @@ int wholeOpen(WholeSet *set, const std::string &target, int *fd)
     *fd = -1;
     WholeFile f;
     f.target = target;
-    f.temp = whole_begin(set, target, &f.fd);
+    f.temp = whole_begin(set, target, &f.fd, &f.folder);
     if (f.temp.empty())
         return WHOLE_CREATE;
     set->files.push_back(f);
@@ -292,7 +349,7 @@ int wholeAdd(WholeSet *set, const std::string &target, std::string *temp)
 {
     WholeFile f;
     f.target = target;
-    f.temp = whole_begin(set, target, nullptr);
+    f.temp = whole_begin(set, target, nullptr, &f.folder);
     *temp = f.temp;
     if (f.temp.empty())
         return WHOLE_CREATE;
@@ -300,28 +357,22 @@ int wholeAdd(WholeSet *set, const std::string &target, std::string *temp)
     return 0;
 }
 
+std::string wholeTempThroughFolder(const WholeSet *set, const std::string &temp)
+{
+    for (const WholeFile &f : set->files) {
+        if (f.temp != temp || f.folder < 0)
+            continue;
+        const std::string handle = "/proc/self/fd/" + std::to_string(f.folder);
+        struct stat byPath, byFd;
+        if (stat(handle.c_str(), &byPath) == 0 && fstat(f.folder, &byFd) == 0 && filSameFile(byPath, byFd))
+            return handle + "/" + whole_leaf(temp);
+    }
+    return temp;
+}
+
 #ifdef VLK_TEST_HOOKS
 void (*wholeTestMakingFolder)(const std::string &folder) = nullptr;
 #endif
-
-namespace {
-
-// Whether a folder on a target's way may be entered: a real folder, or a link the rule for
-// links in shared folders follows (runtime/lnk.h) to one. 0, EACCES for a link the rule
-// refuses (the system's own answer under that rule), ENOTDIR, or the system's reason.
-int whole_folderEntered(const std::string &folder)
-{
-    struct stat st;
-    if (lstat(folder.c_str(), &st) != 0)
-        return errno;
-    if (S_ISLNK(st.st_mode) && lnkWayFollowed(folder, nullptr) != LNK_OK)
-        return EACCES;
-    if (S_ISLNK(st.st_mode) && stat(folder.c_str(), &st) != 0)
-        return errno;
-    return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
-}
-
-}  // namespace
 
 int wholeMakeFolder(WholeSet *set, const std::string &target, int *error)
 {
@@ -329,43 +380,22 @@ int wholeMakeFolder(WholeSet *set, const std::string &target, int *error)
     const std::string folder = filFolderPart(target);
     if (folder.empty())
         return 0;
-    // The missing folders, from the one that would hold the file up: made top down.
-    std::vector<std::string> missing;
-    struct stat st;
-    for (std::string f = folder; !f.empty() && f != "/" && lstat(f.c_str(), &st) != 0 && errno == ENOENT;
-         f = filFolderPart(f))
-        missing.push_back(f);
+    // Each folder of the way is entered as it stands on disk, from the one before it, and
+    // each one made, or found made meanwhile, is entered so before the next is made in it:
+    // a link planted in the moment between (another user's, in a shared sticky folder) is
+    // judged as it then stands, and never followed by name.
     const size_t before = set->made.size();
-    // What stands on the way is looked at on disk, not taken from the name: the folders
-    // there already before the first is made in them, and each one made, or found made
-    // meanwhile (EEXIST), before the next is made in it, so that a link planted in the
-    // moment between (another user's, in a shared sticky folder) is never followed.
-    if (lnkWayFollowed(missing.empty() ? folder : filFolderPart(missing.back()), nullptr) != LNK_OK)
-        *error = EACCES;
-    for (auto it = missing.rbegin(); it != missing.rend() && *error == 0; ++it) {
-#ifdef VLK_TEST_HOOKS
-        if (wholeTestMakingFolder)
-            wholeTestMakingFolder(*it);
-#endif
-        // Held before it is made: a signal meanwhile removes it again.
-        whole_hold(*it, WHOLE_HELD_FOLDER);
-        if (mkdir(it->c_str(), 0777) == 0) {
-            set->made.push_back(*it);
-        } else {
-            *error = errno == EEXIST ? 0 : errno;  // made by another run meanwhile: not this set's
-            whole_release(*it);
-        }
-        if (*error == 0)
-            *error = whole_folderEntered(*it);
-    }
-    if (*error == 0 && stat(folder.c_str(), &st) != 0)
-        *error = errno;
-    else if (*error == 0 && !S_ISDIR(st.st_mode))
-        *error = ENOTDIR;
-    if (*error == 0)
+    int dir = -1;
+    std::string why;
+    *error = whole_enter(folder, set, &dir, &why);
+    if (*error == 0) {
+        close(dir);
         return 0;
+    }
+    if (!why.empty())
+        wholeFailSaying(set, target, WHOLE_CREATE, why);
     while (set->made.size() > before) {
-        rmdir(set->made.back().c_str());
+        whole_removeHeld(set->made.back());
         whole_release(set->made.back());
         set->made.pop_back();
     }
@@ -402,8 +432,24 @@ int wholeCommit(WholeSet *set)
     // A folder in a target's place would stop the renames part way: it is found first.
     for (const WholeFile &f : set->files) {
         struct stat st;
-        if (!f.temp.empty() && stat(f.target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        if (!f.temp.empty() && fstatat(f.folder, whole_leaf(f.target).c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode)) {
             wholeFail(set, f.target, WHOLE_REPLACE, EISDIR);
+            wholeDiscard(set);
+            return set->status;
+        }
+    }
+    // A file that replaces another takes its mode, and its group where the user may set it,
+    // as the file the user kept there had them; a new one keeps the mode it was made with
+    // (the umask's, or the set's own).
+    for (const WholeFile &f : set->files) {
+        struct stat st;
+        if (f.temp.empty() || set->mode >= 0 || fstatat(f.folder, whole_leaf(f.target).c_str(), &st, 0) != 0 ||
+            !S_ISREG(st.st_mode))
+            continue;
+        const std::string temp = whole_leaf(f.temp);
+        (void)fchownat(f.folder, temp.c_str(), static_cast<uid_t>(-1), st.st_gid, AT_SYMLINK_NOFOLLOW);
+        if (fchmodat(f.folder, temp.c_str(), st.st_mode & 0777, 0) != 0) {
+            wholeFail(set, f.target, WHOLE_REPLACE, errno);
             wholeDiscard(set);
             return set->status;
         }
@@ -412,9 +458,10 @@ int wholeCommit(WholeSet *set)
     // set's: the set gives way, and neither run's outputs are mixed with the other's. Every
     // file of the set is made by now, so of two runs whose renames could cross, at least
     // one finds the other's temporaries here.
-    const size_t contested = whole_contested(set);
+    std::string unheld;
+    const size_t contested = whole_contested(set, &unheld);
     if (contested != std::string::npos) {
-        whole_giveWay(set, set->files[contested].target, WHOLE_REPLACE);
+        whole_giveWay(set, set->files[contested].target, WHOLE_REPLACE, unheld);
         wholeDiscard(set);
         return set->status;
     }
@@ -438,7 +485,7 @@ int wholeCommit(WholeSet *set)
             WholeFile &f = set->files[i];
             if (f.temp.empty())
                 continue;
-            if (whole_rename(f.temp.c_str(), f.target.c_str()) != 0) {
+            if (whole_rename(f.folder, f.temp, f.target) != 0) {
                 // What is not in place yet is removed below.
                 wholeFail(set, f.target, WHOLE_REPLACE, errno);
                 failed = true;
@@ -463,24 +510,28 @@ int wholeCommit(WholeSet *set)
             if (!done[i])
                 continue;
             const std::string &target = set->files[i].target;
+            const int dir = set->files[i].folder;
             if (!aside[i].empty()) {
-                if (whole_rename(aside[i].c_str(), target.c_str()) == 0) {
+                if (whole_rename(dir, aside[i], target) == 0) {
                     whole_release(aside[i]);
                     aside[i].clear();
                     done[i] = 0;
                 } else {
                     kept[i] = 1;
                 }
-            } else if (absent[i] && (unlink(target.c_str()) == 0 || errno == ENOENT)) {
+            } else if (absent[i] && (unlinkat(dir, whole_leaf(target).c_str(), 0) == 0 || errno == ENOENT)) {
                 done[i] = 0;
             }
         }
         for (size_t i = 0; i < n; i++) {
             if (aside[i].empty())
                 continue;
+            const std::string held = aside[i];
             if (!kept[i])
-                unlink(aside[i].c_str());
-            whole_release(aside[i]);
+                unlinkat(set->files[i].folder, whole_leaf(aside[i]).c_str(), 0);
+            else
+                aside[i] = whole_keepForGood(set->files[i].folder, aside[i]);
+            whole_release(held);
         }
     }
     // The outputs a failure leaves new, and where the previous ones are.
@@ -509,9 +560,13 @@ void wholeDiscard(WholeSet *set)
             f.fd = -1;
         }
         if (!f.temp.empty()) {
-            unlink(f.temp.c_str());
+            unlinkat(f.folder, whole_leaf(f.temp).c_str(), 0);
             whole_release(f.temp);
             f.temp.clear();
+        }
+        if (f.folder >= 0) {
+            whole_folderLetGo(f.folder);
+            f.folder = -1;
         }
     }
     set->files.clear();

@@ -204,6 +204,31 @@ TEST_F(Outputs, ALinkPlantedInASharedFolderLeadsNoWrite)
     EXPECT_TRUE(fs::is_symlink(dir / "sticky/t.txt"));
 }
 
+// A link reached through another link is judged by the same rule as one the name spells:
+// the user's own link D/L leads to S/evil, another user's link in a shared sticky folder,
+// which is followed by no run, whichever way it is reached; nothing is written where it
+// leads. The same outputs spelt through S/evil are refused as well.
+TEST_F(Outputs, ALinkReachedThroughAnotherLinkIsJudgedToo)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "making a link of another owner needs root";
+    fs::create_directories(dir / "D");
+    fs::create_directories(dir / "S");
+    fs::create_directories(dir / "victim");
+    chmod((dir / "S").c_str(), 01777);
+    ASSERT_EQ(0, runIn("vlkc", dir, {"-q", "-db", "good", "a.c"}).code);
+    fs::create_directory_symlink(dir / "victim", dir / "S/evil");
+    ASSERT_EQ(0, lchown((dir / "S/evil").c_str(), 54321, 54321));
+    fs::create_directory_symlink("../S/evil", dir / "D/L");
+    const std::string because = "' is not followed: it stands in a sticky folder that others may write and "
+                                "belongs to neither this user nor the folder's owner";
+    expectRefused(dir, {
+        {"vlkdoc", {"-vdb", "good", "-text", "D/L/out.txt"}, "S/evil" + because},
+        {"vlkdoc", {"-vdb", "good", "-text", "S/evil/out.txt"}, "S/evil" + because},
+        {"vlkc", {"-db", "D/L/g", "a.c"}, "S/evil" + because},
+    });
+}
+
 // vlkc never writes its database over a file it reads: the project file, the list file
 // or a source (also through a link). Each run is refused before that file is read, naming
 // both, as vlkdoc refuses an output that is its database or project file.

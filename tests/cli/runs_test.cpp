@@ -620,3 +620,148 @@ TEST_F(Runs, AFolderAnotherRunRemovedIsMadeAgain)
     }
 #endif
 }
+
+// The folder a run checks is the folder it writes into: another user who swaps a folder of
+// theirs in a shared sticky folder for their link to a folder of the user running, once
+// the run has checked the way and made its folders (a test build's hook holds it there),
+// leads no write through that link. The run is refused naming the link, and nothing is
+// written, made or left where the link leads. Root makes the other user's folder and link.
+TEST_F(Runs, AFolderSwappedForALinkAfterTheCheckLeadsNoWrite)
+{
+#ifndef VLK_TEST_HOOKS
+    GTEST_SKIP() << "built without VLK_TEST_HOOKS: no run can be held after its check";
+#else
+    if (geteuid() != 0)
+        GTEST_SKIP() << "making a folder and a link of another owner needs root";
+    const uid_t other = 54321;
+    fs::create_directory(dir / "sticky");
+    fs::permissions(dir / "sticky", fs::perms::all | fs::perms::sticky_bit);
+    fs::create_directory(dir / "victim");
+    vlktest::writeFile(dir / "victim/t.txt", "victim's\n");
+    vlktest::writeFile(dir / "victim/g.vdb", "victim's\n");
+    const vlktest::FileBytes before = vlktest::entriesUnder(dir / "victim");
+    struct Case {
+        const char *program;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"vlkdoc", {"-vdb", "a.vdb", "-q", "-text", "sticky/nd/t.txt"}},
+        {"vlkc", {"-q", "-db", "sticky/nd/g", "a.c"}},
+    };
+    for (const Case &c : cases) {
+        fs::remove_all(dir / "sticky/nd");
+        fs::remove_all(dir / "sticky/nd.real");
+        fs::create_directory(dir / "sticky/nd");
+        ASSERT_EQ(0, chown((dir / "sticky/nd").c_str(), other, other));
+        const fs::path hold = dir / "hold";
+        vlktest::writeFile(hold, "");
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), vlktest::program(c.program));
+        Started run = start(args, dir, {{"VLK_TEST_CREATE_HOLD", "1:" + hold.string()}});
+        ASSERT_TRUE(waitFor(hold.string() + ".held")) << c.program;
+        fs::rename(dir / "sticky/nd", dir / "sticky/nd.real");
+        fs::create_directory_symlink("../victim", dir / "sticky/nd");
+        ASSERT_EQ(0, lchown((dir / "sticky/nd").c_str(), other, other));
+        fs::remove(hold);
+        vlktest::Outcome r = finish(run);
+        fs::remove(hold.string() + ".held");
+        EXPECT_EQ(1, r.code) << c.program << ": " << r.err;
+        EXPECT_NE(std::string::npos, r.err.find("the symbolic link '")) << c.program << ": " << r.err;
+        EXPECT_NE(std::string::npos, r.err.find("sticky/nd' is not followed")) << c.program << ": " << r.err;
+        EXPECT_EQ("", vlktest::filesChanged(before, vlktest::entriesUnder(dir / "victim"))) << c.program;
+        EXPECT_TRUE(fs::is_empty(dir / "sticky/nd.real")) << c.program;
+    }
+#endif
+}
+
+// A file a run replaces keeps its mode, whatever the umask of the run: a private database
+// and private reports stay private. A file that is new takes the mode the umask leaves.
+TEST_F(Runs, AReplacedFileKeepsItsMode)
+{
+#ifndef VLK_TEST_HOOKS
+    GTEST_SKIP() << "built without VLK_TEST_HOOKS: runs are started with their own umask here";
+#else
+    struct Case {
+        const char *program;
+        std::vector<std::string> args;
+        std::vector<std::string> outputs;
+    };
+    const Case cases[] = {
+        {"vlkc", {"-q", "-db", "g", "a.c"}, {"g.vdb"}},
+        {"vlkdoc", {"-vdb", "a.vdb", "-q", "-text", "t.txt", "-metric", "m.csv"}, {"t.txt", "m.csv"}},
+    };
+    auto modeOf = [&](const std::string &file) {
+        struct stat st {};
+        EXPECT_EQ(0, stat((dir / file).c_str(), &st)) << file;
+        return st.st_mode & 07777;
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), vlktest::program(c.program));
+        for (const std::string &f : c.outputs)
+            fs::remove(dir / f);
+        vlktest::Outcome made = finish(start(args, dir, {}, {0, 027}));
+        ASSERT_EQ(0, made.code) << c.program << ": " << made.err;
+        for (const std::string &f : c.outputs) {
+            EXPECT_EQ(0640u, modeOf(f)) << c.program << " " << f << ": new";
+            ASSERT_EQ(0, chmod((dir / f).c_str(), 0600));
+        }
+        vlktest::Outcome again = finish(start(args, dir, {}, {0, 022}));
+        ASSERT_EQ(0, again.code) << c.program << ": " << again.err;
+        for (const std::string &f : c.outputs)
+            EXPECT_EQ(0600u, modeOf(f)) << c.program << " " << f << ": replaced";
+    }
+#endif
+}
+
+// Where a run's marker cannot be locked (ENOLCK), no run can tell whether it is alive: a
+// run that finds its temporary for one of its own targets gives way naming that temporary,
+// and a run that keeps no lock gives way to a live run's temporary as any run does. The
+// run held in its commit ends well with its own outputs, never mixed with the other's.
+TEST_F(Runs, ARunWithoutALockAndAnotherNeverMixTheirOutputs)
+{
+#ifndef VLK_TEST_HOOKS
+    GTEST_SKIP() << "built without VLK_TEST_HOOKS: no lock can be made to fail";
+#else
+    const std::string noLock = std::to_string(ENOLCK) + ":1";
+    struct Case {
+        const char *how;
+        std::string firstFails, secondFails;  // VLK_TEST_LOCK_FAIL of each
+        std::string said;                     // in the second's message
+    };
+    const Case cases[] = {
+        {"the held run keeps no lock", noLock, "", "or ended leaving its temporary 'o/.t.txt.vlknolock-"},
+        {"the second run keeps no lock", "", noLock, "another run writes it"},
+    };
+    for (const Case &c : cases) {
+        fs::remove_all(dir / "o");
+        fs::create_directory(dir / "o");
+        const fs::path hold = dir / "hold";
+        vlktest::writeFile(hold, "");
+        std::map<std::string, std::string> firstEnv = {{"VLK_TEST_COMMIT_HOLD", "0:" + hold.string()}};
+        if (!c.firstFails.empty())
+            firstEnv["VLK_TEST_LOCK_FAIL"] = c.firstFails;
+        Started first = start({vlktest::program("vlkdoc"), "-vdb", "a.vdb", "-q", "-text", "o/t.txt", "-metric",
+                               "o/m.csv"},
+                              dir, firstEnv);
+        ASSERT_TRUE(waitFor(hold.string() + ".held")) << c.how;
+        std::map<std::string, std::string> secondEnv;
+        if (!c.secondFails.empty())
+            secondEnv["VLK_TEST_LOCK_FAIL"] = c.secondFails;
+        vlktest::Outcome second = finish(start({vlktest::program("vlkdoc"), "-vdb", "b.vdb", "-q", "-text",
+                                                "o/t.txt", "-metric", "o/m.csv"},
+                                               dir, secondEnv));
+        fs::remove(hold);
+        vlktest::Outcome r = finish(first);
+        fs::remove(hold.string() + ".held");
+        EXPECT_EQ(1, second.code) << c.how << ": " << second.err;
+        EXPECT_NE(std::string::npos, second.err.find("Error: unable to create 'o/t.txt': another run writes it"))
+            << c.how << ": " << second.err;
+        EXPECT_NE(std::string::npos, second.err.find(c.said)) << c.how << ": " << second.err;
+        EXPECT_EQ(0, r.code) << c.how << ": " << r.err;
+        EXPECT_TRUE(vlktest::readFile(dir / "o/t.txt") == solo["a.txt"]) << c.how;
+        EXPECT_TRUE(vlktest::readFile(dir / "o/m.csv") == solo["a.csv"]) << c.how;
+        EXPECT_TRUE(hidden(dir / "o", ".tmp").empty()) << c.how;
+    }
+#endif
+}

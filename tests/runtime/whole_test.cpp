@@ -364,13 +364,16 @@ TEST(Whole, AFileWhoseReadFailsGivesNoText)
 }
 #endif
 
-// A set's files all take their places, in order, with no temporary left; the mode is the
-// umask's, or exactly the one asked for.
+// A set's files all take their places, in order, with no temporary left; a file that
+// replaces another takes its mode, a new one the umask's, or exactly the one asked for.
 TEST(Whole, CommitPutsEveryFileInPlace)
 {
     vlktest::TempDir dir("whole");
     dir.write("a.txt", "old a");
     dir.write("b.txt", "old b");
+    chmod(dir.path("a.txt").c_str(), 0604);
+    chmod(dir.path("b.txt").c_str(), 0600);
+    const mode_t modes[] = {0604, 0600, 0640};
     mode_t mask = umask(027);
     WholeSet set;
     int fds[3];
@@ -385,11 +388,12 @@ TEST(Whole, CommitPutsEveryFileInPlace)
     EXPECT_EQ(0, wholeCommit(&set));
     EXPECT_TRUE(set.files.empty());
     EXPECT_EQ(0, set.status);
-    for (const std::string &t : targets) {
+    for (int i = 0; i < 3; i++) {
+        const std::string &t = targets[i];
         EXPECT_EQ("new", vlktest::readFile(t)) << t;
         struct stat st;
         ASSERT_EQ(0, stat(t.c_str(), &st));
-        EXPECT_EQ(0640u, st.st_mode & 0777) << t;
+        EXPECT_EQ(modes[i], st.st_mode & 0777) << t;
     }
     EXPECT_TRUE(temporaries(dir.dir).empty());
 
@@ -562,7 +566,7 @@ TEST(Whole, TheFirstFileSweepsWhatDeadRunsLeft)
         {".other.html.vlktmp-" + ended + "-12.tmp", false},
         {".vlk-" + ended + ".lock", false},
         {".r.txt.vlktmp-" + lost + "-2.tmp", false},  // no marker at all
-        {".r.txt.vlknolock-" + ended + "-1.tmp", true},  // a run that could hold no marker
+        {".n.txt.vlknolock-" + ended + "-1.tmp", true},  // a run that could hold no marker
         {".r.txt.vlktmp-" + ended + "-1.tmp.vdb", true},  // another ending
         {".r.txt.vlktmp-" + ended + ".tmp", true},        // no serial
         {"r.txt.vlktmp-" + ended + "-1.tmp", true},       // not hidden
@@ -864,6 +868,64 @@ TEST(Whole, APutBackThatFailsKeepsThePreviousFiles)
 #endif
 }
 
+// The copies a run killed outright in its commit kept aside are a dead run's files: the
+// next run's sweep removes them with its temporaries. A previous file a failed commit
+// could not put back, named to the user as kept, is named so that no other run's sweep
+// takes it.
+TEST(Whole, ADeadRunsCopiesAreSweptAndAKeptFileStays)
+{
+#ifndef VLK_TEST_HOOKS
+    GTEST_SKIP() << "built without VLK_TEST_HOOKS: no rename can be made to fail";
+#else
+    vlktest::TempDir dir("whole");
+    dir.write("t.txt", "old t");
+    OtherRun dead([&] {
+        WholeSet set;
+        int fd;
+        if (wholeOpen(&set, dir.path("t.txt"), &fd) != 0)
+            return std::string();
+        const std::string temp = fs::path(set.files[0].temp).filename().string();
+        const std::string token = temp.substr(temp.rfind('-') - 16, 16);
+        const std::string aside = ".t.txt.vlktmp-" + token + "-99.old";
+        return link(dir.path("t.txt").c_str(), dir.path(aside).c_str()) == 0 ? aside : std::string();
+    });
+    ASSERT_NE("", dead.said);
+    dead.end(true);
+    ASSERT_TRUE(fs::exists(dir.dir / dead.said));
+    WholeSet next;
+    EXPECT_EQ(0, wholeReplace(&next, dir.path("u.txt"), "u", 1)) << next.failure;
+    EXPECT_FALSE(fs::exists(dir.dir / dead.said));
+    EXPECT_EQ("old t", vlktest::readFile(dir.path("t.txt")));
+
+    // A put back that fails keeps a.txt's previous file, named in the failure.
+    for (const char *leaf : {"a.txt", "b.txt", "c.txt"})
+        dir.write(leaf, std::string("old ") + leaf);
+    WholeSet set;
+    for (const char *leaf : {"a.txt", "b.txt", "c.txt"}) {
+        int fd;
+        ASSERT_EQ(0, wholeOpen(&set, dir.path(leaf), &fd));
+        ASSERT_EQ(0, wholeWrite(fd, "new", 3));
+    }
+    whole_renames = 0;
+    wholeTestRename = whole_failFromTheThird;
+    EXPECT_EQ(WHOLE_REPLACE, wholeCommit(&set));
+    wholeTestRename = nullptr;
+    std::vector<std::string> kept = temporaries(dir.dir, ".old");
+    std::sort(kept.begin(), kept.end());
+    ASSERT_EQ(2u, kept.size());
+    for (const std::string &name : kept)
+        EXPECT_NE(std::string::npos, set.failure.find("kept as '" + dir.path(name) + "'")) << set.failure;
+    OtherRun later([&] {
+        WholeSet other;
+        return std::to_string(wholeReplace(&other, dir.path("later.txt"), "l", 1));
+    });
+    EXPECT_EQ("0", later.said);
+    std::vector<std::string> left = temporaries(dir.dir, ".old");
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(kept, left);
+#endif
+}
+
 // The folders a set made for its files stay once the files are in place, and go again,
 // the latest first, when they are not: discarded, a failed commit, the signal hooks. A
 // folder that was there before stays, and so does one that another set still writes into
@@ -1136,6 +1198,31 @@ TEST(Whole, ASignalAnotherThreadTakesWaitsForTheLastRename)
     for (const std::string &t : targets)
         EXPECT_EQ("new", vlktest::readFile(t)) << t;
     EXPECT_TRUE(temporaries(dir.dir).empty());
+#endif
+}
+
+// A folder whose every run marker is answered as held elsewhere is judged once: the next
+// file there fails at once, with the same words, rather than trying every marker name
+// again (here the second would find its locks taken, the failures spent).
+TEST(Whole, AFolderWhoseMarkerCannotBeLockedIsJudgedOnce)
+{
+#ifndef VLK_TEST_HOOKS
+    GTEST_SKIP() << "built without VLK_TEST_HOOKS: no lock can be made to fail";
+#else
+    vlktest::TempDir dir("whole");
+    setenv("VLK_TEST_LOCK_FAIL", (std::to_string(EAGAIN) + ":1000").c_str(), 1);
+    WholeSet first, second;
+    int fd;
+    EXPECT_EQ(WHOLE_CREATE, wholeOpen(&first, dir.path("a.txt"), &fd));
+    unsetenv("VLK_TEST_LOCK_FAIL");
+    const std::string said = "unable to create '" + dir.path("a.txt") + "': no run marker in '" +
+                             dir.dir.string() + "' could be locked: " + std::strerror(EAGAIN);
+    EXPECT_EQ(said, first.failure);
+    EXPECT_EQ(WHOLE_CREATE, wholeOpen(&second, dir.path("a.txt"), &fd));
+    EXPECT_EQ(said, second.failure);
+    wholeDiscard(&first);
+    wholeDiscard(&second);
+    EXPECT_TRUE(fs::is_empty(dir.dir));
 #endif
 }
 
