@@ -652,7 +652,10 @@ int IniFile::Commit()
     std::string target;
     std::string refused = lnkOutputRefused(path, &target);
     if (!refused.empty()) {
-        lastError = refused;
+        // A file there that reading refuses (a FIFO, a folder) is said as reading says it.
+        IniFile disk(iniMode, path);
+        disk.dirty = 0;
+        lastError = disk.refusal.empty() ? refused : disk.refusal;
         SayFailure();
         return -1;
     }

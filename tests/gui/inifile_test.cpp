@@ -595,15 +595,16 @@ TEST(IniFile, ALinkedFileIsWrittenWhereItLeads)
         EXPECT_EQ(std::distance(fs::directory_iterator(dir.path / folder), fs::directory_iterator()), 1) << folder;
 
     fs::create_symlink("../gone/t.ini", dir.path / "conf/u.ini");
-    IniFile lost("u", (dir.path / "conf").string(), 1);
-    lost.WriteString("S", "k", "v");
     testing::internal::CaptureStderr();
-    EXPECT_EQ(lost.Commit(), -1);
+    {
+        IniFile lost("u", (dir.path / "conf").string(), 1);
+        lost.WriteString("S", "k", "v");
+        EXPECT_EQ(lost.Commit(), -1);
+        EXPECT_NE(lost.LastError().find("whose folder does not exist"), std::string::npos) << lost.LastError();
+    }  // the destructor tries once more
     testing::internal::GetCapturedStderr();
-    EXPECT_NE(lost.LastError().find("whose folder does not exist"), std::string::npos) << lost.LastError();
     EXPECT_TRUE(fs::is_symlink(dir.path / "conf/u.ini"));
     EXPECT_FALSE(fs::exists(dir.path / "gone"));
-    testing::internal::CaptureStderr();  // the destructor tries once more
 }
 
 TEST(IniFile, SettingsFolderIsPrivateAndFollowsXdg)
