@@ -727,8 +727,8 @@ std::string cparsReportOutputsRefused(const std::string &database, const std::st
                                       const std::string &projectFile, const std::vector<CparsRunOutput> &outputs)
 {
     // Names that cannot be a file's, and what no output may replace: a device, a FIFO or
-    // a socket (a folder in a file's place is found when the outputs are put in place), and
-    // a link that is not followed (runtime/lnk.h).
+    // a socket (a folder in a file's place is refused as the report opens it,
+    // reports/reportout.cpp), and a link that is not followed (runtime/lnk.h).
     for (const CparsRunOutput &o : outputs) {
         std::string target, why;
         const int status = o.path.empty() ? LNK_OK : lnkOutput(o.path, &target, &why);

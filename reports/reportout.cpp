@@ -81,19 +81,22 @@ std::FILE *ReportOutput::open(const std::string &name)
         noteBatch();
         return nullptr;
     }
-    // An output reached through a link is written where the link leads, as every output
-    // of the programs is, when the rule for links in shared folders follows it. A device,
-    // FIFO or socket of the target's name (or a link to one) is never replaced by a file:
-    // the run fails before anything is written for it; a folder there is found when the
-    // outputs are put in place.
+    // Where the output goes and whether it may be replaced there is runtime/lnk's one
+    // answer, said in its one wording: an output reached through a link is written where
+    // the link leads when the rule for links in shared folders follows it; a folder, device,
+    // FIFO or socket of the target's name (or a link to one) is never replaced by a file,
+    // and the run fails before anything is written for it.
     std::string target = name, refused;
-    if (lnkOutput(name, &target, &refused) == LNK_FOLDER)
-        refused.clear();
+    if (lnkOutput(name, &target, &refused) != LNK_OK) {
+        wholeFailSaying(&files_, name, WHOLE_REPLACE, refused);
+        noteBatch();
+        return nullptr;
+    }
     // A missing folder on the way that cannot be made (a read-only file system, no
     // permission): its reason, not the missing folder the file's creation would meet. The
     // folders made go again when the outputs are not put in place.
     int error = 0;
-    if (refused.empty() && wholeMakeFolder(&files_, target, &error) != 0)
+    if (wholeMakeFolder(&files_, target, &error) != 0)
         refused = std::strerror(error);
     if (!refused.empty()) {
         wholeFailSaying(&files_, target, WHOLE_CREATE, refused);

@@ -48,12 +48,13 @@ public:
 
     // A stream onto the temporary file for the output `name`, or null (the failure noted).
     // A name reached through symbolic links is written where they lead, the links staying
-    // as they are; a link runtime/lnk.h's rule for shared folders refuses, or one that
-    // leads into a folder that does not exist, is refused ("unable to create 'x': <its
-    // reason>"). A target that exists as a device, FIFO or socket, or a link to one, is
-    // refused ("unable to create 'x': is not a regular file") and stays as it is. A
-    // missing folder of the name is made, and removed again when the file is not put in
-    // place; one that cannot be made gives its own reason ("Read-only file system").
+    // as they are. Where runtime/lnk.h's one answer refuses the name (a link its rule for
+    // shared folders refuses, one that leads into a folder that does not exist, a folder,
+    // device, FIFO or socket at the target, or a link to one) the file is refused in that
+    // answer's words, "unable to replace 'x': <its reason>", before anything is written
+    // for it, and what stands there stays as it is. A missing folder of the name is made,
+    // and removed again when the file is not put in place; one that cannot be made gives
+    // its own reason ("unable to create 'x': Read-only file system").
     std::FILE *open(const std::string &name);
     // Closes a stream of open; a write or close error is noted against its target. True
     // when that file was written whole (false for null).

@@ -2,6 +2,7 @@
 // navigation, escaping, failures, and every link resolving.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -224,6 +225,53 @@ TEST(ReportHtml, APageThatCannotBeCreatedIsReported)
     for (const auto &entry : fs::directory_iterator(dir))
         left.push_back(entry.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"dictionary.html"});
+}
+
+// Whatever stands in a page's place that no page may replace refuses the run as the page
+// is begun, in the one wording of every output, naming the page as the run spelt it (not
+// where a link there leads), and stays as it was.
+TEST(ReportHtml, APageNoFileMayReplaceIsRefusedInTheOneWording)
+{
+    ASSERT_TRUE(rtest::openDb(rtest::exampleDb()));
+    struct Case {
+        const char *what;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"folder", "Is a directory"},
+        {"fifo", "is not a regular file"},
+        {"link to a folder", "Is a directory"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::path dir = rtest::scratch("html-refused");
+        fs::path page = dir / "dictionary.html";
+        const std::string what = c.what;
+        if (what == "folder") {
+            fs::create_directories(page);
+        } else if (what == "fifo") {
+            ASSERT_EQ(mkfifo(page.c_str(), 0600), 0);
+        } else {
+            fs::create_directories(dir / "elsewhere");
+            fs::create_symlink("elsewhere", page);
+        }
+        const char *titles[] = {"Data Dictionary", "Macro Cross Reference"};
+        reportSelectList(2, titles);
+        reportSetHtml(dir.c_str(), 0, 0);
+        reportGenerate(0, nullptr);
+        ASSERT_NE(reportFailure(), nullptr);
+        EXPECT_EQ(std::string(reportFailure()), "unable to replace '" + page.string() + "': " + c.reason);
+        std::vector<std::string> left;
+        for (const auto &entry : fs::directory_iterator(dir))
+            left.push_back(entry.path().filename().string());
+        std::sort(left.begin(), left.end());
+        std::vector<std::string> expected = {"dictionary.html"};
+        if (what == "link to a folder")
+            expected = {"dictionary.html", "elsewhere"};
+        EXPECT_EQ(left, expected);
+        EXPECT_EQ(what == "fifo", fs::is_fifo(fs::symlink_status(page)));
+        EXPECT_EQ(what == "link to a folder", fs::is_symlink(fs::symlink_status(page)));
+    }
 }
 
 TEST(ReportHtml, AnEmptyDirectoryIsTheCurrentOne)
