@@ -1420,7 +1420,11 @@ static void decl_typeLookup(const IdPart *type, std::vector<TypeTarget> &out, bo
         do {
             if (p->kind == TOK_IDENT && before != TOK_COLONCOLON) {
                 ++names;
-                if (!known && p->text && decl_validName(p->text) && decl_guessedType(p->text))
+                // Known means declared: an Unknown Type that an earlier guess made of a
+                // word (`DLLEXPORT GC f();` types both) tells nothing, or that word would
+                // take the type of every later declaration it stands before.
+                const DeclEntity *found = !known && p->text && decl_validName(p->text) ? decl_guessedType(p->text) : nullptr;
+                if (found && !(found->flags & DECL_F_UNKNOWN))
                     known = names;
                 if (!isInline(p->text)) {
                     last = names;

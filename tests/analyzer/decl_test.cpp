@@ -490,6 +490,9 @@ TEST(DeclModel, TypeOfSeveralNamesBeforeTheDeclarator)
         {"a known type", "typedef int my_t;\nmy_t my_cc f(void);\n", "f", VDB_REF_TYPED, "my_cc", {}},
         {"open before a function", "BOOL WINAPI entry(void);\n", "entry", VDB_REF_TYPED, "BOOL", {UTYPE}},
         {"open before a function", "BOOL WINAPI entry(void);\n", "entry", VDB_REF_TYPED, "WINAPI", {UTYPE}},
+        // A word an earlier guess typed is no known type: the next declaration it stands
+        // before keeps its own type.
+        {"a guessed word is not known", "DLLEXPORT GC border(void);\nDLLEXPORT Font font_id(void);\n", "font_id", VDB_REF_TYPED, "Font", {UTYPE}},
         {"inactive code",
          "PkgExport PkgStatus pkg_open(void);\nint g(void)\n{\n#if 0\n    PkgStatus proceed;\n#endif\n    return 0;\n}\n",
          "g",
