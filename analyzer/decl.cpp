@@ -1395,7 +1395,9 @@ static void decl_typeLookup(const IdPart *type, std::vector<TypeTarget> &out, bo
     // PkgStatus f()`, `_In_ HMODULE m`, `static my_inline foo_t f()`), `inline` passed over
     // as C reads it as a name. Before a function's name, where every one is spelt as a
     // macro's word, nothing tells `BOOL WINAPI f()` from `EXPORT HANDLE f()`: each is
-    // looked up as a type.
+    // looked up as a type; and where the one next to the declarator is spelt as a macro's
+    // after one that is not, nothing tells `api_export HANDLE f()` from `Z3_sort Z3_API
+    // f()`: both are.
     auto isInline = [](const char *text) {
         return !text || std::strcmp(text, "inline") == 0 || std::strcmp(text, "__inline") == 0 ||
                std::strcmp(text, "__inline__") == 0;
@@ -1412,8 +1414,10 @@ static void decl_typeLookup(const IdPart *type, std::vector<TypeTarget> &out, bo
         p = p->next;
     } while (p != type->next);
     int chosen = 1;  // the name that is the type; 0: each is
+    int also = 0;    // a second name that may be it, where none tells them apart
     if (!keyword && names > 1) {
-        int known = 0, last = 0;
+        int known = 0, last = 0, plain = 0;
+        const char *lastText = nullptr;
         bool macroSpelt = true;
         names = 0;
         before = 0;
@@ -1427,7 +1431,12 @@ static void decl_typeLookup(const IdPart *type, std::vector<TypeTarget> &out, bo
                 if (found && !(found->flags & DECL_F_UNKNOWN))
                     known = names;
                 if (!isInline(p->text)) {
+                    // The last word before this one that is spelt as neither a macro's
+                    // nor a reserved name's (`_In_`, `__cdecl`).
+                    if (last && lastText[0] != '_' && !declMacroSpelling(lastText))
+                        plain = last;
                     last = names;
+                    lastText = p->text;
                     macroSpelt = macroSpelt && declMacroSpelling(p->text);
                 }
             }
@@ -1435,12 +1444,25 @@ static void decl_typeLookup(const IdPart *type, std::vector<TypeTarget> &out, bo
                 before = p->kind;
             p = p->next;
         } while (p != type->next);
-        if (known)
+        if (known) {
             chosen = known;
-        else if (!last)
+            // A word a misread declaration made a type (`XMLCALL`) is known too: the plain
+            // name before it stays a type as well.
+            if (last == known && plain && declMacroSpelling(lastText))
+                also = plain;
+        } else if (!last)
             chosen = names;
-        else
-            chosen = function && macroSpelt ? 0 : last;
+        else if (function && macroSpelt)
+            chosen = 0;
+        else {
+            chosen = last;
+            // A name spelt as a macro's next to the declarator, after one that is not:
+            // `api_export HANDLE f()` or `Z3_sort Z3_API f()`, `xmlDocPtr XMLCALL f()`
+            // (a calling convention after the type). Nothing tells which is the type, so
+            // both are: never the macro word alone.
+            if (plain && declMacroSpelling(lastText))
+                also = plain;
+        }
     }
     int keyKind = DECL_TYPEDEF;
     names = 0;
@@ -1456,7 +1478,7 @@ static void decl_typeLookup(const IdPart *type, std::vector<TypeTarget> &out, bo
             if (before != TOK_COLONCOLON)
                 ++names;
             if (p->text && decl_validName(p->text)) {
-                bool guess = keyKind == DECL_TYPEDEF && (keyword || (chosen && names != chosen));
+                bool guess = keyKind == DECL_TYPEDEF && (keyword || (chosen && names != chosen && names != also));
                 out.push_back({decl_typeWord(p, keyKind, guess), p->line, p->column});
             }
             break;

@@ -1153,7 +1153,9 @@ const TypeNameRef type_nameRefs[] = {
     {"macro words first", "pkg_open", K_UFN, TYPED, "PkgStatus", K_UTYPE, "99:10"},
     {"macro words first", "pkg_open", K_UFN, TYPED, "PkgExport", 0, ""},
     {"macro words first", "open_handle", K_UFN, TYPED, "HANDLE", K_UTYPE, "100:11"},
-    {"macro words first", "open_handle", K_UFN, TYPED, "api_export", 0, ""},
+    // A plain word before a name spelt as a macro's: nothing tells which is the type, so
+    // both are (as `Z3_sort Z3_API f()` needs), never the macro word alone.
+    {"macro words first", "open_handle", K_UFN, TYPED, "api_export", K_UTYPE, "100:0"},
     {"macro words first", "hmod", K_PARAM, TYPED, "HMODULE", K_UTYPE, "101:17"},
     {"macro words first", "hmod", K_PARAM, TYPED, "_In_", 0, ""},
     {"macro words first", "rct", K_PARAM, TYPED, "RECT", K_UTYPE, "101:37"},
@@ -1232,7 +1234,7 @@ TEST(Accuracy, TypeNamedAloneIsTheType)
         // objects are the names the file never declares.
         for (const char *name : {"settings", "cell", "word", "slot", "cnt", "MAYBE_UNUSED", "w",
                                  "TBL_MAX", "no", "argc", "UNUSED_ARG", "UNK_ATTR", "inline", "EXPORTED",
-                                 "field", "cfg", "node", "PkgExport", "api_export", "_In_", "CONST",
+                                 "field", "cfg", "node", "PkgExport", "_In_", "CONST",
                                  "my_inline", "SHARED_ATTR"})
             EXPECT_TRUE(acc_entities(name, K_UTYPE).empty()) << mode << name;
         EXPECT_EQ(acc_storedUnknownObjects("objnames.c"),
