@@ -467,8 +467,17 @@ static void main_AnalyzeProject(void)
         // The run's database could not be created, or a block could not be written.
         char *db = nullptr;
         cparsDbFilenameGet(&db);
-        std::fprintf(stderr, "Error: unable to create '%s'%s\n", strShown(cparsDatabaseName(db ? db : "")).c_str(),
-                     main_Reason(cparsAnalyzeReason()).c_str());
+        const std::string named = cparsDatabaseName(db ? db : "");
+        // Project control names the database's folder resolved from the project's folder:
+        // said here as the project file spells it (a folder a link led to stays as reached).
+        std::string reason = cparsAnalyzeReason();
+        const std::string resolved = "'" + filFolderPart(cparsDatabasePath()) + "'";
+        const std::string folder = filFolderPart(named);
+        const size_t at = reason.find(resolved);
+        if (resolved != "''" && at != std::string::npos)
+            reason.replace(at, resolved.size(), "'" + (folder.empty() ? std::string(".") : folder) + "'");
+        std::fprintf(stderr, "Error: unable to create '%s'%s\n", strShown(named).c_str(),
+                     main_Reason(reason).c_str());
         exitFailure();
     }
     cparsProjectClose();

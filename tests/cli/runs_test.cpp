@@ -572,6 +572,34 @@ TEST_F(Runs, LeftoversThatCannotBeRemovedAreNamed)
 #endif
 }
 
+// vlkc's messages name the database file it writes (the extension forced), and its
+// folder as the user spelt it, on the command line or in the project file.
+TEST_F(Runs, VlkcNamesTheDatabaseAsSpelt)
+{
+#ifndef VLK_TEST_HOOKS
+    GTEST_SKIP() << "built without VLK_TEST_HOOKS: no lock can be made to fail";
+#else
+    scratch.write("a.lst", "a.c\n");
+    ASSERT_EQ(0, runIn("vlkc", {"-q", "-vdc", "p.vdc", "-vdb", "o/ex", "-f", "a.lst"}).code);
+    const std::string refused = "Error: unable to create 'o/ex.vdb': no run marker in 'o' could be locked: " +
+                                std::string(strerror(EAGAIN)) + "\n";
+    struct Case {
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {{{"-q", "-db", "o/ex", "a.c"}}, {{"-q", "-vdc", "p.vdc"}}};
+    for (const Case &c : cases) {
+        vlktest::RunOptions o;
+        o.program = vlktest::program("vlkc");
+        o.cwd = dir.string();
+        o.captureErr = true;
+        o.env = {{"VLK_TEST_LOCK_FAIL", std::to_string(EAGAIN) + ":1000000"}};
+        vlktest::Outcome r = vlktest::run(c.args, o);
+        EXPECT_EQ(1, r.code) << c.args[1] << ": " << r.err;
+        EXPECT_EQ(refused, r.err) << c.args[1];
+    }
+#endif
+}
+
 // A run whose marker cannot be locked (the file system answers ENOLCK once, or every
 // time): its temporaries are named so that no other run's sweep takes them, another run
 // writing into the same folder meanwhile leaves them, and it ends well. One whose every
