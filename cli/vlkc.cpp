@@ -253,12 +253,13 @@ static void main_AnalyzeDirect(void)
     main_ExitIfDatabaseIsInput(main_outputDb, sources);
     pgmInit();
     if (main_outputDb) {
-        if (cparsOutputBegin(placeResolve("", main_outputDb), &main_output) != 0) {
-            std::fprintf(stderr, "Error: unable to create '%s'%s\n", strShown(main_outputDb).c_str(),
+        // The name as given, which the system resolves from the current folder as it stands:
+        // the messages of the run then spell the file and its folder as the user did.
+        if (cparsOutputBegin(main_outputDb, &main_output) != 0) {
+            std::fprintf(stderr, "Error: unable to create '%s'%s\n", strShown(main_output.named).c_str(),
                          main_Reason(main_output.reason).c_str());
             exitFailure();
         }
-        main_output.named = cparsDatabaseName(main_outputDb);
         for (const CparsRunInput &source : sources)
             main_output.sources.insert(source.path);
     } else {
@@ -299,7 +300,7 @@ static void main_AnalyzeDirect(void)
     if (main_outputDb && pgmStatus() != 0) {
         int error = pgmError();
         cparsOutputEnd(&main_output, false);
-        std::fprintf(stderr, "Error: unable to write '%s'%s\n", strShown(main_outputDb).c_str(),
+        std::fprintf(stderr, "Error: unable to write '%s'%s\n", strShown(main_output.named).c_str(),
                      main_Reason(error ? std::strerror(error) : "").c_str());
         exitFailure();
     }
@@ -310,7 +311,7 @@ static void main_AnalyzeDirect(void)
         if (main_output.input)
             std::fprintf(stderr, "Error: %s\n", main_output.reason.c_str());
         else
-            std::fprintf(stderr, "Error: unable to write '%s'%s\n", strShown(main_outputDb).c_str(),
+            std::fprintf(stderr, "Error: unable to write '%s'%s\n", strShown(main_output.named).c_str(),
                          main_Reason(main_output.reason).c_str());
         exitFailure();
     }
@@ -466,8 +467,17 @@ static void main_AnalyzeProject(void)
         // The run's database could not be created, or a block could not be written.
         char *db = nullptr;
         cparsDbFilenameGet(&db);
-        std::fprintf(stderr, "Error: unable to create '%s'%s\n", strShown(db ? db : "").c_str(),
-                     main_Reason(cparsAnalyzeReason()).c_str());
+        const std::string named = cparsDatabaseName(db ? db : "");
+        // Project control names the database's folder resolved from the project's folder:
+        // said here as the project file spells it (a folder a link led to stays as reached).
+        std::string reason = cparsAnalyzeReason();
+        const std::string resolved = "'" + filFolderPart(cparsDatabasePath()) + "'";
+        const std::string folder = filFolderPart(named);
+        const size_t at = reason.find(resolved);
+        if (resolved != "''" && at != std::string::npos)
+            reason.replace(at, resolved.size(), "'" + (folder.empty() ? std::string(".") : folder) + "'");
+        std::fprintf(stderr, "Error: unable to create '%s'%s\n", strShown(named).c_str(),
+                     main_Reason(reason).c_str());
         exitFailure();
     }
     cparsProjectClose();

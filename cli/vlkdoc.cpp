@@ -478,6 +478,8 @@ int main(int argc, char **argv)
     std::fflush(stdout);
 
     main_Generate();
+    for (const std::string &left : wholeLeftovers())
+        std::fprintf(stderr, "Warning: %s\n", strShown(left).c_str());
 
     char *texts[] = {main_database, main_projectFile, main_htmlDir, main_metricFile,
                      main_textFile, main_prefix};

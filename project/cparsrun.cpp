@@ -82,6 +82,13 @@ void cpars_problem(const std::string &text)
     cpars_logCall(shown.c_str());
 }
 
+// What the database's replacement could not remove (runtime/whole.h), each named.
+void cpars_leftovers()
+{
+    for (const std::string &left : wholeLeftovers())
+        cpars_problem(left);
+}
+
 }  // namespace
 
 int cparsListfileRead(const char *name, void (*add)(const char *entry, void *data), void *data)
@@ -209,6 +216,7 @@ int cparsOutputBegin(const std::string &name, CparsOutput *out)
     // killed outright left beside the database goes first.
     std::string temp;
     int status = wholeAdd(&out->replacement, out->final, &temp);
+    cpars_leftovers();
     if (status == 0)
         status = pgmSetOutput(wholeTempThroughFolder(&out->replacement, temp).c_str());
     if (status != 0) {
@@ -242,6 +250,7 @@ int cparsOutputEnd(CparsOutput *out, bool keep)
         out->reason = out->replacement.reason;
         status = 1;
     }
+    cpars_leftovers();
     out->temp.clear();
     return status;
 }

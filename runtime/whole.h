@@ -276,6 +276,13 @@ int wholeReplace(WholeSet *set, const std::string &target, const void *data, siz
 // empty: for signal and exit hooks.
 void wholeTempDiscard(void);
 
+// The files the module could not remove since the last call, a dead run's leftovers its
+// sweep found or a set's own temporaries and copies kept aside (a failing disk: EIO; a
+// folder the user may no longer change: EACCES), each said whole: "unable to remove
+// '<path>': <reason>", the path spelt as its target's folder was. The list is handed over
+// and empty afterwards: a program names each in a warning.
+std::vector<std::string> wholeLeftovers(void);
+
 #ifdef VLK_TEST_HOOKS
 // Test builds only, read from the environment: VLK_TEST_READ_FAIL="<n>:<path>" makes
 // wholeRead of the file at path fail (WHOLE_READ, errno EIO) once n bytes of it are in, as
@@ -284,7 +291,9 @@ void wholeTempDiscard(void);
 // a commit after its n-th rename while the file at path exists; VLK_TEST_CREATE_HOLD=
 // "<n>:<path>" holds the process as it begins its n-th temporary, before the folder's
 // marker and sweep, while the file at path exists; VLK_TEST_LOCK_FAIL="<errno>:<n>" makes
-// the first n locks of the process's markers fail with that errno.
+// the first n locks of the process's markers fail with that errno; VLK_TEST_REMOVE_FAIL=
+// "<errno>:<n>" makes the first n removals of temporaries, kept copies and dead runs'
+// markers fail with that errno.
 
 // Test builds only: when set, called after each rename of a commit with the number of
 // files put in place so far (the signals still blocked).

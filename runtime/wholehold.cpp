@@ -316,8 +316,7 @@ std::string whole_leaf(const std::string &path)
     return filLeafPart(path);
 }
 
-// The path of a name in folder, spelt as temporaries are spelt.
-static std::string whole_inFolder(const std::string &folder, const std::string &name)
+std::string whole_inFolder(const std::string &folder, const std::string &name)
 {
     return folder.empty() ? name : (folder == "/" ? "/" : folder + "/") + name;
 }
@@ -647,15 +646,53 @@ WholeOthers whole_others(int dir, const std::string &ending)
     return others;
 }
 
-// Removes a regular file of the folder (never a folder, link or device that took such a name).
-void whole_removeFile(int dir, const std::string &name)
+// The files that could not be removed, said whole, until wholeLeftovers hands them over.
+std::vector<std::string> whole_leftovers;
+
+#ifdef VLK_TEST_HOOKS
+// Test builds only: VLK_TEST_REMOVE_FAIL="<errno>:<n>" makes the first n removals of files
+// through whole_removeFile fail with that errno, as a failing disk (EIO) or a folder the
+// user may no longer change (EACCES) does. 0, or the errno to fail with.
+int whole_testRemoveFails(void)
 {
-    struct stat st;
-    if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
-        unlinkat(dir, name.c_str(), 0);
+    static unsigned long removed = 0;
+    const char *spec = std::getenv("VLK_TEST_REMOVE_FAIL");
+    if (!spec)
+        return 0;
+    char *end = nullptr;
+    long error = std::strtol(spec, &end, 10);
+    if (*end != ':' || error <= 0)
+        return 0;
+    return ++removed <= std::strtoul(end + 1, nullptr, 10) ? static_cast<int>(error) : 0;
 }
+#endif
 
 }  // namespace
+
+int whole_removeFile(int dir, const std::string &leaf, const std::string &shown)
+{
+    struct stat st;
+    if (fstatat(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+        return 0;
+    int error = 0;
+#ifdef VLK_TEST_HOOKS
+    error = whole_testRemoveFails();
+#endif
+    if (error == 0 && unlinkat(dir, leaf.c_str(), 0) != 0)
+        error = errno;
+    if (error == 0 || error == ENOENT)
+        return 0;
+    whole_leftovers.push_back("unable to remove '" + shown + "': " + std::strerror(error));
+    errno = error;
+    return -1;
+}
+
+std::vector<std::string> wholeLeftovers(void)
+{
+    std::vector<std::string> taken;
+    taken.swap(whole_leftovers);
+    return taken;
+}
 
 // Whether a live run holds the marker of token in folder: it is there and locked.
 static bool whole_live(int dir, const std::string &token)
@@ -679,7 +716,8 @@ static bool whole_live(int dir, const std::string &token)
 // removed; without remove (a run that keeps no lock itself) nothing is, and only the live
 // runs' temporaries are looked at. Answers whether a live run holds a temporary whose leaf
 // part is `contested`, or a run that keeps no lock holds one (*unheld then names it).
-bool whole_sweep(int dir, const std::string &ending, const std::string &contested, bool remove, std::string *unheld)
+bool whole_sweep(int dir, const std::string &folder, const std::string &ending, const std::string &contested,
+                 bool remove, std::string *unheld)
 {
     WholeOthers others = whole_others(dir, ending);
     auto left = others.unheld.find(contested);
@@ -708,15 +746,15 @@ bool whole_sweep(int dir, const std::string &ending, const std::string &conteste
         if (fd < 0 ? error == ENOENT : error == 0) {
             if (temps != others.temps.end())
                 for (const auto &t : temps->second)
-                    whole_removeFile(dir, t.first);
+                    whole_removeFile(dir, t.first, whole_inFolder(folder, t.first));
             auto asides = others.asides.find(token);
             if (asides != others.asides.end())
                 for (const std::string &name : asides->second)
-                    whole_removeFile(dir, name);
+                    whole_removeFile(dir, name, whole_inFolder(folder, name));
             struct stat byName;
             if (fd >= 0 && fstatat(dir, marker.c_str(), &byName, AT_SYMLINK_NOFOLLOW) == 0 &&
                 filSameFile(byName, byFd))
-                unlinkat(dir, marker.c_str(), 0);
+                whole_removeFile(dir, marker, whole_inFolder(folder, marker));
         } else if (fd >= 0 && whole_isHeld(error) && temps != others.temps.end()) {
             for (const auto &t : temps->second)
                 busy = busy || t.second == contested;

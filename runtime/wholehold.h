@@ -161,8 +161,17 @@ WholeHold *whole_holdFor(int dir, const std::string &folder, WholeFolderKey *key
 // with ending and copies kept aside whose names carry the mark, and their markers; with
 // remove false nothing); answers whether a live run holds a temporary whose leaf part is
 // `contested`, or a run that keeps no lock holds one (*unheld gets its name).
-bool whole_sweep(int dir, const std::string &ending, const std::string &contested, bool remove,
-                 std::string *unheld);
+// folder is the folder as its targets spell it, for the leftovers named.
+bool whole_sweep(int dir, const std::string &folder, const std::string &ending, const std::string &contested,
+                 bool remove, std::string *unheld);
+// Removes the regular file leaf from the folder open as dir (never a folder, link or device
+// that took such a name); shown is its path as its target's folder was spelt. 0, or -1
+// with errno: a removal that fails for another reason than the file being gone already
+// is noted for wholeLeftovers.
+int whole_removeFile(int dir, const std::string &leaf, const std::string &shown);
+// The path of a name in folder, spelt as temporaries are spelt.
+std::string whole_inFolder(const std::string &folder, const std::string &name);
+
 // The first file of the set (its index) whose target another live run is writing too
 // (*unheld naming the temporary of a run that keeps no lock, when that is what was found);
 // npos when none.

@@ -129,7 +129,7 @@ std::string whole_begin(WholeSet *set, const std::string &target, int *fd, int *
     if (!seen) {
         set->swept.push_back(folderName);
         std::string unheld;
-        if (whole_sweep(dir, set->ending, part, hold->fd >= 0, &unheld)) {
+        if (whole_sweep(dir, folderName, set->ending, part, hold->fd >= 0, &unheld)) {
             whole_giveWay(set, target, WHOLE_CREATE, unheld);
             whole_unpin(key);
             return "";
@@ -528,7 +528,7 @@ int wholeCommit(WholeSet *set)
                 continue;
             const std::string held = aside[i];
             if (!kept[i])
-                unlinkat(set->files[i].folder, whole_leaf(aside[i]).c_str(), 0);
+                whole_removeFile(set->files[i].folder, whole_leaf(aside[i]), aside[i]);
             else
                 aside[i] = whole_keepForGood(set->files[i].folder, aside[i]);
             whole_release(held);
@@ -560,7 +560,7 @@ void wholeDiscard(WholeSet *set)
             f.fd = -1;
         }
         if (!f.temp.empty()) {
-            unlinkat(f.folder, whole_leaf(f.temp).c_str(), 0);
+            whole_removeFile(f.folder, whole_leaf(f.temp), f.temp);
             whole_release(f.temp);
             f.temp.clear();
         }

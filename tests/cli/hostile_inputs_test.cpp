@@ -150,7 +150,7 @@ TEST_F(HostileInputs, RefusedWithAMessage)
         {vlkdoc, {"-q", "-vdb", "fifo.vdb"}, 1, "", "Error: unable to open database 'fifo.vdb': " + notRegular + "\n"},
         {vlkdoc, {"-q", "-vdb", "zero.vdb"}, 1, "", "Error: unable to open database 'zero.vdb': " + notRegular + "\n"},
         // An output database name that is a FIFO is not replaced.
-        {vlkc, {"-q", "-db", "fifo", "a.c"}, 1, "", "Error: unable to create 'fifo': is not a regular file\n"},
+        {vlkc, {"-q", "-db", "fifo", "a.c"}, 1, "", "Error: unable to create 'fifo.vdb': is not a regular file\n"},
         // List files: a FIFO, a device, an endless line, past the size limit, missing.
         {vlkc, {"-q", "-db", "o", "-f", "fifo.lst", "a.c"}, 0, "", "Warning: cannot read list file 'fifo.lst': is not a regular file\n"},
         {vlkc, {"-q", "-db", "o", "-f", "fifo.lst"}, 1, "", "Warning: cannot read list file 'fifo.lst': is not a regular file\n" + none},

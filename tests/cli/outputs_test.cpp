@@ -88,7 +88,7 @@ TEST_F(Outputs, EveryProgramFollowsLinksAlike)
     const std::string leads = "leads to '" + dir.string() + "/nonexistent/dir/x.";
     expectRefused(dir, {
         {"vlkc", {"-db", "x", "a.c"},
-         "Error: unable to create 'x': the symbolic link '" + dir.string() + "/x.vdb' " + leads +
+         "Error: unable to create 'x.vdb': the symbolic link 'x.vdb' " + leads +
              "vdb', whose folder does not exist\n"},
         {"vlkdoc", {"-vdb", "d", "-text", "x.txt"},
          "Error: the Text file 'x.txt': the symbolic link 'x.txt' " + leads + "txt', whose folder does not exist\n"},
@@ -142,7 +142,7 @@ TEST_F(Outputs, ALoopOfLinksIsRefusedWithTheSystemsReason)
     const Refusal runs[] = {
         {"vlkdoc", {"-vdb", "good", "-text", "loop1"}, "Error: the Text file 'loop1': " + loop},
         {"vlkdoc", {"-vdb", "good", "-metric", "loop1"}, "Error: the Metric file 'loop1': " + loop},
-        {"vlkc", {"-db", "loop1", "a.c"}, "Error: unable to create 'loop1': " + loop},
+        {"vlkc", {"-db", "loop1", "a.c"}, "Error: unable to create 'loop1.vdb': " + loop},
         {"vlkc", {"-vdc", "loop1.vdc", "-vdb", "p"}, "Error: unable to open vdc file 'loop1.vdc': " + loop},
     };
     for (const Refusal &c : runs) {
@@ -187,8 +187,8 @@ TEST_F(Outputs, ALinkPlantedInASharedFolderLeadsNoWrite)
     const std::string s = dir.string() + "/sticky/";
     expectRefused(dir, {
         {"vlkc", {"-db", "sticky/proj", "a.c"},
-         "Error: unable to create 'sticky/proj': the symbolic link '" + s + "proj.vdb" + because},
-        {"vlkc", {"-db", "sticky/x", "a.c"}, "Error: unable to create 'sticky/x': the symbolic link '" + s + "x.vdb" + because},
+         "Error: unable to create 'sticky/proj.vdb': the symbolic link 'sticky/proj.vdb" + because},
+        {"vlkc", {"-db", "sticky/x", "a.c"}, "Error: unable to create 'sticky/x.vdb': the symbolic link 'sticky/x.vdb" + because},
         {"vlkc", {"-vdc", "sticky/new.vdc", "-vdb", "p"},
          "Error: unable to replace 'sticky/new.vdc': the symbolic link 'sticky/new.vdc" + because},
         {"vlkdoc", {"-vdb", "good", "-text", "sticky/t.txt"},

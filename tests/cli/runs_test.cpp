@@ -276,7 +276,7 @@ TEST_F(Runs, RunsWritingTheSameOutputsAreNeverMixed)
          "Error: unable to create 'm.csv': another run writes it\n",
          {{"t.txt", "a.txt"}, {"m.csv", "a.csv"}}},
         {"vlkc", 0, {"-q", "-db", "g", "a.c"}, {"-q", "-db", "g", "b.c"},
-         "Error: unable to create 'g': another run writes it\n", {{"g.vdb", "a.vdb"}}},
+         "Error: unable to create 'g.vdb': another run writes it\n", {{"g.vdb", "a.vdb"}}},
         {"vlkc", 0, {"-q", "-db", "out/ex", "a.c"}, {"-vdc", "p.vdc"},
          "Error: unable to create 'out/ex.vdb': another run writes it\n", {{"out/ex.vdb", "a.vdb"}}},
     };
@@ -523,6 +523,80 @@ TEST_F(Runs, AnotherUsersLiveRunIsSeenWhateverTheUmask)
     EXPECT_TRUE(vlktest::readFile(dir / "shared/m.csv") == solo["a.csv"]);
     EXPECT_TRUE(hidden(dir / "shared", ".tmp").empty());
     EXPECT_TRUE(hidden(dir / "shared", ".lock").empty());
+#endif
+}
+
+// What a dead run left (a temporary and a copy its commit kept aside, no marker) that the
+// next run's sweep cannot remove (a failing disk, a folder the user may no longer change):
+// each is named in a warning, spelt as the output's folder was, and the run still puts its
+// output in place and ends well.
+TEST_F(Runs, LeftoversThatCannotBeRemovedAreNamed)
+{
+#ifndef VLK_TEST_HOOKS
+    GTEST_SKIP() << "built without VLK_TEST_HOOKS: no removal can be made to fail";
+#else
+    const std::string token = "0123456789abcdef";
+    struct Case {
+        const char *program;
+        std::vector<std::string> args;
+        int error;                       // VLK_TEST_REMOVE_FAIL's errno
+        std::vector<std::string> left;   // what the dead run left in o
+        std::string output, from;        // the output and the solo run's file it must hold
+    };
+    const Case cases[] = {
+        {"vlkdoc", {"-vdb", "a.vdb", "-q", "-text", "o/t.txt"}, EIO,
+         {".t.txt.vlktmp-" + token + "-1.tmp", ".t.txt.vlktmp-" + token + "-2.old"}, "o/t.txt", "a.txt"},
+        {"vlkc", {"-q", "-db", "o/ex", "a.c"}, EACCES,
+         {".ex.vdb.vlktmp-" + token + "-1.tmp.vdb", ".ex.vdb.vlktmp-" + token + "-2.old"}, "o/ex.vdb", "a.vdb"},
+    };
+    for (const Case &c : cases) {
+        fs::remove_all(dir / "o");
+        fs::create_directory(dir / "o");
+        for (const std::string &name : c.left)
+            scratch.write("o/" + name, "left\n");
+        vlktest::RunOptions o;
+        o.program = vlktest::program(c.program);
+        o.cwd = dir.string();
+        o.captureErr = true;
+        o.env = {{"VLK_TEST_REMOVE_FAIL", std::to_string(c.error) + ":1000"}};
+        vlktest::Outcome r = vlktest::run(c.args, o);
+        EXPECT_EQ(0, r.code) << c.program << ": " << r.err;
+        for (const std::string &name : c.left) {
+            EXPECT_NE(std::string::npos, r.err.find("Warning: unable to remove 'o/" + name + "': " +
+                                                    std::string(strerror(c.error)) + "\n"))
+                << c.program << ": " << r.err;
+            EXPECT_TRUE(fs::exists(dir / "o" / name)) << c.program << ": " << name;
+        }
+        EXPECT_TRUE(vlktest::readFile(dir / c.output) == solo[c.from]) << c.program;
+    }
+#endif
+}
+
+// vlkc's messages name the database file it writes (the extension forced), and its
+// folder as the user spelt it, on the command line or in the project file.
+TEST_F(Runs, VlkcNamesTheDatabaseAsSpelt)
+{
+#ifndef VLK_TEST_HOOKS
+    GTEST_SKIP() << "built without VLK_TEST_HOOKS: no lock can be made to fail";
+#else
+    scratch.write("a.lst", "a.c\n");
+    ASSERT_EQ(0, runIn("vlkc", {"-q", "-vdc", "p.vdc", "-vdb", "o/ex", "-f", "a.lst"}).code);
+    const std::string refused = "Error: unable to create 'o/ex.vdb': no run marker in 'o' could be locked: " +
+                                std::string(strerror(EAGAIN)) + "\n";
+    struct Case {
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {{{"-q", "-db", "o/ex", "a.c"}}, {{"-q", "-vdc", "p.vdc"}}};
+    for (const Case &c : cases) {
+        vlktest::RunOptions o;
+        o.program = vlktest::program("vlkc");
+        o.cwd = dir.string();
+        o.captureErr = true;
+        o.env = {{"VLK_TEST_LOCK_FAIL", std::to_string(EAGAIN) + ":1000000"}};
+        vlktest::Outcome r = vlktest::run(c.args, o);
+        EXPECT_EQ(1, r.code) << c.args[1] << ": " << r.err;
+        EXPECT_EQ(refused, r.err) << c.args[1];
+    }
 #endif
 }
 

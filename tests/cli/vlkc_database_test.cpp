@@ -54,7 +54,7 @@ TEST_F(VlkcDatabase, LiveWriterKeepsItsDatabase)
     ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
     Outcome r = runVlkc(dir, {"-q", "-db", "out", "x.c"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, "Error: unable to create 'out': a running analysis holds it\n");
+    EXPECT_EQ(r.err, "Error: unable to create 'out.vdb': a running analysis holds it\n");
     EXPECT_EQ(vlktest::readFile(dir / "out.vdb"), held);
 
     // The same file left behind by a killed run (no live lock) is replaced.
@@ -70,5 +70,5 @@ TEST_F(VlkcDatabase, WriteFailureIsReported)
 {
     Outcome r = runVlkc(dir, {"-q", "-db", "out", "x.c"}, 40);
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, "Error: unable to write 'out': File too large\n");
+    EXPECT_EQ(r.err, "Error: unable to write 'out.vdb': File too large\n");
 }

@@ -217,7 +217,7 @@ TEST_F(Vlkc, DatabaseFile)
     std::ofstream(dir / "plain") << "x";
     Result r = run({"-db", "plain/x.db", "a.c"}, here());
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, "Error: unable to create 'plain/x.db': Not a directory\n");
+    EXPECT_EQ(r.err, "Error: unable to create 'plain/x.vdb': Not a directory\n");
 }
 
 // Direct mode that reads no source (an empty list, one of comments only, no list or source
@@ -272,7 +272,7 @@ TEST_F(Vlkc, FailedWritesSayWhyAndLinksAreFollowed)
     full.fileLimit = 4096;
     Result r = run({"-q", "-db", "made/deeper/db", "big.c"}, full);
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, "Error: unable to write 'made/deeper/db': File too large\n");
+    EXPECT_EQ(r.err, "Error: unable to write 'made/deeper/db.vdb': File too large\n");
     EXPECT_FALSE(fs::exists(dir / "made")) << "the folders the failed run made stay";
 
     // A folder that was there before stays, and so does the previous database.
@@ -280,7 +280,7 @@ TEST_F(Vlkc, FailedWritesSayWhyAndLinksAreFollowed)
     const std::string previous = vlktest::readFile(dir / "kept/db.vdb");
     r = run({"-q", "-db", "kept/db", "big.c"}, full);
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, "Error: unable to write 'kept/db': File too large\n");
+    EXPECT_EQ(r.err, "Error: unable to write 'kept/db.vdb': File too large\n");
     EXPECT_EQ(previous, vlktest::readFile(dir / "kept/db.vdb"));
     EXPECT_EQ(1, std::distance(fs::directory_iterator(dir / "kept"), fs::directory_iterator()));
 
