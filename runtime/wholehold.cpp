@@ -292,12 +292,6 @@ int whole_removeHeld(const std::string &path)
     return unlinkat(node->dir >= 0 ? node->dir : AT_FDCWD, node->path, flags);
 }
 
-int whole_heldFolder(const std::string &path)
-{
-    auto found = whole_heldIndex.find(path);
-    return found == whole_heldIndex.end() ? -1 : found->second.node->dir;
-}
-
 // A caller of a hold in hand keeps it from going until it is done.
 void whole_pin(const WholeFolderKey &key)
 {

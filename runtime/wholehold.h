@@ -95,8 +95,6 @@ void whole_hold(const std::string &path, int kind, int dir, const WholeFolderKey
 // Removes a held name from disk through its folder's handle (a folder while empty): 0, or
 // -1 with errno. It stays held.
 int whole_removeHeld(const std::string &path);
-// The handle of the folder a held name stands in; -1 when it is not held.
-int whole_heldFolder(const std::string &path);
 
 // The module's handle of the folder open as fd, one per folder, kept open until as many
 // whole_folderLetGo: a handle to use in its stead (fd stays the caller's), or -1 (errno).
