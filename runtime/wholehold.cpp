@@ -122,20 +122,27 @@ bool whole_isHeld(int error)
 }
 
 #ifdef VLK_TEST_HOOKS
-// Test builds only: VLK_TEST_LOCK_FAIL="<errno>:<n>" makes the first n locks this process
-// takes on its markers fail with that errno, as a file system that keeps no locks (ENOLCK)
-// or one that answers every lock as held elsewhere (EAGAIN) does. 0, or the errno to fail with.
-int whole_testLockFails(void)
+// Test builds only: a variable "<errno>:<n>" makes the first n calls that *count counts
+// fail with that errno. 0, or the errno to fail with.
+int whole_testFails(const char *variable, unsigned long *count)
 {
-    static unsigned long taken = 0;
-    const char *spec = std::getenv("VLK_TEST_LOCK_FAIL");
+    const char *spec = std::getenv(variable);
     if (!spec)
         return 0;
     char *end = nullptr;
     long error = std::strtol(spec, &end, 10);
     if (*end != ':' || error <= 0)
         return 0;
-    return ++taken <= std::strtoul(end + 1, nullptr, 10) ? static_cast<int>(error) : 0;
+    return ++*count <= std::strtoul(end + 1, nullptr, 10) ? static_cast<int>(error) : 0;
+}
+
+// VLK_TEST_LOCK_FAIL: the first n locks this process takes on its markers fail, as a file
+// system that keeps no locks (ENOLCK) or one that answers every lock as held elsewhere
+// (EAGAIN) does.
+int whole_testLockFails(void)
+{
+    static unsigned long taken = 0;
+    return whole_testFails("VLK_TEST_LOCK_FAIL", &taken);
 }
 #endif
 
@@ -650,14 +657,7 @@ std::vector<std::string> whole_leftovers;
 int whole_testRemoveFails(void)
 {
     static unsigned long removed = 0;
-    const char *spec = std::getenv("VLK_TEST_REMOVE_FAIL");
-    if (!spec)
-        return 0;
-    char *end = nullptr;
-    long error = std::strtol(spec, &end, 10);
-    if (*end != ':' || error <= 0)
-        return 0;
-    return ++removed <= std::strtoul(end + 1, nullptr, 10) ? static_cast<int>(error) : 0;
+    return whole_testFails("VLK_TEST_REMOVE_FAIL", &removed);
 }
 #endif
 
