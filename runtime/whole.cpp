@@ -14,6 +14,7 @@
 #include <string>
 
 #include "runtime/fil.h"
+#include "runtime/wholehold.h"
 
 // ---- Transfers ----
 
@@ -24,13 +25,16 @@
 // read is to fail; *want is cut to what may be read before the failure.
 static bool whole_testReadFails(int fd, size_t *want)
 {
-    const char *spec = std::getenv("VLK_TEST_READ_FAIL");
-    if (!spec)
-        return false;
-    char *end = nullptr;
-    unsigned long long after = std::strtoull(spec, &end, 10);
+    unsigned long long after = 0;
+    std::string path;
+    {
+        unsigned long n = 0;
+        if (!whole_testHook("VLK_TEST_READ_FAIL", &n, &path))
+            return false;
+        after = n;
+    }
     struct stat named, opened;
-    if (*end != ':' || stat(end + 1, &named) != 0 || fstat(fd, &opened) != 0 || !filSameFile(named, opened))
+    if (stat(path.c_str(), &named) != 0 || fstat(fd, &opened) != 0 || !filSameFile(named, opened))
         return false;
     off_t at = lseek(fd, 0, SEEK_CUR);
     if (at < 0)

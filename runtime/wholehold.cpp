@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <climits>
 #include <deque>
+#include <map>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -22,13 +23,33 @@
 #include "runtime/fil.h"
 #include "runtime/lnk.h"
 
-std::map<WholeFolderKey, WholeHold> whole_holds;
-std::map<std::string, WholeHeldEntry> whole_heldIndex;
-
 namespace {
 
+// The held names: a list a signal handler walks without allocating, newest first (what a
+// folder holds was named after it), changed only with the signals blocked.
+struct WholeHeldName {
+    char *path;   // the leaf in dir; the whole path where dir is -1
+    int dir;      // the handle of the folder it stands in (whole_folderKeep's), or -1
+    int kind;
+    pid_t owner;  // the process that named it: a forked child leaves its parent's alone
+    WholeHeldName *prev, *next;
+};
+
+// A held name as the index keeps it.
+struct WholeHeldNameEntry {
+    WholeHeldName *node;
+    bool counted = false;   // a temporary its folder's hold counts
+    WholeFolderKey folder;  // that hold (when counted)
+    std::string token;      // the token the name holds ("" for folders and markers)
+};
+
+// This process's holds, by folder.
+std::map<WholeFolderKey, WholeFolderHold> whole_folderHolds;
+// The held names by path, each with its node in the list.
+std::map<std::string, WholeHeldNameEntry> whole_heldNameIndex;
+
 // The list's newest name.
-WholeHeld *volatile whole_held = nullptr;
+WholeHeldName *volatile whole_heldNames = nullptr;
 
 // Tokens and hashes in names: 16 lower-case hexadecimal digits.
 const size_t whole_hexLength = 16;
@@ -126,14 +147,10 @@ bool whole_isHeld(int error)
 // fail with that errno. 0, or the errno to fail with.
 int whole_testFails(const char *variable, unsigned long *count)
 {
-    const char *spec = std::getenv(variable);
-    if (!spec)
+    unsigned long error = 0, n = 0;
+    if (!whole_testHook(variable, &error, nullptr, &n) || error == 0 || error > INT_MAX)
         return 0;
-    char *end = nullptr;
-    long error = std::strtol(spec, &end, 10);
-    if (*end != ':' || error <= 0)
-        return 0;
-    return ++*count <= std::strtoul(end + 1, nullptr, 10) ? static_cast<int>(error) : 0;
+    return ++*count <= n ? static_cast<int>(error) : 0;
 }
 
 // VLK_TEST_LOCK_FAIL: the first n locks this process takes on its markers fail, as a file
@@ -179,6 +196,31 @@ std::map<WholeFolderKey, std::pair<int, std::string>> whole_unlockable;
 
 }  // namespace
 
+#ifdef VLK_TEST_HOOKS
+bool whole_testHook(const char *variable, unsigned long *n, std::string *x, unsigned long *xNumber)
+{
+    const char *spec = std::getenv(variable);
+    if (!spec || *spec < '0' || *spec > '9')
+        return false;
+    char *end = nullptr;
+    errno = 0;
+    *n = std::strtoul(spec, &end, 10);
+    if (errno != 0 || *end != ':')
+        return false;
+    const char *rest = end + 1;
+    if (xNumber) {
+        if (*rest < '0' || *rest > '9')
+            return false;
+        *xNumber = std::strtoul(rest, &end, 10);
+        if (errno != 0 || *end != '\0')
+            return false;
+    }
+    if (x)
+        *x = rest;
+    return true;
+}
+#endif
+
 int whole_folderKeep(int fd)
 {
     struct stat st;
@@ -210,14 +252,14 @@ void whole_folderLetGo(int dir)
     }
 }
 
-static void whole_dropHold(std::map<WholeFolderKey, WholeHold>::iterator hold);
+static void whole_dropFolderHold(std::map<WholeFolderKey, WholeFolderHold>::iterator hold);
 
-void whole_hold(const std::string &path, int kind, int dir, const WholeFolderKey *counted, const std::string &token,
-                const std::string &inDir)
+void whole_holdName(const std::string &path, int kind, int dir, const WholeFolderKey *counted, const std::string &token,
+                    const std::string &inDir)
 {
-    if (path.empty() || whole_heldIndex.count(path))
+    if (path.empty() || whole_heldNameIndex.count(path))
         return;
-    WholeHeld *node = new WholeHeld;
+    WholeHeldName *node = new WholeHeldName;
     node->dir = dir >= 0 ? whole_folderKeep(dir) : -1;
     const std::string name = node->dir < 0 ? path : !inDir.empty() ? inDir : whole_leaf(path);
     node->path = new char[name.size() + 1];
@@ -227,53 +269,53 @@ void whole_hold(const std::string &path, int kind, int dir, const WholeFolderKey
     node->prev = nullptr;
     {
         WholeSignalsBlocked blocked;
-        node->next = whole_held;
+        node->next = whole_heldNames;
         if (node->next)
             node->next->prev = node;
-        whole_held = node;
+        whole_heldNames = node;
     }
-    WholeHeldEntry &entry = whole_heldIndex[path];
+    WholeHeldNameEntry &entry = whole_heldNameIndex[path];
     entry.node = node;
     entry.token = token;
     if (counted) {
         entry.counted = true;
         entry.folder = *counted;
-        whole_holds[*counted].temps++;
+        whole_folderHolds[*counted].temps++;
     }
 }
 
 // Forgets a held name (it stays on disk); a hold that no longer counts any goes.
-void whole_release(const std::string &path)
+void whole_releaseName(const std::string &path)
 {
-    auto found = whole_heldIndex.find(path);
-    if (found == whole_heldIndex.end())
+    auto found = whole_heldNameIndex.find(path);
+    if (found == whole_heldNameIndex.end())
         return;
-    WholeHeld *node = found->second.node;
+    WholeHeldName *node = found->second.node;
     {
         WholeSignalsBlocked blocked;
         if (node->prev)
             node->prev->next = node->next;
         else
-            whole_held = node->next;
+            whole_heldNames = node->next;
         if (node->next)
             node->next->prev = node->prev;
     }
     const bool counted = found->second.counted;
     const WholeFolderKey folder = found->second.folder;
-    whole_heldIndex.erase(found);
+    whole_heldNameIndex.erase(found);
     if (node->dir >= 0)
         whole_folderLetGo(node->dir);
     delete[] node->path;
     delete node;
     if (!counted)
         return;
-    auto hold = whole_holds.find(folder);
-    if (hold != whole_holds.end() && hold->second.temps > 0 && --hold->second.temps == 0 && hold->second.callers == 0)
-        whole_dropHold(hold);
+    auto hold = whole_folderHolds.find(folder);
+    if (hold != whole_folderHolds.end() && hold->second.temps > 0 && --hold->second.temps == 0 && hold->second.callers == 0)
+        whole_dropFolderHold(hold);
 }
 
 // A hold that counts nothing: the marker is removed while still locked, then let go.
-void whole_dropHold(std::map<WholeFolderKey, WholeHold>::iterator hold)
+void whole_dropFolderHold(std::map<WholeFolderKey, WholeFolderHold>::iterator hold)
 {
     if (hold->second.fd >= 0) {
         unlinkat(hold->second.dir, whole_leaf(hold->second.marker).c_str(), 0);
@@ -281,35 +323,45 @@ void whole_dropHold(std::map<WholeFolderKey, WholeHold>::iterator hold)
     }
     const std::string marker = hold->second.marker;
     const int dir = hold->second.dir;
-    whole_holds.erase(hold);
-    whole_release(marker);
+    whole_folderHolds.erase(hold);
+    whole_releaseName(marker);
     if (dir >= 0)
         whole_folderLetGo(dir);
 }
 
-int whole_removeHeld(const std::string &path)
+int whole_removeHeldName(const std::string &path)
 {
-    auto found = whole_heldIndex.find(path);
-    if (found == whole_heldIndex.end()) {
+    auto found = whole_heldNameIndex.find(path);
+    if (found == whole_heldNameIndex.end()) {
         errno = ENOENT;
         return -1;
     }
-    const WholeHeld *node = found->second.node;
+    const WholeHeldName *node = found->second.node;
     const int flags = node->kind == WHOLE_HELD_FOLDER ? AT_REMOVEDIR : 0;
     return unlinkat(node->dir >= 0 ? node->dir : AT_FDCWD, node->path, flags);
 }
 
-// A caller of a hold in hand keeps it from going until it is done.
-void whole_pin(const WholeFolderKey &key)
+void whole_tempNaming(const std::string &temp, std::string *token, size_t *nameMax, const char **mark)
 {
-    whole_holds[key].callers++;
+    auto entry = whole_heldNameIndex.find(temp);
+    *token = entry != whole_heldNameIndex.end() ? entry->second.token : "";
+    auto hold = entry != whole_heldNameIndex.end() && entry->second.counted ? whole_folderHolds.find(entry->second.folder)
+                                                                            : whole_folderHolds.end();
+    *nameMax = hold != whole_folderHolds.end() ? hold->second.nameMax : 255;
+    *mark = hold != whole_folderHolds.end() ? hold->second.mark : whole_tempMark;
 }
 
-void whole_unpin(const WholeFolderKey &key)
+// A caller of a hold in hand keeps it from going until it is done.
+void whole_pinFolderHold(const WholeFolderKey &key)
 {
-    auto hold = whole_holds.find(key);
-    if (hold != whole_holds.end() && hold->second.callers > 0 && --hold->second.callers == 0 && hold->second.temps == 0)
-        whole_dropHold(hold);
+    whole_folderHolds[key].callers++;
+}
+
+void whole_unpinFolderHold(const WholeFolderKey &key)
+{
+    auto hold = whole_folderHolds.find(key);
+    if (hold != whole_folderHolds.end() && hold->second.callers > 0 && --hold->second.callers == 0 && hold->second.temps == 0)
+        whole_dropFolderHold(hold);
 }
 
 std::string whole_leaf(const std::string &path)
@@ -358,8 +410,8 @@ std::string whole_tempName(const std::string &target, const std::string &ending,
 {
     static unsigned long serial = 0;
     return whole_inFolder(filFolderPart(target), "." + whole_leafPart(whole_leaf(target), ending, nameMax) + "." +
-                                                        mark + "-" + token + "-" + std::to_string(++serial) +
-                                                        ending);
+                                                     mark + "-" + token + "-" + std::to_string(++serial) +
+                                                     ending);
 }
 
 // This process's hold on folder, made on first use; *key gets the folder's. Null when the
@@ -367,21 +419,21 @@ std::string whole_tempName(const std::string &target, const std::string &ending,
 // folder). Where the file system keeps no locks the hold has no marker, judges nothing in
 // that folder and marks its temporaries so that no sweep takes them. A marker given up is
 // removed.
-WholeHold *whole_holdFor(int dir, const std::string &folder, WholeFolderKey *key, std::string *why)
+WholeFolderHold *whole_folderHoldFor(int dir, const std::string &folder, WholeFolderKey *key, std::string *why)
 {
     const std::string at = folder.empty() ? "." : folder;
     struct stat st;
     if (fstat(dir, &st) != 0)
         return nullptr;
     *key = {st.st_dev, st.st_ino};
-    auto found = whole_holds.find(*key);
-    if (found != whole_holds.end() && found->second.owner == getpid())
+    auto found = whole_folderHolds.find(*key);
+    if (found != whole_folderHolds.end() && found->second.owner == getpid())
         return &found->second;
-    if (found != whole_holds.end()) {
+    if (found != whole_folderHolds.end()) {
         // A parent's hold, inherited by a fork: closing this descriptor leaves its lock.
         if (found->second.fd >= 0)
             close(found->second.fd);
-        whole_holds.erase(found);
+        whole_folderHolds.erase(found);
     }
     // A folder whose every marker was answered as held elsewhere is judged once a run: the
     // next output there fails at once, as the first did.
@@ -392,7 +444,7 @@ WholeHold *whole_holdFor(int dir, const std::string &folder, WholeFolderKey *key
         errno = refused->second.first;
         return nullptr;
     }
-    WholeHold hold;
+    WholeFolderHold hold;
     hold.owner = getpid();
     hold.mark = whole_tempMark;
     long max = fpathconf(dir, _PC_NAME_MAX);
@@ -402,7 +454,7 @@ WholeHold *whole_holdFor(int dir, const std::string &folder, WholeFolderKey *key
         hold.token = whole_newToken();
         hold.marker = whole_inFolder(folder, whole_markerName(hold.token));
         const std::string leaf = whole_markerName(hold.token);
-        whole_hold(hold.marker, WHOLE_HELD_FILE, dir);
+        whole_holdName(hold.marker, WHOLE_HELD_FILE, dir);
         int fd = openat(dir, leaf.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         // Every user's run judges the marker by a read lock, whatever the umask left of
         // its mode: it holds nothing.
@@ -422,7 +474,7 @@ WholeHold *whole_holdFor(int dir, const std::string &folder, WholeFolderKey *key
             whole_removeMarker(dir, hold.marker, fd);
             close(fd);
         }
-        whole_release(hold.marker);
+        whole_releaseName(hold.marker);
         if (fd >= 0 && !whole_isHeld(error) && error != ENOENT) {
             // No lock here: the hold names temporaries that no run judges, or sweeps.
             hold.marker.clear();
@@ -445,7 +497,7 @@ WholeHold *whole_holdFor(int dir, const std::string &folder, WholeFolderKey *key
         return nullptr;
     }
     hold.dir = whole_folderKeep(dir);
-    return &(whole_holds[*key] = hold);
+    return &(whole_folderHolds[*key] = hold);
 }
 
 namespace {
@@ -539,13 +591,13 @@ int whole_enter(const std::string &folder, WholeSet *making, int *dir, std::stri
             if (base < 0)
                 base = fcntl(at, F_DUPFD_CLOEXEC, 0);
             if (base >= 0)
-                whole_hold(path, WHOLE_HELD_FOLDER, base, nullptr, "", joined(made, part));
+                whole_holdName(path, WHOLE_HELD_FOLDER, base, nullptr, "", joined(made, part));
             if (mkdirat(at, part.c_str(), 0777) == 0) {
                 making->made.push_back(path);
                 error = 0;
             } else {
                 error = errno == EEXIST ? 0 : errno;
-                whole_release(path);
+                whole_releaseName(path);
             }
             continue;
         }
@@ -599,7 +651,7 @@ namespace {
 std::set<std::string> whole_ownTokens(void)
 {
     std::set<std::string> own;
-    for (const auto &hold : whole_holds)
+    for (const auto &hold : whole_folderHolds)
         if (hold.second.owner == getpid())
             own.insert(hold.second.token);
     return own;
@@ -759,37 +811,34 @@ bool whole_sweep(int dir, const std::string &folder, const std::string &ending, 
     return busy;
 }
 
-// The first file of the set (its index) whose target another live run is writing too: it
-// holds a temporary for the same target, with the same ending, in the same folder. npos
-// when none. A temporary of a run that keeps no lock, which no run can judge, counts as
-// a live run's: *unheld names it.
-size_t whole_contested(const WholeSet *set, std::string *unheld)
+// A temporary of a run that keeps no lock, which no run can judge, counts as a live run's.
+size_t whole_contested(const std::vector<WholeTempFor> &temps, const std::string &ending, std::string *unheld)
 {
     // By folder: the tokens of other runs' temporaries, by leaf part, and the temporaries
     // of runs that keep no lock.
     std::map<WholeFolderKey, std::map<std::string, std::set<std::string>>> seen;
     std::map<WholeFolderKey, std::map<std::string, std::string>> unlocked;
     std::map<std::pair<WholeFolderKey, std::string>, bool> live;
-    for (size_t i = 0; i < set->files.size(); i++) {
-        const WholeFile &f = set->files[i];
-        auto entry = whole_heldIndex.find(f.temp);
-        if (f.temp.empty() || entry == whole_heldIndex.end() || !entry->second.counted)
+    for (size_t i = 0; i < temps.size(); i++) {
+        const WholeTempFor &f = temps[i];
+        auto entry = whole_heldNameIndex.find(f.temp);
+        if (f.temp.empty() || entry == whole_heldNameIndex.end() || !entry->second.counted)
             continue;
         const WholeFolderKey key = entry->second.folder;
-        auto hold = whole_holds.find(key);
-        if (hold == whole_holds.end())
+        auto hold = whole_folderHolds.find(key);
+        if (hold == whole_folderHolds.end())
             continue;
         const int dir = hold->second.dir;
         auto parts = seen.find(key);
         if (parts == seen.end()) {
             parts = seen.emplace(key, std::map<std::string, std::set<std::string>>()).first;
-            WholeOthers others = whole_others(dir, set->ending);
+            WholeOthers others = whole_others(dir, ending);
             for (const auto &t : others.temps)
                 for (const auto &name : t.second)
                     parts->second[name.second].insert(t.first);
             unlocked[key] = others.unheld;
         }
-        const std::string part = whole_leafPart(whole_leaf(f.target), set->ending, hold->second.nameMax);
+        const std::string part = whole_leafPart(whole_leaf(f.target), ending, hold->second.nameMax);
         auto left = unlocked[key].find(part);
         if (left != unlocked[key].end()) {
             *unheld = left->second;
@@ -812,7 +861,7 @@ size_t whole_contested(const WholeSet *set, std::string *unheld)
 void wholeTempDiscard(void)
 {
     const pid_t self = getpid();
-    for (WholeHeld *node = whole_held; node; node = node->next) {
+    for (WholeHeldName *node = whole_heldNames; node; node = node->next) {
         if (node->owner != self)
             continue;
         unlinkat(node->dir >= 0 ? node->dir : AT_FDCWD, node->path, node->kind == WHOLE_HELD_FOLDER ? AT_REMOVEDIR : 0);

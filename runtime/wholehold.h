@@ -1,18 +1,20 @@
 // wholehold.h - a run's hold on a folder, shared by the parts of module whole (callers use
 // runtime/whole.h, which states what the module does): the names this process holds, in
-// the list its signal hooks walk; the marker that shows other runs this one is alive; how
-// temporaries are named; the sweep of what dead runs left, and the check of whether a live
-// run of another process writes one of a set's targets.
+// the list its signal hooks walk; the folder holds, each a marker that shows other runs
+// this one is alive; how temporaries are named; the sweep of what dead runs left, and the
+// check of whether a live run of another process writes the target of a temporary.
 //
-// Every name held (a temporary, a marker, a folder a set made) is in the list from the
-// moment it is named until it is renamed, removed or kept (whole_hold, whole_release), by
-// its leaf and the open handle of the folder it stands in; wholeTempDiscard walks the list
-// with async-signal-safe calls only (unlinkat on that handle). Folders are entered as they
-// stand (whole_enter) and then used only through their handles, which the module shares
-// by folder and closes when nothing uses them (whole_folderKeep, whole_folderLetGo). A folder's hold (its
-// marker, open and locked) lasts while it counts a temporary named with its token or a
-// caller that has it in hand (whole_pin), and goes, its marker removed, when it counts
-// neither. Not for other modules.
+// Every held name (a temporary, a marker, a folder a set made) is in the list from the
+// moment it is named until it is renamed, removed or kept (whole_holdName,
+// whole_releaseName), by its leaf and the open handle of the folder it stands in;
+// wholeTempDiscard walks the list with async-signal-safe calls only (unlinkat on that
+// handle). Folders are entered as they stand (whole_enter) and then used only through
+// their handles, which the module shares by folder and closes when nothing uses them
+// (whole_folderKeep, whole_folderLetGo). A folder hold (its marker, open and locked) lasts
+// while it counts a held temporary named with its token or a caller that has it in hand
+// (whole_pinFolderHold), and goes, its marker removed, when it counts neither. The list,
+// the index of held names and the folder holds are wholehold.cpp's own. Not for
+// other modules.
 #ifndef VLK_RUNTIME_WHOLEHOLD_H
 #define VLK_RUNTIME_WHOLEHOLD_H
 
@@ -22,9 +24,9 @@
 
 #include <cstddef>
 #include <initializer_list>
-#include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "runtime/whole.h"
 
@@ -54,47 +56,32 @@ using WholeFolderKey = std::pair<dev_t, ino_t>;
 // This process's hold on a folder: the marker ".vlk-<token>.lock" there, open and locked
 // while any temporary named with the token is held, so that another run, whatever its
 // process number space, can tell a live run's temporaries from a dead one's.
-struct WholeHold {
+struct WholeFolderHold {
     std::string token;
     std::string marker;   // its path as the folder was spelt; "" where no lock can be taken
     int dir = -1;         // the folder's handle (whole_folderKeep's), which every use goes through
     int fd = -1;          // the locked marker; -1 where the file system keeps no locks
     pid_t owner = 0;      // a forked child makes holds of its own
     size_t temps = 0;     // the held temporaries named with the token
-    size_t callers = 0;   // the callers that have the hold in hand (whole_pin)
+    size_t callers = 0;   // the callers that have the hold in hand (whole_pinFolderHold)
     size_t nameMax = 255; // the longest name the folder takes
     const char *mark = nullptr;  // the word its temporaries' names carry (whole_tempMark or whole_unheldMark)
 };
-extern std::map<WholeFolderKey, WholeHold> whole_holds;
 
-// The held names: a list a signal handler walks without allocating, newest first (what a
-// folder holds was named after it), changed only with the signals blocked.
-struct WholeHeld {
-    char *path;   // the leaf in dir; the whole path where dir is -1
-    int dir;      // the handle of the folder it stands in (whole_folderKeep's), or -1
-    int kind;
-    pid_t owner;  // the process that named it: a forked child leaves its parent's alone
-    WholeHeld *prev, *next;
-};
-
-// A held name as the index keeps it.
-struct WholeHeldEntry {
-    WholeHeld *node;
-    bool counted = false;   // a temporary its folder's hold counts
-    WholeFolderKey folder;  // that hold (when counted)
-    std::string token;      // the token the name holds ("" for folders and markers)
-};
-extern std::map<std::string, WholeHeldEntry> whole_heldIndex;
+// How the held temporary temp is named: *token gets its token ("" when temp is no held
+// temporary), *nameMax and *mark those of the folder hold that counts it (255 and
+// whole_tempMark when none does), so that names made beside it are made alike.
+void whole_tempNaming(const std::string &temp, std::string *token, size_t *nameMax, const char **mark);
 
 // Holds path (a file or folder of kind WHOLE_HELD_*, standing in the folder open as dir,
 // which the held name keeps open) from now on: counted, a temporary named with token that
 // the hold of that folder counts.
 // inDir, when given, is its name from dir (a folder made below others made), else its leaf.
-void whole_hold(const std::string &path, int kind, int dir, const WholeFolderKey *counted = nullptr,
-                const std::string &token = "", const std::string &inDir = "");
+void whole_holdName(const std::string &path, int kind, int dir, const WholeFolderKey *counted = nullptr,
+                    const std::string &token = "", const std::string &inDir = "");
 // Removes a held name from disk through its folder's handle (a folder while empty): 0, or
 // -1 with errno. It stays held.
-int whole_removeHeld(const std::string &path);
+int whole_removeHeldName(const std::string &path);
 
 // The module's handle of the folder open as fd, one per folder, kept open until as many
 // whole_folderLetGo: a handle to use in its stead (fd stays the caller's), or -1 (errno).
@@ -111,10 +98,10 @@ void whole_folderLetGo(int dir);
 // ENOTDIR, ENOENT...
 int whole_enter(const std::string &folder, WholeSet *making, int *dir, std::string *why);
 // Forgets a held name (it stays on disk); a hold that no longer counts any goes.
-void whole_release(const std::string &path);
+void whole_releaseName(const std::string &path);
 // A caller of a hold in hand keeps it from going until it is done.
-void whole_pin(const WholeFolderKey &key);
-void whole_unpin(const WholeFolderKey &key);
+void whole_pinFolderHold(const WholeFolderKey &key);
+void whole_unpinFolderHold(const WholeFolderKey &key);
 
 // The last name of a path (its folder part is filFolderPart's, runtime/fil.h).
 std::string whole_leaf(const std::string &path);
@@ -154,7 +141,7 @@ std::string whole_tempName(const std::string &target, const std::string &ending,
 // marker, judges nothing in that folder and marks its temporaries so that no sweep takes
 // them. A marker given up is removed.
 // The folder is the one open as dir, spelt folder in messages.
-WholeHold *whole_holdFor(int dir, const std::string &folder, WholeFolderKey *key, std::string *why);
+WholeFolderHold *whole_folderHoldFor(int dir, const std::string &folder, WholeFolderKey *key, std::string *why);
 // Removes from the folder open as dir what runs no longer alive left there (temporaries
 // with ending and copies kept aside whose names carry the mark, and their markers; with
 // remove false nothing); answers whether a live run holds a temporary whose leaf part is
@@ -170,9 +157,21 @@ int whole_removeFile(int dir, const std::string &leaf, const std::string &shown)
 // The path of a name in folder, spelt as temporaries are spelt.
 std::string whole_inFolder(const std::string &folder, const std::string &name);
 
-// The first file of the set (its index) whose target another live run is writing too
-// (*unheld naming the temporary of a run that keeps no lock, when that is what was found);
-// npos when none.
-size_t whole_contested(const WholeSet *set, std::string *unheld);
+// A held temporary and the target it is to replace.
+struct WholeTempFor {
+    std::string temp;
+    std::string target;
+};
+// The first of temps (its index) whose target another live run is writing too: it holds a
+// temporary with ending for the same target in the same folder (*unheld naming the
+// temporary of a run that keeps no lock, when that is what was found); npos when none.
+size_t whole_contested(const std::vector<WholeTempFor> &temps, const std::string &ending, std::string *unheld);
+
+#ifdef VLK_TEST_HOOKS
+// Test builds only: the value of a test hook's variable, "<n>:<x>" with n a decimal number.
+// True with *n and *x (x as it stands) when the variable is set and of that form; with
+// xNumber, x must be a decimal number too, which *xNumber gets. The hooks: whole.h.
+bool whole_testHook(const char *variable, unsigned long *n, std::string *x, unsigned long *xNumber = nullptr);
+#endif
 
 #endif

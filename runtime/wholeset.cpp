@@ -60,13 +60,10 @@ void whole_testCreateHold(void)
 {
     static unsigned long begun = 0;
     begun++;
-    const char *spec = std::getenv("VLK_TEST_CREATE_HOLD");
-    if (!spec)
-        return;
-    char *end = nullptr;
-    unsigned long at = std::strtoul(spec, &end, 10);
-    if (*end == ':' && at == begun)
-        whole_testHoldWhile(end + 1);
+    unsigned long at = 0;
+    std::string path;
+    if (whole_testHook("VLK_TEST_CREATE_HOLD", &at, &path) && at == begun)
+        whole_testHoldWhile(path.c_str());
 }
 #endif
 
@@ -76,11 +73,11 @@ const int whole_foldersRemade = 100;
 
 // Enters target's folder as it stands (whole_enter; missing folders made when the set is
 // to make them) and takes this process's hold on it: null after a failure, which is noted.
-WholeHold *whole_holdTarget(WholeSet *set, const std::string &target, WholeFolderKey *key)
+WholeFolderHold *whole_targetFolderHold(WholeSet *set, const std::string &target, WholeFolderKey *key)
 {
     const std::string folder = filFolderPart(target);
     std::string why;
-    WholeHold *hold = nullptr;
+    WholeFolderHold *hold = nullptr;
     int error = 0;
     // Folders another run made and removed again (it failed) after this one entered them:
     // made again, as long as the set is to make them.
@@ -89,7 +86,7 @@ WholeHold *whole_holdTarget(WholeSet *set, const std::string &target, WholeFolde
         error = whole_enter(folder, set->makeFolders ? set : nullptr, &dir, &why);
         if (error != 0)
             break;
-        hold = whole_holdFor(dir, folder, key, &why);
+        hold = whole_folderHoldFor(dir, folder, key, &why);
         error = hold ? 0 : errno;
         close(dir);
         if (!hold && (error != ENOENT || !set->makeFolders))
@@ -116,11 +113,11 @@ std::string whole_begin(WholeSet *set, const std::string &target, int *fd, int *
 #endif
     *folder = -1;
     WholeFolderKey key;
-    WholeHold *hold = whole_holdTarget(set, target, &key);
+    WholeFolderHold *hold = whole_targetFolderHold(set, target, &key);
     if (!hold)
         return "";
     const std::string folderName = filFolderPart(target);
-    whole_pin(key);
+    whole_pinFolderHold(key);
     const int dir = hold->dir;
     const std::string part = whole_leafPart(whole_leaf(target), set->ending, hold->nameMax);
     bool seen = false;
@@ -131,7 +128,7 @@ std::string whole_begin(WholeSet *set, const std::string &target, int *fd, int *
         std::string unheld;
         if (whole_sweep(dir, folderName, set->ending, part, hold->fd >= 0, &unheld)) {
             whole_giveWay(set, target, WHOLE_CREATE, unheld);
-            whole_unpin(key);
+            whole_unpinFolderHold(key);
             return "";
         }
     }
@@ -155,7 +152,7 @@ std::string whole_begin(WholeSet *set, const std::string &target, int *fd, int *
             continue;
         }
         // Held before it exists: a signal meanwhile removes what the open made.
-        whole_hold(temp, WHOLE_HELD_FILE, dir, &key, hold->token);
+        whole_holdName(temp, WHOLE_HELD_FILE, dir, &key, hold->token);
         int d;
         do
             d = openat(dir, leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
@@ -171,13 +168,13 @@ std::string whole_begin(WholeSet *set, const std::string &target, int *fd, int *
         if (d >= 0)
             *fd = d;
         else
-            whole_release(temp);
+            whole_releaseName(temp);
     }
     if (error == 0 && !fd)
-        whole_hold(temp, WHOLE_HELD_FILE, dir, &key, hold->token);
+        whole_holdName(temp, WHOLE_HELD_FILE, dir, &key, hold->token);
     if (error == 0)
         *folder = whole_folderKeep(dir);
-    whole_unpin(key);
+    whole_unpinFolderHold(key);
     if (error != 0) {
         wholeFail(set, target, WHOLE_CREATE, error);
         return "";
@@ -191,21 +188,20 @@ std::string whole_begin(WholeSet *set, const std::string &target, int *fd, int *
 // (that target cannot be put back).
 std::string whole_keepAside(const WholeFile &f, char *absent)
 {
-    auto entry = whole_heldIndex.find(f.temp);
-    std::string token = entry != whole_heldIndex.end() ? entry->second.token : "";
-    auto hold = entry != whole_heldIndex.end() ? whole_holds.find(entry->second.folder) : whole_holds.end();
-    const size_t nameMax = hold != whole_holds.end() ? hold->second.nameMax : 255;
-    const char *mark = hold != whole_holds.end() ? hold->second.mark : whole_tempMark;
+    std::string token;
+    size_t nameMax;
+    const char *mark;
+    whole_tempNaming(f.temp, &token, &nameMax, &mark);
     if (token.empty())
         token = whole_newToken();
     const std::string leaf = whole_leaf(f.target);
     for (int tried = 0; tried < whole_namesTried; tried++) {
         std::string aside = whole_tempName(f.target, whole_asideEnding, mark, token, nameMax);
-        whole_hold(aside, WHOLE_HELD_FILE, f.folder);
+        whole_holdName(aside, WHOLE_HELD_FILE, f.folder);
         if (linkat(f.folder, leaf.c_str(), f.folder, whole_leaf(aside).c_str(), 0) == 0)
             return aside;
         int error = errno;
-        whole_release(aside);
+        whole_releaseName(aside);
         if (error == ENOENT)
             *absent = 1;
         if (error != EEXIST)
@@ -252,8 +248,8 @@ int whole_closeFile(WholeSet *set, WholeFile &f)
 void whole_removeFolders(WholeSet *set)
 {
     for (auto it = set->made.rbegin(); it != set->made.rend(); ++it) {
-        if (whole_removeHeld(*it) == 0 || (errno != ENOTEMPTY && errno != EEXIST))
-            whole_release(*it);
+        if (whole_removeHeldName(*it) == 0 || (errno != ENOTEMPTY && errno != EEXIST))
+            whole_releaseName(*it);
     }
     set->made.clear();
 }
@@ -273,15 +269,8 @@ int whole_rename(int dir, const std::string &from, const std::string &to)
 // commit's n-th rename, which is how the tests end a program inside its commit.
 void whole_testSignal(size_t renamed)
 {
-    const char *spec = std::getenv("VLK_TEST_COMMIT_SIGNAL");
-    if (!spec)
-        return;
-    char *end = nullptr;
-    long sig = std::strtol(spec, &end, 10);
-    if (*end != ':')
-        return;
-    unsigned long after = std::strtoul(end + 1, nullptr, 10);
-    if (sig > 0 && after == renamed)
+    unsigned long sig = 0, after = 0;
+    if (whole_testHook("VLK_TEST_COMMIT_SIGNAL", &sig, nullptr, &after) && sig > 0 && sig < NSIG && after == renamed)
         raise(static_cast<int>(sig));
 }
 
@@ -291,13 +280,10 @@ void whole_testSignal(size_t renamed)
 // say so: how the tests keep one run inside its commit while another runs.
 void whole_testHold(size_t renamed)
 {
-    const char *spec = std::getenv("VLK_TEST_COMMIT_HOLD");
-    if (!spec)
-        return;
-    char *end = nullptr;
-    unsigned long at = std::strtoul(spec, &end, 10);
-    if (*end == ':' && at == renamed)
-        whole_testHoldWhile(end + 1);
+    unsigned long at = 0;
+    std::string path;
+    if (whole_testHook("VLK_TEST_COMMIT_HOLD", &at, &path) && at == renamed)
+        whole_testHoldWhile(path.c_str());
 }
 #endif
 
@@ -395,8 +381,8 @@ int wholeMakeFolder(WholeSet *set, const std::string &target, int *error)
     if (!why.empty())
         wholeFailSaying(set, target, WHOLE_CREATE, why);
     while (set->made.size() > before) {
-        whole_removeHeld(set->made.back());
-        whole_release(set->made.back());
+        whole_removeHeldName(set->made.back());
+        whole_releaseName(set->made.back());
         set->made.pop_back();
     }
     return WHOLE_CREATE;
@@ -459,7 +445,10 @@ int wholeCommit(WholeSet *set)
     // file of the set is made by now, so of two runs whose renames could cross, at least
     // one finds the other's temporaries here.
     std::string unheld;
-    const size_t contested = whole_contested(set, &unheld);
+    std::vector<WholeTempFor> temps;
+    for (const WholeFile &f : set->files)
+        temps.push_back({f.temp, f.target});
+    const size_t contested = whole_contested(temps, set->ending, &unheld);
     if (contested != std::string::npos) {
         whole_giveWay(set, set->files[contested].target, WHOLE_REPLACE, unheld);
         wholeDiscard(set);
@@ -491,7 +480,7 @@ int wholeCommit(WholeSet *set)
                 failed = true;
                 break;
             }
-            whole_release(f.temp);
+            whole_releaseName(f.temp);
             f.temp.clear();
             done[i] = 1;
             renamed++;
@@ -513,7 +502,7 @@ int wholeCommit(WholeSet *set)
             const int dir = set->files[i].folder;
             if (!aside[i].empty()) {
                 if (whole_rename(dir, aside[i], target) == 0) {
-                    whole_release(aside[i]);
+                    whole_releaseName(aside[i]);
                     aside[i].clear();
                     done[i] = 0;
                 } else {
@@ -531,7 +520,7 @@ int wholeCommit(WholeSet *set)
                 whole_removeFile(set->files[i].folder, whole_leaf(aside[i]), aside[i]);
             else
                 aside[i] = whole_keepForGood(set->files[i].folder, aside[i]);
-            whole_release(held);
+            whole_releaseName(held);
         }
     }
     // The outputs a failure leaves new, and where the previous ones are.
@@ -545,7 +534,7 @@ int wholeCommit(WholeSet *set)
     // The folders of a set in place stay.
     if (!failed) {
         for (const std::string &folder : set->made)
-            whole_release(folder);
+            whole_releaseName(folder);
         set->made.clear();
     }
     wholeDiscard(set);
@@ -561,7 +550,7 @@ void wholeDiscard(WholeSet *set)
         }
         if (!f.temp.empty()) {
             whole_removeFile(f.folder, whole_leaf(f.temp), f.temp);
-            whole_release(f.temp);
+            whole_releaseName(f.temp);
             f.temp.clear();
         }
         if (f.folder >= 0) {
