@@ -256,8 +256,8 @@ static void main_AnalyzeDirect(void)
         // The name as given, which the system resolves from the current folder as it stands:
         // the messages of the run then spell the file and its folder as the user did.
         if (cparsOutputBegin(main_outputDb, &main_output) != 0) {
-            std::fprintf(stderr, "Error: unable to create '%s'%s\n", strShown(main_output.named).c_str(),
-                         main_Reason(main_output.reason).c_str());
+            std::fprintf(stderr, "Error: unable to %s '%s'%s\n", main_output.refused ? "replace" : "create",
+                         strShown(main_output.named).c_str(), main_Reason(main_output.reason).c_str());
             exitFailure();
         }
         for (const CparsRunInput &source : sources)
@@ -476,8 +476,8 @@ static void main_AnalyzeProject(void)
         const size_t at = reason.find(resolved);
         if (resolved != "''" && at != std::string::npos)
             reason.replace(at, resolved.size(), "'" + (folder.empty() ? std::string(".") : folder) + "'");
-        std::fprintf(stderr, "Error: unable to create '%s'%s\n", strShown(named).c_str(),
-                     main_Reason(reason).c_str());
+        std::fprintf(stderr, "Error: unable to %s '%s'%s\n", cparsAnalyzeRefused() ? "replace" : "create",
+                     strShown(named).c_str(), main_Reason(reason).c_str());
         exitFailure();
     }
     cparsProjectClose();

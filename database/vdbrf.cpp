@@ -69,16 +69,15 @@ static int vdbrf_flock(int fd) {
   return 0;
 }
 
-int vdbrfFileReplaceable(const char *path) {
-  if (!path || !*path) return VDBRF_WRITE_FAILED;
+bool vdbrfFileHeld(const char *path) {
+  if (!path || !*path) return false;
   struct stat existing;
-  if (stat(path, &existing) != 0) return VDBRF_OK;
-  if (!S_ISREG(existing.st_mode)) return VDBRF_WRITE_FAILED;
+  if (stat(path, &existing) != 0 || !S_ISREG(existing.st_mode)) return false;
   int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return VDBRF_OK;  // unreadable, but a rename may still replace it
+  if (fd < 0) return false;  // unreadable, but a rename may still replace it
   int held = vdbrf_flock(fd);
   close(fd);  // also lets go of the lock just taken
-  return held ? VDBRF_LOCKED : VDBRF_OK;
+  return held != 0;
 }
 
 int vdbrfFileCreate(const char *path) {

@@ -100,11 +100,10 @@ uint32_t vdbrfIntGet(const unsigned char *p, int width);
 bool vdbrfIsDatabaseStart(const char *bytes, size_t size);
 // Replaces the file at path by a fresh one holding only the header with lock byte 0.
 int vdbrfFileCreate(const char *path);
-// Whether a database may be written to take the place of path (a run writing beside it
-// and renaming): 0 when nothing is there or a regular file that no live writer holds,
-// 1 (VDBRF_LOCKED) while a live writer holds it, 6 (VDBRF_WRITE_FAILED) for a folder,
-// FIFO or device of that name, which is never replaced.
-int vdbrfFileReplaceable(const char *path);
+// Whether a live writer holds the database at path (its advisory lock), so that a run
+// writing beside it must not take its place: true only for a regular file so held.
+// Whether anything else may be replaced is runtime/lnk.h's answer (lnkOutput).
+bool vdbrfFileHeld(const char *path);
 // Opens and checks the file, reading every block's head and name; on 0 or 6 *file is
 // the new record (read-only exactly on 6), otherwise null.
 int vdbrfFileOpen(const char *path, VdbrfFile **file, int readOnly);

@@ -237,6 +237,10 @@ int cparsAnalyzeResult(void);
 std::string cparsAnalyzeFailure(void);
 // The system's reason of the last run's CPARS_DB_CREATE or CPARS_DB_WRITE, or "".
 std::string cparsAnalyzeReason(void);
+// Whether the last run's CPARS_DB_CREATE is the refusal of what stands at the database's
+// place (runtime/lnk.h, lnkOutput: a folder, a device, a link not followed), which is said
+// "unable to replace '<path>': <reason>" as every writer says it.
+bool cparsAnalyzeRefused(void);
 // Inputs of the last run: sources analysed, and sources or list file that could not be
 // read (each said on standard error and skipped).
 void cparsAnalyzeInputs(int *read, int *unreadable);
@@ -287,6 +291,7 @@ struct CparsOutput {
     std::string named;                  // the name given, with its extension forced; a caller may spell it
     std::set<std::string> sources;      // set by the caller before cparsOutputEnd
     bool input = false;                 // refused as a file the run read
+    bool refused = false;               // refused by what stands at its place (lnkOutput's answer)
     std::string reason;    // the system's reason of the last failure, or ""
     WholeSet replacement;  // the temporary and the folders made for it, until it is renamed or removed
 };
@@ -339,11 +344,12 @@ struct CparsRunInput {
 // exist, the same place on disk (runtime/lnk.h, lnkResolved: the folders resolved by the
 // system, the name in them) when neither does. Inputs without a path are passed over.
 std::string cparsOutputOverInput(const CparsRunOutput &output, const std::vector<CparsRunInput> &inputs);
-// Why a report run's outputs, all together, must not be written, or "" when they may. An output's name must lead where
-// runtime/lnk.h's lnkOutput lets it (no link its rule refuses, none the system cannot
-// follow). A file output must have a name that can name a file (not empty, not ending in
-// '/', not "." or "..") and must not exist as anything but a regular file or a folder (a
-// device, a FIFO: never replaced). An output
+// Why a report run's outputs, all together, must not be written, or "" when they may. An
+// output's name must lead where runtime/lnk.h's lnkOutput lets it (no link its rule
+// refuses, none the system cannot follow), and a file output's must not lead to anything
+// but a regular file or a folder (a device, a FIFO: never replaced): both refused as
+// lnkOutputRefused words it, "unable to replace '<path>': <reason>". A file output must
+// have a name that can name a file (not empty, not ending in '/', not "." or ".."). An output
 // that names the database being read, the project file the run was read from
 // (projectFile, "" none), the same file (or folder) as another output of the
 // run, a path inside another output (a file in the HTML folder, or under a text file's

@@ -73,6 +73,7 @@ int cpars_unreadable = 0;
 std::string cpars_database;  // the last run's database, absolute; "" without one
 std::string cpars_reason;    // the system's reason of the last run's database failure
 bool cpars_kept = false;     // a run that failed or was cancelled left a previous database
+bool cpars_refused = false;  // the database's place holds what no output may replace
 
 // Said on standard error and in the run's log.
 void cpars_problem(const std::string &text)
@@ -185,6 +186,7 @@ int cparsOutputBegin(const std::string &name, CparsOutput *out)
     out->temp.clear();
     out->reason.clear();
     out->input = false;
+    out->refused = false;
     char *forced = filName(nullptr, name.c_str(), "vdb", nullptr);
     out->final = forced ? forced : name;
     out->named = out->final;
@@ -195,10 +197,12 @@ int cparsOutputBegin(const std::string &name, CparsOutput *out)
     // for shared folders follows that link, and only a regular file (runtime/lnk.h): that
     // answer is the one every writer asks; a database adds only the live analysis's lock.
     std::string target;
-    if (lnkOutput(out->final, &target, &out->reason) != LNK_OK)
+    if (lnkOutput(out->final, &target, &out->reason) != LNK_OK) {
+        out->refused = true;
         return 1;
+    }
     out->final = target;
-    if (vdbrfFileReplaceable(out->final.c_str()) == VDBRF_LOCKED) {
+    if (vdbrfFileHeld(out->final.c_str())) {
         out->reason = "a running analysis holds it";
         return 1;
     }
@@ -274,6 +278,7 @@ int cparsAnalyze(CparsAnalyzeFn callback)
     cpars_database.clear();
     cpars_reason.clear();
     cpars_kept = false;
+    cpars_refused = false;
     const std::string folder = cparsProjectFolder();
 
     // The list file is read before the database is touched: a list past its limits stops
@@ -350,6 +355,7 @@ int cparsAnalyze(CparsAnalyzeFn callback)
             cpars_database = output.final;
             cpars_result = CPARS_DB_CREATE;
             cpars_reason = output.reason;
+            cpars_refused = output.refused;
             cpars_kept = cpars_previousKept();
             cpars_callback = nullptr;
             return 0;
@@ -462,6 +468,11 @@ int cparsAnalyze(CparsAnalyzeFn callback)
     return cancelled ? -1 : 0;
 }
 
+bool cparsAnalyzeRefused(void)
+{
+    return cpars_result == CPARS_DB_CREATE && cpars_refused;
+}
+
 std::string cparsAnalyzeReason(void)
 {
     return cpars_result == CPARS_DB_CREATE || cpars_result == CPARS_DB_WRITE ? cpars_reason : "";
@@ -475,7 +486,8 @@ std::string cparsAnalyzeFailure(void)
     // The system's reason, as vlkc says it; a previous database is named only when the run
     // found one, which it left as it was.
     case CPARS_DB_CREATE:
-        return "Unable to create the database '" + cpars_database + "'" + cpars_because() +
+        return std::string(cpars_refused ? "Unable to replace" : "Unable to create") + " the database '" +
+               cpars_database + "'" + cpars_because() +
                (cpars_kept ? "; the previous one was kept" : "");
     case CPARS_DB_WRITE:
         return "Unable to write the database '" + cpars_database + "'" + cpars_because() +
@@ -736,21 +748,20 @@ std::string cparsReportOutputsRefused(const std::string &database, const std::st
                                       const std::string &projectFile, const std::vector<CparsRunOutput> &outputs)
 {
     // Names that cannot be a file's, and what no output may replace: a device, a FIFO or
-    // a socket (a folder in a file's place is refused as the report opens it,
-    // reports/reportout.cpp), and a link that is not followed (runtime/lnk.h).
+    // a socket, and a link that is not followed, refused in the one sentence of every
+    // writer (runtime/lnk.h; a folder in a file's place is refused so as the report opens
+    // it, reports/reportout.cpp).
     for (const CparsRunOutput &o : outputs) {
         std::string target, why;
         const int status = o.path.empty() ? LNK_OK : lnkOutput(o.path, &target, &why);
-        if (status != LNK_OK && status != LNK_FOLDER && status != LNK_NOT_FILE)
-            return o.what + " '" + strShown(o.path) + "': " + why;
+        if (status != LNK_OK && status != LNK_FOLDER && (status != LNK_NOT_FILE || !o.folder))
+            return lnkOutputRefused(o.path, nullptr);
         if (o.folder)
             continue;
         if (o.path.empty())
             return o.what + " has no name";
         if (placeNamesFolder(o.path))
             return o.what + " '" + strShown(o.path) + "' names a folder, not a file";
-        if (status == LNK_NOT_FILE)
-            return o.what + " '" + strShown(o.path) + "' " + why;
     }
     const std::vector<CparsRunInput> read = {{"the database", database}, {"the project file", projectFile}};
     for (size_t i = 0; i < outputs.size(); i++) {

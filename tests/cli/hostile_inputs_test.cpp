@@ -122,6 +122,7 @@ protected:
         }
         std::ofstream(dir / "sources.vdc") << "Sources:\n";
         std::ofstream(dir / "folderdb.vdc") << "DbFilename:sub/\nSources:a.c\n";
+        std::ofstream(dir / "fifodb.vdc") << "DbFilename:fifo\nSources:a.c\n";
         // A project of one 100 MB line (sparse: no disk is used).
         {
             std::ofstream(dir / "huge.vdc") << "DbFilename:";
@@ -150,7 +151,8 @@ TEST_F(HostileInputs, RefusedWithAMessage)
         {vlkdoc, {"-q", "-vdb", "fifo.vdb"}, 1, "", "Error: unable to open database 'fifo.vdb': " + notRegular + "\n"},
         {vlkdoc, {"-q", "-vdb", "zero.vdb"}, 1, "", "Error: unable to open database 'zero.vdb': " + notRegular + "\n"},
         // An output database name that is a FIFO is not replaced.
-        {vlkc, {"-q", "-db", "fifo", "a.c"}, 1, "", "Error: unable to create 'fifo.vdb': is not a regular file\n"},
+        {vlkc, {"-q", "-db", "fifo", "a.c"}, 1, "", "Error: unable to replace 'fifo.vdb': is not a regular file\n"},
+        {vlkc, {"-q", "-vdc", "fifodb.vdc"}, 1, "", "Error: unable to replace 'fifo.vdb': is not a regular file\n"},
         // List files: a FIFO, a device, an endless line, past the size limit, missing.
         {vlkc, {"-q", "-db", "o", "-f", "fifo.lst", "a.c"}, 0, "", "Warning: cannot read list file 'fifo.lst': is not a regular file\n"},
         {vlkc, {"-q", "-db", "o", "-f", "fifo.lst"}, 1, "", "Warning: cannot read list file 'fifo.lst': is not a regular file\n" + none},

@@ -88,10 +88,10 @@ TEST_F(Outputs, EveryProgramFollowsLinksAlike)
     const std::string leads = "leads to '" + dir.string() + "/nonexistent/dir/x.";
     expectRefused(dir, {
         {"vlkc", {"-db", "x", "a.c"},
-         "Error: unable to create 'x.vdb': the symbolic link 'x.vdb' " + leads +
+         "Error: unable to replace 'x.vdb': the symbolic link 'x.vdb' " + leads +
              "vdb', whose folder does not exist\n"},
         {"vlkdoc", {"-vdb", "d", "-text", "x.txt"},
-         "Error: the Text file 'x.txt': the symbolic link 'x.txt' " + leads + "txt', whose folder does not exist\n"},
+         "Error: unable to replace 'x.txt': the symbolic link 'x.txt' " + leads + "txt', whose folder does not exist\n"},
     });
 }
 
@@ -140,9 +140,9 @@ TEST_F(Outputs, ALoopOfLinksIsRefusedWithTheSystemsReason)
     const std::set<std::string> before = names();
     const std::string loop = "Too many levels of symbolic links\n";
     const Refusal runs[] = {
-        {"vlkdoc", {"-vdb", "good", "-text", "loop1"}, "Error: the Text file 'loop1': " + loop},
-        {"vlkdoc", {"-vdb", "good", "-metric", "loop1"}, "Error: the Metric file 'loop1': " + loop},
-        {"vlkc", {"-db", "loop1", "a.c"}, "Error: unable to create 'loop1.vdb': " + loop},
+        {"vlkdoc", {"-vdb", "good", "-text", "loop1"}, "Error: unable to replace 'loop1': " + loop},
+        {"vlkdoc", {"-vdb", "good", "-metric", "loop1"}, "Error: unable to replace 'loop1': " + loop},
+        {"vlkc", {"-db", "loop1", "a.c"}, "Error: unable to replace 'loop1.vdb': " + loop},
         {"vlkc", {"-vdc", "loop1.vdc", "-vdb", "p"}, "Error: unable to open vdc file 'loop1.vdc': " + loop},
     };
     for (const Refusal &c : runs) {
@@ -187,14 +187,14 @@ TEST_F(Outputs, ALinkPlantedInASharedFolderLeadsNoWrite)
     const std::string s = dir.string() + "/sticky/";
     expectRefused(dir, {
         {"vlkc", {"-db", "sticky/proj", "a.c"},
-         "Error: unable to create 'sticky/proj.vdb': the symbolic link 'sticky/proj.vdb" + because},
-        {"vlkc", {"-db", "sticky/x", "a.c"}, "Error: unable to create 'sticky/x.vdb': the symbolic link 'sticky/x.vdb" + because},
+         "Error: unable to replace 'sticky/proj.vdb': the symbolic link 'sticky/proj.vdb" + because},
+        {"vlkc", {"-db", "sticky/x", "a.c"}, "Error: unable to replace 'sticky/x.vdb': the symbolic link 'sticky/x.vdb" + because},
         {"vlkc", {"-vdc", "sticky/new.vdc", "-vdb", "p"},
          "Error: unable to replace 'sticky/new.vdc': the symbolic link 'sticky/new.vdc" + because},
         {"vlkdoc", {"-vdb", "good", "-text", "sticky/t.txt"},
-         "Error: the Text file 'sticky/t.txt': the symbolic link 'sticky/t.txt" + because},
+         "Error: unable to replace 'sticky/t.txt': the symbolic link 'sticky/t.txt" + because},
         {"vlkdoc", {"-vdb", "good", "-html", "sticky/h"},
-         "Error: the Html directory 'sticky/h': the symbolic link 'sticky/h" + because},
+         "Error: unable to replace 'sticky/h': the symbolic link 'sticky/h" + because},
     });
     // The same link of the user running, or of the folder's owner, is followed.
     ASSERT_EQ(0, lchown((dir / "sticky/t.txt").c_str(), 0, 0));

@@ -392,10 +392,10 @@ TEST_F(Vlkdoc, OutputsNeverReplaceNodesOrSources)
     };
     const std::string source = "' is the source '" + fs::canonical(work).string() + "/src/a.c' of the database '";
     const Case cases[] = {
-        {{"-vdb", "db/p", "-text", "mynull"}, "the Text file 'mynull' is not a regular file\n"},
-        {{"-vdb", "db/p", "-text", "fifo"}, "the Text file 'fifo' is not a regular file\n"},
-        {{"-vdb", "db/p", "-metric", "fifolink"}, "the Metric file 'fifolink' is not a regular file\n"},
-        {{"-vdb", "db/p", "-text", "r.txt", "-metric", "nulllink"}, "the Metric file 'nulllink' is not a regular file\n"},
+        {{"-vdb", "db/p", "-text", "mynull"}, "unable to replace 'mynull': is not a regular file\n"},
+        {{"-vdb", "db/p", "-text", "fifo"}, "unable to replace 'fifo': is not a regular file\n"},
+        {{"-vdb", "db/p", "-metric", "fifolink"}, "unable to replace 'fifolink': is not a regular file\n"},
+        {{"-vdb", "db/p", "-text", "r.txt", "-metric", "nulllink"}, "unable to replace 'nulllink': is not a regular file\n"},
         {{"-vdb", "db/p", "-text", "src/a.c"}, "the Text file 'src/a.c" + source},
         {{"-vdb", "db/p", "-metric", "alink.c"}, "the Metric file 'alink.c" + source},
         {{"-vdb", "db/p", "-text", "x/"}, "the Text file 'x/' names a folder, not a file\n"},

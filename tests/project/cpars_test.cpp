@@ -536,7 +536,7 @@ TEST_F(CparsReports, OutputsThatMustNotBeWrittenAreRefused)
         cases.push_back({metrics, dir + "/x/.", w + " '" + dir + "/x/.' names a folder, not a file"});
         cases.push_back({metrics, dir + "/a.c",
                          w + " '" + dir + "/a.c' is the source '" + dir + "/a.c' of the database '" + dir + "/a.vdb'"});
-        cases.push_back({metrics, dir + "/fifo", w + " '" + dir + "/fifo' is not a regular file"});
+        cases.push_back({metrics, dir + "/fifo", "unable to replace '" + dir + "/fifo': is not a regular file"});
     }
     cparsReportSet(1);
     cparsTextSet(1);
@@ -725,6 +725,33 @@ TEST_F(Cpars, ACancelledAnalysisLeavesThePreviousDatabase)
     EXPECT_EQ(0, cparsAnalyzeResult());
     EXPECT_EQ("", cparsAnalyzeFailure());
     EXPECT_EQ(complete.size(), readFile(db).size());
+}
+
+// What stands at the database's place and may not be replaced (a folder, a FIFO) is said as
+// every writer says it, as a refusal, not as a database that could not be created.
+TEST_F(Cpars, ADatabasePlaceNoFileMayReplaceIsRefused)
+{
+    vlktest::TempDir dir("cpars_refused");
+    const std::string a = dir.write("a.c", "int a(void) { return 0; }\n");
+    char *sources[] = {const_cast<char *>(a.c_str())};
+    cparsSourcelistSet(sources, 1);
+    const std::string folder = dir.path("folder.vdb"), fifo = dir.path("fifo.vdb");
+    std::filesystem::create_directory(folder);
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    const std::pair<std::string, std::string> cases[] = {{folder, "Is a directory"}, {fifo, "is not a regular file"}};
+    for (const auto &c : cases) {
+        cparsDbFilenameSet(c.first.c_str());
+        EXPECT_EQ(0, cparsAnalyze(nullptr));
+        EXPECT_EQ(CPARS_DB_CREATE, cparsAnalyzeResult());
+        EXPECT_TRUE(cparsAnalyzeRefused()) << c.first;
+        EXPECT_EQ("Unable to replace the database '" + c.first + "': " + c.second, cparsAnalyzeFailure());
+    }
+    // A database that cannot be created for another reason is no refusal.
+    const std::string under = dir.write("plain", "x") + "/p.vdb";
+    cparsDbFilenameSet(under.c_str());
+    EXPECT_EQ(0, cparsAnalyze(nullptr));
+    EXPECT_FALSE(cparsAnalyzeRefused());
+    EXPECT_EQ("Unable to create the database '" + under + "': Not a directory", cparsAnalyzeFailure());
 }
 
 namespace {
