@@ -28,6 +28,7 @@
 #include "project/cpars.h"
 #include "project/reportopts.h"
 #include "runtime/mem.h"
+#include "runtime/shown.h"
 
 namespace fs = std::filesystem;
 
@@ -406,6 +407,12 @@ int RunFrame::Progress(const char *log, float fraction, ProgressTicker &ticker)
     return abortFlag();
 }
 
+void RunFrame::LogLeftovers()
+{
+    for (const std::string &left : cparsGenerateLeftovers())
+        bar->logWindow->AppendText(runU8("Warning: " + strShown(left) + "\n"));
+}
+
 bool RunFrame::AskAbort(const wxString &question, const wxString &caption)
 {
     if (wxMessageBox(question, caption, wxYES_NO | wxICON_QUESTION, this) != wxYES)
@@ -774,6 +781,7 @@ void ReportsFrame::Generate()
     lastName = "none";
     RunCore([] { return cparsGenerateReport(reportProgressCallback); });
     bar->progressShown = false;
+    LogLeftovers();
     if (AbortRequested()) {
         runRelabel(resultLabel, RUN_REPORTS_ABORTED);
         bar->logWindow->AppendText(RUN_ABORTED_NOTHING_REPLACED "\n");
@@ -886,6 +894,7 @@ void MetricsFrame::Generate()
     resultLabel->SetLabel("Line:");
     int result = RunCore([] { return cparsGenerateMetrics(metricsProgressCallback); });
     bar->progressShown = false;
+    LogLeftovers();
     resultLabel->SetSize(wxSize(470, -1));
     if (AbortRequested()) {
         lineLine->SetLabel("");  // it would print over the result

@@ -87,6 +87,9 @@ protected:
     // core's last call (fraction 1) greys Abort and says so in the log, and lets the window
     // be drawn so before the rest of the run, which cannot be stopped and draws nothing.
     int Progress(const char *log, float fraction, ProgressTicker &ticker);
+    // After a report or metrics run: a warning in the log for each file the run could not
+    // remove (cparsGenerateLeftovers).
+    void LogLeftovers();
     // Asks question (Yes/No, titled caption); yes marks the abort (SetAbort), disables
     // Abort and enables Close. True when the user said yes.
     bool AskAbort(const wxString &question, const wxString &caption);

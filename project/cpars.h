@@ -396,5 +396,9 @@ int cparsGenerateReport(ReportProgressFn callback);
 int cparsGenerateMetrics(ReportProgressFn callback);
 // Why the last cparsGenerateReport or cparsGenerateMetrics failed, or null.
 const char *cparsGenerateFailure(void);
+// What the last cparsGenerateReport or cparsGenerateMetrics could not remove, of its own
+// temporaries and copies or of dead runs' (runtime/whole.h, wholeLeftovers), each said
+// whole: "unable to remove '<path>': <reason>". Empty after a run that left nothing.
+std::vector<std::string> cparsGenerateLeftovers(void);
 
 #endif

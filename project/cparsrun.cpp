@@ -559,6 +559,7 @@ void cparsReportOutputsGet(CparsReportOutputs *out)
 namespace {
 
 std::string cpars_generateFailure;
+std::vector<std::string> cpars_generateLeftovers;  // what the last report or metrics run could not remove
 
 // The caller's progress callback of the report or metrics run in hand, and whether it
 // asked to stop: a stopped run puts none of its outputs in place.
@@ -589,6 +590,7 @@ void cpars_generateEnd()
     if (cpars_generateFailure.empty() && !failures.empty() && !cpars_generateStopped)
         cpars_generateFailure = failures.front();
     cpars_generateCallback = nullptr;
+    cpars_generateLeftovers = wholeLeftovers();
 }
 
 // Where a path stands on disk, the missing parts as the run would make them (runtime/
@@ -823,6 +825,7 @@ std::string cparsPrefixRefused(const std::string &what, const std::string &prefi
 int cparsGenerateReport(ReportProgressFn callback)
 {
     cpars_generateFailure.clear();
+    cpars_generateLeftovers.clear();
     cparsReportListApply();
     CparsReportOutputs outputs;
     cparsReportOutputsGet(&outputs);
@@ -878,6 +881,7 @@ int cparsGenerateReport(ReportProgressFn callback)
 int cparsGenerateMetrics(ReportProgressFn callback)
 {
     cpars_generateFailure.clear();
+    cpars_generateLeftovers.clear();
     char *file = nullptr;
     unsigned titles = 1;
     cparsMetricsFilenameGet(&file);
@@ -906,6 +910,11 @@ std::string cparsDatabasePath(void)
 const char *cparsGenerateFailure(void)
 {
     return cpars_generateFailure.empty() ? nullptr : cpars_generateFailure.c_str();
+}
+
+std::vector<std::string> cparsGenerateLeftovers(void)
+{
+    return cpars_generateLeftovers;
 }
 
 void cparsBuild(const char *)

@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -873,6 +875,53 @@ TEST_F(RunTest, AReportRunThatGivesWayStopsAndSaysSoWhole)
     EXPECT_EQ(other.release(), 0);
     EXPECT_TRUE(answers.asked.empty());
     reports->CloseWindow();
+    settle();
+#endif
+}
+
+// What a dead run left beside the outputs and the sweep of a report or metrics run could
+// not remove (a failing disk) is named in the window's log as a warning, as vlkdoc names it
+// on standard error; the run itself succeeds.
+TEST_F(RunTest, LeftoversAReportRunCannotRemoveAreNamedInItsLog)
+{
+#ifndef VLK_TEST_HOOKS
+    GTEST_SKIP() << "built without VLK_TEST_HOOKS: no removal can be made to fail";
+#else
+    const std::string left = ".index.html.vlktmp-0123456789abcdef-1.tmp";
+    fs::create_directories(work / "p_html");
+    guitest::writeFile(work / "p_html" / left, "left\n");
+    guitest::writeFile(work / ".metrics.txt.vlktmp-0123456789abcdef-1.tmp", "left\n");
+    // Every removal fails from here until the test ends, however it ends.
+    struct RemovalsFail {
+        RemovalsFail() { setenv("VLK_TEST_REMOVE_FAIL", (std::to_string(EIO) + ":1000000").c_str(), 1); }
+        ~RemovalsFail() { unsetenv("VLK_TEST_REMOVE_FAIL"); }
+    } failing;
+    const std::string because = "': " + std::string(strerror(EIO)) + "\n";
+
+    frame->RunCommand(CMD_GENERATE);
+    auto *reports = toolWindowOf<ReportsFrame>(ToolWindow::Reports);
+    ASSERT_TRUE(reports);
+    reports->Generate();
+    std::string log = reports->bar->logWindow->GetValue().utf8_string();
+    EXPECT_EQ(reports->resultLabel->GetLabel(), RUN_REPORTS_DONE) << log;
+    EXPECT_NE(log.find("Warning: unable to remove '" + (work / "p_html" / left).string() + because), std::string::npos)
+        << log;
+    wintest::grab(reports, "reports-leftovers");
+    reports->CloseWindow();
+    settle();
+
+    frame->RunCommand(CMD_EXPORT_METRICS);
+    auto *metrics = toolWindowOf<MetricsFrame>(ToolWindow::Metrics);
+    ASSERT_TRUE(metrics);
+    metrics->Generate();
+    log = metrics->bar->logWindow->GetValue().utf8_string();
+    EXPECT_EQ(metrics->resultLabel->GetLabel(), RUN_METRICS_DONE) << log;
+    EXPECT_NE(log.find("Warning: unable to remove '" + (work / ".metrics.txt.vlktmp-0123456789abcdef-1.tmp").string() +
+                       because),
+              std::string::npos)
+        << log;
+    EXPECT_TRUE(fs::exists(work / "p_html" / left));
+    metrics->CloseWindow();
     settle();
 #endif
 }
