@@ -528,7 +528,7 @@ const int whole_madeAgain = 100;
 
 }  // namespace
 
-int whole_enter(const std::string &folder, WholeSet *making, int *dir, std::string *why)
+int whole_enter(const std::string &folder, std::vector<std::string> *madeFolders, int *dir, std::string *why)
 {
     *dir = -1;
     // A name longer than the system takes is refused as the system refuses it, although
@@ -579,7 +579,7 @@ int whole_enter(const std::string &folder, WholeSet *making, int *dir, std::stri
         }
         error = errno;
         struct stat own;
-        if (error == ENOENT && making && fromName && part != ".." && again++ < whole_madeAgain) {
+        if (error == ENOENT && madeFolders && fromName && part != ".." && again++ < whole_madeAgain) {
             // A folder to make: held before it is made, so that a signal meanwhile removes
             // it again; then entered as it stands (another run may have made it, or put
             // something else there, meanwhile).
@@ -593,7 +593,7 @@ int whole_enter(const std::string &folder, WholeSet *making, int *dir, std::stri
             if (base >= 0)
                 whole_holdName(path, WHOLE_HELD_FOLDER, base, nullptr, "", joined(made, part));
             if (mkdirat(at, part.c_str(), 0777) == 0) {
-                making->made.push_back(path);
+                madeFolders->push_back(path);
                 error = 0;
             } else {
                 error = errno == EEXIST ? 0 : errno;

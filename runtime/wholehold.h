@@ -91,12 +91,12 @@ void whole_folderLetGo(int dir);
 // Enters folder (as spelt; "" the working folder) from the root or the working folder, each
 // folder of the way opened from the one before it without following a link; a link met
 // there is judged by the rule for links in shared folders (runtime/lnk.h) as it stands at
-// that moment, then read and followed from the folder it stands in. With making (a set),
-// a missing folder of the name as given is made (0777 less the umask, held by the set)
-// and entered as it then stands. 0 with *dir an open handle the caller closes, or the
-// system's reason: EACCES with *why (when set) naming a link the rule refuses, ELOOP,
-// ENOTDIR, ENOENT...
-int whole_enter(const std::string &folder, WholeSet *making, int *dir, std::string *why);
+// that moment, then read and followed from the folder it stands in. With madeFolders (a
+// set's list), a missing folder of the name as given is made (0777 less the umask, its
+// path added to the list, held until its set lets it go) and entered as it then stands.
+// 0 with *dir an open handle the caller closes, or the system's reason: EACCES with *why
+// (when set) naming a link the rule refuses, ELOOP, ENOTDIR, ENOENT...
+int whole_enter(const std::string &folder, std::vector<std::string> *madeFolders, int *dir, std::string *why);
 // Forgets a held name (it stays on disk); a hold that no longer counts any goes.
 void whole_releaseName(const std::string &path);
 // A caller of a hold in hand keeps it from going until it is done.

@@ -83,7 +83,7 @@ WholeFolderHold *whole_targetFolderHold(WholeSet *set, const std::string &target
     // made again, as long as the set is to make them.
     for (int remade = 0; !hold && remade < whole_foldersRemade; remade++) {
         int dir = -1;
-        error = whole_enter(folder, set->makeFolders ? set : nullptr, &dir, &why);
+        error = whole_enter(folder, set->makeFolders ? &set->made : nullptr, &dir, &why);
         if (error != 0)
             break;
         hold = whole_folderHoldFor(dir, folder, key, &why);
@@ -373,7 +373,7 @@ int wholeMakeFolder(WholeSet *set, const std::string &target, int *error)
     const size_t before = set->made.size();
     int dir = -1;
     std::string why;
-    *error = whole_enter(folder, set, &dir, &why);
+    *error = whole_enter(folder, &set->made, &dir, &why);
     if (*error == 0) {
         close(dir);
         return 0;
