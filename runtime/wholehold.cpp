@@ -196,31 +196,6 @@ std::map<WholeFolderKey, std::pair<int, std::string>> whole_unlockable;
 
 }  // namespace
 
-#ifdef VLK_TEST_HOOKS
-bool whole_testHook(const char *variable, unsigned long *n, std::string *x, unsigned long *xNumber)
-{
-    const char *spec = std::getenv(variable);
-    if (!spec || *spec < '0' || *spec > '9')
-        return false;
-    char *end = nullptr;
-    errno = 0;
-    *n = std::strtoul(spec, &end, 10);
-    if (errno != 0 || *end != ':')
-        return false;
-    const char *rest = end + 1;
-    if (xNumber) {
-        if (*rest < '0' || *rest > '9')
-            return false;
-        *xNumber = std::strtoul(rest, &end, 10);
-        if (errno != 0 || *end != '\0')
-            return false;
-    }
-    if (x)
-        *x = rest;
-    return true;
-}
-#endif
-
 int whole_folderKeep(int fd)
 {
     struct stat st;

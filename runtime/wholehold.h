@@ -170,7 +170,8 @@ size_t whole_contested(const std::vector<WholeTempFor> &temps, const std::string
 #ifdef VLK_TEST_HOOKS
 // Test builds only: the value of a test hook's variable, "<n>:<x>" with n a decimal number.
 // True with *n and *x (x as it stands) when the variable is set and of that form; with
-// xNumber, x must be a decimal number too, which *xNumber gets. The hooks: whole.h.
+// xNumber, x must be a decimal number too, which *xNumber gets. The hooks: whole.h; the
+// parser: whole.cpp.
 bool whole_testHook(const char *variable, unsigned long *n, std::string *x, unsigned long *xNumber = nullptr);
 #endif
 
