@@ -62,15 +62,6 @@ std::string sourceText(const std::string &path)
     return text.str();
 }
 
-std::set<std::string> keysOf(const Repopt &row)
-{
-    std::set<std::string> keys;
-    std::istringstream words(row.keys ? row.keys : "");
-    for (std::string key; words >> key;)
-        keys.insert(key);
-    return keys;
-}
-
 bool namesWord(const std::string &text, const std::string &word)
 {
     return std::regex_search(text, std::regex("(^|[^A-Za-z])" + word + "([^A-Za-z]|$)"));
@@ -221,7 +212,7 @@ TEST_F(VlkdocOptions, TheManPageAndTheUsageMatchTheRows)
             ASSERT_TRUE(entries.count(row.alias)) << row.alias;
             EXPECT_EQ(e->second.second, entries[row.alias].second) << row.alias << " has an entry of its own";
         }
-        for (const std::string &key : keysOf(row))
+        for (const std::string &key : vlktest::wordsOf(row.keys))
             EXPECT_TRUE(namesWord(e->second.second, key)) << row.flag << " does not name " << key << ":\n"
                                                           << e->second.second;
     }
@@ -249,7 +240,7 @@ TEST_F(VlkdocOptions, TheReadmeListsEveryOptionWithItsKeys)
             EXPECT_TRUE(spans.count(row.alias)) << row.alias;
             named.insert(row.alias);
         }
-        for (const std::string &key : keysOf(row))
+        for (const std::string &key : vlktest::wordsOf(row.keys))
             EXPECT_TRUE(spans.count(key)) << row.flag << " does not name " << key;
     }
     for (const std::string &span : spans) {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 namespace vlktest {
 
@@ -67,6 +68,15 @@ std::string readFile(const fs::path &path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::set<std::string> wordsOf(const char *text)
+{
+    std::set<std::string> words;
+    std::istringstream in(text ? text : "");
+    for (std::string word; in >> word;)
+        words.insert(word);
+    return words;
 }
 
 bool writeFile(const fs::path &path, const std::string &text)

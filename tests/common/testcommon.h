@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,8 @@ std::string keepToOwnRuntimeDir();
 std::string readFile(const std::filesystem::path &path);
 // Writes the bytes to the file, replacing it; false when it could not be written.
 bool writeFile(const std::filesystem::path &path, const std::string &text);
+// The words of a text separated by white space; none for null.
+std::set<std::string> wordsOf(const char *text);
 
 // Every file under a folder (its sub-folders too), by path relative to it, with its bytes;
 // empty when the folder is missing. Two snapshots show what a run changed.

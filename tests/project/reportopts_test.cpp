@@ -12,19 +12,6 @@
 
 #include "tests/common/testcommon.h"
 
-namespace {
-
-std::set<std::string> keysOf(const Repopt &row)
-{
-    std::set<std::string> keys;
-    std::istringstream words(row.keys ? row.keys : "");
-    for (std::string key; words >> key;)
-        keys.insert(key);
-    return keys;
-}
-
-}  // namespace
-
 // A key a row names that the project file does not hold would be an option the browser
 // and vlkdoc -vdc never see: every key is one project control reads, and a new project
 // saves a line for it.
@@ -43,11 +30,11 @@ TEST(ReportOptions, EveryKeyIsALineOfASavedProject)
     cparsProjectClose();
     int withKeys = 0;
     for (const Repopt &row : repoptRows) {
-        for (const std::string &key : keysOf(row)) {
+        for (const std::string &key : vlktest::wordsOf(row.keys)) {
             EXPECT_TRUE(cparsKnownKey(key)) << row.flag << ": " << key;
             EXPECT_EQ(1u, saved.count(key)) << row.flag << ": " << key;
         }
-        withKeys += !keysOf(row).empty();
+        withKeys += !vlktest::wordsOf(row.keys).empty();
     }
     EXPECT_GT(withKeys, 0);
 }
