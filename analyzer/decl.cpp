@@ -1277,9 +1277,11 @@ void declDeclarationEnd(void)
     decl_typeWordMarks.pop_back();
 }
 
-// A type or class of the name from the current context outwards, or null: a word read as
-// a type only by a guess names one that exists, and neither makes one nor takes an object
-// for one (a type made for it would be joined with every object of its name).
+// A declared type or class of the name from the current context outwards, or null: a word
+// read as a type only by a guess names one that exists, and neither makes one nor takes an
+// object for one (a type made for it would be joined with every object of its name). An
+// Unknown Type is none: one an earlier guess made of a macro's word (`EXPORTED HANDLE_T
+// f();`) would type every later declaration the word stands in (`EXPORTED int g();`).
 static DeclEntity *decl_guessedType(std::string_view name)
 {
     const NameKey key(name);
@@ -1288,7 +1290,7 @@ static DeclEntity *decl_guessedType(std::string_view name)
             return nullptr;
         const NameSlot *slot = decl_slot(static_cast<const NameTable *>(s->names), key);
         for (DeclEntity *e = slot->first; e; e = e->nextNamed)
-            if (e->kind == DECL_TYPEDEF || decl_isClassKind(e->kind))
+            if ((e->kind == DECL_TYPEDEF || decl_isClassKind(e->kind)) && !(e->flags & DECL_F_UNKNOWN))
                 return e;
         return nullptr;
     };
@@ -1381,6 +1383,22 @@ struct TypeTarget {
     int column;
 };
 }  // namespace
+// `inline`, `__inline` and `__inline__`: a function specifier, which C reads as a name.
+static bool decl_inlineWord(const char *text)
+{
+    if (text[0] == 'i')
+        return std::strcmp(text, "inline") == 0;
+    return text[0] == '_' && text[1] == '_' &&
+           (std::strcmp(text, "__inline") == 0 || std::strcmp(text, "__inline__") == 0);
+}
+
+// Whether a name is spelt as a type's by the common suffix (`reg_status_t`, `foo_t`).
+static bool decl_typeSpelling(const char *text)
+{
+    size_t n = std::strlen(text);
+    return n > 2 && text[n - 2] == '_' && text[n - 1] == 't';
+}
+
 static void decl_typeLookup(const IdPart *type, std::vector<TypeTarget> &out, bool function)
 {
     out.clear();
@@ -1389,18 +1407,19 @@ static void decl_typeLookup(const IdPart *type, std::vector<TypeTarget> &out, bo
     // A type has one specifier: a keyword's (`unsigned long`, `struct S`) or one name
     // (`ns::T`). A plain name beside another specifier was read as a type only because the
     // declared name was missed (`T v UNKNOWN(0);`, `MACRO int x;`): a guess, which names
-    // a type only where one of the name is known. Of several names the type's is the one a
-    // type is known by (`rec_t w UNKNOWN(0);`); else the one next to the declarator, the
-    // words before it being macros not known here whatever their spelling (`PkgExport
-    // PkgStatus f()`, `_In_ HMODULE m`, `static my_inline foo_t f()`), `inline` passed over
-    // as C reads it as a name. Before a function's name, where every one is spelt as a
-    // macro's word, nothing tells `BOOL WINAPI f()` from `EXPORT HANDLE f()`: each is
-    // looked up as a type; and where the one next to the declarator is spelt as a macro's
-    // after one that is not, nothing tells `api_export HANDLE f()` from `Z3_sort Z3_API
-    // f()`: both are.
-    auto isInline = [](const char *text) {
-        return !text || std::strcmp(text, "inline") == 0 || std::strcmp(text, "__inline") == 0 ||
-               std::strcmp(text, "__inline__") == 0;
+    // a type only where one of the name is declared. Of several names the type's is the
+    // one a type is declared by (`rec_t w UNKNOWN(0);`); else the one next to the
+    // declarator, the words before it being macros not known here whatever their spelling
+    // (`_In_ HMODULE m`, `EXPORTED unk_t f()`). `inline` is a function specifier, never a
+    // type, though C reads it as a name. Before a function's name, where every one is
+    // spelt as a macro's word, nothing tells `BOOL WINAPI f()` from `EXPORT HANDLE f()`:
+    // each is looked up as a type; and where the one next to the declarator is spelt as a
+    // macro's after one that is not, nothing tells `api_export HANDLE f()` from `Z3_sort
+    // Z3_API f()`: both are. Of two plain names the one spelt as a type's is it
+    // (`static my_inline foo_t f()`, `reg_status_t private_fn f()`); where spelling tells
+    // nothing (`PkgExport PkgStatus f()`), both are, so that the real type is never lost.
+    auto counted = [](const IdPart *p, int before) {
+        return p->kind == TOK_IDENT && before != TOK_COLONCOLON && p->text && !decl_inlineWord(p->text);
     };
     bool keyword = false;
     int names = 0;
@@ -1408,7 +1427,7 @@ static void decl_typeLookup(const IdPart *type, std::vector<TypeTarget> &out, bo
     const IdPart *p = type->next;
     do {
         keyword = keyword || decl_typeKeyword(p->kind);
-        names += p->kind == TOK_IDENT && before != TOK_COLONCOLON;
+        names += counted(p, before);
         if (p->kind)
             before = p->kind;
         p = p->next;
@@ -1417,28 +1436,27 @@ static void decl_typeLookup(const IdPart *type, std::vector<TypeTarget> &out, bo
     int also = 0;    // a second name that may be it, where none tells them apart
     if (!keyword && names > 1) {
         int known = 0, last = 0, plain = 0;
-        const char *lastText = nullptr;
+        const char *lastText = nullptr, *plainText = nullptr;
         bool macroSpelt = true;
         names = 0;
         before = 0;
         do {
-            if (p->kind == TOK_IDENT && before != TOK_COLONCOLON) {
+            if (counted(p, before)) {
                 ++names;
                 // Known means declared: an Unknown Type that an earlier guess made of a
                 // word (`DLLEXPORT GC f();` types both) tells nothing, or that word would
                 // take the type of every later declaration it stands before.
-                const DeclEntity *found = !known && p->text && decl_validName(p->text) ? decl_guessedType(p->text) : nullptr;
-                if (found && !(found->flags & DECL_F_UNKNOWN))
+                if (!known && decl_validName(p->text) && decl_guessedType(p->text))
                     known = names;
-                if (!isInline(p->text)) {
-                    // The last word before this one that is spelt as neither a macro's
-                    // nor a reserved name's (`_In_`, `__cdecl`).
-                    if (last && lastText[0] != '_' && !declMacroSpelling(lastText))
-                        plain = last;
-                    last = names;
-                    lastText = p->text;
-                    macroSpelt = macroSpelt && declMacroSpelling(p->text);
+                // The last word before this one that is spelt as neither a macro's nor a
+                // reserved name's (`_In_`, `__cdecl`).
+                if (last && lastText[0] != '_' && !declMacroSpelling(lastText)) {
+                    plain = last;
+                    plainText = lastText;
                 }
+                last = names;
+                lastText = p->text;
+                macroSpelt = macroSpelt && declMacroSpelling(p->text);
             }
             if (p->kind)
                 before = p->kind;
@@ -1450,18 +1468,24 @@ static void decl_typeLookup(const IdPart *type, std::vector<TypeTarget> &out, bo
             // name before it stays a type as well.
             if (last == known && plain && declMacroSpelling(lastText))
                 also = plain;
-        } else if (!last)
-            chosen = names;
-        else if (function && macroSpelt)
+        } else if (function && macroSpelt) {
             chosen = 0;
-        else {
+        } else {
             chosen = last;
             // A name spelt as a macro's next to the declarator, after one that is not:
             // `api_export HANDLE f()` or `Z3_sort Z3_API f()`, `xmlDocPtr XMLCALL f()`
             // (a calling convention after the type). Nothing tells which is the type, so
-            // both are: never the macro word alone.
-            if (plain && declMacroSpelling(lastText))
+            // both are: never the macro word alone. Two plain names: the one spelt as a
+            // type's, else both.
+            if (plain && declMacroSpelling(lastText)) {
                 also = plain;
+            } else if (plain && lastText[0] != '_') {
+                bool lastType = decl_typeSpelling(lastText), plainType = decl_typeSpelling(plainText);
+                if (plainType && !lastType)
+                    chosen = plain;
+                else if (lastType == plainType)
+                    also = plain;
+            }
         }
     }
     int keyKind = DECL_TYPEDEF;
@@ -1475,9 +1499,11 @@ static void decl_typeLookup(const IdPart *type, std::vector<TypeTarget> &out, bo
         case TOK_STRUCT: keyKind = DECL_STRUCT; break;
         case TOK_UNION: keyKind = DECL_UNION; break;
         case TOK_IDENT:
+            if (!p->text || decl_inlineWord(p->text))
+                break;
             if (before != TOK_COLONCOLON)
                 ++names;
-            if (p->text && decl_validName(p->text)) {
+            if (decl_validName(p->text)) {
                 bool guess = keyKind == DECL_TYPEDEF && (keyword || (chosen && names != chosen && names != also));
                 out.push_back({decl_typeWord(p, keyKind, guess), p->line, p->column});
             }

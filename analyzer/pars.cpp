@@ -626,6 +626,9 @@ static unsigned long pars_declaratorStart(int skip, bool typed = false)
     unsigned long named = 0;  // the first name after it
     int namesAfter = 0;       // names after it
     bool macroSpelt[2] = {};  // the first two of them spelt as a macro's name
+    int names = 0;            // names, with a type keyword or without
+    unsigned long previous = 0;  // the name before the last one
+    bool lastMacro = false, previousMacro = false;  // the last two spelt as a macro's name
     bool done = false;
     int t = TOK_EOF;
     while (!done) {
@@ -656,7 +659,11 @@ static unsigned long pars_declaratorStart(int skip, bool typed = false)
             done = true;
             break;
         case TOK_IDENT:
+            previous = remembered;
             remembered = sSerial();
+            ++names;
+            previousMacro = lastMacro;
+            lastMacro = declMacroSpelling(sLiteral());
             if (keyword) {
                 if (!namesAfter)
                     named = remembered;
@@ -677,7 +684,11 @@ static unsigned long pars_declaratorStart(int skip, bool typed = false)
             break;
         case TOK_COLONCOLON:
             if (sToken2() == TOK_IDENT) {
+                previous = remembered;
                 remembered = sSerial();
+                ++names;
+                previousMacro = lastMacro;
+                lastMacro = false;
                 sNext();
                 for (int parts = 0; parts < PARS_MAX_NAME_PARTS; ++parts) {
                     sNext();
@@ -730,15 +741,21 @@ static unsigned long pars_declaratorStart(int skip, bool typed = false)
         // `int cnt MAYBE_UNUSED = 0;`, a parameter `int no UNUSED_ARG`: after a type keyword
         // or a class no name is a type, so of two names one is a word of a macro not known
         // here, the one spelt so; after the declared one, pars_declarator passes over it
-        // (`int EXPORTED v;` declares v, as the last name).
-        bool wordAfter = namesAfter == 2 && macroSpelt[1] && !macroSpelt[0] &&
-                         (t == TOK_ASSIGN || t == TOK_SEMI || t == TOK_COMMA || t == TOK_RPAREN);
-        if (wordAfter)
+        // (`int EXPORTED v;` declares v, as the last name). Without a keyword a type has
+        // one name, so of three or more the last, spelt as a macro's after one that is
+        // not, is such a word too (`lock_ref lk ATTR_UNUSED`, `level_t depth ATTR = 0;`).
+        bool ends = t == TOK_ASSIGN || t == TOK_SEMI || t == TOK_COMMA || t == TOK_RPAREN || t == TOK_COLON;
+        unsigned long declared = 0;
+        if (ends && namesAfter == 2 && macroSpelt[1] && !macroSpelt[0])
+            declared = named;
+        else if (ends && !keyword && names >= 3 && lastMacro && !previousMacro)
+            declared = previous;
+        if (declared)
             pars_wordAfterName = remembered;
         if (t == TOK_AMP || t == TOK_STAR || t == TOK_TILDE || t == TOK_OPERATOR)
             result = stop;
-        else if (wordAfter)
-            result = named;
+        else if (declared)
+            result = declared;
         else if (remembered && !(t == TOK_LPAREN && pars_isPointerDeclarator()))
             result = remembered;
         else if (t == TOK_LPAREN || afterBody)
@@ -750,6 +767,24 @@ static unsigned long pars_declaratorStart(int skip, bool typed = false)
 }
 
 // ---------------------------------------------------------------- specifiers
+
+// `static struct pool POOL_ATTR pool_obj;`: a class or an enum is the whole type, so names
+// between it and the declared name that pars_declaratorStart found (bound) are words of
+// macros not known here; they are passed over, declaring nothing and typing nothing. A
+// name before a group (`struct rec v UNKNOWN(0);`, `struct S ATTR f(int a)`) is left to
+// pars_declarator, which tells a macro's group from a parameter list.
+static void pars_skipWordsBefore(unsigned long bound)
+{
+    if (!bound || sToken() != TOK_IDENT || sSerial() >= bound)
+        return;
+    sPush();
+    while (sToken() != TOK_EOF && sSerial() < bound)
+        sNext();
+    bool group = sToken() == TOK_IDENT && sToken2() == TOK_LPAREN;
+    sPop();
+    while (!group && sToken() == TOK_IDENT && sSerial() < bound)
+        sNext();
+}
 
 static void pars_classSpecifier(ParsSpec &spec);
 static void pars_enumSpecifier(ParsSpec &spec);
@@ -798,6 +833,7 @@ static void pars_specifiers(ParsSpec &spec, unsigned long bound)
                 spec.type.p = idAppendToken(spec.type.p);
                 sNext();
             }
+            pars_skipWordsBefore(bound);
             return;
         } else {
             return;
@@ -2073,8 +2109,10 @@ static void pars_declaration(const ParsSpec *inherited, bool isTypedef)
     const bool bodyAhead = pars_classBodyAhead;
     pars_specifiers(spec, bound);
     pars_wordAfterName = wordAfterName;  // the declarations of a class body found their own
+    // `typedef struct S {...} S_t ATTR;`, `struct S {...} INIT_DATA s;`: the declared name
+    // is looked for after the body.
     if (bodyAhead)
-        pars_declaratorStart(0, true);  // `typedef struct S {...} S_t ATTR;`: after the body
+        pars_skipWordsBefore(pars_declaratorStart(0, true));
     std::vector<ParsDecl> decls;
     pars_initDeclarators(spec, decls);
 

@@ -1149,9 +1149,10 @@ const TypeNameRef type_nameRefs[] = {
     {"tag in initializer", "walk", K_FN, USE, "node", K_PARAM, "94:22 95:22"},
     {"tag in initializer", "walk", K_FN, USE, "node", 0, "94:22 95:22"},
     // Words of macros not known here before a declaration's type, whatever their spelling:
-    // the type is the name next to the declarator, in active code and so in inactive code.
+    // the type is the name next to the declarator, in active code and so in inactive code;
+    // of two plain names where spelling tells nothing, both are.
     {"macro words first", "pkg_open", K_UFN, TYPED, "PkgStatus", K_UTYPE, "99:10"},
-    {"macro words first", "pkg_open", K_UFN, TYPED, "PkgExport", 0, ""},
+    {"macro words first", "pkg_open", K_UFN, TYPED, "PkgExport", K_UTYPE, "99:0"},
     {"macro words first", "open_handle", K_UFN, TYPED, "HANDLE", K_UTYPE, "100:11"},
     // A plain word before a name spelt as a macro's: nothing tells which is the type, so
     // both are (as `Z3_sort Z3_API f()` needs), never the macro word alone.
@@ -1166,6 +1167,35 @@ const TypeNameRef type_nameRefs[] = {
     // A typedef declares types only: a word after its name declares nothing.
     {"typedef word after", "objnames.c", K_FILE, DEFINE, "node_t", K_TYPEDEF, "110:32"},
     {"typedef word after", "objnames.c", K_FILE, DEFINE, "SHARED_ATTR", 0, ""},
+    // A word spelt as a macro's after a plain name is the annotation of the parameter, the
+    // local or the object that name declares, which keeps its type and its uses.
+    {"word after the name", "lk", K_PARAM, TYPED, "lock_ref", K_UTYPE, "114:17"},
+    {"word after the name", "drop", K_STATIC, USE, "lk", K_PARAM, "114:48"},
+    {"word after the name", "val", K_PARAM, TYPED, "level_t", K_UTYPE, "115:16"},
+    {"word after the name", "e", K_PARAM, TYPED, "enc_t", K_TYPEDEF, "115:41"},
+    {"word after the name", "show", K_STATIC, USE, "val", K_PARAM, "115:71"},
+    {"word after the name", "show", K_STATIC, USE, "e", K_PARAM, "115:77"},
+    {"word after the name", "lvl_depth", K_GLOBAL, TYPED, "level_t", K_UTYPE, "116:7"},
+    {"word after the name", "loc", K_LOCAL, TYPED, "level_t", K_UTYPE, "117:22"},
+    {"word after the name", "use_depth", K_FN, USE, "loc", K_LOCAL, "117:58"},
+    {"word after the name", "use_depth", K_FN, USE, "lvl_depth", K_GLOBAL, "117:64"},
+    // A class is the whole type: a word between it and the declared name declares nothing.
+    {"word after a class", "pool_obj", K_GLOBAL, TYPED, "pool", K_UNKSTRUCT, "118:14"},
+    {"word after a class", "tbl_obj", K_GLOBAL, TYPED, "tbl", K_STRUCT, "119:14"},
+    {"word after a class", "use_pool", K_FN, USE, "pool_obj", K_GLOBAL, "120:28"},
+    {"word after a class", "use_pool", K_FN, USE, "tbl_obj", K_GLOBAL, "120:44"},
+    // Of two plain names the one spelt as a type's is the type; `inline` never is one; a
+    // word only guessed a type is none beside a keyword's.
+    {"real type kept", "reg_alloc", K_UFN, TYPED, "reg_status_t", K_UTYPE, "123:7"},
+    {"real type kept", "reg_alloc", K_UFN, TYPED, "private_fn", 0, ""},
+    {"inline no type", "open_stream", K_STATIC, TYPED, "STREAM", K_UTYPE, "126:14"},
+    {"inline no type", "open_stream", K_STATIC, TYPED, "inline", 0, ""},
+    {"inline no type", "twice", K_STATIC, TYPED, "inline", 0, ""},
+    {"inline no type", "get_window", K_UFN, TYPED, "WINDOW_REF", K_UTYPE, "128:16"},
+    {"inline no type", "get_window", K_UFN, TYPED, "__inline", 0, ""},
+    {"guessed word", "make_handle", K_UFN, TYPED, "HANDLE_T", K_UTYPE, "129:11"},
+    {"guessed word", "counter", K_UFN, TYPED, "EXPORT_API", 0, ""},
+    {"guessed word", "context_of", K_UFN, TYPED, "EXPORT_API", 0, ""},
 };
 
 // The types of locals as their declarations spell them: g2's as the analyzer spells g3's,
@@ -1234,9 +1264,13 @@ TEST(Accuracy, TypeNamedAloneIsTheType)
         // objects are the names the file never declares.
         for (const char *name : {"settings", "cell", "word", "slot", "cnt", "MAYBE_UNUSED", "w",
                                  "TBL_MAX", "no", "argc", "UNUSED_ARG", "UNK_ATTR", "inline", "EXPORTED",
-                                 "field", "cfg", "node", "PkgExport", "_In_", "CONST",
-                                 "my_inline", "SHARED_ATTR"})
+                                 "field", "cfg", "node", "_In_", "CONST", "my_inline", "SHARED_ATTR",
+                                 "lk", "val", "lvl_depth", "loc", "__inline"})
             EXPECT_TRUE(acc_entities(name, K_UTYPE).empty()) << mode << name;
+        // Nor is any entity named after a word of a macro not known here beside the
+        // declared name.
+        for (const char *name : {"ATTR_UNUSED", "POOL_ATTR", "INIT_DATA"})
+            EXPECT_TRUE(acc_entities(name, 0).empty()) << mode << name;
         EXPECT_EQ(acc_storedUnknownObjects("objnames.c"),
                   (std::vector<std::string>{"TBL_MAX", "alloc_n", "w"}))
             << mode;

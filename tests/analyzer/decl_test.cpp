@@ -430,7 +430,10 @@ TEST(DeclModel, MacroSpelling)
 
 // After a type keyword or a class, of two names beside each other the one spelt as a
 // macro's name is a word of a macro not known here and the other is declared, on either
-// side of it; a typedef declares its name only.
+// side of it; a typedef declares its name only. Without a keyword, a name spelt as a
+// macro's after a plain one that a name stands before, and before `,` `)` `;` `=` or `:`,
+// is such a word too. A class is the whole type: a name between it and the declared one
+// is such a word, before or after the class's body.
 TEST(DeclModel, WordOfAMacroBesideTheDeclaredName)
 {
     const struct {
@@ -447,6 +450,14 @@ TEST(DeclModel, WordOfAMacroBesideTheDeclaredName)
         {"typedef int i_t ATTR;\n", "i_t", VDB_KIND_TYPEDEF_TYPE, "ATTR"},
         {"typedef struct snode { int v; } node_t SHARED_ATTR;\n", "node_t", VDB_KIND_TYPEDEF_TYPE, "SHARED_ATTR"},
         {"struct snode { int v; };\ntypedef struct snode snode_t ATTR;\n", "snode_t", VDB_KIND_TYPEDEF_TYPE, "ATTR"},
+        {"static void drop(lock_ref lk ATTR_UNUSED) { if (lk) return; }\n", "lk", VDB_KIND_PARAMETER, "ATTR_UNUSED"},
+        {"static int show(level_t val ATTR_UNUSED, enc_t e ATTR_UNUSED) { return val + e; }\n", "val", VDB_KIND_PARAMETER, "ATTR_UNUSED"},
+        {"static int show(level_t val ATTR_UNUSED, enc_t e ATTR_UNUSED) { return val + e; }\n", "e", VDB_KIND_PARAMETER, "ATTR_UNUSED"},
+        {"static level_t depth ATTR_UNUSED = 0;\n", "depth", VDB_KIND_GLOBAL_OBJECT, "ATTR_UNUSED"},
+        {"int f(void) { level_t loc ATTR_UNUSED = 2; return loc; }\n", "loc", VDB_KIND_LOCAL_OBJECT, "ATTR_UNUSED"},
+        {"struct bits { flag_t on BIT_ATTR : 1; };\n", "on", VDB_KIND_PUBLIC_MEMBER_OBJECT, "BIT_ATTR"},
+        {"static struct pool POOL_ATTR pool_obj;\n", "pool_obj", VDB_KIND_GLOBAL_OBJECT, "POOL_ATTR"},
+        {"static struct tbl { int n; } INIT_DATA tbl_obj = { 1 };\n", "tbl_obj", VDB_KIND_GLOBAL_OBJECT, "INIT_DATA"},
     };
     for (const auto &c : cases) {
         vlktest::Result r = vlktest::analyze(std::string(c.source) + "int after;\n");
@@ -454,12 +465,40 @@ TEST(DeclModel, WordOfAMacroBesideTheDeclaredName)
         EXPECT_EQ(r.count(c.word), 0) << c.source;
         EXPECT_TRUE(r.ent("after", VDB_KIND_GLOBAL_OBJECT)) << c.source;
     }
+    // The declared name keeps its type, and its uses are its own.
+    const struct {
+        const char *source;
+        const char *from;
+        int ref;
+        const char *name;
+        std::vector<int> kinds;  // of the references from `from` to name
+    } refs[] = {
+        {"static void drop(lock_ref lk ATTR_UNUSED) { if (lk) return; }\n", "lk", VDB_REF_TYPED, "lock_ref", {VDB_KIND_UNKNOWN_TYPE}},
+        {"static void drop(lock_ref lk ATTR_UNUSED) { if (lk) return; }\n", "drop", VDB_REF_USE, "lk", {VDB_KIND_PARAMETER}},
+        {"typedef int enc_t;\nstatic int show(level_t val ATTR_UNUSED, enc_t e ATTR_UNUSED) { return val + e; }\n", "val", VDB_REF_TYPED, "level_t", {VDB_KIND_UNKNOWN_TYPE}},
+        {"typedef int enc_t;\nstatic int show(level_t val ATTR_UNUSED, enc_t e ATTR_UNUSED) { return val + e; }\n", "e", VDB_REF_TYPED, "enc_t", {VDB_KIND_TYPEDEF_TYPE}},
+        {"typedef int enc_t;\nstatic int show(level_t val ATTR_UNUSED, enc_t e ATTR_UNUSED) { return val + e; }\n", "show", VDB_REF_USE, "e", {VDB_KIND_PARAMETER}},
+        {"static level_t depth ATTR_UNUSED = 0;\nint f(void) { return depth; }\n", "f", VDB_REF_USE, "depth", {VDB_KIND_GLOBAL_OBJECT}},
+        {"int f(void) { level_t loc ATTR_UNUSED = 2; return loc; }\n", "loc", VDB_REF_TYPED, "level_t", {VDB_KIND_UNKNOWN_TYPE}},
+        {"static struct pool POOL_ATTR pool_obj;\nint f(void) { return pool_obj.size; }\n", "pool_obj", VDB_REF_TYPED, "pool", {VDB_KIND_UNKNOWN_STRUCT_TYPE}},
+        {"static struct pool POOL_ATTR pool_obj;\nint f(void) { return pool_obj.size; }\n", "f", VDB_REF_USE, "pool_obj", {VDB_KIND_GLOBAL_OBJECT}},
+        {"static struct tbl { int n; } INIT_DATA tbl_obj = { 1 };\n", "tbl_obj", VDB_REF_TYPED, "tbl", {VDB_KIND_STRUCT_TYPE}},
+        // A name before a macro's group stays declared: `v`, not the macro's word.
+        {"struct rec { int a; };\nint f(void) { struct rec v UNKNOWN_MACRO(0); return v.a; }\n", "f", VDB_REF_USE, "v", {VDB_KIND_LOCAL_OBJECT}},
+    };
+    for (const auto &c : refs) {
+        vlktest::Result r = vlktest::analyze(c.source);
+        EXPECT_EQ(r.kinds(c.ref, c.from, c.name), c.kinds) << c.source << c.from << " " << c.name;
+    }
 }
 
 // Of several names before a declared one with no type keyword, the type is the one a type
-// is known by; else the one next to the declarator, the words before it macros not known
-// here whatever their spelling (`inline` passed over); before a function's name, names all
-// spelt as macros' leave it open, and each is a type. Inactive code finds the type made.
+// is declared by; else the one next to the declarator, the words before it macros not
+// known here whatever their spelling; before a function's name, names all spelt as
+// macros' leave it open, and each is a type; of two plain names the one spelt as a type's,
+// else both. `inline`, `__inline` and `__inline__` are never a type. A word only guessed
+// a type (an Unknown Type) is none beside a keyword's or a declared type. Inactive code
+// finds the type made.
 TEST(DeclModel, TypeOfSeveralNamesBeforeTheDeclarator)
 {
     enum { UTYPE = VDB_KIND_UNKNOWN_TYPE,
@@ -473,7 +512,12 @@ TEST(DeclModel, TypeOfSeveralNamesBeforeTheDeclarator)
         std::vector<int> kinds;  // of the references from `from` to name
     } cases[] = {
         {"next to the declarator", "PkgExport PkgStatus pkg_open(const char *name);\n", "pkg_open", VDB_REF_TYPED, "PkgStatus", {UTYPE}},
-        {"next to the declarator", "PkgExport PkgStatus pkg_open(const char *name);\n", "pkg_open", VDB_REF_TYPED, "PkgExport", {}},
+        // Two plain names: nothing tells which is the type, so both are.
+        {"two plain names", "PkgExport PkgStatus pkg_open(const char *name);\n", "pkg_open", VDB_REF_TYPED, "PkgExport", {UTYPE}},
+        {"two plain names", "static xmlDocPtr\nprivate_fn\ndoc_new(void);\n", "doc_new", VDB_REF_TYPED, "xmlDocPtr", {UTYPE}},
+        {"two plain names", "static xmlDocPtr\nprivate_fn\ndoc_new(void);\n", "doc_new", VDB_REF_TYPED, "private_fn", {UTYPE}},
+        {"spelt as a type's", "static reg_status_t\nprivate_fn\nreg_alloc(int n);\n", "reg_alloc", VDB_REF_TYPED, "reg_status_t", {UTYPE}},
+        {"spelt as a type's", "static reg_status_t\nprivate_fn\nreg_alloc(int n);\n", "reg_alloc", VDB_REF_TYPED, "private_fn", {}},
         {"next to the declarator", "api_export HANDLE open_handle(void);\n", "open_handle", VDB_REF_TYPED, "HANDLE", {UTYPE}},
         {"a plain word before a macro's", "api_export HANDLE open_handle(void);\n", "open_handle", VDB_REF_TYPED, "api_export", {UTYPE}},
         {"a plain word before a macro's", "Z3_sort Z3_API mk_sort(void);\n", "mk_sort", VDB_REF_TYPED, "Z3_sort", {UTYPE}},
@@ -488,6 +532,18 @@ TEST(DeclModel, TypeOfSeveralNamesBeforeTheDeclarator)
         {"next to the declarator", "static my_inline foo_t f(void) { return 0; }\n", "f", VDB_REF_TYPED, "my_inline", {}},
         {"inline passed over", "static unk_t inline f(void) { return 0; }\n", "f", VDB_REF_TYPED, "unk_t", {UTYPE}},
         {"inline passed over", "static unk_t inline f(void) { return 0; }\n", "f", VDB_REF_TYPED, "inline", {}},
+        {"inline no type", "static inline STREAM *open_stream(const char *p) { return 0; }\n", "open_stream", VDB_REF_TYPED, "STREAM", {UTYPE}},
+        {"inline no type", "static inline STREAM *open_stream(const char *p) { return 0; }\n", "open_stream", VDB_REF_TYPED, "inline", {}},
+        {"inline no type",
+         "static inline STREAM *open_stream(const char *p) { return 0; }\nstatic inline int twice(int v) { return v * 2; }\n",
+         "twice",
+         VDB_REF_TYPED,
+         "inline",
+         {}},
+        {"inline no type", "static inline f(void) { return 0; }\n", "f", VDB_REF_TYPED, "inline", {}},
+        {"inline no type", "static __inline WINDOW_REF get_window(void);\n", "get_window", VDB_REF_TYPED, "WINDOW_REF", {UTYPE}},
+        {"inline no type", "static __inline WINDOW_REF get_window(void);\n", "get_window", VDB_REF_TYPED, "__inline", {}},
+        {"inline no type", "static __inline__ WIN_REF win(void);\n", "win", VDB_REF_TYPED, "__inline__", {}},
         {"a known type", "typedef int HANDLE;\nHANDLE WINAPI f(void);\n", "f", VDB_REF_TYPED, "HANDLE", {TYPEDEF}},
         {"a known type", "typedef int HANDLE;\nHANDLE WINAPI f(void);\n", "f", VDB_REF_TYPED, "WINAPI", {}},
         {"a known type", "typedef int my_t;\nmy_t my_cc f(void);\n", "f", VDB_REF_TYPED, "my_t", {TYPEDEF}},
@@ -497,6 +553,21 @@ TEST(DeclModel, TypeOfSeveralNamesBeforeTheDeclarator)
         // A word an earlier guess typed is no known type: the next declaration it stands
         // before keeps its own type.
         {"a guessed word is not known", "DLLEXPORT GC border(void);\nDLLEXPORT Font font_id(void);\n", "font_id", VDB_REF_TYPED, "Font", {UTYPE}},
+        // Nor is it typed beside a keyword's type or a declared one.
+        {"a guessed word is not known", "EXPORTED HANDLE_T make_handle(void);\nEXPORTED int counter(void);\n", "counter", VDB_REF_TYPED, "EXPORTED", {}},
+        {"a guessed word is not known", "EXPORTED HANDLE_T make_handle(void);\nEXPORTED void *context_of(void);\n", "context_of", VDB_REF_TYPED, "EXPORTED", {}},
+        {"a guessed word is not known",
+         "EXPORTED HANDLE_T make_handle(void);\ntypedef int my_t;\nEXPORTED my_t f(void);\n",
+         "f",
+         VDB_REF_TYPED,
+         "EXPORTED",
+         {}},
+        {"a guessed word is not known",
+         "EXPORTED HANDLE_T make_handle(void);\ntypedef int my_t;\nEXPORTED my_t f(void);\n",
+         "f",
+         VDB_REF_TYPED,
+         "my_t",
+         {TYPEDEF}},
         {"inactive code",
          "PkgExport PkgStatus pkg_open(void);\nint g(void)\n{\n#if 0\n    PkgStatus proceed;\n#endif\n    return 0;\n}\n",
          "g",

@@ -47,6 +47,9 @@ TEST(Parser, FunctionsAndParameterTexts)
         {"int printf(const char *, ...);", "printf", 128, "printf(const char *,...)"},
         {"static int f(void) { return 0; }", "f", 95, "f(void)"},
         {"f(a, b) int a; char *b; { }", "f", 57, "f(,,int,char *)"},
+        // A word spelt as a macro's after a parameter's name is no part of its type.
+        {"static void drop(lock_ref lk ATTR_UNUSED) { }", "drop", 95, "drop(lock_ref)"},
+        {"static int show(level_t val ATTR_UNUSED, enc_t e ATTR_UNUSED) { return 0; }", "show", 95, "show(level_t,enc_t)"},
     };
     for (const Case &c : cases) {
         Result r = analyze(std::string(c.source) + "\n");

@@ -108,3 +108,24 @@ int pkg_inac(void)
     return 0;
 }
 typedef struct snode { int v; } node_t SHARED_ATTR;
+/* A word spelt as a macro's after the declared name: the annotation of a parameter, a
+   local or an object, never its name; a class is the whole type, so a word after it too. */
+typedef int enc_t;
+static void drop(lock_ref lk ATTR_UNUSED) { if (lk) return; }
+static int show(level_t val ATTR_UNUSED, enc_t e ATTR_UNUSED) { return val + e; }
+static level_t lvl_depth ATTR_UNUSED = 0;
+int use_depth(void) { level_t loc ATTR_UNUSED = 2; return loc + lvl_depth; }
+static struct pool POOL_ATTR pool_obj;
+static struct tbl { int n; } INIT_DATA tbl_obj = { 1 };
+int use_pool(void) { return pool_obj.size + tbl_obj.n; }
+/* The real type beside an empty macro's word in small letters; inline no type; a word
+   only guessed a type is none beside a keyword's. */
+static reg_status_t
+private_fn
+reg_alloc(int n);
+static inline STREAM *open_stream(const char *p) { return p ? 0 : 0; }
+static inline int twice(int v) { return v * 2; }
+static __inline WINDOW_REF get_window(void);
+EXPORT_API HANDLE_T make_handle(void);
+EXPORT_API int counter(void);
+EXPORT_API void *context_of(void);
