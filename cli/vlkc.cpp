@@ -494,8 +494,8 @@ int main(int argc, char **argv)
     debugArgs(&argc, argv);
     debugWarnUnknown();
     exitSetLastRun();  // one run per process
-    // A run ended early, by an error or by SIGINT, SIGTERM, SIGHUP or SIGPIPE, leaves no
-    // temporary database behind.
+    // A run ended early, by an error or by a signal that ends a program (SIGINT, SIGTERM,
+    // SIGQUIT...: runtime/exit.h), leaves no temporary database behind.
     exitSetAtExit(wholeTempDiscard);
     exitSetInterrupt(wholeTempDiscard);
     kvrhomeInit(argv[0]);

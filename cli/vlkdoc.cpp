@@ -435,8 +435,8 @@ int main(int argc, char **argv)
         main_Error(("the value of " + strShown(empty) + " is empty").c_str());
     debugArgs(&argc, argv);
     debugWarnUnknown();
-    // A run ended early, by an error or by SIGINT, SIGTERM, SIGHUP or SIGPIPE, leaves none
-    // of its temporary outputs behind.
+    // A run ended early, by an error or by a signal that ends a program (SIGINT, SIGTERM,
+    // SIGQUIT...: runtime/exit.h), leaves none of its temporary outputs behind.
     exitSetAtExit(wholeTempDiscard);
     exitSetInterrupt(wholeTempDiscard);
     kvrhomeInit(argv[0]);

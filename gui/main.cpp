@@ -60,10 +60,10 @@ int main(int argc, char **argv)
     }
     kvrhomeInit(argv[0]);
     cmdserverInstall();
-    // SIGINT, SIGTERM, SIGHUP and SIGPIPE, whichever thread the system gives them to (the
-    // toolkit starts several), are handled in this one, once a commit of files it is putting
-    // in place has ended: the temporaries still held are removed and the browser ends by
-    // the signal.
+    // The signals that end a program (SIGINT, SIGTERM, SIGQUIT...: runtime/exit.h),
+    // whichever thread the system gives them to (the toolkit starts several), are handled
+    // in this one, once a commit of files it is putting in place has ended: the temporaries
+    // still held are removed and the browser ends by the signal.
     exitSetInterrupt(wholeTempDiscard);
     return wxEntry(argc, argv);
 }

@@ -341,8 +341,9 @@ struct CparsRunInput {
 // Why one output must not be written over the files a run reads, or "" when it may:
 // "<output.what> '<output.path>' is <input.what> being read" for the first input that is
 // the same file: one file on disk (links followed; its device and number alike) when both
-// exist, the same place on disk (runtime/lnk.h, lnkResolved: the folders resolved by the
-// system, the name in them) when neither does. Inputs without a path are passed over.
+// exist, the same place on disk (runtime/lnk.h, lnkPlace: the same folder on disk by its
+// device and number, however it is reached, a bind mount too, and the same missing rest of
+// the name in it) when neither does. Inputs without a path are passed over.
 std::string cparsOutputOverInput(const CparsRunOutput &output, const std::vector<CparsRunInput> &inputs);
 // Why a report run's outputs, all together, must not be written, or "" when they may. An
 // output's name must lead where runtime/lnk.h's lnkOutput lets it (no link its rule
@@ -358,9 +359,11 @@ std::string cparsOutputOverInput(const CparsRunOutput &output, const std::vector
 // the text), found as the reports find it (placeSourceFind from the database and
 // projectFolder), would destroy what the
 // run reads or writes. Two paths name the same thing when both exist as one file on disk
-// (links followed), else when they stand at one place on disk (lnkResolved: "L/../x" is
-// beside the folder the link L leads to, whether or not x exists yet); one lies inside
-// another when its place continues the other's with a '/'. Names in the text show
+// (links followed), else when they stand at one place on disk (lnkPlace: "L/../x" is
+// beside the folder the link L leads to, whether or not x exists yet; a folder is known by
+// its device and number, so a bind mount of it is the same folder); one lies inside
+// another when its place goes through the other's file or folder, or continues its missing
+// rest. Names in the text show
 // control characters escaped.
 std::string cparsReportOutputsRefused(const std::string &database, const std::string &projectFolder,
                                       const std::string &projectFile, const std::vector<CparsRunOutput> &outputs);

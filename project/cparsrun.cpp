@@ -83,11 +83,16 @@ void cpars_problem(const std::string &text)
     cpars_logCall(shown.c_str());
 }
 
-// What the database's replacement could not remove (runtime/whole.h), each named.
+// What the database's replacement could not remove (runtime/whole.h), each named on
+// standard error and in the run's log alike, in vlkc's words ("Warning: unable to remove
+// '...': <reason>").
 void cpars_leftovers()
 {
-    for (const std::string &left : wholeLeftovers())
-        cpars_problem(left);
+    for (const std::string &left : wholeLeftovers()) {
+        const std::string said = "Warning: " + strShown(left);
+        fprintf(stderr, "%s\n", said.c_str());
+        cpars_logCall(said.c_str());
+    }
 }
 
 }  // namespace
@@ -269,6 +274,10 @@ void cparsAnalyzeInputs(int *read, int *unreadable)
 
 int cparsAnalyze(CparsAnalyzeFn callback)
 {
+    // However the run ends, a folder judged once in it is judged anew by the next run.
+    struct JudgedOnce {
+        ~JudgedOnce() { wholeJudgeAnew(); }
+    } judgedOnce;
     pgmReset();
     cpars_cancel = false;
     cpars_callback = callback;
@@ -444,7 +453,6 @@ int cparsAnalyze(CparsAnalyzeFn callback)
         }
     }
     cpars_status.current = nullptr;
-    cpars_callback = nullptr;
     bool cancelled = cpars_cancel;
     if (cancelled)
         pgmAbort();  // closes the temporary database with what was written
@@ -461,6 +469,8 @@ int cparsAnalyze(CparsAnalyzeFn callback)
             cpars_reason = output.reason;
         }
     }
+    // The log is the run's until here: what the commit could not remove is named in it.
+    cpars_callback = nullptr;
     if (cancelled && cpars_result == 0)
         cpars_result = CPARS_CANCELLED;
     if (cpars_result == CPARS_CANCELLED || cpars_result == CPARS_DB_WRITE)
@@ -591,17 +601,19 @@ void cpars_generateEnd()
         cpars_generateFailure = failures.front();
     cpars_generateCallback = nullptr;
     cpars_generateLeftovers = wholeLeftovers();
+    // A folder judged once this run is judged anew by the next (a failure since cured).
+    wholeJudgeAnew();
 }
 
-// Where a path stands on disk, the missing parts as the run would make them (runtime/
-// lnk.h, lnkResolved), after the links at its end that lead an output elsewhere; "" when
-// it has none.
-std::string cpars_canonical(const std::string &path)
+// Where a path stands on disk, by the folders it goes through as opened and the missing
+// parts as the run would make them (runtime/lnk.h, lnkPlace), after the links at its end
+// that lead an output elsewhere; no folders when it has none.
+LnkPlace cpars_canonical(const std::string &path)
 {
     std::string target;
     if (lnkTarget(path, &target, nullptr) != LNK_OK)
         target = path;
-    return lnkResolved(target);
+    return lnkPlace(target);
 }
 
 // A path as the rule for "the same file" sees it: the file or folder the system reaches by
@@ -611,7 +623,7 @@ std::string cpars_canonical(const std::string &path)
 struct CparsPlace {
     bool there = false;
     struct stat st {};
-    std::string canonical;
+    LnkPlace canonical;
 };
 
 CparsPlace cpars_place(const std::string &path)
@@ -620,18 +632,18 @@ CparsPlace cpars_place(const std::string &path)
     p.there = stat(path.c_str(), &p.st) == 0;
     if (!p.there) {
         p.canonical = cpars_canonical(path);
-        p.there = !p.canonical.empty() && stat(p.canonical.c_str(), &p.st) == 0;
+        p.there = !p.canonical.real.empty() && stat(p.canonical.real.c_str(), &p.st) == 0;
     }
     return p;
 }
 
 // Whether two places are one file or folder: one on disk when both exist, else neither
-// exists and their canonical forms are equal.
+// exists and they stand in one folder on disk under the same missing rest.
 bool cpars_same(const CparsPlace &a, const CparsPlace &b)
 {
     if (a.there || b.there)
         return a.there && b.there && filSameFile(a.st, b.st);
-    return !a.canonical.empty() && a.canonical == b.canonical;
+    return lnkSamePlace(a.canonical, b.canonical);
 }
 
 bool cpars_sameFile(const std::string &a, const std::string &b)
@@ -707,12 +719,7 @@ private:
 // Whether inner lies inside outer (a folder, or a name the run makes a folder of).
 bool cpars_inside(const std::string &inner, const std::string &outer)
 {
-    std::string i = cpars_canonical(inner), o = cpars_canonical(outer);
-    if (i.empty() || o.empty() || i.size() <= o.size())
-        return false;
-    if (o.back() == '/')
-        return i.compare(0, o.size(), o) == 0;
-    return i.compare(0, o.size(), o) == 0 && i[o.size()] == '/';
+    return lnkPlaceInside(cpars_canonical(inner), cpars_canonical(outer));
 }
 
 // A file output's path from the project's folder; a stored name that can only name a

@@ -83,26 +83,36 @@ static void exit_onInterrupt(int signal)
     _exit(128 + signal);
 }
 
+void exitEndingSignals(sigset_t *set)
+{
+    sigemptyset(set);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGABRT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                       SIGPROF, SIGXCPU, SIGXFSZ, SIGIO, SIGPWR, SIGSTKFLT})
+        sigaddset(set, signal);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; signal++)
+        sigaddset(set, signal);
+}
+
 void exitSetInterrupt(void (*fn)(void))
 {
     exit_interruptFn = fn;
     exit_interruptThread = pthread_self();
     struct sigaction action { };
     action.sa_handler = exit_onInterrupt;
-    sigemptyset(&action.sa_mask);
     // One signal's hook is not interrupted by another's. A thread that only hands the
     // signal on goes on with what it was doing.
+    exitEndingSignals(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
-        sigaddset(&action.sa_mask, signal);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    for (int signal = 1; signal < NSIG; signal++) {
+        if (sigismember(&action.sa_mask, signal) != 1)
+            continue;
         // A signal ignored when the program started stays ignored: whoever started it
-        // (nohup, a shell's background job) asked for the run to outlive that signal.
+        // (nohup, a shell's background job) asked for the run to outlive that signal. One
+        // the program handles itself is its own to handle.
         struct sigaction before { };
         if (sigaction(signal, nullptr, &before) == 0 && !(before.sa_flags & SA_SIGINFO) &&
-            before.sa_handler == SIG_IGN)
-            continue;
-        sigaction(signal, &action, nullptr);
+            (before.sa_handler == SIG_DFL || before.sa_handler == exit_onInterrupt))
+            sigaction(signal, &action, nullptr);
     }
 }
 

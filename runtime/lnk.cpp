@@ -2,8 +2,11 @@
 // the folders they really stand in, under the rule for shared sticky folders.
 #include "runtime/lnk.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <climits>
@@ -221,6 +224,67 @@ std::string lnkResolved(const std::string &path)
     for (const std::string &m : missing)
         real += (real == "/" ? "" : "/") + m;
     return real;
+}
+
+LnkPlace lnkPlace(const std::string &path)
+{
+    LnkPlace place;
+    place.real = lnkResolved(path);
+    if (place.real.empty())
+        return place;
+    // Each folder opened from the one before, without following a link (the answer has
+    // none, but for one planted meanwhile, which is then known as itself).
+    int at = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat st;
+    if (at < 0 || fstat(at, &st) != 0) {
+        if (at >= 0)
+            close(at);
+        return place;
+    }
+    place.folders.push_back({st.st_dev, st.st_ino});
+    size_t from = 1;
+    while (from < place.real.size()) {
+        size_t slash = place.real.find('/', from);
+        if (slash == std::string::npos)
+            slash = place.real.size();
+        const std::string part = place.real.substr(from, slash - from);
+        from = slash + 1;
+        if (part.empty())
+            continue;
+        int next = place.rest.empty() ? openat(at, part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1;
+        if (next >= 0 && fstat(next, &st) == 0) {
+            place.folders.push_back({st.st_dev, st.st_ino});
+            close(at);
+            at = next;
+            continue;
+        }
+        if (next >= 0)
+            close(next);
+        place.rest.push_back(part);
+    }
+    close(at);
+    return place;
+}
+
+bool lnkSamePlace(const LnkPlace &a, const LnkPlace &b)
+{
+    return !a.folders.empty() && !b.folders.empty() && a.folders.back() == b.folders.back() && a.rest == b.rest;
+}
+
+bool lnkPlaceInside(const LnkPlace &inner, const LnkPlace &outer)
+{
+    if (inner.folders.empty() || outer.folders.empty())
+        return false;
+    if (outer.rest.empty()) {
+        // Outer stands on disk: inner goes through it, and further.
+        for (size_t i = 0; i < inner.folders.size(); i++) {
+            if (inner.folders[i] == outer.folders.back() && (i + 1 < inner.folders.size() || !inner.rest.empty()))
+                return true;
+        }
+        return false;
+    }
+    return inner.folders.back() == outer.folders.back() && inner.rest.size() > outer.rest.size() &&
+           std::equal(outer.rest.begin(), outer.rest.end(), inner.rest.begin());
 }
 
 bool lnkFollowedAt(int folder, const struct stat &own)

@@ -44,6 +44,8 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 enum {
     LNK_OK = 0,
@@ -73,6 +75,23 @@ int lnkOutput(const std::string &path, std::string *target, std::string *reason)
 // file; one inside the other's answer followed by '/' lies in its folder. "" when the
 // current folder cannot be told.
 std::string lnkResolved(const std::string &path);
+// Where path stands as the folders on disk show it, whatever its spelling: lnkResolved's
+// answer (real), its folders that exist, from the root down, each known by the device and
+// number of the folder as opened (a folder bind-mounted under a second name is one
+// folder here, as it is one on disk), and the rest of the name that does not exist yet.
+// An existing file at the end is the last of `folders`. folders is empty when the current
+// folder cannot be told.
+struct LnkPlace {
+    std::string real;
+    std::vector<std::pair<dev_t, ino_t>> folders;
+    std::vector<std::string> rest;
+};
+LnkPlace lnkPlace(const std::string &path);
+// Whether two places are one: the same last folder on disk and the same rest of the name.
+bool lnkSamePlace(const LnkPlace &a, const LnkPlace &b);
+// Whether inner lies inside outer: below the file or folder outer is on disk, or below
+// outer's rest of the name in the same last folder.
+bool lnkPlaceInside(const LnkPlace &inner, const LnkPlace &outer);
 // lnkOutput for a writer with no words of its own for the output: "" when it may be
 // replaced (*target then set), else the one sentence every such writer says, "unable to
 // replace '<path>': <reason>" (control characters shown escaped).

@@ -52,7 +52,8 @@
 // and sweeps nothing either. A marker that a run gives up (every name it tried answered
 // as held by another opening) is removed, and the run fails naming the folder: "unable to
 // create 'x': no run marker in 'd' could be locked: <reason>"; the folder is judged so once
-// a process, every later file there failing at once with the same words. The second links a commit
+// a run, every later file there failing at once with the same words until the run ends
+// (wholeJudgeAnew), the folder held meanwhile. The second links a commit
 // keeps aside (".<leaf>.vlktmp-<token>-<n>.old") are swept with the temporaries of their
 // run when it is dead (a process killed outright in the midst of a commit's renames leaves
 // them); a previous file a failed commit could not put back is renamed ".<leaf>.vlkkept-
@@ -94,13 +95,16 @@
 // calls only (unlinkat on the handle of the folder each stands in, newest first, the names
 // this process made), for a
 // program's signal and exit hooks (exitSetInterrupt, exitSetAtExit); the list changes
-// only while SIGINT, SIGTERM, SIGHUP and SIGPIPE are blocked, so a hook never sees it
-// half-linked. A commit's renames run with those signals blocked too: one that arrives
-// meanwhile waits until every file of the set is in place (or put back) and its hook then
-// finds nothing left to remove. The blocking holds in the calling thread only:
-// exitSetInterrupt hands a signal another thread takes (a toolkit's worker) to the thread
-// that set the hook, where it waits the same way. So a set is replaced completely or not
-// at all, however the program is ended, short of SIGKILL.
+// only while the signals that end the program by default (runtime/exit.h,
+// exitEndingSignals: SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGALRM, SIGUSR1 and the
+// rest) are blocked, so a hook never sees it half-linked. A commit's renames run with those
+// signals blocked too: one that arrives meanwhile waits until every file of the set is in
+// place (or put back) and its hook then finds nothing left to remove; the mask is then as
+// it was. The blocking holds in the calling thread only: exitSetInterrupt hands a signal
+// another thread takes (a toolkit's worker) to the thread that set the hook, where it waits
+// the same way. So a set is replaced completely or not at all, however the program is
+// ended, short of SIGKILL and of a fault of the program itself (SIGSEGV, SIGBUS, SIGFPE,
+// SIGILL, SIGTRAP, SIGSYS), which the system delivers at once whatever is blocked.
 //
 // Failures: a set keeps its first failure (later ones are not noted): the status, the
 // target it was for, the system's reason and the whole sentence, "unable to create 'x':
@@ -272,6 +276,11 @@ void wholeDiscard(WholeSet *set);
 // options, which keeps the failure. 0 or the status of the first failure.
 int wholeReplace(WholeSet *set, const std::string &target, const void *data, size_t n);
 
+// A run has ended (a program's one piece of work: an analysis, a report run): the folders
+// it judged to have no marker that could be locked are let go, and judged anew by the next
+// file there. A process of one run need not call it.
+void wholeJudgeAnew(void);
+
 // Removes every temporary and marker still held, by any set, and the folders held while
 // empty: for signal and exit hooks.
 void wholeTempDiscard(void);
@@ -279,7 +288,11 @@ void wholeTempDiscard(void);
 // The files the module could not remove since the last call, a dead run's leftovers its
 // sweep found or a set's own temporaries and copies kept aside (a failing disk: EIO; a
 // folder the user may no longer change: EACCES), each said whole: "unable to remove
-// '<path>': <reason>", the path spelt as its target's folder was. The list is handed over
+// '<path>': <reason>", the path spelt as its target's folder was. A dead run's files that
+// another user owns in a sticky folder (a shared temporary folder), which the system
+// refuses to let this user remove, are that user's, not this run's: one line a run for
+// each folder counts them, "unable to remove <n> files that other users' ended runs left
+// in '<folder>': Operation not permitted". The list is handed over
 // and empty afterwards: a program names each in a warning.
 std::vector<std::string> wholeLeftovers(void);
 

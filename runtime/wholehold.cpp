@@ -191,8 +191,18 @@ struct WholeFolderHandle {
 };
 std::map<WholeFolderKey, WholeFolderHandle> whole_folderHandles;
 
-// The folders where no run marker could be locked, each with the reason and the words said.
-std::map<WholeFolderKey, std::pair<int, std::string>> whole_unlockable;
+// The folders where no run marker could be locked in this run, each with the reason, the
+// words said and the module's handle of the folder, held while it is judged so: a folder
+// made later never takes its number meanwhile and inherits the judgement.
+struct WholeUnlockable {
+    int error;
+    std::string said;
+    int dir;
+};
+std::map<WholeFolderKey, WholeUnlockable> whole_unlockable;
+
+// The folders whose other users' leftovers this run has named: once a run (wholeJudgeAnew).
+std::set<WholeFolderKey> whole_foreignSaid;
 
 }  // namespace
 
@@ -415,8 +425,8 @@ WholeFolderHold *whole_folderHoldFor(int dir, const std::string &folder, WholeFo
     auto refused = whole_unlockable.find(*key);
     if (refused != whole_unlockable.end()) {
         if (why)
-            *why = refused->second.second;
-        errno = refused->second.first;
+            *why = refused->second.said;
+        errno = refused->second.error;
         return nullptr;
     }
     WholeFolderHold hold;
@@ -467,12 +477,21 @@ WholeFolderHold *whole_folderHoldFor(int dir, const std::string &folder, WholeFo
         const std::string said = "no run marker in '" + at + "' could be locked: " + std::strerror(error);
         if (why)
             *why = said;
-        whole_unlockable[*key] = {error, said};
+        whole_unlockable[*key] = {error, said, whole_folderKeep(dir)};
         errno = error;
         return nullptr;
     }
     hold.dir = whole_folderKeep(dir);
     return &(whole_folderHolds[*key] = hold);
+}
+
+void wholeJudgeAnew(void)
+{
+    for (const auto &judged : whole_unlockable)
+        if (judged.second.dir >= 0)
+            whole_folderLetGo(judged.second.dir);
+    whole_unlockable.clear();
+    whole_foreignSaid.clear();
 }
 
 namespace {
@@ -729,6 +748,40 @@ static bool whole_live(int dir, const std::string &token)
     return live;
 }
 
+namespace {
+
+// Removes a dead run's file from the folder open as dir as whole_removeFile does; one that
+// another user owns in a sticky folder, which the system refuses to let this user remove,
+// is that user's to remove and no leftover of this run: counted in *foreign, never named
+// alone (a shared folder may hold thousands of them).
+void whole_sweepFile(int dir, const std::string &folder, const std::string &name, size_t *foreign)
+{
+    struct stat st, at;
+    if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) && fstat(dir, &at) == 0 &&
+        (at.st_mode & S_ISVTX) && st.st_uid != geteuid() && at.st_uid != geteuid()) {
+        if (unlinkat(dir, name.c_str(), 0) == 0 || errno == ENOENT)
+            return;
+        if (errno == EPERM) {
+            ++*foreign;
+            return;
+        }
+    }
+    whole_removeFile(dir, name, whole_inFolder(folder, name));
+}
+
+// Names the other users' leftovers a sweep found in one line, once a run for each folder.
+void whole_sayForeign(int dir, const std::string &folder, size_t foreign)
+{
+    struct stat st;
+    if (foreign == 0 || fstat(dir, &st) != 0 || !whole_foreignSaid.insert({st.st_dev, st.st_ino}).second)
+        return;
+    whole_leftovers.push_back("unable to remove " + std::to_string(foreign) + (foreign == 1 ? " file" : " files") +
+                              " that other users' ended runs left in '" + (folder.empty() ? "." : folder) +
+                              "': " + std::strerror(EPERM));
+}
+
+}  // namespace
+
 // Removes from folder what runs no longer alive left there: the temporaries with ending
 // and the copies kept aside named with a token whose marker no run holds locked, and those
 // markers (each judged by taking its lock, so that no run can take it meanwhile); a
@@ -758,6 +811,7 @@ bool whole_sweep(int dir, const std::string &folder, const std::string &ending, 
         tokens.insert(t.first);
     for (const auto &t : others.asides)
         tokens.insert(t.first);
+    size_t foreign = 0;
     for (const std::string &token : tokens) {
         const std::string marker = whole_markerName(token);
         auto temps = others.temps.find(token);
@@ -767,15 +821,15 @@ bool whole_sweep(int dir, const std::string &folder, const std::string &ending, 
         if (fd < 0 ? error == ENOENT : error == 0) {
             if (temps != others.temps.end())
                 for (const auto &t : temps->second)
-                    whole_removeFile(dir, t.first, whole_inFolder(folder, t.first));
+                    whole_sweepFile(dir, folder, t.first, &foreign);
             auto asides = others.asides.find(token);
             if (asides != others.asides.end())
                 for (const std::string &name : asides->second)
-                    whole_removeFile(dir, name, whole_inFolder(folder, name));
+                    whole_sweepFile(dir, folder, name, &foreign);
             struct stat byName;
             if (fd >= 0 && fstatat(dir, marker.c_str(), &byName, AT_SYMLINK_NOFOLLOW) == 0 &&
                 filSameFile(byName, byFd))
-                whole_removeFile(dir, marker, whole_inFolder(folder, marker));
+                whole_sweepFile(dir, folder, marker, &foreign);
         } else if (fd >= 0 && whole_isHeld(error) && temps != others.temps.end()) {
             for (const auto &t : temps->second)
                 busy = busy || t.second == contested;
@@ -783,6 +837,7 @@ bool whole_sweep(int dir, const std::string &folder, const std::string &ending, 
         if (fd >= 0)
             close(fd);
     }
+    whole_sayForeign(dir, folder, foreign);
     return busy;
 }
 

@@ -23,22 +23,22 @@
 #include <sys/types.h>
 
 #include <cstddef>
-#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "runtime/exit.h"
 #include "runtime/whole.h"
 
-// The signals whose hooks remove the held names (exitSetInterrupt's).
+// The signals whose hooks remove the held names (exitSetInterrupt's: every signal that
+// ends the process by default, runtime/exit.h), blocked in this thread until the end of
+// the scope, when the mask is as it was.
 struct WholeSignalsBlocked {
     sigset_t old;
     WholeSignalsBlocked()
     {
         sigset_t set;
-        sigemptyset(&set);
-        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
-            sigaddset(&set, s);
+        exitEndingSignals(&set);
         pthread_sigmask(SIG_BLOCK, &set, &old);
     }
     ~WholeSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &old, nullptr); }

@@ -613,6 +613,79 @@ TEST_F(HostileInputs, ReportSignalsWaitForTheCommit)
     }
 }
 
+// Every other signal that ends a program by default (Ctrl-\'s SIGQUIT, a user's SIGUSR1, an
+// alarm, a limit reached, a watchdog's SIGABRT, a real-time signal) waits for the commit as
+// SIGINT does: raised after the first rename, it ends the run only once every output is the
+// new run's, with nothing of the run beside them (no temporary, no copy kept aside, no
+// marker), and the run ends by that signal. Both programs, each with the outputs it commits.
+TEST_F(HostileInputs, EveryEndingSignalWaitsForTheCommit)
+{
+#ifndef VLK_TEST_HOOKS
+    GTEST_SKIP() << "built without VLK_TEST_HOOKS: no signal can be raised inside a commit";
+#else
+    // Signals that dump core by default end the runs here without leaving one.
+    struct rlimit core;
+    ASSERT_EQ(0, getrlimit(RLIMIT_CORE, &core));
+    struct rlimit none = {0, core.rlim_max};
+    ASSERT_EQ(0, setrlimit(RLIMIT_CORE, &none));
+    {
+        std::ofstream before(dir / "before.c"), after(dir / "after.c");
+        before << "int f(void) { return 0; }\n";
+        after << "int g(void) { return 1; }\nint f(void) { return g(); }\n";
+    }
+    ASSERT_EQ(0, runCapped(vlkc, {"-q", "-db", "before", "before.c"}, dir).code);
+    ASSERT_EQ(0, runCapped(vlkc, {"-q", "-db", "after", "after.c"}, dir).code);
+    struct Case {
+        const char *program;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"vlkdoc", {"-q", "-vdb", "d.vdb", "-text", "o/t.txt", "-metric", "o/m.csv"}},
+        {"vlkc", {"-q", "-db", "o/d", "SRC"}},
+    };
+    auto outputs = [&]() {
+        std::map<std::string, std::string> files;
+        for (const auto &entry : fs::directory_iterator(dir / "o"))
+            files[entry.path().filename().string()] = vlktest::readFile(entry.path());
+        return files;
+    };
+    for (const Case &c : cases) {
+        const std::string program = std::string(VLK_BIN_DIR) + "/" + c.program;
+        auto args = [&](const char *source) {
+            std::vector<std::string> a = c.args;
+            for (std::string &word : a)
+                if (word == "SRC")
+                    word = source;
+            return a;
+        };
+        for (int sig : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGABRT, SIGIO,
+                        SIGPWR, SIGRTMIN + 1}) {
+            const std::string what = std::string(c.program) + ", " + strsignal(sig);
+            fs::remove_all(dir / "o");
+            fs::copy_file(dir / "before.vdb", dir / "d.vdb", fs::copy_options::overwrite_existing);
+            ASSERT_EQ(0, runCapped(program, args("before.c"), dir).code) << what;
+            const std::map<std::string, std::string> old = outputs();
+            fs::copy_file(dir / "after.vdb", dir / "d.vdb", fs::copy_options::overwrite_existing);
+            vlktest::RunOptions options;
+            options.cwd = dir.string();
+            options.program = program;
+            options.captureErr = true;
+            options.env["VLK_TEST_COMMIT_SIGNAL"] = std::to_string(sig) + ":1";
+            options.defaultSignals = {sig};
+            vlktest::Outcome ended = vlktest::run(args("after.c"), options);
+            EXPECT_EQ(128 + sig, ended.code) << what << ": " << ended.err;
+            const std::map<std::string, std::string> caught = outputs();
+            ASSERT_EQ(0, runCapped(program, args("after.c"), dir).code) << what;
+            const std::map<std::string, std::string> now = outputs();
+            ASSERT_NE(old, now) << what;
+            EXPECT_TRUE(caught == now) << what << ": " << caught.size() << " files in o, " << now.size()
+                                       << " of a whole run; first " << caught.begin()->first;
+        }
+    }
+    setrlimit(RLIMIT_CORE, &core);
+#endif
+}
+
 // A name that holds control characters is shown escaped ("\x1B") wherever the programs
 // print it or write it into a text report or the metrics: the preprocessor's warnings
 // (on standard error, as every warning), a debug option's warning, the text report and

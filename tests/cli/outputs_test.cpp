@@ -304,6 +304,41 @@ TEST_F(Outputs, OutputsAreComparedWhereTheyStandOnDisk)
     EXPECT_EQ(std::string::npos, readFile(dir / "r.txt").find("Page 1"));
 }
 
+// A folder bind-mounted under a second name is one folder: outputs spelt through the two
+// names are compared by the folder each goes into as it stands on disk, and refused as the
+// plain spelling is, whether the files and folders exist yet or not. Nothing is written
+// into the folder. Root, or a user namespace, makes the mount in a mount namespace.
+TEST_F(Outputs, OutputsThroughABindMountAreComparedAsOneFolder)
+{
+    fs::create_directories(dir / "real/h");
+    fs::create_directories(dir / "real/b");
+    ASSERT_EQ(0, runIn("vlkc", dir, {"-q", "-db", "d", "a.c"}).code);
+    const std::string script =
+        "cd \"$2\" && mount --bind real/h real/b || exit 99\n"
+        "for args in '-html real/h -text real/b/index.html' '-html real/h -text real/h/index.html' \\\n"
+        "    '-html real/b/new -metric real/h/new/m.csv' '-text real/b/t.txt -metric real/h/t.txt'; do\n"
+        "  \"$1\" -q -vdb d.vdb $args 2>said; ended=$?\n"
+        "  grep -v -e '^vlkdoc v' -e '^$' said; echo \"exit $ended\"\n"
+        "done\n"
+        "ls -A real/h\n";
+    vlktest::RunOptions o;
+    o.program = "/usr/bin/unshare";
+    o.captureErr = true;
+    Outcome r = vlktest::run({geteuid() == 0 ? "-m" : "-Urm", "sh", "-c", script, "sh", vlktest::program("vlkdoc"),
+                              dir.string()},
+                             o);
+    if (r.code == 99 || r.code == 1 || r.code == 127)
+        GTEST_SKIP() << "no mount namespace where a folder can be bind-mounted: " << r.err;
+    ASSERT_EQ(0, r.code) << r.out << r.err;
+    EXPECT_EQ("Error: the Text file 'real/b/index.html' is inside the Html directory 'real/h'\nexit 1\n"
+              "Error: the Text file 'real/h/index.html' is inside the Html directory 'real/h'\nexit 1\n"
+              "Error: the Metric file 'real/h/new/m.csv' is inside the Html directory 'real/b/new'\nexit 1\n"
+              "Error: the Metric file 'real/h/t.txt' is the same file as the Text file 'real/b/t.txt'\nexit 1\n",
+              r.out);
+    EXPECT_TRUE(fs::is_empty(dir / "real/h"));
+    EXPECT_TRUE(fs::is_empty(dir / "real/b"));
+}
+
 // Every page of vlkdoc's HTML folder is checked as the text output is: a page whose name
 // is taken by a source of the database or by the project file fails the run, naming both;
 // that file and every other stay as they were.

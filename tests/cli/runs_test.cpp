@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -569,6 +570,53 @@ TEST_F(Runs, LeftoversThatCannotBeRemovedAreNamed)
         }
         EXPECT_TRUE(vlktest::readFile(dir / c.output) == solo[c.from]) << c.program;
     }
+#endif
+}
+
+// A folder all users write (sticky, as the shared temporary folder) where another user's
+// runs died: their markers, temporaries and copies kept aside are theirs to remove, and a
+// run of a third user, which the system refuses to let remove them, names them in one line
+// rather than one each. What that run should have removed and could not (a dead run of its
+// own user's, on a failing disk) is still named alone; its output is written.
+TEST_F(Runs, AnotherUsersLeftoversInASharedFolderGetOneLine)
+{
+#ifndef VLK_TEST_HOOKS
+    GTEST_SKIP() << "built without VLK_TEST_HOOKS: no removal can be made to fail";
+#else
+    if (geteuid() != 0)
+        GTEST_SKIP() << "files of two other users take root to make";
+    const uid_t other = 54321, runner = 54322;
+    fs::permissions(dir, fs::perms::all, fs::perm_options::add);
+    fs::permissions(dir / "a.vdb", fs::perms::others_read, fs::perm_options::add);
+    fs::create_directory(dir / "S");
+    fs::permissions(dir / "S", fs::perms::all | fs::perms::sticky_bit);
+    const int dead = 100;
+    std::vector<std::string> foreign;
+    for (int i = 1; i <= dead; i++) {
+        char token[17];
+        std::snprintf(token, sizeof token, "%016x", i);
+        for (const std::string &name : {".vlk-" + std::string(token) + ".lock",
+                                        ".t.txt.vlktmp-" + std::string(token) + "-1.tmp",
+                                        ".t.txt.vlktmp-" + std::string(token) + "-2.old"})
+            foreign.push_back(name);
+    }
+    for (const std::string &name : foreign) {
+        scratch.write("S/" + name, "left\n");
+        ASSERT_EQ(0, lchown((dir / "S" / name).c_str(), other, other));
+    }
+    const std::string own = ".t.txt.vlktmp-ffffffffffffffff-1.tmp";
+    scratch.write("S/" + own, "left\n");
+    ASSERT_EQ(0, lchown((dir / "S" / own).c_str(), runner, runner));
+    vlktest::Outcome r = finish(start({vlktest::program("vlkdoc"), "-vdb", "a.vdb", "-q", "-text", "S/t.txt"}, dir,
+                                      {{"VLK_TEST_REMOVE_FAIL", std::to_string(EIO) + ":1"}}, {runner, 022}));
+    EXPECT_EQ(0, r.code) << r.err;
+    EXPECT_TRUE(vlktest::readFile(dir / "S/t.txt") == solo["a.txt"]);
+    const std::string expected = "Warning: unable to remove 'S/" + own + "': " + strerror(EIO) + "\n" +
+                                 "Warning: unable to remove " + std::to_string(foreign.size()) +
+                                 " files that other users' ended runs left in 'S': " + strerror(EPERM) + "\n";
+    EXPECT_EQ(expected, r.err.substr(0, 2000));
+    for (const std::string &name : foreign)
+        EXPECT_TRUE(fs::exists(dir / "S" / name)) << name;
 #endif
 }
 

@@ -926,6 +926,43 @@ TEST_F(RunTest, LeftoversAReportRunCannotRemoveAreNamedInItsLog)
 #endif
 }
 
+// What an analysis could not remove is named in its log as vlkc names it on standard error:
+// a dead run's temporary its sweep found ("Warning: unable to remove '...': <reason>") and
+// the run's own copy of the previous database kept aside while the new one took its place.
+// The run itself succeeds.
+TEST_F(RunTest, LeftoversAnAnalysisCannotRemoveAreNamedInItsLog)
+{
+#ifndef VLK_TEST_HOOKS
+    GTEST_SKIP() << "built without VLK_TEST_HOOKS: no removal can be made to fail";
+#else
+    const std::string left = ".p.vdb.vlktmp-0123456789abcdef-1.tmp.vdb";
+    guitest::writeFile(work / left, "left\n");
+    struct RemovalsFail {
+        RemovalsFail() { setenv("VLK_TEST_REMOVE_FAIL", (std::to_string(EIO) + ":1000000").c_str(), 1); }
+        ~RemovalsFail() { unsetenv("VLK_TEST_REMOVE_FAIL"); }
+    } failing;
+    const std::string because = "': " + std::string(strerror(EIO)) + "\n";
+    frame->RunCommand(CMD_ANALYZE);
+    auto *analyze = toolWindowOf<AnalyzeFrame>(ToolWindow::Analyze);
+    ASSERT_TRUE(analyze);
+    analyze->Build();
+    const std::string log = analyze->bar->logWindow->GetValue().utf8_string();
+    EXPECT_EQ(analyze->statusLine->GetLabel(), RUN_BUILD_DONE) << log;
+    EXPECT_NE(log.find("Warning: unable to remove '" + (work / left).string() + because), std::string::npos) << log;
+    // The copy kept aside is the run's own: the one ".old" file beside the database.
+    std::string kept;
+    for (const auto &entry : fs::directory_iterator(work)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(".p.vdb.vlktmp-", 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".old") == 0)
+            kept = name;
+    }
+    ASSERT_NE(kept, "") << log;
+    EXPECT_NE(log.find("Warning: unable to remove '" + (work / kept).string() + because), std::string::npos) << log;
+    analyze->CloseRun();
+    settle();
+#endif
+}
+
 // Abort of a report or metrics run over complete outputs replaces nothing: the text
 // report, every HTML page and the metrics file stay byte for byte, with nothing of the run
 // beside them; the question and the log say so.

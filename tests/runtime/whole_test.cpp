@@ -1226,4 +1226,43 @@ TEST(Whole, AFolderWhoseMarkerCannotBeLockedIsJudgedOnce)
 #endif
 }
 
+// A folder is judged once a run, not once a process (a browser runs many): the lock
+// failure cured, the next run there (after wholeJudgeAnew) tries its markers again and
+// writes. While a folder is judged so it stays held, so a folder made meanwhile never takes
+// its number and its judgement: one removed and another made in its place is written.
+TEST(Whole, AFolderJudgedUnlockableIsJudgedAnewByTheNextRun)
+{
+#ifndef VLK_TEST_HOOKS
+    GTEST_SKIP() << "built without VLK_TEST_HOOKS: no lock can be made to fail";
+#else
+    vlktest::TempDir dir("whole");
+    auto judged = [&](const std::string &folder) {
+        fs::create_directory(dir.dir / folder);
+        // Every lock fails while the variable is set, however many earlier tests took.
+        setenv("VLK_TEST_LOCK_FAIL", (std::to_string(EAGAIN) + ":4000000000").c_str(), 1);
+        WholeSet set;
+        int fd;
+        EXPECT_EQ(WHOLE_CREATE, wholeOpen(&set, dir.path(folder + "/a.txt"), &fd)) << folder;
+        unsetenv("VLK_TEST_LOCK_FAIL");
+        EXPECT_NE(std::string::npos, set.failure.find("could be locked")) << set.failure;
+        wholeDiscard(&set);
+    };
+    // Two runs in one folder: the first judges it, the second writes.
+    judged("d");
+    WholeSet sameRun;
+    EXPECT_EQ(WHOLE_CREATE, wholeReplace(&sameRun, dir.path("d/a.txt"), "new", 3));
+    wholeJudgeAnew();
+    WholeSet nextRun;
+    EXPECT_EQ(0, wholeReplace(&nextRun, dir.path("d/a.txt"), "new", 3)) << nextRun.failure;
+    EXPECT_EQ("new", vlktest::readFile(dir.dir / "d/a.txt"));
+    // A folder made in the place of one judged, in the same run.
+    judged("e");
+    fs::remove_all(dir.dir / "e");
+    fs::create_directory(dir.dir / "e");
+    WholeSet madeLater;
+    EXPECT_EQ(0, wholeReplace(&madeLater, dir.path("e/a.txt"), "new", 3)) << madeLater.failure;
+    wholeJudgeAnew();
+#endif
+}
+
 }  // namespace
