@@ -278,14 +278,16 @@ static void main_ReadProject(void)
         // A project asking for separate text files has Sep set and Text clear (each
         // setter clears the other), so Sep alone selects them.
         if (outputs.sep) {
-            // A prefix that can only name a folder (none at all, "out/", "out/.") stays as
-            // written, for the run to refuse before anything is made.
-            if (const char *stored = outputs.sepPrefix)
-                main_SetText(&main_prefix, placeNamesFolder(stored) ? stored : cparsPath(stored).c_str(), "main");
+            // A prefix that can only name a folder (left empty, "out/", "out/.") stays as
+            // written, for the run to refuse before anything is made; a project without
+            // one has the prefix beside its database.
+            const char *stored = outputs.sepPrefix;
+            main_SetText(&main_prefix, placeNamesFolder(stored) ? stored : cparsPath(stored).c_str(), "main");
         } else if (outputs.text) {
-            // A name that can only name a folder (none at all, "out/") stays as written,
-            // for the run to refuse before anything is made.
-            const char *stored = outputs.textFile ? outputs.textFile : "";
+            // A name that can only name a folder (left empty, "out/") stays as written, for
+            // the run to refuse before anything is made; a project without one has the
+            // text file beside its database.
+            const char *stored = outputs.textFile;
             main_SetText(&main_textFile, placeNamesFolder(stored) ? stored : cparsPath(stored).c_str(), "main");
         }
     }
@@ -456,6 +458,12 @@ int main(int argc, char **argv)
         main_SetText(&main_htmlDir, "html", "main");
     if (main_htmlDir && !main_htmlAll && !main_htmlAlpha && !main_htmlSplit)
         main_htmlAlpha = 1;
+    // A project's text file or prefix left empty is refused before the plan, which never
+    // shows an output without its name (the command line's are refused as they are read).
+    if (main_textFile && !*main_textFile)
+        main_Fail(cparsReportOutputsRefused("", "", "", {{"the Text file", main_textFile}}));
+    if (main_prefix && !main_textFile && !*main_prefix)
+        main_Fail(cparsPrefixRefused("the Text prefix", main_prefix));
 
     if (!main_quiet) {
         if (main_htmlDir) {

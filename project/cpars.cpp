@@ -1,6 +1,7 @@
 // cpars.cpp - project settings, their defaults and the project file.
 #include "project/cpars.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "analyzer/pgm.h"
 #include "analyzer/proj.h"
 #include "database/place.h"
+#include "project/reportopts.h"
 #include "runtime/fil.h"
 #include "runtime/ls.h"
 #include "runtime/mem.h"
@@ -45,42 +47,26 @@ struct CparsText {
     const char *defaultValue;  // null: none
 };
 
-// Flags and integers in the order the project file holds them.
+// The settings other than the report options' (whose keys are project/reportopts.def's
+// REPORT_KEY rows): flags, integers, lists and texts.
 enum { F_INCLUDECACHE,
        F_LOCALOBJ,
        F_PARAMETER,
-       F_HTML,
        F_MEMORY,
        F_METRICSTITLES,
-       F_REPORT,
-       F_SEP,
-       F_TEXT,
        F_COUNT };
 CparsFlag cpars_flags[] = {
     {"AnalyzeIncludecache", 1, 1},
     {"AnalyzeLocalobj", 1, 1},
     {"AnalyzeParameter", 1, 1},
-    {"Html", 1, 1},
     {"Memory", 0, 0},
     {"MetricsTitles", 1, 1},
-    {"Report", 0, 0},
-    {"Sep", 0, 0},
-    {"Text", 1, 1},
 };
 static_assert(std::size(cpars_flags) == F_COUNT, "a row for each value before F_COUNT");
 
-// Entities per page a new project's split HTML layout starts with. It differs from the report
-// generator's REPORT_SPLIT_DEFAULT on purpose: this is the value a project saves and the user
-// edits, that one only stands in where a caller gives none; projects already saved carry 250.
-enum { CPARS_SPLIT_NEW_PROJECT = 250 };
-
-enum { I_HTMLOPTION,
-       I_SPLITSIZE,
-       I_LANGUAGE,
+enum { I_LANGUAGE,
        I_COUNT };
 CparsInt cpars_ints[] = {
-    {"HtmlOption", REPORT_HTML_ALPHABETIC, REPORT_HTML_ALPHABETIC},
-    {"HtmlOptionSplitsize", CPARS_SPLIT_NEW_PROJECT, CPARS_SPLIT_NEW_PROJECT},
     {"Language", CPARS_LANGUAGE_BY_EXTENSION, CPARS_LANGUAGE_BY_EXTENSION},
 };
 static_assert(std::size(cpars_ints) == I_COUNT, "a row for each value before I_COUNT");
@@ -106,30 +92,70 @@ static_assert(std::size(cpars_lists) == L_COUNT, "a row for each value before L_
 
 enum { T_COMPILER,
        T_DBFILENAME,
-       T_HTMLDIRNAME,
        T_EXTC,
        T_EXTCPP,
-       T_METRICSFILENAME,
-       T_SEPPREFIX,
        T_SOURCELISTFILE,
-       T_TEXTFILENAME,
        T_VERSION,
        T_WILDCARDS,
        T_COUNT };
 CparsText cpars_texts[] = {
     {"Compiler", nullptr, nullptr},  // default: compDefault()
     {"DbFilename", nullptr, nullptr},
-    {"HtmlDirname", nullptr, nullptr},
     {"LanguageExtC", nullptr, "c"},
     {"LanguageExtCpp", nullptr, "cpp cxx cc C"},
-    {"MetricsFilename", nullptr, nullptr},
-    {"SepPrefix", nullptr, nullptr},
     {"SourceListfile", nullptr, nullptr},
-    {"TextFilename", nullptr, nullptr},
     {"Version", nullptr, cpars_defaultVersion},
     {"WildCards", nullptr, nullptr},
 };
 static_assert(std::size(cpars_texts) == T_COUNT, "a row for each value before T_COUNT");
+
+// The report options' keys, one for each REPORT_KEY row: a flag's or number's value, or a
+// text (owned; null: none).
+struct CparsOption {
+    int value;
+    char *text;
+};
+CparsOption cpars_options[REPKEY_COUNT];
+
+// The project file's keys other than the reports', in the file's order: the flags and
+// numbers, the lists, then the texts, each part in the byte order of its keys, which is
+// the order stored projects have (Sep before Text, so that the setters' coupling decides
+// which of the two a file that sets both keeps).
+enum CparsKind { CK_FLAG,
+                 CK_INT,
+                 CK_LIST,
+                 CK_TEXT,
+                 CK_OPTION };
+struct CparsKey {
+    const char *key;
+    CparsKind kind;
+    int index;  // in the array of its kind (cpars_options for CK_OPTION)
+};
+
+const std::vector<CparsKey> &cpars_fileKeys()
+{
+    static const std::vector<CparsKey> keys = [] {
+        std::vector<CparsKey> numbers, lists, texts;
+        for (int i = 0; i < F_COUNT; i++)
+            numbers.push_back({cpars_flags[i].key, CK_FLAG, i});
+        for (int i = 0; i < I_COUNT; i++)
+            numbers.push_back({cpars_ints[i].key, CK_INT, i});
+        for (int i = 0; i < L_COUNT; i++)
+            lists.push_back({cpars_lists[i].key, CK_LIST, i});
+        for (int i = 0; i < T_COUNT; i++)
+            texts.push_back({cpars_texts[i].key, CK_TEXT, i});
+        for (const Repkey &k : repkeyRows)
+            (k.kind == REPKEY_TEXT ? texts : numbers).push_back({k.key, CK_OPTION, k.id});
+        std::vector<CparsKey> all;
+        for (std::vector<CparsKey> *part : {&numbers, &lists, &texts}) {
+            std::sort(part->begin(), part->end(),
+                      [](const CparsKey &a, const CparsKey &b) { return strCmp(a.key, b.key) < 0; });
+            all.insert(all.end(), part->begin(), part->end());
+        }
+        return all;
+    }();
+    return keys;
+}
 
 // The reports a project chooses, in registry order: those with a project key.
 std::vector<CparsReportOption> cpars_reports = [] {
@@ -155,6 +181,12 @@ void cpars_textSet(int which, const char *value, const char *tag)
 {
     memFree(cpars_texts[which].value, tag);
     cpars_texts[which].value = value ? memStr(value, tag) : nullptr;
+}
+
+// A flag keeps the low byte, as the other flags do.
+void cpars_optionRawSet(int which, int value)
+{
+    cpars_options[which].value = repkeyRows[which].kind == REPKEY_FLAG ? (value & 0xff) : value;
 }
 
 void cpars_listGet(int which, char ***items, int *count)
@@ -197,6 +229,10 @@ void cpars_defaults()
     for (int i = 0; i < T_COUNT; i++)
         cpars_textSet(i, i == T_COMPILER ? compDefault() : cpars_texts[i].defaultValue,
                       "cparsProjectClose");
+    for (const Repkey &k : repkeyRows) {
+        cpars_optionRawSet(k.id, k.defaultValue);
+        cparsOptionTextSet(k.id, nullptr);
+    }
 }
 
 }  // namespace
@@ -219,33 +255,35 @@ int cparsProjectOpen(const char *file)
         return 1;
     cpars_folder = placeFolderOf(file);
     cpars_file = placeResolve("", file);
-    // Flags and integers in the file's order; Sep is read before Text, so the setters'
-    // coupling decides which of the two survives.
-    const int order[] = {F_INCLUDECACHE, F_LOCALOBJ, F_PARAMETER, F_HTML, -1 - I_HTMLOPTION,
-                         -1 - I_SPLITSIZE, -1 - I_LANGUAGE, F_MEMORY, F_METRICSTITLES,
-                         F_REPORT, F_SEP, F_TEXT};
-    for (int which : order) {
+    for (const CparsKey &k : cpars_fileKeys()) {
         int v = 0;
-        if (which >= 0) {
-            if (!projValueBoolRead(cpars_flags[which].key, &v))
-                continue;
-            if (which == F_SEP)
-                cparsSepSet(v);
-            else if (which == F_TEXT)
-                cparsTextSet(v);
-            else
-                cpars_flagSet(which, v);
-        } else if (projValueIntRead(cpars_ints[-1 - which].key, &v)) {
-            cpars_ints[-1 - which].value = v;
-        }
-    }
-    for (CparsList &l : cpars_lists) {
+        char *text = nullptr;
         LsList *values = nullptr;
-        if (projValueListStringRead(l.key, &values)) {
-            memFree(l.array, "cparsProjectOpen");
-            l.array = nullptr;
-            lsDestroy(l.items);
-            l.items = values;
+        const bool number = k.kind == CK_INT || (k.kind == CK_OPTION && repkeyRows[k.index].kind == REPKEY_NUMBER);
+        const bool flag = k.kind == CK_FLAG || (k.kind == CK_OPTION && repkeyRows[k.index].kind == REPKEY_FLAG);
+        if (k.kind == CK_LIST) {
+            if (projValueListStringRead(k.key, &values)) {
+                CparsList &l = cpars_lists[k.index];
+                memFree(l.array, "cparsProjectOpen");
+                l.array = nullptr;
+                lsDestroy(l.items);
+                l.items = values;
+            }
+        } else if (flag || number) {
+            if (!(flag ? projValueBoolRead(k.key, &v) : projValueIntRead(k.key, &v)))
+                continue;
+            if (k.kind == CK_FLAG)
+                cpars_flagSet(k.index, v);
+            else if (k.kind == CK_INT)
+                cpars_ints[k.index].value = v;
+            else
+                cparsOptionSet(static_cast<RepkeyId>(k.index), v);
+        } else if (projValueStringRead(k.key, &text)) {
+            if (k.kind == CK_TEXT)
+                cpars_textSet(k.index, text, "cparsProjectOpen");
+            else
+                cparsOptionTextSet(static_cast<RepkeyId>(k.index), text);
+            memFree(text, "cparsProjectOpen");
         }
     }
     for (CparsReportOption &r : cpars_reports) {
@@ -261,13 +299,6 @@ int cparsProjectOpen(const char *file)
             printf("Bad kind '%d'\n", r.kind);
         }
     }
-    for (int i = 0; i < T_COUNT; i++) {
-        char *v = nullptr;
-        if (projValueStringRead(cpars_texts[i].key, &v)) {
-            cpars_textSet(i, v, "cparsProjectOpen");
-            memFree(v, "cparsProjectOpen");
-        }
-    }
     projClose();
     return 0;
 }
@@ -281,22 +312,17 @@ int cparsProjectSave(const char *file)
     cparsVersionSet(cpars_programVersion);
     if (!cpars_texts[T_COMPILER].value)
         cpars_textSet(T_COMPILER, "", "cparsProjectSave");
-    const int order[] = {F_INCLUDECACHE, F_LOCALOBJ, F_PARAMETER, F_HTML, -1 - I_HTMLOPTION,
-                         -1 - I_SPLITSIZE, -1 - I_LANGUAGE, F_MEMORY, F_METRICSTITLES,
-                         F_REPORT, F_SEP, F_TEXT};
-    for (int which : order) {
-        if (which >= 0)
-            projValueBoolWrite(cpars_flags[which].key, cpars_flags[which].value);
-        else
-            projValueIntWrite(cpars_ints[-1 - which].key, cpars_ints[-1 - which].value);
-    }
-    for (CparsList &l : cpars_lists) {
-        if (lsCount(l.items) > 0)
-            projValueListStringWrite(l.key, l.items);
-    }
-    for (CparsText &t : cpars_texts) {
-        if (t.value)
-            projValueStringWrite(t.key, t.value);
+    for (const CparsKey &k : cpars_fileKeys()) {
+        const CparsOption *option = k.kind == CK_OPTION ? &cpars_options[k.index] : nullptr;
+        const RepkeyKind kind = option ? repkeyRows[k.index].kind : REPKEY_TEXT;
+        if (k.kind == CK_FLAG || (option && kind == REPKEY_FLAG))
+            projValueBoolWrite(k.key, option ? option->value : cpars_flags[k.index].value);
+        else if (k.kind == CK_INT || (option && kind == REPKEY_NUMBER))
+            projValueIntWrite(k.key, option ? option->value : cpars_ints[k.index].value);
+        else if (k.kind == CK_LIST && lsCount(cpars_lists[k.index].items) > 0)
+            projValueListStringWrite(k.key, cpars_lists[k.index].items);
+        else if (const char *text = option ? option->text : k.kind == CK_TEXT ? cpars_texts[k.index].value : nullptr)
+            projValueStringWrite(k.key, text);
     }
     for (CparsReportOption &r : cpars_reports) {
         if (r.kind == 0)
@@ -321,17 +347,8 @@ void cparsProjectClose(void)
 
 bool cparsKnownKey(const std::string &key)
 {
-    for (const CparsFlag &f : cpars_flags)
-        if (key == f.key)
-            return true;
-    for (const CparsInt &i : cpars_ints)
-        if (key == i.key)
-            return true;
-    for (const CparsList &l : cpars_lists)
-        if (key == l.key)
-            return true;
-    for (const CparsText &t : cpars_texts)
-        if (key == t.key)
+    for (const CparsKey &k : cpars_fileKeys())
+        if (key == k.key)
             return true;
     for (const CparsReportOption &r : cpars_reports)
         if (key == r.key)
@@ -354,6 +371,16 @@ CparsSettings cparsSettingsGet(void)
     }
     for (const CparsText &t : cpars_texts)
         s.texts.push_back(t.value ? std::optional<std::string>(t.value) : std::nullopt);
+    // The report options' keys after the others of their kind.
+    for (const Repkey &k : repkeyRows) {
+        const CparsOption &o = cpars_options[k.id];
+        if (k.kind == REPKEY_FLAG)
+            s.flags.push_back(static_cast<unsigned char>(o.value));
+        else if (k.kind == REPKEY_NUMBER)
+            s.numbers.push_back(o.value);
+        else
+            s.texts.push_back(o.text ? std::optional<std::string>(o.text) : std::nullopt);
+    }
     for (const CparsReportOption &r : cpars_reports)
         s.reports.push_back(r.value);
     return s;
@@ -375,6 +402,17 @@ void cparsSettingsSet(const CparsSettings &s)
     }
     for (size_t i = 0; i < s.texts.size() && i < std::size(cpars_texts); i++)
         cpars_textSet(static_cast<int>(i), s.texts[i] ? s.texts[i]->c_str() : nullptr, "cparsSettingsSet");
+    size_t flag = F_COUNT, number = I_COUNT, text = T_COUNT;
+    for (const Repkey &k : repkeyRows) {
+        if (k.kind == REPKEY_FLAG && flag < s.flags.size())
+            cpars_optionRawSet(k.id, s.flags[flag++]);
+        else if (k.kind == REPKEY_NUMBER && number < s.numbers.size())
+            cpars_optionRawSet(k.id, s.numbers[number++]);
+        else if (k.kind == REPKEY_TEXT && text < s.texts.size()) {
+            cparsOptionTextSet(k.id, s.texts[text] ? s.texts[text]->c_str() : nullptr);
+            text++;
+        }
+    }
     for (size_t i = 0; i < s.reports.size() && i < cpars_reports.size(); i++)
         cpars_reports[i].value = s.reports[i];
 }
@@ -460,37 +498,53 @@ void cparsProjectNew(const char *database)
 CPARS_FLAG(AnalyzeIncludecache, F_INCLUDECACHE)
 CPARS_FLAG(AnalyzeLocalobj, F_LOCALOBJ)
 CPARS_FLAG(AnalyzeParameter, F_PARAMETER)
-CPARS_FLAG(Html, F_HTML)
 CPARS_FLAG(Memory, F_MEMORY)
 CPARS_FLAG(MetricsTitles, F_METRICSTITLES)
-CPARS_FLAG(Report, F_REPORT)
 #undef CPARS_FLAG
 
-void cparsSepGet(unsigned int *out)
+int cparsOption(RepkeyId key)
 {
-    *out = cpars_flags[F_SEP].value;
-}
-void cparsSepSet(int value)
-{
-    cpars_flagSet(F_SEP, value);
-    if (value)
-        cpars_flagSet(F_TEXT, 0);
-}
-void cparsTextGet(unsigned int *out) { *out = cpars_flags[F_TEXT].value; }
-void cparsTextSet(int value)
-{
-    cpars_flagSet(F_TEXT, value);
-    if (value)
-        cpars_flagSet(F_SEP, 0);
+    return cpars_options[key].value;
 }
 
-#define CPARS_INT(Name, which)                                          \
-    void cpars##Name##Get(int *out) { *out = cpars_ints[which].value; } \
-    void cpars##Name##Set(int value) { cpars_ints[which].value = value; }
-CPARS_INT(HtmlOption, I_HTMLOPTION)
-CPARS_INT(HtmlOptionSplitsize, I_SPLITSIZE)
-CPARS_INT(Language, I_LANGUAGE)
-#undef CPARS_INT
+void cparsOptionSet(RepkeyId key, int value)
+{
+    cpars_optionRawSet(key, value);
+    if (key == REPKEY_Sep && value)
+        cpars_optionRawSet(REPKEY_Text, 0);
+    else if (key == REPKEY_Text && value)
+        cpars_optionRawSet(REPKEY_Sep, 0);
+}
+
+const char *cparsOptionText(RepkeyId key)
+{
+    return cpars_options[key].text;
+}
+
+void cparsOptionTextSet(RepkeyId key, const char *value)
+{
+    memFree(cpars_options[key].text, "cparsOptionTextSet");
+    cpars_options[key].text = value ? memStr(value, "cparsOptionTextSet") : nullptr;
+}
+
+#define CPARS_OPTION_FLAG(Name)                                                          \
+    void cpars##Name##Get(unsigned int *out) { *out = static_cast<unsigned>(cparsOption(REPKEY_##Name)); } \
+    void cpars##Name##Set(int value) { cparsOptionSet(REPKEY_##Name, value); }
+CPARS_OPTION_FLAG(Html)
+CPARS_OPTION_FLAG(Report)
+CPARS_OPTION_FLAG(Sep)
+CPARS_OPTION_FLAG(Text)
+#undef CPARS_OPTION_FLAG
+
+#define CPARS_OPTION_INT(Name, key)                               \
+    void cpars##Name##Get(int *out) { *out = cparsOption(key); } \
+    void cpars##Name##Set(int value) { cparsOptionSet(key, value); }
+CPARS_OPTION_INT(HtmlOption, REPKEY_HtmlOption)
+CPARS_OPTION_INT(HtmlOptionSplitsize, REPKEY_HtmlOptionSplitsize)
+#undef CPARS_OPTION_INT
+
+void cparsLanguageGet(int *out) { *out = cpars_ints[I_LANGUAGE].value; }
+void cparsLanguageSet(int value) { cpars_ints[I_LANGUAGE].value = value; }
 
 #define CPARS_LIST(Name, which)                                                              \
     void cpars##Name##Get(char ***items, int *count) { cpars_listGet(which, items, count); } \
@@ -517,15 +571,20 @@ int cparsSourcelistAdd(const char *path)
     void cpars##Name##Set(const char *value) { cpars_textSet(which, value, "cpars" #Name "Set"); }
 CPARS_TEXT(Compiler, T_COMPILER)
 CPARS_TEXT(DbFilename, T_DBFILENAME)
-CPARS_TEXT(HtmlDirname, T_HTMLDIRNAME)
 CPARS_TEXT(LanguageExtensionsC, T_EXTC)
 CPARS_TEXT(LanguageExtensionsCpp, T_EXTCPP)
-CPARS_TEXT(MetricsFilename, T_METRICSFILENAME)
-CPARS_TEXT(SepPrefix, T_SEPPREFIX)
 CPARS_TEXT(SourceListfile, T_SOURCELISTFILE)
-CPARS_TEXT(TextFilename, T_TEXTFILENAME)
 CPARS_TEXT(WildCards, T_WILDCARDS)
 #undef CPARS_TEXT
+
+#define CPARS_OPTION_TEXT(Name)                                                                      \
+    void cpars##Name##Get(char **out) { *out = const_cast<char *>(cparsOptionText(REPKEY_##Name)); } \
+    void cpars##Name##Set(const char *value) { cparsOptionTextSet(REPKEY_##Name, value); }
+CPARS_OPTION_TEXT(HtmlDirname)
+CPARS_OPTION_TEXT(MetricsFilename)
+CPARS_OPTION_TEXT(SepPrefix)
+CPARS_OPTION_TEXT(TextFilename)
+#undef CPARS_OPTION_TEXT
 
 void cparsVersionGet(char **out)
 {

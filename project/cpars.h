@@ -34,6 +34,8 @@
 #include "reports/report.h"
 #include "runtime/whole.h"
 
+enum RepkeyId : int;  // project/reportopts.h
+
 // One report option of the project: key, title, kind (0 flag, 1 integer), value, default.
 struct CparsReportOption {
     const char *key;
@@ -127,6 +129,16 @@ void cparsSepGet(unsigned int *out);
 void cparsSepSet(int value);
 void cparsTextGet(unsigned int *out);
 void cparsTextSet(int value);
+
+// The value of a report option's key (project/reportopts.def's REPORT_KEY rows): a flag's
+// (0 or 1; a setter stores the low byte) or a number's. Setting Sep or Text couples them
+// as cparsSepSet and cparsTextSet do, which are this for those keys, as the named getters
+// and setters of the other keys are.
+int cparsOption(RepkeyId key);
+void cparsOptionSet(RepkeyId key, int value);
+// The text of a report option's TEXT key, or null when the project has none.
+const char *cparsOptionText(RepkeyId key);
+void cparsOptionTextSet(RepkeyId key, const char *value);
 
 void cparsHtmlOptionGet(int *out);
 void cparsHtmlOptionSet(int value);
@@ -322,9 +334,9 @@ struct CparsReportOutputs {
     int htmlSplit;          // HtmlOptionSplitsize as stored
     bool report;            // Report
     bool sep;               // Sep (never together with Text)
-    const char *sepPrefix;  // SepPrefix, or null
+    const char *sepPrefix;  // SepPrefix; when none, cparsOutputDefaults' prefix ("" stays "")
     bool text;              // Text
-    const char *textFile;   // TextFilename, or null
+    const char *textFile;   // TextFilename; when none, cparsOutputDefaults' file ("" stays "")
 };
 void cparsReportOutputsGet(CparsReportOutputs *out);
 // An output of a report run: the words that name it to a user ("the text report"), its

@@ -548,22 +548,20 @@ void cparsReportOutputsGet(CparsReportOutputs *out)
     cparsSepPrefixGet(&prefix);
     cparsTextFilenameGet(&file);
     out->html = html != 0;
-    // A project without a folder writes beside its database, never among the sources.
-    static std::string defaultDir;
-    if (dir && *dir) {
-        out->htmlDir = dir;
-    } else {
-        char *db = nullptr;
-        cparsDbFilenameGet(&db);
-        defaultDir = cparsOutputDefaults(db).htmlDir;
-        out->htmlDir = defaultDir.c_str();
-    }
+    // A project without a name for an output writes it beside its database, never among
+    // the sources, as the browser shows it. A text name or prefix left empty stays empty,
+    // for the run to refuse.
+    static CparsOutputNames defaults;
+    char *db = nullptr;
+    cparsDbFilenameGet(&db);
+    defaults = cparsOutputDefaults(db);
+    out->htmlDir = dir && *dir ? dir : defaults.htmlDir.c_str();
     out->htmlMode = option >= REPORT_HTML_PER_REPORT && option <= REPORT_HTML_SPLIT ? option : -1;
     out->report = report != 0;
     out->sep = sep != 0;
-    out->sepPrefix = prefix;
+    out->sepPrefix = prefix ? prefix : defaults.sepPrefix.c_str();
     out->text = text != 0;
-    out->textFile = file;
+    out->textFile = file ? file : defaults.textFile.c_str();
 }
 
 namespace {

@@ -1,12 +1,18 @@
 // reportopts.cpp - the report options' rows (reportopts.def).
 #include "project/reportopts.h"
 
+#include "reports/report.h"
 #include "runtime/str.h"
 
 const Repopt repoptRows[REPOPT_COUNT] = {
 #define REPORT_OPTION(name, flag, alias, value, keys, box, doc) {REPOPT_##name, flag, alias, value, keys, box, doc},
 #include "project/reportopts.def"
 #undef REPORT_OPTION
+};
+
+const Repkey repkeyRows[REPKEY_COUNT] = {
+#define REPORT_KEY(key, kind, value) {REPKEY_##key, #key, REPKEY_##kind, value},
+#include "project/reportopts.def"
 };
 
 const Repopt *repoptFind(const char *word)

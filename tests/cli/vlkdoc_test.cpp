@@ -534,6 +534,71 @@ TEST_F(Vlkdoc, ProjectMode)
     EXPECT_NE(std::string::npos, missing.err.find("Error: unable to open specified project file 'nope.vdc': does not exist\n"));
 }
 
+// The README's own path: the project file it gives to paste (which names no output), the
+// sources it lists, then its two commands as written. The outputs the project does not
+// name go beside its database, as the browser shows them; the plan names each.
+TEST_F(Vlkdoc, TheReadmesPastedProjectGivesItsReports)
+{
+    const std::string readme = vlktest::readFile(std::string(VLK_SOURCE_DIR) + "/README.md");
+    std::string pasted;
+    for (size_t at = readme.find("\n```\n"); at != std::string::npos && pasted.empty();) {
+        const size_t end = readme.find("\n```\n", at + 5);
+        ASSERT_NE(std::string::npos, end);
+        const std::string block = readme.substr(at + 5, end - at - 4);
+        if (block.find("Compiler:") != std::string::npos)
+            pasted = block;
+        at = readme.find("\n```\n", end + 5);
+    }
+    ASSERT_NE("", pasted) << "no project file to paste in the README";
+    ASSERT_EQ(std::string::npos, pasted.find("TextFilename:")) << pasted;
+    const fs::path work = dir / "readme" / "my-project";
+    fs::create_directories(work);
+    fs::copy(examples + "/src", work / "src");
+    fs::copy(examples + "/include", work / "include");
+    std::ofstream(work / "my.vdc") << pasted;
+    std::ofstream list(work / "files.lst");
+    for (const char *folder : {"src", "include"})
+        for (const fs::directory_entry &e : fs::directory_iterator(work / folder))
+            if (e.path().extension() == ".c" || e.path().extension() == ".h")
+                list << folder << "/" << e.path().filename().string() << "\n";
+    list.close();
+    vlktest::RunOptions o;
+    o.program = vlkc;
+    o.cwd = work.string();
+    o.captureErr = true;
+    Result analysed = vlktest::run({"-vdc", "my.vdc"}, o);
+    ASSERT_EQ(0, analysed.code) << analysed.out << analysed.err;
+    Result r = doc({"-vdc", "my.vdc"}, work);
+    EXPECT_EQ(0, r.code) << r.out << r.err;
+    EXPECT_EQ("", r.err);
+    const std::string reports = fs::canonical(work).string() + "/out/my_reports";
+    EXPECT_NE(std::string::npos, r.out.find("Generating Alphabetic Html to directory:\n  " + reports +
+                                            "/html\nGenerating Text to file:\n  " + reports + "/my.txt\n\n"))
+        << r.out;
+    EXPECT_TRUE(fs::exists(work / "out/my_reports/html/index.html"));
+    EXPECT_TRUE(fs::exists(work / "out/my_reports/my.txt"));
+
+    // Separate text files without a prefix: the prefix beside the database. A name left
+    // empty is refused before the plan, which never shows an empty name.
+    struct Case {
+        std::string lines, said;
+        int code;
+    };
+    const Case cases[] = {
+        {"Sep:True\n", "Generating Separate Text with prefix:\n  " + reports + "/my\n\n", 0},
+        {"Sep:True\nSepPrefix:\n", "Error: the Text prefix is empty\n", 1},
+        {"TextFilename:\n", "Error: the Text file has no name\n", 1},
+    };
+    for (const Case &c : cases) {
+        std::ofstream(work / "my.vdc") << pasted << c.lines;
+        Result run = doc({"-vdc", "my.vdc"}, work);
+        EXPECT_EQ(c.code, run.code) << c.lines << run.out << run.err;
+        EXPECT_NE(std::string::npos, (run.out + run.err).find(c.said)) << c.lines << run.out << run.err;
+        EXPECT_EQ(std::string::npos, run.out.find(":\n  \n")) << run.out;
+    }
+    EXPECT_TRUE(fs::exists(work / "out/my_reports/my.dic"));
+}
+
 // Blocks of a database file as laid out on disk: where each head starts, its data length
 // and kind (big-endian 4-byte fields after the 9-byte header).
 struct DbBlock {
