@@ -321,6 +321,27 @@ TEST_F(PrintExample, TheDocumentReplacesItsFileWhole) {
   EXPECT_EQ(pscheck::readFile((work / "real/out.ps").string()), printed);
 }
 
+// A document one of whose writes failed never takes its file's place, though the writes
+// after it and the close went well (the disk full for a moment; here a limit on the size of
+// the files the driver writes, whose last write and close have nothing left to write): the
+// previous file stays as it was, nothing is left beside it, and the failure is said.
+TEST_F(PrintExample, ADocumentOneOfWhoseWritesFailedReplacesNothing) {
+  namespace fs = std::filesystem;
+  const fs::path work = path("partial");
+  fs::create_directories(work);
+  std::ofstream(work / "out.ps") << "old\n";
+  vlktest::RunOptions options;
+  options.program = VLK_PRINTDIAG;
+  options.cwd = tmp->dir.string();
+  options.captureErr = true;
+  options.fileLimit = 4096;
+  vlktest::Outcome r =
+      vlktest::run({"-db", db, "-entity", "main", "-view", "Invocation", "-ps", "partial/out.ps"}, options);
+  EXPECT_NE(r.err.find("Cannot write 'partial/out.ps': File too large"), std::string::npos) << r.out << r.err;
+  EXPECT_EQ(pscheck::readFile((work / "out.ps").string()), "old\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(work), fs::directory_iterator()), 1);
+}
+
 // ---- the tree printer on a diagram built by hand ----
 
 std::string treeDocument(TreeDiag *tree) {

@@ -612,6 +612,37 @@ TEST_F(CparsReports, OutputsInsideOtherOutputsAreRefused)
     EXPECT_TRUE(std::filesystem::exists(dir + "/html.txt"));
 }
 
+// Two outputs are compared where their names lead: a link at the end of one, leading where
+// nothing stands yet, is followed as the run's writer would follow it, so an output reached
+// through it is the same as, or inside, another named plainly; the run refuses them before
+// anything is written.
+TEST_F(CparsReports, OutputsReachedThroughALinkAreComparedWhereItLeads)
+{
+    std::filesystem::create_directory(dir + "/html");
+    std::filesystem::create_symlink("out", dir + "/hl");
+    std::filesystem::create_symlink("html/r.txt", dir + "/tl");
+    cparsHtmlSet(1);
+    cparsReportSet(1);
+    cparsSepSet(0);
+    cparsTextSet(1);
+    struct Case {
+        std::string html, text, failure;
+    };
+    const Case cases[] = {
+        {dir + "/hl", dir + "/out",
+         "the text report '" + dir + "/out' is the same file as the HTML folder '" + dir + "/hl'"},
+        {dir + "/html", dir + "/tl", "the text report '" + dir + "/tl' is inside the HTML folder '" + dir + "/html'"},
+    };
+    for (const Case &c : cases) {
+        cparsHtmlDirnameSet(c.html.c_str());
+        cparsTextFilenameSet(c.text.c_str());
+        EXPECT_EQ(1, cparsGenerateReport(nullptr)) << c.text;
+        EXPECT_EQ(c.failure, cparsGenerateFailure() ? cparsGenerateFailure() : "");
+        EXPECT_EQ((std::vector<std::string>{"a.c", "a.vdb", "hl", "html", "tl"}), files(".")) << c.text;
+        EXPECT_TRUE(files("html").empty()) << c.text;
+    }
+}
+
 TEST_F(CparsReports, TextOutputsOnlyWithReport)
 {
     struct Case {

@@ -1201,6 +1201,234 @@ TEST(Whole, ASignalAnotherThreadTakesWaitsForTheLastRename)
 #endif
 }
 
+// A run that keeps no lock (its folder's marker refused with ENOLCK) judges the other runs
+// at its commit as every run does: a live run's temporary for its target that appeared
+// after its first file (the two runs began together) makes it give way, and nothing of it
+// is put in place. The run without a lock is a process of its own, so that its failing
+// locks are its own.
+std::string whole_line(int fd)
+{
+    std::string line;
+    char c;
+    while (read(fd, &c, 1) == 1 && c != '\n')
+        line += c;
+    return line;
+}
+
+TEST(Whole, ARunWithoutALockGivesWayAtItsCommit)
+{
+#ifndef VLK_TEST_HOOKS
+    GTEST_SKIP() << "built without VLK_TEST_HOOKS: no lock can be made to fail";
+#else
+    vlktest::TempDir dir("whole");
+    dir.write("y.txt", "old y");
+    int report[2], go[2];
+    ASSERT_EQ(0, pipe(report));
+    ASSERT_EQ(0, pipe(go));
+    const pid_t unlocked = fork();
+    if (unlocked == 0) {
+        close(report[0]);
+        close(go[1]);
+        setenv("VLK_TEST_LOCK_FAIL", (std::to_string(ENOLCK) + ":1000000").c_str(), 1);
+        WholeSet set;
+        int fd;
+        std::string said = wholeOpen(&set, dir.path("y.txt"), &fd) == 0 && wholeWrite(fd, "mine", 4) == 0
+                               ? set.files[0].temp
+                               : set.failure;
+        said += "\n";
+        (void)!write(report[1], said.data(), said.size());
+        char c;
+        (void)!read(go[0], &c, 1);
+        const int status = wholeCommit(&set);
+        said = std::to_string(status) + (set.gaveWay ? " gave way: " : ": ") + set.failure + "\n";
+        (void)!write(report[1], said.data(), said.size());
+        _exit(0);
+    }
+    close(report[1]);
+    close(go[0]);
+    const std::string temp = whole_line(report[0]);
+    EXPECT_NE(std::string::npos, temp.find("/.y.txt.vlknolock-")) << temp;
+    // The other run, begun meanwhile: its marker held locked, its temporary for the same target.
+    const std::string live = "0123456789abcdef", theirs = ".y.txt.vlktmp-" + live + "-1.tmp";
+    int marker = open(dir.path(".vlk-" + live + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    EXPECT_EQ(0, fcntl(marker, F_OFD_SETLK, &lock));
+    EXPECT_TRUE(vlktest::writeFile(dir.dir / theirs, "theirs"));
+    EXPECT_EQ(1, write(go[1], "c", 1));
+    const std::string committed = whole_line(report[0]);
+    close(report[0]);
+    close(go[1]);
+    waitpid(unlocked, nullptr, 0);
+    close(marker);
+    EXPECT_EQ(std::to_string(WHOLE_REPLACE) + " gave way: unable to replace '" + dir.path("y.txt") +
+                  "': another run writes it",
+              committed);
+    EXPECT_EQ("old y", vlktest::readFile(dir.path("y.txt")));
+    EXPECT_EQ(std::vector<std::string>{theirs}, temporaries(dir.dir));
+#endif
+}
+
+// A file that replaces another takes its permissions, never its set-user-ID, set-group-ID
+// or sticky bit: a program's output made privileged by the file it replaced would run as
+// another user.
+TEST(Whole, AReplacedFileTakesItsPermissionsButNoSpecialBits)
+{
+    vlktest::TempDir dir("whole");
+    for (mode_t mode : {04755, 02755, 01755, 07755}) {
+        const std::string target = dir.write("t.txt", "old");
+        ASSERT_EQ(0, chmod(target.c_str(), mode));
+        struct stat st;
+        ASSERT_EQ(0, stat(target.c_str(), &st));
+        ASSERT_EQ(mode, st.st_mode & 07777) << std::oct << mode;
+        WholeSet set;
+        ASSERT_EQ(0, wholeReplace(&set, target, "new", 3)) << set.failure;
+        ASSERT_EQ(0, stat(target.c_str(), &st));
+        EXPECT_EQ(0755u, st.st_mode & 07777) << std::oct << mode;
+        EXPECT_EQ("new", vlktest::readFile(target));
+        fs::remove(target);
+    }
+}
+
+// The folders a set makes are those of the name as given: a folder a link on the way leads
+// to is entered only where it stands, and nothing is made where a link leads to nothing
+// (a link into a missing folder, relative or whole): the output fails as its folder is
+// missing. Below a link that leads to a folder, the missing folders of the name are made.
+TEST(Whole, NoFolderIsMadeWhereALinkLeads)
+{
+    vlktest::TempDir dir("whole");
+    fs::create_directory(dir.dir / "real");
+    fs::create_directory_symlink("gone/sub", dir.dir / "relative");
+    fs::create_directory_symlink(dir.path("lost/sub"), dir.dir / "whole");
+    fs::create_directory_symlink("real", dir.dir / "there");
+    struct Case {
+        std::string target;
+        int error;
+    };
+    const Case cases[] = {
+        {dir.path("relative/t.txt"), ENOENT},
+        {dir.path("relative/a/b/t.txt"), ENOENT},
+        {dir.path("whole/a/t.txt"), ENOENT},
+        {dir.path("there/a/b/t.txt"), 0},
+    };
+    for (const Case &c : cases) {
+        WholeSet made;
+        int error = -1;
+        EXPECT_EQ(c.error ? WHOLE_CREATE : 0, wholeMakeFolder(&made, c.target, &error)) << c.target;
+        EXPECT_EQ(c.error, error) << c.target << ": " << std::strerror(error);
+        wholeDiscard(&made);
+        WholeSet set;
+        set.makeFolders = true;
+        int fd;
+        EXPECT_EQ(c.error ? WHOLE_CREATE : 0, wholeOpen(&set, c.target, &fd)) << c.target;
+        if (c.error) {
+            EXPECT_EQ("unable to create '" + c.target + "': " + std::strerror(c.error), set.failure);
+        }
+        EXPECT_EQ(c.error ? WHOLE_CREATE : 0, wholeCommit(&set)) << c.target << ": " << set.failure;
+        EXPECT_FALSE(fs::exists(dir.dir / "gone")) << c.target;
+        EXPECT_FALSE(fs::exists(dir.dir / "lost")) << c.target;
+    }
+    EXPECT_EQ("", vlktest::readFile(dir.path("real/a/b/t.txt")));
+    EXPECT_TRUE(fs::is_regular_file(dir.dir / "real/a/b/t.txt"));
+}
+
+// Every folder handle a set takes is closed once it is done with, however it ends: runs
+// that replace and make files, make folders, fail, give up and discard leave this process
+// the descriptors it had (a program writes thousands of pages in one run, a browser runs
+// reports all day).
+size_t whole_openDescriptors()
+{
+    size_t n = 0;
+    for (const auto &entry : fs::directory_iterator("/proc/self/fd")) {
+        (void)entry;
+        n++;
+    }
+    return n;
+}
+
+TEST(Whole, EveryFolderHandleIsClosedWhenItsSetIsDone)
+{
+    if (!fs::is_directory("/proc/self/fd"))
+        GTEST_SKIP() << "the system shows no process's descriptors";
+    vlktest::TempDir dir("whole");
+    fs::create_directory(dir.dir / "real");
+    fs::create_directory_symlink("real", dir.dir / "link");
+    dir.write("file", "a file, not a folder");
+    auto runs = [&] {
+        WholeSet replaced;
+        EXPECT_EQ(0, wholeReplace(&replaced, dir.path("a.txt"), "a", 1));
+        EXPECT_EQ(0, wholeReplace(&replaced, dir.path("a.txt"), "b", 1));
+        WholeSet several;
+        several.makeFolders = true;
+        int fd, error;
+        EXPECT_EQ(0, wholeMakeFolder(&several, dir.path("n1/n2/f.txt"), &error));
+        for (const char *leaf : {"n1/n2/f.txt", "link/g.txt", "link/m/h.txt", "b.txt"})
+            EXPECT_EQ(0, wholeOpen(&several, dir.path(leaf), &fd)) << leaf << ": " << several.failure;
+        std::string temp;
+        EXPECT_EQ(0, wholeAdd(&several, dir.path("c.txt"), &temp));
+        EXPECT_TRUE(vlktest::writeFile(temp, "c"));
+        EXPECT_EQ(0, wholeCommit(&several)) << several.failure;
+        WholeSet failed;
+        failed.makeFolders = true;
+        EXPECT_EQ(0, wholeOpen(&failed, dir.path("n3/f.txt"), &fd));
+        wholeFail(&failed, dir.path("n3/f.txt"), WHOLE_WRITE, EIO);
+        EXPECT_EQ(WHOLE_WRITE, wholeCommit(&failed));
+        WholeSet refused;
+        EXPECT_EQ(WHOLE_CREATE, wholeOpen(&refused, dir.path("file/f.txt"), &fd));
+        EXPECT_EQ(WHOLE_CREATE, wholeMakeFolder(&refused, dir.path("file/n/f.txt"), &error));
+        EXPECT_EQ(WHOLE_CREATE, wholeCommit(&refused));
+        WholeSet discarded;
+        EXPECT_EQ(0, wholeMakeFolder(&discarded, dir.path("n4/f.txt"), &error));
+        EXPECT_EQ(0, wholeOpen(&discarded, dir.path("n4/f.txt"), &fd));
+        EXPECT_EQ(0, wholeOpen(&discarded, dir.path("d.txt"), &fd));
+        wholeDiscard(&discarded);
+        fs::remove_all(dir.dir / "n1");
+        fs::remove_all(dir.dir / "real/m");
+    };
+    runs();  // whatever the first use of the system opens once
+    const size_t before = whole_openDescriptors();
+    for (int i = 0; i < 3; i++)
+        runs();
+    EXPECT_EQ(before, whole_openDescriptors());
+}
+
+// A run killed outright just after its commit's last rename leaves only the copy it kept
+// aside of the file it replaced: its temporaries are in place and its marker gone with
+// them. The next run's sweep finds that copy as a dead run's all the same.
+TEST(Whole, ADeadRunsCopyIsSweptWithoutItsTemporaries)
+{
+#ifndef VLK_TEST_HOOKS
+    GTEST_SKIP() << "built without VLK_TEST_HOOKS: no run can be killed inside its commit";
+#else
+    vlktest::TempDir dir("whole");
+    dir.write("t.txt", "old t");
+    pid_t killed = fork();
+    if (killed == 0) {
+        WholeSet set;
+        int fd;
+        if (wholeOpen(&set, dir.path("t.txt"), &fd) != 0 || wholeWrite(fd, "new", 3) != 0)
+            _exit(2);
+        wholeTestRenamed = [](size_t) { raise(SIGKILL); };
+        wholeCommit(&set);
+        _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(killed, waitpid(killed, &status, 0));
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    EXPECT_EQ("new", vlktest::readFile(dir.path("t.txt")));
+    const std::vector<std::string> kept = temporaries(dir.dir, ".old");
+    ASSERT_EQ(1u, kept.size());
+    EXPECT_EQ("old t", vlktest::readFile(dir.dir / kept[0]));
+    EXPECT_TRUE(temporaries(dir.dir).empty());
+    EXPECT_TRUE(temporaries(dir.dir, ".lock").empty());
+    WholeSet next;
+    EXPECT_EQ(0, wholeReplace(&next, dir.path("u.txt"), "u", 1)) << next.failure;
+    EXPECT_TRUE(temporaries(dir.dir, ".old").empty());
+    EXPECT_EQ("new", vlktest::readFile(dir.path("t.txt")));
+#endif
+}
+
 // A folder whose every run marker is answered as held elsewhere is judged once: the next
 // file there fails at once, with the same words, rather than trying every marker name
 // again (here the second would find its locks taken, the failures spent).
