@@ -1404,6 +1404,15 @@ struct TypeTarget {
     int column;
 };
 }  // namespace
+// `inline`, `__inline` and `__inline__`: a function specifier, never a type.
+static bool decl_inlineWord(const char *text)
+{
+    if (text[0] == 'i')
+        return std::strcmp(text, "inline") == 0;
+    return text[0] == '_' && text[1] == '_' &&
+           (std::strcmp(text, "__inline") == 0 || std::strcmp(text, "__inline__") == 0);
+}
+
 // Whether a name is spelt as a type's by the common suffix (`reg_status_t`, `foo_t`).
 static bool decl_typeSpelling(const char *text)
 {
@@ -1423,8 +1432,9 @@ static void decl_typeLookup(const IdPart *type, std::vector<TypeTarget> &out, bo
     // type only a declared one. Of several names the type's is the one a type is declared
     // by (`rec_t w UNKNOWN(0);`); else the one next to the declarator, the words before it
     // being macros not known here whatever their spelling (`_In_ HMODULE m`, `EXPORTED
-    // unk_t f()`). `inline` and the other specifiers C reads as names are never a type
-    // (declSpecifierWord). Before a function's name, where every one is
+    // unk_t f()`). `inline` is a function specifier, never a type, though C reads it as a
+    // name; nor is the name after `constexpr` and the like ever another plain one beside
+    // the type (declSpecifierWord). Before a function's name, where every one is
     // spelt as a macro's word, nothing tells `BOOL WINAPI f()` from `EXPORT HANDLE f()`:
     // each is looked up as a type; and where the one next to the declarator is spelt as a
     // macro's after one that is not, nothing tells `api_export HANDLE f()` from `Z3_sort
@@ -1432,7 +1442,7 @@ static void decl_typeLookup(const IdPart *type, std::vector<TypeTarget> &out, bo
     // (`static my_inline foo_t f()`, `reg_status_t private_fn f()`); where spelling tells
     // nothing (`PkgExport PkgStatus f()`), both are, so that the real type is never lost.
     auto counted = [](const IdPart *p, int before) {
-        return p->kind == TOK_IDENT && before != TOK_COLONCOLON && p->text && !declSpecifierWord(p->text);
+        return p->kind == TOK_IDENT && before != TOK_COLONCOLON && p->text && !decl_inlineWord(p->text);
     };
     bool keyword = false;
     int names = 0;
@@ -1467,8 +1477,8 @@ static void decl_typeLookup(const IdPart *type, std::vector<TypeTarget> &out, bo
                     knownQualifies = p->next->kind == TOK_COLONCOLON;
                 }
                 // The last word before this one that is spelt as neither a macro's nor a
-                // reserved name's (`_In_`, `__cdecl`).
-                if (last && lastText[0] != '_' && !declMacroSpelling(lastText)) {
+                // reserved name's (`_In_`, `__cdecl`), nor a specifier (`constexpr`).
+                if (last && lastText[0] != '_' && !declMacroSpelling(lastText) && !declSpecifierWord(lastText)) {
                     plain = last;
                     plainText = lastText;
                 }
@@ -1517,7 +1527,7 @@ static void decl_typeLookup(const IdPart *type, std::vector<TypeTarget> &out, bo
         case TOK_STRUCT: keyKind = DECL_STRUCT; break;
         case TOK_UNION: keyKind = DECL_UNION; break;
         case TOK_IDENT:
-            if (!p->text || declSpecifierWord(p->text))
+            if (!p->text || decl_inlineWord(p->text))
                 break;
             if (before != TOK_COLONCOLON)
                 ++names;

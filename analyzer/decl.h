@@ -204,7 +204,7 @@ bool declWordObject(const char *word);
 bool declIsTypeKeyword(int t);
 // Whether a word is a specifier that C, and C++ here, read as a name: `inline`,
 // `__inline`, `__inline__`, `constexpr`, `consteval`, `constinit`, `thread_local`,
-// `_Thread_local`, `__thread`, `__extension__`. It is never a type nor a declared name.
+// `_Thread_local`, `__thread`, `__extension__`: no plain name beside a type.
 bool declSpecifierWord(const char *text);
 // Whether a word is spelt as a macro's name: no small letter (`MAYBE_UNUSED`), or a
 // reserved one (`__initdata`). Null gives false.
