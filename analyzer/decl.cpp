@@ -1277,20 +1277,22 @@ void declDeclarationEnd(void)
     decl_typeWordMarks.pop_back();
 }
 
-// A declared type or class of the name from the current context outwards, or null: a word
-// read as a type only by a guess names one that exists, and neither makes one nor takes an
-// object for one (a type made for it would be joined with every object of its name). An
-// Unknown Type is none: one an earlier guess made of a macro's word (`EXPORTED HANDLE_T
-// f();`) would type every later declaration the word stands in (`EXPORTED int g();`).
-static DeclEntity *decl_guessedType(std::string_view name)
+// A type or class of the name from the current context outwards, or null: a word read as
+// a type only by a guess names one that exists, and neither makes one nor takes an object
+// for one (a type made for it would be joined with every object of its name). With
+// declared set an Unknown Type is none: beside a keyword's or a declared type, one that
+// an earlier guess made of a macro's word (`EXPORTED HANDLE_T f();`) would type every
+// later declaration the word stands in (`EXPORTED int g();`).
+static DeclEntity *decl_guessedType(std::string_view name, bool declared = false)
 {
     const NameKey key(name);
-    auto typeIn = [&key](const DeclEntity *s) -> DeclEntity * {
+    const int unknown = declared ? DECL_F_UNKNOWN : 0;
+    auto typeIn = [&key, unknown](const DeclEntity *s) -> DeclEntity * {
         if (!s->names)
             return nullptr;
         const NameSlot *slot = decl_slot(static_cast<const NameTable *>(s->names), key);
         for (DeclEntity *e = slot->first; e; e = e->nextNamed)
-            if ((e->kind == DECL_TYPEDEF || decl_isClassKind(e->kind)) && !(e->flags & DECL_F_UNKNOWN))
+            if ((e->kind == DECL_TYPEDEF || decl_isClassKind(e->kind)) && !(e->flags & unknown))
                 return e;
         return nullptr;
     };
@@ -1310,10 +1312,10 @@ static DeclEntity *decl_guessedType(std::string_view name)
 // What a type word names: in a declaration being made, the answer it had for an earlier
 // declarator at the same place; else found from the current context (or made, unless the
 // word is a guess: decl_typeLookup).
-static DeclEntity *decl_typeWord(const IdPart *p, int want, bool guess)
+static DeclEntity *decl_typeWord(const IdPart *p, int want, bool guess, bool declared = false)
 {
-    auto find = [p, want, guess]() {
-        return guess ? decl_guessedType(p->text)
+    auto find = [p, want, guess, declared]() {
+        return guess ? decl_guessedType(p->text, declared)
                      : decl_entityLookupCreate(nullptr, want, DECL_REF_OFTYPE, p->text);
     };
     if (decl_typeWordMarks.empty())
@@ -1340,6 +1342,25 @@ bool declMacroSpelling(const char *text)
         if (*c >= 'a' && *c <= 'z')
             return false;
     return true;
+}
+
+bool declSpecifierWord(const char *text)
+{
+    switch (text[0]) {
+    case 'i':
+        return std::strcmp(text, "inline") == 0;
+    case 'c':
+        return text[1] == 'o' && (std::strcmp(text, "constexpr") == 0 || std::strcmp(text, "consteval") == 0 ||
+                                  std::strcmp(text, "constinit") == 0);
+    case 't':
+        return std::strcmp(text, "thread_local") == 0;
+    case '_':
+        return std::strcmp(text, "__inline") == 0 || std::strcmp(text, "__inline__") == 0 ||
+               std::strcmp(text, "_Thread_local") == 0 || std::strcmp(text, "__thread") == 0 ||
+               std::strcmp(text, "__extension__") == 0;
+    default:
+        return false;
+    }
 }
 
 // Whether token kind t specifies a type by itself (declIsTypeKeyword), inline where every
@@ -1383,7 +1404,7 @@ struct TypeTarget {
     int column;
 };
 }  // namespace
-// `inline`, `__inline` and `__inline__`: a function specifier, which C reads as a name.
+// `inline`, `__inline` and `__inline__`: a function specifier, never a type.
 static bool decl_inlineWord(const char *text)
 {
     if (text[0] == 'i')
@@ -1407,11 +1428,13 @@ static void decl_typeLookup(const IdPart *type, std::vector<TypeTarget> &out, bo
     // A type has one specifier: a keyword's (`unsigned long`, `struct S`) or one name
     // (`ns::T`). A plain name beside another specifier was read as a type only because the
     // declared name was missed (`T v UNKNOWN(0);`, `MACRO int x;`): a guess, which names
-    // a type only where one of the name is declared. Of several names the type's is the
-    // one a type is declared by (`rec_t w UNKNOWN(0);`); else the one next to the
-    // declarator, the words before it being macros not known here whatever their spelling
-    // (`_In_ HMODULE m`, `EXPORTED unk_t f()`). `inline` is a function specifier, never a
-    // type, though C reads it as a name. Before a function's name, where every one is
+    // a type only where one of the name is known, and beside a keyword's or a declared
+    // type only a declared one. Of several names the type's is the one a type is declared
+    // by (`rec_t w UNKNOWN(0);`); else the one next to the declarator, the words before it
+    // being macros not known here whatever their spelling (`_In_ HMODULE m`, `EXPORTED
+    // unk_t f()`). `inline` is a function specifier, never a type, though C reads it as a
+    // name; nor is the name after `constexpr` and the like ever another plain one beside
+    // the type (declSpecifierWord). Before a function's name, where every one is
     // spelt as a macro's word, nothing tells `BOOL WINAPI f()` from `EXPORT HANDLE f()`:
     // each is looked up as a type; and where the one next to the declarator is spelt as a
     // macro's after one that is not, nothing tells `api_export HANDLE f()` from `Z3_sort
@@ -1434,8 +1457,10 @@ static void decl_typeLookup(const IdPart *type, std::vector<TypeTarget> &out, bo
     } while (p != type->next);
     int chosen = 1;  // the name that is the type; 0: each is
     int also = 0;    // a second name that may be it, where none tells them apart
+    int known = 0;   // the name a declared type is known by
+    bool knownQualifies = false;  // that name qualifies another (`T *(W::*f)()`)
     if (!keyword && names > 1) {
-        int known = 0, last = 0, plain = 0;
+        int last = 0, plain = 0;
         const char *lastText = nullptr, *plainText = nullptr;
         bool macroSpelt = true;
         names = 0;
@@ -1446,11 +1471,14 @@ static void decl_typeLookup(const IdPart *type, std::vector<TypeTarget> &out, bo
                 // Known means declared: an Unknown Type that an earlier guess made of a
                 // word (`DLLEXPORT GC f();` types both) tells nothing, or that word would
                 // take the type of every later declaration it stands before.
-                if (!known && decl_validName(p->text) && decl_guessedType(p->text))
+                const DeclEntity *found = !known && decl_validName(p->text) ? decl_guessedType(p->text) : nullptr;
+                if (found && !(found->flags & DECL_F_UNKNOWN)) {
                     known = names;
+                    knownQualifies = p->next->kind == TOK_COLONCOLON;
+                }
                 // The last word before this one that is spelt as neither a macro's nor a
-                // reserved name's (`_In_`, `__cdecl`).
-                if (last && lastText[0] != '_' && !declMacroSpelling(lastText)) {
+                // reserved name's (`_In_`, `__cdecl`), nor a specifier (`constexpr`).
+                if (last && lastText[0] != '_' && !declMacroSpelling(lastText) && !declSpecifierWord(lastText)) {
                     plain = last;
                     plainText = lastText;
                 }
@@ -1505,7 +1533,12 @@ static void decl_typeLookup(const IdPart *type, std::vector<TypeTarget> &out, bo
                 ++names;
             if (decl_validName(p->text)) {
                 bool guess = keyKind == DECL_TYPEDEF && (keyword || (chosen && names != chosen && names != also));
-                out.push_back({decl_typeWord(p, keyKind, guess), p->line, p->column});
+                // A plain word guessed beside a keyword's or a declared type names only a
+                // declared one; a qualifier (`void (W::*f)()`), or a word beside a declared
+                // one that qualifies (`T *(W::*f)()`), any the guess finds.
+                bool declared = guess && (keyword || (known && !knownQualifies)) &&
+                                before != TOK_COLONCOLON && p->next->kind != TOK_COLONCOLON;
+                out.push_back({decl_typeWord(p, keyKind, guess, declared), p->line, p->column});
             }
             break;
         }

@@ -202,6 +202,10 @@ bool declWordObject(const char *word);
 // Whether token kind t specifies a type by itself: a type keyword (`int`, `unsigned`, a
 // compiler's type word) or a class key (`struct`, `union`, `class`, `enum`).
 bool declIsTypeKeyword(int t);
+// Whether a word is a specifier that C, and C++ here, read as a name: `inline`,
+// `__inline`, `__inline__`, `constexpr`, `consteval`, `constinit`, `thread_local`,
+// `_Thread_local`, `__thread`, `__extension__`: no plain name beside a type.
+bool declSpecifierWord(const char *text);
 // Whether a word is spelt as a macro's name: no small letter (`MAYBE_UNUSED`), or a
 // reserved one (`__initdata`). Null gives false.
 bool declMacroSpelling(const char *text);

@@ -610,6 +610,21 @@ static unsigned long pars_wordAfterName;
 // follow it.
 static bool pars_classBodyAhead;
 
+// Whether of the last three names before a declarator's end, `level_t val ATTR_UNUSED`,
+// the last is a word of a macro not known here after the declared name: it is spelt in
+// capitals, digits and `_`; the name before it is plain and no type known here; and the
+// one before that may be the type, not a specifier C and C++ read as a name (`constexpr
+// size_t N = 4;`, `static inline size_t N`).
+static bool pars_annotationAfterName(const char *type, const char *name, const char *word)
+{
+    if (!type || !name || !word || declMacroSpelling(name))
+        return false;
+    for (const char *c = word; *c; ++c)
+        if (*c >= 'a' && *c <= 'z')
+            return false;
+    return !declSpecifierWord(type) && declWordMeaning(name) != DECL_TYPEDEF;
+}
+
 // Finds where the declared name starts: returns its serial, or 0 when there is none. With
 // typed set the words start after the type (after a class's body, read by then).
 static unsigned long pars_declaratorStart(int skip, bool typed = false)
@@ -628,7 +643,8 @@ static unsigned long pars_declaratorStart(int skip, bool typed = false)
     bool macroSpelt[2] = {};  // the first two of them spelt as a macro's name
     int names = 0;            // names, with a type keyword or without
     unsigned long previous = 0;  // the name before the last one
-    bool lastMacro = false, previousMacro = false;  // the last two spelt as a macro's name
+    // The texts of the last three names (null for one after `::`).
+    const char *lastText = nullptr, *previousText = nullptr, *typeText = nullptr;
     bool done = false;
     int t = TOK_EOF;
     while (!done) {
@@ -662,8 +678,9 @@ static unsigned long pars_declaratorStart(int skip, bool typed = false)
             previous = remembered;
             remembered = sSerial();
             ++names;
-            previousMacro = lastMacro;
-            lastMacro = declMacroSpelling(sLiteral());
+            typeText = previousText;
+            previousText = lastText;
+            lastText = sLiteral();
             if (keyword) {
                 if (!namesAfter)
                     named = remembered;
@@ -687,8 +704,9 @@ static unsigned long pars_declaratorStart(int skip, bool typed = false)
                 previous = remembered;
                 remembered = sSerial();
                 ++names;
-                previousMacro = lastMacro;
-                lastMacro = false;
+                typeText = previousText;
+                previousText = lastText;
+                lastText = nullptr;
                 sNext();
                 for (int parts = 0; parts < PARS_MAX_NAME_PARTS; ++parts) {
                     sNext();
@@ -742,13 +760,13 @@ static unsigned long pars_declaratorStart(int skip, bool typed = false)
         // or a class no name is a type, so of two names one is a word of a macro not known
         // here, the one spelt so; after the declared one, pars_declarator passes over it
         // (`int EXPORTED v;` declares v, as the last name). Without a keyword a type has
-        // one name, so of three or more the last, spelt as a macro's after one that is
-        // not, is such a word too (`lock_ref lk ATTR_UNUSED`, `level_t depth ATTR = 0;`).
+        // one name, so of three or more the last, in capitals after a plain name that is
+        // no type, is such a word too (`lock_ref lk ATTR_UNUSED`, `level_t depth ATTR = 0;`).
         bool ends = t == TOK_ASSIGN || t == TOK_SEMI || t == TOK_COMMA || t == TOK_RPAREN || t == TOK_COLON;
         unsigned long declared = 0;
         if (ends && namesAfter == 2 && macroSpelt[1] && !macroSpelt[0])
             declared = named;
-        else if (ends && !keyword && names >= 3 && lastMacro && !previousMacro)
+        else if (ends && !keyword && names >= 3 && pars_annotationAfterName(typeText, previousText, lastText))
             declared = previous;
         if (declared)
             pars_wordAfterName = remembered;

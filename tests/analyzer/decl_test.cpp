@@ -428,6 +428,23 @@ TEST(DeclModel, MacroSpelling)
         EXPECT_EQ(declMacroSpelling(c.word), c.macro) << (c.word ? c.word : "null");
 }
 
+// What the references of one kind from `from` to the entities named `name` reach, for a
+// rule of the declaration model: the kinds of those entities, in order (empty: none).
+struct ReachCase {
+    const char *rule;
+    const char *source;
+    const char *from;
+    int ref;
+    const char *name;
+    std::vector<int> kinds;
+};
+
+void expectReaches(const ReachCase &c)
+{
+    vlktest::Result r = vlktest::analyze(c.source);
+    EXPECT_EQ(r.kinds(c.ref, c.from, c.name), c.kinds) << c.rule << ": " << c.source << c.from << " " << c.name;
+}
+
 // After a type keyword or a class, of two names beside each other the one spelt as a
 // macro's name is a word of a macro not known here and the other is declared, on either
 // side of it; a typedef declares its name only. Without a keyword, a name spelt as a
@@ -466,51 +483,42 @@ TEST(DeclModel, WordOfAMacroBesideTheDeclaredName)
         EXPECT_TRUE(r.ent("after", VDB_KIND_GLOBAL_OBJECT)) << c.source;
     }
     // The declared name keeps its type, and its uses are its own.
-    const struct {
-        const char *source;
-        const char *from;
-        int ref;
-        const char *name;
-        std::vector<int> kinds;  // of the references from `from` to name
-    } refs[] = {
-        {"static void drop(lock_ref lk ATTR_UNUSED) { if (lk) return; }\n", "lk", VDB_REF_TYPED, "lock_ref", {VDB_KIND_UNKNOWN_TYPE}},
-        {"static void drop(lock_ref lk ATTR_UNUSED) { if (lk) return; }\n", "drop", VDB_REF_USE, "lk", {VDB_KIND_PARAMETER}},
-        {"typedef int enc_t;\nstatic int show(level_t val ATTR_UNUSED, enc_t e ATTR_UNUSED) { return val + e; }\n", "val", VDB_REF_TYPED, "level_t", {VDB_KIND_UNKNOWN_TYPE}},
-        {"typedef int enc_t;\nstatic int show(level_t val ATTR_UNUSED, enc_t e ATTR_UNUSED) { return val + e; }\n", "e", VDB_REF_TYPED, "enc_t", {VDB_KIND_TYPEDEF_TYPE}},
-        {"typedef int enc_t;\nstatic int show(level_t val ATTR_UNUSED, enc_t e ATTR_UNUSED) { return val + e; }\n", "show", VDB_REF_USE, "e", {VDB_KIND_PARAMETER}},
-        {"static level_t depth ATTR_UNUSED = 0;\nint f(void) { return depth; }\n", "f", VDB_REF_USE, "depth", {VDB_KIND_GLOBAL_OBJECT}},
-        {"int f(void) { level_t loc ATTR_UNUSED = 2; return loc; }\n", "loc", VDB_REF_TYPED, "level_t", {VDB_KIND_UNKNOWN_TYPE}},
-        {"static struct pool POOL_ATTR pool_obj;\nint f(void) { return pool_obj.size; }\n", "pool_obj", VDB_REF_TYPED, "pool", {VDB_KIND_UNKNOWN_STRUCT_TYPE}},
-        {"static struct pool POOL_ATTR pool_obj;\nint f(void) { return pool_obj.size; }\n", "f", VDB_REF_USE, "pool_obj", {VDB_KIND_GLOBAL_OBJECT}},
-        {"static struct tbl { int n; } INIT_DATA tbl_obj = { 1 };\n", "tbl_obj", VDB_REF_TYPED, "tbl", {VDB_KIND_STRUCT_TYPE}},
-        // A name before a macro's group stays declared: `v`, not the macro's word.
-        {"struct rec { int a; };\nint f(void) { struct rec v UNKNOWN_MACRO(0); return v.a; }\n", "f", VDB_REF_USE, "v", {VDB_KIND_LOCAL_OBJECT}},
+    const ReachCase refs[] = {
+        {"word after the name", "static void drop(lock_ref lk ATTR_UNUSED) { if (lk) return; }\n", "lk", VDB_REF_TYPED, "lock_ref", {VDB_KIND_UNKNOWN_TYPE}},
+        {"word after the name", "static void drop(lock_ref lk ATTR_UNUSED) { if (lk) return; }\n", "drop", VDB_REF_USE, "lk", {VDB_KIND_PARAMETER}},
+        {"word after the name", "typedef int enc_t;\nstatic int show(level_t val ATTR_UNUSED, enc_t e ATTR_UNUSED) { return val + e; }\n", "val", VDB_REF_TYPED, "level_t", {VDB_KIND_UNKNOWN_TYPE}},
+        {"word after the name", "typedef int enc_t;\nstatic int show(level_t val ATTR_UNUSED, enc_t e ATTR_UNUSED) { return val + e; }\n", "e", VDB_REF_TYPED, "enc_t", {VDB_KIND_TYPEDEF_TYPE}},
+        {"word after the name", "typedef int enc_t;\nstatic int show(level_t val ATTR_UNUSED, enc_t e ATTR_UNUSED) { return val + e; }\n", "show", VDB_REF_USE, "e", {VDB_KIND_PARAMETER}},
+        {"word after the name", "static level_t depth ATTR_UNUSED = 0;\nint f(void) { return depth; }\n", "f", VDB_REF_USE, "depth", {VDB_KIND_GLOBAL_OBJECT}},
+        {"word after the name", "int f(void) { level_t loc ATTR_UNUSED = 2; return loc; }\n", "loc", VDB_REF_TYPED, "level_t", {VDB_KIND_UNKNOWN_TYPE}},
+        {"word after a class", "static struct pool POOL_ATTR pool_obj;\nint f(void) { return pool_obj.size; }\n", "pool_obj", VDB_REF_TYPED, "pool", {VDB_KIND_UNKNOWN_STRUCT_TYPE}},
+        {"word after a class", "static struct pool POOL_ATTR pool_obj;\nint f(void) { return pool_obj.size; }\n", "f", VDB_REF_USE, "pool_obj", {VDB_KIND_GLOBAL_OBJECT}},
+        {"word after a class", "static struct tbl { int n; } INIT_DATA tbl_obj = { 1 };\n", "tbl_obj", VDB_REF_TYPED, "tbl", {VDB_KIND_STRUCT_TYPE}},
+        // A name before a macro's group stays declared: `v`, not the macro's word. So does
+        // a name in capitals after a type known here or after a specifier read as a name,
+        // and a reserved name in small letters.
+        {"a macro's group after the name", "struct rec { int a; };\nint f(void) { struct rec v UNKNOWN_MACRO(0); return v.a; }\n", "f", VDB_REF_USE, "v", {VDB_KIND_LOCAL_OBJECT}},
+        {"a name after a type", "typedef unsigned long size_t;\nstatic constexpr size_t N = 4;\nint f(void) { return N; }\n", "f", VDB_REF_USE, "N", {VDB_KIND_GLOBAL_OBJECT}},
+        {"a name after a type", "static constexpr my_size M = 4;\nint f(void) { return M; }\n", "f", VDB_REF_USE, "M", {VDB_KIND_GLOBAL_OBJECT}},
+        {"a name after a type", "int f(void) { CONST word_t __count = 1; return __count; }\n", "f", VDB_REF_USE, "__count", {VDB_KIND_LOCAL_OBJECT}},
     };
-    for (const auto &c : refs) {
-        vlktest::Result r = vlktest::analyze(c.source);
-        EXPECT_EQ(r.kinds(c.ref, c.from, c.name), c.kinds) << c.source << c.from << " " << c.name;
-    }
+    for (const ReachCase &c : refs)
+        expectReaches(c);
 }
 
 // Of several names before a declared one with no type keyword, the type is the one a type
 // is declared by; else the one next to the declarator, the words before it macros not
 // known here whatever their spelling; before a function's name, names all spelt as
 // macros' leave it open, and each is a type; of two plain names the one spelt as a type's,
-// else both. `inline`, `__inline` and `__inline__` are never a type. A word only guessed
+// else both. `inline`, `__inline`, `__inline__` and the other specifiers C reads as names
+// are never a type. A word only guessed
 // a type (an Unknown Type) is none beside a keyword's or a declared type. Inactive code
 // finds the type made.
 TEST(DeclModel, TypeOfSeveralNamesBeforeTheDeclarator)
 {
     enum { UTYPE = VDB_KIND_UNKNOWN_TYPE,
            TYPEDEF = VDB_KIND_TYPEDEF_TYPE };
-    const struct {
-        const char *rule;
-        const char *source;
-        const char *from;
-        int ref;
-        const char *name;
-        std::vector<int> kinds;  // of the references from `from` to name
-    } cases[] = {
+    const ReachCase cases[] = {
         {"next to the declarator", "PkgExport PkgStatus pkg_open(const char *name);\n", "pkg_open", VDB_REF_TYPED, "PkgStatus", {UTYPE}},
         // Two plain names: nothing tells which is the type, so both are.
         {"two plain names", "PkgExport PkgStatus pkg_open(const char *name);\n", "pkg_open", VDB_REF_TYPED, "PkgExport", {UTYPE}},
@@ -544,6 +552,8 @@ TEST(DeclModel, TypeOfSeveralNamesBeforeTheDeclarator)
         {"inline no type", "static __inline WINDOW_REF get_window(void);\n", "get_window", VDB_REF_TYPED, "WINDOW_REF", {UTYPE}},
         {"inline no type", "static __inline WINDOW_REF get_window(void);\n", "get_window", VDB_REF_TYPED, "__inline", {}},
         {"inline no type", "static __inline__ WIN_REF win(void);\n", "win", VDB_REF_TYPED, "__inline__", {}},
+        {"inline no type", "static constexpr my_size M = 4;\n", "M", VDB_REF_TYPED, "constexpr", {}},
+        {"inline no type", "static constexpr my_size M = 4;\n", "M", VDB_REF_TYPED, "my_size", {UTYPE}},
         {"a known type", "typedef int HANDLE;\nHANDLE WINAPI f(void);\n", "f", VDB_REF_TYPED, "HANDLE", {TYPEDEF}},
         {"a known type", "typedef int HANDLE;\nHANDLE WINAPI f(void);\n", "f", VDB_REF_TYPED, "WINAPI", {}},
         {"a known type", "typedef int my_t;\nmy_t my_cc f(void);\n", "f", VDB_REF_TYPED, "my_t", {TYPEDEF}},
@@ -553,6 +563,11 @@ TEST(DeclModel, TypeOfSeveralNamesBeforeTheDeclarator)
         // A word an earlier guess typed is no known type: the next declaration it stands
         // before keeps its own type.
         {"a guessed word is not known", "DLLEXPORT GC border(void);\nDLLEXPORT Font font_id(void);\n", "font_id", VDB_REF_TYPED, "Font", {UTYPE}},
+        // A guess may name one where no keyword's or declared type stands beside it, and
+        // a qualifier may be one (`W::*`).
+        {"a guessed word is not known", "CK_PARAMS *make_p(void);\ntypedef CK_PARAMS CK_PTR CK_PARAMS_PTR;\n", "CK_PARAMS_PTR", VDB_REF_TYPED, "CK_PARAMS", {UTYPE}},
+        {"a guessed word is not known", "W *make(void);\ntypedef void (W::*handler_t)(int);\n", "handler_t", VDB_REF_TYPED, "W", {UTYPE}},
+        {"a guessed word is not known", "T *make_t(void);\nstruct Arr { int n; };\ntypedef T *(Arr::*getter_t)(void);\n", "getter_t", VDB_REF_TYPED, "T", {UTYPE}},
         // Nor is it typed beside a keyword's type or a declared one.
         {"a guessed word is not known", "EXPORTED HANDLE_T make_handle(void);\nEXPORTED int counter(void);\n", "counter", VDB_REF_TYPED, "EXPORTED", {}},
         {"a guessed word is not known", "EXPORTED HANDLE_T make_handle(void);\nEXPORTED void *context_of(void);\n", "context_of", VDB_REF_TYPED, "EXPORTED", {}},
@@ -575,10 +590,8 @@ TEST(DeclModel, TypeOfSeveralNamesBeforeTheDeclarator)
          "PkgStatus",
          {UTYPE}},
     };
-    for (const auto &c : cases) {
-        vlktest::Result r = vlktest::analyze(c.source);
-        EXPECT_EQ(r.kinds(c.ref, c.from, c.name), c.kinds) << c.rule << ": " << c.source << c.name;
-    }
+    for (const ReachCase &c : cases)
+        expectReaches(c);
     // A word beside a known type is no type made: `w` here is not one.
     vlktest::Result r = vlktest::analyze(
         "typedef struct rec { int a; } rec_t;\nint g(void) { rec_t w UNKNOWN_MACRO(0); return w.a; }\n");
