@@ -33,6 +33,18 @@ Outcome runIn(const char *name, const fs::path &cwd, const std::vector<std::stri
     return vlktest::run(args, o);
 }
 
+// Runs the shell script in a mount space of its own (root's, or one of a user space that
+// maps this user to root), with vlkc, vlkdoc and dir as "$1", "$2" and "$3".
+Outcome runInMountSpace(const std::string &script, const fs::path &dir)
+{
+    vlktest::RunOptions o;
+    o.program = "/usr/bin/unshare";
+    o.captureErr = true;
+    return vlktest::run({geteuid() == 0 ? "-m" : "-Urm", "sh", "-c", script, "sh", vlktest::program("vlkc"),
+                         vlktest::program("vlkdoc"), dir.string()},
+                        o);
+}
+
 // A run that must be refused: the program, its words and (part of) its message.
 struct Refusal {
     const char *program;
@@ -314,19 +326,14 @@ TEST_F(Outputs, OutputsThroughABindMountAreComparedAsOneFolder)
     fs::create_directories(dir / "real/b");
     ASSERT_EQ(0, runIn("vlkc", dir, {"-q", "-db", "d", "a.c"}).code);
     const std::string script =
-        "cd \"$2\" && mount --bind real/h real/b || exit 99\n"
+        "cd \"$3\" && mount --bind real/h real/b || exit 99\n"
         "for args in '-html real/h -text real/b/index.html' '-html real/h -text real/h/index.html' \\\n"
         "    '-html real/b/new -metric real/h/new/m.csv' '-text real/b/t.txt -metric real/h/t.txt'; do\n"
-        "  \"$1\" -q -vdb d.vdb $args 2>said; ended=$?\n"
+        "  \"$2\" -q -vdb d.vdb $args 2>said; ended=$?\n"
         "  grep -v -e '^vlkdoc v' -e '^$' said; echo \"exit $ended\"\n"
         "done\n"
         "ls -A real/h\n";
-    vlktest::RunOptions o;
-    o.program = "/usr/bin/unshare";
-    o.captureErr = true;
-    Outcome r = vlktest::run({geteuid() == 0 ? "-m" : "-Urm", "sh", "-c", script, "sh", vlktest::program("vlkdoc"),
-                              dir.string()},
-                             o);
+    Outcome r = runInMountSpace(script, dir);
     if (r.code == 99 || r.code == 1 || r.code == 127)
         GTEST_SKIP() << "no mount namespace where a folder can be bind-mounted: " << r.err;
     ASSERT_EQ(0, r.code) << r.out << r.err;
@@ -392,12 +399,7 @@ TEST_F(Outputs, AFileOfAnotherFileSystemWithTheSameNumberIsAnotherFile)
         "\"$2\" -q -vdb d -text b/out.txt\n"
         "echo \"exit $?\"\n"
         "head -c 100 b/out.txt\n";
-    vlktest::RunOptions o;
-    o.program = "/usr/bin/unshare";
-    o.captureErr = true;
-    Outcome r = vlktest::run({geteuid() == 0 ? "-m" : "-Urm", "sh", "-c", script, "sh", vlktest::program("vlkc"),
-                              vlktest::program("vlkdoc"), dir.string()},
-                             o);
+    Outcome r = runInMountSpace(script, dir);
     if (r.code == 99 || r.code == 1 || r.code == 127)
         GTEST_SKIP() << "no mount namespace with file systems of its own: " << r.err;
     ASSERT_EQ(0, r.code) << r.out << r.err;
@@ -434,12 +436,7 @@ TEST_F(Outputs, AnInputOfAnotherFileSystemWithTheSameNumberIsAnotherFile)
         "grep -q 'Page 1' b/t.txt && echo report\n"
         "test \"$(cat b/l.vdb)\" != old && echo database\n"
         "exit 0\n";
-    vlktest::RunOptions o;
-    o.program = "/usr/bin/unshare";
-    o.captureErr = true;
-    Outcome r = vlktest::run({geteuid() == 0 ? "-m" : "-Urm", "sh", "-c", script, "sh", vlktest::program("vlkc"),
-                              vlktest::program("vlkdoc"), dir.string()},
-                             o);
+    Outcome r = runInMountSpace(script, dir);
     if (r.code == 99 || r.code == 1 || r.code == 127)
         GTEST_SKIP() << "no mount namespace with file systems of its own: " << r.err;
     ASSERT_EQ(0, r.code) << r.out << r.err;

@@ -879,6 +879,14 @@ TEST_F(RunTest, AReportRunThatGivesWayStopsAndSaysSoWhole)
 #endif
 }
 
+#ifdef VLK_TEST_HOOKS
+// Every removal of the runs fails (EIO) from its making until the test ends, however it ends.
+struct RemovalsFail {
+    RemovalsFail() { setenv("VLK_TEST_REMOVE_FAIL", (std::to_string(EIO) + ":1000000").c_str(), 1); }
+    ~RemovalsFail() { unsetenv("VLK_TEST_REMOVE_FAIL"); }
+};
+#endif
+
 // What a dead run left beside the outputs and the sweep of a report or metrics run could
 // not remove (a failing disk) is named in the window's log as a warning, as vlkdoc names it
 // on standard error; the run itself succeeds.
@@ -891,11 +899,7 @@ TEST_F(RunTest, LeftoversAReportRunCannotRemoveAreNamedInItsLog)
     fs::create_directories(work / "p_html");
     guitest::writeFile(work / "p_html" / left, "left\n");
     guitest::writeFile(work / ".metrics.txt.vlktmp-0123456789abcdef-1.tmp", "left\n");
-    // Every removal fails from here until the test ends, however it ends.
-    struct RemovalsFail {
-        RemovalsFail() { setenv("VLK_TEST_REMOVE_FAIL", (std::to_string(EIO) + ":1000000").c_str(), 1); }
-        ~RemovalsFail() { unsetenv("VLK_TEST_REMOVE_FAIL"); }
-    } failing;
+    RemovalsFail failing;
     const std::string because = "': " + std::string(strerror(EIO)) + "\n";
 
     frame->RunCommand(CMD_GENERATE);
@@ -937,10 +941,7 @@ TEST_F(RunTest, LeftoversAnAnalysisCannotRemoveAreNamedInItsLog)
 #else
     const std::string left = ".p.vdb.vlktmp-0123456789abcdef-1.tmp.vdb";
     guitest::writeFile(work / left, "left\n");
-    struct RemovalsFail {
-        RemovalsFail() { setenv("VLK_TEST_REMOVE_FAIL", (std::to_string(EIO) + ":1000000").c_str(), 1); }
-        ~RemovalsFail() { unsetenv("VLK_TEST_REMOVE_FAIL"); }
-    } failing;
+    RemovalsFail failing;
     const std::string because = "': " + std::string(strerror(EIO)) + "\n";
     frame->RunCommand(CMD_ANALYZE);
     auto *analyze = toolWindowOf<AnalyzeFrame>(ToolWindow::Analyze);
