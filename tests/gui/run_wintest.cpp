@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -1685,6 +1686,86 @@ TEST_F(RunTest, EveryReportOptionsBoxIsShown)
         EXPECT_EQ(1u, labels.count(row.box)) << row.flag << ": no control labelled '" << row.box << "'";
     }
     EXPECT_GT(boxes, 0);
+}
+
+// Every report option the browser sets is kept in the project: changing a row's control and
+// pressing Okay (for the metrics file: generating it) changes each of the row's keys in the
+// saved project file. Each row with a box has a case, run in this order from the state the
+// one before left.
+TEST_F(RunTest, EveryReportOptionsBoxKeepsItsKeys)
+{
+    auto saved = [&] {
+        std::map<std::string, std::string> keys;
+        std::istringstream lines(guitest::readFile(work / "p.vdc"));
+        for (std::string line; std::getline(lines, line);)
+            keys[line.substr(0, line.find(':'))] = line.substr(line.find(':') + 1);
+        return keys;
+    };
+    struct Case {
+        RepoptId id;
+        std::function<void(ReportConfigDialog &)> set;  // null: the Metrics window's row
+    };
+    const Case cases[] = {
+        {REPOPT_HTML, [](ReportConfigDialog &d) { d.htmlCheck->SetValue(false); d.htmlDirText->SetValue("q_html"); }},
+        {REPOPT_HTMLALL, [](ReportConfigDialog &d) { d.htmlSplitRadio->SetSelection(REPORT_SPLIT_SINGLE); }},
+        {REPOPT_HTMLALPHA, [](ReportConfigDialog &d) { d.htmlSplitRadio->SetSelection(REPORT_SPLIT_ALPHABETIC); }},
+        {REPOPT_HTMLSPLIT, [](ReportConfigDialog &d) {
+             d.htmlSplitRadio->SetSelection(REPORT_SPLIT_EVERY_N);
+             d.splitText->SetValue("9");
+         }},
+        {REPOPT_PREFIX, [](ReportConfigDialog &d) {
+             d.textCheck->SetValue(true);
+             d.textModeRadio->SetSelection(1);
+             d.prefixText->SetValue("q");
+         }},
+        {REPOPT_TEXT, [](ReportConfigDialog &d) {
+             d.textCheck->SetValue(false);
+             d.textModeRadio->SetSelection(0);
+             d.textFileText->SetValue("q.txt");
+         }},
+        {REPOPT_METRIC, nullptr},
+    };
+    ConfigAnswers answers;
+    FakeDirs dirs;
+    {
+        // Every key of the project stands in the file before the first case.
+        ReportConfigDialog dialog(frame);
+        dialog.dirProbe = &dirs;
+        ASSERT_EQ(1, dialog.Save());
+    }
+    std::set<int> covered;
+    for (const Case &c : cases) {
+        const Repopt &row = repoptRows[c.id];
+        SCOPED_TRACE(row.flag);
+        covered.insert(c.id);
+        const std::map<std::string, std::string> before = saved();
+        if (c.set) {
+            ReportConfigDialog dialog(frame);
+            dialog.dirProbe = &dirs;
+            c.set(dialog);
+            EXPECT_EQ(1, dialog.Save());
+        } else {
+            frame->RunCommand(CMD_EXPORT_METRICS);
+            auto *metrics = toolWindowOf<MetricsFrame>(ToolWindow::Metrics);
+            ASSERT_TRUE(metrics);
+            metrics->bar->fileText->SetValue((work / "q.csv").string());
+            metrics->Generate();
+            metrics->CloseWindow();
+            settle();
+            ASSERT_TRUE(frame->OpenSession().project()->Save());
+        }
+        const std::map<std::string, std::string> after = saved();
+        for (const std::string &key : vlktest::wordsOf(row.keys)) {
+            // A text not set yet has no line: the metrics file before the window names it.
+            auto was = before.find(key), is = after.find(key);
+            ASSERT_TRUE(is != after.end()) << key;
+            EXPECT_NE(was != before.end() ? was->second : "<none>", is->second) << key;
+        }
+    }
+    for (const Repopt &row : repoptRows)
+        if (row.box) {
+            EXPECT_EQ(1u, covered.count(row.id)) << row.flag << " has no case";
+        }
 }
 
 // The analysis window's title line names the file analysed: a path longer than the line is
