@@ -41,9 +41,10 @@ FILE *diagpsOpen(Diag *diagram, const char *title) {
       std::fprintf(stderr, "%s\n", refused.c_str());
       return nullptr;
     }
-    // A file replaced keeps its permissions; a new one gets the umask's.
+    // A file replaced keeps its permissions, not its set-user-ID, set-group-ID or sticky bit
+    // (the document is no program); a new one gets the umask's.
     struct stat st;
-    if (stat(diagps_target.c_str(), &st) == 0) diagps_set.mode = static_cast<int>(st.st_mode & 07777);
+    if (stat(diagps_target.c_str(), &st) == 0) diagps_set.mode = static_cast<int>(st.st_mode & 0777);
     int fd = -1;
     int copy = -1;
     if (wholeOpen(&diagps_set, diagps_target, &fd) == 0) copy = dup(fd);

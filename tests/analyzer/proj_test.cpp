@@ -167,3 +167,20 @@ TEST(Proj, RewrittenThroughALinkWithItsPermissions)
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ("New:True\n", readFile(real));
 }
+
+// A project written again takes the old file's permissions, never its set-user-ID,
+// set-group-ID or sticky bit.
+TEST(Proj, ARewrittenProjectTakesNoSpecialBits)
+{
+    for (mode_t mode : {04750, 02750, 01640}) {
+        std::string path = writeTemp("special.vdc", "Old:True\n");
+        ASSERT_EQ(0, chmod(path.c_str(), mode));
+        ASSERT_EQ(0, projCreate(path.c_str()));
+        projValueBoolWrite("New", 1);
+        EXPECT_EQ(0, projClose());
+        struct stat st;
+        ASSERT_EQ(0, stat(path.c_str(), &st));
+        EXPECT_EQ(st.st_mode & 07777, mode & 0777) << std::oct << mode;
+        EXPECT_EQ("New:True\n", readFile(path));
+    }
+}

@@ -342,6 +342,22 @@ TEST_F(PrintExample, ADocumentOneOfWhoseWritesFailedReplacesNothing) {
   EXPECT_EQ(std::distance(fs::directory_iterator(work), fs::directory_iterator()), 1);
 }
 
+// A document that replaces a file takes its permissions, never its set-user-ID,
+// set-group-ID or sticky bit.
+TEST_F(PrintExample, ADocumentTakesNoSpecialBitsOfTheFileItReplaces) {
+  for (mode_t mode : {04755, 02755, 01644}) {
+    const std::string file = path("special.ps");
+    std::ofstream(file) << "old\n";
+    ASSERT_EQ(0, chmod(file.c_str(), mode));
+    std::string out, err;
+    ASSERT_EQ(print({"-entity", "main", "-view", "Invocation", "-ps", "special.ps"}, &out, &err), 0) << out << err;
+    struct stat st;
+    ASSERT_EQ(0, stat(file.c_str(), &st));
+    EXPECT_EQ(st.st_mode & 07777, mode & 0777) << std::oct << mode;
+    EXPECT_NE(pscheck::readFile(file), "old\n");
+  }
+}
+
 // ---- the tree printer on a diagram built by hand ----
 
 std::string treeDocument(TreeDiag *tree) {

@@ -566,6 +566,25 @@ TEST(IniFile, ReadOnlyFileIsReplacedWholeNeverTruncated)
     EXPECT_EQ(st.st_mode & 0777, 0400u);
 }
 
+// A settings file written again takes the old file's permissions, never its set-user-ID,
+// set-group-ID or sticky bit.
+TEST(IniFile, AReplacedFileTakesNoSpecialBits)
+{
+    TempDir dir;
+    for (mode_t mode : {04700, 02600, 01600}) {
+        writeFile(dir.path / "t.ini", "[S]\nk = old\n");
+        ASSERT_EQ(chmod((dir.path / "t.ini").c_str(), mode), 0);
+        {
+            IniFile ini("t", dir.path.string(), 1);
+            ini.WriteString("S", "k", "new");
+        }
+        EXPECT_EQ(readFile(dir.path / "t.ini"), "[S]\nk = new\n");
+        struct stat st;
+        ASSERT_EQ(stat((dir.path / "t.ini").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode & 0777) << std::oct << mode;
+    }
+}
+
 // A settings file kept as a link (its text in a folder of one's own files) is written
 // where the link leads, keeping the link and the mode of the file it replaces, nothing
 // left beside either; a link whose folder is gone is refused, the link kept.
