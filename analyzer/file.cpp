@@ -93,6 +93,10 @@ size_t fileNormalise(char *text, size_t n)
     return w;
 }
 
+#ifdef VLK_TEST_HOOKS
+void (*fileTestRead)(const char *path) = nullptr;
+#endif
+
 // Why the last load failed; empty when it did not.
 static std::string file_failure;
 
@@ -126,14 +130,19 @@ char *fileRead(const char *path, size_t *length)
     char *text = nullptr;
     size_t got = 0;
     const char *reason = nullptr;
-    if (wholeReadFileInto(path, (size_t)-1 - 2, file_room, &text, &got, &reason) != 0) {
+    // The file is recorded as the descriptor it was read through knows it: by then its name
+    // may lead to another file, and a header reached through a link is the file it leads to.
+    struct stat st;
+    if (wholeReadFileInto(path, (size_t)-1 - 2, file_room, &text, &got, &reason, &st) != 0) {
         memFree(text, "fileRead");
         file_failure = reason;
         return nullptr;
     }
-    struct stat st;
-    if (stat(path, &st) == 0)
-        file_loaded.emplace(std::make_pair(st.st_dev, st.st_ino), path);
+#ifdef VLK_TEST_HOOKS
+    if (fileTestRead)
+        fileTestRead(path);
+#endif
+    file_loaded.emplace(std::make_pair(st.st_dev, st.st_ino), path);
     size_t n = fileNormalise(text, got);
     if (length)
         *length = n;

@@ -37,6 +37,12 @@ char *fileReadCheckCpp(const char *path, int *looksCpp);
 void fileReadForget(void);
 const char *fileReadOf(const struct stat &st);
 
+#ifdef VLK_TEST_HOOKS
+// Test builds only: when set, called with the path of each file loaded once its text is
+// in, before the load is recorded (a test replaces the file there).
+extern void (*fileTestRead)(const char *path);
+#endif
+
 // The normalisation alone, in place over a NUL-terminated buffer of text length n whose
 // capacity is at least n + 2; returns the new length. Exposed for the loader's tests and
 // for callers that hold a text in memory.

@@ -142,8 +142,9 @@ private:
     int wheelRest = 0;  // wheel rotation not yet a whole step
 };
 
-// A painted one-column list: frame rectangle, rows in a 12-point roman font, the selected
-// row white on navy, rows drawn grey where grey says so.
+// A painted one-column list: frame rectangle, rows in a 12-point roman font (each as high
+// as ListRowHeight gives, so the selected row's navy holds its whole text), the selected row
+// white on navy, rows drawn grey where grey says so.
 class NameListCanvas : public wxScrolled<wxWindow> {
 public:
     explicit NameListCanvas(wxWindow *parent);

@@ -16,6 +16,7 @@
 #include "gui/scheme.h"
 #include "gui/services.h"
 #include "gui/shell.h"
+#include "gui/wxhelp.h"
 #include "guicore/srctool.h"
 #include "guicore/views.h"
 #include "runtime/mem.h"
@@ -510,7 +511,7 @@ NameListCanvas::NameListCanvas(wxWindow *parent)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetFont(cg_font());
-    lineHeight = std::max(1, GetCharHeight());
+    lineHeight = ListRowHeight(this);
     SetScrollRate(0, lineHeight);
     Bind(wxEVT_PAINT, &NameListCanvas::OnPaint, this);
     Bind(wxEVT_LEFT_DOWN, &NameListCanvas::OnMouse, this);
@@ -552,7 +553,7 @@ void NameListCanvas::OnPaint(wxPaintEvent &)
     dc.DrawRectangle(0, first * lineHeight, w, h);
     dc.SetFont(GetFont());
     for (int r = first; r < n && r <= first + h / lineHeight + 1; r++) {
-        int y = 2 + r * lineHeight;
+        int y = 2 + r * lineHeight, textY = y + LIST_ROW_MARGIN;
         std::string t = text ? text(r) : "";
         if (r == selected) {
             dc.SetPen(*theColourScheme->navyPen);
@@ -565,10 +566,10 @@ void NameListCanvas::OnPaint(wxPaintEvent &)
         dc.SetBackgroundMode(wxTRANSPARENT);
         size_t tab = t.find('\t');
         if (tab != std::string::npos && secondX > 0) {
-            dc.DrawText(cg_text(t.substr(0, tab)), 2, y);
-            dc.DrawText(cg_text(t.substr(tab + 1)), 2 + secondX, y);
+            dc.DrawText(cg_text(t.substr(0, tab)), 2, textY);
+            dc.DrawText(cg_text(t.substr(tab + 1)), 2 + secondX, textY);
         } else {
-            dc.DrawText(cg_text(t), 2, y);
+            dc.DrawText(cg_text(t), 2, textY);
         }
     }
 }

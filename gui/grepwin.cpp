@@ -54,6 +54,16 @@ bool grep_isFile(const std::string &path)
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// A window of the registry still searches after refusing to close.
+bool grep_anyCloseRefused()
+{
+    for (ListedWindow *w : viewWindows(ViewFamily::Grep).all())
+        if (auto *g = dynamic_cast<GrepResultsFrame *>(w))
+            if (g->searchPanel->closeRefused && g->searchPanel->engine.searching())
+                return true;
+    return false;
+}
+
 }  // namespace
 
 int (*GrepResultsCanvas::popupChooser)(wxWindow *, wxMenu &, int, int) = grep_choosePopup;
@@ -75,7 +85,7 @@ GrepResultsCanvas::GrepResultsCanvas(wxWindow *parent, GrepSearchPanel *p)
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     listFont = wxFont(wxFontInfo(12).Family(wxFONTFAMILY_MODERN));
     SetFont(listFont);
-    lineHeight = std::max(1, GetCharHeight());
+    lineHeight = ListRowHeight(this);
     charWidth = std::max(1, GetCharWidth());
     vScroll = new wxScrollBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
     hScroll = new wxScrollBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_HORIZONTAL);
@@ -156,7 +166,7 @@ void GrepResultsCanvas::paintTo(wxDC &dc)
             size_t n = std::min(line.size() - from, 4 * (size_t)(size.x / charWidth + 2));
             while (from + n < line.size() && n > 0 && ((unsigned char)line[from + n] & 0xC0) == 0x80)
                 n--;
-            dc.DrawText(grep_text(line.substr(from, n)), 5, y);
+            dc.DrawText(grep_text(line.substr(from, n)), 5, y + LIST_ROW_MARGIN);
         }
     }
 }
@@ -516,6 +526,13 @@ void GrepSearchPanel::finishSearch()
     frame->GetMenuBar()->Enable(GREP_MENU_PRINT_FILE, preview->model.lineCount() > 0);
     resultsCanvas->Refresh(false);
     preview->Refresh(false);
+    // The main window's status line said this search kept the window open: with the search
+    // over that is no longer so, unless another window's search still refuses its close.
+    if (closeRefused) {
+        closeRefused = false;
+        if (!grep_anyCloseRefused())
+            shellStatusClear(GREP_STOP_FIRST);
+    }
     // A close asked for while the loop still ran (after Stop): carried out now that nothing
     // reads the window's lists any more.
     if (frame->closePending)

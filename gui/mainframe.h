@@ -76,7 +76,7 @@ public:
     void RebuildWindowsMenu();
     void RestoreLocatorLayout();
     void SetStatusText(const wxString &text, int field = 0) override;
-    wxString StatusText() const;
+    wxString StatusText() const override;
 
     // Closes every view window and single tool frame; false when one refused to close.
     bool CloseAllViews();

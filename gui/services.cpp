@@ -52,6 +52,13 @@ void shellStatus(const wxString &text)
         frame->SetStatusText(text);
 }
 
+void shellStatusClear(const wxString &said)
+{
+    if (ShellHost *host = shellHost())
+        if (host->StatusText() == said)
+            shellStatus(wxString());
+}
+
 void shellCommand(int id)
 {
     if (ShellHost *host = shellHost())

@@ -13,6 +13,9 @@ class wxString;
 
 // The main frame's status text; nothing without a main frame.
 void shellStatus(const wxString &text);
+// Clears the main frame's status text when it still says said, once what it spoke of is
+// gone; a text put there since stays.
+void shellStatusClear(const wxString &said);
 // A command of the main frame's menus, carried out as the menu carries it out (the
 // drawings and the class browser send 221 Doroz Evur); nothing without a main frame.
 void shellCommand(int id);

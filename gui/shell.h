@@ -22,6 +22,7 @@ class wxFont;
 class wxFrame;
 class wxMemoryDC;
 class wxPrintData;
+class wxString;
 
 extern MainFrame *theMainFrame;
 extern MainFrame *theReadyMainFrame;
@@ -52,6 +53,8 @@ public:
     virtual void OpenProjectDatabase() = 0;
     // While set, the application's key hook repaints the main frame on Tab.
     virtual void SetPendingRepaint(bool on) = 0;
+    // The text the status line shows now.
+    virtual wxString StatusText() const = 0;
 };
 void shellAttach(ShellHost *host);
 void shellDetach(ShellHost *host);

@@ -204,6 +204,13 @@ wxFont shellPanelFont()
     return wxFont(12, wxFONTFAMILY_ROMAN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
 }
 
+int ListRowHeight(const wxWindow *window)
+{
+    // The font's line as the toolkit lays text out, and as its metrics give it: the taller.
+    const int text = std::max(window->GetCharHeight(), window->GetTextExtent("Ag_|").y);
+    return std::max(1, text) + 2 * LIST_ROW_MARGIN;
+}
+
 void SetShortenedLabel(wxStaticText *label, const wxString &text)
 {
     if (!label)

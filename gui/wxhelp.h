@@ -59,6 +59,13 @@ std::string AskFileToSave(wxWindow *parent, const wxString &caption, const std::
                           const std::function<std::string(const std::string &)> &adjust = {});
 // The 12-point roman font of the browser's dialogs and panels.
 wxFont shellPanelFont();
+// The rows of a painted list (the class browser's name lists, the Doroz Evur results): as
+// high as the window's font is, ascent and descent, with LIST_ROW_MARGIN pixels above and
+// below, so that a selected row's highlight holds every stroke of its text: an underscore
+// lies on the last pixels of the descent, and on the highlight's edge it would read as a
+// blank. The text of a row that starts at y is drawn at y + LIST_ROW_MARGIN.
+enum { LIST_ROW_MARGIN = 2 };
+int ListRowHeight(const wxWindow *window);
 // Sets the text of a label made with wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_MIDDLE: a text
 // longer than the label (a long path) keeps its start and its end, where the file name or
 // the reason is; the whole text is the label's tip (none when empty).

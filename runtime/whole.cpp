@@ -255,13 +255,14 @@ int wholeOpenRegular(const char *path, int *fd, struct stat *st, const char **re
 }
 
 int wholeReadFileInto(const char *path, uint64_t limit, char *(*room)(size_t size, void *context), void *context,
-                      size_t *length, const char **reason)
+                      size_t *length, const char **reason, struct stat *opened)
 {
     const char *unused = nullptr;
     const char *&why = reason ? *reason : unused;
     *length = 0;
     int fd;
-    struct stat st;
+    struct stat own;
+    struct stat &st = opened ? *opened : own;
     if (int status = wholeOpenRegular(path, &fd, &st, &why))
         return status;
     int status = 0, error = 0;

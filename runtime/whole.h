@@ -190,9 +190,11 @@ int wholeOpenRegular(const char *path, int *fd, struct stat *st, const char **re
 // WHOLE_LARGE (more than limit bytes; errno 0, nothing read, room not asked) or WHOLE_READ
 // (a read failed, or room gave none: errno says why, ENOMEM for no room). The buffer room
 // gave stays the caller's, whatever the answer; what it holds after a failure means
-// nothing. *reason as wholeOpenRegular gives it.
+// nothing. *reason as wholeOpenRegular gives it; *st (when given) gets the status of the
+// file opened, taken from the descriptor it is read through (never by its name again), so
+// that a caller records the very file it read even when the name leads elsewhere by then.
 int wholeReadFileInto(const char *path, uint64_t limit, char *(*room)(size_t size, void *context), void *context,
-                      size_t *length, const char **reason);
+                      size_t *length, const char **reason, struct stat *st = nullptr);
 // The same into *text, empty after any failure.
 int wholeReadFile(const char *path, std::string *text, uint64_t limit, const char **reason);
 

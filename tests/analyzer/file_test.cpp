@@ -102,4 +102,47 @@ TEST(FileRead, CheckCppLooksEverywhere)
     EXPECT_EQ(looks, 0);
 }
 
+// Each file loaded is recorded as the file it was read from: a header reached through a
+// link is the file the link leads to (the link itself was not read), and a file whose name
+// leads to another by the time its load is recorded is still the one read.
+TEST(FileRead, RecordsTheFileReadNotWhatItsNameLeadsToLater)
+{
+    auto status = [](const std::string &path, bool follow) {
+        struct stat st {};
+        EXPECT_EQ(0, follow ? stat(path.c_str(), &st) : lstat(path.c_str(), &st)) << path;
+        return st;
+    };
+    auto load = [](const std::string &path) {
+        char *text = fileRead(path.c_str());
+        ASSERT_NE(text, nullptr) << path;
+        memFree(text, "test");
+    };
+    fileReadForget();
+    std::string target = writeFile("target.h", "int target;\n");
+    std::string viaLink = tempDir() + "/link.h";
+    ASSERT_EQ(0, symlink("target.h", viaLink.c_str()));
+    load(viaLink);
+    const char *known = fileReadOf(status(target, true));
+    EXPECT_STREQ(known, viaLink.c_str());
+    EXPECT_EQ(fileReadOf(status(viaLink, false)), nullptr);
+
+#ifdef VLK_TEST_HOOKS
+    // Between the read and its record another file is renamed over the name; a second
+    // name keeps the file read in being, so that it can be asked about afterwards.
+    std::string read = writeFile("read.h", "int read;\n"), kept = tempDir() + "/kept.h";
+    std::string other = writeFile("other.h", "int other;\n");
+    ASSERT_EQ(0, link(read.c_str(), kept.c_str()));
+    static std::string from, to;
+    from = other;
+    to = read;
+    fileTestRead = [](const char *) { rename(from.c_str(), to.c_str()); };
+    load(read);
+    fileTestRead = nullptr;
+    EXPECT_STREQ(fileReadOf(status(kept, true)), read.c_str());
+    EXPECT_EQ(fileReadOf(status(read, true)), nullptr);  // the file standing there now
+#endif
+    fileReadForget();
+    EXPECT_EQ(fileReadOf(status(target, true)), nullptr);
+}
+
 }  // namespace

@@ -270,15 +270,21 @@ TEST_F(Outputs, TheDatabaseIsNoneOfTheRunsInputs)
 // Nor over a header the run read: each file the analysis read is compared with what stands
 // at the database's place when it is put there, so a database that leads to a header (a
 // link, in direct and project runs alike, a header included from another header or found on
-// the include path) is refused naming that header, which stays as it was.
+// the include path, a header the run reached through a link of its own) is refused naming
+// that header as the run named it, which stays as it was.
 TEST_F(Outputs, TheDatabaseIsNoneOfTheHeadersTheRunRead)
 {
     fs::create_directory(dir / "inc");
+    fs::create_directory(dir / "real");
     std::ofstream(dir / "foo.h") << "#include \"deep.h\"\nint foo(void);\n";
     std::ofstream(dir / "inc/deep.h") << "int deep(void);\n";
     std::ofstream(dir / "c.c") << "#include \"foo.h\"\nint c(void) { return foo(); }\n";
+    std::ofstream(dir / "real/r.h") << "int r(void);\n";
+    std::ofstream(dir / "r.c") << "#include \"via.h\"\nint rc(void) { return r(); }\n";
+    fs::create_symlink("real/r.h", dir / "via.h");
     fs::create_symlink("foo.h", dir / "out.vdb");
     fs::create_symlink("inc/deep.h", dir / "deep.vdb");
+    fs::create_symlink("real/r.h", dir / "r.vdb");
     std::ofstream(dir / "p.vdc") << "DbFilename:deep\nSources:c.c\nIncludes:inc\n";
     const std::string read = "' read by the analysis\n";
     expectRefused(dir, {
@@ -287,6 +293,7 @@ TEST_F(Outputs, TheDatabaseIsNoneOfTheHeadersTheRunRead)
          "Error: the database 'deep.vdb' is the header '" + dir.string() + "/inc/deep.h" + read},
         {"vlkc", {"-vdc", "p.vdc"}, "Error: the database '" + dir.string() + "/deep.vdb' is the header '" +
                                         dir.string() + "/inc/deep.h" + read},
+        {"vlkc", {"-db", "r", "r.c"}, "Error: the database 'r.vdb' is the header '" + dir.string() + "/via.h" + read},
     });
 }
 

@@ -159,6 +159,43 @@ TEST_F(ClassBrowserTest, FindClassOpensOnFindAndPrintFollowsThePage)
     EXPECT_EQ(main->WindowsMenu()->FindItem(CMD_WINDOW_CLASS + 1), nullptr);
 }
 
+// The Find list draws a name with underscores whole in its selected row: the navy row is
+// taller than the font, so the white underscore lies inside it, not on its edge against
+// the white below (where "my_input" read "my input").
+TEST_F(ClassBrowserTest, FindListDrawsTheSelectedNameWhole)
+{
+    openFixture("classbrowser", {"names.h"});
+    ClassBrowserFrame *f = OpenClassBrowser(CLSBR_TAB_FIND, -1);
+    ASSERT_TRUE(f);
+    f->SetSize(600, 400);
+    f->Move(10, 10);
+    f->findText()->SetValue("my_input");
+    settle();
+    NameListCanvas *list = nullptr;
+    std::function<void(wxWindow *)> look = [&](wxWindow *w) {
+        for (wxWindow *c : w->GetChildren()) {
+            if (auto *l = dynamic_cast<NameListCanvas *>(c); l && l->IsShownOnScreen())
+                list = l;
+            look(c);
+        }
+    };
+    look(f);
+    ASSERT_TRUE(list);
+    ASSERT_GE(f->findSelection(), 0);
+    ASSERT_EQ(list->text(f->findSelection()), "my_input");
+    EXPECT_GE(list->rowHeight(), list->GetTextExtent("my_input").y + 2);
+    const int h = list->rowHeight();
+    const wxRect band(1, 2 + (f->findSelection() - f->findFirstVisible()) * h, list->GetClientSize().x - 2, h);
+    wintest::SelectedRow row;
+    EXPECT_TRUE(waitFor([&] {
+        row = wintest::grabSelectedRow(list, band, theColourScheme->navyBrush->GetColour(), "classbrowser-find-underscore");
+        return row.shot && row.highlightCorners == 4 && row.textPixels > 20;
+    }));
+    EXPECT_EQ(row.highlightCorners, 4);
+    EXPECT_GT(row.textPixels, 20);
+    EXPECT_EQ(row.textOnEdges, 0);
+}
+
 TEST_F(ClassBrowserTest, HistoryKeepsThePageAndNewBrowsesGoToMembers)
 {
     openFixture("classbrowser", {"shapes.h", "shapes.cpp"});

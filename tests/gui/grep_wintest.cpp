@@ -339,6 +339,42 @@ TEST_F(GrepWindowTest, CloseAllDuringASearchRaisesTheWindowThatRefuses)
         << x << "," << y << " " << w << "x" << h;
 }
 
+// What the main window's status line says of a search that kept its window open goes once
+// that search is over: after the next Close All Windows, with the window gone, the line is
+// empty. A text put there since stays.
+TEST_F(GrepWindowTest, TheMainStatusLineForgetsTheRefusalOnceTheSearchIsOver)
+{
+    for (bool overwritten : {false, true}) {
+        GrepResultsFrame *g = searchFor("");
+        ASSERT_TRUE(g);
+        GrepSearchPanel *p = g->searchPanel;
+        auto yield = p->engine.hooks.yield;
+        int yields = 0;
+        std::string said, saidLater;
+        p->engine.hooks.yield = [&] {
+            if (++yields == 1) {
+                frame->RunCommand(CMD_CLOSE_ALL);
+                said = frame->StatusText().utf8_string();
+            } else if (yields == 2) {
+                saidLater = frame->StatusText().utf8_string();
+                if (overwritten)
+                    frame->SetStatusText("Another message");
+            }
+            yield();
+        };
+        p->searchForText->SetValue("counter");
+        p->search();
+        p->engine.hooks.yield = yield;
+        ASSERT_GE(yields, 2);
+        EXPECT_EQ(said, "Stop the search first to close this window");
+        EXPECT_EQ(saidLater, said);  // while the search runs
+        frame->RunCommand(CMD_CLOSE_ALL);
+        EXPECT_TRUE(waitFor([&] { return viewWindows(ViewFamily::Grep).count() == 0; }));
+        settle();
+        EXPECT_EQ(frame->StatusText().utf8_string(), overwritten ? "Another message" : "") << overwritten;
+    }
+}
+
 TEST_F(GrepWindowTest, ACloseRefusedDuringASearchIsNotRememberedAndWorksAfterwards)
 {
     GrepResultsFrame *g = searchFor("");
@@ -474,6 +510,38 @@ TEST_F(GrepWindowTest, WithoutFilesTheWindowSearchesAFolder)
     EXPECT_TRUE(h->searchPanel->matchCaseBox->GetValue());
     EXPECT_TRUE(h->searchPanel->wholeWordsBox->GetValue());
     EXPECT_EQ(h->searchPanel->engine.resultCount(), 1u);
+}
+
+// The result list draws a line with underscores whole in its selected row: the row is
+// taller than the font, so the underscores lie inside the highlight, not on its edge.
+TEST_F(GrepWindowTest, TheSelectedResultIsDrawnWhole)
+{
+    fs::path names = dir.path / "names";
+    fs::create_directories(names);
+    guitest::writeFile(names / "my_names.c", "int my_input_count;\n");
+    GrepResultsFrame *g = new GrepResultsFrame(nullptr);
+    g->SetSize(700, 500);
+    g->Move(10, 10);
+    g->Show();
+    settle();
+    GrepSearchPanel *p = g->searchPanel;
+    p->directoryText->SetValue(names.string());
+    p->searchForText->SetValue("my_input_count");
+    p->search();
+    settle();
+    ASSERT_EQ(p->engine.resultCount(), 1u);
+    GrepResultsCanvas *list = p->resultsCanvas;
+    ASSERT_EQ(list->selected, 0);
+    EXPECT_GE(list->lineHeight, list->GetTextExtent("my_input_count").y + 2);
+    const wxRect band(0, 2, list->vScroll->GetPosition().x, list->lineHeight);
+    wintest::SelectedRow row;
+    EXPECT_TRUE(waitFor([&] {
+        row = wintest::grabSelectedRow(list, band, theColourScheme->selectionBrush->GetColour(), "grep-selected-underscore");
+        return row.shot && row.highlightCorners == 4 && row.textPixels > 20;
+    }));
+    EXPECT_EQ(row.highlightCorners, 4);
+    EXPECT_GT(row.textPixels, 20);
+    EXPECT_EQ(row.textOnEdges, 0);
 }
 
 // A project whose list names files of one base name in several folders: the analysed

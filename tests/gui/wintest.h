@@ -146,6 +146,42 @@ inline void grab(wxWindow *window, const std::string &name)
     image.SaveFile((dir / (name + ".png")).string(), wxBITMAP_TYPE_PNG);
 }
 
+// A selected row of a painted list as the screen shows it, window grabbed as name: band is
+// the row's highlight in the window's coordinates. The text is light on the dark highlight;
+// a name drawn whole lies inside its highlight, so that its first and last pixel rows hold
+// none of it (an underscore on the highlight's last row meets the white below and reads as
+// a blank).
+struct SelectedRow {
+    bool shot = false;
+    int textPixels = 0;        // light pixels inside the highlight
+    int textOnEdges = 0;       // of those, on its first and last row
+    int highlightCorners = 0;  // the highlight's colour near the four corners (4 when the band is where it is said)
+};
+inline SelectedRow grabSelectedRow(wxWindow *window, const wxRect &band, const wxColour &highlight,
+                                   const std::string &name)
+{
+    SelectedRow s;
+    grab(window, name);
+    wxImage shot;
+    const std::string path = (std::filesystem::path(VLK_BUILD_DIR) / "gui-shots" / (name + ".png")).string();
+    if (!shot.LoadFile(path, wxBITMAP_TYPE_PNG) || band.height < 3 || band.width < 8 ||
+        !wxRect(0, 0, shot.GetWidth(), shot.GetHeight()).Contains(band))
+        return s;
+    s.shot = true;
+    auto near = [](int a, int b) { return a - b < 24 && b - a < 24; };
+    for (int y : {band.GetTop(), band.GetBottom()})
+        for (int x : {band.GetLeft() + 2, band.GetRight() - 2})
+            s.highlightCorners += near(shot.GetRed(x, y), highlight.Red()) &&
+                                  near(shot.GetGreen(x, y), highlight.Green()) && near(shot.GetBlue(x, y), highlight.Blue());
+    for (int y = band.GetTop(); y <= band.GetBottom(); y++)
+        for (int x = band.GetLeft(); x <= band.GetRight(); x++) {
+            const bool light = shot.GetRed(x, y) > 150 && shot.GetGreen(x, y) > 150 && shot.GetBlue(x, y) > 150;
+            s.textPixels += light;
+            s.textOnEdges += light && (y == band.GetTop() || y == band.GetBottom());
+        }
+    return s;
+}
+
 // The message box on the screen (one let through by DialogAnswers) answered with a wxID_
 // code as if its button were pressed; false when none is shown.
 inline wxDialog *&shownMessageBox()
