@@ -148,9 +148,6 @@ int projCreate(const char *file)
         proj_failure = refused;
         return 1;
     }
-    struct stat st;
-    if (stat(target.c_str(), &st) == 0)
-        proj_set.mode = static_cast<int>(st.st_mode & 07777);
     if (wholeOpen(&proj_set, target, &proj_fd) != 0) {
         proj_failure = proj_set.failure;
         return 1;

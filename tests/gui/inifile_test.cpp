@@ -18,6 +18,7 @@
 
 #include "guicore/inifile.h"
 #include "guitest.h"
+#include "tests/common/testcommon.h"
 
 namespace {
 
@@ -564,6 +565,38 @@ TEST(IniFile, ReadOnlyFileIsReplacedWholeNeverTruncated)
     struct stat st;
     ASSERT_EQ(stat((dir.path / "t.ini").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0400u);
+}
+
+// A settings file replaced keeps its permission bits and its group by the rule of every
+// replacement, never its setuid, setgid or sticky bits; a new one is the owner's alone.
+TEST(IniFile, AReplacedFileKeepsItsPermissionBitsAndGroupOnly)
+{
+    TempDir dir;
+    const long group = vlktest::otherGroup();
+    const struct {
+        mode_t before, after;
+    } cases[] = {{04755, 0755}, {02775, 0775}, {01777, 0777}, {0640, 0640}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.before);
+        const fs::path file = dir.path / "t.ini";
+        writeFile(file, "[S]\nk = old\n");
+        if (group >= 0) {
+            ASSERT_EQ(chown(file.c_str(), static_cast<uid_t>(-1), static_cast<gid_t>(group)), 0);
+        }
+        ASSERT_EQ(chmod(file.c_str(), c.before), 0);
+        {
+            IniFile ini("t", dir.path.string(), 1);
+            ini.WriteString("S", "k", "new");
+            EXPECT_EQ(ini.Commit(), 0) << ini.LastError();
+        }
+        struct stat st;
+        ASSERT_EQ(stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.after);
+        if (group >= 0) {
+            EXPECT_EQ(static_cast<long>(st.st_gid), group);
+        }
+        fs::remove(file);
+    }
 }
 
 // A settings file kept as a link (its text in a folder of one's own files) is written
