@@ -775,8 +775,9 @@ TEST_F(Runs, ATemporarySwappedForALinkLeadsNoWriteNorMode)
         SCOPED_TRACE(c.program);
         fs::remove_all(dir / "nd");
         fs::create_directory(dir / "nd");
+        // The victim of vlkc is a database of root's: a writer that opened it would go on.
         const fs::path victim = dir / "victim" / c.output;
-        vlktest::writeFile(victim, "root's own\n");
+        vlktest::writeFile(victim, std::string(c.program) == "vlkc" ? solo["b.vdb"] : "root's own\n");
         ASSERT_EQ(0, chmod(victim.c_str(), 0600));
         vlktest::writeFile(dir / "nd" / c.output, "theirs\n");
         ASSERT_EQ(0, chmod((dir / "nd" / c.output).c_str(), 0666));
