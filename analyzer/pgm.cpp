@@ -144,6 +144,11 @@ int pgmSetOutput(const char *name)
     return status;
 }
 
+int pgmSetOutputOn(int fd)
+{
+    return vdbwSetOutputOn(fd);
+}
+
 void pgmBegin(int lines, PgmProgressFn callback)
 {
     ppSetProgress(lines, callback);

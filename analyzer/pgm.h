@@ -3,7 +3,7 @@
 // pgm holds no state of its own; each operation forwards to the analysis modules and the
 // database writer in a fixed order. Callers keep this order for a run:
 //   pgmInit once per process;
-//   pgmReset; pgmSetOutput; pgmBegin;
+//   pgmReset; pgmSetOutput (or pgmSetOutputOn); pgmBegin;
 //   switches in any order (pgmCompilerSet, pgmIncludeCacheSet, the four reference
 //     options, pgmLanguageExt);
 //   pgmDefineBegin, pgmDefine for each definition, pgmDefineEnd;
@@ -39,6 +39,10 @@ void pgmAbort(void);
 // A null name writes no database. 0 when created (or no name), else the writer's
 // non-zero status; after a failure the run writes nothing.
 int pgmSetOutput(const char *name);
+// The run's database is the empty file its caller created and holds open as fd: written
+// through that descriptor alone, never reached by a name (the caller names, keeps and
+// closes it). 0, or the writer's non-zero status as pgmSetOutput's.
+int pgmSetOutputOn(int fd);
 // Starts a run. The callback is called at each file start and every `lines` lines; 0
 // lines or no callback means no line calls.
 void pgmBegin(int lines, PgmProgressFn callback);

@@ -137,7 +137,7 @@ int projCreate(const char *file)
     }
     // The old file stays whole until the new one is complete: the text goes to a temporary
     // beside it, which takes its place only when every byte is written. A file that is
-    // already there keeps its permissions, not its set-user-ID, set-group-ID or sticky bit.
+    // already there keeps its permissions.
     // A project kept as a link is replaced where the link leads, as writing through it did,
     // when the rule for shared folders follows that link; a folder, a device or a FIFO is
     // never replaced by a regular file (runtime/lnk.h).
@@ -148,9 +148,6 @@ int projCreate(const char *file)
         proj_failure = refused;
         return 1;
     }
-    struct stat st;
-    if (stat(target.c_str(), &st) == 0)
-        proj_set.mode = static_cast<int>(st.st_mode & 0777);
     if (wholeOpen(&proj_set, target, &proj_fd) != 0) {
         proj_failure = proj_set.failure;
         return 1;

@@ -2,7 +2,6 @@
 // output file and draws a diagram with the PostScript driver.
 #include "browse/diagps.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -41,10 +40,8 @@ FILE *diagpsOpen(Diag *diagram, const char *title) {
       std::fprintf(stderr, "%s\n", refused.c_str());
       return nullptr;
     }
-    // A file replaced keeps its permissions, not its set-user-ID, set-group-ID or sticky bit
-    // (the document is no program); a new one gets the umask's.
-    struct stat st;
-    if (stat(diagps_target.c_str(), &st) == 0) diagps_set.mode = static_cast<int>(st.st_mode & 0777);
+    // A file replaced keeps its permissions and group, a new one gets the umask's: the
+    // rule of every replacement (runtime/whole.h).
     int fd = -1;
     int copy = -1;
     if (wholeOpen(&diagps_set, diagps_target, &fd) == 0) copy = dup(fd);

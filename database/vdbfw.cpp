@@ -8,6 +8,7 @@
 #include "database/met.h"
 #include "database/vdbrf.h"
 #include "runtime/mem.h"
+#include "runtime/whole.h"
 
 static VdbrfFile *vdbf_output = nullptr;
 
@@ -328,15 +329,47 @@ static int vdbf_blockMetricProject(void) {
   return status;
 }
 
-int vdbfOutputOpen(const char *path) {
-  vdbf_ensureInit();
+#ifdef VLK_TEST_HOOKS
+// Test builds only: VLK_TEST_DATABASE_HOLD="<n>:<path>" holds the process once the file of
+// its n-th output database is made, before its blocks are written, while the file at path
+// exists (runtime/whole.h's hold): the moment another user could put a link in its place.
+static void vdbf_testMade(void) {
+  static unsigned long made = 0;
+  wholeTestHold("VLK_TEST_DATABASE_HOLD", ++made);
+}
+#endif
+
+// Closes an output left open.
+static void vdbf_closeOutput(void) {
   if (vdbf_output) {
     vdbrfFileClose(vdbf_output);
     vdbf_output = nullptr;
   }
+}
+
+int vdbfOutputOpenOn(int fd) {
+  vdbf_ensureInit();
+  vdbf_closeOutput();
+#ifdef VLK_TEST_HOOKS
+  vdbf_testMade();
+#endif
+  VdbrfFile *file = nullptr;
+  int status = vdbrfFileCreateOn(fd, &file);
+  if (status == VDBRF_LOCKED) return VDBF_LOCKED;
+  if (status != VDBRF_OK) return VDBF_FAILED;
+  vdbf_output = file;
+  return VDBF_OK;
+}
+
+int vdbfOutputOpen(const char *path) {
+  vdbf_ensureInit();
+  vdbf_closeOutput();
   int status = vdbrfFileCreate(path);
   if (status == VDBRF_LOCKED) return VDBF_LOCKED;
   if (status != VDBRF_OK) return VDBF_FAILED;
+#ifdef VLK_TEST_HOOKS
+  vdbf_testMade();
+#endif
   VdbrfFile *file = nullptr;
   status = vdbrfFileOpen(path, &file, 0);
   if (status == VDBRF_OK) {

@@ -38,6 +38,10 @@ void vdbfInit(void);
 
 // Closes an open output, creates path afresh and opens it locked for writing.
 int vdbfOutputOpen(const char *path);
+// The same for the empty file its maker created and holds open as fd: written through that
+// descriptor alone (vdbrfFileCreateOn), never reached by a name; fd stays the caller's.
+// 0, 1 (locked) or 5 (cannot write).
+int vdbfOutputOpenOn(int fd);
 // Appends the blocks of one writer file; 5 at the first block that cannot be appended
 // (the remaining blocks of the file are skipped).
 int vdbfWrite(VdbwFile *file);

@@ -118,6 +118,35 @@ int vdbrfFileCreate(const char *path) {
   return VDBRF_OK;
 }
 
+int vdbrfFileCreateOn(int fd, VdbrfFile **file) {
+  *file = nullptr;
+  struct stat st;
+  if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return VDBRF_WRITE_FAILED;
+  int d = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (d < 0) return VDBRF_WRITE_FAILED;
+  if (vdbrf_flock(d)) {
+    close(d);
+    return VDBRF_LOCKED;
+  }
+  // The header goes out with its lock byte at 1, on disk before any block is, as a
+  // writer opening a file by its path sets it.
+  unsigned char header[VDBRF_HEADER_SIZE];
+  memcpy(header, vdbrf_magic, sizeof vdbrf_magic);
+  header[VDBRF_LOCK_OFFSET] = 1;
+  if (ftruncate(d, 0) != 0 || vdbrf_writeAt(d, header, sizeof header, 0) != 0 || vdbrf_sync(d) != 0) {
+    const int error = errno;
+    close(d);
+    errno = error;
+    return VDBRF_WRITE_FAILED;
+  }
+  VdbrfFile *f = (VdbrfFile *)memCalloc(sizeof(VdbrfFile), "vdbrfFileCreateOn");
+  f->fd = d;
+  f->readOnly = 0;
+  f->end = VDBRF_HEADER_SIZE;
+  *file = f;
+  return VDBRF_OK;
+}
+
 // Opens and checks the file; see the statuses in the header. On 0 and 6 *fd is open;
 // on 0 the advisory lock is held and the lock byte is 1 on disk.
 static int vdbrf_fileLock(const char *path, int *fd, int readOnly) {

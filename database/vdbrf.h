@@ -25,7 +25,8 @@
 //   3 short, unreadable or wrong header or block list   4 the file does not exist
 //   5 the file cannot be opened, or is not a regular file (a FIFO or device)
 //   6 opened read-only   7 the lock byte could not be written
-// vdbrfFileCreate: 0, 1 (a live writer holds the file) or 6 (cannot create or write).
+// vdbrfFileCreate and vdbrfFileCreateOn: 0, 1 (a live writer holds the file) or 6 (cannot
+// create or write).
 // vdbrfBlockCreate: 0, 2 (null file) or 6 (write failed or block too large).
 // vdbrfBlockRead: 0 or 3.
 #ifndef VLK_DATABASE_VDBRF_H
@@ -100,6 +101,13 @@ uint32_t vdbrfIntGet(const unsigned char *p, int width);
 bool vdbrfIsDatabaseStart(const char *bytes, size_t size);
 // Replaces the file at path by a fresh one holding only the header with lock byte 0.
 int vdbrfFileCreate(const char *path);
+// Makes the empty regular file open as fd (for writing, as its maker created it) a
+// database holding only its header and opens it for the writer (*file), as vdbrfFileOpen
+// opens one read-write: the advisory lock taken, the lock byte 1 on disk. The file is
+// reached through fd alone, never by a name: the record keeps a descriptor of its own,
+// and fd stays the caller's. 0, 1 (a live writer holds it) or 6 (cannot write; errno
+// says why).
+int vdbrfFileCreateOn(int fd, VdbrfFile **file);
 // Whether a live writer holds the database at path (its advisory lock), so that a run
 // writing beside it must not take its place: true only for a regular file so held.
 // Whether anything else may be replaced is runtime/lnk.h's answer (lnkOutput).

@@ -85,6 +85,16 @@ int vdbwSetOutput(const char *name) {
   return status;
 }
 
+int vdbwSetOutputOn(int fd) {
+  vdbwReset();
+  vdbw_status = VDBW_OK;
+  vdbw_error = 0;
+  vdbw_output = memStr("", "vdbwSetOutputOn");
+  int status = vdbfOutputOpenOn(fd);
+  if (status != 0) vdbw_error = errno;
+  return status;
+}
+
 // The flags each reference kind raises, worked out when the first file begins: every
 // reference raises two.
 static std::array<unsigned, 43> vdbw_kindFlags;

@@ -101,6 +101,9 @@ void vdbwInit(void);
 // (a live analysis holds it) or cannot be checked, 4 when it cannot be opened, 5 when it
 // cannot be created.
 int vdbwSetOutput(const char *name);
+// The same for the empty file its maker created and holds open as fd, written through that
+// descriptor alone (vdbfOutputOpenOn); fd stays the caller's. 0, 1 or 5.
+int vdbwSetOutputOn(int fd);
 
 // Starts a writer file for the source path with its File entity (name = the path's last
 // component, long name = the path, given kind). Null when a file is already current.

@@ -679,14 +679,11 @@ int IniFile::Commit()
     std::string text = disk.Text();
     disk.dirty = 0;  // only this object writes: the copy must not commit itself
     // Written beside the file and renamed over it, so that the old file stays whole until
-    // the new one is; a new file only its owner reads, a file replaced keeps its permissions
-    // (not its set-user-ID, set-group-ID or sticky bit).
+    // the new one is; a new file only its owner reads, a file replaced keeps its mode and
+    // group by the rule of every replacement (runtime/whole.h).
     WholeSet replacement;
-    replacement.mode = 0600;
+    replacement.newMode = 0600;
     replacement.sync = true;
-    struct stat st;
-    if (stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        replacement.mode = static_cast<int>(st.st_mode & 0777);
     if (wholeReplace(&replacement, target, text.data(), text.size()) != 0) {
         lastError = replacement.failure;
         SayFailure();

@@ -286,7 +286,9 @@ enum { CPARS_PROJECT_SIZE_MAX = PROJ_SIZE_MAX };
 // shared folders follows it; else the link is refused), refuses a database a live analysis holds
 // (or that another run is writing now: runtime/whole.h) and a folder, FIFO or device of
 // that name, makes the folder when missing and sets the
-// analysis's output (pgmSetOutput) to a temporary file beside it (runtime/whole.h); 0,
+// analysis's output to a temporary file beside it, which its replacement set makes and
+// the analysis writes through the descriptor the set made it with (pgmSetOutputOn), no
+// name looked up between its making and its rename (runtime/whole.h); 0,
 // else non-zero with nothing made and `reason` saying why. After the run's pgmEnd or
 // pgmAbort, cparsOutputEnd with keep renames it over `final` (0, or non-zero when the
 // rename failed, `reason` then set), without keep removes it; a run that did not put its
@@ -294,7 +296,8 @@ enum { CPARS_PROJECT_SIZE_MAX = PROJ_SIZE_MAX };
 // signal and exit hooks (runtime/whole.h's wholeTempDiscard, which removes whatever any
 // replacement set still holds).
 // The files the analysis read (analyzer/file.h: the sources and every header) are compared
-// with what stands at `final` as it is put in place: the database is never written over one
+// with what stands at `final` as it is put in place, looked at through the handle of the
+// folder the commit renames in: the database is never written over one
 // of them, whatever name led there ("the database '<name>' is the header '<path>' read by
 // the analysis", or "the source" for one of `sources`, the paths the caller analysed);
 // cparsOutputEnd then answers non-zero with `input` set, the temporary removed.

@@ -221,19 +221,21 @@ int cparsOutputBegin(const std::string &name, CparsOutput *out)
         out->reason = out->replacement.status != 0 ? out->replacement.reason : cpars_errorText(error);
         return 1;
     }
-    // The analysis makes the temporary itself (a database file with its header); what runs
+    // The set makes the temporary and hands the analysis its descriptor, through which
+    // alone the database is written: no name is looked up between its making and its
+    // rename, where another user who may write the folder could put a link. What runs
     // killed outright left beside the database goes first.
-    std::string temp;
-    int status = wholeAdd(&out->replacement, out->final, &temp);
+    int fd = -1;
+    int status = wholeOpen(&out->replacement, out->final, &fd);
     cpars_leftovers();
     if (status == 0)
-        status = pgmSetOutput(wholeTempThroughFolder(&out->replacement, temp).c_str());
+        status = pgmSetOutputOn(fd);
     if (status != 0) {
-        out->reason = temp.empty() ? out->replacement.reason : cpars_errorText(pgmError());
+        out->reason = fd < 0 ? out->replacement.reason : cpars_errorText(pgmError());
         wholeDiscard(&out->replacement);
         return status;
     }
-    out->temp = temp;
+    out->temp = out->replacement.files.back().temp;
     return 0;
 }
 
@@ -244,8 +246,13 @@ int cparsOutputEnd(CparsOutput *out, bool keep)
     int status = 0;
     // What stands at the database's place now must be no file the analysis read: a header
     // is found only as the run goes, and a name may have come to lead to one meanwhile.
+    // It is looked at through the handle of the folder the commit renames in.
     struct stat st;
-    const char *read = keep && stat(out->final.c_str(), &st) == 0 ? fileReadOf(st) : nullptr;
+    const int folder = out->replacement.files.empty() ? -1 : out->replacement.files.back().folder;
+    const char *read = keep && folder >= 0 &&
+                               fstatat(folder, filLeafPart(out->final).c_str(), &st, 0) == 0
+                           ? fileReadOf(st)
+                           : nullptr;
     if (read) {
         out->reason = "the database '" + strShown(out->named) + "' is the " +
                       (out->sources.count(read) ? "source" : "header") + " '" + strShown(read) +

@@ -26,8 +26,13 @@
 // every target the set had already replaced, and removes again those that had none. A
 // previous file that cannot be put back either (the renames failing on) stays where it
 // was kept, and the failure says so: "...; 'a' is new, its previous file kept as '.a....old';
-// 'b' is new". A file that replaces another takes its mode, and its group where the user
-// may set it (unless the set asks for an exact mode); a new one gets the umask's mode.
+// 'b' is new". A file that replaces another takes its mode (its permission bits, never
+// setuid, setgid or sticky), and its group where the user may set it, unless the set asks
+// for an exact mode; a new one gets the umask's mode, or the set's mode for new files.
+// The file replaced is read as it stands at the target (a link there is none); the mode
+// and group are set through the descriptor the file was made with, as it is closed (a
+// file a caller made itself is opened for it through its folder's handle, never through
+// a link), and no permission is ever changed by a name.
 // Where the file system makes no second link to a target (one without hard
 // links, say) that target cannot be put back: after such a failure it holds the set's new
 // file, and the failure names it as new.
@@ -205,12 +210,14 @@ struct WholeFile {
     std::string temp;    // its temporary; "" once it is in place or removed
     int fd = -1;         // open while written through wholeOpen, else -1
     int folder = -1;     // the handle of the folder it is made in, which every use goes through
+    bool made = false;   // made by the set (wholeOpen): its mode is set through fd as it is closed
 };
 
 struct WholeSet {
     // How the set's temporaries are made; set before the first file is added.
     std::string ending = ".tmp";  // what their names end with (the sweep looks for it)
     int mode = -1;                // -1: created 0666 less the umask; else exactly this mode
+    int newMode = -1;             // else a new file gets exactly this mode (a replacing one as above)
     bool sync = false;            // each file wholeOpen made is flushed to disk as it is closed
 
     // The files in the order wholeCommit puts them in place. A caller may reorder them, or
@@ -242,11 +249,6 @@ int wholeOpen(WholeSet *set, const std::string &target, int *fd);
 // WHOLE_CREATE noted (*temp then "") when the folder cannot be reached or another run
 // writes the target.
 int wholeAdd(WholeSet *set, const std::string &target, std::string *temp);
-// The path through which a writer that makes a temporary of wholeAdd itself reaches it in
-// the folder the set entered, whatever that folder's name leads to meanwhile: the folder's
-// open handle as the system shows it ("/proc/self/fd/<n>/<name>"), or temp itself where the
-// system shows no such path. Valid while the file is in the set.
-std::string wholeTempThroughFolder(const WholeSet *set, const std::string &temp);
 // Makes the missing folders above target (0777 less the umask), held by the set (see
 // Folders above). 0, or WHOLE_CREATE with *error the system's reason (ENOTDIR where a file
 // stands in the way), nothing made then and no failure noted, but for a link on the way
@@ -308,8 +310,14 @@ std::vector<std::string> wholeLeftovers(void);
 // marker and sweep, while the file at path exists; VLK_TEST_LOCK_FAIL="<errno>:<n>" makes
 // the first n locks of the process's markers fail with that errno; VLK_TEST_REMOVE_FAIL=
 // "<errno>:<n>" makes the first n removals of temporaries, kept copies and dead runs'
-// markers fail with that errno.
+// markers fail with that errno; VLK_TEST_MARKER_LOOK_FAIL="<errno>:<n>" the first n looks
+// at a marker of the process's own once it is locked.
 
+// Test builds only: holds the process while the file the variable ("<n>:<path>") names
+// exists (two minutes at most), having made "<path>.held" to say so, when at is its n: the
+// hooks of other modules that hold a run at a moment of theirs (VLK_TEST_DATABASE_HOLD,
+// database/vdbfw.cpp).
+void wholeTestHold(const char *variable, unsigned long at);
 // Test builds only: when set, called after each rename of a commit with the number of
 // files put in place so far (the signals still blocked).
 extern void (*wholeTestRenamed)(size_t renamed);

@@ -161,6 +161,14 @@ int whole_testLockFails(void)
     static unsigned long taken = 0;
     return whole_testFails("VLK_TEST_LOCK_FAIL", &taken);
 }
+
+// VLK_TEST_MARKER_LOOK_FAIL: the first n looks at a marker this process has just locked
+// fail, as a system short of memory (ENOMEM) answers.
+int whole_testMarkerLookFails(void)
+{
+    static unsigned long looked = 0;
+    return whole_testFails("VLK_TEST_MARKER_LOOK_FAIL", &looked);
+}
 #endif
 
 // Locks a marker this process made: 0, or the system's reason.
@@ -173,15 +181,24 @@ int whole_lockMarker(int fd)
     return whole_lock(fd, F_WRLCK);
 }
 
+// Notes a file the module could not remove, shown as its target's folder was spelt, with
+// the system's reason, for wholeLeftovers.
+void whole_noteLeftover(const std::string &shown, int error);
+
 // Removes a marker this process made and gives up, while the name still leads to it (a
-// sweep may have removed it and nothing else may take its place).
+// sweep may have removed it and nothing else may take its place). A marker that cannot be
+// looked at or removed (for another reason than its being gone) is noted as a leftover.
 void whole_removeMarker(int dir, const std::string &marker, int fd)
 {
     struct stat byName, byFd;
     const std::string leaf = whole_leaf(marker);
-    if (fstatat(dir, leaf.c_str(), &byName, AT_SYMLINK_NOFOLLOW) == 0 && fstat(fd, &byFd) == 0 &&
-        filSameFile(byName, byFd))
-        unlinkat(dir, leaf.c_str(), 0);
+    int error = 0;
+    if (fstatat(dir, leaf.c_str(), &byName, AT_SYMLINK_NOFOLLOW) != 0 || fstat(fd, &byFd) != 0)
+        error = errno;
+    else if (filSameFile(byName, byFd) && unlinkat(dir, leaf.c_str(), 0) != 0)
+        error = errno;
+    if (error != 0 && error != ENOENT)
+        whole_noteLeftover(marker, error);
 }
 
 // The folder handles in use: one per folder, with how many uses keep it open.
@@ -303,7 +320,8 @@ void whole_releaseName(const std::string &path)
 void whole_dropFolderHold(std::map<WholeFolderKey, WholeFolderHold>::iterator hold)
 {
     if (hold->second.fd >= 0) {
-        unlinkat(hold->second.dir, whole_leaf(hold->second.marker).c_str(), 0);
+        if (unlinkat(hold->second.dir, whole_leaf(hold->second.marker).c_str(), 0) != 0 && errno != ENOENT)
+            whole_noteLeftover(hold->second.marker, errno);
         close(hold->second.fd);
     }
     const std::string marker = hold->second.marker;
@@ -447,23 +465,48 @@ WholeFolderHold *whole_folderHoldFor(int dir, const std::string &folder, WholeFo
             (void)fchmod(fd, 0644);
         error = fd < 0 ? errno : whole_lockMarker(fd);
         struct stat byName, byFd;
-        if (fd >= 0 && error == 0 &&
-            (fstatat(dir, leaf.c_str(), &byName, AT_SYMLINK_NOFOLLOW) != 0 || fstat(fd, &byFd) != 0 ||
-             !filSameFile(byName, byFd)))
-            error = ENOENT;  // a sweep took it for a dead run's before the lock: another name
+        // Only a marker gone (ENOENT) or another file at its name was taken by a sweep for a
+        // dead run's before the lock: another name is tried. A marker that cannot be looked
+        // at cannot be judged: the run ends with the system's reason.
+        int unseen = 0;
+        if (fd >= 0 && error == 0) {
+            int looked = fstatat(dir, leaf.c_str(), &byName, AT_SYMLINK_NOFOLLOW);
+#ifdef VLK_TEST_HOOKS
+            if (int failed = whole_testMarkerLookFails()) {
+                looked = -1;
+                errno = failed;
+            }
+#endif
+            if (looked != 0 || fstat(fd, &byFd) != 0)
+                error = errno;
+            else if (!filSameFile(byName, byFd))
+                error = ENOENT;
+            unseen = error != ENOENT ? error : 0;
+        }
         if (error == 0) {
-            hold.fd = fd;
-            break;
+            hold.dir = whole_folderKeep(dir);
+            if (hold.dir >= 0) {
+                hold.fd = fd;
+                break;
+            }
+            error = unseen = errno;
         }
         if (fd >= 0) {
             whole_removeMarker(dir, hold.marker, fd);
             close(fd);
         }
         whole_releaseName(hold.marker);
+        if (unseen != 0) {
+            errno = unseen;
+            return nullptr;
+        }
         if (fd >= 0 && !whole_isHeld(error) && error != ENOENT) {
             // No lock here: the hold names temporaries that no run judges, or sweeps.
             hold.marker.clear();
             hold.mark = whole_unheldMark;
+            hold.dir = whole_folderKeep(dir);
+            if (hold.dir < 0)
+                return nullptr;
             error = 0;
             break;
         }
@@ -481,7 +524,6 @@ WholeFolderHold *whole_folderHoldFor(int dir, const std::string &folder, WholeFo
         errno = error;
         return nullptr;
     }
-    hold.dir = whole_folderKeep(dir);
     return &(whole_folderHolds[*key] = hold);
 }
 
@@ -696,6 +738,11 @@ WholeOthers whole_others(int dir, const std::string &ending)
 // The files that could not be removed, said whole, until wholeLeftovers hands them over.
 std::vector<std::string> whole_leftovers;
 
+void whole_noteLeftover(const std::string &shown, int error)
+{
+    whole_leftovers.push_back("unable to remove '" + shown + "': " + std::strerror(error));
+}
+
 #ifdef VLK_TEST_HOOKS
 // Test builds only: VLK_TEST_REMOVE_FAIL="<errno>:<n>" makes the first n removals of files
 // through whole_removeFile fail with that errno, as a failing disk (EIO) or a folder the
@@ -712,11 +759,13 @@ int whole_testRemoveFails(void)
 int whole_removeFile(int dir, const std::string &leaf, const std::string &shown)
 {
     struct stat st;
-    if (fstatat(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+    // Only a file gone already is no leftover: one that cannot be looked at is named.
+    int error = fstatat(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ? errno : 0;
+    if (error == ENOENT || (error == 0 && !S_ISREG(st.st_mode)))
         return 0;
-    int error = 0;
 #ifdef VLK_TEST_HOOKS
-    error = whole_testRemoveFails();
+    if (error == 0)
+        error = whole_testRemoveFails();
 #endif
     if (error == 0 && unlinkat(dir, leaf.c_str(), 0) != 0)
         error = errno;

@@ -132,7 +132,8 @@ std::string whole_begin(WholeSet *set, const std::string &target, int *fd, int *
             return "";
         }
     }
-    const mode_t mode = set->mode < 0 ? 0666 : static_cast<mode_t>(set->mode & 07777);
+    const int exact = set->mode >= 0 ? set->mode : set->newMode;
+    const mode_t mode = exact < 0 ? 0666 : static_cast<mode_t>(exact & 07777);
     std::string temp;
     int error = EEXIST;
     // A name something already stands at (a folder, a file another run made) is passed over.
@@ -148,7 +149,8 @@ std::string whole_begin(WholeSet *set, const std::string &target, int *fd, int *
         }
         struct stat st;
         if (!fd) {
-            error = fstatat(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? EEXIST : 0;
+            // Only a name nothing stands at (ENOENT) is free.
+            error = fstatat(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? EEXIST : errno == ENOENT ? 0 : errno;
             continue;
         }
         // Held before it exists: a signal meanwhile removes what the open made.
@@ -159,10 +161,10 @@ std::string whole_begin(WholeSet *set, const std::string &target, int *fd, int *
         while (d < 0 && errno == EINTR);
         error = d < 0 ? errno : 0;
         // An exact mode is set whatever the umask would leave of it.
-        if (d >= 0 && set->mode >= 0 && fchmod(d, mode) != 0) {
+        if (d >= 0 && exact >= 0 && fchmod(d, mode) != 0) {
             error = errno;
             close(d);
-            unlinkat(dir, leaf.c_str(), 0);
+            whole_removeFile(dir, leaf, temp);
             d = -1;
         }
         if (d >= 0)
@@ -172,8 +174,20 @@ std::string whole_begin(WholeSet *set, const std::string &target, int *fd, int *
     }
     if (error == 0 && !fd)
         whole_holdName(temp, WHOLE_HELD_FILE, dir, &key, hold->token);
-    if (error == 0)
+    if (error == 0) {
         *folder = whole_folderKeep(dir);
+        // Without a handle of its own for the file no use of it could be made: what was made
+        // goes again, and the run ends with the reason.
+        if (*folder < 0) {
+            error = errno;
+            if (fd) {
+                close(*fd);
+                *fd = -1;
+                whole_removeFile(dir, whole_leaf(temp), temp);
+            }
+            whole_releaseName(temp);
+        }
+    }
     whole_unpinFolderHold(key);
     if (error != 0) {
         wholeFail(set, target, WHOLE_CREATE, error);
@@ -222,8 +236,28 @@ std::string whole_keepForGood(int dir, const std::string &aside)
     const std::string kept = aside.substr(0, at) + "." + whole_keptMark + "-" + aside.substr(at + from.size());
     if (linkat(dir, whole_leaf(aside).c_str(), dir, whole_leaf(kept).c_str(), 0) != 0)
         return aside;
-    unlinkat(dir, whole_leaf(aside).c_str(), 0);
+    whole_removeFile(dir, whole_leaf(aside), aside);
     return kept;
+}
+
+// A file that replaces another takes its mode, and its group where the user may set it, as
+// the file the user kept there had them; a new one keeps the mode it was made with (the
+// umask's, or the set's own). Both are set through fd, an opening of the file itself,
+// never by its name: another user who may write the folder could have put a link to any
+// file there meanwhile. The file replaced is read as it stands at the target: a link
+// there is no file of the user's kept by the set (what a link at a target leads to is
+// the output rules' to say, before the set). 0, or the system's reason.
+int whole_keepMode(const WholeSet *set, const WholeFile &f, int fd)
+{
+    struct stat st;
+    if (set->mode >= 0)
+        return 0;
+    if (fstatat(f.folder, whole_leaf(f.target).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? 0 : errno;
+    if (!S_ISREG(st.st_mode))
+        return 0;
+    (void)fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+    return fchmod(fd, st.st_mode & 0777) == 0 ? 0 : errno;
 }
 
 int whole_closeFile(WholeSet *set, WholeFile &f)
@@ -231,6 +265,10 @@ int whole_closeFile(WholeSet *set, WholeFile &f)
     if (f.fd < 0)
         return 0;
     int status = 0;
+    if (int error = whole_keepMode(set, f, f.fd)) {
+        wholeFail(set, f.target, WHOLE_REPLACE, error);
+        status = WHOLE_REPLACE;
+    }
     if (set->sync && wholeSync(f.fd) != 0) {
         wholeFail(set, f.target, WHOLE_WRITE, errno);
         status = WHOLE_WRITE;
@@ -292,6 +330,14 @@ void whole_testHold(size_t renamed)
 #ifdef VLK_TEST_HOOKS
 void (*wholeTestRenamed)(size_t renamed) = nullptr;
 int (*wholeTestRename)(const char *from, const char *to) = nullptr;
+
+void wholeTestHold(const char *variable, unsigned long at)
+{
+    unsigned long n = 0;
+    std::string path;
+    if (whole_testHook(variable, &n, &path) && n == at)
+        whole_testHoldWhile(path.c_str());
+}
 #endif
 
 // ---- Replacements ----
@@ -326,6 +372,7 @@ int wholeOpen(WholeSet *set, const std::string &target, int *fd)
     f.temp = whole_begin(set, target, &f.fd, &f.folder);
     if (f.temp.empty())
         return WHOLE_CREATE;
+    f.made = true;
     set->files.push_back(f);
     *fd = f.fd;
     return 0;
@@ -341,19 +388,6 @@ int wholeAdd(WholeSet *set, const std::string &target, std::string *temp)
         return WHOLE_CREATE;
     set->files.push_back(f);
     return 0;
-}
-
-std::string wholeTempThroughFolder(const WholeSet *set, const std::string &temp)
-{
-    for (const WholeFile &f : set->files) {
-        if (f.temp != temp || f.folder < 0)
-            continue;
-        const std::string handle = "/proc/self/fd/" + std::to_string(f.folder);
-        struct stat byPath, byFd;
-        if (stat(handle.c_str(), &byPath) == 0 && fstat(f.folder, &byFd) == 0 && filSameFile(byPath, byFd))
-            return handle + "/" + whole_leaf(temp);
-    }
-    return temp;
 }
 
 #ifdef VLK_TEST_HOOKS
@@ -424,18 +458,21 @@ int wholeCommit(WholeSet *set)
             return set->status;
         }
     }
-    // A file that replaces another takes its mode, and its group where the user may set it,
-    // as the file the user kept there had them; a new one keeps the mode it was made with
-    // (the umask's, or the set's own).
+    // The files the set made took their modes as they were closed, through their own
+    // descriptors; a file a caller made itself (wholeAdd) is opened for it as it stands,
+    // a regular file, never through a link put in its place.
     for (const WholeFile &f : set->files) {
-        struct stat st;
-        if (f.temp.empty() || set->mode >= 0 || fstatat(f.folder, whole_leaf(f.target).c_str(), &st, 0) != 0 ||
-            !S_ISREG(st.st_mode))
+        if (f.temp.empty() || f.made || set->mode >= 0)
             continue;
-        const std::string temp = whole_leaf(f.temp);
-        (void)fchownat(f.folder, temp.c_str(), static_cast<uid_t>(-1), st.st_gid, AT_SYMLINK_NOFOLLOW);
-        if (fchmodat(f.folder, temp.c_str(), st.st_mode & 0777, 0) != 0) {
-            wholeFail(set, f.target, WHOLE_REPLACE, errno);
+        int fd = openat(f.folder, whole_leaf(f.temp).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat st;
+        int error = fd < 0 ? errno : fstat(fd, &st) != 0 ? errno : !S_ISREG(st.st_mode) ? EINVAL : 0;
+        if (error == 0)
+            error = whole_keepMode(set, f, fd);
+        if (fd >= 0)
+            close(fd);
+        if (error != 0) {
+            wholeFail(set, f.target, WHOLE_REPLACE, error);
             wholeDiscard(set);
             return set->status;
         }

@@ -342,19 +342,30 @@ TEST_F(PrintExample, ADocumentOneOfWhoseWritesFailedReplacesNothing) {
   EXPECT_EQ(std::distance(fs::directory_iterator(work), fs::directory_iterator()), 1);
 }
 
-// A document that replaces a file takes its permissions, never its set-user-ID,
-// set-group-ID or sticky bit.
-TEST_F(PrintExample, ADocumentTakesNoSpecialBitsOfTheFileItReplaces) {
-  for (mode_t mode : {04755, 02755, 01644}) {
-    const std::string file = path("special.ps");
+// A document replacing a file keeps its permission bits and its group by the rule of
+// every replacement, never its setuid, setgid or sticky bits.
+TEST_F(PrintExample, AReplacedDocumentKeepsItsPermissionBitsAndGroupOnly) {
+  const std::string file = path("modes.ps");
+  const long group = vlktest::otherGroup();
+  const struct {
+    mode_t before, after;
+  } cases[] = {{04755, 0755}, {02775, 0775}, {01777, 0777}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.before);
     std::ofstream(file) << "old\n";
-    ASSERT_EQ(0, chmod(file.c_str(), mode));
+    if (group >= 0) {
+      ASSERT_EQ(0, chown(file.c_str(), static_cast<uid_t>(-1), static_cast<gid_t>(group)));
+    }
+    ASSERT_EQ(0, chmod(file.c_str(), c.before));
     std::string out, err;
-    ASSERT_EQ(print({"-entity", "main", "-view", "Invocation", "-ps", "special.ps"}, &out, &err), 0) << out << err;
+    ASSERT_EQ(print({"-entity", "main", "-view", "Invocation", "-ps", file}, &out, &err), 0) << out << err;
     struct stat st;
     ASSERT_EQ(0, stat(file.c_str(), &st));
-    EXPECT_EQ(st.st_mode & 07777, mode & 0777) << std::oct << mode;
-    EXPECT_NE(pscheck::readFile(file), "old\n");
+    EXPECT_EQ(st.st_mode & 07777, c.after);
+    if (group >= 0) {
+      EXPECT_EQ(static_cast<long>(st.st_gid), group);
+    }
+    pscheck::expectClean(file);
   }
 }
 

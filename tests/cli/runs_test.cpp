@@ -796,6 +796,104 @@ TEST_F(Runs, AFolderSwappedForALinkAfterTheCheckLeadsNoWrite)
 #endif
 }
 
+// What a run made it reaches by its descriptor, never by its name again: another user who
+// may write the folder and renames a link to a private file of the user running (root
+// here) over the run's temporary, once it is made (a test build's hook holds the run
+// there: vlkdoc as it begins its second output, vlkc once its database's file is made),
+// leads no write and no change of mode there. The file the link leads to keeps its bytes
+// and its mode 0600, though the file the run replaces is the other user's, of mode 0666.
+TEST_F(Runs, ATemporarySwappedForALinkLeadsNoWriteNorMode)
+{
+#ifndef VLK_TEST_HOOKS
+    GTEST_SKIP() << "built without VLK_TEST_HOOKS: no run can be held once its temporary is made";
+#else
+    const uid_t other = 54321;
+    fs::create_directory(dir / "victim");
+    struct Case {
+        const char *program;
+        std::vector<std::string> args;
+        const char *hook, *output, *ending;
+    };
+    const Case cases[] = {
+        {"vlkdoc", {"-vdb", "a.vdb", "-q", "-text", "nd/t.txt", "-metric", "nd/m.csv"}, "VLK_TEST_CREATE_HOLD", "t.txt",
+         ".tmp"},
+        {"vlkc", {"-q", "-db", "nd/g", "a.c"}, "VLK_TEST_DATABASE_HOLD", "g.vdb", ".tmp.vdb"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.program);
+        fs::remove_all(dir / "nd");
+        fs::create_directory(dir / "nd");
+        // The victim of vlkc is a database of root's: a writer that opened it would go on.
+        const fs::path victim = dir / "victim" / c.output;
+        vlktest::writeFile(victim, std::string(c.program) == "vlkc" ? solo["b.vdb"] : "root's own\n");
+        ASSERT_EQ(0, chmod(victim.c_str(), 0600));
+        vlktest::writeFile(dir / "nd" / c.output, "theirs\n");
+        ASSERT_EQ(0, chmod((dir / "nd" / c.output).c_str(), 0666));
+        if (geteuid() == 0) {
+            ASSERT_EQ(0, chown((dir / "nd").c_str(), other, other));
+            ASSERT_EQ(0, chown((dir / "nd" / c.output).c_str(), other, other));
+        }
+        const vlktest::FileBytes before = vlktest::entriesUnder(dir / "victim");
+        const fs::path hold = dir / "hold";
+        vlktest::writeFile(hold, "");
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), vlktest::program(c.program));
+        const std::string at = std::string(c.program) == "vlkdoc" ? "2:" : "1:";
+        Started run = start(args, dir, {{c.hook, at + hold.string()}});
+        ASSERT_TRUE(waitFor(hold.string() + ".held"));
+        const std::string prefix = std::string(".") + c.output + ".vlktmp-";
+        std::string temp;
+        for (const std::string &name : hidden(dir / "nd", c.ending))
+            if (name.rfind(prefix, 0) == 0)
+                temp = name;
+        EXPECT_NE("", temp);
+        if (!temp.empty()) {
+            fs::create_symlink(victim, dir / "nd/.swap");
+            fs::rename(dir / "nd/.swap", dir / "nd" / temp);
+        }
+        fs::remove(hold);
+        vlktest::Outcome r = finish(run);
+        fs::remove(hold.string() + ".held");
+        EXPECT_EQ("", vlktest::filesChanged(before, vlktest::entriesUnder(dir / "victim"))) << r.err;
+        struct stat st {};
+        ASSERT_EQ(0, stat(victim.c_str(), &st));
+        EXPECT_EQ(0600u, st.st_mode & 07777) << r.err;
+    }
+#endif
+}
+
+// A marker a run cannot look at once it has locked it (the system short of memory) cannot
+// be judged: the run ends with the system's reason, having removed what it made, and
+// tries no other name (before, every failure counted as a marker another run had swept,
+// and a failing system left a thousand markers).
+TEST_F(Runs, AMarkerThatCannotBeLookedAtEndsTheRunWithItsReason)
+{
+#ifndef VLK_TEST_HOOKS
+    GTEST_SKIP() << "built without VLK_TEST_HOOKS: no look at a marker can be made to fail";
+#else
+    struct Case {
+        const char *program;
+        std::vector<std::string> args;
+        const char *said;
+    };
+    const Case cases[] = {
+        {"vlkc", {"-q", "-db", "sub/g", "a.c"}, "Error: unable to create 'sub/g.vdb': Cannot allocate memory"},
+        {"vlkdoc", {"-vdb", "a.vdb", "-q", "-text", "sub/t.txt"}, "unable to create 'sub/t.txt': Cannot allocate memory"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.program);
+        fs::remove_all(dir / "sub");
+        fs::create_directory(dir / "sub");
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), vlktest::program(c.program));
+        vlktest::Outcome r = finish(start(args, dir, {{"VLK_TEST_MARKER_LOOK_FAIL", std::to_string(ENOMEM) + ":1"}}));
+        EXPECT_EQ(1, r.code) << r.err;
+        EXPECT_NE(std::string::npos, r.err.find(c.said)) << r.err;
+        EXPECT_TRUE(fs::is_empty(dir / "sub")) << r.err;
+    }
+#endif
+}
+
 // A file a run replaces keeps its mode, whatever the umask of the run: a private database
 // and private reports stay private. A file that is new takes the mode the umask leaves.
 TEST_F(Runs, AReplacedFileKeepsItsMode)

@@ -70,6 +70,19 @@ std::string readFile(const fs::path &path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+long otherGroup()
+{
+    if (geteuid() == 0)
+        return getegid() == 54321 ? 54322 : 54321;
+    gid_t groups[256];
+    const int n = getgroups(256, groups);
+    for (int i = 0; i < n; i++) {
+        if (groups[i] != getegid())
+            return static_cast<long>(groups[i]);
+    }
+    return -1;
+}
+
 std::set<std::string> wordsOf(const char *text)
 {
     std::set<std::string> words;

@@ -57,6 +57,9 @@ std::string readFile(const std::filesystem::path &path);
 bool writeFile(const std::filesystem::path &path, const std::string &text);
 // The words of a text separated by white space; none for null.
 std::set<std::string> wordsOf(const char *text);
+// A group other than the process's own that it may give its files (root: any; another
+// user: one of its other groups), to see a group kept; -1 when there is none.
+long otherGroup();
 
 // Every file under a folder (its sub-folders too), by path relative to it, with its bytes;
 // empty when the folder is missing. Two snapshots show what a run changed.

@@ -18,6 +18,7 @@
 
 #include "guicore/inifile.h"
 #include "guitest.h"
+#include "tests/common/testcommon.h"
 
 namespace {
 
@@ -566,22 +567,35 @@ TEST(IniFile, ReadOnlyFileIsReplacedWholeNeverTruncated)
     EXPECT_EQ(st.st_mode & 0777, 0400u);
 }
 
-// A settings file written again takes the old file's permissions, never its set-user-ID,
-// set-group-ID or sticky bit.
-TEST(IniFile, AReplacedFileTakesNoSpecialBits)
+// A settings file replaced keeps its permission bits and its group by the rule of every
+// replacement, never its setuid, setgid or sticky bits; a new one is the owner's alone.
+TEST(IniFile, AReplacedFileKeepsItsPermissionBitsAndGroupOnly)
 {
     TempDir dir;
-    for (mode_t mode : {04700, 02600, 01600}) {
-        writeFile(dir.path / "t.ini", "[S]\nk = old\n");
-        ASSERT_EQ(chmod((dir.path / "t.ini").c_str(), mode), 0);
+    const long group = vlktest::otherGroup();
+    const struct {
+        mode_t before, after;
+    } cases[] = {{04755, 0755}, {02775, 0775}, {01777, 0777}, {0640, 0640}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.before);
+        const fs::path file = dir.path / "t.ini";
+        writeFile(file, "[S]\nk = old\n");
+        if (group >= 0) {
+            ASSERT_EQ(chown(file.c_str(), static_cast<uid_t>(-1), static_cast<gid_t>(group)), 0);
+        }
+        ASSERT_EQ(chmod(file.c_str(), c.before), 0);
         {
             IniFile ini("t", dir.path.string(), 1);
             ini.WriteString("S", "k", "new");
+            EXPECT_EQ(ini.Commit(), 0) << ini.LastError();
         }
-        EXPECT_EQ(readFile(dir.path / "t.ini"), "[S]\nk = new\n");
         struct stat st;
-        ASSERT_EQ(stat((dir.path / "t.ini").c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, mode & 0777) << std::oct << mode;
+        ASSERT_EQ(stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.after);
+        if (group >= 0) {
+            EXPECT_EQ(static_cast<long>(st.st_gid), group);
+        }
+        fs::remove(file);
     }
 }
 

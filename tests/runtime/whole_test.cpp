@@ -410,6 +410,55 @@ TEST(Whole, CommitPutsEveryFileInPlace)
     EXPECT_EQ("settings", vlktest::readFile(targets[0]));
 }
 
+// A replaced file's mode and group are set on the file the set made, through its own
+// descriptor: another user who may write the folder and swaps the temporary for a link
+// to a file of the user running (a private file, made 0600) before the commit changes no
+// permission of that file, whether the temporary was closed, still open, or made by the
+// caller itself (whose link is then refused).
+TEST(Whole, ATemporarySwappedForALinkLendsItsModeToNothing)
+{
+    vlktest::TempDir dir("whole");
+    const fs::path victim = fs::path(dir.dir) / "victim";
+    struct Case {
+        const char *how;
+        bool closed, caller;
+    };
+    for (const Case c : {Case{"closed", true, false}, Case{"open", false, false}, Case{"caller's", false, true}}) {
+        SCOPED_TRACE(c.how);
+        vlktest::writeFile(victim, "private\n");
+        ASSERT_EQ(0, chmod(victim.c_str(), 0600));
+        const std::string target = dir.path("t.txt");
+        vlktest::writeFile(target, "theirs\n");
+        ASSERT_EQ(0, chmod(target.c_str(), 0666));
+        WholeSet set;
+        int fd = -1;
+        std::string temp;
+        if (c.caller) {
+            ASSERT_EQ(0, wholeAdd(&set, target, &temp));
+            ASSERT_TRUE(vlktest::writeFile(temp, "mine\n"));
+        } else {
+            ASSERT_EQ(0, wholeOpen(&set, target, &fd));
+            ASSERT_EQ(0, wholeWrite(fd, "mine\n", 5));
+            temp = set.files[0].temp;
+            if (c.closed) {
+                ASSERT_EQ(0, wholeClose(&set, fd));
+            }
+        }
+        ASSERT_EQ(0, unlink(temp.c_str()));
+        ASSERT_EQ(0, symlink(victim.c_str(), temp.c_str()));
+        const int status = wholeCommit(&set);
+        struct stat st;
+        ASSERT_EQ(0, stat(victim.c_str(), &st));
+        EXPECT_EQ(0600u, st.st_mode & 07777);
+        EXPECT_EQ("private\n", vlktest::readFile(victim));
+        if (c.caller) {
+            EXPECT_EQ(WHOLE_REPLACE, status);
+            EXPECT_EQ("theirs\n", vlktest::readFile(target));
+        }
+        fs::remove(target);
+    }
+}
+
 // Temporaries are named beside their targets, unique within the process; files handed to
 // another set keep their order, and a caller may make a temporary itself.
 TEST(Whole, TemporaryNamesAndMovedFiles)
