@@ -72,6 +72,16 @@ std::vector<std::string> temporaries(const fs::path &dir, const std::string &end
     return found;
 }
 
+// A line another process reports through a pipe, without its end.
+std::string whole_line(int fd)
+{
+    std::string line;
+    char c;
+    while (read(fd, &c, 1) == 1 && c != '\n')
+        line += c;
+    return line;
+}
+
 // Another process, as another run: it does its work (which may answer one line for the
 // test), then lives on, holding what it made, until the test lets it end or kills it. It
 // ends without exit hooks, as a run killed outright does.
@@ -99,9 +109,7 @@ struct OtherRun {
         close(report[1]);
         close(wait[0]);
         release = wait[1];
-        char c;
-        while (read(report[0], &c, 1) == 1 && c != '\n')
-            said += c;
+        said = whole_line(report[0]);
         close(report[0]);
     }
     // Ends it, by SIGKILL when asked.
@@ -1255,15 +1263,6 @@ TEST(Whole, ASignalAnotherThreadTakesWaitsForTheLastRename)
 // after its first file (the two runs began together) makes it give way, and nothing of it
 // is put in place. The run without a lock is a process of its own, so that its failing
 // locks are its own.
-std::string whole_line(int fd)
-{
-    std::string line;
-    char c;
-    while (read(fd, &c, 1) == 1 && c != '\n')
-        line += c;
-    return line;
-}
-
 TEST(Whole, ARunWithoutALockGivesWayAtItsCommit)
 {
 #ifndef VLK_TEST_HOOKS
