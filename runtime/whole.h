@@ -114,7 +114,10 @@
 // Failures: a set keeps its first failure (later ones are not noted): the status, the
 // target it was for, the system's reason and the whole sentence, "unable to create 'x':
 // <reason>" (WHOLE_CREATE), "unable to write 'x': <reason>" (WHOLE_WRITE) or "unable to
-// replace 'x': <reason>" (WHOLE_REPLACE), with the target as the caller gave it.
+// replace 'x': <reason>" (WHOLE_REPLACE), with the target as the caller gave it. Only
+// "no such file" (ENOENT) is taken as a file, marker or name being absent: any other
+// failure to look at one (ENOMEM, EIO) fails the file with that reason, after what was
+// made for it is removed, and a removal that fails is named for wholeLeftovers.
 //
 // Status codes (every call answers 0 or one of these):
 //   WHOLE_CREATE   the temporary (or its folder, or the marker of its folder) could not be
