@@ -40,8 +40,6 @@ void whole_parts(const std::string &path, bool given, std::deque<std::pair<std::
     parts->insert(parts->begin(), found.begin(), found.end());
 }
 
-// The links a walk may pass through before it is taken as a loop: the kernel's own limit.
-const int whole_hopsMax = 40;
 // How many times a folder found missing and then made by another run meanwhile is looked
 // at again.
 const int whole_madeAgain = 100;
@@ -131,7 +129,7 @@ int whole_enter(const std::string &folder, std::vector<std::string> *madeFolders
             error = EACCES;
             break;
         }
-        if (++hops > whole_hopsMax) {
+        if (++hops > lnkHopsMax) {
             error = ELOOP;
             break;
         }
