@@ -19,9 +19,6 @@
 
 namespace {
 
-// The links a chain may pass through before it is taken as a loop: the kernel's own limit.
-const int lnk_hopsMax = 40;
-
 // Whether the link at `link` (its own status in `own`) may be followed: the kernel's rule
 // for links in sticky folders that others may write. A folder whose status cannot be read
 // is the system's to judge when the name is used.
@@ -31,9 +28,7 @@ bool lnk_followed(const std::string &link, const struct stat &own)
     struct stat st;
     if (stat(folder.empty() ? "." : folder.c_str(), &st) != 0)
         return true;
-    if ((st.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH))
-        return true;
-    return own.st_uid == geteuid() || own.st_uid == st.st_uid;
+    return lnkFollowedIn(st, own);
 }
 
 // The folder that holds path as the system reaches it (absolute, no link in it); 0 or the
@@ -106,7 +101,7 @@ int lnkTarget(const std::string &path, std::string *target, std::string *reason)
         std::string text;
         if (lstat(at.c_str(), &own) != 0 || !S_ISLNK(own.st_mode))
             break;
-        if (hops == lnk_hopsMax) {
+        if (hops == lnkHopsMax) {
             if (reason)
                 *reason = std::strerror(ELOOP);
             return LNK_UNREACHABLE;
@@ -292,9 +287,14 @@ bool lnkFollowedAt(int folder, const struct stat &own)
     struct stat st;
     if (fstat(folder, &st) != 0)
         return false;
-    if ((st.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH))
+    return lnkFollowedIn(st, own);
+}
+
+bool lnkFollowedIn(const struct stat &folder, const struct stat &own)
+{
+    if ((folder.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH))
         return true;
-    return own.st_uid == geteuid() || own.st_uid == st.st_uid;
+    return own.st_uid == geteuid() || own.st_uid == folder.st_uid;
 }
 
 std::string lnkRefusedReason(const std::string &link)

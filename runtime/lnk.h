@@ -106,6 +106,13 @@ int lnkWayFollowed(const std::string &path, std::string *reason);
 // a walk that enters each folder from the one before (runtime/whole.h), so that the folder
 // judged is the folder the link stands in at that moment, whatever its name leads to then.
 bool lnkFollowedAt(int folder, const struct stat &own);
+// The rule itself, on the status of the folder a link stands in and the link's own: a link
+// in a sticky folder that others may write is followed only when it belongs to this user
+// or to the folder's owner. Every judgement of a link goes through it.
+bool lnkFollowedIn(const struct stat &folder, const struct stat &own);
+// The links a walk of a path may pass through before it is taken as a loop: the kernel's
+// own limit, for every walk (by name here, by handle in runtime/wholewalk.h).
+const int lnkHopsMax = 40;
 // The reason a link the rule refuses gives, naming it as link: "the symbolic link 'x' is
 // not followed: ..." (LNK_REFUSED above).
 std::string lnkRefusedReason(const std::string &link);

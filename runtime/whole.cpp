@@ -1,5 +1,5 @@
 // whole.cpp - whole transfers: reads and writes that go on until every byte has moved.
-// (A run's hold on a folder is wholehold.cpp, replacement sets wholeset.cpp.)
+// (The module's other parts: runtime/whole.h.)
 #include "runtime/whole.h"
 
 #include <fcntl.h>
@@ -14,34 +14,7 @@
 #include <string>
 
 #include "runtime/fil.h"
-#include "runtime/wholehold.h"
-
-#ifdef VLK_TEST_HOOKS
-// The hooks' variables are read here, where every part of the module reaches the parser
-// without a call loop between the parts.
-bool whole_testHook(const char *variable, unsigned long *n, std::string *x, unsigned long *xNumber)
-{
-    const char *spec = std::getenv(variable);
-    if (!spec || *spec < '0' || *spec > '9')
-        return false;
-    char *end = nullptr;
-    errno = 0;
-    *n = std::strtoul(spec, &end, 10);
-    if (errno != 0 || *end != ':')
-        return false;
-    const char *rest = end + 1;
-    if (xNumber) {
-        if (*rest < '0' || *rest > '9')
-            return false;
-        *xNumber = std::strtoul(rest, &end, 10);
-        if (errno != 0 || *end != '\0')
-            return false;
-    }
-    if (x)
-        *x = rest;
-    return true;
-}
-#endif
+#include "runtime/wholetest.h"
 
 // ---- Transfers ----
 

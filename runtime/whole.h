@@ -1,9 +1,13 @@
 // whole.h - files read and written whole, and files that take their targets' places only
 // when complete.
 //
-// The module's parts: transfers (whole.cpp), a run's hold on a folder, its marker and the
-// sweep of dead runs' temporaries (wholehold.h, wholehold.cpp), and replacement sets
-// (wholeset.cpp).
+// The module's parts, each included only by those above it: the test hooks' parser
+// (wholetest), transfers (whole.cpp), the folder handles (wholefolder), the held names the
+// signal hooks remove (wholename), the files left that could not be removed (wholeleft),
+// how temporaries and markers are named (wholenaming), a run's markers and holds on
+// folders (wholemarker), the walk to a folder with the link rule (wholewalk), the sweep of
+// dead runs' temporaries and the check of other live runs (wholesweep), and replacement
+// sets (wholeset.cpp). The rest of the system reaches the module through this header only.
 //
 // Transfers: wholeRead, wholeWrite and their positioned forms go on after an interruption
 // (EINTR) and after a partial transfer until every byte has moved, the file has ended

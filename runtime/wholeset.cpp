@@ -14,7 +14,14 @@
 
 #include "runtime/fil.h"
 #include "runtime/shown.h"
-#include "runtime/wholehold.h"
+#include "runtime/wholefolder.h"
+#include "runtime/wholeleft.h"
+#include "runtime/wholemarker.h"
+#include "runtime/wholename.h"
+#include "runtime/wholenaming.h"
+#include "runtime/wholesweep.h"
+#include "runtime/wholetest.h"
+#include "runtime/wholewalk.h"
 
 namespace {
 
@@ -389,10 +396,6 @@ int wholeAdd(WholeSet *set, const std::string &target, std::string *temp)
     set->files.push_back(f);
     return 0;
 }
-
-#ifdef VLK_TEST_HOOKS
-void (*wholeTestMakingFolder)(const std::string &folder) = nullptr;
-#endif
 
 int wholeMakeFolder(WholeSet *set, const std::string &target, int *error)
 {
