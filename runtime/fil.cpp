@@ -172,11 +172,6 @@ int filWrite(int fd, const void *data, size_t n)
     return fil_set(fil_write(fd, data, n) ? 0 : FIL_WRITE);
 }
 
-bool filSameFile(const struct stat &a, const struct stat &b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 int filSeek(int fd, long offset)
 {
     fil_require();

@@ -43,6 +43,8 @@
 #include <cstdio>
 #include <string>
 
+#include "runtime/filpart.h"
+
 struct stat;
 
 enum {
@@ -162,9 +164,7 @@ void filStatusClear(void);
 void filInit(void);
 void filFinish(void);
 
-// Whether two statuses (stat, lstat, fstat) are of one file: its number on its device.
-// Two file systems number their files apart, so one number on two devices is two files.
-bool filSameFile(const struct stat &a, const struct stat &b);
+// filSameFile: runtime/filpart.h.
 
 // ---- Path names (the current style) ----
 
@@ -197,13 +197,8 @@ const char *filNameLeaf(const char *path);
 // DOS: "C:\\src\\a.c" gives "C:\\src", "C:a.c" gives "C:", "a.c" gives "". A caller
 // buffer holds strLen(path) + 2 bytes.
 char *filNameBase(const char *path, char **out);
-// The folder part of a '/' path, whatever the naming style: the text before its last '/'
-// ("/a/b/x.c" gives "/a/b", "a/" gives "a"), "/" for a name in the root, "" for a bare name.
-std::string filFolderPart(const std::string &path);
-// The last name of a '/' path, whatever the naming style: the text after its last '/'
-// ("/a/b/x.c" gives "x.c", "a/" gives "", a bare name itself). With filFolderPart, the one
-// way the programs take a path apart.
-std::string filLeafPart(const std::string &path);
+// filFolderPart and filLeafPart, the parts of a '/' path whatever the style:
+// runtime/filpart.h.
 // directory, a separator unless it already ends with one, and name; only name when
 // directory is null or empty. A caller buffer holds strLen(directory) + strLen(name) + 4
 // bytes.

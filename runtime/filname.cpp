@@ -317,20 +317,6 @@ char *filNameBase(const char *path, char **out)
     return filOut(base, out, "filNameBase");
 }
 
-std::string filFolderPart(const std::string &path)
-{
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return "";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string filLeafPart(const std::string &path)
-{
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 char *filNameDir(const char *directory, const char *name, char **out)
 {
     return filOut(fil_join(directory ? directory : "", name ? name : "", false), out, "filNameDir");

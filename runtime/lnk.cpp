@@ -14,7 +14,7 @@
 #include <cstring>
 #include <vector>
 
-#include "runtime/fil.h"
+#include "runtime/filpart.h"
 #include "runtime/shown.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <new>
 #include <string>
 
-#include "runtime/fil.h"
+#include "runtime/filpart.h"
 #include "runtime/wholetest.h"
 
 // ---- Transfers ----

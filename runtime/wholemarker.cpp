@@ -11,7 +11,7 @@
 #include <cstring>
 #include <map>
 
-#include "runtime/fil.h"
+#include "runtime/filpart.h"
 #include "runtime/wholefolder.h"
 #include "runtime/wholeleft.h"
 #include "runtime/wholenaming.h"

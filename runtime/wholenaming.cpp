@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "runtime/fil.h"
+#include "runtime/filpart.h"
 
 namespace {
 

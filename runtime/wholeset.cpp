@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/fil.h"
+#include "runtime/filpart.h"
 #include "runtime/shown.h"
 #include "runtime/wholefolder.h"
 #include "runtime/wholeleft.h"

@@ -13,7 +13,7 @@
 #include <map>
 #include <set>
 
-#include "runtime/fil.h"
+#include "runtime/filpart.h"
 #include "runtime/whole.h"
 #include "runtime/wholeleft.h"
 #include "runtime/wholemarker.h"
