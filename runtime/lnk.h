@@ -96,25 +96,67 @@ bool lnkPlaceInside(const LnkPlace &inner, const LnkPlace &outer);
 // replaced (*target then set), else the one sentence every such writer says, "unable to
 // replace '<path>': <reason>" (control characters shown escaped).
 std::string lnkOutputRefused(const std::string &path, std::string *target);
-// Whether every link on the way to path, and path itself when it is one, may be followed:
-// 0, or LNK_REFUSED with *reason (when not null) naming the first the rule refuses. The
-// components are looked at as far as they exist, each as the system reaches it then.
-int lnkWayFollowed(const std::string &path, std::string *reason);
-
-// The rule for shared folders judged on a link found in an open folder: whether the link
-// whose own status is `own`, standing in the folder open as `folder`, may be followed. For
-// a walk that enters each folder from the one before (runtime/whole.h), so that the folder
-// judged is the folder the link stands in at that moment, whatever its name leads to then.
-bool lnkFollowedAt(int folder, const struct stat &own);
-// The rule itself, on the status of the folder a link stands in and the link's own: a link
-// in a sticky folder that others may write is followed only when it belongs to this user
-// or to the folder's owner. Every judgement of a link goes through it.
-bool lnkFollowedIn(const struct stat &folder, const struct stat &own);
-// The links a walk of a path may pass through before it is taken as a loop: the kernel's
-// own limit, for every walk (by name here, by handle in runtime/wholewalk.h).
-const int lnkHopsMax = 40;
-// The reason a link the rule refuses gives, naming it as link: "the symbolic link 'x' is
-// not followed: ..." (LNK_REFUSED above).
-std::string lnkRefusedReason(const std::string &link);
+// One walk of a path, by handle: every question of where a name leads is answered by it
+// (where an output goes, lnkTarget; where a name stands, lnkPlace; the folder a set enters
+// and makes, runtime/wholewalk.h). Each folder of the way is opened from the one before it
+// without following a link, from the root or the working folder; a link met is judged by
+// the rule for shared folders as it stands at that moment in the folder it stands in, then
+// read there and followed from there: a relative text from that folder, an absolute one
+// from the root. At most 40 links in all, the system's own limit.
+enum LnkWalkMode {
+    LNK_WALK_FOLDER,  // path names a folder: every part entered
+    LNK_WALK_FILE,    // path names a file: its folders entered, its last part followed while
+                      // it is a link (a link met so is the "leaf link") and never entered
+    LNK_WALK_PLACE    // as the system reaches it, no link judged: every part entered as far
+                      // as it stands on disk, the missing rest kept as names (".." after a
+                      // missing name goes back out of it); an existing file ends the folders
+};
+// What makes a missing folder of a walk (runtime/wholewalk.h): without one, a missing folder
+// ends the walk with ENOENT.
+struct LnkMaker {
+    virtual ~LnkMaker() = default;
+    // A part given in the name (not read from a link) is missing in the folder open as at;
+    // given is the way as given, ending with it. 0 when it may be entered now (made, or made
+    // meanwhile by another run), else the system's reason. Asked at most 100 times for one
+    // part that another run keeps removing.
+    virtual int make(int at, const std::string &given, const std::string &part) = 0;
+    // The walk entered part (".." too) of the folder it was in, or followed a link.
+    virtual void entered(const std::string &part) = 0;
+    virtual void followed() = 0;
+};
+struct LnkWalk {
+    // What to walk: the mode; a maker (LNK_WALK_FOLDER only); whether the folder reached is
+    // handed to the caller (dir) and whether it is told by name (real).
+    LnkWalkMode mode = LNK_WALK_FOLDER;
+    LnkMaker *maker = nullptr;
+    bool keepDir = false;
+    bool wantReal = false;
+    // What the walk found, whether or not it reached its end.
+    // With keepDir and 0: the folder reached, open (O_PATH); the caller closes it.
+    int dir = -1;
+    // The way as reached, the texts of the links followed in it: names a link refused.
+    std::string shown;
+    // With wantReal, and always for a place: the folder reached, absolute, no link or "." or
+    // ".." in it (for a place, the whole name, its missing rest too). "" when the working
+    // folder cannot be told: realError says why.
+    std::string real;
+    int realError = 0;
+    // LNK_WALK_FILE: the file's name in the folder reached ("" when the path ends at a
+    // folder: "..", a link to one); whether a leaf link was followed, and the text of the
+    // last one, absolute from the folder it stood in.
+    std::string leaf;
+    bool linkedLeaf = false;
+    std::string linkText;
+    // The rule refused a link: why says which, and the walk's answer is EACCES.
+    bool refused = false;
+    std::string why;
+    // A place: each folder from the root down, as opened, and the missing rest of the name.
+    std::vector<std::pair<dev_t, ino_t>> folders;
+    std::vector<std::string> rest;
+};
+// Walks path as walk->mode says: 0 when it reached its end, else the system's reason
+// (ENOENT, ENOTDIR, EACCES, ELOOP for more than 40 links...), walk holding what it
+// found up to there. Only with keepDir and 0 is a handle left open.
+int lnkWalk(const std::string &path, LnkWalk *walk);
 
 #endif

@@ -1,7 +1,7 @@
 // wholewalk.h - the walk of module whole to an output's folder (callers use
-// runtime/whole.h): each folder of the way opened by handle from the one before it,
-// without following a link; a link met is judged by the rule for links in shared folders
-// (runtime/lnk.h) as it stands then, and followed from the folder it stands in. Folders it
+// runtime/whole.h): the one walk of a path (runtime/lnk.h, lnkWalk), each folder of the way
+// opened by handle from the one before it, a link met judged by the rule for links in
+// shared folders as it stands then and followed from the folder it stands in. Folders it
 // makes are held (runtime/wholemarker.h) from before they are made. Holds no state. Not
 // for other modules.
 #ifndef VLK_RUNTIME_WHOLEWALK_H
